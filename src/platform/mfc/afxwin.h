@@ -1,0 +1,134 @@
+// The application-framework classes the program derives its windows and
+// dialogs from, kept small: a CWnd wraps a window handle, a CDialog runs a
+// dialog template. Messages reach C++ code through virtual functions
+// (WindowProc, OnCommand, OnInitDialog, OnOK, OnCancel); message maps can
+// be layered on WindowProc when they are needed.
+#pragma once
+
+#include "win32/windows.h"
+
+// ---- Module state ------------------------------------------------------
+// The module dialogs and strings are loaded from; the running program until
+// set.
+STVPLATFORM_API HINSTANCE AfxGetResourceHandle();
+STVPLATFORM_API void AfxSetResourceHandle(HINSTANCE resources);
+STVPLATFORM_API HINSTANCE AfxGetInstanceHandle();
+
+class CWnd;
+// The main window of the current thread, or null; set by the application
+// when its main frame exists and cleared when it goes.
+STVPLATFORM_API CWnd* AfxGetMainWnd();
+STVPLATFORM_API void AfxSetMainWnd(CWnd* window);
+
+// ---- CWnd --------------------------------------------------------------
+// A C++ object bound to a window handle. A CWnd attached with Attach (or
+// bound by CDialog) is "permanent": FromHandle answers it for its window. For
+// any other window FromHandle makes a temporary CWnd that lives until the
+// window is destroyed or DeleteTempMap runs. When a window is destroyed its
+// permanent CWnd lets go of the handle and gets PostNcDestroy.
+class STVPLATFORM_API CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+
+    // FALSE when this object already has a window, the handle is not a
+    // window, or the window already has a permanent CWnd.
+    BOOL Attach(HWND window);
+    HWND Detach();
+    static CWnd* FromHandle(HWND window);
+    static CWnd* FromHandlePermanent(HWND window);
+    static void DeleteTempMap();
+
+    // Messages
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Window state
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    CWnd* GetParent() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    int GetDlgCtrlID() const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void GetWindowRect(LPRECT rect) const;
+    void GetClientRect(LPRECT rect) const;
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+    virtual BOOL DestroyWindow();
+
+    // Text (the char forms use the 8-bit code page)
+    void SetWindowText(LPCWSTR text);
+    void SetWindowText(const char* text);
+    int GetWindowText(LPWSTR buffer, int size) const;
+    int GetWindowText(char* buffer, int size) const;
+    int GetWindowTextLength() const;
+
+    // Dialog items
+    CWnd* GetDlgItem(int id) const;
+    void SetDlgItemText(int id, LPCWSTR text);
+    void SetDlgItemText(int id, const char* text);
+    int GetDlgItemText(int id, LPWSTR buffer, int size) const;
+    int GetDlgItemText(int id, char* buffer, int size) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+
+protected:
+    // Every message for the window: WM_COMMAND goes to OnCommand, the rest
+    // (and commands OnCommand leaves) to DefWindowProc.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // TRUE when the command was handled.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // After the window is gone; a CWnd made with new may delete itself here.
+    virtual void PostNcDestroy();
+
+private:
+    friend struct CWndMapAccess;
+};
+
+// ---- CDialog -----------------------------------------------------------
+// A dialog from template `templateId` of AfxGetResourceHandle(). Its dialog
+// procedure sends WM_INITDIALOG to OnInitDialog, a clicked IDOK or IDCANCEL to
+// OnOK or OnCancel, other commands to OnCommand and every other message to
+// WindowProc; a message that reaches DefWindowProc is left to the dialog
+// manager, any other answer becomes the message's result.
+class STVPLATFORM_API CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Runs the dialog modally; answers the EndDialog value, -1 on failure.
+    virtual INT_PTR DoModal();
+    // Creates the dialog modeless; FALSE on failure.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    void EndDialog(int result);
+    UINT GetTemplateId() const { return m_templateId; }
+
+    // TRUE lets the dialog manager focus the first tab stop.
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CWnd* m_pParentWnd;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    UINT m_templateId;
+};

@@ -1,0 +1,118 @@
+// CDialog: a dialog template run modally or modeless, its messages routed
+// to virtual functions.
+#include "mfc/afxwin.h"
+
+#include <vector>
+
+namespace {
+
+// The messages DialogProc is handing to dialogs on this thread, innermost
+// last: DefWindowProc marks the dialog's call as left to the dialog manager.
+struct PendingCall {
+    const CDialog* dialog;
+    bool defaultReached;
+};
+thread_local std::vector<PendingCall> t_calls;
+
+}  // namespace
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd)
+        return -1;
+    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    const INT_PTR result = ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
+                                             DialogProc, reinterpret_cast<LPARAM>(this));
+    // The window is gone; the handle map has let go of it already.
+    m_hWnd = nullptr;
+    return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (m_hWnd)
+        return FALSE;
+    m_templateId = templateId;
+    m_pParentWnd = parent;
+    HWND window = ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(templateId),
+                                       parent ? parent->GetSafeHwnd() : nullptr, DialogProc,
+                                       reinterpret_cast<LPARAM>(this));
+    return window ? TRUE : FALSE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    ::EndDialog(m_hWnd, result);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnInitDialog();
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == IDOK) {
+            OnOK();
+            return 0;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            OnCancel();
+            return 0;
+        }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// What a dialog leaves undone is done by the dialog manager.
+LRESULT CDialog::DefWindowProc(UINT, WPARAM, LPARAM)
+{
+    for (auto it = t_calls.rbegin(); it != t_calls.rend(); ++it)
+        if (it->dialog == this) {
+            it->defaultReached = true;
+            break;
+        }
+    return 0;
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog* dialog = nullptr;
+    if (message == WM_INITDIALOG) {
+        dialog = reinterpret_cast<CDialog*>(lParam);
+        if (!dialog || !dialog->Attach(window))
+            return FALSE;
+    } else {
+        dialog = dynamic_cast<CDialog*>(FromHandlePermanent(window));
+        if (!dialog)
+            return FALSE;
+    }
+    const size_t call = t_calls.size();
+    t_calls.push_back(PendingCall{dialog, false});
+    const LRESULT result = dialog->WindowProc(message, wParam, lParam);
+    const bool defaultReached = t_calls[call].defaultReached;
+    t_calls.resize(call);
+    if (message == WM_INITDIALOG)
+        return result;
+    if (defaultReached)
+        return FALSE;
+    ::SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}

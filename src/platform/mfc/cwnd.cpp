@@ -1,0 +1,321 @@
+// CWnd: a C++ object bound to a window handle, and the map from handles to
+// the objects bound to them.
+#include "mfc/afxwin.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+// Lets the handle map reach CWnd's protected members.
+struct CWndMapAccess {
+    static void WindowDestroyed(HWND window);
+    static void LetGo(CWnd* wnd) { wnd->m_hWnd = nullptr; }
+    static void Gone(CWnd* wnd) { wnd->PostNcDestroy(); }
+};
+
+namespace {
+
+struct Entry {
+    CWnd* wnd;
+    bool temporary;
+};
+
+struct HandleMap {
+    std::mutex mutex;
+    std::unordered_map<HWND, Entry> entries;
+};
+
+HandleMap& Map()
+{
+    static HandleMap* map = new HandleMap;  // windows may go during static destruction
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { StvSetWindowDestroyedHook(CWndMapAccess::WindowDestroyed); });
+    return *map;
+}
+
+}  // namespace
+
+void CWndMapAccess::WindowDestroyed(HWND window)
+{
+    Entry entry{};
+    {
+        HandleMap& map = Map();
+        std::lock_guard<std::mutex> lock(map.mutex);
+        auto found = map.entries.find(window);
+        if (found == map.entries.end())
+            return;
+        entry = found->second;
+        map.entries.erase(found);
+    }
+    LetGo(entry.wnd);
+    if (entry.temporary)
+        delete entry.wnd;
+    else
+        Gone(entry.wnd);
+}
+
+CWnd::CWnd() : m_hWnd(nullptr) {}
+
+CWnd::~CWnd()
+{
+    if (!m_hWnd)
+        return;
+    HWND window = Detach();
+    if (::IsWindow(window))
+        ::DestroyWindow(window);
+}
+
+BOOL CWnd::Attach(HWND window)
+{
+    if (m_hWnd || !::IsWindow(window))
+        return FALSE;
+    CWnd* replaced = nullptr;
+    {
+        HandleMap& map = Map();
+        std::lock_guard<std::mutex> lock(map.mutex);
+        auto found = map.entries.find(window);
+        if (found != map.entries.end()) {
+            if (!found->second.temporary)
+                return FALSE;
+            replaced = found->second.wnd;
+        }
+        map.entries[window] = Entry{this, false};
+        m_hWnd = window;
+    }
+    if (replaced) {
+        replaced->m_hWnd = nullptr;
+        delete replaced;
+    }
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND window = m_hWnd;
+    if (!window)
+        return nullptr;
+    {
+        HandleMap& map = Map();
+        std::lock_guard<std::mutex> lock(map.mutex);
+        auto found = map.entries.find(window);
+        if (found != map.entries.end() && found->second.wnd == this)
+            map.entries.erase(found);
+    }
+    m_hWnd = nullptr;
+    return window;
+}
+
+CWnd* CWnd::FromHandle(HWND window)
+{
+    if (!window || !::IsWindow(window))
+        return nullptr;
+    HandleMap& map = Map();
+    std::lock_guard<std::mutex> lock(map.mutex);
+    auto found = map.entries.find(window);
+    if (found != map.entries.end())
+        return found->second.wnd;
+    CWnd* temporary = new CWnd;
+    temporary->m_hWnd = window;
+    map.entries[window] = Entry{temporary, true};
+    return temporary;
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND window)
+{
+    if (!window)
+        return nullptr;
+    HandleMap& map = Map();
+    std::lock_guard<std::mutex> lock(map.mutex);
+    auto found = map.entries.find(window);
+    return found != map.entries.end() && !found->second.temporary ? found->second.wnd : nullptr;
+}
+
+void CWnd::DeleteTempMap()
+{
+    std::vector<CWnd*> temporaries;
+    {
+        HandleMap& map = Map();
+        std::lock_guard<std::mutex> lock(map.mutex);
+        for (auto it = map.entries.begin(); it != map.entries.end();) {
+            if (it->second.temporary) {
+                temporaries.push_back(it->second.wnd);
+                it = map.entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (CWnd* wnd : temporaries) {
+        wnd->m_hWnd = nullptr;
+        delete wnd;
+    }
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    return ::EnableWindow(m_hWnd, enable);
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    return ::ShowWindow(m_hWnd, command);
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
+
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const
+{
+    ::GetWindowRect(m_hWnd, rect);
+}
+
+void CWnd::GetClientRect(LPRECT rect) const
+{
+    ::GetClientRect(m_hWnd, rect);
+}
+
+void CWnd::Invalidate(BOOL erase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
+
+void CWnd::SetWindowText(LPCWSTR text)
+{
+    ::SetWindowTextW(m_hWnd, text);
+}
+
+void CWnd::SetWindowText(const char* text)
+{
+    ::SetWindowTextA(m_hWnd, text);
+}
+
+int CWnd::GetWindowText(LPWSTR buffer, int size) const
+{
+    return ::GetWindowTextW(m_hWnd, buffer, size);
+}
+
+int CWnd::GetWindowText(char* buffer, int size) const
+{
+    return ::GetWindowTextA(m_hWnd, buffer, size);
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return ::GetWindowTextLengthW(m_hWnd);
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
+
+void CWnd::SetDlgItemText(int id, LPCWSTR text)
+{
+    ::SetDlgItemTextW(m_hWnd, id, text);
+}
+
+void CWnd::SetDlgItemText(int id, const char* text)
+{
+    ::SetDlgItemTextA(m_hWnd, id, text);
+}
+
+int CWnd::GetDlgItemText(int id, LPWSTR buffer, int size) const
+{
+    return static_cast<int>(::GetDlgItemTextW(m_hWnd, id, buffer, size));
+}
+
+int CWnd::GetDlgItemText(int id, char* buffer, int size) const
+{
+    return static_cast<int>(::GetDlgItemTextA(m_hWnd, id, buffer, size));
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    ::SetDlgItemInt(m_hWnd, id, value, isSigned);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    ::CheckDlgButton(m_hWnd, id, check);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    return ::IsDlgButtonChecked(m_hWnd, id);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && OnCommand(wParam, lParam))
+        return 0;
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_hWnd ? ::DefWindowProcW(m_hWnd, message, wParam, lParam) : 0;
+}
+
+BOOL CWnd::OnCommand(WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+void CWnd::PostNcDestroy() {}

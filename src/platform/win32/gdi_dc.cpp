@@ -1,0 +1,515 @@
+// Device contexts: memory device contexts, selection of objects, saved
+// states, device capabilities, text attributes and the surface a device
+// context draws into.
+#include "win32/gdi_internal.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace stvgdi {
+
+namespace {
+
+HGDIOBJ Held(const DcState& state, Kind kind)
+{
+    switch (kind) {
+    case Kind::Font:
+        return state.font;
+    case Kind::Pen:
+        return state.pen;
+    case Kind::Brush:
+        return state.brush;
+    case Kind::Bitmap:
+        return state.bitmap;
+    case Kind::Dc:
+        break;
+    }
+    return nullptr;
+}
+
+void Hold(DcState& state, Kind kind, HGDIOBJ object)
+{
+    switch (kind) {
+    case Kind::Font:
+        state.font = static_cast<HFONT>(object);
+        break;
+    case Kind::Pen:
+        state.pen = static_cast<HPEN>(object);
+        break;
+    case Kind::Brush:
+        state.brush = static_cast<HBRUSH>(object);
+        break;
+    case Kind::Bitmap:
+        state.bitmap = static_cast<HBITMAP>(object);
+        break;
+    case Kind::Dc:
+        break;
+    }
+}
+
+HGDIOBJ DefaultOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Font:
+        return StockObject(SYSTEM_FONT);
+    case Kind::Pen:
+        return StockObject(BLACK_PEN);
+    case Kind::Brush:
+        return StockObject(WHITE_BRUSH);
+    case Kind::Bitmap:
+        return DefaultBitmap();
+    case Kind::Dc:
+        break;
+    }
+    return nullptr;
+}
+
+// A bitmap goes into one memory device context at a time; the stock bitmap
+// into any number.
+bool BitmapFree(HGDIOBJ bitmap, const DcState& state)
+{
+    Object* object = Find(bitmap);
+    return object && (object->stock || object->selected == 0 || state.bitmap == bitmap);
+}
+
+// Puts back a saved state: attributes as saved, objects as saved while they
+// still exist, the defaults for those deleted since.
+void Reselect(DcObject& dc, const DcState& wanted)
+{
+    DcState next = wanted;
+    for (Kind kind : {Kind::Font, Kind::Pen, Kind::Brush, Kind::Bitmap}) {
+        HGDIOBJ have = Held(dc.state, kind);
+        if (kind == Kind::Bitmap && dc.dcKind != DcKind::Memory)
+            continue;
+        HGDIOBJ want = Held(next, kind);
+        Object* object = Find(want);
+        bool usable = object && object->kind == kind &&
+                      (kind != Kind::Bitmap || BitmapFree(want, dc.state));
+        if (!usable)
+            want = DefaultOf(kind);
+        Hold(next, kind, want);
+        if (want != have) {
+            Retain(want);
+            Release(have);
+        }
+    }
+    dc.state = next;
+}
+
+LONG Clamp(long long value)
+{
+    return static_cast<LONG>(std::clamp<long long>(value, -0x40000000LL, 0x40000000LL));
+}
+
+}  // namespace
+
+DcObject::~DcObject()
+{
+    if (target)
+        cairo_surface_destroy(target);
+}
+
+DcObject* FindDc(HDC dc)
+{
+    return FindAs<DcObject>(dc, Kind::Dc);
+}
+
+HDC NewDc(DcKind kind, HWND window, cairo_surface_t* target)
+{
+    auto dc = std::make_unique<DcObject>();
+    dc->dcKind = kind;
+    dc->window = window;
+    if (target)
+        dc->target = cairo_surface_reference(target);
+    DcState& state = dc->state;
+    state.font = static_cast<HFONT>(StockObject(SYSTEM_FONT));
+    state.pen = static_cast<HPEN>(StockObject(BLACK_PEN));
+    state.brush = static_cast<HBRUSH>(StockObject(WHITE_BRUSH));
+    state.bitmap = kind == DcKind::Memory ? DefaultBitmap() : nullptr;
+    DcState held = state;
+    HDC handle = static_cast<HDC>(Insert(std::move(dc)));
+    if (handle) {
+        Retain(held.font);
+        Retain(held.pen);
+        Retain(held.brush);
+        Retain(held.bitmap);
+    }
+    return handle;
+}
+
+void DestroyDc(HDC handle)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return;
+    Release(dc->state.font);
+    Release(dc->state.pen);
+    Release(dc->state.brush);
+    Release(dc->state.bitmap);
+    Erase(handle);
+}
+
+cairo_surface_t* SurfaceOf(const DcObject& dc)
+{
+    if (dc.dcKind != DcKind::Memory)
+        return dc.target;
+    BitmapObject* bitmap = FindAs<BitmapObject>(dc.state.bitmap, Kind::Bitmap);
+    return bitmap ? bitmap->surface : nullptr;
+}
+
+RECT DrawableBounds(const DcObject& dc)
+{
+    RECT bounds{0, 0, 0, 0};
+    if (cairo_surface_t* surface = SurfaceOf(dc)) {
+        bounds.right = cairo_image_surface_get_width(surface);
+        bounds.bottom = cairo_image_surface_get_height(surface);
+    }
+    if (dc.state.clipped) {
+        bounds.left = std::max(bounds.left, dc.state.clip.left);
+        bounds.top = std::max(bounds.top, dc.state.clip.top);
+        bounds.right = std::min(bounds.right, dc.state.clip.right);
+        bounds.bottom = std::min(bounds.bottom, dc.state.clip.bottom);
+    }
+    if (bounds.right < bounds.left)
+        bounds.right = bounds.left;
+    if (bounds.bottom < bounds.top)
+        bounds.bottom = bounds.top;
+    return bounds;
+}
+
+Canvas::Canvas(const DcObject& dc)
+{
+    cairo_surface_t* surface = SurfaceOf(dc);
+    if (!surface)
+        return;
+    cr_ = cairo_create(surface);
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+        return;
+    }
+    if (dc.state.clipped)
+        ClipTo(dc.state.clip);
+}
+
+Canvas::~Canvas()
+{
+    if (cr_) {
+        cairo_surface_t* surface = cairo_get_target(cr_);
+        cairo_destroy(cr_);
+        cairo_surface_flush(surface);
+    }
+}
+
+void Canvas::ClipTo(const RECT& rect)
+{
+    if (!cr_)
+        return;
+    double width = std::max<double>(0, double(rect.right) - rect.left);
+    double height = std::max<double>(0, double(rect.bottom) - rect.top);
+    cairo_rectangle(cr_, rect.left, rect.top, width, height);
+    cairo_clip(cr_);
+}
+
+void SetSourceColor(cairo_t* cr, COLORREF color)
+{
+    cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                         ((color >> 16) & 0xFF) / 255.0);
+}
+
+cairo_surface_t* NewSurface(int width, int height, COLORREF fill)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    SetSourceColor(cr, fill);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+}  // namespace stvgdi
+
+using namespace stvgdi;
+
+extern "C" {
+
+HDC WINAPI CreateCompatibleDC(HDC dc)
+{
+    std::lock_guard lock(Lock());
+    if (dc && !FindDc(dc))
+        return nullptr;
+    return NewDc(DcKind::Memory, nullptr, nullptr);
+}
+
+BOOL WINAPI DeleteDC(HDC dc)
+{
+    std::lock_guard lock(Lock());
+    if (!FindDc(dc))
+        return FALSE;
+    DestroyDc(dc);
+    return TRUE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    Object* found = Find(object);
+    if (!dc || !found || found->kind == Kind::Dc)
+        return nullptr;
+    if (found->kind == Kind::Bitmap &&
+        (dc->dcKind != DcKind::Memory || !BitmapFree(object, dc->state)))
+        return nullptr;
+    HGDIOBJ previous = Held(dc->state, found->kind);
+    if (previous != object) {
+        Retain(object);
+        Release(previous);
+        Hold(dc->state, found->kind, object);
+    }
+    return previous;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return nullptr;
+    switch (type) {
+    case OBJ_FONT:
+        return dc->state.font;
+    case OBJ_PEN:
+        return dc->state.pen;
+    case OBJ_BRUSH:
+        return dc->state.brush;
+    case OBJ_BITMAP:
+        return dc->state.bitmap;
+    default:
+        return nullptr;
+    }
+}
+
+int WINAPI SaveDC(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return 0;
+    dc->saved.push_back(dc->state);
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL WINAPI RestoreDC(HDC handle, int savedDc)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || savedDc == 0)
+        return FALSE;
+    long long count = static_cast<long long>(dc->saved.size());
+    long long index = savedDc > 0 ? savedDc - 1LL : count + savedDc;
+    if (index < 0 || index >= count)
+        return FALSE;
+    DcState wanted = dc->saved[static_cast<size_t>(index)];
+    dc->saved.resize(static_cast<size_t>(index));
+    Reselect(*dc, wanted);
+    return TRUE;
+}
+
+int WINAPI GetDeviceCaps(HDC handle, int index)
+{
+    std::lock_guard lock(Lock());
+    if (!FindDc(handle))
+        return 0;
+    // Every device context here is a display: memory and window device
+    // contexts answer for the screen they are compatible with.
+    switch (index) {
+    case DRIVERVERSION:
+        return 0x0400;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return (kScreenWidth * 254 + kDpi * 5) / (kDpi * 10);
+    case VERTSIZE:
+        return (kScreenHeight * 254 + kDpi * 5) / (kDpi * 10);
+    case HORZRES:
+        return kScreenWidth;
+    case VERTRES:
+        return kScreenHeight;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_BITMAP64;
+    case ASPECTX:
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return kDpi;
+    case COLORRES:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+UINT WINAPI SetTextAlign(HDC handle, UINT align)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return GDI_ERROR;
+    UINT previous = dc->state.textAlign;
+    dc->state.textAlign = align & TA_MASK;
+    return previous;
+}
+
+UINT WINAPI GetTextAlign(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? dc->state.textAlign : GDI_ERROR;
+}
+
+COLORREF WINAPI SetTextColor(HDC handle, COLORREF color)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF previous = dc->state.textColor;
+    dc->state.textColor = color;
+    return previous;
+}
+
+COLORREF WINAPI GetTextColor(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? dc->state.textColor : CLR_INVALID;
+}
+
+COLORREF WINAPI SetBkColor(HDC handle, COLORREF color)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF previous = dc->state.bkColor;
+    dc->state.bkColor = color;
+    return previous;
+}
+
+COLORREF WINAPI GetBkColor(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? dc->state.bkColor : CLR_INVALID;
+}
+
+int WINAPI SetBkMode(HDC handle, int mode)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->state.bkMode;
+    dc->state.bkMode = mode;
+    return previous;
+}
+
+int WINAPI GetBkMode(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? dc->state.bkMode : 0;
+}
+
+int WINAPI IntersectClipRect(HDC handle, int left, int top, int right, int bottom)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return RGN_ERROR;
+    RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right),
+              std::max(top, bottom)};
+    DcState& state = dc->state;
+    if (state.clipped) {
+        rect.left = std::max(rect.left, state.clip.left);
+        rect.top = std::max(rect.top, state.clip.top);
+        rect.right = std::min(rect.right, state.clip.right);
+        rect.bottom = std::min(rect.bottom, state.clip.bottom);
+    }
+    rect.left = Clamp(rect.left);
+    rect.top = Clamp(rect.top);
+    rect.right = Clamp(std::max(rect.right, rect.left));
+    rect.bottom = Clamp(std::max(rect.bottom, rect.top));
+    state.clipped = true;
+    state.clip = rect;
+    return rect.right > rect.left && rect.bottom > rect.top ? SIMPLEREGION : NULLREGION;
+}
+
+int WINAPI SelectClipRgn(HDC handle, HRGN region)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || region)
+        return RGN_ERROR;
+    dc->state.clipped = false;
+    return SIMPLEREGION;
+}
+
+int WINAPI GetClipBox(HDC handle, LPRECT rect)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || !rect)
+        return RGN_ERROR;
+    *rect = DrawableBounds(*dc);
+    return rect->right > rect->left && rect->bottom > rect->top ? SIMPLEREGION : NULLREGION;
+}
+
+const BYTE* StvGdiGetSurfacePixels(HDC handle, int* width, int* height, int* stride)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface);
+    if (width)
+        *width = cairo_image_surface_get_width(surface);
+    if (height)
+        *height = cairo_image_surface_get_height(surface);
+    if (stride)
+        *stride = cairo_image_surface_get_stride(surface);
+    return cairo_image_surface_get_data(surface);
+}
+
+BOOL StvGdiWritePng(HDC handle, const char* path)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
+    if (!surface || !path)
+        return FALSE;
+    return cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // extern "C"

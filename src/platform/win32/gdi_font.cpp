@@ -1,0 +1,554 @@
+// Fonts: face resolution through fontconfig, the FreeType face cache, realized
+// sizes and their metrics, glyph layout and glyph drawing with Cairo.
+//
+// Measuring and drawing share one FT_Face per (file, index): advances come
+// from FreeType, unhinted and rounded to whole pixels per character; Cairo
+// draws the same face's unhinted outlines at the positions those advances
+// give. Results therefore depend only on the installed font files, not on the
+// hinter of the FreeType version at hand. Cairo sets the face's size and
+// transform while it draws, so every use of a face, measuring or drawing,
+// holds the font lock.
+#include "win32/gdi_internal.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace stvgdi {
+
+struct FaceEntry {
+    FT_Face face = nullptr;
+    cairo_font_face_t* cairoFace = nullptr;
+    int unitsPerEm = 2048;
+    int winAscent = 0;
+    int winDescent = 0;
+    int hheaAscent = 0;
+    int hheaDescent = 0;  // negative below the baseline
+    int lineGap = 0;
+    int averageWidth = 0;
+    int maxAdvance = 0;
+    int underlinePosition = 0;  // centre of the stroke, negative below the baseline
+    int underlineThickness = 0;
+    int strikeoutPosition = 0;  // top of the stroke above the baseline
+    int strikeoutSize = 0;
+    BYTE pitchAndFamily = 0;
+    // The face's own style. Fontconfig's answer cannot tell: it reports
+    // the weight and slant it would synthesize.
+    bool bold = false;
+    bool italic = false;
+};
+
+namespace {
+
+// Names that stand for the platform's user-interface fonts: whatever
+// fontconfig maps them to is taken as it is. Any other name that fontconfig
+// does not know exactly becomes DejaVu Sans.
+constexpr const char* kSystemFaceNames[] = {"arial", "ms sans serif", "tahoma", "segoe ui", "system", ""};
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+constexpr double kSyntheticSlant = 0.2;  // horizontal shift per unit of height
+constexpr long long kMaxHeight = 16384;
+
+struct RealizedFontData : RealizedFont {
+    // Per character code (or glyph index with the top bit set): glyph and advance.
+    std::unordered_map<uint32_t, std::pair<uint32_t, int>> glyphs;
+};
+
+struct Resolution {
+    FaceEntry* face = nullptr;
+    std::u16string family;
+};
+
+struct FontCache {
+    std::mutex mutex;
+    bool fontconfigReady = false;
+    FT_Library library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
+    std::map<std::tuple<std::string, bool, bool>, Resolution> resolutions;
+    std::map<std::tuple<FaceEntry*, long long, bool, bool>, std::unique_ptr<RealizedFontData>> sizes;
+};
+
+FontCache& Cache()
+{
+    static FontCache* cache = new FontCache;  // faces stay loaded for the process
+    return *cache;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool IsSystemFaceName(const std::string& lowered)
+{
+    for (const char* name : kSystemFaceNames)
+        if (lowered == name)
+            return true;
+    return false;
+}
+
+struct Match {
+    std::string file;
+    int index = 0;
+    std::vector<std::string> families;
+};
+
+bool MatchFamily(const std::string& family, bool bold, bool italic, Match& out)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    // A fixed language keeps the choice among default faces independent of
+    // the user's locale.
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    FcChar8* file = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (found) {
+        out.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch)
+            out.index = 0;
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+            out.families.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+BYTE PitchAndFamilyOf(FT_Face face, const TT_OS2* os2)
+{
+    bool fixed = FT_IS_FIXED_WIDTH(face);
+    BYTE family = FF_DONTCARE;
+    if (fixed) {
+        family = FF_MODERN;
+    } else if (os2 && os2->version != 0xFFFF) {
+        BYTE kind = os2->panose[0];
+        BYTE serif = os2->panose[1];
+        if (kind == 2)
+            family = serif >= 11 ? FF_SWISS : serif >= 2 ? FF_ROMAN : FF_DONTCARE;
+        else if (kind == 3)
+            family = FF_SCRIPT;
+        else if (kind == 4 || kind == 5)
+            family = FF_DECORATIVE;
+    }
+    // TMPF_FIXED_PITCH is set for variable-pitch faces.
+    return static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+}
+
+FaceEntry* LoadFace(FontCache& cache, const std::string& file, int index)
+{
+    auto key = std::make_pair(file, index);
+    auto found = cache.faces.find(key);
+    if (found != cache.faces.end())
+        return found->second.get();
+    if (!cache.library && FT_Init_FreeType(&cache.library) != 0) {
+        cache.library = nullptr;
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(cache.library, file.c_str(), index, &face) != 0)
+        return nullptr;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto entry = std::make_unique<FaceEntry>();
+    entry->face = face;
+    entry->unitsPerEm = face->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    bool useOs2 = os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0;
+    entry->winAscent = useOs2 ? os2->usWinAscent : face->ascender;
+    entry->winDescent = useOs2 ? os2->usWinDescent : -face->descender;
+    if (entry->winAscent + entry->winDescent <= 0) {
+        entry->winAscent = entry->unitsPerEm * 4 / 5;
+        entry->winDescent = entry->unitsPerEm / 5;
+    }
+    entry->hheaAscent = hhea ? hhea->Ascender : face->ascender;
+    entry->hheaDescent = hhea ? hhea->Descender : face->descender;
+    entry->lineGap = hhea ? hhea->Line_Gap : 0;
+    entry->averageWidth = useOs2 ? os2->xAvgCharWidth : 0;
+    entry->maxAdvance = face->max_advance_width;
+    entry->underlinePosition = face->underline_position;
+    entry->underlineThickness = face->underline_thickness;
+    entry->strikeoutPosition = useOs2 ? os2->yStrikeoutPosition : entry->unitsPerEm / 4;
+    entry->strikeoutSize = useOs2 ? os2->yStrikeoutSize : face->underline_thickness;
+    entry->pitchAndFamily = PitchAndFamilyOf(face, useOs2 ? os2 : nullptr);
+    entry->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (useOs2 && os2->usWeightClass >= FW_SEMIBOLD);
+    entry->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    entry->cairoFace = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+    if (cairo_font_face_status(entry->cairoFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(entry->cairoFace);
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    FaceEntry* result = entry.get();
+    cache.faces.emplace(key, std::move(entry));
+    return result;
+}
+
+bool HasFamily(const Match& match, const std::string& lowered)
+{
+    for (const std::string& family : match.families)
+        if (Lower(family) == lowered)
+            return true;
+    return false;
+}
+
+Resolution Accept(FontCache& cache, const Match& match, const std::string& lowered)
+{
+    Resolution resolution;
+    resolution.face = LoadFace(cache, match.file, match.index);
+    if (!resolution.face)
+        return resolution;
+    std::string family = match.families.empty() ? std::string(kFallbackFamily) : match.families.front();
+    for (const std::string& name : match.families)
+        if (Lower(name) == lowered)
+            family = name;
+    resolution.family = Utf8ToWide(family);
+    return resolution;
+}
+
+const Resolution& Resolve(FontCache& cache, const std::string& name, bool bold, bool italic)
+{
+    std::string lowered = Lower(name);
+    auto key = std::make_tuple(lowered, bold, italic);
+    auto found = cache.resolutions.find(key);
+    if (found != cache.resolutions.end())
+        return found->second;
+    if (!cache.fontconfigReady)
+        cache.fontconfigReady = FcInit() == FcTrue;
+    Resolution resolution;
+    Match match;
+    bool systemName = IsSystemFaceName(lowered);
+    if (MatchFamily(name, bold, italic, match) && (systemName || HasFamily(match, lowered)))
+        resolution = Accept(cache, match, lowered);
+    if (!resolution.face) {
+        Match fallback;
+        if (MatchFamily(kFallbackFamily, bold, italic, fallback))
+            resolution = Accept(cache, fallback, Lower(kFallbackFamily));
+    }
+    return cache.resolutions.emplace(key, std::move(resolution)).first->second;
+}
+
+RealizedFontData* SizeFace(FontCache& cache, FaceEntry* face, LONG requested, bool synthBold,
+                           bool synthItalic)
+{
+    long long height = requested == 0 ? 16 : std::clamp<long long>(requested, -kMaxHeight, kMaxHeight);
+    auto key = std::make_tuple(face, height, synthBold, synthItalic);
+    auto found = cache.sizes.find(key);
+    if (found != cache.sizes.end())
+        return found->second.get();
+
+    // A negative height is the em; a positive one the cell, ascent + descent.
+    double upem = face->unitsPerEm;
+    double cell = face->winAscent + face->winDescent;
+    double em = height < 0 ? double(-height) : double(height) * upem / cell;
+    auto size = std::make_unique<RealizedFontData>();
+    size->face = face;
+    size->charSize = std::max(1L, std::lround(em * 64.0 * 72.0 / kDpi));
+    size->em = size->charSize * kDpi / (72.0 * 64.0);
+    size->synthBold = synthBold;
+    size->synthItalic = synthItalic;
+    double scale = size->em / upem;
+    size->ascent = static_cast<int>(std::lround(face->winAscent * scale));
+    size->descent = static_cast<int>(std::lround(face->winDescent * scale));
+    if (height > 0 && height >= size->ascent)
+        size->descent = static_cast<int>(height) - size->ascent;
+    size->internalLeading = std::max(0, size->ascent + size->descent - static_cast<int>(std::lround(size->em)));
+    double hheaCell = face->hheaAscent - face->hheaDescent;
+    size->externalLeading =
+        std::max(0, static_cast<int>(std::lround((face->lineGap - (cell - hheaCell)) * scale)));
+    int bolder = synthBold ? 1 : 0;
+    size->aveCharWidth = static_cast<int>(std::lround(face->averageWidth * scale)) + bolder;
+    size->maxCharWidth = static_cast<int>(std::lround(face->maxAdvance * scale)) + bolder;
+    int thickness = std::max(1, static_cast<int>(std::lround(face->underlineThickness * scale)));
+    int offset = static_cast<int>(std::lround((-face->underlinePosition - face->underlineThickness / 2.0) * scale));
+    size->underlineThickness = thickness;
+    size->underlineOffset = std::clamp(offset, 1, std::max(1, size->descent - thickness));
+    size->strikeoutThickness = std::max(1, static_cast<int>(std::lround(face->strikeoutSize * scale)));
+    size->strikeoutOffset = std::max(1, static_cast<int>(std::lround(face->strikeoutPosition * scale)));
+    size->pitchAndFamily = face->pitchAndFamily;
+    RealizedFontData* result = size.get();
+    cache.sizes.emplace(key, std::move(size));
+    return result;
+}
+
+// Measuring needs the face at this size and untransformed; Cairo may have
+// left it otherwise.
+void PrepareFace(const RealizedFont& font)
+{
+    FT_Set_Transform(font.face->face, nullptr, nullptr);
+    FT_Set_Char_Size(font.face->face, 0, font.charSize, kDpi, kDpi);
+}
+
+std::u16string FaceNameOf(const LOGFONTW& font)
+{
+    size_t length = 0;
+    while (length < LF_FACESIZE && font.lfFaceName[length])
+        ++length;
+    return std::u16string(font.lfFaceName, length);
+}
+
+}  // namespace
+
+RealizedFont* Realize(FontObject& object)
+{
+    if (object.realizeTried)
+        return object.realized;
+    FontCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    object.realizeTried = true;
+    std::u16string face = FaceNameOf(object.logW);
+    if (!face.empty() && face[0] == u'@')  // vertical-writing variant: the same face here
+        face.erase(0, 1);
+    bool bold = object.logW.lfWeight >= FW_SEMIBOLD;
+    bool italic = object.logW.lfItalic != 0;
+    const Resolution& resolution = Resolve(cache, WideToUtf8(face), bold, italic);
+    if (!resolution.face)
+        return nullptr;
+    object.realized = SizeFace(cache, resolution.face, object.logW.lfHeight, bold && !resolution.face->bold,
+                               italic && !resolution.face->italic);
+    object.family = resolution.family;
+    return object.realized;
+}
+
+RealizedFont* DcFont(const DcObject& dc, FontObject** object)
+{
+    FontObject* font = FindAs<FontObject>(dc.state.font, Kind::Font);
+    if (!font)
+        font = FindAs<FontObject>(StockObject(SYSTEM_FONT), Kind::Font);
+    if (object)
+        *object = font;
+    return font ? Realize(*font) : nullptr;
+}
+
+void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, GlyphRun& run)
+{
+    run.glyphs.clear();
+    run.advances.assign(static_cast<size_t>(std::max(0, count)), 0);
+    run.width = 0;
+    auto& data = static_cast<RealizedFontData&>(font);
+    FT_Face face = font.face->face;
+    std::lock_guard lock(Cache().mutex);
+    bool prepared = false;
+    for (int i = 0; i < count; ++i) {
+        uint32_t key;
+        int units = 1;
+        if (glyphIndices) {
+            key = 0x80000000u | text[i];
+        } else {
+            key = text[i];
+            if (key >= 0xD800 && key <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF) {
+                key = 0x10000 + ((key - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                units = 2;
+            }
+        }
+        auto found = data.glyphs.find(key);
+        if (found == data.glyphs.end()) {
+            if (!prepared) {
+                PrepareFace(font);
+                prepared = true;
+            }
+            uint32_t glyph = glyphIndices ? text[i] : FT_Get_Char_Index(face, key);
+            if (glyph >= static_cast<uint32_t>(face->num_glyphs))
+                glyph = 0;
+            FT_Fixed advance = 0;
+            if (FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance) != 0)
+                advance = 0;
+            int pixels = static_cast<int>(std::lround(advance / 65536.0));
+            if (pixels > 0 && font.synthBold)
+                ++pixels;
+            found = data.glyphs.emplace(key, std::make_pair(glyph, pixels)).first;
+        }
+        run.glyphs.push_back({found->second.first, i});
+        run.advances[static_cast<size_t>(i)] = found->second.second;
+        run.width += found->second.second;
+        i += units - 1;
+    }
+}
+
+void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, double baseline,
+                COLORREF color, bool antialias)
+{
+    if (!cr || run.glyphs.empty())
+        return;
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(run.glyphs.size());
+    double pen = x;
+    size_t unit = 0;
+    for (const GlyphRun::Glyph& glyph : run.glyphs) {
+        for (; unit < static_cast<size_t>(glyph.unit) && unit < run.advances.size(); ++unit)
+            pen += run.advances[unit];
+        glyphs.push_back({glyph.index, pen, baseline});
+    }
+    std::lock_guard lock(Cache().mutex);
+    cairo_save(cr);
+    cairo_set_font_face(cr, font.face->cairoFace);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, font.em, 0, font.synthItalic ? -kSyntheticSlant * font.em : 0, font.em, 0, 0);
+    cairo_set_font_matrix(cr, &matrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    SetSourceColor(cr, color);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    if (font.synthBold) {
+        for (cairo_glyph_t& glyph : glyphs)
+            glyph.x += 1;
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_restore(cr);
+}
+
+void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics)
+{
+    const LOGFONTW& log = object.logW;
+    metrics = TEXTMETRICW{};
+    metrics.tmHeight = font.ascent + font.descent;
+    metrics.tmAscent = font.ascent;
+    metrics.tmDescent = font.descent;
+    metrics.tmInternalLeading = font.internalLeading;
+    metrics.tmExternalLeading = font.externalLeading;
+    metrics.tmAveCharWidth = font.aveCharWidth;
+    metrics.tmMaxCharWidth = font.maxCharWidth;
+    metrics.tmWeight = log.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(log.lfWeight, 1000);
+    metrics.tmOverhang = 0;
+    metrics.tmDigitizedAspectX = kDpi;
+    metrics.tmDigitizedAspectY = kDpi;
+    metrics.tmFirstChar = 0x20;
+    metrics.tmLastChar = 0xFFFC;
+    metrics.tmDefaultChar = 0x1F;
+    metrics.tmBreakChar = 0x20;
+    metrics.tmItalic = log.lfItalic ? 0xFF : 0;
+    metrics.tmUnderlined = log.lfUnderline ? 0xFF : 0;
+    metrics.tmStruckOut = log.lfStrikeOut ? 0xFF : 0;
+    metrics.tmPitchAndFamily = font.pitchAndFamily;
+    // The default character set realizes as the ANSI one.
+    metrics.tmCharSet = log.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : log.lfCharSet;
+}
+
+}  // namespace stvgdi
+
+using namespace stvgdi;
+
+extern "C" {
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font)
+{
+    if (!font)
+        return nullptr;
+    std::lock_guard lock(Lock());
+    auto object = std::make_unique<FontObject>();
+    object->logW = *font;
+    std::u16string face = FaceNameOf(*font);
+    if (face.size() > LF_FACESIZE - 1)
+        face.resize(LF_FACESIZE - 1);
+    std::fill(std::begin(object->logW.lfFaceName), std::end(object->logW.lfFaceName), 0);
+    std::copy(face.begin(), face.end(), object->logW.lfFaceName);
+    std::memcpy(&object->logA, &object->logW, offsetof(LOGFONTW, lfFaceName));
+    std::string ansi = WideToAnsi(face);
+    std::copy_n(ansi.begin(), std::min<size_t>(ansi.size(), LF_FACESIZE - 1), object->logA.lfFaceName);
+    return static_cast<HFONT>(Insert(std::move(object)));
+}
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font)
+{
+    if (!font)
+        return nullptr;
+    size_t length = 0;
+    while (length < LF_FACESIZE && font->lfFaceName[length])
+        ++length;
+    std::u16string face = AnsiToWide(font->lfFaceName, static_cast<int>(length));
+    LOGFONTW wide{};
+    std::memcpy(&wide, font, offsetof(LOGFONTA, lfFaceName));
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), wide.lfFaceName);
+    std::lock_guard lock(Lock());
+    HFONT handle = CreateFontIndirectW(&wide);
+    // GetObjectA gives back the bytes it was given.
+    if (FontObject* object = FindAs<FontObject>(handle, Kind::Font)) {
+        std::memset(object->logA.lfFaceName, 0, LF_FACESIZE);
+        std::memcpy(object->logA.lfFaceName, font->lfFaceName, std::min<size_t>(length, LF_FACESIZE - 1));
+    }
+    return handle;
+}
+
+HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight,
+                         DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                         DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                         DWORD pitchAndFamily, LPCWSTR faceName)
+{
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfEscapement = escapement;
+    font.lfOrientation = orientation;
+    font.lfWeight = weight;
+    font.lfItalic = static_cast<BYTE>(italic);
+    font.lfUnderline = static_cast<BYTE>(underline);
+    font.lfStrikeOut = static_cast<BYTE>(strikeOut);
+    font.lfCharSet = static_cast<BYTE>(charSet);
+    font.lfOutPrecision = static_cast<BYTE>(outPrecision);
+    font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+    font.lfQuality = static_cast<BYTE>(quality);
+    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; ++i)
+        font.lfFaceName[i] = faceName[i];
+    return CreateFontIndirectW(&font);
+}
+
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight,
+                         DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                         DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                         DWORD pitchAndFamily, LPCSTR faceName)
+{
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfEscapement = escapement;
+    font.lfOrientation = orientation;
+    font.lfWeight = weight;
+    font.lfItalic = static_cast<BYTE>(italic);
+    font.lfUnderline = static_cast<BYTE>(underline);
+    font.lfStrikeOut = static_cast<BYTE>(strikeOut);
+    font.lfCharSet = static_cast<BYTE>(charSet);
+    font.lfOutPrecision = static_cast<BYTE>(outPrecision);
+    font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+    font.lfQuality = static_cast<BYTE>(quality);
+    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; ++i)
+        font.lfFaceName[i] = faceName[i];
+    return CreateFontIndirectA(&font);
+}
+
+}  // extern "C"

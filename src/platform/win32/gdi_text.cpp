@@ -1,0 +1,394 @@
+// Text output and measurement: extents, metrics, face names, TextOut and
+// ExtTextOut, with the device context's alignment, colours and background mode.
+#include "win32/gdi_internal.h"
+#include "win32/winbase.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stvgdi {
+
+namespace {
+
+// The horizontal start of a run of `width` pixels placed at x by `align`.
+int AlignedLeft(UINT align, int x, int width)
+{
+    if ((align & TA_CENTER) == TA_CENTER)
+        return x - width / 2;
+    if (align & TA_RIGHT)
+        return x - width;
+    return x;
+}
+
+int AlignedBaseline(UINT align, int y, const RealizedFont& font)
+{
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        return y;
+    if (align & TA_BOTTOM)
+        return y - font.descent;
+    return y + font.ascent;
+}
+
+BOOL TextCore(HDC handle, int x, int y, UINT options, const RECT* rect, const WCHAR* text, int count,
+              const INT* dx)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc || count < 0 || (count > 0 && !text) || !SurfaceOf(*dc))
+        return FALSE;
+    RECT box{0, 0, 0, 0};
+    if (rect) {
+        box = {std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+               std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+        if (options & ETO_OPAQUE)
+            FillDeviceRect(*dc, box, dc->state.bkColor);
+    }
+    if (count == 0)
+        return TRUE;
+    FontObject* object = nullptr;
+    RealizedFont* font = DcFont(*dc, &object);
+    if (!font)
+        return FALSE;
+    GlyphRun run;
+    Shape(*font, text, count, (options & ETO_GLYPH_INDEX) != 0, run);
+    if (dx) {
+        size_t step = (options & ETO_PDY) ? 2 : 1;
+        run.width = 0;
+        for (size_t i = 0; i < run.advances.size(); ++i) {
+            run.advances[i] = dx[i * step];
+            run.width += run.advances[i];
+        }
+    }
+    UINT align = dc->state.textAlign;
+    if (align & TA_UPDATECP) {
+        x = dc->state.position.x;
+        y = dc->state.position.y;
+    }
+    int left = AlignedLeft(align, x, run.width);
+    int baseline = AlignedBaseline(align, y, *font);
+    PaintRun(*dc, *object, *font, run, left, baseline, rect && (options & ETO_CLIPPED) ? &box : nullptr);
+    if (align & TA_UPDATECP) {
+        if ((align & TA_CENTER) != TA_CENTER)
+            dc->state.position.x = (align & TA_RIGHT) ? x - run.width : x + run.width;
+        dc->state.position.y = y;
+    }
+    return TRUE;
+}
+
+BOOL ExtentCore(HDC handle, const WCHAR* text, int count, int maxExtent, INT* fit, INT* partial,
+                LPSIZE size)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc || !size || count < 0 || (count > 0 && !text))
+        return FALSE;
+    RealizedFont* font = DcFont(*dc);
+    if (!font)
+        return FALSE;
+    GlyphRun run;
+    Shape(*font, text, count, false, run);
+    int extent = 0;
+    int fitting = 0;
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+        extent += run.advances[static_cast<size_t>(i)];
+        if (partial)
+            partial[i] = extent;
+        if (fits && extent <= maxExtent)
+            fitting = i + 1;
+        else
+            fits = false;
+    }
+    if (fit)
+        *fit = fitting;
+    size->cx = run.width;
+    size->cy = font->ascent + font->descent;
+    return TRUE;
+}
+
+BOOL MetricsCore(HDC handle, TEXTMETRICW& metrics)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return FALSE;
+    FontObject* object = nullptr;
+    RealizedFont* font = DcFont(*dc, &object);
+    if (!font)
+        return FALSE;
+    FillTextMetrics(*object, *font, metrics);
+    return TRUE;
+}
+
+const std::u16string* FaceCore(HDC handle)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return nullptr;
+    FontObject* object = nullptr;
+    return DcFont(*dc, &object) ? &object->family : nullptr;
+}
+
+template <class Char, class Text>
+int CopyFace(const Text& face, int size, Char* buffer)
+{
+    int length = static_cast<int>(face.size());
+    if (!buffer)
+        return length + 1;
+    if (size <= 0)
+        return 0;
+    int copied = std::min(length, size - 1);
+    std::copy_n(face.begin(), copied, buffer);
+    buffer[copied] = 0;
+    return copied + 1;
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(LPCSTR text, int count)
+{
+    if (!text || count <= 0)
+        return {};
+    int length = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::u16string wide(static_cast<size_t>(length), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, count, wide.data(), length);
+    return wide;
+}
+
+std::string WideToAnsi(const std::u16string& text)
+{
+    if (text.empty())
+        return {};
+    int count = static_cast<int>(text.size());
+    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string ansi(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), count, ansi.data(), length, nullptr, nullptr);
+    return ansi;
+}
+
+std::u16string Utf8ToWide(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    int count = static_cast<int>(text.size());
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::u16string wide(static_cast<size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), length);
+    return wide;
+}
+
+std::string WideToUtf8(const std::u16string& text)
+{
+    if (text.empty())
+        return {};
+    int count = static_cast<int>(text.size());
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), count, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+void PaintRun(const DcObject& dc, const FontObject& object, RealizedFont& font, const GlyphRun& run,
+              int x, int baseline, const RECT* limit)
+{
+    int left = std::min(x, x + run.width);
+    int right = std::max(x, x + run.width);
+    if (dc.state.bkMode == OPAQUE)
+        FillDeviceRect(dc, {left, baseline - font.ascent, right, baseline + font.descent},
+                       dc.state.bkColor, limit);
+    {
+        Canvas canvas(dc);
+        if (!canvas)
+            return;
+        if (limit)
+            canvas.ClipTo(*limit);
+        DrawGlyphs(canvas.get(), font, run, x, baseline, dc.state.textColor,
+                   object.logW.lfQuality != NONANTIALIASED_QUALITY);
+    }
+    COLORREF color = dc.state.textColor;
+    if (object.logW.lfUnderline) {
+        int top = baseline + font.underlineOffset;
+        FillDeviceRect(dc, {left, top, right, top + font.underlineThickness}, color, limit);
+    }
+    if (object.logW.lfStrikeOut) {
+        int top = baseline - font.strikeoutOffset;
+        FillDeviceRect(dc, {left, top, right, top + font.strikeoutThickness}, color, limit);
+    }
+}
+
+}  // namespace stvgdi
+
+using namespace stvgdi;
+
+namespace {
+
+// Byte text has one unit per byte in the 8-bit code page; should the
+// conversion ever join bytes, each byte is converted on its own.
+std::u16string BytesToUnits(LPCSTR text, int count)
+{
+    std::u16string wide = AnsiToWide(text, count);
+    if (static_cast<int>(wide.size()) == count)
+        return wide;
+    wide.clear();
+    for (int i = 0; i < count; ++i) {
+        std::u16string one = AnsiToWide(text + i, 1);
+        wide.push_back(one.empty() ? u'?' : one[0]);
+    }
+    return wide;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size)
+{
+    std::lock_guard lock(Lock());
+    return ExtentCore(dc, text, count, 0, nullptr, nullptr, size);
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    std::u16string wide = BytesToUnits(text, count);
+    std::lock_guard lock(Lock());
+    return ExtentCore(dc, wide.data(), static_cast<int>(wide.size()), 0, nullptr, nullptr, size);
+}
+
+BOOL WINAPI GetTextExtentPointW(HDC dc, LPCWSTR text, int count, LPSIZE size)
+{
+    return GetTextExtentPoint32W(dc, text, count, size);
+}
+
+BOOL WINAPI GetTextExtentPointA(HDC dc, LPCSTR text, int count, LPSIZE size)
+{
+    return GetTextExtentPoint32A(dc, text, count, size);
+}
+
+BOOL WINAPI GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit,
+                                  INT* partial, LPSIZE size)
+{
+    std::lock_guard lock(Lock());
+    return ExtentCore(dc, text, count, maxExtent, fit, partial, size);
+}
+
+BOOL WINAPI GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent, INT* fit,
+                                  INT* partial, LPSIZE size)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    std::u16string wide = BytesToUnits(text, count);
+    std::lock_guard lock(Lock());
+    return ExtentCore(dc, wide.data(), static_cast<int>(wide.size()), maxExtent, fit, partial, size);
+}
+
+BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
+{
+    if (!metrics)
+        return FALSE;
+    std::lock_guard lock(Lock());
+    return MetricsCore(dc, *metrics);
+}
+
+BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
+{
+    if (!metrics)
+        return FALSE;
+    TEXTMETRICW wide{};
+    {
+        std::lock_guard lock(Lock());
+        if (!MetricsCore(dc, wide))
+            return FALSE;
+    }
+    *metrics = TEXTMETRICA{};
+    metrics->tmHeight = wide.tmHeight;
+    metrics->tmAscent = wide.tmAscent;
+    metrics->tmDescent = wide.tmDescent;
+    metrics->tmInternalLeading = wide.tmInternalLeading;
+    metrics->tmExternalLeading = wide.tmExternalLeading;
+    metrics->tmAveCharWidth = wide.tmAveCharWidth;
+    metrics->tmMaxCharWidth = wide.tmMaxCharWidth;
+    metrics->tmWeight = wide.tmWeight;
+    metrics->tmOverhang = wide.tmOverhang;
+    metrics->tmDigitizedAspectX = wide.tmDigitizedAspectX;
+    metrics->tmDigitizedAspectY = wide.tmDigitizedAspectY;
+    metrics->tmFirstChar = 0x20;
+    metrics->tmLastChar = 0xFF;
+    metrics->tmDefaultChar = 0x1F;
+    metrics->tmBreakChar = 0x20;
+    metrics->tmItalic = wide.tmItalic;
+    metrics->tmUnderlined = wide.tmUnderlined;
+    metrics->tmStruckOut = wide.tmStruckOut;
+    metrics->tmPitchAndFamily = wide.tmPitchAndFamily;
+    metrics->tmCharSet = wide.tmCharSet;
+    return TRUE;
+}
+
+int WINAPI GetTextFaceW(HDC dc, int size, LPWSTR buffer)
+{
+    std::lock_guard lock(Lock());
+    const std::u16string* face = FaceCore(dc);
+    return face ? CopyFace(*face, size, buffer) : 0;
+}
+
+int WINAPI GetTextFaceA(HDC dc, int size, LPSTR buffer)
+{
+    std::u16string face;
+    {
+        std::lock_guard lock(Lock());
+        const std::u16string* found = FaceCore(dc);
+        if (!found)
+            return 0;
+        face = *found;
+    }
+    return CopyFace(WideToAnsi(face), size, buffer);
+}
+
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
+{
+    std::lock_guard lock(Lock());
+    return TextCore(dc, x, y, 0, nullptr, text, count, nullptr);
+}
+
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    std::u16string wide = BytesToUnits(text, count);
+    std::lock_guard lock(Lock());
+    return TextCore(dc, x, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
+}
+
+BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
+                        UINT count, const INT* dx)
+{
+    if (count > 0x7FFFFFFF)
+        return FALSE;
+    std::lock_guard lock(Lock());
+    return TextCore(dc, x, y, options, rect, text, static_cast<int>(count), dx);
+}
+
+BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
+                        UINT count, const INT* dx)
+{
+    if (count > 0x7FFFFFFF || (count > 0 && !text))
+        return FALSE;
+    // Glyph indices are not text: the bytes hold 16-bit indices as they are.
+    std::u16string wide;
+    if (options & ETO_GLYPH_INDEX) {
+        wide.resize(count);
+        if (count > 0)
+            std::memcpy(wide.data(), text, count * sizeof(WCHAR));
+    } else
+        wide = BytesToUnits(text, static_cast<int>(count));
+    std::lock_guard lock(Lock());
+    return TextCore(dc, x, y, options, rect, wide.data(), static_cast<int>(wide.size()), dx);
+}
+
+}  // extern "C"

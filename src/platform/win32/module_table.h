@@ -1,0 +1,40 @@
+// The module objects behind HMODULE, shared by the module and resource
+// services. Internal to the platform layer.
+#pragma once
+
+#include "win32/string_table.h"
+#include "win32/wintypes.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+// One entry of the table that StvModuleResources() of a module answers; the
+// layout is the one cmake/StvEmbed.cmake generates.
+struct StvModuleResourceEntry {
+    const char* name;
+    const unsigned char* data;
+    size_t size;
+};
+
+struct StvModule {
+    void* dl = nullptr;        // dlopen handle, one reference held
+    void* linkMap = nullptr;   // the loader's record of the file, tells our symbols from others'
+    std::string path;          // full path of the file
+    bool isProgram = false;    // the running program: never unloaded
+    bool pinned = false;       // found loaded by someone else: never unloaded by us
+    int loadCount = 0;         // guarded by the module table's mutex
+
+    std::once_flag resourcesOnce;
+    const StvModuleResourceEntry* resources = nullptr;  // null when the module has none
+    std::once_flag stringsOnce;
+    StvStringTable strings;
+};
+
+// The name under which FindResourceA looks up a resource: "<type>/<name>",
+// such as "rcdata/1000" for (RT_RCDATA, MAKEINTRESOURCEA(1000)).
+STVPLATFORM_API std::string StvResourceEntryName(LPCSTR type, LPCSTR name);
+
+// The module behind a handle (null: the running program), or null when the
+// handle names no loaded module. The object lives until its last FreeLibrary.
+StvModule* StvModuleFromHandle(HMODULE module);

@@ -1,0 +1,419 @@
+// Dynamic libraries on dlopen. A module name of the original platform
+// ("VISTELRES.DLL") is mapped onto a shared object ("VISTELRES.so") and
+// searched where the program's own modules lie; each loaded file is one
+// module object with a load count, and its handle is that object.
+#include "win32/module_table.h"
+#include "win32/text_convert.h"
+#include "win32/winbase.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::mutex g_modulesMutex;
+
+// Left to the end of the process on purpose: modules may still be asked for
+// texts from static destructors.
+std::vector<std::unique_ptr<StvModule>>& Modules()
+{
+    static auto* modules = new std::vector<std::unique_ptr<StvModule>>;
+    return *modules;
+}
+
+std::string ExecutablePath()
+{
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (size_t(n) < buffer.size())
+            return std::string(buffer.data(), size_t(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+void* LinkMapOf(void* dl)
+{
+    struct link_map* map = nullptr;
+    if (dl && dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0)
+        return map;
+    return nullptr;
+}
+
+// The full path of a loaded file, from the loader's own record.
+std::string LoadedPath(void* dl, const std::string& fallback)
+{
+    auto* map = static_cast<struct link_map*>(LinkMapOf(dl));
+    std::string path = (map && map->l_name && map->l_name[0]) ? map->l_name : fallback;
+    if (char* full = realpath(path.c_str(), nullptr)) {
+        path = full;
+        std::free(full);
+    }
+    return path;
+}
+
+StvModule* ProgramModuleLocked()
+{
+    static StvModule* program = nullptr;
+    if (!program) {
+        auto module = std::make_unique<StvModule>();
+        module->dl = dlopen(nullptr, RTLD_NOW);
+        module->linkMap = LinkMapOf(module->dl);
+        module->path = ExecutablePath();
+        module->isProgram = true;
+        module->loadCount = 1;
+        program = module.get();
+        Modules().push_back(std::move(module));
+    }
+    return program;
+}
+
+StvModule* FindLocked(HMODULE handle)
+{
+    for (const auto& module : Modules()) {
+        if (reinterpret_cast<HMODULE>(module.get()) == handle)
+            return module.get();
+    }
+    return nullptr;
+}
+
+// The file name a module name stands for on this platform: separators made
+// '/', a Windows extension replaced by ".so".
+std::string SharedObjectName(const char* name)
+{
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (EndsWithNoCase(base, ".dll") || EndsWithNoCase(base, ".exe"))
+        base.resize(base.size() - 4);
+    while (!base.empty() && base.back() == '.')
+        base.pop_back();  // "NAME." is the Windows way to say "no extension"
+    if (base.empty())
+        return {};
+    if (!EndsWithNoCase(base, ".so") && base.find(".so.") == std::string::npos)
+        base += ".so";
+    return folder + base;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+// The file `name` in `folder`; on the original platform file names ignore
+// case, so a name that differs only in case is taken when the exact one is missing.
+std::string FindInFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || name.empty())
+        return {};
+    const std::string exact = JoinPath(folder, name);
+    if (access(exact.c_str(), F_OK) == 0)
+        return exact;
+    std::string found;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+                found = JoinPath(folder, entry->d_name);
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+// The places a module name is looked for, in order. A name with a folder is
+// looked for there only; a plain name beside the program, in STV_MODULE_PATH
+// and by the system loader.
+std::vector<std::string> Candidates(const std::string& soName)
+{
+    std::vector<std::string> candidates;
+    if (soName.find('/') != std::string::npos) {
+        std::string folder = FolderOf(soName);
+        std::string found = FindInFolder(folder.empty() ? "." : folder, BaseOf(soName));
+        candidates.push_back(found.empty() ? soName : found);
+        return candidates;
+    }
+    auto add = [&](const std::string& path) {
+        if (!path.empty() &&
+            std::find(candidates.begin(), candidates.end(), path) == candidates.end())
+            candidates.push_back(path);
+    };
+    add(FindInFolder(FolderOf(ExecutablePath()), soName));
+    if (const char* searchPath = std::getenv("STV_MODULE_PATH")) {
+        std::string folders(searchPath);
+        size_t start = 0;
+        while (start <= folders.size()) {
+            size_t end = folders.find(':', start);
+            if (end == std::string::npos)
+                end = folders.size();
+            std::string folder = folders.substr(start, end - start);
+            while (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
+            add(FindInFolder(folder, soName));
+            start = end + 1;
+        }
+    }
+    add(soName);
+    if (soName.compare(0, 3, "lib") != 0)
+        add("lib" + soName);
+    return candidates;
+}
+
+// The program asked for by its own name ("StavioVistel.exe").
+bool NamesProgram(const std::string& soName)
+{
+    const std::string exe = BaseOf(ExecutablePath());
+    return !exe.empty() && strcasecmp(BaseOf(soName).c_str(), (exe + ".so").c_str()) == 0;
+}
+
+// Loads (or, with `onlyLoaded`, finds) a module under the table's lock;
+// counts a load unless onlyLoaded. `note` receives why a file that is there
+// did not load.
+HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string& note)
+{
+    StvModule* program = ProgramModuleLocked();
+    if (soName.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    if (NamesProgram(soName))
+        return reinterpret_cast<HMODULE>(program);
+
+    const int mode = RTLD_NOW | RTLD_LOCAL | (onlyLoaded ? RTLD_NOLOAD : 0);
+    void* dl = nullptr;
+    std::string openedAs;
+    for (const std::string& candidate : Candidates(soName)) {
+        dl = dlopen(candidate.c_str(), mode);
+        if (dl) {
+            openedAs = candidate;
+            break;
+        }
+        if (!onlyLoaded && candidate.find('/') != std::string::npos &&
+            access(candidate.c_str(), F_OK) == 0) {
+            if (const char* why = dlerror())
+                note += std::string("LoadLibrary: ") + why + "\n";
+        }
+    }
+    if (!dl) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    for (const auto& module : Modules()) {
+        if (module->dl == dl) {
+            dlclose(dl);  // the module already holds its own reference
+            if (!onlyLoaded && !module->isProgram)
+                ++module->loadCount;
+            return reinterpret_cast<HMODULE>(module.get());
+        }
+    }
+    auto module = std::make_unique<StvModule>();
+    module->dl = dl;
+    module->linkMap = LinkMapOf(dl);
+    module->path = LoadedPath(dl, openedAs);
+    module->loadCount = 1;
+    module->pinned = onlyLoaded;
+    HMODULE handle = reinterpret_cast<HMODULE>(module.get());
+    Modules().push_back(std::move(module));
+    return handle;
+}
+
+HMODULE OpenModule(const char* name, bool onlyLoaded)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::string soName = SharedObjectName(name);
+    std::string note;
+    HMODULE handle;
+    {
+        std::lock_guard<std::mutex> lock(g_modulesMutex);
+        handle = OpenModuleLocked(soName, onlyLoaded, note);
+    }
+    // A file that is there but does not load is worth a word to whoever
+    // debugs; said outside the lock, since a debug sink may call back.
+    if (!note.empty()) {
+        const DWORD error = GetLastError();
+        OutputDebugStringA(note.c_str());
+        SetLastError(error);
+    }
+    return handle;
+}
+
+std::string Utf8Name(LPCWSTR name)
+{
+    return StvUtf16ToUtf8(std::u16string_view(name, StvWideLength(name)));
+}
+
+// Copies the path with the cut rule of GetModuleFileName.
+template <typename Char>
+DWORD CopyPath(const std::basic_string<Char>& path, Char* buffer, DWORD size)
+{
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const size_t copied = std::min(path.size(), size_t(size) - 1);
+    std::copy_n(path.data(), copied, buffer);
+    buffer[copied] = 0;
+    if (path.size() >= size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    return DWORD(copied);
+}
+
+// The path of a module, empty (with the last error set) for a bad handle.
+bool ModulePath(HMODULE handle, std::string& path)
+{
+    StvModule* module = StvModuleFromHandle(handle);
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    path = module->path;
+    return true;
+}
+
+}  // namespace
+
+StvModule* StvModuleFromHandle(HMODULE handle)
+{
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    StvModule* program = ProgramModuleLocked();
+    return handle ? FindLocked(handle) : program;
+}
+
+extern "C" {
+
+HMODULE WINAPI LoadLibraryA(LPCSTR name)
+{
+    return OpenModule(name, false);
+}
+
+HMODULE WINAPI LoadLibraryW(LPCWSTR name)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return OpenModule(Utf8Name(name).c_str(), false);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE handle)
+{
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    StvModule* module = handle ? FindLocked(handle) : nullptr;
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (module->isProgram)
+        return TRUE;
+    if (module->loadCount > 1) {
+        --module->loadCount;
+        return TRUE;
+    }
+    if (module->pinned)
+        return TRUE;  // loaded by someone else; that one unloads it
+    dlclose(module->dl);
+    auto& modules = Modules();
+    modules.erase(std::find_if(modules.begin(), modules.end(),
+                               [&](const auto& entry) { return entry.get() == module; }));
+    return TRUE;
+}
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name)
+{
+    if (!name) {
+        std::lock_guard<std::mutex> lock(g_modulesMutex);
+        return reinterpret_cast<HMODULE>(ProgramModuleLocked());
+    }
+    return OpenModule(name, true);
+}
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR name)
+{
+    if (!name)
+        return GetModuleHandleA(nullptr);
+    return OpenModule(Utf8Name(name).c_str(), true);
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name)
+{
+    StvModule* module = StvModuleFromHandle(handle);
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!name || IS_INTRESOURCE(name) || !module->dl) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    dlerror();
+    void* symbol = dlsym(module->dl, name);
+    if (!symbol) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR buffer, DWORD size)
+{
+    std::string path;
+    if (!ModulePath(handle, path))
+        return 0;
+    return CopyPath(path, buffer, size);
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE handle, LPWSTR buffer, DWORD size)
+{
+    std::string path;
+    if (!ModulePath(handle, path))
+        return 0;
+    return CopyPath(StvUtf8ToUtf16(path), reinterpret_cast<char16_t*>(buffer), size);
+}
+
+}  // extern "C"

@@ -1,0 +1,72 @@
+// Windows-style file names onto POSIX paths, and the settings folder.
+#include "win32/path_map.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeFolder()
+{
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+        if (const passwd* user = getpwuid(getuid()); user && user->pw_dir)
+            home = user->pw_dir;
+    }
+    return home.empty() ? std::string("/tmp") : home;
+}
+
+}  // namespace
+
+std::string StvPosixPath(const char* windowsPath)
+{
+    if (!windowsPath)
+        return {};
+    std::string path(windowsPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drive)
+        path.erase(0, 2);
+    return path;
+}
+
+std::string StvSettingsFolder()
+{
+    std::string folder = Environment("STV_CONFIG_HOME");
+    if (folder.empty()) {
+        const std::string config = Environment("XDG_CONFIG_HOME");
+        // The base directory rules ignore a relative XDG_CONFIG_HOME.
+        folder = (!config.empty() && config[0] == '/') ? config : HomeFolder() + "/.config";
+        folder += "/StavioVistel";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool StvMakeFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -1,0 +1,439 @@
+// Profile (INI) files. Each call reads the file afresh, since callers count on
+// seeing what another call (or another program) wrote just before. A write
+// builds the whole new text and renames it over the old file, so that a crash
+// leaves either the old file or the new one, never a half-written one.
+#include "win32/path_map.h"
+#include "win32/winbase.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One read-modify-write at a time within the process.
+std::mutex g_profileMutex;
+
+using Lines = std::vector<std::string>;
+
+bool IsBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlankChar(text[begin]))
+        ++begin;
+    while (end > begin && IsBlankChar(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// ---- The file ----
+
+std::string ProfilePath(const char* fileName)
+{
+    const std::string path = StvPosixPath(fileName);
+    if (path.empty() || path.find('/') != std::string::npos)
+        return path;
+    return StvSettingsFolder() + "/" + path;
+}
+
+bool InSettingsFolder(const char* fileName)
+{
+    return StvPosixPath(fileName).find('/') == std::string::npos;
+}
+
+// The lines of the file, their ends (LF or CR LF) removed; none when it is missing.
+Lines ReadLines(const std::string& path)
+{
+    Lines lines;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return lines;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+DWORD ErrorOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_ACCESS_DENIED;
+    }
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Writes the lines with CR LF ends into a new file beside the old one, then
+// renames it over the old one.
+bool WriteLines(const std::string& requestedPath, const Lines& lines)
+{
+    // Through a link, the file it points at is replaced, not the link.
+    std::string path = requestedPath;
+    if (char* full = realpath(requestedPath.c_str(), nullptr)) {
+        path = full;
+        std::free(full);
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        SetLastError(ErrorOf(errno));
+        return false;
+    }
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    const int writeError = errno;
+    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
+        SetLastError(ErrorOf(written ? errno : writeError));
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+// ---- The INI text ----
+
+// The name of a "[section]" line, or nothing for any other line.
+std::optional<std::string> SectionName(const std::string& line)
+{
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] != '[')
+        return std::nullopt;
+    const size_t close = trimmed.find(']');
+    return Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+// The key of a "key=value" line (not a section line), or nothing.
+std::optional<std::string> KeyName(const std::string& line)
+{
+    if (SectionName(line))
+        return std::nullopt;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    return Trim(line.substr(0, equals));
+}
+
+std::string ValueOf(const std::string& line)
+{
+    return Trim(line.substr(line.find('=') + 1));
+}
+
+// The index of the first "[section]" line of that name, or the line count.
+size_t FindSection(const Lines& lines, const char* section)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = SectionName(lines[i]); name && SameName(*name, section))
+            return i;
+    }
+    return lines.size();
+}
+
+// The line after the last line of the section whose header is at `header`.
+size_t SectionEnd(const Lines& lines, size_t header)
+{
+    size_t i = header + 1;
+    while (i < lines.size() && !SectionName(lines[i]))
+        ++i;
+    return i;
+}
+
+// The index of the key's line in [begin, end), or `end`.
+size_t FindKey(const Lines& lines, size_t begin, size_t end, const char* key)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (auto name = KeyName(lines[i]); name && SameName(*name, key))
+            return i;
+    }
+    return end;
+}
+
+// The value of section/key with surrounding quotes removed, or nothing.
+std::optional<std::string> LookUp(const Lines& lines, const char* section, const char* key)
+{
+    const size_t header = FindSection(lines, section);
+    if (header == lines.size())
+        return std::nullopt;
+    const size_t end = SectionEnd(lines, header);
+    const size_t at = FindKey(lines, header + 1, end, key);
+    if (at == end)
+        return std::nullopt;
+    std::string value = ValueOf(lines[at]);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+void AddUnique(std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& seen : names) {
+        if (SameName(seen, name.c_str()))
+            return;
+    }
+    names.push_back(name);
+}
+
+std::vector<std::string> SectionNames(const Lines& lines)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        if (auto name = SectionName(line))
+            AddUnique(names, *name);
+    }
+    return names;
+}
+
+std::vector<std::string> KeyNames(const Lines& lines, const char* section)
+{
+    std::vector<std::string> names;
+    const size_t header = FindSection(lines, section);
+    if (header == lines.size())
+        return names;
+    const size_t end = SectionEnd(lines, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (auto name = KeyName(lines[i]); name && !name->empty())
+            AddUnique(names, *name);
+    }
+    return names;
+}
+
+// ---- Answers into the caller's buffer ----
+
+// A text cut to size - 1 characters and terminated; answers the count copied.
+DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size)
+{
+    const size_t copied = std::min(text.size(), size_t(size) - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = 0;
+    return DWORD(copied);
+}
+
+// Names as NUL-ended texts followed by one more NUL. A list that does not
+// fit is cut and ends with two NULs; the answer is then size - 2.
+DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size)
+{
+    std::string list;
+    for (const std::string& name : names) {
+        list += name;
+        list += '\0';
+    }
+    if (size == 1) {
+        buffer[0] = 0;
+        return 0;
+    }
+    if (list.empty()) {
+        // Two NULs even for no names, so that a reader that walks the list stops at once.
+        buffer[0] = 0;
+        buffer[1] = 0;
+        return 0;
+    }
+    if (list.size() + 1 <= size) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = 0;
+        return DWORD(list.size());
+    }
+    std::memcpy(buffer, list.data(), size - 2);
+    buffer[size - 2] = 0;
+    buffer[size - 1] = 0;
+    return size - 2;
+}
+
+// A leading decimal number, or a hexadecimal one after "0x"; a sign is
+// allowed. No digits: 0.
+UINT ParseProfileInt(const std::string& text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    uint32_t value = 0;  // wraps as the 32-bit answer does
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            break;
+        value = value * base + digit;
+    }
+    return negative ? UINT(0u - value) : UINT(value);
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                      DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::string path = ProfilePath(fileName);
+    Lines lines;
+    if (!path.empty()) {
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        lines = ReadLines(path);
+    }
+    if (!section)
+        return CopyList(SectionNames(lines), buffer, size);
+    if (!key)
+        return CopyList(KeyNames(lines, section), buffer, size);
+    if (const std::optional<std::string> value = LookUp(lines, section, key))
+        return CopyText(*value, buffer, size);
+    // The default loses its trailing blanks, as on the original platform.
+    std::string fallback = defaultText ? defaultText : "";
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
+        fallback.pop_back();
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return CopyText(fallback, buffer, size);
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
+{
+    const std::string path = ProfilePath(fileName);
+    if (!section || !key || path.empty())
+        return UINT(defaultValue);
+    Lines lines;
+    {
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        lines = ReadLines(path);
+    }
+    const std::optional<std::string> value = LookUp(lines, section, key);
+    if (!value || value->empty())
+        return UINT(defaultValue);
+    return ParseProfileInt(*value);
+}
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
+{
+    if (!section && !key && !text)
+        return TRUE;  // "flush the cache": nothing is cached here
+    const std::string path = ProfilePath(fileName);
+    if (!section || path.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(g_profileMutex);
+    Lines lines = ReadLines(path);
+    const size_t header = FindSection(lines, section);
+    const bool sectionFound = header < lines.size();
+    const size_t end = sectionFound ? SectionEnd(lines, header) : lines.size();
+
+    if (!key || !text) {
+        if (!sectionFound)
+            return TRUE;
+        if (!key) {
+            lines.erase(lines.begin() + std::ptrdiff_t(header), lines.begin() + std::ptrdiff_t(end));
+        } else {
+            const size_t at = FindKey(lines, header + 1, end, key);
+            if (at == end)
+                return TRUE;
+            lines.erase(lines.begin() + std::ptrdiff_t(at));
+        }
+    } else if (!sectionFound) {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back(std::string("[") + section + "]");
+        lines.push_back(std::string(key) + "=" + text);
+    } else {
+        const size_t at = FindKey(lines, header + 1, end, key);
+        if (at < end) {
+            // The key keeps the spelling the file gave it.
+            lines[at] = Trim(lines[at].substr(0, lines[at].find('='))) + "=" + text;
+        } else {
+            // After the section's last line that is not blank, so that a
+            // blank line before the next section stays where it is.
+            size_t insertAt = end;
+            while (insertAt > header + 1 && Trim(lines[insertAt - 1]).empty())
+                --insertAt;
+            lines.insert(lines.begin() + std::ptrdiff_t(insertAt), std::string(key) + "=" + text);
+        }
+    }
+    if (InSettingsFolder(fileName) && !StvMakeFolders(StvSettingsFolder())) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    return WriteLines(path, lines) ? TRUE : FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,495 @@
+// Window classes: registration, lookup by name or atom, class information
+// and class data. The predefined control classes are registered on first use.
+#include "win32/user_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stvuser {
+namespace {
+
+constexpr ATOM kFirstAtom = 0xC000;
+
+struct ClassTable {
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    ATOM nextAtom = kFirstAtom;
+};
+
+std::shared_ptr<WindowClass> MakeSystemClass(ClassTable& table, const char* name, WNDPROC proc,
+                                             int wndExtra)
+{
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = AnsiToText(name);
+    cls->atom = table.nextAtom++;
+    cls->proc = proc;
+    cls->unicode = true;
+    cls->wndExtra = wndExtra;
+    cls->style = CS_DBLCLKS | CS_GLOBALCLASS;
+    cls->system = true;
+    table.classes.push_back(cls);
+    return cls;
+}
+
+// Lock held by the caller.
+ClassTable& Table()
+{
+    static ClassTable* table = [] {  // never destroyed: outlives static destruction
+        auto* t = new ClassTable;
+        MakeSystemClass(*t, "STATIC", StaticProc, 0);
+        MakeSystemClass(*t, "BUTTON", ButtonProc, 0);
+        MakeSystemClass(*t, "EDIT", EditProc, 0);
+        MakeSystemClass(*t, "#32770", DialogClassProc, DLGWINDOWEXTRA);
+        MakeSystemClass(*t, "#32769", nullptr, 0);  // the desktop: no procedure of its own
+        return t;
+    }();
+    return *table;
+}
+
+bool Matches(const WindowClass& cls, const ClassName& name)
+{
+    if (!name.valid)
+        return false;
+    if (name.atom)
+        return cls.atom == name.atom;
+    return SameClassName(cls.name, name.name);
+}
+
+// The class registered under `name` for `instance` exactly, or a global or
+// system class of that name.
+std::shared_ptr<WindowClass> FindForInstance(const ClassName& name, HINSTANCE instance,
+                                             bool allowShared)
+{
+    for (const auto& cls : Table().classes)
+        if (Matches(*cls, name) && !cls->system && cls->instance == instance)
+            return cls;
+    if (allowShared)
+        for (const auto& cls : Table().classes)
+            if (Matches(*cls, name) && (cls->system || (cls->style & CS_GLOBALCLASS)))
+                return cls;
+    return nullptr;
+}
+
+struct ClassInput {
+    UINT style;
+    WNDPROC proc;
+    int clsExtra;
+    int wndExtra;
+    HINSTANCE instance;
+    HICON icon;
+    HICON iconSmall;
+    HCURSOR cursor;
+    HBRUSH background;
+    ULONG_PTR menuId;
+    std::string menuNameA;
+    Text menuNameW;
+    ClassName name;
+    bool unicode;
+};
+
+ATOM Register(const ClassInput& in)
+{
+    if (!in.name.valid || in.name.atom || in.name.name.empty() || !in.proc || in.clsExtra < 0 ||
+        in.wndExtra < 0 || in.clsExtra > 40000 || in.wndExtra > 40000) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Guard guard(Lock());
+    ClassTable& table = Table();
+    for (const auto& cls : table.classes) {
+        if (cls->system || !Matches(*cls, in.name))
+            continue;
+        if (cls->instance == in.instance || (cls->style & CS_GLOBALCLASS)) {
+            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+            return 0;
+        }
+    }
+    if (table.nextAtom == 0xFFFF) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = in.name.name;
+    cls->atom = table.nextAtom++;
+    cls->style = in.style;
+    cls->proc = in.proc;
+    cls->unicode = in.unicode;
+    cls->wndExtra = in.wndExtra;
+    cls->instance = in.instance;
+    cls->icon = in.icon;
+    cls->iconSmall = in.iconSmall;
+    cls->cursor = in.cursor;
+    cls->background = in.background;
+    cls->menuId = in.menuId;
+    cls->menuNameA = in.menuNameA;
+    cls->menuNameW = in.menuNameW;
+    cls->classExtra.assign(static_cast<size_t>(in.clsExtra), 0);
+    table.classes.push_back(cls);
+    return cls->atom;
+}
+
+void SetMenuNameA(ClassInput& in, LPCSTR menuName)
+{
+    if (IS_INTRESOURCE(menuName)) {
+        in.menuId = reinterpret_cast<ULONG_PTR>(menuName);
+    } else {
+        in.menuNameA = menuName;
+        in.menuNameW = AnsiToText(menuName);
+    }
+}
+
+void SetMenuNameW(ClassInput& in, LPCWSTR menuName)
+{
+    if (IS_INTRESOURCE(menuName)) {
+        in.menuId = reinterpret_cast<ULONG_PTR>(menuName);
+    } else {
+        in.menuNameW = WideToText(menuName);
+        in.menuNameA = TextToAnsi(in.menuNameW);
+    }
+}
+
+BOOL Unregister(const ClassName& name, HINSTANCE instance)
+{
+    Guard guard(Lock());
+    auto cls = FindForInstance(name, instance, false);
+    if (!cls) {
+        // A class registered for another instance counts too, as long as
+        // nothing else has the name.
+        for (const auto& c : Table().classes)
+            if (!c->system && Matches(*c, name)) {
+                cls = c;
+                break;
+            }
+    }
+    if (!cls) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    if (cls->windows > 0) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    auto& classes = Table().classes;
+    classes.erase(std::remove(classes.begin(), classes.end(), cls), classes.end());
+    return TRUE;
+}
+
+std::shared_ptr<WindowClass> ClassForInfo(const ClassName& name, HINSTANCE instance)
+{
+    auto cls = FindClass(name, instance);
+    if (!cls || !cls->proc) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return nullptr;
+    }
+    return cls;
+}
+
+ULONG_PTR GetClassData(HWND window, int index, bool unicode)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    Guard guard(Lock());
+    WindowClass& cls = *w->cls;
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > cls.classExtra.size()) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        ULONG_PTR value = 0;
+        std::memcpy(&value, cls.classExtra.data() + index, sizeof(value));
+        return value;
+    }
+    switch (index) {
+    case GCLP_MENUNAME:
+        if (cls.menuId)
+            return cls.menuId;
+        if (unicode)
+            return cls.menuNameW.empty() ? 0 : reinterpret_cast<ULONG_PTR>(cls.menuNameW.c_str());
+        return cls.menuNameA.empty() ? 0 : reinterpret_cast<ULONG_PTR>(cls.menuNameA.c_str());
+    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(cls.background);
+    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(cls.cursor);
+    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(cls.icon);
+    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(cls.iconSmall);
+    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(cls.instance);
+    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(cls.wndExtra);
+    case GCL_CBCLSEXTRA: return cls.classExtra.size();
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(unicode || !cls.system ? cls.proc : AnsiFaceOf(cls.proc));
+    case GCL_STYLE: return cls.style;
+    case GCW_ATOM: return cls.atom;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+}
+
+ULONG_PTR SetClassData(HWND window, int index, LONG_PTR value, bool unicode)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    Guard guard(Lock());
+    WindowClass& cls = *w->cls;
+    const ULONG_PTR old = GetClassData(window, index, unicode);
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + sizeof(LONG_PTR) > cls.classExtra.size())
+            return 0;
+        std::memcpy(cls.classExtra.data() + index, &value, sizeof(value));
+        return old;
+    }
+    switch (index) {
+    case GCLP_HBRBACKGROUND: cls.background = reinterpret_cast<HBRUSH>(value); break;
+    case GCLP_HCURSOR: cls.cursor = reinterpret_cast<HCURSOR>(value); break;
+    case GCLP_HICON: cls.icon = reinterpret_cast<HICON>(value); break;
+    case GCLP_HICONSM: cls.iconSmall = reinterpret_cast<HICON>(value); break;
+    case GCL_STYLE: cls.style = static_cast<UINT>(value); break;
+    case GCLP_WNDPROC:
+        if (!value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        cls.proc = reinterpret_cast<WNDPROC>(value);
+        cls.unicode = unicode;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return old;
+}
+
+}  // namespace
+
+ClassName ClassNameFromA(LPCSTR name)
+{
+    ClassName out;
+    if (!name)
+        return out;
+    out.valid = true;
+    if (IS_INTRESOURCE(name))
+        out.atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    else
+        out.name = AnsiToText(name);
+    out.valid = out.atom || !out.name.empty();
+    return out;
+}
+
+ClassName ClassNameFromW(LPCWSTR name)
+{
+    ClassName out;
+    if (!name)
+        return out;
+    if (IS_INTRESOURCE(name))
+        out.atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    else
+        out.name = WideToText(name);
+    out.valid = out.atom || !out.name.empty();
+    return out;
+}
+
+std::shared_ptr<WindowClass> FindClass(const ClassName& name, HINSTANCE instance)
+{
+    Guard guard(Lock());
+    if (auto cls = FindForInstance(name, instance, true))
+        return cls;
+    for (const auto& cls : Table().classes)
+        if (Matches(*cls, name) && !cls->system)
+            return cls;
+    return nullptr;
+}
+
+}  // namespace stvuser
+
+using namespace stvuser;
+
+extern "C" {
+
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc)
+{
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ClassInput in{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                  wc->hIcon, wc->hIconSm, wc->hCursor, wc->hbrBackground, 0, {}, {},
+                  ClassNameFromW(wc->lpszClassName), true};
+    if (wc->lpszMenuName)
+        SetMenuNameW(in, wc->lpszMenuName);
+    return Register(in);
+}
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc)
+{
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ClassInput in{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                  wc->hIcon, wc->hIconSm, wc->hCursor, wc->hbrBackground, 0, {}, {},
+                  ClassNameFromA(wc->lpszClassName), false};
+    if (wc->lpszMenuName)
+        SetMenuNameA(in, wc->lpszMenuName);
+    return Register(in);
+}
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* wc)
+{
+    if (!wc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
+                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
+                   wc->lpszClassName, nullptr};
+    return RegisterClassExW(&ex);
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wc)
+{
+    if (!wc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
+                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
+                   wc->lpszClassName, nullptr};
+    return RegisterClassExA(&ex);
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
+{
+    return Unregister(ClassNameFromA(className), instance);
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance)
+{
+    return Unregister(ClassNameFromW(className), instance);
+}
+
+BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW out)
+{
+    if (!out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    auto cls = ClassForInfo(ClassNameFromW(className), instance);
+    if (!cls)
+        return FALSE;
+    out->cbSize = sizeof(WNDCLASSEXW);
+    out->style = cls->style;
+    out->lpfnWndProc = cls->proc;
+    out->cbClsExtra = static_cast<int>(cls->classExtra.size());
+    out->cbWndExtra = cls->wndExtra;
+    out->hInstance = cls->instance ? cls->instance : instance;
+    out->hIcon = cls->icon;
+    out->hCursor = cls->cursor;
+    out->hbrBackground = cls->background;
+    out->lpszMenuName = cls->menuId ? reinterpret_cast<LPCWSTR>(cls->menuId)
+                        : cls->menuNameW.empty() ? nullptr
+                                                 : cls->menuNameW.c_str();
+    out->lpszClassName = className;
+    out->hIconSm = cls->iconSmall;
+    return cls->atom;
+}
+
+BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA out)
+{
+    if (!out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    auto cls = ClassForInfo(ClassNameFromA(className), instance);
+    if (!cls)
+        return FALSE;
+    out->cbSize = sizeof(WNDCLASSEXA);
+    out->style = cls->style;
+    out->lpfnWndProc = cls->system ? AnsiFaceOf(cls->proc) : cls->proc;
+    out->cbClsExtra = static_cast<int>(cls->classExtra.size());
+    out->cbWndExtra = cls->wndExtra;
+    out->hInstance = cls->instance ? cls->instance : instance;
+    out->hIcon = cls->icon;
+    out->hCursor = cls->cursor;
+    out->hbrBackground = cls->background;
+    out->lpszMenuName = cls->menuId ? reinterpret_cast<LPCSTR>(cls->menuId)
+                        : cls->menuNameA.empty() ? nullptr
+                                                 : cls->menuNameA.c_str();
+    out->lpszClassName = className;
+    out->hIconSm = cls->iconSmall;
+    return cls->atom;
+}
+
+BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW out)
+{
+    WNDCLASSEXW ex{};
+    if (!out || !GetClassInfoExW(instance, className, &ex)) {
+        if (!out)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
+                     ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+    return TRUE;
+}
+
+BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA out)
+{
+    WNDCLASSEXA ex{};
+    if (!out || !GetClassInfoExA(instance, className, &ex)) {
+        if (!out)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
+                     ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+    return TRUE;
+}
+
+int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    Guard guard(Lock());
+    return CopyOut(w->cls->name, buffer, size);
+}
+
+int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    Guard guard(Lock());
+    return CopyOut(TextToAnsi(w->cls->name), buffer, size);
+}
+
+ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index)
+{
+    return GetClassData(window, index, false);
+}
+
+ULONG_PTR WINAPI GetClassLongPtrW(HWND window, int index)
+{
+    return GetClassData(window, index, true);
+}
+
+ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value)
+{
+    return SetClassData(window, index, value, false);
+}
+
+ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value)
+{
+    return SetClassData(window, index, value, true);
+}
+
+}  // extern "C"

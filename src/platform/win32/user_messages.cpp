@@ -1,0 +1,685 @@
+// Messages: delivery to window procedures (with A/W conversion of text
+// messages), the per-thread queues behind PostMessage, PeekMessage and
+// GetMessage, timers, key state and TranslateMessage.
+//
+// Retrieval order follows the original platform: posted messages in order,
+// then WM_QUIT, then WM_PAINT for a visible window that needs painting, then
+// WM_TIMER for a due timer.
+#include "win32/user_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+
+namespace stvuser {
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
+};
+
+struct ThreadQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    uint64_t changes = 0;  // bumped on every post, quit or timer change
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    UINT_PTR nextTimerId = 0x7FFF;
+    BYTE keys[256] = {};
+    DWORD lastTime = 0;
+    DWORD lastPos = 0;
+};
+
+namespace {
+
+constexpr UINT kMinimumTimerMs = 10;
+thread_local std::shared_ptr<ThreadQueue> t_queue;
+
+DWORD Now()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}
+
+bool IsTextParamMessage(UINT message)
+{
+    return message == WM_SETTEXT || message == EM_REPLACESEL;
+}
+
+bool IsCharMessage(UINT message)
+{
+    return message == WM_CHAR || message == WM_DEADCHAR || message == WM_SYSCHAR ||
+           message == WM_SYSDEADCHAR;
+}
+
+LRESULT CallCreate(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
+                   LPARAM lParam)
+{
+    if (!lParam)
+        return proc(window, message, wParam, lParam);
+    if (unicodeProc) {
+        const auto* a = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        Text name = IS_INTRESOURCE(a->lpszName) ? Text() : AnsiToText(a->lpszName);
+        Text cls = IS_INTRESOURCE(a->lpszClass) ? Text() : AnsiToText(a->lpszClass);
+        CREATESTRUCTW w{a->lpCreateParams, a->hInstance, a->hMenu, a->hwndParent, a->cy, a->cx, a->y,
+                        a->x, a->style,
+                        IS_INTRESOURCE(a->lpszName) ? reinterpret_cast<LPCWSTR>(a->lpszName) : name.c_str(),
+                        IS_INTRESOURCE(a->lpszClass) ? reinterpret_cast<LPCWSTR>(a->lpszClass) : cls.c_str(),
+                        a->dwExStyle};
+        return proc(window, message, wParam, reinterpret_cast<LPARAM>(&w));
+    }
+    const auto* w = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    std::string name = IS_INTRESOURCE(w->lpszName) ? std::string() : TextToAnsi(WideToText(w->lpszName));
+    std::string cls = IS_INTRESOURCE(w->lpszClass) ? std::string() : TextToAnsi(WideToText(w->lpszClass));
+    CREATESTRUCTA a{w->lpCreateParams, w->hInstance, w->hMenu, w->hwndParent, w->cy, w->cx, w->y,
+                    w->x, w->style,
+                    IS_INTRESOURCE(w->lpszName) ? reinterpret_cast<LPCSTR>(w->lpszName) : name.c_str(),
+                    IS_INTRESOURCE(w->lpszClass) ? reinterpret_cast<LPCSTR>(w->lpszClass) : cls.c_str(),
+                    w->dwExStyle};
+    return proc(window, message, wParam, reinterpret_cast<LPARAM>(&a));
+}
+
+template <WNDPROC Proc>
+LRESULT CALLBACK AnsiFace(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallProc(Proc, true, window, message, wParam, lParam, false);
+}
+
+struct Face {
+    WNDPROC unicode;
+    WNDPROC ansi;
+};
+
+const Face kFaces[] = {
+    {StaticProc, AnsiFace<StaticProc>},
+    {ButtonProc, AnsiFace<ButtonProc>},
+    {EditProc, AnsiFace<EditProc>},
+    {DialogClassProc, AnsiFace<DialogClassProc>},
+};
+
+bool InRange(UINT message, UINT low, UINT high)
+{
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+bool WindowMatches(HWND filter, HWND window)
+{
+    if (!filter)
+        return true;
+    if (filter == reinterpret_cast<HWND>(-1))
+        return window == nullptr;
+    return window == filter || IsDescendant(filter, window);
+}
+
+void NoteKey(ThreadQueue& q, const MSG& msg)
+{
+    auto set = [&q](UINT vk, bool down) {
+        if (vk > 255)
+            return;
+        if (down) {
+            if (!(q.keys[vk] & 0x80))
+                q.keys[vk] ^= 0x01;
+            q.keys[vk] |= 0x80;
+        } else {
+            q.keys[vk] &= static_cast<BYTE>(~0x80);
+        }
+    };
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        set(static_cast<UINT>(msg.wParam), true);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        set(static_cast<UINT>(msg.wParam), false);
+        break;
+    case WM_LBUTTONDOWN: set(VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN: set(VK_RBUTTON, true); break;
+    case WM_RBUTTONUP: set(VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN: set(VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: set(VK_MBUTTON, false); break;
+    default: break;
+    }
+}
+
+void NoteRetrieved(ThreadQueue& q, const MSG& msg)
+{
+    q.lastTime = msg.time;
+    q.lastPos = static_cast<DWORD>(MAKELONG(static_cast<WORD>(msg.pt.x), static_cast<WORD>(msg.pt.y)));
+}
+
+// One attempt at a message; never blocks. `changes` receives the queue's
+// change count seen, for GetMessage's wait.
+BOOL PeekCore(LPMSG out, HWND filter, UINT low, UINT high, UINT flags, uint64_t* changes)
+{
+    auto q = CurrentQueue();
+    const bool remove = (flags & PM_REMOVE) != 0;
+    MSG msg{};
+    {
+        Guard guard(Lock());
+        std::unique_lock<std::mutex> lock(q->mutex);
+        if (changes)
+            *changes = q->changes;
+        for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+            if (!InRange(it->message, low, high) || !WindowMatches(filter, it->hwnd))
+                continue;
+            msg = *it;
+            if (remove) {
+                q->posted.erase(it);
+                NoteKey(*q, msg);
+            }
+            NoteRetrieved(*q, msg);
+            *out = msg;
+            return TRUE;
+        }
+        if (q->quit && InRange(WM_QUIT, low, high)) {
+            msg.message = WM_QUIT;
+            msg.wParam = static_cast<WPARAM>(q->quitCode);
+            msg.time = Now();
+            if (remove)
+                q->quit = false;
+            NoteRetrieved(*q, msg);
+            *out = msg;
+            return TRUE;
+        }
+    }
+    if (InRange(WM_PAINT, low, high)) {
+        for (HWND window : ThreadWindowsNeedingPaint(q.get())) {
+            if (!WindowMatches(filter, window))
+                continue;
+            msg = MSG{window, WM_PAINT, 0, 0, Now(), {0, 0}};
+            if (remove) {
+                // The paint is owed once: the window stays invalid until it
+                // is painted, but the loop does not offer it again.
+                Guard guard(Lock());
+                if (auto w = Find(window))
+                    w->paintPending = false;
+            }
+            *out = msg;
+            return TRUE;
+        }
+    }
+    if (InRange(WM_TIMER, low, high)) {
+        Guard guard(Lock());
+        std::unique_lock<std::mutex> lock(q->mutex);
+        const auto now = std::chrono::steady_clock::now();
+        for (Timer& timer : q->timers) {
+            if (timer.due > now || !WindowMatches(filter, timer.window))
+                continue;
+            msg = MSG{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), Now(), {0, 0}};
+            if (remove)
+                timer.due = now + std::chrono::milliseconds(timer.elapse);
+            NoteRetrieved(*q, msg);
+            *out = msg;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL Peek(LPMSG msg, HWND filter, UINT low, UINT high, UINT flags)
+{
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (filter && filter != reinterpret_cast<HWND>(-1) && !FindOrFail(filter))
+        return FALSE;
+    return PeekCore(msg, filter, low, high, flags, nullptr);
+}
+
+BOOL GetCore(LPMSG msg, HWND filter, UINT low, UINT high)
+{
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    auto q = CurrentQueue();
+    for (;;) {
+        if (filter && filter != reinterpret_cast<HWND>(-1) && !FindOrFail(filter))
+            return -1;
+        uint64_t seen = 0;
+        if (PeekCore(msg, filter, low, high, PM_REMOVE, &seen))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        std::unique_lock<std::mutex> lock(q->mutex);
+        if (q->changes != seen)
+            continue;
+        if (q->timers.empty()) {
+            q->wake.wait(lock, [&] { return q->changes != seen; });
+        } else {
+            auto next = q->timers.front().due;
+            for (const Timer& t : q->timers)
+                next = std::min(next, t.due);
+            // A timer already due that the peek passed over belongs to a
+            // window outside the filter: look again a little later.
+            const auto now = std::chrono::steady_clock::now();
+            if (next <= now)
+                next = now + std::chrono::milliseconds(kMinimumTimerMs);
+            q->wake.wait_until(lock, next, [&] { return q->changes != seen; });
+        }
+    }
+}
+
+BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<ThreadQueue> q;
+    POINT pt{0, 0};
+    if (window == HWND_BROADCAST) {
+        std::vector<HWND> tops;
+        {
+            Guard guard(Lock());
+            tops = Find(Desktop())->children;
+        }
+        for (HWND top : tops)
+            Post(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (window) {
+        auto w = FindOrFail(window);
+        if (!w)
+            return FALSE;
+        Guard guard(Lock());
+        q = w->queue;
+        if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL) {
+            pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(window, &pt);
+        }
+    }
+    if (!q)
+        q = CurrentQueue();
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->posted.push_back(MSG{window, message, wParam, lParam, Now(), pt});
+        ++q->changes;
+    }
+    q->wake.notify_all();
+    return TRUE;
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
+{
+    if (window == HWND_BROADCAST) {
+        std::vector<HWND> tops;
+        {
+            Guard guard(Lock());
+            tops = Find(Desktop())->children;
+        }
+        for (HWND top : tops)
+            if (IsWindow(top))
+                Deliver(top, message, wParam, lParam, unicode);
+        return 0;
+    }
+    if (!FindOrFail(window))
+        return 0;
+    return Deliver(window, message, wParam, lParam, unicode);
+}
+
+LRESULT Dispatch(const MSG* msg, bool unicode)
+{
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, Now());
+        return 0;
+    }
+    if (!msg->hwnd)
+        return 0;
+    if (!FindOrFail(msg->hwnd))
+        return 0;
+    return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
+}
+
+// The character a key makes on a US keyboard, 0 for none.
+WCHAR CharOfKey(UINT vk, bool shift, bool caps, bool control)
+{
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control)
+            return static_cast<WCHAR>(vk - 'A' + 1);
+        return static_cast<WCHAR>((shift != caps) ? vk : vk + 32);
+    }
+    if (control)
+        return 0;
+    if (vk >= '0' && vk <= '9')
+        return shift ? static_cast<WCHAR>(u")!@#$%^&*("[vk - '0']) : static_cast<WCHAR>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return static_cast<WCHAR>('0' + (vk - VK_NUMPAD0));
+    struct Pair {
+        UINT vk;
+        char plain;
+        char shifted;
+    };
+    static const Pair kKeys[] = {
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},   {VK_BACK, '\b', '\b'},
+        {VK_TAB, '\t', '\t'},      {VK_ESCAPE, 0x1B, 0x1B},   {VK_MULTIPLY, '*', '*'},
+        {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
+        {VK_DIVIDE, '/', '/'},     {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
+        {VK_OEM_COMMA, ',', '<'},  {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'},
+        {VK_OEM_2, '/', '?'},      {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},
+        {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
+    };
+    for (const Pair& p : kKeys)
+        if (p.vk == vk)
+            return static_cast<WCHAR>(shift ? p.shifted : p.plain);
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<ThreadQueue> CurrentQueue()
+{
+    if (!t_queue)
+        t_queue = std::make_shared<ThreadQueue>();
+    return t_queue;
+}
+
+void ForgetWindowTimers(HWND window)
+{
+    std::shared_ptr<ThreadQueue> q;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return;
+        q = w->queue;
+    }
+    if (!q)
+        return;
+    std::lock_guard<std::mutex> lock(q->mutex);
+    auto& timers = q->timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [window](const Timer& t) { return t.window == window; }),
+                 timers.end());
+    auto& posted = q->posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
+                 posted.end());
+    ++q->changes;
+}
+
+LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                 bool unicodeCaller)
+{
+    if (!proc)
+        return 0;
+    if (unicodeProc == unicodeCaller)
+        return proc(window, message, wParam, lParam);
+
+    if (IsTextParamMessage(message) && lParam) {
+        if (unicodeProc) {
+            Text text = AnsiToText(reinterpret_cast<LPCSTR>(lParam));
+            return proc(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        std::string text = TextToAnsi(WideToText(reinterpret_cast<LPCWSTR>(lParam)));
+        return proc(window, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    if (message == WM_GETTEXT && lParam && wParam > 0) {
+        const int size = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+        if (unicodeProc) {
+            std::vector<WCHAR> temp(static_cast<size_t>(size) + 1, 0);
+            const LRESULT n = proc(window, message, wParam, reinterpret_cast<LPARAM>(temp.data()));
+            Text got(temp.data(), static_cast<size_t>(std::clamp<LRESULT>(n, 0, size)));
+            return CopyOut(TextToAnsi(got), reinterpret_cast<char*>(lParam), size);
+        }
+        std::vector<char> temp(static_cast<size_t>(size) + 1, 0);
+        const LRESULT n = proc(window, message, wParam, reinterpret_cast<LPARAM>(temp.data()));
+        return CopyOut(AnsiToText(temp.data(), static_cast<int>(std::clamp<LRESULT>(n, 0, size))),
+                       reinterpret_cast<WCHAR*>(lParam), size);
+    }
+    if (message == WM_NCCREATE || message == WM_CREATE)
+        return CallCreate(proc, unicodeProc, window, message, wParam, lParam);
+    if (IsCharMessage(message)) {
+        if (unicodeProc) {
+            const char byte = static_cast<char>(wParam & 0xFF);
+            Text c = AnsiToText(&byte, 1);
+            return proc(window, message, c.empty() ? wParam : c[0], lParam);
+        }
+        std::string c = TextToAnsi(Text(1, static_cast<char16_t>(wParam & 0xFFFF)));
+        return proc(window, message, c.empty() ? '?' : static_cast<BYTE>(c[0]), lParam);
+    }
+    return proc(window, message, wParam, lParam);
+}
+
+LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicodeCaller)
+{
+    WNDPROC proc = nullptr;
+    bool unicodeProc = true;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return 0;
+        proc = w->proc;
+        unicodeProc = w->unicode;
+    }
+    LRESULT result = proc ? CallProc(proc, unicodeProc, window, message, wParam, lParam, unicodeCaller)
+                          : DefProc(window, message, wParam, lParam, unicodeCaller);
+    if (message == WM_PAINT)
+        MarkPainted(window);
+    return result;
+}
+
+WNDPROC AnsiFaceOf(WNDPROC proc)
+{
+    for (const Face& f : kFaces)
+        if (f.unicode == proc)
+            return f.ansi;
+    return proc;
+}
+
+WNDPROC UnicodeBehind(WNDPROC proc)
+{
+    for (const Face& f : kFaces)
+        if (f.ansi == proc)
+            return f.unicode;
+    return proc;
+}
+
+}  // namespace stvuser
+
+using namespace stvuser;
+
+extern "C" {
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Send(window, message, wParam, lParam, false);
+}
+
+LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Send(window, message, wParam, lParam, true);
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Post(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Post(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
+{
+    return Peek(msg, window, filterMin, filterMax, remove);
+}
+
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
+{
+    return Peek(msg, window, filterMin, filterMax, remove);
+}
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
+{
+    return GetCore(msg, window, filterMin, filterMax);
+}
+
+BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
+{
+    return GetCore(msg, window, filterMin, filterMax);
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    const WCHAR c = CharOfKey(static_cast<UINT>(msg->wParam), shift, caps, control);
+    if (!c)
+        return FALSE;
+    const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    if (msg->hwnd)
+        return Post(msg->hwnd, charMessage, c, msg->lParam);
+    return Post(nullptr, charMessage, c, msg->lParam);
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg)
+{
+    return Dispatch(msg, false);
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* msg)
+{
+    return Dispatch(msg, true);
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    auto q = CurrentQueue();
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->quit = true;
+        q->quitCode = exitCode;
+        ++q->changes;
+    }
+    q->wake.notify_all();
+}
+
+DWORD WINAPI GetMessageTime()
+{
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return q->lastTime;
+}
+
+DWORD WINAPI GetMessagePos()
+{
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return q->lastPos;
+}
+
+SHORT WINAPI GetKeyState(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey > 255)
+        return 0;
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    const BYTE state = q->keys[virtualKey];
+    return static_cast<SHORT>(((state & 0x80) ? 0xFF80 : 0) | (state & 0x01));
+}
+
+SHORT WINAPI GetAsyncKeyState(int virtualKey)
+{
+    return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
+}
+
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback)
+{
+    std::shared_ptr<ThreadQueue> q;
+    if (window) {
+        auto w = FindOrFail(window);
+        if (!w)
+            return 0;
+        Guard guard(Lock());
+        q = w->queue;
+    }
+    if (!q)
+        q = CurrentQueue();
+    const UINT elapse = std::clamp<UINT>(elapseMs, kMinimumTimerMs, 0x7FFFFFFF);
+    UINT_PTR answer = 0;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) {
+            return t.window == window && t.id == id && (window || id);
+        });
+        if (it == q->timers.end()) {
+            Timer t;
+            t.window = window;
+            t.id = id;
+            if (!window) {
+                do {
+                    t.id = ++q->nextTimerId;
+                } while (std::any_of(q->timers.begin(), q->timers.end(),
+                                     [&](const Timer& o) { return !o.window && o.id == t.id; }));
+            }
+            q->timers.push_back(t);
+            it = q->timers.end() - 1;
+        }
+        it->elapse = elapse;
+        it->proc = callback;
+        it->due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
+        answer = window ? (id ? id : 1) : it->id;
+        ++q->changes;
+    }
+    q->wake.notify_all();
+    return answer;
+}
+
+BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
+{
+    std::shared_ptr<ThreadQueue> q;
+    if (window) {
+        auto w = Find(window);
+        if (w) {
+            Guard guard(Lock());
+            q = w->queue;
+        }
+    }
+    if (!q)
+        q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    auto it = std::find_if(q->timers.begin(), q->timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == q->timers.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    q->timers.erase(it);
+    ++q->changes;
+    return TRUE;
+}
+
+LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!proc)
+        return 0;
+    WNDPROC behind = UnicodeBehind(proc);
+    if (behind != proc)
+        return CallProc(behind, true, window, message, wParam, lParam, false);
+    return proc(window, message, wParam, lParam);
+}
+
+LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!proc)
+        return 0;
+    WNDPROC behind = UnicodeBehind(proc);
+    if (behind != proc)
+        return behind(window, message, wParam, lParam);
+    return proc(window, message, wParam, lParam);
+}
+
+}  // extern "C"

@@ -1,0 +1,1106 @@
+// Windows in memory: the handle table, creation and destruction, the window
+// tree, window data (window longs) and window text.
+//
+// A handle is (generation << 16) | slot, generation 1..0x3FFF: it fits in 30
+// bits, never collides with HWND_TOP/HWND_BOTTOM/HWND_BROADCAST, and a slot
+// taken again gets a new generation, so an old handle reads as invalid.
+#include "win32/user_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stvuser {
+namespace {
+
+constexpr uint32_t kMaxGeneration = 0x3FFF;
+constexpr uint32_t kMaxSlots = 0x10000;
+// Freed slots wait in line before they are used again, so that a stale
+// handle stays invalid for as long as possible.
+constexpr size_t kReuseAfterFreed = 256;
+constexpr int kDefaultWidth = 1440;
+constexpr int kDefaultHeight = 810;
+constexpr LONG kScreenWidth = 1920;
+constexpr LONG kScreenHeight = 1080;
+
+struct Slot {
+    std::shared_ptr<Window> window;
+    uint32_t generation = 1;
+};
+
+struct WindowTable {
+    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used
+    std::deque<uint32_t> freeSlots;
+    HWND desktop = nullptr;
+    std::vector<StvWindowDestroyedHook> destroyedHooks;
+};
+
+// Lock held by the caller.
+WindowTable& Table()
+{
+    // Never destroyed: windows may still be destroyed by static objects at exit.
+    static WindowTable* table = new WindowTable;
+    return *table;
+}
+
+HWND MakeHandle(uint32_t index, uint32_t generation)
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>((generation << 16) | index));
+}
+
+HWND Allocate(const std::shared_ptr<Window>& window)
+{
+    WindowTable& t = Table();
+    uint32_t index = 0;
+    if (!t.freeSlots.empty() && (t.freeSlots.size() >= kReuseAfterFreed || t.slots.size() >= kMaxSlots)) {
+        index = t.freeSlots.front();
+        t.freeSlots.pop_front();
+    } else if (t.slots.size() < kMaxSlots) {
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    } else {
+        return nullptr;
+    }
+    Slot& slot = t.slots[index];
+    slot.window = window;
+    window->handle = MakeHandle(index, slot.generation);
+    return window->handle;
+}
+
+void Free(HWND handle)
+{
+    WindowTable& t = Table();
+    const auto value = reinterpret_cast<uintptr_t>(handle);
+    const uint32_t index = value & 0xFFFF;
+    Slot& slot = t.slots[index];
+    slot.window.reset();
+    slot.generation = slot.generation % kMaxGeneration + 1;
+    t.freeSlots.push_back(index);
+}
+
+void Unlink(Window& w)
+{
+    if (auto parent = Find(w.parent)) {
+        auto& list = parent->children;
+        list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+    }
+}
+
+// Top-level windows go on top of the other non-topmost ones; children at the
+// bottom, so that they keep creation order.
+void Link(Window& w, Window& parent, bool atBottom)
+{
+    auto& list = parent.children;
+    if (atBottom) {
+        list.push_back(w.handle);
+        return;
+    }
+    auto at = list.begin();
+    if (!(w.exStyle & WS_EX_TOPMOST)) {
+        while (at != list.end()) {
+            auto sibling = Find(*at);
+            if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST))
+                break;
+            ++at;
+        }
+    }
+    list.insert(at, w.handle);
+}
+
+bool IsDialogClass(const WindowClass& cls)
+{
+    return (cls.system && cls.name == u"#32770") || cls.wndExtra >= DLGWINDOWEXTRA;
+}
+
+void MarkDestroying(const std::shared_ptr<Window>& w);
+void FinishDestroy(HWND window);
+
+struct CreateArgs {
+    DWORD exStyle;
+    ClassName className;
+    DWORD style;
+    int x, y, width, height;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LPVOID param;
+    const void* classArg;  // the caller's pointers, for CREATESTRUCT
+    const void* nameArg;
+    bool unicode;
+};
+
+HWND CreateCore(CreateArgs a)
+{
+    std::shared_ptr<Window> w;
+    bool visible = false;
+    {
+        Guard guard(Lock());
+        auto cls = FindClass(a.className, a.instance);
+        if (!cls || !cls->proc) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        const bool child = (a.style & WS_CHILD) != 0;
+        std::shared_ptr<Window> parent;
+        HWND owner = nullptr;
+        if (child) {
+            parent = Find(a.parent);
+            if (!parent) {
+                SetLastError(a.parent ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
+                return nullptr;
+            }
+        } else {
+            parent = Find(Desktop());
+            if (a.parent && a.parent != HWND_MESSAGE) {
+                if (!Find(a.parent)) {
+                    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                    return nullptr;
+                }
+                owner = GetAncestor(a.parent, GA_ROOT);
+            }
+            if (a.menu && !IsMenu(a.menu)) {
+                SetLastError(ERROR_INVALID_MENU_HANDLE);
+                return nullptr;
+            }
+        }
+        if (child) {
+            if (a.x == CW_USEDEFAULT)
+                a.x = a.y = 0;
+            if (a.width == CW_USEDEFAULT)
+                a.width = a.height = 0;
+        } else {
+            if (a.x == CW_USEDEFAULT)
+                a.x = a.y = 0;
+            if (a.width == CW_USEDEFAULT) {
+                a.width = kDefaultWidth;
+                a.height = kDefaultHeight;
+            }
+        }
+        w = std::make_shared<Window>();
+        if (!Allocate(w)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        w->cls = cls;
+        visible = (a.style & WS_VISIBLE) != 0;
+        w->style = a.style & ~WS_VISIBLE;
+        w->exStyle = a.exStyle;
+        w->rect = RECT{a.x, a.y, a.x + std::max(a.width, 0), a.y + std::max(a.height, 0)};
+        w->parent = parent->handle;
+        w->owner = owner;
+        if (child)
+            w->id = reinterpret_cast<UINT_PTR>(a.menu);
+        else
+            w->menu = a.menu;
+        w->instance = a.instance;
+        w->proc = cls->proc;
+        w->unicode = cls->unicode;
+        w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
+        if (IsDialogClass(*cls))
+            w->dialog = std::make_unique<DialogData>();
+        w->queue = CurrentQueue();
+        ++cls->windows;
+        Link(*w, *parent, child);
+    }
+    const HWND handle = w->handle;
+
+    CREATESTRUCTW csW{a.param, a.instance, a.menu, a.parent, a.height, a.width, a.y, a.x,
+                      static_cast<LONG>(a.style), static_cast<LPCWSTR>(a.nameArg),
+                      static_cast<LPCWSTR>(a.classArg), a.exStyle};
+    CREATESTRUCTA csA{a.param, a.instance, a.menu, a.parent, a.height, a.width, a.y, a.x,
+                      static_cast<LONG>(a.style), static_cast<LPCSTR>(a.nameArg),
+                      static_cast<LPCSTR>(a.classArg), a.exStyle};
+    const LPARAM cs = a.unicode ? reinterpret_cast<LPARAM>(&csW) : reinterpret_cast<LPARAM>(&csA);
+
+    if (!Deliver(handle, WM_NCCREATE, 0, cs, a.unicode)) {
+        // Refused before it was created: it only hears WM_NCDESTROY.
+        if (auto gone = Find(handle)) {
+            {
+                Guard guard(Lock());
+                MarkDestroying(gone);
+            }
+            FinishDestroy(handle);
+        }
+        return nullptr;
+    }
+    if (!IsWindow(handle))
+        return nullptr;
+    if (Deliver(handle, WM_CREATE, 0, cs, a.unicode) == -1) {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!IsWindow(handle))
+        return nullptr;
+    RECT client{};
+    {
+        Guard guard(Lock());
+        client = w->rect;
+    }
+    Deliver(handle, WM_SIZE, SIZE_RESTORED,
+            MAKELPARAM(client.right - client.left, client.bottom - client.top), true);
+    Deliver(handle, WM_MOVE, 0, MAKELPARAM(client.left, client.top), true);
+    if (visible && IsWindow(handle))
+        ShowWindow(handle, SW_SHOW);
+    return IsWindow(handle) ? handle : nullptr;
+}
+
+void MarkDestroying(const std::shared_ptr<Window>& w)
+{
+    w->destroying = true;
+    for (HWND child : w->children)
+        if (auto c = Find(child))
+            MarkDestroying(c);
+}
+
+void SendDestroy(HWND window)
+{
+    Deliver(window, WM_DESTROY, 0, 0, true);
+    std::vector<HWND> children;
+    {
+        Guard guard(Lock());
+        if (auto w = Find(window))
+            children = w->children;
+    }
+    for (HWND child : children)
+        if (IsWindow(child))
+            SendDestroy(child);
+}
+
+void FinishDestroy(HWND window)
+{
+    std::vector<HWND> children;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return;
+        children = w->children;
+    }
+    for (HWND child : children)
+        FinishDestroy(child);
+    Deliver(window, WM_NCDESTROY, 0, 0, true);
+
+    std::vector<StvWindowDestroyedHook> hooks;
+    {
+        Guard guard(Lock());
+        hooks = Table().destroyedHooks;
+    }
+    for (auto hook : hooks)
+        hook(window);
+
+    ForgetWindowTimers(window);
+    HMENU menu = nullptr;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return;
+        // Children created while the window was going go with it.
+        std::vector<HWND> late = w->children;
+        for (HWND child : late)
+            if (Find(child))
+                FinishDestroy(child);
+        if (!(w->style & WS_CHILD))
+            menu = w->menu;
+        Unlink(*w);
+        --w->cls->windows;
+        Free(window);
+    }
+    if (menu)
+        DestroyMenuOfWindow(menu);
+}
+
+}  // namespace
+
+// ---- Text helpers ------------------------------------------------------
+
+Text AnsiToText(const char* text, int length)
+{
+    if (!text || length == 0)
+        return {};
+    if (length < 0)
+        length = static_cast<int>(std::strlen(text));
+    if (length == 0)
+        return {};
+    const int needed = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (needed <= 0)
+        return {};
+    Text out(static_cast<size_t>(needed), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, length, out.data(), needed);
+    return out;
+}
+
+std::string TextToAnsi(const Text& text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return {};
+    std::string out(static_cast<size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, out.data(), needed, nullptr, nullptr);
+    return out;
+}
+
+Text WideToText(const WCHAR* text)
+{
+    return text ? Text(text) : Text();
+}
+
+std::string TextToUtf8(const Text& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Text Utf8ToText(const std::string& text)
+{
+    Text out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra >= 0;
+        if (ok) {
+            for (int k = 1; k <= extra; ++k) {
+                if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
+                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+        }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+int CopyOut(const Text& text, WCHAR* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+int CopyOut(const std::string& text, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+bool SameClassName(const Text& a, const Text& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z')
+            x = static_cast<char16_t>(x - 32);
+        if (y >= u'a' && y <= u'z')
+            y = static_cast<char16_t>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// ---- The window table --------------------------------------------------
+
+std::recursive_mutex& Lock()
+{
+    static std::recursive_mutex* mutex = new std::recursive_mutex;  // outlives static destruction
+    return *mutex;
+}
+
+std::shared_ptr<Window> Find(HWND window)
+{
+    const auto value = reinterpret_cast<uintptr_t>(window);
+    if (value == 0 || (value >> 30) != 0)
+        return nullptr;
+    const uint32_t index = value & 0xFFFF;
+    const uint32_t generation = static_cast<uint32_t>(value >> 16);
+    Guard guard(Lock());
+    const WindowTable& t = Table();
+    if (index == 0 || index >= t.slots.size())
+        return nullptr;
+    const Slot& slot = t.slots[index];
+    if (!slot.window || slot.generation != generation)
+        return nullptr;
+    return slot.window;
+}
+
+std::shared_ptr<Window> FindOrFail(HWND window)
+{
+    auto w = Find(window);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+HWND Desktop()
+{
+    Guard guard(Lock());
+    WindowTable& t = Table();
+    if (!t.desktop) {
+        auto w = std::make_shared<Window>();
+        ClassName name;
+        name.name = u"#32769";
+        name.valid = true;
+        w->cls = FindClass(name, nullptr);
+        w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        w->rect = RECT{0, 0, kScreenWidth, kScreenHeight};
+        ++w->cls->windows;
+        t.desktop = Allocate(w);
+    }
+    return t.desktop;
+}
+
+bool IsDescendant(HWND ancestor, HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    while (w) {
+        if (w->parent == ancestor)
+            return ancestor != nullptr;
+        w = Find(w->parent);
+    }
+    return false;
+}
+
+std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue)
+{
+    std::vector<HWND> out;
+    Guard guard(Lock());
+    for (const Slot& slot : Table().slots) {
+        const auto& w = slot.window;
+        if (w && w->paintPending && w->queue.get() == queue && IsWindowVisible(w->handle))
+            out.push_back(w->handle);
+    }
+    return out;
+}
+
+}  // namespace stvuser
+
+using namespace stvuser;
+
+extern "C" {
+
+// ---- Creation and destruction ------------------------------------------
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID param)
+{
+    return CreateCore(CreateArgs{exStyle, ClassNameFromW(className), style, x, y, width, height,
+                                 parent, menu, instance, param, className, windowName, true});
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID param)
+{
+    return CreateCore(CreateArgs{exStyle, ClassNameFromA(className), style, x, y, width, height,
+                                 parent, menu, instance, param, className, windowName, false});
+}
+
+BOOL WINAPI DestroyWindow(HWND window)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return FALSE;
+    if (window == Desktop()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::vector<HWND> owned;
+    {
+        Guard guard(Lock());
+        if (w->destroying)
+            return TRUE;
+        if (!(w->style & WS_CHILD))
+            if (auto desktop = Find(Desktop()))
+                for (HWND top : desktop->children)
+                    if (auto t = Find(top); t && t->owner == window)
+                        owned.push_back(top);
+    }
+    for (HWND o : owned)
+        if (IsWindow(o))
+            DestroyWindow(o);
+    {
+        Guard guard(Lock());
+        if (w->destroying || !Find(window))
+            return TRUE;
+        MarkDestroying(w);
+        w->style &= ~WS_VISIBLE;
+    }
+    ReleaseStateOnDestroy(window);
+    SendDestroy(window);
+    FinishDestroy(window);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND window)
+{
+    return Find(window) ? TRUE : FALSE;
+}
+
+HWND WINAPI GetDesktopWindow()
+{
+    return Desktop();
+}
+
+// ---- The window tree ---------------------------------------------------
+
+HWND WINAPI GetParent(HWND window)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return nullptr;
+    Guard guard(Lock());
+    if (w->style & WS_CHILD)
+        return w->parent;
+    if (w->style & WS_POPUP)
+        return w->owner;
+    return nullptr;
+}
+
+HWND WINAPI GetAncestor(HWND window, UINT flags)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return nullptr;
+    Guard guard(Lock());
+    const HWND desktop = Desktop();
+    if (window == desktop)
+        return nullptr;
+    switch (flags) {
+    case GA_PARENT:
+        return w->parent;
+    case GA_ROOT:
+    case GA_ROOTOWNER: {
+        auto at = w;
+        while (at->parent && at->parent != desktop) {
+            auto up = Find(at->parent);
+            if (!up)
+                break;
+            at = up;
+        }
+        if (flags == GA_ROOTOWNER) {
+            while (at->owner) {
+                auto up = Find(at->owner);
+                if (!up)
+                    break;
+                at = up;
+            }
+        }
+        return at->handle;
+    }
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+}
+
+HWND WINAPI SetParent(HWND child, HWND newParent)
+{
+    auto w = FindOrFail(child);
+    if (!w)
+        return nullptr;
+    Guard guard(Lock());
+    if (!newParent)
+        newParent = Desktop();
+    auto parent = FindOrFail(newParent);
+    if (!parent)
+        return nullptr;
+    if (child == Desktop() || newParent == child || IsDescendant(child, newParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const HWND old = w->parent;
+    Unlink(*w);
+    w->parent = newParent;
+    Link(*w, *parent, false);
+    return old;
+}
+
+HWND WINAPI GetWindow(HWND window, UINT command)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return nullptr;
+    Guard guard(Lock());
+    switch (command) {
+    case GW_CHILD:
+        return w->children.empty() ? nullptr : w->children.front();
+    case GW_OWNER:
+        return (w->style & WS_CHILD) ? nullptr : w->owner;
+    case GW_ENABLEDPOPUP: {
+        if (auto desktop = Find(Desktop()))
+            for (HWND top : desktop->children)
+                if (auto t = Find(top); t && t->owner == window && !(t->style & WS_DISABLED) &&
+                                        (t->style & WS_VISIBLE))
+                    return top;
+        return nullptr;
+    }
+    case GW_HWNDFIRST:
+    case GW_HWNDLAST:
+    case GW_HWNDNEXT:
+    case GW_HWNDPREV: {
+        auto parent = Find(w->parent);
+        if (!parent)
+            return nullptr;
+        const auto& list = parent->children;
+        if (list.empty())
+            return nullptr;
+        if (command == GW_HWNDFIRST)
+            return list.front();
+        if (command == GW_HWNDLAST)
+            return list.back();
+        auto at = std::find(list.begin(), list.end(), window);
+        if (at == list.end())
+            return nullptr;
+        if (command == GW_HWNDNEXT)
+            return (at + 1) == list.end() ? nullptr : *(at + 1);
+        return at == list.begin() ? nullptr : *(at - 1);
+    }
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+}
+
+HWND WINAPI GetTopWindow(HWND window)
+{
+    return GetWindow(window ? window : Desktop(), GW_CHILD);
+}
+
+BOOL WINAPI IsChild(HWND parent, HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    if (!w || !Find(parent))
+        return FALSE;
+    while (w && (w->style & WS_CHILD)) {
+        if (w->parent == parent)
+            return TRUE;
+        w = Find(w->parent);
+    }
+    return FALSE;
+}
+
+}  // extern "C"
+
+namespace {
+
+void CollectDescendants(HWND window, std::vector<HWND>& out)
+{
+    auto w = Find(window);
+    if (!w)
+        return;
+    for (HWND child : w->children) {
+        out.push_back(child);
+        CollectDescendants(child, out);
+    }
+}
+
+BOOL EnumerateList(const std::vector<HWND>& list, WNDENUMPROC callback, LPARAM param)
+{
+    for (HWND h : list) {
+        if (!IsWindow(h))
+            continue;
+        if (!callback(h, param))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+bool TextMatchesNoCase(const Text& a, const Text& b)
+{
+    return SameClassName(a, b);
+}
+
+HWND FindTopLevel(const ClassName& cls, const Text* title)
+{
+    Guard guard(Lock());
+    auto desktop = Find(Desktop());
+    for (HWND top : desktop->children) {
+        auto t = Find(top);
+        if (!t)
+            continue;
+        if (cls.valid && !(cls.atom ? t->cls->atom == cls.atom : SameClassName(t->cls->name, cls.name)))
+            continue;
+        if (title && !TextMatchesNoCase(t->text, *title))
+            continue;
+        return top;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param)
+{
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<HWND> list;
+    {
+        Guard guard(Lock());
+        if (!parent)
+            parent = Desktop();
+        if (!FindOrFail(parent))
+            return FALSE;
+        CollectDescendants(parent, list);
+    }
+    return EnumerateList(list, callback, param);
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param)
+{
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<HWND> list;
+    {
+        Guard guard(Lock());
+        list = Find(Desktop())->children;
+    }
+    return EnumerateList(list, callback, param);
+}
+
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName)
+{
+    Text title = WideToText(windowName);
+    return FindTopLevel(ClassNameFromW(className), windowName ? &title : nullptr);
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    Text title = AnsiToText(windowName);
+    return FindTopLevel(ClassNameFromA(className), windowName ? &title : nullptr);
+}
+
+}  // extern "C"
+
+// ---- Window data -------------------------------------------------------
+
+namespace {
+
+bool DialogSlot(const Window& w, int index, size_t width)
+{
+    return w.dialog && index >= 0 && index % 8 == 0 && index <= static_cast<int>(DWLP_USER) &&
+           (width == 4 || width == 8);
+}
+
+LONG_PTR* DialogField(Window& w, int index)
+{
+    switch (index) {
+    case DWLP_MSGRESULT: return &w.dialog->msgResult;
+    case DWLP_DLGPROC: return reinterpret_cast<LONG_PTR*>(&w.dialog->proc);
+    default: return &w.dialog->user;
+    }
+}
+
+LONG_PTR GetData(HWND window, int index, bool unicode, size_t width)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    Guard guard(Lock());
+    if (index >= 0) {
+        if (DialogSlot(*w, index, width)) {
+            const LONG_PTR value = *DialogField(*w, index);
+            return width == 4 ? static_cast<LONG>(value) : value;
+        }
+        if (static_cast<size_t>(index) + width > w->extra.size()) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        if (width == 4) {
+            LONG value = 0;
+            std::memcpy(&value, w->extra.data() + index, 4);
+            return value;
+        }
+        LONG_PTR value = 0;
+        std::memcpy(&value, w->extra.data() + index, 8);
+        return value;
+    }
+    switch (index) {
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWLP_ID:
+        return (w->style & WS_CHILD) ? static_cast<LONG_PTR>(w->id) : reinterpret_cast<LONG_PTR>(w->menu);
+    case GWLP_USERDATA: return width == 4 ? static_cast<LONG>(w->userData) : w->userData;
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_HINSTANCE:
+        if (width == 4)
+            break;
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_WNDPROC:
+        if (width == 4)
+            break;
+        if (!w->proc)
+            return 0;
+        return reinterpret_cast<LONG_PTR>(unicode ? w->proc : AnsiFaceOf(w->proc));
+    default:
+        break;
+    }
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+LONG_PTR SetData(HWND window, int index, LONG_PTR value, bool unicode, size_t width)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+        const LONG_PTR old = GetData(window, index, unicode, width);
+        STYLESTRUCT ss{static_cast<DWORD>(old), static_cast<DWORD>(value)};
+        const WPARAM which = static_cast<WPARAM>(static_cast<LONG_PTR>(index));
+        Deliver(window, WM_STYLECHANGING, which, reinterpret_cast<LPARAM>(&ss), true);
+        {
+            Guard guard(Lock());
+            if (!Find(window))
+                return 0;
+            (index == GWL_STYLE ? w->style : w->exStyle) = ss.styleNew;
+        }
+        Deliver(window, WM_STYLECHANGED, which, reinterpret_cast<LPARAM>(&ss), true);
+        return old;
+    }
+    Guard guard(Lock());
+    if (index >= 0) {
+        if (DialogSlot(*w, index, width)) {
+            LONG_PTR* field = DialogField(*w, index);
+            const LONG_PTR old = *field;
+            *field = width == 4 ? static_cast<LONG>(value) : value;
+            return width == 4 ? static_cast<LONG>(old) : old;
+        }
+        if (static_cast<size_t>(index) + width > w->extra.size()) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        const LONG_PTR old = GetData(window, index, unicode, width);
+        if (width == 4) {
+            const LONG v = static_cast<LONG>(value);
+            std::memcpy(w->extra.data() + index, &v, 4);
+        } else {
+            std::memcpy(w->extra.data() + index, &value, 8);
+        }
+        return old;
+    }
+    const LONG_PTR old = GetData(window, index, unicode, width);
+    switch (index) {
+    case GWLP_ID:
+        if (w->style & WS_CHILD)
+            w->id = static_cast<UINT_PTR>(value);
+        else
+            w->menu = reinterpret_cast<HMENU>(value);
+        return old;
+    case GWLP_USERDATA:
+        w->userData = width == 4 ? static_cast<LONG>(value) : value;
+        return old;
+    case GWLP_HWNDPARENT:
+        if (!(w->style & WS_CHILD))
+            w->owner = reinterpret_cast<HWND>(value);
+        return old;
+    case GWLP_HINSTANCE:
+        if (width == 4)
+            break;
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+    case GWLP_WNDPROC: {
+        if (width == 4)
+            break;
+        auto proc = reinterpret_cast<WNDPROC>(value);
+        if (!proc) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // Putting back the A face of a built-in procedure restores the
+        // procedure itself.
+        WNDPROC behind = UnicodeBehind(proc);
+        w->unicode = behind != proc ? true : unicode;
+        w->proc = behind;
+        return old;
+    }
+    default:
+        break;
+    }
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+LONG WINAPI GetWindowLongA(HWND window, int index)
+{
+    return static_cast<LONG>(GetData(window, index, false, 4));
+}
+
+LONG WINAPI GetWindowLongW(HWND window, int index)
+{
+    return static_cast<LONG>(GetData(window, index, true, 4));
+}
+
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value)
+{
+    return static_cast<LONG>(SetData(window, index, value, false, 4));
+}
+
+LONG WINAPI SetWindowLongW(HWND window, int index, LONG value)
+{
+    return static_cast<LONG>(SetData(window, index, value, true, 4));
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index)
+{
+    return GetData(window, index, false, 8);
+}
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index)
+{
+    return GetData(window, index, true, 8);
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
+{
+    return SetData(window, index, value, false, 8);
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
+{
+    return SetData(window, index, value, true, 8);
+}
+
+// ---- Window text -------------------------------------------------------
+
+BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text)
+{
+    if (!FindOrFail(window))
+        return FALSE;
+    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
+{
+    if (!FindOrFail(window))
+        return FALSE;
+    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size)
+{
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = 0;
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size)
+{
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = 0;
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextLengthW(HWND window)
+{
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+int WINAPI GetWindowTextLengthA(HWND window)
+{
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// ---- Destruction hooks -------------------------------------------------
+
+void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook)
+{
+    if (!hook)
+        return;
+    Guard guard(Lock());
+    auto& hooks = Table().destroyedHooks;
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
+void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook)
+{
+    Guard guard(Lock());
+    auto& hooks = Table().destroyedHooks;
+    hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
+}
+
+}  // extern "C"

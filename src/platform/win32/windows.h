@@ -1,0 +1,8 @@
+// Everything of the platform layer in one include, for code that calls
+// several of its areas.
+#pragma once
+
+#include "win32/wintypes.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+#include "win32/wingdi.h"

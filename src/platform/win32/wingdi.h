@@ -1,0 +1,463 @@
+// Graphics device interface of the platform layer: device contexts drawing
+// into 32-bit ARGB image surfaces, fonts found through fontconfig and measured
+// with FreeType, text, lines, rectangles, pixels and block transfers.
+//
+// Coordinates are device pixels (no mapping modes); every device context has
+// 96 dots per inch. Colours are COLORREF 0x00BBGGRR; the top byte is ignored.
+#pragma once
+
+#include "win32/wintypes.h"
+
+extern "C" {
+
+// ---- Errors and region answers -----------------------------------------
+#define GDI_ERROR 0xFFFFFFFFu
+#define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
+#define CLR_INVALID 0xFFFFFFFFu
+// Region answers; 0 (RGN_ERROR) is an error.
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
+// ---- Object types ------------------------------------------------------
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_MEMDC 10
+
+// ---- Stock objects -----------------------------------------------------
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+
+// ---- Fonts -------------------------------------------------------------
+#define LF_FACESIZE 32
+
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_EXTRALIGHT 200
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_REGULAR 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_DEMIBOLD 600
+#define FW_BOLD 700
+#define FW_EXTRABOLD 800
+#define FW_HEAVY 900
+
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define EASTEUROPE_CHARSET 238
+#define RUSSIAN_CHARSET 204
+#define GREEK_CHARSET 161
+#define TURKISH_CHARSET 162
+#define BALTIC_CHARSET 186
+#define OEM_CHARSET 255
+
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_STRING_PRECIS 1
+#define OUT_CHARACTER_PRECIS 2
+#define OUT_STROKE_PRECIS 3
+#define OUT_TT_PRECIS 4
+#define OUT_DEVICE_PRECIS 5
+#define OUT_RASTER_PRECIS 6
+#define OUT_TT_ONLY_PRECIS 7
+#define OUT_OUTLINE_PRECIS 8
+
+#define CLIP_DEFAULT_PRECIS 0
+#define CLIP_CHARACTER_PRECIS 1
+#define CLIP_STROKE_PRECIS 2
+
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+#define NONANTIALIASED_QUALITY 3
+#define ANTIALIASED_QUALITY 4
+#define CLEARTYPE_QUALITY 5
+
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+
+// tmPitchAndFamily: TMPF_FIXED_PITCH set means a variable-pitch font.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+
+typedef struct tagLOGFONTA {
+    LONG lfHeight;  // < 0: character (em) height in pixels; > 0: cell height; 0: 16-pixel cell
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+} LOGFONTA, *PLOGFONTA, *LPLOGFONTA;
+
+typedef struct tagLOGFONTW {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
+
+static_assert(sizeof(LOGFONTA) == 60 && sizeof(LOGFONTW) == 92);
+
+typedef struct tagTEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
+
+typedef struct tagTEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+
+static_assert(sizeof(TEXTMETRICA) == 56 && sizeof(TEXTMETRICW) == 60);
+
+// Fonts resolve their face name through fontconfig. A name fontconfig knows
+// exactly is used as it stands; "Arial", "MS Sans Serif", "Tahoma",
+// "Segoe UI", "System" and "" take whatever fontconfig maps them to; every
+// other name falls back to DejaVu Sans. Weights of 600 and above ask for the
+// bold face (drawn emboldened, one pixel wider per character, when the family
+// has none); italic without an italic face is slanted. Advance widths are the
+// unhinted advances rounded to whole pixels, the same for measuring and
+// drawing; there is no kerning. Width, escapement and orientation are kept
+// for GetObject but not applied.
+STVPLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+STVPLATFORM_API HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
+STVPLATFORM_API HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
+                                         int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                                         DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                                         DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+STVPLATFORM_API HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
+                                         int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                                         DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                                         DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+
+// ---- Pens, brushes, bitmaps --------------------------------------------
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+#define PS_STYLE_MASK 0x0000000F
+
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+
+typedef struct tagLOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;  // x is the width; y unused
+    COLORREF lopnColor;
+} LOGPEN, *PLOGPEN, *LPLOGPEN;
+
+typedef struct tagLOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+
+typedef struct tagBITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+STVPLATFORM_API HPEN WINAPI CreatePen(int style, int width, COLORREF color);
+STVPLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+// Every bitmap is a 32-bit surface whatever the device context; a new one is
+// opaque black. A zero width or height gives the 1x1 monochrome stock bitmap.
+// CreateBitmap converts initial bits of 1, 16 (5-5-5), 24 or 32 bits per
+// pixel (rows padded to 16 bits, as device-dependent bitmaps are); 4 and 8
+// bits, which would need a palette, start black.
+STVPLATFORM_API HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
+STVPLATFORM_API HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
+                                            const void* bits);
+
+// ---- Objects -----------------------------------------------------------
+STVPLATFORM_API HGDIOBJ WINAPI GetStockObject(int index);
+// Fonts, pens, brushes and bitmaps. With a null buffer: the size needed.
+STVPLATFORM_API int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
+STVPLATFORM_API int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+STVPLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ object);
+// Answers the object of the same kind selected before, null on error.
+STVPLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
+STVPLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
+// Fails for an object selected into a device context and for a bad handle;
+// a stock object answers TRUE and stays.
+STVPLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ object);
+
+// ---- Device contexts ---------------------------------------------------
+// A memory device context starts on a 1x1 monochrome stock bitmap.
+STVPLATFORM_API HDC WINAPI CreateCompatibleDC(HDC dc);
+STVPLATFORM_API BOOL WINAPI DeleteDC(HDC dc);
+// Null names the screen (1920x1080); a window's device context draws into the
+// window's own surface, sized to its client rectangle.
+STVPLATFORM_API HDC WINAPI GetDC(HWND window);
+STVPLATFORM_API int WINAPI ReleaseDC(HWND window, HDC dc);
+STVPLATFORM_API int WINAPI SaveDC(HDC dc);
+STVPLATFORM_API BOOL WINAPI RestoreDC(HDC dc, int savedDc);
+
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMFONTS 22
+#define NUMCOLORS 24
+#define RASTERCAPS 38
+#define ASPECTX 40
+#define ASPECTY 42
+#define ASPECTXY 44
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define COLORRES 108
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+#define DT_PLOTTER 0
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+#define RC_BITBLT 0x0001
+#define RC_BITMAP64 0x0008
+#define RC_STRETCHBLT 0x0800
+STVPLATFORM_API int WINAPI GetDeviceCaps(HDC dc, int index);
+
+// ---- Text attributes ---------------------------------------------------
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define TA_RTLREADING 256
+#define TA_MASK (TA_BASELINE | TA_CENTER | TA_UPDATECP | TA_RTLREADING)
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Each setter answers the value before; GDI_ERROR / CLR_INVALID / 0 on a bad
+// device context.
+STVPLATFORM_API UINT WINAPI SetTextAlign(HDC dc, UINT align);
+STVPLATFORM_API UINT WINAPI GetTextAlign(HDC dc);
+STVPLATFORM_API COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
+STVPLATFORM_API COLORREF WINAPI GetTextColor(HDC dc);
+STVPLATFORM_API COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
+STVPLATFORM_API COLORREF WINAPI GetBkColor(HDC dc);
+STVPLATFORM_API int WINAPI SetBkMode(HDC dc, int mode);
+STVPLATFORM_API int WINAPI GetBkMode(HDC dc);
+
+// ---- Text --------------------------------------------------------------
+// The A forms take text in the 8-bit code page (CP_ACP).
+STVPLATFORM_API BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
+STVPLATFORM_API BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
+STVPLATFORM_API BOOL WINAPI GetTextExtentPointA(HDC dc, LPCSTR text, int count, LPSIZE size);
+STVPLATFORM_API BOOL WINAPI GetTextExtentPointW(HDC dc, LPCWSTR text, int count, LPSIZE size);
+// fit (when asked) counts the characters whose extent stays within maxExtent;
+// partial[i] is the extent of the first i + 1 characters, for all `count`.
+STVPLATFORM_API BOOL WINAPI GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent,
+                                                  INT* fit, INT* partial, LPSIZE size);
+STVPLATFORM_API BOOL WINAPI GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent,
+                                                  INT* fit, INT* partial, LPSIZE size);
+STVPLATFORM_API BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
+STVPLATFORM_API BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
+// The family of the face the selected font resolved to; answers the number of
+// characters copied (with the terminator), or the size needed when buffer is null.
+STVPLATFORM_API int WINAPI GetTextFaceA(HDC dc, int size, LPSTR buffer);
+STVPLATFORM_API int WINAPI GetTextFaceW(HDC dc, int size, LPWSTR buffer);
+STVPLATFORM_API BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+STVPLATFORM_API BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define ETO_GLYPH_INDEX 0x0010
+#define ETO_PDY 0x2000
+// ETO_OPAQUE fills the rectangle with the background colour, ETO_CLIPPED
+// clips the text to it; advances from `dx` replace the font's when given.
+STVPLATFORM_API BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect,
+                                        LPCSTR text, UINT count, const INT* dx);
+STVPLATFORM_API BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect,
+                                        LPCWSTR text, UINT count, const INT* dx);
+
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_TABSTOP 0x00000080
+#define DT_NOCLIP 0x00000100
+#define DT_EXTERNALLEADING 0x00000200
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_INTERNAL 0x00001000
+#define DT_EDITCONTROL 0x00002000
+#define DT_PATH_ELLIPSIS 0x00004000
+#define DT_END_ELLIPSIS 0x00008000
+#define DT_MODIFYSTRING 0x00010000
+#define DT_RTLREADING 0x00020000
+#define DT_WORD_ELLIPSIS 0x00040000
+#define DT_HIDEPREFIX 0x00100000
+#define DT_PREFIXONLY 0x00200000
+// Answers the height of the text drawn (from the rectangle's top when
+// vertically centred or bottom-aligned), 0 on error; count -1: terminated
+// text. DT_CALCRECT keeps left and top and sets right and bottom to the
+// extent of the lines. Without DT_NOPREFIX, '&' marks (and underlines) the
+// next character and "&&" is one '&'. The ellipsis flags fit each line that
+// is too wide: DT_END_ELLIPSIS cuts its end, DT_PATH_ELLIPSIS the part before
+// the last path component, DT_WORD_ELLIPSIS after the last whole word. With
+// DT_MODIFYSTRING a one-line text the ellipsis changed is written back as
+// shown (prefix marks removed, terminated); the buffer must hold count + 4
+// characters. DT_EXPANDTABS puts tab stops every 8 average character widths
+// (or the DT_TABSTOP count in bits 8-15).
+STVPLATFORM_API int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+STVPLATFORM_API int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+
+// ---- Lines, rectangles, pixels -----------------------------------------
+STVPLATFORM_API BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+// Draws with the selected pen up to, not including, the end point.
+STVPLATFORM_API BOOL WINAPI LineTo(HDC dc, int x, int y);
+STVPLATFORM_API BOOL WINAPI GetCurrentPositionEx(HDC dc, LPPOINT position);
+// Outline with the pen, inside with the brush; right and bottom excluded.
+STVPLATFORM_API BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
+STVPLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+STVPLATFORM_API int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+STVPLATFORM_API COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
+STVPLATFORM_API COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+
+// ---- Clipping ----------------------------------------------------------
+// The clip area is one rectangle: IntersectClipRect narrows it, SelectClipRgn
+// with a null region removes it (other regions are not supported).
+STVPLATFORM_API int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+STVPLATFORM_API int WINAPI SelectClipRgn(HDC dc, HRGN region);
+STVPLATFORM_API int WINAPI GetClipBox(HDC dc, LPRECT rect);
+
+// ---- Block transfers ---------------------------------------------------
+#define SRCCOPY 0x00CC0020u
+#define NOTSRCCOPY 0x00330008u
+#define SRCAND 0x008800C6u
+#define SRCPAINT 0x00EE0086u
+#define SRCINVERT 0x00660046u
+#define PATCOPY 0x00F00021u
+#define DSTINVERT 0x00550009u
+#define BLACKNESS 0x00000042u
+#define WHITENESS 0x00FF0062u
+// The operations above; PATCOPY (with the selected solid brush), DSTINVERT,
+// BLACKNESS and WHITENESS need no source. Other operations fail. Only the
+// part of the source that exists is copied.
+STVPLATFORM_API BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
+                                   int sourceX, int sourceY, DWORD rop);
+STVPLATFORM_API BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+
+// ---- Test and debugging helpers ----------------------------------------
+// The pixels of the surface the device context draws into now: rows of
+// native-endian 32-bit 0xAARRGGBB values, `stride` bytes apart. Valid until
+// the next drawing call or until the surface goes; null for a bad handle.
+STVPLATFORM_API const BYTE* StvGdiGetSurfacePixels(HDC dc, int* width, int* height, int* stride);
+// The pixels of a window's own surface, as above; null before the window's
+// first GetDC and after it is destroyed. For a screen backend showing windows.
+STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* height, int* stride);
+// Writes the device context's surface as a PNG file.
+STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
+
+}  // extern "C"

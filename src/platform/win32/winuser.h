@@ -1,0 +1,1345 @@
+// Window manager of the platform layer: window classes, windows kept in
+// memory, message queues, focus and activation, menus, message boxes and
+// dialogs. Nothing needs a display:
+//   - SendMessage calls the window procedure directly on the calling thread;
+//     PostMessage queues on the queue of the thread that created the window;
+//     GetMessage blocks on that queue, PeekMessage never blocks.
+//   - A window has no frame: its client area is its whole window rectangle.
+//   - Every HWND and HMENU value fits in 31 bits; a destroyed handle is
+//     recognised as invalid (IsWindow answers FALSE, calls fail cleanly).
+//   - Text is stored as UTF-16; the A forms convert with CP_ACP (Windows-1252).
+//   - A message box answers from a scripted answer queue (or its default
+//     button) and is logged; a modal dialog runs a test-installed driver and
+//     then its default action (see "Dialogs" below).
+#pragma once
+
+#include "win32/wintypes.h"
+
+extern "C" {
+
+// ---- Basic types -------------------------------------------------------
+typedef WORD ATOM;
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+
+#ifndef MAKEINTRESOURCEW
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+#endif
+#define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
+#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
+#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+
+// ---- Errors of this area -----------------------------------------------
+#ifndef ERROR_INVALID_WINDOW_HANDLE
+#define ERROR_INVALID_WINDOW_HANDLE 1400
+#endif
+#ifndef ERROR_INVALID_MENU_HANDLE
+#define ERROR_INVALID_MENU_HANDLE 1401
+#endif
+#ifndef ERROR_TLW_WITH_WSCHILD
+#define ERROR_TLW_WITH_WSCHILD 1406
+#endif
+#ifndef ERROR_CANNOT_FIND_WND_CLASS
+#define ERROR_CANNOT_FIND_WND_CLASS 1407
+#endif
+#ifndef ERROR_CLASS_ALREADY_EXISTS
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#endif
+#ifndef ERROR_CLASS_DOES_NOT_EXIST
+#define ERROR_CLASS_DOES_NOT_EXIST 1411
+#endif
+#ifndef ERROR_CLASS_HAS_WINDOWS
+#define ERROR_CLASS_HAS_WINDOWS 1412
+#endif
+#ifndef ERROR_INVALID_INDEX
+#define ERROR_INVALID_INDEX 1413
+#endif
+#ifndef ERROR_CONTROL_ID_NOT_FOUND
+#define ERROR_CONTROL_ID_NOT_FOUND 1421
+#endif
+#ifndef ERROR_NOT_CHILD_WINDOW
+#define ERROR_NOT_CHILD_WINDOW 1442
+#endif
+#ifndef ERROR_MENU_ITEM_NOT_FOUND
+#define ERROR_MENU_ITEM_NOT_FOUND 1456
+#endif
+#ifndef ERROR_INVALID_FLAGS
+#define ERROR_INVALID_FLAGS 1004
+#endif
+
+// ---- Messages ----------------------------------------------------------
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETREDRAW 0x000B
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
+#define WM_QUIT 0x0012
+#define WM_QUERYOPEN 0x0013
+#define WM_ERASEBKGND 0x0014
+#define WM_SYSCOLORCHANGE 0x0015
+#define WM_ENDSESSION 0x0016
+#define WM_SHOWWINDOW 0x0018
+#define WM_SETTINGCHANGE 0x001A
+#define WM_WININICHANGE WM_SETTINGCHANGE
+#define WM_ACTIVATEAPP 0x001C
+#define WM_FONTCHANGE 0x001D
+#define WM_CANCELMODE 0x001F
+#define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
+#define WM_CHILDACTIVATE 0x0022
+#define WM_GETMINMAXINFO 0x0024
+#define WM_NEXTDLGCTL 0x0028
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_DELETEITEM 0x002D
+#define WM_VKEYTOITEM 0x002E
+#define WM_CHARTOITEM 0x002F
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_QUERYDRAGICON 0x0037
+#define WM_COMPAREITEM 0x0039
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_WINDOWPOSCHANGED 0x0047
+#define WM_COPYDATA 0x004A
+#define WM_NOTIFY 0x004E
+#define WM_HELP 0x0053
+#define WM_CONTEXTMENU 0x007B
+#define WM_STYLECHANGING 0x007C
+#define WM_STYLECHANGED 0x007D
+#define WM_DISPLAYCHANGE 0x007E
+#define WM_GETICON 0x007F
+#define WM_SETICON 0x0080
+#define WM_NCCREATE 0x0081
+#define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
+#define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
+#define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_KEYFIRST 0x0100
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
+#define WM_UNICHAR 0x0109
+#define WM_KEYLAST 0x0109
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
+#define WM_MENUCHAR 0x0120
+#define WM_ENTERIDLE 0x0121
+#define WM_CTLCOLORMSGBOX 0x0132
+#define WM_CTLCOLOREDIT 0x0133
+#define WM_CTLCOLORLISTBOX 0x0134
+#define WM_CTLCOLORBTN 0x0135
+#define WM_CTLCOLORDLG 0x0136
+#define WM_CTLCOLORSCROLLBAR 0x0137
+#define WM_CTLCOLORSTATIC 0x0138
+#define WM_MOUSEFIRST 0x0200
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSEWHEEL 0x020A
+#define WM_MOUSELAST 0x020A
+#define WM_PARENTNOTIFY 0x0210
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
+#define WM_SIZING 0x0214
+#define WM_CAPTURECHANGED 0x0215
+#define WM_MOVING 0x0216
+#define WM_ENTERSIZEMOVE 0x0231
+#define WM_EXITSIZEMOVE 0x0232
+#define WM_DROPFILES 0x0233
+#define WM_MOUSEHOVER 0x02A1
+#define WM_MOUSELEAVE 0x02A3
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
+#define WM_PRINT 0x0317
+#define WM_PRINTCLIENT 0x0318
+#define WM_USER 0x0400
+#define WM_APP 0x8000
+
+// WM_ACTIVATE
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+// WM_SIZE
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+#define SIZE_MAXSHOW 3
+#define SIZE_MAXHIDE 4
+// WM_NCHITTEST
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+// WM_MOUSEACTIVATE
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+// WM_SYSCOMMAND
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+// Mouse message key flags
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// ---- Virtual keys ------------------------------------------------------
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_CLEAR 0x0C
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_SELECT 0x29
+#define VK_PRINT 0x2A
+#define VK_EXECUTE 0x2B
+#define VK_SNAPSHOT 0x2C
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_HELP 0x2F
+#define VK_LWIN 0x5B
+#define VK_RWIN 0x5C
+#define VK_APPS 0x5D
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD1 0x61
+#define VK_NUMPAD2 0x62
+#define VK_NUMPAD3 0x63
+#define VK_NUMPAD4 0x64
+#define VK_NUMPAD5 0x65
+#define VK_NUMPAD6 0x66
+#define VK_NUMPAD7 0x67
+#define VK_NUMPAD8 0x68
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_LSHIFT 0xA0
+#define VK_RSHIFT 0xA1
+#define VK_LCONTROL 0xA2
+#define VK_RCONTROL 0xA3
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
+
+// ---- Window styles -----------------------------------------------------
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_MINIMIZE 0x20000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_MAXIMIZE 0x01000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_TILED WS_OVERLAPPED
+#define WS_ICONIC WS_MINIMIZE
+#define WS_SIZEBOX WS_THICKFRAME
+#define WS_OVERLAPPEDWINDOW \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_TILEDWINDOW WS_OVERLAPPEDWINDOW
+#define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
+#define WS_CHILDWINDOW WS_CHILD
+
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_ACCEPTFILES 0x00000010L
+#define WS_EX_TRANSPARENT 0x00000020L
+#define WS_EX_MDICHILD 0x00000040L
+#define WS_EX_TOOLWINDOW 0x00000080L
+#define WS_EX_WINDOWEDGE 0x00000100L
+#define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_CONTEXTHELP 0x00000400L
+#define WS_EX_RIGHT 0x00001000L
+#define WS_EX_LEFT 0x00000000L
+#define WS_EX_RTLREADING 0x00002000L
+#define WS_EX_LTRREADING 0x00000000L
+#define WS_EX_LEFTSCROLLBAR 0x00004000L
+#define WS_EX_RIGHTSCROLLBAR 0x00000000L
+#define WS_EX_CONTROLPARENT 0x00010000L
+#define WS_EX_STATICEDGE 0x00020000L
+#define WS_EX_APPWINDOW 0x00040000L
+#define WS_EX_LAYERED 0x00080000L
+#define WS_EX_NOINHERITLAYOUT 0x00100000L
+#define WS_EX_LAYOUTRTL 0x00400000L
+#define WS_EX_COMPOSITED 0x02000000L
+#define WS_EX_NOACTIVATE 0x08000000L
+#define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
+#define WS_EX_PALETTEWINDOW (WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST)
+
+// Class styles
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_OWNDC 0x0020
+#define CS_CLASSDC 0x0040
+#define CS_PARENTDC 0x0080
+#define CS_NOCLOSE 0x0200
+#define CS_SAVEBITS 0x0800
+#define CS_BYTEALIGNCLIENT 0x1000
+#define CS_BYTEALIGNWINDOW 0x2000
+#define CS_GLOBALCLASS 0x4000
+#define CS_DROPSHADOW 0x00020000
+
+// Dialog styles
+#define DS_ABSALIGN 0x0001L
+#define DS_SYSMODAL 0x0002L
+#define DS_3DLOOK 0x0004L
+#define DS_FIXEDSYS 0x0008L
+#define DS_NOFAILCREATE 0x0010L
+#define DS_LOCALEDIT 0x0020L
+#define DS_SETFONT 0x0040L
+#define DS_MODALFRAME 0x0080L
+#define DS_NOIDLEMSG 0x0100L
+#define DS_SETFOREGROUND 0x0200L
+#define DS_CONTROL 0x0400L
+#define DS_CENTER 0x0800L
+#define DS_CENTERMOUSE 0x1000L
+#define DS_CONTEXTHELP 0x2000L
+#define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
+
+// ---- Window data -------------------------------------------------------
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWL_ID (-12)
+#define GWL_USERDATA (-21)
+#define GWLP_WNDPROC (-4)
+#define GWLP_HINSTANCE (-6)
+#define GWLP_HWNDPARENT (-8)
+#define GWLP_USERDATA (-21)
+#define GWLP_ID (-12)
+// Dialog window data (offsets into the dialog's window bytes).
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC (DWLP_MSGRESULT + sizeof(LRESULT))
+#define DWLP_USER (DWLP_DLGPROC + sizeof(DLGPROC))
+#define DLGWINDOWEXTRA 30
+
+// Class data
+#define GCLP_MENUNAME (-8)
+#define GCLP_HBRBACKGROUND (-10)
+#define GCLP_HCURSOR (-12)
+#define GCLP_HICON (-14)
+#define GCLP_HMODULE (-16)
+#define GCL_CBWNDEXTRA (-18)
+#define GCL_CBCLSEXTRA (-20)
+#define GCLP_WNDPROC (-24)
+#define GCL_STYLE (-26)
+#define GCW_ATOM (-32)
+#define GCLP_HICONSM (-34)
+
+// ---- ShowWindow, SetWindowPos, GetWindow -------------------------------
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+#define SW_SHOWDEFAULT 10
+#define SW_FORCEMINIMIZE 11
+#define SW_MAX 11
+
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_DRAWFRAME SWP_FRAMECHANGED
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+#define SWP_NOCOPYBITS 0x0100
+#define SWP_NOOWNERZORDER 0x0200
+#define SWP_NOREPOSITION SWP_NOOWNERZORDER
+#define SWP_NOSENDCHANGING 0x0400
+#define SWP_DEFERERASE 0x2000
+#define SWP_ASYNCWINDOWPOS 0x4000
+
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)-1)
+#define HWND_NOTOPMOST ((HWND)-2)
+#define HWND_MESSAGE ((HWND)-3)
+#define HWND_BROADCAST ((HWND)0xffff)
+#define HWND_DESKTOP ((HWND)0)
+
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+#define GW_ENABLEDPOPUP 6
+
+#define GA_PARENT 1
+#define GA_ROOT 2
+#define GA_ROOTOWNER 3
+
+#define CW_USEDEFAULT ((int)0x80000000)
+
+// RedrawWindow
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+
+// PeekMessage
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define PM_NOYIELD 0x0002
+
+// ---- System metrics ----------------------------------------------------
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CXFIXEDFRAME SM_CXDLGFRAME
+#define SM_CYFIXEDFRAME SM_CYDLGFRAME
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXCURSOR 13
+#define SM_CYCURSOR 14
+#define SM_CYMENU 15
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
+#define SM_CYKANJIWINDOW 18
+#define SM_MOUSEPRESENT 19
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_DEBUG 22
+#define SM_SWAPBUTTON 23
+#define SM_CXMIN 28
+#define SM_CYMIN 29
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXSIZEFRAME SM_CXFRAME
+#define SM_CYSIZEFRAME SM_CYFRAME
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CXICONSPACING 38
+#define SM_CYICONSPACING 39
+#define SM_MENUDROPALIGNMENT 40
+#define SM_DBCSENABLED 42
+#define SM_CMOUSEBUTTONS 43
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
+#define SM_CXMAXIMIZED 61
+#define SM_CYMAXIMIZED 62
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
+#define SM_CXMENUCHECK 71
+#define SM_CYMENUCHECK 72
+#define SM_MOUSEWHEELPRESENT 75
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
+#define SM_REMOTESESSION 0x1000
+
+// ---- Dialog answers ----------------------------------------------------
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define IDCLOSE 8
+#define IDHELP 9
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
+
+// ---- Buttons -----------------------------------------------------------
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
+#define BS_GROUPBOX 0x00000007L
+#define BS_USERBUTTON 0x00000008L
+#define BS_AUTORADIOBUTTON 0x00000009L
+#define BS_PUSHBOX 0x0000000AL
+#define BS_OWNERDRAW 0x0000000BL
+#define BS_TYPEMASK 0x0000000FL
+#define BS_LEFTTEXT 0x00000020L
+#define BS_TEXT 0x00000000L
+#define BS_ICON 0x00000040L
+#define BS_BITMAP 0x00000080L
+#define BS_LEFT 0x00000100L
+#define BS_RIGHT 0x00000200L
+#define BS_CENTER 0x00000300L
+#define BS_TOP 0x00000400L
+#define BS_BOTTOM 0x00000800L
+#define BS_VCENTER 0x00000C00L
+#define BS_PUSHLIKE 0x00001000L
+#define BS_MULTILINE 0x00002000L
+#define BS_NOTIFY 0x00004000L
+#define BS_FLAT 0x00008000L
+
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#define BM_GETIMAGE 0x00F6
+#define BM_SETIMAGE 0x00F7
+
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+
+#define BN_CLICKED 0
+#define BN_PAINT 1
+#define BN_HILITE 2
+#define BN_UNHILITE 3
+#define BN_DISABLE 4
+#define BN_DOUBLECLICKED 5
+#define BN_SETFOCUS 6
+#define BN_KILLFOCUS 7
+
+// ---- Edit controls -----------------------------------------------------
+#define ES_LEFT 0x0000L
+#define ES_CENTER 0x0001L
+#define ES_RIGHT 0x0002L
+#define ES_MULTILINE 0x0004L
+#define ES_UPPERCASE 0x0008L
+#define ES_LOWERCASE 0x0010L
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOVSCROLL 0x0040L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
+#define ES_OEMCONVERT 0x0400L
+#define ES_READONLY 0x0800L
+#define ES_WANTRETURN 0x1000L
+#define ES_NUMBER 0x2000L
+
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_ERRSPACE 0x0500
+#define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
+
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
+#define EM_REPLACESEL 0x00C2
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
+
+// ---- Static controls ---------------------------------------------------
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
+#define SS_BLACKRECT 0x00000004L
+#define SS_GRAYRECT 0x00000005L
+#define SS_WHITERECT 0x00000006L
+#define SS_BLACKFRAME 0x00000007L
+#define SS_GRAYFRAME 0x00000008L
+#define SS_WHITEFRAME 0x00000009L
+#define SS_SIMPLE 0x0000000BL
+#define SS_LEFTNOWORDWRAP 0x0000000CL
+#define SS_OWNERDRAW 0x0000000DL
+#define SS_BITMAP 0x0000000EL
+#define SS_ETCHEDHORZ 0x00000010L
+#define SS_ETCHEDVERT 0x00000011L
+#define SS_ETCHEDFRAME 0x00000012L
+#define SS_TYPEMASK 0x0000001FL
+#define SS_NOPREFIX 0x00000080L
+#define SS_NOTIFY 0x00000100L
+#define SS_CENTERIMAGE 0x00000200L
+#define SS_SUNKEN 0x00001000L
+#define STN_CLICKED 0
+#define STM_SETICON 0x0170
+#define STM_GETICON 0x0171
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+
+// ---- Dialog manager ----------------------------------------------------
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// ---- Message boxes -----------------------------------------------------
+#define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_YESNOCANCEL 0x00000003L
+#define MB_YESNO 0x00000004L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_CANCELTRYCONTINUE 0x00000006L
+#define MB_ICONHAND 0x00000010L
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONEXCLAMATION 0x00000030L
+#define MB_ICONASTERISK 0x00000040L
+#define MB_USERICON 0x00000080L
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_DEFBUTTON1 0x00000000L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_DEFBUTTON3 0x00000200L
+#define MB_DEFBUTTON4 0x00000300L
+#define MB_APPLMODAL 0x00000000L
+#define MB_SYSTEMMODAL 0x00001000L
+#define MB_TASKMODAL 0x00002000L
+#define MB_HELP 0x00004000L
+#define MB_NOFOCUS 0x00008000L
+#define MB_SETFOREGROUND 0x00010000L
+#define MB_DEFAULT_DESKTOP_ONLY 0x00020000L
+#define MB_TOPMOST 0x00040000L
+#define MB_RIGHT 0x00080000L
+#define MB_RTLREADING 0x00100000L
+#define MB_SERVICE_NOTIFICATION 0x00200000L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_ICONMASK 0x000000F0L
+#define MB_DEFMASK 0x00000F00L
+#define MB_MODEMASK 0x00003000L
+#define MB_MISCMASK 0x0000C000L
+
+// ---- Menus -------------------------------------------------------------
+#define MF_INSERT 0x00000000L
+#define MF_CHANGE 0x00000080L
+#define MF_APPEND 0x00000100L
+#define MF_DELETE 0x00000200L
+#define MF_REMOVE 0x00001000L
+#define MF_BYCOMMAND 0x00000000L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define MF_ENABLED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_UNCHECKED 0x00000000L
+#define MF_CHECKED 0x00000008L
+#define MF_USECHECKBITMAPS 0x00000200L
+#define MF_STRING 0x00000000L
+#define MF_BITMAP 0x00000004L
+#define MF_OWNERDRAW 0x00000100L
+#define MF_POPUP 0x00000010L
+#define MF_MENUBARBREAK 0x00000020L
+#define MF_MENUBREAK 0x00000040L
+#define MF_UNHILITE 0x00000000L
+#define MF_HILITE 0x00000080L
+#define MF_DEFAULT 0x00001000L
+#define MF_SYSMENU 0x00002000L
+#define MF_HELP 0x00004000L
+#define MF_RIGHTJUSTIFY 0x00004000L
+#define MF_MOUSESELECT 0x00008000L
+#define MF_END 0x00000080L
+
+#define MFT_STRING MF_STRING
+#define MFT_BITMAP MF_BITMAP
+#define MFT_MENUBARBREAK MF_MENUBARBREAK
+#define MFT_MENUBREAK MF_MENUBREAK
+#define MFT_OWNERDRAW MF_OWNERDRAW
+#define MFT_RADIOCHECK 0x00000200L
+#define MFT_SEPARATOR MF_SEPARATOR
+#define MFT_RIGHTORDER 0x00002000L
+#define MFT_RIGHTJUSTIFY MF_RIGHTJUSTIFY
+
+#define MFS_GRAYED 0x00000003L
+#define MFS_DISABLED MFS_GRAYED
+#define MFS_CHECKED MF_CHECKED
+#define MFS_HILITE MF_HILITE
+#define MFS_ENABLED MF_ENABLED
+#define MFS_UNCHECKED MF_UNCHECKED
+#define MFS_UNHILITE MF_UNHILITE
+#define MFS_DEFAULT MF_DEFAULT
+
+#define MIIM_STATE 0x00000001
+#define MIIM_ID 0x00000002
+#define MIIM_SUBMENU 0x00000004
+#define MIIM_CHECKMARKS 0x00000008
+#define MIIM_TYPE 0x00000010
+#define MIIM_DATA 0x00000020
+#define MIIM_STRING 0x00000040
+#define MIIM_BITMAP 0x00000080
+#define MIIM_FTYPE 0x00000100
+
+// ---- Structures --------------------------------------------------------
+typedef struct tagWNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+} WNDCLASSA, *PWNDCLASSA, *LPWNDCLASSA;
+
+typedef struct tagWNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+} WNDCLASSW, *PWNDCLASSW, *LPWNDCLASSW;
+
+typedef struct tagWNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+} WNDCLASSEXA, *PWNDCLASSEXA, *LPWNDCLASSEXA;
+
+typedef struct tagWNDCLASSEXW {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+    HICON hIconSm;
+} WNDCLASSEXW, *PWNDCLASSEXW, *LPWNDCLASSEXW;
+
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, *LPCREATESTRUCTA;
+
+typedef struct tagCREATESTRUCTW {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTW, *LPCREATESTRUCTW;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *PMSG, *LPMSG;
+
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
+typedef struct tagSTYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
+
+typedef struct tagCOPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+} COPYDATASTRUCT, *PCOPYDATASTRUCT;
+
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
+
+typedef struct tagMENUITEMINFOA {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPSTR dwTypeData;
+    UINT cch;
+    HBITMAP hbmpItem;
+} MENUITEMINFOA, *LPMENUITEMINFOA;
+typedef const MENUITEMINFOA* LPCMENUITEMINFOA;
+
+typedef struct tagMENUITEMINFOW {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPWSTR dwTypeData;
+    UINT cch;
+    HBITMAP hbmpItem;
+} MENUITEMINFOW, *LPMENUITEMINFOW;
+typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
+
+static_assert(sizeof(MSG) == 48 && sizeof(CREATESTRUCTW) == 80 && sizeof(MENUITEMINFOW) == 80);
+
+// ---- Window classes ----------------------------------------------------
+// Predefined classes: "STATIC", "BUTTON", "EDIT" and "#32770" (dialogs).
+// A class name may be an atom (MAKEINTATOM). Names compare without case.
+STVPLATFORM_API ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
+STVPLATFORM_API ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass);
+STVPLATFORM_API ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass);
+STVPLATFORM_API ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* windowClass);
+STVPLATFORM_API BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
+STVPLATFORM_API BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+STVPLATFORM_API BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA out);
+STVPLATFORM_API BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW out);
+STVPLATFORM_API BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA out);
+STVPLATFORM_API BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW out);
+STVPLATFORM_API int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size);
+STVPLATFORM_API int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size);
+STVPLATFORM_API ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index);
+STVPLATFORM_API ULONG_PTR WINAPI GetClassLongPtrW(HWND window, int index);
+STVPLATFORM_API ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value);
+STVPLATFORM_API ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value);
+
+// ---- Windows -----------------------------------------------------------
+// Messages sent by CreateWindowEx, in order: WM_NCCREATE (DefWindowProc sets
+// the window text from it), WM_CREATE (-1 fails the creation, which then
+// sends WM_DESTROY and WM_NCDESTROY), WM_SIZE, WM_MOVE, and when WS_VISIBLE
+// is asked for, what ShowWindow(SW_SHOW) sends. Child windows join the bottom
+// of their parent's z-order (creation order = tab order), top-level windows
+// the top. CW_USEDEFAULT places a top-level window at (0, 0), 1440 x 810.
+STVPLATFORM_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
+                                            DWORD style, int x, int y, int width, int height,
+                                            HWND parent, HMENU menu, HINSTANCE instance,
+                                            LPVOID param);
+STVPLATFORM_API HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName,
+                                            DWORD style, int x, int y, int width, int height,
+                                            HWND parent, HMENU menu, HINSTANCE instance,
+                                            LPVOID param);
+#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
+#define CreateWindowW(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExW(0, c, n, s, x, y, w, h, p, m, i, a)
+// Owned windows go first, then WM_DESTROY reaches the window and then each
+// descendant (all still exist while it is handled), then WM_NCDESTROY goes to
+// the descendants and last to the window. Focus, capture and activation held
+// inside the tree are released; the window's menu is destroyed.
+STVPLATFORM_API BOOL WINAPI DestroyWindow(HWND window);
+STVPLATFORM_API BOOL WINAPI IsWindow(HWND window);
+// The root window: 1920 x 1080, parent of every top-level window.
+STVPLATFORM_API HWND WINAPI GetDesktopWindow();
+// A child's parent; for a top-level popup its owner; otherwise null.
+STVPLATFORM_API HWND WINAPI GetParent(HWND window);
+STVPLATFORM_API HWND WINAPI SetParent(HWND child, HWND newParent);
+STVPLATFORM_API HWND WINAPI GetAncestor(HWND window, UINT flags);
+STVPLATFORM_API HWND WINAPI GetWindow(HWND window, UINT command);
+STVPLATFORM_API HWND WINAPI GetTopWindow(HWND window);
+STVPLATFORM_API BOOL WINAPI IsChild(HWND parent, HWND window);
+// Visits every descendant, depth first in z-order; stops when the callback
+// answers FALSE.
+STVPLATFORM_API BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
+STVPLATFORM_API BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param);
+STVPLATFORM_API HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+STVPLATFORM_API HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
+
+STVPLATFORM_API LONG WINAPI GetWindowLongA(HWND window, int index);
+STVPLATFORM_API LONG WINAPI GetWindowLongW(HWND window, int index);
+STVPLATFORM_API LONG WINAPI SetWindowLongA(HWND window, int index, LONG value);
+STVPLATFORM_API LONG WINAPI SetWindowLongW(HWND window, int index, LONG value);
+// GWLP_WNDPROC answers the procedure itself; the A/W form of the setter
+// decides which text form the new procedure expects.
+STVPLATFORM_API LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index);
+STVPLATFORM_API LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index);
+STVPLATFORM_API LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+STVPLATFORM_API LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+STVPLATFORM_API LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
+
+STVPLATFORM_API BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+STVPLATFORM_API BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text);
+STVPLATFORM_API int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size);
+STVPLATFORM_API int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size);
+STVPLATFORM_API int WINAPI GetWindowTextLengthA(HWND window);
+STVPLATFORM_API int WINAPI GetWindowTextLengthW(HWND window);
+
+// Answers TRUE when the window was disabled before. Disabling a window takes
+// the focus and the capture away from it and its descendants.
+STVPLATFORM_API BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+STVPLATFORM_API BOOL WINAPI IsWindowEnabled(HWND window);
+// Answers TRUE when the window was visible before.
+STVPLATFORM_API BOOL WINAPI ShowWindow(HWND window, int command);
+// TRUE when the window and all its ancestors have WS_VISIBLE.
+STVPLATFORM_API BOOL WINAPI IsWindowVisible(HWND window);
+STVPLATFORM_API BOOL WINAPI IsIconic(HWND window);
+STVPLATFORM_API BOOL WINAPI IsZoomed(HWND window);
+STVPLATFORM_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Sends WM_WINDOWPOSCHANGING (the procedure may change the WINDOWPOS) and
+// WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE.
+STVPLATFORM_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
+                                         int height, UINT flags);
+STVPLATFORM_API BOOL WINAPI BringWindowToTop(HWND window);
+STVPLATFORM_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+STVPLATFORM_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+STVPLATFORM_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+STVPLATFORM_API BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+STVPLATFORM_API int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
+STVPLATFORM_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+STVPLATFORM_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+
+// Painting. The update area is kept as one rectangle. UpdateWindow sends
+// WM_PAINT to the window and then its descendants when their update area is
+// not empty; the message loop makes WM_PAINT for visible windows that need
+// it once the queue holds nothing else. A delivered WM_PAINT leaves the
+// window valid whether or not its procedure validated it.
+typedef struct tagPAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;  // TRUE when WM_ERASEBKGND left the background to the painter
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+static_assert(sizeof(PAINTSTRUCT) == 72);
+// BeginPaint answers a device context of the window clipped to the update
+// area (sending WM_ERASEBKGND first when the area asked for erasing) and
+// leaves the window valid; EndPaint releases the device context.
+STVPLATFORM_API HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
+STVPLATFORM_API BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
+STVPLATFORM_API BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+STVPLATFORM_API BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
+STVPLATFORM_API BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+STVPLATFORM_API BOOL WINAPI UpdateWindow(HWND window);
+STVPLATFORM_API BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
+
+// Focus, activation, capture. Focus and activation are kept for the whole
+// process; WM_KILLFOCUS reaches the old focus before WM_SETFOCUS reaches the
+// new one.
+STVPLATFORM_API HWND WINAPI SetFocus(HWND window);
+STVPLATFORM_API HWND WINAPI GetFocus();
+STVPLATFORM_API HWND WINAPI SetActiveWindow(HWND window);
+STVPLATFORM_API HWND WINAPI GetActiveWindow();
+STVPLATFORM_API BOOL WINAPI SetForegroundWindow(HWND window);
+STVPLATFORM_API HWND WINAPI GetForegroundWindow();
+STVPLATFORM_API HWND WINAPI SetCapture(HWND window);
+STVPLATFORM_API BOOL WINAPI ReleaseCapture();
+STVPLATFORM_API HWND WINAPI GetCapture();
+
+STVPLATFORM_API int WINAPI GetSystemMetrics(int index);
+
+// Hooks run by DestroyWindow after WM_NCDESTROY, while the handle is still
+// valid (the graphics part drops the window's surface there). Adding the same
+// hook twice keeps one entry.
+typedef void (*StvWindowDestroyedHook)(HWND window);
+STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
+STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
+
+// ---- Messages and queues -----------------------------------------------
+// Text messages (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH, WM_NCCREATE,
+// WM_CREATE, WM_CHAR, EM_REPLACESEL) are converted when an A caller reaches a
+// W procedure or the other way round.
+STVPLATFORM_API LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Filter: null window = every message of the thread; (HWND)-1 = messages
+// posted with a null window only; a window = it and its descendants.
+// WM_QUIT comes once the posted messages are out.
+STVPLATFORM_API BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
+                                         UINT remove);
+STVPLATFORM_API BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
+                                         UINT remove);
+// Blocks until a message arrives; 0 for WM_QUIT, -1 for a bad window filter.
+STVPLATFORM_API BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
+STVPLATFORM_API BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
+// Posts WM_CHAR for a WM_KEYDOWN of a character key (letters follow the
+// shift state that GetKeyState reports).
+STVPLATFORM_API BOOL WINAPI TranslateMessage(const MSG* msg);
+STVPLATFORM_API LRESULT WINAPI DispatchMessageA(const MSG* msg);
+STVPLATFORM_API LRESULT WINAPI DispatchMessageW(const MSG* msg);
+STVPLATFORM_API void WINAPI PostQuitMessage(int exitCode);
+STVPLATFORM_API DWORD WINAPI GetMessageTime();
+STVPLATFORM_API DWORD WINAPI GetMessagePos();
+// Key state as the thread's message retrieval saw WM_KEYDOWN/WM_KEYUP: the
+// high bit set (negative answer) while down, bit 0 toggling on every press.
+STVPLATFORM_API SHORT WINAPI GetKeyState(int virtualKey);
+STVPLATFORM_API SHORT WINAPI GetAsyncKeyState(int virtualKey);
+
+// Timers: WM_TIMER is made by the message retrieval of the thread that set
+// the timer when it is due (at most one pending per timer); with a callback
+// DispatchMessage calls it instead of the window procedure.
+STVPLATFORM_API UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
+STVPLATFORM_API BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
+
+// ---- Default procedures ------------------------------------------------
+STVPLATFORM_API LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Dialog items ------------------------------------------------------
+STVPLATFORM_API HWND WINAPI GetDlgItem(HWND dialog, int id);
+STVPLATFORM_API int WINAPI GetDlgCtrlID(HWND window);
+STVPLATFORM_API BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+STVPLATFORM_API BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+STVPLATFORM_API UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
+STVPLATFORM_API UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size);
+STVPLATFORM_API BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+// Spaces around the number are allowed; anything else, or a value out of
+// range, answers 0 with *translated FALSE.
+STVPLATFORM_API UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+STVPLATFORM_API BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
+STVPLATFORM_API UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
+STVPLATFORM_API BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+STVPLATFORM_API LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                                   LPARAM lParam);
+STVPLATFORM_API LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                                   LPARAM lParam);
+STVPLATFORM_API HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+STVPLATFORM_API HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
+// ---- Dialogs -----------------------------------------------------------
+// A dialog template is module resource "dialog/<id>" (or "dialog/<name>" for
+// a string name), UTF-8 text:
+//
+//   # comment
+//   DIALOG <x> <y> <w> <h> <caption...>
+//   STYLE <style hex> [<extended style hex>]      (optional, second line)
+//   <item id> <class> <style hex> <x> <y> <w> <h> <text...>
+//
+// Coordinates are pixels (MapDialogRect is the identity); hex may carry "0x".
+// Caption and text run to the end of the line; in double quotes they may hold
+// \" \\ \n \t and outer spaces. Items always get WS_CHILD. Without a STYLE
+// line a dialog is WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; a
+// modeless dialog is shown when its style has WS_VISIBLE.
+//
+// DialogBoxParam runs the dialog headless: it is created (items as child
+// windows, created in template order), WM_INITDIALOG is sent (focus goes to
+// the first WS_TABSTOP item unless it answers FALSE), the owner is disabled,
+// the dialog is shown and posted messages are dispatched; then the modal
+// driver (if any) is called once; when the dialog has still not ended,
+// WM_COMMAND IDOK (BN_CLICKED) is sent to it, and when even that does not end
+// it, it ends with IDOK. The owner is enabled again, the dialog destroyed and
+// the EndDialog value answered. A missing template answers -1 with
+// ERROR_RESOURCE_NAME_NOT_FOUND.
+STVPLATFORM_API HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
+                                               DLGPROC dialogProc, LPARAM initParam);
+STVPLATFORM_API HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                               DLGPROC dialogProc, LPARAM initParam);
+#define CreateDialogA(i, t, p, f) CreateDialogParamA(i, t, p, f, 0)
+#define CreateDialogW(i, t, p, f) CreateDialogParamW(i, t, p, f, 0)
+STVPLATFORM_API INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                                               DLGPROC dialogProc, LPARAM initParam);
+STVPLATFORM_API INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner,
+                                               DLGPROC dialogProc, LPARAM initParam);
+#define DialogBoxA(i, t, o, f) DialogBoxParamA(i, t, o, f, 0)
+#define DialogBoxW(i, t, o, f) DialogBoxParamW(i, t, o, f, 0)
+// Ends a modal dialog with `result`; a modeless dialog is hidden.
+STVPLATFORM_API BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
+// Handles a message meant for the dialog or its items: Return presses the
+// default button (IDOK), Escape sends IDCANCEL, Tab moves the focus; other
+// messages are dispatched. FALSE when the message is not the dialog's.
+STVPLATFORM_API BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg);
+STVPLATFORM_API BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
+STVPLATFORM_API BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
+STVPLATFORM_API LONG WINAPI GetDialogBaseUnits();
+
+// Test and utility hooks for dialogs.
+// A template given as text; it takes precedence over module resources. A null
+// module matches every module; null text removes the registration.
+STVPLATFORM_API void StvRegisterDialogTemplate(HMODULE module, int id, const char* text);
+STVPLATFORM_API void StvClearDialogTemplates();
+// Called once per modal dialog run, after it is shown (templateId is 0 for a
+// template named by a string).
+typedef void (*StvModalDialogDriver)(HWND dialog, int templateId, void* user);
+STVPLATFORM_API void StvSetModalDialogDriver(StvModalDialogDriver driver, void* user);
+typedef struct StvModalDialogRecord {
+    int templateId;
+    INT_PTR result;
+    HWND owner;
+} StvModalDialogRecord;
+STVPLATFORM_API int StvModalDialogLogCount();
+STVPLATFORM_API BOOL StvGetModalDialogLog(int index, StvModalDialogRecord* out);
+STVPLATFORM_API void StvClearModalDialogLog();
+
+// ---- Menus -------------------------------------------------------------
+// A bad menu handle answers -1 (counts, states) or FALSE, never crashes.
+// MF_BYCOMMAND searches submenus depth first; MF_BYPOSITION indexes from 0.
+STVPLATFORM_API HMENU WINAPI CreateMenu();
+STVPLATFORM_API HMENU WINAPI CreatePopupMenu();
+// Destroys the submenus too.
+STVPLATFORM_API BOOL WINAPI DestroyMenu(HMENU menu);
+STVPLATFORM_API BOOL WINAPI IsMenu(HMENU menu);
+// With MF_POPUP, idOrSubmenu is the submenu's handle.
+STVPLATFORM_API BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text);
+STVPLATFORM_API BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCWSTR text);
+// Inserts before the item named by `item` (by command or position); position
+// -1 or a position past the end appends.
+STVPLATFORM_API BOOL WINAPI InsertMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu,
+                                        LPCSTR text);
+STVPLATFORM_API BOOL WINAPI InsertMenuW(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu,
+                                        LPCWSTR text);
+STVPLATFORM_API BOOL WINAPI InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition,
+                                            LPCMENUITEMINFOA info);
+STVPLATFORM_API BOOL WINAPI InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition,
+                                            LPCMENUITEMINFOW info);
+STVPLATFORM_API BOOL WINAPI GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition,
+                                             LPMENUITEMINFOA info);
+STVPLATFORM_API BOOL WINAPI GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition,
+                                             LPMENUITEMINFOW info);
+STVPLATFORM_API BOOL WINAPI SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition,
+                                             LPCMENUITEMINFOA info);
+STVPLATFORM_API BOOL WINAPI SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition,
+                                             LPCMENUITEMINFOW info);
+STVPLATFORM_API BOOL WINAPI ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu,
+                                        LPCSTR text);
+STVPLATFORM_API BOOL WINAPI ModifyMenuW(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu,
+                                        LPCWSTR text);
+// DeleteMenu destroys the item's submenu; RemoveMenu keeps it.
+STVPLATFORM_API BOOL WINAPI DeleteMenu(HMENU menu, UINT item, UINT flags);
+STVPLATFORM_API BOOL WINAPI RemoveMenu(HMENU menu, UINT item, UINT flags);
+// Previous MF_CHECKED state, or (DWORD)-1 when the item does not exist.
+STVPLATFORM_API DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT flags);
+STVPLATFORM_API BOOL WINAPI CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check,
+                                               UINT flags);
+// Previous MF_GRAYED / MF_DISABLED bits, or -1 when the item does not exist.
+STVPLATFORM_API BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// State and type flags; for a popup item the low byte holds its flags and
+// the high byte the submenu's item count. (UINT)-1 when missing.
+STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+STVPLATFORM_API int WINAPI GetMenuItemCount(HMENU menu);
+// (UINT)-1 for a popup item or a bad position.
+STVPLATFORM_API UINT WINAPI GetMenuItemID(HMENU menu, int position);
+// Copies the item text (cut to size - 1); with a null buffer answers its length.
+STVPLATFORM_API int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+STVPLATFORM_API int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
+STVPLATFORM_API HMENU WINAPI GetSubMenu(HMENU menu, int position);
+STVPLATFORM_API HMENU WINAPI GetMenu(HWND window);
+STVPLATFORM_API BOOL WINAPI SetMenu(HWND window, HMENU menu);
+STVPLATFORM_API BOOL WINAPI DrawMenuBar(HWND window);
+
+// ---- Message boxes -----------------------------------------------------
+// No box is shown. The owner (its top-level window) is disabled while the box
+// "runs"; the observer sees the box; the answer is the next scripted answer,
+// or else the default button (MB_DEFBUTTON1..4 among the type's buttons; a
+// number past the last button means the first). Every box is logged. A bad
+// owner handle fails (0, ERROR_INVALID_WINDOW_HANDLE) without a box.
+STVPLATFORM_API int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+STVPLATFORM_API int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+STVPLATFORM_API int WINAPI MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type,
+                                         WORD language);
+STVPLATFORM_API int WINAPI MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type,
+                                         WORD language);
+STVPLATFORM_API BOOL WINAPI MessageBeep(UINT type);
+
+// Test hooks for message boxes.
+#define STV_MESSAGEBOX_TEXT_SIZE 4096
+#define STV_MESSAGEBOX_CAPTION_SIZE 512
+typedef struct StvMessageBoxRecord {
+    char text[STV_MESSAGEBOX_TEXT_SIZE];        // UTF-8, cut at a character boundary
+    char caption[STV_MESSAGEBOX_CAPTION_SIZE];  // UTF-8; a null caption reads "Error"
+    UINT type;
+    HWND owner;
+    int answer;  // 0 while the observer runs
+} StvMessageBoxRecord;
+// Answers are used first in, first out, one per box.
+STVPLATFORM_API void StvPushMessageBoxAnswer(int answer);
+STVPLATFORM_API void StvClearMessageBoxScript();
+STVPLATFORM_API int StvMessageBoxLogCount();
+STVPLATFORM_API BOOL StvGetMessageBoxLog(int index, StvMessageBoxRecord* out);
+STVPLATFORM_API void StvClearMessageBoxLog();
+// Called for every box before it takes its answer, so it may still push one.
+typedef void (*StvMessageBoxObserver)(const StvMessageBoxRecord* box, void* user);
+STVPLATFORM_API void StvSetMessageBoxObserver(StvMessageBoxObserver observer, void* user);
+STVPLATFORM_API int StvBeepLogCount();
+// The type of beep `index`, or (UINT)-1 when out of range.
+STVPLATFORM_API UINT StvGetBeep(int index);
+STVPLATFORM_API void StvClearBeepLog();
+
+}  // extern "C"

@@ -1,0 +1,8 @@
+#include "stv/markingtools/main_window.h"
+
+#include "mfc/afxwin.h"
+
+CWnd* GetMainWindow()
+{
+    return AfxGetMainWnd();
+}

@@ -1,0 +1,46 @@
+// The program-wide current state that every record operation reads at the
+// time of the call: the current document and part, the live dirty state of
+// the current document and the undo recording state. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+// Current document number; 0 when no document is current.
+extern int16_t CurrentDocumentNumber;
+// Current part id; 0 is the score, linked parts count from 1.
+extern uint16_t CurrentPartID;
+// Dirty state of the current document while it is current: 0 unchanged since
+// it matched its file, 2 changed.
+extern int32_t CurrentDocumentDirtyState;
+
+// Undo recording: 1 records changes; 0 records nothing (a forced edit still
+// opens a transaction); -2 disables the begin/end edit pair entirely.
+enum : int32_t {
+    kUndoRecordingOn = 1,
+    kUndoRecordingOff = 0,
+    kUndoRecordingDisabled = -2,
+};
+extern int32_t UndoRecordingState;
+
+// The one open undo transaction of the program: its number (0 = none) and
+// the document it belongs to.
+struct OpenUndoTransactionState {
+    uint32_t number;
+    int16_t document;
+};
+extern OpenUndoTransactionState OpenUndoTransaction;
+
+// Dirty states of a document.
+enum : int32_t {
+    kDocumentUnchanged = 0,
+    kDocumentChanged = 2,
+};
+
+// Sets the live dirty state; returns it.
+int32_t SetCurrentDocumentDirty(int32_t state);
+
+// A part id with bit 15 set names no linked part and reads as the score.
+inline bool IsNoPartID(uint16_t partId)
+{
+    return (partId & 0x8000) != 0;
+}

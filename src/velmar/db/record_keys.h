@@ -1,0 +1,133 @@
+// Record families, their tag ranges and the keys by which every record is
+// named: other records by tag, cmper and incident; detail records by tag,
+// cmper pair and incident. Keys remember the document and part they were made
+// in.
+#pragma once
+
+#include <cstdint>
+
+// Tag ranges of the record families.
+constexpr uint16_t kFirstOtherTag = 1;
+constexpr uint16_t kLastOtherTag = 321;
+constexpr uint16_t kFirstDetailTag = 1001;
+constexpr uint16_t kLastDetailTag = 1110;
+constexpr uint16_t kFirstTextTag = 2001;
+constexpr uint16_t kLastTextTag = 2007;
+
+// Payload sizes of one record.
+constexpr int32_t kOtherRecordSize = 12;
+constexpr int32_t kDetailRecordSize = 10;
+
+// Measure specifications keep a store of their own, outside the cmper and
+// incident interface.
+constexpr uint16_t kMeasureSpecTag = 176;
+
+// Special key values.
+constexpr int16_t kIncidentBeforeFirst = -1;    // a forward walk starts here; create appends
+constexpr int16_t kIncidentAfterLast = 0x7FFF;  // a backward walk starts here; delete: all from here on
+constexpr uint16_t kCmperAfterLast = 0xFFFF;    // with kIncidentAfterLast: after every record of a tag
+
+inline bool IsOtherTag(uint16_t tag)
+{
+    return tag >= kFirstOtherTag && tag <= kLastOtherTag;
+}
+inline bool IsDetailTag(uint16_t tag)
+{
+    return tag >= kFirstDetailTag && tag <= kLastDetailTag;
+}
+inline bool IsTextTag(uint16_t tag)
+{
+    return tag >= kFirstTextTag && tag <= kLastTextTag;
+}
+
+// Working tags hold records that document files do not keep.
+bool IsWorkingOtherTag(uint16_t tag);
+bool IsWorkingDetailTag(uint16_t tag);
+
+// The 12-byte payload of an other record: six 16-bit words.
+struct OTHERBLOCK {
+    int16_t words[6];
+};
+static_assert(sizeof(OTHERBLOCK) == 12);
+
+// The 10-byte payload of a detail record: five 16-bit words.
+struct DETAILBLOCK {
+    int16_t words[5];
+};
+static_assert(sizeof(DETAILBLOCK) == 10);
+
+struct OtherRecKey {
+    int16_t document;  // the current document at construction
+    uint16_t tag;
+    uint16_t cmp1;     // the cmper
+    int16_t incident;
+    int16_t partId;    // the current part at construction
+
+    // An empty key of the current document and part.
+    OtherRecKey() { Clear(); }
+    // Note the order: part id before incident.
+    OtherRecKey(uint16_t tag, uint16_t cmp1, int16_t partId, int16_t incident);
+
+    void Clear();
+    void Reset() { Clear(); }
+    bool IsEmpty() const { return tag == 0 && cmp1 == 0; }
+
+    // Orders by document, tag, cmper (unsigned), incident (signed); the part is
+    // not compared. Answers the difference of the first unequal field.
+    static int Compare(const OtherRecKey& a, const OtherRecKey& b);
+};
+static_assert(sizeof(OtherRecKey) == 10);
+
+struct DetailRecKey {
+    int16_t document;
+    uint16_t tag;
+    uint16_t cmp1;
+    uint16_t cmp2;
+    int16_t incident;
+    int16_t partId;
+
+    DetailRecKey() { Clear(); }
+    DetailRecKey(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t partId, int16_t incident);
+
+    void Clear();
+    void Reset() { Clear(); }
+    bool IsEmpty() const { return tag == 0 && cmp1 == 0 && cmp2 == 0; }
+
+    // Orders by document, tag, cmp1, cmp2, incident; the part is not compared.
+    static int Compare(const DetailRecKey& a, const DetailRecKey& b);
+};
+static_assert(sizeof(DetailRecKey) == 12);
+
+// Entry-attached details store the 32-bit entry number as a cmper pair.
+inline uint16_t EntryNumberHigh(int32_t entry)
+{
+    return uint16_t(uint32_t(entry) >> 16);
+}
+inline uint16_t EntryNumberLow(int32_t entry)
+{
+    return uint16_t(uint32_t(entry) & 0xFFFF);
+}
+inline int32_t EntryNumberFromPair(uint16_t cmp1, uint16_t cmp2)
+{
+    return int32_t((uint32_t(cmp1) << 16) | cmp2);
+}
+
+// The key of the ordered maps inside the detail managers: ordered by cmp1,
+// then cmp2, both unsigned.
+class CmperPair {
+public:
+    CmperPair() = default;
+    CmperPair(uint16_t cmp1, uint16_t cmp2) : cmp1(cmp1), cmp2(cmp2) {}
+    CmperPair(const CmperPair& other) = default;
+    CmperPair& operator=(const CmperPair& other) = default;
+    virtual ~CmperPair() = default;
+
+    bool operator<(const CmperPair& other) const
+    {
+        return cmp1 != other.cmp1 ? cmp1 < other.cmp1 : cmp2 < other.cmp2;
+    }
+    bool operator==(const CmperPair& other) const { return cmp1 == other.cmp1 && cmp2 == other.cmp2; }
+
+    uint16_t cmp1 = 0;
+    uint16_t cmp2 = 0;
+};

@@ -1,0 +1,52 @@
+// Byte-order primitives of the document files and the layout descriptors
+// that say which bytes of a record payload form 16- and 32-bit numbers.
+#pragma once
+
+#include <cstdint>
+
+// Reverses the two bytes of a 16-bit number in place.
+inline void SwapBytes16(uint16_t* value)
+{
+    *value = uint16_t((*value >> 8) | (*value << 8));
+}
+inline void SwapBytes16(int16_t* value)
+{
+    SwapBytes16(reinterpret_cast<uint16_t*>(value));
+}
+
+// Reverses the four bytes of a 32-bit number in place: both 16-bit halves are
+// reversed and exchanged.
+inline void SwapWords32(uint32_t* value)
+{
+    const uint32_t v = *value;
+    *value = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+inline void SwapWords32(int32_t* value)
+{
+    SwapWords32(reinterpret_cast<uint32_t*>(value));
+}
+
+// Layout codes of a descriptor, one per field of an incident's payload.
+enum : int32_t {
+    kLayoutText = 0,         // as first code: the payload is text
+    kLayoutByte = 1,         // one byte, left as it is
+    kLayoutWord = 2,         // 16-bit number, reversed
+    kLayoutExchangedWord = 3,  // 16-bit number kept byte-exchanged
+    kLayoutLong = 4,         // 32-bit number, reversed
+    kLayoutTwoChars = 6,     // two characters, left as they are
+    kLayoutTenChars = 7,     // ten characters, left as they are
+    kLayoutSpecial = -1,     // the tag's own routine
+};
+
+// A layout descriptor: a count and up to twelve codes.
+struct SwapLayout {
+    int16_t count;
+    int32_t codes[12];
+};
+
+// The descriptor of an other tag's 12-byte payload.
+const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incident, int32_t fileVersion,
+                                     int32_t applicationVersion);
+// The descriptor of a detail tag's 10-byte payload.
+const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fileVersion,
+                                      int32_t applicationVersion);

@@ -1,0 +1,11 @@
+// The fixed table that ties the numeric other tags 1 to 321 to the
+// two-character codes of older files, the transport file and plug-ins.
+#pragma once
+
+#include <cstdint>
+
+// The tag of a two-character code (first character in the high byte); 0 when
+// the code is not in the table.
+uint16_t OldOtherTagToNew(int16_t code, int flag = 0);
+// The two-character code of a tag; 0 outside 1 to 321.
+int16_t NewOtherTagToOld(uint16_t tag);

@@ -1,0 +1,14 @@
+// The current drawing colour: one program-wide colour reference (red in the
+// low byte, black at start) that text and shapes are drawn in.
+#pragma once
+
+#include "win32/wintypes.h"
+
+// Makes the colour current on the current graphics context unless it is
+// current already; true when it was set.
+bool SetDrawColor(COLORREF colour);
+// Stores the current drawing colour into *colour (nothing for null).
+void GetDrawColor(COLORREF* colour);
+// Remembers the colour as current without asking any context; for the
+// contexts' device colour slots.
+void StoreDrawColor(COLORREF colour);

@@ -1,0 +1,418 @@
+#include "velmar/graphics/gstate.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/dldata.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+
+GState GlobalGState;
+
+namespace {
+
+// Page units per inch, and the 1/64 and 64-times forms the factors relate.
+constexpr float kVvpuPerInch = 288.0f;
+constexpr float kVvpuPerInchOver64 = 4.5f;
+constexpr float kFixedPointScale = 64.0f;
+constexpr float kPercent = 100.0f;
+
+// Indexes of the twelve conversion factors (x first, then y).
+enum {
+    kVvpu64PerDevX,  // 18432 / Rx
+    kVvpuPerDevX,    // 288 / Rx
+    kVvpuX64PerDevX, // 4.5 / Rx: units of 64 VVPU per device unit
+    kDevPerVvpuX64X, // Rx / 4.5
+    kDevPerVvpuX,    // Rx / 288
+    kDevPerVvpu64X,  // Rx / 18432
+    kVvpu64PerDevY,
+    kVvpuPerDevY,
+    kVvpuX64PerDevY,
+    kDevPerVvpuX64Y,
+    kDevPerVvpuY,
+    kDevPerVvpu64Y,
+};
+
+bool FloatsEqual(float a, float b)
+{
+    return a == b || std::fabs(a - b) < kGraphicsFloatTolerance;
+}
+
+bool FloatIsZero(float value)
+{
+    return std::fabs(value) < kGraphicsFloatTolerance;
+}
+
+// Half away from zero: add 0.5 with the value's sign, then truncate.
+int32_t RoundHalfAway(double value)
+{
+    return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
+}
+
+// The factors of one axis from its scaled resolution. The 64-multiples are
+// exact float products of their neighbours.
+void ComputeAxisFactors(float resolution, float* f)
+{
+    f[2] = kVvpuPerInchOver64 / resolution;
+    f[1] = f[2] * kFixedPointScale;
+    f[0] = f[1] * kFixedPointScale;
+    f[3] = resolution / kVvpuPerInchOver64;
+    f[4] = f[3] / kFixedPointScale;
+    f[5] = f[4] / kFixedPointScale;
+}
+
+// Device units per inch at a scale; a negative scale makes device units VVPU.
+float ScaledResolution(int32_t resolution, float scale)
+{
+    if (scale < 0.0f)
+        return kVvpuPerInch;
+    return float(resolution) * scale / kPercent;
+}
+
+EGraphicsContext* ContextForFlags(uint16_t flags)
+{
+    // The PostScript context does not exist yet: while a PostScript kind is
+    // current the flag says so and drawing still reaches the screen context.
+    (void)flags;
+    return &ScreenGraphicsContext;
+}
+
+}  // namespace
+
+GState::GState()
+    : contextFlags(0),
+      outputKind(0),
+      postScriptStateDepth(0),
+      postScriptStateOpen(0),
+      measureOnly(0),
+      xDisplacement(0),
+      yDisplacement(0),
+      yBase(0),
+      pageXOffset(0),
+      verticalViewMargin(0),
+      horizontalViewMargin(0),
+      updateArea{0, 0, 0, 0},
+      elementScaling(kPercent),
+      uniformScale(kPercent),
+      horizontalScale(kPercent),
+      verticalScale(kPercent),
+      fontScaling(kPercent),
+      viewScale(kPercent),
+      factors{},
+      currentContext(nullptr),
+      saveStack(nullptr)
+{
+    SetOutputKind(kOutputScreen);
+    MakeUpdateAreaUnbounded();
+}
+
+GState::GState(const GState& other) : currentContext(nullptr), saveStack(nullptr)
+{
+    CopyFieldsFrom(other);
+    if (other.saveStack)
+        saveStack = new (std::nothrow) STVLIST<SavedGState>(*other.saveStack);
+}
+
+GState& GState::operator=(const GState& other)
+{
+    if (&other == this)
+        return *this;
+    CopyFieldsFrom(other);
+    if (!other.saveStack) {
+        delete saveStack;
+        saveStack = nullptr;
+    } else if (saveStack) {
+        saveStack->Assign(*other.saveStack);
+    } else {
+        saveStack = new (std::nothrow) STVLIST<SavedGState>(*other.saveStack);
+    }
+    return *this;
+}
+
+GState::~GState()
+{
+    delete saveStack;
+}
+
+void GState::CopyFieldsFrom(const GState& other)
+{
+    contextFlags = other.contextFlags;
+    outputKind = other.outputKind;
+    postScriptStateDepth = other.postScriptStateDepth;
+    postScriptStateOpen = other.postScriptStateOpen;
+    measureOnly = other.measureOnly;
+    xDisplacement = other.xDisplacement;
+    yDisplacement = other.yDisplacement;
+    yBase = other.yBase;
+    pageXOffset = other.pageXOffset;
+    verticalViewMargin = other.verticalViewMargin;
+    horizontalViewMargin = other.horizontalViewMargin;
+    updateArea = other.updateArea;
+    elementScaling = other.elementScaling;
+    uniformScale = other.uniformScale;
+    horizontalScale = other.horizontalScale;
+    verticalScale = other.verticalScale;
+    fontScaling = other.fontScaling;
+    viewScale = other.viewScale;
+    for (int i = 0; i < 12; ++i)
+        factors[i] = other.factors[i];
+    currentContext = other.currentContext;
+}
+
+void GState::MakeUpdateAreaUnbounded()
+{
+    updateArea.left = INT_MIN;
+    updateArea.top = INT_MAX;
+    updateArea.right = INT_MAX;
+    updateArea.bottom = INT_MIN;
+}
+
+void GState::SetOutputKind(uint16_t kind)
+{
+    outputKind = kind;
+    contextFlags = (kind == kOutputPostScript || kind == kOutputPostScriptPrinter) ? kGStatePostScriptContextCurrent
+                                                                                   : kGStateScreenContextCurrent;
+    currentContext = ContextForFlags(contextFlags);
+}
+
+void GState::SetHardDisplacement(int32_t x, int32_t y)
+{
+    xDisplacement = x;
+    yDisplacement = y;
+}
+
+void GState::OffsetHardDisplacement(int32_t dx, int32_t dy)
+{
+    xDisplacement += dx;
+    yDisplacement += dy;
+}
+
+void GState::SetScale(float scale, bool force, bool check)
+{
+    if (FloatIsZero(scale))
+        return;
+    if (!force && check && FloatsEqual(scale, uniformScale))
+        return;
+    uniformScale = scale;
+    SetScaleXY(scale, scale, true, force);
+}
+
+void GState::SetScaleXY(float horizontal, float vertical, bool record, bool force)
+{
+    if (!force && FloatsEqual(horizontal, horizontalScale) && FloatsEqual(vertical, verticalScale))
+        return;
+    if (record) {
+        const DLDATA_SCALE_XY change(horizontal, vertical, uniformScale);
+        RecordDisplayData(&change);
+    }
+    // Device units are screen pixels at 100 percent, whichever context is current.
+    const float rx = ScaledResolution(ScreenGraphicsContext.deviceResolutionX, horizontal);
+    const float ry = ScaledResolution(ScreenGraphicsContext.deviceResolutionY, vertical);
+    ComputeAxisFactors(rx, factors + kVvpu64PerDevX);
+    ComputeAxisFactors(ry, factors + kVvpu64PerDevY);
+    horizontalScale = horizontal;
+    verticalScale = vertical;
+}
+
+void GState::SetFontScaling(float value, bool force)
+{
+    if (value <= 0.0f)
+        return;
+    if (!force && value == fontScaling)
+        return;
+    const DLDATA_FONT_SCALING change(value);
+    RecordDisplayData(&change);
+    fontScaling = value;
+    // Choosing the font again makes its realised size follow the scaling.
+    CONTEXTFONTSTATE& state = currentContext->fontState;
+    const FONTSPEC current = state.font;
+    if (current.size != 0) {
+        state.Reset();
+        state.SetFont(current);
+    }
+}
+
+void GState::SetDefaultViewMargins()
+{
+    verticalViewMargin = int32_t(uint16_t(ScreenGraphicsContext.deviceResolutionY) / 4);
+    horizontalViewMargin = int32_t(uint16_t(ScreenGraphicsContext.deviceResolutionX) / 2);
+}
+
+void GState::ReleaseContextDC()
+{
+    currentContext->ReleaseResources();
+}
+
+void GState::PushDeviceState()
+{
+    if (!saveStack) {
+        saveStack = new (std::nothrow) STVLIST<SavedGState>;
+        if (!saveStack)
+            return;
+    }
+    const SavedGState entry{horizontalScale, verticalScale, uniformScale, fontScaling, viewScale, outputKind};
+    saveStack->Add(entry);
+}
+
+void GState::PopDeviceState()
+{
+    if (!saveStack || saveStack->IsEmpty())
+        return;
+    const int32_t top = saveStack->GetCount() - 1;
+    const SavedGState entry = saveStack->ElementAt(top);
+    // The scales come back only as a whole, and only when none is zero.
+    if (!FloatIsZero(entry.horizontalScale) && !FloatIsZero(entry.verticalScale) &&
+        !FloatIsZero(entry.uniformScale) && !FloatIsZero(entry.fontScaling) && !FloatIsZero(entry.viewScale)) {
+        SetScale(entry.uniformScale, false, true);
+        SetFontScaling(entry.fontScaling, false);
+        SetScaleXY(entry.horizontalScale, entry.verticalScale, true, false);
+        viewScale = entry.viewScale;
+    }
+    SetOutputKind(entry.outputKind);
+    saveStack->RemoveAt(top);
+}
+
+void GState::DropTopSavedState()
+{
+    if (saveStack && !saveStack->IsEmpty())
+        saveStack->RemoveAt(saveStack->GetCount() - 1);
+}
+
+bool GState::BeginOutputToDC(HDC dc, float scale, uint16_t kind, bool flag)
+{
+    if (!dc)
+        return BeginOutput(scale, kind, flag);
+    const int32_t depth = GetSaveDepth();
+    PushDeviceState();
+    const uint16_t previousKind = outputKind;
+    SetOutputKind(kind);
+    const bool ok = kind == kOutputScreen ? currentContext->AttachWindowDC(dc, scale)
+                                          : currentContext->AttachDeviceDC(dc, scale, flag);
+    if (!ok) {
+        SetOutputKind(previousKind);
+        if (GetSaveDepth() > depth)
+            DropTopSavedState();
+    }
+    return ok;
+}
+
+bool GState::BeginOutput(float scale, uint16_t kind, bool flag)
+{
+    const int32_t depth = GetSaveDepth();
+    PushDeviceState();
+    const uint16_t previousKind = outputKind;
+    SetOutputKind(kind);
+    const bool ok = (kind == kOutputScreen || kind == kOutputPostScript || kind == kOutputOffscreen)
+                        ? currentContext->AcquireScreenDC(scale)
+                        : currentContext->CreateDeviceDC(scale, flag);
+    if (!ok) {
+        SetOutputKind(previousKind);
+        if (GetSaveDepth() > depth)
+            DropTopSavedState();
+    }
+    return ok;
+}
+
+void GState::EndOutput()
+{
+    if (outputKind == kOutputScreen)
+        currentContext->ReleaseScreenDC();
+    else
+        currentContext->DetachDeviceDC();
+    PopDeviceState();
+}
+
+// ---- Conversions -------------------------------------------------------
+
+int32_t GState::VvpuToDevX(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX]));
+}
+
+int32_t GState::VvpuToDevY(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuY]));
+}
+
+int32_t GState::Vvpu64ToDevX(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpu64X]));
+}
+
+int32_t GState::Vvpu64ToDevY(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpu64Y]));
+}
+
+float GState::VvpuToDevXf(float length) const
+{
+    return length * factors[kDevPerVvpuX];
+}
+
+float GState::VvpuToDevYf(float length) const
+{
+    return length * factors[kDevPerVvpuY];
+}
+
+double GState::VvpuToDevXd(double length) const
+{
+    return length * double(factors[kDevPerVvpuX]);
+}
+
+double GState::VvpuToDevYd(double length) const
+{
+    return length * double(factors[kDevPerVvpuY]);
+}
+
+int32_t GState::DevToVvpuX(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpuPerDevX]));
+}
+
+int32_t GState::DevToVvpuY(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpuPerDevY]));
+}
+
+int32_t GState::DevToVvpu64X(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpu64PerDevX]));
+}
+
+int32_t GState::DevToVvpu64Y(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpu64PerDevY]));
+}
+
+float GState::DevToVvpuXf(float length) const
+{
+    return length * factors[kVvpuPerDevX];
+}
+
+float GState::DevToVvpuYf(float length) const
+{
+    return length * factors[kVvpuPerDevY];
+}
+
+double GState::DevToVvpuXd(double length) const
+{
+    return length * double(factors[kVvpuPerDevX]);
+}
+
+double GState::DevToVvpuYd(double length) const
+{
+    return length * double(factors[kVvpuPerDevY]);
+}
+
+float GState::PageToDevYf(float pageY) const
+{
+    return float(yDisplacement) + (float(yBase) - VvpuToDevYf(pageY));
+}
+
+float GState::DevToPageYf(float deviceY) const
+{
+    return DevToVvpuYf(float(yBase) - (deviceY - float(yDisplacement)));
+}

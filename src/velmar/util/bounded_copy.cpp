@@ -1,0 +1,95 @@
+#include "velmar/util/bounded_copy.h"
+
+#include <cstring>
+
+#include "stv/markingtools/main_window.h"
+#include "stv/shell/main_frame.h"
+#include "velmar/util/platform_services.h"
+
+namespace {
+
+// Set by the first overflow of the run and never cleared: later overflows are
+// faults already reported, and the program is on its way out.
+uint8_t g_overflowReported = 0;
+
+constexpr int kStringOverflowWarning = 7268;
+
+}  // namespace
+
+void MoveMemoryBounded(void* destination, size_t destinationSize, const void* source, size_t count)
+{
+    if (count > destinationSize) {
+        ReportStringOverflow();
+        return;
+    }
+    if (count)
+        std::memmove(destination, source, count);
+}
+
+void CopyStringBounded(char* destination, size_t size, const char* text, size_t count)
+{
+    if (!destination || !text)
+        return;
+    if (count < size) {
+        size_t n = 0;
+        while (n < count && text[n])
+            ++n;
+        std::memmove(destination, text, n);
+        destination[n] = 0;
+        return;
+    }
+    const size_t length = std::strlen(text);
+    if (length + 1 > size) {
+        ReportStringOverflow();
+        return;
+    }
+    std::memmove(destination, text, length + 1);
+}
+
+void AppendTextNBounded(char* destination, size_t size, const char* source, size_t count)
+{
+    if (!destination || !source)
+        return;
+    const size_t used = strnlen(destination, size);
+    if (used >= size) {  // no terminator inside the buffer: nothing can be appended safely
+        ReportStringOverflow();
+        return;
+    }
+    const size_t room = size - used;
+    char* end = destination + used;
+    if (count < room) {
+        size_t n = 0;
+        while (n < count && source[n])
+            ++n;
+        std::memmove(end, source, n);
+        end[n] = 0;
+        return;
+    }
+    const size_t length = std::strlen(source);
+    if (length + 1 > room) {
+        ReportStringOverflow();
+        return;
+    }
+    std::memmove(end, source, length + 1);
+}
+
+void ReportStringOverflow()
+{
+    if (g_overflowReported)
+        return;
+    g_overflowReported = 1;
+    CWnd* mainWindow = GetMainWindow();
+    StvMessageBox(nullptr, MB_ICONEXCLAMATION, kStringOverflowWarning);
+    if (mainWindow)
+        static_cast<CMainFrame*>(mainWindow)->CloseMainWindow(true);
+}
+
+bool IsStringOverflowReported()
+{
+    return g_overflowReported != 0;
+}
+
+void ClearStringOverflowReported()
+{
+    g_overflowReported = 0;
+}

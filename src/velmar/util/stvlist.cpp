@@ -1,0 +1,191 @@
+#include "velmar/util/stvlist.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "velmar/util/bounded_copy.h"
+#include "win32/winbase.h"
+
+namespace {
+
+// The first block holds the largest whole number of items that fits in 32
+// bytes, and at least one item.
+constexpr int32_t kFirstBlockBytes = 32;
+
+int32_t FirstCapacity(int32_t itemSize)
+{
+    if (itemSize >= kFirstBlockBytes)
+        return itemSize;
+    return (kFirstBlockBytes / itemSize) * itemSize;
+}
+
+}  // namespace
+
+STVLIST_BASE::~STVLIST_BASE()
+{
+    FreeStorage();
+}
+
+void STVLIST_BASE::FreeStorage()
+{
+    if (items)
+        HeapFree(GetProcessHeap(), 0, items);
+    items = nullptr;
+    allocated = 0;
+    count = 0;
+}
+
+bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
+{
+    if (n < 0 || itemSize <= 0)
+        return false;
+    const int64_t needed = int64_t(n) * itemSize;
+    if (needed > INT32_MAX)
+        return false;
+    int64_t newSize;
+    if (exact) {
+        newSize = needed;
+    } else if (n == count) {
+        newSize = allocated;
+    } else if (n == 0) {
+        newSize = 0;
+    } else {
+        newSize = (allocated != 0 && n >= count) ? allocated : FirstCapacity(itemSize);
+        while (newSize < needed)
+            newSize *= 2;
+        if (newSize > INT32_MAX)
+            newSize = needed;  // the last doubling would overflow: take what is needed
+    }
+    if (newSize != allocated) {
+        if (newSize > 0) {
+            void* block = items ? HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, items, SIZE_T(newSize))
+                                : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, SIZE_T(newSize));
+            if (!block)
+                return false;
+            items = block;
+        } else {
+            HeapFree(GetProcessHeap(), 0, items);
+            items = nullptr;
+        }
+        allocated = int32_t(newSize);
+    }
+    count = n;
+    return true;
+}
+
+void STVLIST_BASE::ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize)
+{
+    if (!ResizeStorageBytes(n, exact, itemSize))
+        count = n;  // the items past n are gone already; keep the larger block
+}
+
+bool STVLIST_BASE::PointsIntoBlock(const void* p) const
+{
+    if (!items || !p)
+        return false;
+    const char* begin = static_cast<const char*>(items);
+    const char* q = static_cast<const char*>(p);
+    return q >= begin && q < begin + allocated;
+}
+
+void* STVLIST_BASE::CopyBytesAside(const void* p, size_t bytes, bool* failed)
+{
+    *failed = false;
+    if (bytes == 0)
+        return nullptr;
+    void* aside = HeapAlloc(GetProcessHeap(), 0, bytes);
+    if (!aside) {
+        *failed = true;
+        return nullptr;
+    }
+    std::memcpy(aside, p, bytes);
+    return aside;
+}
+
+void STVLIST_BASE::FreeAside(void* p)
+{
+    if (p)
+        HeapFree(GetProcessHeap(), 0, p);
+}
+
+void StvListMoveBytes(void* block, int32_t allocated, int32_t to, int32_t from, int32_t n, int32_t size)
+{
+    if (!block || n <= 0)
+        return;
+    char* base = static_cast<char*>(block);
+    const int64_t room = int64_t(allocated) - int64_t(to) * size;
+    MoveMemoryBounded(base + int64_t(to) * size, room < 0 ? 0 : size_t(room), base + int64_t(from) * size,
+                      size_t(n) * size_t(size));
+}
+
+void StvListQuickSort(void* base, int32_t n, int32_t size, StvItemCompare compare)
+{
+    if (base && n > 1)
+        std::qsort(base, size_t(n), size_t(size), compare);
+}
+
+int32_t BinarySearch(const void* key, const void* base, int32_t count, int32_t itemSize, StvSearchCompare compare,
+                     bool* found, void* userData)
+{
+    if (found)
+        *found = false;
+    int32_t lo = 0;
+    int32_t hi = count;
+    int32_t mid = 0;
+    int c = 0;
+    const char* bytes = static_cast<const char*>(base);
+    while (lo < hi) {
+        mid = (lo + hi - 1) / 2;
+        c = compare(key, bytes + int64_t(mid) * itemSize, userData);
+        if (c == 0) {
+            if (found)
+                *found = true;
+            return mid;
+        }
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return c > 0 ? mid + 1 : mid;
+}
+
+int32_t CHAR_LIST::AppendText(const char* text)
+{
+    if (!text)
+        return -1;
+    const size_t length = std::strlen(text);
+    if (length > size_t(INT32_MAX))
+        return -1;
+    if (length == 0)
+        return count;
+    return Append(int32_t(length), text);
+}
+
+int32_t CHAR_LIST::AppendByte(char value)
+{
+    return Add(value);
+}
+
+CHAR_LIST& CHAR_LIST::AppendTextChained(const char* text)
+{
+    AppendText(text);
+    return *this;
+}
+
+CHAR_LIST& CHAR_LIST::AppendByteChained(char value)
+{
+    AppendByte(value);
+    return *this;
+}
+
+bool CHAR_LIST::LastByteIsZero() const
+{
+    return count > 0 && items && GetItems()[count - 1] == 0;
+}
+
+void CHAR_LIST::EnsureTerminated()
+{
+    if (!LastByteIsZero())
+        AppendByte(0);
+}

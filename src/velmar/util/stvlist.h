@@ -1,0 +1,371 @@
+// STVLIST: the program's growable array. Items are held by value in one block
+// of the process heap, zero-filled when allocated or grown, and moved as raw
+// bytes when the block is reallocated or items are inserted and removed.
+//
+// Element types must therefore survive a byte move: they may own heap memory
+// and have a virtual table, but must not point into themselves, and nobody may
+// keep an item's address across a change of the list's size. libstdc++'s
+// std::string and std::list point into themselves and are refused at compile
+// time. 32-bit lists use int32_t/uint32_t: `long` is 64 bits here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <new>
+#include <string>
+#include <type_traits>
+
+// Element types that must not be moved as bytes. Specialise for a type of
+// ours that points into itself.
+template <typename T>
+struct StvListRelocatable : std::true_type {};
+template <typename C, typename Tr, typename A>
+struct StvListRelocatable<std::basic_string<C, Tr, A>> : std::false_type {};
+template <typename U, typename A>
+struct StvListRelocatable<std::list<U, A>> : std::false_type {};
+
+// compare(key, item, user data): negative, 0 or positive.
+typedef int (*StvSearchCompare)(const void* key, const void* item, void* userData);
+// compare(item a, item b): negative, 0 or positive.
+typedef int (*StvItemCompare)(const void* a, const void* b);
+
+// Binary search over a sorted array: the index of a match (found set), or the
+// index at which the key would be inserted.
+int32_t BinarySearch(const void* key, const void* base, int32_t count, int32_t itemSize,
+                     StvSearchCompare compare, bool* found, void* userData);
+
+class STVLIST_BASE {
+public:
+    STVLIST_BASE() = default;
+    virtual ~STVLIST_BASE();
+
+    int32_t GetCount() const { return count; }
+    int32_t GetAllocated() const { return allocated; }
+    bool IsEmpty() const { return count == 0; }
+
+protected:
+    // The storage routine: adjusts the block for n items of itemSize bytes and
+    // sets the count; constructs and destroys nothing. False, with nothing
+    // changed, when the heap refuses or the size is out of range.
+    bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    // After items past n were destroyed: takes the new count even when the
+    // heap refuses the smaller block (the larger block is kept).
+    void ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    // Frees the block; count and allocated become 0.
+    void FreeStorage();
+    // Whether `p` lies inside this list's block.
+    bool PointsIntoBlock(const void* p) const;
+    // A byte image of `bytes` bytes at p, on the process heap (null on refusal).
+    static void* CopyBytesAside(const void* p, size_t bytes, bool* failed);
+    static void FreeAside(void* p);
+
+    int32_t count = 0;       // items in use
+    int32_t allocated = 0;   // size of the block in bytes, 0 without a block
+    void* items = nullptr;   // the block; null exactly when allocated is 0
+
+    STVLIST_BASE(const STVLIST_BASE&) = delete;
+    STVLIST_BASE& operator=(const STVLIST_BASE&) = delete;
+};
+
+template <typename T>
+class STVLIST : public STVLIST_BASE {
+    static_assert(StvListRelocatable<T>::value,
+                  "STVLIST moves items as raw bytes; this element type points into itself");
+
+public:
+    STVLIST() = default;
+    STVLIST(const STVLIST& other) : STVLIST_BASE() { CopyFrom(other); }
+    STVLIST& operator=(const STVLIST& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~STVLIST() override
+    {
+        DestroyItems(0, count);
+        FreeStorage();
+    }
+
+    // Sets the count, destroying items past it and default-constructing new ones.
+    virtual bool SetCount(int32_t n, bool exact = false)
+    {
+        if (n < 0)
+            return false;
+        if (n < count) {
+            DestroyItems(n, count);
+            ShrinkStorageBytes(n, exact, int32_t(sizeof(T)));
+            return true;
+        }
+        if (n == count)
+            return true;
+        const int32_t old = count;
+        if (!ResizeStorageBytes(n, exact, int32_t(sizeof(T))))
+            return false;
+        ConstructItems(old, n);
+        return true;
+    }
+
+    // Sets the count without constructing or destroying any item.
+    virtual bool SetCountNoInit(int32_t n) { return ResizeStorageBytes(n, false, int32_t(sizeof(T))); }
+
+    bool ResizeStorage(int32_t n, bool exact) { return ResizeStorageBytes(n, exact, int32_t(sizeof(T))); }
+
+    T* GetItems() { return static_cast<T*>(items); }
+    const T* GetItems() const { return static_cast<const T*>(items); }
+
+    // SetCount (count + n) through the virtual table; the old count, or -1.
+    int32_t GrowBy(int32_t n, bool exact = false)
+    {
+        const int32_t old = count;
+        if (n < 0 || int64_t(count) + n > INT32_MAX)
+            return -1;
+        return SetCount(count + n, exact) ? old : -1;
+    }
+
+    // Appends n copies of source (null: default items); the first new index or -1.
+    int32_t Append(int32_t n, const T* source, bool exact = false)
+    {
+        if (!source)
+            return GrowBy(n, exact);
+        if (n < 0 || int64_t(count) + n > INT32_MAX)
+            return -1;
+        // A source inside our own block would move with the block: take a
+        // byte image of it first.
+        bool failed = false;
+        void* aside = PointsIntoBlock(source) ? CopyBytesAside(source, size_t(n) * sizeof(T), &failed) : nullptr;
+        if (failed)
+            return -1;
+        const T* from = aside ? static_cast<const T*>(aside) : source;
+        const int32_t first = count;
+        if (!ResizeStorageBytes(count + n, exact, int32_t(sizeof(T)))) {
+            FreeAside(aside);
+            return -1;
+        }
+        for (int32_t k = 0; k < n; ++k)
+            new (GetItems() + first + k) T(from[k]);
+        FreeAside(aside);
+        return first;
+    }
+
+    int32_t Add(const T& item, bool exact = false) { return Append(1, &item, exact); }
+
+    int32_t AddDefault(bool exact = false)
+    {
+        const int32_t first = count;
+        if (count == INT32_MAX || !ResizeStorageBytes(count + 1, exact, int32_t(sizeof(T))))
+            return -1;
+        new (GetItems() + first) T;
+        return first;
+    }
+
+    void AppendList(const STVLIST& other, bool exact = false)
+    {
+        if (other.count > 0)
+            Append(other.count, other.GetItems(), exact);
+    }
+
+    // Inserts n items at index (copies of source, or default items); a negative
+    // index appends; an index past the end leaves a gap of default items.
+    bool InsertAt(int32_t index, int32_t n, const T* source, bool exact = false)
+    {
+        if (index < 0)
+            return Append(n, source, exact) >= 0;
+        if (n < 0)
+            return false;
+        const int32_t old = count;
+        const int64_t newCount = index < old ? int64_t(old) + n : int64_t(index) + n;
+        if (newCount > INT32_MAX)
+            return false;
+        bool failed = false;
+        void* aside = (source && PointsIntoBlock(source)) ? CopyBytesAside(source, size_t(n) * sizeof(T), &failed)
+                                                          : nullptr;
+        if (failed)
+            return false;
+        const T* from = aside ? static_cast<const T*>(aside) : source;
+        if (!ResizeStorageBytes(int32_t(newCount), exact, int32_t(sizeof(T)))) {
+            FreeAside(aside);
+            return false;
+        }
+        if (index < old)
+            MoveItemsBytes(index + n, index, old - index);
+        else
+            ConstructItems(old, index);
+        for (int32_t k = 0; k < n; ++k) {
+            if (from)
+                new (GetItems() + index + k) T(from[k]);
+            else
+                new (GetItems() + index + k) T;
+        }
+        FreeAside(aside);
+        return true;
+    }
+
+    // Removes up to n items from index; false when index is out of range.
+    bool RemoveRange(int32_t index, int32_t n, bool exact = false)
+    {
+        if (index < 0 || index >= count || !items || n < 0)
+            return false;
+        if (n > count - index)
+            n = count - index;
+        DestroyItems(index, index + n);
+        const int32_t tail = count - index - n;
+        if (tail > 0)
+            MoveItemsBytes(index, index + n, tail);
+        ShrinkStorageBytes(count - n, exact, int32_t(sizeof(T)));
+        return true;
+    }
+
+    bool RemoveAt(int32_t index, bool exact = false) { return RemoveRange(index, 1, exact); }
+
+    // Copies item i out; false (out untouched) when out of range.
+    bool GetAt(int32_t index, T* out) const
+    {
+        if (index < 0 || index >= count || !items || !out)
+            return false;
+        *out = GetItems()[index];
+        return true;
+    }
+
+    // Item i, or this list type's scratch default item, reset to the default
+    // value at every out-of-range call.
+    T& ElementAt(int32_t index)
+    {
+        if (index >= 0 && index < count && items)
+            return GetItems()[index];
+        static T scratch{};
+        scratch = T{};
+        return scratch;
+    }
+    T& operator[](int32_t index) { return ElementAt(index); }
+
+    // First item equal to key; copied into out when given; -1 when none.
+    int32_t Find(const T& key, T* out = nullptr) const
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            if (GetItems()[i] == key) {
+                if (out)
+                    *out = GetItems()[i];
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Sorts items first..end-1 (end < 0: count) when some neighbour pair is out
+    // of order; true when it sorted.
+    bool SortRangeIfNeeded(StvItemCompare compare, int32_t first = 0, int32_t end = -1)
+    {
+        if (end < 0 || end > count)
+            end = count;
+        if (first < 0)
+            first = 0;
+        if (end - first <= 1 || !items)
+            return false;
+        T* base = GetItems();
+        for (int32_t i = first; i < end - 1; ++i) {
+            if (compare(base + i, base + i + 1) > 0) {
+                QuickSortBytes(base + first, end - first, int32_t(sizeof(T)), compare);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Binary search of a sorted list; the match or the insertion point. When out
+    // is given and the position is below count, the item there is copied out.
+    int32_t SearchSorted(StvSearchCompare compare, const void* key, T* out, bool* found,
+                         void* userData = nullptr) const
+    {
+        if (found)
+            *found = false;
+        if (!items)
+            return 0;
+        bool hit = false;
+        const int32_t pos = BinarySearch(key, items, count, int32_t(sizeof(T)), compare, &hit, userData);
+        if (found)
+            *found = hit;
+        if (out && pos < count)
+            *out = GetItems()[pos];
+        return pos;
+    }
+
+    // Lists of 32-bit integers: 0 when empty, else the 32-bit sum of the items
+    // over the count, truncated toward zero.
+    int32_t Average() const
+        requires std::is_same_v<T, int32_t>
+    {
+        if (count <= 0 || !items)
+            return 0;
+        uint32_t sum = 0;  // the sum wraps as a 32-bit value, as the items are 32 bits
+        for (int32_t i = 0; i < count; ++i)
+            sum += uint32_t(GetItems()[i]);
+        return int32_t(sum) / count;
+    }
+
+    void Assign(const STVLIST& other)
+    {
+        if (&other == this)
+            return;
+        SetCount(0, false);
+        FreeStorage();
+        CopyFrom(other);
+    }
+
+protected:
+    void ConstructItems(int32_t from, int32_t to)
+    {
+        for (int32_t i = from; i < to; ++i)
+            new (GetItems() + i) T;
+    }
+    void DestroyItems(int32_t from, int32_t to)
+    {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (int32_t i = from; i < to; ++i)
+                GetItems()[i].~T();
+        }
+    }
+    void MoveItemsBytes(int32_t to, int32_t from, int32_t n);
+    static void QuickSortBytes(void* base, int32_t n, int32_t size, StvItemCompare compare);
+
+private:
+    // Deep copy into an empty list with an exact-size block; reads as empty
+    // when the heap refuses the block.
+    void CopyFrom(const STVLIST& other)
+    {
+        if (other.count <= 0)
+            return;
+        if (!ResizeStorageBytes(other.count, true, int32_t(sizeof(T))))
+            return;
+        for (int32_t i = 0; i < other.count; ++i)
+            new (GetItems() + i) T(other.GetItems()[i]);
+    }
+};
+
+// Shared, size-only helpers behind the template (one body for all types).
+void StvListMoveBytes(void* block, int32_t allocated, int32_t to, int32_t from, int32_t n, int32_t size);
+void StvListQuickSort(void* base, int32_t n, int32_t size, StvItemCompare compare);
+
+template <typename T>
+void STVLIST<T>::MoveItemsBytes(int32_t to, int32_t from, int32_t n)
+{
+    StvListMoveBytes(items, allocated, to, from, n, int32_t(sizeof(T)));
+}
+
+template <typename T>
+void STVLIST<T>::QuickSortBytes(void* base, int32_t n, int32_t size, StvItemCompare compare)
+{
+    StvListQuickSort(base, n, size, compare);
+}
+
+// A byte text buffer; new bytes are not initialised.
+class CHAR_LIST : public STVLIST<char> {
+public:
+    int32_t AppendText(const char* text);
+    int32_t AppendByte(char value);
+    CHAR_LIST& AppendTextChained(const char* text);
+    CHAR_LIST& AppendByteChained(char value);
+    bool LastByteIsZero() const;
+    void EnsureTerminated();
+};
+

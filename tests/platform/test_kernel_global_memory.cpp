@@ -1,0 +1,108 @@
+// Global memory: blocks on the process heap, moveable handles, zero-filling.
+#include "win32/winbase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(KernelGlobalMemory, MoveableBlockIsReachedThroughLock)
+{
+    const long liveBefore = StvHeapLiveBlocks();
+    HGLOBAL block = GlobalAlloc(GHND, 64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), 64u);
+    auto* data = static_cast<unsigned char*>(GlobalLock(block));
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(static_cast<void*>(data), block);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(data[i], 0) << i;
+
+    // Locks nest; the last unlock answers FALSE with no error.
+    EXPECT_EQ(GlobalLock(block), data);
+    EXPECT_TRUE(GlobalUnlock(block));
+    SetLastError(99);
+    EXPECT_FALSE(GlobalUnlock(block));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    EXPECT_FALSE(GlobalUnlock(block));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_LOCKED));
+
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(StvHeapLiveBlocks(), liveBefore);
+}
+
+TEST(KernelGlobalMemory, FixedBlockHandleIsItsAddress)
+{
+    HGLOBAL block = GlobalAlloc(GPTR, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalLock(block), block);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[15], 0);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+}
+
+TEST(KernelGlobalMemory, ReAllocWithZeroInitZeroFillsTheGrownPart)
+{
+    for (UINT kind : {UINT(GMEM_MOVEABLE), UINT(GMEM_FIXED)}) {
+        SCOPED_TRACE(kind);
+        HGLOBAL block = GlobalAlloc(kind, 16);
+        ASSERT_NE(block, nullptr);
+        std::memset(GlobalLock(block), 0xAB, 16);
+        GlobalUnlock(block);
+
+        HGLOBAL grown = GlobalReAlloc(block, 4096, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        ASSERT_NE(grown, nullptr);
+        if (kind == GMEM_MOVEABLE) {
+            EXPECT_EQ(grown, block);  // a moveable block keeps its handle
+        }
+        EXPECT_EQ(GlobalSize(grown), 4096u);
+        const auto* data = static_cast<const unsigned char*>(GlobalLock(grown));
+        int kept = 0, zero = 0;
+        for (int i = 0; i < 16; ++i)
+            kept += data[i] == 0xAB;
+        for (int i = 16; i < 4096; ++i)
+            zero += data[i] == 0;
+        EXPECT_EQ(kept, 16);
+        EXPECT_EQ(zero, 4096 - 16);
+        GlobalUnlock(grown);
+        EXPECT_EQ(GlobalFree(grown), nullptr);
+    }
+}
+
+TEST(KernelGlobalMemory, RefusedAllocationLeavesEverythingAsItWas)
+{
+    StvHeapFailNextAllocations(1);
+    SetLastError(0);
+    EXPECT_EQ(GlobalAlloc(GHND, 32), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+
+    HGLOBAL block = GlobalAlloc(GHND, 32);
+    ASSERT_NE(block, nullptr);
+    static_cast<char*>(GlobalLock(block))[0] = 'k';
+    GlobalUnlock(block);
+    StvHeapFailNextAllocations(1);
+    EXPECT_EQ(GlobalReAlloc(block, 1 << 20, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalSize(block), 32u);
+    EXPECT_EQ(static_cast<char*>(GlobalLock(block))[0], 'k');
+    GlobalUnlock(block);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+}
+
+TEST(KernelGlobalMemory, HandlesThatAreNoBlocksAreRefused)
+{
+    int notABlock = 0;
+    HGLOBAL bogus = &notABlock;
+    SetLastError(0);
+    EXPECT_EQ(GlobalFree(bogus), bogus);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GlobalLock(bogus), nullptr);
+    EXPECT_FALSE(GlobalUnlock(bogus));
+    EXPECT_EQ(GlobalSize(bogus), 0u);
+    EXPECT_EQ(GlobalReAlloc(bogus, 8, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalFree(nullptr), nullptr);
+    EXPECT_EQ(GlobalLock(nullptr), nullptr);
+
+    // A freed block is no block any more.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalFree(block), block);
+}

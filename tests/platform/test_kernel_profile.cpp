@@ -1,0 +1,255 @@
+// Profile (INI) files, on real files in a folder of the test's own.
+#include "win32/path_map.h"
+#include "win32/winbase.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Remembers an environment variable and puts it back.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            value_ = value;
+    }
+    ~SavedEnvironment()
+    {
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
+class ProfileFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "stv_profile_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        settings_ = root_ / "config";  // not there yet: the first write makes it
+        setenv("STV_CONFIG_HOME", settings_.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::string FileText(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void SetFileText(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string Read(const char* section, const char* key, const char* fileName,
+                     const char* defaultText = "<default>")
+    {
+        char buffer[256];
+        const DWORD n = GetPrivateProfileStringA(section, key, defaultText, buffer, sizeof(buffer),
+                                                 fileName);
+        return std::string(buffer, n);
+    }
+
+    SavedEnvironment savedConfigHome_{"STV_CONFIG_HOME"};
+    SavedEnvironment savedXdg_{"XDG_CONFIG_HOME"};
+    SavedEnvironment savedHome_{"HOME"};
+    fs::path root_;
+    fs::path settings_;
+};
+
+}  // namespace
+
+TEST_F(ProfileFiles, WrittenValueIsReadBackFromTheSettingsFolder)
+{
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "Width", "640", "Vistel.ini"));
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "Title", "Stavio Vistel", "Vistel.ini"));
+    EXPECT_EQ(FileText(settings_ / "Vistel.ini"), "[Main]\r\nWidth=640\r\nTitle=Stavio Vistel\r\n");
+    EXPECT_EQ(Read("Main", "Width", "Vistel.ini"), "640");
+    EXPECT_EQ(GetPrivateProfileIntA("Main", "Width", -1, "Vistel.ini"), 640u);
+    // Nothing but the file is left in the folder: no temporary files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileFiles, NamesMatchWithoutRegardToCase)
+{
+    SetFileText(root_ / "case.ini", "[Fonts]\r\nMusicFont=Maestro\r\n");
+    const std::string file = (root_ / "case.ini").string();
+    EXPECT_EQ(Read("FONTS", "musicfont", file.c_str()), "Maestro");
+    // Writing another spelling replaces the value and keeps the file's spelling.
+    EXPECT_TRUE(WritePrivateProfileStringA("fonts", "MUSICFONT", "Jazz", file.c_str()));
+    EXPECT_EQ(FileText(root_ / "case.ini"), "[Fonts]\r\nMusicFont=Jazz\r\n");
+}
+
+TEST_F(ProfileFiles, ValuesAreTrimmedAndLoseTheirQuotes)
+{
+    SetFileText(root_ / "values.ini",
+                "; a comment\n"
+                "[S]\n"
+                "  spaced  =   some value \t\n"
+                "quoted=\"  kept blanks  \"\n"
+                "half=\"open\n"
+                "empty=\n"
+                "pi = 3.14\r\n");
+    const std::string file = (root_ / "values.ini").string();
+    EXPECT_EQ(Read("S", "spaced", file.c_str()), "some value");
+    EXPECT_EQ(Read("S", "quoted", file.c_str()), "  kept blanks  ");
+    EXPECT_EQ(Read("S", "half", file.c_str()), "\"open");
+    EXPECT_EQ(Read("S", "empty", file.c_str()), "");
+    EXPECT_EQ(Read("S", "pi", file.c_str()), "3.14");
+}
+
+TEST_F(ProfileFiles, MissingEntriesGiveTheDefault)
+{
+    SetFileText(root_ / "d.ini", "[S]\r\nk=v\r\n");
+    const std::string file = (root_ / "d.ini").string();
+    EXPECT_EQ(Read("S", "other", file.c_str()), "<default>");
+    EXPECT_EQ(Read("Other", "k", file.c_str()), "<default>");
+    EXPECT_EQ(Read("S", "other", file.c_str(), "trailing  \t "), "trailing");
+    EXPECT_EQ(Read("S", "other", file.c_str(), nullptr), "");
+    EXPECT_EQ(Read("S", "k", "NoSuchFile.ini"), "<default>");
+    EXPECT_EQ(GetPrivateProfileIntA("S", "other", 77, file.c_str()), 77u);
+    EXPECT_FALSE(fs::exists(settings_));  // reading never creates anything
+}
+
+TEST_F(ProfileFiles, TextIsCutToTheBuffer)
+{
+    SetFileText(root_ / "cut.ini", "[S]\r\nk=abcdef\r\n");
+    const std::string file = (root_ / "cut.ini").string();
+    char buffer[8] = "xxxxxxx";
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", buffer, 4, file.c_str()), 3u);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", buffer, 1, file.c_str()), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", buffer, 0, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", nullptr, 8, file.c_str()), 0u);
+}
+
+TEST_F(ProfileFiles, IntegersAreDecimalOrHexadecimal)
+{
+    SetFileText(root_ / "int.ini",
+                "[N]\r\nplain=42\r\nhex=0x1F\r\nupper=0X10\r\nneg=-5\r\nlead=12abc\r\n"
+                "text=abc\r\nempty=\r\nquoted=\"7\"\r\nspaced=  9  \r\n");
+    const std::string file = (root_ / "int.ini").string();
+    struct Case {
+        const char* key;
+        UINT value;
+    };
+    const Case cases[] = {{"plain", 42},     {"hex", 31},  {"upper", 16},    {"neg", UINT(-5)},
+                          {"lead", 12},      {"text", 0},  {"empty", 1234}, {"quoted", 7},
+                          {"spaced", 9},     {"missing", 1234}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(GetPrivateProfileIntA("N", c.key, 1234, file.c_str()), c.value);
+    }
+}
+
+TEST_F(ProfileFiles, NullKeyListsKeysAndNullSectionListsSections)
+{
+    SetFileText(root_ / "list.ini",
+                "[One]\r\nalpha=1\r\nbeta=2\r\nALPHA=3\r\n\r\n[Two]\r\ngamma=3\r\n[one]\r\ndelta=4\r\n");
+    const std::string file = (root_ / "list.ini").string();
+    EXPECT_EQ(Read("one", nullptr, file.c_str()), std::string("alpha\0beta\0", 11));
+    EXPECT_EQ(Read(nullptr, nullptr, file.c_str()), std::string("One\0Two\0", 8));
+
+    // The list ends with a second NUL, and is cut with two NULs when too long.
+    char buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    EXPECT_EQ(GetPrivateProfileStringA("One", nullptr, "", buffer, 16, file.c_str()), 11u);
+    EXPECT_EQ(std::string(buffer, 12), std::string("alpha\0beta\0\0", 12));
+    EXPECT_EQ(GetPrivateProfileStringA("One", nullptr, "", buffer, 5, file.c_str()), 3u);
+    EXPECT_EQ(std::string(buffer, 5), std::string("alp\0\0", 5));
+
+    // A missing section or file lists nothing.
+    EXPECT_EQ(GetPrivateProfileStringA("None", nullptr, "", buffer, 16, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, 16, "Missing.ini"), 0u);
+}
+
+TEST_F(ProfileFiles, NullTextDeletesTheKeyAndNullKeyTheSection)
+{
+    SetFileText(root_ / "del.ini",
+                "; kept comment\r\n[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[C]\r\nw=4\r\n");
+    const std::string file = (root_ / "del.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("a", "X", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("b", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(FileText(root_ / "del.ini"), "; kept comment\r\n[A]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n");
+    // Deleting what is not there changes nothing and succeeds.
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "none", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("None", nullptr, nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("None", nullptr, nullptr, "Never.ini"));
+    EXPECT_FALSE(fs::exists(settings_ / "Never.ini"));
+}
+
+TEST_F(ProfileFiles, NewKeysJoinTheirSectionAndNewSectionsGoAtTheEnd)
+{
+    SetFileText(root_ / "add.ini", "[A]\nx=1\n\n[B]\nz=3");
+    const std::string file = (root_ / "add.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "y", "2", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("C", "w", "4", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("B", "z", "", file.c_str()));
+    EXPECT_EQ(FileText(root_ / "add.ini"), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=\r\n\r\n[C]\r\nw=4\r\n");
+}
+
+TEST_F(ProfileFiles, EveryCallReadsTheFileAfresh)
+{
+    const std::string file = (root_ / "fresh.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "first", file.c_str()));
+    EXPECT_EQ(Read("S", "k", file.c_str()), "first");
+    SetFileText(root_ / "fresh.ini", "[S]\r\nk=changed outside\r\n");
+    EXPECT_EQ(Read("S", "k", file.c_str()), "changed outside");
+}
+
+TEST_F(ProfileFiles, WindowsPathsMapOntoPosixPaths)
+{
+    std::string windowsPath = "C:" + root_.string() + "/Sub.ini";
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "v", windowsPath.c_str()));
+    EXPECT_TRUE(fs::exists(root_ / "Sub.ini"));
+    EXPECT_EQ(Read("S", "k", windowsPath.c_str()), "v");
+    EXPECT_EQ(StvPosixPath("C:\\Data\\a.ini"), "/Data/a.ini");
+    EXPECT_EQ(StvPosixPath("rel\\a.ini"), "rel/a.ini");
+    EXPECT_EQ(StvPosixPath("/already/posix"), "/already/posix");
+}
+
+TEST_F(ProfileFiles, WriteIntoAMissingFolderFails)
+{
+    const std::string file = (root_ / "no" / "such" / "x.ini").string();
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", file.c_str()));
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "k", "v", "x.ini"));
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
+}
+
+TEST_F(ProfileFiles, SettingsFolderFollowsTheEnvironment)
+{
+    EXPECT_EQ(StvSettingsFolder(), settings_.string());
+    unsetenv("STV_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", (root_ / "xdg").c_str(), 1);
+    EXPECT_EQ(StvSettingsFolder(), (root_ / "xdg" / "StavioVistel").string());
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "v", "Xdg.ini"));
+    EXPECT_TRUE(fs::exists(root_ / "xdg" / "StavioVistel" / "Xdg.ini"));
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", root_.c_str(), 1);
+    EXPECT_EQ(StvSettingsFolder(), (root_ / ".config" / "StavioVistel").string());
+}

@@ -1,0 +1,289 @@
+// The framework classes: CWnd's handle map and wrappers, CDialog's modal
+// and modeless runs and the routing of its messages to virtual functions.
+#include "mfc/afxwin.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr UINT kNameDialog = 710;
+constexpr int kNameEdit = 101;
+constexpr int kOption = 102;
+
+const char kNameTemplate[] =
+    "DIALOG 0 0 200 100 Name\n"
+    "101 EDIT 50010080 5 20 100 14\n"
+    "102 BUTTON 50010003 5 40 100 14 Option\n"
+    "1 BUTTON 50010001 5 60 40 14 OK\n"
+    "2 BUTTON 50010000 50 60 40 14 Cancel\n";
+
+std::function<void(HWND, int)> g_drive;
+
+void Drive(HWND dialog, int templateId, void*)
+{
+    if (g_drive)
+        g_drive(dialog, templateId);
+}
+
+class NameDialog : public CDialog {
+public:
+    explicit NameDialog(CWnd* parent = nullptr) : CDialog(kNameDialog, parent) {}
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        hwndInInit = m_hWnd;
+        SetDlgItemText(kNameEdit, u"Preset");
+        return TRUE;
+    }
+
+    void OnOK() override
+    {
+        WCHAR text[64] = {};
+        GetDlgItemText(kNameEdit, text, 64);
+        typed = text;
+        CDialog::OnOK();
+    }
+
+    void OnCancel() override
+    {
+        ++cancels;
+        CDialog::OnCancel();
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kOption && HIWORD(wParam) == BN_CLICKED) {
+            ++optionClicks;
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+
+    void PostNcDestroy() override { ++goneNotices; }
+
+    HWND hwndInInit = nullptr;
+    std::u16string typed;
+    int cancels = 0;
+    int optionClicks = 0;
+    int goneNotices = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP)
+            return 4321;
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CountingWnd : public CWnd {
+public:
+    int goneNotices = 0;
+
+protected:
+    void PostNcDestroy() override { ++goneNotices; }
+};
+
+class UserMfc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StvClearDialogTemplates();
+        StvRegisterDialogTemplate(nullptr, kNameDialog, kNameTemplate);
+        StvSetModalDialogDriver(Drive, nullptr);
+        g_drive = nullptr;
+    }
+
+    void TearDown() override
+    {
+        g_drive = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        StvClearDialogTemplates();
+        AfxSetResourceHandle(nullptr);
+    }
+};
+
+TEST_F(UserMfc, DoModalRoutesInitCommandsAndOk)
+{
+    NameDialog dialog;
+    LRESULT custom = 0;
+    std::u16string seenPreset;
+    bool permanent = false;
+    HWND running = nullptr;
+    g_drive = [&](HWND d, int id) {
+        EXPECT_EQ(id, static_cast<int>(kNameDialog));
+        running = d;
+        permanent = CWnd::FromHandlePermanent(d) == &dialog;
+        WCHAR text[64] = {};
+        GetDlgItemTextW(d, kNameEdit, text, 64);
+        seenPreset = text;
+        SendDlgItemMessageW(d, kOption, BM_CLICK, 0, 0);
+        custom = SendMessageW(d, WM_APP, 0, 0);
+        CWnd* edit = CWnd::FromHandle(GetDlgItem(d, kNameEdit));
+        ASSERT_NE(edit, nullptr);
+        edit->SetWindowText(u"Typed");
+        SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.hwndInInit, running);
+    EXPECT_TRUE(permanent);
+    EXPECT_EQ(seenPreset, u"Preset");
+    EXPECT_EQ(dialog.optionClicks, 1);
+    EXPECT_EQ(custom, 4321);
+    EXPECT_EQ(dialog.typed, u"Typed");
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.goneNotices, 1);
+    EXPECT_EQ(CWnd::FromHandle(running), nullptr);
+}
+
+TEST_F(UserMfc, CancelAndCloseReachOnCancel)
+{
+    NameDialog dialog;
+    g_drive = [](HWND d, int) { SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    g_drive = [](HWND d, int) { SendMessageW(d, WM_CLOSE, 0, 0); };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.cancels, 2);
+}
+
+TEST_F(UserMfc, UnhandledMessagesAreLeftToTheDialogManager)
+{
+    NameDialog dialog;
+    std::u16string caption;
+    g_drive = [&](HWND d, int) {
+        WCHAR text[32] = {};
+        GetWindowTextW(d, text, 32);  // WM_GETTEXT passes through WindowProc to the default
+        caption = text;
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);  // the default action reaches OnOK
+    EXPECT_EQ(caption, u"Name");
+    EXPECT_EQ(dialog.typed, u"Preset");
+}
+
+TEST_F(UserMfc, DoModalUsesTheResourceHandle)
+{
+    EXPECT_EQ(AfxGetResourceHandle(), GetModuleHandleA(nullptr));
+    const auto module = reinterpret_cast<HINSTANCE>(0x6000);
+    StvRegisterDialogTemplate(module, 720, "DIALOG 0 0 10 10 From the module\n");
+    AfxSetResourceHandle(module);
+    EXPECT_EQ(AfxGetResourceHandle(), module);
+    CDialog fromModule(720);
+    EXPECT_EQ(fromModule.DoModal(), IDOK);
+    AfxSetResourceHandle(nullptr);
+    CDialog missing(9999);
+    EXPECT_EQ(missing.DoModal(), -1);
+}
+
+TEST_F(UserMfc, OwnerIsDisabledWhileTheDialogRuns)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.Attach(CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100,
+                                             nullptr, nullptr, nullptr, nullptr)));
+    NameDialog dialog(&frame);
+    bool enabledDuring = true;
+    HWND owner = nullptr;
+    g_drive = [&](HWND d, int) {
+        enabledDuring = frame.IsWindowEnabled();
+        owner = ::GetParent(d);
+    };
+    dialog.DoModal();
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(owner, frame.m_hWnd);
+    EXPECT_TRUE(frame.IsWindowEnabled());
+}
+
+TEST_F(UserMfc, ModelessDialogLivesUntilDestroyed)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.Attach(CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                             nullptr, nullptr)));
+    NameDialog dialog;
+    ASSERT_TRUE(dialog.Create(kNameDialog, &frame));
+    ASSERT_TRUE(IsWindow(dialog.m_hWnd));
+    EXPECT_EQ(dialog.GetParent(), &frame);
+    WCHAR text[32] = {};
+    dialog.GetDlgItemText(kNameEdit, text, 32);
+    EXPECT_EQ(std::u16string(text), u"Preset");
+    EXPECT_FALSE(dialog.Create(kNameDialog, &frame));  // already has a window
+    EXPECT_TRUE(dialog.DestroyWindow());
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.goneNotices, 1);
+}
+
+TEST_F(UserMfc, AttachDetachAndTheHandleMap)
+{
+    HWND window = CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(reinterpret_cast<HWND>(0x1234)), nullptr);
+
+    CWnd* temporary = CWnd::FromHandle(window);
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->m_hWnd, window);
+    EXPECT_EQ(CWnd::FromHandle(window), temporary);
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+
+    CountingWnd wnd;
+    ASSERT_TRUE(wnd.Attach(window));  // takes over from the temporary
+    EXPECT_EQ(CWnd::FromHandle(window), &wnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), &wnd);
+    CWnd other;
+    EXPECT_FALSE(other.Attach(window));
+    EXPECT_FALSE(wnd.Attach(window));
+    EXPECT_EQ(wnd.Detach(), window);
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+    EXPECT_EQ(wnd.Detach(), nullptr);
+
+    ASSERT_TRUE(wnd.Attach(window));
+    DestroyWindow(window);
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+    EXPECT_EQ(wnd.goneNotices, 1);
+    EXPECT_FALSE(wnd.Attach(window));
+
+    HWND another = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    CWnd::FromHandle(another);
+    CWnd::DeleteTempMap();
+    EXPECT_NE(CWnd::FromHandle(another), nullptr);
+    {
+        CWnd owner;
+        owner.Attach(another);
+    }
+    EXPECT_FALSE(IsWindow(another));  // a CWnd takes its window along
+}
+
+TEST_F(UserMfc, WrappersReachTheWindow)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Attach(CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                              nullptr, nullptr)));
+    CWnd child;
+    ASSERT_TRUE(child.Attach(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | BS_AUTOCHECKBOX, 1, 2, 30, 40, parent,
+                                             reinterpret_cast<HMENU>(9), nullptr, nullptr)));
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(child.GetDlgCtrlID(), 9);
+    EXPECT_EQ(parent.GetDlgItem(9), &child);
+    child.SetWindowText("caf\xE9");
+    WCHAR text[16] = {};
+    EXPECT_EQ(child.GetWindowText(text, 16), 4);
+    EXPECT_EQ(std::u16string(text), u"caf\u00E9");
+    EXPECT_EQ(child.GetWindowTextLength(), 4);
+    EXPECT_FALSE(child.EnableWindow(FALSE));
+    EXPECT_FALSE(child.IsWindowEnabled());
+    child.EnableWindow();
+    EXPECT_FALSE(child.ShowWindow(SW_SHOW));
+    parent.CheckDlgButton(9, BST_CHECKED);
+    EXPECT_EQ(parent.IsDlgButtonChecked(9), static_cast<UINT>(BST_CHECKED));
+    parent.SetDlgItemInt(9, 12);
+    EXPECT_EQ(parent.GetDlgItemInt(9), 12u);
+    child.MoveWindow(3, 4, 10, 11);
+    RECT r{};
+    child.GetClientRect(&r);
+    EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(r.bottom, 11);
+    EXPECT_EQ(child.SendMessage(BM_GETCHECK), BST_CHECKED);
+}
+
+}  // namespace

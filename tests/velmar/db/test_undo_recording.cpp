@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_transaction_list.h"
+
+namespace {
+
+class UndoRecording : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentDocumentNumber = 1;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {5, 1};
+    }
+    void TearDown() override
+    {
+        CurrentDocumentNumber = 0;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {0, 0};
+    }
+    UndoTransactionList history;
+};
+
+const uint8_t kOld[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+const uint8_t kNew[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13};
+
+}  // namespace
+
+TEST_F(UndoRecording, ChangesGoIntoTheOpenEdit)
+{
+    EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kNew));
+    EXPECT_TRUE(history.RecordOtherChange(kUndoChangeCreated, OtherRecKey(40, 4, 0, 0), 1, 12, kNew, nullptr));
+    ASSERT_EQ(history.RecordedOtherChanges().size(), 2u);
+    const auto& first = history.RecordedOtherChanges()[0];
+    EXPECT_EQ(first.kind, kUndoChangeChanged);
+    EXPECT_EQ(first.key.cmp1, 3);
+    EXPECT_EQ(first.key.document, 1);
+    EXPECT_EQ(first.firstImage[11], 12);
+    EXPECT_EQ(first.secondImage[11], 13);
+    EXPECT_EQ(history.RecordedOtherChanges()[1].maskFlag, 1);
+    EXPECT_TRUE(history.RecordedOtherChanges()[1].secondImage.empty());
+}
+
+TEST_F(UndoRecording, EqualImagesAreRefused)
+{
+    EXPECT_FALSE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kOld));
+    DETAILBLOCK a{{1, 2, 3, 4, 5}};
+    EXPECT_FALSE(history.RecordDetailChangeAt(kUndoChangeChanged, 1050, 0, 2, 0, 0, 0, &a, &a));
+    EXPECT_TRUE(history.RecordedOtherChanges().empty());
+    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+}
+
+TEST_F(UndoRecording, UnrecordedTagsAndRecordingOffGoAheadUnrecorded)
+{
+    struct Case {
+        uint16_t tag;
+        int32_t state;
+    };
+    const Case cases[] = {{5, kUndoRecordingOn}, {287, kUndoRecordingOn}, {296, kUndoRecordingOn},
+                          {40, kUndoRecordingOff}, {40, kUndoRecordingDisabled}};
+    for (const Case& c : cases) {
+        UndoRecordingState = c.state;
+        // Even equal images are accepted: nothing is checked when nothing is recorded.
+        EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, c.tag, 1, 0, 0, 0, 12, kOld, kOld)) << c.tag;
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    DETAILBLOCK a{};
+    EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeCreated, 1003, 0, 1, 0, 0, 0, &a, nullptr));
+    EXPECT_TRUE(history.RecordedOtherChanges().empty());
+    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+}
+
+TEST_F(UndoRecording, AnEditOfAnotherDocumentRefusesTheChange)
+{
+    OpenUndoTransaction = {5, 2};
+    EXPECT_FALSE(history.RecordOtherChangeAt(kUndoChangeCreated, 40, 3, 0, 0, 0, 12, kOld, nullptr));
+    EXPECT_FALSE(history.RecordDetailChangeAt(kUndoChangeDeleted, 1050, 0, 2, 0, 0, 0, nullptr, nullptr));
+}
+
+TEST_F(UndoRecording, WithoutAnOpenEditChangesGoAheadUnfiled)
+{
+    OpenUndoTransaction = {0, 0};
+    EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kNew));
+    EXPECT_TRUE(history.RecordedOtherChanges().empty());
+}
+
+TEST_F(UndoRecording, DetailChangesKeepTheirPayloadsAndMaskFlag)
+{
+    DETAILBLOCK before{{1, 2, 3, 4, 5}};
+    DETAILBLOCK after{{1, 2, 3, 4, 6}};
+    EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeChanged, 1050, 0, 2, 1, 3, 1, &before, &after));
+    EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeCreated, 1050, 0, 2, 2, 3, 0, nullptr, nullptr));
+    ASSERT_EQ(history.RecordedDetailChanges().size(), 2u);
+    const auto& change = history.RecordedDetailChanges()[0];
+    EXPECT_EQ(change.key.partId, 3);
+    EXPECT_EQ(change.maskFlag, 1);
+    EXPECT_EQ(change.second.words[4], 6);
+    EXPECT_FALSE(history.RecordedDetailChanges()[1].hasFirst);
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mfc/afxwin.h"
+#include "stv/shell/app_globals.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_window.h"
+#include "velmar/util/bounded_copy.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+class BoundedCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceLibrary());
+        ClearStringOverflowReported();
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+    }
+    void TearDown() override
+    {
+        ClearStringOverflowReported();
+        FreeResourceLibrary();
+    }
+};
+
+}  // namespace
+
+TEST_F(BoundedCopy, TextThatDoesNotFitIsNotCopiedAndReportedOnce)
+{
+    char buffer[8] = "keep";
+    CopyStringBounded(buffer, sizeof buffer, "0123456789", 20);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_TRUE(IsStringOverflowReported());
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+
+    // A second overflow in the same run is silent.
+    CopyStringBounded(buffer, sizeof buffer, "0123456789", 20);
+    char small[4] = "ab";
+    AppendTextNBounded(small, sizeof small, "xyz", 10);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_STREQ(small, "ab");
+}
+
+TEST_F(BoundedCopy, OverflowWarningIsTheResourceText)
+{
+    char buffer[2];
+    CopyStringBounded(buffer, sizeof buffer, "too long", 100);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord record{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &record));
+    EXPECT_EQ(record.type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_NE(std::string(record.text).find("too long for its buffer"), std::string::npos) << record.text;
+}
+
+TEST_F(BoundedCopy, CountBelowSizeCopiesAPrefix)
+{
+    char buffer[8];
+    CopyStringBounded(buffer, sizeof buffer, "0123456789", 5);
+    EXPECT_STREQ(buffer, "01234");
+    CopyStringBounded(buffer, sizeof buffer, "ab", 5);  // stops at the terminator
+    EXPECT_STREQ(buffer, "ab");
+    CopyStringBounded(buffer, sizeof buffer, "1234567", 8);  // whole text fits exactly
+    EXPECT_STREQ(buffer, "1234567");
+    EXPECT_FALSE(IsStringOverflowReported());
+}
+
+TEST_F(BoundedCopy, AppendFollowsTheRoomLeft)
+{
+    char buffer[10] = "abcdef";
+    AppendTextNBounded(buffer, sizeof buffer, "uvwxyz", 2);
+    EXPECT_STREQ(buffer, "abcdefuv");
+    EXPECT_FALSE(IsStringOverflowReported());
+
+    char full[10] = "abcdef";
+    AppendTextNBounded(full, sizeof full, "12345", 20);
+    EXPECT_STREQ(full, "abcdef");
+    EXPECT_TRUE(IsStringOverflowReported());
+
+    char fits[10] = "abcdef";
+    ClearStringOverflowReported();
+    AppendTextNBounded(fits, sizeof fits, "123", 20);
+    EXPECT_STREQ(fits, "abcdef123");
+    EXPECT_FALSE(IsStringOverflowReported());
+}
+
+TEST_F(BoundedCopy, MoveOneByteTooLargeMovesNothing)
+{
+    char destination[4] = {1, 2, 3, 4};
+    const char source[5] = {9, 9, 9, 9, 9};
+    MoveMemoryBounded(destination, sizeof destination, source, 5);
+    EXPECT_EQ(destination[0], 1);
+    EXPECT_TRUE(IsStringOverflowReported());
+    ClearStringOverflowReported();
+    char overlap[6] = {1, 2, 3, 4, 5, 6};
+    MoveMemoryBounded(overlap + 1, 5, overlap, 5);
+    const char expected[6] = {1, 1, 2, 3, 4, 5};
+    EXPECT_EQ(std::memcmp(overlap, expected, 6), 0);
+    EXPECT_FALSE(IsStringOverflowReported());
+}
+
+TEST_F(BoundedCopy, FirstOverflowClosesTheMainWindow)
+{
+    ASSERT_TRUE(RegisterProgramWindowClasses());
+    HWND window = CreateWindowExA(0, kSelHandleWindowClass, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                  200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CMainFrame frame;
+    frame.Attach(window);
+    AfxSetMainWnd(&frame);
+    MainWindowHandle = window;
+
+    char buffer[2];
+    CopyStringBounded(buffer, sizeof buffer, "long", 10);
+    EXPECT_TRUE(frame.IsClosed());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(MainWindowHandle, nullptr);
+    MSG msg{};
+    bool quitPosted = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        quitPosted |= msg.message == WM_QUIT;
+    EXPECT_TRUE(quitPosted);
+    AfxSetMainWnd(nullptr);
+}

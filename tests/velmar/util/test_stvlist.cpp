@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "velmar/util/bounded_copy.h"
+#include "velmar/util/stvlist.h"
+#include "win32/winbase.h"
+
+namespace {
+
+template <size_t N>
+struct Bytes {
+    unsigned char b[N];
+};
+
+// Counts constructions and destructions so tests can see what a list does to
+// its items.
+struct Tracked {
+    static int constructed;
+    static int destroyed;
+    int value;
+    int* owned;  // heap memory, as element types may own
+    Tracked() : value(-1), owned(new int(7)) { ++constructed; }
+    Tracked(const Tracked& o) : value(o.value), owned(new int(*o.owned)) { ++constructed; }
+    Tracked& operator=(const Tracked& o)
+    {
+        value = o.value;
+        *owned = *o.owned;
+        return *this;
+    }
+    ~Tracked()
+    {
+        delete owned;
+        ++destroyed;
+    }
+    bool operator==(const Tracked& o) const { return value == o.value; }
+};
+int Tracked::constructed = 0;
+int Tracked::destroyed = 0;
+
+int CompareInts(const void* a, const void* b)
+{
+    const int x = *static_cast<const int32_t*>(a);
+    const int y = *static_cast<const int32_t*>(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int SearchInts(const void* key, const void* item, void*)
+{
+    return CompareInts(key, item);
+}
+
+STVLIST<int32_t> MakeInts(std::initializer_list<int32_t> values)
+{
+    STVLIST<int32_t> list;
+    for (int32_t v : values)
+        list.Add(v);
+    return list;
+}
+
+}  // namespace
+
+TEST(GrowableArray, NewListHasNoBlockAndZeroCountAllocatesNothing)
+{
+    STVLIST<int32_t> list;
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetAllocated(), 0);
+    EXPECT_EQ(list.GetItems(), nullptr);
+    EXPECT_TRUE(list.SetCount(0, false));
+    EXPECT_EQ(list.GetAllocated(), 0);
+}
+
+template <size_t N>
+int32_t FirstCapacityOf()
+{
+    STVLIST<Bytes<N>> list;
+    list.AddDefault();
+    return list.GetAllocated();
+}
+
+TEST(GrowableArray, FirstBlockHoldsWholeItemsThatFitIn32Bytes)
+{
+    struct Case {
+        int32_t itemSize;
+        int32_t expected;
+    };
+    const int32_t got[] = {FirstCapacityOf<1>(), FirstCapacityOf<2>(), FirstCapacityOf<4>(), FirstCapacityOf<5>(),
+                           FirstCapacityOf<8>(), FirstCapacityOf<9>(), FirstCapacityOf<12>(),
+                           FirstCapacityOf<16>(), FirstCapacityOf<20>(), FirstCapacityOf<26>(),
+                           FirstCapacityOf<38>()};
+    const Case cases[] = {{1, 32}, {2, 32}, {4, 32}, {5, 30}, {8, 32}, {9, 27},
+                          {12, 24}, {16, 32}, {20, 20}, {26, 26}, {38, 38}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[i], cases[i].expected) << "item size " << cases[i].itemSize;
+}
+
+TEST(GrowableArray, CapacityDoublesInBytes)
+{
+    STVLIST<Bytes<9>> nine;
+    const int32_t expected9[] = {27, 27, 27, 54, 54, 54, 108};
+    for (int32_t i = 0; i < 7; ++i) {
+        nine.AddDefault();
+        EXPECT_EQ(nine.GetAllocated(), expected9[i]) << "after item " << i + 1;
+    }
+    STVLIST<Bytes<16>> sixteen;
+    sixteen.AddDefault();
+    sixteen.AddDefault();
+    EXPECT_EQ(sixteen.GetAllocated(), 32);
+    sixteen.AddDefault();
+    EXPECT_EQ(sixteen.GetAllocated(), 64);
+}
+
+TEST(GrowableArray, ShrinkingGivesMemoryBack)
+{
+    STVLIST<Bytes<16>> list;
+    ASSERT_TRUE(list.SetCount(100, false));
+    EXPECT_EQ(list.GetAllocated(), 2048);
+    ASSERT_TRUE(list.SetCount(10, false));
+    EXPECT_EQ(list.GetAllocated(), 256);
+    ASSERT_TRUE(list.SetCount(0, false));
+    EXPECT_EQ(list.GetAllocated(), 0);
+    EXPECT_EQ(list.GetItems(), nullptr);
+}
+
+TEST(GrowableArray, ExactCountSetsExactBlock)
+{
+    STVLIST<Bytes<16>> list;
+    ASSERT_TRUE(list.SetCount(3, true));
+    EXPECT_EQ(list.GetAllocated(), 48);
+    // The same count in exact mode changes nothing.
+    ASSERT_TRUE(list.SetCount(3, true));
+    EXPECT_EQ(list.GetAllocated(), 48);
+    // An exact resize whose size equals the block keeps it and takes the count.
+    STVLIST<int32_t> ints;
+    ASSERT_TRUE(ints.SetCount(5, false));  // 32 bytes
+    void* block = ints.GetItems();
+    ASSERT_TRUE(ints.ResizeStorage(8, true));
+    EXPECT_EQ(ints.GetCount(), 8);
+    EXPECT_EQ(ints.GetAllocated(), 32);
+    EXPECT_EQ(ints.GetItems(), block);
+}
+
+TEST(GrowableArray, NewPartOfBlockReadsZero)
+{
+    STVLIST<uint8_t> list;
+    ASSERT_TRUE(list.SetCount(40, false));
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        ASSERT_EQ(list.ElementAt(i), 0);
+    std::memset(list.GetItems(), 0xAB, 40);
+    ASSERT_TRUE(list.SetCount(64, false));
+    for (int32_t i = 40; i < 64; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0) << i;
+}
+
+TEST(GrowableArray, ItemsAreConstructedAndDestroyedOnce)
+{
+    Tracked::constructed = Tracked::destroyed = 0;
+    {
+        STVLIST<Tracked> list;
+        list.SetCount(5, false);
+        EXPECT_EQ(Tracked::constructed, 5);
+        list.SetCount(2, false);
+        EXPECT_EQ(Tracked::destroyed, 3);
+        list.RemoveAt(0);
+        EXPECT_EQ(Tracked::destroyed, 4);
+        STVLIST<Tracked> copy(list);
+        EXPECT_EQ(copy.GetCount(), 1);
+        EXPECT_EQ(copy.GetAllocated(), int32_t(sizeof(Tracked)));
+    }
+    EXPECT_EQ(Tracked::constructed, Tracked::destroyed);
+}
+
+TEST(GrowableArray, InsertPastEndDefaultFillsGap)
+{
+    STVLIST<Tracked> list;
+    Tracked a;
+    a.value = 1;
+    list.Add(a);
+    Tracked b;
+    b.value = 9;
+    ASSERT_TRUE(list.InsertAt(4, 1, &b));
+    ASSERT_EQ(list.GetCount(), 5);
+    EXPECT_EQ(list.ElementAt(0).value, 1);
+    for (int32_t i = 1; i < 4; ++i)
+        EXPECT_EQ(list.ElementAt(i).value, -1);
+    EXPECT_EQ(list.ElementAt(4).value, 9);
+}
+
+TEST(GrowableArray, InsertInsideMovesTail)
+{
+    STVLIST<int32_t> list = MakeInts({1, 2, 5});
+    const int32_t mid[] = {3, 4};
+    ASSERT_TRUE(list.InsertAt(2, 2, mid));
+    ASSERT_EQ(list.GetCount(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(list.ElementAt(i), i + 1);
+    ASSERT_TRUE(list.InsertAt(-1, 1, mid));  // negative index appends
+    EXPECT_EQ(list.ElementAt(5), 3);
+}
+
+TEST(GrowableArray, RemoveRangeClipsAndRejectsOutOfRange)
+{
+    STVLIST<int32_t> list = MakeInts({0, 1, 2, 3, 4});
+    EXPECT_FALSE(list.RemoveRange(5, 1));
+    EXPECT_FALSE(list.RemoveRange(-1, 1));
+    EXPECT_TRUE(list.RemoveRange(3, 10));
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_TRUE(list.RemoveRange(0, 1));
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.ElementAt(0), 1);
+    EXPECT_EQ(list.ElementAt(1), 2);
+}
+
+TEST(GrowableArray, AddingAnItemOfTheListItselfCopiesItBeforeTheBlockMoves)
+{
+    STVLIST<Tracked> list;
+    for (int i = 0; i < 4; ++i) {
+        Tracked t;
+        t.value = i;
+        *t.owned = 100 + i;
+        list.Add(t);
+    }
+    // Each Add below may reallocate the block that holds its source.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GE(list.Add(list.ElementAt(i)), 0);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(list.ElementAt(i + 4).value, i % 4);
+        EXPECT_EQ(*list.ElementAt(i + 4).owned, 100 + i % 4);
+    }
+    STVLIST<int32_t> ints = MakeInts({1, 2, 3, 4, 5, 6, 7, 8});  // block exactly full
+    ASSERT_TRUE(ints.InsertAt(0, 8, ints.GetItems()));
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(ints.ElementAt(i), i % 8 + 1);
+}
+
+TEST(GrowableArray, RefusedAllocationLeavesListUnchanged)
+{
+    STVLIST<Tracked> list;
+    Tracked t;
+    t.value = 3;
+    list.Add(t);
+    list.Add(t);  // 2 items of 16 bytes: a full 32-byte block
+    const int32_t count = list.GetCount();
+    const int32_t allocated = list.GetAllocated();
+    Tracked* block = list.GetItems();
+    const int before = Tracked::constructed;
+    StvHeapFailNextAllocations(1);
+    EXPECT_EQ(list.Add(t), -1);
+    StvHeapFailNextAllocations(1);
+    EXPECT_FALSE(list.SetCount(10, false));
+    StvHeapFailNextAllocations(1);
+    EXPECT_FALSE(list.InsertAt(0, 3, nullptr));
+    StvHeapFailNextAllocations(1);
+    EXPECT_EQ(list.GrowBy(4), -1);
+    StvHeapFailNextAllocations(0);
+    EXPECT_EQ(Tracked::constructed, before);
+    EXPECT_EQ(list.GetCount(), count);
+    EXPECT_EQ(list.GetAllocated(), allocated);
+    EXPECT_EQ(list.GetItems(), block);
+    EXPECT_EQ(list.ElementAt(1).value, 3);
+}
+
+TEST(GrowableArray, RefusedShrinkStillDropsTheDestroyedItems)
+{
+    Tracked::constructed = Tracked::destroyed = 0;
+    {
+        STVLIST<Tracked> list;
+        list.SetCount(20, false);
+        StvHeapFailNextAllocations(1);
+        EXPECT_TRUE(list.SetCount(2, false));
+        StvHeapFailNextAllocations(0);
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(Tracked::destroyed, 18);
+    }
+    EXPECT_EQ(Tracked::constructed, Tracked::destroyed);
+}
+
+TEST(GrowableArray, RefusedCopyReadsAsEmpty)
+{
+    STVLIST<int32_t> source = MakeInts({1, 2, 3});
+    StvHeapFailNextAllocations(1);
+    STVLIST<int32_t> copy(source);
+    StvHeapFailNextAllocations(0);
+    EXPECT_EQ(copy.GetCount(), 0);
+    EXPECT_EQ(copy.GetItems(), nullptr);
+}
+
+TEST(GrowableArray, OutOfRangeElementIsAResetScratchItem)
+{
+    STVLIST<int16_t> list;
+    list.Add(5);
+    int16_t& scratch = list.ElementAt(-1);
+    EXPECT_EQ(scratch, 0);
+    scratch = 42;
+    EXPECT_EQ(list.ElementAt(7), 0);
+    int16_t out = 9;
+    EXPECT_FALSE(list.GetAt(1, &out));
+    EXPECT_EQ(out, 9);
+    EXPECT_TRUE(list.GetAt(0, &out));
+    EXPECT_EQ(out, 5);
+}
+
+TEST(GrowableArray, FindUsesEquality)
+{
+    STVLIST<int32_t> list = MakeInts({4, 8, 8});
+    int32_t out = 0;
+    EXPECT_EQ(list.Find(8, &out), 1);
+    EXPECT_EQ(out, 8);
+    EXPECT_EQ(list.Find(3), -1);
+}
+
+TEST(GrowableArray, SortRangeIfNeededSortsOnlyWhatIsOutOfOrder)
+{
+    STVLIST<int32_t> sorted = MakeInts({1, 2, 2, 3});
+    EXPECT_FALSE(sorted.SortRangeIfNeeded(CompareInts));
+    STVLIST<int32_t> list = MakeInts({9, 3, 1, 7, 5});
+    EXPECT_TRUE(list.SortRangeIfNeeded(CompareInts, 1, 4));  // items 1..3 only
+    const int32_t expected[] = {9, 1, 3, 7, 5};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(list.ElementAt(i), expected[i]);
+    EXPECT_TRUE(list.SortRangeIfNeeded(CompareInts));
+    EXPECT_EQ(list.ElementAt(0), 1);
+    EXPECT_EQ(list.ElementAt(4), 9);
+}
+
+TEST(GrowableArray, BinarySearchGivesMatchOrInsertionPoint)
+{
+    const int32_t items[] = {1, 3, 5};
+    struct Case {
+        int32_t key;
+        int32_t index;
+        bool found;
+    };
+    const Case cases[] = {{4, 2, false}, {0, 0, false}, {6, 3, false}, {3, 1, true}, {1, 0, true}, {5, 2, true}};
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(BinarySearch(&c.key, items, 3, 4, SearchInts, &found, nullptr), c.index) << c.key;
+        EXPECT_EQ(found, c.found) << c.key;
+    }
+    bool found = true;
+    EXPECT_EQ(BinarySearch(&cases[0].key, items, 0, 4, SearchInts, &found, nullptr), 0);
+    EXPECT_FALSE(found);
+}
+
+TEST(GrowableArray, SearchSortedCopiesTheFollowingItem)
+{
+    STVLIST<int32_t> list = MakeInts({1, 3, 5});
+    const int32_t key = 4;
+    int32_t out = 0;
+    bool found = true;
+    EXPECT_EQ(list.SearchSorted(SearchInts, &key, &out, &found), 2);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(out, 5);
+    STVLIST<int32_t> empty;
+    EXPECT_EQ(empty.SearchSorted(SearchInts, &key, &out, &found), 0);
+}
+
+TEST(GrowableArray, AssignMakesAnExactDeepCopy)
+{
+    STVLIST<Tracked> a;
+    Tracked t;
+    t.value = 4;
+    a.Add(t);
+    a.Add(t);
+    a.Add(t);
+    STVLIST<Tracked> b;
+    b.Assign(a);
+    EXPECT_EQ(b.GetCount(), 3);
+    EXPECT_EQ(b.GetAllocated(), 3 * int32_t(sizeof(Tracked)));
+    EXPECT_NE(b.ElementAt(0).owned, a.ElementAt(0).owned);
+    b.Assign(b);
+    EXPECT_EQ(b.GetCount(), 3);
+    b.AppendList(a);
+    EXPECT_EQ(b.GetCount(), 6);
+}
+
+TEST(GrowableArray, CharListTermination)
+{
+    CHAR_LIST text;
+    EXPECT_EQ(text.AppendText("abc"), 0);
+    EXPECT_FALSE(text.LastByteIsZero());
+    text.EnsureTerminated();
+    EXPECT_EQ(text.GetCount(), 4);
+    EXPECT_TRUE(text.LastByteIsZero());
+    text.EnsureTerminated();
+    EXPECT_EQ(text.GetCount(), 4);
+    CHAR_LIST empty;
+    empty.EnsureTerminated();
+    EXPECT_EQ(empty.GetCount(), 1);
+    EXPECT_EQ(text.AppendByteChained('x').AppendTextChained("yz").GetCount(), 7);
+}
+
+TEST(GrowableArray, AverageTruncatesTowardZero)
+{
+    EXPECT_EQ(MakeInts({1, 2, 4}).Average(), 2);
+    EXPECT_EQ(MakeInts({-3, 0}).Average(), -1);
+    EXPECT_EQ(MakeInts({}).Average(), 0);
+}
+
+TEST(GrowableArray, ListsOfListsCopyDeeply)
+{
+    STVLIST<STVLIST<int32_t>> outer;
+    outer.SetCount(3, false);
+    for (int i = 0; i < 3; ++i)
+        outer.ElementAt(i).Add(i);
+    outer.Add(outer.ElementAt(0));
+    for (int i = 0; i < 40; ++i)  // several reallocations move the inner lists as bytes
+        outer.AddDefault();
+    EXPECT_EQ(outer.ElementAt(3).ElementAt(0), 0);
+    EXPECT_EQ(outer.ElementAt(2).ElementAt(0), 2);
+    EXPECT_EQ(outer.ElementAt(99).GetCount(), 0);
+}
