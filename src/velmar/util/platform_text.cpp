@@ -5,6 +5,10 @@
 #include "stv/shell/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/double_byte_fonts.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
@@ -39,6 +43,15 @@ struct DBCSCache {
 DBCSCache g_dbcs;
 
 constexpr int kCurrentFontBit = 0x8000;
+constexpr int kTopLeftAlignment = 1;
+constexpr int kUnicodeTextMode = 1;
+
+// The font number of the current drawing state's font.
+int CurrentDrawingFont()
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    return context ? context->fontState.font.fontId : 0;
+}
 
 }  // namespace
 
@@ -81,10 +94,40 @@ void DrawTextInRect(HDC dc, const char* text, int length, const RECT* rect, int 
     }
 }
 
+UINT DrawStringAt(int x, int y, const char* text, int length, int alignment, int, bool utf8, bool drawingFlag)
+{
+    const UINT previous =
+        ScreenGraphicsContext.SetTextAlign(alignment == kTopLeftAlignment ? (TA_TOP | TA_LEFT) : (TA_BASELINE | TA_LEFT));
+    // The device point in page units of the current drawing state.
+    const GState& state = GlobalGState;
+    const float pageX = float(state.DevToVvpuX(x - state.xDisplacement));
+    const float pageY = float(state.DevToVvpuY(state.yBase + state.yDisplacement - y));
+    EGraphicsContext* context = state.GetCurrentContext();
+    if (context && text && length > 0) {
+        if (utf8) {
+            const std::u16string wide = Utf8ToWide(text, length);
+            context->DrawStringW(wide.c_str(), int32_t(wide.size()), pageX, pageY, false, kUnicodeTextMode);
+        } else {
+            context->DrawString(text, length, pageX, pageY, false, 0, 0.0f, 0.0f, false, 0.0f, nullptr, false,
+                                drawingFlag);
+        }
+    }
+    if (previous != GDI_ERROR)
+        ScreenGraphicsContext.SetTextAlign(previous);
+    return previous;
+}
+
 void DrawLineDC(int x1, int y1, int x2, int y2, HDC dc)
 {
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
+}
+
+void DrawLineOnContext(int x1, int y1, int x2, int y2)
+{
+    StDrawEDC device;
+    if (HDC dc = device.GetHDC())
+        DrawLineDC(x1, y1, x2, y2, dc);
 }
 
 int GetDBCSSetting()
@@ -127,7 +170,7 @@ bool IsDBCSFont(int font)
         g_dbcs.font = -1;
     }
     if (font & kCurrentFontBit)
-        font = kCurrentFontBit;  // the current font of the drawing state, asked as such
+        font = CurrentDrawingFont();
     if (font != g_dbcs.font) {
         g_dbcs.font = font;
         g_dbcs.fontIsDBCS = IsDoubleByteFont(font);
