@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <unicode/unistr.h>
@@ -8,6 +10,8 @@
 #include "mfc/afxwin.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/music_window.h"
+#include "stv/shell/settings_access.h"
+#include "velmar/db/current_state.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
@@ -451,4 +455,57 @@ TEST_F(PlatformServices, Utf8AndCodePageTextMeasureAlike)
     SelectObject(dc, old);
     DeleteObject(font);
     DeleteDC(dc);
+}
+
+namespace {
+
+// Points the program's INI file at a file of the test's own.
+class DBCSSetting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::snprintf(path, sizeof path, "%s/stv_dbcs_%d.ini", ::testing::TempDir().c_str(), int(getpid()));
+        std::memcpy(saved, ProgramIniPath, sizeof saved);
+        ASSERT_LT(std::strlen(path), sizeof ProgramIniPath);
+        std::memcpy(ProgramIniPath, path, std::strlen(path) + 1);
+        ResetDBCSCaches();
+    }
+    void TearDown() override
+    {
+        std::remove(path);
+        std::memcpy(ProgramIniPath, saved, sizeof saved);
+        ResetDBCSCaches();
+    }
+    void Write(const char* value) { WritePrivateProfileStringA("Settings", "DBCS", value, path); }
+
+    char path[512];
+    char saved[sizeof ProgramIniPath];
+};
+
+}  // namespace
+
+TEST_F(DBCSSetting, OneIsOnTwoFollowsTheSystemOthersAreOff)
+{
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    // This platform reports no system double-byte support.
+    const Case cases[] = {{"1", 1}, {"2", 0}, {"0", 0}, {"7", 0}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        Write(c.value);
+        EXPECT_EQ(GetDBCSSetting(), c.expected) << (c.value ? c.value : "missing");
+    }
+}
+
+TEST_F(DBCSSetting, FontsAreNeverDoubleByteWithoutADocument)
+{
+    Write("1");
+    EXPECT_TRUE(IsDBCSSettingOn());
+    Write("0");
+    EXPECT_TRUE(IsDBCSSettingOn());  // computed once per run
+    const int16_t document = CurrentDocumentNumber;
+    CurrentDocumentNumber = 0;
+    EXPECT_FALSE(IsDBCSFont(1));
+    CurrentDocumentNumber = document;
 }
