@@ -308,3 +308,27 @@ TEST(KernelCodePages, SharedHelpersAgreeWithTheWin32Functions)
     EXPECT_EQ(StvWideLength(u"four"), 4u);
     EXPECT_EQ(StvWideLength(nullptr), 0u);
 }
+
+TEST(KernelCodePages, SharedHelpersServeTheAAndWFormsAlike)
+{
+    EXPECT_EQ(StvToUtf16(std::string_view("caf\xE9")), u"caf\u00E9");
+    EXPECT_EQ(StvToUtf16(std::u16string_view(u"caf\u00E9")), u"caf\u00E9");
+    EXPECT_EQ(StvFromUtf16<char>(u"\u20AC"), "\x80");
+    EXPECT_EQ(StvFromUtf16<WCHAR>(u"\u20AC"), u"\u20AC");
+    EXPECT_TRUE(StvIsHighSurrogate(0xD83C));
+    EXPECT_TRUE(StvIsLowSurrogate(0xDFB5));
+    EXPECT_FALSE(StvIsHighSurrogate(0xDFB5));
+    EXPECT_EQ(StvJoinSurrogates(0xD83C, 0xDFB5), char32_t(0x1F3B5));
+}
+
+TEST(KernelCodePages, CopyCutCutsToTheBufferAndTerminates)
+{
+    char bytes[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(StvCopyCut("abcdef", 6, bytes, sizeof bytes), 3u);
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_EQ(StvCopyCut("ab", 2, bytes, sizeof bytes), 2u);
+    EXPECT_STREQ(bytes, "ab");
+    WCHAR wide[1] = {u'x'};
+    EXPECT_EQ(StvCopyCut(u"abc", 3, wide, 1), 0u);
+    EXPECT_EQ(wide[0], u'\0');
+}

@@ -95,23 +95,25 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Calls `emit` for each code point of the UTF-16 text; a lone surrogate is
-// given as -1.
+// Calls `emit` for each code point of the UTF-16 text, U+FFFD for a lone
+// surrogate; answers whether there was one.
 template <typename Emit>
-void ForEachCodePoint(std::u16string_view text, Emit emit)
+bool ForEachCodePoint(std::u16string_view text, Emit emit)
 {
+    bool lone = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            emit(char32_t(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+        if (StvIsHighSurrogate(unit) && i + 1 < text.size() && StvIsLowSurrogate(text[i + 1])) {
+            emit(StvJoinSurrogates(unit, text[i + 1]));
             ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            emit(char32_t(-1));
+        } else if (StvIsHighSurrogate(unit) || StvIsLowSurrogate(unit)) {
+            lone = true;
+            emit(char32_t(kReplacement));
         } else {
             emit(char32_t(unit));
         }
     }
+    return lone;
 }
 
 // ---- ICU ----
@@ -248,6 +250,12 @@ bool IcuFromUnicode(UConverter* converter, std::u16string_view in, const char* d
 
 // ---- The two directions, for any code page ----
 
+bool Fail(DWORD error)
+{
+    SetLastError(error);
+    return false;
+}
+
 // On failure the last error is set.
 bool Decode(UINT codePage, DWORD flags, std::string_view in, std::u16string& out)
 {
@@ -260,21 +268,13 @@ bool Decode(UINT codePage, DWORD flags, std::string_view in, std::u16string& out
     if (codePage == CP_UTF8) {
         bool invalid = false;
         out = StvUtf8ToUtf16(in, &invalid);
-        if (invalid && strict) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return false;
-        }
-        return true;
+        return invalid && strict ? Fail(ERROR_NO_UNICODE_TRANSLATION) : true;
     }
     UConverter* converter = ConverterFor(codePage);
-    if (!converter) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!IcuToUnicode(converter, strict, in, out)) {
-        SetLastError(strict ? ERROR_NO_UNICODE_TRANSLATION : ERROR_INVALID_PARAMETER);
-        return false;
-    }
+    if (!converter)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!IcuToUnicode(converter, strict, in, out))
+        return Fail(strict ? ERROR_NO_UNICODE_TRANSLATION : ERROR_INVALID_PARAMETER);
     return true;
 }
 
@@ -289,21 +289,13 @@ bool Encode(UINT codePage, DWORD flags, std::u16string_view in, const char* defa
     if (codePage == CP_UTF8) {
         bool invalid = false;
         out = StvUtf16ToUtf8(in, &invalid);
-        if (invalid && (flags & WC_ERR_INVALID_CHARS)) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return false;
-        }
-        return true;
+        return invalid && (flags & WC_ERR_INVALID_CHARS) ? Fail(ERROR_NO_UNICODE_TRANSLATION) : true;
     }
     UConverter* converter = ConverterFor(codePage);
-    if (!converter) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    if (!IcuFromUnicode(converter, in, defaultChar, usedDefault, out)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
+    if (!converter)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!IcuFromUnicode(converter, in, defaultChar, usedDefault, out))
+        return Fail(ERROR_INVALID_PARAMETER);
     return true;
 }
 
@@ -444,14 +436,7 @@ std::string StvUtf16ToUtf8(std::u16string_view utf16, bool* invalid)
 {
     std::string out;
     out.reserve(utf16.size());
-    bool bad = false;
-    ForEachCodePoint(utf16, [&](char32_t cp) {
-        if (cp == char32_t(-1)) {
-            bad = true;
-            cp = kReplacement;
-        }
-        AppendUtf8(out, cp);
-    });
+    const bool bad = ForEachCodePoint(utf16, [&](char32_t cp) { AppendUtf8(out, cp); });
     if (invalid)
         *invalid = bad;
     return out;
@@ -471,8 +456,9 @@ std::string StvUtf16ToAnsi(std::u16string_view utf16, bool* usedDefault, char de
     std::string out;
     out.reserve(utf16.size());
     bool used = false;
+    // A lone surrogate comes as U+FFFD, which has no byte either.
     ForEachCodePoint(utf16, [&](char32_t cp) {
-        const int byte = cp == char32_t(-1) ? -1 : UnicodeToCp1252(cp);
+        const int byte = UnicodeToCp1252(cp);
         if (byte < 0) {
             used = true;
             out.push_back(defaultChar);
@@ -487,11 +473,7 @@ std::string StvUtf16ToAnsi(std::u16string_view utf16, bool* usedDefault, char de
 
 std::string StvAnsiToUtf8(std::string_view ansi)
 {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char c : ansi)
-        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
-    return out;
+    return StvUtf16ToUtf8(StvAnsiToUtf16(ansi));
 }
 
 // ---- The Win32 functions ----

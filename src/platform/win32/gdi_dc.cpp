@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace stvgdi {
 
@@ -100,6 +101,24 @@ void Reselect(DcObject& dc, const DcState& wanted)
 LONG Clamp(long long value)
 {
     return static_cast<LONG>(std::clamp<long long>(value, -0x40000000LL, 0x40000000LL));
+}
+
+// The Set... and Get... pairs of one text attribute of a device context:
+// Set answers the value it replaced, both answer `failed` for a bad handle.
+template <class T>
+T SetAttribute(HDC handle, T DcState::*field, T value, T failed)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? std::exchange(dc->state.*field, value) : failed;
+}
+
+template <class T>
+T GetAttribute(HDC handle, T DcState::*field, T failed)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    return dc ? dc->state.*field : failed;
 }
 
 }  // namespace
@@ -371,74 +390,44 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
 
 UINT WINAPI SetTextAlign(HDC handle, UINT align)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc)
-        return GDI_ERROR;
-    UINT previous = dc->state.textAlign;
-    dc->state.textAlign = align & TA_MASK;
-    return previous;
+    return SetAttribute(handle, &DcState::textAlign, align & TA_MASK, UINT(GDI_ERROR));
 }
 
 UINT WINAPI GetTextAlign(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    return dc ? dc->state.textAlign : GDI_ERROR;
+    return GetAttribute(handle, &DcState::textAlign, UINT(GDI_ERROR));
 }
 
 COLORREF WINAPI SetTextColor(HDC handle, COLORREF color)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF previous = dc->state.textColor;
-    dc->state.textColor = color;
-    return previous;
+    return SetAttribute(handle, &DcState::textColor, color, CLR_INVALID);
 }
 
 COLORREF WINAPI GetTextColor(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    return dc ? dc->state.textColor : CLR_INVALID;
+    return GetAttribute(handle, &DcState::textColor, CLR_INVALID);
 }
 
 COLORREF WINAPI SetBkColor(HDC handle, COLORREF color)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF previous = dc->state.bkColor;
-    dc->state.bkColor = color;
-    return previous;
+    return SetAttribute(handle, &DcState::bkColor, color, CLR_INVALID);
 }
 
 COLORREF WINAPI GetBkColor(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    return dc ? dc->state.bkColor : CLR_INVALID;
+    return GetAttribute(handle, &DcState::bkColor, CLR_INVALID);
 }
 
 int WINAPI SetBkMode(HDC handle, int mode)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+    if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    int previous = dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return previous;
+    return SetAttribute(handle, &DcState::bkMode, mode, 0);
 }
 
 int WINAPI GetBkMode(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    return dc ? dc->state.bkMode : 0;
+    return GetAttribute(handle, &DcState::bkMode, 0);
 }
 
 int WINAPI IntersectClipRect(HDC handle, int left, int top, int right, int bottom)

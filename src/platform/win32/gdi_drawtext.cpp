@@ -10,9 +10,9 @@
 //   - DT_WORD_ELLIPSIS cuts after the last whole word that fits with "...",
 //     or inside the first word when none does.
 #include "win32/gdi_internal.h"
+#include "win32/text_convert.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace stvgdi {
 
@@ -32,11 +32,6 @@ struct Layout {
     bool expandTabs;
     int tabWidth;
 };
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 // '&' marks the character after it; "&&" stands for one '&'.
 void StripPrefixes(const std::u16string& source, Line& line)
@@ -103,7 +98,7 @@ size_t FittingUnits(const Line& line, size_t limit, int room)
     int width = 0;
     while (count < limit && width + line.run.advances[count] <= room)
         width += line.run.advances[count++];
-    if (count > 0 && count < line.text.size() && IsHighSurrogate(line.text[count - 1]))
+    if (count > 0 && count < line.text.size() && StvIsHighSurrogate(line.text[count - 1]))
         --count;
     return count;
 }
@@ -307,25 +302,14 @@ int DrawTextCore(DcObject& dc, const std::u16string& text, RECT& rect, UINT form
     return reported;
 }
 
-}  // namespace
-
-}  // namespace stvgdi
-
-using namespace stvgdi;
-
-extern "C" {
-
-int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format)
+// DrawTextW and DrawTextA: the text is laid out in UTF-16 either way.
+template <class Char>
+int DrawTextAny(HDC handle, const Char* text, int count, LPRECT rect, UINT format)
 {
     if (!rect || (!text && count != 0) || count < -1)
         return 0;
-    size_t length = 0;
-    if (count == -1)
-        while (text[length])
-            ++length;
-    else
-        length = static_cast<size_t>(count);
-    std::u16string source(text ? text : u"", length);
+    const size_t length = count == -1 ? std::char_traits<Char>::length(text) : static_cast<size_t>(count);
+    const std::u16string source = StvToUtf16(std::basic_string_view<Char>(text, length));
     std::u16string shown;
     int height;
     {
@@ -337,37 +321,31 @@ int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT form
     }
     if ((format & DT_MODIFYSTRING) && !shown.empty()) {
         // The caller's buffer holds the text and four more characters.
-        size_t written = std::min(shown.size(), length + 3);
-        auto* buffer = const_cast<LPWSTR>(text);
-        std::copy_n(shown.begin(), written, buffer);
+        const std::basic_string<Char> modified = StvFromUtf16<Char>(shown);
+        const size_t written = std::min(modified.size(), length + 3);
+        auto* buffer = const_cast<Char*>(text);
+        std::copy_n(modified.begin(), written, buffer);
         buffer[written] = 0;
     }
     return height;
 }
 
+}  // namespace
+
+}  // namespace stvgdi
+
+using namespace stvgdi;
+
+extern "C" {
+
+int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format)
+{
+    return DrawTextAny(handle, text, count, rect, format);
+}
+
 int WINAPI DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format)
 {
-    if (!rect || (!text && count != 0) || count < -1)
-        return 0;
-    size_t length = count == -1 ? std::strlen(text) : static_cast<size_t>(count);
-    std::u16string source = AnsiToWide(text, static_cast<int>(length));
-    std::u16string shown;
-    int height;
-    {
-        std::lock_guard lock(Lock());
-        DcObject* dc = FindDc(handle);
-        if (!dc)
-            return 0;
-        height = DrawTextCore(*dc, source, *rect, format, &shown);
-    }
-    if ((format & DT_MODIFYSTRING) && !shown.empty()) {
-        std::string bytes = WideToAnsi(shown);
-        size_t written = std::min(bytes.size(), length + 3);
-        auto* buffer = const_cast<LPSTR>(text);
-        std::memcpy(buffer, bytes.data(), written);
-        buffer[written] = 0;
-    }
-    return height;
+    return DrawTextAny(handle, text, count, rect, format);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 // transform while it draws, so every use of a face, measuring or drawing,
 // holds the font lock.
 #include "win32/gdi_internal.h"
+#include "win32/text_convert.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -231,7 +232,7 @@ Resolution Accept(FontCache& cache, const Match& match, const std::string& lower
     for (const std::string& name : match.families)
         if (Lower(name) == lowered)
             family = name;
-    resolution.family = Utf8ToWide(family);
+    resolution.family = StvUtf8ToUtf16(family);
     return resolution;
 }
 
@@ -308,12 +309,45 @@ void PrepareFace(const RealizedFont& font)
     FT_Set_Char_Size(font.face->face, 0, font.charSize, kDpi, kDpi);
 }
 
-std::u16string FaceNameOf(const LOGFONTW& font)
+// The length of a face name field, which need not be terminated.
+template <class Char>
+size_t FaceLength(const Char (&name)[LF_FACESIZE])
 {
     size_t length = 0;
-    while (length < LF_FACESIZE && font.lfFaceName[length])
+    while (length < LF_FACESIZE && name[length])
         ++length;
-    return std::u16string(font.lfFaceName, length);
+    return length;
+}
+
+std::u16string FaceNameOf(const LOGFONTW& font)
+{
+    return std::u16string(font.lfFaceName, FaceLength(font.lfFaceName));
+}
+
+// The LOGFONTA or LOGFONTW that CreateFont's arguments describe; the face
+// name is cut to fit.
+template <class LogFont, class Char>
+LogFont LogFontOf(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const Char* faceName)
+{
+    LogFont font{};
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfEscapement = escapement;
+    font.lfOrientation = orientation;
+    font.lfWeight = weight;
+    font.lfItalic = static_cast<BYTE>(italic);
+    font.lfUnderline = static_cast<BYTE>(underline);
+    font.lfStrikeOut = static_cast<BYTE>(strikeOut);
+    font.lfCharSet = static_cast<BYTE>(charSet);
+    font.lfOutPrecision = static_cast<BYTE>(outPrecision);
+    font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+    font.lfQuality = static_cast<BYTE>(quality);
+    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; ++i)
+        font.lfFaceName[i] = faceName[i];
+    return font;
 }
 
 }  // namespace
@@ -330,7 +364,7 @@ RealizedFont* Realize(FontObject& object)
         face.erase(0, 1);
     bool bold = object.logW.lfWeight >= FW_SEMIBOLD;
     bool italic = object.logW.lfItalic != 0;
-    const Resolution& resolution = Resolve(cache, WideToUtf8(face), bold, italic);
+    const Resolution& resolution = Resolve(cache, StvUtf16ToUtf8(face), bold, italic);
     if (!resolution.face)
         return nullptr;
     object.realized = SizeFace(cache, resolution.face, object.logW.lfHeight, bold && !resolution.face->bold,
@@ -365,9 +399,8 @@ void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, 
             key = 0x80000000u | text[i];
         } else {
             key = text[i];
-            if (key >= 0xD800 && key <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                key = 0x10000 + ((key - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            if (StvIsHighSurrogate(key) && i + 1 < count && StvIsLowSurrogate(text[i + 1])) {
+                key = StvJoinSurrogates(key, text[i + 1]);
                 units = 2;
             }
         }
@@ -477,7 +510,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font)
     std::fill(std::begin(object->logW.lfFaceName), std::end(object->logW.lfFaceName), 0);
     std::copy(face.begin(), face.end(), object->logW.lfFaceName);
     std::memcpy(&object->logA, &object->logW, offsetof(LOGFONTW, lfFaceName));
-    std::string ansi = WideToAnsi(face);
+    std::string ansi = StvUtf16ToAnsi(face);
     std::copy_n(ansi.begin(), std::min<size_t>(ansi.size(), LF_FACESIZE - 1), object->logA.lfFaceName);
     return static_cast<HFONT>(Insert(std::move(object)));
 }
@@ -486,10 +519,8 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font)
 {
     if (!font)
         return nullptr;
-    size_t length = 0;
-    while (length < LF_FACESIZE && font->lfFaceName[length])
-        ++length;
-    std::u16string face = AnsiToWide(font->lfFaceName, static_cast<int>(length));
+    const size_t length = FaceLength(font->lfFaceName);
+    std::u16string face = StvAnsiToUtf16(std::string_view(font->lfFaceName, length));
     LOGFONTW wide{};
     std::memcpy(&wide, font, offsetof(LOGFONTA, lfFaceName));
     std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), wide.lfFaceName);
@@ -508,22 +539,9 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCWSTR faceName)
 {
-    LOGFONTW font{};
-    font.lfHeight = height;
-    font.lfWidth = width;
-    font.lfEscapement = escapement;
-    font.lfOrientation = orientation;
-    font.lfWeight = weight;
-    font.lfItalic = static_cast<BYTE>(italic);
-    font.lfUnderline = static_cast<BYTE>(underline);
-    font.lfStrikeOut = static_cast<BYTE>(strikeOut);
-    font.lfCharSet = static_cast<BYTE>(charSet);
-    font.lfOutPrecision = static_cast<BYTE>(outPrecision);
-    font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-    font.lfQuality = static_cast<BYTE>(quality);
-    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; ++i)
-        font.lfFaceName[i] = faceName[i];
+    const LOGFONTW font = LogFontOf<LOGFONTW>(height, width, escapement, orientation, weight, italic, underline,
+                                              strikeOut, charSet, outPrecision, clipPrecision, quality,
+                                              pitchAndFamily, faceName);
     return CreateFontIndirectW(&font);
 }
 
@@ -532,22 +550,9 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCSTR faceName)
 {
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfWidth = width;
-    font.lfEscapement = escapement;
-    font.lfOrientation = orientation;
-    font.lfWeight = weight;
-    font.lfItalic = static_cast<BYTE>(italic);
-    font.lfUnderline = static_cast<BYTE>(underline);
-    font.lfStrikeOut = static_cast<BYTE>(strikeOut);
-    font.lfCharSet = static_cast<BYTE>(charSet);
-    font.lfOutPrecision = static_cast<BYTE>(outPrecision);
-    font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-    font.lfQuality = static_cast<BYTE>(quality);
-    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; ++i)
-        font.lfFaceName[i] = faceName[i];
+    const LOGFONTA font = LogFontOf<LOGFONTA>(height, width, escapement, orientation, weight, italic, underline,
+                                              strikeOut, charSet, outPrecision, clipPrecision, quality,
+                                              pitchAndFamily, faceName);
     return CreateFontIndirectA(&font);
 }
 

@@ -236,11 +236,6 @@ void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, 
 void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics);
 
 // ---- Text (gdi_text.cpp) --------------------------------------------------
-// Conversions through the platform's code-page functions.
-std::u16string AnsiToWide(LPCSTR text, int count);
-std::string WideToAnsi(const std::u16string& text);
-std::u16string Utf8ToWide(const std::string& text);
-std::string WideToUtf8(const std::u16string& text);
 // Paints a laid-out run with the left end of its baseline at (x, baseline):
 // the text cell in the background colour when the mode is OPAQUE, the glyphs,
 // underline and strike-out. `limit` narrows the clip when given.

@@ -1,7 +1,7 @@
 // Text output and measurement: extents, metrics, face names, TextOut and
 // ExtTextOut, with the device context's alignment, colours and background mode.
 #include "win32/gdi_internal.h"
-#include "win32/winbase.h"
+#include "win32/text_convert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -126,72 +126,19 @@ const std::u16string* FaceCore(HDC handle)
     return DcFont(*dc, &object) ? &object->family : nullptr;
 }
 
-template <class Char, class Text>
-int CopyFace(const Text& face, int size, Char* buffer)
+// GetTextFace's answer: the units copied with the terminator, or the size
+// needed without a buffer.
+template <class Char>
+int CopyFace(const std::basic_string<Char>& face, int size, Char* buffer)
 {
-    int length = static_cast<int>(face.size());
     if (!buffer)
-        return length + 1;
+        return static_cast<int>(face.size()) + 1;
     if (size <= 0)
         return 0;
-    int copied = std::min(length, size - 1);
-    std::copy_n(face.begin(), copied, buffer);
-    buffer[copied] = 0;
-    return copied + 1;
+    return static_cast<int>(StvCopyCut(face.data(), face.size(), buffer, static_cast<size_t>(size))) + 1;
 }
 
 }  // namespace
-
-std::u16string AnsiToWide(LPCSTR text, int count)
-{
-    if (!text || count <= 0)
-        return {};
-    int length = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, count, wide.data(), length);
-    return wide;
-}
-
-std::string WideToAnsi(const std::u16string& text)
-{
-    if (text.empty())
-        return {};
-    int count = static_cast<int>(text.size());
-    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string ansi(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), count, ansi.data(), length, nullptr, nullptr);
-    return ansi;
-}
-
-std::u16string Utf8ToWide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    int count = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), length);
-    return wide;
-}
-
-std::string WideToUtf8(const std::u16string& text)
-{
-    if (text.empty())
-        return {};
-    int count = static_cast<int>(text.size());
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string utf8(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), count, utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
 
 void PaintRun(const DcObject& dc, const FontObject& object, RealizedFont& font, const GlyphRun& run,
               int x, int baseline, const RECT* limit)
@@ -227,19 +174,14 @@ using namespace stvgdi;
 
 namespace {
 
-// Byte text has one unit per byte in the 8-bit code page; should the
-// conversion ever join bytes, each byte is converted on its own.
-std::u16string BytesToUnits(LPCSTR text, int count)
+// The UTF-16 form of an A text of `count` bytes (one unit per byte in the
+// 8-bit code page); false for a bad count or pointer.
+bool UnitsOf(LPCSTR text, int count, std::u16string& out)
 {
-    std::u16string wide = AnsiToWide(text, count);
-    if (static_cast<int>(wide.size()) == count)
-        return wide;
-    wide.clear();
-    for (int i = 0; i < count; ++i) {
-        std::u16string one = AnsiToWide(text + i, 1);
-        wide.push_back(one.empty() ? u'?' : one[0]);
-    }
-    return wide;
+    if (count < 0 || (count > 0 && !text))
+        return false;
+    out = StvAnsiToUtf16(std::string_view(text, static_cast<size_t>(count)));
+    return true;
 }
 
 }  // namespace
@@ -254,11 +196,10 @@ BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size)
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
 {
-    if (count < 0 || (count > 0 && !text))
+    std::u16string wide;
+    if (!UnitsOf(text, count, wide))
         return FALSE;
-    std::u16string wide = BytesToUnits(text, count);
-    std::lock_guard lock(Lock());
-    return ExtentCore(dc, wide.data(), static_cast<int>(wide.size()), 0, nullptr, nullptr, size);
+    return GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), size);
 }
 
 BOOL WINAPI GetTextExtentPointW(HDC dc, LPCWSTR text, int count, LPSIZE size)
@@ -281,11 +222,11 @@ BOOL WINAPI GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent
 BOOL WINAPI GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent, INT* fit,
                                   INT* partial, LPSIZE size)
 {
-    if (count < 0 || (count > 0 && !text))
+    std::u16string wide;
+    if (!UnitsOf(text, count, wide))
         return FALSE;
-    std::u16string wide = BytesToUnits(text, count);
-    std::lock_guard lock(Lock());
-    return ExtentCore(dc, wide.data(), static_cast<int>(wide.size()), maxExtent, fit, partial, size);
+    return GetTextExtentExPointW(dc, wide.data(), static_cast<int>(wide.size()), maxExtent, fit, partial,
+                                 size);
 }
 
 BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
@@ -298,14 +239,9 @@ BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
 
 BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
 {
-    if (!metrics)
-        return FALSE;
     TEXTMETRICW wide{};
-    {
-        std::lock_guard lock(Lock());
-        if (!MetricsCore(dc, wide))
-            return FALSE;
-    }
+    if (!metrics || !GetTextMetricsW(dc, &wide))
+        return FALSE;
     *metrics = TEXTMETRICA{};
     metrics->tmHeight = wide.tmHeight;
     metrics->tmAscent = wide.tmAscent;
@@ -347,7 +283,7 @@ int WINAPI GetTextFaceA(HDC dc, int size, LPSTR buffer)
             return 0;
         face = *found;
     }
-    return CopyFace(WideToAnsi(face), size, buffer);
+    return CopyFace(StvUtf16ToAnsi(face), size, buffer);
 }
 
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
@@ -358,11 +294,10 @@ BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
 
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
 {
-    if (count < 0 || (count > 0 && !text))
+    std::u16string wide;
+    if (!UnitsOf(text, count, wide))
         return FALSE;
-    std::u16string wide = BytesToUnits(text, count);
-    std::lock_guard lock(Lock());
-    return TextCore(dc, x, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
+    return TextOutW(dc, x, y, wide.data(), static_cast<int>(wide.size()));
 }
 
 BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
@@ -385,10 +320,10 @@ BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LP
         wide.resize(count);
         if (count > 0)
             std::memcpy(wide.data(), text, count * sizeof(WCHAR));
-    } else
-        wide = BytesToUnits(text, static_cast<int>(count));
-    std::lock_guard lock(Lock());
-    return TextCore(dc, x, y, options, rect, wide.data(), static_cast<int>(wide.size()), dx);
+    } else {
+        wide = StvAnsiToUtf16(std::string_view(text, count));
+    }
+    return ExtTextOutW(dc, x, y, options, rect, wide.data(), static_cast<UINT>(wide.size()), dx);
 }
 
 }  // extern "C"

@@ -35,6 +35,15 @@ GlobalBlock* FindLocked(HGLOBAL handle)
     return found == Blocks().end() ? nullptr : &found->second;
 }
 
+// As FindLocked, and sets ERROR_INVALID_HANDLE for a handle that is no block.
+GlobalBlock* FindLockedOrFail(HGLOBAL handle)
+{
+    GlobalBlock* block = handle ? FindLocked(handle) : nullptr;
+    if (!block)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return block;
+}
+
 }  // namespace
 
 extern "C" {
@@ -64,11 +73,9 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes)
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
 {
     std::lock_guard<std::mutex> lock(g_globalMutex);
-    GlobalBlock* block = handle ? FindLocked(handle) : nullptr;
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    GlobalBlock* block = FindLockedOrFail(handle);
+    if (!block)
         return nullptr;
-    }
     if (flags & GMEM_MODIFY)
         return handle;  // only the block's attributes would change, and none is kept
     void* data = HeapReAlloc(GetProcessHeap(), (flags & GMEM_ZEROINIT) ? HEAP_ZERO_MEMORY : 0,
@@ -94,11 +101,9 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle)
     GlobalBlock block;
     {
         std::lock_guard<std::mutex> lock(g_globalMutex);
-        GlobalBlock* found = FindLocked(handle);
-        if (!found) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        GlobalBlock* found = FindLockedOrFail(handle);
+        if (!found)
             return handle;
-        }
         block = *found;
         Blocks().erase(handle);
     }
@@ -111,11 +116,9 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle)
 LPVOID WINAPI GlobalLock(HGLOBAL handle)
 {
     std::lock_guard<std::mutex> lock(g_globalMutex);
-    GlobalBlock* block = handle ? FindLocked(handle) : nullptr;
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    GlobalBlock* block = FindLockedOrFail(handle);
+    if (!block)
         return nullptr;
-    }
     if (block->moveable)
         ++block->locks;
     return block->data;
@@ -124,11 +127,9 @@ LPVOID WINAPI GlobalLock(HGLOBAL handle)
 BOOL WINAPI GlobalUnlock(HGLOBAL handle)
 {
     std::lock_guard<std::mutex> lock(g_globalMutex);
-    GlobalBlock* block = handle ? FindLocked(handle) : nullptr;
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    GlobalBlock* block = FindLockedOrFail(handle);
+    if (!block)
         return FALSE;
-    }
     // As on the original platform: TRUE while the block stays locked; FALSE
     // with ERROR_SUCCESS once it is unlocked, ERROR_NOT_LOCKED when it was not.
     if (block->locks == 0) {
@@ -145,11 +146,9 @@ BOOL WINAPI GlobalUnlock(HGLOBAL handle)
 SIZE_T WINAPI GlobalSize(HGLOBAL handle)
 {
     std::lock_guard<std::mutex> lock(g_globalMutex);
-    GlobalBlock* block = handle ? FindLocked(handle) : nullptr;
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    GlobalBlock* block = FindLockedOrFail(handle);
+    if (!block)
         return 0;
-    }
     return HeapSize(GetProcessHeap(), 0, block->data);
 }
 

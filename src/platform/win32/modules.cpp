@@ -294,9 +294,7 @@ DWORD CopyPath(const std::basic_string<Char>& path, Char* buffer, DWORD size)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    const size_t copied = std::min(path.size(), size_t(size) - 1);
-    std::copy_n(path.data(), copied, buffer);
-    buffer[copied] = 0;
+    const size_t copied = StvCopyCut(path.data(), path.size(), buffer, size_t(size));
     if (path.size() >= size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return size;

@@ -3,6 +3,7 @@
 // builds the whole new text and renames it over the old file, so that a crash
 // leaves either the old file or the new one, never a half-written one.
 #include "win32/path_map.h"
+#include "win32/text_convert.h"
 #include "win32/winbase.h"
 
 #include <fcntl.h>
@@ -271,10 +272,7 @@ std::vector<std::string> KeyNames(const Lines& lines, const char* section)
 // A text cut to size - 1 characters and terminated; answers the count copied.
 DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size)
 {
-    const size_t copied = std::min(text.size(), size_t(size) - 1);
-    std::memcpy(buffer, text.data(), copied);
-    buffer[copied] = 0;
-    return DWORD(copied);
+    return DWORD(StvCopyCut(text.data(), text.size(), buffer, size_t(size)));
 }
 
 // Names as NUL-ended texts followed by one more NUL. A list that does not

@@ -146,16 +146,6 @@ const std::u16string* FindString(HINSTANCE handle, UINT id)
     return text;
 }
 
-// Copies at most size - 1 units and a terminating NUL; answers the units copied.
-template <typename Char>
-int CopyCut(const Char* text, size_t length, Char* buffer, int size)
-{
-    const size_t copied = std::min(length, size_t(size) - 1);
-    std::copy_n(text, copied, buffer);
-    buffer[copied] = 0;
-    return int(copied);
-}
-
 }  // namespace
 
 std::string StvResourceEntryName(LPCSTR type, LPCSTR name)
@@ -205,7 +195,7 @@ int WINAPI LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size)
         buffer[0] = 0;
         return 0;
     }
-    return CopyCut(text->data(), text->size(), reinterpret_cast<char16_t*>(buffer), size);
+    return int(StvCopyCut(text->data(), text->size(), reinterpret_cast<char16_t*>(buffer), size_t(size)));
 }
 
 int WINAPI LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
@@ -220,7 +210,7 @@ int WINAPI LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
         return 0;
     }
     const std::string ansi = StvUtf16ToAnsi(*text);
-    return CopyCut(ansi.data(), ansi.size(), buffer, size);
+    return int(StvCopyCut(ansi.data(), ansi.size(), buffer, size_t(size)));
 }
 
 HRSRC WINAPI FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)

@@ -127,7 +127,8 @@ ATOM Register(const ClassInput& in)
     return cls->atom;
 }
 
-void SetMenuNameA(ClassInput& in, LPCSTR menuName)
+// The menu name of a class registered in either form is kept in both.
+void SetMenuName(ClassInput& in, LPCSTR menuName)
 {
     if (IS_INTRESOURCE(menuName)) {
         in.menuId = reinterpret_cast<ULONG_PTR>(menuName);
@@ -137,7 +138,7 @@ void SetMenuNameA(ClassInput& in, LPCSTR menuName)
     }
 }
 
-void SetMenuNameW(ClassInput& in, LPCWSTR menuName)
+void SetMenuName(ClassInput& in, LPCWSTR menuName)
 {
     if (IS_INTRESOURCE(menuName)) {
         in.menuId = reinterpret_cast<ULONG_PTR>(menuName);
@@ -145,6 +146,36 @@ void SetMenuNameW(ClassInput& in, LPCWSTR menuName)
         in.menuNameW = WideToText(menuName);
         in.menuNameA = TextToAnsi(in.menuNameW);
     }
+}
+
+// RegisterClassExA and RegisterClassExW.
+template <class ClassEx>
+ATOM RegisterEx(const ClassEx* wc)
+{
+    if (!wc || wc->cbSize != sizeof(ClassEx)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ClassInput in{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                  wc->hIcon, wc->hIconSm, wc->hCursor, wc->hbrBackground, 0, {}, {},
+                  ClassNameFrom(wc->lpszClassName), std::is_same_v<ClassEx, WNDCLASSEXW>};
+    if (wc->lpszMenuName)
+        SetMenuName(in, wc->lpszMenuName);
+    return Register(in);
+}
+
+// RegisterClassA and RegisterClassW: the Ex form without a small icon.
+template <class ClassEx, class Class>
+ATOM RegisterPlain(const Class* wc)
+{
+    if (!wc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const ClassEx ex{sizeof(ClassEx), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
+                     wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
+                     wc->lpszClassName, nullptr};
+    return RegisterEx(&ex);
 }
 
 BOOL Unregister(const ClassName& name, HINSTANCE instance)
@@ -258,34 +289,77 @@ ULONG_PTR SetClassData(HWND window, int index, LONG_PTR value, bool unicode)
     return old;
 }
 
+template <class Char>
+const std::basic_string<Char>& MenuNameOf(const WindowClass& cls)
+{
+    if constexpr (std::is_same_v<Char, WCHAR>)
+        return cls.menuNameW;
+    else
+        return cls.menuNameA;
+}
+
+// GetClassInfoExA and GetClassInfoExW: the A form shows the A face of a
+// built-in procedure and the class's A menu name.
+template <class ClassEx, class Char>
+BOOL InfoEx(HINSTANCE instance, const Char* className, ClassEx* out)
+{
+    constexpr bool unicode = std::is_same_v<Char, WCHAR>;
+    if (!out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    auto cls = ClassForInfo(ClassNameFrom(className), instance);
+    if (!cls)
+        return FALSE;
+    const std::basic_string<Char>& menuName = MenuNameOf<Char>(*cls);
+    out->cbSize = sizeof(ClassEx);
+    out->style = cls->style;
+    out->lpfnWndProc = unicode || !cls->system ? cls->proc : AnsiFaceOf(cls->proc);
+    out->cbClsExtra = static_cast<int>(cls->classExtra.size());
+    out->cbWndExtra = cls->wndExtra;
+    out->hInstance = cls->instance ? cls->instance : instance;
+    out->hIcon = cls->icon;
+    out->hCursor = cls->cursor;
+    out->hbrBackground = cls->background;
+    out->lpszMenuName = cls->menuId ? reinterpret_cast<const Char*>(cls->menuId)
+                        : menuName.empty() ? nullptr
+                                           : menuName.c_str();
+    out->lpszClassName = className;
+    out->hIconSm = cls->iconSmall;
+    return cls->atom;
+}
+
+// GetClassInfoA and GetClassInfoW: the Ex form without the small icon.
+template <class ClassEx, class Class, class Char>
+BOOL Info(HINSTANCE instance, const Char* className, Class* out)
+{
+    ClassEx ex{};
+    if (!out || !InfoEx(instance, className, &ex)) {
+        if (!out)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *out = Class{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
+                 ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+    return TRUE;
+}
+
+template <class Char>
+int ClassNameText(HWND window, Char* buffer, int size)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return 0;
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    Guard guard(Lock());
+    return CopyOut(FromText<Char>(w->cls->name), buffer, size);
+}
+
 }  // namespace
-
-ClassName ClassNameFromA(LPCSTR name)
-{
-    ClassName out;
-    if (!name)
-        return out;
-    out.valid = true;
-    if (IS_INTRESOURCE(name))
-        out.atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-    else
-        out.name = AnsiToText(name);
-    out.valid = out.atom || !out.name.empty();
-    return out;
-}
-
-ClassName ClassNameFromW(LPCWSTR name)
-{
-    ClassName out;
-    if (!name)
-        return out;
-    if (IS_INTRESOURCE(name))
-        out.atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-    else
-        out.name = WideToText(name);
-    out.valid = out.atom || !out.name.empty();
-    return out;
-}
 
 std::shared_ptr<WindowClass> FindClass(const ClassName& name, HINSTANCE instance)
 {
@@ -306,170 +380,62 @@ extern "C" {
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc)
 {
-    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    ClassInput in{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                  wc->hIcon, wc->hIconSm, wc->hCursor, wc->hbrBackground, 0, {}, {},
-                  ClassNameFromW(wc->lpszClassName), true};
-    if (wc->lpszMenuName)
-        SetMenuNameW(in, wc->lpszMenuName);
-    return Register(in);
+    return RegisterEx(wc);
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc)
 {
-    if (!wc || wc->cbSize != sizeof(WNDCLASSEXA)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    ClassInput in{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                  wc->hIcon, wc->hIconSm, wc->hCursor, wc->hbrBackground, 0, {}, {},
-                  ClassNameFromA(wc->lpszClassName), false};
-    if (wc->lpszMenuName)
-        SetMenuNameA(in, wc->lpszMenuName);
-    return Register(in);
+    return RegisterEx(wc);
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                   wc->lpszClassName, nullptr};
-    return RegisterClassExW(&ex);
+    return RegisterPlain<WNDCLASSEXW>(wc);
 }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                   wc->lpszClassName, nullptr};
-    return RegisterClassExA(&ex);
+    return RegisterPlain<WNDCLASSEXA>(wc);
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
 {
-    return Unregister(ClassNameFromA(className), instance);
+    return Unregister(ClassNameFrom(className), instance);
 }
 
 BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance)
 {
-    return Unregister(ClassNameFromW(className), instance);
+    return Unregister(ClassNameFrom(className), instance);
 }
 
 BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW out)
 {
-    if (!out) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Guard guard(Lock());
-    auto cls = ClassForInfo(ClassNameFromW(className), instance);
-    if (!cls)
-        return FALSE;
-    out->cbSize = sizeof(WNDCLASSEXW);
-    out->style = cls->style;
-    out->lpfnWndProc = cls->proc;
-    out->cbClsExtra = static_cast<int>(cls->classExtra.size());
-    out->cbWndExtra = cls->wndExtra;
-    out->hInstance = cls->instance ? cls->instance : instance;
-    out->hIcon = cls->icon;
-    out->hCursor = cls->cursor;
-    out->hbrBackground = cls->background;
-    out->lpszMenuName = cls->menuId ? reinterpret_cast<LPCWSTR>(cls->menuId)
-                        : cls->menuNameW.empty() ? nullptr
-                                                 : cls->menuNameW.c_str();
-    out->lpszClassName = className;
-    out->hIconSm = cls->iconSmall;
-    return cls->atom;
+    return InfoEx(instance, className, out);
 }
 
 BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA out)
 {
-    if (!out) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Guard guard(Lock());
-    auto cls = ClassForInfo(ClassNameFromA(className), instance);
-    if (!cls)
-        return FALSE;
-    out->cbSize = sizeof(WNDCLASSEXA);
-    out->style = cls->style;
-    out->lpfnWndProc = cls->system ? AnsiFaceOf(cls->proc) : cls->proc;
-    out->cbClsExtra = static_cast<int>(cls->classExtra.size());
-    out->cbWndExtra = cls->wndExtra;
-    out->hInstance = cls->instance ? cls->instance : instance;
-    out->hIcon = cls->icon;
-    out->hCursor = cls->cursor;
-    out->hbrBackground = cls->background;
-    out->lpszMenuName = cls->menuId ? reinterpret_cast<LPCSTR>(cls->menuId)
-                        : cls->menuNameA.empty() ? nullptr
-                                                 : cls->menuNameA.c_str();
-    out->lpszClassName = className;
-    out->hIconSm = cls->iconSmall;
-    return cls->atom;
+    return InfoEx(instance, className, out);
 }
 
 BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW out)
 {
-    WNDCLASSEXW ex{};
-    if (!out || !GetClassInfoExW(instance, className, &ex)) {
-        if (!out)
-            SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
-                     ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
-    return TRUE;
+    return Info<WNDCLASSEXW>(instance, className, out);
 }
 
 BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA out)
 {
-    WNDCLASSEXA ex{};
-    if (!out || !GetClassInfoExA(instance, className, &ex)) {
-        if (!out)
-            SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
-                     ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
-    return TRUE;
+    return Info<WNDCLASSEXA>(instance, className, out);
 }
 
 int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size)
 {
-    auto w = FindOrFail(window);
-    if (!w)
-        return 0;
-    if (!buffer || size <= 0) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    Guard guard(Lock());
-    return CopyOut(w->cls->name, buffer, size);
+    return ClassNameText(window, buffer, size);
 }
 
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size)
 {
-    auto w = FindOrFail(window);
-    if (!w)
-        return 0;
-    if (!buffer || size <= 0) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    Guard guard(Lock());
-    return CopyOut(TextToAnsi(w->cls->name), buffer, size);
+    return ClassNameText(window, buffer, size);
 }
 
 ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index)

@@ -109,7 +109,7 @@ public:
         while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
             rest.pop_back();
         if (rest.empty() || rest.front() != '"') {
-            out = Utf8ToText(rest);
+            out = StvUtf8ToUtf16(rest);
             return true;
         }
         std::string text;
@@ -131,7 +131,7 @@ public:
         }
         if (i != rest.size() - 1)
             return false;  // no closing quote, or text after it
-        out = Utf8ToText(text);
+        out = StvUtf8ToUtf16(text);
         return true;
     }
 
@@ -197,7 +197,7 @@ int ParseTemplate(const std::string& text, DialogTemplate& out)
             !reader.Int(item.height) || !reader.Rest(item.text))
             return number;
         item.id = static_cast<int>(id);
-        item.className = Utf8ToText(className);
+        item.className = StvUtf8ToUtf16(className);
         out.items.push_back(std::move(item));
     }
     return expect == Expect::Dialog ? std::max(number, 1) : 0;
@@ -265,23 +265,14 @@ bool LoadTemplate(HINSTANCE instance, const TemplateName& name, DialogTemplate& 
     return true;
 }
 
-TemplateName NameFromA(LPCSTR name)
+template <class Char>
+TemplateName NameFrom(const Char* name)
 {
     TemplateName out;
     if (IS_INTRESOURCE(name))
         out.id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
     else
-        out.name = TextToUtf8(AnsiToText(name));
-    return out;
-}
-
-TemplateName NameFromW(LPCWSTR name)
-{
-    TemplateName out;
-    if (IS_INTRESOURCE(name))
-        out.id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
-    else
-        out.name = TextToUtf8(WideToText(name));
+        out.name = StvUtf16ToUtf8(ToText(name));
     return out;
 }
 
@@ -652,6 +643,33 @@ BOOL DialogMessage(HWND dialog, LPMSG msg, bool unicode)
     return TRUE;
 }
 
+// CreateDialogParamA and CreateDialogParamW.
+template <class Char>
+HWND CreateModeless(HINSTANCE instance, const Char* templateName, HWND parent, DLGPROC dialogProc,
+                    LPARAM initParam)
+{
+    if (!templateName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (parent && !FindOrFail(parent))
+        return nullptr;
+    return CreateFromTemplate(CreateRequest{instance, NameFrom(templateName), parent, dialogProc, initParam,
+                                            std::is_same_v<Char, WCHAR>, false});
+}
+
+// DialogBoxParamA and DialogBoxParamW.
+template <class Char>
+INT_PTR RunModalFrom(HINSTANCE instance, const Char* templateName, HWND owner, DLGPROC dialogProc,
+                     LPARAM initParam)
+{
+    if (!templateName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return RunModal(instance, NameFrom(templateName), owner, dialogProc, initParam, std::is_same_v<Char, WCHAR>);
+}
+
 }  // namespace
 
 LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -682,47 +700,25 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,
                                LPARAM initParam)
 {
-    if (!templateName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (parent && !FindOrFail(parent))
-        return nullptr;
-    return CreateFromTemplate(
-        CreateRequest{instance, NameFromW(templateName), parent, dialogProc, initParam, true, false});
+    return CreateModeless(instance, templateName, parent, dialogProc, initParam);
 }
 
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
                                LPARAM initParam)
 {
-    if (!templateName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (parent && !FindOrFail(parent))
-        return nullptr;
-    return CreateFromTemplate(
-        CreateRequest{instance, NameFromA(templateName), parent, dialogProc, initParam, false, false});
+    return CreateModeless(instance, templateName, parent, dialogProc, initParam);
 }
 
 INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM initParam)
 {
-    if (!templateName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
-    return RunModal(instance, NameFromW(templateName), owner, dialogProc, initParam, true);
+    return RunModalFrom(instance, templateName, owner, dialogProc, initParam);
 }
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM initParam)
 {
-    if (!templateName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
-    return RunModal(instance, NameFromA(templateName), owner, dialogProc, initParam, false);
+    return RunModalFrom(instance, templateName, owner, dialogProc, initParam);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)

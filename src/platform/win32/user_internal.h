@@ -2,13 +2,17 @@
 // records, the handle table and the helpers the files call on each other.
 #pragma once
 
+#include "win32/text_convert.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace stvuser {
@@ -16,16 +20,140 @@ namespace stvuser {
 using Text = std::u16string;
 
 // ---- Text helpers (CP_ACP = Windows-1252) ------------------------------
-Text AnsiToText(const char* text, int length = -1);
-std::string TextToAnsi(const Text& text);
-Text WideToText(const WCHAR* text);  // null reads as empty
-std::string TextToUtf8(const Text& text);
-Text Utf8ToText(const std::string& text);
+// The caller's A text (NUL-terminated for a negative length) or W text as
+// the window manager keeps it; null reads as empty.
+inline Text AnsiToText(const char* text, int length = -1)
+{
+    if (!text)
+        return {};
+    return StvAnsiToUtf16(length < 0 ? std::string_view(text)
+                                     : std::string_view(text, static_cast<size_t>(length)));
+}
+
+inline Text WideToText(const WCHAR* text)
+{
+    return text ? Text(text) : Text();
+}
+
+inline std::string TextToAnsi(const Text& text)
+{
+    return StvUtf16ToAnsi(text);
+}
+
+// The same by overload, for code written once for the A and W forms.
+inline Text ToText(const char* text)
+{
+    return AnsiToText(text);
+}
+
+inline Text ToText(const WCHAR* text)
+{
+    return WideToText(text);
+}
+
+template <class Char>
+std::basic_string<Char> FromText(const Text& text)
+{
+    return StvFromUtf16<Char>(text);
+}
+
 // Copies into a caller buffer of `size` units, cut to size - 1 and terminated;
 // answers the units copied (without the terminator).
-int CopyOut(const Text& text, WCHAR* buffer, int size);
-int CopyOut(const std::string& text, char* buffer, int size);
+template <class Char>
+int CopyOut(const std::basic_string<Char>& text, Char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    return static_cast<int>(StvCopyCut(text.data(), text.size(), buffer, static_cast<size_t>(size)));
+}
+
 bool SameClassName(const Text& a, const Text& b);
+
+// SendMessageA or SendMessageW, for a caller whose text has units of `Char`.
+template <class Char>
+LRESULT SendAs(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if constexpr (std::is_same_v<Char, WCHAR>)
+        return SendMessageW(window, message, wParam, lParam);
+    else
+        return SendMessageA(window, message, wParam, lParam);
+}
+
+// ---- Handle tables -----------------------------------------------------
+// The slots behind window and menu handles. A handle is
+// Tag | (generation << 16) | slot, generation 1..0x3FFF, so it fits in 31
+// bits, and a slot taken again gets a new generation: an old handle reads
+// as invalid. Freed slots wait in line before they are used again, so that
+// a stale handle stays invalid for as long as possible. Slot 0 is never
+// used. The caller holds the lock.
+template <class T, uintptr_t Tag>
+class HandleTable {
+public:
+    static_assert((Tag & 0x3FFFFFFF) == 0 && Tag <= 0x40000000);
+
+    // The handle of a new slot holding `object`; 0 when every slot is taken.
+    uintptr_t Add(std::shared_ptr<T> object)
+    {
+        uint32_t index = 0;
+        if (!freeSlots_.empty() && (freeSlots_.size() >= kReuseAfterFreed || slots_.size() >= kMaxSlots)) {
+            index = freeSlots_.front();
+            freeSlots_.pop_front();
+        } else if (slots_.size() < kMaxSlots) {
+            index = static_cast<uint32_t>(slots_.size());
+            slots_.emplace_back();
+        } else {
+            return 0;
+        }
+        Slot& slot = slots_[index];
+        slot.object = std::move(object);
+        return Tag | (static_cast<uintptr_t>(slot.generation) << 16) | index;
+    }
+
+    // The live object behind a handle, or null.
+    std::shared_ptr<T> Find(uintptr_t handle) const
+    {
+        if ((handle >> 30) != (Tag >> 30))
+            return nullptr;
+        const uint32_t index = handle & 0xFFFF;
+        const uint32_t generation = (handle >> 16) & kMaxGeneration;
+        if (index == 0 || index >= slots_.size())
+            return nullptr;
+        const Slot& slot = slots_[index];
+        if (!slot.object || slot.generation != generation)
+            return nullptr;
+        return slot.object;
+    }
+
+    // Frees the slot of a handle that Find answers for.
+    void Remove(uintptr_t handle)
+    {
+        const uint32_t index = handle & 0xFFFF;
+        Slot& slot = slots_[index];
+        slot.object.reset();
+        slot.generation = slot.generation % kMaxGeneration + 1;
+        freeSlots_.push_back(index);
+    }
+
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Slot& slot : slots_)
+            if (slot.object)
+                visit(*slot.object);
+    }
+
+private:
+    static constexpr uint32_t kMaxGeneration = 0x3FFF;
+    static constexpr uint32_t kMaxSlots = 0x10000;
+    static constexpr size_t kReuseAfterFreed = 256;
+
+    struct Slot {
+        std::shared_ptr<T> object;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(1);
+    std::deque<uint32_t> freeSlots_;
+};
 
 // ---- Records -----------------------------------------------------------
 struct WindowClass {
@@ -111,8 +239,20 @@ struct ClassName {
     Text name;
     bool valid = false;  // false for a null name
 };
-ClassName ClassNameFromA(LPCSTR name);
-ClassName ClassNameFromW(LPCWSTR name);
+// A or W class name argument: null, an atom or a text.
+template <class Char>
+ClassName ClassNameFrom(const Char* name)
+{
+    ClassName out;
+    if (!name)
+        return out;
+    if (IS_INTRESOURCE(name))
+        out.atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    else
+        out.name = ToText(name);
+    out.valid = out.atom || !out.name.empty();
+    return out;
+}
 // The class a window is created from: the instance's own class first, then
 // any class of that name.
 std::shared_ptr<WindowClass> FindClass(const ClassName& name, HINSTANCE instance);
@@ -126,7 +266,15 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 std::shared_ptr<Window> Find(HWND window);
 // As Find, and sets ERROR_INVALID_WINDOW_HANDLE when missing.
 std::shared_ptr<Window> FindOrFail(HWND window);
+// As FindOrFail, and refuses the desktop with ERROR_ACCESS_DENIED: it is
+// neither destroyed nor moved.
+std::shared_ptr<Window> FindOrFailNotDesktop(HWND window);
 HWND Desktop();
+// The top-level windows (the desktop's children), top first.
+std::vector<HWND> TopLevelWindows();
+// Where a window that is not topmost goes on top of its siblings: below the
+// topmost ones (lock held).
+std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings);
 bool IsDescendant(HWND ancestor, HWND window);  // lock held or not
 std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue);
 // Before a window tree goes: activation, focus and capture inside it are

@@ -1,8 +1,9 @@
 // Menus in memory: menu bars and popup menus as lists of items, addressed by
 // position or by command id (searching submenus depth first).
 //
-// Menu handles are 0x40000000 | (generation << 16) | slot, so they never
-// equal a window handle and a destroyed menu's handle reads as invalid.
+// Menu handles are 0x40000000 | (generation << 16) | slot (see HandleTable),
+// so they never equal a window handle and a destroyed menu's handle reads as
+// invalid.
 #include "win32/user_internal.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace stvuser {
 namespace {
 
 constexpr uintptr_t kMenuTag = 0x40000000;
-constexpr uint32_t kMaxGeneration = 0x3FFF;
-constexpr uint32_t kMaxSlots = 0x10000;
 constexpr UINT kTypeFlags = MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBARBREAK | MF_MENUBREAK |
                             MF_RIGHTJUSTIFY | MFT_RADIOCHECK | MFT_RIGHTORDER;
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
@@ -38,37 +37,16 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-struct MenuSlot {
-    std::shared_ptr<Menu> menu;
-    uint32_t generation = 1;
-};
-
-struct MenuTable {
-    std::vector<MenuSlot> slots = std::vector<MenuSlot>(1);
-    std::deque<uint32_t> freeSlots;
-};
-
 // Lock held by the caller.
-MenuTable& Table()
+HandleTable<Menu, kMenuTag>& Table()
 {
-    static MenuTable* table = new MenuTable;  // outlives static destruction
+    static auto* table = new HandleTable<Menu, kMenuTag>;  // outlives static destruction
     return *table;
 }
 
 std::shared_ptr<Menu> FindMenu(HMENU handle)
 {
-    const auto value = reinterpret_cast<uintptr_t>(handle);
-    if ((value & ~static_cast<uintptr_t>(0x7FFFFFFF)) != 0 || (value & kMenuTag) == 0)
-        return nullptr;
-    const uint32_t index = value & 0xFFFF;
-    const uint32_t generation = (value >> 16) & kMaxGeneration;
-    const MenuTable& t = Table();
-    if (index == 0 || index >= t.slots.size())
-        return nullptr;
-    const MenuSlot& slot = t.slots[index];
-    if (!slot.menu || slot.generation != generation)
-        return nullptr;
-    return slot.menu;
+    return Table().Find(reinterpret_cast<uintptr_t>(handle));
 }
 
 std::shared_ptr<Menu> FindMenuOrFail(HMENU handle)
@@ -82,24 +60,12 @@ std::shared_ptr<Menu> FindMenuOrFail(HMENU handle)
 HMENU NewMenu(bool popup)
 {
     Guard guard(Lock());
-    MenuTable& t = Table();
-    uint32_t index = 0;
-    if (!t.freeSlots.empty() && (t.freeSlots.size() >= 256 || t.slots.size() >= kMaxSlots)) {
-        index = t.freeSlots.front();
-        t.freeSlots.pop_front();
-    } else if (t.slots.size() < kMaxSlots) {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back();
-    } else {
+    auto menu = std::make_shared<Menu>();
+    menu->popup = popup;
+    menu->handle = reinterpret_cast<HMENU>(Table().Add(menu));
+    if (!menu->handle)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    MenuSlot& slot = t.slots[index];
-    slot.menu = std::make_shared<Menu>();
-    slot.menu->popup = popup;
-    slot.menu->handle =
-        reinterpret_cast<HMENU>(kMenuTag | (static_cast<uintptr_t>(slot.generation) << 16) | index);
-    return slot.menu->handle;
+    return menu->handle;
 }
 
 void Destroy(HMENU handle, std::set<Menu*>& seen)
@@ -110,11 +76,7 @@ void Destroy(HMENU handle, std::set<Menu*>& seen)
     for (const MenuItem& item : menu->items)
         if (item.sub)
             Destroy(item.sub, seen);
-    const uint32_t index = reinterpret_cast<uintptr_t>(handle) & 0xFFFF;
-    MenuSlot& slot = Table().slots[index];
-    slot.menu.reset();
-    slot.generation = slot.generation % kMaxGeneration + 1;
-    Table().freeSlots.push_back(index);
+    Table().Remove(reinterpret_cast<uintptr_t>(handle));
 }
 
 struct Location {
@@ -169,8 +131,26 @@ bool Locate(HMENU handle, UINT item, UINT flags, Location& out)
     return true;
 }
 
-// Fills an item from AppendMenu/InsertMenu/ModifyMenu arguments.
-bool ItemFromFlags(UINT flags, UINT_PTR idOrSubmenu, const Text* text, const void* raw, MenuItem& item)
+// Inserts a new item into `menu` (the menu of `handle`) at a position, or
+// before the item with a command id, searched in submenus too.
+BOOL Place(HMENU handle, Menu& menu, UINT position, bool byPosition, MenuItem item)
+{
+    if (byPosition) {
+        const size_t at = std::min<size_t>(position, menu.items.size());
+        menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+        return TRUE;
+    }
+    Location loc;
+    if (!Locate(handle, position, MF_BYCOMMAND, loc))
+        return FALSE;
+    loc.menu->items.insert(loc.menu->items.begin() + static_cast<std::ptrdiff_t>(loc.index), std::move(item));
+    return TRUE;
+}
+
+// Fills an item from AppendMenu/InsertMenu/ModifyMenu arguments: `text` is
+// the item's text, unless a flag makes it a bitmap handle or item data.
+template <class Char>
+bool ItemFromFlags(UINT flags, UINT_PTR idOrSubmenu, const Char* text, MenuItem& item)
 {
     item.type = flags & kTypeFlags;
     item.state = flags & kStateFlags;
@@ -189,43 +169,36 @@ bool ItemFromFlags(UINT flags, UINT_PTR idOrSubmenu, const Text* text, const voi
         item.id = static_cast<UINT>(idOrSubmenu);
     }
     if (flags & MF_BITMAP)
-        item.bitmap = reinterpret_cast<HBITMAP>(const_cast<void*>(raw));
+        item.bitmap = reinterpret_cast<HBITMAP>(const_cast<Char*>(text));
     else if (flags & MF_OWNERDRAW)
-        item.data = reinterpret_cast<ULONG_PTR>(raw);
-    else if (!(flags & MF_SEPARATOR) && text)
-        item.text = *text;
+        item.data = reinterpret_cast<ULONG_PTR>(text);
+    else if (!(flags & MF_SEPARATOR))
+        item.text = ToText(text);
     return true;
 }
 
-BOOL Insert(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubmenu, const Text* text, const void* raw)
+template <class Char>
+BOOL Insert(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubmenu, const Char* text)
 {
     Guard guard(Lock());
     auto menu = FindMenuOrFail(handle);
     if (!menu)
         return FALSE;
     MenuItem item;
-    if (!ItemFromFlags(flags, idOrSubmenu, text, raw, item))
+    if (!ItemFromFlags(flags, idOrSubmenu, text, item))
         return FALSE;
-    if (flags & MF_BYPOSITION) {
-        const size_t at = std::min<size_t>(position, menu->items.size());
-        menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
-        return TRUE;
-    }
-    Location loc;
-    if (!Locate(handle, position, MF_BYCOMMAND, loc))
-        return FALSE;
-    loc.menu->items.insert(loc.menu->items.begin() + static_cast<std::ptrdiff_t>(loc.index), item);
-    return TRUE;
+    return Place(handle, *menu, position, (flags & MF_BYPOSITION) != 0, std::move(item));
 }
 
-BOOL Modify(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubmenu, const Text* text, const void* raw)
+template <class Char>
+BOOL Modify(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubmenu, const Char* text)
 {
     Guard guard(Lock());
     Location loc;
     if (!Locate(handle, position, flags, loc))
         return FALSE;
     MenuItem replacement = loc.item();
-    if (!ItemFromFlags(flags & ~MF_BYPOSITION, idOrSubmenu, text, raw, replacement))
+    if (!ItemFromFlags(flags & ~MF_BYPOSITION, idOrSubmenu, text, replacement))
         return FALSE;
     const HMENU oldSub = loc.item().sub;
     loc.item() = replacement;
@@ -260,7 +233,7 @@ bool InfoSizeOk(const Info* info)
 }
 
 template <typename Info>
-bool ApplyInfo(const Info& info, MenuItem& item, Text (*toText)(const Info&))
+bool ApplyInfo(const Info& info, MenuItem& item)
 {
     const UINT mask = info.fMask;
     if (mask & MIIM_SUBMENU) {
@@ -275,12 +248,12 @@ bool ApplyInfo(const Info& info, MenuItem& item, Text (*toText)(const Info&))
         if (info.fType & MFT_BITMAP)
             item.bitmap = reinterpret_cast<HBITMAP>(info.dwTypeData);
         else if (!(info.fType & (MFT_SEPARATOR | MFT_OWNERDRAW)))
-            item.text = toText(info);
+            item.text = ToText(info.dwTypeData);
     }
     if (mask & MIIM_FTYPE)
         item.type = info.fType & kTypeFlags;
     if (mask & MIIM_STRING)
-        item.text = toText(info);
+        item.text = ToText(info.dwTypeData);
     if (mask & MIIM_STATE)
         item.state = info.fState & kStateFlags;
     if (mask & MIIM_ID)
@@ -296,19 +269,8 @@ bool ApplyInfo(const Info& info, MenuItem& item, Text (*toText)(const Info&))
     return true;
 }
 
-Text InfoTextA(const MENUITEMINFOA& info)
-{
-    return AnsiToText(info.dwTypeData);
-}
-
-Text InfoTextW(const MENUITEMINFOW& info)
-{
-    return WideToText(info.dwTypeData);
-}
-
 template <typename Info>
-BOOL InsertInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info,
-                Text (*toText)(const Info&))
+BOOL InsertInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info)
 {
     if (!InfoSizeOk(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -319,22 +281,13 @@ BOOL InsertInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info,
     if (!menu)
         return FALSE;
     MenuItem item;
-    if (!ApplyInfo(*info, item, toText))
+    if (!ApplyInfo(*info, item))
         return FALSE;
-    if (byPosition) {
-        const size_t at = std::min<size_t>(position, menu->items.size());
-        menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
-        return TRUE;
-    }
-    Location loc;
-    if (!Locate(handle, position, MF_BYCOMMAND, loc))
-        return FALSE;
-    loc.menu->items.insert(loc.menu->items.begin() + static_cast<std::ptrdiff_t>(loc.index), item);
-    return TRUE;
+    return Place(handle, *menu, position, byPosition != FALSE, std::move(item));
 }
 
 template <typename Info>
-BOOL SetInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info, Text (*toText)(const Info&))
+BOOL SetInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info)
 {
     if (!InfoSizeOk(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -345,15 +298,14 @@ BOOL SetInfo(HMENU handle, UINT position, BOOL byPosition, const Info* info, Tex
     if (!Locate(handle, position, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, loc))
         return FALSE;
     MenuItem item = loc.item();
-    if (!ApplyInfo(*info, item, toText))
+    if (!ApplyInfo(*info, item))
         return FALSE;
     loc.item() = item;
     return TRUE;
 }
 
-template <typename Info, typename Char>
-BOOL GetInfo(HMENU handle, UINT position, BOOL byPosition, Info* info,
-             std::basic_string<Char> (*fromText)(const Text&))
+template <typename Info>
+BOOL GetInfo(HMENU handle, UINT position, BOOL byPosition, Info* info)
 {
     if (!InfoSizeOk(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -382,7 +334,8 @@ BOOL GetInfo(HMENU handle, UINT position, BOOL byPosition, Info* info,
     if (mask & MIIM_BITMAP)
         info->hbmpItem = item.bitmap;
     if ((mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(item.type & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)))) {
-        const std::basic_string<Char> text = fromText(item.text);
+        using Char = std::remove_pointer_t<decltype(info->dwTypeData)>;
+        const std::basic_string<Char> text = FromText<Char>(item.text);
         if (!info->dwTypeData || info->cch == 0) {
             info->cch = static_cast<UINT>(text.size());
         } else {
@@ -392,14 +345,8 @@ BOOL GetInfo(HMENU handle, UINT position, BOOL byPosition, Info* info,
     return TRUE;
 }
 
-Text Same(const Text& text)
-{
-    return text;
-}
-
 template <typename Char>
-int MenuString(HMENU handle, UINT position, Char* buffer, int size, UINT flags,
-               std::basic_string<Char> (*fromText)(const Text&))
+int MenuString(HMENU handle, UINT position, Char* buffer, int size, UINT flags)
 {
     Guard guard(Lock());
     Location loc;
@@ -408,7 +355,7 @@ int MenuString(HMENU handle, UINT position, Char* buffer, int size, UINT flags,
     const MenuItem& item = loc.item();
     if (item.type & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW))
         return 0;
-    const std::basic_string<Char> text = fromText(item.text);
+    const std::basic_string<Char> text = FromText<Char>(item.text);
     if (!buffer)
         return static_cast<int>(text.size());
     return CopyOut(text, buffer, size);
@@ -455,68 +402,62 @@ BOOL WINAPI IsMenu(HMENU menu)
 
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : AnsiToText(text);
-    return Insert(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, idOrSubmenu, &t, text);
+    return Insert(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, idOrSubmenu, text);
 }
 
 BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCWSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : WideToText(text);
-    return Insert(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, idOrSubmenu, &t, text);
+    return Insert(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, idOrSubmenu, text);
 }
 
 BOOL WINAPI InsertMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : AnsiToText(text);
-    return Insert(menu, item, flags, idOrSubmenu, &t, text);
+    return Insert(menu, item, flags, idOrSubmenu, text);
 }
 
 BOOL WINAPI InsertMenuW(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu, LPCWSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : WideToText(text);
-    return Insert(menu, item, flags, idOrSubmenu, &t, text);
+    return Insert(menu, item, flags, idOrSubmenu, text);
 }
 
 BOOL WINAPI ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : AnsiToText(text);
-    return Modify(menu, item, flags, idOrSubmenu, &t, text);
+    return Modify(menu, item, flags, idOrSubmenu, text);
 }
 
 BOOL WINAPI ModifyMenuW(HMENU menu, UINT item, UINT flags, UINT_PTR idOrSubmenu, LPCWSTR text)
 {
-    const Text t = (flags & (MF_BITMAP | MF_OWNERDRAW)) ? Text() : WideToText(text);
-    return Modify(menu, item, flags, idOrSubmenu, &t, text);
+    return Modify(menu, item, flags, idOrSubmenu, text);
 }
 
 BOOL WINAPI InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info)
 {
-    return InsertInfo(menu, item, byPosition, info, InfoTextA);
+    return InsertInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW info)
 {
-    return InsertInfo(menu, item, byPosition, info, InfoTextW);
+    return InsertInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info)
 {
-    return SetInfo(menu, item, byPosition, info, InfoTextA);
+    return SetInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW info)
 {
-    return SetInfo(menu, item, byPosition, info, InfoTextW);
+    return SetInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info)
 {
-    return GetInfo<MENUITEMINFOA, char>(menu, item, byPosition, info, TextToAnsi);
+    return GetInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOW info)
 {
-    return GetInfo<MENUITEMINFOW, char16_t>(menu, item, byPosition, info, Same);
+    return GetInfo(menu, item, byPosition, info);
 }
 
 BOOL WINAPI DeleteMenu(HMENU menu, UINT item, UINT flags)
@@ -629,12 +570,12 @@ UINT WINAPI GetMenuItemID(HMENU menu, int position)
 
 int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
 {
-    return MenuString<char>(menu, item, buffer, size, flags, TextToAnsi);
+    return MenuString(menu, item, buffer, size, flags);
 }
 
 int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags)
 {
-    return MenuString<char16_t>(menu, item, buffer, size, flags, Same);
+    return MenuString(menu, item, buffer, size, flags);
 }
 
 HMENU WINAPI GetSubMenu(HMENU menu, int position)

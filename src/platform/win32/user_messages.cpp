@@ -60,31 +60,35 @@ bool IsCharMessage(UINT message)
            message == WM_SYSDEADCHAR;
 }
 
+// Calls a procedure of the other text form with WM_NCCREATE or WM_CREATE:
+// the CREATESTRUCT is copied with its names converted (an ordinal stays as
+// it is).
+template <class To, class From>
+LRESULT CallCreateAs(WNDPROC proc, HWND window, UINT message, WPARAM wParam, const From& from)
+{
+    using Char = std::remove_const_t<std::remove_pointer_t<decltype(To::lpszName)>>;
+    auto convert = [](const auto* text, std::basic_string<Char>& kept) -> const Char* {
+        if (IS_INTRESOURCE(text))
+            return reinterpret_cast<const Char*>(text);
+        kept = FromText<Char>(ToText(text));
+        return kept.c_str();
+    };
+    std::basic_string<Char> name, cls;
+    To to{from.lpCreateParams, from.hInstance, from.hMenu, from.hwndParent, from.cy, from.cx, from.y,
+          from.x, from.style, convert(from.lpszName, name), convert(from.lpszClass, cls), from.dwExStyle};
+    return proc(window, message, wParam, reinterpret_cast<LPARAM>(&to));
+}
+
 LRESULT CallCreate(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
                    LPARAM lParam)
 {
     if (!lParam)
         return proc(window, message, wParam, lParam);
-    if (unicodeProc) {
-        const auto* a = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        Text name = IS_INTRESOURCE(a->lpszName) ? Text() : AnsiToText(a->lpszName);
-        Text cls = IS_INTRESOURCE(a->lpszClass) ? Text() : AnsiToText(a->lpszClass);
-        CREATESTRUCTW w{a->lpCreateParams, a->hInstance, a->hMenu, a->hwndParent, a->cy, a->cx, a->y,
-                        a->x, a->style,
-                        IS_INTRESOURCE(a->lpszName) ? reinterpret_cast<LPCWSTR>(a->lpszName) : name.c_str(),
-                        IS_INTRESOURCE(a->lpszClass) ? reinterpret_cast<LPCWSTR>(a->lpszClass) : cls.c_str(),
-                        a->dwExStyle};
-        return proc(window, message, wParam, reinterpret_cast<LPARAM>(&w));
-    }
-    const auto* w = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    std::string name = IS_INTRESOURCE(w->lpszName) ? std::string() : TextToAnsi(WideToText(w->lpszName));
-    std::string cls = IS_INTRESOURCE(w->lpszClass) ? std::string() : TextToAnsi(WideToText(w->lpszClass));
-    CREATESTRUCTA a{w->lpCreateParams, w->hInstance, w->hMenu, w->hwndParent, w->cy, w->cx, w->y,
-                    w->x, w->style,
-                    IS_INTRESOURCE(w->lpszName) ? reinterpret_cast<LPCSTR>(w->lpszName) : name.c_str(),
-                    IS_INTRESOURCE(w->lpszClass) ? reinterpret_cast<LPCSTR>(w->lpszClass) : cls.c_str(),
-                    w->dwExStyle};
-    return proc(window, message, wParam, reinterpret_cast<LPARAM>(&a));
+    if (unicodeProc)
+        return CallCreateAs<CREATESTRUCTW>(proc, window, message, wParam,
+                                           *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    return CallCreateAs<CREATESTRUCTA>(proc, window, message, wParam,
+                                       *reinterpret_cast<const CREATESTRUCTW*>(lParam));
 }
 
 template <WNDPROC Proc>
@@ -274,12 +278,7 @@ BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     std::shared_ptr<ThreadQueue> q;
     POINT pt{0, 0};
     if (window == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            Guard guard(Lock());
-            tops = Find(Desktop())->children;
-        }
-        for (HWND top : tops)
+        for (HWND top : TopLevelWindows())
             Post(top, message, wParam, lParam);
         return TRUE;
     }
@@ -308,12 +307,7 @@ BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
 {
     if (window == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            Guard guard(Lock());
-            tops = Find(Desktop())->children;
-        }
-        for (HWND top : tops)
+        for (HWND top : TopLevelWindows())
             if (IsWindow(top))
                 Deliver(top, message, wParam, lParam, unicode);
         return 0;

@@ -82,7 +82,9 @@ std::vector<HWND> WindowsToDisable(HWND owner, UINT type)
     return out;
 }
 
-int RunBox(HWND owner, const Text& text, const Text* caption, UINT type)
+// MessageBoxA and MessageBoxW: a null caption reads as "Error".
+template <class Char>
+int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
 {
     if (owner && !IsWindow(owner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -94,8 +96,9 @@ int RunBox(HWND owner, const Text& text, const Text* caption, UINT type)
         return 0;
     }
     auto record = std::make_unique<StvMessageBoxRecord>();
-    CopyUtf8(TextToUtf8(text), record->text, sizeof(record->text));
-    CopyUtf8(caption ? TextToUtf8(*caption) : std::string("Error"), record->caption, sizeof(record->caption));
+    CopyUtf8(StvUtf16ToUtf8(ToText(text)), record->text, sizeof(record->text));
+    CopyUtf8(caption ? StvUtf16ToUtf8(ToText(caption)) : std::string("Error"), record->caption,
+             sizeof(record->caption));
     record->type = type;
     record->owner = owner;
     record->answer = 0;
@@ -141,14 +144,12 @@ extern "C" {
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    const Text c = WideToText(caption);
-    return RunBox(owner, WideToText(text), caption ? &c : nullptr, type);
+    return RunBox(owner, text, caption, type);
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    const Text c = AnsiToText(caption);
-    return RunBox(owner, AnsiToText(text), caption ? &c : nullptr, type);
+    return RunBox(owner, text, caption, type);
 }
 
 int WINAPI MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD)

@@ -1,9 +1,8 @@
 // Windows in memory: the handle table, creation and destruction, the window
 // tree, window data (window longs) and window text.
 //
-// A handle is (generation << 16) | slot, generation 1..0x3FFF: it fits in 30
-// bits, never collides with HWND_TOP/HWND_BOTTOM/HWND_BROADCAST, and a slot
-// taken again gets a new generation, so an old handle reads as invalid.
+// A handle is (generation << 16) | slot (see HandleTable): it fits in 30
+// bits and never collides with HWND_TOP/HWND_BOTTOM/HWND_BROADCAST.
 #include "win32/user_internal.h"
 
 #include <algorithm>
@@ -12,24 +11,13 @@
 namespace stvuser {
 namespace {
 
-constexpr uint32_t kMaxGeneration = 0x3FFF;
-constexpr uint32_t kMaxSlots = 0x10000;
-// Freed slots wait in line before they are used again, so that a stale
-// handle stays invalid for as long as possible.
-constexpr size_t kReuseAfterFreed = 256;
 constexpr int kDefaultWidth = 1440;
 constexpr int kDefaultHeight = 810;
 constexpr LONG kScreenWidth = 1920;
 constexpr LONG kScreenHeight = 1080;
 
-struct Slot {
-    std::shared_ptr<Window> window;
-    uint32_t generation = 1;
-};
-
 struct WindowTable {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used
-    std::deque<uint32_t> freeSlots;
+    HandleTable<Window, 0> windows;
     HWND desktop = nullptr;
     std::vector<StvWindowDestroyedHook> destroyedHooks;
 };
@@ -42,39 +30,15 @@ WindowTable& Table()
     return *table;
 }
 
-HWND MakeHandle(uint32_t index, uint32_t generation)
-{
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>((generation << 16) | index));
-}
-
 HWND Allocate(const std::shared_ptr<Window>& window)
 {
-    WindowTable& t = Table();
-    uint32_t index = 0;
-    if (!t.freeSlots.empty() && (t.freeSlots.size() >= kReuseAfterFreed || t.slots.size() >= kMaxSlots)) {
-        index = t.freeSlots.front();
-        t.freeSlots.pop_front();
-    } else if (t.slots.size() < kMaxSlots) {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back();
-    } else {
-        return nullptr;
-    }
-    Slot& slot = t.slots[index];
-    slot.window = window;
-    window->handle = MakeHandle(index, slot.generation);
+    window->handle = reinterpret_cast<HWND>(Table().windows.Add(window));
     return window->handle;
 }
 
 void Free(HWND handle)
 {
-    WindowTable& t = Table();
-    const auto value = reinterpret_cast<uintptr_t>(handle);
-    const uint32_t index = value & 0xFFFF;
-    Slot& slot = t.slots[index];
-    slot.window.reset();
-    slot.generation = slot.generation % kMaxGeneration + 1;
-    t.freeSlots.push_back(index);
+    Table().windows.Remove(reinterpret_cast<uintptr_t>(handle));
 }
 
 void Unlink(Window& w)
@@ -94,16 +58,7 @@ void Link(Window& w, Window& parent, bool atBottom)
         list.push_back(w.handle);
         return;
     }
-    auto at = list.begin();
-    if (!(w.exStyle & WS_EX_TOPMOST)) {
-        while (at != list.end()) {
-            auto sibling = Find(*at);
-            if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST))
-                break;
-            ++at;
-        }
-    }
-    list.insert(at, w.handle);
+    list.insert((w.exStyle & WS_EX_TOPMOST) ? list.begin() : BelowTopmost(list), w.handle);
 }
 
 bool IsDialogClass(const WindowClass& cls)
@@ -312,130 +267,6 @@ void FinishDestroy(HWND window)
 
 }  // namespace
 
-// ---- Text helpers ------------------------------------------------------
-
-Text AnsiToText(const char* text, int length)
-{
-    if (!text || length == 0)
-        return {};
-    if (length < 0)
-        length = static_cast<int>(std::strlen(text));
-    if (length == 0)
-        return {};
-    const int needed = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-    if (needed <= 0)
-        return {};
-    Text out(static_cast<size_t>(needed), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, length, out.data(), needed);
-    return out;
-}
-
-std::string TextToAnsi(const Text& text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return {};
-    std::string out(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, out.data(), needed, nullptr, nullptr);
-    return out;
-}
-
-Text WideToText(const WCHAR* text)
-{
-    return text ? Text(text) : Text();
-}
-
-std::string TextToUtf8(const Text& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-Text Utf8ToText(const std::string& text)
-{
-    Text out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0;
-        if (ok) {
-            for (int k = 1; k <= extra; ++k) {
-                if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-int CopyOut(const Text& text, WCHAR* buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return 0;
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::copy_n(text.data(), n, buffer);
-    buffer[n] = 0;
-    return static_cast<int>(n);
-}
-
-int CopyOut(const std::string& text, char* buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return 0;
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::copy_n(text.data(), n, buffer);
-    buffer[n] = 0;
-    return static_cast<int>(n);
-}
-
 bool SameClassName(const Text& a, const Text& b)
 {
     if (a.size() != b.size())
@@ -462,19 +293,8 @@ std::recursive_mutex& Lock()
 
 std::shared_ptr<Window> Find(HWND window)
 {
-    const auto value = reinterpret_cast<uintptr_t>(window);
-    if (value == 0 || (value >> 30) != 0)
-        return nullptr;
-    const uint32_t index = value & 0xFFFF;
-    const uint32_t generation = static_cast<uint32_t>(value >> 16);
     Guard guard(Lock());
-    const WindowTable& t = Table();
-    if (index == 0 || index >= t.slots.size())
-        return nullptr;
-    const Slot& slot = t.slots[index];
-    if (!slot.window || slot.generation != generation)
-        return nullptr;
-    return slot.window;
+    return Table().windows.Find(reinterpret_cast<uintptr_t>(window));
 }
 
 std::shared_ptr<Window> FindOrFail(HWND window)
@@ -482,6 +302,16 @@ std::shared_ptr<Window> FindOrFail(HWND window)
     auto w = Find(window);
     if (!w)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+std::shared_ptr<Window> FindOrFailNotDesktop(HWND window)
+{
+    auto w = FindOrFail(window);
+    if (w && window == Desktop()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return w;
 }
 
@@ -519,12 +349,29 @@ std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue)
 {
     std::vector<HWND> out;
     Guard guard(Lock());
-    for (const Slot& slot : Table().slots) {
-        const auto& w = slot.window;
-        if (w && w->paintPending && w->queue.get() == queue && IsWindowVisible(w->handle))
-            out.push_back(w->handle);
-    }
+    Table().windows.ForEach([&](const Window& w) {
+        if (w.paintPending && w.queue.get() == queue && IsWindowVisible(w.handle))
+            out.push_back(w.handle);
+    });
     return out;
+}
+
+std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings)
+{
+    auto at = siblings.begin();
+    while (at != siblings.end()) {
+        auto sibling = Find(*at);
+        if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST))
+            break;
+        ++at;
+    }
+    return at;
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    Guard guard(Lock());
+    return Find(Desktop())->children;
 }
 
 }  // namespace stvuser
@@ -539,7 +386,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                             int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                             LPVOID param)
 {
-    return CreateCore(CreateArgs{exStyle, ClassNameFromW(className), style, x, y, width, height,
+    return CreateCore(CreateArgs{exStyle, ClassNameFrom(className), style, x, y, width, height,
                                  parent, menu, instance, param, className, windowName, true});
 }
 
@@ -547,19 +394,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                             LPVOID param)
 {
-    return CreateCore(CreateArgs{exStyle, ClassNameFromA(className), style, x, y, width, height,
+    return CreateCore(CreateArgs{exStyle, ClassNameFrom(className), style, x, y, width, height,
                                  parent, menu, instance, param, className, windowName, false});
 }
 
 BOOL WINAPI DestroyWindow(HWND window)
 {
-    auto w = FindOrFail(window);
+    auto w = FindOrFailNotDesktop(window);
     if (!w)
         return FALSE;
-    if (window == Desktop()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     std::vector<HWND> owned;
     {
         Guard guard(Lock());
@@ -767,8 +610,12 @@ bool TextMatchesNoCase(const Text& a, const Text& b)
     return SameClassName(a, b);
 }
 
-HWND FindTopLevel(const ClassName& cls, const Text* title)
+// FindWindowA and FindWindowW: a null title matches any title.
+template <class Char>
+HWND FindTopLevel(const Char* className, const Char* windowName)
 {
+    const ClassName cls = ClassNameFrom(className);
+    const Text title = ToText(windowName);
     Guard guard(Lock());
     auto desktop = Find(Desktop());
     for (HWND top : desktop->children) {
@@ -777,7 +624,7 @@ HWND FindTopLevel(const ClassName& cls, const Text* title)
             continue;
         if (cls.valid && !(cls.atom ? t->cls->atom == cls.atom : SameClassName(t->cls->name, cls.name)))
             continue;
-        if (title && !TextMatchesNoCase(t->text, *title))
+        if (windowName && !TextMatchesNoCase(t->text, title))
             continue;
         return top;
     }
@@ -812,24 +659,17 @@ BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<HWND> list;
-    {
-        Guard guard(Lock());
-        list = Find(Desktop())->children;
-    }
-    return EnumerateList(list, callback, param);
+    return EnumerateList(TopLevelWindows(), callback, param);
 }
 
 HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName)
 {
-    Text title = WideToText(windowName);
-    return FindTopLevel(ClassNameFromW(className), windowName ? &title : nullptr);
+    return FindTopLevel(className, windowName);
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 {
-    Text title = AnsiToText(windowName);
-    return FindTopLevel(ClassNameFromA(className), windowName ? &title : nullptr);
+    return FindTopLevel(className, windowName);
 }
 
 }  // extern "C"
@@ -984,6 +824,38 @@ LONG_PTR SetData(HWND window, int index, LONG_PTR value, bool unicode, size_t wi
     return 0;
 }
 
+// Window text travels as WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH in the
+// caller's text form, so that the window procedure sees its own.
+template <class Char>
+BOOL SetText(HWND window, const Char* text)
+{
+    if (!FindOrFail(window))
+        return FALSE;
+    return SendAs<Char>(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+template <class Char>
+int GetText(HWND window, Char* buffer, int size)
+{
+    if (!buffer || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = 0;
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(
+        SendAs<Char>(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+template <class Char>
+int TextLength(HWND window)
+{
+    if (!FindOrFail(window))
+        return 0;
+    return static_cast<int>(SendAs<Char>(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
 }  // namespace
 
 extern "C" {
@@ -1032,56 +904,32 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
 
 BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text)
 {
-    if (!FindOrFail(window))
-        return FALSE;
-    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+    return SetText(window, text);
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
-    if (!FindOrFail(window))
-        return FALSE;
-    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+    return SetText(window, text);
 }
 
 int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size)
 {
-    if (!buffer || size <= 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    buffer[0] = 0;
-    if (!FindOrFail(window))
-        return 0;
-    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size),
-                                         reinterpret_cast<LPARAM>(buffer)));
+    return GetText(window, buffer, size);
 }
 
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size)
 {
-    if (!buffer || size <= 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    buffer[0] = 0;
-    if (!FindOrFail(window))
-        return 0;
-    return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
-                                         reinterpret_cast<LPARAM>(buffer)));
+    return GetText(window, buffer, size);
 }
 
 int WINAPI GetWindowTextLengthW(HWND window)
 {
-    if (!FindOrFail(window))
-        return 0;
-    return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    return TextLength<WCHAR>(window);
 }
 
 int WINAPI GetWindowTextLengthA(HWND window)
 {
-    if (!FindOrFail(window))
-        return 0;
-    return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
+    return TextLength<char>(window);
 }
 
 // ---- Destruction hooks -------------------------------------------------

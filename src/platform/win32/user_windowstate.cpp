@@ -25,6 +25,12 @@ InputState& Input()
     return *state;
 }
 
+// The window, or null once it is gone.
+HWND Live(HWND window)
+{
+    return Find(window) ? window : nullptr;
+}
+
 LONG Width(const RECT& r)
 {
     return r.right - r.left;
@@ -157,6 +163,73 @@ void SendCaptureChanged(HWND old, HWND now)
         Deliver(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(now), true);
 }
 
+// A top-level window that was shown or placed becomes the active one,
+// unless it has WS_EX_NOACTIVATE.
+void ActivateUnlessNoActivate(HWND window, const Window& w)
+{
+    bool noActivate = false;
+    {
+        Guard guard(Lock());
+        noActivate = (w.exStyle & WS_EX_NOACTIVATE) != 0;
+    }
+    if (!noActivate)
+        SetActiveWindow(window);
+}
+
+// Gives the capture to `window` (null: to no window) and tells the window
+// that had it; answers that window.
+HWND ChangeCapture(HWND window)
+{
+    HWND old = nullptr;
+    {
+        Guard guard(Lock());
+        old = Live(Input().capture);
+        Input().capture = window;
+    }
+    SendCaptureChanged(old, window);
+    return old;
+}
+
+// Whether a live window has `bits` in its style.
+bool HasStyle(HWND window, DWORD bits)
+{
+    auto w = Find(window);
+    if (!w)
+        return false;
+    Guard guard(Lock());
+    return (w->style & bits) != 0;
+}
+
+// GetWindowRect and GetClientRect: the window's size placed at its client
+// origin on the screen, or at (0, 0).
+BOOL RectOf(HWND window, LPRECT rect, bool onScreen)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    const POINT origin = onScreen ? ClientOrigin(*w) : POINT{0, 0};
+    *rect = RECT{origin.x, origin.y, origin.x + Width(w->rect), origin.y + Height(w->rect)};
+    return TRUE;
+}
+
+// ClientToScreen (sign 1) and ScreenToClient (sign -1).
+BOOL ShiftByClientOrigin(HWND window, LPPOINT point, LONG sign)
+{
+    auto w = FindOrFail(window);
+    if (!w || !point)
+        return FALSE;
+    Guard guard(Lock());
+    const POINT origin = ClientOrigin(*w);
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
+    return TRUE;
+}
+
 bool IsActivationShow(int command)
 {
     switch (command) {
@@ -277,20 +350,12 @@ BOOL WINAPI IsWindowVisible(HWND window)
 
 BOOL WINAPI IsIconic(HWND window)
 {
-    auto w = Find(window);
-    if (!w)
-        return FALSE;
-    Guard guard(Lock());
-    return (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+    return HasStyle(window, WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsZoomed(HWND window)
 {
-    auto w = Find(window);
-    if (!w)
-        return FALSE;
-    Guard guard(Lock());
-    return (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+    return HasStyle(window, WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command)
@@ -389,15 +454,8 @@ BOOL WINAPI ShowWindow(HWND window, int command)
     if (reshape)
         SetWindowPos(window, nullptr, target.left, target.top, Width(target), Height(target),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!child && IsActivationShow(command) && IsWindow(window)) {
-        bool noActivate = false;
-        {
-            Guard guard(Lock());
-            noActivate = (w->exStyle & WS_EX_NOACTIVATE) != 0;
-        }
-        if (!noActivate)
-            SetActiveWindow(window);
-    }
+    if (!child && IsActivationShow(command) && IsWindow(window))
+        ActivateUnlessNoActivate(window, *w);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -405,13 +463,9 @@ BOOL WINAPI ShowWindow(HWND window, int command)
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    auto w = FindOrFail(window);
+    auto w = FindOrFailNotDesktop(window);
     if (!w)
         return FALSE;
-    if (window == Desktop()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
     {
         Guard guard(Lock());
@@ -457,14 +511,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
                     at = list.end();
                 } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST ||
                            std::find(list.begin(), list.end(), after) == list.end()) {
-                    at = list.begin();
-                    if (!(w->exStyle & WS_EX_TOPMOST))
-                        while (at != list.end()) {
-                            auto sibling = Find(*at);
-                            if (!sibling || !(sibling->exStyle & WS_EX_TOPMOST))
-                                break;
-                            ++at;
-                        }
+                    at = (w->exStyle & WS_EX_TOPMOST) ? list.begin() : BelowTopmost(list);
                 } else {
                     at = std::find(list.begin(), list.end(), after) + 1;
                 }
@@ -480,15 +527,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
         pos.flags = done;
     }
     Deliver(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos), true);
-    if (top && !(flags & SWP_NOACTIVATE) && IsWindowVisible(window)) {
-        bool noActivate = false;
-        {
-            Guard guard(Lock());
-            noActivate = (w->exStyle & WS_EX_NOACTIVATE) != 0;
-        }
-        if (!noActivate)
-            SetActiveWindow(window);
-    }
+    if (top && !(flags & SWP_NOACTIVATE) && IsWindowVisible(window))
+        ActivateUnlessNoActivate(window, *w);
     return TRUE;
 }
 
@@ -505,55 +545,22 @@ BOOL WINAPI BringWindowToTop(HWND window)
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 {
-    auto w = FindOrFail(window);
-    if (!w)
-        return FALSE;
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Guard guard(Lock());
-    const POINT origin = ClientOrigin(*w);
-    *rect = RECT{origin.x, origin.y, origin.x + Width(w->rect), origin.y + Height(w->rect)};
-    return TRUE;
+    return RectOf(window, rect, true);
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
 {
-    auto w = FindOrFail(window);
-    if (!w)
-        return FALSE;
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Guard guard(Lock());
-    *rect = RECT{0, 0, Width(w->rect), Height(w->rect)};
-    return TRUE;
+    return RectOf(window, rect, false);
 }
 
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point)
 {
-    auto w = FindOrFail(window);
-    if (!w || !point)
-        return FALSE;
-    Guard guard(Lock());
-    const POINT origin = ClientOrigin(*w);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, 1);
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point)
 {
-    auto w = FindOrFail(window);
-    if (!w || !point)
-        return FALSE;
-    Guard guard(Lock());
-    const POINT origin = ClientOrigin(*w);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, -1);
 }
 
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
@@ -599,12 +606,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
     if (!window) {
-        std::vector<HWND> all;
-        {
-            Guard guard(Lock());
-            all = Find(Desktop())->children;
-        }
-        for (HWND top : all)
+        for (HWND top : TopLevelWindows())
             ForEachInTree(top, true, InvalidateOne, nullptr, erase != FALSE);
         return TRUE;
     }
@@ -737,7 +739,7 @@ HWND WINAPI SetFocus(HWND window)
     {
         Guard guard(Lock());
         InputState& in = Input();
-        old = Find(in.focus) ? in.focus : nullptr;
+        old = Live(in.focus);
         if (old == window)
             return old;
         in.focus = window;
@@ -752,7 +754,7 @@ HWND WINAPI SetFocus(HWND window)
 HWND WINAPI GetFocus()
 {
     Guard guard(Lock());
-    return Find(Input().focus) ? Input().focus : nullptr;
+    return Live(Input().focus);
 }
 
 HWND WINAPI SetActiveWindow(HWND window)
@@ -764,7 +766,7 @@ HWND WINAPI SetActiveWindow(HWND window)
         {
             Guard guard(Lock());
             if ((w->style & (WS_POPUP | WS_CHILD)) == WS_CHILD)
-                return Find(Input().active) ? Input().active : nullptr;
+                return Live(Input().active);
         }
         window = GetAncestor(window, GA_ROOT);
     }
@@ -772,7 +774,7 @@ HWND WINAPI SetActiveWindow(HWND window)
     {
         Guard guard(Lock());
         InputState& in = Input();
-        old = Find(in.active) ? in.active : nullptr;
+        old = Live(in.active);
         if (old == window)
             return old;
         in.active = window;
@@ -793,7 +795,7 @@ HWND WINAPI SetActiveWindow(HWND window)
 HWND WINAPI GetActiveWindow()
 {
     Guard guard(Lock());
-    return Find(Input().active) ? Input().active : nullptr;
+    return Live(Input().active);
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window)
@@ -813,32 +815,19 @@ HWND WINAPI SetCapture(HWND window)
 {
     if (!FindOrFail(window))
         return nullptr;
-    HWND old = nullptr;
-    {
-        Guard guard(Lock());
-        old = Find(Input().capture) ? Input().capture : nullptr;
-        Input().capture = window;
-    }
-    SendCaptureChanged(old, window);
-    return old;
+    return ChangeCapture(window);
 }
 
 BOOL WINAPI ReleaseCapture()
 {
-    HWND old = nullptr;
-    {
-        Guard guard(Lock());
-        old = Find(Input().capture) ? Input().capture : nullptr;
-        Input().capture = nullptr;
-    }
-    SendCaptureChanged(old, nullptr);
+    ChangeCapture(nullptr);
     return TRUE;
 }
 
 HWND WINAPI GetCapture()
 {
     Guard guard(Lock());
-    return Find(Input().capture) ? Input().capture : nullptr;
+    return Live(Input().capture);
 }
 
 // ---- System metrics ----------------------------------------------------
