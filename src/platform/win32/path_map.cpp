@@ -1,6 +1,8 @@
 // Windows-style file names onto POSIX paths, and the settings folder.
 #include "win32/path_map.h"
 
+#include "win32/text_convert.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,29 @@ std::string StvPosixPath(const char* windowsPath)
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (drive)
         path.erase(0, 2);
+    return path;
+}
+
+std::string StvPosixPathFromAnsi(const char* ansiPath)
+{
+    if (!ansiPath)
+        return {};
+    return StvPosixPath(StvAnsiToUtf8(ansiPath).c_str());
+}
+
+std::string StvPosixPathFromWide(const WCHAR* widePath)
+{
+    if (!widePath)
+        return {};
+    return StvPosixPath(StvUtf16ToUtf8(std::u16string_view(widePath, StvWideLength(widePath))).c_str());
+}
+
+std::string StvWindowsPath(const std::string& posixPath)
+{
+    std::string path = StvUtf16ToAnsi(StvUtf8ToUtf16(posixPath));
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!path.empty() && path[0] == '\\')
+        path.insert(0, "C:");
     return path;
 }
 

@@ -10,6 +10,13 @@
 // '\' becomes '/', and a drive ("C:") in front is dropped, so that
 // "C:\Data\a.ini" names /Data/a.ini.
 STVPLATFORM_API std::string StvPosixPath(const char* windowsPath);
+// The same for the file functions' 8-bit paths (CP_ACP text) and wide paths
+// (UTF-16): the text becomes UTF-8 first, then goes through StvPosixPath.
+STVPLATFORM_API std::string StvPosixPathFromAnsi(const char* ansiPath);
+STVPLATFORM_API std::string StvPosixPathFromWide(const WCHAR* widePath);
+// A POSIX path (UTF-8) in the form the program keeps, 8-bit text with a
+// drive: "/a/b.txt" gives "C:\a\b.txt"; a relative path keeps no drive.
+STVPLATFORM_API std::string StvWindowsPath(const std::string& posixPath);
 // $STV_CONFIG_HOME, else $XDG_CONFIG_HOME/StavioVistel, else
 // ~/.config/StavioVistel; read anew on each call, never created here.
 STVPLATFORM_API std::string StvSettingsFolder();

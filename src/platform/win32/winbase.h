@@ -237,3 +237,237 @@ static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 STVPLATFORM_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 
 }  // extern "C"
+
+// ---- Files -------------------------------------------------------------
+// Files, folders and searches on POSIX. Paths take '\' and '/' alike and may
+// start with a drive ("C:\a\b.txt" names /a/b.txt); 8-bit paths are CP_ACP
+// text and may hold at most MAX_PATH - 1 characters (longer ones fail with
+// ERROR_FILENAME_EXCED_RANGE). A handle that is not open (never made, closed
+// already, or of another kind) fails with ERROR_INVALID_HANDLE.
+#include <cstdarg>
+
+extern "C" {
+
+typedef LONG* PLONG;
+typedef void* PVOID;
+
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+#define NO_ERROR 0
+#define ERROR_TOO_MANY_OPEN_FILES 4
+#define ERROR_NOT_SAME_DEVICE 17
+#define ERROR_NO_MORE_FILES 18
+#define ERROR_GEN_FAILURE 31
+#define ERROR_SHARING_VIOLATION 32
+#define ERROR_HANDLE_EOF 38
+#define ERROR_FILE_EXISTS 80
+#define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_DISK_FULL 112
+#define ERROR_INVALID_NAME 123
+#define ERROR_NEGATIVE_SEEK 131
+#define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_BUSY 170
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_FILE_TOO_LARGE 223
+#define ERROR_DIRECTORY 267
+#define ERROR_MR_MID_NOT_FOUND 317
+#define ERROR_IO_DEVICE 1117
+#define ERROR_CANT_RESOLVE_FILENAME 1921
+
+// Access rights. Read and write are what POSIX can grant; DELETE takes part
+// in the sharing rules only.
+#define GENERIC_READ 0x80000000
+#define GENERIC_WRITE 0x40000000
+#define GENERIC_EXECUTE 0x20000000
+#define GENERIC_ALL 0x10000000
+#define FILE_READ_DATA 0x0001
+#define FILE_WRITE_DATA 0x0002
+#define FILE_APPEND_DATA 0x0004
+#define DELETE 0x00010000
+
+// Sharing: checked between the handles of this process, as the system does
+// between all of its handles. A handle that does not share an access keeps
+// other opens asking for it out (ERROR_SHARING_VIOLATION); DeleteFileA and
+// MoveFileA ask for delete access.
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+
+#define CREATE_NEW 1         // fails with ERROR_FILE_EXISTS when the file exists
+#define CREATE_ALWAYS 2      // an existing file is emptied; last error ERROR_ALREADY_EXISTS
+#define OPEN_EXISTING 3      // ERROR_FILE_NOT_FOUND (or ERROR_PATH_NOT_FOUND) when missing
+#define OPEN_ALWAYS 4        // created when missing; last error ERROR_ALREADY_EXISTS when not
+#define TRUNCATE_EXISTING 5  // needs write access; emptied
+
+// The read-only attribute is the file's write permission: set, every write
+// bit is cleared; cleared, the owner may write again. Names beginning with a
+// dot read as hidden. Other attributes are accepted and not kept.
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+
+#define FILE_FLAG_WRITE_THROUGH 0x80000000
+#define FILE_FLAG_OVERLAPPED 0x40000000
+#define FILE_FLAG_NO_BUFFERING 0x20000000
+#define FILE_FLAG_RANDOM_ACCESS 0x10000000
+#define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000
+#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000  // needed to open a folder
+
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+typedef union _LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+static_assert(sizeof(LARGE_INTEGER) == 8);
+
+// 100-nanosecond intervals since 1 January 1601 (UTC).
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME, *LPFILETIME;
+
+typedef struct _SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// Handles here are synchronous: a given OVERLAPPED names the position to read
+// or write at (the handle's position then moves past the bytes), and reading
+// at or past the end fails with ERROR_HANDLE_EOF. hEvent is not signalled.
+typedef struct _OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    union {
+        struct {
+            DWORD Offset;
+            DWORD OffsetHigh;
+        };
+        PVOID Pointer;
+    };
+    HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
+
+typedef struct _WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+static_assert(sizeof(WIN32_FIND_DATAA) == 320);
+
+// Sharing, creation and flags as above; FILE_FLAG_DELETE_ON_CLOSE removes the
+// file when the handle closes. A folder opens only with
+// FILE_FLAG_BACKUP_SEMANTICS (ERROR_ACCESS_DENIED otherwise), and then cannot
+// be read. The security attributes and the template are not used. Failure:
+// INVALID_HANDLE_VALUE.
+STVPLATFORM_API HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                          DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+STVPLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                          DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// Reading at the end gives TRUE and 0 bytes (without an OVERLAPPED).
+STVPLATFORM_API BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped);
+// A full disk fails with ERROR_DISK_FULL after the bytes that fitted.
+STVPLATFORM_API BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
+                                      LPOVERLAPPED overlapped);
+// Without `distanceHigh` the distance is a signed 32-bit value and the new
+// position must fit in 32 bits. A position before the start fails with
+// ERROR_NEGATIVE_SEEK. Answers the low 32 bits of the new position, or
+// INVALID_SET_FILE_POINTER (the last error is then NO_ERROR on success).
+STVPLATFORM_API DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
+STVPLATFORM_API BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition,
+                                             DWORD method);
+// The file ends at the handle's position (needs write access).
+STVPLATFORM_API BOOL WINAPI SetEndOfFile(HANDLE file);
+// Answers the low 32 bits, INVALID_FILE_SIZE on failure (the last error is
+// NO_ERROR when a size of that value is real).
+STVPLATFORM_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
+STVPLATFORM_API BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+// Needs write access.
+STVPLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE file);
+// Closes a file handle (search handles close with FindClose).
+STVPLATFORM_API BOOL WINAPI CloseHandle(HANDLE object);
+
+// A folder or a read-only file cannot be deleted (ERROR_ACCESS_DENIED).
+STVPLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR name);
+// Copies the bytes, the permissions and the time of the last write. With
+// `failIfExists` an existing target fails with ERROR_FILE_EXISTS; a
+// read-only target fails with ERROR_ACCESS_DENIED.
+STVPLATFORM_API BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists);
+// Renames a file or folder; fails with ERROR_ALREADY_EXISTS when the target
+// exists. A file moves across file systems by copy and delete (a folder
+// fails there with ERROR_NOT_SAME_DEVICE).
+STVPLATFORM_API BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
+STVPLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR name);
+STVPLATFORM_API BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
+// An existing folder or file fails with ERROR_ALREADY_EXISTS, a missing
+// parent with ERROR_PATH_NOT_FOUND. The path may hold at most 247 characters.
+STVPLATFORM_API BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+// Only an empty folder (ERROR_DIR_NOT_EMPTY); a file fails with ERROR_DIRECTORY.
+STVPLATFORM_API BOOL WINAPI RemoveDirectoryA(LPCSTR name);
+// The name folder, separator (the folder's own kind, '\' when it has none),
+// up to three characters of the prefix, the number in upper-case hexadecimal
+// and ".TMP", into a buffer of MAX_PATH characters. unique 0: a new number
+// is chosen and the file is created empty; otherwise the low 16 bits of
+// unique are used and nothing is created. Answers the number; 0 on failure
+// (a missing folder gives ERROR_DIRECTORY, a name too long for MAX_PATH
+// ERROR_BUFFER_OVERFLOW).
+STVPLATFORM_API UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+// A pattern is a folder and a name in which '*' stands for any run of
+// characters and '?' for one; names match without regard to case, and "*.*"
+// matches every name. Matches come in name order, with "." and ".." of the
+// folder when the pattern takes them. No match: ERROR_FILE_NOT_FOUND (a
+// missing folder ERROR_PATH_NOT_FOUND); after the last one FindNextFileA
+// fails with ERROR_NO_MORE_FILES.
+STVPLATFORM_API HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
+STVPLATFORM_API BOOL WINAPI FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
+STVPLATFORM_API BOOL WINAPI FindClose(HANDLE search);
+// The full path in the form the program keeps: "C:", '\' separators, "."
+// and ".." resolved, relative names taken from the current folder; whether
+// it exists is not asked. Answers its length, or the size needed (NUL
+// included) when the buffer is too small. `filePart`, when given, points at
+// the last name in the buffer (null when the path ends with a separator).
+STVPLATFORM_API DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+// Only FORMAT_MESSAGE_FROM_SYSTEM: the text of a system error code, ended
+// by CR LF (no line end with the width mask 0xFF); an unknown code fails with
+// ERROR_MR_MID_NOT_FOUND. FORMAT_MESSAGE_ALLOCATE_BUFFER stores a block of
+// GlobalAlloc (GMEM_FIXED) into *(LPSTR*)buffer, which the caller frees with
+// GlobalFree. Answers the characters stored without the NUL; 0 on failure
+// (ERROR_INSUFFICIENT_BUFFER when the text does not fit `size`).
+STVPLATFORM_API DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                                            LPSTR buffer, DWORD size, va_list* arguments);
+
+}  // extern "C"

@@ -44,6 +44,35 @@ struct SwapLayout {
     int32_t codes[12];
 };
 
+// The descriptors in use. Other payloads are 12 bytes, detail payloads 10;
+// the names spell what is reversed (W a 16-bit number, L a 32-bit number, a
+// digit a run of bytes left as they are).
+extern const SwapLayout kSwapLayoutSixWords;
+extern const SwapLayout kSwapLayoutFiveWords;
+extern const SwapLayout kSwapLayoutOtherText;
+extern const SwapLayout kSwapLayoutDetailText;
+extern const SwapLayout kSwapLayoutOtherBytes;
+extern const SwapLayout kSwapLayoutDetailBytes;
+extern const SwapLayout kSwapLayoutExchangedWords;
+extern const SwapLayout kSwapLayoutSpecial;
+extern const SwapLayout kSwapLayoutLLWW;
+extern const SwapLayout kSwapLayoutLLL;
+extern const SwapLayout kSwapLayoutWWWLW;
+extern const SwapLayout kSwapLayoutLWWWW;
+extern const SwapLayout kSwapLayoutWLLW;
+extern const SwapLayout kSwapLayoutWWWWL;
+extern const SwapLayout kSwapLayoutWWWWW2;
+extern const SwapLayout kSwapLayout10W;
+extern const SwapLayout kSwapLayoutWLWL;
+extern const SwapLayout kSwapLayoutWW8;
+extern const SwapLayout kSwapLayoutLL22;
+extern const SwapLayout kSwapLayoutL8;
+extern const SwapLayout kSwapLayoutLWWW;
+extern const SwapLayout kSwapLayoutWLWW;
+extern const SwapLayout kSwapLayoutW8;
+extern const SwapLayout kSwapLayoutLWL;
+extern const SwapLayout kSwapLayoutLLW;
+
 // The descriptor of an other tag's 12-byte payload.
 const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incident, int32_t fileVersion,
                                      int32_t applicationVersion);

@@ -1,10 +1,86 @@
 // Class managers of record tags: per-tag knowledge of a record's layout and
-// sharing that the database asks for.
+// sharing that the database asks for. One program-wide object per kind; most
+// tags have the null manager, which knows nothing beyond the defaults.
 #pragma once
 
 #include <cstdint>
 
-class DatabaseClassMgr;
+struct SwapLayout;
+struct FileConversionState;
+class LIBPACKET;
+class EData;
+
+// Manager kinds a class manager may prefer for its tag.
+enum : int32_t {
+    kClassMgrKindShared = 0,
+    kClassMgrKindPartiallyShared = 1,
+    kClassMgrKindUnshared = 2,
+    kClassMgrKindNoPreference = 3,
+};
+
+class DatabaseClassMgr {
+public:
+    DatabaseClassMgr() = default;
+    DatabaseClassMgr(const DatabaseClassMgr&) = delete;
+    DatabaseClassMgr& operator=(const DatabaseClassMgr&) = delete;
+    virtual ~DatabaseClassMgr();
+
+    // Whether the tag's records hold text in the document's encoding.
+    virtual bool HasEncodedText() const;
+    // Converts the encoded text of the tag's records; nothing by default.
+    virtual void ConvertRecordTexts(int32_t mode, FileConversionState* state);
+    // A new default library packet of the tag; null when the tag has none.
+    virtual LIBPACKET* CreateLibPacket() const;
+    // A new plug-in record object of the tag; null when the tag has none.
+    virtual EData* CreateEData(uint32_t tag, const void* recordKey, uint32_t version) const;
+};
+
+// Class managers of other tags. No other tag has one yet; the tag list and
+// the byte-order layouts ask for it all the same.
+class OthersMgr : public DatabaseClassMgr {
+public:
+    // The tag's own layout of a 12-byte payload; null: the fixed table decides.
+    virtual const SwapLayout* GetSwapLayout(uint16_t cmper, int16_t incident, int32_t fileVersion,
+                                            int32_t applicationVersion) const;
+    // kClassMgrKind...; kClassMgrKindNoPreference leaves it to the tag table.
+    virtual int32_t GetOtherMgrKind() const = 0;
+};
+
+// Class managers of detail tags.
+class DetailsMgr : public DatabaseClassMgr {
+public:
+    // The tag's own layout of a 10-byte payload; null: the fixed table decides.
+    virtual const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const;
+    // kClassMgrKind...; kClassMgrKindNoPreference leaves it to the tag table.
+    virtual int32_t GetDetailMgrKind() const = 0;
+};
+
+// Detail tags attached to entries.
+class EntryDetailsMgr : public DetailsMgr {};
+
+// Detail tags attached to single notes of an entry.
+class NoteDetailsMgr : public EntryDetailsMgr {};
+
+// Note alterations (detail tag 1058): kept per part with unlink masks.
+class NoteAlterMgr : public NoteDetailsMgr {
+public:
+    bool HasEncodedText() const override;
+    const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
+    int32_t GetDetailMgrKind() const override;
+};
+
+// Percussion note codes (detail tag 1105): shared by score and parts.
+class NoteCodeMgr : public NoteDetailsMgr {
+public:
+    const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
+    int32_t GetDetailMgrKind() const override;
+};
+
+// The manager of every tag without knowledge of its own.
+class NullDatabaseClassMgr : public DatabaseClassMgr {};
+
+constexpr uint16_t kNoteAlterationTag = 1058;
+constexpr uint16_t kPercussionNoteCodeTag = 1105;
 
 // The class manager of a record tag; never null.
 DatabaseClassMgr* GetDatabaseClassMgr(uint16_t tag);

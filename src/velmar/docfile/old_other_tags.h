@@ -9,3 +9,8 @@
 uint16_t OldOtherTagToNew(int16_t code, int flag = 0);
 // The two-character code of a tag; 0 outside 1 to 321.
 int16_t NewOtherTagToOld(uint16_t tag);
+// The code at a position 0-320 of the table sorted by code; 0 outside. Writers
+// that list records in code order walk these positions.
+int16_t OldOtherTagAtSortedIndex(int32_t index);
+// The number of rows: 321.
+int32_t CountOldOtherTags();

@@ -1,0 +1,247 @@
+#include "velmar/db/detail_tag_list.h"
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/detail_cmper_map_shared_mgr.h"
+#include "velmar/db/detail_cmper_map_unshared_mgr.h"
+#include "velmar/db/detail_incident_block.h"
+#include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/docfile/database_class_mgr.h"
+
+namespace {
+
+// The kind of the tags whose class manager has no preference.
+int32_t TableKind(uint16_t tag)
+{
+    if ((tag >= 1009 && tag <= 1018) || tag == 1031 || tag == 1048 || tag == 1049 || tag == 1050 || tag == 1052 ||
+        tag == 1053 || tag == 1055 || tag == 1056 || tag == 1058 || tag == 1059 || tag == 1072 || tag == 1104 ||
+        (tag >= 1106 && tag <= 1108))
+        return kClassMgrKindPartiallyShared;
+    if (tag == 1030 || tag == 1040 || tag == 1057 || (tag >= 1091 && tag <= 1099))
+        return kClassMgrKindUnshared;
+    return kClassMgrKindShared;
+}
+
+// Row index of a tag; 0 for tag 0 and, as no detail tag lies below the
+// table, for any tag below it.
+int32_t RowOf(uint16_t tag)
+{
+    return tag > kDetailTagListBase ? int32_t(tag) - kDetailTagListBase : 0;
+}
+
+}  // namespace
+
+int32_t GetDetailTagMgrKind(uint16_t tag)
+{
+    int32_t kind = kClassMgrKindNoPreference;
+    if (const auto* details = dynamic_cast<const DetailsMgr*>(GetDatabaseClassMgr(tag)))
+        kind = details->GetDetailMgrKind();
+    switch (kind) {
+    case kClassMgrKindShared:
+    case kClassMgrKindPartiallyShared:
+    case kClassMgrKindUnshared:
+        return kind;
+    default:
+        return TableKind(tag);
+    }
+}
+
+std::unique_ptr<DetailRecMgr> CreateDetailRecMgr(uint16_t tag, UndoTransactionList* undoList)
+{
+    switch (GetDetailTagMgrKind(tag)) {
+    case kClassMgrKindPartiallyShared:
+        return std::make_unique<DetailCmperMapPartialSharedMgr>(undoList);
+    case kClassMgrKindUnshared:
+        return std::make_unique<DetailCmperMapUnsharedMgr>(undoList);
+    default:
+        return std::make_unique<DetailCmperMapSharedMgr>(undoList);
+    }
+}
+
+// ---- DetailTagRecord ----
+
+DetailTagRecord::DetailTagRecord(const DetailTagRecord& other) : eDatabaseObject(), tag(other.tag)
+{
+    if (other.manager)
+        manager = CreateDetailRecMgr(uint16_t(tag), other.manager->GetUndoList());
+}
+
+DetailTagRecord& DetailTagRecord::operator=(const DetailTagRecord& other)
+{
+    if (this != &other) {
+        tag = other.tag;
+        manager = other.manager ? CreateDetailRecMgr(uint16_t(tag), other.manager->GetUndoList()) : nullptr;
+    }
+    return *this;
+}
+
+void DetailTagRecord::CreateRecMgr(uint16_t newTag, UndoTransactionList* undoList)
+{
+    if (manager || newTag == 0)
+        return;
+    tag = int16_t(newTag);
+    manager = CreateDetailRecMgr(newTag, undoList);
+}
+
+void* DetailTagRecord::GetRecordPointer(uint16_t cmp1, uint16_t cmp2, int16_t incident) const
+{
+    return manager ? manager->GetRecordPointer(cmp1, cmp2, int16_t(CurrentPartID), incident) : nullptr;
+}
+
+int32_t DetailTagRecord::GetMemorySize() const
+{
+    return int32_t(sizeof(*this)) + (manager ? manager->GetMemorySize() : 0);
+}
+
+int32_t DetailTagRecord::CountObjects() const
+{
+    return 1 + (manager ? manager->CountObjects() : 0);
+}
+
+int32_t DetailTagRecord::CountRecords() const
+{
+    return manager ? manager->CountRecords() : 0;
+}
+
+int32_t DetailTagRecord::GetUnusedMemory() const
+{
+    return manager ? manager->GetUnusedMemory() : 0;
+}
+
+// ---- DetailTagList ----
+
+DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoList)
+{
+    // A tag far beyond the detail tags would grow the table by a row and a
+    // manager per number in between: refuse it.
+    if (tag < kDetailTagListBase || tag > kLastDetailTag)
+        return nullptr;
+    const int32_t row = int32_t(tag) - kDetailTagListBase;
+    if (row >= count) {
+        const int32_t old = count;
+        if (!SetCount(row + 1))
+            return nullptr;
+        for (int32_t r = old; r <= row; ++r)
+            GetItems()[r].CreateRecMgr(uint16_t(kDetailTagListBase + r), undoList);
+    }
+    return RowMgr(row);
+}
+
+DetailRecMgr* DetailTagList::FindRecMgr(uint16_t tag) const
+{
+    if (tag <= kDetailTagListBase)
+        return nullptr;
+    const int32_t row = int32_t(tag) - kDetailTagListBase;
+    return row < count ? RowMgr(row) : nullptr;
+}
+
+int16_t DetailTagList::LoadNextRecordAcrossTags(DetailRecPre2007& record, int16_t incident) const
+{
+    const bool start = record.tag == 0;
+    if (!start && record.tag < kDetailTagListBase)
+        return -1;
+    const int32_t first = RowOf(record.tag);
+    if (first >= count)
+        return -1;
+    if (start) {
+        record.cmp1 = 0;
+        record.cmp2 = 0;
+        incident = -1;
+    }
+    for (int32_t row = first > 0 ? first : 1; row < count; ++row) {
+        record.tag = uint16_t(kDetailTagListBase + row);
+        if (DetailRecMgr* manager = RowMgr(row)) {
+            const int16_t found = manager->LoadNextRecord(record, incident);
+            if (found >= 0)
+                return found;
+        }
+        record.cmp1 = 0;
+        record.cmp2 = 0;
+        incident = -1;
+    }
+    return -1;
+}
+
+bool DetailTagList::ExportNextPairAcrossTags(DetailIncidentBlock& block) const
+{
+    const bool start = block.key.tag == 0;
+    if (!start && block.key.tag < kDetailTagListBase)
+        return false;
+    const int32_t first = RowOf(block.key.tag);
+    if (first >= count)
+        return false;
+    if (start) {
+        block.key.cmp1 = 0;
+        block.key.cmp2 = 0;
+        block.key.partId = -1;
+    }
+    for (int32_t row = first > 0 ? first : 1; row < count; ++row) {
+        block.key.tag = uint16_t(kDetailTagListBase + row);
+        if (DetailRecMgr* manager = RowMgr(row)) {
+            if (manager->ExportNextPair(block))
+                return true;
+        }
+        block.key.cmp1 = 0;
+        block.key.cmp2 = 0;
+        block.key.partId = -1;
+    }
+    return false;
+}
+
+uint16_t DetailTagList::NextUsedTag(uint16_t tag) const
+{
+    const int32_t from = RowOf(tag);
+    if (from >= count)
+        return 0;
+    for (int32_t row = from + 1; row < count; ++row) {
+        const DetailRecMgr* manager = RowMgr(row);
+        if (manager && manager->HasRecords())
+            return uint16_t(kDetailTagListBase + row);
+    }
+    return 0;
+}
+
+uint16_t DetailTagList::PreviousUsedTag(uint16_t tag) const
+{
+    int32_t from = RowOf(tag);
+    if (from > count)
+        from = count;
+    for (int32_t row = from - 1; row > 0; --row) {
+        const DetailRecMgr* manager = RowMgr(row);
+        if (manager && manager->HasRecords())
+            return uint16_t(kDetailTagListBase + row);
+    }
+    return 0;
+}
+
+int32_t DetailTagList::GetMemorySize() const
+{
+    int32_t size = int32_t(sizeof(*this));
+    for (int32_t row = 1; row < count; ++row)
+        size += GetItems()[row].GetMemorySize();
+    return size;
+}
+
+int32_t DetailTagList::CountObjects() const
+{
+    int32_t objects = 1;
+    for (int32_t row = 1; row < count; ++row)
+        objects += GetItems()[row].CountObjects();
+    return objects;
+}
+
+int32_t DetailTagList::CountRecords() const
+{
+    int32_t records = 0;
+    for (int32_t row = 1; row < count; ++row)
+        records += GetItems()[row].CountRecords();
+    return records;
+}
+
+int32_t DetailTagList::GetUnusedMemory() const
+{
+    int32_t unused = allocated - count * int32_t(sizeof(DetailTagRecord));
+    for (int32_t row = 1; row < count; ++row)
+        unused += GetItems()[row].GetUnusedMemory();
+    return unused;
+}

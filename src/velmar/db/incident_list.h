@@ -1,0 +1,321 @@
+// The records of one cmper (other records) or one cmper pair (detail
+// records): fixed-size payloads packed one after the other, numbered from
+// incident 0 without gaps. Every change is first reported to the document's
+// undo history and marks the document changed.
+//
+// One body serves both record families; Traits gives the record size, the key
+// type, how a change is reported and which tags are working tags:
+//   static constexpr int32_t kRecordSize;
+//   using Key;     // has .tag and .incident
+//   static bool Report(UndoTransactionList&, int32_t kind, const Key&, int16_t incident,
+//                      uint8_t maskFlag, const void* first, const void* second);
+//   static bool IsPersistent(uint16_t tag);   // false: working tag, never dirties on insert/delete
+//   static constexpr bool kStopInsertsAtRefusal;
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/database_object.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/util/stvlist.h"
+
+// Incident counts are 16-bit: a list holds at most 32,767 incidents, and an
+// insert is refused once it holds 32,766.
+constexpr int32_t kMaxIncidents = 0x7FFF;
+constexpr int32_t kInsertLimit = 32766;
+
+template <typename Traits>
+class IncidentList : public STVLIST<unsigned char>, public eDatabaseObject {
+public:
+    using Key = typename Traits::Key;
+    static constexpr int32_t kSize = Traits::kRecordSize;
+
+    IncidentList() = default;
+    IncidentList(const IncidentList& other) : STVLIST<unsigned char>(other) {}
+    IncidentList& operator=(const IncidentList& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~IncidentList() override = default;
+
+    int16_t CountIncidents() const { return int16_t(count / kSize); }
+    bool Exists(int32_t incident) const { return incident >= 0 && incident < CountIncidents(); }
+    unsigned char* GetRecordPointer(int32_t incident)
+    {
+        return Exists(incident) ? GetItems() + incident * kSize : nullptr;
+    }
+    const unsigned char* GetRecordPointer(int32_t incident) const
+    {
+        return Exists(incident) ? GetItems() + incident * kSize : nullptr;
+    }
+
+    // Copies one record; false out of range (out untouched). The count
+    // receives the number of incidents.
+    bool Load(int32_t incident, void* out, int16_t* incidentCount) const
+    {
+        const unsigned char* record = GetRecordPointer(incident);
+        if (!record || !out)
+            return false;
+        std::memcpy(out, record, kSize);
+        if (incidentCount)
+            *incidentCount = CountIncidents();
+        return true;
+    }
+
+    // Copies up to `wanted` records from `first`; answers how many.
+    int16_t LoadMultiple(int32_t first, int32_t wanted, void* out, int16_t* total) const
+    {
+        if (!Exists(first) || !out || wanted <= 0)
+            return 0;
+        const int32_t n = CountIncidents();
+        const int32_t m = wanted < n - first ? wanted : n - first;
+        std::memcpy(out, GetItems() + first * kSize, size_t(m) * kSize);
+        if (total)
+            *total = int16_t(n);
+        return int16_t(m);
+    }
+
+    // Grows `list` by the incident count and copies every record to its start.
+    template <typename Block>
+    void LoadAllTo(STVLIST<Block>& list) const
+    {
+        static_assert(sizeof(Block) == kSize);
+        const int32_t n = CountIncidents();
+        if (n <= 0)
+            return;
+        if (list.GrowBy(n, false) < 0)
+            return;
+        std::memcpy(list.GetItems(), GetItems(), size_t(n) * kSize);
+    }
+
+    // Replaces every record by `bytes` (whole records only); no undo, no dirty marking.
+    void AssignBytes(const void* bytes, int32_t length)
+    {
+        SetCount(0, false);
+        length -= length % kSize;
+        if (length > kMaxIncidents * kSize)
+            length = kMaxIncidents * kSize;
+        if (bytes && length > 0)
+            Append(length, static_cast<const unsigned char*>(bytes), true);
+    }
+
+    // Stores a record at the key's incident, creating the incidents up to it.
+    void SaveRecord(const Key& key, uint8_t maskFlag, const void* record, UndoTransactionList* undo)
+    {
+        const int32_t k = key.incident;
+        // An incident of 0x7FFF and above cannot be counted in 16 bits.
+        if (k < 0 || k >= kMaxIncidents)
+            return;
+        const int32_t n = CountIncidents();
+        bool grew = false;
+        if (k >= n) {
+            if (undo)
+                for (int32_t i = n; i < k; ++i)
+                    Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+            if (!GrowTo(k + 1))
+                return;
+            grew = true;
+        }
+        unsigned char* stored = GetItems() + k * kSize;
+        if (undo) {
+            const bool accepted = grew ? Traits::Report(*undo, kUndoChangeCreated, key, int16_t(k), maskFlag, record, nullptr)
+                                       : Traits::Report(*undo, kUndoChangeChanged, key, int16_t(k), maskFlag, stored, record);
+            if (!accepted)
+                return;
+        }
+        bool changed = grew;
+        if (CurrentDocumentDirtyState != kDocumentChanged && Traits::IsPersistent(key.tag)) {
+            if (record) {
+                if (std::memcmp(stored, record, kSize) != 0) {
+                    std::memcpy(stored, record, kSize);
+                    changed = true;
+                } else {
+                    changed = false;
+                }
+            } else if (!IsZero(stored)) {
+                std::memset(stored, 0, kSize);
+                changed = true;
+            }
+        } else if (record) {
+            std::memcpy(stored, record, kSize);
+        } else {
+            std::memset(stored, 0, kSize);
+        }
+        if (changed)
+            SetCurrentDocumentDirty(kDocumentChanged);
+    }
+
+    void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
+    {
+        Key working = key;
+        for (int32_t i = 0; i < n; ++i) {
+            working.incident = int16_t(key.incident + i);
+            if (int32_t(key.incident) + i >= kMaxIncidents)
+                break;
+            SaveRecord(working, maskFlag, records ? static_cast<const unsigned char*>(records) + i * kSize : nullptr,
+                       undo);
+        }
+    }
+
+    // Inserts a record at the key's incident (negative: append); later
+    // incidents move up. The incident used, or -1.
+    int16_t InsertRecord(const Key& key, uint8_t maskFlag, const void* record, UndoTransactionList* undo)
+    {
+        const int32_t n = CountIncidents();
+        if (n >= kInsertLimit)
+            return -1;
+        int32_t k = key.incident;
+        if (k >= kMaxIncidents)
+            return -1;
+        if (k < 0 || k >= n) {
+            if (k < 0)
+                k = n;
+            else if (undo)
+                for (int32_t i = n; i < k; ++i)
+                    Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+            if (!GrowTo(k + 1))
+                return -1;
+            if (undo)
+                Traits::Report(*undo, kUndoChangeCreated, key, int16_t(k), maskFlag, record, nullptr);
+            Write(k, record);
+        } else {
+            if (!GrowTo(n + 1))
+                return -1;
+            unsigned char* base = GetItems();
+            if (undo) {
+                std::memcpy(base + n * kSize, base + (n - 1) * kSize, kSize);
+                Traits::Report(*undo, kUndoChangeCreated, key, int16_t(n), maskFlag, base + n * kSize, nullptr);
+                for (int32_t i = n - 1; i > k; --i) {
+                    Traits::Report(*undo, kUndoChangeChanged, key, int16_t(i), maskFlag, base + i * kSize,
+                                   base + (i - 1) * kSize);
+                    std::memcpy(base + i * kSize, base + (i - 1) * kSize, kSize);
+                }
+                Traits::Report(*undo, kUndoChangeChanged, key, int16_t(k), maskFlag, base + k * kSize, record);
+            } else {
+                std::memmove(base + (k + 1) * kSize, base + k * kSize, size_t(n - k) * kSize);
+            }
+            Write(k, record);
+        }
+        if (Traits::IsPersistent(key.tag))
+            SetCurrentDocumentDirty(kDocumentChanged);
+        return int16_t(k);
+    }
+
+    // Inserts n records at consecutive incidents; the first incident, or -1.
+    int16_t InsertRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
+    {
+        if (n <= 0)
+            return -1;
+        Key working = key;
+        int16_t first = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            const void* record = records ? static_cast<const unsigned char*>(records) + i * kSize : nullptr;
+            const int16_t at = InsertRecord(working, maskFlag, record, undo);
+            if (i == 0) {
+                first = at;
+                if (working.incident < 0)
+                    working.incident = at;
+            }
+            if (at < 0 && Traits::kStopInsertsAtRefusal)
+                return -1;
+            working.incident = int16_t(working.incident + 1);
+        }
+        return first;
+    }
+
+    // Removes the key's incident; later incidents move down.
+    bool DeleteRecord(const Key& key, uint8_t maskFlag, UndoTransactionList* undo)
+    {
+        return DeleteRecords(key, maskFlag, 1, undo);
+    }
+
+    // Removes up to n incidents from the key's incident (0x7FFF: to the end).
+    bool DeleteRecords(const Key& key, uint8_t maskFlag, int32_t wanted, UndoTransactionList* undo)
+    {
+        const int32_t n = CountIncidents();
+        const int32_t k = key.incident;
+        if (k < 0 || k >= n || wanted <= 0)
+            return false;
+        const int32_t d = wanted < n - k ? wanted : n - k;
+        if (undo) {
+            const unsigned char* base = GetItems();
+            for (int32_t i = k; i < n - d; ++i)
+                Traits::Report(*undo, kUndoChangeChanged, key, int16_t(i), maskFlag, base + i * kSize,
+                               base + (i + d) * kSize);
+            for (int32_t j = n - d; j < n; ++j)
+                Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+        }
+        const bool removed = RemoveRange(k * kSize, d * kSize, false);
+        if (Traits::IsPersistent(key.tag))
+            SetCurrentDocumentDirty(kDocumentChanged);
+        return removed;
+    }
+
+    // Steps the key to the next incident; from 0x7FFF or past the end it
+    // answers false with the key at -1.
+    bool NextIncident(Key& key) const
+    {
+        if (key.incident == kIncidentAfterLast) {
+            key.incident = kIncidentBeforeFirst;
+            return false;
+        }
+        const int32_t next = key.incident + 1;
+        if (next < CountIncidents()) {
+            key.incident = int16_t(next);
+            return true;
+        }
+        key.incident = kIncidentBeforeFirst;
+        return false;
+    }
+
+    // Steps the key back; before the first incident it answers false with the
+    // key at 0x7FFF.
+    bool PreviousIncident(Key& key) const
+    {
+        const int32_t n = CountIncidents();
+        const int32_t previous = key.incident < n ? key.incident - 1 : n - 1;
+        if (previous >= 0) {
+            key.incident = int16_t(previous);
+            return true;
+        }
+        key.incident = kIncidentAfterLast;
+        return false;
+    }
+
+    int32_t GetMemorySize() const override { return int32_t(sizeof(*this)) + allocated; }
+    int32_t CountObjects() const override { return CountIncidents() + 1; }
+    int32_t CountRecords() const override { return CountIncidents(); }
+    int32_t GetUnusedMemory() const override { return allocated - count; }
+
+protected:
+    // New incidents read as zero, also where the block still holds bytes of
+    // incidents removed earlier.
+    bool GrowTo(int32_t incidents)
+    {
+        const int32_t old = count;
+        if (!SetCount(incidents * kSize, false))
+            return false;
+        if (count > old)
+            std::memset(GetItems() + old, 0, size_t(count - old));
+        return true;
+    }
+    void Write(int32_t incident, const void* record)
+    {
+        unsigned char* stored = GetItems() + incident * kSize;
+        if (record)
+            std::memcpy(stored, record, kSize);
+        else
+            std::memset(stored, 0, kSize);
+    }
+    static bool IsZero(const unsigned char* record)
+    {
+        for (int32_t i = 0; i < kSize; ++i)
+            if (record[i])
+                return false;
+        return true;
+    }
+};

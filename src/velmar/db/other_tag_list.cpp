@@ -1,0 +1,280 @@
+#include "velmar/db/other_tag_list.h"
+
+#include <algorithm>
+#include <new>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/other_cmper_map_shared_mgr.h"
+#include "velmar/db/other_cmper_map_unshared_mgr.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/docfile/database_class_mgr.h"
+
+namespace {
+
+// Tags whose records each part keeps apart from the score.
+constexpr uint16_t kUnsharedTags[] = {122, 147, 152, 159, 175, 187, 223, 233, 288, 289};
+// Tags whose score records parts may override bit by bit.
+constexpr uint16_t kPartiallySharedTags[] = {177, 179, 180, 181, 182, 188, 189, 194, 203,
+                                             204, 207, 209, 210, 211, 212, 217, 243};
+
+template <size_t N>
+bool InTable(const uint16_t (&table)[N], uint16_t tag)
+{
+    return std::find(std::begin(table), std::end(table), tag) != std::end(table);
+}
+
+int32_t TableKind(uint16_t tag)
+{
+    if (tag == kMeasureSpecTag)
+        return kOtherMgrKindMeasureSpec;
+    if (InTable(kUnsharedTags, tag))
+        return kOtherMgrKindUnshared;
+    if (InTable(kPartiallySharedTags, tag))
+        return kOtherMgrKindPartiallyShared;
+    return kOtherMgrKindShared;
+}
+
+}  // namespace
+
+int32_t GetOtherTagMgrKind(uint16_t tag)
+{
+    if (const auto* others = dynamic_cast<const OthersMgr*>(GetDatabaseClassMgr(tag))) {
+        const int32_t kind = others->GetOtherMgrKind();
+        if (kind >= kClassMgrKindShared && kind < kClassMgrKindNoPreference)
+            return kind;
+    }
+    return TableKind(tag);
+}
+
+// ---- OtherTagRecord ----
+
+OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject()
+{
+    CreateMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+}
+
+OtherTagRecord& OtherTagRecord::operator=(const OtherTagRecord& other)
+{
+    if (this != &other) {
+        Destroy();
+        CreateMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+    }
+    return *this;
+}
+
+OtherTagRecord::~OtherTagRecord()
+{
+    Destroy();
+}
+
+void OtherTagRecord::Destroy()
+{
+    delete mgr;
+    mgr = nullptr;
+    classicMgr = nullptr;
+    measSpecMgr = nullptr;
+    tag = 0;
+}
+
+void OtherTagRecord::CreateMgr(uint16_t newTag, UndoTransactionList* undoList)
+{
+    if (mgr || newTag == 0 || newTag > kLastOtherTag)
+        return;
+    tag = newTag;
+    switch (GetOtherTagMgrKind(newTag)) {
+    case kOtherMgrKindMeasureSpec:
+        measSpecMgr = new (std::nothrow) MeasSpecListMgr(undoList);
+        mgr = measSpecMgr;
+        return;
+    case kOtherMgrKindUnshared:
+        classicMgr = new (std::nothrow) OtherCmperMapUnsharedMgr(undoList);
+        break;
+    case kOtherMgrKindPartiallyShared:
+        classicMgr = new (std::nothrow) OtherCmperMapPartialSharedMgr(undoList);
+        break;
+    default:
+        classicMgr = new (std::nothrow) OtherCmperMapSharedMgr(undoList);
+        break;
+    }
+    mgr = classicMgr;
+}
+
+int32_t OtherTagRecord::GetMemorySize() const
+{
+    return int32_t(sizeof(*this)) + (mgr ? mgr->GetMemorySize() : 0);
+}
+
+int32_t OtherTagRecord::CountObjects() const
+{
+    return 1 + (mgr ? mgr->CountObjects() : 0);
+}
+
+int32_t OtherTagRecord::CountRecords() const
+{
+    return mgr ? mgr->CountRecords() : 0;
+}
+
+int32_t OtherTagRecord::GetUnusedMemory() const
+{
+    return mgr ? mgr->GetUnusedMemory() : 0;
+}
+
+void* OtherTagRecord::GetRecordPointer(uint16_t cmper, int16_t incident)
+{
+    return mgr ? mgr->GetRecordPointer(cmper, int16_t(CurrentPartID), incident) : nullptr;
+}
+
+// ---- OtherTagList ----
+
+OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoList)
+{
+    // A tag beyond the last other tag never grows the list.
+    if (tag <= 0 || tag > int16_t(kLastOtherTag))
+        return nullptr;
+    const int32_t old = GetCount();
+    if (old <= tag && !SetCount(tag + 1))
+        return nullptr;
+    for (int32_t i = old; i <= tag; ++i)
+        GetItems()[i].CreateMgr(uint16_t(i), undoList);
+    OtherTagRecord& row = GetItems()[tag];
+    row.CreateMgr(uint16_t(tag), undoList);  // again, if memory failed before
+    return &row;
+}
+
+const OtherTagRecord* OtherTagList::Row(int16_t tag) const
+{
+    return tag > 0 && tag < GetCount() ? GetItems() + tag : nullptr;
+}
+
+OtherRecMgr* OtherTagList::GetMgr(int16_t tag, UndoTransactionList* undoList)
+{
+    OtherTagRecord* row = ReachRow(tag, undoList);
+    return row ? row->mgr : nullptr;
+}
+
+OtherRecClassicMgr* OtherTagList::GetClassicMgr(int16_t tag, UndoTransactionList* undoList)
+{
+    OtherTagRecord* row = ReachRow(tag, undoList);
+    return row ? row->classicMgr : nullptr;
+}
+
+MeasSpecListMgr* OtherTagList::GetMeasSpecListMgr(UndoTransactionList* undoList)
+{
+    OtherTagRecord* row = ReachRow(int16_t(kMeasureSpecTag), undoList);
+    return row ? row->measSpecMgr : nullptr;
+}
+
+OtherRecMgr* OtherTagList::FindMgr(int16_t tag) const
+{
+    const OtherTagRecord* row = Row(tag);
+    return row ? row->mgr : nullptr;
+}
+
+OtherRecClassicMgr* OtherTagList::FindClassicMgr(int16_t tag) const
+{
+    const OtherTagRecord* row = Row(tag);
+    return row ? row->classicMgr : nullptr;
+}
+
+MeasSpecListMgr* OtherTagList::FindMeasSpecListMgr() const
+{
+    const OtherTagRecord* row = Row(int16_t(kMeasureSpecTag));
+    return row ? row->measSpecMgr : nullptr;
+}
+
+int16_t OtherTagList::FindRecordFrom(OtherSearchRecord& search, int16_t incident)
+{
+    if (search.tag >= GetCount())
+        return -1;
+    int32_t tag = search.tag;
+    int16_t from = incident;
+    if (tag == 0) {
+        tag = 1;
+        from = kIncidentBeforeFirst;
+    }
+    int16_t found = -1;
+    for (; tag < GetCount(); ++tag) {
+        search.tag = uint16_t(tag);
+        OtherRecMgr* mgr = GetItems()[tag].mgr;
+        found = mgr ? mgr->FindRecordFrom(search, from) : int16_t(-1);
+        if (found >= 0)
+            return found;
+        search.cmper = 0;
+        from = found;
+    }
+    return found;
+}
+
+bool OtherTagList::NextRecord(OtherCmperImage& image)
+{
+    if (image.key.tag >= GetCount())
+        return false;
+    int32_t tag = image.key.tag;
+    if (tag == 0) {
+        tag = 1;
+        image.key.partId = -1;
+    }
+    for (; tag < GetCount(); ++tag) {
+        image.key.tag = uint16_t(tag);
+        OtherRecMgr* mgr = GetItems()[tag].mgr;
+        if (mgr && mgr->NextRecord(image))
+            return true;
+        image.key.cmp1 = 0;
+    }
+    return false;
+}
+
+int16_t OtherTagList::NextUsedTag(int16_t tag) const
+{
+    for (int32_t t = std::max<int32_t>(tag + 1, 1); t < GetCount(); ++t) {
+        const OtherRecMgr* mgr = GetItems()[t].mgr;
+        if (mgr && mgr->HasRecords())
+            return int16_t(t);
+    }
+    return 0;
+}
+
+int16_t OtherTagList::PreviousUsedTag(int16_t tag) const
+{
+    for (int32_t t = std::min<int32_t>(tag, GetCount()) - 1; t > 0; --t) {
+        const OtherRecMgr* mgr = GetItems()[t].mgr;
+        if (mgr && mgr->HasRecords())
+            return int16_t(t);
+    }
+    return 0;
+}
+
+int32_t OtherTagList::GetMemorySize() const
+{
+    int32_t total = int32_t(sizeof(*this));
+    for (int32_t t = 1; t < GetCount(); ++t)
+        total += GetItems()[t].GetMemorySize();
+    return total;
+}
+
+int32_t OtherTagList::CountObjects() const
+{
+    int32_t total = 1;
+    for (int32_t t = 1; t < GetCount(); ++t)
+        total += GetItems()[t].CountObjects();
+    return total;
+}
+
+int32_t OtherTagList::CountRecords() const
+{
+    int32_t total = 0;
+    for (int32_t t = 1; t < GetCount(); ++t)
+        total += GetItems()[t].CountRecords();
+    return total;
+}
+
+int32_t OtherTagList::GetUnusedMemory() const
+{
+    int32_t total = GetAllocated() - GetCount() * int32_t(sizeof(OtherTagRecord));
+    for (int32_t t = 1; t < GetCount(); ++t)
+        total += GetItems()[t].GetUnusedMemory();
+    return total;
+}

@@ -1,0 +1,102 @@
+// The other records of one document: one row per tag (1 to 321), each
+// owning the record manager of its tag. A tag's manager is made on first use,
+// with the kind that decides how the score and its linked parts share the
+// tag's records.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/db/database_object.h"
+#include "velmar/util/stvlist.h"
+
+class MeasSpecListMgr;
+class OtherCmperImage;
+class OtherRecClassicMgr;
+class OtherRecMgr;
+class UndoTransactionList;
+struct OtherSearchRecord;
+
+// Manager kinds of other tags.
+enum : int32_t {
+    kOtherMgrKindShared = 0,
+    kOtherMgrKindPartiallyShared = 1,
+    kOtherMgrKindUnshared = 2,
+    kOtherMgrKindMeasureSpec = 3,
+};
+
+// The manager kind of an other tag: the tag's class manager decides when it
+// has a preference, the fixed table otherwise.
+int32_t GetOtherTagMgrKind(uint16_t tag);
+
+// One row: the manager of one tag, seen as a whole and, where it has them,
+// through its classic and measure-spec interfaces (all three the same object).
+class OtherTagRecord : public eDatabaseObject {
+public:
+    OtherTagRecord() = default;
+    // A row of the same tag with a new, empty manager of the tag's kind bound
+    // to the other manager's undo list; records are never copied.
+    OtherTagRecord(const OtherTagRecord& other);
+    OtherTagRecord& operator=(const OtherTagRecord& other);
+    ~OtherTagRecord() override;
+
+    // Makes the manager of `tag` unless the row has one or the tag is not an
+    // other tag. Without memory the row stays empty.
+    void CreateMgr(uint16_t tag, UndoTransactionList* undoList);
+
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override;
+    int32_t CountRecords() const override;
+    int32_t GetUnusedMemory() const override;
+    // The stored record as the current part sees it; null when absent.
+    virtual void* GetRecordPointer(uint16_t cmper, int16_t incident);
+
+    OtherRecMgr* mgr = nullptr;                // owned
+    OtherRecClassicMgr* classicMgr = nullptr;  // null for the measure-spec tag
+    MeasSpecListMgr* measSpecMgr = nullptr;    // set only for the measure-spec tag
+    uint16_t tag = 0;
+
+private:
+    void Destroy();
+};
+
+class OtherTagList : public STVLIST<OtherTagRecord>, public eDatabaseObject {
+public:
+    OtherTagList() = default;
+    OtherTagList(const OtherTagList& other) = default;
+    OtherTagList& operator=(const OtherTagList& other) = default;
+    ~OtherTagList() override = default;
+
+    // The tag's manager, made (with those of every tag between the old row
+    // count and the tag) when needed; null for a tag outside 1 to 321.
+    OtherRecMgr* GetMgr(int16_t tag, UndoTransactionList* undoList);
+    // The same; null for the measure-spec tag, which has no classic interface.
+    OtherRecClassicMgr* GetClassicMgr(int16_t tag, UndoTransactionList* undoList);
+    MeasSpecListMgr* GetMeasSpecListMgr(UndoTransactionList* undoList);
+    // Lookups that never create: null when the row does not exist.
+    OtherRecMgr* FindMgr(int16_t tag) const;
+    OtherRecClassicMgr* FindClassicMgr(int16_t tag) const;
+    MeasSpecListMgr* FindMeasSpecListMgr() const;
+
+    // The next record from the search record's tag on, across tags; tag 0
+    // starts at tag 1. The incident found, or -1.
+    int16_t FindRecordFrom(OtherSearchRecord& search, int16_t incident);
+    // The next image of any tag, for the document writer; tag 0 starts at
+    // tag 1. False at the end.
+    bool NextRecord(OtherCmperImage& image);
+    // The first tag above `tag` that holds records; 0 when none.
+    int16_t NextUsedTag(int16_t tag) const;
+    // The first tag below min(tag, row count) that holds records, searching
+    // downwards; 0 when none.
+    int16_t PreviousUsedTag(int16_t tag) const;
+
+    // Statistics skip row 0, which never has a manager.
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override;
+    int32_t CountRecords() const override;
+    int32_t GetUnusedMemory() const override;
+
+private:
+    // Grows to tag + 1 rows and makes the missing managers; the row, or null.
+    OtherTagRecord* ReachRow(int16_t tag, UndoTransactionList* undoList);
+    const OtherTagRecord* Row(int16_t tag) const;
+};

@@ -1,0 +1,50 @@
+#include "velmar/layout/timesig.h"
+
+#include "velmar/records/composite_time_sig.h"
+
+void TIMESIG::SetDefault(TIMESIG* out)
+{
+    static const TIMESIG defaultValue = [] {
+        TIMESIG value;
+        value.Set(kDefaultTimeSigBeats, kDefaultTimeSigBeatDuration, false, false);
+        return value;
+    }();
+    if (out)
+        *out = defaultValue;
+}
+
+void TIMESIG::Set(int16_t newBeats, int16_t newBeatDuration, bool compositeTop, bool compositeBottom)
+{
+    beats = newBeats;
+    beatDuration = newBeatDuration;
+    flags = uint16_t((compositeTop ? kTimeSigCompositeTop : 0) | (compositeBottom ? kTimeSigCompositeBottom : 0));
+}
+
+void TIMESIG::DeleteComposites()
+{
+    if (IsCompositeTop()) {
+        DeleteCompositeTimeUpper(uint16_t(beats));
+        beats = kDefaultTimeSigBeats;
+        flags = uint16_t(flags & ~kTimeSigCompositeTop);
+    }
+    if (IsCompositeBottom()) {
+        DeleteCompositeTimeLower(uint16_t(beatDuration));
+        beatDuration = kDefaultTimeSigBeatDuration;
+        flags = uint16_t(flags & ~kTimeSigCompositeBottom);
+    }
+}
+
+void TIMESIG::CopyWithComposites(const TIMESIG& source)
+{
+    *this = source;
+    if (source.IsCompositeTop()) {
+        const uint16_t id = FindFreeCompositeTimeUpperId();
+        CopyCompositeTimeList(kCompositeTimeUpperTag, uint16_t(source.beats), id);
+        beats = int16_t(id);
+    }
+    if (source.IsCompositeBottom()) {
+        const uint16_t id = FindFreeCompositeTimeLowerId();
+        CopyCompositeTimeList(kCompositeTimeLowerTag, uint16_t(source.beatDuration), id);
+        beatDuration = int16_t(id);
+    }
+}

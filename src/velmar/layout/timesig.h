@@ -1,0 +1,44 @@
+// A time signature value: beats over a beat duration in VDU, where either
+// word may instead be the id of a composite list (other records 238 and 237).
+//
+// So far only what storing and copying measure specs needs: setting the value,
+// the default, and the upkeep of its composite lists.
+#pragma once
+
+#include <cstdint>
+
+// Flags of a time signature.
+enum : uint16_t {
+    kTimeSigCompositeTop = 0x80,     // beats is the id of an upper list (238)
+    kTimeSigCompositeBottom = 0x40,  // beat duration is the id of a lower list (237)
+    kTimeSigSymbol = 0x02,           // shown as common or cut time
+    kTimeSigDisplayValueMask = 0x300,
+};
+
+constexpr int16_t kDefaultTimeSigBeats = 4;
+constexpr int16_t kDefaultTimeSigBeatDuration = 1024;
+
+struct TIMESIG {
+    int16_t beats = 0;
+    int16_t beatDuration = 0;
+    uint16_t flags = 0;
+
+    TIMESIG() = default;
+
+    // 4 beats of 1024, no flags.
+    static void SetDefault(TIMESIG* out);
+
+    // Beats and duration; flags become exactly the two composite bits asked for.
+    void Set(int16_t beats, int16_t beatDuration, bool compositeTop, bool compositeBottom);
+
+    bool IsCompositeTop() const { return (flags & kTimeSigCompositeTop) != 0; }
+    bool IsCompositeBottom() const { return (flags & kTimeSigCompositeBottom) != 0; }
+
+    // Deletes the composite lists the value refers to and falls back to 4
+    // beats (top) or a beat of 1024 (bottom) for the composite parts.
+    void DeleteComposites();
+    // Becomes a copy of source whose composite lists are duplicated under new
+    // ids, so that the two values own separate lists.
+    void CopyWithComposites(const TIMESIG& source);
+};
+static_assert(sizeof(TIMESIG) == 6);

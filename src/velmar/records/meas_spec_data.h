@@ -1,0 +1,29 @@
+// The 26-byte payload of a measure's specification (other record 176):
+// thirteen 16-bit words in the order files and plug-ins see them.
+#pragma once
+
+#include <cstdint>
+
+struct MeasSpecData {
+    int16_t measpace = 0;            // width of the measure (part-specific)
+    int16_t key = 0;
+    int16_t beats = 0;               // or a composite upper id (auxflag 0x80)
+    int16_t divBeat = 0;             // or a composite lower id (auxflag 0x40)
+    uint16_t auxflag = 0;            // bits 0-2: positioning mode (part-specific)
+    uint16_t meflag = 0;
+    int16_t dispBeats = 0;           // or a composite upper id (newflag 0x100)
+    int16_t dispDivBeat = 0;         // or a composite lower id (newflag 0x200)
+    uint16_t newflag = 0x00F0;       // bits 4-7: left barline kind, 15 by default
+    int16_t customBarShape = 0;
+    int16_t customLeftBarShape = 0;
+    int16_t frontSpaceExtra = 0;     // part-specific
+    int16_t backSpaceExtra = 0;      // part-specific
+
+    // Every word zero but the left barline kind, which takes the previous
+    // measure's closing barline.
+    MeasSpecData() = default;
+};
+static_assert(sizeof(MeasSpecData) == 26);
+
+constexpr int32_t kMeasSpecDataSize = 26;
+constexpr int32_t kMeasSpecDataWords = 13;
