@@ -182,6 +182,22 @@ TEST_F(KernelFiles, WidePathsMayBeLongerThanMaxPath)
     EXPECT_TRUE(fs::exists(path));
 }
 
+TEST_F(KernelFiles, NulNamesTheNullDeviceInAnyFolder)
+{
+    for (const char* name : {"NUL", "nul.txt", "C:\\somewhere\\Nul"}) {
+        SCOPED_TRACE(name);
+        const HANDLE device = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(device, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(device, "gone", 4, &written, nullptr));
+        EXPECT_EQ(written, 4u);
+        EXPECT_TRUE(CloseHandle(device));
+    }
+    EXPECT_FALSE(fs::exists("NUL"));
+    EXPECT_FALSE(fs::exists("nul.txt"));
+}
+
 TEST_F(KernelFiles, AFolderOpensOnlyWithBackupSemantics)
 {
     fs::create_directory(root_ / "dir");

@@ -87,17 +87,23 @@ public:
         return error;
     }
 
-    // Closes the descriptor now; the POSIX error of the close, 0 when fine.
+    // Closes the descriptor now and leaves the sharing registry, so that the
+    // next open is not refused while a late caller still holds the object.
+    // The POSIX error of the close, 0 when fine.
     int CloseDescriptor()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (fd < 0)
-            return 0;
-        const int result = close(fd);
-        const int error = (result != 0 && errno != EINTR) ? errno : 0;
-        fd = -1;
-        if (deleteOnClose)
-            folder ? rmdir(path.c_str()) : unlink(path.c_str());
+        int error = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (fd < 0)
+                return 0;
+            if (close(fd) != 0 && errno != EINTR)
+                error = errno;
+            fd = -1;
+            if (deleteOnClose)
+                folder ? rmdir(path.c_str()) : unlink(path.c_str());
+        }
+        Unregister();
         return error;
     }
 
@@ -255,7 +261,8 @@ HANDLE OpenPath(const std::string& posixPath, DWORD access, DWORD share, DWORD d
     if (const DWORD error = file->Register(accessBits, share); error != ERROR_SUCCESS)
         return FailHandle(error);
 
-    if (truncate && !created && ftruncate(fd, 0) != 0)
+    // Devices such as the null device have nothing to empty.
+    if (truncate && !created && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
         return FailHandle(StvErrorFromErrno(errno));
     if (created && (flags & FILE_ATTRIBUTE_READONLY))
         fchmod(fd, info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);

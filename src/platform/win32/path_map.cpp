@@ -4,6 +4,7 @@
 #include "win32/text_convert.h"
 
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,11 @@ std::string StvPosixPath(const char* windowsPath)
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (drive)
         path.erase(0, 2);
+    // "NUL" names the null device in every folder and with any extension.
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (strncasecmp(name.c_str(), "nul", 3) == 0 && (name.size() == 3 || name[3] == '.'))
+        return "/dev/null";
     return path;
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 
 // '\' becomes '/', and a drive ("C:") in front is dropped, so that
-// "C:\Data\a.ini" names /Data/a.ini.
+// "C:\Data\a.ini" names /Data/a.ini. The device name "NUL" (in any folder,
+// with any extension) names /dev/null.
 STVPLATFORM_API std::string StvPosixPath(const char* windowsPath);
 // The same for the file functions' 8-bit paths (CP_ACP text) and wide paths
 // (UTF-16): the text becomes UTF-8 first, then goes through StvPosixPath.

@@ -63,7 +63,7 @@ public:
                               UndoTransactionList* undo);
     // 2: every compared bit of the stored masks equals the pattern; 0: every
     // one differs; 1: mixed; 3: nothing compared (also for an absent pair).
-    // Part 0 compares the masks of every part.
+    // Asked for the score (part 0), the masks of every linked part are compared.
     int32_t CompareWithParts(uint16_t cmp1, uint16_t cmp2, int16_t part, int16_t incident, const DETAILBLOCK* pattern,
                              const DETAILBLOCK* ignore);
     int32_t CompareWithPartsMultiple(uint16_t cmp1, uint16_t cmp2, int16_t part, int16_t first, int16_t count,

@@ -103,7 +103,11 @@ bool DetailCmperMapUnsharedMgr::ExportNextPair(DetailIncidentBlock& block)
 {
     // Unlike the shared walk, the pair the block names is not stepped past:
     // the walk goes on with the rows above the one its partId word names.
-    for (auto it = m_map.lower_bound(CmperPair(block.key.cmp1, block.key.cmp2)); it != m_map.end(); ++it) {
+    // Any later pair starts at the score's row.
+    const CmperPair given(block.key.cmp1, block.key.cmp2);
+    for (auto it = m_map.lower_bound(given); it != m_map.end(); ++it) {
+        if (!(it->first == given))
+            block.key.partId = -1;
         block.key.cmp1 = it->first.cmp1;
         block.key.cmp2 = it->first.cmp2;
         if (it->second.ExportNextRow(block))

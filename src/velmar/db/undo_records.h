@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/stv_entry.h"
 #include "velmar/util/stvlist.h"
+
+class EntryRecordList;
 
 // The saved bytes of one record image; empty stands for a missing image.
 class UndoBuffer : public STVLIST<unsigned char> {
@@ -31,4 +34,23 @@ public:
     OtherRecKey key;
     int32_t kind = 0;
     uint8_t maskFlag = 0;
+};
+
+// One recorded change of an entry: kind 1 created, 2 deleted, 3 changed.
+class EntryUndoRecord {
+public:
+    EntryUndoRecord() = default;
+    EntryUndoRecord(const EntryUndoRecord&) = default;
+    EntryUndoRecord& operator=(const EntryUndoRecord&) = default;
+    virtual ~EntryUndoRecord() = default;
+
+    // Takes the change back on the document's entries, or makes it again;
+    // nothing for a null list or a kind without a change.
+    void ApplyUndo(EntryRecordList* entries) const;
+    void ApplyRedo(EntryRecordList* entries) const;
+
+    StvEntry savedImage;  // created: the new entry; deleted and changed: the entry before
+    StvEntry newImage;    // changed: the entry after
+    int32_t entryNumber = 0;
+    int32_t kind = 0;
 };

@@ -89,8 +89,30 @@ bool UndoTransactionList::RecordDetailChangeAt(int32_t kind, uint16_t tag, uint1
     return RecordDetailChange(kind, key, maskFlag, first, second);
 }
 
+bool UndoTransactionList::RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first,
+                                            const StvEntry* second)
+{
+    bool accept = true;
+    if (!ShouldFile(true, &accept))  // every entry change is recorded
+        return accept;
+    if (kind == kUndoChangeChanged && first && second && first->Equals(*second))
+        return false;
+    if (OpenUndoTransaction.number != 0 && OpenUndoTransaction.document != CurrentDocumentNumber)
+        return false;
+    if (OpenUndoTransaction.number == 0)
+        return true;
+    RecordedEntryChange change{kind, entryNumber, first != nullptr, second != nullptr, {}, {}};
+    if (first)
+        change.first = *first;
+    if (second)
+        change.second = *second;
+    m_entryChanges.push_back(std::move(change));
+    return true;
+}
+
 void UndoTransactionList::ClearRecordedChanges()
 {
     m_otherChanges.clear();
     m_detailChanges.clear();
+    m_entryChanges.clear();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/stv_entry.h"
 
 // Kinds of a recorded change.
 enum : int32_t {
@@ -49,6 +50,10 @@ public:
                               int16_t partId, uint8_t maskFlag, const DETAILBLOCK* first,
                               const DETAILBLOCK* second);
 
+    // For kind 1 `first` is the created entry, for kind 2 the removed one; for
+    // kind 3 `first` is the old entry and `second` the new one.
+    bool RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+
     // One accepted change, as filed into the open edit.
     struct RecordedOtherChange {
         int32_t kind;
@@ -66,9 +71,18 @@ public:
         DETAILBLOCK first;
         DETAILBLOCK second;
     };
+    struct RecordedEntryChange {
+        int32_t kind;
+        int32_t entryNumber;
+        bool hasFirst;
+        bool hasSecond;
+        StvEntry first;
+        StvEntry second;
+    };
 
     const std::vector<RecordedOtherChange>& RecordedOtherChanges() const { return m_otherChanges; }
     const std::vector<RecordedDetailChange>& RecordedDetailChanges() const { return m_detailChanges; }
+    const std::vector<RecordedEntryChange>& RecordedEntryChanges() const { return m_entryChanges; }
     void ClearRecordedChanges();
 
 private:
@@ -78,4 +92,5 @@ private:
 
     std::vector<RecordedOtherChange> m_otherChanges;
     std::vector<RecordedDetailChange> m_detailChanges;
+    std::vector<RecordedEntryChange> m_entryChanges;
 };

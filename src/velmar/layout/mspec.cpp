@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "stv/parts/measure_pickup.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_tag_list.h"
 #include "velmar/docfile/byte_order.h"
+#include "velmar/layout/current_document_records.h"
 #include "velmar/layout/timesig.h"
 
 namespace {
@@ -69,4 +73,49 @@ void MSPEC::SetDisplayTimeSig(const TIMESIG& value)
         flags |= kNewflagDisplayAbbreviated;
     flags |= uint16_t((value.flags & kTimeSigDisplayValueMask) << kDisplayValueShift);
     record.newflag = flags;
+}
+
+bool MSPEC::Load(int32_t measureNumber)
+{
+    return LoadWithMgr(measureNumber, GetMeasSpecListMgr());
+}
+
+bool MSPEC::LoadWithMgr(int32_t measureNumber, const MeasSpecListMgr* mgr)
+{
+    if (mgr && mgr->LoadMeasure(measureNumber, &record)) {
+        measure = uint16_t(measureNumber);
+        return true;
+    }
+    record = MeasSpecData();
+    measure = 0;
+    return false;
+}
+
+int32_t MSPEC::GetDuration(int32_t measureNumber, bool actual) const
+{
+    if (actual && measureNumber == 1) {
+        const int16_t pickup = GetPickupValue(1);
+        if (pickup != 0)
+            return pickup;
+    }
+    TIMESIG timeSig;
+    GetTimeSig(&timeSig);
+    return timeSig.GetMeasureDuration();
+}
+
+MeasSpecListMgr* GetMeasSpecListMgr()
+{
+    OtherTagList* tags = GetCurrentOtherTagList();
+    return tags ? tags->FindMeasSpecListMgr() : nullptr;
+}
+
+int16_t GetMeasSpecCount()
+{
+    const MeasSpecListMgr* mgr = GetMeasSpecListMgr();
+    return mgr ? mgr->CountMeasureSpecs() : int16_t(0);
+}
+
+int16_t GetMeasureCount()
+{
+    return GetMeasSpecCount();
 }

@@ -1,14 +1,16 @@
 // A measure's specification paired with its measure number: how the engine
 // reads and writes measure specs.
 //
-// So far only the record-level operations that the measure-spec store needs:
-// byte order and the two time signatures.
+// So far the record-level operations that the measure-spec store needs (byte
+// order and the two time signatures), loading a measure of the current
+// document and its duration.
 #pragma once
 
 #include <cstdint>
 
 #include "velmar/records/meas_spec_data.h"
 
+class MeasSpecListMgr;
 struct TIMESIG;
 
 // Bits of the record's flag words that carry the time signatures.
@@ -38,5 +40,23 @@ struct MSPEC {
     // part is composite) and its two-bit display value.
     void GetDisplayTimeSig(TIMESIG* out) const;
     void SetDisplayTimeSig(const TIMESIG& value);
+
+    // Loads a measure of the current document as the current part sees it.
+    // True, with the measure number set, when the measure exists; otherwise
+    // the record becomes a new record, the measure number 0, and false.
+    bool Load(int32_t measureNumber);
+    // The same through a given manager (null: no document).
+    bool LoadWithMgr(int32_t measureNumber, const MeasSpecListMgr* mgr);
+
+    // The measure's length in VDU: with `actual`, the document's pickup when
+    // it has one for this measure (measure 1 only); otherwise the length of
+    // the record's time signature.
+    int32_t GetDuration(int32_t measureNumber, bool actual) const;
 };
 static_assert(sizeof(MSPEC) == 28);
+
+// The current document's measure-spec manager; null without a document.
+MeasSpecListMgr* GetMeasSpecListMgr();
+// The number of measures of the current document; 0 without a document.
+int16_t GetMeasSpecCount();
+int16_t GetMeasureCount();

@@ -1,5 +1,6 @@
 #include "velmar/layout/timesig.h"
 
+#include "velmar/layout/mspec.h"
 #include "velmar/records/composite_time_sig.h"
 
 void TIMESIG::SetDefault(TIMESIG* out)
@@ -47,4 +48,26 @@ void TIMESIG::CopyWithComposites(const TIMESIG& source)
         CopyCompositeTimeList(kCompositeTimeLowerTag, uint16_t(source.beatDuration), id);
         beatDuration = int16_t(id);
     }
+}
+
+TIMESIG::TIMESIG(int16_t staff, int16_t measure, const MSPEC& spec)
+{
+    SetForStaffMeasure(staff, measure, spec);
+}
+
+void TIMESIG::SetFromMSPEC(const MSPEC& spec)
+{
+    spec.GetTimeSig(this);
+}
+
+void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec)
+{
+    (void)staff;
+    (void)measure;
+    SetFromMSPEC(spec);
+}
+
+int32_t TIMESIG::GetMeasureDuration() const
+{
+    return int32_t(beats) * int32_t(beatDuration);
 }

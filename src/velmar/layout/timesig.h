@@ -1,11 +1,13 @@
 // A time signature value: beats over a beat duration in VDU, where either
 // word may instead be the id of a composite list (other records 238 and 237).
 //
-// So far only what storing and copying measure specs needs: setting the value,
-// the default, and the upkeep of its composite lists.
+// So far what storing and copying measure specs needs (setting the value, the
+// default, and the upkeep of its composite lists) and the length of a measure.
 #pragma once
 
 #include <cstdint>
+
+struct MSPEC;
 
 // Flags of a time signature.
 enum : uint16_t {
@@ -24,12 +26,27 @@ struct TIMESIG {
     uint16_t flags = 0;
 
     TIMESIG() = default;
+    // The time signature in effect for a staff in a measure whose spec is
+    // given; staff 0 means the measure's own.
+    TIMESIG(int16_t staff, int16_t measure, const MSPEC& spec);
 
     // 4 beats of 1024, no flags.
     static void SetDefault(TIMESIG* out);
 
     // Beats and duration; flags become exactly the two composite bits asked for.
     void Set(int16_t beats, int16_t beatDuration, bool compositeTop, bool compositeBottom);
+
+    // The measure's own time signature.
+    void SetFromMSPEC(const MSPEC& spec);
+    // The time signature in effect for a staff in a measure. A staff's own
+    // (independent) time signature lives in its staff spec, which is not
+    // read yet: every staff follows the measure for now.
+    void SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec);
+
+    // The length of a measure in this time signature, in VDU. The groups of a
+    // composite value are not read yet: it is measured as if its lists were
+    // missing, from its two words as beats and beat duration.
+    int32_t GetMeasureDuration() const;
 
     bool IsCompositeTop() const { return (flags & kTimeSigCompositeTop) != 0; }
     bool IsCompositeBottom() const { return (flags & kTimeSigCompositeBottom) != 0; }

@@ -111,7 +111,7 @@ TEST_F(PartialDetails, APartSaveExtendsTheScoreAndRecordsEveryStep)
     EXPECT_EQ(AsVector(View(0, 3)), AsVector(r));
     EXPECT_EQ(AsVector(View(1, 3)), AsVector(r)) << "a part without data sees the score";
 
-    // Part 2: four records; the score: two fillers and the record; part 2's masks: four.
+    // Linked part 2 records four payloads and four masks; the score two fillers and the record.
     int records = 0, scoreChanges = 0, masks = 0;
     for (const auto& change : history.RecordedDetailChanges()) {
         if (change.maskFlag == 1) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/util/tutorix/time_string.h"
+#include "velmar/util/zalib/char_string.h"
 
 using Tutorix::CharString;
 
@@ -76,6 +80,28 @@ TEST(TutorixCharString, EmptyStringsShareTheirOwnBuffer)
         EXPECT_STREQ(s->GetText(), "");
         EXPECT_EQ(s->GetPrefixedText(), fresh.GetPrefixedText());
     }
+    // Not the one of the newer library's strings.
+    EXPECT_NE(fresh.GetPrefixedText(), zaLib::CharString().GetPrefixedText());
+}
+
+TEST(TutorixCharString, MovingTakesTheBlockAndLeavesTheSourceEmpty)
+{
+    CharString source;
+    source.Allocate(20);  // room to spare moves along
+    source.Insert("kept", 0);
+    const unsigned char* block = source.GetPrefixedText();
+    CharString moved(std::move(source));
+    EXPECT_EQ(moved.GetPrefixedText(), block);
+    EXPECT_EQ(moved.GetCapacity(), 20);
+    EXPECT_EQ(source.GetCapacity(), 0);
+    EXPECT_EQ(source.GetPrefixedText(), CharString::emptyString.GetPrefixedText());
+
+    CharString target("old");
+    target = std::move(moved);
+    EXPECT_EQ(Text(target), "kept");
+    EXPECT_EQ(target.GetBlockSize(), 22);
+    EXPECT_TRUE(moved.IsEmpty());
+    EXPECT_EQ(moved.GetBlockSize(), 0);
 }
 
 TEST(TutorixCharString, StringsSurviveByteMovesInALongList)
@@ -216,6 +242,10 @@ TEST(TutorixCharString, ReplaceParameterWithoutPrefixUsesTheBareNumber)
     CharString caret("^1 and ^2");
     caret.ReplaceParameter(2, CharString("B"), "^");
     EXPECT_EQ(Text(caret), "^1 and B");
+
+    CharString self("x2y");
+    self.ReplaceParameter(2, self, nullptr);  // the value as it was at the call
+    EXPECT_EQ(Text(self), "xx2yy");
 
     CharString all("a-b-c");
     all.ReplaceAll(CharString("-"), CharString("--"));
@@ -373,4 +403,18 @@ TEST(TutorixTimeString, TimeAndDateTextsMatchTheNewerLibrary)
     EXPECT_EQ(Text(d), "01/01/1905");
     EXPECT_EQ(d.GetYear(), 1905);
     EXPECT_FALSE(DateString().SetDate(1, 1, 150));
+}
+
+TEST(TutorixTimeString, TextsAreFormattedInHundredByteBuffersAndTheTwelveHourFormInTwentyFive)
+{
+    using Tutorix::TimeString;
+    // Wider than the newer library's 32-byte buffers, and still whole.
+    const TimeString wide(INT32_MIN, INT32_MIN, INT32_MIN);
+    EXPECT_EQ(Text(wide), "-2147483648:-2147483648:-2147483648");
+    // The 12-hour form is cut at 24 characters.
+    TimeString t;
+    t = "13:2147483647:2147483647";
+    CharString out;
+    t.Format12Hour(out);
+    EXPECT_EQ(Text(out), "01:2147483647:2147483647");
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stv/vihost/ptr_array.h"
@@ -86,6 +89,23 @@ TEST(ZaCharString, StringIsTwoFieldsAndSurvivesAByteMoveInAList)
     EXPECT_EQ(Text(list.GetItems()[1]), "second");
     ASSERT_TRUE(list.SetCount(0));
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(ZaCharString, MovingTakesTheBlockAndLeavesTheSourceEmpty)
+{
+    CharString source("moved text");
+    const unsigned char* block = source.GetPrefixedText();
+    CharString moved(std::move(source));
+    EXPECT_EQ(moved.GetPrefixedText(), block);
+    EXPECT_EQ(Text(moved), "moved text");
+    EXPECT_EQ(source.GetCapacity(), 0);
+    EXPECT_EQ(source.GetPrefixedText(), CharString::emptyString.GetPrefixedText());
+
+    CharString target("old");
+    target = std::move(moved);
+    EXPECT_EQ(target.GetPrefixedText(), block);
+    EXPECT_TRUE(moved.IsEmpty());
+    EXPECT_EQ(moved.GetCapacity(), 0);
 }
 
 TEST(ZaCharString, ConstructionFormsTakeTheTextUnchanged)
@@ -327,6 +347,11 @@ TEST(ZaCharString, ReplaceParameterReplacesTheFirstMarkerOnly)
     EXPECT_EQ(Text(t), "<two>");
     t.ReplaceParameter(3, "three", "%");
     EXPECT_EQ(Text(t), "<two>");
+    // The value is the text as it was at the call, also when it is the
+    // string itself.
+    CharString self("a^1b");
+    self.ReplaceParameter(1, self, nullptr);
+    EXPECT_EQ(Text(self), "aa^1bb");
 }
 
 TEST(ZaCharString, EscapeHexWritesThePrefixAndTwoUpperCaseDigits)
@@ -385,6 +410,9 @@ TEST(ZaCharString, ConversionsFormatNumbers)
     EXPECT_EQ(Text(CharString::double_to_String(-0.25)), "-0.250000");
     EXPECT_EQ(Text(CharString::hex_to_String(255)), "FF");
     EXPECT_EQ(Text(CharString::hex_to_String(-1)), "FFFFFFFF");
+    // Formatted in a 64-byte buffer: a longer text is cut, never overrun.
+    EXPECT_EQ(CharString::double_to_String(1e40).GetLength(), 48);
+    EXPECT_EQ(CharString::double_to_String(1e60).GetLength(), 63);
     const CharString formatted = CharString::Format("%s-%03d", "take", 7);
     EXPECT_EQ(Text(formatted), "take-007");
     EXPECT_EQ(formatted.GetPrefixedText()[0], 8);
@@ -509,6 +537,18 @@ TEST(ZaTimeString, SumsAndDifferencesGoThroughSeconds)
     EXPECT_EQ(Text(a), "02:16:10");
     a.SubtractTime(b);
     EXPECT_EQ(Text(a), "01:30:40");
+}
+
+TEST(ZaTimeString, TextsAreFormattedInThirtyTwoByteBuffers)
+{
+    // A text longer than 31 characters is cut, never overrun.
+    const TimeString wide(INT32_MIN, INT32_MIN, INT32_MIN);
+    EXPECT_EQ(Text(wide), "-2147483648:-2147483648:-214748");
+    TimeString t;
+    t = "13:2147483647:2147483647";
+    CharString out;
+    t.Format12Hour(out);
+    EXPECT_EQ(Text(out), "01:2147483647:2147483647 pm");
 }
 
 TEST(ZaTimeString, TwelveHourAndHourMinuteForms)

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "velmar/util/char_text.h"
 #include "velmar/util/platform_services.h"
@@ -15,44 +14,8 @@ namespace Tutorix {
 
 namespace {
 
-// Room for the length prefix and the terminator beside the text.
-constexpr int kBlockOverhead = 2;
-constexpr int kMaxLengthPrefix = 255;
-constexpr size_t kConversionBufferSize = 32;
 constexpr int kResourceBufferSize = 512;
 constexpr int kResCharStringBufferSize = 350;
-
-// Control characters and blank.
-bool IsBlankOrControl(unsigned char byte)
-{
-    return byte <= ' ';
-}
-
-int TextLength(const char* text)
-{
-    return text ? int(std::strlen(text)) : 0;
-}
-
-int PrefixedLength(const unsigned char* prefixed)
-{
-    return prefixed ? int(strnlen(reinterpret_cast<const char*>(prefixed + 1), prefixed[0])) : 0;
-}
-
-const char* PrefixedText(const unsigned char* prefixed)
-{
-    return prefixed ? reinterpret_cast<const char*>(prefixed + 1) : nullptr;
-}
-
-int HexDigitValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // ---- HTML character references ----
 
@@ -122,31 +85,23 @@ unsigned CodePointOf(unsigned char byte)
 
 }  // namespace
 
-unsigned char CharString::sharedEmptyBlock[4] = {};
 // Constant-initialised, so it is usable during every start-up step.
 constinit const CharString CharString::emptyString;
 
-void CharString::CheckLayout()
-{
-    static_assert(sizeof(CharString) == 2 * sizeof(void*), "a capacity and a block pointer");
-    static_assert(offsetof(CharString, capacity) == 0, "capacity comes first");
-    static_assert(offsetof(CharString, buffer) == sizeof(void*), "the block pointer follows");
-}
-
 CharString::CharString(const char* text) : CharString()
 {
-    Rebuild(text, TextLength(text), nullptr, 0, nullptr, 0, Prefix::LowByte);
+    Rebuild(text, CharText::TextLength(text), nullptr, 0, nullptr, 0, Prefix::LowByte);
 }
 
 CharString::CharString(const char* text, int n) : CharString()
 {
-    if (text && n > 0)
-        Rebuild(text, int(strnlen(text, size_t(n))), nullptr, 0, nullptr, 0, Prefix::LowByte);
+    Rebuild(text, CharText::BoundedLength(text, n), nullptr, 0, nullptr, 0, Prefix::LowByte);
 }
 
 CharString::CharString(const unsigned char* prefixed) : CharString()
 {
-    Rebuild(PrefixedText(prefixed), PrefixedLength(prefixed), nullptr, 0, nullptr, 0, Prefix::LowByte);
+    Rebuild(CharText::PrefixedBytes(prefixed), CharText::PrefixedLength(prefixed), nullptr, 0, nullptr, 0,
+            Prefix::LowByte);
 }
 
 CharString::CharString(int stringId) : CharString()
@@ -159,25 +114,6 @@ CharString::CharString(const CharString& other) : CharString()
     Rebuild(other.GetText(), other.GetLength(), nullptr, 0, nullptr, 0, Prefix::LowByte);
 }
 
-CharString::CharString(CharString&& other) noexcept : capacity(other.capacity), buffer(other.buffer)
-{
-    other.capacity = 0;
-    other.buffer = sharedEmptyBlock;
-}
-
-CharString::~CharString()
-{
-    MakeEmpty();
-}
-
-void CharString::MakeEmpty()
-{
-    if (buffer != sharedEmptyBlock)
-        CharText::FreeBlock(buffer);
-    buffer = sharedEmptyBlock;
-    capacity = 0;
-}
-
 void CharString::Rebuild(const char* a, int na, const char* b, int nb, const char* c, int nc, Prefix prefix)
 {
     const int64_t total = int64_t(na) + nb + nc;
@@ -185,11 +121,11 @@ void CharString::Rebuild(const char* a, int na, const char* b, int nb, const cha
         MakeEmpty();
         return;
     }
-    if (total > INT32_MAX - kBlockOverhead)
+    if (total > INT32_MAX - CharText::kBlockOverhead)
         throw std::bad_alloc();
     const int n = int(total);
-    unsigned char* block = CharText::AllocateBlock(size_t(n) + kBlockOverhead);
-    block[0] = static_cast<unsigned char>(prefix == Prefix::Capped && n > kMaxLengthPrefix ? kMaxLengthPrefix : n);
+    unsigned char* block = CharText::AllocateBlock(size_t(n) + CharText::kBlockOverhead);
+    block[0] = prefix == Prefix::Capped ? CharText::CappedLengthPrefix(n) : static_cast<unsigned char>(n);
     unsigned char* to = block + 1;
     if (na > 0)
         std::memcpy(to, a, size_t(na));
@@ -207,9 +143,9 @@ void CharString::Allocate(int n)
     MakeEmpty();
     if (n <= 0)
         return;
-    if (n > INT32_MAX - kBlockOverhead)
+    if (n > INT32_MAX - CharText::kBlockOverhead)
         throw std::bad_alloc();
-    buffer = CharText::AllocateBlock(size_t(n) + kBlockOverhead);
+    buffer = CharText::AllocateBlock(size_t(n) + CharText::kBlockOverhead);
     capacity = n;
 }
 
@@ -224,13 +160,14 @@ void CharString::LoadFromResource(int stringId)
 CharString& CharString::operator=(const char* text)
 {
     if (text != GetText())
-        Rebuild(text, TextLength(text), nullptr, 0, nullptr, 0, Prefix::Capped);
+        Rebuild(text, CharText::TextLength(text), nullptr, 0, nullptr, 0, Prefix::Capped);
     return *this;
 }
 
 CharString& CharString::operator=(const unsigned char* prefixed)
 {
-    Rebuild(PrefixedText(prefixed), PrefixedLength(prefixed), nullptr, 0, nullptr, 0, Prefix::LowByte);
+    Rebuild(CharText::PrefixedBytes(prefixed), CharText::PrefixedLength(prefixed), nullptr, 0, nullptr, 0,
+            Prefix::LowByte);
     return *this;
 }
 
@@ -238,18 +175,6 @@ CharString& CharString::operator=(const CharString& other)
 {
     if (&other != this)
         Rebuild(other.GetText(), other.GetLength(), nullptr, 0, nullptr, 0, Prefix::Capped);
-    return *this;
-}
-
-CharString& CharString::operator=(CharString&& other) noexcept
-{
-    if (&other != this) {
-        MakeEmpty();
-        capacity = other.capacity;
-        buffer = other.buffer;
-        other.capacity = 0;
-        other.buffer = sharedEmptyBlock;
-    }
     return *this;
 }
 
@@ -262,56 +187,16 @@ CharString& CharString::operator=(char c)
     return *this;
 }
 
-int CharString::GetLength() const
-{
-    return int(std::strlen(GetText()));
-}
-
-CharString CharString::char_to_String(char c)
-{
-    char text[kConversionBufferSize];
-    std::snprintf(text, sizeof text, "%c", c);
-    return CharString(text);
-}
-
-CharString CharString::int_to_String(int value)
-{
-    char text[kConversionBufferSize];
-    std::snprintf(text, sizeof text, "%d", value);
-    return CharString(text);
-}
-
-CharString CharString::long_to_String(int32_t value)
-{
-    char text[kConversionBufferSize];
-    std::snprintf(text, sizeof text, "%d", int(value));
-    return CharString(text);
-}
-
-CharString CharString::double_to_String(double value)
-{
-    char text[kConversionBufferSize];
-    std::snprintf(text, sizeof text, "%f", value);
-    return CharString(text);
-}
-
-CharString CharString::hex_to_String(int32_t value)
-{
-    char text[kConversionBufferSize];
-    std::snprintf(text, sizeof text, "%X", unsigned(uint32_t(value)));
-    return CharString(text);
-}
-
 void CharString::Insert(const char* text, int index, int count)
 {
     if (!text || index < 0)
         return;
-    count = count == 0 ? TextLength(text) : int(strnlen(text, size_t(count > 0 ? count : 0)));
+    count = count == 0 ? CharText::TextLength(text) : CharText::BoundedLength(text, count);
     if (count <= 0)
         return;
     const int length = GetLength();
     const int64_t newLength = int64_t(length) + count;
-    if (newLength > INT32_MAX - kBlockOverhead)
+    if (newLength > INT32_MAX - CharText::kBlockOverhead)
         throw std::bad_alloc();
     const int n = int(newLength);
     if (index >= length && capacity >= n + 1) {
@@ -334,164 +219,26 @@ void CharString::Insert(const CharString& text, int index)
 void CharString::Delete(int index, int count)
 {
     const int length = GetLength();
-    if (count < 1 || index < 0 || index >= length || int64_t(index) + count > length)
+    if (!CharText::IsInside(length, index, count))
         return;
     const char* old = GetText();
     Rebuild(old, index, old + index + count, length - index - count, nullptr, 0, Prefix::Capped);
-}
-
-CharString CharString::SubString(int index, int count) const
-{
-    const int length = GetLength();
-    if (index < 0 || index > length || count <= 0)
-        return CharString();
-    if (count > length - index)
-        count = length - index;
-    return CharString(GetText() + index, count);
-}
-
-void CharString::MakeUpper()
-{
-    CharText::MakeUpper(reinterpret_cast<char*>(buffer + 1), GetLength());
-}
-
-void CharString::MakeLower()
-{
-    CharText::MakeLower(reinterpret_cast<char*>(buffer + 1), GetLength());
-}
-
-void CharString::TrimLeft()
-{
-    const char* text = GetText();
-    int skip = 0;
-    while (text[skip] && IsBlankOrControl(static_cast<unsigned char>(text[skip])))
-        ++skip;
-    if (skip > 0)
-        Delete(0, skip);
-}
-
-void CharString::TrimRight()
-{
-    const char* text = GetText();
-    const int length = GetLength();
-    int keep = length;
-    while (keep > 0 && IsBlankOrControl(static_cast<unsigned char>(text[keep - 1])))
-        --keep;
-    if (keep < length)
-        Delete(keep, length - keep);
-}
-
-void CharString::Trim()
-{
-    TrimLeft();
-    TrimRight();
 }
 
 void CharString::RemoveWhitespace()
 {
     std::string kept;
     for (const char* p = GetText(); *p; ++p) {
-        if (!IsBlankOrControl(static_cast<unsigned char>(*p)))
+        if (!CharText::IsBlankOrControl(static_cast<unsigned char>(*p)))
             kept += *p;
     }
     if (int(kept.size()) != GetLength())
         *this = kept.c_str();
 }
 
-void CharString::ReplaceParameter(int number, const CharString& value, const char* prefix)
+void CharString::Append(const char* text, int n)
 {
-    const std::string marker = std::string(prefix ? prefix : "") + std::to_string(number);
-    const int at = Find(marker.c_str(), 0);
-    if (at < 0)
-        return;
-    const CharString with(value);  // value may be this string
-    Delete(at, int(marker.size()));
-    Insert(with, at);
-}
-
-void CharString::ReplaceAll(const CharString& find, const CharString& replacement)
-{
-    const int findLength = find.GetLength();
-    if (findLength == 0)
-        return;
-    // Keep copies: either argument may be this string.
-    const CharString target(find);
-    const CharString with(replacement);
-    for (int at = GetLength() - 1; at >= 0; --at) {
-        if (std::strncmp(GetText() + at, target.GetText(), size_t(findLength)) == 0) {
-            Delete(at, findLength);
-            Insert(with, at);
-        }
-    }
-}
-
-CharString& CharString::operator+=(const CharString& other)
-{
-    Rebuild(GetText(), GetLength(), other.GetText(), other.GetLength(), nullptr, 0, Prefix::LowByte);
-    return *this;
-}
-
-CharString& CharString::operator+=(const char* text)
-{
-    Rebuild(GetText(), GetLength(), text, TextLength(text), nullptr, 0, Prefix::LowByte);
-    return *this;
-}
-
-CharString& CharString::operator+=(const unsigned char* prefixed)
-{
-    Rebuild(GetText(), GetLength(), PrefixedText(prefixed), PrefixedLength(prefixed), nullptr, 0, Prefix::LowByte);
-    return *this;
-}
-
-CharString& CharString::operator+=(char c)
-{
-    Rebuild(GetText(), GetLength(), &c, c ? 1 : 0, nullptr, 0, Prefix::LowByte);
-    return *this;
-}
-
-int CharString::Find(const char* text, int start) const
-{
-    return CharText::Find(GetText(), GetLength(), text, start);
-}
-
-int CharString::Find(const CharString& text, int start) const
-{
-    return Find(text.GetText(), start);
-}
-
-int CharString::FindOneOf(const char* set, int start) const
-{
-    return CharText::FindOneOf(GetText(), GetLength(), set, start);
-}
-
-int CharString::ReverseFindOneOf(const char* set) const
-{
-    return CharText::ReverseFindOneOf(GetText(), GetLength(), set);
-}
-
-void CharString::NextToken(CharString& out, const char* delimiters, int& index) const
-{
-    int32_t at = index;
-    const CharText::Range token = CharText::NextToken(GetText(), GetLength(), delimiters, &at);
-    CharString piece(GetText() + token.first, token.end - token.first);
-    index = at;
-    out = std::move(piece);
-}
-
-void CharString::AfterLastOf(CharString& out, const char* set) const
-{
-    out = CharString(GetText() + CharText::AfterLastOfStart(GetText(), GetLength(), set));
-}
-
-int CharString::FindExtension() const
-{
-    return CharText::FindExtension(GetText(), GetLength());
-}
-
-void CharString::GetExtension(CharString& out) const
-{
-    const int dot = FindExtension();
-    out = dot >= 0 ? CharString(GetText() + dot + 1) : CharString();
+    Rebuild(GetText(), GetLength(), text, n, nullptr, 0, Prefix::LowByte);
 }
 
 void CharString::EscapeURL(CharString& out, const char* source, bool plus)
@@ -562,7 +309,7 @@ int32_t CharString::ParseNumber(const char* text)
     // The value wraps as a 32-bit number, as the result is 32 bits.
     uint32_t value = 0;
     for (; *p && *p != ' '; ++p) {
-        const int digit = HexDigitValue(static_cast<unsigned char>(*p));
+        const int digit = CharText::HexDigitValue(static_cast<unsigned char>(*p));
         if (digit < 0 || uint32_t(digit) >= base)
             return 0;
         value = value * base + uint32_t(digit);
@@ -593,28 +340,10 @@ void CharString::EscapeHTML(CharString& out, const char* source, bool named)
     out = html.c_str();
 }
 
-CharString operator+(const CharString& a, const CharString& b)
-{
-    CharString joined(a);
-    joined += b;
-    return joined;
-}
-
-CharString operator+(const CharString& a, const char* b)
-{
-    CharString joined(a);
-    joined += b;
-    return joined;
-}
-
-CharString operator+(const char* a, const CharString& b)
-{
-    CharString joined(a);
-    joined += b;
-    return joined;
-}
-
 }  // namespace Tutorix
+
+// The shared string operations for this class, compiled once.
+template class CharText::CharStringBase<Tutorix::CharString>;
 
 int LoadResCharString(int id, Tutorix::CharString& out)
 {

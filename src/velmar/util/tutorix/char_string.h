@@ -1,22 +1,32 @@
 // Tutorix::CharString: the older utility library's 8-bit string, used all
 // over the application for file names, INI files, dialogs and resource texts.
 //
-// The same two fields as zaLib::CharString (a 32-bit capacity and a pointer to
-// a block of length prefix, text and terminator, never pointing into the
-// object), but sized exactly: `capacity` is the number of text bytes the block
-// was made for and the block is capacity + 2 bytes. Assignment, deletion,
-// concatenation and construction make a new exact block; only an insertion
-// that fits in place and the one-character assignment leave room to spare.
-// Empty strings share a static zero buffer of their own, with capacity 0.
+// Layout, searching, tokens, extensions, case mapping, trimming, parameter
+// and find-and-replace, appending and the number conversions come from
+// CharText::CharStringBase, as for zaLib::CharString; this file adds the
+// library's storage rule and its own operations. Storage: blocks are exact.
+// `capacity` is the number of text bytes the block was made for and the
+// block is capacity + 2 bytes. Assignment, deletion, concatenation and
+// construction make a new exact block; only an insertion that fits in place
+// and the one-character assignment leave room to spare. The length prefix
+// holds the length capped at 255 after assignment of a text or string,
+// insertion into a new block and deletion, and the low byte of the length
+// after construction, substrings, concatenation and assignment of a
+// length-prefixed text. Empty strings share a zero buffer of this class's
+// own. Trimming removes bytes 0 to 32; conversions format in 32-byte
+// buffers; a null parameter-marker prefix means the bare number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "velmar/util/char_text.h"
 
 namespace Tutorix {
 
-class CharString {
+class CharString : public CharText::CharStringBase<CharString> {
 public:
-    constexpr CharString() : capacity(0), buffer(sharedEmptyBlock) {}
+    constexpr CharString() = default;
     // A null text counts as empty.
     CharString(const char* text);
     // The first n bytes of the text (fewer when it ends first); n <= 0: empty.
@@ -26,38 +36,24 @@ public:
     // The text of string resource `stringId`.
     explicit CharString(int stringId);
     CharString(const CharString& other);
-    CharString(CharString&& other) noexcept;
-    ~CharString();
+    CharString(CharString&& other) noexcept = default;
 
     // Assigning this string, or its own text, changes nothing.
     CharString& operator=(const char* text);
     CharString& operator=(const unsigned char* prefixed);
     CharString& operator=(const CharString& other);
-    CharString& operator=(CharString&& other) noexcept;
+    CharString& operator=(CharString&& other) noexcept = default;
     // Makes a block for two bytes of text holding the character.
     CharString& operator=(char c);
 
-    const char* GetText() const { return reinterpret_cast<const char*>(buffer + 1); }
-    int GetLength() const;
-    bool IsEmpty() const { return buffer[1] == 0; }
-    // Text bytes the block was made for; 0 on the shared empty buffer.
-    int32_t GetCapacity() const { return capacity; }
     // The block's size in bytes: capacity + 2, or 0 on the shared buffer.
     int32_t GetBlockSize() const { return capacity > 0 ? capacity + 2 : 0; }
-    const unsigned char* GetPrefixedText() const { return buffer; }
 
     // Replaces the block by an empty one for n bytes of text (n <= 0: the
     // shared empty buffer).
     void Allocate(int n);
     // Assigns the text of string resource `stringId`.
     void LoadFromResource(int stringId);
-
-    // Conversions, each formatted in a 32-byte buffer.
-    static CharString char_to_String(char c);
-    static CharString int_to_String(int value);
-    static CharString long_to_String(int32_t value);
-    static CharString double_to_String(double value);
-    static CharString hex_to_String(int32_t value);
 
     // Inserts the first `count` bytes of the text (0: all of it) at the
     // index; a negative index changes nothing, one at or past the end appends.
@@ -66,36 +62,8 @@ public:
     // Nothing when count < 1, the index is outside 0..length-1 or the range
     // runs past the end.
     void Delete(int index, int count);
-    CharString SubString(int index, int count) const;
-    void MakeUpper();
-    void MakeLower();
-    // Leading or trailing bytes 0 to 32 (control characters and blank);
-    // bytes of 128 and above are kept.
-    void TrimLeft();
-    void TrimRight();
-    void Trim();
     // Removes every byte from 0 to 32.
     void RemoveWhitespace();
-    // Replaces the first marker `prefix` + number (the number alone for a
-    // null prefix) by the value.
-    void ReplaceParameter(int number, const CharString& value, const char* prefix);
-    void ReplaceAll(const CharString& find, const CharString& replacement);
-
-    CharString& operator+=(const CharString& other);
-    CharString& operator+=(const char* text);
-    CharString& operator+=(const unsigned char* prefixed);
-    CharString& operator+=(char c);
-
-    // Searching: indexes count from 0; -1 means not found (also for a start
-    // outside 0..length).
-    int Find(const char* text, int start = 0) const;
-    int Find(const CharString& text, int start = 0) const;
-    int FindOneOf(const char* set, int start = 0) const;
-    int ReverseFindOneOf(const char* set) const;
-    void NextToken(CharString& out, const char* delimiters, int& index) const;
-    void AfterLastOf(CharString& out, const char* set) const;
-    int FindExtension() const;
-    void GetExtension(CharString& out) const;
 
     // Percent-escaping for URLs: letters and digits stay, and without the
     // plus flag also "*-.@_"; with it a blank becomes "+". Everything else is
@@ -115,26 +83,28 @@ public:
     static const CharString emptyString;
 
 private:
+    friend class CharText::CharStringBase<CharString>;
+    static constexpr size_t kConversionBufferSize = 32;
+    static constexpr const char* kDefaultMarkerPrefix = "";
+    static bool IsTrimmedByte(unsigned char byte) { return CharText::IsBlankOrControl(byte); }
+    // Concatenation: a new exact block whose prefix is the length's low byte.
+    void Append(const char* text, int n);
+
     enum class Prefix { Capped, LowByte };
 
     // Makes a new exact block holding the three pieces in order, then frees
     // the old one, so the pieces may lie in the old block.
     void Rebuild(const char* a, int na, const char* b, int nb, const char* c, int nc, Prefix prefix);
-    void MakeEmpty();
-    static void CheckLayout();
-
-    // Shared by every empty string; nothing writes or frees it.
-    static unsigned char sharedEmptyBlock[4];
-
-    int32_t capacity;
-    unsigned char* buffer;
 };
 
-CharString operator+(const CharString& a, const CharString& b);
-CharString operator+(const CharString& a, const char* b);
-CharString operator+(const char* a, const CharString& b);
+// Joined texts, each a new string.
+inline CharString operator+(const CharString& a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
+inline CharString operator+(const CharString& a, const char* b) { return CharText::Joined<CharString>(a, b); }
+inline CharString operator+(const char* a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
 
 }  // namespace Tutorix
+
+extern template class CharText::CharStringBase<Tutorix::CharString>;
 
 // Reads string resource `id` into `out` through a 350-byte buffer; answers the
 // text's length.

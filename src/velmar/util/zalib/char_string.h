@@ -2,27 +2,32 @@
 // NUL-terminated byte string on the program's heap that also keeps a one-byte
 // length prefix in front of its text.
 //
-// The object is two fields, a 32-bit capacity and a pointer to the block, and
-// never points into itself, so lists move strings as raw bytes. The block
-// holds the length prefix (the length capped at 255, written for callers that
-// read length-prefixed text; the string never reads it back), the text and
-// its terminator, and is zero past the text. Blocks come in 64-byte steps with
-// room for prefix, text and terminator: 62 bytes of text take 64, 63 take 128.
-// Every empty string shares one static zero buffer, never written or freed,
-// and has capacity 0.
+// Layout, searching, tokens, extensions, case mapping, trimming, parameter
+// and find-and-replace, appending and the number conversions come from
+// CharText::CharStringBase; this file adds the library's storage rule and its
+// own operations. Storage: `capacity` is the size of the block in bytes, and
+// blocks come in 64-byte steps with room for prefix, text and terminator (62
+// bytes of text take 64, 63 take 128), zero past the text. Every change of
+// length goes through SetLength, which writes the length prefix (the length
+// capped at 255, for callers that read length-prefixed text; the string never
+// reads it back). Trimming removes the runtime's white space; conversions
+// format in 64-byte buffers; the parameter marker defaults to "^".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "velmar/util/char_text.h"
 #include "win32/wintypes.h"
 
 class PtrArray;
 
 namespace zaLib {
 
-class CharString {
+class CharString : public CharText::CharStringBase<CharString> {
 public:
-    constexpr CharString() : capacity(0), buffer(sharedEmptyBlock) {}
+    constexpr CharString() = default;
     // A null text counts as empty.
     CharString(const char* text);
     // The first n bytes of the text (fewer when it ends first); n <= 0: empty.
@@ -32,33 +37,18 @@ public:
     // Wide text converted to the system's 8-bit code page.
     CharString(const WCHAR* wide);
     CharString(const CharString& other);
-    CharString(CharString&& other) noexcept;
-    ~CharString();
+    CharString(CharString&& other) noexcept = default;
 
     // Assigning this string, or its own text, changes nothing.
     CharString& operator=(const char* text);
     CharString& operator=(const unsigned char* prefixed);
     CharString& operator=(const CharString& other);
-    CharString& operator=(CharString&& other) noexcept;
+    CharString& operator=(CharString&& other) noexcept = default;
     CharString& operator=(char c);
     CharString& operator=(const WCHAR* wide);
 
-    const char* GetText() const { return reinterpret_cast<const char*>(buffer + 1); }
-    int GetLength() const;
-    bool IsEmpty() const { return buffer[1] == 0; }
-    // The size of the block in bytes; 0 on the shared empty buffer.
-    int32_t GetCapacity() const { return capacity; }
-    // The length prefix and the text after it.
-    const unsigned char* GetPrefixedText() const { return buffer; }
-
-    // Conversions, each formatted in a 64-byte buffer.
-    static CharString char_to_String(char c);
-    static CharString int_to_String(int value);
-    static CharString long_to_String(int32_t value);
+    // "%f" of the value widened to double, in a 64-byte buffer.
     static CharString float_to_String(float value);
-    static CharString double_to_String(double value);
-    // Upper-case hexadecimal of the 32-bit value, no prefix.
-    static CharString hex_to_String(int32_t value);
     // printf-style text of exactly the formatted length.
     static CharString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -73,9 +63,6 @@ public:
     // Nothing when count < 1, the index is outside 0..length-1 or the range
     // runs past the end.
     void Delete(int index, int count);
-    // The count is cut to the bytes left; an index outside 0..length or a
-    // count <= 0 gives an empty string.
-    CharString SubString(int index, int count) const;
     // count copies of c at the index (index rules of Insert).
     void InsertFill(int count, char c, int index);
     // Pads a shorter text to `length` with c inserted at the index.
@@ -83,18 +70,6 @@ public:
     // Pads a shorter text; a longer one loses its surplus from the index when
     // 0 <= index < length, else from the end.
     void SetLengthPadded(int length, char c, int index);
-    void MakeUpper();
-    void MakeLower();
-    // White space is blank, tab, line feed, vertical tab, form feed and
-    // carriage return; bytes of 128 and above are kept.
-    void TrimLeft();
-    void TrimRight();
-    void Trim();
-    // Replaces the first marker `prefix` + number ("^" when the prefix is
-    // null) by the value.
-    void ReplaceParameter(int number, const CharString& value, const char* prefix);
-    // Replaces every occurrence, scanning from the end toward the start.
-    void ReplaceAll(const CharString& find, const CharString& replacement);
     // Writes each byte of the set (without a set: each byte that is not a
     // letter, digit, ".", "_" or "-") as the prefix ("%" when null) and two
     // upper-case hexadecimal digits.
@@ -103,26 +78,6 @@ public:
     // when no allowed set is given or the byte is in it; nothing for a null
     // prefix.
     void UnescapeHex(const char* allowed, const char* prefix);
-
-    CharString& operator+=(const CharString& other);
-    CharString& operator+=(const char* text);
-    CharString& operator+=(const unsigned char* prefixed);
-    CharString& operator+=(char c);
-
-    // Searching: indexes count from 0; -1 means not found.
-    int Find(const char* text, int start = 0) const;
-    int Find(const CharString& text, int start = 0) const;
-    int FindOneOf(const char* set, int start = 0) const;
-    int ReverseFindOneOf(const char* set) const;
-    // The token from *index to the next delimiter (leading blanks skipped);
-    // the index moves one past the delimiter, or past the end.
-    void NextToken(CharString& out, const char* delimiters, int& index) const;
-    // The text after the last byte of the set, leading blanks skipped; the
-    // whole text when none occurs.
-    void AfterLastOf(CharString& out, const char* set) const;
-    // The index of the last "." when 2 to 5 bytes follow it, else -1.
-    int FindExtension() const;
-    void GetExtension(CharString& out) const;
 
     // Appends each piece of the text between delimiters to the list as a new
     // heap string (an empty text appends nothing); answers the list's count.
@@ -133,26 +88,29 @@ public:
     static const CharString emptyString;
 
 private:
+    friend class CharText::CharStringBase<CharString>;
+    static constexpr size_t kConversionBufferSize = 64;
+    static constexpr const char* kDefaultMarkerPrefix = "^";
+    static bool IsTrimmedByte(unsigned char byte) { return CharText::IsRuntimeSpace(byte); }
+    void Append(const char* text, int n) { InsertBytes(text, n, -1); }
+
     bool PointsIntoBlock(const char* p) const;
-    void MakeEmpty();
+    // A text inside our own block would move with it when the block is
+    // resized: such a text is copied to `aside` first.
+    const char* OutsideBlock(const char* text, int n, std::string& aside) const;
     void AssignBytes(const char* text, int n);
     void InsertBytes(const char* text, int n, int index);
     void AssignWide(const WCHAR* wide);
-    // Compile-time checks of the two-field layout.
-    static void CheckLayout();
-
-    // Shared by every empty string; nothing writes or frees it.
-    static unsigned char sharedEmptyBlock[64];
-
-    int32_t capacity;
-    unsigned char* buffer;
 };
 
-CharString operator+(const CharString& a, const CharString& b);
-CharString operator+(const CharString& a, const char* b);
-CharString operator+(const char* a, const CharString& b);
+// Joined texts, each a new string.
+inline CharString operator+(const CharString& a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
+inline CharString operator+(const CharString& a, const char* b) { return CharText::Joined<CharString>(a, b); }
+inline CharString operator+(const char* a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
 
 }  // namespace zaLib
+
+extern template class CharText::CharStringBase<zaLib::CharString>;
 
 // Same length and the same bytes (lengths are compared first).
 bool CharStringsEqual(const zaLib::CharString& a, const zaLib::CharString& b);

@@ -1,0 +1,62 @@
+#include "stv/shell/view_list_ids.h"
+
+#include "stv/shell/view_mode.h"
+
+namespace {
+
+int16_t activeListId = 0;
+int16_t scrollViewListId = 0;
+int16_t altScrollViewListId = 0;
+
+}  // namespace
+
+int16_t GetActiveIUListID()
+{
+    return activeListId;
+}
+
+void SetActiveIUListID(int16_t listId)
+{
+    activeListId = listId;
+}
+
+int16_t GetScrollViewIUListID()
+{
+    return scrollViewListId;
+}
+
+void SetScrollViewIUListID(int16_t listId)
+{
+    scrollViewListId = listId;
+}
+
+int16_t GetAltScrollViewIUListID()
+{
+    return altScrollViewListId;
+}
+
+void SetAltScrollViewIUListID(int16_t listId)
+{
+    altScrollViewListId = listId;
+}
+
+int16_t GetPageViewIUListID()
+{
+    // The score's special-staff flag comes with the document options, which
+    // are not loaded yet: it reads as off.
+    return 0;
+}
+
+int16_t GetCurrentIUListID()
+{
+    switch (GetCurrentViewMode()) {
+    case kPageViewMode:
+        return GetPageViewIUListID();
+    case kScrollViewMode:
+        return GetScrollViewIUListID();
+    case kStudioViewMode:
+        return GetAltScrollViewIUListID();
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,29 @@
+// One note of an entry: a 16-bit pitch word followed by a 32-bit note word,
+// six bytes with no gap, the same in a stored entry, an entry frame and the
+// entry blocks of document files.
+#pragma once
+
+#include <cstdint>
+
+// Bits of the note word.
+enum : uint32_t {
+    kNoteInUse = 0x80000000,   // the slot holds a note
+    kNoteIdMask = 0x001F0000,  // the note id: 0 none, 1-12 assigned, 31 a rest's placeholder
+};
+
+#pragma pack(push, 2)
+struct ENOTE {
+    uint16_t pitchWord;  // bits 4-15 displacement (signed), bit 3 alteration negative, bits 0-2 its size
+    uint32_t noteWord;
+
+    bool operator==(const ENOTE& other) const
+    {
+        return pitchWord == other.pitchWord && noteWord == other.noteWord;
+    }
+};
+#pragma pack(pop)
+static_assert(sizeof(ENOTE) == 6);
+
+constexpr int32_t kNoteSlotSize = 6;
+// An entry holds at most this many notes.
+constexpr int16_t kMaxEntryNotes = 12;

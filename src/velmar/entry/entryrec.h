@@ -1,0 +1,31 @@
+// The plain stored-entry record through which entries are loaded and saved:
+// a 24-byte head and twelve note slots, 96 bytes, the same on the plug-in
+// interface. A new record is all zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "velmar/entry/enote.h"
+
+// Bits of the entry flag word that the store itself knows.
+enum : uint32_t {
+    kEntryValid = 0x80000000,         // every stored entry in use has it
+    kEntryStartsTuplet = 0x00080000,  // playback depends on it
+};
+
+struct ENTRYREC {
+    int32_t entryNumber = 0;
+    int32_t prevEntry = 0;        // 0 = none
+    int32_t nextEntry = 0;        // 0 = none
+    int16_t notatedDuration = 0;  // VDU
+    int16_t posOffset = 0;        // manual horizontal offset, VVPU
+    uint32_t flags = 0;
+    uint16_t flags2 = 0;
+    int16_t noteCount = 0;
+    ENOTE notes[kMaxEntryNotes] = {};
+};
+static_assert(sizeof(ENTRYREC) == 96);
+static_assert(offsetof(ENTRYREC, flags) == 16);
+static_assert(offsetof(ENTRYREC, noteCount) == 22);
+static_assert(offsetof(ENTRYREC, notes) == 24);

@@ -1,0 +1,35 @@
+#include "velmar/entry/note_slots.h"
+
+#include <algorithm>
+
+#include "velmar/records/pitch_context.h"
+
+namespace {
+
+// The context of the sort under way: the comparison takes two slots only.
+const PitchContext* SortContext = nullptr;
+
+}  // namespace
+
+int32_t CompareNoteSlots(const ENOTE& a, const ENOTE& b)
+{
+    if (!SortContext)
+        return 0;
+    int16_t alterA = 0;
+    int16_t alterB = 0;
+    const int32_t pitchA = ConvertNoteWithPitchContext(a, *SortContext, &alterA);
+    const int32_t pitchB = ConvertNoteWithPitchContext(b, *SortContext, &alterB);
+    if (pitchA != pitchB)
+        return pitchA - pitchB;
+    return (pitchA + alterA) - (pitchB + alterB);
+}
+
+bool SortNoteSlots(ENOTE* slots, int16_t count, const PitchContext& context)
+{
+    if (!slots || count < 2)
+        return false;
+    SortContext = &context;
+    std::stable_sort(slots, slots + count, [](const ENOTE& a, const ENOTE& b) { return CompareNoteSlots(a, b) < 0; });
+    SortContext = nullptr;
+    return true;
+}

@@ -1,0 +1,31 @@
+#include "velmar/layout/current_document_records.h"
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_tag_list.h"
+
+namespace {
+
+CurrentOtherTagListLookup tagListLookup = nullptr;
+
+}  // namespace
+
+void SetCurrentOtherTagListLookup(CurrentOtherTagListLookup lookup)
+{
+    tagListLookup = lookup;
+}
+
+OtherTagList* GetCurrentOtherTagList()
+{
+    return tagListLookup ? tagListLookup() : nullptr;
+}
+
+OtherRecClassicMgr* FindCurrentOtherMgr(uint16_t tag)
+{
+    OtherTagList* tags = GetCurrentOtherTagList();
+    return tags ? tags->FindClassicMgr(int16_t(tag)) : nullptr;
+}
+
+int16_t GetCurrentRecordPartID()
+{
+    return IsNoPartID(CurrentPartID) ? 0 : int16_t(CurrentPartID);
+}

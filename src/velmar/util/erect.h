@@ -1,0 +1,75 @@
+// Integer rectangles of the engine and the Win32 rectangle helpers.
+//
+// ERECT holds left, top, right, bottom as signed 32-bit values. A page
+// rectangle is in VVPU with y growing upwards (top >= bottom); PageToDevice
+// turns it into a device rectangle with y growing downwards (top <= bottom),
+// and the containment, inflation and overlap tests work on device rectangles.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class GState;
+
+struct ERECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    ERECT() = default;
+    ERECT(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+
+    bool operator==(const ERECT& other) const = default;
+
+    // This rectangle becomes the device form of a page rectangle under the
+    // global drawing state (or the given one): x through VvpuToDevX plus the
+    // hard displacement, y as the flip base minus VvpuToDevY plus the
+    // displacement.
+    ERECT& PageToDevice(const ERECT& page);
+    ERECT& PageToDevice(const ERECT& page, const GState& state);
+
+    // left <= x <= right and top <= y <= bottom: all four edges belong to it.
+    bool ContainsPoint(int32_t x, int32_t y) const;
+    // Moves every edge inwards by dx horizontally and dy vertically.
+    void Deflate(int32_t dx, int32_t dy);
+    void Inflate(int32_t dx, int32_t dy);
+    // Every coordinate times 10000 / scale, rounded half away from zero;
+    // nothing for scale 0.
+    void DivideByScale(int32_t scale);
+};
+static_assert(sizeof(ERECT) == 16);
+
+// Four 32-bit words copied as a unit: the device rectangles that wait to be
+// redrawn, in Windows RECT order.
+struct EHRECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool operator==(const EHRECT& other) const = default;
+};
+static_assert(sizeof(EHRECT) == 16);
+
+// The device form of a page rectangle into out; answers out (null: nothing
+// is converted, null is answered).
+ERECT* MakeDeviceRect(ERECT* out, const ERECT& page);
+
+// Whether two device rectangles share an area: touching edges do not.
+bool ERectsOverlap(const ERECT& a, const ERECT& b);
+
+// The window system's rectangle rules: the right and bottom edges lie
+// outside, a rectangle with right <= left or bottom <= top is empty. A null
+// rectangle or point answers false and nothing is written.
+bool RectContainsPoint(const RECT* rect, POINT point);
+bool RectContainsPoint(const RECT* rect, const POINT* point);
+bool RectContainsXY(const RECT* rect, int32_t x, int32_t y);
+void InflateRectBy(RECT* rect, int32_t dx, int32_t dy);
+void DeflateRectBy(RECT* rect, int32_t dx, int32_t dy);
+// The common area of a and b; out becomes all zero when there is none.
+bool IntersectRects(RECT* out, const RECT* a, const RECT* b);
+// The smallest rectangle holding both; an empty one adds nothing; out is all
+// zero when both are empty.
+void UnionRects(RECT* out, const RECT* a, const RECT* b);

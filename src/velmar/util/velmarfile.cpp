@@ -1,0 +1,529 @@
+#include "velmar/util/velmarfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "stv/shell/app_globals.h"
+#include "velmar/util/bounded_copy.h"
+#include "win32/winbase.h"
+
+namespace {
+
+constexpr int32_t kMaxPathLength = kVelmarPathSize - 1;
+constexpr const char* kTempPrefix = "STV";
+
+// The file kinds and flags of the dialogs ChooseFile shows.
+constexpr int32_t kSaveDialogKindA = 133;
+constexpr int32_t kSaveDialogKindB = 135;
+constexpr int32_t kOpenDialogKind = 112;
+constexpr int32_t kSaveDialogFlags = 1;
+constexpr int32_t kOpenDialogFlags = 0;
+
+VelmarFileServices g_services;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Replace takes two paths that differ only in letter case for one file, as
+// the documents' own paths do, and leaves it alone.
+bool SamePathIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
+// Copies at most 259 characters and terminates.
+void CopyPathCut(char* destination, const char* text)
+{
+    const size_t length = text ? std::min(std::strlen(text), size_t(kMaxPathLength)) : 0;
+    std::memmove(destination, text ? text : "", length);
+    destination[length] = 0;
+}
+
+// The temporary folder: the application's, else the system's.
+void TempFolder(char* folder)
+{
+    const char* installed = g_services.tempFolder ? g_services.tempFolder() : nullptr;
+    if (installed && *installed) {
+        CopyPathCut(folder, installed);
+        return;
+    }
+    const DWORD length = GetTempPathA(kVelmarPathSize, folder);
+    if (length == 0 || length >= DWORD(kVelmarPathSize))
+        folder[0] = 0;
+}
+
+}  // namespace
+
+void SetVelmarFileServices(const VelmarFileServices& services)
+{
+    g_services = services;
+}
+
+// ---- Construction ----
+
+VELMARFILE::VELMARFILE()
+{
+    Reset();
+}
+
+VELMARFILE::VELMARFILE(const char* text)
+{
+    Reset();
+    SetPath(text);
+}
+
+VELMARFILE::VELMARFILE(const VELMARFILE& other)
+{
+    Reset();
+    CopyFrom(other);
+}
+
+VELMARFILE& VELMARFILE::operator=(const VELMARFILE& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+VELMARFILE::~VELMARFILE()
+{
+    handle = nullptr;
+}
+
+void VELMARFILE::CopyFrom(const VELMARFILE& other)
+{
+    if (&other == this)
+        return;
+    fileKind = other.fileKind;
+    status = other.status;
+    version = other.version;
+    platformCode = other.platformCode;
+    applicationCode = other.applicationCode;
+    swapBytes = other.swapBytes;
+    copied = other.copied;
+    std::memcpy(path, other.path, sizeof(path));
+    handle = nullptr;
+    lastSystemError = other.lastSystemError;
+}
+
+void VELMARFILE::Reset()
+{
+    fileKind = 0;
+    status = 0;
+    version = 0;
+    platformCode = -1;
+    applicationCode = -1;
+    swapBytes = 0;
+    copied = 0;
+    std::memset(path, 0, sizeof(path));
+    handle = nullptr;
+    lastSystemError = 0;
+}
+
+int32_t VELMARFILE::FailWithStatus(int32_t code)
+{
+    lastSystemError = GetLastError();
+    status = code;
+    return code;
+}
+
+// ---- Opening and closing ----
+
+int32_t VELMARFILE::Open(int32_t mode)
+{
+    handle = nullptr;
+    DWORD access = 0;
+    DWORD share = 0;
+    DWORD disposition = 0;
+    switch (mode) {
+    case kFileOpenRead:
+        access = GENERIC_READ;
+        share = FILE_SHARE_READ;
+        disposition = OPEN_EXISTING;
+        break;
+    case kFileOpenWrite:
+        access = GENERIC_WRITE;
+        disposition = CREATE_ALWAYS;
+        break;
+    case kFileOpenReadWrite:
+        access = GENERIC_READ | GENERIC_WRITE;
+        disposition = CREATE_ALWAYS;
+        break;
+    default:
+        return 0;  // no caller asks for another mode
+    }
+    handle = CreateFileA(path, access, share, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return FailWithStatus(kFileErrorOpen);
+    return 0;
+}
+
+int32_t VELMARFILE::Close()
+{
+    const BOOL closed = CloseHandle(handle);
+    handle = nullptr;
+    if (closed)
+        return 0;
+    if (lastSystemError == 0)
+        lastSystemError = GetLastError();
+    status = kFileErrorClose;
+    return kFileErrorClose;
+}
+
+// ---- Reading and writing ----
+
+int32_t VELMARFILE::Read(void* buffer, int32_t count, int32_t* countRead)
+{
+    if (countRead)
+        *countRead = 0;
+    if (count < 0 || (!buffer && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FailWithStatus(kFileErrorRead);
+    }
+    DWORD read = 0;
+    const BOOL ok = ReadFile(handle, buffer, DWORD(count), &read, nullptr);
+    if (countRead)
+        *countRead = int32_t(read);
+    if (ok && read == DWORD(count))
+        return 0;
+    // A read that came back short without an error met the end of the file.
+    if (ok)
+        SetLastError(ERROR_HANDLE_EOF);
+    lastSystemError = GetLastError();
+    status = IsAtEnd() ? kFileErrorEndOfFile : kFileErrorRead;
+    return status;
+}
+
+int32_t VELMARFILE::Write(const void* buffer, int32_t count)
+{
+    if (count < 0 || (!buffer && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FailWithStatus(kFileErrorWrite);
+    }
+    DWORD written = 0;
+    if (!WriteFile(handle, buffer, DWORD(count), &written, nullptr) || written != DWORD(count))
+        return FailWithStatus(kFileErrorWrite);
+    return 0;
+}
+
+int32_t VELMARFILE::WriteByte(int32_t value)
+{
+    const uint8_t byte = uint8_t(value & 0xFF);
+    return Write(&byte, 1);
+}
+
+int32_t VELMARFILE::WriteChar(int32_t value)
+{
+    return WriteByte(value);
+}
+
+int32_t VELMARFILE::WriteString(const char* text)
+{
+    if (!text) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FailWithStatus(kFileErrorWrite);
+    }
+    return Write(text, int32_t(std::strlen(text)));
+}
+
+int32_t VELMARFILE::WriteNewline()
+{
+    return Write("\r\n", 2);
+}
+
+// ---- Position and size ----
+
+int32_t VELMARFILE::GetPosition(int32_t* position)
+{
+    const DWORD where = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
+    // Positions are signed 32-bit: from 2 GiB on they read as a failure.
+    if (where == INVALID_SET_FILE_POINTER || where > DWORD(INT32_MAX))
+        return FailWithStatus(kFileErrorPosition);
+    if (position)
+        *position = int32_t(where);
+    return 0;
+}
+
+int32_t VELMARFILE::Tell()
+{
+    int32_t position = 0;
+    return GetPosition(&position) == 0 ? position : -1;
+}
+
+int32_t VELMARFILE::Seek(int32_t position)
+{
+    if (SetFilePointer(handle, LONG(position), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return FailWithStatus(kFileErrorSeek);
+    return 0;
+}
+
+int32_t VELMARFILE::SeekToEnd()
+{
+    if (SetFilePointer(handle, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER)
+        return FailWithStatus(kFileErrorSeek);
+    return 0;
+}
+
+int32_t VELMARFILE::GetSize(int32_t* size)
+{
+    const int32_t first = Tell();
+    if (SeekToEnd() != 0) {
+        Seek(first);
+        status = kFileErrorSeek;
+        return kFileErrorSeek;
+    }
+    const int32_t end = Tell();
+    Seek(first);
+    if (end < 0) {
+        status = kFileErrorSeek;
+        return kFileErrorSeek;
+    }
+    if (size)
+        *size = end;
+    return 0;
+}
+
+bool VELMARFILE::IsAtEnd()
+{
+    const int32_t position = Tell();
+    int32_t size = 0;
+    if (GetSize(&size) != 0)
+        return false;
+    return position >= size;
+}
+
+int32_t VELMARFILE::SetEndOfFile()
+{
+    if (!::SetEndOfFile(handle)) {
+        lastSystemError = GetLastError();
+        return kFileErrorEndOfFile;
+    }
+    return 0;
+}
+
+int32_t VELMARFILE::Truncate(int32_t size)
+{
+    int32_t first = 0;
+    if (size < 0 || GetPosition(&first) != 0)
+        return kFileErrorEndOfFile;
+    int32_t result = Seek(size);
+    if (result == 0)
+        result = SetEndOfFile();
+    const int32_t back = Seek(first);
+    return result != 0 ? result : back;
+}
+
+// ---- Files by path ----
+
+bool VELMARFILE::Exists() const
+{
+    return FileExists(path);
+}
+
+int32_t VELMARFILE::Delete()
+{
+    if (!DeleteFileA(path))
+        return FailWithStatus(kFileErrorDelete);
+    return 0;
+}
+
+int32_t VELMARFILE::Move(VELMARFILE& source, VELMARFILE& destination)
+{
+    if (MoveFileA(source.path, destination.path))
+        return 0;
+    source.lastSystemError = destination.lastSystemError = GetLastError();
+    return kFileErrorMove;
+}
+
+int32_t VELMARFILE::Copy(VELMARFILE& source, VELMARFILE& destination)
+{
+    if (CopyFileA(source.path, destination.path, FALSE))
+        return 0;
+    source.lastSystemError = destination.lastSystemError = GetLastError();
+    return kFileErrorCopy;
+}
+
+int32_t VELMARFILE::Replace(VELMARFILE& source, VELMARFILE& destination)
+{
+    if (SamePathIgnoringCase(source.path, destination.path))
+        return 0;
+    DeleteFileA(destination.path);
+    if (MoveFileA(source.path, destination.path))
+        return 0;
+    source.lastSystemError = destination.lastSystemError = GetLastError();
+    return kFileErrorReplace;
+}
+
+// ---- The path ----
+
+void VELMARFILE::SetPath(const char* text)
+{
+    CopyPathCut(path, text);
+}
+
+void VELMARFILE::ClearPath()
+{
+    path[0] = 0;
+}
+
+char* VELMARFILE::CopyPath(char* buffer, int32_t size) const
+{
+    if (!buffer)
+        return buffer;
+    CopyStringBounded(buffer, size_t(std::max(size, 0)), path, std::strlen(path));
+    return buffer;
+}
+
+int32_t VELMARFILE::GetPathLength() const
+{
+    return int32_t(std::strlen(path));
+}
+
+char* VELMARFILE::GetFileName(char* buffer, int32_t size) const
+{
+    if (!buffer)
+        return buffer;
+    char whole[kVelmarPathSize];
+    CopyPathCut(whole, path);
+    const char* name = FindFileNamePart(whole);
+    CopyStringBounded(buffer, size_t(std::max(size, 0)), name, std::strlen(name));
+    return buffer;
+}
+
+void VELMARFILE::GetFileNameString(Tutorix::CharString& out) const
+{
+    out = FindFileNamePart(path);
+}
+
+void VELMARFILE::SetFileName(const Tutorix::CharString& name)
+{
+    const size_t folderLength = size_t(FindFileNamePart(path) - path);
+    const char* text = name.GetText();
+    CopyStringBounded(path + folderLength, sizeof(path) - folderLength, text, std::strlen(text));
+}
+
+void VELMARFILE::GetFolder(VELMARFILE* out) const
+{
+    if (!out)
+        return;
+    out->CopyFrom(*this);
+    size_t end = 0;  // just after the last separator
+    for (size_t i = 0; out->path[i]; ++i) {
+        if (IsSeparator(out->path[i]))
+            end = i + 1;
+    }
+    out->path[end] = 0;
+}
+
+void VELMARFILE::SetPathInFolder(const VELMARFILE& folder, const Tutorix::CharString& name)
+{
+    if (!FileExists(folder.path))
+        return;
+    char joined[2 * kVelmarPathSize + 1];
+    std::strcpy(joined, folder.path);
+    std::strcat(joined, "\\");
+    std::strncat(joined, name.GetText(), kVelmarPathSize);
+    CopyPathCut(path, joined);
+}
+
+// ---- Temporary files and choosing ----
+
+int32_t VELMARFILE::CreateTempFile()
+{
+    char folder[kVelmarPathSize];
+    char name[kVelmarPathSize];
+    TempFolder(folder);
+    if (GetTempFileNameA(folder, kTempPrefix, 0, name) == 0) {
+        lastSystemError = GetLastError();
+        name[0] = 0;
+    }
+    SetPath(name);
+    return 0;
+}
+
+int32_t VELMARFILE::MakeTempName()
+{
+    char name[kVelmarPathSize];
+    MakeTempFileName(name, sizeof(name));
+    SetPath(name);
+    return 0;
+}
+
+bool VELMARFILE::ChooseFile(int32_t kind)
+{
+    switch (kind) {
+    case kChooseTempFile:
+        CreateTempFile();
+        return true;
+    case kChooseSaveKind133:
+    case kChooseSaveKind135:
+        if (!g_services.saveFileDialog)
+            return false;
+        return g_services.saveFileDialog(MainWindowHandle, this,
+                                         kind == kChooseSaveKind133 ? kSaveDialogKindA : kSaveDialogKindB,
+                                         kSaveDialogFlags);
+    case kChooseOpenKind112:
+        if (!g_services.openFileDialog)
+            return false;
+        return g_services.openFileDialog(MainWindowHandle, this, kOpenDialogKind, kOpenDialogFlags);
+    default:
+        return false;
+    }
+}
+
+// ---- Free path functions ----
+
+bool FileExists(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+const char* FindFileNamePart(const char* path)
+{
+    if (!path)
+        return path;
+    const char* afterSeparator = nullptr;
+    const char* afterColon = nullptr;
+    for (const char* p = path; *p; ++p) {
+        if (IsSeparator(*p))
+            afterSeparator = p + 1;
+        else if (*p == ':')
+            afterColon = p + 1;
+    }
+    if (afterSeparator)
+        return afterSeparator;
+    return afterColon ? afterColon : path;
+}
+
+void MakeTempFileName(char* buffer, int32_t size)
+{
+    if (!buffer || size < kVelmarPathSize)
+        return;
+    char folder[kVelmarPathSize];
+    TempFolder(folder);
+    if (GetTempFileNameA(folder, kTempPrefix, 0, buffer) == 0) {
+        buffer[0] = 0;
+        return;
+    }
+    DeleteFileA(buffer);
+}
+
+Tutorix::CharString BrowseForFolder(const char* initialFolder, int32_t bufferSize, const char* title, HWND owner)
+{
+    if (bufferSize < kVelmarPathSize || !g_services.pickFolder)
+        return Tutorix::CharString();
+    char chosen[kVelmarPathSize] = {};
+    if (!g_services.pickFolder(initialFolder, title, owner, chosen))
+        return Tutorix::CharString();
+    chosen[kVelmarPathSize - 1] = 0;
+    return Tutorix::CharString(chosen);
+}

@@ -1,0 +1,675 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/entry_record_list.h"
+#include "velmar/db/undo_records.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/stv_entry.h"
+#include "velmar/playback/playback_data_change.h"
+
+// The record of the access layer and the block of the document files are
+// shared with plug-ins and files byte for byte.
+static_assert(sizeof(ENOTE) == 6);
+static_assert(sizeof(ENTRYREC) == 96);
+static_assert(offsetof(ENTRYREC, notatedDuration) == 12);
+static_assert(offsetof(ENTRYREC, flags2) == 20);
+static_assert(sizeof(NEWENTRY) == 38);
+static_assert(offsetof(NEWENTRY, blockIndex) == 4);
+static_assert(offsetof(NEWENTRY, data) == 6);
+
+namespace {
+
+constexpr uint32_t kTupletStart = 0x00080000;
+
+// A note in use with the given pitch word and note id.
+ENOTE Note(uint16_t pitch, uint32_t id = 1)
+{
+    return ENOTE{pitch, kNoteInUse | (id << 16)};
+}
+
+ENTRYREC Record(int32_t number, std::initializer_list<uint16_t> pitches = {}, uint32_t flags = kEntryValid)
+{
+    ENTRYREC record;
+    record.entryNumber = number;
+    record.prevEntry = number - 1;
+    record.nextEntry = number + 1;
+    record.notatedDuration = 1024;
+    record.posOffset = -12;
+    record.flags = flags;
+    record.flags2 = 0x0002;
+    uint32_t id = 1;
+    for (uint16_t pitch : pitches)
+        record.notes[record.noteCount++] = Note(pitch, id++);
+    return record;
+}
+
+// An entry with n notes whose pitch words count up from 0x10.
+StvEntry EntryWithNotes(int32_t n, uint32_t flags = kEntryValid)
+{
+    StvEntry entry;
+    entry.prevEntry = 3;
+    entry.nextEntry = 4;
+    entry.notatedDuration = 512;
+    entry.posOffset = 7;
+    entry.flags = flags;
+    entry.flags2 = 0x0100;
+    entry.SetNoteCount(n);
+    for (int32_t i = 0; i < n; ++i)
+        entry.GetNotes()[i] = Note(uint16_t(0x10 * (i + 1)), uint32_t(i + 1));
+    return entry;
+}
+
+template <typename T>
+T ReadAt(const uint8_t* data, size_t offset)
+{
+    T value;
+    std::memcpy(&value, data + offset, sizeof(T));
+    return value;
+}
+
+class EntryStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentDocumentNumber = 1;
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {7, 1};
+    }
+    void TearDown() override
+    {
+        CurrentDocumentNumber = 0;
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {0, 0};
+    }
+
+    void Put(std::initializer_list<int32_t> numbers)
+    {
+        for (int32_t number : numbers)
+            store.PutEntryNoUndo(number, EntryWithNotes(1));
+    }
+
+    const std::vector<UndoTransactionList::RecordedEntryChange>& Recorded() const
+    {
+        return history.RecordedEntryChanges();
+    }
+
+    // Every block of the store, in the order the writers get them.
+    std::vector<NEWENTRY> AllBlocks() const
+    {
+        std::vector<NEWENTRY> blocks;
+        NEWENTRY cursor{};
+        while (store.NextEntryBlock(&cursor))
+            blocks.push_back(cursor);
+        return blocks;
+    }
+
+    EntryRecordList store;
+    UndoTransactionList history;
+};
+
+}  // namespace
+
+TEST_F(EntryStore, CreateEntryTakesOneAboveTheHighestNumber)
+{
+    struct Case {
+        std::vector<int32_t> stored;
+        int32_t deleted;  // 0 = none
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{}, 0, 1},
+        {{3, 9}, 0, 10},
+        {{3, 9}, 9, 4},  // a freed number above every other is taken again
+        {{3, 9}, 3, 10},  // one below is not
+        {{0x7FFFFFFF}, 0, 0},  // no number left
+    };
+    for (const Case& c : cases) {
+        store.RemoveAllEntries();
+        for (int32_t number : c.stored)
+            store.PutEntryNoUndo(number, StvEntry());
+        if (c.deleted != 0)
+            store.DeleteEntry(c.deleted, nullptr);
+        history.ClearRecordedChanges();
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+
+        EXPECT_EQ(store.CreateEntry(&history), c.expected) << c.expected;
+        if (c.expected == 0) {
+            EXPECT_TRUE(Recorded().empty());
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+            continue;
+        }
+        const StvEntry* created = store.FindEntry(c.expected);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->flags, kEntryValid);
+        EXPECT_EQ(created->GetNoteCount(), 0);
+        ASSERT_EQ(Recorded().size(), 1u);
+        EXPECT_EQ(Recorded()[0].kind, kUndoChangeCreated);
+        EXPECT_EQ(Recorded()[0].entryNumber, c.expected);
+        EXPECT_TRUE(Recorded()[0].first.Equals(*created));
+        EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+    }
+}
+
+TEST_F(EntryStore, GetOrCreateEntryAnswersAStoredNumberOrTheNextFreeOne)
+{
+    Put({1, 2, 3});
+    EXPECT_EQ(store.GetOrCreateEntry(2, &history), 2);
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(store.GetOrCreateEntry(50, &history), 4);
+    EXPECT_TRUE(store.EntryExists(4));
+    EXPECT_FALSE(store.EntryExists(50));
+}
+
+TEST_F(EntryStore, NumbersStepInNumericOrder)
+{
+    struct Case {
+        bool forward;
+        int32_t from;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {true, 0, 2},           {true, 5, 9},  {true, 3, 5}, {true, 9, 0}, {true, -4, 2},
+        {false, 0x7FFFFFFF, 9}, {false, 5, 2}, {false, 2, 0}, {false, 10, 0}, {false, 0, 0}, {false, 6, 5},
+    };
+    Put({2, 5, 9});
+    for (const Case& c : cases) {
+        const int32_t got = c.forward ? store.GetNextEntryNumber(c.from) : store.GetPreviousEntryNumber(c.from);
+        EXPECT_EQ(got, c.expected) << (c.forward ? "next from " : "previous from ") << c.from;
+    }
+    const EntryRecordList empty;
+    EXPECT_EQ(empty.GetNextEntryNumber(0), 0);
+    EXPECT_EQ(empty.GetPreviousEntryNumber(0x7FFFFFFF), 0);
+}
+
+TEST_F(EntryStore, StoreEntryCreatesOrRecordsARealChange)
+{
+    ENTRYREC record = Record(0, {0x50, 0x52});
+    EXPECT_EQ(store.StoreEntry(0, &record, &history), 1);
+    EXPECT_EQ(record.entryNumber, 1);  // the number used goes back to the caller
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded()[0].kind, kUndoChangeCreated);
+    EXPECT_FALSE(Recorded()[0].hasSecond);
+
+    // The same record again changes nothing and is not recorded.
+    history.ClearRecordedChanges();
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    EXPECT_EQ(store.StoreEntry(1, &record, &history), 1);
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+
+    record.notatedDuration = 2048;
+    EXPECT_EQ(store.StoreEntry(1, &record, &history), 1);
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded()[0].kind, kUndoChangeChanged);
+    EXPECT_EQ(Recorded()[0].first.notatedDuration, 1024);
+    EXPECT_EQ(Recorded()[0].second.notatedDuration, 2048);
+    EXPECT_EQ(store.FindEntry(1)->notatedDuration, 2048);
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+
+    EXPECT_EQ(store.StoreEntry(-3, &record, &history), 0);
+    EXPECT_EQ(store.StoreEntry(5, nullptr, &history), 0);
+    EXPECT_EQ(store.CountEntries(), 1);
+}
+
+TEST_F(EntryStore, ADeclinedChangeIsNotMadeButACreationStands)
+{
+    ENTRYREC record = Record(4, {0x40});
+    store.StoreEntry(4, &record, &history);
+    history.ClearRecordedChanges();
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    OpenUndoTransaction = {7, 2};  // an edit of another document is open
+
+    ENTRYREC changed = record;
+    changed.flags |= kTupletStart;
+    changed.notatedDuration = 256;
+    store.StoreEntry(4, &changed, &history);
+    store.SaveEntry(&changed, &history);
+    EXPECT_EQ(store.FindEntry(4)->notatedDuration, 1024);
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+
+    ENTRYREC fresh = Record(8);
+    EXPECT_EQ(store.StoreEntry(8, &fresh, &history), 8);
+    EXPECT_TRUE(store.EntryExists(8));
+    EXPECT_TRUE(store.DeleteEntry(4, &history));
+    EXPECT_FALSE(store.EntryExists(4));
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+}
+
+TEST_F(EntryStore, LoadEntryFillsTheRecordAndClearsTheUnusedSlots)
+{
+    ENTRYREC stored = Record(6, {0x30, 0x40, 0x50});
+    store.StoreEntry(6, &stored, nullptr);
+
+    ENTRYREC loaded;
+    std::memset(static_cast<void*>(&loaded), 0xAB, sizeof(loaded));
+    ASSERT_TRUE(store.LoadEntry(6, &loaded));
+    EXPECT_EQ(std::memcmp(&loaded, &stored, sizeof(ENTRYREC)), 0);
+
+    ENTRYREC untouched;
+    std::memset(static_cast<void*>(&untouched), 0xAB, sizeof(untouched));
+    const ENTRYREC before = untouched;
+    EXPECT_FALSE(store.LoadEntry(7, &untouched));
+    EXPECT_EQ(std::memcmp(&untouched, &before, sizeof(ENTRYREC)), 0);
+    EXPECT_FALSE(store.LoadEntry(6, nullptr));
+}
+
+TEST_F(EntryStore, DeleteEntryRecordsTheRemovedEntryAndLeavesItsNeighbours)
+{
+    for (int32_t number : {1, 2, 3}) {
+        ENTRYREC record = Record(number, {uint16_t(0x10 * number)});
+        store.StoreEntry(number, &record, nullptr);
+    }
+    history.ClearRecordedChanges();
+    EXPECT_TRUE(store.DeleteEntry(2, &history));
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded()[0].kind, kUndoChangeDeleted);
+    EXPECT_EQ(Recorded()[0].entryNumber, 2);
+    EXPECT_EQ(Recorded()[0].first.GetNotes()[0].pitchWord, 0x20);
+    EXPECT_EQ(store.FindEntry(1)->nextEntry, 2);
+    EXPECT_EQ(store.FindEntry(3)->prevEntry, 2);
+    EXPECT_FALSE(store.DeleteEntry(2, &history));
+    EXPECT_EQ(Recorded().size(), 1u);
+}
+
+TEST_F(EntryStore, SaveEntryTellsPlaybackOnlyWhenTheTupletStartFlagChanges)
+{
+    struct Case {
+        const char* name;
+        uint32_t oldFlags;
+        uint32_t newFlags;
+        int16_t newDuration;
+        uint32_t notices;
+        size_t recorded;
+    };
+    const Case cases[] = {
+        {"tuplet start set", kEntryValid, kEntryValid | kTupletStart, 1024, 1, 1},
+        {"tuplet start cleared", kEntryValid | kTupletStart, kEntryValid, 1024, 1, 1},
+        {"another flag", kEntryValid, kEntryValid | 0x1, 1024, 0, 1},
+        {"duration only", kEntryValid | kTupletStart, kEntryValid | kTupletStart, 512, 0, 1},
+        {"nothing", kEntryValid, kEntryValid, 1024, 0, 0},
+    };
+    for (const Case& c : cases) {
+        store.RemoveAllEntries();
+        ENTRYREC record = Record(5, {0x20}, c.oldFlags);
+        store.StoreEntry(5, &record, nullptr);
+        history.ClearRecordedChanges();
+
+        record.flags = c.newFlags;
+        record.notatedDuration = c.newDuration;
+        const uint32_t before = GetPlaybackDataSerial();
+        store.SaveEntry(&record, &history);
+        EXPECT_EQ(GetPlaybackDataSerial() - before, c.notices) << c.name;
+        EXPECT_EQ(Recorded().size(), c.recorded) << c.name;
+        EXPECT_EQ(store.FindEntry(5)->flags, c.newFlags) << c.name;
+    }
+}
+
+TEST_F(EntryStore, SaveEntryOfANumberNotStoredRecordsACreationThatUndoTakesBack)
+{
+    ENTRYREC record = Record(12, {0x60}, kEntryValid | kTupletStart);
+    const uint32_t before = GetPlaybackDataSerial();
+    store.SaveEntry(&record, &history);
+    ASSERT_TRUE(store.EntryExists(12));
+    EXPECT_EQ(GetPlaybackDataSerial() - before, 1u);
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+    ASSERT_EQ(Recorded().size(), 1u);
+    const auto& change = Recorded()[0];
+    EXPECT_EQ(change.kind, kUndoChangeCreated);
+    EXPECT_FALSE(change.hasSecond);
+    EXPECT_TRUE(change.first.Equals(*store.FindEntry(12)));
+
+    EntryUndoRecord undo;
+    undo.kind = change.kind;
+    undo.entryNumber = change.entryNumber;
+    undo.savedImage = change.first;
+    undo.ApplyUndo(&store);
+    EXPECT_FALSE(store.EntryExists(12));  // no empty entry left behind
+    undo.ApplyRedo(&store);
+    EXPECT_TRUE(store.FindEntry(12)->Equals(StvEntry(record)));
+
+    for (int32_t bad : {0, -3}) {
+        ENTRYREC nowhere = Record(bad);
+        store.SaveEntry(&nowhere, &history);
+    }
+    store.SaveEntry(nullptr, &history);
+    EXPECT_EQ(store.CountEntries(), 1);
+    EXPECT_EQ(Recorded().size(), 1u);
+}
+
+TEST_F(EntryStore, EntryUndoRecordsReplayWithoutRecordingOrMarking)
+{
+    const StvEntry oldEntry = EntryWithNotes(2);
+    const StvEntry newEntry = EntryWithNotes(2, kEntryValid | kTupletStart);
+    struct Case {
+        int32_t kind;
+        bool storedBefore;      // the state the edit started from
+        const StvEntry* before;
+        const StvEntry* after;  // null: absent after the edit
+    };
+    const Case cases[] = {
+        {kUndoChangeCreated, false, nullptr, &newEntry},
+        {kUndoChangeDeleted, true, &oldEntry, nullptr},
+        {kUndoChangeChanged, true, &oldEntry, &newEntry},
+    };
+    for (const Case& c : cases) {
+        EntryUndoRecord record;
+        record.kind = c.kind;
+        record.entryNumber = 30;
+        record.savedImage = c.kind == kUndoChangeCreated ? newEntry : oldEntry;
+        record.newImage = newEntry;
+        store.RemoveAllEntries();
+        if (c.after)
+            store.PutEntryNoUndo(30, *c.after);
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+
+        record.ApplyUndo(&store);
+        EXPECT_EQ(store.EntryExists(30), c.storedBefore) << c.kind;
+        if (c.before) {
+            EXPECT_TRUE(store.FindEntry(30)->Equals(*c.before)) << c.kind;
+        }
+        record.ApplyRedo(&store);
+        EXPECT_EQ(store.EntryExists(30), c.after != nullptr) << c.kind;
+        if (c.after) {
+            EXPECT_TRUE(store.FindEntry(30)->Equals(*c.after)) << c.kind;
+        }
+        EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged) << c.kind;
+    }
+    EXPECT_TRUE(Recorded().empty());
+
+    // Replaying the change of the tuplet-start flag tells playback each way.
+    const uint32_t before = GetPlaybackDataSerial();
+    store.ReplaceEntryNoUndo(30, oldEntry);
+    store.ReplaceEntryNoUndo(30, newEntry);
+    store.PutEntryNoUndo(30, oldEntry);
+    EXPECT_EQ(GetPlaybackDataSerial() - before, 2u);
+}
+
+TEST_F(EntryStore, EntriesTakeOneToThreeBlocksByTheirNoteCount)
+{
+    struct Case {
+        int32_t notes;
+        int16_t blocks;
+    };
+    const Case cases[] = {{0, 1}, {2, 1}, {3, 2}, {7, 2}, {8, 3}, {12, 3}};
+    for (const Case& c : cases) {
+        store.RemoveAllEntries();
+        store.PutEntryNoUndo(40, EntryWithNotes(c.notes));
+        store.PutEntryNoUndo(41, EntryWithNotes(0));
+        const std::vector<NEWENTRY> blocks = AllBlocks();
+        ASSERT_EQ(blocks.size(), size_t(c.blocks + 1)) << c.notes;
+        for (int16_t b = 0; b < c.blocks; ++b) {
+            EXPECT_EQ(blocks[size_t(b)].entryNumber, 40);
+            EXPECT_EQ(blocks[size_t(b)].blockIndex, b);
+        }
+        EXPECT_EQ(blocks.back().entryNumber, 41);
+        EXPECT_EQ(blocks.back().blockIndex, 0);
+    }
+    NEWENTRY lost{};
+    lost.entryNumber = 99;
+    EXPECT_FALSE(store.NextEntryBlock(&lost));
+    EXPECT_FALSE(store.NextEntryBlock(nullptr));
+}
+
+TEST_F(EntryStore, BlocksCarryTheEntryAtFixedPlaces)
+{
+    StvEntry entry = EntryWithNotes(8, 0x80080001);
+    entry.prevEntry = -2;
+    entry.nextEntry = 0x01020304;
+    entry.notatedDuration = 3072;
+    entry.posOffset = -40;
+    entry.flags2 = 0xBEEF;
+    store.PutEntryNoUndo(15, entry);
+    const std::vector<NEWENTRY> blocks = AllBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+
+    const uint8_t* head = blocks[0].data;
+    EXPECT_EQ(ReadAt<int32_t>(head, 0), -2);
+    EXPECT_EQ(ReadAt<int32_t>(head, 4), 0x01020304);
+    EXPECT_EQ(ReadAt<int16_t>(head, 8), 3072);
+    EXPECT_EQ(ReadAt<int16_t>(head, 10), -40);
+    EXPECT_EQ(ReadAt<uint32_t>(head, 12), 0x80080001u);
+    EXPECT_EQ(ReadAt<uint16_t>(head, 16), 0xBEEF);
+    EXPECT_EQ(ReadAt<int16_t>(head, 18), 8);
+    EXPECT_EQ(ReadAt<uint16_t>(head, 20), 0x10);  // note 0: pitch word, then note word
+    EXPECT_EQ(ReadAt<uint32_t>(head, 22), kNoteInUse | (1u << 16));
+    EXPECT_EQ(ReadAt<uint16_t>(head, 26), 0x20);
+
+    for (int i = 0; i < 5; ++i)  // block 1: notes 2 to 6
+        EXPECT_EQ(ReadAt<uint16_t>(blocks[1].data, size_t(i * 6)), 0x10 * (i + 3));
+
+    // Block 2 carries note 7, then four zero note slots and the unused bytes.
+    EXPECT_EQ(ReadAt<uint16_t>(blocks[2].data, 0), 0x80);
+    EXPECT_EQ(ReadAt<uint32_t>(blocks[2].data, 2), kNoteInUse | (8u << 16));
+    for (size_t i = 6; i < kEntryBlockDataSize; ++i)
+        EXPECT_EQ(blocks[2].data[i], 0) << i;
+}
+
+TEST_F(EntryStore, BlocksReadBackIntoEqualEntriesUnrecorded)
+{
+    const int32_t noteCounts[] = {0, 2, 5, 9, 12};
+    for (int32_t i = 0; i < 5; ++i)
+        store.PutEntryNoUndo(100 + i, EntryWithNotes(noteCounts[i], kEntryValid | uint32_t(i)));
+
+    EntryRecordList copy;
+    for (const NEWENTRY& block : AllBlocks())
+        copy.SaveEntryBlock(&block);
+    ASSERT_EQ(copy.CountEntries(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(copy.FindEntry(100 + i)->Equals(*store.FindEntry(100 + i))) << noteCounts[i];
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+    EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(EntryStore, SaveEntryBlockLimitsTheNoteCountFromFileData)
+{
+    struct Case {
+        int16_t inData;
+        int16_t kept;
+    };
+    const Case cases[] = {{5, 5}, {12, 12}, {13, 12}, {100, 12}, {0x7FFF, 12}, {-1, 0}, {-32768, 0}};
+    for (const Case& c : cases) {
+        store.RemoveAllEntries();
+        NEWENTRY block{};
+        block.entryNumber = 20;
+        EntryWithNotes(2).WriteBlock(0, block.data);
+        std::memcpy(block.data + 18, &c.inData, sizeof(int16_t));
+        store.SaveEntryBlock(&block);
+        // Later blocks fill no more notes than the entry holds.
+        block.blockIndex = 2;
+        std::memset(block.data, 0x5A, sizeof(block.data));
+        store.SaveEntryBlock(&block);
+
+        const StvEntry* entry = store.FindEntry(20);
+        ASSERT_NE(entry, nullptr) << c.inData;
+        EXPECT_EQ(entry->GetNoteCount(), c.kept) << c.inData;
+        ENTRYREC record;
+        ASSERT_TRUE(store.LoadEntry(20, &record));
+        EXPECT_EQ(record.noteCount, c.kept) << c.inData;
+    }
+}
+
+TEST_F(EntryStore, SaveEntryBlockLeavesAloneWhatItCannotPlace)
+{
+    const StvEntry entry = EntryWithNotes(4);
+    store.PutEntryNoUndo(9, entry);
+
+    NEWENTRY block{};
+    block.entryNumber = 9;
+    std::memset(block.data, 0x77, sizeof(block.data));
+    store.SaveEntryBlock(&block);  // block 0 of a stored entry
+    EXPECT_TRUE(store.FindEntry(9)->Equals(entry));
+
+    for (int16_t later : {int16_t(1), int16_t(2)}) {  // later blocks of an entry never begun
+        block.entryNumber = 10;
+        block.blockIndex = later;
+        store.SaveEntryBlock(&block);
+        EXPECT_FALSE(store.EntryExists(10)) << later;
+    }
+    for (int32_t bad : {0, -5}) {
+        block.entryNumber = bad;
+        block.blockIndex = 0;
+        store.SaveEntryBlock(&block);
+    }
+    store.SaveEntryBlock(nullptr);
+    EXPECT_EQ(store.CountEntries(), 1);
+}
+
+namespace {
+
+struct PoolBlock {
+    int32_t index;
+    uint32_t w[8];
+};
+
+void AddPool(EntryRecordList& store, std::initializer_list<PoolBlock> blocks)
+{
+    for (const PoolBlock& block : blocks)
+        store.AddLegacyBlock(block.index, block.w);
+}
+
+// A pool note word: the note word's high half over the pitch word.
+constexpr uint32_t PoolNote(uint16_t pitch, uint32_t id)
+{
+    return kNoteInUse | (id << 16) | pitch;
+}
+
+}  // namespace
+
+TEST_F(EntryStore, RebuildTurnsTheOldPoolIntoSortedEntries)
+{
+    store.PutEntryNoUndo(50, EntryWithNotes(1));  // replaced by the pool's entries
+    // Header (limit 20, first free 4), free block 4, head 7 with one
+    // continuation block 9, whose notes come out of pitch order.
+    AddPool(store, {
+        {0, {20, 4, 0, 0, 0, 0, 0, 0}},
+        {4, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {7, {6, 8, 0, 9, (uint32_t(0xFFF6) << 16) | 2048, 0x80010005, PoolNote(0x52, 1), PoolNote(0x59, 2)}},
+        {9, {0, 0, 1, 0, 0, 0, PoolNote(0xFFD9, 3), PoolNote(0x50, 4)}},
+    });
+    EXPECT_EQ(store.CountLegacyBlocks(), 4);
+    store.RebuildFromLegacyBlocks();
+
+    EXPECT_EQ(store.CountLegacyBlocks(), 0);
+    ASSERT_EQ(store.CountEntries(), 1);
+    const StvEntry* entry = store.FindEntry(7);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->prevEntry, 6);
+    EXPECT_EQ(entry->nextEntry, 8);
+    EXPECT_EQ(entry->notatedDuration, 2048);
+    EXPECT_EQ(entry->posOffset, -10);
+    EXPECT_EQ(entry->flags, 0x80000005u);  // the pool's own bit 16 goes
+    ASSERT_EQ(entry->GetNoteCount(), 4);
+    // Ascending: displacement -3, then 5 flat, 5 natural, 5 double sharp.
+    const uint16_t sorted[] = {0xFFD9, 0x59, 0x50, 0x52};
+    const uint32_t ids[] = {3, 2, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entry->GetNotes()[i].pitchWord, sorted[i]) << i;
+        EXPECT_EQ(entry->GetNotes()[i].noteWord, kNoteInUse | (ids[i] << 16)) << i;
+    }
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+    EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(EntryStore, RebuildKeepsOnlyHeadsInUseAndTheirNotesInUse)
+{
+    uint32_t chain[6][8] = {};
+    AddPool(store, {
+        // Head 2 is not in use: no entry, and its continuation 3 goes with it.
+        {2, {0, 0, 0, 3, 0, 0x00000001, PoolNote(0x10, 1), PoolNote(0x20, 2)}},
+        {3, {0, 0, 1, 0, 0, 0, PoolNote(0x30, 3), PoolNote(0x40, 4)}},
+        // Head 5's second continuation note is not in use: it ends the notes.
+        {5, {0, 0, 0, 6, 0, kEntryValid, PoolNote(0x10, 1), PoolNote(0x20, 2)}},
+        {6, {0, 0, 1, 0, 0, 0, PoolNote(0x30, 3), 0x00040040}},
+        // A continuation block that no head reaches.
+        {11, {0, 0, 1, 0, 0, 0, PoolNote(0x30, 1), PoolNote(0x40, 2)}},
+    });
+    // Head 20 with six continuation blocks: the sixth is not reached, twelve
+    // notes are the most an entry holds.
+    const uint32_t head[8] = {0, 0, 0, 21, 0, kEntryValid, PoolNote(0x10, 1), PoolNote(0x20, 2)};
+    store.AddLegacyBlock(20, head);
+    for (int i = 0; i < 6; ++i) {
+        uint32_t* w = chain[i];
+        w[2] = 1;
+        w[3] = i < 5 ? uint32_t(22 + i) : 0;
+        w[6] = PoolNote(uint16_t(0x30 + 0x20 * i), uint32_t(3 + 2 * i));
+        w[7] = PoolNote(uint16_t(0x40 + 0x20 * i), uint32_t(4 + 2 * i));
+        store.AddLegacyBlock(21 + i, w);
+    }
+    store.RebuildFromLegacyBlocks();
+
+    EXPECT_EQ(store.CountLegacyBlocks(), 0);
+    EXPECT_EQ(store.CountEntries(), 2);
+    EXPECT_FALSE(store.EntryExists(2));
+    ASSERT_TRUE(store.EntryExists(5));
+    EXPECT_EQ(store.FindEntry(5)->GetNoteCount(), 3);
+    ASSERT_TRUE(store.EntryExists(20));
+    EXPECT_EQ(store.FindEntry(20)->GetNoteCount(), 12);
+    EXPECT_EQ(store.FindEntry(20)->GetNotes()[11].pitchWord, 0xC0);
+}
+
+TEST_F(EntryStore, RecordEntryChangeFiltersLikeTheOtherRecorders)
+{
+    const StvEntry a = EntryWithNotes(1);
+    const StvEntry b = EntryWithNotes(2);
+    struct Case {
+        const char* name;
+        int32_t state;
+        OpenUndoTransactionState open;
+        int32_t kind;
+        const StvEntry* second;
+        bool answer;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"recording off", kUndoRecordingOff, {7, 1}, kUndoChangeChanged, &a, true, false},
+        {"recording disabled", kUndoRecordingDisabled, {7, 1}, kUndoChangeChanged, &a, true, false},
+        {"no edit open", kUndoRecordingOn, {0, 0}, kUndoChangeChanged, &b, true, false},
+        {"edit of another document", kUndoRecordingOn, {7, 2}, kUndoChangeCreated, nullptr, false, false},
+        {"nothing changes", kUndoRecordingOn, {7, 1}, kUndoChangeChanged, &a, false, false},
+        {"a change", kUndoRecordingOn, {7, 1}, kUndoChangeChanged, &b, true, true},
+        {"a creation", kUndoRecordingOn, {7, 1}, kUndoChangeCreated, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        history.ClearRecordedChanges();
+        UndoRecordingState = c.state;
+        OpenUndoTransaction = c.open;
+        EXPECT_EQ(history.RecordEntryChange(c.kind, 3, &a, c.second), c.answer) << c.name;
+        ASSERT_EQ(Recorded().size(), c.recorded ? 1u : 0u) << c.name;
+        if (c.recorded) {
+            EXPECT_EQ(Recorded()[0].kind, c.kind);
+            EXPECT_EQ(Recorded()[0].entryNumber, 3);
+            EXPECT_TRUE(Recorded()[0].first.Equals(a));
+            EXPECT_EQ(Recorded()[0].hasSecond, c.second != nullptr);
+            if (c.second) {
+                EXPECT_TRUE(Recorded()[0].second.Equals(*c.second));
+            }
+        }
+    }
+}
+
+TEST_F(EntryStore, StatisticsCountEntriesAndCopiesAreDeep)
+{
+    store.PutEntryNoUndo(1, EntryWithNotes(0));
+    store.PutEntryNoUndo(2, EntryWithNotes(12));
+    EXPECT_EQ(store.GetMemorySize(), int32_t(sizeof(EntryRecordList) + 2 * sizeof(StvEntry)));
+    EXPECT_EQ(store.CountObjects(), 3);
+    EXPECT_EQ(store.CountRecords(), 2);
+    EXPECT_EQ(store.GetUnusedMemory(), 0);
+    EXPECT_EQ(store.FindEntry(2)->GetMemorySize(), int32_t(sizeof(StvEntry)) + 72);
+
+    EntryRecordList copy(store);
+    store.PutEntryNoUndo(2, EntryWithNotes(1));
+    EXPECT_EQ(copy.FindEntry(2)->GetNoteCount(), 12);
+    EXPECT_TRUE(store.RemoveAllEntries());
+    EXPECT_EQ(copy.CountEntries(), 2);
+}

@@ -1,0 +1,723 @@
+// The engine's file object on real files in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "stv/shell/app_globals.h"
+#include "velmar/util/bounded_copy.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the installed dialogs and picker were asked.
+struct ServiceCalls {
+    int dialogs = 0;
+    HWND parent = nullptr;
+    int32_t kind = 0;
+    int32_t flags = 0;
+    bool open = false;
+    int picks = 0;
+    std::string initialFolder;
+    std::string title;
+};
+ServiceCalls g_calls;
+std::string g_tempFolder;
+const char* g_pickAnswer = nullptr;  // null: the picker is cancelled
+
+class VelmarFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "stv_velmarfile_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        g_tempFolder = WinFolder();
+        g_calls = ServiceCalls();
+        g_pickAnswer = nullptr;
+        VelmarFileServices services;
+        services.tempFolder = [] { return g_tempFolder.c_str(); };
+        SetVelmarFileServices(services);
+        ASSERT_TRUE(LoadResourceLibrary());  // the overflow warning's text
+        ClearStringOverflowReported();
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+    }
+    void TearDown() override
+    {
+        SetVelmarFileServices(VelmarFileServices());
+        ClearStringOverflowReported();
+        FreeResourceLibrary();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Paths as the program writes them: a drive and backslashes.
+    std::string WinPath(const std::string& name) const { return WinFolder() + "\\" + name; }
+    std::string WinFolder() const
+    {
+        std::string path = "C:" + root_.string();
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    }
+    std::string PosixPath(const std::string& name) const { return (root_ / name).string(); }
+
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void SetFileText(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // An object open for reading on a file holding the text.
+    void OpenWithText(VELMARFILE& file, const std::string& name, const std::string& text)
+    {
+        SetFileText(PosixPath(name), text);
+        file.SetPath(WinPath(name).c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    }
+
+    fs::path root_;
+};
+
+// ---- Construction ----
+
+TEST_F(VelmarFile, AnEmptyObject)
+{
+    const VELMARFILE file;
+    EXPECT_EQ(file.fileKind, 0);
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.version, 0u);
+    EXPECT_EQ(file.platformCode, -1);
+    EXPECT_EQ(file.applicationCode, -1);
+    EXPECT_EQ(file.swapBytes, 0);
+    EXPECT_EQ(file.copied, 0);
+    EXPECT_STREQ(file.GetPath(), "");
+    EXPECT_EQ(file.handle, nullptr);
+    EXPECT_EQ(file.lastSystemError, 0u);
+    EXPECT_EQ(VELMARFILE::GetPathCapacity(), 260);
+}
+
+TEST_F(VelmarFile, PathsAreCutTo259Characters)
+{
+    const std::string longPath(300, 'p');
+    VELMARFILE file;
+    file.SetPath(longPath.c_str());
+    EXPECT_EQ(file.GetPathLength(), 259);
+    EXPECT_EQ(std::string(file.GetPath()), longPath.substr(0, 259));
+    EXPECT_EQ(VELMARFILE(longPath.c_str()).GetPathLength(), 259);
+    file.SetPath(nullptr);
+    EXPECT_STREQ(file.GetPath(), "");
+    file.SetPath("C:\\x.stv");
+    file.ClearPath();
+    EXPECT_EQ(file.GetPathLength(), 0);
+}
+
+TEST_F(VelmarFile, CopiesTakeEverythingButTheHandle)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "abc");
+    file.fileKind = 11;
+    file.status = -5;
+    file.version = 0x05000005;
+    file.platformCode = 2;
+    file.applicationCode = 3;
+    file.swapBytes = 1;
+    file.copied = 1;
+    file.lastSystemError = 32;
+
+    VELMARFILE copy(file);
+    VELMARFILE assigned;
+    assigned = file;
+    for (const VELMARFILE* other : {&copy, &assigned}) {
+        EXPECT_EQ(other->fileKind, 11);
+        EXPECT_EQ(other->status, -5);
+        EXPECT_EQ(other->version, 0x05000005u);
+        EXPECT_EQ(other->platformCode, 2);
+        EXPECT_EQ(other->applicationCode, 3);
+        EXPECT_EQ(other->swapBytes, 1);
+        EXPECT_EQ(other->copied, 1);
+        EXPECT_STREQ(other->GetPath(), file.GetPath());
+        EXPECT_EQ(other->lastSystemError, 32u);
+        EXPECT_EQ(other->handle, nullptr);
+    }
+    file = file;  // to itself: the handle stays
+    EXPECT_NE(file.handle, nullptr);
+    EXPECT_EQ(file.Close(), 0);
+
+    file.Reset();
+    EXPECT_STREQ(file.GetPath(), "");
+    EXPECT_EQ(file.platformCode, -1);
+    EXPECT_EQ(file.fileKind, 0);
+}
+
+TEST_F(VelmarFile, DestructionForgetsTheHandleWithoutClosingIt)
+{
+    HANDLE kept = nullptr;
+    {
+        VELMARFILE file;
+        OpenWithText(file, "a.bin", "abc");
+        kept = file.handle;
+    }
+    char byte = 0;
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(kept, &byte, 1, &read, nullptr));  // still open
+    EXPECT_EQ(byte, 'a');
+    EXPECT_TRUE(CloseHandle(kept));
+}
+
+// ---- Opening and closing ----
+
+TEST_F(VelmarFile, OpenModes)
+{
+    SetFileText(PosixPath("old.bin"), "old text");
+    VELMARFILE file(WinPath("old.bin").c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    char text[16] = {};
+    EXPECT_EQ(file.Read(text, 3), 0);
+    EXPECT_STREQ(text, "old");
+    EXPECT_EQ(file.Write("x", 1), kFileErrorWrite);  // read only
+    EXPECT_EQ(file.Close(), 0);
+
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);  // always new: emptied
+    EXPECT_EQ(file.WriteString("new"), 0);
+    EXPECT_EQ(file.Seek(0), 0);
+    EXPECT_EQ(file.Read(text, 1), kFileErrorRead);  // write only
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+
+    ASSERT_EQ(file.Open(kFileOpenReadWrite), 0);
+    EXPECT_EQ(file.WriteString("both"), 0);
+    EXPECT_EQ(file.Seek(1), 0);
+    std::memset(text, 0, sizeof(text));
+    EXPECT_EQ(file.Read(text, 3), 0);
+    EXPECT_STREQ(text, "oth");
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST_F(VelmarFile, AFailedOpenLeavesTheInvalidHandleAndCodeMinus2)
+{
+    VELMARFILE file(WinPath("missing.bin").c_str());
+    EXPECT_EQ(file.Open(kFileOpenRead), kFileErrorOpen);
+    EXPECT_EQ(file.status, kFileErrorOpen);
+    EXPECT_EQ(file.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+
+    VELMARFILE nowhere(WinPath("no\\folder.bin").c_str());
+    EXPECT_EQ(nowhere.Open(kFileOpenWrite), kFileErrorOpen);
+    EXPECT_EQ(nowhere.lastSystemError, DWORD(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(VelmarFile, AnotherModeOpensNothing)
+{
+    VELMARFILE file(WinPath("never.bin").c_str());
+    EXPECT_EQ(file.Open(3), 0);
+    EXPECT_EQ(file.handle, nullptr);
+    EXPECT_EQ(file.status, 0);
+    EXPECT_FALSE(fs::exists(PosixPath("never.bin")));
+}
+
+TEST_F(VelmarFile, OpenForWritingDoesNotShare)
+{
+    VELMARFILE writer(WinPath("w.bin").c_str());
+    ASSERT_EQ(writer.Open(kFileOpenWrite), 0);
+    VELMARFILE reader(WinPath("w.bin").c_str());
+    EXPECT_EQ(reader.Open(kFileOpenRead), kFileErrorOpen);
+    EXPECT_EQ(reader.lastSystemError, DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(writer.Close(), 0);
+    EXPECT_EQ(reader.Open(kFileOpenRead), 0);
+    VELMARFILE second(WinPath("w.bin").c_str());
+    EXPECT_EQ(second.Open(kFileOpenRead), 0);  // readers share with readers
+    EXPECT_EQ(second.Close(), 0);
+    EXPECT_EQ(reader.Close(), 0);
+}
+
+TEST_F(VelmarFile, ClosingARefusedHandleKeepsAnEarlierErrorAndEmptiesTheHandle)
+{
+    VELMARFILE file;
+    file.handle = reinterpret_cast<HANDLE>(0x7770);
+    file.lastSystemError = 1234;
+    EXPECT_EQ(file.Close(), kFileErrorClose);
+    EXPECT_EQ(file.status, kFileErrorClose);
+    EXPECT_EQ(file.lastSystemError, 1234u);
+    EXPECT_EQ(file.handle, nullptr);
+
+    file.lastSystemError = 0;
+    EXPECT_EQ(file.Close(), kFileErrorClose);  // no handle at all
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_INVALID_HANDLE));
+}
+
+// ---- Reading and writing ----
+
+TEST_F(VelmarFile, AReadThatMeetsTheEndGivesMinus4AndTheBytesItGot)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "0123456789");
+    ASSERT_EQ(file.Seek(6), 0);
+    char buffer[10] = {};
+    int32_t read = -1;
+    EXPECT_EQ(file.Read(buffer, 10, &read), kFileErrorEndOfFile);
+    EXPECT_EQ(file.status, kFileErrorEndOfFile);
+    EXPECT_EQ(read, 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+
+    ASSERT_EQ(file.Seek(15), 0);  // past the end
+    EXPECT_EQ(file.Read(buffer, 10, &read), kFileErrorEndOfFile);
+    EXPECT_EQ(read, 0);
+
+    // A whole read succeeds and leaves the last failure's status alone.
+    ASSERT_EQ(file.Seek(0), 0);
+    EXPECT_EQ(file.Read(buffer, 10, &read), 0);
+    EXPECT_EQ(read, 10);
+    EXPECT_EQ(file.status, kFileErrorEndOfFile);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, WritesOfBytesTextsAndLineEnds)
+{
+    VELMARFILE file(WinPath("w.txt").c_str());
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    EXPECT_EQ(file.WriteString("ab"), 0);
+    EXPECT_EQ(file.WriteByte(0x1243), 0);  // the low byte
+    EXPECT_EQ(file.WriteChar('d'), 0);
+    EXPECT_EQ(file.WriteNewline(), 0);
+    EXPECT_EQ(file.Write("xyz", 2), 0);
+    EXPECT_EQ(file.WriteString(""), 0);
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(FileText(PosixPath("w.txt")), "abCd\r\nxy");
+}
+
+TEST_F(VelmarFile, AFullDiskIsAFailedWrite)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    VELMARFILE file;
+    file.handle = CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(file.WriteString("abc"), kFileErrorWrite);
+    EXPECT_EQ(file.status, kFileErrorWrite);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, BadArgumentsAreFailuresNotCrashes)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "abc");
+    char buffer[4];
+    EXPECT_EQ(file.Read(buffer, -1), kFileErrorRead);
+    EXPECT_EQ(file.Read(nullptr, 3), kFileErrorRead);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(file.Write(buffer, -2), kFileErrorWrite);
+    EXPECT_EQ(file.WriteString(nullptr), kFileErrorWrite);
+    EXPECT_EQ(file.Read(buffer, 0), 0);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+// Every operation on a handle the system does not know.
+TEST_F(VelmarFile, ABadHandleGivesEachOperationsCode)
+{
+    const HANDLE badHandles[] = {nullptr, INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(0x7770)};
+    for (const HANDLE bad : badHandles) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(bad));
+        VELMARFILE file;
+        file.handle = bad;
+        char buffer[4];
+        int32_t value = 99;
+        EXPECT_EQ(file.Read(buffer, 4, &value), kFileErrorRead);
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(file.lastSystemError, DWORD(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(file.Write(buffer, 4), kFileErrorWrite);
+        EXPECT_EQ(file.GetPosition(&value), kFileErrorPosition);
+        EXPECT_EQ(file.Tell(), -1);
+        EXPECT_EQ(file.status, kFileErrorPosition);
+        EXPECT_EQ(file.Seek(0), kFileErrorSeek);
+        EXPECT_EQ(file.SeekToEnd(), kFileErrorSeek);
+        EXPECT_EQ(file.GetSize(&value), kFileErrorSeek);
+        EXPECT_FALSE(file.IsAtEnd());
+        file.status = 0;
+        EXPECT_EQ(file.SetEndOfFile(), kFileErrorEndOfFile);
+        EXPECT_EQ(file.status, 0);  // not set by SetEndOfFile
+        EXPECT_EQ(file.Truncate(1), kFileErrorEndOfFile);
+        EXPECT_EQ(file.status, kFileErrorPosition);  // the position could not be read
+    }
+}
+
+// ---- Position and size ----
+
+TEST_F(VelmarFile, TellOnAClosedObjectIsMinus1WithStatusMinus7)
+{
+    VELMARFILE file;
+    EXPECT_EQ(file.Tell(), -1);
+    EXPECT_EQ(file.status, kFileErrorPosition);
+}
+
+TEST_F(VelmarFile, SizeLeavesThePositionWhereItWas)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "0123456789");
+    ASSERT_EQ(file.Seek(3), 0);
+    int32_t size = 0;
+    EXPECT_EQ(file.GetSize(&size), 0);
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(file.Tell(), 3);
+    EXPECT_FALSE(file.IsAtEnd());
+    EXPECT_EQ(file.SeekToEnd(), 0);
+    EXPECT_TRUE(file.IsAtEnd());
+    EXPECT_EQ(file.Tell(), 10);
+    ASSERT_EQ(file.Seek(12), 0);
+    EXPECT_TRUE(file.IsAtEnd());  // past the end counts
+    EXPECT_EQ(file.Seek(-1), kFileErrorSeek);
+    EXPECT_EQ(file.status, kFileErrorSeek);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(file.Tell(), 12);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, TruncateEndsTheFileAndPutsThePositionBack)
+{
+    VELMARFILE file(WinPath("t.bin").c_str());
+    ASSERT_EQ(file.Open(kFileOpenReadWrite), 0);
+    ASSERT_EQ(file.WriteString("0123456789"), 0);
+    ASSERT_EQ(file.Seek(8), 0);
+    EXPECT_EQ(file.Truncate(4), 0);
+    EXPECT_EQ(file.Tell(), 8);
+    int32_t size = 0;
+    EXPECT_EQ(file.GetSize(&size), 0);
+    EXPECT_EQ(size, 4);
+
+    file.lastSystemError = 0;
+    EXPECT_EQ(file.Truncate(-1), kFileErrorEndOfFile);
+    EXPECT_EQ(file.lastSystemError, 0u);  // no system error for a negative size
+
+    ASSERT_EQ(file.Seek(2), 0);
+    EXPECT_EQ(file.SetEndOfFile(), 0);
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(FileText(PosixPath("t.bin")), "01");
+}
+
+TEST_F(VelmarFile, SetEndOfFileNeedsWriteAccess)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "abc");
+    EXPECT_EQ(file.SetEndOfFile(), kFileErrorEndOfFile);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+// ---- Files by path ----
+
+TEST_F(VelmarFile, ExistsAndDelete)
+{
+    SetFileText(PosixPath("a.bin"), "x");
+    VELMARFILE file(WinPath("a.bin").c_str());
+    EXPECT_TRUE(file.Exists());
+    EXPECT_EQ(file.Delete(), 0);
+    EXPECT_FALSE(file.Exists());
+    EXPECT_EQ(file.Delete(), kFileErrorDelete);
+    EXPECT_EQ(file.status, kFileErrorDelete);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(nullptr));
+    EXPECT_TRUE(FileExists(WinFolder().c_str()));  // a folder counts
+    EXPECT_TRUE(FileExists((WinFolder() + "\\").c_str()));
+    EXPECT_FALSE(FileExists(WinPath("none").c_str()));
+}
+
+TEST_F(VelmarFile, MoveOntoAnExistingFileFailsWithTheErrorInBothObjects)
+{
+    SetFileText(PosixPath("a.bin"), "A");
+    SetFileText(PosixPath("b.bin"), "B");
+    VELMARFILE source(WinPath("a.bin").c_str()), destination(WinPath("b.bin").c_str());
+    source.status = -100;
+    destination.status = -200;
+    EXPECT_EQ(VELMARFILE::Move(source, destination), kFileErrorMove);
+    EXPECT_EQ(source.lastSystemError, DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(destination.lastSystemError, DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(source.status, -100);  // status is not set
+    EXPECT_EQ(destination.status, -200);
+    EXPECT_EQ(FileText(PosixPath("b.bin")), "B");
+
+    VELMARFILE fresh(WinPath("c.bin").c_str());
+    EXPECT_EQ(VELMARFILE::Move(source, fresh), 0);
+    EXPECT_EQ(FileText(PosixPath("c.bin")), "A");
+    EXPECT_FALSE(source.Exists());
+}
+
+TEST_F(VelmarFile, CopyOverwritesAndFailsWithMinus27)
+{
+    SetFileText(PosixPath("a.bin"), "A");
+    SetFileText(PosixPath("b.bin"), "B");
+    VELMARFILE source(WinPath("a.bin").c_str()), destination(WinPath("b.bin").c_str());
+    EXPECT_EQ(VELMARFILE::Copy(source, destination), 0);
+    EXPECT_EQ(FileText(PosixPath("b.bin")), "A");
+    EXPECT_EQ(FileText(PosixPath("a.bin")), "A");
+
+    VELMARFILE missing(WinPath("none.bin").c_str());
+    EXPECT_EQ(VELMARFILE::Copy(missing, destination), kFileErrorCopy);
+    EXPECT_EQ(missing.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(destination.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(destination.status, 0);
+}
+
+TEST_F(VelmarFile, ReplaceDeletesTheDestinationAndRenames)
+{
+    SetFileText(PosixPath("new.bin"), "new");
+    SetFileText(PosixPath("old.bin"), "old");
+    VELMARFILE source(WinPath("new.bin").c_str()), destination(WinPath("old.bin").c_str());
+    EXPECT_EQ(VELMARFILE::Replace(source, destination), 0);
+    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+    EXPECT_FALSE(fs::exists(PosixPath("new.bin")));
+
+    // The same path in other letters: nothing happens.
+    VELMARFILE upper(WinPath("OLD.BIN").c_str());
+    EXPECT_EQ(VELMARFILE::Replace(destination, upper), 0);
+    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+
+    VELMARFILE missing(WinPath("none.bin").c_str());
+    EXPECT_EQ(VELMARFILE::Replace(missing, destination), kFileErrorReplace);
+    EXPECT_EQ(missing.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(destination.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// ---- Path parts ----
+
+TEST_F(VelmarFile, FileNameParts)
+{
+    const struct {
+        const char* path;
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"C:\\a\\b.txt", "b.txt", "C:\\a\\"},
+        {"C:name", "name", ""},
+        {"name", "name", ""},
+        {"C:\\a\\", "", "C:\\a\\"},
+        {"/tmp/x.stv", "x.stv", "/tmp/"},  // the file layer takes either separator
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        VELMARFILE file(c.path);
+        file.fileKind = 29;
+        char buffer[64] = "untouched";
+        EXPECT_STREQ(file.GetFileName(buffer, sizeof(buffer)), c.name);
+        EXPECT_STREQ(FindFileNamePart(c.path), c.name);
+        Tutorix::CharString name;
+        file.GetFileNameString(name);
+        EXPECT_STREQ(name.GetText(), c.name);
+        VELMARFILE folder;
+        file.GetFolder(&folder);
+        EXPECT_STREQ(folder.GetPath(), c.folder);
+        EXPECT_EQ(folder.fileKind, 29);
+    }
+}
+
+TEST_F(VelmarFile, CopiesIntoABufferTooSmallLeaveItAndReportOnce)
+{
+    VELMARFILE file("C:\\music\\score.stv");
+    char buffer[9] = "keep";  // "score.stv" needs 10 bytes
+    file.GetFileName(buffer, 9);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_TRUE(IsStringOverflowReported());
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    file.CopyPath(buffer, 9);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);  // once per run
+
+    char fits[19];
+    EXPECT_STREQ(file.CopyPath(fits, sizeof(fits)), "C:\\music\\score.stv");
+    EXPECT_STREQ(file.GetFileName(fits, 10), "score.stv");
+    EXPECT_EQ(file.CopyPath(nullptr, 10), nullptr);
+}
+
+TEST_F(VelmarFile, SetFileNameKeepsTheFolder)
+{
+    VELMARFILE file("C:\\music\\score.stv");
+    file.SetFileName(Tutorix::CharString("part.mus"));
+    EXPECT_STREQ(file.GetPath(), "C:\\music\\part.mus");
+    EXPECT_FALSE(IsStringOverflowReported());
+
+    // The room is 260 less the folder part.
+    const std::string fits(260 - 9 - 1, 'n');
+    file.SetFileName(Tutorix::CharString(fits.c_str()));
+    EXPECT_EQ(file.GetPathLength(), 259);
+    file.SetFileName(Tutorix::CharString((fits + "x").c_str()));
+    EXPECT_EQ(file.GetPathLength(), 259);  // left as it was
+    EXPECT_TRUE(IsStringOverflowReported());
+}
+
+TEST_F(VelmarFile, SetPathInFolderOnlyForAnExistingFolder)
+{
+    VELMARFILE folder(WinFolder().c_str());
+    VELMARFILE file("C:\\before.stv");
+    file.SetPathInFolder(folder, Tutorix::CharString("in.stv"));
+    EXPECT_EQ(std::string(file.GetPath()), WinPath("in.stv"));
+
+    VELMARFILE trailing((WinFolder() + "\\").c_str());
+    file.SetPathInFolder(trailing, Tutorix::CharString("in.stv"));
+    EXPECT_EQ(std::string(file.GetPath()), WinFolder() + "\\\\in.stv");  // a second backslash
+
+    VELMARFILE missing(WinPath("none").c_str());
+    file.SetPathInFolder(missing, Tutorix::CharString("x.stv"));
+    EXPECT_EQ(std::string(file.GetPath()), WinFolder() + "\\\\in.stv");
+
+    file.SetPathInFolder(folder, Tutorix::CharString(std::string(400, 'z').c_str()));
+    EXPECT_EQ(file.GetPathLength(), 259);
+}
+
+// ---- Temporary files ----
+
+TEST_F(VelmarFile, TemporaryFilesAndNames)
+{
+    VELMARFILE temp;
+    EXPECT_EQ(temp.CreateTempFile(), 0);
+    const std::string created = temp.GetPath();
+    EXPECT_EQ(created.rfind(WinFolder() + "\\STV", 0), 0u) << created;
+    EXPECT_TRUE(temp.Exists());
+    EXPECT_EQ(fs::file_size(PosixPath(FindFileNamePart(created.c_str()))), 0u);
+
+    VELMARFILE name;
+    EXPECT_EQ(name.MakeTempName(), 0);
+    EXPECT_EQ(std::string(name.GetPath()).rfind(WinFolder() + "\\STV", 0), 0u);
+    EXPECT_NE(std::string(name.GetPath()), created);
+    EXPECT_FALSE(name.Exists());
+
+    char small[259] = "untouched";
+    MakeTempFileName(small, sizeof(small));
+    EXPECT_STREQ(small, "untouched");
+}
+
+TEST_F(VelmarFile, WithoutTheApplicationsFolderTheSystemsIsUsed)
+{
+    SetVelmarFileServices(VelmarFileServices());
+    char folder[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof(folder), folder), 0u);
+    VELMARFILE temp;
+    EXPECT_EQ(temp.CreateTempFile(), 0);
+    EXPECT_EQ(std::string(temp.GetPath()).rfind(std::string(folder) + "STV", 0), 0u) << temp.GetPath();
+    EXPECT_EQ(temp.Delete(), 0);
+}
+
+// ---- Choosing ----
+
+bool SaveDialog(HWND parent, VELMARFILE* file, int32_t kind, int32_t flags)
+{
+    ++g_calls.dialogs;
+    g_calls = {g_calls.dialogs, parent, kind, flags, false, 0, {}, {}};
+    file->SetPath("C:\\chosen\\saved.pdf");
+    return true;
+}
+
+bool OpenDialog(HWND parent, VELMARFILE* file, int32_t kind, int32_t flags)
+{
+    ++g_calls.dialogs;
+    g_calls = {g_calls.dialogs, parent, kind, flags, true, 0, {}, {}};
+    (void)file;
+    return false;  // cancelled
+}
+
+TEST_F(VelmarFile, ChooseFileKinds)
+{
+    VELMARFILE file("C:\\keep.stv");
+    for (int32_t kind : {0, 5, -1}) {
+        EXPECT_FALSE(file.ChooseFile(kind));
+        EXPECT_STREQ(file.GetPath(), "C:\\keep.stv");
+    }
+    // Without the application's dialogs nothing is chosen.
+    EXPECT_FALSE(file.ChooseFile(kChooseSaveKind133));
+    EXPECT_STREQ(file.GetPath(), "C:\\keep.stv");
+
+    VelmarFileServices services;
+    services.tempFolder = [] { return g_tempFolder.c_str(); };
+    services.saveFileDialog = SaveDialog;
+    services.openFileDialog = OpenDialog;
+    SetVelmarFileServices(services);
+
+    const HWND savedMain = MainWindowHandle;
+    MainWindowHandle = reinterpret_cast<HWND>(0x1234);
+    EXPECT_TRUE(file.ChooseFile(kChooseSaveKind133));
+    EXPECT_STREQ(file.GetPath(), "C:\\chosen\\saved.pdf");
+    EXPECT_EQ(g_calls.kind, 133);
+    EXPECT_EQ(g_calls.flags, 1);
+    EXPECT_EQ(g_calls.parent, reinterpret_cast<HWND>(0x1234));
+    EXPECT_TRUE(file.ChooseFile(kChooseSaveKind135));
+    EXPECT_EQ(g_calls.kind, 135);
+    EXPECT_FALSE(file.ChooseFile(kChooseOpenKind112));
+    EXPECT_TRUE(g_calls.open);
+    EXPECT_EQ(g_calls.kind, 112);
+    EXPECT_EQ(g_calls.flags, 0);
+    MainWindowHandle = savedMain;
+
+    EXPECT_TRUE(file.ChooseFile(kChooseTempFile));
+    EXPECT_EQ(std::string(file.GetPath()).rfind(WinFolder() + "\\STV", 0), 0u);
+    EXPECT_TRUE(file.Exists());
+}
+
+// ---- The folder picker ----
+
+bool PickFolder(const char* initialFolder, const char* title, HWND /*owner*/, char* chosen)
+{
+    ++g_calls.picks;
+    g_calls.initialFolder = initialFolder ? initialFolder : "";
+    g_calls.title = title ? title : "";
+    if (!g_pickAnswer)
+        return false;
+    std::strcpy(chosen, g_pickAnswer);
+    return true;
+}
+
+TEST_F(VelmarFile, BrowseForFolder)
+{
+    EXPECT_STREQ(BrowseForFolder("C:\\start", 260, "Pick", nullptr).GetText(), "");  // no picker: empty
+
+    VelmarFileServices services;
+    services.pickFolder = PickFolder;
+    SetVelmarFileServices(services);
+    EXPECT_STREQ(BrowseForFolder("C:\\start", 259, "Pick", nullptr).GetText(), "");
+    EXPECT_EQ(g_calls.picks, 0);  // too small a buffer: nothing shown
+
+    EXPECT_STREQ(BrowseForFolder("C:\\start", 260, "Pick", nullptr).GetText(), "");  // cancelled
+    EXPECT_EQ(g_calls.picks, 1);
+    EXPECT_EQ(g_calls.initialFolder, "C:\\start");
+    EXPECT_EQ(g_calls.title, "Pick");
+
+    g_pickAnswer = "C:\\music";
+    EXPECT_STREQ(BrowseForFolder("C:\\start", 300, "Pick", nullptr).GetText(), "C:\\music");
+}
+
+// ---- Error codes ----
+
+TEST(VelmarFileErrors, EngineCodesOfFileOperations)
+{
+    const struct {
+        int32_t code;
+        int32_t value;
+    } codes[] = {
+        {kFileErrorOpen, -2},     {kFileErrorRead, -3},   {kFileErrorEndOfFile, -4}, {kFileErrorWrite, -5},
+        {kFileErrorClose, -6},    {kFileErrorPosition, -7}, {kFileErrorSeek, -8},    {kFileErrorDelete, -11},
+        {kFileErrorMove, -19},    {kFileErrorReplace, -25}, {kFileErrorCopy, -27},
+    };
+    for (const auto& c : codes)
+        EXPECT_EQ(c.code, c.value);
+}
+
+}  // namespace
