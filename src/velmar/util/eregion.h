@@ -145,6 +145,10 @@ struct EREGION : STVREGION {
     // Grows the region to include the whole measure of the staff (becomes that
     // one cell when empty).
     void ExtendToCell(uint16_t list, int16_t staff, int16_t measure);
+
+    // Makes this region's points the current selection, in the current part,
+    // with both anchors 1 (defined with the current selection).
+    void MakeCurERegion() const;
 };
 static_assert(sizeof(EREGION) == 28);
 
