@@ -8,9 +8,5 @@
 constexpr uint16_t kPartDefinitionTag = 282;
 
 // The highest part id in use: the highest cmper of tag 282 in the current
-// document, 0 when the document defines no part.
-//
-// Until the flat record access layer (GetLastOtherCmper) is in place there is
-// no way to reach the current document's records from here, and the answer is
-// always 0: no linked part counts as defined.
+// document, 0 when the document defines no part (or none is current).
 int16_t GetHighestPartDefinitionID();

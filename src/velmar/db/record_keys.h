@@ -75,6 +75,18 @@ struct OtherRecKey {
     // Orders by document, tag, cmper (unsigned), incident (signed); the part is
     // not compared. Answers the difference of the first unequal field.
     static int Compare(const OtherRecKey& a, const OtherRecKey& b);
+
+    // Steps through the records of the current document as the current part
+    // sees them (defined with the key steps). True when the key now names a
+    // record. An empty key starts at the tag and filter; a key that is not
+    // empty keeps its tag. A cmper filter of 0 passes every cmper.
+    bool NextFor(uint16_t stepTag, uint16_t cmperFilter);
+    bool PreviousFor(uint16_t stepTag, uint16_t cmperFilter);
+    bool Next(uint16_t stepTag) { return NextFor(stepTag, 0); }
+    bool Previous(uint16_t stepTag) { return PreviousFor(stepTag, 0); }
+    // Every other record of the current document, tag by tag.
+    bool NextRecord();
+    bool PreviousRecord();
 };
 static_assert(sizeof(OtherRecKey) == 10);
 
@@ -95,6 +107,26 @@ struct DetailRecKey {
 
     // Orders by document, tag, cmp1, cmp2, incident; the part is not compared.
     static int Compare(const DetailRecKey& a, const DetailRecKey& b);
+
+    // Steps as those of OtherRecKey; each filter that is not 0 must match.
+    bool NextFor(uint16_t stepTag, uint16_t cmp1Filter, uint16_t cmp2Filter);
+    bool PreviousFor(uint16_t stepTag, uint16_t cmp1Filter, uint16_t cmp2Filter);
+    bool NextForCmp1(uint16_t stepTag, uint16_t cmp1Filter) { return NextFor(stepTag, cmp1Filter, 0); }
+    bool PreviousForCmp1(uint16_t stepTag, uint16_t cmp1Filter) { return PreviousFor(stepTag, cmp1Filter, 0); }
+    bool Next(uint16_t stepTag) { return NextFor(stepTag, 0, 0); }
+    bool Previous(uint16_t stepTag) { return PreviousFor(stepTag, 0, 0); }
+    // Entry-attached details; only the entry's pair when the filter is not 0.
+    bool NextForEntry(uint16_t stepTag, int32_t entryFilter);
+    bool PreviousForEntry(uint16_t stepTag, int32_t entryFilter);
+    bool NextEntryDetail(uint16_t stepTag) { return NextForEntry(stepTag, 0); }
+    bool PreviousEntryDetail(uint16_t stepTag) { return PreviousForEntry(stepTag, 0); }
+    // Every detail record of the current document, tag by tag.
+    bool NextRecord();
+    bool PreviousRecord();
+    // The records of tags 1097, 1095 and 1096, in that order (backward: 1096,
+    // 1095, 1097).
+    bool NextOfThreeTags(uint16_t cmp1Filter, uint16_t cmp2Filter);
+    bool PreviousOfThreeTags(uint16_t cmp1Filter, uint16_t cmp2Filter);
 };
 static_assert(sizeof(DetailRecKey) == 12);
 

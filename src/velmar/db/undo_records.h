@@ -1,13 +1,31 @@
-// The saved images of one recorded record change.
+// The record images of an undo transaction: one image per record that an
+// edit created, deleted or changed, holding the record as it stood before the
+// edit and, for a change, as it stands after it. Further changes of the same
+// record inside one edit fold into its image, so an image always spans the
+// whole edit; images whose changes cancel out end with kind none.
 #pragma once
 
 #include <cstdint>
 
+#include "velmar/db/database_object.h"
+#include "velmar/db/file_list.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/stv_smart_ptr.h"
 #include "velmar/entry/stv_entry.h"
 #include "velmar/util/stvlist.h"
+#include "velmar/util/tutorix/char_string.h"
 
 class EntryRecordList;
+class UndoApplyTarget;
+class UndoTransactionList;
+
+// Kinds of a recorded change (and of an image).
+enum : int32_t {
+    kUndoChangeNone = 0,
+    kUndoChangeCreated = 1,
+    kUndoChangeDeleted = 2,
+    kUndoChangeChanged = 3,
+};
 
 // The saved bytes of one record image; empty stands for a missing image.
 class UndoBuffer : public STVLIST<unsigned char> {
@@ -17,10 +35,16 @@ public:
     // Replaces the contents by `length` bytes (none when bytes is null).
     void Set(const void* bytes, int32_t length);
     const unsigned char* Bytes() const { return GetItems(); }
+    // No bytes, or only zero bytes.
+    bool IsEmptyImage() const;
+    // Equal when both are empty images or hold the same bytes.
+    bool SameImage(const UndoBuffer& other) const;
+    // The same against `length` bytes given by a caller (null: a missing image).
+    bool SameImage(const void* bytes, int32_t length) const;
 };
 
-// One recorded change of an other record: kind 1 created, 2 deleted,
-// 3 changed; the mask flag says whether a part's unlink mask changed.
+// The image of one other record; the mask flag says whether a part's unlink
+// mask (1) or the record data (0) changed.
 class OtherUndoRecord {
 public:
     OtherUndoRecord() = default;
@@ -28,15 +52,46 @@ public:
     OtherUndoRecord& operator=(const OtherUndoRecord&) = default;
     virtual ~OtherUndoRecord() = default;
 
-    UndoBuffer savedImage;
-    UndoBuffer newImage;
+    // Folds a live change into the image (first and second as the managers
+    // report them; null for a missing image).
+    void AddChange(int32_t change, const OtherRecKey& changeKey, uint8_t flag, int32_t length, const void* first,
+                   const void* second);
+    // Folds the image of a later transaction into this one.
+    void MergeImage(const OtherUndoRecord& incoming);
+    // Re-apply through the manager of the image's tag, without recording.
+    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history) const;
+
+    UndoBuffer savedImage;  // created: the record as created; deleted and changed: before the edit
+    UndoBuffer newImage;    // changed: after the edit
     int32_t imageLength = kOtherRecordSize;
     OtherRecKey key;
-    int32_t kind = 0;
+    int32_t kind = kUndoChangeNone;
     uint8_t maskFlag = 0;
 };
 
-// One recorded change of an entry: kind 1 created, 2 deleted, 3 changed.
+// The image of one detail record; a missing payload is ten zero bytes.
+class DetailUndoRecord {
+public:
+    DetailUndoRecord() = default;
+    DetailUndoRecord(const DetailUndoRecord&) = default;
+    DetailUndoRecord& operator=(const DetailUndoRecord&) = default;
+    virtual ~DetailUndoRecord() = default;
+
+    void AddChange(int32_t change, const DetailRecKey& changeKey, uint8_t flag, const DETAILBLOCK* first,
+                   const DETAILBLOCK* second);
+    void MergeImage(const DetailUndoRecord& incoming);
+    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history) const;
+
+    DETAILBLOCK savedImage{};
+    DETAILBLOCK newImage{};
+    DetailRecKey key;
+    int32_t kind = kUndoChangeNone;
+    uint8_t maskFlag = 0;
+};
+
+// The image of one entry; a missing entry is a cleared one.
 class EntryUndoRecord {
 public:
     EntryUndoRecord() = default;
@@ -44,13 +99,248 @@ public:
     EntryUndoRecord& operator=(const EntryUndoRecord&) = default;
     virtual ~EntryUndoRecord() = default;
 
+    void AddChange(int32_t change, int32_t number, const StvEntry* first, const StvEntry* second);
+    void MergeImage(const EntryUndoRecord& incoming);
     // Takes the change back on the document's entries, or makes it again;
-    // nothing for a null list or a kind without a change.
+    // nothing for a null list or an image of kind none.
     void ApplyUndo(EntryRecordList* entries) const;
     void ApplyRedo(EntryRecordList* entries) const;
 
     StvEntry savedImage;  // created: the new entry; deleted and changed: the entry before
     StvEntry newImage;    // changed: the entry after
     int32_t entryNumber = 0;
-    int32_t kind = 0;
+    int32_t kind = kUndoChangeNone;
 };
+
+// The image of one text record; a missing text is an empty one.
+class TextUndoRecord {
+public:
+    TextUndoRecord() = default;
+    TextUndoRecord(const TextUndoRecord&) = default;
+    TextUndoRecord& operator=(const TextUndoRecord&) = default;
+    virtual ~TextUndoRecord() = default;
+
+    void AddChange(int32_t change, uint16_t tag, uint16_t number, const char* first, const char* second);
+    void MergeImage(const TextUndoRecord& incoming);
+    void ApplyUndo(UndoApplyTarget& target) const;
+    void ApplyRedo(UndoApplyTarget& target) const;
+
+    Tutorix::CharString savedImage;
+    Tutorix::CharString newImage;
+    uint16_t textTag = 0;
+    uint16_t textNumber = 0;
+    int32_t kind = kUndoChangeNone;
+};
+
+// The image of one entry of the graphic list (files of placed graphics) or
+// of the preset list; a missing entry is an empty file object.
+class FileUndoRecord {
+public:
+    FileUndoRecord() = default;
+    FileUndoRecord(const FileUndoRecord&) = default;
+    FileUndoRecord& operator=(const FileUndoRecord&) = default;
+    virtual ~FileUndoRecord() = default;
+
+    // Recorded changes arrive as whole images.
+    void MergeImage(const FileUndoRecord& incoming);
+
+    uint16_t entryNumber = 0;
+    int32_t kind = kUndoChangeNone;
+    FileListEntry savedImage;
+    FileListEntry newImage;
+};
+
+class GraphicUndoRecord : public FileUndoRecord {
+public:
+    void ApplyUndo(UndoApplyTarget& target) const;
+    void ApplyRedo(UndoApplyTarget& target) const;
+};
+
+class PresetUndoRecord : public FileUndoRecord {
+public:
+    void ApplyUndo(UndoApplyTarget& target) const;
+    void ApplyRedo(UndoApplyTarget& target) const;
+};
+
+// The lists of images of one transaction, each kept sorted by its record key
+// while the transaction is open so that a report costs one binary search.
+// Undo walks a list from its end, redo from its start.
+template <typename Image>
+class UndoImageList : public STVLIST<StvStrictSmartPtr<Image>>, public eDatabaseObject {
+public:
+    using Base = STVLIST<StvStrictSmartPtr<Image>>;
+    UndoImageList() = default;
+    UndoImageList(const UndoImageList& other) : Base(other), eDatabaseObject() {}
+    UndoImageList& operator=(const UndoImageList& other)
+    {
+        Base::Assign(other);
+        return *this;
+    }
+    ~UndoImageList() override = default;
+
+    Image* ImageAt(int32_t index) const { return index >= 0 && index < this->count ? this->GetItems()[index].Get() : nullptr; }
+
+    // Images whose kind is not none.
+    int32_t CountChanges() const;
+    // Drops the images of kind none (from the last to the first) and shrinks
+    // the storage to the count.
+    void DropEmptyImages();
+
+    int32_t GetMemorySize() const override
+    {
+        return this->count * int32_t(sizeof(Image)) + int32_t(sizeof(UndoImageList));
+    }
+    int32_t CountObjects() const override { return this->count + 1; }
+    int32_t CountRecords() const override { return this->count; }
+    int32_t GetUnusedMemory() const override
+    {
+        return this->allocated - this->count * int32_t(sizeof(StvStrictSmartPtr<Image>));
+    }
+
+protected:
+    // The image with the key the comparison finds, made (kind none, empty)
+    // at its place when missing; null when the list cannot grow.
+    Image* FindOrAdd(StvSearchCompare compare, const void* key);
+    // Folds a whole image into the one with its key, or adds a copy.
+    void InsertImage(StvSearchCompare compare, const void* key, const Image& incoming);
+};
+
+class OtherUndoRecordList : public UndoImageList<OtherUndoRecord> {
+public:
+    // Files one change into the image of its key.
+    void Record(int32_t kind, const OtherRecKey& key, uint8_t maskFlag, int32_t length, const void* first,
+                const void* second);
+    void Insert(const OtherUndoRecord& incoming);
+    // Drops cancelled images, then orders the list for re-applying: by tag,
+    // then as the tag's manager orders its images.
+    void Finalize();
+    void MergeFrom(const OtherUndoRecordList& other);
+    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
+};
+
+class DetailUndoRecordList : public UndoImageList<DetailUndoRecord> {
+public:
+    void Record(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
+                const DETAILBLOCK* second);
+    void Insert(const DetailUndoRecord& incoming);
+    void Finalize();
+    void MergeFrom(const DetailUndoRecordList& other);
+    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
+};
+
+class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {
+public:
+    void Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    void Insert(const EntryUndoRecord& incoming);
+    void Finalize() { DropEmptyImages(); }
+    // Images that cancel out stay (of kind none) until the next Finalize.
+    void MergeFrom(const EntryUndoRecordList& other);
+    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const;
+};
+
+class TextUndoRecordList : public UndoImageList<TextUndoRecord> {
+public:
+    void Record(int32_t kind, uint16_t tag, uint16_t number, const char* first, const char* second);
+    void Insert(const TextUndoRecord& incoming);
+    void Finalize() { DropEmptyImages(); }
+    void MergeFrom(const TextUndoRecordList& other);
+    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const;
+};
+
+// Graphic and preset images: changes arrive as whole images and are folded
+// with MergeImage.
+template <typename Image>
+class FileUndoRecordList : public UndoImageList<Image> {
+public:
+    void Insert(const Image& incoming);
+    void Finalize() { this->DropEmptyImages(); }
+    void MergeFrom(const FileUndoRecordList& other)
+    {
+        for (int32_t i = 0; i < other.GetCount(); ++i)
+            Insert(*other.ImageAt(i));
+    }
+    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
+    {
+        for (int32_t i = this->count - 1; i >= 0; --i) {
+            this->ImageAt(i)->ApplyUndo(target);
+            if (progress)
+                ++*progress;
+        }
+    }
+    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
+    {
+        for (int32_t i = 0; i < this->count; ++i) {
+            this->ImageAt(i)->ApplyRedo(target);
+            if (progress)
+                ++*progress;
+        }
+    }
+};
+
+// Plain owning pointers in the system this follows; owning smart pointers
+// here, with the same copy and removal rules.
+using GraphicUndoRecordList = FileUndoRecordList<GraphicUndoRecord>;
+using PresetUndoRecordList = FileUndoRecordList<PresetUndoRecord>;
+
+// Search order of graphic and preset images: the entry number.
+template <typename Image>
+int FileUndoSearchCompare(const void* key, const void* item, void*)
+{
+    const uint16_t number = *static_cast<const uint16_t*>(key);
+    const uint16_t other = (*static_cast<const StvStrictSmartPtr<Image>*>(item))->entryNumber;
+    return number < other ? -1 : (number > other ? 1 : 0);
+}
+
+template <typename Image>
+void FileUndoRecordList<Image>::Insert(const Image& incoming)
+{
+    this->InsertImage(FileUndoSearchCompare<Image>, &incoming.entryNumber, incoming);
+}
+
+template <typename Image>
+int32_t UndoImageList<Image>::CountChanges() const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < this->count; ++i)
+        if (this->GetItems()[i]->kind != kUndoChangeNone)
+            ++n;
+    return n;
+}
+
+template <typename Image>
+void UndoImageList<Image>::DropEmptyImages()
+{
+    for (int32_t i = this->count - 1; i >= 0; --i)
+        if (this->GetItems()[i]->kind == kUndoChangeNone)
+            this->RemoveAt(i);
+    this->ResizeStorage(this->count, true);
+}
+
+template <typename Image>
+Image* UndoImageList<Image>::FindOrAdd(StvSearchCompare compare, const void* key)
+{
+    bool found = false;
+    const int32_t at = this->SearchSorted(compare, key, nullptr, &found);
+    if (found)
+        return this->GetItems()[at].Get();
+    if (!this->InsertAt(at, 1, nullptr))
+        return nullptr;
+    return this->GetItems()[at].Get();
+}
+
+template <typename Image>
+void UndoImageList<Image>::InsertImage(StvSearchCompare compare, const void* key, const Image& incoming)
+{
+    bool found = false;
+    const int32_t at = this->SearchSorted(compare, key, nullptr, &found);
+    if (found) {
+        this->GetItems()[at]->MergeImage(incoming);
+        return;
+    }
+    const StvStrictSmartPtr<Image> copy(&incoming);
+    this->InsertAt(at, 1, &copy);
+}

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_list.h"
 
 bool IsUndoRecordedOtherTag(uint16_t tag)
 {
@@ -14,11 +16,425 @@ bool IsUndoRecordedDetailTag(uint16_t tag)
     return !(tag >= 1001 && tag <= 1006);
 }
 
-bool UndoTransactionList::ShouldFile(bool tagRecorded, bool* accept)
+int32_t UndoTransactionList::maxUndoLevels = 0;
+
+namespace {
+
+// By default the undo levels live in the document table and the current
+// history is the current document's in the document list.
+uint32_t BuiltInGetLevel(int16_t document)
 {
-    if (UndoRecordingState != kUndoRecordingOn || !tagRecorded) {
-        *accept = true;
+    return uint32_t(GetDocumentUndoLevel(document));
+}
+void BuiltInSetLevel(int16_t document, uint32_t level)
+{
+    SetDocumentUndoLevel(document, int32_t(level));
+}
+void BuiltInSetTrimmed(int16_t document)
+{
+    if (document == CurrentDocumentNumber) {
+        SetUndoHistoryTrimmed();
+        return;
+    }
+    EDOCREC row;
+    if (GetDocumentRecord(row, document)) {
+        row.historyTrimmed = 1;
+        SetDocumentRecord(row, document);
+    }
+}
+UndoTransactionList* BuiltInCurrentHistory()
+{
+    return GetDocumentList().GetCurrentUndoList();
+}
+// The message text of engine errors belongs to the application; the history
+// only keeps going.
+void BuiltInReportError(int32_t) {}
+
+const UndoDocumentServices kBuiltInServices = {BuiltInGetLevel, BuiltInSetLevel, BuiltInSetTrimmed,
+                                               BuiltInCurrentHistory, BuiltInReportError};
+UndoDocumentServices g_services = kBuiltInServices;
+
+// The history that holds the program's open transaction, so that a Begin in
+// another document can close it properly and a report reaching any other
+// history is told apart.
+UndoTransactionList* g_openOwner = nullptr;
+
+void ClearOpenTransaction()
+{
+    OpenUndoTransaction = {0, 0};
+    g_openOwner = nullptr;
+}
+
+}  // namespace
+
+void SetUndoDocumentServices(const UndoDocumentServices* services)
+{
+    g_services = services ? *services : kBuiltInServices;
+    if (!g_services.getUndoLevel)
+        g_services.getUndoLevel = BuiltInGetLevel;
+    if (!g_services.setUndoLevel)
+        g_services.setUndoLevel = BuiltInSetLevel;
+    if (!g_services.setHistoryTrimmed)
+        g_services.setHistoryTrimmed = BuiltInSetTrimmed;
+    if (!g_services.reportError)
+        g_services.reportError = BuiltInReportError;
+}
+
+const UndoDocumentServices& GetUndoDocumentServices()
+{
+    return g_services;
+}
+
+uint32_t GetCurrentUndoTransaction()
+{
+    return OpenUndoTransaction.document == CurrentDocumentNumber ? OpenUndoTransaction.number : 0;
+}
+
+UndoTransactionList::UndoTransactionList(const UndoTransactionList& other)
+    : STVLIST<UndoTransaction>(other), eDatabaseObject(), position(other.position), beginPosition(other.beginPosition)
+{
+}
+
+UndoTransactionList& UndoTransactionList::operator=(const UndoTransactionList& other)
+{
+    if (this != &other) {
+        if (g_openOwner == this)
+            ClearOpenTransaction();
+        Assign(other);
+        position = other.position;
+        beginPosition = other.beginPosition;
+    }
+    return *this;
+}
+
+UndoTransactionList::~UndoTransactionList()
+{
+    if (g_openOwner == this)
+        ClearOpenTransaction();
+}
+
+bool UndoTransactionList::HoldsOpenTransaction() const
+{
+    return OpenUndoTransaction.number != 0 && g_openOwner == this && position >= 0 && position < count &&
+           GetItems()[position].number == OpenUndoTransaction.number;
+}
+
+UndoTransaction* UndoTransactionList::GetOpenTransaction()
+{
+    return HoldsOpenTransaction() ? GetItems() + position : nullptr;
+}
+
+const UndoTransaction* UndoTransactionList::GetOpenTransaction() const
+{
+    return HoldsOpenTransaction() ? GetItems() + position : nullptr;
+}
+
+uint32_t UndoTransactionList::Begin(int32_t undoId, int32_t toolId, const void* data, int16_t length,
+                                    const char* name)
+{
+    if (UndoRecordingState != kUndoRecordingOn)
+        return 0;
+    if (OpenUndoTransaction.number != 0) {
+        // An edit still open, here or in another document: close it in the
+        // history that holds it rather than leave it open there for good.
+        if (g_openOwner)
+            g_openOwner->CloseOpen(false, OpenUndoTransaction.document);
+        ClearOpenTransaction();
+    }
+    uint32_t number = GetLastNumber() + 1;
+    if (number == 0) {
+        g_services.reportError(kUndoNumbersExhaustedError);
+        SetCount(0);
+        position = beginPosition = 0;
+        number = 1;
+    }
+    if (AddDefault() < 0)
+        return 0;  // the history cannot grow: no transaction is opened
+    OpenUndoTransaction = {number, CurrentDocumentNumber};
+    g_openOwner = this;
+    beginPosition = position;
+    position = count - 1;
+    GetItems()[position].SetDescription(number, undoId, toolId, data, length, name);
+    return number;
+}
+
+bool UndoTransactionList::End(bool keepWhenEmpty)
+{
+    if (OpenUndoTransaction.number == 0 || OpenUndoTransaction.document != CurrentDocumentNumber)
         return false;
+    return CloseOpen(keepWhenEmpty, CurrentDocumentNumber);
+}
+
+bool UndoTransactionList::CloseOpen(bool keepWhenEmpty, int16_t document)
+{
+    if (!HoldsOpenTransaction())
+        return false;
+    const uint32_t number = OpenUndoTransaction.number;
+    ClearOpenTransaction();
+    GetItems()[position].Finalize();
+    if (!keepWhenEmpty && IsCurrentEmpty()) {
+        // An edit that changed nothing leaves the history as it was, redo
+        // history included.
+        RemoveAt(position);
+        position = beginPosition;
+        return false;
+    }
+    if (beginPosition < position) {
+        RemoveRange(beginPosition, position - beginPosition);
+        position = beginPosition;
+    }
+    g_services.setUndoLevel(document, number);
+    if (maxUndoLevels > 0 && count > maxUndoLevels) {
+        const int32_t n = count - maxUndoLevels;
+        RemoveRange(0, n);
+        position -= n;
+        g_services.setHistoryTrimmed(document);
+    }
+    ++position;
+    return true;
+}
+
+void UndoTransactionList::Cancel(UndoApplyTarget* target)
+{
+    if (!target || OpenUndoTransaction.number == 0 || OpenUndoTransaction.document != CurrentDocumentNumber ||
+        !HoldsOpenTransaction())
+        return;
+    const int16_t document = CurrentDocumentNumber;
+    const uint32_t number = OpenUndoTransaction.number;
+    ClearOpenTransaction();
+    GetItems()[position].Finalize();
+    const uint32_t level = g_services.getUndoLevel(document);
+    g_services.setUndoLevel(document, number);
+    ++position;
+    Undo(target);
+    RemoveAt(position);
+    position = beginPosition;
+    g_services.setUndoLevel(document, level);
+}
+
+uint32_t UndoTransactionList::Undo(UndoApplyTarget* target)
+{
+    if (!target || OpenUndoTransaction.number != 0 || position <= 0 || position > count)
+        return 0;
+    --position;
+    const UndoTransaction& transaction = GetItems()[position];
+    transaction.ApplyUndo(target, this);
+    return transaction.number;
+}
+
+uint32_t UndoTransactionList::Redo(UndoApplyTarget* target)
+{
+    if (!target || OpenUndoTransaction.number != 0 || position < 0 || position >= count)
+        return 0;
+    const UndoTransaction& transaction = GetItems()[position];
+    transaction.ApplyRedo(target, this);
+    ++position;
+    return transaction.number;
+}
+
+uint32_t UndoTransactionList::BeginImplicit()
+{
+    if (UndoRecordingState != kUndoRecordingOn || GetCurrentUndoTransaction() != 0)
+        return 0;
+    return Begin(kImplicitUndoId, 0, nullptr, 0, nullptr);
+}
+
+void UndoTransactionList::EndImplicit(uint32_t number)
+{
+    if (number != 0)
+        End(false);
+}
+
+int32_t UndoTransactionList::IndexOf(uint32_t number) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (GetItems()[i].number == number)
+            return i;
+    return -1;
+}
+
+uint32_t UndoTransactionList::GetNextNumber(uint32_t number, bool includeHidden) const
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const UndoTransaction& t = GetItems()[i];
+        if (t.number > number && (includeHidden || !IsHiddenUndoId(t.undoId)))
+            return t.number;
+    }
+    return 0;
+}
+
+uint32_t UndoTransactionList::GetPreviousNumber(uint32_t number, bool includeHidden) const
+{
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const UndoTransaction& t = GetItems()[i];
+        if (t.number < number && (includeHidden || !IsHiddenUndoId(t.undoId)))
+            return t.number;
+    }
+    return 0;
+}
+
+uint32_t UndoTransactionList::GetLastNumber() const
+{
+    return count > 0 ? GetItems()[count - 1].number : 0;
+}
+
+int32_t UndoTransactionList::CountUpTo(uint32_t number) const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (GetItems()[i].number <= number)
+            ++n;
+    return n;
+}
+
+bool UndoTransactionList::IsEmpty(uint32_t number) const
+{
+    const int32_t index = IndexOf(number);
+    return index < 0 || GetItems()[index].CountRecords() == 0;
+}
+
+bool UndoTransactionList::IsCurrentEmpty() const
+{
+    return position < 0 || position >= count || GetItems()[position].CountRecords() == 0;
+}
+
+int32_t UndoTransactionList::CountCurrentChanges() const
+{
+    if (const UndoTransaction* open = GetOpenTransaction())
+        if (OpenUndoTransaction.document == CurrentDocumentNumber)
+            return open->CountChanges();
+    const int32_t index = IndexOf(g_services.getUndoLevel(CurrentDocumentNumber));
+    return index < 0 ? 0 : GetItems()[index].CountChanges();
+}
+
+bool UndoTransactionList::Describe(uint32_t number, DocUndoInfo& info) const
+{
+    const int32_t index = IndexOf(number);
+    if (index < 0)
+        return false;
+    GetItems()[index].Describe(info);
+    return true;
+}
+
+void UndoTransactionList::Merge(uint32_t first, uint32_t last, int32_t undoId)
+{
+    if (first == last || GetNextNumber(first, true) == 0)
+        return;
+    const int32_t a = IndexOf(first);
+    if (a < 0)
+        return;
+    while (a + 1 < count && GetItems()[a + 1].number <= last) {
+        GetItems()[a].MergeFrom(GetItems()[a + 1]);
+        RemoveAt(a + 1);
+    }
+    FinishMerge(a, first, last, undoId);
+}
+
+void UndoTransactionList::MergeInto(uint32_t target, uint32_t first, uint32_t last, int32_t undoId)
+{
+    if (first > last || (target >= first && target <= last))
+        return;
+    int32_t targetIndex = IndexOf(target);
+    int32_t i = IndexOf(first);
+    if (targetIndex < 0 || i < 0)
+        return;
+    while (i < count && GetItems()[i].number <= last) {
+        GetItems()[targetIndex].MergeFrom(GetItems()[i]);
+        RemoveAt(i);
+        if (i < targetIndex)
+            --targetIndex;
+    }
+    FinishMerge(targetIndex, first, last, undoId);
+}
+
+void UndoTransactionList::FinishMerge(int32_t targetIndex, uint32_t first, uint32_t last, int32_t undoId)
+{
+    const int16_t document = CurrentDocumentNumber;
+    const bool holdsOpen = OpenUndoTransaction.number != 0 && g_openOwner == this;
+    const uint32_t target = GetItems()[targetIndex].number;
+    const uint32_t level = g_services.getUndoLevel(document);
+    const bool levelInRange = (level >= first && level <= last) || level == target;
+    if (IsEmpty(target)) {
+        if (levelInRange) {
+            const uint32_t previous = GetPreviousNumber(target, true);
+            const int32_t previousIndex = previous ? IndexOf(previous) : -1;
+            position = previousIndex + 1;
+            g_services.setUndoLevel(document, previous);
+        }
+        DeleteRange(target, target);
+        if (holdsOpen)
+            ClearOpenTransaction();  // the open edit was folded away with the rest
+        return;
+    }
+    GetItems()[targetIndex].undoId = undoId;
+    if (level != target && level >= first && level <= last) {
+        position = targetIndex + 1;
+        g_services.setUndoLevel(document, target);
+    }
+    if (holdsOpen) {
+        // The open edit was the newest transaction and is now part of the
+        // target, which stays open.
+        OpenUndoTransaction.number = target;
+        position = count - 1;
+        if (beginPosition > position)
+            beginPosition = position;
+    }
+}
+
+bool UndoTransactionList::DeleteRange(uint32_t first, uint32_t last)
+{
+    int32_t low = -1;
+    int32_t high = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t number = GetItems()[i].number;
+        if (number >= first && number <= last) {
+            if (low < 0)
+                low = i;
+            high = i;
+        }
+    }
+    if (low < 0)
+        return false;
+    const int32_t n = high - low + 1;
+    RemoveRange(low, n);
+    if (high < position)
+        position -= n;
+    else if (low < position)
+        position = low;
+    if (position > count)
+        position = count;
+    return true;
+}
+
+void UndoTransactionList::Clear()
+{
+    if (g_openOwner == this)
+        ClearOpenTransaction();
+    SetCount(0);
+    position = beginPosition = 0;
+}
+
+bool UndoTransactionList::MayFile(bool tagRecorded, bool* accept) const
+{
+    *accept = true;
+    if (UndoRecordingState != kUndoRecordingOn || !tagRecorded)
+        return false;
+    if (OpenUndoTransaction.number != 0) {
+        // An edit of another document is under way, or the current edit is
+        // held by another history: this change belongs to neither, and going
+        // ahead would leave a record that no history can take back.
+        if (OpenUndoTransaction.document != CurrentDocumentNumber || (g_openOwner && g_openOwner != this)) {
+            *accept = false;
+            return false;
+        }
+        return g_openOwner == this;  // an open number no history holds files nowhere
+    }
+    // No edit open: an implicit one is opened here, but never in the history
+    // of a document that is not the current one.
+    if (g_services.currentHistory) {
+        UndoTransactionList* current = g_services.currentHistory();
+        if (current && current != this)
+            return false;
     }
     return true;
 }
@@ -26,24 +442,19 @@ bool UndoTransactionList::ShouldFile(bool tagRecorded, bool* accept)
 bool UndoTransactionList::RecordOtherChange(int32_t kind, const OtherRecKey& key, uint8_t maskFlag,
                                             int32_t imageSize, const void* first, const void* second)
 {
-    bool accept = true;
-    if (!ShouldFile(IsUndoRecordedOtherTag(key.tag), &accept))
-        return accept;
+    if (UndoRecordingState != kUndoRecordingOn || !IsUndoRecordedOtherTag(key.tag))
+        return true;
     if (imageSize < 0)
         return false;
     if (kind == kUndoChangeChanged && first && second && std::memcmp(first, second, size_t(imageSize)) == 0)
         return false;  // nothing would change
-    if (OpenUndoTransaction.number != 0 && OpenUndoTransaction.document != CurrentDocumentNumber)
-        return false;
-    if (OpenUndoTransaction.number == 0)
-        return true;
-    RecordedOtherChange change{kind, key, maskFlag, {}, {}};
-    if (first)
-        change.firstImage.assign(static_cast<const uint8_t*>(first), static_cast<const uint8_t*>(first) + imageSize);
-    if (second)
-        change.secondImage.assign(static_cast<const uint8_t*>(second),
-                                  static_cast<const uint8_t*>(second) + imageSize);
-    m_otherChanges.push_back(std::move(change));
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->otherImages.Record(kind, key, maskFlag, imageSize, first, second);
+    EndImplicit(implicit);
     return true;
 }
 
@@ -58,26 +469,17 @@ bool UndoTransactionList::RecordOtherChangeAt(int32_t kind, uint16_t tag, uint16
 bool UndoTransactionList::RecordDetailChange(int32_t kind, const DetailRecKey& key, uint8_t maskFlag,
                                              const DETAILBLOCK* first, const DETAILBLOCK* second)
 {
-    bool accept = true;
-    if (!ShouldFile(IsUndoRecordedDetailTag(key.tag), &accept))
-        return accept;
+    if (UndoRecordingState != kUndoRecordingOn || !IsUndoRecordedDetailTag(key.tag))
+        return true;
     if (kind == kUndoChangeChanged && first && second && std::memcmp(first, second, sizeof(DETAILBLOCK)) == 0)
         return false;
-    if (OpenUndoTransaction.number != 0 && OpenUndoTransaction.document != CurrentDocumentNumber)
-        return false;
-    if (OpenUndoTransaction.number == 0)
-        return true;
-    RecordedDetailChange change{};
-    change.kind = kind;
-    change.key = key;
-    change.maskFlag = maskFlag;
-    change.hasFirst = first != nullptr;
-    change.hasSecond = second != nullptr;
-    if (first)
-        change.first = *first;
-    if (second)
-        change.second = *second;
-    m_detailChanges.push_back(change);
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->detailImages.Record(kind, key, maskFlag, first, second);
+    EndImplicit(implicit);
     return true;
 }
 
@@ -92,27 +494,120 @@ bool UndoTransactionList::RecordDetailChangeAt(int32_t kind, uint16_t tag, uint1
 bool UndoTransactionList::RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first,
                                             const StvEntry* second)
 {
-    bool accept = true;
-    if (!ShouldFile(true, &accept))  // every entry change is recorded
-        return accept;
+    if (UndoRecordingState != kUndoRecordingOn)
+        return true;
     if (kind == kUndoChangeChanged && first && second && first->Equals(*second))
         return false;
-    if (OpenUndoTransaction.number != 0 && OpenUndoTransaction.document != CurrentDocumentNumber)
-        return false;
-    if (OpenUndoTransaction.number == 0)
-        return true;
-    RecordedEntryChange change{kind, entryNumber, first != nullptr, second != nullptr, {}, {}};
-    if (first)
-        change.first = *first;
-    if (second)
-        change.second = *second;
-    m_entryChanges.push_back(std::move(change));
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->entryImages.Record(kind, entryNumber, first, second);
+    EndImplicit(implicit);
     return true;
 }
 
-void UndoTransactionList::ClearRecordedChanges()
+bool UndoTransactionList::RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first,
+                                           const char* second)
 {
-    m_otherChanges.clear();
-    m_detailChanges.clear();
-    m_entryChanges.clear();
+    if (UndoRecordingState != kUndoRecordingOn)
+        return true;
+    if (kind == kUndoChangeChanged && first && second && std::strcmp(first, second) == 0)
+        return false;
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->textImages.Record(kind, uint16_t(tag), uint16_t(number), first, second);
+    EndImplicit(implicit);
+    return true;
+}
+
+bool UndoTransactionList::RecordTextChange(int32_t kind, uint16_t tag, uint16_t number,
+                                           const Tutorix::CharString* first, const Tutorix::CharString* second)
+{
+    return RecordTextChange(kind, int16_t(tag), int16_t(number), first ? first->GetText() : nullptr,
+                            second ? second->GetText() : nullptr);
+}
+
+template <typename Image>
+bool UndoTransactionList::RecordFileChange(int32_t kind, uint16_t number, const FileListEntry* first,
+                                           const FileListEntry* second, FileUndoRecordList<Image> UndoTransaction::*list)
+{
+    if (UndoRecordingState != kUndoRecordingOn)
+        return true;
+    if (kind == kUndoChangeChanged && first && second && GraphicEntriesEqual(*first, *second))
+        return false;
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    Image image;
+    image.kind = kind;
+    image.entryNumber = number;
+    if (first)
+        image.savedImage = *first;
+    if (second)
+        image.newImage = *second;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        (open->*list).Insert(image);
+    EndImplicit(implicit);
+    return true;
+}
+
+bool UndoTransactionList::RecordGraphicChange(int32_t kind, uint16_t number, const FileListEntry* first,
+                                              const FileListEntry* second)
+{
+    return RecordFileChange(kind, number, first, second, &UndoTransaction::graphicImages);
+}
+
+bool UndoTransactionList::RecordPresetChange(int32_t kind, uint16_t number, const FileListEntry* first,
+                                             const FileListEntry* second)
+{
+    return RecordFileChange(kind, number, first, second, &UndoTransaction::presetImages);
+}
+
+void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& edit)
+{
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return;
+    const uint32_t implicit = BeginImplicit();
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->specialEdits.Add(edit);
+    EndImplicit(implicit);
+}
+
+int32_t UndoTransactionList::GetMemorySize() const
+{
+    int32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+        sum += GetItems()[i].GetMemorySize();
+    return int32_t(sizeof(UndoTransactionList)) + sum;
+}
+
+int32_t UndoTransactionList::CountObjects() const
+{
+    int32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+        sum += GetItems()[i].CountObjects();
+    return 1 + sum;
+}
+
+int32_t UndoTransactionList::CountRecords() const
+{
+    int32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+        sum += GetItems()[i].CountRecords();
+    return sum;
+}
+
+int32_t UndoTransactionList::GetUnusedMemory() const
+{
+    int32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+        sum += GetItems()[i].GetUnusedMemory();
+    return allocated - count * int32_t(sizeof(UndoTransaction)) + sum;
 }

@@ -1,37 +1,89 @@
-// The undo history of one document, as the record managers see it: every
-// change a manager makes is reported here first, and a false answer tells the
-// manager to leave the stored record unchanged.
+// The undo history of one document: its transactions, oldest first, and the
+// position that splits the applied ones (before it) from the redo history
+// (from it on). The record managers report every change here before they
+// make it; a false answer tells them to leave the record alone.
 //
-// This is the recording side only. Until the full history with transactions,
-// undo and redo is in place, accepted changes are kept in a plain change log
-// per list, filed only while an edit of the current document is open.
+// At most one transaction is open in the whole program (OpenUndoTransaction).
+// While it is open it is the last transaction of its history and `position`
+// is its index.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "velmar/db/database_object.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/undo_transaction.h"
 #include "velmar/entry/stv_entry.h"
+#include "velmar/util/stvlist.h"
 
-// Kinds of a recorded change.
-enum : int32_t {
-    kUndoChangeNone = 0,
-    kUndoChangeCreated = 1,
-    kUndoChangeDeleted = 2,
-    kUndoChangeChanged = 3,
-};
+class UndoApplyTarget;
+struct FileListEntry;
 
 // Other tags whose changes are never recorded (working records).
 bool IsUndoRecordedOtherTag(uint16_t tag);
 // Detail tags whose changes are never recorded.
 bool IsUndoRecordedDetailTag(uint16_t tag);
 
-class UndoTransactionList {
+// The engine error reported when transaction numbers run out.
+constexpr int32_t kUndoNumbersExhaustedError = -104;
+
+// What the history asks of the document table: the undo level of a document
+// (the number of the transaction it is at), the history-trimmed mark, the
+// history of the current document (null: unknown) and the report of an engine
+// error. The built-in services use the document table and the document list;
+// tests install their own.
+struct UndoDocumentServices {
+    uint32_t (*getUndoLevel)(int16_t document);
+    void (*setUndoLevel)(int16_t document, uint32_t level);
+    void (*setHistoryTrimmed)(int16_t document);
+    UndoTransactionList* (*currentHistory)();
+    void (*reportError)(int32_t error);
+};
+// Null restores the built-in services.
+void SetUndoDocumentServices(const UndoDocumentServices* services);
+const UndoDocumentServices& GetUndoDocumentServices();
+
+// The number of the open transaction when it belongs to the current
+// document, else 0.
+uint32_t GetCurrentUndoTransaction();
+
+class UndoTransactionList : public STVLIST<UndoTransaction>, public eDatabaseObject {
 public:
+    using STVLIST<UndoTransaction>::IsEmpty;
+
     UndoTransactionList() = default;
-    UndoTransactionList(const UndoTransactionList&) = default;
-    UndoTransactionList& operator=(const UndoTransactionList&) = default;
-    virtual ~UndoTransactionList() = default;
+    UndoTransactionList(const UndoTransactionList& other);
+    UndoTransactionList& operator=(const UndoTransactionList& other);
+    // A history that holds the open transaction takes it with it.
+    ~UndoTransactionList() override;
+
+    // Opens a transaction for the current document; its number, or 0 when
+    // recording is off.
+    uint32_t Begin(int32_t undoId, int32_t toolId, const void* data, int16_t length, const char* name);
+    // Closes the open transaction; true when it was kept.
+    bool End(bool keepWhenEmpty);
+    // Closes the open transaction and takes its changes back.
+    void Cancel(UndoApplyTarget* target);
+    // One step back (forward); the number of the transaction, or 0.
+    uint32_t Undo(UndoApplyTarget* target);
+    uint32_t Redo(UndoApplyTarget* target);
+    uint32_t BeginImplicit();
+    void EndImplicit(uint32_t number);
+
+    int32_t IndexOf(uint32_t number) const;
+    uint32_t GetNextNumber(uint32_t number, bool includeHidden) const;
+    uint32_t GetPreviousNumber(uint32_t number, bool includeHidden) const;
+    uint32_t GetLastNumber() const;
+    int32_t CountUpTo(uint32_t number) const;
+    bool IsEmpty(uint32_t number) const;
+    bool IsCurrentEmpty() const;
+    int32_t CountCurrentChanges() const;
+    bool Describe(uint32_t number, DocUndoInfo& info) const;
+    void Merge(uint32_t first, uint32_t last, int32_t undoId);
+    void MergeInto(uint32_t target, uint32_t first, uint32_t last, int32_t undoId);
+    bool DeleteRange(uint32_t first, uint32_t last);
+    // Empties the history (the transactions are destroyed).
+    void Clear();
 
     // kind 1 created / 2 deleted / 3 changed; mask flag 0 record list, 1 unlink
     // mask list; for kind 3 `first` is the stored (old) image and `second` the
@@ -41,7 +93,6 @@ public:
     // The same with the key given as its fields, in the current document.
     bool RecordOtherChangeAt(int32_t kind, uint16_t tag, uint16_t cmper, int16_t incident, int16_t partId,
                              uint8_t maskFlag, int32_t imageSize, const void* first, const void* second);
-
     // Detail payloads are five 16-bit words; a null first payload of kind 1
     // stands for a filler incident.
     bool RecordDetailChange(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
@@ -49,48 +100,48 @@ public:
     bool RecordDetailChangeAt(int32_t kind, uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incident,
                               int16_t partId, uint8_t maskFlag, const DETAILBLOCK* first,
                               const DETAILBLOCK* second);
-
     // For kind 1 `first` is the created entry, for kind 2 the removed one; for
     // kind 3 `first` is the old entry and `second` the new one.
     bool RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    // Zero-terminated texts; null for a missing one.
+    bool RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first, const char* second);
+    // The same for texts held as strings (compared by length and bytes).
+    bool RecordTextChange(int32_t kind, uint16_t tag, uint16_t number, const Tutorix::CharString* first,
+                          const Tutorix::CharString* second);
+    // Graphic-list and preset-list entries (number and file object); null for
+    // a missing one. Kind 3 with equal entries answers false.
+    bool RecordGraphicChange(int32_t kind, uint16_t number, const FileListEntry* first, const FileListEntry* second);
+    bool RecordPresetChange(int32_t kind, uint16_t number, const FileListEntry* first, const FileListEntry* second);
+    void RecordSpecialEdit(const SpecialEditUndoRecord& edit);
 
-    // One accepted change, as filed into the open edit.
-    struct RecordedOtherChange {
-        int32_t kind;
-        OtherRecKey key;
-        uint8_t maskFlag;
-        std::vector<uint8_t> firstImage;
-        std::vector<uint8_t> secondImage;
-    };
-    struct RecordedDetailChange {
-        int32_t kind;
-        DetailRecKey key;
-        uint8_t maskFlag;
-        bool hasFirst;
-        bool hasSecond;
-        DETAILBLOCK first;
-        DETAILBLOCK second;
-    };
-    struct RecordedEntryChange {
-        int32_t kind;
-        int32_t entryNumber;
-        bool hasFirst;
-        bool hasSecond;
-        StvEntry first;
-        StvEntry second;
-    };
+    // The open transaction when this history holds it, else null.
+    UndoTransaction* GetOpenTransaction();
+    const UndoTransaction* GetOpenTransaction() const;
+    // Whether this history holds the program's open transaction.
+    bool HoldsOpenTransaction() const;
+    UndoTransaction* TransactionAt(int32_t index) { return index >= 0 && index < count ? GetItems() + index : nullptr; }
+    int32_t GetPosition() const { return position; }
+    int32_t GetBeginPosition() const { return beginPosition; }
 
-    const std::vector<RecordedOtherChange>& RecordedOtherChanges() const { return m_otherChanges; }
-    const std::vector<RecordedDetailChange>& RecordedDetailChanges() const { return m_detailChanges; }
-    const std::vector<RecordedEntryChange>& RecordedEntryChanges() const { return m_entryChanges; }
-    void ClearRecordedChanges();
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override;
+    int32_t CountRecords() const override;
+    int32_t GetUnusedMemory() const override;
+
+    // The number of levels to keep; 0 keeps every transaction.
+    static int32_t maxUndoLevels;
 
 private:
-    // The common filter: recording on, the tag recorded, no edit of another
-    // document open. Sets *accept to the answer when the change is not to be filed.
-    static bool ShouldFile(bool tagRecorded, bool* accept);
+    // The checks every report passes before it is filed: answers whether to
+    // file it, with *accept the answer when not.
+    bool MayFile(bool tagRecorded, bool* accept) const;
+    // End for the open transaction of `document`, whether or not it is current.
+    bool CloseOpen(bool keepWhenEmpty, int16_t document);
+    template <typename Image>
+    bool RecordFileChange(int32_t kind, uint16_t number, const FileListEntry* first, const FileListEntry* second,
+                          FileUndoRecordList<Image> UndoTransaction::*list);
+    void FinishMerge(int32_t targetIndex, uint32_t first, uint32_t last, int32_t undoId);
 
-    std::vector<RecordedOtherChange> m_otherChanges;
-    std::vector<RecordedDetailChange> m_detailChanges;
-    std::vector<RecordedEntryChange> m_entryChanges;
+    int32_t position = 0;
+    int32_t beginPosition = 0;
 };

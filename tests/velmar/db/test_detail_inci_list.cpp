@@ -7,6 +7,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ protected:
         CurrentDocumentNumber = 1;
         CurrentPartID = 0;
         UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
@@ -42,9 +44,9 @@ protected:
         OpenUndoTransaction = savedTransaction;
         SetCurrentDocumentDirty(savedDirty);
     }
-    const std::vector<UndoTransactionList::RecordedDetailChange>& Changes() const
+    std::vector<RecordedDetailChange> Changes() const
     {
-        return history.RecordedDetailChanges();
+        return RecordedDetailChanges(history);
     }
     static DetailRecKey Key(int16_t incident, uint16_t tag = kTag) { return DetailRecKey(tag, 3, 7, 0, incident); }
     int16_t FirstWord(int incident) const
@@ -98,15 +100,17 @@ TEST_F(DetailIncidents, SavingBeyondTheEndCreatesZeroFillersAndRecordsThem)
     EXPECT_EQ(FirstWord(3), 9);
     ASSERT_EQ(Changes().size(), 4u);
     for (int i = 0; i < 3; ++i) {
+        const DETAILBLOCK filler = Changes()[i].first;
         EXPECT_EQ(Changes()[i].kind, kUndoChangeCreated);
         EXPECT_EQ(Changes()[i].key.incident, i);
-        EXPECT_FALSE(Changes()[i].hasFirst) << "a filler carries no payload";
+        EXPECT_EQ(std::vector<int16_t>(filler.words, filler.words + 5), std::vector<int16_t>(5, 0))
+            << "a filler carries no payload";
     }
     EXPECT_EQ(Changes()[3].kind, kUndoChangeCreated);
     EXPECT_EQ(Changes()[3].key.incident, 3);
     EXPECT_EQ(Changes()[3].key.cmp1, 3);
     EXPECT_EQ(Changes()[3].key.cmp2, 7);
-    ASSERT_TRUE(Changes()[3].hasFirst);
+    EXPECT_EQ(Changes()[3].first.words[0], 9);
     EXPECT_EQ(Changes()[3].first.words[4], 109);
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
 }
@@ -155,7 +159,7 @@ TEST_F(DetailIncidents, WorkingTagsRecordNoUndoAndDirtyOnlyByGrowth)
                           {1007, true, true},   {1050, true, true}};
     for (const Case& c : cases) {
         DetailInciList fresh;
-        history.ClearRecordedChanges();
+        RestartEdit(history);
         SetCurrentDocumentDirty(kDocumentUnchanged);
         const DETAILBLOCK p = Payload(2);
         fresh.SaveIncident(Key(1, c.tag), 0, &p, &history);
@@ -187,14 +191,15 @@ TEST_F(DetailIncidents, InsertMovesLaterIncidentsUpAndRecordsTheShift)
     EXPECT_EQ(FirstWord(1), 9);
     EXPECT_EQ(FirstWord(2), 2);
     EXPECT_EQ(FirstWord(3), 3);
+    // One image per incident, in incident order: 1 and 2 changed, 3 created.
     ASSERT_EQ(Changes().size(), 3u);
-    EXPECT_EQ(Changes()[0].kind, kUndoChangeCreated);
-    EXPECT_EQ(Changes()[0].key.incident, 3);
-    EXPECT_EQ(Changes()[0].first.words[0], 3);
+    EXPECT_EQ(Changes()[2].kind, kUndoChangeCreated);
+    EXPECT_EQ(Changes()[2].key.incident, 3);
+    EXPECT_EQ(Changes()[2].first.words[0], 3);
     EXPECT_EQ(Changes()[1].kind, kUndoChangeChanged);
     EXPECT_EQ(Changes()[1].key.incident, 2);
-    EXPECT_EQ(Changes()[2].key.incident, 1);
-    EXPECT_EQ(Changes()[2].second.words[0], 9);
+    EXPECT_EQ(Changes()[0].key.incident, 1);
+    EXPECT_EQ(Changes()[0].second.words[0], 9);
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
 }
 

@@ -9,6 +9,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ protected:
         savedTransaction = OpenUndoTransaction;
         savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
@@ -79,7 +81,7 @@ private:
 };
 
 // Undoes recorded changes newest first, as the undo history replays them.
-void Undo(DetailRecMgr& mgr, const std::vector<UndoTransactionList::RecordedDetailChange>& changes)
+void Undo(DetailRecMgr& mgr, std::vector<RecordedDetailChange> changes)
 {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         switch (it->kind) {
@@ -87,7 +89,7 @@ void Undo(DetailRecMgr& mgr, const std::vector<UndoTransactionList::RecordedDeta
             mgr.DeleteNoUndo(it->key, it->maskFlag);
             break;
         case kUndoChangeDeleted:
-            mgr.CreateNoUndo(it->key, it->maskFlag, it->hasFirst ? &it->first : nullptr);
+            mgr.CreateNoUndo(it->key, it->maskFlag, &it->first);
             break;
         default:
             mgr.SaveNoUndo(it->key, it->maskFlag, &it->first);
@@ -113,7 +115,7 @@ TEST_F(PartialDetails, APartSaveExtendsTheScoreAndRecordsEveryStep)
 
     // Linked part 2 records four payloads and four masks; the score two fillers and the record.
     int records = 0, scoreChanges = 0, masks = 0;
-    for (const auto& change : history.RecordedDetailChanges()) {
+    for (const auto& change : RecordedDetailChanges(history)) {
         if (change.maskFlag == 1) {
             EXPECT_EQ(change.key.partId, 2);
             ++masks;
@@ -128,7 +130,7 @@ TEST_F(PartialDetails, APartSaveExtendsTheScoreAndRecordsEveryStep)
     EXPECT_EQ(scoreChanges, 3);
     EXPECT_EQ(masks, 4);
 
-    Undo(mgr, history.RecordedDetailChanges());
+    Undo(mgr, RecordedDetailChanges(history));
     EXPECT_EQ(Stored(0, 0), (std::vector<int16_t>{5}));
     EXPECT_TRUE(Stored(2, 0).empty());
     EXPECT_TRUE(Stored(2, 1).empty());
@@ -338,7 +340,7 @@ TEST_F(PartialDetails, SaveMaskedMultipleChangesNothing)
     const DETAILBLOCK p[2] = {Words(1), Words(2)};
     mgr.SaveMaskedMultiple(Key(1, 0), 2, p, p, &history);
     EXPECT_FALSE(mgr.HasRecords());
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
 TEST_F(PartialDetails, CopyPairAppendsElementByElement)
@@ -429,7 +431,7 @@ TEST_F(PartialDetails, NoUndoOperationsTouchExactlyOneList)
     EXPECT_TRUE(Stored(2, 1).empty());
     EXPECT_EQ(mgr.CreateNoUndo(Key(int16_t(0x8000), 0), 0, &p), -1);
     EXPECT_FALSE(mgr.DeleteNoUndo(Key(5, 0), 0));
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
 TEST_F(PartialDetails, UnlinkMaskReads)

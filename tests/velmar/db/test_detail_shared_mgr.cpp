@@ -8,6 +8,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
         savedTransaction = OpenUndoTransaction;
         savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
@@ -91,9 +93,9 @@ TEST_F(SharedDetails, EveryChangeIsMadeInTheScore)
 {
     const DETAILBLOCK p = Payload(5);
     mgr.Save(DetailRecKey(kTag, 1, 1, 3, 0), &p, &history);
-    ASSERT_EQ(history.RecordedDetailChanges().size(), 1u);
-    EXPECT_EQ(history.RecordedDetailChanges()[0].key.partId, 0);
-    EXPECT_EQ(history.RecordedDetailChanges()[0].maskFlag, 0);
+    ASSERT_EQ(RecordedDetailChanges(history).size(), 1u);
+    EXPECT_EQ(RecordedDetailChanges(history)[0].key.partId, 0);
+    EXPECT_EQ(RecordedDetailChanges(history)[0].maskFlag, 0);
     DETAILBLOCK out{};
     EXPECT_TRUE(mgr.Load(1, 1, 2, 0, &out, nullptr)) << "every part sees the one copy";
     EXPECT_EQ(out.words[0], 5);
@@ -223,9 +225,9 @@ TEST_F(SharedDetails, CopyMoveAndReplacePairs)
     EXPECT_TRUE(mgr.CopyPair(kTag, 1, 1, 2, 2, 0, &history));
     EXPECT_EQ(Firsts(2, 2), (std::vector<int16_t>{3, 1, 2}));
     EXPECT_EQ(Firsts(1, 1), (std::vector<int16_t>{1, 2}));
-    ASSERT_EQ(history.RecordedDetailChanges().size(), 2u) << "only the copies are recorded";
-    EXPECT_EQ(history.RecordedDetailChanges()[0].kind, kUndoChangeCreated);
-    EXPECT_EQ(history.RecordedDetailChanges()[0].key.incident, 1);
+    ASSERT_EQ(RecordedDetailChanges(history).size(), 2u) << "only the copies are recorded";
+    EXPECT_EQ(RecordedDetailChanges(history)[0].kind, kUndoChangeCreated);
+    EXPECT_EQ(RecordedDetailChanges(history)[0].key.incident, 1);
 
     EXPECT_TRUE(mgr.MovePair(kTag, 1, 1, 3, 3, 0, &history));
     EXPECT_EQ(Firsts(3, 3), (std::vector<int16_t>{1, 2}));
@@ -287,10 +289,10 @@ TEST_F(SharedDetails, RecordWalkAndPairExport)
     ASSERT_TRUE(mgr.ExportIncidents(block));
     block.key.cmp1 = 5;
     block.key.cmp2 = 5;
-    history.ClearRecordedChanges();
+    RestartEdit(history);
     mgr.ImportIncidents(block);
     EXPECT_EQ(Firsts(5, 5), (std::vector<int16_t>{1, 2}));
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
 TEST_F(SharedDetails, NoUndoReplaysIgnoreTheMaskFlag)
@@ -300,7 +302,7 @@ TEST_F(SharedDetails, NoUndoReplaysIgnoreTheMaskFlag)
     const DETAILBLOCK q = Payload(6);
     mgr.SaveNoUndo(DetailRecKey(kTag, 1, 1, 0, 0), 1, &q);
     EXPECT_EQ(Firsts(1, 1), (std::vector<int16_t>{6}));
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
     EXPECT_TRUE(mgr.DeleteNoUndo(DetailRecKey(kTag, 1, 1, 0, 0), 1));
     EXPECT_FALSE(mgr.HasRecords());
 }

@@ -12,6 +12,7 @@
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 #include "velmar/docfile/database_class_mgr.h"
 
 namespace {
@@ -26,7 +27,8 @@ protected:
         savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
         CurrentPartID = 0;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override

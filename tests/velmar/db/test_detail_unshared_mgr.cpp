@@ -8,6 +8,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
         savedTransaction = OpenUndoTransaction;
         savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
@@ -80,8 +82,8 @@ TEST_F(UnsharedDetails, EachPartKeepsItsOwnIncidents)
     EXPECT_TRUE(mgr.Load(1, 1, 2, 0, &out, nullptr));
     EXPECT_EQ(out.words[0], 8);
     EXPECT_FALSE(mgr.Exists(1, 1, 3, 0));
-    ASSERT_EQ(history.RecordedDetailChanges().size(), 1u);
-    EXPECT_EQ(history.RecordedDetailChanges()[0].key.partId, 2) << "the change keeps its part for undo";
+    ASSERT_EQ(RecordedDetailChanges(history).size(), 1u);
+    EXPECT_EQ(RecordedDetailChanges(history)[0].key.partId, 2) << "the change keeps its part for undo";
 }
 
 TEST_F(UnsharedDetails, ARefusedPartAddsThePairWithoutRows)
@@ -164,7 +166,7 @@ TEST_F(UnsharedDetails, CopyPairWorksInTheGivenPartOnly)
     EXPECT_EQ(Firsts(2, 2, 1), (std::vector<int16_t>{3, 1, 2}));
     EXPECT_EQ(Firsts(2, 2, 0), (std::vector<int16_t>{8}));
     EXPECT_EQ(Firsts(1, 1, 0), (std::vector<int16_t>{7}));
-    for (const auto& change : history.RecordedDetailChanges())
+    for (const auto& change : RecordedDetailChanges(history))
         EXPECT_EQ(change.key.partId, 1);
 
     EXPECT_TRUE(mgr.MovePair(kTag, 1, 1, 3, 3, 1, &history));
@@ -216,5 +218,5 @@ TEST_F(UnsharedDetails, NoUndoReplaysLandInTheRecordedPart)
     EXPECT_EQ(Firsts(1, 1, 2), (std::vector<int16_t>{4}));
     EXPECT_TRUE(mgr.DeleteNoUndo(DetailRecKey(kTag, 1, 1, 2, 0), 0));
     EXPECT_EQ(mgr.CountIncidents(1, 1, 2), 0);
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }

@@ -9,6 +9,7 @@
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/stv_entry.h"
@@ -81,7 +82,8 @@ protected:
         CurrentDocumentNumber = 1;
         CurrentDocumentDirtyState = kDocumentUnchanged;
         UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {7, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
     }
     void TearDown() override
     {
@@ -97,9 +99,9 @@ protected:
             store.PutEntryNoUndo(number, EntryWithNotes(1));
     }
 
-    const std::vector<UndoTransactionList::RecordedEntryChange>& Recorded() const
+    std::vector<RecordedEntryChange> Recorded() const
     {
-        return history.RecordedEntryChanges();
+        return RecordedEntryChanges(history);
     }
 
     // Every block of the store, in the order the writers get them.
@@ -138,7 +140,7 @@ TEST_F(EntryStore, CreateEntryTakesOneAboveTheHighestNumber)
             store.PutEntryNoUndo(number, StvEntry());
         if (c.deleted != 0)
             store.DeleteEntry(c.deleted, nullptr);
-        history.ClearRecordedChanges();
+        RestartEdit(history);
         CurrentDocumentDirtyState = kDocumentUnchanged;
 
         EXPECT_EQ(store.CreateEntry(&history), c.expected) << c.expected;
@@ -200,7 +202,7 @@ TEST_F(EntryStore, StoreEntryCreatesOrRecordsARealChange)
     EXPECT_FALSE(Recorded()[0].hasSecond);
 
     // The same record again changes nothing and is not recorded.
-    history.ClearRecordedChanges();
+    RestartEdit(history);
     CurrentDocumentDirtyState = kDocumentUnchanged;
     EXPECT_EQ(store.StoreEntry(1, &record, &history), 1);
     EXPECT_TRUE(Recorded().empty());
@@ -224,7 +226,7 @@ TEST_F(EntryStore, ADeclinedChangeIsNotMadeButACreationStands)
 {
     ENTRYREC record = Record(4, {0x40});
     store.StoreEntry(4, &record, &history);
-    history.ClearRecordedChanges();
+    RestartEdit(history);
     CurrentDocumentDirtyState = kDocumentUnchanged;
     OpenUndoTransaction = {7, 2};  // an edit of another document is open
 
@@ -269,7 +271,7 @@ TEST_F(EntryStore, DeleteEntryRecordsTheRemovedEntryAndLeavesItsNeighbours)
         ENTRYREC record = Record(number, {uint16_t(0x10 * number)});
         store.StoreEntry(number, &record, nullptr);
     }
-    history.ClearRecordedChanges();
+    RestartEdit(history);
     EXPECT_TRUE(store.DeleteEntry(2, &history));
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(Recorded()[0].kind, kUndoChangeDeleted);
@@ -302,7 +304,7 @@ TEST_F(EntryStore, SaveEntryTellsPlaybackOnlyWhenTheTupletStartFlagChanges)
         store.RemoveAllEntries();
         ENTRYREC record = Record(5, {0x20}, c.oldFlags);
         store.StoreEntry(5, &record, nullptr);
-        history.ClearRecordedChanges();
+        RestartEdit(history);
 
         record.flags = c.newFlags;
         record.notatedDuration = c.newDuration;
@@ -323,7 +325,7 @@ TEST_F(EntryStore, SaveEntryOfANumberNotStoredRecordsACreationThatUndoTakesBack)
     EXPECT_EQ(GetPlaybackDataSerial() - before, 1u);
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
     ASSERT_EQ(Recorded().size(), 1u);
-    const auto& change = Recorded()[0];
+    const auto change = Recorded()[0];
     EXPECT_EQ(change.kind, kUndoChangeCreated);
     EXPECT_FALSE(change.hasSecond);
     EXPECT_TRUE(change.first.Equals(*store.FindEntry(12)));
@@ -624,26 +626,30 @@ TEST_F(EntryStore, RecordEntryChangeFiltersLikeTheOtherRecorders)
     struct Case {
         const char* name;
         int32_t state;
-        OpenUndoTransactionState open;
+        int16_t openDocument;  // the document whose edit is open; 0: none
         int32_t kind;
         const StvEntry* second;
         bool answer;
         bool recorded;
     };
     const Case cases[] = {
-        {"recording off", kUndoRecordingOff, {7, 1}, kUndoChangeChanged, &a, true, false},
-        {"recording disabled", kUndoRecordingDisabled, {7, 1}, kUndoChangeChanged, &a, true, false},
-        {"no edit open", kUndoRecordingOn, {0, 0}, kUndoChangeChanged, &b, true, false},
-        {"edit of another document", kUndoRecordingOn, {7, 2}, kUndoChangeCreated, nullptr, false, false},
-        {"nothing changes", kUndoRecordingOn, {7, 1}, kUndoChangeChanged, &a, false, false},
-        {"a change", kUndoRecordingOn, {7, 1}, kUndoChangeChanged, &b, true, true},
-        {"a creation", kUndoRecordingOn, {7, 1}, kUndoChangeCreated, nullptr, true, true},
+        {"recording off", kUndoRecordingOff, 1, kUndoChangeChanged, &a, true, false},
+        {"recording disabled", kUndoRecordingDisabled, 1, kUndoChangeChanged, &a, true, false},
+        {"no edit open", kUndoRecordingOn, 0, kUndoChangeChanged, &b, true, false},
+        {"edit of another document", kUndoRecordingOn, 2, kUndoChangeCreated, nullptr, false, false},
+        {"nothing changes", kUndoRecordingOn, 1, kUndoChangeChanged, &a, false, false},
+        {"a change", kUndoRecordingOn, 1, kUndoChangeChanged, &b, true, true},
+        {"a creation", kUndoRecordingOn, 1, kUndoChangeCreated, nullptr, true, true},
     };
     for (const Case& c : cases) {
-        history.ClearRecordedChanges();
+        RestartEdit(history);
+        if (c.openDocument == 0)
+            history.End(false);  // nothing recorded: closed and dropped
+        else
+            OpenUndoTransaction.document = c.openDocument;
         UndoRecordingState = c.state;
-        OpenUndoTransaction = c.open;
         EXPECT_EQ(history.RecordEntryChange(c.kind, 3, &a, c.second), c.answer) << c.name;
+        OpenUndoTransaction.document = OpenUndoTransaction.number ? 1 : 0;
         ASSERT_EQ(Recorded().size(), c.recorded ? 1u : 0u) << c.name;
         if (c.recorded) {
             EXPECT_EQ(Recorded()[0].kind, c.kind);

@@ -8,6 +8,7 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/composite_time_sig.h"
@@ -33,7 +34,8 @@ protected:
         CurrentPartID = 0;
         CurrentDocumentDirtyState = kDocumentUnchanged;
         UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {9, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
     }
     void TearDown() override
     {
@@ -60,9 +62,9 @@ protected:
         return view;
     }
 
-    const std::vector<UndoTransactionList::RecordedOtherChange>& Changes() const
+    std::vector<RecordedOtherChange> Changes() const
     {
-        return history.RecordedOtherChanges();
+        return RecordedOtherChanges(history);
     }
 
     UndoTransactionList history;
@@ -78,7 +80,7 @@ struct ChangeShape {
     bool operator==(const ChangeShape&) const = default;
 };
 
-std::vector<ChangeShape> Shapes(const std::vector<UndoTransactionList::RecordedOtherChange>& changes)
+std::vector<ChangeShape> Shapes(std::vector<RecordedOtherChange> changes)
 {
     std::vector<ChangeShape> shapes;
     for (const auto& c : changes)
@@ -163,13 +165,13 @@ TEST_F(MeasSpecStore, StoringInAPartGivesTheEntriesBeforeItTheScoresFields)
     EXPECT_EQ(View(1, 1).auxflag & 7, 1);
     EXPECT_EQ(View(1, 2).measpace, 700);
     EXPECT_EQ(View(1, 3).measpace, 1500);
-    // Three entries created, then the part's change; the score's record does
-    // not change, so no change of it is filed.
+    // Three entries created, then the part's change, which folds into the
+    // creation of part 3's entry; the score's record does not change, so no
+    // change of it is filed.
     const std::vector<ChangeShape> expected = {
         {kUndoChangeCreated, 1, 1, 8},
         {kUndoChangeCreated, 1, 2, 8},
         {kUndoChangeCreated, 1, 3, 8},
-        {kUndoChangeChanged, 1, 3, 8},
     };
     EXPECT_EQ(Shapes(Changes()), expected);
 }
@@ -215,16 +217,17 @@ TEST_F(MeasSpecStore, InsertingAndDeletingMoveTheLaterMeasures)
     EXPECT_EQ(mgr.GetMeasureRecord(2)->newflag, 0x00F0);  // the default record
     EXPECT_EQ(mgr.GetMeasureRecord(3)->measpace, 702);
     EXPECT_EQ(View(4, 1).measpace, 1111);  // the part entry moved with its measure
+    // One image per measure and part, in measure order.
     const std::vector<ChangeShape> inserted = {
+        {kUndoChangeChanged, 2, 0, 26},  // record 2 becomes the default
         {kUndoChangeChanged, 3, 0, 26},  // record 3 takes record 2
         {kUndoChangeDeleted, 3, 1, 8},   // 3's entry 1 goes, 2 has none
         {kUndoChangeCreated, 4, 0, 26},  // measure 4 is made from measure 3
         {kUndoChangeCreated, 4, 1, 8},
-        {kUndoChangeChanged, 2, 0, 26},  // record 2 becomes the default
     };
     EXPECT_EQ(Shapes(Changes()), inserted);
 
-    history.ClearRecordedChanges();
+    RestartEdit(history);
     ASSERT_TRUE(mgr.DeleteMeasure(1, true));
     ASSERT_EQ(mgr.CountMeasureSpecs(), 3);
     EXPECT_EQ(mgr.GetMeasureRecord(1)->newflag, 0x00F0);
@@ -232,7 +235,7 @@ TEST_F(MeasSpecStore, InsertingAndDeletingMoveTheLaterMeasures)
     EXPECT_EQ(View(3, 1).measpace, 1111);
     const std::vector<ChangeShape> deleted = {
         {kUndoChangeChanged, 1, 0, 26}, {kUndoChangeChanged, 2, 0, 26}, {kUndoChangeChanged, 3, 0, 26},
-        {kUndoChangeCreated, 3, 1, 8},  {kUndoChangeDeleted, 4, 1, 8},  {kUndoChangeDeleted, 4, 0, 26},
+        {kUndoChangeCreated, 3, 1, 8},  {kUndoChangeDeleted, 4, 0, 26}, {kUndoChangeDeleted, 4, 1, 8},
     };
     EXPECT_EQ(Shapes(Changes()), deleted);
     EXPECT_FALSE(mgr.DeleteMeasure(4, true));

@@ -8,6 +8,7 @@
 #include "velmar/db/stv_smart_ptr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ protected:
         CurrentDocumentNumber = 1;
         CurrentPartID = 0;
         UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {1, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);  // an open edit of the current document
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
@@ -44,9 +46,9 @@ protected:
         OpenUndoTransaction = {0, 0};
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
-    const std::vector<UndoTransactionList::RecordedOtherChange>& Changes() const
+    std::vector<RecordedOtherChange> Changes() const
     {
-        return history.RecordedOtherChanges();
+        return RecordedOtherChanges(history);
     }
 
     UndoTransactionList history;
@@ -96,15 +98,18 @@ TEST_F(OtherIncidents, InsertMovesLaterIncidentsUpAndRecordsEachChange)
     ASSERT_EQ(list.CountIncidents(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(FirstWord(list, i), expected[i]);
+    // One image per incident, in incident order: 1 and 2 changed, 3 created.
     ASSERT_EQ(Changes().size(), 3u);
-    EXPECT_EQ(Changes()[0].kind, kUndoChangeCreated);
-    EXPECT_EQ(Changes()[0].key.incident, 3);
-    EXPECT_EQ(Changes()[0].firstImage[0], 3);  // Z
+    EXPECT_EQ(Changes()[2].kind, kUndoChangeCreated);
+    EXPECT_EQ(Changes()[2].key.incident, 3);
+    ASSERT_EQ(Changes()[2].firstImage.size(), 12u);
+    EXPECT_EQ(Changes()[2].firstImage[0], 3);  // Z
     EXPECT_EQ(Changes()[1].kind, kUndoChangeChanged);
     EXPECT_EQ(Changes()[1].key.incident, 2);
-    EXPECT_EQ(Changes()[2].kind, kUndoChangeChanged);
-    EXPECT_EQ(Changes()[2].key.incident, 1);
-    EXPECT_EQ(Changes()[2].secondImage[0], 7);
+    EXPECT_EQ(Changes()[0].kind, kUndoChangeChanged);
+    EXPECT_EQ(Changes()[0].key.incident, 1);
+    ASSERT_EQ(Changes()[0].secondImage.size(), 12u);
+    EXPECT_EQ(Changes()[0].secondImage[0], 7);
 }
 
 TEST_F(OtherIncidents, DeleteShiftsDownAndRecordsTheLastAsDeleted)

@@ -10,6 +10,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 #include "velmar/db/unlink_masks.h"
 
 namespace {
@@ -46,7 +47,8 @@ protected:
         m_savedRecording = UndoRecordingState;
         m_savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, CurrentDocumentNumber};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(undo);  // an open edit of the current document
         UndoRecordingState = kUndoRecordingOn;
         CurrentDocumentDirtyState = kDocumentUnchanged;
         g_highestPartId = 0;
@@ -87,9 +89,9 @@ protected:
             out.push_back(reinterpret_cast<const int16_t*>(list.GetRecordPointer(i))[0]);
         return out;
     }
-    const std::vector<UndoTransactionList::RecordedOtherChange>& Recorded() const
+    std::vector<RecordedOtherChange> Recorded() const
     {
-        return undo.RecordedOtherChanges();
+        return RecordedOtherChanges(undo);
     }
 
     UndoTransactionList undo;
@@ -205,7 +207,7 @@ TEST_F(PartialSharedMgr, APartIdThatNamesNoPartReadsTheScoreAndStoresNothing)
     Save(2, 0, 0, Rec(4));
     Unlink(2, 1, 0, Rec(kAll));
     Save(2, 1, 0, Rec(6));
-    undo.ClearRecordedChanges();
+    RestartEdit(undo);
     EXPECT_EQ(Words(View(2, kNoPart, 0)), Words(Rec(4)));
     Save(2, kNoPart, 0, Rec(9));
     EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, kNoPart, 0), nullptr, &undo), -1);
@@ -218,22 +220,23 @@ TEST_F(PartialSharedMgr, APartIdThatNamesNoPartReadsTheScoreAndStoresNothing)
 TEST_F(PartialSharedMgr, ASaveFromAPartGrowsTheScoreAndTheMasksAndRecordsEveryStep)
 {
     Save(2, 0, 0, Rec(1));
-    undo.ClearRecordedChanges();
+    RestartEdit(undo);
     Save(2, 2, 3, Rec(8));
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 0, 0, 8}));
     EXPECT_EQ(Own(2, 2), (std::vector<int16_t>{0, 0, 0, 8}));
     EXPECT_EQ(Own(2, 2, true), (std::vector<int16_t>{0, 0, 0, 0}));
     EXPECT_EQ(mgr.FindPartialSharedList(2)->CountParts(), 3);
-    // Part 2's four records, the score's three new incidents, part 2's four masks.
+    // Part 2's four records, the score's three new incidents, part 2's four
+    // masks: one image each, in incident, part and mask-flag order.
     struct Expected {
         int16_t part;
         uint8_t maskFlag;
         int16_t incident;
         bool withImage;
     };
-    const Expected expected[] = {{2, 0, 0, false}, {2, 0, 1, false}, {2, 0, 2, false}, {2, 0, 3, true},
-                                 {0, 0, 1, false}, {0, 0, 2, false}, {0, 0, 3, true},  {2, 1, 0, false},
-                                 {2, 1, 1, false}, {2, 1, 2, false}, {2, 1, 3, false}};
+    const Expected expected[] = {{2, 0, 0, false}, {2, 1, 0, false}, {0, 0, 1, false}, {2, 0, 1, false},
+                                 {2, 1, 1, false}, {0, 0, 2, false}, {2, 0, 2, false}, {2, 1, 2, false},
+                                 {0, 0, 3, true},  {2, 0, 3, true},  {2, 1, 3, false}};
     ASSERT_EQ(Recorded().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(Recorded()[i].kind, kUndoChangeCreated) << i;
@@ -398,7 +401,7 @@ TEST_F(PartialSharedMgr, ReplaysReachExactlyTheListTheyCameFrom)
 {
     Save(2, 0, 0, Rec(1));
     Save(2, 1, 0, Rec(1));
-    undo.ClearRecordedChanges();
+    RestartEdit(undo);
     const OTHERBLOCK r = Rec(6);
     mgr.SaveNoUndo(OtherRecKey(kTag, 2, 1, 0), kMaskListFlag, UndoBuffer(&r, 12));
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{6}));
@@ -443,7 +446,7 @@ TEST_F(PartialSharedMgr, ImagesGoInAsThePartsOwnRecordsAndComeOutAsItsView)
     Save(2, 0, 0, Rec(1));
     Save(2, 0, 1, Rec(2));
     Unlink(2, 1, 0, Rec(kAll));
-    undo.ClearRecordedChanges();
+    RestartEdit(undo);
     const OTHERBLOCK own[1] = {Rec(9)};
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 2, 1, 0);
@@ -536,7 +539,7 @@ TEST_F(PartialSharedMgr, CopyIncidentAppendsToTheScoreAndCarriesThePartsCopies)
 TEST_F(PartialSharedMgr, SaveMaskedChangesNothing)
 {
     Save(2, 0, 0, Rec(1));
-    undo.ClearRecordedChanges();
+    RestartEdit(undo);
     const OTHERBLOCK values = Rec(5), mask = Rec(kAll);
     mgr.SaveMasked(OtherRecKey(kTag, 2, 1, 0), &values, &mask, &undo);
     EXPECT_EQ(Words(View(2, 1, 0)), Words(Rec(1)));

@@ -7,6 +7,7 @@
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<int16_t> Words(const std::vector<uint8_t>& image)
     return words;
 }
 
-using Change = UndoTransactionList::RecordedOtherChange;
+using Change = RecordedOtherChange;
 
 class SharedMgr : public ::testing::Test {
 protected:
@@ -40,7 +41,8 @@ protected:
         m_savedRecording = UndoRecordingState;
         m_savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, CurrentDocumentNumber};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(undo);  // an open edit of the current document
         UndoRecordingState = kUndoRecordingOn;
         CurrentDocumentDirtyState = kDocumentUnchanged;
     }
@@ -62,7 +64,7 @@ protected:
     }
     void Forget()
     {
-        undo.ClearRecordedChanges();
+        RestartEdit(undo);
         CurrentDocumentDirtyState = kDocumentUnchanged;
     }
     std::vector<int16_t> FirstWords(uint16_t cmper, int16_t partId = 0)
@@ -75,7 +77,7 @@ protected:
         }
         return out;
     }
-    const std::vector<Change>& Recorded() const { return undo.RecordedOtherChanges(); }
+    std::vector<Change> Recorded() const { return RecordedOtherChanges(undo); }
 
     UndoTransactionList undo;
     OtherCmperMapSharedMgr mgr{&undo};
@@ -139,18 +141,20 @@ TEST_F(SharedMgr, InsertInTheMiddleMovesLaterIncidentsUpAndRecordsEachStep)
     const OTHERBLOCK n = Rec('N');
     EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, 1), &n, &undo), 1);
     EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{'X', 'N', 'Y', 'Z'}));
-    ASSERT_EQ(Recorded().size(), 3u);
-    EXPECT_EQ(Recorded()[0].kind, kUndoChangeCreated);
-    EXPECT_EQ(Recorded()[0].key.incident, 3);
-    EXPECT_EQ(Recorded()[0].firstImage[0], 'Z');
-    EXPECT_EQ(Recorded()[1].kind, kUndoChangeChanged);
-    EXPECT_EQ(Recorded()[1].key.incident, 2);
-    EXPECT_EQ(Recorded()[1].firstImage[0], 'Z');
-    EXPECT_EQ(Recorded()[1].secondImage[0], 'Y');
-    EXPECT_EQ(Recorded()[2].kind, kUndoChangeChanged);
-    EXPECT_EQ(Recorded()[2].key.incident, 1);
-    EXPECT_EQ(Recorded()[2].firstImage[0], 'Y');
-    EXPECT_EQ(Recorded()[2].secondImage[0], 'N');
+    // One image per incident, in incident order: 1 and 2 changed, 3 created.
+    const std::vector<Change> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[2].kind, kUndoChangeCreated);
+    EXPECT_EQ(recorded[2].key.incident, 3);
+    EXPECT_EQ(recorded[2].firstImage[0], 'Z');
+    EXPECT_EQ(recorded[1].kind, kUndoChangeChanged);
+    EXPECT_EQ(recorded[1].key.incident, 2);
+    EXPECT_EQ(recorded[1].firstImage[0], 'Z');
+    EXPECT_EQ(recorded[1].secondImage[0], 'Y');
+    EXPECT_EQ(recorded[0].kind, kUndoChangeChanged);
+    EXPECT_EQ(recorded[0].key.incident, 1);
+    EXPECT_EQ(recorded[0].firstImage[0], 'Y');
+    EXPECT_EQ(recorded[0].secondImage[0], 'N');
 }
 
 TEST_F(SharedMgr, DeletingTheFirstIncidentRecordsTheShiftAndTheLastAsDeleted)
@@ -293,11 +297,17 @@ TEST_F(SharedMgr, CopyCmperReplacesTheDestinationsIncidents)
     EXPECT_TRUE(mgr.CopyCmper(kTag, 1, 5, 4, &undo));
     EXPECT_EQ(FirstWords(5), (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(FirstWords(1), (std::vector<int16_t>{1, 2}));
-    // Three deletions and two creations, all under the score.
-    ASSERT_EQ(Recorded().size(), 5u);
-    for (const Change& c : Recorded())
+    // Three deletions and two creations, all under the score: each creation
+    // folds with the deletion at its incident into a change.
+    const std::vector<Change> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 3u);
+    for (const Change& c : recorded)
         EXPECT_EQ(c.key.partId, 0);
-    EXPECT_EQ(Recorded()[3].kind, kUndoChangeCreated);
+    EXPECT_EQ(recorded[0].kind, kUndoChangeChanged);
+    EXPECT_EQ(recorded[0].firstImage[0], 7);
+    EXPECT_EQ(recorded[0].secondImage[0], 1);
+    EXPECT_EQ(recorded[1].kind, kUndoChangeChanged);
+    EXPECT_EQ(recorded[2].kind, kUndoChangeDeleted);
 
     EXPECT_FALSE(mgr.CopyCmper(kTag, 5, 5, 0, &undo));
     EXPECT_FALSE(mgr.CopyCmper(kTag, 20, 21, 0, &undo));

@@ -7,6 +7,7 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ protected:
         m_savedRecording = UndoRecordingState;
         m_savedDirty = CurrentDocumentDirtyState;
         CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {1, CurrentDocumentNumber};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(undo);  // an open edit of the current document
         UndoRecordingState = kUndoRecordingOn;
         CurrentDocumentDirtyState = kDocumentUnchanged;
     }
@@ -56,9 +58,9 @@ protected:
         }
         return out;
     }
-    const std::vector<UndoTransactionList::RecordedOtherChange>& Recorded() const
+    std::vector<RecordedOtherChange> Recorded() const
     {
-        return undo.RecordedOtherChanges();
+        return RecordedOtherChanges(undo);
     }
 
     UndoTransactionList undo;

@@ -2,6 +2,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 namespace {
 
@@ -11,10 +12,12 @@ protected:
     {
         CurrentDocumentNumber = 1;
         UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {5, 1};
+        OpenUndoTransaction = {0, 0};
+        OpenTestEdit(history);
     }
     void TearDown() override
     {
+        SetUndoDocumentServices(nullptr);
         CurrentDocumentNumber = 0;
         UndoRecordingState = kUndoRecordingOn;
         OpenUndoTransaction = {0, 0};
@@ -31,15 +34,15 @@ TEST_F(UndoRecording, ChangesGoIntoTheOpenEdit)
 {
     EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kNew));
     EXPECT_TRUE(history.RecordOtherChange(kUndoChangeCreated, OtherRecKey(40, 4, 0, 0), 1, 12, kNew, nullptr));
-    ASSERT_EQ(history.RecordedOtherChanges().size(), 2u);
-    const auto& first = history.RecordedOtherChanges()[0];
+    ASSERT_EQ(RecordedOtherChanges(history).size(), 2u);
+    const auto first = RecordedOtherChanges(history)[0];
     EXPECT_EQ(first.kind, kUndoChangeChanged);
     EXPECT_EQ(first.key.cmp1, 3);
     EXPECT_EQ(first.key.document, 1);
     EXPECT_EQ(first.firstImage[11], 12);
     EXPECT_EQ(first.secondImage[11], 13);
-    EXPECT_EQ(history.RecordedOtherChanges()[1].maskFlag, 1);
-    EXPECT_TRUE(history.RecordedOtherChanges()[1].secondImage.empty());
+    EXPECT_EQ(RecordedOtherChanges(history)[1].maskFlag, 1);
+    EXPECT_TRUE(RecordedOtherChanges(history)[1].secondImage.empty());
 }
 
 TEST_F(UndoRecording, EqualImagesAreRefused)
@@ -47,8 +50,8 @@ TEST_F(UndoRecording, EqualImagesAreRefused)
     EXPECT_FALSE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kOld));
     DETAILBLOCK a{{1, 2, 3, 4, 5}};
     EXPECT_FALSE(history.RecordDetailChangeAt(kUndoChangeChanged, 1050, 0, 2, 0, 0, 0, &a, &a));
-    EXPECT_TRUE(history.RecordedOtherChanges().empty());
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedOtherChanges(history).empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
 TEST_F(UndoRecording, UnrecordedTagsAndRecordingOffGoAheadUnrecorded)
@@ -67,8 +70,8 @@ TEST_F(UndoRecording, UnrecordedTagsAndRecordingOffGoAheadUnrecorded)
     UndoRecordingState = kUndoRecordingOn;
     DETAILBLOCK a{};
     EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeCreated, 1003, 0, 1, 0, 0, 0, &a, nullptr));
-    EXPECT_TRUE(history.RecordedOtherChanges().empty());
-    EXPECT_TRUE(history.RecordedDetailChanges().empty());
+    EXPECT_TRUE(RecordedOtherChanges(history).empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
 TEST_F(UndoRecording, AnEditOfAnotherDocumentRefusesTheChange)
@@ -78,11 +81,22 @@ TEST_F(UndoRecording, AnEditOfAnotherDocumentRefusesTheChange)
     EXPECT_FALSE(history.RecordDetailChangeAt(kUndoChangeDeleted, 1050, 0, 2, 0, 0, 0, nullptr, nullptr));
 }
 
-TEST_F(UndoRecording, WithoutAnOpenEditChangesGoAheadUnfiled)
+TEST_F(UndoRecording, WithoutAnOpenEditAChangeBecomesAHiddenTransactionOfItsOwn)
 {
-    OpenUndoTransaction = {0, 0};
+    // This history stands for the current document's.
+    static UndoTransactionList* current = nullptr;
+    current = &history;
+    UndoDocumentServices services = GetUndoDocumentServices();
+    services.currentHistory = [] { return current; };
+    SetUndoDocumentServices(&services);
+    history.End(false);  // nothing recorded: the edit is dropped
+    ASSERT_EQ(history.GetCount(), 0);
     EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kNew));
-    EXPECT_TRUE(history.RecordedOtherChanges().empty());
+    EXPECT_TRUE(RecordedOtherChanges(history).empty()) << "no edit is left open";
+    ASSERT_EQ(history.GetCount(), 1);
+    EXPECT_EQ(history.GetItems()[0].undoId, kImplicitUndoId);
+    EXPECT_EQ(history.GetItems()[0].otherImages.GetCount(), 1);
+    EXPECT_EQ(history.GetPosition(), 1);
 }
 
 TEST_F(UndoRecording, DetailChangesKeepTheirPayloadsAndMaskFlag)
@@ -91,10 +105,10 @@ TEST_F(UndoRecording, DetailChangesKeepTheirPayloadsAndMaskFlag)
     DETAILBLOCK after{{1, 2, 3, 4, 6}};
     EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeChanged, 1050, 0, 2, 1, 3, 1, &before, &after));
     EXPECT_TRUE(history.RecordDetailChangeAt(kUndoChangeCreated, 1050, 0, 2, 2, 3, 0, nullptr, nullptr));
-    ASSERT_EQ(history.RecordedDetailChanges().size(), 2u);
-    const auto& change = history.RecordedDetailChanges()[0];
+    ASSERT_EQ(RecordedDetailChanges(history).size(), 2u);
+    const auto change = RecordedDetailChanges(history)[0];
     EXPECT_EQ(change.key.partId, 3);
     EXPECT_EQ(change.maskFlag, 1);
     EXPECT_EQ(change.second.words[4], 6);
-    EXPECT_FALSE(history.RecordedDetailChanges()[1].hasFirst);
+    EXPECT_EQ(RecordedDetailChanges(history)[1].first.words[0], 0) << "a filler is created as zeros";
 }

@@ -1,4 +1,4 @@
-#include "velmar/util/percussion_transpose_info.h"
+#include "stv/maps/percussion_transpose_info.h"
 
 void InitPercussionNoteKey(PercussionNoteKey* key)
 {

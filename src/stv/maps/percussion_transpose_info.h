@@ -1,9 +1,7 @@
 // The percussion transposition mapping: which percussion note key becomes
 // which. A key is a MIDI key byte and a 16-bit percussion note type: {K, 0}
-// stands for MIDI key K, {255, T} for note type T.
-//
-// Kept here, beside the transposition options that own a mapping, until the
-// percussion maps have their own home.
+// stands for MIDI key K, {255, T} for note type T. The transposition options
+// of a region edit own one mapping.
 #pragma once
 
 #include <compare>

@@ -1,0 +1,37 @@
+// SRCSTAFFINFO: what a paste knows about one staff of the clip: its notation
+// style and the definitions that travel with it (the fret instrument of a
+// tablature staff, the percussion staff data and map of a percussion staff).
+// The paste keeps one per clip staff in a process-wide STVLIST, which moves
+// them as bytes: every member is byte-movable.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/maps/percussion_map.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/db/record_keys.h"
+
+// Notation styles as the clip's staff packets give them.
+enum : int32_t {
+    kNotationStyleStandard = 1,
+    kNotationStylePercussion = 2,
+    kNotationStyleNoteShapes = 3,
+    kNotationStyleTablature = 4,
+};
+
+class SRCSTAFFINFO {
+public:
+    // Standard notation, the default fret instrument, zero drum data and an
+    // empty map.
+    SRCSTAFFINFO();
+    // Each member through its own copy.
+    SRCSTAFFINFO(const SRCSTAFFINFO& other);
+    SRCSTAFFINFO& operator=(const SRCSTAFFINFO& other);
+    // Destroys the map's note list, then the fret instrument's strings.
+    ~SRCSTAFFINFO();
+
+    int32_t notationStyle = kNotationStyleStandard;
+    FretInstrument fretInstrument;
+    OTHERBLOCK drumStaff = {};  // the percussion staff record's 12 bytes
+    PercussionMap percussionMap;
+};

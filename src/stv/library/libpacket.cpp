@@ -1,0 +1,3 @@
+#include "stv/library/libpacket.h"
+
+LIBPACKET::~LIBPACKET() = default;

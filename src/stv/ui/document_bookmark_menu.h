@@ -1,0 +1,38 @@
+// The bookmark menu of one document: its bookmarks sorted by name and the
+// popup menu built from them. A copy takes the bookmarks but never the menu,
+// so two rows never destroy the same menu.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+#include "velmar/util/stvlist.h"
+#include "velmar/util/tutorix/char_string.h"
+
+struct BookmarkSortInfo {
+    int16_t bookmarkId = 0;
+    Tutorix::CharString name;
+};
+
+class DocumentBookmarkMenu {
+public:
+    DocumentBookmarkMenu() = default;
+    DocumentBookmarkMenu(const DocumentBookmarkMenu& other);
+    DocumentBookmarkMenu& operator=(const DocumentBookmarkMenu& other);
+    ~DocumentBookmarkMenu();
+
+    // Destroys the menu and empties the list.
+    void Close();
+
+    STVLIST<BookmarkSortInfo>& GetBookmarks() { return bookmarks; }
+    const STVLIST<BookmarkSortInfo>& GetBookmarks() const { return bookmarks; }
+    HMENU GetMenu() const { return menu; }
+    // Takes ownership of a menu built from the bookmarks.
+    void SetMenu(HMENU newMenu);
+
+private:
+    void DestroyOwnMenu();
+
+    STVLIST<BookmarkSortInfo> bookmarks;
+    HMENU menu = nullptr;
+};

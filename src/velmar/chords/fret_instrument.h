@@ -1,0 +1,80 @@
+// FretInstrument: a fretted instrument of the document (other record 149):
+// its strings with their open-string keys, its frets, a name and, for a
+// diatonic instrument, which semitone positions carry a fret. An object is a
+// working copy: its id is 0 until it is loaded or saved, and copies never
+// carry the id.
+//
+// The fields of the record's five header incidences come first, as one
+// 60-byte block, so they can be read and written whole; then the string
+// list and the derived data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "velmar/util/stvlist.h"
+
+constexpr int32_t kFretInstrumentNameSize = 48;  // 47 characters and a terminator
+constexpr int32_t kMaxFretStrings = 24;
+constexpr int32_t kMaxFrets = 63;
+constexpr int32_t kFretInstrumentHeaderIncidences = 5;
+// Resource text of a new instrument's name.
+constexpr int kDefaultFretInstrumentNameId = 23022;
+
+#pragma pack(push, 1)
+
+// One string: the MIDI key of the open string, and a second byte that is
+// kept, copied and compared but never set. New strings are zero.
+struct SCStringData {
+    uint8_t key = 0;
+    uint8_t second = 0;
+
+    bool operator==(const SCStringData& other) const = default;
+};
+static_assert(sizeof(SCStringData) == 2);
+
+// Header incidences 0-4 of record 149.
+struct FretInstrumentRec {
+    uint16_t diatonicStepsLo = 0;  // bit k-1: a fret k semitones above the nut (k = 1..16)
+    uint16_t diatonicStepsHi = 0;  // bit k-17 (k = 17..32)
+    uint16_t noOfFrets = 0;        // 0..63
+    uint16_t noOfStrings = 0;      // 1..24
+    int16_t rapidClef = 0;
+    int16_t reserved = 0;          // always stored as 0
+    char name[kFretInstrumentNameSize] = {};
+};
+static_assert(sizeof(FretInstrumentRec) == 60);
+static_assert(offsetof(FretInstrumentRec, name) == 12);
+
+#pragma pack(pop)
+
+class FretInstrument {
+public:
+    // The default instrument: six strings tuned E4 B3 G3 D3 A2 E2, 20 frets,
+    // chromatic, named by the resource text (empty, with the overflow
+    // reported, when that does not fit); id 0.
+    FretInstrument();
+    // Words 0-4 (the reserved word becomes 0), the name, the strings and the
+    // incidence counts; id 0 and the fret table invalid.
+    FretInstrument(const FretInstrument& other);
+    // The same copy onto this instrument; nothing for itself.
+    FretInstrument& operator=(const FretInstrument& other);
+    ~FretInstrument() = default;
+
+    // Destroys the string list (the instrument then has no strings).
+    void ReleaseStrings();
+
+    // Record incidences that s strings take: six strings per incidence.
+    static int16_t StringIncidencesFor(int32_t strings);
+
+    FretInstrumentRec rec;
+    STVLIST<SCStringData> strings;
+    uint16_t id = 0;
+    int16_t headerIncidences = kFretInstrumentHeaderIncidences;
+    int16_t stringIncidences = 0;
+    uint8_t fretTableValid = 0;
+    int16_t fretTable[kMaxFrets] = {};  // semitones of frets 1..63 of a diatonic instrument
+
+private:
+    void CopyFrom(const FretInstrument& other);
+};

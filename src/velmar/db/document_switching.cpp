@@ -1,0 +1,121 @@
+#include "velmar/db/document_switching.h"
+
+#include "stv/mixer/instrument_list_model.h"
+#include "stv/options/document_options.h"
+#include "stv/shell/current_music_view.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/util/current_selection.h"
+
+namespace {
+
+// No document current, nothing written anywhere: the live state and the
+// selection simply go.
+void DropCurrentDocument()
+{
+    CurrentDocumentNumber = 0;
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    ClearCurERegion();
+}
+
+}  // namespace
+
+int32_t LeaveCurrentDocument()
+{
+    const int16_t document = CurrentDocumentNumber;
+    if (document > 0) {
+        EDOCREC row;
+        if (!GetDocumentRecord(row, document))
+            return -1;
+        row.dirtyState = CurrentDocumentDirtyState;
+        // As stored: the selection comes back in the part it was made in.
+        GetCurERegion(&row.savedSelection, true);
+        row.selectionPartId = GetCurERegionPartID();
+        SetDocumentRecord(row, document);
+        // Only a document with a title has had its options loaded from its
+        // records; an empty row has nothing to give back.
+        if (row.title[0] != '\0')
+            SaveDocumentOptions();
+    }
+    DropCurrentDocument();
+    return document;
+}
+
+int32_t SetCurrentDocument(int16_t document)
+{
+    if (document == CurrentDocumentNumber)
+        return document;
+    const int32_t previous = LeaveCurrentDocument();
+    if (previous < 0)
+        return previous;
+    if (document != 0) {
+        EDOCREC row;
+        if (!GetDocumentRecord(row, document))
+            return kDocumentRowUnreadable;
+        CurrentDocumentDirtyState = row.dirtyState;
+        CurrentDocumentNumber = document;
+        SetCurERegionForPart(row.savedSelection, row.selectionPartId);
+        LoadDocumentOptions();
+        GetInstrumentListModel().Rebuild(0);
+    }
+    PlaybackDataChanged(1, 0);
+    return previous;
+}
+
+int32_t NewDocument()
+{
+    const int32_t previous = LeaveCurrentDocument();
+    if (previous < 0)
+        return previous;
+    const int16_t document = AllocateDocument();
+    if (document == 0) {
+        SetCurrentDocument(int16_t(previous));
+        return 0;
+    }
+    SetCurrentDocument(document);
+    return document;
+}
+
+int32_t CloseDocument(int16_t document)
+{
+    DocumentBookmarkMenu* menu = GetDocumentBookmarkMenu(document);
+    if (!menu)
+        return 0;
+    menu->Close();
+    const int16_t previous = CurrentDocumentNumber;
+    if (SetCurrentDocument(document) < 0)
+        return 0;
+    ClearDocumentRecords(document);
+    FreeDocumentRecord(document);
+    // The row is free now: leaving through SetCurrentDocument would write the
+    // closed document's live state and selection back into it.
+    DropCurrentDocument();
+    if (previous != document && previous > 0)
+        SetCurrentDocument(previous);
+    else
+        PlaybackDataChanged(1, 0);
+    DropDocumentFontCache(document);
+    return 0;
+}
+
+void SetCurrentPartID(int16_t partId, bool updateView)
+{
+    int16_t staff = 0;
+    int16_t measure = 0;
+    if (updateView && !IsCurERegionEmpty()) {
+        EREGION selection;
+        GetCurERegion(&selection, false);
+        staff = GetInstFromSlot(selection.GetIUList(), selection.GetStartSlot());
+        measure = selection.GetStartMeas();
+    }
+    CurrentPartID = uint16_t(partId);
+    LoadPartViewSettings();
+    if (updateView) {
+        if (CStavioView* view = GetCurrentMusicView())
+            SetViewPart(view, partId, staff, measure);
+        RefreshActiveChildFrame();
+    }
+}

@@ -1,0 +1,269 @@
+#include "velmar/db/document_table.h"
+
+#include <strings.h>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "stv/shell/current_music_view.h"
+
+namespace {
+
+// The table starts with its placeholder row, as after PushDocumentTableCount
+// at start-up.
+STVLIST<DocumentTableRow>& Table()
+{
+    static STVLIST<DocumentTableRow>* table = [] {
+        auto* made = new STVLIST<DocumentTableRow>();
+        made->SetCount(1);
+        return made;
+    }();
+    return *table;
+}
+
+int32_t rememberedRowCount = 1;
+uint32_t (*documentFileVersionQuery)() = nullptr;
+
+bool InRange(int16_t document)
+{
+    return document > 0 && document < Table().GetCount();
+}
+
+DocumentTableRow& Row(int16_t document)
+{
+    return Table().GetItems()[document];
+}
+
+// The row of the current document; null when none is current or it is out
+// of range.
+DocumentTableRow* CurrentRow()
+{
+    return InRange(CurrentDocumentNumber) ? &Row(CurrentDocumentNumber) : nullptr;
+}
+
+// The undo history keeps its levels and trimmed marks in the rows, and
+// reaches the current document's history through the document list.
+void InstallUndoDocumentServices()
+{
+    static const UndoDocumentServices services = {
+        [](int16_t document) { return uint32_t(GetDocumentUndoLevel(document)); },
+        [](int16_t document, uint32_t level) { SetDocumentUndoLevel(document, int32_t(level)); },
+        [](int16_t document) {
+            if (InRange(document))
+                Row(document).historyTrimmed = 1;
+        },
+        []() -> UndoTransactionList* {
+            eDocRec* doc = GetDocumentList().ReachCurrentDocRec();
+            return doc ? &doc->GetUndoTransactionList() : nullptr;
+        },
+        nullptr,
+    };
+    SetUndoDocumentServices(&services);
+}
+
+}  // namespace
+
+int16_t AllocateDocument()
+{
+    STVLIST<DocumentTableRow>& table = Table();
+    if (table.GetCount() >= INT16_MAX)
+        return 0;
+    DocumentTableRow row;
+    row.inUse = 1;
+    const int32_t index = table.Add(row);
+    if (index < 0)
+        return 0;
+    // A new row always starts in the score; done here and not in a row copy,
+    // so copies made elsewhere never switch parts behind their caller's back.
+    SetCurrentPartID(0, false);
+    return int16_t(index);
+}
+
+bool FreeDocumentRecord(int16_t document)
+{
+    if (!InRange(document))
+        return false;
+    DocumentTableRow& row = Row(document);
+    row.~DocumentTableRow();
+    new (&row) DocumentTableRow();
+    return true;
+}
+
+bool GetDocumentRecord(EDOCREC& row, int16_t document)
+{
+    if (!InRange(document)) {
+        row = EDOCREC();
+        return false;
+    }
+    row = static_cast<const EDOCREC&>(Row(document));
+    if (document == CurrentDocumentNumber)
+        row.dirtyState = CurrentDocumentDirtyState;
+    return true;
+}
+
+void SetDocumentRecord(const EDOCREC& row, int16_t document)
+{
+    if (!InRange(document))
+        return;
+    static_cast<EDOCREC&>(Row(document)) = row;
+    if (document == CurrentDocumentNumber)
+        CurrentDocumentDirtyState = row.dirtyState;
+}
+
+DocumentBookmarkMenu* GetDocumentBookmarkMenu(int16_t document)
+{
+    return InRange(document) ? &Row(document).bookmarkMenu : nullptr;
+}
+
+int32_t CountDocuments(bool openOnly)
+{
+    const STVLIST<DocumentTableRow>& table = Table();
+    if (!openOnly)
+        return table.GetCount();
+    int32_t open = 0;
+    for (int32_t i = 1; i < table.GetCount(); ++i)
+        open += table.GetItems()[i].inUse ? 1 : 0;
+    return open;
+}
+
+int16_t GetNextDocument(int16_t document)
+{
+    const STVLIST<DocumentTableRow>& table = Table();
+    if (document < 0 || document >= table.GetCount())
+        return 0;
+    for (int32_t i = document + 1; i < table.GetCount(); ++i) {
+        if (table.GetItems()[i].inUse)
+            return int16_t(i);
+    }
+    return 0;
+}
+
+int16_t FindDocumentByFile(const VELMARFILE& file)
+{
+    const STVLIST<DocumentTableRow>& table = Table();
+    for (int32_t i = 1; i < table.GetCount(); ++i) {
+        const DocumentTableRow& row = table.GetItems()[i];
+        if (row.inUse && strcasecmp(row.file.GetPath(), file.GetPath()) == 0)
+            return int16_t(i);
+    }
+    return 0;
+}
+
+int16_t FindDocumentByState(uint8_t state)
+{
+    const STVLIST<DocumentTableRow>& table = Table();
+    for (int32_t i = 1; i < table.GetCount(); ++i) {
+        if (table.GetItems()[i].inUse == state)
+            return int16_t(i);
+    }
+    return 0;
+}
+
+int32_t CountOtherCleanDocuments(bool close)
+{
+    int32_t clean = 0;
+    // Closing a document may free rows, never add any; each row is read afresh.
+    for (int32_t i = 1; i < Table().GetCount(); ++i) {
+        const DocumentTableRow& row = Table().GetItems()[i];
+        if (!row.inUse || i == CurrentDocumentNumber || row.dirtyState != kDocumentUnchanged)
+            continue;
+        ++clean;
+        if (close)
+            CloseDocumentByNumber(int16_t(i));
+    }
+    return clean;
+}
+
+void PushDocumentTableCount()
+{
+    STVLIST<DocumentTableRow>& table = Table();
+    table.SetCount(0);
+    table.SetCount(rememberedRowCount);
+    InstallUndoDocumentServices();
+}
+
+void PopDocumentTableCount()
+{
+    STVLIST<DocumentTableRow>& table = Table();
+    rememberedRowCount = table.GetCount();
+    table.SetCount(0);
+}
+
+void ResetDocumentTable()
+{
+    CurrentDocumentNumber = 0;
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    rememberedRowCount = 1;
+    PushDocumentTableCount();
+}
+
+void SetDocumentDirty(int16_t document, int32_t state)
+{
+    if (document == CurrentDocumentNumber && document > 0) {
+        CurrentDocumentDirtyState = state;
+        return;
+    }
+    if (InRange(document))
+        Row(document).dirtyState = state;
+}
+
+int32_t GetDocumentDirty(int16_t document)
+{
+    if (document == CurrentDocumentNumber && document > 0)
+        return CurrentDocumentDirtyState;
+    return InRange(document) ? Row(document).dirtyState : 0;
+}
+
+int32_t GetUndoLevel()
+{
+    return GetDocumentUndoLevel(CurrentDocumentNumber);
+}
+
+int32_t GetDocumentUndoLevel(int16_t document)
+{
+    return InRange(document) ? Row(document).undoLevel : 0;
+}
+
+void SetUndoLevel(int32_t level)
+{
+    SetDocumentUndoLevel(CurrentDocumentNumber, level);
+}
+
+void SetDocumentUndoLevel(int16_t document, int32_t level)
+{
+    if (InRange(document))
+        Row(document).undoLevel = level;
+}
+
+bool GetUndoHistoryTrimmed()
+{
+    const DocumentTableRow* row = CurrentRow();
+    return row && row->historyTrimmed != 0;
+}
+
+void SetUndoHistoryTrimmed()
+{
+    if (DocumentTableRow* row = CurrentRow())
+        row->historyTrimmed = 1;
+}
+
+bool IsScoreFileType(int32_t fileKind)
+{
+    return fileKind == 1 || fileKind == 11 || fileKind == 29 || fileKind == 30;
+}
+
+void SetDocumentFileVersionQuery(uint32_t (*query)())
+{
+    documentFileVersionQuery = query;
+}
+
+bool IsDocumentFileOlderThanCurrent(int16_t document)
+{
+    EDOCREC row;
+    GetDocumentRecord(row, document);
+    if (row.file.fileKind == 11 || row.file.fileKind == 12)
+        return true;
+    const uint32_t version = documentFileVersionQuery ? documentFileVersionQuery() : 0;
+    return version < kCurrentDocumentFileVersion;
+}

@@ -1,0 +1,106 @@
+// The document table: one row of bookkeeping per document number (its file,
+// title, dirty state, undo levels, the selection it had when it was last
+// current and its bookmark menu). Row 0 is a placeholder; a closed document's
+// row stays as a free row, so a number is never given out twice in a run.
+//
+// A number is in range when 0 < number < the table's row count. UI thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/ui/document_bookmark_menu.h"
+#include "stv/vihost/document_vi_presets.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/velmarfile.h"
+
+constexpr int32_t kDocumentTitleSize = 260;
+
+// The bookkeeping of one document. Copying copies every field and nothing
+// else: it never touches the current part (a temporary copy must not switch
+// parts); the code that allocates a document switches explicitly.
+struct EDOCREC {
+    int32_t dirtyState = 0;           // 0 matches its file, 2 changed
+    VELMARFILE file;                  // the file it was read from; fileKind set by the opener
+    uint8_t inUse = 0;                // 1 while the row holds an open document
+    int32_t undoLevel = 0;            // the undo transaction the document is at
+    int32_t savedUndoLevel = 0;       // the undo level at which it matches its file
+    uint8_t historyTrimmed = 0;       // the undo history dropped its oldest transactions
+    EREGION savedSelection;           // stored when the document stops being current
+    int16_t selectionPartId = 0;      // the part that selection belongs to
+    int16_t untitledNumber = 0;       // number in the made-up title; 0 with a file of its own
+    char title[kDocumentTitleSize] = {};
+    uint8_t fontRefreshPending = 0;   // read by the view when it becomes active
+    uint8_t fontSetupPending = 0;
+    DocumentVIPresets viPresets;      // the default set in a new row
+};
+
+// A whole row: the bookkeeping followed by the document's bookmark menu. A
+// copied row has the bookmarks but no menu.
+struct DocumentTableRow : EDOCREC {
+    DocumentBookmarkMenu bookmarkMenu;
+};
+
+// Documents.
+// Appends a default row in use; answers its number (the old row count), 0
+// when the table cannot grow.
+int16_t AllocateDocument();
+// In range: the row becomes a free default row with an empty bookmark menu;
+// true. Otherwise false.
+bool FreeDocumentRecord(int16_t document);
+// In range: copies the row out, with the live dirty state for the current
+// document; true. Otherwise `row` becomes a default row and the answer is false.
+bool GetDocumentRecord(EDOCREC& row, int16_t document);
+// In range: copies the row in; for the current document the live dirty state
+// becomes the row's. Otherwise nothing.
+void SetDocumentRecord(const EDOCREC& row, int16_t document);
+// Null out of range.
+DocumentBookmarkMenu* GetDocumentBookmarkMenu(int16_t document);
+// Open only: the rows in use; otherwise the row count, placeholder included.
+int32_t CountDocuments(bool openOnly);
+// The first row above `document` in use (0 = from the start); 0 at the end,
+// for a negative number or one at or beyond the row count.
+int16_t GetNextDocument(int16_t document);
+// The first row in use whose file path equals the file's, ignoring case; 0
+// when none.
+int16_t FindDocumentByFile(const VELMARFILE& file);
+// The first row from 1 whose in-use byte equals `state`; 0 when none.
+int16_t FindDocumentByState(uint8_t state);
+// The rows in use, other than the current document, whose stored dirty state
+// is 0; with `close` each of them is closed as it is counted.
+int32_t CountOtherCleanDocuments(bool close);
+// Empties the table and grows it to the remembered row count (1 at start),
+// and gives the undo history the levels and marks of the rows.
+void PushDocumentTableCount();
+// Remembers the row count and empties the table.
+void PopDocumentTableCount();
+
+// Dirty state: the live value for the current document, the row's for any
+// other (nothing, or 0, out of range). Any value is stored unchanged.
+void SetDocumentDirty(int16_t document, int32_t state);
+int32_t GetDocumentDirty(int16_t document);
+
+// Undo levels, kept in the rows.
+int32_t GetUndoLevel();
+int32_t GetDocumentUndoLevel(int16_t document);
+void SetUndoLevel(int32_t level);
+void SetDocumentUndoLevel(int16_t document, int32_t level);
+// The current document's history-trimmed flag; false without one.
+bool GetUndoHistoryTrimmed();
+void SetUndoHistoryTrimmed();
+
+// File kinds and versions.
+// True for the score kinds 1, 11, 29 and 30.
+bool IsScoreFileType(int32_t fileKind);
+// Kinds 11 and 12: true. Others: the current document's file header version is
+// below the current version.
+bool IsDocumentFileOlderThanCurrent(int16_t document);
+
+// The version word of the current document's file header record comes from
+// the document-file code, which installs the query; until then it reads as 0.
+constexpr uint32_t kCurrentDocumentFileVersion = 0x1000021E;
+void SetDocumentFileVersionQuery(uint32_t (*query)());
+
+// Back to the state at program start: row 0 only, remembered count 1, no
+// document current. Start-up and tests use it.
+void ResetDocumentTable();

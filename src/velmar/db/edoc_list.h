@@ -1,0 +1,147 @@
+// The document list: element n owns the record store of document n (element 0
+// is never used). The rest of the system reaches the current document's
+// records only through the current-document forms here: each answers its
+// failure value when the current number is below 1, not below the list's
+// count, or names no record store. The creating forms first grow the list
+// with empty stores up to the current number. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/db/database_object.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_rec.h"
+#include "velmar/db/stv_smart_ptr.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/util/stvlist.h"
+
+class DetailIncidentBlock;
+class DetailRecMgr;
+class MeasSpecListMgr;
+class OtherCmperImage;
+class OtherRecClassicMgr;
+class OtherRecMgr;
+struct DetailRecPre2007;
+struct NEWENTRY;
+struct OtherSearchRecord;
+
+class eDocList : public STVLIST<StvStrictSmartPtr<eDocRec>>, public eDatabaseObject {
+public:
+    eDocList() = default;
+    eDocList(const eDocList&) = delete;
+    eDocList& operator=(const eDocList&) = delete;
+    ~eDocList() override = default;
+
+    // Record stores.
+    // The store of a document; null when 0 >= document or document >= count.
+    eDocRec* GetDocRec(int16_t document) const;
+    // The current document's store; null without a usable current document.
+    eDocRec* GetCurrentDocRec() const;
+    // The same, first growing the list to current + 1 stores when the current
+    // number lies beyond it; null when no document is current.
+    eDocRec* ReachCurrentDocRec();
+    // Grows the list to document + 1 stores; false for a number below 1 or
+    // without memory. Never shrinks.
+    bool GrowToDocument(int16_t document);
+    // The current document's undo history; null without a usable one.
+    UndoTransactionList* GetCurrentUndoList() const;
+    // Empties all members of the document's store; nothing out of range.
+    void ClearDocument(int16_t document);
+
+    // Other records of the current document.
+    int16_t FindOtherRecordFrom(OtherSearchRecord& search, int16_t incident);  // -1
+    bool NextOtherRecord(OtherCmperImage& image);                             // false
+    int16_t NextUsedOtherTag(int16_t tag) const;                              // 0
+    int16_t PreviousUsedOtherTag(int16_t tag) const;                          // 0
+    int32_t CountOtherRecords() const;                                        // 0
+    // Creating lookups: null for a current number of 0 or below; a number
+    // beyond the list grows it first.
+    OtherRecMgr* GetOtherRecMgr(int16_t tag);
+    OtherRecClassicMgr* GetOtherClassicMgr(int16_t tag);
+    MeasSpecListMgr* GetMeasSpecListMgr();
+    OtherRecMgr* FindOtherRecMgr(int16_t tag) const;
+    OtherRecClassicMgr* FindOtherClassicMgr(int16_t tag) const;
+    MeasSpecListMgr* FindMeasSpecListMgr() const;
+
+    // Detail records of the current document.
+    // A current number beyond the list grows the list and answers null.
+    DetailRecMgr* CurrentDetailRecMgr(uint16_t tag);
+    DetailRecMgr* FindCurrentDetailRecMgr(uint16_t tag) const;
+    int16_t CurrentLoadNextDetailRecord(DetailRecPre2007& record, int16_t incident) const;  // -1
+    bool CurrentExportNextDetailPair(DetailIncidentBlock& block) const;                    // false
+    uint16_t CurrentNextUsedDetailTag(uint16_t tag) const;                                 // 0
+    uint16_t CurrentPreviousUsedDetailTag(uint16_t tag) const;                             // 0
+    int32_t CurrentCountDetailRecords() const;                                             // 0
+
+    // Entries of the current document, recorded in its undo history. The
+    // creating forms (CreateEntry, GetOrCreateEntry, StoreEntry, SaveEntry,
+    // SaveEntryBlock, AddLegacyBlock, RebuildFromLegacyBlocks) grow the list
+    // when the current number lies beyond it and then answer 0 or do nothing.
+    int32_t CreateEntry();
+    int32_t GetOrCreateEntry(int32_t entryNumber);
+    int32_t StoreEntry(int32_t entryNumber, ENTRYREC* record);
+    bool SaveEntry(const ENTRYREC* record);
+    bool DeleteEntry(int32_t entryNumber);
+    bool LoadEntry(int32_t entryNumber, ENTRYREC* record) const;
+    bool EntryExists(int32_t entryNumber) const;
+    int32_t GetNextEntryNumber(int32_t entryNumber) const;
+    int32_t GetPreviousEntryNumber(int32_t entryNumber) const;
+    bool SaveEntryBlock(const NEWENTRY* cursor);
+    bool NextEntryBlock(NEWENTRY* cursor) const;
+    bool AddLegacyBlock(int32_t blockIndex, const void* block);
+    bool RebuildFromLegacyBlocks();
+    int32_t CountEntryRecords() const;
+
+    // Sums over every held store.
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override;
+    int32_t CountRecords() const override;
+    int32_t GetUnusedMemory() const override;
+
+private:
+    // Grows to the current number when it lies beyond the list; true when
+    // the list had to grow (a creating entry form then answers its failure).
+    bool GrowForCurrent();
+
+    // ---- Undo of the current document (defined in edoc_list_undo.cpp) ----
+    // Each forwards to the current document's undo history, or to that of the
+    // document given, and answers 0, false or nothing without one
+    // (IsUndoTransactionEmpty answers true).
+public:
+    bool ClearAllUndoHistories();
+    uint32_t BeginUndoTransaction(int32_t undoId, int32_t toolId, const void* data, int16_t length,
+                                  const char* name);
+    bool EndUndoTransaction(uint8_t keepWhenEmpty, uint8_t unused);
+    bool CancelUndoTransaction();
+    // Undo and redo also set the document's undo level and dirty state.
+    bool UndoLastTransaction();
+    bool RedoNextTransaction();
+    uint32_t GetNextUndoTransactionNumber(uint32_t number, uint8_t includeHidden) const;
+    uint32_t GetPreviousUndoTransactionNumber(uint32_t number, uint8_t includeHidden) const;
+    uint32_t GetLastUndoTransactionNumber() const;
+    bool MergeUndoTransactions(uint32_t first, uint32_t last, int32_t undoId);
+    bool MergeUndoTransactionsInto(uint32_t target, uint32_t first, uint32_t last, int32_t undoId);
+    int32_t CountUndoTransactionsUpTo(int16_t document, uint32_t number) const;
+    int32_t CountCurrentUndoChanges() const;
+    bool DeleteUndoTransactions(int16_t document, uint32_t first, uint32_t last);
+    uint32_t BeginImplicitUndoTransaction();
+    void EndImplicitUndoTransaction(uint32_t number);
+    bool IsUndoTransactionEmpty(uint32_t number) const;
+    void AddSpecialEdit(const SpecialEditUndoRecord& edit);
+    // The open transaction of the current document, else the one at its undo
+    // level, with the level at which the document was last saved.
+    bool GetCurrentUndoTransactionInfo(DocUndoInfo& info) const;
+};
+
+// The program's document list.
+eDocList& GetDocumentList();
+
+// ClearDocument of the program's list, for a document or the current one
+// (the document loaders empty the current document before reading a file).
+void ClearDocumentRecords(int16_t document);
+void ClearCurrentDocumentRecords();
+
+// Memory statistics of every document (the developer menu shows them).
+int32_t GetAllDocumentsMemorySize();
+int32_t CountAllDocumentObjects();
+int32_t GetAllDocumentsUnusedMemory();

@@ -1,0 +1,255 @@
+#include "velmar/db/record_access_other.h"
+
+#include <cstring>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/other_rec_mgr.h"
+
+namespace {
+
+int16_t CurrentPart()
+{
+    return int16_t(CurrentPartID);
+}
+
+OtherRecKey KeyAt(uint16_t tag, uint16_t cmper, int16_t incident)
+{
+    return OtherRecKey(tag, cmper, CurrentPart(), incident);
+}
+
+const OTHERBLOCK* Records(const void* records)
+{
+    return static_cast<const OTHERBLOCK*>(records);
+}
+
+void ZeroRecords(void* out, int32_t count)
+{
+    if (out && count > 0)
+        std::memset(out, 0, size_t(count) * kOtherRecordSize);
+}
+
+// Deletes every incident of each cmper a key walk over the tag finds.
+template <typename Step>
+bool DeleteWalkedCmpers(uint16_t tag, Step step)
+{
+    OtherRecKey key;
+    key.incident = kIncidentAfterLast;
+    bool found = step(key);
+    while (found) {
+        DeleteOtherRecords(tag, key.cmp1, 0, kIncidentAfterLast);
+        key.incident = kIncidentAfterLast;  // go on with the next cmper
+        found = step(key);
+    }
+    return found;
+}
+
+}  // namespace
+
+OtherRecMgr* GetOtherRecMgr(uint16_t tag)
+{
+    return GetDocumentList().GetOtherRecMgr(int16_t(tag));
+}
+
+OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
+{
+    return GetDocumentList().GetOtherClassicMgr(int16_t(tag));
+}
+
+bool LoadOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, void* out, int16_t* count)
+{
+    OTHERBLOCK scratch;
+    OTHERBLOCK* target = out ? static_cast<OTHERBLOCK*>(out) : &scratch;
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr) {
+        ZeroRecords(target, 1);
+        return false;
+    }
+    return mgr->Load(cmper, CurrentPart(), incident, target, count);
+}
+
+bool LoadOtherRecordByKey(const OtherRecKey& key, void* out, int16_t* count)
+{
+    return LoadOtherRecord(key.tag, key.cmp1, key.incident, out, count);
+}
+
+int16_t LoadOtherRecords(uint16_t tag, uint16_t cmper, int16_t first, int16_t count, void* out, int16_t* total)
+{
+    if (!out)
+        return 0;
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr) {
+        ZeroRecords(out, count);
+        return 0;
+    }
+    return mgr->LoadMultiple(cmper, CurrentPart(), first, count, static_cast<OTHERBLOCK*>(out), total);
+}
+
+void LoadAllOtherRecords(uint16_t tag, uint16_t cmper, STVLIST<OTHERBLOCK>& out)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr) {
+        out.SetCount(0);
+        return;
+    }
+    mgr->LoadAll(cmper, CurrentPart(), out);
+}
+
+int16_t CreateOtherRecord(uint16_t tag, uint16_t cmper, const void* record)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return -1;
+    return mgr->Insert(KeyAt(tag, cmper, kIncidentBeforeFirst), Records(record), mgr->GetUndoList());
+}
+
+int16_t CreateOtherRecords(uint16_t tag, uint16_t cmper, int16_t count, const void* records)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return -1;
+    return mgr->InsertMultiple(KeyAt(tag, cmper, kIncidentBeforeFirst), count, Records(records),
+                               mgr->GetUndoList());
+}
+
+bool InsertOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const void* record)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return false;
+    return mgr->Insert(KeyAt(tag, cmper, incident), Records(record), mgr->GetUndoList()) >= 0;
+}
+
+bool InsertOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count, const void* records)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return false;
+    return mgr->InsertMultiple(KeyAt(tag, cmper, incident), count, Records(records), mgr->GetUndoList()) >= 0;
+}
+
+bool SaveOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const void* record)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return false;
+    mgr->Save(KeyAt(tag, cmper, incident), Records(record), mgr->GetUndoList());
+    return true;
+}
+
+bool SaveOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count, const void* records)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr)
+        return false;
+    mgr->SaveMultiple(KeyAt(tag, cmper, incident), count, Records(records), mgr->GetUndoList());
+    return true;
+}
+
+bool DeleteOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->Delete(KeyAt(tag, cmper, incident), mgr->GetUndoList()) : false;
+}
+
+bool DeleteOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->DeleteMultiple(KeyAt(tag, cmper, incident), count, mgr->GetUndoList()) : false;
+}
+
+bool OtherRecordExists(uint16_t tag, uint16_t cmper, int16_t incident)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->Exists(cmper, CurrentPart(), incident) : false;
+}
+
+int16_t CountOtherIncidents(uint16_t tag, uint16_t cmper)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->CountIncidents(cmper, CurrentPart()) : int16_t(0);
+}
+
+int32_t CountOtherCmpers(uint16_t tag, uint16_t first, bool consecutiveOnly)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->CountCmpers(first, consecutiveOnly) : 0;
+}
+
+bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    if (!mgr || !cmper)
+        return false;
+    return mgr->GetLastCmper(cmper);
+}
+
+bool CollectOtherCmpers(uint16_t tag, uint16_t first, uint16_t last, STVLIST<uint16_t>& out)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->CollectCmpers(first, last, out) : false;
+}
+
+uint16_t FindFreeOtherCmper(uint16_t tag, uint16_t from, uint16_t limit, bool afterRun)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->FindFreeCmper(from, limit, afterRun) : from;
+}
+
+bool CopyOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->CopyCmper(tag, from, to, CurrentPart(), mgr->GetUndoList()) : false;
+}
+
+bool MoveOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->MoveCmper(tag, from, to, CurrentPart(), mgr->GetUndoList()) : false;
+}
+
+int16_t CopyOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->CopyIncident(tag, from, incident, to, CurrentPart(), mgr->GetUndoList()) : int16_t(-1);
+}
+
+int16_t MoveOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    return mgr ? mgr->MoveIncident(tag, from, incident, to, CurrentPart(), mgr->GetUndoList()) : int16_t(-1);
+}
+
+bool DeleteAllOtherRecordsOfTag(uint16_t tag)
+{
+    if (!GetOtherClassicMgr(tag))
+        return false;
+    return DeleteWalkedCmpers(tag, [tag](OtherRecKey& key) { return key.Next(tag); });
+}
+
+bool DeleteAllOtherRecordsOfCmper(uint16_t tag, uint16_t cmperFilter)
+{
+    if (!GetOtherClassicMgr(tag))
+        return false;
+    return DeleteWalkedCmpers(tag, [tag, cmperFilter](OtherRecKey& key) { return key.NextFor(tag, cmperFilter); });
+}
+
+int16_t FindNextOtherAcrossTags(OtherSearchRecord& search, int16_t incident)
+{
+    return GetDocumentList().FindOtherRecordFrom(search, incident);
+}
+
+bool NextOtherAcrossTags(OtherCmperImage& image)
+{
+    return GetDocumentList().NextOtherRecord(image);
+}
+
+uint16_t NextUsedOtherTag(uint16_t tag)
+{
+    return uint16_t(GetDocumentList().NextUsedOtherTag(int16_t(tag)));
+}
+
+uint16_t PreviousUsedOtherTag(uint16_t tag)
+{
+    return uint16_t(GetDocumentList().PreviousUsedOtherTag(int16_t(tag)));
+}

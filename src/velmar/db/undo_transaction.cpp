@@ -1,0 +1,177 @@
+#include "velmar/db/undo_transaction.h"
+
+#include <cstring>
+
+#include "velmar/db/undo_apply_target.h"
+
+bool IsHiddenUndoId(int32_t undoId)
+{
+    return undoId == 5279 || undoId == 5399 || undoId == kImplicitUndoId || undoId == 5709 || undoId == 5714;
+}
+
+void DocUndoInfo::FreeData()
+{
+    delete[] data;
+    data = nullptr;
+    dataLength = 0;
+}
+
+UndoTransaction::UndoTransaction(const UndoTransaction& other)
+    : eDatabaseObject(),
+      otherImages(other.otherImages),
+      detailImages(other.detailImages),
+      entryImages(other.entryImages),
+      graphicImages(other.graphicImages),
+      presetImages(other.presetImages),
+      textImages(other.textImages),
+      specialEdits(other.specialEdits),
+      name(other.name),
+      number(other.number),
+      undoId(other.undoId),
+      toolId(other.toolId)
+{
+    CopyData(other.data, other.dataLength);
+}
+
+UndoTransaction& UndoTransaction::operator=(const UndoTransaction& other)
+{
+    if (this == &other)
+        return *this;
+    otherImages = other.otherImages;
+    detailImages = other.detailImages;
+    entryImages = other.entryImages;
+    graphicImages = other.graphicImages;
+    presetImages = other.presetImages;
+    textImages = other.textImages;
+    specialEdits = other.specialEdits;
+    name = other.name;
+    number = other.number;
+    undoId = other.undoId;
+    toolId = other.toolId;
+    CopyData(other.data, other.dataLength);
+    return *this;
+}
+
+UndoTransaction::~UndoTransaction()
+{
+    delete[] data;
+}
+
+void UndoTransaction::CopyData(const void* block, int16_t length)
+{
+    delete[] data;
+    data = nullptr;
+    dataLength = 0;
+    if (!block || length <= 0)
+        return;
+    data = new (std::nothrow) unsigned char[size_t(length)];
+    if (!data)
+        return;
+    std::memcpy(data, block, size_t(length));
+    dataLength = length;
+}
+
+void UndoTransaction::SetDescription(uint32_t newNumber, int32_t newUndoId, int32_t newToolId, const void* block,
+                                     int16_t length, const char* newName)
+{
+    number = newNumber;
+    undoId = newUndoId;
+    toolId = newToolId;
+    name = newName ? newName : "";
+    CopyData(block, length);
+}
+
+void UndoTransaction::Finalize()
+{
+    otherImages.Finalize();
+    detailImages.Finalize();
+    entryImages.Finalize();
+    graphicImages.Finalize();
+    presetImages.Finalize();
+    textImages.Finalize();
+}
+
+void UndoTransaction::ApplyUndo(UndoApplyTarget* target, UndoTransactionList* history) const
+{
+    int32_t progress = 0;
+    if (target) {
+        otherImages.ApplyUndo(*target, history, &progress);
+        detailImages.ApplyUndo(*target, history, &progress);
+        entryImages.ApplyUndo(*target, &progress);
+        textImages.ApplyUndo(*target, &progress);
+        graphicImages.ApplyUndo(*target, &progress);
+        presetImages.ApplyUndo(*target, &progress);
+    }
+    specialEdits.ApplyUndo(target, &progress);
+}
+
+void UndoTransaction::ApplyRedo(UndoApplyTarget* target, UndoTransactionList* history) const
+{
+    int32_t progress = 0;
+    if (target) {
+        otherImages.ApplyRedo(*target, history, &progress);
+        detailImages.ApplyRedo(*target, history, &progress);
+        entryImages.ApplyRedo(*target, &progress);
+        textImages.ApplyRedo(*target, &progress);
+        graphicImages.ApplyRedo(*target, &progress);
+        presetImages.ApplyRedo(*target, &progress);
+    }
+    specialEdits.ApplyRedo(target, &progress);
+}
+
+void UndoTransaction::MergeFrom(const UndoTransaction& other)
+{
+    otherImages.MergeFrom(other.otherImages);
+    detailImages.MergeFrom(other.detailImages);
+    entryImages.MergeFrom(other.entryImages);
+    graphicImages.MergeFrom(other.graphicImages);
+    presetImages.MergeFrom(other.presetImages);
+    textImages.MergeFrom(other.textImages);
+    specialEdits.MergeFrom(other.specialEdits);
+}
+
+int32_t UndoTransaction::CountChanges() const
+{
+    return otherImages.CountChanges() + detailImages.CountChanges() + entryImages.CountChanges() + graphicImages.CountChanges() + presetImages.CountChanges() +
+           textImages.CountChanges() + specialEdits.GetCount();
+}
+
+void UndoTransaction::Describe(DocUndoInfo& info) const
+{
+    info.number = number;
+    info.undoId = undoId;
+    info.toolId = toolId;
+    info.FreeData();
+    if (data && dataLength > 0) {
+        info.data = new (std::nothrow) unsigned char[size_t(dataLength)];
+        if (info.data) {
+            std::memcpy(info.data, data, size_t(dataLength));
+            info.dataLength = dataLength;
+        }
+    }
+    info.name = name;
+}
+
+int32_t UndoTransaction::GetMemorySize() const
+{
+    return int32_t(sizeof(UndoTransaction)) + otherImages.GetMemorySize() + detailImages.GetMemorySize() +
+           entryImages.GetMemorySize() + graphicImages.GetMemorySize() + presetImages.GetMemorySize() + textImages.GetMemorySize() + specialEdits.GetMemorySize();
+}
+
+int32_t UndoTransaction::CountObjects() const
+{
+    return 1 + otherImages.CountObjects() + detailImages.CountObjects() + entryImages.CountObjects() + graphicImages.CountObjects() + presetImages.CountObjects() +
+           textImages.CountObjects() + specialEdits.CountObjects();
+}
+
+int32_t UndoTransaction::CountRecords() const
+{
+    return otherImages.CountRecords() + detailImages.CountRecords() + entryImages.CountRecords() + graphicImages.CountRecords() + presetImages.CountRecords() +
+           textImages.CountRecords() + specialEdits.CountRecords();
+}
+
+int32_t UndoTransaction::GetUnusedMemory() const
+{
+    return otherImages.GetUnusedMemory() + detailImages.GetUnusedMemory() + entryImages.GetUnusedMemory() + graphicImages.GetUnusedMemory() + presetImages.GetUnusedMemory() +
+           textImages.GetUnusedMemory() + specialEdits.GetUnusedMemory();
+}

@@ -1,0 +1,303 @@
+#include "velmar/entry/tentry.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <new>
+
+namespace {
+
+// A per-note buffer is one block: this head, then the items. The head keeps
+// the number of items the block was made for, which assignment needs to
+// decide whether the block can be reused.
+struct alignas(std::max_align_t) BufferHead {
+    int32_t count;
+};
+
+template <typename Item>
+BufferHead* HeadOf(Item* items)
+{
+    return reinterpret_cast<BufferHead*>(items) - 1;
+}
+
+template <typename Item>
+int32_t BufferCount(const Item* items)
+{
+    return items ? (reinterpret_cast<const BufferHead*>(items) - 1)->count : 0;
+}
+
+// n default items (n >= 1), or null when the heap refuses.
+template <typename Item>
+Item* NewBuffer(int32_t n)
+{
+    void* block = ::operator new(sizeof(BufferHead) + size_t(n) * sizeof(Item), std::nothrow);
+    if (!block)
+        return nullptr;
+    BufferHead* head = new (block) BufferHead{n};
+    Item* items = reinterpret_cast<Item*>(head + 1);
+    for (int32_t i = 0; i < n; ++i)
+        new (items + i) Item;
+    return items;
+}
+
+template <typename Item>
+void DeleteBuffer(Item*& items)
+{
+    if (!items)
+        return;
+    const int32_t n = BufferCount(items);
+    for (int32_t i = 0; i < n; ++i)
+        items[i].~Item();
+    ::operator delete(HeadOf(items));
+    items = nullptr;
+}
+
+// The first `needed` items of the source into the target, as far as the
+// source's block reaches; items past it keep their default.
+template <typename Item>
+void CopyItems(Item* target, const Item* source, int32_t needed)
+{
+    const int32_t n = std::min(needed, BufferCount(source));
+    for (int32_t i = 0; i < n; ++i)
+        target[i] = source[i];
+}
+
+// Copy construction of one buffer: a new block of `needed` items.
+template <typename Item>
+Item* CloneBuffer(const Item* source, int32_t needed)
+{
+    if (!source)
+        return nullptr;
+    Item* copy = NewBuffer<Item>(needed);
+    if (copy)
+        CopyItems(copy, source, needed);
+    return copy;
+}
+
+// Assignment of one buffer: follows the source, reusing the target's block
+// when it holds enough items.
+template <typename Item>
+void AssignBuffer(Item*& target, const Item* source, int32_t needed)
+{
+    if (!source) {
+        DeleteBuffer(target);
+        return;
+    }
+    if (BufferCount(target) < needed) {
+        DeleteBuffer(target);
+        target = NewBuffer<Item>(needed);
+        if (!target)
+            return;
+    }
+    CopyItems(target, source, needed);
+}
+
+DetailRecord20* NewAlterationRecord()
+{
+    auto* record = new (std::nothrow) DetailRecord20;
+    InitAlterationRecord(record);
+    return record;
+}
+
+// A copy of the record with its tenth word cleared; null for null.
+DetailRecord20* CloneAlterationRecord(const DetailRecord20* source)
+{
+    if (!source)
+        return nullptr;
+    auto* record = new (std::nothrow) DetailRecord20;
+    CopyRecord20ClearLast(record, source);
+    return record;
+}
+
+void AssignAlterationRecord(DetailRecord20*& target, const DetailRecord20* source)
+{
+    if (!source) {
+        delete target;
+        target = nullptr;
+    } else if (target) {
+        CopyRecord20ClearLast(target, source);
+    } else {
+        target = CloneAlterationRecord(source);
+    }
+}
+
+}  // namespace
+
+// ---- NoteLayoutItem -------------------------------------------------------
+
+NoteLayoutItem::NoteLayoutItem() : alteration(NewAlterationRecord()), secondAlteration(NewAlterationRecord()) {}
+
+NoteLayoutItem::NoteLayoutItem(const NoteLayoutItem& other)
+    : middle(other.middle), flag(other.flag)
+{
+    std::copy(std::begin(other.head), std::end(other.head), head);
+    std::copy(std::begin(other.tail), std::end(other.tail), tail);
+    alteration = CloneAlterationRecord(other.alteration);
+    secondAlteration = CloneAlterationRecord(other.secondAlteration);
+}
+
+NoteLayoutItem& NoteLayoutItem::operator=(const NoteLayoutItem& other)
+{
+    if (&other == this)
+        return *this;
+    std::copy(std::begin(other.head), std::end(other.head), head);
+    middle = other.middle;
+    std::copy(std::begin(other.tail), std::end(other.tail), tail);
+    flag = other.flag;
+    AssignAlterationRecord(alteration, other.alteration);
+    AssignAlterationRecord(secondAlteration, other.secondAlteration);
+    return *this;
+}
+
+NoteLayoutItem::~NoteLayoutItem()
+{
+    delete alteration;
+    delete secondAlteration;
+}
+
+void NoteLayoutItem::Reset()
+{
+    std::fill(std::begin(head), std::end(head), int16_t(0));
+    middle = 0;
+    std::fill(std::begin(tail), std::end(tail), int16_t(0));
+    flag = 0;
+    InitAlterationRecord(alteration);
+    InitAlterationRecord(secondAlteration);
+}
+
+// ---- TENTRY -----------------------------------------------------------------
+
+TENTRY::TENTRY() = default;
+
+TENTRY::TENTRY(const TENTRY& other) : layoutAux2(other.layoutAux2)
+{
+    CopyPlainFields(other);
+    const int32_t needed = other.BufferItemsFor();
+    noteLayouts = CloneBuffer(other.noteLayouts, needed);
+    noteOrigins = CloneBuffer(other.noteOrigins, 1);
+    tabNotes = CloneBuffer(other.tabNotes, needed);
+    carriedDetails = CloneBuffer(other.carriedDetails, needed);
+}
+
+TENTRY& TENTRY::operator=(const TENTRY& other)
+{
+    if (&other == this)
+        return *this;
+    CopyPlainFields(other);
+    const int32_t needed = other.BufferItemsFor();
+    AssignBuffer(noteLayouts, other.noteLayouts, needed);
+    AssignBuffer(noteOrigins, other.noteOrigins, 1);
+    AssignBuffer(tabNotes, other.tabNotes, needed);
+    AssignBuffer(carriedDetails, other.carriedDetails, needed);
+    return *this;
+}
+
+TENTRY::~TENTRY()
+{
+    FreeBuffers();
+}
+
+void TENTRY::SetFlags(bool set, uint16_t bits)
+{
+    if (set)
+        flags2 = uint16_t(flags2 | bits);
+    else
+        flags2 = uint16_t(flags2 & ~bits);
+}
+
+int32_t TENTRY::GetNoteLayoutCapacity() const
+{
+    return BufferCount(noteLayouts);
+}
+
+int32_t TENTRY::GetTabNoteCapacity() const
+{
+    return BufferCount(tabNotes);
+}
+
+int32_t TENTRY::GetCarriedDetailCapacity() const
+{
+    return BufferCount(carriedDetails);
+}
+
+bool TENTRY::EnsureNoteLayouts()
+{
+    if (!noteLayouts)
+        noteLayouts = NewBuffer<NoteLayoutItem>(BufferItemsFor());
+    return noteLayouts != nullptr;
+}
+
+bool TENTRY::EnsureNoteOrigins()
+{
+    if (!noteOrigins)
+        noteOrigins = NewBuffer<NoteOrigins>(1);
+    return noteOrigins != nullptr;
+}
+
+bool TENTRY::EnsureTabNotes()
+{
+    if (!tabNotes)
+        tabNotes = NewBuffer<TabNoteItem>(BufferItemsFor());
+    return tabNotes != nullptr;
+}
+
+bool TENTRY::EnsureCarriedDetails()
+{
+    if (!carriedDetails)
+        carriedDetails = NewBuffer<CarriedNoteDetail>(BufferItemsFor());
+    return carriedDetails != nullptr;
+}
+
+void TENTRY::FreeBuffers()
+{
+    DeleteBuffer(noteLayouts);
+    DeleteBuffer(noteOrigins);
+    DeleteBuffer(tabNotes);
+    DeleteBuffer(carriedDetails);
+}
+
+int32_t TENTRY::BufferItemsFor() const
+{
+    return std::clamp<int32_t>(noteCount, 1, kMaxEntryNotes);
+}
+
+void TENTRY::CopyPlainFields(const TENTRY& other)
+{
+    entryNumber = other.entryNumber;
+    splitSource = other.splitSource;
+    elapsed = other.elapsed;
+    actualDuration = other.actualDuration;
+    posOffset = other.posOffset;
+    layoutFlags = other.layoutFlags;
+    notatedDuration = other.notatedDuration;
+    xPos = other.xPos;
+    flags = other.flags;
+    flags2 = other.flags2;
+    noteCount = other.noteCount;
+    std::copy(std::begin(other.refNotes), std::end(other.refNotes), refNotes);
+    std::copy(std::begin(other.notes), std::end(other.notes), notes);
+    staffRefY = other.staffRefY;
+    std::copy(std::begin(other.noteY), std::end(other.noteY), noteY);
+    std::copy(std::begin(other.noteStep), std::end(other.noteStep), noteStep);
+    clef = other.clef;
+    std::copy(std::begin(other.extents), std::end(other.extents), extents);
+    std::copy(std::begin(other.layoutAux), std::end(other.layoutAux), layoutAux);
+    noteLayoutBits = other.noteLayoutBits;
+    layoutState = other.layoutState;
+    staffValue = other.staffValue;
+    staffFlagA = other.staffFlagA;
+    staffFlagB = other.staffFlagB;
+    font = other.font;
+    refLineOffset = other.refLineOffset;
+    clefBaseStep = other.clefBaseStep;
+    std::copy(std::begin(other.bounds), std::end(other.bounds), bounds);
+    staffSpace = other.staffSpace;
+    std::copy(std::begin(other.staffMetrics), std::end(other.staffMetrics), staffMetrics);
+    topLineY = other.topLineY;
+    bottomLineY = other.bottomLineY;
+    staffFlags = other.staffFlags;
+    enharmonicBits = other.enharmonicBits;
+    enharmonicMemo = other.enharmonicMemo;
+    rawPitch = other.rawPitch;
+    rawPitchMemo = other.rawPitchMemo;
+}

@@ -1,0 +1,95 @@
+// StaffSpec: the attributes of one staff at one place in the score: a copy
+// of the staff's stored record (StaffRecord, other record 231) with the staff
+// styles in effect there applied over it, the keys of the per-staff records
+// that a style can redirect, and the range over which the value holds.
+//
+// A plain value: copied by assignment, no owned memory. Staff spec lists
+// keep their elements contiguously in exactly this layout, so it is packed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "velmar/util/measure_position.h"
+
+// Flag word A (byte 10): the notation style bits.
+enum : uint16_t {
+    kStaffFlagNoteShapes = 0x0080,  // notation style 3
+    kStaffFlagTablature = 0x0200,   // notation style 4
+    kStaffFlagPercussion = 0x2000,  // notation style 2
+};
+
+// Tags of the record keys a StaffSpec holds: the staff's own, or a style's.
+enum : uint16_t {
+    kStaffNoteShapeTag = 1062,
+    kStyleNoteShapeTag = 1063,
+    kStaffPercussionTag = 132,
+    kStylePercussionTag = 133,
+    kStaffFullNamePosTag = 181,
+    kStyleFullNamePosTag = 182,
+    kStaffAbbrevNamePosTag = 179,
+    kStyleAbbrevNamePosTag = 180,
+};
+
+#pragma pack(push, 1)
+
+// The stored staff record: 84 bytes, seven 12-byte incidences.
+struct StaffRecord {
+    int16_t bottomBarlineOffset = 0;   // VVPU
+    uint16_t tabBytes = 0;
+    uint16_t notationWord = 0xE700;    // bits 0-3 kind, 4-7 layer, 8-15 options
+    int16_t fontId = 0;                // with flag A 0x0020
+    uint16_t fontSizeEffects = 0;      // size in the high byte, effects in the low byte
+    uint16_t flagsA = 0;
+    uint16_t clefWord = 0;             // low byte clef, high byte transposition clef
+    uint16_t lineWordLow = 0;          // bit 0 custom lines, bits 5-15 mask bits 0-10
+    int16_t lineWordHigh = 5;          // line count, or mask bits 11-26
+    int16_t topBarlineOffset = 0;      // VVPU
+    int16_t transposition = 0;
+    uint16_t flagsB = 0;
+    uint16_t restStepsLong = 0xFCFC;   // low byte breve and longer, high byte whole
+    uint16_t restStepsShort = 0xFCFC;  // low byte half, high byte quarter and shorter
+    int16_t refLineStep = -4;
+    uint16_t fullNameId = 0;
+    uint16_t abbrevNameId = 0;
+    uint16_t repeatDotSteps = 0xFDFB;  // high byte upper dot, low byte lower dot
+    int32_t lineSpacing = 1536;        // 1/64 VVPU
+    int32_t tabOffset = -1024;         // 1/64 VVPU
+    uint16_t flagsC = 0x241F;
+    uint16_t fretInstId = 0;
+    int32_t tabMetrics[6] = {};        // 1/64 VVPU
+    uint16_t flagsD = 0x001F;
+    uint8_t reserved[10] = {};
+};
+static_assert(sizeof(StaffRecord) == 84);
+static_assert(offsetof(StaffRecord, flagsA) == 10);
+static_assert(offsetof(StaffRecord, lineSpacing) == 36);
+static_assert(offsetof(StaffRecord, flagsC) == 44);
+static_assert(offsetof(StaffRecord, tabMetrics) == 48);
+static_assert(offsetof(StaffRecord, flagsD) == 72);
+
+// A record key: tag and id (cmper).
+struct StaffRecordKey {
+    uint16_t tag = 0;
+    uint16_t id = 0;
+};
+static_assert(sizeof(StaffRecordKey) == 4);
+
+struct StaffSpec {
+    StaffRecord record;
+    uint16_t staffId = 0;
+    StaffRecordKey noteShapeKey{kStaffNoteShapeTag, 0};
+    StaffRecordKey percussionKey{kStaffPercussionTag, 0};
+    StaffRecordKey fullNamePosKey{kStaffFullNamePosTag, 0};
+    StaffRecordKey abbrevNamePosKey{kStaffAbbrevNamePosTag, 0};
+    MeasRange validRange{};
+    uint8_t stylesApplied = 0;
+
+    // Whether the staff uses percussion notation (flag A 0x2000).
+    bool IsPercussionStyle() const;
+};
+static_assert(sizeof(StaffSpec) == 115);
+static_assert(offsetof(StaffSpec, staffId) == 84);
+static_assert(offsetof(StaffSpec, validRange) == 102);
+
+#pragma pack(pop)

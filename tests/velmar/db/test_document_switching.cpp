@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "stv/mixer/instrument_list_model.h"
+#include "stv/options/document_options.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/util/current_selection.h"
+
+namespace {
+
+class DocumentSwitching : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDocumentTable();
+        CurrentPartID = 0;
+        ClearCurERegion();
+        eDocList& list = GetDocumentList();
+        for (int32_t i = 1; i < list.GetCount(); ++i)
+            list.ClearDocument(int16_t(i));
+    }
+    void TearDown() override
+    {
+        ResetDocumentTable();
+        ClearCurERegion();
+        CurrentPartID = 0;
+        SetUndoDocumentServices(nullptr);
+    }
+
+    static EREGION Region(int16_t startMeas, int16_t endMeas)
+    {
+        EREGION region;
+        region.start.iuList = 0;
+        region.start.slot = 1;
+        region.start.measure = startMeas;
+        region.start.position = 0;
+        region.end.iuList = 0;
+        region.end.slot = 2;
+        region.end.measure = endMeas;
+        region.end.position = 0x7FFFFFFF;
+        return region;
+    }
+};
+
+TEST_F(DocumentSwitching, NewDocumentsAreNumberedInOrderAndNeverReused)
+{
+    EXPECT_EQ(NewDocument(), 1);
+    EXPECT_EQ(CurrentDocumentNumber, 1);
+    EXPECT_EQ(NewDocument(), 2);
+    EXPECT_EQ(CurrentDocumentNumber, 2);
+    EXPECT_EQ(CloseDocument(1), 0);
+    EXPECT_EQ(NewDocument(), 3);
+    EXPECT_EQ(CountDocuments(true), 2);
+    EXPECT_EQ(GetNextDocument(0), 2);
+    EXPECT_EQ(GetNextDocument(2), 3);
+    EXPECT_EQ(GetInstrumentListModel().GetBuiltDocument(), 3) << "entering a document rebuilds the model";
+}
+
+TEST_F(DocumentSwitching, SwitchingToTheCurrentDocumentChangesNothing)
+{
+    NewDocument();
+    SetCurrentDocumentDirty(2);
+    SetCurERegionForPart(Region(3, 4), 0);
+    EXPECT_EQ(SetCurrentDocument(1), 1);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2);
+    EXPECT_FALSE(IsCurERegionEmpty());
+    EDOCREC row;
+    // The row still holds the state of when the document was made.
+    CurrentDocumentNumber = 0;
+    GetDocumentRecord(row, 1);
+    EXPECT_EQ(row.dirtyState, 0);
+}
+
+TEST_F(DocumentSwitching, LeavingForNoDocumentStoresTheLiveState)
+{
+    NewDocument();
+    SetCurrentDocumentDirty(2);
+    EXPECT_EQ(SetCurrentDocument(0), 1);
+    EXPECT_EQ(CurrentDocumentNumber, 0);
+    EXPECT_EQ(CurrentDocumentDirtyState, 0);
+    EXPECT_EQ(GetDocumentDirty(1), 2) << "the row keeps the state while the document is not current";
+    EXPECT_EQ(SetCurrentDocument(1), 0);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2) << "and gives it back on entering";
+    EXPECT_EQ(LeaveCurrentDocument(), 1);
+    EXPECT_EQ(LeaveCurrentDocument(), 0) << "nothing to leave";
+}
+
+TEST_F(DocumentSwitching, EachDocumentKeepsItsOwnDirtyState)
+{
+    NewDocument();
+    SetCurrentDocumentDirty(2);
+    NewDocument();
+    EXPECT_EQ(CurrentDocumentDirtyState, 0) << "a new document starts unchanged";
+    EXPECT_EQ(GetDocumentDirty(1), 2);
+    SetDocumentDirty(2, 2);
+    EXPECT_EQ(SetCurrentDocument(1), 2);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2);
+    SetCurrentDocumentDirty(0);
+    SetCurrentDocument(2);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2);
+    EXPECT_EQ(GetDocumentDirty(1), 0);
+}
+
+TEST_F(DocumentSwitching, TheSelectionAndItsPartTravelWithTheDocument)
+{
+    NewDocument();
+    const EREGION first = Region(3, 5);
+    SetCurERegionForPart(first, 2);
+    NewDocument();
+    EXPECT_TRUE(IsCurERegionEmpty()) << "a new document has no selection";
+    SetCurERegionForPart(Region(7, 8), 0);
+
+    SetCurrentDocument(1);
+    EREGION stored;
+    GetCurERegion(&stored, true);
+    EXPECT_EQ(std::memcmp(&stored, &first, sizeof(EREGION)), 0);
+    EXPECT_EQ(GetCurERegionPartID(), 2);
+    EDOCREC row;
+    GetDocumentRecord(row, 2);
+    EXPECT_EQ(row.savedSelection.GetStartMeas(), 7);
+    EXPECT_EQ(row.selectionPartId, 0);
+
+    SetCurrentDocument(2);
+    GetCurERegion(&stored, true);
+    EXPECT_EQ(stored.GetStartMeas(), 7);
+    EXPECT_EQ(GetCurERegionPartID(), 0);
+}
+
+TEST_F(DocumentSwitching, ClosingEmptiesTheDocumentAndFreesItsRow)
+{
+    NewDocument();
+    eDocList& list = GetDocumentList();
+    list.GrowToDocument(1);
+    ASSERT_GT(list.CreateEntry(), 0);
+    NewDocument();
+
+    // Closing another document keeps the current one.
+    CloseDocument(1);
+    EXPECT_EQ(CurrentDocumentNumber, 2);
+    EXPECT_EQ(list.GetDocRec(1)->GetEntryRecordList().CountRecords(), 0);
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    EXPECT_EQ(row.inUse, 0);
+
+    // Closing the current one leaves none current, and its row stays free
+    // and default.
+    SetCurrentDocumentDirty(2);
+    CloseDocument(2);
+    EXPECT_EQ(CurrentDocumentNumber, 0);
+    EXPECT_EQ(CurrentDocumentDirtyState, 0);
+    ASSERT_TRUE(GetDocumentRecord(row, 2));
+    EXPECT_EQ(row.inUse, 0);
+    EXPECT_EQ(row.dirtyState, 0);
+
+    // Numbers that name no row change nothing.
+    NewDocument();
+    EXPECT_EQ(CloseDocument(0), 0);
+    EXPECT_EQ(CloseDocument(-2), 0);
+    EXPECT_EQ(CloseDocument(40), 0);
+    EXPECT_EQ(CurrentDocumentNumber, 3);
+}
+
+TEST_F(DocumentSwitching, AnUnreadableRowLeavesNoDocumentCurrent)
+{
+    NewDocument();
+    SetCurrentDocumentDirty(2);
+    EXPECT_EQ(SetCurrentDocument(9), kDocumentRowUnreadable);
+    EXPECT_EQ(CurrentDocumentNumber, 0);
+    EXPECT_EQ(GetDocumentDirty(1), 2) << "the document was left properly first";
+    EXPECT_EQ(SetCurrentDocument(-1), kDocumentRowUnreadable);
+}
+
+TEST_F(DocumentSwitching, SwitchingPartsReloadsThatPartsViewSettings)
+{
+    NewDocument();
+    eDocList& list = GetDocumentList();
+    OtherRecClassicMgr* mgr = list.GetOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    ASSERT_NE(mgr, nullptr);
+    const int32_t saved = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOff;
+    OTHERBLOCK scoreView{};
+    scoreView.words[0] = 11;
+    OTHERBLOCK partView{};
+    partView.words[0] = 22;
+    mgr->Insert(OtherRecKey(kPartViewSettingsTag, kOptionRecordCmper, 0, -1), &scoreView, nullptr);
+    mgr->Insert(OtherRecKey(kPartViewSettingsTag, kOptionRecordCmper, 1, -1), &partView, nullptr);
+    UndoRecordingState = saved;
+
+    SetCurrentPartID(1, true);
+    EXPECT_EQ(CurrentPartID, 1);
+    // Whatever the tag shares between score and parts, the part sees its own view.
+    OTHERBLOCK expected{};
+    int16_t incidents = 0;
+    mgr->Load(kOptionRecordCmper, 1, 0, &expected, &incidents);
+    EXPECT_EQ(PartViewSettings.words[0], expected.words[0]);
+    EXPECT_NE(PartViewSettings.words[0], 0);
+    SetCurrentPartID(0, false);
+    EXPECT_EQ(CurrentPartID, 0);
+    EXPECT_EQ(PartViewSettings.words[0], 11);
+}
+
+}  // namespace

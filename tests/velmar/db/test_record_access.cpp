@@ -1,0 +1,515 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "velmar/db/record_access_document.h"
+#include "stv/parts/part_definitions.h"
+#include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/unlink_masks.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/util/velmarfile.h"
+
+namespace {
+
+constexpr uint16_t kTag = 20;         // a shared other tag kept in files
+constexpr uint16_t kOwnListTag = 159;  // an other tag each part keeps for itself
+constexpr uint16_t kDetailTag = 1009;  // a shared detail tag
+
+OTHERBLOCK Other(int16_t first)
+{
+    return OTHERBLOCK{{first, 2, 3, 4, 5, 6}};
+}
+
+DETAILBLOCK Detail(int16_t first, int16_t second = 0)
+{
+    return DETAILBLOCK{{first, second, 0, 0, 0}};
+}
+
+bool AllBytes(const void* data, size_t size, uint8_t value)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != value)
+            return false;
+    return true;
+}
+
+using RecordAccess = RecordAccessDocument;
+
+}  // namespace
+
+TEST_F(RecordAccess, CreateAppendsIncidentsFromZero)
+{
+    const OTHERBLOCK first = Other(11);
+    EXPECT_EQ(CreateOtherRecord(kTag, 7, &first), 0);
+    EXPECT_EQ(CreateOtherRecord(kTag, 7, nullptr), 1);
+    EXPECT_EQ(CountOtherIncidents(kTag, 7), 2);
+
+    OTHERBLOCK loaded;
+    int16_t count = 0;
+    ASSERT_TRUE(LoadOtherRecord(kTag, 7, 0, &loaded, &count));
+    EXPECT_EQ(std::memcmp(&loaded, &first, sizeof(loaded)), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(LoadOtherRecord(kTag, 7, 1, &loaded, nullptr));
+    EXPECT_TRUE(AllBytes(&loaded, sizeof(loaded), 0)) << "a null record stores zeros";
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+}
+
+TEST_F(RecordAccess, MultipleRecordFormsMoveWholeRuns)
+{
+    const OTHERBLOCK run[3] = {Other(1), Other(2), Other(3)};
+    EXPECT_EQ(CreateOtherRecords(kTag, 4, 3, run), 0);
+    const OTHERBLOCK inserted = Other(9);
+    EXPECT_TRUE(InsertOtherRecord(kTag, 4, 1, &inserted));
+    OTHERBLOCK loaded[4];
+    int16_t total = 0;
+    EXPECT_EQ(LoadOtherRecords(kTag, 4, 0, 4, loaded, &total), 4);
+    EXPECT_EQ(total, 4);
+    const int16_t firsts[4] = {1, 9, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(loaded[i].words[0], firsts[i]);
+
+    const OTHERBLOCK saved[2] = {Other(20), Other(21)};
+    EXPECT_TRUE(SaveOtherRecords(kTag, 4, 2, 2, saved));
+    STVLIST<OTHERBLOCK> all;
+    LoadAllOtherRecords(kTag, 4, all);
+    ASSERT_EQ(all.GetCount(), 4);
+    EXPECT_EQ(all.GetItems()[3].words[0], 21);
+
+    EXPECT_TRUE(DeleteOtherRecord(kTag, 4, 0));
+    EXPECT_EQ(CountOtherIncidents(kTag, 4), 3);
+}
+
+TEST_F(RecordAccess, DeletingToTheEndRemovesTheCmper)
+{
+    CreateOtherRecord(kTag, 3, nullptr);
+    CreateOtherRecord(kTag, 3, nullptr);
+    EXPECT_TRUE(DeleteOtherRecords(kTag, 3, 0, kIncidentAfterLast));
+    EXPECT_FALSE(OtherRecordExists(kTag, 3, 0));
+    EXPECT_EQ(CountOtherIncidents(kTag, 3), 0);
+}
+
+TEST_F(RecordAccess, DeleteAllOfCmperTakesTheFilteredCmpersOnly)
+{
+    struct Case {
+        uint16_t filter;
+        std::vector<uint16_t> left;
+    };
+    const Case cases[] = {{5, {2, 9}}, {0, {}}, {4, {2, 5, 9}}};
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        for (uint16_t cmper : {2, 5, 9}) {
+            CreateOtherRecord(kTag, cmper, nullptr);
+            CreateOtherRecord(kTag, cmper, nullptr);
+        }
+        EXPECT_FALSE(DeleteAllOtherRecordsOfCmper(kTag, c.filter)) << "the walk ends with a failed step";
+        STVLIST<uint16_t> left;
+        CollectOtherCmpers(kTag, 1, 100, left);
+        EXPECT_EQ(std::vector<uint16_t>(left.GetItems(), left.GetItems() + left.GetCount()), c.left)
+            << "filter " << c.filter;
+    }
+    EXPECT_FALSE(DeleteAllOtherRecordsOfTag(kTag));
+    EXPECT_EQ(CountOtherCmpers(kTag, 0, false), 0);
+}
+
+TEST_F(RecordAccess, CmperOperationsAddressTheCurrentDocument)
+{
+    CreateOtherRecord(kTag, 2, nullptr);
+    CreateOtherRecord(kTag, 3, nullptr);
+    uint16_t last = 0;
+    ASSERT_TRUE(GetLastOtherCmper(kTag, &last));
+    EXPECT_EQ(last, 3);
+    EXPECT_FALSE(GetLastOtherCmper(kTag, nullptr));
+    EXPECT_EQ(FindFreeOtherCmper(kTag, 2, 100, false), 4);
+    EXPECT_TRUE(CopyOtherCmper(kTag, 2, 8));
+    EXPECT_TRUE(MoveOtherCmper(kTag, 3, 9));
+    EXPECT_EQ(CopyOtherIncident(kTag, 8, 0, 9), 1);
+    EXPECT_EQ(MoveOtherIncident(kTag, 2, 0, 9), 2);
+    EXPECT_EQ(CountOtherIncidents(kTag, 9), 3);
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0));
+    EXPECT_EQ(NextUsedOtherTag(0), kTag);
+    EXPECT_EQ(PreviousUsedOtherTag(300), kTag);
+}
+
+TEST_F(RecordAccess, OperationsUseTheCurrentPart)
+{
+    // Each part keeps its own records of this tag.
+    CurrentPartID = 1;
+    EXPECT_EQ(CreateOtherRecord(kOwnListTag, 1, nullptr), 0);
+    EXPECT_TRUE(OtherRecordExists(kOwnListTag, 1, 0));
+    CurrentPartID = 0;
+    EXPECT_FALSE(OtherRecordExists(kOwnListTag, 1, 0));
+    const OtherRecKey inPartOne(kOwnListTag, 1, 1, 0);
+    OTHERBLOCK loaded;
+    EXPECT_FALSE(LoadOtherRecordByKey(inPartOne, &loaded, nullptr)) << "the key's part is not used";
+}
+
+TEST_F(RecordAccess, WithoutDocumentEveryFunctionAnswersItsFailureValue)
+{
+    CurrentDocumentNumber = 0;
+    OTHERBLOCK other;
+    std::memset(&other, 0xAB, sizeof(other));
+    EXPECT_FALSE(LoadOtherRecord(kTag, 1, 0, &other, nullptr));
+    EXPECT_TRUE(AllBytes(&other, sizeof(other), 0));
+
+    DETAILBLOCK details[3];
+    std::memset(details, 0xAB, sizeof(details));
+    EXPECT_EQ(LoadDetailRecords(kDetailTag, 1, 2, 0, 3, details, nullptr), 0);
+    EXPECT_TRUE(AllBytes(details, sizeof(details), 0));
+    std::memset(details, 0xAB, sizeof(details));
+    EXPECT_EQ(LoadEntryDetailRecords(kDetailTag, 5, 0, 3, details, nullptr), 0);
+    EXPECT_TRUE(AllBytes(details, sizeof(details), 0));
+
+    STVLIST<OTHERBLOCK> list;
+    list.SetCount(2);
+    LoadAllOtherRecords(kTag, 1, list);
+    EXPECT_EQ(list.GetCount(), 0);
+
+    struct Case {
+        const char* name;
+        std::function<int32_t()> call;
+        int32_t failure;
+    };
+    const std::vector<Case> cases = {
+        {"GetOtherRecMgr", [] { return GetOtherRecMgr(kTag) != nullptr; }, 0},
+        {"GetDetailRecMgr", [] { return GetDetailRecMgr(kDetailTag) != nullptr; }, 0},
+        {"CreateOtherRecord", [] { return CreateOtherRecord(kTag, 1, nullptr); }, -1},
+        {"SaveOtherRecord", [] { return SaveOtherRecord(kTag, 1, 0, nullptr); }, 0},
+        {"CountOtherIncidents", [] { return CountOtherIncidents(kTag, 1); }, 0},
+        {"FindFreeOtherCmper", [] { return FindFreeOtherCmper(kTag, 17, 100, false); }, 17},
+        {"CopyOtherIncident", [] { return CopyOtherIncident(kTag, 1, 0, 2); }, -1},
+        {"DeleteAllOtherRecordsOfTag", [] { return DeleteAllOtherRecordsOfTag(kTag); }, 0},
+        {"CreateDetailRecord", [] { return CreateDetailRecord(kDetailTag, 1, 2, nullptr); }, -1},
+        {"FindFreeDetailCmp1", [] { return FindFreeDetailCmp1(kDetailTag, 33, 0); }, 33},
+        {"FindFreeDetailCmp2", [] { return FindFreeDetailCmp2(kDetailTag, 0, 44); }, 44},
+        {"MoveDetailIncident", [] { return MoveDetailIncident(kDetailTag, 1, 2, 0, 3, 4); }, -1},
+        {"FindNoteDetail", [] { return FindNoteDetail(kDetailTag, 5, 1, nullptr, nullptr); }, -1},
+        {"SaveNoteDetail", [] { return SaveNoteDetail(kDetailTag, 5, 1, nullptr); }, -1},
+        {"FindNextDetailAcrossTags",
+         [] {
+             DetailRecPre2007 record{};
+             return FindNextDetailAcrossTags(record, -1);
+         },
+         -1},
+        {"CreateEntry", [] { return CreateEntry(); }, 0},
+        {"EntryHasLyricAssign", [] { return EntryHasLyricAssign(5); }, 0},
+        {"CountAllRecords", [] { return CountAllRecords(); }, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), c.failure) << c.name;
+}
+
+TEST_F(RecordAccess, TagsWithoutManagersAreRefused)
+{
+    EXPECT_EQ(GetOtherClassicMgr(kMeasureSpecTag), nullptr);
+    EXPECT_EQ(CreateOtherRecord(kDetailTag, 1, nullptr), -1);
+    EXPECT_EQ(GetDetailRecMgr(kTag), nullptr);
+    EXPECT_EQ(CreateDetailRecord(kTag, 1, 1, nullptr), -1);
+    DETAILBLOCK payload;
+    std::memset(&payload, 0xAB, sizeof(payload));
+    EXPECT_FALSE(LoadDetailRecord(kTag, 1, 1, 0, &payload, nullptr));
+    EXPECT_TRUE(AllBytes(&payload, sizeof(payload), 0));
+}
+
+TEST_F(RecordAccess, DetailFormsAddressThePair)
+{
+    const DETAILBLOCK first = Detail(1);
+    EXPECT_EQ(CreateDetailRecord(kDetailTag, 3, 4, &first), 0);
+    const DETAILBLOCK more[2] = {Detail(2), Detail(3)};
+    EXPECT_EQ(CreateDetailRecords(kDetailTag, 3, 4, 2, more), 1);
+    EXPECT_EQ(CountDetailIncidents(kDetailTag, 3, 4), 3);
+    const DETAILBLOCK changed = Detail(7);
+    EXPECT_TRUE(SaveDetailRecord(kDetailTag, 3, 4, 1, &changed));
+    DETAILBLOCK loaded;
+    int16_t count = 0;
+    ASSERT_TRUE(LoadDetailRecord(kDetailTag, 3, 4, 1, &loaded, &count));
+    EXPECT_EQ(loaded.words[0], 7);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(CopyDetailCmperPair(kDetailTag, 3, 4, 3, 5));
+    EXPECT_TRUE(DetailRecordExists(kDetailTag, 3, 5, 2));
+    EXPECT_TRUE(DeleteDetailRecord(kDetailTag, 3, 5, 0));
+    EXPECT_EQ(CountDetailIncidents(kDetailTag, 3, 5), 2);
+}
+
+TEST_F(RecordAccess, DeleteAllDetailFormsFollowTheirFilters)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> deleteAll;
+        std::vector<bool> left;  // pairs (1, 1), (1, 2), (2, 1), (2, 2)
+    };
+    const std::vector<Case> cases = {
+        {"tag", [] { return DeleteAllDetailRecordsOfTag(kDetailTag); }, {false, false, false, false}},
+        {"cmp1 1", [] { return DeleteAllDetailRecordsOfCmp1(kDetailTag, 1); }, {false, false, true, true}},
+        {"pair any, 2", [] { return DeleteAllDetailRecordsOfCmperPair(kDetailTag, 0, 2); }, {true, false, true, false}},
+        {"pair 2, 1", [] { return DeleteAllDetailRecordsOfCmperPair(kDetailTag, 2, 1); }, {true, true, false, true}},
+    };
+    const uint16_t pairs[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        for (const auto& pair : pairs) {
+            CreateDetailRecord(kDetailTag, pair[0], pair[1], nullptr);
+            CreateDetailRecord(kDetailTag, pair[0], pair[1], nullptr);
+        }
+        c.deleteAll();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(DetailRecordExists(kDetailTag, pairs[i][0], pairs[i][1], 0), c.left[i])
+                << c.name << " pair " << i;
+    }
+}
+
+TEST_F(RecordAccess, EntryDetailsUseTheEntryNumberAsPair)
+{
+    const DETAILBLOCK record = Detail(42);
+    EXPECT_EQ(CreateEntryDetailRecord(kDetailTag, 0, &record), -1);
+    EXPECT_FALSE(DetailRecordExists(kDetailTag, 0, 0, 0));
+    EXPECT_FALSE(SaveEntryDetailRecord(kDetailTag, 0, 0, &record));
+    EXPECT_FALSE(InsertEntryDetailRecord(kDetailTag, 0, 0, &record));
+    EXPECT_FALSE(DetailRecordExists(kDetailTag, 0, 0, 0)) << "entry 0 stores nothing";
+
+    EXPECT_EQ(CreateEntryDetailRecord(kDetailTag, 0x20005, &record), 0);
+    DETAILBLOCK loaded;
+    ASSERT_TRUE(LoadDetailRecord(kDetailTag, 2, 5, 0, &loaded, nullptr));
+    EXPECT_EQ(loaded.words[0], 42);
+    EXPECT_TRUE(EntryDetailRecordExists(kDetailTag, 0x20005, 0));
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, 0x20005), 1);
+
+    std::memset(&loaded, 0xAB, sizeof(loaded));
+    EXPECT_FALSE(LoadEntryDetailRecord(kDetailTag, 0x20005, 3, &loaded, nullptr));
+    EXPECT_TRUE(AllBytes(&loaded, sizeof(loaded), 0));
+    std::memset(&loaded, 0xAB, sizeof(loaded));
+    EXPECT_FALSE(LoadEntryDetailRecord(kDetailTag, 0, 0, &loaded, nullptr));
+    EXPECT_TRUE(AllBytes(&loaded, sizeof(loaded), 0));
+
+    EXPECT_TRUE(MoveEntryDetails(kDetailTag, 0x20005, 0x30001));
+    EXPECT_TRUE(EntryDetailRecordExists(kDetailTag, 0x30001, 0));
+    EXPECT_FALSE(EntryDetailRecordExists(kDetailTag, 0x20005, 0));
+}
+
+TEST_F(RecordAccess, DeleteAllEntryDetailsKeepsOtherEntriesOfTheSameLowWord)
+{
+    for (int32_t entry : {5, 0x10005, 6}) {
+        CreateEntryDetailRecord(kDetailTag, entry, nullptr);
+        CreateEntryDetailRecord(kDetailTag, entry, nullptr);
+    }
+    EXPECT_TRUE(DeleteAllEntryDetailRecords(kDetailTag, 5));
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, 5), 0);
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, 0x10005), 2);
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, 6), 2);
+}
+
+TEST_F(RecordAccess, NoteDetailsAreFoundByTheirNoteId)
+{
+    constexpr int32_t kEntry = 0x10002;
+    const DETAILBLOCK other = Detail(3, 1);
+    CreateEntryDetailRecord(kDetailTag, kEntry, &other);
+
+    const DETAILBLOCK first = Detail(8, 100);
+    EXPECT_GE(SaveNoteDetail(kDetailTag, kEntry, 8, &first), 0);
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, kEntry), 2);
+    const DETAILBLOCK second = Detail(8, 200);
+    EXPECT_GE(SaveNoteDetail(kDetailTag, kEntry, 8, &second), 0);
+    EXPECT_EQ(CountEntryDetailIncidents(kDetailTag, kEntry), 2) << "the second save overwrites";
+
+    DETAILBLOCK loaded;
+    EXPECT_EQ(FindNoteDetail(kDetailTag, kEntry, 8, &loaded, nullptr), 1);
+    EXPECT_EQ(loaded.words[1], 200);
+    EXPECT_TRUE(NoteDetailExists(kDetailTag, kEntry, 8));
+
+    EXPECT_TRUE(DeleteNoteDetail(kDetailTag, kEntry, 8));
+    EXPECT_FALSE(NoteDetailExists(kDetailTag, kEntry, 8));
+    std::memset(&loaded, 0xAB, sizeof(loaded));
+    EXPECT_EQ(FindNoteDetail(kDetailTag, kEntry, 8, &loaded, nullptr), -1);
+    EXPECT_TRUE(AllBytes(&loaded, sizeof(loaded), 0));
+    EXPECT_EQ(SaveNoteDetail(kDetailTag, 0, 8, &first), -1);
+    EXPECT_TRUE(NoteDetailExists(kDetailTag, kEntry, 3));
+}
+
+namespace {
+
+// An entry with two verse assignments (texts 4 and 5), one chorus assignment
+// (text 4) and no section assignment.
+constexpr int32_t kLyricEntry = 0x10003;
+
+void AddAssignment(uint16_t kind, int16_t textNumber, int16_t syllable)
+{
+    const DETAILBLOCK halves[2] = {Detail(int16_t(0x3000 | textNumber), syllable), Detail(0)};
+    CreateEntryDetailRecords(kind, kLyricEntry, 2, halves);
+}
+
+}  // namespace
+
+TEST_F(RecordAccess, LocateLyricSyllableCountsKindsInTheirFixedOrder)
+{
+    EXPECT_FALSE(EntryHasLyricAssign(kLyricEntry));
+    EXPECT_FALSE(DocumentHasLyricAssign());
+    AddAssignment(kLyricAssignVerseTag, 4, 1);
+    AddAssignment(kLyricAssignVerseTag, 5, 2);
+    AddAssignment(kLyricAssignChorusTag, 4, 3);
+    EXPECT_TRUE(EntryHasLyricAssign(kLyricEntry));
+    EXPECT_FALSE(EntryHasLyricAssign(kLyricEntry + 1));
+    EXPECT_TRUE(DocumentHasLyricAssign());
+
+    struct Case {
+        int16_t index;
+        int16_t filter;
+        uint16_t kind;
+        bool found;
+        uint16_t foundKind;
+        uint16_t foundIndex;
+        int16_t syllable;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, kLyricAssignChorusTag, 0, 3},
+        {2, 0, 0, true, kLyricAssignVerseTag, 1, 2},
+        {3, 0, 0, false, 0, 0, 0},
+        {0, 0, kLyricAssignVerseTag, true, kLyricAssignVerseTag, 0, 1},
+        {0, 0, kLyricAssignSectionTag, false, 0, 0, 0},
+        {1, 5, 0, true, kLyricAssignVerseTag, 1, 2},  // from the first verse on, text 5
+        {1, 4, 0, true, kLyricAssignVerseTag, 0, 1},
+        {2, 4, 0, false, 0, 0, 0},
+        {0, 0, kTag, false, 0, 0, 0},  // not a lyric kind
+    };
+    for (const Case& c : cases) {
+        LocatedLyricSyllable located;
+        std::memset(&located, 0xAB, sizeof(located));
+        EXPECT_EQ(LocateLyricSyllable(&located, kLyricEntry, c.index, c.filter, c.kind), c.found)
+            << "index " << c.index << " filter " << c.filter << " kind " << c.kind;
+        EXPECT_EQ(located.kind, c.foundKind);
+        EXPECT_EQ(located.index, c.foundIndex);
+        EXPECT_EQ(located.assignment[1], c.syllable);
+        if (!c.found) {
+            EXPECT_TRUE(AllBytes(&located, sizeof(located), 0));
+        }
+    }
+    EXPECT_FALSE(LocateLyricSyllable(nullptr, kLyricEntry, 0, 0, 0));
+}
+
+TEST_F(RecordAccess, EntryFormsReachTheDocumentsEntryStore)
+{
+    const int32_t first = CreateEntry();
+    EXPECT_GT(first, 0);
+    EXPECT_TRUE(EntryExists(first));
+    EXPECT_EQ(GetOrCreateEntry(first), first);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(first, &record));
+    EXPECT_EQ(record.entryNumber, first);
+    record.notatedDuration = 1024;
+    EXPECT_TRUE(SaveEntry(&record));
+    const int32_t second = StoreEntry(0, &record);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(GetNextEntryNumber(0), first);
+    EXPECT_EQ(GetPreviousEntryNumber(0x7FFFFFFF), second);
+    EXPECT_TRUE(DeleteEntry(first));
+    EXPECT_FALSE(EntryExists(first));
+    EXPECT_FALSE(LoadEntry(second, nullptr));
+}
+
+TEST_F(RecordAccess, CountAllRecordsSumsTheFamilies)
+{
+    CreateOtherRecord(kTag, 1, nullptr);
+    CreateOtherRecord(kTag, 2, nullptr);
+    CreateDetailRecord(kDetailTag, 1, 1, nullptr);
+    CreateEntry();
+    EXPECT_EQ(CountAllRecords(), 4);
+}
+
+TEST_F(RecordAccess, HighestPartIdComesFromThePartDefinitions)
+{
+    EXPECT_EQ(GetHighestPartDefinitionID(), 0);
+    CreateOtherRecord(kPartDefinitionTag, 1, nullptr);
+    CreateOtherRecord(kPartDefinitionTag, 3, nullptr);
+    EXPECT_EQ(GetHighestPartDefinitionID(), 3);
+    InstallRecordAccessHooks();
+    EXPECT_EQ(HighestPartIdInUse(), 3);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed afterwards.
+class FileCopies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "stv_access_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string PathOf(const char* name) const { return (folder / name).string(); }
+    void Write(const std::string& path, const std::string& bytes) const
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(FileCopies, CopyTakesTheBytesAndMarksBothWithMarkSource)
+{
+    Write(PathOf("a.bin"), std::string("ab\0cd", 5));
+    VELMARFILE source(PathOf("a.bin").c_str());
+    VELMARFILE destination(PathOf("b.bin").c_str());
+    ASSERT_TRUE(CopyVELMARFILE(&source, &destination, true));
+    EXPECT_EQ(Read(PathOf("b.bin")), std::string("ab\0cd", 5));
+    EXPECT_EQ(destination.copied, 1);
+    EXPECT_EQ(source.copied, 1);
+    EXPECT_STREQ(source.GetPath(), PathOf("b.bin").c_str()) << "the source names the copy";
+
+    VELMARFILE again(PathOf("a.bin").c_str());
+    VELMARFILE third(PathOf("c.bin").c_str());
+    ASSERT_TRUE(CopyVELMARFILE(&again, &third, false));
+    EXPECT_EQ(again.copied, 0);
+    EXPECT_STREQ(again.GetPath(), PathOf("a.bin").c_str());
+}
+
+TEST_F(FileCopies, SamePathInAnotherCaseCopiesNothingButMarks)
+{
+    Write(PathOf("same.bin"), "xyz");
+    VELMARFILE source(PathOf("same.bin").c_str());
+    VELMARFILE destination(PathOf("SAME.BIN").c_str());
+    EXPECT_TRUE(CopyVELMARFILE(&source, &destination, false));
+    EXPECT_EQ(destination.copied, 1);
+    EXPECT_FALSE(fs::exists(PathOf("SAME.BIN")));
+
+    VELMARFILE self(PathOf("same.bin").c_str());
+    EXPECT_TRUE(CopyFileContents(&source, &self, false));
+    EXPECT_EQ(Read(PathOf("same.bin")), "xyz") << "rewritten with its own bytes";
+}
+
+TEST_F(FileCopies, UnreadableSourceOrBadArgumentsFailWithoutMarking)
+{
+    VELMARFILE missing(PathOf("missing.bin").c_str());
+    VELMARFILE destination(PathOf("out.bin").c_str());
+    EXPECT_FALSE(CopyVELMARFILE(&missing, &destination, true));
+    EXPECT_EQ(destination.copied, 0);
+    EXPECT_EQ(missing.copied, 0);
+    EXPECT_FALSE(fs::exists(PathOf("out.bin")));
+    EXPECT_FALSE(CopyVELMARFILE(nullptr, &destination, false));
+    EXPECT_FALSE(CopyFileContents(&missing, nullptr, false));
+
+    Write(PathOf("in.bin"), "1");
+    VELMARFILE source(PathOf("in.bin").c_str());
+    VELMARFILE intoNoFolder(PathOf("no/such/folder.bin").c_str());
+    EXPECT_FALSE(CopyFileContents(&source, &intoNoFolder, true));
+    EXPECT_EQ(source.copied, 0);
+    DestroyVELMARFILE(nullptr);
+}

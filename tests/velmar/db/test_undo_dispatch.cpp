@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/undo_transaction_list.h"
+
+namespace {
+
+// Documents 1 and 2 in the program's table and list, document 1 current.
+class UndoDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDocumentTable();
+        SetUndoDocumentServices(nullptr);
+        CurrentPartID = 0;
+        OpenUndoTransaction = {0, 0};
+        UndoRecordingState = kUndoRecordingOn;
+        ASSERT_EQ(AllocateDocument(), 1);
+        ASSERT_EQ(AllocateDocument(), 2);
+        CurrentDocumentNumber = 1;
+        list().GrowToDocument(2);
+        list().ClearDocument(1);
+        list().ClearDocument(2);
+    }
+    void TearDown() override
+    {
+        list().ClearAllUndoHistories();
+        list().ClearDocument(1);
+        list().ClearDocument(2);
+        OpenUndoTransaction = {0, 0};
+        CurrentDocumentNumber = 0;
+        ResetDocumentTable();
+    }
+    static eDocList& list() { return GetDocumentList(); }
+    // One edit of the current document appending a record to tag 40, cmper 1.
+    static uint32_t Edit(int16_t value)
+    {
+        const uint32_t number = list().BeginUndoTransaction(10, 0, nullptr, 0, "edit");
+        const OTHERBLOCK b{{value, 0, 0, 0, 0, 0}};
+        list().GetOtherClassicMgr(40)->Insert(OtherRecKey(40, 1, 0, -1), &b, list().GetCurrentUndoList());
+        list().EndUndoTransaction(0, 0);
+        return number;
+    }
+    static int16_t Count() { return list().GetOtherClassicMgr(40)->CountIncidents(1, 0); }
+};
+
+}  // namespace
+
+TEST_F(UndoDispatch, WithoutAUsableCurrentDocumentEveryFormAnswersItsAbsentValue)
+{
+    Edit(1);
+    for (int16_t document : {int16_t(0), int16_t(list().GetCount())}) {
+        CurrentDocumentNumber = document;
+        DocUndoInfo info;
+        EXPECT_EQ(list().BeginUndoTransaction(1, 0, nullptr, 0, nullptr), 0u) << document;
+        EXPECT_FALSE(list().EndUndoTransaction(0, 0)) << document;
+        EXPECT_FALSE(list().CancelUndoTransaction()) << document;
+        EXPECT_FALSE(list().UndoLastTransaction()) << document;
+        EXPECT_FALSE(list().RedoNextTransaction()) << document;
+        EXPECT_EQ(list().GetLastUndoTransactionNumber(), 0u) << document;
+        EXPECT_EQ(list().GetNextUndoTransactionNumber(0, 1), 0u) << document;
+        EXPECT_EQ(list().GetPreviousUndoTransactionNumber(9, 1), 0u) << document;
+        EXPECT_FALSE(list().MergeUndoTransactions(1, 2, 3)) << document;
+        EXPECT_EQ(list().CountCurrentUndoChanges(), 0) << document;
+        EXPECT_EQ(list().BeginImplicitUndoTransaction(), 0u) << document;
+        EXPECT_TRUE(list().IsUndoTransactionEmpty(1)) << document;
+        EXPECT_FALSE(list().GetCurrentUndoTransactionInfo(info)) << document;
+        EXPECT_EQ(list().CountUndoTransactionsUpTo(document, 9), 0) << document;
+        EXPECT_FALSE(list().DeleteUndoTransactions(document, 1, 9)) << document;
+    }
+    CurrentDocumentNumber = 1;
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 1u) << "document 1 is untouched";
+    EXPECT_EQ(list().CountUndoTransactionsUpTo(1, 9), 1);
+}
+
+TEST_F(UndoDispatch, UndoingBackToTheSavedLevelLeavesTheDocumentClean)
+{
+    Edit(1);
+    Edit(2);
+    Edit(3);
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    row.savedUndoLevel = 2;
+    SetDocumentRecord(row, 1);
+    EXPECT_EQ(GetUndoLevel(), 3);
+
+    ASSERT_TRUE(list().UndoLastTransaction());
+    EXPECT_EQ(GetUndoLevel(), 2);
+    EXPECT_EQ(GetDocumentDirty(1), kDocumentUnchanged);
+    EXPECT_EQ(Count(), 2);
+    ASSERT_TRUE(list().UndoLastTransaction());
+    EXPECT_EQ(GetUndoLevel(), 1);
+    EXPECT_EQ(GetDocumentDirty(1), kDocumentChanged);
+    ASSERT_TRUE(list().RedoNextTransaction());
+    EXPECT_EQ(GetUndoLevel(), 2);
+    EXPECT_EQ(GetDocumentDirty(1), kDocumentUnchanged);
+    EXPECT_EQ(Count(), 2);
+
+    DocUndoInfo info;
+    ASSERT_TRUE(list().GetCurrentUndoTransactionInfo(info));
+    EXPECT_EQ(info.number, 2u);
+    EXPECT_EQ(info.savedUndoLevel, 2u);
+    EXPECT_STREQ(info.name.GetText(), "edit");
+}
+
+TEST_F(UndoDispatch, TheOpenEditBelongsToOneDocumentOnly)
+{
+    CurrentDocumentNumber = 2;
+    const uint32_t number = list().BeginUndoTransaction(1, 0, nullptr, 0, nullptr);
+    ASSERT_NE(number, 0u);
+    EXPECT_EQ(GetCurrentUndoTransaction(), number);
+    CurrentDocumentNumber = 1;
+    EXPECT_EQ(GetCurrentUndoTransaction(), 0u);
+    EXPECT_FALSE(list().EndUndoTransaction(1, 0)) << "document 2's edit is not ours to close";
+    EXPECT_FALSE(list().CancelUndoTransaction());
+    CurrentDocumentNumber = 2;
+    EXPECT_TRUE(list().EndUndoTransaction(1, 0));
+    EXPECT_EQ(GetCurrentUndoTransaction(), 0u);
+}
+
+TEST_F(UndoDispatch, CancelTakesTheEditBackInTheDocument)
+{
+    Edit(1);
+    list().BeginUndoTransaction(1, 0, nullptr, 0, nullptr);
+    const OTHERBLOCK b{{5, 0, 0, 0, 0, 0}};
+    list().GetOtherClassicMgr(40)->Insert(OtherRecKey(40, 1, 0, -1), &b, list().GetCurrentUndoList());
+    list().AddSpecialEdit(SpecialEditUndoRecord(kSpecialEditStaffSet));
+    EXPECT_EQ(list().CountCurrentUndoChanges(), 2);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_TRUE(list().CancelUndoTransaction());
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 1u);
+    EXPECT_EQ(GetUndoLevel(), 1);
+}
+
+TEST_F(UndoDispatch, ClearingAllHistoriesEmptiesEveryDocument)
+{
+    Edit(1);
+    CurrentDocumentNumber = 2;
+    Edit(2);
+    EXPECT_TRUE(list().ClearAllUndoHistories());
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 0u);
+    CurrentDocumentNumber = 1;
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 0u);
+    EXPECT_FALSE(list().UndoLastTransaction());
+}
+
+TEST_F(UndoDispatch, ImplicitEditsAndMergesReachTheCurrentHistory)
+{
+    const uint32_t implicit = list().BeginImplicitUndoTransaction();
+    ASSERT_NE(implicit, 0u);
+    EXPECT_EQ(list().BeginImplicitUndoTransaction(), 0u) << "one is open already";
+    const OTHERBLOCK b{{5, 0, 0, 0, 0, 0}};
+    list().GetOtherClassicMgr(40)->Insert(OtherRecKey(40, 1, 0, -1), &b, list().GetCurrentUndoList());
+    list().EndImplicitUndoTransaction(implicit);
+    Edit(2);
+    EXPECT_EQ(list().GetPreviousUndoTransactionNumber(2, 0), 0u) << "the implicit edit is hidden";
+    EXPECT_EQ(list().GetPreviousUndoTransactionNumber(2, 1), 1u);
+    EXPECT_TRUE(list().MergeUndoTransactions(1, 2, 99));
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 1u);
+    EXPECT_FALSE(list().IsUndoTransactionEmpty(1));
+    EXPECT_TRUE(list().DeleteUndoTransactions(1, 1, 1));
+    EXPECT_TRUE(list().IsUndoTransactionEmpty(1));
+}
