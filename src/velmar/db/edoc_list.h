@@ -131,6 +131,40 @@ public:
     // The open transaction of the current document, else the one at its undo
     // level, with the level at which the document was last saved.
     bool GetCurrentUndoTransactionInfo(DocUndoInfo& info) const;
+    // The transaction of that number in the current history, with the level
+    // at which the document was last saved.
+    bool GetUndoTransactionInfo(uint32_t number, DocUndoInfo& info) const;
+    // Index in the document's history of the first transaction numbered at
+    // or above the number; -1 without one.
+    int32_t FindUndoTransactionIndex(int16_t document, uint32_t number) const;
+
+    // ---- Texts and presets of the current document (defined in
+    // edoc_list_texts.cpp) ----
+    // Each answers 0, false or null without a usable current document;
+    // changes are recorded in the document's undo history.
+    uint16_t StepTextNumber(uint16_t tag, uint16_t number, bool forward) const;
+    const char* GetTextData(uint16_t tag, uint16_t number) const;
+    int32_t AppendText(uint16_t tag, uint16_t number, const char* bytes, int32_t size);
+    bool SaveText(uint16_t tag, uint16_t number, const char* text);
+    bool SaveTaggedBlock(const char* stream);
+    bool DeleteText(uint16_t tag, uint16_t number);
+    uint16_t DuplicateText(uint16_t tag, uint16_t number);
+    uint16_t CreateText(const char* text, uint16_t tag);
+    bool TextExists(uint16_t tag, uint16_t number) const;
+    bool TextsEqual(uint16_t tag, uint16_t number, uint16_t otherNumber) const;
+    uint16_t GetFreeTextNumber(uint16_t tag) const;
+    int32_t CountTextRecords() const;
+    bool LoadPreset(uint16_t number, VELMARFILE* out) const;
+    bool PresetExists(uint16_t number) const;
+    bool HasPreset(uint16_t number) const;
+    bool StepPreset(VELMARFILE* out, uint16_t* number) const;
+    uint16_t GetFreePresetNumber() const;
+    int32_t CountPresets() const;
+    // Stored and removed without recording undo.
+    bool SavePreset(uint16_t number, const VELMARFILE& file);
+    bool DeletePreset(uint16_t number);
+    uint16_t AddPresetFromFile(const VELMARFILE& file);
+    bool CreatePreset(uint16_t number, const VELMARFILE& file);
 };
 
 // The program's document list.

@@ -10,8 +10,8 @@
 namespace {
 
 // The document record as the undo history sees it while it re-applies
-// images: its tag lists, entries, graphics and presets, changed without
-// recording.
+// images: its tag lists, entries, texts, graphics and presets, changed
+// without recording.
 class eDocRecUndoTarget : public UndoApplyTarget {
 public:
     explicit eDocRecUndoTarget(eDocRec& doc) : doc(doc) {}
@@ -25,6 +25,16 @@ public:
         return doc.GetDetailTagList().GetRecMgr(tag, history);
     }
     EntryRecordList* GetUndoEntryRecordList() override { return &doc.GetEntryRecordList(); }
+
+    void CreateTextNoUndo(uint16_t tag, uint16_t number, const Tutorix::CharString& text) override
+    {
+        doc.GetTextTagList().CreateNoUndo(tag, number, text);
+    }
+    void SaveTextNoUndo(uint16_t tag, uint16_t number, const Tutorix::CharString& text) override
+    {
+        doc.GetTextTagList().SaveNoUndo(tag, number, text);
+    }
+    void DeleteTextNoUndo(uint16_t tag, uint16_t number) override { doc.GetTextTagList().DeleteNoUndo(tag, number); }
 
     void CreateGraphicNoUndo(uint16_t number, const FileListEntry& entry) override
     {
@@ -207,15 +217,29 @@ void eDocList::AddSpecialEdit(const SpecialEditUndoRecord& edit)
 
 bool eDocList::GetCurrentUndoTransactionInfo(DocUndoInfo& info) const
 {
-    const UndoTransactionList* history = GetCurrentUndoList();
-    if (!history)
-        return false;
     const uint32_t open = GetCurrentUndoTransaction();
-    const uint32_t number = open ? open : uint32_t(GetDocumentUndoLevel(CurrentDocumentNumber));
-    if (!history->Describe(number, info))
+    return GetUndoTransactionInfo(open ? open : uint32_t(GetDocumentUndoLevel(CurrentDocumentNumber)), info);
+}
+
+bool eDocList::GetUndoTransactionInfo(uint32_t number, DocUndoInfo& info) const
+{
+    const UndoTransactionList* history = GetCurrentUndoList();
+    if (!history || !history->Describe(number, info))
         return false;
     EDOCREC row;
     if (GetDocumentRecord(row, CurrentDocumentNumber))
         info.savedUndoLevel = uint32_t(row.savedUndoLevel);
     return true;
+}
+
+int32_t eDocList::FindUndoTransactionIndex(int16_t document, uint32_t number) const
+{
+    const eDocRec* doc = GetDocRec(document);
+    if (!doc)
+        return -1;
+    const UndoTransactionList& history = doc->GetUndoTransactionList();
+    for (int32_t i = 0; i < history.GetCount(); ++i)
+        if (history.GetItems()[i].number >= number)
+            return i;
+    return -1;
 }

@@ -32,9 +32,9 @@ int32_t CountAllRecords()
     const eDocRec* document = documents.GetCurrentDocRec();
     if (!document)
         return 0;
+    // Graphic files have no current-document count form of their own.
     return documents.CountOtherRecords() + documents.CurrentCountDetailRecords() + documents.CountEntryRecords() +
-           document->GetTextTagList().CountRecords() + document->GetGraphicList().GetCount() +
-           document->GetPresetList().GetCount();
+           documents.CountTextRecords() + document->GetGraphicList().GetCount() + documents.CountPresets();
 }
 
 void InstallRecordAccessHooks()

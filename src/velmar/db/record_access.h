@@ -11,6 +11,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/record_access_undo.h"
 
 // The current document's records of every family: other, detail, entries,
 // texts, kept graphic files and kept preset files; 0 without a current

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "velmar/db/edoc_list.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -78,4 +79,67 @@ void DestroyVELMARFILE(VELMARFILE* file)
 {
     if (file)
         file->~VELMARFILE();
+}
+
+// ---- Preset files ------------------------------------------------------------
+
+uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)
+{
+    if (!file)
+        return 0;
+    VELMARFILE kept(*file);
+    if (kept.CreateTempFile() != 0)
+        return 0;
+    if (!CopyFileContents(file, &kept, markSource)) {
+        kept.Delete();  // the empty temporary file would stay behind
+        return 0;
+    }
+    return GetDocumentList().AddPresetFromFile(kept);
+}
+
+bool ExportPresetFile(VELMARFILE* destination, uint16_t id)
+{
+    if (!destination)
+        return false;
+    VELMARFILE kept;
+    if (!GetDocumentList().LoadPreset(id, &kept))
+        return false;
+    *destination = kept;
+    // Both name the kept file now: nothing is copied, the destination is marked.
+    return CopyVELMARFILE(&kept, destination, false);
+}
+
+bool LoadPresetFile(uint16_t id, VELMARFILE* out)
+{
+    return out ? GetDocumentList().LoadPreset(id, out) : false;
+}
+
+bool SavePresetFile(uint16_t id, const VELMARFILE& file)
+{
+    return GetDocumentList().SavePreset(id, file);
+}
+
+bool DeletePresetFile(uint16_t id)
+{
+    return GetDocumentList().DeletePreset(id);
+}
+
+bool PresetFileExists(uint16_t id)
+{
+    return GetDocumentList().PresetExists(id);
+}
+
+bool PresetIdInUse(uint16_t id)
+{
+    return GetDocumentList().HasPreset(id);
+}
+
+bool NextPresetFile(VELMARFILE* out, uint16_t* id)
+{
+    return out && id ? GetDocumentList().StepPreset(out, id) : false;
+}
+
+uint16_t NextFreePresetId()
+{
+    return GetDocumentList().GetFreePresetNumber();
 }

@@ -19,3 +19,21 @@ bool CopyFileContents(VELMARFILE* source, VELMARFILE* destination, bool markSour
 // The file object's destructor as a function, for callers that manage the
 // object's memory themselves.
 void DestroyVELMARFILE(VELMARFILE* file);
+
+// ---- Preset files of the current document (no undo for save and delete) ----
+
+// Copies the file into a new temporary file of the document's own (with
+// `markSource` the file then names that copy) and keeps it; the new preset
+// id, 0 when the copy or the registration fails.
+uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource);
+// `destination` names the kept file (and is marked copied); false when the id
+// is not held.
+bool ExportPresetFile(VELMARFILE* destination, uint16_t id);
+bool LoadPresetFile(uint16_t id, VELMARFILE* out);
+bool SavePresetFile(uint16_t id, const VELMARFILE& file);
+bool DeletePresetFile(uint16_t id);
+bool PresetFileExists(uint16_t id);
+bool PresetIdInUse(uint16_t id);
+// From id 0 the lowest kept preset, else the one after `id`; sets `id`.
+bool NextPresetFile(VELMARFILE* out, uint16_t* id);
+uint16_t NextFreePresetId();

@@ -1,7 +1,9 @@
 // What the undo history needs of a document to re-apply its images: the
-// record managers and entry store of the document and its no-undo text
-// operations. The document record implements it; the history never reaches
-// a document any other way, so applying a transaction records nothing.
+// record managers and entry store of the document and its no-undo text,
+// graphic and preset operations. The document list hands the history an
+// adapter over the document record (edoc_list_undo.cpp); the history never
+// reaches a document any other way, so applying a transaction records
+// nothing.
 #pragma once
 
 #include <cstdint>

@@ -281,8 +281,8 @@ public:
     }
 };
 
-// Plain owning pointers in the system this follows; owning smart pointers
-// here, with the same copy and removal rules.
+// The list owns its images: copying the list copies every image, removing
+// one deletes it.
 using GraphicUndoRecordList = FileUndoRecordList<GraphicUndoRecord>;
 using PresetUndoRecordList = FileUndoRecordList<PresetUndoRecord>;
 

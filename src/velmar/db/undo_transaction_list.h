@@ -62,9 +62,11 @@ public:
     uint32_t Begin(int32_t undoId, int32_t toolId, const void* data, int16_t length, const char* name);
     // Closes the open transaction; true when it was kept.
     bool End(bool keepWhenEmpty);
-    // Closes the open transaction and takes its changes back.
+    // Closes the open transaction and takes its changes back; nothing without
+    // a document to apply to.
     void Cancel(UndoApplyTarget* target);
-    // One step back (forward); the number of the transaction, or 0.
+    // One step back (forward); the number of the transaction, or 0 (also
+    // without a document to apply to).
     uint32_t Undo(UndoApplyTarget* target);
     uint32_t Redo(UndoApplyTarget* target);
     uint32_t BeginImplicit();

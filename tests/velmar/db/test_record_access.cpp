@@ -513,3 +513,120 @@ TEST_F(FileCopies, UnreadableSourceOrBadArgumentsFailWithoutMarking)
     EXPECT_EQ(source.copied, 0);
     DestroyVELMARFILE(nullptr);
 }
+
+TEST_F(RecordAccess, TextFormsReachTheDocumentsTexts)
+{
+    constexpr uint16_t kTextTag = 2001;
+    EXPECT_EQ(GetFreeTextNumber(kTextTag), 1);
+    const char bytes[] = {'l', 'a', ' ', 'l', 'a', 'x'};
+    ASSERT_TRUE(SaveTextBytes(kTextTag, 3, bytes, 5));
+    ASSERT_NE(GetTextData(kTextTag, 3), nullptr);
+    EXPECT_STREQ(GetTextData(kTextTag, 3), "la la");
+    EXPECT_TRUE(TextExists(kTextTag, 3));
+    EXPECT_EQ(CreateText("la la", kTextTag), 4);
+    EXPECT_TRUE(TextsEqual(kTextTag, 3, 4));
+    EXPECT_EQ(DuplicateText(kTextTag, 3), 5);
+    EXPECT_EQ(StepTextNumber(kTextTag, 3, true), 4);
+    EXPECT_EQ(StepTextNumber(kTextTag, 3, false), 0);
+    EXPECT_TRUE(DeleteText(kTextTag, 4));
+    EXPECT_EQ(StepTextNumber(kTextTag, 3, true), 5);
+    EXPECT_FALSE(SaveTextBytes(kTextTag, 6, nullptr, 4));
+    EXPECT_EQ(CountAllRecords(), 2);
+
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(GetTextData(kTextTag, 3), nullptr);
+    EXPECT_FALSE(SaveText(kTextTag, 3, "x"));
+    EXPECT_EQ(GetFreeTextNumber(kTextTag), 0);
+    EXPECT_EQ(BeginUndoTransaction(4000, 0, nullptr, 0, "edit"), 0u);
+    EXPECT_FALSE(UndoLastTransaction());
+    EXPECT_EQ(NextFreePresetId(), 0);
+}
+
+TEST_F(RecordAccess, UndoFormsWorkOnTheCurrentDocumentsHistory)
+{
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    const uint32_t first = BeginUndoTransaction(4000, 0, nullptr, 0, "first");
+    ASSERT_NE(first, 0u);
+    CreateOtherRecord(kTag, 1, nullptr);
+    EXPECT_TRUE(EndUndoTransaction(0, 0));
+    const uint32_t second = BeginUndoTransaction(4001, 0, nullptr, 0, "second");
+    CreateOtherRecord(kTag, 2, nullptr);
+    EXPECT_TRUE(EndUndoTransaction(0, 0));
+    EXPECT_EQ(GetLastUndoTransactionNumber(), second);
+    EXPECT_EQ(GetNextUndoTransactionNumber(first, 0), second);
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(second, 0), first);
+    EXPECT_EQ(FindUndoTransactionIndex(kDocument, first), 0);
+    EXPECT_EQ(FindUndoTransactionIndex(kDocument, second), 1);
+    EXPECT_FALSE(IsUndoTransactionEmpty(second));
+    EXPECT_TRUE(UndoLastTransaction());
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0));
+    EXPECT_TRUE(OtherRecordExists(kTag, 1, 0));
+    EXPECT_TRUE(RedoNextTransaction());
+    EXPECT_TRUE(OtherRecordExists(kTag, 2, 0));
+    EXPECT_TRUE(ClearAllUndoHistories());
+    EXPECT_EQ(GetLastUndoTransactionNumber(), 0u);
+    UndoRecordingState = recording;
+}
+
+namespace {
+
+class PresetFiles : public FileCopies {
+protected:
+    void SetUp() override
+    {
+        FileCopies::SetUp();
+        CurrentDocumentNumber = 1;
+        CurrentPartID = 0;
+        GetDocumentList().GrowToDocument(1);
+        GetDocumentList().ClearDocument(1);
+    }
+    void TearDown() override
+    {
+        GetDocumentList().ClearDocument(1);
+        CurrentDocumentNumber = 0;
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+        FileCopies::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PresetFiles, AddedPresetIsAKeptCopyUnderItsOwnId)
+{
+    // A preset file names its id in its first two bytes.
+    Write(PathOf("preset.bin"), std::string("\x07\x00rest", 6));
+    VELMARFILE source(PathOf("preset.bin").c_str());
+    const uint16_t id = AddPresetFileToDocument(&source, true);
+    ASSERT_EQ(id, 7);
+    EXPECT_TRUE(PresetIdInUse(7));
+    EXPECT_TRUE(PresetFileExists(7));
+    EXPECT_STRNE(source.GetPath(), PathOf("preset.bin").c_str()) << "the source names the kept copy";
+    EXPECT_EQ(Read(source.GetPath()), std::string("\x07\x00rest", 6));
+
+    VELMARFILE exported;
+    ASSERT_TRUE(ExportPresetFile(&exported, 7));
+    EXPECT_STREQ(exported.GetPath(), source.GetPath());
+    EXPECT_EQ(exported.copied, 1);
+    EXPECT_FALSE(ExportPresetFile(&exported, 8));
+
+    VELMARFILE walked;
+    uint16_t walk = 0;
+    ASSERT_TRUE(NextPresetFile(&walked, &walk));
+    EXPECT_EQ(walk, 7);
+    EXPECT_FALSE(NextPresetFile(&walked, &walk));
+    EXPECT_EQ(NextFreePresetId(), 8);
+    EXPECT_EQ(CountAllRecords(), 1);
+    fs::remove(source.GetPath());
+    EXPECT_TRUE(DeletePresetFile(7));
+    EXPECT_FALSE(PresetIdInUse(7));
+}
+
+TEST_F(PresetFiles, UnreadableFileRegistersNothing)
+{
+    VELMARFILE missing(PathOf("missing.bin").c_str());
+    EXPECT_EQ(AddPresetFileToDocument(&missing, true), 0);
+    EXPECT_STREQ(missing.GetPath(), PathOf("missing.bin").c_str());
+    EXPECT_EQ(NextFreePresetId(), 1);
+    EXPECT_EQ(AddPresetFileToDocument(nullptr, false), 0);
+}

@@ -104,6 +104,13 @@ TEST_F(UndoDispatch, UndoingBackToTheSavedLevelLeavesTheDocumentClean)
     EXPECT_EQ(info.number, 2u);
     EXPECT_EQ(info.savedUndoLevel, 2u);
     EXPECT_STREQ(info.name.GetText(), "edit");
+    DocUndoInfo first;
+    ASSERT_TRUE(list().GetUndoTransactionInfo(1, first));
+    EXPECT_EQ(first.number, 1u);
+    EXPECT_FALSE(list().GetUndoTransactionInfo(7, first));
+    EXPECT_EQ(list().FindUndoTransactionIndex(1, 2), 1);
+    EXPECT_EQ(list().FindUndoTransactionIndex(1, 4), -1);
+    EXPECT_EQ(list().FindUndoTransactionIndex(5, 1), -1);
 }
 
 TEST_F(UndoDispatch, TheOpenEditBelongsToOneDocumentOnly)
@@ -164,4 +171,102 @@ TEST_F(UndoDispatch, ImplicitEditsAndMergesReachTheCurrentHistory)
     EXPECT_FALSE(list().IsUndoTransactionEmpty(1));
     EXPECT_TRUE(list().DeleteUndoTransactions(1, 1, 1));
     EXPECT_TRUE(list().IsUndoTransactionEmpty(1));
+}
+
+TEST_F(UndoDispatch, GraphicAndPresetFilesComeBackOnUndoAndGoAgainOnRedo)
+{
+    eDocRec* doc = list().GetCurrentDocRec();
+    ASSERT_NE(doc, nullptr);
+    const VELMARFILE kept("C:\\scores\\kept.png");
+    const VELMARFILE later("C:\\scores\\later.png");
+    doc->GetGraphicList().Set(3, kept);
+
+    list().BeginUndoTransaction(1, 0, nullptr, 0, nullptr);
+    doc->GetGraphicList().SaveWithUndo(3, later, list().GetCurrentUndoList());
+    doc->GetGraphicList().CreateWithUndo(4, kept, list().GetCurrentUndoList());
+    doc->GetPresetList().CreateWithUndo(2, kept, list().GetCurrentUndoList());
+    // Saving the same file again changes nothing and files nothing.
+    doc->GetGraphicList().SaveWithUndo(4, kept, list().GetCurrentUndoList());
+    ASSERT_TRUE(list().EndUndoTransaction(0, 0));
+    const UndoTransaction* t = list().GetCurrentUndoList()->TransactionAt(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->graphicImages.GetCount(), 2);
+    EXPECT_EQ(t->presetImages.GetCount(), 1);
+
+    ASSERT_TRUE(list().UndoLastTransaction());
+    VELMARFILE loaded;
+    ASSERT_TRUE(doc->GetGraphicList().Load(3, &loaded));
+    EXPECT_STREQ(loaded.GetPath(), kept.GetPath());
+    EXPECT_FALSE(doc->GetGraphicList().Exists(4));
+    EXPECT_FALSE(doc->GetPresetList().Exists(2));
+
+    ASSERT_TRUE(list().RedoNextTransaction());
+    ASSERT_TRUE(doc->GetGraphicList().Load(3, &loaded));
+    EXPECT_STREQ(loaded.GetPath(), later.GetPath());
+    EXPECT_TRUE(doc->GetGraphicList().Exists(4));
+    EXPECT_TRUE(doc->GetPresetList().Exists(2));
+}
+
+TEST_F(UndoDispatch, TextsComeBackOnUndoAndGoAgainOnRedo)
+{
+    eDocRec* doc = list().GetCurrentDocRec();
+    ASSERT_NE(doc, nullptr);
+    TextTagList& texts = doc->GetTextTagList();
+    texts.SaveText(2004, 1, "before", nullptr);
+
+    list().BeginUndoTransaction(1, 0, nullptr, 0, nullptr);
+    texts.SaveText(2004, 1, "after", list().GetCurrentUndoList());
+    texts.SaveText(2001, 5, "verse", list().GetCurrentUndoList());
+    ASSERT_TRUE(list().EndUndoTransaction(0, 0));
+
+    TheUndoRefreshFlags.Clear();
+    ASSERT_TRUE(list().UndoLastTransaction());
+    EXPECT_STREQ(texts.GetData(2004, 1), "before");
+    EXPECT_FALSE(texts.Exists(2001, 5));
+    EXPECT_TRUE(TheUndoRefreshFlags.InstrumentListAffected()) << "a text block changed";
+    TheUndoRefreshFlags.Clear();
+
+    ASSERT_TRUE(list().RedoNextTransaction());
+    EXPECT_STREQ(texts.GetData(2004, 1), "after");
+    EXPECT_STREQ(texts.GetData(2001, 5), "verse");
+}
+
+TEST_F(UndoDispatch, TextAndPresetFormsReachTheCurrentDocument)
+{
+    EXPECT_EQ(list().CreateText("first", 2004), 1u);
+    EXPECT_TRUE(list().SaveText(2004, 2, "second"));
+    EXPECT_TRUE(list().TextExists(2004, 2));
+    EXPECT_STREQ(list().GetTextData(2004, 1), "first");
+    EXPECT_EQ(list().StepTextNumber(2004, 1, true), 2u);
+    EXPECT_EQ(list().GetFreeTextNumber(2004), 3u);
+    EXPECT_EQ(list().DuplicateText(2004, 1), 3u);
+    EXPECT_TRUE(list().TextsEqual(2004, 1, 3));
+    EXPECT_EQ(list().CountTextRecords(), 3);
+    EXPECT_TRUE(list().DeleteText(2004, 3));
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 4u) << "each change outside an edit is a step of its own";
+
+    const VELMARFILE file("C:\\presets\\one.bin");
+    EXPECT_TRUE(list().SavePreset(6, file));
+    EXPECT_TRUE(list().HasPreset(6));
+    EXPECT_TRUE(list().PresetExists(6));
+    VELMARFILE out;
+    uint16_t number = 0;
+    EXPECT_TRUE(list().StepPreset(&out, &number));
+    EXPECT_EQ(number, 6u);
+    EXPECT_EQ(list().GetFreePresetNumber(), 7u);
+    EXPECT_EQ(list().CountPresets(), 1);
+    EXPECT_TRUE(list().DeletePreset(6));
+    EXPECT_FALSE(list().HasPreset(6));
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 4u) << "presets saved and deleted here are not recorded";
+    EXPECT_TRUE(list().CreatePreset(8, file));
+    EXPECT_EQ(list().GetLastUndoTransactionNumber(), 5u);
+
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(list().CreateText("x", 2004), 0u);
+    EXPECT_FALSE(list().SaveText(2004, 1, "x"));
+    EXPECT_EQ(list().GetTextData(2004, 1), nullptr);
+    EXPECT_EQ(list().CountTextRecords(), 0);
+    EXPECT_FALSE(list().SavePreset(6, file));
+    EXPECT_FALSE(list().LoadPreset(8, &out));
+    EXPECT_EQ(list().CountPresets(), 0);
 }

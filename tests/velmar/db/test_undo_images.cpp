@@ -27,6 +27,15 @@ std::string Bytes(const UndoBuffer& buffer)
     return std::string(reinterpret_cast<const char*>(buffer.Bytes()), size_t(buffer.GetCount()));
 }
 
+// The first word of an image, as text.
+std::string FirstWord(const UndoBuffer& buffer)
+{
+    int16_t word = 0;
+    if (buffer.GetCount() >= 2)
+        std::memcpy(&word, buffer.Bytes(), 2);
+    return std::to_string(word);
+}
+
 // A manager that only notes the replays it is asked for, in order.
 class ReplaySpy : public OtherRecMgr {
 public:
@@ -41,11 +50,11 @@ public:
     bool PreviousFor(uint16_t, int16_t, OtherRecKey&) override { return false; }
     void CreateNoUndo(const OtherRecKey& key, uint8_t, const UndoBuffer& buffer) override
     {
-        calls.push_back("create " + std::to_string(key.incident) + " " + Bytes(buffer));
+        calls.push_back("create " + std::to_string(key.incident) + " " + FirstWord(buffer));
     }
     void SaveNoUndo(const OtherRecKey& key, uint8_t, const UndoBuffer& buffer) override
     {
-        calls.push_back("save " + std::to_string(key.incident) + " " + Bytes(buffer));
+        calls.push_back("save " + std::to_string(key.incident) + " " + FirstWord(buffer));
     }
     void DeleteNoUndo(const OtherRecKey& key, uint8_t) override
     {
@@ -123,21 +132,29 @@ TEST_F(UndoImages, ChangesOfOneRecordFoldIntoOneImageSpanningTheEdit)
 
 TEST_F(UndoImages, DeletedIncidentsComeBackLowestFirstAndGoAgainHighestFirst)
 {
-    SpyDocument spyDoc;
+    for (int16_t value : {11, 12, 13}) {
+        const OTHERBLOCK b = Block(value);
+        Mgr(40)->Insert(OtherRecKey(40, 2, 0, -1), &b, nullptr);
+    }
     history.Begin(1, 0, nullptr, 0, nullptr);
-    // Deleting incident 0 three times over, as a manager deletes 0, 1 and 2
-    // of one cmper, reports incidents 2, 1 and 0 with their bytes.
-    const char* bytes[] = {kA, kB, kC};
-    for (int16_t incident : {int16_t(0), int16_t(1), int16_t(2)})
-        history.RecordOtherChangeAt(kUndoChangeDeleted, 40, 2, incident, 0, 0, 12, bytes[incident], nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Mgr(40)->Delete(OtherRecKey(40, 2, 0, 0), &history));  // later incidents move down
     history.End(false);
+    ASSERT_EQ(CountIncidents(40, 2), 0);
 
+    // The same transaction replayed on a manager that notes each call.
+    SpyDocument spyDoc;
     history.Undo(&spyDoc);
-    EXPECT_EQ(spyDoc.spy.calls, (std::vector<std::string>{"create 0 " + std::string(kA), "create 1 " + std::string(kB),
-                                                           "create 2 " + std::string(kC)}));
+    EXPECT_EQ(spyDoc.spy.calls, (std::vector<std::string>{"create 0 11", "create 1 12", "create 2 13"}));
     spyDoc.spy.calls.clear();
     history.Redo(&spyDoc);
     EXPECT_EQ(spyDoc.spy.calls, (std::vector<std::string>{"delete 2", "delete 1", "delete 0"}));
+
+    // And on the document itself.
+    history.Undo(&doc);
+    EXPECT_EQ(CountIncidents(40, 2), 3);
+    EXPECT_EQ(Word(40, 2, 0), 11);
+    EXPECT_EQ(Word(40, 2, 2), 13);
 }
 
 TEST_F(UndoImages, WorkingTagsAreNeverRecordedButGoAhead)
@@ -256,4 +273,23 @@ TEST_F(UndoImages, DetailImagesFoldLikeOtherImages)
     EXPECT_EQ(images.ImageAt(0)->kind, kUndoChangeChanged);
     EXPECT_EQ(images.ImageAt(0)->savedImage.words[0], 1);
     EXPECT_EQ(images.ImageAt(0)->newImage.words[0], 2);
+}
+
+TEST_F(UndoImages, ACreatedRecordChangedTwiceUndoesToNothingAndRedoesToItsLastState)
+{
+    history.Begin(1, 0, nullptr, 0, nullptr);
+    const OTHERBLOCK a = Block(1);
+    const OTHERBLOCK b = Block(2);
+    const OTHERBLOCK c = Block(3);
+    Mgr(40)->Insert(OtherRecKey(40, 5, 0, -1), &a, &history);
+    Mgr(40)->Save(OtherRecKey(40, 5, 0, 0), &b, &history);
+    Mgr(40)->Save(OtherRecKey(40, 5, 0, 0), &c, &history);
+    history.End(false);
+    ASSERT_EQ(history.GetItems()[0].otherImages.GetCount(), 1);
+
+    history.Undo(&doc);
+    EXPECT_EQ(CountIncidents(40, 5), 0);
+    history.Redo(&doc);
+    EXPECT_EQ(CountIncidents(40, 5), 1);
+    EXPECT_EQ(Word(40, 5, 0), 3);
 }
