@@ -6,6 +6,7 @@
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/undo_apply_target.h"
+#include "velmar/db/undo_image_folding.h"
 #include "velmar/db/undo_refresh_flags.h"
 
 void UndoBuffer::Set(const void* bytes, int32_t length)
@@ -53,470 +54,266 @@ bool SamePayload(const DETAILBLOCK& a, const DETAILBLOCK& b)
     return std::memcmp(&a, &b, sizeof(DETAILBLOCK)) == 0;
 }
 
-// A missing payload is ten zero bytes.
-DETAILBLOCK PayloadOrZero(const DETAILBLOCK* block)
-{
-    return block ? *block : DETAILBLOCK{};
-}
-
-StvEntry EntryOrCleared(const StvEntry* entry)
-{
-    return entry ? *entry : StvEntry();
-}
-
 bool SameText(const Tutorix::CharString& a, const Tutorix::CharString& b)
 {
     return a.GetLength() == b.GetLength() && std::memcmp(a.GetText(), b.GetText(), size_t(a.GetLength())) == 0;
 }
 
+// Fold policies: what each image type stores, when two of its images are
+// equal and what stands for a missing one.
+
+struct OtherImageFold {
+    using Image = UndoBuffer;
+    static bool Equal(const UndoBuffer& incoming, const UndoBuffer& stored) { return incoming.SameImage(stored); }
+    static bool IsMissing(const UndoBuffer& stored) { return stored.IsEmptyImage(); }
+    static UndoBuffer Missing() { return UndoBuffer(); }
+};
+
+// A missing payload is ten zero bytes.
+struct DetailImageFold {
+    using Image = DETAILBLOCK;
+    static bool Equal(const DETAILBLOCK& incoming, const DETAILBLOCK& stored) { return SamePayload(incoming, stored); }
+    static bool IsMissing(const DETAILBLOCK& stored) { return IsZeroPayload(stored); }
+    static DETAILBLOCK Missing() { return DETAILBLOCK{}; }
+};
+
+struct EntryImageFold {
+    using Image = StvEntry;
+    static bool Equal(const StvEntry& incoming, const StvEntry& stored) { return incoming.Equals(stored); }
+    static bool IsMissing(const StvEntry& stored) { return stored.IsEmpty(); }
+    static StvEntry Missing() { return StvEntry(); }
+};
+
+struct TextImageFold {
+    using Image = Tutorix::CharString;
+    static bool Equal(const Image& incoming, const Image& stored) { return SameText(incoming, stored); }
+    static bool IsMissing(const Image& stored) { return stored.GetLength() == 0; }
+    static Image Missing() { return Image(""); }
+};
+
+struct FileImageFold {
+    using Image = FileListEntry;
+    static bool Equal(const Image& incoming, const Image& stored) { return GraphicEntriesEqual(incoming, stored); }
+    static bool IsMissing(const Image& stored) { return GraphicEntriesEqual(Missing(), stored); }
+    static Image Missing() { return Image(); }
+};
+
+// Re-applying an image: undo takes its change back, redo makes it again.
+// A change writes savedImage on undo and newImage on redo; a creation writes
+// savedImage (the record as created) when it is made again.
+template <typename Image, typename Create, typename Save, typename Remove>
+void Reapply(int32_t kind, bool redo, const Image& saved, const Image& after, Create create, Save save, Remove remove)
+{
+    switch (kind) {
+    case kUndoChangeCreated:
+        if (redo)
+            create(saved);
+        else
+            remove();
+        break;
+    case kUndoChangeDeleted:
+        if (redo)
+            remove();
+        else
+            create(saved);
+        break;
+    case kUndoChangeChanged:
+        save(redo ? after : saved);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReapplyOther(const OtherUndoRecord& r, UndoApplyTarget& target, UndoTransactionList* history, bool redo)
+{
+    if (r.kind == kUndoChangeNone)
+        return;
+    if (OtherRecMgr* mgr = target.GetOtherTagManager(int16_t(r.key.tag), history)) {
+        Reapply(
+            r.kind, redo, r.savedImage, r.newImage,
+            [&](const UndoBuffer& image) { mgr->CreateNoUndo(r.key, r.maskFlag, image); },
+            [&](const UndoBuffer& image) { mgr->SaveNoUndo(r.key, r.maskFlag, image); },
+            [&] { mgr->DeleteNoUndo(r.key, r.maskFlag); });
+    }
+    TheUndoRefreshFlags.NoteOtherChange(r.kind, r.key.tag, r.key.cmp1);
+}
+
+void ReapplyDetail(const DetailUndoRecord& r, UndoApplyTarget& target, UndoTransactionList* history, bool redo)
+{
+    if (r.kind == kUndoChangeNone)
+        return;
+    if (DetailRecMgr* mgr = target.GetDetailTagManager(r.key.tag, history)) {
+        Reapply(
+            r.kind, redo, r.savedImage, r.newImage,
+            [&](const DETAILBLOCK& image) { mgr->CreateNoUndo(r.key, r.maskFlag, &image); },
+            [&](const DETAILBLOCK& image) { mgr->SaveNoUndo(r.key, r.maskFlag, &image); },
+            [&] { mgr->DeleteNoUndo(r.key, r.maskFlag); });
+    }
+    TheUndoRefreshFlags.NoteDetailChange(r.kind, r.key.tag);
+}
+
+void ReapplyEntry(const EntryUndoRecord& r, EntryRecordList* entries, bool redo)
+{
+    if (!entries)
+        return;
+    Reapply(
+        r.kind, redo, r.savedImage, r.newImage,
+        [&](const StvEntry& image) { entries->PutEntryNoUndo(r.entryNumber, image); },
+        [&](const StvEntry& image) { entries->ReplaceEntryNoUndo(r.entryNumber, image); },
+        [&] { entries->RemoveEntryNoUndo(r.entryNumber); });
+}
+
+void ReapplyText(const TextUndoRecord& r, UndoApplyTarget& target, bool redo)
+{
+    if (r.kind == kUndoChangeNone)
+        return;
+    Reapply(
+        r.kind, redo, r.savedImage, r.newImage,
+        [&](const Tutorix::CharString& image) { target.CreateTextNoUndo(r.textTag, r.textNumber, image); },
+        [&](const Tutorix::CharString& image) { target.SaveTextNoUndo(r.textTag, r.textNumber, image); },
+        [&] { target.DeleteTextNoUndo(r.textTag, r.textNumber); });
+    TheUndoRefreshFlags.NoteTextChange(r.kind, r.textTag);
+}
+
+void ReapplyGraphic(const GraphicUndoRecord& r, UndoApplyTarget& target, bool redo)
+{
+    Reapply(
+        r.kind, redo, r.savedImage, r.newImage,
+        [&](const FileListEntry& image) { target.CreateGraphicNoUndo(r.entryNumber, image); },
+        [&](const FileListEntry& image) { target.SaveGraphicNoUndo(r.entryNumber, image); },
+        [&] { target.DeleteGraphicNoUndo(r.entryNumber); });
+}
+
+void ReapplyPreset(const PresetUndoRecord& r, UndoApplyTarget& target, bool redo)
+{
+    Reapply(
+        r.kind, redo, r.savedImage, r.newImage,
+        [&](const FileListEntry& image) { target.CreatePresetNoUndo(r.entryNumber, image); },
+        [&](const FileListEntry& image) { target.SavePresetNoUndo(r.entryNumber, image); },
+        [&] { target.DeletePresetNoUndo(r.entryNumber); });
+}
+
 }  // namespace
 
-// The fold table is the same for every image type: the state before the edit
-// stays in savedImage; the state after it, in newImage (changed) or savedImage
-// (created).
+// Each image adopts the key of the first change folded into it; the fold
+// rules themselves are the same for every image type (undo_image_folding.h).
 
 void OtherUndoRecord::AddChange(int32_t change, const OtherRecKey& changeKey, uint8_t flag, int32_t length,
                                 const void* first, const void* second)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        kind = change;
+    if (kind == kUndoChangeNone) {
         key = changeKey;
         maskFlag = flag;
         imageLength = length;
-        savedImage.Set(first, length);
-        newImage.Set(second, length);
-        break;
-    case kUndoChangeCreated:
-        if (change == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (change == kUndoChangeChanged)
-            savedImage.Set(second, length);
-        break;
-    case kUndoChangeDeleted:
-        if (change == kUndoChangeCreated) {
-            if (savedImage.SameImage(first, length)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage.Set(first, length);
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (change == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (change == kUndoChangeChanged) {
-            if (savedImage.SameImage(second, length))
-                kind = kUndoChangeNone;
-            else
-                newImage.Set(second, length);
-        }
-        break;
-    default:
-        break;
     }
+    const UndoBuffer before(first, length);
+    const UndoBuffer after(second, length);
+    FoldUndoImage<OtherImageFold>(*this, change, &before, &after);
 }
 
 void OtherUndoRecord::MergeImage(const OtherUndoRecord& incoming)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        *this = incoming;
-        break;
-    case kUndoChangeCreated:
-        if (incoming.kind == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (incoming.kind == kUndoChangeChanged)
-            savedImage = incoming.newImage;
-        break;
-    case kUndoChangeDeleted:
-        if (incoming.kind == kUndoChangeCreated) {
-            if (incoming.savedImage.SameImage(savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = incoming.savedImage;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (incoming.kind == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (incoming.kind == kUndoChangeChanged) {
-            if (incoming.newImage.SameImage(savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = incoming.newImage;
-        }
-        break;
-    default:
-        break;
+    if (kind == kUndoChangeNone) {
+        key = incoming.key;
+        maskFlag = incoming.maskFlag;
+        imageLength = incoming.imageLength;
     }
+    FoldUndoImage<OtherImageFold>(*this, incoming);
 }
 
 void OtherUndoRecord::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    OtherRecMgr* mgr = target.GetOtherTagManager(int16_t(key.tag), history);
-    if (mgr) {
-        if (kind == kUndoChangeCreated)
-            mgr->DeleteNoUndo(key, maskFlag);
-        else if (kind == kUndoChangeDeleted)
-            mgr->CreateNoUndo(key, maskFlag, savedImage);
-        else if (kind == kUndoChangeChanged)
-            mgr->SaveNoUndo(key, maskFlag, savedImage);
-    }
-    TheUndoRefreshFlags.NoteOtherChange(kind, key.tag, key.cmp1);
+    ReapplyOther(*this, target, history, false);
 }
 
 void OtherUndoRecord::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    OtherRecMgr* mgr = target.GetOtherTagManager(int16_t(key.tag), history);
-    if (mgr) {
-        if (kind == kUndoChangeCreated)
-            mgr->CreateNoUndo(key, maskFlag, savedImage);
-        else if (kind == kUndoChangeDeleted)
-            mgr->DeleteNoUndo(key, maskFlag);
-        else if (kind == kUndoChangeChanged)
-            mgr->SaveNoUndo(key, maskFlag, newImage);
-    }
-    TheUndoRefreshFlags.NoteOtherChange(kind, key.tag, key.cmp1);
+    ReapplyOther(*this, target, history, true);
 }
 
 void DetailUndoRecord::AddChange(int32_t change, const DetailRecKey& changeKey, uint8_t flag,
                                  const DETAILBLOCK* first, const DETAILBLOCK* second)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        kind = change;
+    if (kind == kUndoChangeNone) {
         key = changeKey;
         maskFlag = flag;
-        savedImage = PayloadOrZero(first);
-        newImage = PayloadOrZero(second);
-        break;
-    case kUndoChangeCreated:
-        if (change == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (change == kUndoChangeChanged)
-            savedImage = PayloadOrZero(second);
-        break;
-    case kUndoChangeDeleted:
-        if (change == kUndoChangeCreated) {
-            if (first ? SamePayload(*first, savedImage) : IsZeroPayload(savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = PayloadOrZero(first);
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (change == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (change == kUndoChangeChanged) {
-            if (second ? SamePayload(*second, savedImage) : IsZeroPayload(savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = PayloadOrZero(second);
-        }
-        break;
-    default:
-        break;
     }
+    FoldUndoImage<DetailImageFold>(*this, change, first, second);
 }
 
 void DetailUndoRecord::MergeImage(const DetailUndoRecord& incoming)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        *this = incoming;
-        break;
-    case kUndoChangeCreated:
-        if (incoming.kind == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (incoming.kind == kUndoChangeChanged)
-            savedImage = incoming.newImage;
-        break;
-    case kUndoChangeDeleted:
-        if (incoming.kind == kUndoChangeCreated) {
-            if (SamePayload(incoming.savedImage, savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = incoming.savedImage;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (incoming.kind == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (incoming.kind == kUndoChangeChanged) {
-            if (SamePayload(incoming.newImage, savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = incoming.newImage;
-        }
-        break;
-    default:
-        break;
+    if (kind == kUndoChangeNone) {
+        key = incoming.key;
+        maskFlag = incoming.maskFlag;
     }
+    FoldUndoImage<DetailImageFold>(*this, incoming);
 }
 
 void DetailUndoRecord::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    DetailRecMgr* mgr = target.GetDetailTagManager(key.tag, history);
-    if (mgr) {
-        if (kind == kUndoChangeCreated)
-            mgr->DeleteNoUndo(key, maskFlag);
-        else if (kind == kUndoChangeDeleted)
-            mgr->CreateNoUndo(key, maskFlag, &savedImage);
-        else if (kind == kUndoChangeChanged)
-            mgr->SaveNoUndo(key, maskFlag, &savedImage);
-    }
-    TheUndoRefreshFlags.NoteDetailChange(kind, key.tag);
+    ReapplyDetail(*this, target, history, false);
 }
 
 void DetailUndoRecord::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    DetailRecMgr* mgr = target.GetDetailTagManager(key.tag, history);
-    if (mgr) {
-        if (kind == kUndoChangeCreated)
-            mgr->CreateNoUndo(key, maskFlag, &savedImage);
-        else if (kind == kUndoChangeDeleted)
-            mgr->DeleteNoUndo(key, maskFlag);
-        else if (kind == kUndoChangeChanged)
-            mgr->SaveNoUndo(key, maskFlag, &newImage);
-    }
-    TheUndoRefreshFlags.NoteDetailChange(kind, key.tag);
+    ReapplyDetail(*this, target, history, true);
 }
 
 void EntryUndoRecord::AddChange(int32_t change, int32_t number, const StvEntry* first, const StvEntry* second)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        kind = change;
+    if (kind == kUndoChangeNone)
         entryNumber = number;
-        savedImage = EntryOrCleared(first);
-        newImage = EntryOrCleared(second);
-        break;
-    case kUndoChangeCreated:
-        if (change == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (change == kUndoChangeChanged)
-            savedImage = EntryOrCleared(second);
-        break;
-    case kUndoChangeDeleted:
-        if (change == kUndoChangeCreated) {
-            if (first ? first->Equals(savedImage) : savedImage.IsEmpty()) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = EntryOrCleared(first);
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (change == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (change == kUndoChangeChanged) {
-            if (second ? second->Equals(savedImage) : savedImage.IsEmpty())
-                kind = kUndoChangeNone;
-            else
-                newImage = EntryOrCleared(second);
-        }
-        break;
-    default:
-        break;
-    }
+    FoldUndoImage<EntryImageFold>(*this, change, first, second);
 }
 
 void EntryUndoRecord::MergeImage(const EntryUndoRecord& incoming)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        *this = incoming;
-        break;
-    case kUndoChangeCreated:
-        if (incoming.kind == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (incoming.kind == kUndoChangeChanged)
-            savedImage = incoming.newImage;
-        break;
-    case kUndoChangeDeleted:
-        if (incoming.kind == kUndoChangeCreated) {
-            if (incoming.savedImage.Equals(savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = incoming.savedImage;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (incoming.kind == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (incoming.kind == kUndoChangeChanged) {
-            if (incoming.newImage.Equals(savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = incoming.newImage;
-        }
-        break;
-    default:
-        break;
-    }
+    if (kind == kUndoChangeNone)
+        entryNumber = incoming.entryNumber;
+    FoldUndoImage<EntryImageFold>(*this, incoming);
 }
 
 void EntryUndoRecord::ApplyUndo(EntryRecordList* entries) const
 {
-    if (!entries)
-        return;
-    switch (kind) {
-    case kUndoChangeCreated:
-        entries->RemoveEntryNoUndo(entryNumber);
-        break;
-    case kUndoChangeDeleted:
-        entries->PutEntryNoUndo(entryNumber, savedImage);
-        break;
-    case kUndoChangeChanged:
-        entries->ReplaceEntryNoUndo(entryNumber, savedImage);
-        break;
-    default:
-        break;
-    }
+    ReapplyEntry(*this, entries, false);
 }
 
 void EntryUndoRecord::ApplyRedo(EntryRecordList* entries) const
 {
-    if (!entries)
-        return;
-    switch (kind) {
-    case kUndoChangeCreated:
-        entries->PutEntryNoUndo(entryNumber, savedImage);
-        break;
-    case kUndoChangeDeleted:
-        entries->RemoveEntryNoUndo(entryNumber);
-        break;
-    case kUndoChangeChanged:
-        entries->ReplaceEntryNoUndo(entryNumber, newImage);
-        break;
-    default:
-        break;
-    }
+    ReapplyEntry(*this, entries, true);
 }
 
+// Texts arrive as C strings; a missing text is an empty one.
 void TextUndoRecord::AddChange(int32_t change, uint16_t tag, uint16_t number, const char* first, const char* second)
 {
-    const Tutorix::CharString firstText(first ? first : "");
-    const Tutorix::CharString secondText(second ? second : "");
-    switch (kind) {
-    case kUndoChangeNone:
-        kind = change;
+    if (kind == kUndoChangeNone) {
         textTag = tag;
         textNumber = number;
-        savedImage = firstText;
-        newImage = secondText;
-        break;
-    case kUndoChangeCreated:
-        if (change == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (change == kUndoChangeChanged)
-            savedImage = secondText;
-        break;
-    case kUndoChangeDeleted:
-        if (change == kUndoChangeCreated) {
-            if (SameText(firstText, savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = firstText;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (change == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (change == kUndoChangeChanged) {
-            if (SameText(secondText, savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = secondText;
-        }
-        break;
-    default:
-        break;
     }
+    const Tutorix::CharString before(first ? first : "");
+    const Tutorix::CharString after(second ? second : "");
+    FoldUndoImage<TextImageFold>(*this, change, &before, &after);
 }
 
 void TextUndoRecord::MergeImage(const TextUndoRecord& incoming)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        *this = incoming;
-        break;
-    case kUndoChangeCreated:
-        if (incoming.kind == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (incoming.kind == kUndoChangeChanged)
-            savedImage = incoming.newImage;
-        break;
-    case kUndoChangeDeleted:
-        if (incoming.kind == kUndoChangeCreated) {
-            if (SameText(incoming.savedImage, savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = incoming.savedImage;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (incoming.kind == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (incoming.kind == kUndoChangeChanged) {
-            if (SameText(incoming.newImage, savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = incoming.newImage;
-        }
-        break;
-    default:
-        break;
+    if (kind == kUndoChangeNone) {
+        textTag = incoming.textTag;
+        textNumber = incoming.textNumber;
     }
+    FoldUndoImage<TextImageFold>(*this, incoming);
 }
 
 void TextUndoRecord::ApplyUndo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    if (kind == kUndoChangeCreated)
-        target.DeleteTextNoUndo(textTag, textNumber);
-    else if (kind == kUndoChangeDeleted)
-        target.CreateTextNoUndo(textTag, textNumber, savedImage);
-    else if (kind == kUndoChangeChanged)
-        target.SaveTextNoUndo(textTag, textNumber, savedImage);
-    TheUndoRefreshFlags.NoteTextChange(kind, textTag);
+    ReapplyText(*this, target, false);
 }
 
 void TextUndoRecord::ApplyRedo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeNone)
-        return;
-    if (kind == kUndoChangeCreated)
-        target.CreateTextNoUndo(textTag, textNumber, savedImage);
-    else if (kind == kUndoChangeDeleted)
-        target.DeleteTextNoUndo(textTag, textNumber);
-    else if (kind == kUndoChangeChanged)
-        target.SaveTextNoUndo(textTag, textNumber, newImage);
-    TheUndoRefreshFlags.NoteTextChange(kind, textTag);
+    ReapplyText(*this, target, true);
 }
 
 // ---- search orders ----
@@ -669,13 +466,6 @@ int TextSearchCompare(const void* key, const void* item, void*)
     return Order(k.number, r.textNumber);
 }
 
-// Progress of the status bar: one step per applied image.
-void Step(int32_t* progress)
-{
-    if (progress)
-        ++*progress;
-}
-
 }  // namespace
 
 // ---- other images ----
@@ -684,14 +474,10 @@ void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t m
                                  const void* first, const void* second)
 {
     const OtherSearchKey search{key.tag, key.cmp1, key.incident, key.partId, maskFlag};
-    if (OtherUndoRecord* image = FindOrAdd(OtherSearchCompare, &search)) {
-        if (image->kind == kUndoChangeNone) {
-            // A new image takes the key at once, so that the list stays sorted.
-            image->key = key;
-            image->maskFlag = maskFlag;
-        }
+    // A new image takes the key in AddChange at once, so that the list stays
+    // sorted.
+    if (OtherUndoRecord* image = FindOrAdd(OtherSearchCompare, &search))
         image->AddChange(kind, key, maskFlag, length, first, second);
-    }
 }
 
 void OtherUndoRecordList::Insert(const OtherUndoRecord& incoming)
@@ -718,18 +504,12 @@ void OtherUndoRecordList::MergeFrom(const OtherUndoRecordList& other)
 
 void OtherUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
 {
-    for (int32_t i = count - 1; i >= 0; --i) {
-        ImageAt(i)->ApplyUndo(target, history);
-        Step(progress);
-    }
+    ForEachImage(false, progress, [&](const OtherUndoRecord& image) { image.ApplyUndo(target, history); });
 }
 
 void OtherUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
 {
-    for (int32_t i = 0; i < count; ++i) {
-        ImageAt(i)->ApplyRedo(target, history);
-        Step(progress);
-    }
+    ForEachImage(true, progress, [&](const OtherUndoRecord& image) { image.ApplyRedo(target, history); });
 }
 
 // ---- detail images ----
@@ -738,13 +518,8 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
                                   const DETAILBLOCK* second)
 {
     const DetailSearchKey search{key.tag, key.cmp1, key.cmp2, key.incident, key.partId, maskFlag};
-    if (DetailUndoRecord* image = FindOrAdd(DetailSearchCompare, &search)) {
-        if (image->kind == kUndoChangeNone) {
-            image->key = key;
-            image->maskFlag = maskFlag;
-        }
+    if (DetailUndoRecord* image = FindOrAdd(DetailSearchCompare, &search))
         image->AddChange(kind, key, maskFlag, first, second);
-    }
 }
 
 void DetailUndoRecordList::Insert(const DetailUndoRecord& incoming)
@@ -771,29 +546,20 @@ void DetailUndoRecordList::MergeFrom(const DetailUndoRecordList& other)
 
 void DetailUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
 {
-    for (int32_t i = count - 1; i >= 0; --i) {
-        ImageAt(i)->ApplyUndo(target, history);
-        Step(progress);
-    }
+    ForEachImage(false, progress, [&](const DetailUndoRecord& image) { image.ApplyUndo(target, history); });
 }
 
 void DetailUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
 {
-    for (int32_t i = 0; i < count; ++i) {
-        ImageAt(i)->ApplyRedo(target, history);
-        Step(progress);
-    }
+    ForEachImage(true, progress, [&](const DetailUndoRecord& image) { image.ApplyRedo(target, history); });
 }
 
 // ---- entry images ----
 
 void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second)
 {
-    if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare, &entryNumber)) {
-        if (image->kind == kUndoChangeNone)
-            image->entryNumber = entryNumber;
+    if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare, &entryNumber))
         image->AddChange(kind, entryNumber, first, second);
-    }
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)
@@ -810,19 +576,13 @@ void EntryUndoRecordList::MergeFrom(const EntryUndoRecordList& other)
 void EntryUndoRecordList::ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
 {
     EntryRecordList* entries = target.GetUndoEntryRecordList();
-    for (int32_t i = count - 1; i >= 0; --i) {
-        ImageAt(i)->ApplyUndo(entries);
-        Step(progress);
-    }
+    ForEachImage(false, progress, [&](const EntryUndoRecord& image) { image.ApplyUndo(entries); });
 }
 
 void EntryUndoRecordList::ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
 {
     EntryRecordList* entries = target.GetUndoEntryRecordList();
-    for (int32_t i = 0; i < count; ++i) {
-        ImageAt(i)->ApplyRedo(entries);
-        Step(progress);
-    }
+    ForEachImage(true, progress, [&](const EntryUndoRecord& image) { image.ApplyRedo(entries); });
 }
 
 // ---- text images ----
@@ -830,13 +590,8 @@ void EntryUndoRecordList::ApplyRedo(UndoApplyTarget& target, int32_t* progress) 
 void TextUndoRecordList::Record(int32_t kind, uint16_t tag, uint16_t number, const char* first, const char* second)
 {
     const TextSearchKey search{tag, number};
-    if (TextUndoRecord* image = FindOrAdd(TextSearchCompare, &search)) {
-        if (image->kind == kUndoChangeNone) {
-            image->textTag = tag;
-            image->textNumber = number;
-        }
+    if (TextUndoRecord* image = FindOrAdd(TextSearchCompare, &search))
         image->AddChange(kind, tag, number, first, second);
-    }
 }
 
 void TextUndoRecordList::Insert(const TextUndoRecord& incoming)
@@ -853,97 +608,41 @@ void TextUndoRecordList::MergeFrom(const TextUndoRecordList& other)
 
 void TextUndoRecordList::ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
 {
-    for (int32_t i = count - 1; i >= 0; --i) {
-        ImageAt(i)->ApplyUndo(target);
-        Step(progress);
-    }
+    ForEachImage(false, progress, [&](const TextUndoRecord& image) { image.ApplyUndo(target); });
 }
 
 void TextUndoRecordList::ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
 {
-    for (int32_t i = 0; i < count; ++i) {
-        ImageAt(i)->ApplyRedo(target);
-        Step(progress);
-    }
+    ForEachImage(true, progress, [&](const TextUndoRecord& image) { image.ApplyRedo(target); });
 }
 
 // ---- graphic and preset images ----
 
 void FileUndoRecord::MergeImage(const FileUndoRecord& incoming)
 {
-    switch (kind) {
-    case kUndoChangeNone:
-        *this = incoming;
-        break;
-    case kUndoChangeCreated:
-        if (incoming.kind == kUndoChangeDeleted)
-            kind = kUndoChangeNone;
-        else if (incoming.kind == kUndoChangeChanged)
-            savedImage = incoming.newImage;
-        break;
-    case kUndoChangeDeleted:
-        if (incoming.kind == kUndoChangeCreated) {
-            if (GraphicEntriesEqual(incoming.savedImage, savedImage)) {
-                kind = kUndoChangeNone;
-            } else {
-                kind = kUndoChangeChanged;
-                newImage = incoming.savedImage;
-            }
-        }
-        break;
-    case kUndoChangeChanged:
-        if (incoming.kind == kUndoChangeDeleted) {
-            kind = kUndoChangeDeleted;
-        } else if (incoming.kind == kUndoChangeChanged) {
-            if (GraphicEntriesEqual(incoming.newImage, savedImage))
-                kind = kUndoChangeNone;
-            else
-                newImage = incoming.newImage;
-        }
-        break;
-    default:
-        break;
-    }
+    if (kind == kUndoChangeNone)
+        entryNumber = incoming.entryNumber;
+    FoldUndoImage<FileImageFold>(*this, incoming);
 }
 
 void GraphicUndoRecord::ApplyUndo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeCreated)
-        target.DeleteGraphicNoUndo(entryNumber);
-    else if (kind == kUndoChangeDeleted)
-        target.CreateGraphicNoUndo(entryNumber, savedImage);
-    else if (kind == kUndoChangeChanged)
-        target.SaveGraphicNoUndo(entryNumber, savedImage);
+    ReapplyGraphic(*this, target, false);
 }
 
 void GraphicUndoRecord::ApplyRedo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeCreated)
-        target.CreateGraphicNoUndo(entryNumber, savedImage);
-    else if (kind == kUndoChangeDeleted)
-        target.DeleteGraphicNoUndo(entryNumber);
-    else if (kind == kUndoChangeChanged)
-        target.SaveGraphicNoUndo(entryNumber, newImage);
+    ReapplyGraphic(*this, target, true);
 }
 
 void PresetUndoRecord::ApplyUndo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeCreated)
-        target.DeletePresetNoUndo(entryNumber);
-    else if (kind == kUndoChangeDeleted)
-        target.CreatePresetNoUndo(entryNumber, savedImage);
-    else if (kind == kUndoChangeChanged)
-        target.SavePresetNoUndo(entryNumber, savedImage);
+    ReapplyPreset(*this, target, false);
 }
 
 void PresetUndoRecord::ApplyRedo(UndoApplyTarget& target) const
 {
-    if (kind == kUndoChangeCreated)
-        target.CreatePresetNoUndo(entryNumber, savedImage);
-    else if (kind == kUndoChangeDeleted)
-        target.DeletePresetNoUndo(entryNumber);
-    else if (kind == kUndoChangeChanged)
-        target.SavePresetNoUndo(entryNumber, newImage);
+    ReapplyPreset(*this, target, true);
 }
 
 // ---- the document side: a document without texts, graphics or presets

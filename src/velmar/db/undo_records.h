@@ -198,6 +198,17 @@ public:
     }
 
 protected:
+    // Undo walks the images from the last to the first, redo from the first
+    // to the last; each applied image is one step of the progress count.
+    template <typename Apply>
+    void ForEachImage(bool redo, int32_t* progress, Apply apply) const
+    {
+        for (int32_t n = 0; n < this->count; ++n) {
+            apply(*ImageAt(redo ? n : this->count - 1 - n));
+            if (progress)
+                ++*progress;
+        }
+    }
     // The image with the key the comparison finds, made (kind none, empty)
     // at its place when missing; null when the list cannot grow.
     Image* FindOrAdd(StvSearchCompare compare, const void* key);
@@ -265,19 +276,11 @@ public:
     }
     void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
     {
-        for (int32_t i = this->count - 1; i >= 0; --i) {
-            this->ImageAt(i)->ApplyUndo(target);
-            if (progress)
-                ++*progress;
-        }
+        this->ForEachImage(false, progress, [&](const Image& image) { image.ApplyUndo(target); });
     }
     void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
     {
-        for (int32_t i = 0; i < this->count; ++i) {
-            this->ImageAt(i)->ApplyRedo(target);
-            if (progress)
-                ++*progress;
-        }
+        this->ForEachImage(true, progress, [&](const Image& image) { image.ApplyRedo(target); });
     }
 };
 
