@@ -19,7 +19,8 @@ OtherTagList* CurrentOtherTags()
     return document ? &document->GetOtherTagList() : nullptr;
 }
 
-const bool g_hooksInstalled = [] {
+// Installed as soon as the access layer is part of the program.
+[[maybe_unused]] const bool g_hooksInstalled = [] {
     InstallRecordAccessHooks();
     return true;
 }();
@@ -39,7 +40,6 @@ int32_t CountAllRecords()
 
 void InstallRecordAccessHooks()
 {
-    (void)g_hooksInstalled;
     SetHighestPartIdQuery(&GetHighestPartDefinitionID);
     SetCompositeTimeMgrLookup(&CompositeTimeMgr);
     SetCurrentOtherTagListLookup(&CurrentOtherTags);
