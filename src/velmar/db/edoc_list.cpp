@@ -4,6 +4,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access_files.h"
 
 eDocRec* eDocList::GetDocRec(int16_t document) const
 {
@@ -312,6 +313,78 @@ int32_t eDocList::GetUnusedMemory() const
         total += GetItems()[i]->GetUnusedMemory();
     return total;
 }
+
+// ---- Graphic files of the current document ----------------------------------
+
+bool eDocList::LoadGraphic(uint16_t id, VELMARFILE* out) const
+{
+    const eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().Load(id, out) : false;
+}
+
+bool eDocList::GetGraphicFile(VELMARFILE* destination, uint16_t id) const
+{
+    VELMARFILE kept;
+    if (!destination || !LoadGraphic(id, &kept))
+        return false;
+    return NameKeptFile(kept, destination);
+}
+
+bool eDocList::GraphicExists(uint16_t id) const
+{
+    VELMARFILE file;
+    return LoadGraphic(id, &file);
+}
+
+bool eDocList::GraphicIdExists(uint16_t id) const
+{
+    const eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().Contains(id) : false;
+}
+
+bool eDocList::NextGraphic(VELMARFILE* out, uint16_t* id) const
+{
+    const eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().NextFile(out, id) : false;
+}
+
+uint16_t eDocList::NextFreeGraphicId() const
+{
+    const eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().NextFreeId() : 0;
+}
+
+int32_t eDocList::CountGraphics() const
+{
+    const eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().GetCount() : 0;
+}
+
+void eDocList::CreateGraphic(uint16_t id, const VELMARFILE& file)
+{
+    if (eDocRec* doc = ReachCurrentDocRec())
+        doc->GetGraphicList().CreateWithUndo(id, file, &doc->GetUndoTransactionList());
+}
+
+uint16_t eDocList::AddGraphic(const VELMARFILE& file)
+{
+    eDocRec* doc = ReachCurrentDocRec();
+    return doc ? doc->GetGraphicList().AddWithUndo(file, &doc->GetUndoTransactionList()) : 0;
+}
+
+void eDocList::SaveGraphic(uint16_t id, const VELMARFILE& file)
+{
+    if (eDocRec* doc = GetCurrentDocRec())
+        doc->GetGraphicList().SaveWithUndo(id, file, &doc->GetUndoTransactionList());
+}
+
+bool eDocList::DeleteGraphic(uint16_t id)
+{
+    eDocRec* doc = GetCurrentDocRec();
+    return doc ? doc->GetGraphicList().DeleteWithUndo(id, &doc->GetUndoTransactionList()) : false;
+}
+
+// ------------------------------------------------------------------------------
 
 eDocList& GetDocumentList()
 {

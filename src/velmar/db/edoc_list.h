@@ -165,6 +165,30 @@ public:
     bool DeletePreset(uint16_t number);
     uint16_t AddPresetFromFile(const VELMARFILE& file);
     bool CreatePreset(uint16_t number, const VELMARFILE& file);
+
+    // ---- Graphic files of the current document ----
+    // Each works on the current document's graphic list and answers 0, false
+    // or nothing without a usable current document. Create, add, save and
+    // delete record the change in the document's undo history and mark the
+    // document changed; CreateGraphic and AddGraphic first grow the list to
+    // the current number and refuse only a number below 1.
+    bool LoadGraphic(uint16_t id, VELMARFILE* out) const;
+    // `destination` takes the kept file object and is marked copied: it then
+    // names the kept file. False when the id is not held.
+    bool GetGraphicFile(VELMARFILE* destination, uint16_t id) const;
+    // The same answer as LoadGraphic, without handing out the file.
+    bool GraphicExists(uint16_t id) const;
+    bool GraphicIdExists(uint16_t id) const;
+    // From id 0 the lowest kept graphic, else the one after `id`; sets `id`.
+    bool NextGraphic(VELMARFILE* out, uint16_t* id) const;
+    uint16_t NextFreeGraphicId() const;
+    int32_t CountGraphics() const;
+    void CreateGraphic(uint16_t id, const VELMARFILE& file);
+    // The new id (the highest held + 1, 1 for an empty list).
+    uint16_t AddGraphic(const VELMARFILE& file);
+    // An id not held yet is created (recorded as a change from an empty file).
+    void SaveGraphic(uint16_t id, const VELMARFILE& file);
+    bool DeleteGraphic(uint16_t id);
 };
 
 // The program's document list.

@@ -41,6 +41,22 @@ uint16_t GraphicList::NextId(uint16_t id) const
     return it == entries.end() ? 0 : it->first;
 }
 
+bool GraphicList::NextFile(VELMARFILE* out, uint16_t* id) const
+{
+    if (!id)
+        return false;
+    const uint16_t next = NextId(*id);
+    *id = next;
+    if (next == 0)
+        return false;
+    const VELMARFILE& kept = entries.at(next);
+    if (kept.status != 0)
+        return false;
+    if (out)
+        *out = kept;
+    return true;
+}
+
 bool GraphicList::FilesEqual(const VELMARFILE& a, const VELMARFILE& b)
 {
     return a.fileKind == b.fileKind && std::strcmp(a.GetPath(), b.GetPath()) == 0;

@@ -21,8 +21,11 @@ public:
     VELMARFILE& Create(uint16_t id, const VELMARFILE& file) { return SetAndMarkDirty(id, file); }
     bool Contains(uint16_t id) const { return Exists(id); }
     uint16_t NextFreeId() const { return GetFreeNumber(); }
-    // The walk to the next kept file (FileList::Step).
-    bool NextFile(VELMARFILE* out, uint16_t* id) const { return Step(out, id); }
+    // The walk over the kept files: id 0 starts at the lowest held id, any
+    // other id goes to the one after it (NextId: it must be held). Sets the
+    // id; false at the end, and false without copying for a file object that
+    // carries an error status.
+    bool NextFile(VELMARFILE* out, uint16_t* id) const;
 
     // The operations below store or remove and mark the current document
     // changed whatever the history answers; a null history records nothing.

@@ -29,13 +29,10 @@ OtherTagList* CurrentOtherTags()
 
 int32_t CountAllRecords()
 {
+    // Every count form answers 0 without a current document.
     const eDocList& documents = GetDocumentList();
-    const eDocRec* document = documents.GetCurrentDocRec();
-    if (!document)
-        return 0;
-    // Graphic files have no current-document count form of their own.
     return documents.CountOtherRecords() + documents.CurrentCountDetailRecords() + documents.CountEntryRecords() +
-           documents.CountTextRecords() + document->GetGraphicList().GetCount() + documents.CountPresets();
+           documents.CountTextRecords() + documents.CountGraphics() + documents.CountPresets();
 }
 
 void InstallRecordAccessHooks()

@@ -55,6 +55,25 @@ void MarkCopied(VELMARFILE& source, VELMARFILE& destination, bool markSource)
     destination.copied = 1;
 }
 
+using FileCopier = bool (*)(VELMARFILE* source, VELMARFILE* destination, bool markSource);
+using KeptFileRegistrar = uint16_t (*)(const VELMARFILE& kept);
+
+// The adding both kept-file kinds share: a new temporary file receives the
+// bytes through `copy`, then `keep` files it with the current document.
+uint16_t KeepCopyOfFile(VELMARFILE* file, bool markSource, FileCopier copy, KeptFileRegistrar keep)
+{
+    if (!file)
+        return 0;
+    VELMARFILE kept(*file);
+    if (kept.CreateTempFile() != 0)
+        return 0;
+    if (!copy(file, &kept, markSource)) {
+        kept.Delete();  // the empty temporary file would stay behind
+        return 0;
+    }
+    return keep(kept);
+}
+
 }  // namespace
 
 bool CopyVELMARFILE(VELMARFILE* source, VELMARFILE* destination, bool markSource)
@@ -81,32 +100,81 @@ void DestroyVELMARFILE(VELMARFILE* file)
         file->~VELMARFILE();
 }
 
-// ---- Preset files ------------------------------------------------------------
-
-uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)
-{
-    if (!file)
-        return 0;
-    VELMARFILE kept(*file);
-    if (kept.CreateTempFile() != 0)
-        return 0;
-    if (!CopyFileContents(file, &kept, markSource)) {
-        kept.Delete();  // the empty temporary file would stay behind
-        return 0;
-    }
-    return GetDocumentList().AddPresetFromFile(kept);
-}
-
-bool ExportPresetFile(VELMARFILE* destination, uint16_t id)
+bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination)
 {
     if (!destination)
-        return false;
-    VELMARFILE kept;
-    if (!GetDocumentList().LoadPreset(id, &kept))
         return false;
     *destination = kept;
     // Both name the kept file now: nothing is copied, the destination is marked.
     return CopyVELMARFILE(&kept, destination, false);
+}
+
+// ---- Graphic files -----------------------------------------------------------
+
+uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource)
+{
+    return KeepCopyOfFile(file, markSource, &CopyVELMARFILE,
+                          [](const VELMARFILE& kept) { return GetDocumentList().AddGraphic(kept); });
+}
+
+bool ExportGraphicFile(VELMARFILE* destination, uint16_t id)
+{
+    return GetDocumentList().GetGraphicFile(destination, id);
+}
+
+bool LoadGraphicFile(uint16_t id, VELMARFILE* out)
+{
+    return out ? GetDocumentList().LoadGraphic(id, out) : false;
+}
+
+bool SaveGraphicFile(uint16_t id, const VELMARFILE& file)
+{
+    eDocList& documents = GetDocumentList();
+    if (!documents.GetCurrentDocRec())
+        return false;
+    documents.SaveGraphic(id, file);
+    return true;
+}
+
+bool DeleteGraphicFile(uint16_t id)
+{
+    return GetDocumentList().DeleteGraphic(id);
+}
+
+bool GraphicFileExists(uint16_t id)
+{
+    return GetDocumentList().GraphicExists(id);
+}
+
+bool GraphicIdInUse(uint16_t id)
+{
+    return GetDocumentList().GraphicIdExists(id);
+}
+
+bool NextGraphicFile(VELMARFILE* out, uint16_t* id)
+{
+    return out && id ? GetDocumentList().NextGraphic(out, id) : false;
+}
+
+uint16_t NextFreeGraphicId()
+{
+    return GetDocumentList().NextFreeGraphicId();
+}
+
+// ---- Preset files ------------------------------------------------------------
+
+uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)
+{
+    return KeepCopyOfFile(file, markSource, &CopyFileContents,
+                          [](const VELMARFILE& kept) { return GetDocumentList().AddPresetFromFile(kept); });
+}
+
+bool ExportPresetFile(VELMARFILE* destination, uint16_t id)
+{
+    VELMARFILE kept;
+    if (!destination || !GetDocumentList().LoadPreset(id, &kept))
+        return false;
+    return NameKeptFile(kept, destination);
 }
 
 bool LoadPresetFile(uint16_t id, VELMARFILE* out)

@@ -19,6 +19,28 @@ bool CopyFileContents(VELMARFILE* source, VELMARFILE* destination, bool markSour
 // The file object's destructor as a function, for callers that manage the
 // object's memory themselves.
 void DestroyVELMARFILE(VELMARFILE* file);
+// The export step of a kept graphic or preset file: `destination` takes the
+// kept file object, then is marked copied (both name the same file, so no
+// bytes move). False for a null destination.
+bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination);
+
+// ---- Graphic files of the current document (save and delete record undo) ----
+
+// Copies the file into a new temporary file of the document's own (with
+// `markSource` the file then names that copy) and keeps it; the new graphic
+// id, 0 when the copy or the registration fails.
+uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource);
+// `destination` names the kept file (and is marked copied); false when the id
+// is not held.
+bool ExportGraphicFile(VELMARFILE* destination, uint16_t id);
+bool LoadGraphicFile(uint16_t id, VELMARFILE* out);
+bool SaveGraphicFile(uint16_t id, const VELMARFILE& file);
+bool DeleteGraphicFile(uint16_t id);
+bool GraphicFileExists(uint16_t id);
+bool GraphicIdInUse(uint16_t id);
+// From id 0 the lowest kept graphic, else the one after `id`; sets `id`.
+bool NextGraphicFile(VELMARFILE* out, uint16_t* id);
+uint16_t NextFreeGraphicId();
 
 // ---- Preset files of the current document (no undo for save and delete) ----
 

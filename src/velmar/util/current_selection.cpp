@@ -16,13 +16,17 @@ namespace {
 EREGION g_selection;
 int16_t g_selectionPart = 0;
 
-// The one saved copy: all zero until SaveCurERegion, anchors included.
-EREGION g_savedSelection = [] {
+// The saved copy before any save: all zero, anchors included.
+EREGION UnsavedSelection()
+{
     EREGION region;
     region.horzAnchor = 0;
     region.vertAnchor = 0;
     return region;
-}();
+}
+
+// The one saved copy.
+EREGION g_savedSelection = UnsavedSelection();
 int16_t g_savedSelectionPart = 0;
 
 SelectionHighlightHooks g_highlight;
@@ -222,6 +226,12 @@ void RestoreCurERegion()
 {
     g_selection = g_savedSelection;
     g_selectionPart = g_savedSelectionPart;
+}
+
+void ResetSavedCurERegion()
+{
+    g_savedSelection = UnsavedSelection();
+    g_savedSelectionPart = 0;
 }
 
 bool SelectCellIfOutside(const STVMUSICPOINT& point, bool show)

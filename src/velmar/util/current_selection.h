@@ -57,6 +57,9 @@ bool IsCurERegionValid();
 // One level of saving: the selection and its part.
 void SaveCurERegion();
 void RestoreCurERegion();
+// Forgets the saved copy: it becomes the all-zero region of the score that
+// holds before any save (the program start and test set-up need it).
+void ResetSavedCurERegion();
 
 // When the selection does not contain the point: erases the highlight, makes
 // the point's whole measure cell the selection in the current part, draws the

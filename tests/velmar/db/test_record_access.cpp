@@ -630,3 +630,136 @@ TEST_F(PresetFiles, UnreadableFileRegistersNothing)
     EXPECT_EQ(NextFreePresetId(), 1);
     EXPECT_EQ(AddPresetFileToDocument(nullptr, false), 0);
 }
+
+TEST_F(RecordAccess, AddedGraphicTakesTheIdAfterTheHighestKept)
+{
+    eDocList& documents = GetDocumentList();
+    EXPECT_EQ(documents.AddGraphic(VELMARFILE("/tmp/first")), 1);
+    documents.CreateGraphic(4, VELMARFILE("/tmp/fourth"));
+    EXPECT_EQ(documents.AddGraphic(VELMARFILE("/tmp/fifth")), 5);
+    EXPECT_EQ(NextFreeGraphicId(), 6);
+    EXPECT_EQ(documents.CountGraphics(), 3);
+    EXPECT_EQ(CountAllRecords(), 3) << "kept graphic files count as records";
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+}
+
+TEST_F(RecordAccess, GraphicWalkVisitsKeptIdsInOrder)
+{
+    GetDocumentList().CreateGraphic(7, VELMARFILE("/tmp/seven"));
+    GetDocumentList().CreateGraphic(3, VELMARFILE("/tmp/three"));
+    const GraphicList& kept = GetDocumentList().GetCurrentDocRec()->GetGraphicList();
+    struct Case {
+        uint16_t from;
+        uint16_t next;  // 0: there is none
+    };
+    for (const Case& c : {Case{0, 3}, Case{3, 7}, Case{7, 0}, Case{5, 0}})
+        EXPECT_EQ(kept.NextId(c.from), c.next) << c.from;
+
+    // The writers' walk from the start over the kept files.
+    struct Step {
+        uint16_t id;
+        const char* path;
+    };
+    uint16_t id = 0;
+    VELMARFILE out;
+    for (const Step& step : {Step{3, "/tmp/three"}, Step{7, "/tmp/seven"}}) {
+        ASSERT_TRUE(NextGraphicFile(&out, &id));
+        EXPECT_EQ(id, step.id);
+        EXPECT_STREQ(out.GetPath(), step.path);
+    }
+    EXPECT_FALSE(NextGraphicFile(&out, &id));
+    id = 5;  // not held: the walk does not go on from it
+    EXPECT_FALSE(NextGraphicFile(&out, &id));
+    EXPECT_EQ(id, 0);
+    id = 0;
+    EXPECT_FALSE(NextGraphicFile(nullptr, &id));
+    EXPECT_FALSE(NextGraphicFile(&out, nullptr));
+}
+
+TEST_F(RecordAccess, WithoutDocumentTheGraphicFormsAnswerTheirFailureValues)
+{
+    GetDocumentList().CreateGraphic(2, VELMARFILE("/tmp/two"));
+    CurrentDocumentNumber = 0;
+    VELMARFILE file("/tmp/other");
+    uint16_t id = 0;
+    EXPECT_FALSE(LoadGraphicFile(2, &file));
+    EXPECT_FALSE(ExportGraphicFile(&file, 2));
+    EXPECT_FALSE(SaveGraphicFile(2, file));
+    EXPECT_FALSE(DeleteGraphicFile(2));
+    EXPECT_FALSE(GraphicFileExists(2));
+    EXPECT_FALSE(GraphicIdInUse(2));
+    EXPECT_FALSE(NextGraphicFile(&file, &id));
+    EXPECT_EQ(NextFreeGraphicId(), 0);
+    EXPECT_EQ(GetDocumentList().AddGraphic(file), 0);
+    EXPECT_EQ(GetDocumentList().CountGraphics(), 0);
+    EXPECT_EQ(CountAllRecords(), 0);
+
+    CurrentDocumentNumber = kDocument;
+    EXPECT_TRUE(GraphicIdInUse(2)) << "nothing changed in the document";
+    EXPECT_FALSE(LoadGraphicFile(2, nullptr));
+    EXPECT_FALSE(ExportGraphicFile(nullptr, 2));
+}
+
+namespace {
+
+// Graphic files need a folder and a current document, as preset files do.
+using GraphicFiles = PresetFiles;
+
+}  // namespace
+
+TEST_F(GraphicFiles, AddedGraphicRoundTripsAndItsAddingIsUndone)
+{
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    Write(PathOf("picture.eps"), std::string("%!PS\0x", 6));
+    VELMARFILE source(PathOf("picture.eps").c_str());
+    ASSERT_NE(BeginUndoTransaction(4000, 0, nullptr, 0, "place graphic"), 0u);
+    const uint16_t id = AddGraphicFileToDocument(&source, true);
+    EXPECT_TRUE(EndUndoTransaction(0, 0));
+    ASSERT_EQ(id, 1);
+    const std::string keptPath = source.GetPath();
+    EXPECT_NE(keptPath, PathOf("picture.eps")) << "the source names the kept copy";
+    EXPECT_EQ(source.copied, 1);
+    EXPECT_EQ(Read(keptPath), std::string("%!PS\0x", 6));
+    EXPECT_TRUE(GraphicFileExists(id));
+    EXPECT_TRUE(GraphicIdInUse(id));
+
+    VELMARFILE loaded;
+    ASSERT_TRUE(LoadGraphicFile(id, &loaded));
+    EXPECT_EQ(loaded.GetPath(), keptPath);
+    VELMARFILE exported(PathOf("elsewhere.eps").c_str());
+    ASSERT_TRUE(ExportGraphicFile(&exported, id));
+    EXPECT_EQ(exported.GetPath(), keptPath);
+    EXPECT_EQ(exported.copied, 1);
+    EXPECT_FALSE(fs::exists(PathOf("elsewhere.eps"))) << "exporting copies no bytes";
+    EXPECT_FALSE(ExportGraphicFile(&exported, 2));
+
+    EXPECT_TRUE(UndoLastTransaction());
+    EXPECT_FALSE(GraphicIdInUse(id));
+    EXPECT_TRUE(RedoNextTransaction());
+    ASSERT_TRUE(LoadGraphicFile(id, &loaded));
+    EXPECT_EQ(loaded.GetPath(), keptPath);
+
+    ASSERT_TRUE(SaveGraphicFile(id, VELMARFILE(PathOf("replaced.eps").c_str())));
+    ASSERT_TRUE(LoadGraphicFile(id, &loaded));
+    EXPECT_STREQ(loaded.GetPath(), PathOf("replaced.eps").c_str());
+    EXPECT_TRUE(DeleteGraphicFile(id));
+    EXPECT_FALSE(GraphicIdInUse(id));
+    EXPECT_FALSE(GraphicFileExists(id));
+    EXPECT_FALSE(DeleteGraphicFile(id));
+    EXPECT_EQ(NextFreeGraphicId(), 1);
+
+    fs::remove(keptPath);
+    EXPECT_TRUE(ClearAllUndoHistories());
+    UndoRecordingState = recording;
+}
+
+TEST_F(GraphicFiles, UnreadableGraphicRegistersNothing)
+{
+    VELMARFILE missing(PathOf("missing.tif").c_str());
+    EXPECT_EQ(AddGraphicFileToDocument(&missing, true), 0);
+    EXPECT_STREQ(missing.GetPath(), PathOf("missing.tif").c_str());
+    EXPECT_EQ(missing.copied, 0);
+    EXPECT_EQ(NextFreeGraphicId(), 1);
+    EXPECT_EQ(AddGraphicFileToDocument(nullptr, false), 0);
+}

@@ -52,6 +52,8 @@ protected:
         document.AppendSlots(kSystemList, {4, 1});
         document.StoreSystem(int16_t(kSystemList), 1, 5);
         SetCurERegionForPart(EREGION(), 0);
+        // A save made by an earlier test must not reach this one.
+        ResetSavedCurERegion();
         SetSelectionHighlightHooks(SelectionHighlightHooks());
     }
     void TearDown() override
