@@ -1,6 +1,8 @@
 #include "velmar/db/undo_records.h"
 
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/entry_record_list.h"
@@ -326,44 +328,50 @@ int Order(A a, B b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Search order of other images: tag, cmp1 (unsigned), incident, part, mask flag.
-struct OtherSearchKey {
-    uint16_t tag;
-    uint16_t cmp1;
-    int16_t incident;
-    int16_t partId;
-    uint8_t maskFlag;
-};
-
-int CompareOtherSearch(const OtherSearchKey& k, const OtherUndoRecord& r)
+// The image an item of an image list holds.
+template <typename Image>
+const Image& ItemImage(const void* item)
 {
-    if (int c = Order(k.tag, r.key.tag))
-        return c;
-    if (int c = Order(k.cmp1, r.key.cmp1))
-        return c;
-    if (int c = Order(k.incident, r.key.incident))
-        return c;
-    if (int c = Order(k.partId, r.key.partId))
-        return c;
-    return Order(k.maskFlag, r.maskFlag);
+    return **static_cast<const StvStrictSmartPtr<Image>*>(item);
 }
 
-OtherSearchKey OtherKeyOf(const OtherUndoRecord& r)
+// Search order of the images: the fields of the record key (cmpers unsigned,
+// incident and part signed), then the mask flag, compared in turn.
+using OtherSearchKey = std::tuple<uint16_t, uint16_t, int16_t, int16_t, uint8_t>;  // tag, cmp1, incident, part, mask
+using DetailSearchKey = std::tuple<uint16_t, uint16_t, uint16_t, int16_t, int16_t, uint8_t>;  // tag, cmp1, cmp2, ...
+
+OtherSearchKey SearchKeyOf(const OtherUndoRecord& r)
 {
     return {r.key.tag, r.key.cmp1, r.key.incident, r.key.partId, r.maskFlag};
 }
 
-int OtherSearchCompare(const void* key, const void* item, void*)
+DetailSearchKey SearchKeyOf(const DetailUndoRecord& r)
 {
-    return CompareOtherSearch(*static_cast<const OtherSearchKey*>(key),
-                              **static_cast<const StvStrictSmartPtr<OtherUndoRecord>*>(item));
+    return {r.key.tag, r.key.cmp1, r.key.cmp2, r.key.incident, r.key.partId, r.maskFlag};
 }
 
-int OtherSearchItemCompare(const void* a, const void* b)
+template <typename Image>
+using SearchKeyOfImage = decltype(SearchKeyOf(std::declval<const Image&>()));
+
+// A search key against a list item.
+template <typename Image>
+int SearchCompare(const void* key, const void* item, void*)
 {
-    const OtherUndoRecord& ra = **static_cast<const StvStrictSmartPtr<OtherUndoRecord>*>(a);
-    const OtherUndoRecord& rb = **static_cast<const StvStrictSmartPtr<OtherUndoRecord>*>(b);
-    return CompareOtherSearch(OtherKeyOf(ra), rb);
+    return Order(*static_cast<const SearchKeyOfImage<Image>*>(key), SearchKeyOf(ItemImage<Image>(item)));
+}
+
+// An image, by its search key, against a list item.
+template <typename Image>
+int SearchImageCompare(const void* image, const void* item, void*)
+{
+    return Order(SearchKeyOf(*static_cast<const Image*>(image)), SearchKeyOf(ItemImage<Image>(item)));
+}
+
+// Two list items by search key.
+template <typename Image>
+int SearchItemCompare(const void* a, const void* b)
+{
+    return Order(SearchKeyOf(ItemImage<Image>(a)), SearchKeyOf(ItemImage<Image>(b)));
 }
 
 // Re-apply order of other images: by tag, then as the tag's manager orders
@@ -381,48 +389,6 @@ int OtherApplyItemCompare(const void* a, const void* b)
         return Order(ra.key.partId, rb.key.partId);
     }
     return CompareOtherUndoRecords(ra, rb);
-}
-
-struct DetailSearchKey {
-    uint16_t tag;
-    uint16_t cmp1;
-    uint16_t cmp2;
-    int16_t incident;
-    int16_t partId;
-    uint8_t maskFlag;
-};
-
-int CompareDetailSearch(const DetailSearchKey& k, const DetailUndoRecord& r)
-{
-    if (int c = Order(k.tag, r.key.tag))
-        return c;
-    if (int c = Order(k.cmp1, r.key.cmp1))
-        return c;
-    if (int c = Order(k.cmp2, r.key.cmp2))
-        return c;
-    if (int c = Order(k.incident, r.key.incident))
-        return c;
-    if (int c = Order(k.partId, r.key.partId))
-        return c;
-    return Order(k.maskFlag, r.maskFlag);
-}
-
-DetailSearchKey DetailKeyOf(const DetailUndoRecord& r)
-{
-    return {r.key.tag, r.key.cmp1, r.key.cmp2, r.key.incident, r.key.partId, r.maskFlag};
-}
-
-int DetailSearchCompare(const void* key, const void* item, void*)
-{
-    return CompareDetailSearch(*static_cast<const DetailSearchKey*>(key),
-                               **static_cast<const StvStrictSmartPtr<DetailUndoRecord>*>(item));
-}
-
-int DetailSearchItemCompare(const void* a, const void* b)
-{
-    const DetailUndoRecord& ra = **static_cast<const StvStrictSmartPtr<DetailUndoRecord>*>(a);
-    const DetailUndoRecord& rb = **static_cast<const StvStrictSmartPtr<DetailUndoRecord>*>(b);
-    return CompareDetailSearch(DetailKeyOf(ra), rb);
 }
 
 // Re-apply order of detail images: tag, cmp1, cmp2, part, mask flag, then
@@ -468,6 +434,69 @@ int TextSearchCompare(const void* key, const void* item, void*)
 
 }  // namespace
 
+// ---- other and detail images ----
+
+struct OtherUndoImageKeys {
+    static int SearchImage(const void* image, const void* item, void* data)
+    {
+        return SearchImageCompare<OtherUndoRecord>(image, item, data);
+    }
+    static int SearchOrder(const void* a, const void* b) { return SearchItemCompare<OtherUndoRecord>(a, b); }
+    static int ApplyOrder(const void* a, const void* b) { return OtherApplyItemCompare(a, b); }
+};
+
+struct DetailUndoImageKeys {
+    static int SearchImage(const void* image, const void* item, void* data)
+    {
+        return SearchImageCompare<DetailUndoRecord>(image, item, data);
+    }
+    static int SearchOrder(const void* a, const void* b) { return SearchItemCompare<DetailUndoRecord>(a, b); }
+    static int ApplyOrder(const void* a, const void* b) { return DetailApplyItemCompare(a, b); }
+};
+
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::Insert(const Image& incoming)
+{
+    this->InsertImage(Policy::SearchImage, &incoming, incoming);
+}
+
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::Finalize()
+{
+    this->DropEmptyImages();
+    this->SortRangeIfNeeded(Policy::ApplyOrder);
+}
+
+// Finalize left the list in re-apply order; it goes back to key order for
+// the merge and to re-apply order after it.
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::MergeFrom(const KeyedUndoImageList& other)
+{
+    if (other.GetCount() == 0)
+        return;
+    this->SortRangeIfNeeded(Policy::SearchOrder);
+    for (int32_t i = 0; i < other.GetCount(); ++i)
+        Insert(*other.ImageAt(i));
+    Finalize();
+}
+
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history,
+                                                  int32_t* progress) const
+{
+    this->ForEachImage(false, progress, [&](const Image& image) { image.ApplyUndo(target, history); });
+}
+
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history,
+                                                  int32_t* progress) const
+{
+    this->ForEachImage(true, progress, [&](const Image& image) { image.ApplyRedo(target, history); });
+}
+
+template class KeyedUndoImageList<OtherUndoRecord, OtherUndoImageKeys>;
+template class KeyedUndoImageList<DetailUndoRecord, DetailUndoImageKeys>;
+
 // ---- other images ----
 
 void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t maskFlag, int32_t length,
@@ -476,40 +505,8 @@ void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t m
     const OtherSearchKey search{key.tag, key.cmp1, key.incident, key.partId, maskFlag};
     // A new image takes the key in AddChange at once, so that the list stays
     // sorted.
-    if (OtherUndoRecord* image = FindOrAdd(OtherSearchCompare, &search))
+    if (OtherUndoRecord* image = FindOrAdd(SearchCompare<OtherUndoRecord>, &search))
         image->AddChange(kind, key, maskFlag, length, first, second);
-}
-
-void OtherUndoRecordList::Insert(const OtherUndoRecord& incoming)
-{
-    const OtherSearchKey search = OtherKeyOf(incoming);
-    InsertImage(OtherSearchCompare, &search, incoming);
-}
-
-void OtherUndoRecordList::Finalize()
-{
-    DropEmptyImages();
-    SortRangeIfNeeded(OtherApplyItemCompare);
-}
-
-void OtherUndoRecordList::MergeFrom(const OtherUndoRecordList& other)
-{
-    if (other.GetCount() == 0)
-        return;
-    SortRangeIfNeeded(OtherSearchItemCompare);
-    for (int32_t i = 0; i < other.GetCount(); ++i)
-        Insert(*other.ImageAt(i));
-    Finalize();
-}
-
-void OtherUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
-{
-    ForEachImage(false, progress, [&](const OtherUndoRecord& image) { image.ApplyUndo(target, history); });
-}
-
-void OtherUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
-{
-    ForEachImage(true, progress, [&](const OtherUndoRecord& image) { image.ApplyRedo(target, history); });
 }
 
 // ---- detail images ----
@@ -518,40 +515,8 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
                                   const DETAILBLOCK* second)
 {
     const DetailSearchKey search{key.tag, key.cmp1, key.cmp2, key.incident, key.partId, maskFlag};
-    if (DetailUndoRecord* image = FindOrAdd(DetailSearchCompare, &search))
+    if (DetailUndoRecord* image = FindOrAdd(SearchCompare<DetailUndoRecord>, &search))
         image->AddChange(kind, key, maskFlag, first, second);
-}
-
-void DetailUndoRecordList::Insert(const DetailUndoRecord& incoming)
-{
-    const DetailSearchKey search = DetailKeyOf(incoming);
-    InsertImage(DetailSearchCompare, &search, incoming);
-}
-
-void DetailUndoRecordList::Finalize()
-{
-    DropEmptyImages();
-    SortRangeIfNeeded(DetailApplyItemCompare);
-}
-
-void DetailUndoRecordList::MergeFrom(const DetailUndoRecordList& other)
-{
-    if (other.GetCount() == 0)
-        return;
-    SortRangeIfNeeded(DetailSearchItemCompare);
-    for (int32_t i = 0; i < other.GetCount(); ++i)
-        Insert(*other.ImageAt(i));
-    Finalize();
-}
-
-void DetailUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
-{
-    ForEachImage(false, progress, [&](const DetailUndoRecord& image) { image.ApplyUndo(target, history); });
-}
-
-void DetailUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const
-{
-    ForEachImage(true, progress, [&](const DetailUndoRecord& image) { image.ApplyRedo(target, history); });
 }
 
 // ---- entry images ----

@@ -216,29 +216,38 @@ protected:
     void InsertImage(StvSearchCompare compare, const void* key, const Image& incoming);
 };
 
-class OtherUndoRecordList : public UndoImageList<OtherUndoRecord> {
+// Other and detail images are filed, merged and re-applied alike and differ
+// only in their keys. The policy (defined with the lists) gives:
+//   static int SearchImage(const void* image, const void* item, void*);
+//       an image (not a key) against a list item, by search key
+//   static int SearchOrder(const void* a, const void* b);  // items by search key
+//   static int ApplyOrder(const void* a, const void* b);   // items in re-apply order
+template <typename Image, typename Policy>
+class KeyedUndoImageList : public UndoImageList<Image> {
 public:
-    // Files one change into the image of its key.
-    void Record(int32_t kind, const OtherRecKey& key, uint8_t maskFlag, int32_t length, const void* first,
-                const void* second);
-    void Insert(const OtherUndoRecord& incoming);
-    // Drops cancelled images, then orders the list for re-applying: by tag,
-    // then as the tag's manager orders its images.
+    void Insert(const Image& incoming);
+    // Drops cancelled images, then orders the list for re-applying.
     void Finalize();
-    void MergeFrom(const OtherUndoRecordList& other);
+    void MergeFrom(const KeyedUndoImageList& other);
     void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
     void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
 };
 
-class DetailUndoRecordList : public UndoImageList<DetailUndoRecord> {
+struct OtherUndoImageKeys;
+struct DetailUndoImageKeys;
+
+// Re-applied by tag, then as the tag's manager orders its images.
+class OtherUndoRecordList : public KeyedUndoImageList<OtherUndoRecord, OtherUndoImageKeys> {
+public:
+    // Files one change into the image of its key.
+    void Record(int32_t kind, const OtherRecKey& key, uint8_t maskFlag, int32_t length, const void* first,
+                const void* second);
+};
+
+class DetailUndoRecordList : public KeyedUndoImageList<DetailUndoRecord, DetailUndoImageKeys> {
 public:
     void Record(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
                 const DETAILBLOCK* second);
-    void Insert(const DetailUndoRecord& incoming);
-    void Finalize();
-    void MergeFrom(const DetailUndoRecordList& other);
-    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
-    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
 };
 
 class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {
