@@ -1,4 +1,4 @@
-// The store of measure specifications (other tag 176): one dense array
+// The store of measure records (other tag 176): one dense array
 // indexed by measure number instead of a cmper map. The score owns every
 // field of a measure's record except five layout fields (width, positioning
 // mode, the new-page bit and the two extra spaces), which each linked part

@@ -18,7 +18,7 @@ constexpr uint16_t kLastTextTag = 2007;
 constexpr int32_t kOtherRecordSize = 12;
 constexpr int32_t kDetailRecordSize = 10;
 
-// Measure specifications keep a store of their own, outside the cmper and
+// Measure records keep a store of their own, outside the cmper and
 // incident interface.
 constexpr uint16_t kMeasureSpecTag = 176;
 

@@ -1,4 +1,4 @@
-// A measure's specification paired with its measure number: how the engine
+// A measure's layout record paired with its measure number: how the engine
 // reads and writes measure specs.
 //
 // So far the record-level operations that the measure-spec store needs (byte

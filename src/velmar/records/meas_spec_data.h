@@ -1,4 +1,4 @@
-// The 26-byte payload of a measure's specification (other record 176):
+// The 26-byte payload of a measure record (other record 176):
 // thirteen 16-bit words in the order files and plug-ins see them.
 #pragma once
 

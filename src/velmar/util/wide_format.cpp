@@ -63,7 +63,7 @@ std::u16string FormatWideV(const WCHAR* format, va_list args)
             continue;
         }
         // Flags, width, precision and length of one conversion, kept as a
-        // narrow specification for the runtime.
+        // narrow format for the runtime.
         std::string spec = "%";
         bool left = false;
         while (*p && std::strchr("-+ #0", char(*p))) {
