@@ -44,3 +44,10 @@ inline bool IsNoPartID(uint16_t partId)
 {
     return (partId & 0x8000) != 0;
 }
+
+// The current part as record keys take it: a part id with bit 15 set names
+// no part and reads as the score.
+inline int16_t GetCurrentRecordPartID()
+{
+    return IsNoPartID(CurrentPartID) ? 0 : int16_t(CurrentPartID);
+}

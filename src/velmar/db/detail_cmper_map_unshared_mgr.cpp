@@ -10,7 +10,7 @@ bool DetailCmperMapUnsharedMgr::Load(uint16_t cmp1, uint16_t cmp2, int16_t part,
     if (!out)
         return false;
     const DetailUnsharedList* list = FindPair(cmp1, cmp2);
-    if (list && list->LoadOne(part, incident, out, incidentCount))
+    if (list && list->Load(part, incident, out, incidentCount))
         return true;
     *out = DETAILBLOCK{};
     return false;
@@ -22,7 +22,7 @@ int16_t DetailCmperMapUnsharedMgr::LoadMultiple(uint16_t cmp1, uint16_t cmp2, in
     if (!out)
         return 0;
     const DetailUnsharedList* list = FindPair(cmp1, cmp2);
-    const int16_t loaded = list ? list->LoadSeveral(part, first, count, out, total) : 0;
+    const int16_t loaded = list ? list->LoadMultiple(part, first, count, out, total) : 0;
     if (loaded == 0 && count > 0)
         std::memset(out, 0, size_t(count) * sizeof(DETAILBLOCK));
     return loaded;
@@ -41,8 +41,8 @@ int16_t DetailCmperMapUnsharedMgr::Insert(const DetailRecKey& key, const DETAILB
     DetailUnsharedList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = key;
     if (working.incident < 0)
-        working.incident = list.CountIn(key.partId);
-    return list.InsertOne(working, payload, undo);
+        working.incident = list.CountIncidents(key.partId);
+    return list.Insert(working, payload, undo);
 }
 
 int16_t DetailCmperMapUnsharedMgr::InsertMultiple(const DetailRecKey& key, int16_t count,
@@ -51,19 +51,19 @@ int16_t DetailCmperMapUnsharedMgr::InsertMultiple(const DetailRecKey& key, int16
     DetailUnsharedList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = key;
     if (working.incident < 0)
-        working.incident = list.CountIn(key.partId);
-    return list.InsertSeveral(working, count, payloads, undo);
+        working.incident = list.CountIncidents(key.partId);
+    return list.InsertMultiple(working, count, payloads, undo);
 }
 
 void DetailCmperMapUnsharedMgr::Save(const DetailRecKey& key, const DETAILBLOCK* payload, UndoTransactionList* undo)
 {
-    FindOrCreatePair(key.cmp1, key.cmp2).SaveOne(key, payload, undo);
+    FindOrCreatePair(key.cmp1, key.cmp2).Save(key, payload, undo);
 }
 
 void DetailCmperMapUnsharedMgr::SaveMultiple(const DetailRecKey& key, int16_t count, const DETAILBLOCK* payloads,
                                              UndoTransactionList* undo)
 {
-    FindOrCreatePair(key.cmp1, key.cmp2).SaveSeveral(key, count, payloads, undo);
+    FindOrCreatePair(key.cmp1, key.cmp2).SaveMultiple(key, count, payloads, undo);
 }
 
 void DetailCmperMapUnsharedMgr::DropPairWithoutRows(uint16_t cmp1, uint16_t cmp2)
@@ -78,7 +78,7 @@ bool DetailCmperMapUnsharedMgr::Delete(const DetailRecKey& key, UndoTransactionL
     DetailUnsharedList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
-    const bool deleted = list->DeleteOne(key, undo);
+    const bool deleted = list->Delete(key, undo);
     DropPairWithoutRows(key.cmp1, key.cmp2);
     return deleted;
 }
@@ -88,7 +88,7 @@ bool DetailCmperMapUnsharedMgr::DeleteMultiple(const DetailRecKey& key, int16_t 
     DetailUnsharedList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
-    const bool deleted = list->DeleteSeveral(key, count, undo);
+    const bool deleted = list->DeleteMultiple(key, count, undo);
     DropPairWithoutRows(key.cmp1, key.cmp2);
     return deleted;
 }
@@ -96,7 +96,7 @@ bool DetailCmperMapUnsharedMgr::DeleteMultiple(const DetailRecKey& key, int16_t 
 bool DetailCmperMapUnsharedMgr::Exists(uint16_t cmp1, uint16_t cmp2, int16_t part, int16_t incident)
 {
     const DetailUnsharedList* list = FindPair(cmp1, cmp2);
-    return list && list->ExistsIn(part, incident);
+    return list && list->Exists(part, incident);
 }
 
 bool DetailCmperMapUnsharedMgr::ExportNextPair(DetailIncidentBlock& block)
@@ -132,7 +132,7 @@ void DetailCmperMapUnsharedMgr::ImportIncidents(const DetailIncidentBlock& block
 int16_t DetailCmperMapUnsharedMgr::CountIncidents(uint16_t cmp1, uint16_t cmp2, int16_t part)
 {
     const DetailUnsharedList* list = FindPair(cmp1, cmp2);
-    return list ? list->CountIn(part) : 0;
+    return list ? list->CountIncidents(part) : 0;
 }
 
 bool DetailCmperMapUnsharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
@@ -152,7 +152,7 @@ bool DetailCmperMapUnsharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16
     STVLIST<DETAILBLOCK> all;
     destination.LoadAll(part, all);
     all.AppendList(copies);
-    destination.SaveSeveral(DetailRecKey(tag, toCmp1, toCmp2, part, 0), all.GetCount(), all.GetItems(), undo);
+    destination.SaveMultiple(DetailRecKey(tag, toCmp1, toCmp2, part, 0), all.GetCount(), all.GetItems(), undo);
     return true;
 }
 
@@ -168,11 +168,11 @@ bool DetailCmperMapUnsharedMgr::ReplacePair(uint16_t tag, uint16_t fromCmp1, uin
     if (!destination)
         destination = &FindOrCreatePair(toCmp1, toCmp2);
     const DetailRecKey key(tag, toCmp1, toCmp2, part, 0);
-    bool answer = destination->DeleteSeveral(key, kIncidentAfterLast, undo);
-    if (source && source->CountIn(part) > 0) {
+    bool answer = destination->DeleteMultiple(key, kIncidentAfterLast, undo);
+    if (source && source->CountIncidents(part) > 0) {
         STVLIST<DETAILBLOCK> copies;
         source->LoadAll(part, copies);
-        destination->SaveSeveral(key, copies.GetCount(), copies.GetItems(), undo);
+        destination->SaveMultiple(key, copies.GetCount(), copies.GetItems(), undo);
         answer = true;
     }
     return answer;
@@ -189,9 +189,9 @@ int16_t DetailCmperMapUnsharedMgr::CopyIncident(uint16_t tag, uint16_t fromCmp1,
         return -1;
     DetailUnsharedList& destination = FindOrCreatePair(toCmp1, toCmp2);
     DETAILBLOCK payload{};
-    if (!source->LoadOne(part, incident, &payload, nullptr))
+    if (!source->Load(part, incident, &payload, nullptr))
         return -1;
-    return destination.InsertOne(DetailRecKey(tag, toCmp1, toCmp2, part, kIncidentBeforeFirst), &payload, undo);
+    return destination.Insert(DetailRecKey(tag, toCmp1, toCmp2, part, kIncidentBeforeFirst), &payload, undo);
 }
 
 int16_t DetailCmperMapUnsharedMgr::CreateNoUndo(const DetailRecKey& key, uint8_t, const DETAILBLOCK* payload)
@@ -212,5 +212,5 @@ bool DetailCmperMapUnsharedMgr::DeleteNoUndo(const DetailRecKey& key, uint8_t)
 void* DetailCmperMapUnsharedMgr::GetRecordPointer(uint16_t cmp1, uint16_t cmp2, int16_t part, int16_t incident)
 {
     DetailUnsharedList* list = FindPair(cmp1, cmp2);
-    return list ? list->RecordPointer(part, incident) : nullptr;
+    return list ? list->GetRecordPointer(part, incident) : nullptr;
 }

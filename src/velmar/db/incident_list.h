@@ -31,6 +31,7 @@ template <typename Traits>
 class IncidentList : public STVLIST<unsigned char>, public eDatabaseObject {
 public:
     using Key = typename Traits::Key;
+    using TraitsType = Traits;
     static constexpr int32_t kSize = Traits::kRecordSize;
 
     IncidentList() = default;

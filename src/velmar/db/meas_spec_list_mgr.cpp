@@ -18,13 +18,6 @@ constexpr int32_t kChunkSize = kOtherRecordSize;
 constexpr int32_t kChunksPerRecord = 3;  // bytes 0-11, 12-23, 24-25
 constexpr int32_t kOldMeasureWordsSize = 12;
 
-// The part whose view every load and store is for; a part id with bit 15 set
-// reads as the score.
-int32_t CurrentPart()
-{
-    return IsNoPartID(CurrentPartID) ? 0 : int32_t(CurrentPartID);
-}
-
 void MarkDocumentChanged()
 {
     SetCurrentDocumentDirty(kDocumentChanged);
@@ -121,7 +114,7 @@ bool MeasSpecListMgr::LoadMeasure(int32_t measure, MeasSpecData* out) const
         return false;
     const MeasureInfo& info = measures.GetItems()[measure];
     MeasSpecData view = info.record;
-    const int32_t part = CurrentPart();
+    const int32_t part = int32_t(GetCurrentRecordPartID());
     if (part >= 1) {
         // A part without values of its own sees the defaults, not the score's.
         MeasSpecPartData entry;
@@ -149,13 +142,13 @@ void MeasSpecListMgr::RecordPart(int32_t kind, int32_t measure, int32_t part, co
 
 MeasSpecData MeasSpecListMgr::ScoreRecordAfterStore(int32_t measure, const MeasSpecData& record) const
 {
-    return MergeForPart(measures.GetItems()[measure].record, record, CurrentPart());
+    return MergeForPart(measures.GetItems()[measure].record, record, int32_t(GetCurrentRecordPartID()));
 }
 
 void MeasSpecListMgr::StoreMeasure(int32_t measure, const MeasSpecData& record)
 {
     MeasureInfo& info = measures.GetItems()[measure];
-    const int32_t part = CurrentPart();
+    const int32_t part = int32_t(GetCurrentRecordPartID());
     info.record = MergeForPart(info.record, record, part);
     if (part >= 1) {
         if (info.partData.GetCount() <= part)
@@ -171,7 +164,7 @@ bool MeasSpecListMgr::SaveMeasure(int32_t measure, const MeasSpecData& record, b
     if (!IsValidMeasure(measure))
         return false;
     const bool recording = recordUndo && undoList;
-    const int32_t part = CurrentPart();
+    const int32_t part = int32_t(GetCurrentRecordPartID());
     STVLIST<MeasSpecPartData>& parts = measures.GetItems()[measure].partData;
     if (part >= 1) {
         // Entries the part gains here start from the score's values, so that
@@ -213,7 +206,7 @@ int32_t MeasSpecListMgr::AppendMeasure(const MeasSpecData& record, bool recordUn
     const bool recording = recordUndo && undoList;
     if (recording)
         RecordRecord(kUndoChangeCreated, measure, &record, nullptr);
-    const int32_t part = CurrentPart();
+    const int32_t part = int32_t(GetCurrentRecordPartID());
     if (part >= 1 && info.partData.SetCount(part + 1)) {
         info.partData.GetItems()[part].TakeFrom(record);
         if (recording) {
@@ -266,7 +259,7 @@ bool MeasSpecListMgr::InsertMeasure(int32_t measure, const MeasSpecData* record,
         for (int32_t i = 1; i < last.partData.GetCount(); ++i)
             RecordPart(kUndoChangeCreated, count + 1, i, last.partData.GetItems() + i, nullptr);
         const MeasureInfo& at = measures.GetItems()[measure];
-        const MeasSpecData stored = record ? MergeForPart(MeasSpecData(), given, CurrentPart()) : MeasSpecData();
+        const MeasSpecData stored = record ? MergeForPart(MeasSpecData(), given, int32_t(GetCurrentRecordPartID())) : MeasSpecData();
         RecordRecord(kUndoChangeChanged, measure, &at.record, &stored);
         for (int32_t i = 1; i < at.partData.GetCount(); ++i)
             RecordPart(kUndoChangeDeleted, measure, i, at.partData.GetItems() + i, nullptr);

@@ -9,37 +9,17 @@
 
 #include "velmar/db/other_cmper_map_mgr.h"
 #include "velmar/db/other_inci_list.h"
-#include "velmar/db/per_part_lists.h"
+#include "velmar/db/unshared_incident_lists.h"
 
 // The incidents of one cmper, element p for part p (0 the score). The list
 // only grows: a store for part p grows it to p + 1 elements.
-class OtherUnsharedList : public PerPartLists<OtherInciList> {
+class OtherUnsharedList : public UnsharedIncidentLists<OtherInciList, OTHERBLOCK> {
 public:
     OtherUnsharedList() = default;
     OtherUnsharedList(const OtherUnsharedList&) = default;
     OtherUnsharedList& operator=(const OtherUnsharedList&) = default;
     ~OtherUnsharedList() override = default;
 
-    bool Load(int16_t partId, int32_t incident, OTHERBLOCK* out, int16_t* incidentCount) const;
-    int16_t LoadMultiple(int16_t partId, int32_t first, int32_t count, OTHERBLOCK* out, int16_t* total) const;
-    void LoadAll(int16_t partId, STVLIST<OTHERBLOCK>& out) const;
-    bool Exists(int16_t partId, int32_t incident) const;
-    int16_t CountIncidents(int16_t partId) const;
-    void* GetRecordPointer(int16_t partId, int32_t incident);
-
-    // Stores into the key's part, growing the list to it; nothing for a
-    // negative part id (-1 from the inserts).
-    void Save(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo);
-    void SaveMultiple(const OtherRecKey& key, int32_t count, const OTHERBLOCK* records, UndoTransactionList* undo);
-    int16_t Insert(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo);
-    int16_t InsertMultiple(const OtherRecKey& key, int32_t count, const OTHERBLOCK* records,
-                           UndoTransactionList* undo);
-    // False when the key's part has stored nothing here.
-    bool Delete(const OtherRecKey& key, UndoTransactionList* undo);
-    bool DeleteMultiple(const OtherRecKey& key, int32_t count, UndoTransactionList* undo);
-
-    bool NextIncident(OtherRecKey& key, int16_t partId) const;
-    bool PreviousIncident(OtherRecKey& key, int16_t partId) const;
     // The score's incidents only; -1 when the list has no element.
     int16_t LoadNextIncident(OtherSearchRecord& search, int32_t incident) const;
 

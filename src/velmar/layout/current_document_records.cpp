@@ -25,7 +25,3 @@ OtherRecClassicMgr* FindCurrentOtherMgr(uint16_t tag)
     return tags ? tags->FindClassicMgr(int16_t(tag)) : nullptr;
 }
 
-int16_t GetCurrentRecordPartID()
-{
-    return IsNoPartID(CurrentPartID) ? 0 : int16_t(CurrentPartID);
-}

@@ -8,6 +8,8 @@
 // document: loads fail and counts are 0.
 #pragma once
 
+#include "velmar/db/current_state.h"
+
 #include <cstdint>
 
 class OtherRecClassicMgr;
@@ -23,6 +25,3 @@ OtherTagList* GetCurrentOtherTagList();
 // null when there is no document or the tag holds nothing yet.
 OtherRecClassicMgr* FindCurrentOtherMgr(uint16_t tag);
 
-// The current part as record keys take it: a part id with bit 15 set names no
-// part and reads as the score.
-int16_t GetCurrentRecordPartID();

@@ -12,11 +12,6 @@ OtherRecClassicMgr* CompositeMgr(uint16_t tag)
     return compositeLookup ? compositeLookup(tag) : nullptr;
 }
 
-int16_t CurrentPart()
-{
-    return IsNoPartID(CurrentPartID) ? 0 : int16_t(CurrentPartID);
-}
-
 uint16_t FindFreeId(uint16_t tag)
 {
     OtherRecClassicMgr* mgr = CompositeMgr(tag);
@@ -28,7 +23,7 @@ void DeleteList(uint16_t tag, uint16_t id)
     OtherRecClassicMgr* mgr = CompositeMgr(tag);
     if (!mgr)
         return;
-    const OtherRecKey key(tag, id, CurrentPart(), 0);
+    const OtherRecKey key(tag, id, GetCurrentRecordPartID(), 0);
     mgr->DeleteMultiple(key, kIncidentAfterLast, mgr->GetUndoList());
 }
 
@@ -64,7 +59,7 @@ int32_t CopyCompositeTimeList(uint16_t tag, uint16_t fromId, uint16_t toId)
     OtherRecClassicMgr* mgr = CompositeMgr(tag);
     if (!mgr || fromId == toId)
         return 0;
-    const int16_t part = CurrentPart();
+    const int16_t part = GetCurrentRecordPartID();
     int32_t copied = 0;
     OTHERBLOCK record{};
     while (copied < kIncidentAfterLast && mgr->Load(fromId, part, int16_t(copied), &record, nullptr)) {

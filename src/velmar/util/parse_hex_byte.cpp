@@ -1,19 +1,6 @@
 #include "velmar/util/parse_hex_byte.h"
 
-namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "velmar/util/char_text.h"
 
 const char* ParseHexByte(const char* text, uint8_t* byte, HexParseStatus* status, int32_t maxDigits)
 {
@@ -36,7 +23,7 @@ const char* ParseHexByte(const char* text, uint8_t* byte, HexParseStatus* status
 
     unsigned value = 0;
     for (int32_t digits = 0; text[index] && text[index] != ' ';) {
-        const int digit = HexDigitValue(text[index]);
+        const int digit = CharText::HexDigitValue(static_cast<unsigned char>(text[index]));
         if (digit < 0) {
             status->status = -1;
             status->errorPosition = index + 1;
