@@ -1318,6 +1318,31 @@ STVPLATFORM_API int WINAPI MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR capti
                                          WORD language);
 STVPLATFORM_API BOOL WINAPI MessageBeep(UINT type);
 
+// Cursors. The stand-in keeps the standard system cursors as handles and
+// remembers which one is current and how often it was shown; nothing is drawn.
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_UPARROW MAKEINTRESOURCEA(32516)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+// A system cursor (null instance) by its id; a module's own cursor resource
+// is not supported and gives null.
+STVPLATFORM_API HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
+STVPLATFORM_API HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// Makes the cursor current; the previous one.
+STVPLATFORM_API HCURSOR WINAPI SetCursor(HCURSOR cursor);
+STVPLATFORM_API HCURSOR WINAPI GetCursor();
+// The display counter: shown while at 0 or above.
+STVPLATFORM_API int WINAPI ShowCursor(BOOL show);
+STVPLATFORM_API BOOL WINAPI GetCursorPos(LPPOINT point);
+STVPLATFORM_API BOOL WINAPI SetCursorPos(int x, int y);
+// The system cursor id of a handle LoadCursor gave (32512 ...), 0 for others.
+STVPLATFORM_API UINT StvCursorId(HCURSOR cursor);
+
 // Test hooks for message boxes.
 #define STV_MESSAGEBOX_TEXT_SIZE 4096
 #define STV_MESSAGEBOX_CAPTION_SIZE 512

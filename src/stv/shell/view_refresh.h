@@ -1,0 +1,29 @@
+// Refreshing the current music window after the records change, the
+// playback control bar, and the page shown. Until score windows exist there
+// is no music window, so the refreshes count what they were asked and the
+// page queries answer 0.
+#pragma once
+
+#include <cstdint>
+
+// With -1 updates the scroll ranges of the current music window's child
+// frame; other values choose a layout recomputation or a redraw by the
+// window's view mode. Answers what was done (0: nothing).
+int32_t RefreshViewAfterChange(int32_t flags);
+// Refreshes the main window's playback control bar from the current
+// document's playback settings.
+void RefreshPlaybackControls();
+// The page number shown for the current music window (1-based); 0 without a
+// music view.
+int32_t GetCurrentPageNumber();
+// Sets the current page (clamped to 1..page count) and, with the flag,
+// scrolls page view to it; the previous page number.
+int32_t GoToPage(int32_t page, bool scroll);
+
+// How often each refresh was asked for in this run (for the callers' tests).
+int32_t CountViewRefreshRequests();
+int32_t CountPlaybackControlRefreshes();
+
+// Set by the command-line switch "f": the debug menu's timing runs show no
+// result boxes.
+extern bool QuietTiming;
