@@ -464,6 +464,16 @@ void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, 
     cairo_restore(cr);
 }
 
+FT_Face FaceOf(const RealizedFont& font)
+{
+    return font.face ? font.face->face : nullptr;
+}
+
+std::mutex& FontLock()
+{
+    return Cache().mutex;
+}
+
 void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics)
 {
     const LOGFONTW& log = object.logW;

@@ -13,6 +13,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct FT_FaceRec_* FT_Face;
 
 namespace stvgdi {
 
@@ -234,6 +235,10 @@ void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, 
 void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, double baseline,
                 COLORREF color, bool antialias);
 void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics);
+// The FreeType face of a realized font, and the lock every use of a face
+// holds (taken after the object lock, and not while realizing).
+FT_Face FaceOf(const RealizedFont& font);
+std::mutex& FontLock();
 
 // ---- Text (gdi_text.cpp) --------------------------------------------------
 // Paints a laid-out run with the left end of its baseline at (x, baseline):

@@ -166,6 +166,16 @@ STVPLATFORM_API void StvSetDebugOutput(BOOL on);
 typedef void (*StvDebugSink)(const char* utf8Text);
 STVPLATFORM_API void StvSetDebugSink(StvDebugSink sink);
 
+// ---- Debugger ----------------------------------------------------------
+// Whether a debugger (a tracer of this process) is attached.
+STVPLATFORM_API BOOL WINAPI IsDebuggerPresent();
+// Stops in an attached debugger (SIGTRAP); without one it only counts and
+// writes "DebugBreak" to the debug output, so the program goes on.
+STVPLATFORM_API void WINAPI DebugBreak();
+// Test hooks: the breaks asked for since the last clear.
+STVPLATFORM_API int StvDebugBreakCount();
+STVPLATFORM_API void StvClearDebugBreakCount();
+
 // ---- Global memory -----------------------------------------------------
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
@@ -235,6 +245,42 @@ typedef struct _OSVERSIONINFOEXA {
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 // dwOSVersionInfoSize must hold the size of one of the two records.
 STVPLATFORM_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
+
+// ---- Fatal application exit ----------------------------------------------
+// Shows `message` (logged like every message box), writes it to standard
+// error and ends the process with exit code 3. A handler installed by
+// StvSetFatalAppExitHandler is called instead; when it returns,
+// FatalAppExitA returns too, so tests can see the message and go on.
+STVPLATFORM_API void WINAPI FatalAppExitA(UINT action, LPCSTR message);
+typedef void (*StvFatalAppExitHandler)(const char* message, void* user);
+// Null restores the process exit.
+STVPLATFORM_API void StvSetFatalAppExitHandler(StvFatalAppExitHandler handler, void* user);
+
+// ---- Locale information ----------------------------------------------------
+// The user's locale is the one the environment names (LC_ALL, then
+// LC_NUMERIC, then LANG; "de_DE.UTF-8" names territory DE). LOCALE_ICOUNTRY
+// is the territory's international dialling code as decimal text ("49"; "1"
+// for a locale without a territory). LOCALE_SDECIMAL is the locale's decimal
+// separator (from the system's locale data; where that locale is not
+// installed, "," for territories that write a decimal comma, else ".").
+typedef DWORD LCID;
+typedef DWORD LCTYPE;
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_ICOUNTRY 0x00000005
+#define LOCALE_SDECIMAL 0x0000000E
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+// Only the two default locales are known (else ERROR_INVALID_PARAMETER);
+// another type fails with ERROR_INVALID_FLAGS. Size 0 answers the size
+// needed; otherwise the text and its NUL are stored and their count
+// answered, or 0 with ERROR_INSUFFICIENT_BUFFER when they do not fit.
+STVPLATFORM_API int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
+// Test hooks: the locale name to use in place of the environment's (null:
+// the environment again), and a fixed answer for one type (null value: the
+// locale's own answer again).
+STVPLATFORM_API void StvSetUserLocaleName(const char* name);
+STVPLATFORM_API void StvSetLocaleInfoOverride(LCTYPE type, const char* value);
+STVPLATFORM_API void StvClearLocaleInfoOverrides();
 
 }  // extern "C"
 
@@ -338,6 +384,20 @@ typedef union _LARGE_INTEGER {
     LONGLONG QuadPart;
 } LARGE_INTEGER, *PLARGE_INTEGER;
 static_assert(sizeof(LARGE_INTEGER) == 8);
+
+// ---- Timers ------------------------------------------------------------
+// The performance counter runs on the monotonic clock at a fixed 10 MHz; the
+// tick counts are milliseconds of the same clock. A test clock (below) stops
+// all of them at a chosen counter value, so that timing code can be tested
+// without waiting.
+STVPLATFORM_API BOOL WINAPI QueryPerformanceFrequency(PLARGE_INTEGER frequency);
+STVPLATFORM_API BOOL WINAPI QueryPerformanceCounter(PLARGE_INTEGER counter);
+STVPLATFORM_API DWORD WINAPI GetTickCount();
+STVPLATFORM_API ULONGLONG WINAPI GetTickCount64();
+// Test hooks: the counter stands at `ticks` (counter units) until it is set
+// again or cleared; clearing returns to the running clock.
+STVPLATFORM_API void StvSetTestClock(LONGLONG ticks);
+STVPLATFORM_API void StvClearTestClock();
 
 // 100-nanosecond intervals since 1 January 1601 (UTC).
 typedef struct _FILETIME {

@@ -215,6 +215,14 @@ STVPLATFORM_API HFONT WINAPI CreateFontW(int height, int width, int escapement, 
                                          DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                                          DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
 
+// The bytes of the font file behind the device context's selected font (the
+// file of the face it resolved to): table 0 is the whole file, any other
+// table the sfnt table of that tag (its four characters in memory order, as
+// a little-endian DWORD). From `offset` on at most `size` bytes are copied;
+// a null buffer or a size of 0 answers the length of the file or table.
+// GDI_ERROR for a bad device context, a missing table or an offset past its end.
+STVPLATFORM_API DWORD WINAPI GetFontData(HDC dc, DWORD table, DWORD offset, LPVOID buffer, DWORD size);
+
 // ---- Pens, brushes, bitmaps --------------------------------------------
 #define PS_SOLID 0
 #define PS_DASH 1

@@ -13,6 +13,7 @@
 //     then its default action (see "Dialogs" below).
 #pragma once
 
+#include "win32/wingdi.h"
 #include "win32/wintypes.h"
 
 extern "C" {
@@ -1112,6 +1113,37 @@ STVPLATFORM_API BOOL WINAPI ReleaseCapture();
 STVPLATFORM_API HWND WINAPI GetCapture();
 
 STVPLATFORM_API int WINAPI GetSystemMetrics(int index);
+
+// ---- System parameters (user_system_params.cpp) ------------------------
+#define SPI_GETNONCLIENTMETRICS 0x0029
+
+// The fonts and sizes of window frames, menus and messages. The structure
+// without its last field (340 bytes) is accepted as well.
+typedef struct tagNONCLIENTMETRICSA {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTA lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTA lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTA lfMenuFont;
+    LOGFONTA lfStatusFont;
+    LOGFONTA lfMessageFont;
+    int iPaddedBorderWidth;
+} NONCLIENTMETRICSA, *PNONCLIENTMETRICSA, *LPNONCLIENTMETRICSA;
+static_assert(sizeof(NONCLIENTMETRICSA) == 344);
+
+// SPI_GETNONCLIENTMETRICS only: the fonts are the face fontconfig gives for
+// "sans-serif" at 9 points (12 pixels at 96 dots per inch), the menu, caption
+// and message fonts alike; FALSE for other actions or a size that is not the
+// structure's.
+STVPLATFORM_API BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 
 // Hooks run by DestroyWindow after WM_NCDESTROY, while the handle is still
 // valid (the graphics part drops the window's surface there). Adding the same

@@ -10,6 +10,13 @@ extern HMODULE ResourceLibraryHandle;
 // The main frame window; 0 until the main window is set.
 extern HWND MainWindowHandle;
 
+// The program's root folder (setting "RootDir" of "Directories") and, inside
+// it, the subfolder named by string 7809 of the resource library; set at
+// start-up.
+constexpr int kProgramSubfolderStringId = 7809;
+extern char ProgramRootFolder[260];
+extern char ProgramSubfolder[260];
+
 // The file name the resource library is loaded by.
 constexpr const char* kResourceLibraryName = "VISTELRES.DLL";
 

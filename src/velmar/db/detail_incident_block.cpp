@@ -3,6 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/detail_rec_mgr.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/docfile/byte_order.h"
+
 DetailIncidentBlock::DetailIncidentBlock(const DetailIncidentBlock& other) : key(other.key)
 {
     SetContents(other.payloads.get(), other.masks.get(), other.byteCount);
@@ -82,4 +87,57 @@ int32_t DetailIncidentBlock::SetContents(const void* source, const void* sourceM
     }
     byteCount = bytes;
     return bytes;
+}
+
+void DetailIncidentBlock::SwapBytes(int32_t versionA, int32_t versionB)
+{
+    SwapBytes16(&key.tag);
+    SwapBytes16(&key.cmp1);
+    SwapBytes16(&key.cmp2);
+    SwapBytes16(&key.partId);
+    if (!payloads)
+        return;
+    const int32_t incidents = CountIncidents();
+    for (int32_t i = 0; i < incidents; ++i) {
+        const SwapLayout* layout = GetDetailSwapLayout(key.tag, int16_t(i), versionA, versionB);
+        SwapDetailPayload(layout, payloads.get() + i * kDetailRecordSize,
+                          masks ? masks.get() + i * kDetailRecordSize : nullptr);
+    }
+}
+
+bool DetailIncidentBlock::StoreLoaded(int32_t versionA)
+{
+    const int16_t n = int16_t(CountIncidents());
+    const auto* stored = reinterpret_cast<const DETAILBLOCK*>(payloads.get());
+    if (HasMasks()) {
+        auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(key.tag));
+        if (!partial)
+            return false;
+        partial->recordLayoutVersion = uint32_t(versionA);
+        if (n > 0) {
+            partial->SaveUnlinkMasks(key, n, reinterpret_cast<const DETAILBLOCK*>(masks.get()),
+                                     partial->GetUndoList());
+            partial->SavePartDataMultiple(key, n, stored, partial->GetUndoList());
+        }
+        return true;
+    }
+    DetailRecMgr* mgr = GetDetailRecMgr(key.tag);
+    if (!mgr)
+        return false;
+    mgr->recordLayoutVersion = uint32_t(versionA);
+    if (n > 0)
+        mgr->SaveMultiple(key, n, stored, mgr->GetUndoList());
+    return true;
+}
+
+bool DetailIncidentBlock::Export()
+{
+    DetailRecMgr* mgr = GetDetailRecMgr(key.tag);
+    return mgr && mgr->ExportIncidents(*this);
+}
+
+void DetailIncidentBlock::Import()
+{
+    if (DetailRecMgr* mgr = GetDetailRecMgr(key.tag))
+        mgr->ImportIncidents(*this);
 }

@@ -24,6 +24,20 @@ public:
     // the byte count stored.
     int32_t SetContents(const void* payloads, const void* masks, int32_t bytes);
 
+    // Reverses the block for a file of the other byte order: the key's tag,
+    // pair and part words, then every payload (and its mask) by the layout of
+    // the tag and incident.
+    void SwapBytes(int32_t versionA, int32_t versionB);
+    // Stores a block read from a file of record-layout version A: masks go to
+    // a partially shared manager only (false for any other kind), with the
+    // part's own payloads; without masks the payloads are saved from the
+    // key's incident on. False without a manager.
+    bool StoreLoaded(int32_t versionA);
+    // The tag's manager fills the block by its key, or takes it without
+    // recording undo; false (or nothing) without a manager.
+    bool Export();
+    void Import();
+
     int32_t CountIncidents() const { return byteCount / kDetailRecordSize; }
     bool HasMasks() const { return masks != nullptr; }
     const uint8_t* GetPayloads() const { return payloads.get(); }

@@ -8,10 +8,20 @@
 
 #include "velmar/db/record_keys.h"
 
+struct SwapLayout;
+
 struct DetailRecPre2007 {
     uint16_t cmp1;
     uint16_t cmp2;
     uint16_t tag;  // an old two-character code in a file; the numeric tag in a walk
     DETAILBLOCK payload;
+
+    // Brings a record read from a file of the other byte order into the
+    // current form: reverses the tag and pair words, turns the old code into
+    // its tag, works out the incident from the records converted before it
+    // and reverses the payload by the tag's layout. Answers that layout, or
+    // null (the record left with its reversed words) when the code names no
+    // tag or the record is missing. Defined with the record transfer.
+    static const SwapLayout* ConvertToCurrent(DetailRecPre2007* record, int32_t versionA, int32_t versionB);
 };
 static_assert(sizeof(DetailRecPre2007) == 16);

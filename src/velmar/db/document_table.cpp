@@ -57,7 +57,6 @@ void InstallUndoDocumentServices()
             eDocRec* doc = GetDocumentList().ReachCurrentDocRec();
             return doc ? &doc->GetUndoTransactionList() : nullptr;
         },
-        nullptr,
     };
     SetUndoDocumentServices(&services);
 }

@@ -48,7 +48,7 @@ bool OtherCmperMapPartialSharedMgr::NextPartImage(OtherPartialSharedList& parts,
         image.key.partId = int16_t(e);
         if (e == 0) {
             // The score's masks never go out.
-            image.SetContents(element.records.GetItems(), bytes, nullptr);
+            image.SetContents(element.records.GetItems(), nullptr, bytes);
             return true;
         }
         // As many mask bytes as record bytes; masks the list lacks go out as zero.
@@ -56,7 +56,7 @@ bool OtherCmperMapPartialSharedMgr::NextPartImage(OtherPartialSharedList& parts,
         const int32_t maskBytes = element.masks.GetCount() < bytes ? element.masks.GetCount() : bytes;
         if (maskBytes > 0)
             std::memcpy(masks.data(), element.masks.GetItems(), size_t(maskBytes));
-        image.SetContents(element.records.GetItems(), bytes, masks.data());
+        image.SetContents(element.records.GetItems(), masks.data(), bytes);
         return true;
     }
     return false;
@@ -74,7 +74,7 @@ bool OtherCmperMapPartialSharedMgr::LoadByKey(OtherCmperImage& image)
         return false;
     STVLIST<OTHERBLOCK> views;
     LoadAllPartialViews(*parts, image.key.partId, views);
-    image.SetContents(views.GetItems(), views.GetCount() * kOtherRecordSize, nullptr);
+    image.SetContents(views.GetItems(), nullptr, views.GetCount() * kOtherRecordSize);
     return views.GetCount() > 0;
 }
 

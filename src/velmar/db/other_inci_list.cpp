@@ -21,7 +21,7 @@ int16_t OtherInciList::LoadNextIncident(OtherSearchRecord& search, int32_t incid
 
 bool OtherInciList::LoadAllInto(OtherCmperImage& image) const
 {
-    image.SetContents(GetItems(), count, nullptr);
+    image.SetContents(GetItems(), nullptr, count);
     return CountIncidents() > 0;
 }
 

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/docfile/byte_order.h"
 
@@ -14,16 +18,6 @@ void SwapWordAt(uint8_t* bytes)
     const uint8_t b = bytes[0];
     bytes[0] = bytes[1];
     bytes[1] = b;
-}
-
-void SwapLongAt(uint8_t* bytes)
-{
-    uint8_t b = bytes[0];
-    bytes[0] = bytes[3];
-    bytes[3] = b;
-    b = bytes[1];
-    bytes[1] = bytes[2];
-    bytes[2] = b;
 }
 
 // Swaps the 16-bit words first..last of a block of `length` bytes, as far as
@@ -42,74 +36,96 @@ void SwapTag164Half(uint8_t* bytes, int32_t length)
     SwapWordRange(bytes, length, 29, 32);
 }
 
-// Walks the layout codes over one 12-byte record (and its mask). Answers
-// false when the record needs its tag's special swap.
-bool SwapByLayout(const SwapLayout* layout, uint8_t* record, uint8_t* mask)
-{
-    if (!layout)
-        return true;
-    int32_t at = 0;
-    for (int16_t i = 0; i < layout->count && i < 12; ++i) {
-        const int32_t code = layout->codes[i];
-        int32_t width = 0;
-        switch (code) {
-        case kLayoutText:
-            return true;
-        case kLayoutByte:
-            width = 1;
-            break;
-        case kLayoutWord:
-            if (at + 2 > kOtherRecordSize)
-                return true;
-            SwapWordAt(record + at);
-            if (mask)
-                SwapWordAt(mask + at);
-            width = 2;
-            break;
-        case kLayoutLong:
-            if (at + 4 > kOtherRecordSize)
-                return true;
-            SwapLongAt(record + at);
-            if (mask)
-                SwapLongAt(mask + at);
-            width = 4;
-            break;
-        case kLayoutTwoChars:
-            width = 2;
-            break;
-        case kLayoutTenChars:
-            width = 10;
-            break;
-        case kLayoutSpecial:
-            return false;
-        default:  // a field kept as it is, without advancing
-            break;
-        }
-        at += width;
-        if (at >= kOtherRecordSize)
-            return true;
-    }
-    return true;
-}
-
 }  // namespace
 
-void OtherCmperImage::SetContents(const void* source, int32_t bytes, const void* sourceMasks)
+int32_t OtherCmperImage::SetContents(const void* source, const void* sourceMasks, int32_t bytes)
 {
     if (!source || bytes < 0)
         bytes = 0;
-    bytes -= bytes % kOtherRecordSize;
     if (bytes > kMaxBytes)
         bytes = kMaxBytes;
-    byteCount = bytes;
-    const uint8_t* from = static_cast<const uint8_t*>(source);
-    records.assign(from, from + bytes);
-    if (sourceMasks && bytes > 0) {
-        const uint8_t* maskFrom = static_cast<const uint8_t*>(sourceMasks);
-        masks.assign(maskFrom, maskFrom + bytes);
-    } else {
-        masks.clear();
+    if (bytes == 0) {
+        std::vector<uint8_t>().swap(records);
+        FreeMasks();
+        byteCount = 0;
+        return 0;
     }
+    // New buffers are filled before they replace the old ones, so a source
+    // inside the image's own buffers stays readable while it is copied.
+    if (GetCapacity() < bytes) {
+        std::vector<uint8_t> grown(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + bytes);
+        std::vector<uint8_t> grownMasks;
+        if (sourceMasks)
+            grownMasks.assign(static_cast<const uint8_t*>(sourceMasks),
+                              static_cast<const uint8_t*>(sourceMasks) + bytes);
+        records.swap(grown);
+        masks.swap(grownMasks);
+        byteCount = bytes;
+        return bytes;
+    }
+    std::memmove(records.data(), source, size_t(bytes));
+    if (sourceMasks) {
+        if (masks.size() < records.size()) {
+            std::vector<uint8_t> fresh(records.size(), 0);
+            std::memcpy(fresh.data(), sourceMasks, size_t(bytes));
+            masks.swap(fresh);
+        } else {
+            std::memmove(masks.data(), sourceMasks, size_t(bytes));
+        }
+    } else {
+        FreeMasks();
+    }
+    byteCount = bytes;
+    return bytes;
+}
+
+void OtherCmperImage::SwapBytes(int32_t versionA, int32_t versionB, int32_t incident)
+{
+    uint16_t tag = key.tag;
+    SwapBytes16(&tag);
+    if (OtherRecMgr* mgr = GetOtherRecMgr(tag))
+        mgr->SwapRecordBytes(*this, versionA, versionB, incident);
+}
+
+bool OtherCmperImage::StoreLoaded(int32_t versionA)
+{
+    if (records.size() < size_t(byteCount) || (HasMasks() && masks.size() < size_t(byteCount)))
+        return false;
+    const int16_t n = int16_t(byteCount / kOtherRecordSize);
+    const auto* stored = reinterpret_cast<const OTHERBLOCK*>(records.data());
+    if (HasMasks()) {
+        auto* partial = dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(key.tag));
+        if (!partial)
+            return false;
+        partial->recordLayoutVersion = uint32_t(versionA);
+        partial->SaveUnlinkMasks(key, n, reinterpret_cast<const OTHERBLOCK*>(masks.data()), partial->GetUndoList());
+        return partial->SavePartRecords(key, n, stored, partial->GetUndoList()) > 0;
+    }
+    if (key.tag == kMeasureSpecTag) {
+        MeasSpecListMgr* measures = GetDocumentList().GetMeasSpecListMgr();
+        if (!measures)
+            return false;
+        measures->LoadStoredRecord(key, records.data(), byteCount, uint32_t(versionA));
+        return true;
+    }
+    OtherRecClassicMgr* classic = GetOtherClassicMgr(key.tag);
+    if (!classic)
+        return false;
+    classic->recordLayoutVersion = uint32_t(versionA);
+    classic->SaveMultiple(key, n, stored, classic->GetUndoList());
+    return true;
+}
+
+bool OtherCmperImage::LoadFromDatabase()
+{
+    OtherRecMgr* mgr = GetOtherRecMgr(key.tag);
+    return mgr && mgr->LoadByKey(*this);
+}
+
+void OtherCmperImage::SaveToDatabase()
+{
+    if (OtherRecMgr* mgr = GetOtherRecMgr(key.tag))
+        mgr->SaveByKey(*this);
 }
 
 void SwapTag164Block(uint8_t* bytes, int32_t length)
@@ -129,20 +145,23 @@ void OtherRecClassicMgr::SwapRecordBytes(OtherCmperImage& image, int32_t version
     SwapBytes16(&image.key.tag);
     SwapBytes16(&image.key.cmp1);
     SwapBytes16(&image.key.partId);
-    const int32_t records = image.byteCount / kOtherRecordSize;
-    const bool withMasks = image.HasMasks() && image.masks.size() >= size_t(image.byteCount);
+    // An image whose byte count claims more than its buffer holds is walked
+    // only as far as the buffer goes.
+    const int32_t held = image.GetCapacity() < image.byteCount ? image.GetCapacity() : image.byteCount;
+    const int32_t records = held / kOtherRecordSize;
+    const bool withMasks = image.HasMasks() && image.masks.size() >= size_t(held);
     for (int32_t k = incident < 0 ? 0 : incident; k < records; ++k) {
         const SwapLayout* layout =
             GetOtherSwapLayout(image.key.tag, image.key.cmp1, int16_t(k), versionA, versionB);
         uint8_t* record = image.records.data() + k * kOtherRecordSize;
         uint8_t* mask = withMasks ? image.masks.data() + k * kOtherRecordSize : nullptr;
-        if (!SwapByLayout(layout, record, mask)) {
+        if (!SwapOtherPayload(layout, record, mask)) {
             if (image.key.tag == kSpecialSwapTag) {
                 // The records of this tag form one block of words, swapped as a
                 // whole; never beyond the records the image holds.
-                SwapTag164Block(image.records.data(), image.byteCount);
+                SwapTag164Block(image.records.data(), held);
                 if (withMasks)
-                    SwapTag164Block(image.masks.data(), image.byteCount);
+                    SwapTag164Block(image.masks.data(), held);
                 return;
             }
         }

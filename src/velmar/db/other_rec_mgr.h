@@ -29,7 +29,9 @@ struct OtherSearchRecord {
 // One cmper of one tag and part with all its records: the unit in which
 // documents are written, read and byte-swapped. The key's part id names the
 // part whose records the image holds; its incident is the first incident a
-// store writes to.
+// store writes to. The record buffer is `capacity` bytes long (records.size())
+// and the mask buffer, when the image carries masks, as long; only the first
+// byteCount bytes of each are the image.
 class OtherCmperImage {
 public:
     // At most 32,767 records.
@@ -37,15 +39,35 @@ public:
 
     OtherCmperImage() = default;
 
-    // Copies the records (and the masks, when given) of `bytes` bytes, cut to
-    // whole records and to kMaxBytes.
-    void SetContents(const void* records, int32_t bytes, const void* masks);
-    void FreeMasks() { masks.clear(); }
+    // Copies `bytes` bytes of records, and as many of masks when masks are
+    // given; a count above kMaxBytes is cut to it. Buffers grow only when the
+    // capacity is too small; without masks the mask buffer is freed, and a
+    // count of 0 (or no records) frees both. Answers the byte count stored.
+    // The records of the measure-spec store are not 12-byte records, so the
+    // count is not rounded to whole records.
+    int32_t SetContents(const void* records, const void* masks, int32_t bytes);
+    void FreeMasks() { std::vector<uint8_t>().swap(masks); }
     bool HasMasks() const { return !masks.empty(); }
     int32_t CountRecords() const { return byteCount / kOtherRecordSize; }
+    int32_t GetCapacity() const { return int32_t(records.size()); }
+
+    // Reverses the image for a file of the other byte order: the key's tag
+    // word is still reversed, so a reversed copy of it finds the manager
+    // (made on first use), whose swap reverses the key and the records. A
+    // negative incident means every incident. Nothing without a manager.
+    void SwapBytes(int32_t versionA, int32_t versionB, int32_t incident);
+    // Stores an image read from a file of record-layout version A: masks go
+    // to a partially shared manager only (false for any other kind), with the
+    // part's own records; the measure-spec store takes its records as stored
+    // records; any other tag's records are saved from the key's incident on.
+    bool StoreLoaded(int32_t versionA);
+    // The tag's manager loads or saves the image by its key; false (or
+    // nothing) without a manager.
+    bool LoadFromDatabase();
+    void SaveToDatabase();
 
     OtherRecKey key;
-    int32_t byteCount = 0;  // a multiple of 12
+    int32_t byteCount = 0;  // a multiple of 12 except for the measure-spec store
     std::vector<uint8_t> records;
     std::vector<uint8_t> masks;  // empty when the image carries none
 };

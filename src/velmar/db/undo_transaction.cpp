@@ -1,12 +1,52 @@
 #include "velmar/db/undo_transaction.h"
 
 #include <cstring>
+#include <new>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_apply_target.h"
+#include "velmar/util/bounded_copy.h"
+#include "velmar/util/platform_services.h"
 
 bool IsHiddenUndoId(int32_t undoId)
 {
     return undoId == 5279 || undoId == 5399 || undoId == kImplicitUndoId || undoId == 5709 || undoId == 5714;
+}
+
+DocUndoInfo::DocUndoInfo(uint32_t transactionNumber)
+{
+    LoadFrom(transactionNumber);
+}
+
+DocUndoInfo::DocUndoInfo(const DocUndoInfo& other)
+    : number(other.number),
+      toolId(other.toolId),
+      savedUndoLevel(other.savedUndoLevel),
+      undoId(other.undoId),
+      name(other.name)
+{
+    SetData(other.data, other.dataLength);
+}
+
+DocUndoInfo& DocUndoInfo::operator=(const DocUndoInfo& other)
+{
+    if (this == &other)
+        return *this;
+    number = other.number;
+    toolId = other.toolId;
+    savedUndoLevel = other.savedUndoLevel;
+    undoId = other.undoId;
+    name = other.name;
+    SetData(other.data, other.dataLength);
+    return *this;
+}
+
+DocUndoInfo::~DocUndoInfo()
+{
+    FreeData();
 }
 
 void DocUndoInfo::FreeData()
@@ -14,6 +54,73 @@ void DocUndoInfo::FreeData()
     delete[] data;
     data = nullptr;
     dataLength = 0;
+}
+
+void DocUndoInfo::SetData(const void* block, int32_t length)
+{
+    FreeData();
+    if (!block || length <= 0)
+        return;
+    data = new (std::nothrow) unsigned char[size_t(length)];
+    if (!data)
+        return;
+    std::memcpy(data, block, size_t(length));
+    dataLength = length;
+}
+
+void DocUndoInfo::Clear()
+{
+    number = 0;
+    toolId = 0;
+    savedUndoLevel = 0;
+    undoId = 0;
+    name = "";
+    FreeData();
+}
+
+bool DocUndoInfo::LoadFrom(uint32_t transactionNumber)
+{
+    Clear();
+    if (transactionNumber == 0 || CurrentDocumentNumber <= 0)
+        return false;
+    if (GetDocumentList().GetUndoTransactionInfo(transactionNumber, *this))
+        return true;
+    Clear();  // a half-filled description is no description
+    return false;
+}
+
+bool DocUndoInfo::LoadCurrent(uint8_t includeHidden)
+{
+    if (CurrentDocumentNumber <= 0) {
+        Clear();
+        return false;
+    }
+    const uint32_t level = uint32_t(GetUndoLevel());
+    const bool found = LoadFrom(level);
+    if (found && !includeHidden && IsHidden())
+        return LoadFrom(GetPreviousUndoTransactionNumber(level, 0));
+    return found;
+}
+
+bool DocUndoInfo::LoadNext(uint8_t includeHidden)
+{
+    if (CurrentDocumentNumber <= 0) {
+        Clear();
+        return false;
+    }
+    return LoadFrom(GetNextUndoTransactionNumber(uint32_t(GetUndoLevel()), includeHidden));
+}
+
+int32_t DocUndoInfo::GetName(char* text, int32_t size) const
+{
+    if (!text || size <= 0)
+        return 0;
+    text[0] = 0;
+    if (undoId != 0)
+        LoadResString(undoId, text, size);
+    else
+        CopyStringBounded(text, size_t(size), name.GetText(), size_t(size - 1));
+    return int32_t(std::strlen(text));
 }
 
 UndoTransaction::UndoTransaction(const UndoTransaction& other)
@@ -141,14 +248,7 @@ void UndoTransaction::Describe(DocUndoInfo& info) const
     info.number = number;
     info.undoId = undoId;
     info.toolId = toolId;
-    info.FreeData();
-    if (data && dataLength > 0) {
-        info.data = new (std::nothrow) unsigned char[size_t(dataLength)];
-        if (info.data) {
-            std::memcpy(info.data, data, size_t(dataLength));
-            info.dataLength = dataLength;
-        }
-    }
+    info.SetData(data, dataLength);
     info.name = name;
 }
 

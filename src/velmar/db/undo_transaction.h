@@ -17,23 +17,47 @@ class UndoTransactionList;
 constexpr int32_t kImplicitUndoId = 5707;
 bool IsHiddenUndoId(int32_t undoId);
 
-// The description of one undo step, as callers read it.
+// The description of one undo level: what the undo and redo commands, their
+// menu texts and the tool told about an applied step read. Copies own a
+// duplicate of the data block.
 class DocUndoInfo {
 public:
     DocUndoInfo() = default;
-    DocUndoInfo(const DocUndoInfo&) = delete;
-    DocUndoInfo& operator=(const DocUndoInfo&) = delete;
-    ~DocUndoInfo() { FreeData(); }
+    // Describes that transaction of the current document (LoadFrom).
+    explicit DocUndoInfo(uint32_t transactionNumber);
+    DocUndoInfo(const DocUndoInfo& other);
+    DocUndoInfo& operator=(const DocUndoInfo& other);
+    virtual ~DocUndoInfo();
 
+    // Fills the description from that transaction of the current document and
+    // the document's saved undo level; false, leaving the description empty,
+    // for number 0, no current document or a number not in the history.
+    bool LoadFrom(uint32_t transactionNumber);
+    // The transaction at the current document's undo level; a hidden one is
+    // passed over for the last visible one before it unless includeHidden.
+    bool LoadCurrent(uint8_t includeHidden);
+    // The first transaction after the current undo level (hidden ones
+    // skipped unless includeHidden).
+    bool LoadNext(uint8_t includeHidden);
+    bool IsHidden() const { return IsHiddenUndoId(undoId); }
+    // The undo id's text from the resource library, or else the name, cut to
+    // size - 1 characters; the length of the text written.
+    int32_t GetName(char* text, int32_t size) const;
+
+    // Back to the empty description.
+    void Clear();
+    // Replaces the data block by a copy of `length` bytes (none for a null
+    // block or a length of 0 or below).
+    void SetData(const void* block, int32_t length);
     void FreeData();
 
-    uint32_t number = 0;
-    int32_t toolId = 0;
-    int32_t undoId = 0;
-    Tutorix::CharString name;
-    unsigned char* data = nullptr;  // owned
-    int16_t dataLength = 0;
+    uint32_t number = 0;          // 0: none
+    int32_t toolId = 0;           // the tool that made the transaction
     uint32_t savedUndoLevel = 0;  // the level at which the document was last saved
+    int32_t undoId = 0;           // string id naming the edit; 0: none
+    Tutorix::CharString name;     // given when the transaction was opened
+    unsigned char* data = nullptr;  // owned
+    int32_t dataLength = 0;
 };
 
 class UndoTransaction : public eDatabaseObject {

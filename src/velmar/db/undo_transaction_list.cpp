@@ -5,6 +5,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/util/engine_errors.h"
 
 bool IsUndoRecordedOtherTag(uint16_t tag)
 {
@@ -46,12 +47,8 @@ UndoTransactionList* BuiltInCurrentHistory()
 {
     return GetDocumentList().GetCurrentUndoList();
 }
-// The message text of engine errors belongs to the application; the history
-// only keeps going.
-void BuiltInReportError(int32_t) {}
-
 const UndoDocumentServices kBuiltInServices = {BuiltInGetLevel, BuiltInSetLevel, BuiltInSetTrimmed,
-                                               BuiltInCurrentHistory, BuiltInReportError};
+                                               BuiltInCurrentHistory};
 UndoDocumentServices g_services = kBuiltInServices;
 
 // The history that holds the program's open transaction, so that a Begin in
@@ -76,8 +73,6 @@ void SetUndoDocumentServices(const UndoDocumentServices* services)
         g_services.setUndoLevel = BuiltInSetLevel;
     if (!g_services.setHistoryTrimmed)
         g_services.setHistoryTrimmed = BuiltInSetTrimmed;
-    if (!g_services.reportError)
-        g_services.reportError = BuiltInReportError;
 }
 
 const UndoDocumentServices& GetUndoDocumentServices()
@@ -143,7 +138,7 @@ uint32_t UndoTransactionList::Begin(int32_t undoId, int32_t toolId, const void* 
     }
     uint32_t number = GetLastNumber() + 1;
     if (number == 0) {
-        g_services.reportError(kUndoNumbersExhaustedError);
+        ReportVelmarError(kUndoNumbersExhaustedError);
         SetCount(0);
         position = beginPosition = 0;
         number = 1;

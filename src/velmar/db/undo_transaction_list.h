@@ -28,16 +28,16 @@ bool IsUndoRecordedDetailTag(uint16_t tag);
 constexpr int32_t kUndoNumbersExhaustedError = -104;
 
 // What the history asks of the document table: the undo level of a document
-// (the number of the transaction it is at), the history-trimmed mark, the
-// history of the current document (null: unknown) and the report of an engine
-// error. The built-in services use the document table and the document list;
-// tests install their own.
+// (the number of the transaction it is at), the history-trimmed mark and the
+// history of the current document (null: unknown). The built-in services use
+// the document table and the document list; tests install their own.
+// Running out of transaction numbers is reported to the user directly
+// (ReportVelmarError).
 struct UndoDocumentServices {
     uint32_t (*getUndoLevel)(int16_t document);
     void (*setUndoLevel)(int16_t document, uint32_t level);
     void (*setHistoryTrimmed)(int16_t document);
     UndoTransactionList* (*currentHistory)();
-    void (*reportError)(int32_t error);
 };
 // Null restores the built-in services.
 void SetUndoDocumentServices(const UndoDocumentServices* services);

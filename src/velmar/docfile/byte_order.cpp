@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "velmar/db/record_keys.h"
 #include "velmar/docfile/database_class_mgr.h"
 
 // The descriptors. A text descriptor carries the payload size as its count so
@@ -33,6 +34,73 @@ const SwapLayout kSwapLayoutLWL = {3, {4, 2, 4}};
 const SwapLayout kSwapLayoutLLW = {3, {4, 4, 2}};
 
 namespace {
+
+void ReverseWordAt(uint8_t* bytes)
+{
+    const uint8_t b = bytes[0];
+    bytes[0] = bytes[1];
+    bytes[1] = b;
+}
+
+void ReverseLongAt(uint8_t* bytes)
+{
+    uint8_t b = bytes[0];
+    bytes[0] = bytes[3];
+    bytes[3] = b;
+    b = bytes[1];
+    bytes[1] = bytes[2];
+    bytes[2] = b;
+}
+
+// The one walk of both payload kinds. `skips` says whether codes 6 and 7 move
+// the walk (other payloads) or are codes without effect (detail payloads).
+bool WalkSwapLayout(const SwapLayout* layout, uint8_t* payload, uint8_t* mask, int32_t size, bool skips)
+{
+    if (!layout || !payload)
+        return true;
+    constexpr int16_t kMaxCodes = int16_t(sizeof(layout->codes) / sizeof(layout->codes[0]));
+    bool ownRoutine = false;
+    int32_t at = 0;
+    for (int16_t i = 0; i < layout->count && i < kMaxCodes && at < size; ++i) {
+        switch (layout->codes[i]) {
+        case kLayoutText:
+            return !ownRoutine;
+        case kLayoutByte:
+            at += 1;
+            break;
+        case kLayoutWord:
+            if (at + 2 > size)
+                return !ownRoutine;
+            ReverseWordAt(payload + at);
+            if (mask)
+                ReverseWordAt(mask + at);
+            at += 2;
+            break;
+        case kLayoutLong:
+            if (at + 4 > size)
+                return !ownRoutine;
+            ReverseLongAt(payload + at);
+            if (mask)
+                ReverseLongAt(mask + at);
+            at += 4;
+            break;
+        case kLayoutTwoChars:
+            if (skips)
+                at += 2;
+            break;
+        case kLayoutTenChars:
+            if (skips)
+                at += 10;
+            break;
+        case kLayoutSpecial:
+            ownRoutine = true;
+            break;
+        default:  // no effect, no advance
+            break;
+        }
+    }
+    return !ownRoutine;
+}
 
 // File versions at which a tag's payload changed its layout.
 constexpr int32_t kVersionTag144Words = 0x03200208;
@@ -224,4 +292,14 @@ const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fi
             return own;
     }
     return DetailTableLayout(tag, incident, fileVersion);
+}
+
+bool SwapOtherPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
+{
+    return WalkSwapLayout(layout, payload, mask, kOtherRecordSize, true);
+}
+
+void SwapDetailPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
+{
+    WalkSwapLayout(layout, payload, mask, kDetailRecordSize, false);
 }

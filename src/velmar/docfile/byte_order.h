@@ -73,6 +73,18 @@ extern const SwapLayout kSwapLayoutW8;
 extern const SwapLayout kSwapLayoutLWL;
 extern const SwapLayout kSwapLayoutLLW;
 
+// Walks a descriptor over one 12-byte other payload, and over its unlink mask
+// at the same positions when one is given: code 0 ends the walk, 1 passes a
+// byte, 2 reverses a 16-bit number, 4 a 32-bit number, 6 passes two bytes and
+// 7 ten; any other code changes nothing and does not move. The walk stops
+// after the descriptor's count or at the payload's end and never touches a
+// byte beyond it. Answers false when the descriptor asks for the tag's own
+// routine (code -1), which is then the caller's to run.
+bool SwapOtherPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask);
+// The same over one 10-byte detail payload, where only codes 0, 1, 2 and 4
+// act: the skips of two and ten bytes belong to other payloads.
+void SwapDetailPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask);
+
 // The descriptor of an other tag's 12-byte payload.
 const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incident, int32_t fileVersion,
                                      int32_t applicationVersion);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "stv/options/default_font_table.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
@@ -32,11 +33,12 @@ void CONTEXTFONTSTATE::Reset()
     codePage = 0;
 }
 
-// Entry 0 of the document's default-font table becomes the font here once that
-// table exists; until then the state is left empty.
+// Entry 0 of the document's default-font table (the music font); its point
+// size is computed when the font is next set.
 void CONTEXTFONTSTATE::ResetToDefaultFont()
 {
     Reset();
+    font = DefaultFonts[0];
 }
 
 void CONTEXTFONTSTATE::StoreFontSpec(const FONTSPEC& spec)

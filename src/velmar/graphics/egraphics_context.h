@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "velmar/graphics/context_font_state.h"
+#include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
 class EGraphicsContextHard;
@@ -61,6 +62,12 @@ public:
     // The drawing colour currently set, and setting it.
     virtual void GetColor(COLORREF* colour) = 0;
     virtual void SetColor(COLORREF colour) = 0;
+
+    // Restricts drawing to a page rectangle (VVPU) until the matching
+    // ClipRestore. Clips nest: each lies inside the one in force before it.
+    virtual void ClipSet(const ERECT& rect) = 0;
+    // Brings back the clip that was in force before the matching ClipSet.
+    virtual void ClipRestore() = 0;
 
     // High-level string drawing in the current colour: the x after the
     // string. Hidden text is skipped when the output is not for the screen.

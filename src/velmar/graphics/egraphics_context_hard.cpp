@@ -138,6 +138,12 @@ void EGraphicsContextHard::SetColor(COLORREF colour)
     DeviceSetColor(colour);
 }
 
+// The display list takes its clip records here once it keeps clip kinds.
+void EGraphicsContextHard::ClipRestore()
+{
+    DeviceClipRestore();
+}
+
 void EGraphicsContextHard::SetDeviceResolution(HDC dc)
 {
     HWND window = nullptr;

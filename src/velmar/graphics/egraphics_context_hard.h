@@ -23,6 +23,9 @@ public:
                         float hitX, int32_t* hitIndex, bool boundsWhenMeasuring) override;
     // Records the colour change, then sets it on the device.
     void SetColor(COLORREF colour) override;
+    // Shared by the hard contexts: the device gives back the clip saved by
+    // the last DeviceClipSet.
+    void ClipRestore() override;
 
     // Device slots.
     virtual void DeviceSetColor(COLORREF colour) = 0;
@@ -30,6 +33,12 @@ public:
                                int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing,
                                bool hitTest, float hitX, int32_t* hitIndex, bool boundsWhenMeasuring,
                                bool noAdvanceArray) = 0;
+    // Saves the device's clip and narrows it to the page rectangle; answers
+    // the platform's region kind of the new clip, 0 without a device.
+    virtual int32_t DeviceClipSet(const ERECT& rect) = 0;
+    // Gives the device back the clip saved by the last DeviceClipSet;
+    // nothing when none is saved.
+    virtual void DeviceClipRestore() = 0;
 
     // Reads the pixels per inch of the device, or of the main window's screen
     // device when dc is null.

@@ -42,6 +42,48 @@ void SelectSystemFont(HDC dc)
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
 }
 
+// What drawing inside a clip may have changed on the device besides the clip.
+// Going back to a saved level brings back all of the device's state; a clip
+// restore must bring back the clip only, or the realised font the font state
+// counts on would silently leave the device.
+class DeviceDrawingState {
+public:
+    explicit DeviceDrawingState(HDC dc)
+        : font(GetCurrentObject(dc, OBJ_FONT)),
+          pen(GetCurrentObject(dc, OBJ_PEN)),
+          brush(GetCurrentObject(dc, OBJ_BRUSH)),
+          textColour(GetTextColor(dc)),
+          backgroundColour(GetBkColor(dc)),
+          backgroundMode(GetBkMode(dc)),
+          textAlign(GetTextAlign(dc))
+    {
+        GetCurrentPositionEx(dc, &position);
+    }
+
+    void ApplyTo(HDC dc) const
+    {
+        for (HGDIOBJ object : {font, pen, brush}) {
+            if (object)
+                SelectObject(dc, object);
+        }
+        SetTextColor(dc, textColour);
+        SetBkColor(dc, backgroundColour);
+        SetBkMode(dc, backgroundMode);
+        ::SetTextAlign(dc, textAlign);
+        MoveToEx(dc, position.x, position.y, nullptr);
+    }
+
+private:
+    HGDIOBJ font;
+    HGDIOBJ pen;
+    HGDIOBJ brush;
+    COLORREF textColour;
+    COLORREF backgroundColour;
+    int backgroundMode;
+    UINT textAlign;
+    POINT position{0, 0};
+};
+
 }  // namespace
 
 int32_t ScreenPixelsPerInch()
@@ -137,6 +179,48 @@ void EGraphicsContextHardGDIplus::GetColor(COLORREF* colour)
 void EGraphicsContextHardGDIplus::DeviceSetColor(COLORREF colour)
 {
     StoreDrawColor(colour);
+}
+
+// The display list takes its clip records here once it keeps clip kinds.
+void EGraphicsContextHardGDIplus::ClipSet(const ERECT& rect)
+{
+    DeviceClipSet(rect);
+}
+
+// The clip before is kept as a save level of the device; the new clip is the
+// rectangle within it, in device pixels (right and bottom outside).
+int32_t EGraphicsContextHardGDIplus::DeviceClipSet(const ERECT& rect)
+{
+    HDC dc = GetTopGraphics();
+    if (!dc)
+        return 0;
+    const int level = SaveDC(dc);
+    if (level <= 0)
+        return 0;
+    if (clipStack.Add(StvClipLevel{dc, level}) < 0) {
+        RestoreDC(dc, level);
+        return 0;
+    }
+    ERECT device;
+    device.PageToDevice(rect);
+    return IntersectClipRect(dc, device.left, device.top, device.right, device.bottom);
+}
+
+// A restore without a saved clip leaves the clip as it is. A clip saved on a
+// device that is no longer the one drawn on is dropped with its level.
+void EGraphicsContextHardGDIplus::DeviceClipRestore()
+{
+    if (clipStack.IsEmpty())
+        return;
+    const int32_t top = clipStack.GetCount() - 1;
+    const StvClipLevel saved = clipStack[top];
+    clipStack.RemoveAt(top);
+    HDC dc = GetTopGraphics();
+    if (!dc || dc != saved.dc)
+        return;
+    const DeviceDrawingState kept(dc);
+    if (RestoreDC(dc, saved.savedLevel))
+        kept.ApplyTo(dc);
 }
 
 bool EGraphicsContextHardGDIplus::PrepareAndPush(HDC dc, HDC owned, float scale, COLORREF background, COLORREF text,

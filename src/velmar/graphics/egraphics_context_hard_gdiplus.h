@@ -29,6 +29,13 @@ struct StvGDIPlusState {
     uint16_t savedOutputKind;
 };
 
+// One ClipSet: the device context it narrowed and the save level that holds
+// the clip before it.
+struct StvClipLevel {
+    HDC dc;
+    int32_t savedLevel;
+};
+
 class EGraphicsContextHardGDIplus : public EGraphicsContextHard {
 public:
     EGraphicsContextHardGDIplus() = default;
@@ -49,9 +56,13 @@ public:
     // Stores the colour as the current drawing colour; text and shapes take it
     // when they draw.
     void DeviceSetColor(COLORREF colour) override;
+    // Hands the rectangle to DeviceClipSet.
+    void ClipSet(const ERECT& rect) override;
     float DeviceString(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,
                        int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing, bool hitTest,
                        float hitX, int32_t* hitIndex, bool boundsWhenMeasuring, bool noAdvanceArray) override;
+    int32_t DeviceClipSet(const ERECT& rect) override;
+    void DeviceClipRestore() override;
 
     // Prepare a window or screen DC (SetupDC) or a printer or memory DC
     // (SetupDC2) and push a state on it.
@@ -64,12 +75,15 @@ public:
     // The device context of the top state; null without one.
     HDC GetTopGraphics() const;
     int32_t GetStateDepth() const { return states.GetCount(); }
+    // Clips set and not yet restored.
+    int32_t GetClipDepth() const { return clipStack.GetCount(); }
 
 private:
     // Device preparation shared by SetupDC and SetupDC2.
     bool PrepareAndPush(HDC dc, HDC owned, float scale, COLORREF background, COLORREF text, bool withOutputDC);
 
     STVLIST<StvGDIPlusState> states;
+    STVLIST<StvClipLevel> clipStack;
 };
 
 // The global screen context, built at static initialisation.

@@ -1,20 +1,19 @@
 #include "velmar/graphics/win_font_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"
 
 WinFontCache WindowsFontCache;
 
 namespace {
 
-constexpr uint16_t kEncodingKindMask = 0xF000;
-constexpr uint16_t kEncodingKindCharSet = 0x2000;
-constexpr uint16_t kEncodingCodeMask = 0x0FFF;
 constexpr int32_t kPointsPerInch = 72;
 constexpr double kHundredthPointsPerInch = 7200.0;
 
@@ -23,21 +22,21 @@ int32_t RoundHalfAway(double value)
     return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
-// An encoding word that names a Windows character set gives it; script codes
-// of documents from the other platform are read as the default set until
-// their table arrives with the document font table.
-BYTE CharSetOfEncoding(uint16_t encoding)
+// The definition of a font of the current document's font table; the name
+// is cut to what a face name holds.
+bool LoadDefinitionFromDocument(int16_t fontId, FontDocRec* out)
 {
-    if ((encoding & kEncodingKindMask) == kEncodingKindCharSet)
-        return BYTE(encoding & kEncodingCodeMask);
-    return DEFAULT_CHARSET;
-}
-
-// Reading a definition from the current document's font table: that table
-// does not exist yet, so only definitions added to the cache are known.
-bool LoadDefinitionFromDocument(int16_t, FontDocRec*)
-{
-    return false;
+    FONTINFO info;
+    char name[kFontNameBufferSize];
+    if (!LoadFontInfoAndName(&info, fontId, name, sizeof name))
+        return false;
+    *out = FontDocRec{};
+    out->document = CurrentDocumentNumber;
+    out->fontId = fontId;
+    static_assert(sizeof(out->fontInfo) == sizeof(FONTINFO));
+    std::memcpy(out->fontInfo, &info, sizeof(out->fontInfo));
+    std::memcpy(out->name, name, std::min(std::strlen(name), sizeof(out->name) - 1));
+    return true;
 }
 
 }  // namespace
@@ -136,7 +135,7 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
     logFont.lfItalic = (effects & kFontEffectItalic) ? 1 : 0;
     logFont.lfUnderline = (effects & kFontEffectUnderline) ? 1 : 0;
     logFont.lfStrikeOut = (effects & kFontEffectStrikeout) ? 1 : 0;
-    logFont.lfCharSet = CharSetOfEncoding(definition.fontInfo[0]);
+    logFont.lfCharSet = BYTE(GetCharSetOfEncoding(definition.fontInfo[0]));
     logFont.lfPitchAndFamily = BYTE(definition.fontInfo[1]);
     std::memcpy(logFont.lfFaceName, definition.name, sizeof(logFont.lfFaceName) - 1);
 

@@ -42,6 +42,10 @@ struct StaffSystemSpec {
     // Reads the system of the current part; when it is missing the spec is
     // reset, its system number 0, and false.
     bool Load(int16_t systemNumber);
+    // Loads the system of the current part that holds the measure (the
+    // lowest-numbered one when several do); false, the spec reset and its
+    // system number 0, when none does.
+    bool FindForMeasure(int16_t measure);
 
     // mestart <= measure < mend.
     bool ContainsMeasure(int16_t measure) const;

@@ -38,6 +38,10 @@ struct ERECT {
     // Every coordinate times 10000 / scale, rounded half away from zero;
     // nothing for scale 0.
     void DivideByScale(int32_t scale);
+    // This rectangle becomes the common area of two page rectangles (y up).
+    // False, this rectangle unchanged, when they do not meet; rectangles that
+    // only touch at an edge do not meet. Defined with the rectangle lists.
+    bool Intersect(const ERECT& a, const ERECT& b);
 };
 static_assert(sizeof(ERECT) == 16);
 

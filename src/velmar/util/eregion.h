@@ -146,6 +146,32 @@ struct EREGION : STVREGION {
     // one cell when empty).
     void ExtendToCell(uint16_t list, int16_t staff, int16_t measure);
 
+    // Keyboard extension and shrinking (defined in eregion_extension.cpp).
+    // When shrinking an edge would collapse the region onto itself, the other
+    // edge moves outwards instead and the anchor records the turn. A count
+    // below 1 changes nothing and answers false.
+    //
+    // By measures: an edge first moves to its own measure's edge; a one-
+    // measure step in page view needs a staff of the region that the target
+    // measure's staff system shows; the end stops at the last measure, the
+    // start at measure 1.
+    bool ExtendEndByMeasures(int32_t n);
+    bool ShrinkEndByMeasures(int32_t n);
+    bool ExtendStartByMeasures(int32_t n);
+    bool ShrinkStartByMeasures(int32_t n);
+    // By entries: to the next or previous drawn entry of any of the region's
+    // staves, crossing into the neighbouring measure at a measure's edge.
+    bool ExtendEndToNextEntry();
+    bool ExtendStartToPreviousEntry();
+    void ShrinkEndToPreviousEntry();
+    void ShrinkStartToNextEntry();
+    // By staff slots: the start stops at slot 1, the end at the list's last
+    // slot, the bottom shrinks no further than the first notated staff slot.
+    bool ExtendStartUpBySlots(int32_t n);
+    bool ExtendEndDownBySlots(int32_t n);
+    void ShrinkTopSlot();
+    void ShrinkBottomSlot();
+
     // Makes this region's points the current selection, in the current part,
     // with both anchors 1 (defined with the current selection).
     void MakeCurERegion() const;

@@ -4,10 +4,36 @@
 
 #include <cstdint>
 
+class BitVector;
+class VELMARFILE;
+
 struct FONTSPEC {
     int16_t fontId;    // number in the current document's font table
     int16_t size;      // points; 0 means no font
     uint16_t effects;  // kFontEffect* bits
+
+    // Entry N of the document's default-font table (DefaultFonts) into this
+    // spec, and this spec into entry N; entries outside the table are ignored.
+    void SetFromDefault(int32_t entry);
+    void LoadDefault(int32_t entry);
+    void StoreAsDefault(int32_t entry) const;
+
+    // The three words in field order; 0, or the first error of the file.
+    int32_t Read(VELMARFILE& file);
+    int32_t Write(VELMARFILE& file) const;
+
+    // "Name [script] size style" of the font (see font_descriptions.h).
+    void Describe(char* buffer, int32_t length, bool withSize, bool withStyle) const;
+    // The description of a selection whose font, size or style may differ:
+    // mask bit 0 one font, bit 1 one size, bits 2 to 9 effects bits 0 to 7 the
+    // same throughout.
+    void DescribeMixed(char* buffer, int32_t length, const BitVector& mask) const;
+
+    // Keeps the current graphics context's font in this spec, then makes the
+    // given font current; Apply goes back to it (a size of 0 resets the
+    // context's font instead).
+    void SwitchFont(int16_t font, int16_t size, uint16_t effects);
+    void Apply() const;
 };
 static_assert(sizeof(FONTSPEC) == 6);
 

@@ -25,6 +25,12 @@ struct STVMUSICPOINT {
     // Reverses the three 16-bit fields and the position, for data of the
     // other byte order.
     void SwapBytes();
+    // From the drawn entries of the point's staff in its measure (every
+    // layer): the first position after the point's, else the end of the
+    // measure; the last position before the point's, else the measure's start.
+    // Defined with the region extension.
+    int32_t NextEntryVDU() const;
+    int32_t PreviousEntryVDU() const;
 };
 static_assert(sizeof(STVMUSICPOINT) == 10);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stv/shell/app_globals.h"
+#include "velmar/docfile/standard_folders.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"
 
@@ -124,6 +125,32 @@ void VELMARFILE::Reset()
     std::memset(path, 0, sizeof(path));
     handle = nullptr;
     lastSystemError = 0;
+}
+
+VELMARFILE& VELMARFILE::SetToStandardFolder(int32_t folder)
+{
+    Reset();
+    GetStandardFolderPath(folder, path);
+    return *this;
+}
+
+void VELMARFILE::SetPathFrom(const char* text)
+{
+    Reset();
+    SetPath(text);
+}
+
+int32_t VELMARFILE::CopyPathTo(char* buffer) const
+{
+    if (buffer)
+        std::memcpy(buffer, path, sizeof(path));
+    return 0;
+}
+
+int32_t VELMARFILE::AssignPath(const char* text)
+{
+    SetPath(text);
+    return 0;
 }
 
 int32_t VELMARFILE::FailWithStatus(int32_t code)
@@ -479,6 +506,11 @@ bool VELMARFILE::ChooseFile(int32_t kind)
 }
 
 // ---- Free path functions ----
+
+bool IsSameFile(const VELMARFILE& a, const VELMARFILE& b)
+{
+    return SamePathIgnoringCase(a.path, b.path);
+}
 
 bool FileExists(const char* path)
 {

@@ -82,6 +82,15 @@ public:
     void CopyFrom(const VELMARFILE& other);
     // The empty state, path included.
     void Reset();
+    // Resets the object and points it at a standard folder of the program
+    // (see standard_folders.h); an unknown number leaves the path empty.
+    VELMARFILE& SetToStandardFolder(int32_t folder);
+    // A fresh object for the path: every other field as after construction.
+    void SetPathFrom(const char* text);
+    // The path into a buffer of at least 260 characters. Answers 0.
+    int32_t CopyPathTo(char* buffer) const;
+    // Only the path changes. Answers 0.
+    int32_t AssignPath(const char* text);
 
     // Mode 0, 1 or 2; any other mode opens nothing and answers 0. A failed
     // open leaves the invalid-handle value in `handle`.
@@ -161,8 +170,8 @@ public:
     int32_t fileKind;          // the file kind the object was opened for; not used here
     int32_t status;            // last engine error of a failing operation; a success never clears it
     uint32_t version;          // the container's file version, set by its header reader
-    int16_t platformCode;      // of the container's creation stamp; -1 until read
-    int16_t applicationCode;   // of the container's creation stamp; -1 until read
+    int16_t platformCode;      // of the container's last-save stamp; -1 until read
+    int16_t applicationCode;   // of the container's last-save stamp; -1 until read
     uint8_t swapBytes;         // the file's numbers are in the other byte order
     uint8_t copied;            // set by the graphic-file copy
     char path[kVelmarPathSize];
@@ -174,6 +183,9 @@ private:
     int32_t FailWithStatus(int32_t code);
 };
 
+// True when the two paths are equal but for letter case: one comparison of
+// the texts, the file system is not asked.
+bool IsSameFile(const VELMARFILE& a, const VELMARFILE& b);
 // True when the path is not empty and its attributes can be read (a folder counts).
 bool FileExists(const char* path);
 // The position just after the last separator ("\", or "/" which the file

@@ -225,7 +225,7 @@ TEST_F(OtherIncidents, LoadsAndImages)
     EXPECT_EQ(all.ElementAt(2).words[0], 3);
 
     OtherCmperImage image;
-    image.SetContents(records, 12 * 3, records);
+    image.SetContents(records, records, 12 * 3);
     EXPECT_TRUE(list.LoadAllInto(image));
     EXPECT_FALSE(image.HasMasks());
     OtherInciList copy;

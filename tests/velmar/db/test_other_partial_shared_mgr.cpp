@@ -450,7 +450,7 @@ TEST_F(PartialSharedMgr, ImagesGoInAsThePartsOwnRecordsAndComeOutAsItsView)
     const OTHERBLOCK own[1] = {Rec(9)};
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 2, 1, 0);
-    image.SetContents(own, 12, nullptr);
+    image.SetContents(own, nullptr, 12);
     mgr.SaveByKey(image);
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 2}));
     EXPECT_TRUE(Recorded().empty());

@@ -473,7 +473,7 @@ TEST_F(SharedMgr, ImagesGoInAndOutWithoutUndoOrDirtyMarking)
     const OTHERBLOCK records[2] = {Rec(3), Rec(4)};
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 12, 0, 0);
-    image.SetContents(records, 24, nullptr);
+    image.SetContents(records, nullptr, 24);
     mgr.SaveByKey(image);
     EXPECT_EQ(FirstWords(12), (std::vector<int16_t>{3, 4}));
     EXPECT_TRUE(Recorded().empty());

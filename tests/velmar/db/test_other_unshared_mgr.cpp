@@ -243,7 +243,7 @@ TEST_F(UnsharedMgr, SaveByKeyOverwritesThePartFromTheImagesIncident)
     const OTHERBLOCK records[2] = {Rec(8), Rec(9)};
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 4, 1, 1);
-    image.SetContents(records, 24, nullptr);
+    image.SetContents(records, nullptr, 24);
     mgr.SaveByKey(image);
     EXPECT_EQ(FirstWords(4, 1), (std::vector<int16_t>{1, 8, 9, 4, 5}));
     EXPECT_TRUE(Recorded().empty());

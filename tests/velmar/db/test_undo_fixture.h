@@ -59,13 +59,11 @@ protected:
         UndoRecordingState = kUndoRecordingOn;
         OpenUndoTransaction = {0, 0};
         Levels().clear();
-        Errors().clear();
         static const UndoDocumentServices services = {
             [](int16_t document) { return Levels()[document]; },
             [](int16_t document, uint32_t level) { Levels()[document] = level; },
             [](int16_t document) { Levels()[int16_t(-document)] = 1; },
             nullptr,
-            [](int32_t error) { Errors().push_back(error); },
         };
         SetUndoDocumentServices(&services);
         UndoTransactionList::maxUndoLevels = 0;
@@ -84,11 +82,6 @@ protected:
     {
         static std::map<int16_t, uint32_t> levels;
         return levels;
-    }
-    static std::vector<int32_t>& Errors()
-    {
-        static std::vector<int32_t> errors;
-        return errors;
     }
 
     static OTHERBLOCK Block(int16_t first)

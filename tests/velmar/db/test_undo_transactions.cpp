@@ -5,6 +5,8 @@
 
 #include "test_undo_fixture.h"
 #include "velmar/db/undo_refresh_flags.h"
+#include "velmar/util/engine_errors.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -240,8 +242,15 @@ TEST_F(UndoTransactions, RunningOutOfNumbersReportsAndRestartsAtOne)
 {
     EditAppending(1);
     history.TransactionAt(0)->number = 0xFFFFFFFFu;
+    StvClearMessageBoxLog();
     EXPECT_EQ(history.Begin(1, 0, nullptr, 0, nullptr), 1u);
-    EXPECT_EQ(Errors(), (std::vector<int32_t>{kUndoNumbersExhaustedError}));
+    // The user is told once, with the engine error's text.
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    char text[kVelmarErrorTextSize];
+    EXPECT_STREQ(box.text, GetVelmarErrorText(kUndoNumbersExhaustedError, text, sizeof text));
+    StvClearMessageBoxLog();
     EXPECT_EQ(history.GetCount(), 1);
     EXPECT_EQ(history.GetPosition(), 0);
     history.End(true);

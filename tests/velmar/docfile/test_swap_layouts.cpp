@@ -204,7 +204,7 @@ std::vector<uint8_t> SwapImage(uint16_t tag, uint16_t cmper, int32_t incidents, 
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t(i);
     OtherCmperImage image;
-    image.SetContents(bytes.data(), int32_t(bytes.size()), nullptr);
+    image.SetContents(bytes.data(), nullptr, int32_t(bytes.size()));
     image.key.tag = uint16_t((tag >> 8) | (tag << 8));
     image.key.cmp1 = uint16_t((cmper >> 8) | (cmper << 8));
     OtherCmperMapSharedMgr mgr(nullptr);

@@ -1,0 +1,622 @@
+// Internet functions of the platform layer: URL splitting here, requests
+// through a replaceable transport whose default is libcurl.
+#include "win32/wininet.h"
+#include "win32/winbase.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// ---- URL splitting -------------------------------------------------------
+
+struct UrlSpan {
+    size_t begin = 0;
+    size_t length = 0;
+};
+
+struct SplitUrl {
+    UrlSpan scheme, user, password, host, path, extra;
+    bool hasUser = false, hasPassword = false;
+    int port = -1;  // -1: none given
+};
+
+bool IsSchemeChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+// Fails with the error code to leave; 0 on success.
+DWORD Split(std::string_view url, SplitUrl& out)
+{
+    size_t colon = 0;
+    while (colon < url.size() && IsSchemeChar(static_cast<unsigned char>(url[colon])))
+        ++colon;
+    if (colon == 0 || colon >= url.size() || url[colon] != ':' || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    out.scheme = {0, colon};
+    if (url.substr(colon + 1, 2) != "//")
+        return ERROR_INTERNET_INVALID_URL;
+    const size_t authorityBegin = colon + 3;
+    size_t authorityEnd = url.find_first_of("/?#", authorityBegin);
+    if (authorityEnd == std::string_view::npos)
+        authorityEnd = url.size();
+
+    size_t hostBegin = authorityBegin;
+    const size_t at = url.substr(authorityBegin, authorityEnd - authorityBegin).rfind('@');
+    if (at != std::string_view::npos) {
+        const size_t atPos = authorityBegin + at;
+        const size_t userColon = url.substr(authorityBegin, atPos - authorityBegin).find(':');
+        out.hasUser = true;
+        if (userColon == std::string_view::npos) {
+            out.user = {authorityBegin, atPos - authorityBegin};
+        } else {
+            out.user = {authorityBegin, userColon};
+            out.hasPassword = true;
+            out.password = {authorityBegin + userColon + 1, atPos - (authorityBegin + userColon + 1)};
+        }
+        hostBegin = atPos + 1;
+    }
+
+    // A bracketed IPv6 address may hold colons of its own.
+    size_t hostEnd = authorityEnd;
+    size_t portColon = std::string_view::npos;
+    if (hostBegin < authorityEnd && url[hostBegin] == '[') {
+        const size_t close = url.substr(hostBegin, authorityEnd - hostBegin).find(']');
+        if (close == std::string_view::npos)
+            return ERROR_INTERNET_INVALID_URL;
+        hostEnd = hostBegin + close + 1;
+        if (hostEnd < authorityEnd) {
+            if (url[hostEnd] != ':')
+                return ERROR_INTERNET_INVALID_URL;
+            portColon = hostEnd;
+        }
+    } else {
+        const size_t c = url.substr(hostBegin, authorityEnd - hostBegin).find(':');
+        if (c != std::string_view::npos) {
+            portColon = hostBegin + c;
+            hostEnd = portColon;
+        }
+    }
+    out.host = {hostBegin, hostEnd - hostBegin};
+    if (portColon != std::string_view::npos) {
+        const std::string_view digits = url.substr(portColon + 1, authorityEnd - portColon - 1);
+        if (digits.empty() || digits.size() > 5)
+            return ERROR_INTERNET_INVALID_URL;
+        int port = 0;
+        for (char d : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(d)))
+                return ERROR_INTERNET_INVALID_URL;
+            port = port * 10 + (d - '0');
+        }
+        if (port > 65535)
+            return ERROR_INTERNET_INVALID_URL;
+        out.port = port;
+    }
+
+    size_t extraBegin = url.find_first_of("?#", authorityEnd);
+    if (extraBegin == std::string_view::npos)
+        extraBegin = url.size();
+    out.path = {authorityEnd, extraBegin - authorityEnd};
+    out.extra = {extraBegin, url.size() - extraBegin};
+    return 0;
+}
+
+INTERNET_SCHEME SchemeNumber(std::string_view scheme)
+{
+    auto is = [&](const char* name) {
+        return scheme.size() == std::strlen(name) && strncasecmp(scheme.data(), name, scheme.size()) == 0;
+    };
+    if (is("http"))
+        return INTERNET_SCHEME_HTTP;
+    if (is("https"))
+        return INTERNET_SCHEME_HTTPS;
+    if (is("ftp"))
+        return INTERNET_SCHEME_FTP;
+    if (is("file"))
+        return INTERNET_SCHEME_FILE;
+    return INTERNET_SCHEME_UNKNOWN;
+}
+
+int DefaultPort(INTERNET_SCHEME scheme)
+{
+    switch (scheme) {
+    case INTERNET_SCHEME_HTTP:
+        return INTERNET_DEFAULT_HTTP_PORT;
+    case INTERNET_SCHEME_HTTPS:
+        return INTERNET_DEFAULT_HTTPS_PORT;
+    case INTERNET_SCHEME_FTP:
+        return INTERNET_DEFAULT_FTP_PORT;
+    default:
+        return INTERNET_INVALID_PORT_NUMBER;
+    }
+}
+
+bool NeedsEscape(unsigned char c)
+{
+    return c <= 32 || c >= 127 || std::strchr("\"<>\\^`{|}", c) != nullptr;
+}
+
+std::string Escaped(std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (NeedsEscape(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Hands one part to the caller by the rules of URL_COMPONENTSA. `inUrl`
+// points at the part inside the caller's URL (for the pointer form).
+bool StorePart(const std::string& text, const char* inUrl, LPSTR& pointer, DWORD& length)
+{
+    if (length == 0)
+        return true;
+    if (!pointer) {
+        pointer = const_cast<LPSTR>(inUrl);
+        length = DWORD(text.size());
+        return true;
+    }
+    if (text.size() + 1 > length) {
+        length = DWORD(text.size() + 1);
+        return false;
+    }
+    std::memcpy(pointer, text.data(), text.size());
+    pointer[text.size()] = '\0';
+    length = DWORD(text.size());
+    return true;
+}
+
+// ---- Handles ---------------------------------------------------------------
+
+struct InternetHandle {
+    enum class Kind { Session, Reply } kind;
+    explicit InternetHandle(Kind k) : kind(k) {}
+    virtual ~InternetHandle() = default;
+};
+
+struct Session : InternetHandle {
+    Session() : InternetHandle(Kind::Session) {}
+    std::string agent, proxy, proxyBypass;
+    DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG;
+};
+
+struct Reply : InternetHandle {
+    Reply() : InternetHandle(Kind::Reply) {}
+    InternetHandle* session = nullptr;
+    StvInternetReply reply;
+    size_t readPosition = 0;
+};
+
+std::mutex g_mutex;
+// Every live handle, so that a stale or foreign handle is refused, not used.
+std::unordered_map<InternetHandle*, std::unique_ptr<InternetHandle>> g_handles;
+StvInternetTransport g_transport;
+
+InternetHandle* Lookup(HINTERNET handle)
+{
+    auto it = g_handles.find(static_cast<InternetHandle*>(handle));
+    return it == g_handles.end() ? nullptr : it->second.get();
+}
+
+// ---- The libcurl transport ----------------------------------------------
+
+// The replies the program asks for are small; a body past this is refused
+// rather than held in memory.
+constexpr size_t kMaxReplyBody = 64u << 20;
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kStallSeconds = 60;
+constexpr long kMaxRedirects = 10;
+
+struct CurlReceive {
+    StvInternetReply* reply;
+    bool tooLarge = false;
+};
+
+size_t ReceiveBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* receive = static_cast<CurlReceive*>(user);
+    const size_t bytes = size * count;
+    if (receive->reply->body.size() + bytes > kMaxReplyBody) {
+        receive->tooLarge = true;
+        return 0;
+    }
+    receive->reply->body.append(data, bytes);
+    return bytes;
+}
+
+// Header lines of every reply on the way pass here; a status line starts a
+// reply afresh, so what stays is the last (redirected-to) reply's.
+size_t ReceiveHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* reply = static_cast<CurlReceive*>(user)->reply;
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    if (line.size() >= 5 && strncasecmp(line.data(), "HTTP/", 5) == 0) {
+        reply->statusText.clear();
+        reply->hasContentLength = false;
+        reply->contentLength = 0;
+        const size_t firstBlank = line.find(' ');
+        if (firstBlank != std::string_view::npos) {
+            const size_t secondBlank = line.find(' ', firstBlank + 1);
+            if (secondBlank != std::string_view::npos)
+                reply->statusText = std::string(line.substr(secondBlank + 1));
+        }
+        return bytes;
+    }
+    constexpr std::string_view kLength = "content-length:";
+    if (line.size() > kLength.size() && strncasecmp(line.data(), kLength.data(), kLength.size()) == 0) {
+        std::string_view value = line.substr(kLength.size());
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        ULONGLONG n = 0;
+        bool any = false;
+        for (char d : value) {
+            if (!std::isdigit(static_cast<unsigned char>(d)))
+                break;
+            n = n * 10 + ULONGLONG(d - '0');
+            any = true;
+        }
+        reply->hasContentLength = any;
+        reply->contentLength = n;
+    }
+    return bytes;
+}
+
+DWORD CurlErrorToInternet(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+        return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+        return ERROR_INTERNET_TIMEOUT;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    case CURLE_URL_MALFORMAT:
+        return ERROR_INTERNET_INVALID_URL;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    default:
+        return ERROR_INTERNET_CONNECTION_ABORTED;
+    }
+}
+
+DWORD CurlTransport(const StvInternetRequest& request, StvInternetReply& reply)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return ERROR_INTERNET_INTERNAL_ERROR;
+    CurlReceive receive{&reply};
+    curl_slist* headers = nullptr;
+    std::string_view rest = request.headers;
+    while (!rest.empty()) {
+        const size_t end = rest.find_first_of("\r\n");
+        const std::string line(rest.substr(0, end));
+        if (!line.empty())
+            headers = curl_slist_append(headers, line.c_str());
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    if (request.flags & INTERNET_FLAG_RELOAD) {
+        headers = curl_slist_append(headers, "Cache-Control: no-cache");
+        headers = curl_slist_append(headers, "Pragma: no-cache");
+    }
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    // Callers hand in URLs from elsewhere: nothing but http and https is
+    // fetched, not even through a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (request.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    if (!request.agent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+    if (request.accessType == INTERNET_OPEN_TYPE_DIRECT) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    } else if (request.accessType == INTERNET_OPEN_TYPE_PROXY && !request.proxy.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
+        if (!request.proxyBypass.empty())
+            curl_easy_setopt(curl, CURLOPT_NOPROXY, request.proxyBypass.c_str());
+    }
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receive);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &receive);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK)
+        return receive.tooLarge ? ERROR_INTERNET_CONNECTION_ABORTED : CurlErrorToInternet(code);
+    reply.statusCode = DWORD(status);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI InternetCrackUrlA(LPCSTR url, DWORD length, DWORD flags, LPURL_COMPONENTSA parts)
+{
+    if (!url || !parts) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string_view text(url, length ? length : std::strlen(url));
+    SplitUrl split;
+    if (const DWORD error = Split(text, split)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    auto part = [&](const UrlSpan& span) { return std::string(text.substr(span.begin, span.length)); };
+    const INTERNET_SCHEME scheme = SchemeNumber(text.substr(split.scheme.begin, split.scheme.length));
+    if ((scheme == INTERNET_SCHEME_HTTP || scheme == INTERNET_SCHEME_HTTPS) && split.host.length == 0) {
+        SetLastError(ERROR_INTERNET_INVALID_URL);
+        return FALSE;
+    }
+    const bool escape = (flags & ICU_ESCAPE) != 0;
+    std::string path = part(split.path), extra = part(split.extra);
+    if (escape) {
+        path = Escaped(path);
+        extra = Escaped(extra);
+    }
+    // With escaping the texts differ from the URL's, so the pointer form
+    // still points at the URL's own bytes and counts the escaped length only
+    // where the caller gave a buffer.
+    bool ok = true;
+    ok &= StorePart(part(split.scheme), url + split.scheme.begin, parts->lpszScheme, parts->dwSchemeLength);
+    ok &= StorePart(part(split.host), url + split.host.begin, parts->lpszHostName, parts->dwHostNameLength);
+    ok &= StorePart(split.hasUser ? part(split.user) : std::string(), url + split.user.begin, parts->lpszUserName,
+                    parts->dwUserNameLength);
+    ok &= StorePart(split.hasPassword ? part(split.password) : std::string(), url + split.password.begin,
+                    parts->lpszPassword, parts->dwPasswordLength);
+    ok &= StorePart(parts->lpszUrlPath ? path : part(split.path), url + split.path.begin, parts->lpszUrlPath,
+                    parts->dwUrlPathLength);
+    ok &= StorePart(parts->lpszExtraInfo ? extra : part(split.extra), url + split.extra.begin, parts->lpszExtraInfo,
+                    parts->dwExtraInfoLength);
+    parts->nScheme = scheme;
+    parts->nPort = INTERNET_PORT(split.port >= 0 ? split.port : DefaultPort(scheme));
+    if (!ok) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD)
+{
+    auto session = std::make_unique<Session>();
+    session->agent = agent ? agent : "";
+    session->accessType = accessType;
+    session->proxy = proxy ? proxy : "";
+    session->proxyBypass = proxyBypass ? proxyBypass : "";
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* handle = session.get();
+    g_handles.emplace(handle, std::move(session));
+    return handle;
+}
+
+HINTERNET WINAPI InternetOpenUrlA(HINTERNET sessionHandle, LPCSTR url, LPCSTR headers, DWORD headersLength,
+                                  DWORD flags, DWORD_PTR)
+{
+    StvInternetRequest request;
+    StvInternetTransport transport;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        InternetHandle* handle = Lookup(sessionHandle);
+        if (!handle) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (handle->kind != InternetHandle::Kind::Session) {
+            SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+            return nullptr;
+        }
+        const auto* session = static_cast<Session*>(handle);
+        request.agent = session->agent;
+        request.accessType = session->accessType;
+        request.proxy = session->proxy;
+        request.proxyBypass = session->proxyBypass;
+        transport = g_transport;
+    }
+    if (!url || !*url) {
+        SetLastError(ERROR_INTERNET_INVALID_URL);
+        return nullptr;
+    }
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof parts;
+    if (!InternetCrackUrlA(url, 0, 0, &parts))
+        return nullptr;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+        SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+        return nullptr;
+    }
+    request.url = url;
+    request.flags = flags;
+    if (headers)
+        request.headers.assign(headers, (headersLength == 0 || headersLength == DWORD(-1)) ? std::strlen(headers)
+                                                                                           : headersLength);
+
+    auto reply = std::make_unique<Reply>();
+    const DWORD error = transport ? transport(request, reply->reply) : CurlTransport(request, reply->reply);
+    if (error) {
+        SetLastError(error);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    // The session may have been closed while the request ran.
+    if (!Lookup(sessionHandle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    reply->session = static_cast<InternetHandle*>(sessionHandle);
+    InternetHandle* handle = reply.get();
+    g_handles.emplace(handle, std::move(reply));
+    return handle;
+}
+
+BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* handle = Lookup(request);
+    if (!handle) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (handle->kind != InternetHandle::Kind::Reply) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        return FALSE;
+    }
+    if (!bufferLength) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (index && *index != 0) {
+        SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+        return FALSE;
+    }
+    const StvInternetReply& reply = static_cast<Reply*>(handle)->reply;
+    const bool asNumber = (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
+    std::string text;
+    ULONGLONG number = 0;
+    switch (infoLevel & ~DWORD(HTTP_QUERY_FLAG_NUMBER)) {
+    case HTTP_QUERY_STATUS_CODE:
+        number = reply.statusCode;
+        text = std::to_string(number);
+        break;
+    case HTTP_QUERY_CONTENT_LENGTH:
+        if (!reply.hasContentLength) {
+            SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+            return FALSE;
+        }
+        number = reply.contentLength;
+        text = std::to_string(number);
+        break;
+    case HTTP_QUERY_STATUS_TEXT:
+        if (asNumber) {
+            SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+            return FALSE;
+        }
+        text = reply.statusText;
+        break;
+    default:
+        SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+        return FALSE;
+    }
+    if (asNumber) {
+        if (!buffer || *bufferLength < sizeof(DWORD)) {
+            *bufferLength = sizeof(DWORD);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        // A length past 32 bits reads as the largest DWORD.
+        const DWORD value = number > 0xFFFFFFFFull ? 0xFFFFFFFFu : DWORD(number);
+        std::memcpy(buffer, &value, sizeof value);
+        *bufferLength = sizeof(DWORD);
+        return TRUE;
+    }
+    if (!buffer || *bufferLength < text.size() + 1) {
+        *bufferLength = DWORD(text.size() + 1);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    *bufferLength = DWORD(text.size());
+    return TRUE;
+}
+
+BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD count, LPDWORD read)
+{
+    if (read)
+        *read = 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* handle = Lookup(request);
+    if (!handle) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (handle->kind != InternetHandle::Kind::Reply) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        return FALSE;
+    }
+    if (!read || (!buffer && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* reply = static_cast<Reply*>(handle);
+    const std::string& body = reply->reply.body;
+    const size_t n = std::min<size_t>(count, body.size() - reply->readPosition);
+    if (n > 0)
+        std::memcpy(buffer, body.data() + reply->readPosition, n);
+    reply->readPosition += n;
+    *read = DWORD(n);
+    return TRUE;
+}
+
+BOOL WINAPI InternetCloseHandle(HINTERNET handle)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* object = Lookup(handle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (object->kind == InternetHandle::Kind::Session) {
+        std::vector<InternetHandle*> children;
+        for (const auto& entry : g_handles)
+            if (entry.first->kind == InternetHandle::Kind::Reply &&
+                static_cast<Reply*>(entry.first)->session == object)
+                children.push_back(entry.first);
+        for (InternetHandle* child : children)
+            g_handles.erase(child);
+    }
+    g_handles.erase(object);
+    return TRUE;
+}
+
+}  // extern "C"
+
+StvInternetTransport StvSetInternetTransport(StvInternetTransport transport)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    StvInternetTransport previous = std::move(g_transport);
+    g_transport = std::move(transport);
+    return previous;
+}

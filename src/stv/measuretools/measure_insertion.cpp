@@ -1,0 +1,39 @@
+#include "stv/measuretools/measure_insertion.h"
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/layout/mspec.h"
+#include "stv/shell/view_refresh.h"
+
+namespace {
+
+// The layout flag of the music window refresh after measure records change.
+constexpr int32_t kRefreshLayout = 1;
+
+}  // namespace
+
+bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
+{
+    if (count < 1 || position < 1)
+        return false;
+    const int16_t callerPart = int16_t(CurrentPartID);
+    SetCurrentPartID(0, false);
+    bool ok = false;
+    if (MeasSpecListMgr* mgr = GetDocumentList().GetMeasSpecListMgr()) {
+        const int32_t last = mgr->CountMeasureSpecs();
+        const int32_t at = position > last + 1 ? last + 1 : position;
+        // The template: the measure before the insertion point, else the
+        // first measure; a document without measures takes the default.
+        MeasSpecData templ;
+        const bool haveTemplate = mgr->LoadMeasure(at > 1 ? at - 1 : 1, &templ);
+        ok = true;
+        for (int16_t i = 0; i < count && ok; ++i)
+            ok = mgr->InsertMeasure(at, haveTemplate ? &templ : nullptr, true);
+        if (updateLayout)
+            RefreshViewAfterChange(kRefreshLayout);
+    }
+    SetCurrentPartID(callerPart, false);
+    return ok;
+}

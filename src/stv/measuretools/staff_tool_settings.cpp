@@ -1,0 +1,3 @@
+#include "stv/measuretools/staff_tool_settings.h"
+
+int32_t LiveDragThreshold = 0;

@@ -1,0 +1,9 @@
+// Settings of the staff tool that live for one program run.
+#pragma once
+
+#include <cstdint>
+
+// How far (in device pixels) the mouse must move before a staff drag is shown
+// live instead of as an outline. The developer menu reads and sets it; the
+// staff tool reads it when it starts a drag. 0 shows every drag live.
+extern int32_t LiveDragThreshold;

@@ -1,0 +1,12 @@
+// The document's default fonts: one FONTSPEC per kind of item, loaded from and
+// stored with the document options of each document. What each entry is for
+// belongs to the items that read it; entry 0 is the music font.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/fontspec.h"
+
+constexpr int32_t kDefaultFontCount = 45;
+
+extern FONTSPEC DefaultFonts[kDefaultFontCount];

@@ -1,0 +1,54 @@
+// StavioTool: the base of every editing mode of the program. Other code never
+// calls a tool's behaviour directly: it finds the tool by id (ToolTable) and
+// calls one of its non-virtual senders, which asks the input check first and
+// then the virtual operation that carries the message.
+#pragma once
+
+#include <cstdint>
+
+class DocUndoInfo;
+
+// The program-wide dispatch state of the tools (UI thread only).
+struct ToolDispatchState {
+    int32_t activatedToolId = 0;  // the tool that last passed the activation check; 0 = none
+    bool toolActive = false;      // from an activation to the next deactivation
+};
+extern ToolDispatchState TheToolDispatchState;
+
+class StavioTool {
+public:
+    // Stores both ids and clears the five flags.
+    StavioTool(int32_t toolId, int32_t toolMenuId);
+    virtual ~StavioTool() = default;
+    StavioTool(const StavioTool&) = delete;
+    StavioTool& operator=(const StavioTool&) = delete;
+
+    int32_t GetToolID() const { return toolId; }
+    int32_t GetToolMenuID() const { return toolMenuId; }
+
+    // The input check: false without a main frame or while the tool manager
+    // is disabled. For an activation, false when this tool is the activated
+    // one (else it becomes the activated one when none is); otherwise false
+    // when no tool is activated and `force` is not set.
+    bool IsInputAllowed(bool forActivation, bool force);
+
+    // Told after an undo or redo step of a transaction that this tool made;
+    // the reports reach the tool even when no tool is activated.
+    bool SendRedoApplied(const DocUndoInfo& info);
+    bool SendUndoApplied(const DocUndoInfo& info);
+
+    bool expandsSelectionToMeasures = false;
+    bool forcesFullViewUpdate = false;
+    bool forcesPageDrawing = false;
+    bool keepsSelection = false;
+    bool keepsReservedListSelection = false;
+
+protected:
+    // The base operations do nothing and answer false.
+    virtual bool OnRedoApplied(const DocUndoInfo& info);
+    virtual bool OnUndoApplied(const DocUndoInfo& info);
+
+private:
+    int32_t toolId;
+    int32_t toolMenuId;
+};

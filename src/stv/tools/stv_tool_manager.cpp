@@ -1,0 +1,7 @@
+#include "stv/tools/stv_tool_manager.h"
+
+SCStvToolManager& GetToolManager()
+{
+    static SCStvToolManager manager;
+    return manager;
+}

@@ -1,0 +1,330 @@
+#include "velmar/docfile/document_file_header.h"
+
+#include <bit>
+#include <cstring>
+#include <ctime>
+
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+
+// Numbers go to disk in the host's order, which the header declares as
+// little-endian; a big-endian host would have to set flag bit 0 instead.
+static_assert(std::endian::native == std::endian::little, "container files are written little-endian");
+
+namespace {
+
+constexpr const char* kBinaryKindText = "VELMAR BINARY FILE";
+constexpr const char* kBannerText = "Stavio Vistel music notation - (c) the Stavio Vistel authors";
+constexpr int32_t kFixedHeaderEnd = 376;      // offset of the description area
+constexpr int32_t kShortDescriptionArea = 136;
+constexpr int32_t kStampsSize = 3 * int32_t(sizeof(ApplicationStamp));
+
+// Resource strings naming the application and platform codes.
+constexpr int kApplicationCodeStrings[][2] = {{7463, 1}, {7464, 4}, {7473, 7}, {7475, 8}, {7486, 6}, {7485, 14}};
+constexpr int kPlatformCodeStrings[][2] = {{7469, 2}, {7468, 1}};
+
+void CopyText(char* field, size_t size, const char* text)
+{
+    std::memset(field, 0, size);
+    const size_t length = std::strlen(text);
+    std::memcpy(field, text, length < size ? length : size - 1);
+}
+
+// A four-byte code field compared as a zero-terminated text with a resource
+// string; a missing string never matches.
+bool CodeMatchesString(const char code[4], int stringId)
+{
+    char text[64];
+    LoadResString(stringId, text, int(sizeof(text)));
+    if (text[0] == '\0')
+        return false;
+    char field[5] = {};
+    std::memcpy(field, code, 4);
+    return std::strcmp(field, text) == 0;
+}
+
+uint16_t Reverse16(uint16_t value)
+{
+    return uint16_t((value >> 8) | (value << 8));
+}
+
+uint32_t Reverse32(uint32_t value)
+{
+    return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
+}
+
+}  // namespace
+
+void ApplicationStamp::GetCode(char* out4) const
+{
+    std::memcpy(out4, code, 3);
+    out4[3] = '\0';
+}
+
+void ApplicationStamp::SetCode(const char* text)
+{
+    std::memset(code, 0, sizeof(code));
+    for (int i = 0; text != nullptr && i < 3 && text[i] != '\0'; ++i)
+        code[i] = text[i];
+}
+
+void ApplicationStamp::Clear()
+{
+    *this = ApplicationStamp();
+}
+
+DocumentFileHeader::DocumentFileHeader()
+{
+    std::memset(kindText, 0, sizeof(kindText));
+    std::memset(banner, 0, sizeof(banner));
+    std::memset(flags, 0, sizeof(flags));
+    std::memset(title, 0, sizeof(title));
+    std::memset(composer, 0, sizeof(composer));
+    std::memset(copyright, 0, sizeof(copyright));
+}
+
+int32_t DocumentFileHeader::GetDescriptionLength() const
+{
+    return hasDescription ? int32_t(description.size()) : 0;
+}
+
+void DocumentFileHeader::SetDescription(const char* text)
+{
+    hasDescription = text != nullptr;
+    description = text != nullptr ? text : "";
+}
+
+int32_t DocumentFileHeader::GetFirstBlockOffset() const
+{
+    const int32_t length = GetDescriptionLength();
+    return length < kShortDescriptionArea ? kDocumentHeaderMinLength : length + kFixedHeaderEnd + 1;
+}
+
+int32_t DocumentFileHeader::GetApplicationCode(int32_t stampIndex) const
+{
+    if (stampIndex < 0 || stampIndex > 2)
+        return -1;
+    for (const auto& entry : kApplicationCodeStrings)
+        if (CodeMatchesString(stamps[stampIndex].applicationCode, entry[0]))
+            return entry[1];
+    return -1;
+}
+
+int32_t DocumentFileHeader::GetPlatformCode(int32_t stampIndex) const
+{
+    if (stampIndex < 0 || stampIndex > 2)
+        return -1;
+    for (const auto& entry : kPlatformCodeStrings)
+        if (CodeMatchesString(stamps[stampIndex].platformCode, entry[0]))
+            return entry[1];
+    return -1;
+}
+
+void DocumentFileHeader::Stamp(bool first, int32_t fileKind)
+{
+    const char* kind = kBinaryKindText;
+    switch (fileKind) {
+    case 5: kind = "VELMAR TRANSPORTABLE FILE"; break;
+    case 27: kind = "STAVIO WORKSHEET FILE"; break;
+    case 29: kind = "STAVIO PERFORMANCE ASSESSMENT"; break;
+    case 30: kind = "STAVIO TXP"; break;
+    case 31: kind = "STAVIO TXP WITH ASSESSMENT"; break;
+    default: break;
+    }
+    CopyText(kindText, sizeof(kindText), kind);
+    CopyText(banner, sizeof(banner), kBannerText);
+    flags[0] = uint8_t((flags[0] & ~kHeaderFlagBigEndian) | kHeaderFlagStamped);
+
+    ApplicationStamp& stamp = stamps[first ? 0 : 1];
+    stamp.versionWord = kCurrentFileVersion;
+    stamp.applicationVersion = kCurrentApplicationVersion;
+    stamp.fileVersion = kCurrentFileVersion;
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now)) {
+        stamp.year = uint8_t(local->tm_year);
+        stamp.month = uint8_t(local->tm_mon + 1);
+        stamp.day = uint8_t(local->tm_mday);
+    }
+    // The writing machine's region joins when the locale helpers answer it;
+    // 0 is the code of every region without one of its own.
+    stamp.regionCode = 0;
+    std::memcpy(stamp.applicationCode, "STV", 3);
+    std::memcpy(stamp.platformCode, "WIN", 3);
+}
+
+int32_t DocumentFileHeader::Write(VELMARFILE& file) const
+{
+    int32_t status = file.Seek(0);
+    if (status != 0)
+        return status;
+    const int16_t headerLength = int16_t(GetFirstBlockOffset());
+    struct Field {
+        const void* bytes;
+        int32_t size;
+    };
+    const Field fields[] = {
+        {kindText, int32_t(sizeof(kindText))}, {banner, int32_t(sizeof(banner))},
+        {&headerLength, 2},                    {flags, int32_t(sizeof(flags))},
+        {stamps, kStampsSize},                 {title, int32_t(sizeof(title))},
+        {composer, int32_t(sizeof(composer))}, {copyright, int32_t(sizeof(copyright))},
+    };
+    for (const Field& field : fields) {
+        status = file.Write(field.bytes, field.size);
+        if (status != 0)
+            return status;
+    }
+    if (hasDescription) {
+        status = file.Write(description.c_str(), int32_t(description.size()) + 1);
+        if (status != 0)
+            return status;
+        return file.Seek(headerLength);
+    }
+    const char zeros[kShortDescriptionArea] = {};
+    return file.Write(zeros, kShortDescriptionArea);
+}
+
+int32_t DocumentFileHeader::WriteNew(VELMARFILE& file, uint32_t fileVersion)
+{
+    *this = DocumentFileHeader();
+    Stamp(true, 1);
+    Stamp(false, 1);
+    stamps[1].fileVersion = fileVersion;
+    return Write(file);
+}
+
+int32_t DocumentFileHeader::Read(VELMARFILE& file)
+{
+    file.swapBytes = 0;
+    int32_t status = file.Seek(0);
+    if (status != 0)
+        return status;
+    uint16_t headerLength = 0;
+    struct Field {
+        void* bytes;
+        int32_t size;
+    };
+    const Field fields[] = {
+        {kindText, int32_t(sizeof(kindText))}, {banner, int32_t(sizeof(banner))},
+        {&headerLength, 2},                    {flags, int32_t(sizeof(flags))},
+        {stamps, kStampsSize},                 {title, int32_t(sizeof(title))},
+        {composer, int32_t(sizeof(composer))}, {copyright, int32_t(sizeof(copyright))},
+    };
+    for (const Field& field : fields) {
+        status = file.Read(field.bytes, field.size);
+        if (status != 0)
+            return status;
+    }
+    if (flags[0] & kHeaderFlagBigEndian) {
+        headerLength = Reverse16(headerLength);
+        for (ApplicationStamp& stamp : stamps) {
+            stamp.versionWord = Reverse32(stamp.versionWord);
+            stamp.applicationVersion = Reverse32(stamp.applicationVersion);
+            stamp.fileVersion = Reverse32(stamp.fileVersion);
+        }
+        file.swapBytes = 1;
+    }
+    const int32_t area = headerLength > kDocumentHeaderMinLength ? int32_t(headerLength) - kFixedHeaderEnd
+                                                                 : kShortDescriptionArea;
+    std::string bytes(size_t(area), '\0');
+    status = file.Read(bytes.data(), area);
+    if (status != 0)
+        return status;
+    // An area without a zero byte is taken whole.
+    SetDescription(bytes.substr(0, bytes.find('\0')).c_str());
+    if (description.empty())
+        SetDescription(nullptr);
+
+    file.version = stamps[1].fileVersion;
+    file.applicationCode = int16_t(GetApplicationCode(1));
+    file.platformCode = int16_t(GetPlatformCode(1));
+    return file.Seek(headerLength);
+}
+
+int32_t ReadDocumentBlockHeader(VELMARFILE& file, uint16_t* type, int32_t* length)
+{
+    uint8_t bytes[kDocumentBlockHeaderSize];
+    const int32_t status = file.Read(bytes, kDocumentBlockHeaderSize);
+    if (status != 0)
+        return status;
+    uint16_t blockType;
+    uint32_t blockLength;
+    std::memcpy(&blockType, bytes, 2);
+    std::memcpy(&blockLength, bytes + 2, 4);
+    if (file.swapBytes) {
+        blockType = Reverse16(blockType);
+        blockLength = Reverse32(blockLength);
+    }
+    if (type != nullptr)
+        *type = blockType;
+    if (length != nullptr)
+        *length = int32_t(blockLength);
+    return 0;
+}
+
+int32_t FindDocumentBlock(VELMARFILE& file, uint16_t type, int32_t* dataLength)
+{
+    if (dataLength != nullptr)
+        *dataLength = 0;
+    DocumentFileHeader header;
+    int32_t status = header.Read(file);
+    if (status != 0) {
+        file.Seek(0);
+        return status;
+    }
+    // The header read leaves the file at its own length, where blocks start.
+    int64_t offset = file.Tell();
+    if (offset < 0) {
+        file.Seek(0);
+        return kFileErrorPosition;
+    }
+    for (;;) {
+        if (offset > INT32_MAX) {
+            status = kFileErrorSeek;
+            break;
+        }
+        status = file.Seek(int32_t(offset));
+        if (status != 0)
+            break;
+        uint16_t blockType = 0;
+        int32_t blockLength = 0;
+        status = ReadDocumentBlockHeader(file, &blockType, &blockLength);
+        if (status != 0)
+            break;
+        if (blockType == kDocumentEndBlock)
+            break;
+        if (blockLength < kDocumentBlockHeaderSize) {
+            status = kFileErrorBadBlock;
+            break;
+        }
+        if (blockType == type) {
+            if (dataLength != nullptr)
+                *dataLength = blockLength - kDocumentBlockHeaderSize;
+            return 0;
+        }
+        offset += blockLength;
+    }
+    file.Seek(0);
+    return status;
+}
+
+int32_t WriteDocumentBlockHeader(VELMARFILE& file, int32_t offset, uint16_t type, int32_t dataLength,
+                                 bool returnToPosition)
+{
+    int32_t previous = 0;
+    if (returnToPosition) {
+        const int32_t status = file.GetPosition(&previous);
+        if (status != 0)
+            return status;
+    }
+    int32_t status = file.Seek(offset);
+    if (status != 0)
+        return status;
+    uint8_t bytes[kDocumentBlockHeaderSize];
+    const uint32_t length = uint32_t(dataLength) + kDocumentBlockHeaderSize;
+    std::memcpy(bytes, &type, 2);
+    std::memcpy(bytes + 2, &length, 4);
+    status = file.Write(bytes, kDocumentBlockHeaderSize);
+    if (status != 0)
+        return status;
+    return returnToPosition ? file.Seek(previous) : 0;
+}

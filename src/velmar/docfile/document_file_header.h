@@ -1,0 +1,110 @@
+// The head of every binary container (documents, templates and the clip,
+// library, playback and settings files): a header of at least 512 bytes
+// with three application stamps, then a chain of typed blocks, each with a
+// 6-byte block header (16-bit type, 32-bit length including the header).
+// Files are written little-endian; a big-endian file says so in bit 0 of
+// its first flag byte and its numbers are reversed when read.
+//
+// Kept here: reading and writing the header, stamping it, and the block
+// framing. The header record inside a document (tag 157), the creator
+// description and the file-information texts join with the document
+// reader and writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class VELMARFILE;
+
+// File versions and the release that writes them.
+constexpr uint32_t kCurrentFileVersion = 0x1000021E;
+constexpr uint32_t kCurrentApplicationVersion = 0x10000402;
+constexpr int32_t kDocumentHeaderMinLength = 512;
+constexpr int32_t kDocumentBlockHeaderSize = 6;
+constexpr uint16_t kDocumentEndBlock = 0xFFFF;
+// A block length below the block header's own size.
+constexpr int32_t kFileErrorBadBlock = -23;
+
+enum : uint8_t {
+    kHeaderFlagBigEndian = 0x01,  // flag byte 0
+    kHeaderFlagStamped = 0x02,    // flag byte 0
+    kHeaderFlagHasTextEncoding = 0x04,
+};
+
+#pragma pack(push, 1)
+struct ApplicationStamp {
+    // The three-character code; texts shorter than three are zero-padded.
+    void GetCode(char* out4) const;
+    void SetCode(const char* text);
+    void Clear();
+
+    uint8_t year = 0;  // - 1900; a zero date means no date
+    uint8_t month = 0;
+    uint8_t day = 0;
+    char code[3] = {};
+    uint32_t versionWord = 0;
+    char applicationCode[4] = {};
+    char platformCode[4] = {};
+    uint32_t applicationVersion = 0;
+    uint32_t fileVersion = 0;
+    uint8_t regionCode = 0;
+    uint8_t reserved[11] = {};
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ApplicationStamp) == 38, "an application stamp is 38 bytes in the header");
+
+class DocumentFileHeader {
+public:
+    // Every field zero, no description.
+    DocumentFileHeader();
+
+    // Reads a header from offset 0 and leaves the file at the first block;
+    // sets the file's byte-swap flag, version and creator codes. The first
+    // failing read or seek status, else 0.
+    int32_t Read(VELMARFILE& file);
+    // Writes the header at offset 0; the first failing status, else 0.
+    int32_t Write(VELMARFILE& file) const;
+    // An empty header stamped (creation and last save) for a binary file,
+    // the last-save stamp carrying `fileVersion`, written at offset 0.
+    int32_t WriteNew(VELMARFILE& file, uint32_t fileVersion);
+    // Stamps the creation stamp (first) or the last-save stamp for a file kind.
+    void Stamp(bool first, int32_t fileKind);
+
+    // 512 for a description shorter than 136 characters, else its length + 377.
+    int32_t GetFirstBlockOffset() const;
+    int32_t GetDescriptionLength() const;
+    // Null removes the description; the header keeps its own copy.
+    void SetDescription(const char* text);
+    const char* GetDescription() const { return hasDescription ? description.c_str() : nullptr; }
+
+    // 1 for this program family's application code, -1 when unknown.
+    int32_t GetApplicationCode(int32_t stampIndex) const;
+    // 2 for the little-endian platform, 1 for the big-endian one, -1 unknown.
+    int32_t GetPlatformCode(int32_t stampIndex) const;
+
+    char kindText[32];
+    char banner[64];
+    uint8_t flags[4];
+    ApplicationStamp stamps[3];
+    char title[64];
+    char composer[32];
+    char copyright[64];
+
+private:
+    std::string description;
+    bool hasDescription = false;
+};
+
+// Reads 6 bytes at the current position, reversing both numbers in a
+// big-endian file. The read status.
+int32_t ReadDocumentBlockHeader(VELMARFILE& file, uint16_t* type, int32_t* length);
+// Walks the blocks from the header's end. 0 with the data length and the
+// file at the block's data when found; an absent block answers 0 with data
+// length 0 and the file at 0; a failing read or seek answers its status
+// and a block shorter than its header -23, both with the file at 0.
+int32_t FindDocumentBlock(VELMARFILE& file, uint16_t type, int32_t* dataLength);
+// Writes a block header (length = dataLength + 6) at the absolute offset,
+// little-endian, and puts the position back when asked. 0 or the status.
+int32_t WriteDocumentBlockHeader(VELMARFILE& file, int32_t offset, uint16_t type, int32_t dataLength,
+                                 bool returnToPosition);

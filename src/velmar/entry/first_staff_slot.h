@@ -1,0 +1,12 @@
+// The first slot of an instruments-used list that holds a notated staff.
+//
+// Least form, until the staff-list services of entry editing are written:
+// only this lookup, which selections and region commands need now.
+#pragma once
+
+#include <cstdint>
+
+// 1 for an ordinary list. For a reserved list (65400 to 65408): the first slot
+// from 1 whose staff is not the placeholder and which is a notated staff; 0
+// when a slot without a staff is reached first.
+int16_t GetFirstStaffSlot(uint16_t listId);

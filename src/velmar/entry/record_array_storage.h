@@ -1,0 +1,27 @@
+// Byte arrays and strings kept across consecutive incidents of one other
+// record: incident n (counted from a first incident the caller names) holds
+// bytes 12n to 12n + 11, the last one zero-padded. Nothing stores the length;
+// strings end at their first zero byte or at the end of the data read.
+#pragma once
+
+#include <cstdint>
+
+class OtherRecClassicMgr;
+
+// Stores `length` bytes from `first` on (a null `data` stores zero blocks);
+// with `deleteRest` the incidents after the last one written are deleted.
+// Answers the incident after the last one written.
+int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const void* data, int32_t length,
+                           bool deleteRest);
+// Stores the text without its terminator and deletes the incidents beyond it.
+int16_t SaveOtherString(uint16_t tag, uint16_t cmper, int16_t first, const char* text);
+
+// Clears the buffer, then reads up to `length` bytes from `first` on through
+// the manager (the tag's manager in the current document when null); answers
+// the bytes of whole incidents read, at most `length`.
+int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* buffer, int32_t length,
+                           OtherRecClassicMgr* manager);
+// Reads a stored text into the buffer (at most size - 1 characters and a
+// terminator; a null buffer only measures); answers the text's length.
+uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buffer, uint32_t size,
+                         OtherRecClassicMgr* manager);

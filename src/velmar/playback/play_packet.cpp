@@ -1,0 +1,33 @@
+#include "velmar/playback/play_packet.h"
+
+void PLAYPACKET_LIST::AppendSplitMessage(const uint8_t* bytes, int32_t length)
+{
+    if (bytes == nullptr || length < 0)
+        length = 0;
+    // Truncating division: an empty message still gives one packet.
+    const int32_t pieces = (length - 1) / 4 + 1;
+    for (int32_t i = 0; i < pieces; ++i) {
+        PLAYPACKET packet = hasTemplate ? templatePacket : PLAYPACKET();
+        packet.flags = uint16_t(packet.flags & ~kPlayPacketPieceMask);
+        if (pieces >= 2) {
+            if (i == 0)
+                packet.flags |= kPlayPacketFirstPiece;
+            else if (i == pieces - 1)
+                packet.flags |= kPlayPacketLastPiece;
+            else
+                packet.flags |= kPlayPacketMiddlePiece;
+        }
+        int32_t copied = 0;
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t at = 4 * i + k;
+            if (at >= length)
+                break;
+            packet.data[k] = int16_t(bytes[at]);
+            ++copied;
+        }
+        // A piece without bytes keeps the template's count.
+        if (copied > 0)
+            packet.count = uint8_t(copied);
+        Add(packet);
+    }
+}

@@ -1,0 +1,22 @@
+#include "velmar/playback/tempo_conversions.h"
+
+#include <limits>
+
+int32_t ScaleRounded(int32_t value, int32_t multiplier, int32_t divisor)
+{
+    if (value == std::numeric_limits<int32_t>::max() || divisor == 0)
+        return value;
+    const int64_t product = int64_t(value) * multiplier;
+    int64_t quotient = product / divisor;
+    const int64_t remainder = product % divisor;
+    // The remainder is smaller than the divisor, so doubling it cannot overflow.
+    const int64_t twiceRest = remainder < 0 ? -2 * remainder : 2 * remainder;
+    const int64_t absDivisor = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+    if (twiceRest >= absDivisor)
+        quotient += ((product < 0) != (divisor < 0)) ? -1 : 1;
+    if (quotient > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (quotient < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(quotient);
+}

@@ -1,0 +1,78 @@
+// ALIGNED_TEXT_BLOCK: a text block placed on a page at an anchor point and
+// drawn there: staff and group names, measure numbers, page texts,
+// expressions and the text being edited.
+//
+// This is the block's least form, enough to draw a one-line text in one
+// style at its place and to repaint it in other colours (the selection
+// highlight). It waits for the styled text stream below it (caret commands
+// parsed into style runs), the block's TEXTBLOCK record (frame, frame shape,
+// insets, alignment code, justification) and line breaking; until they
+// arrive the text is taken as it stands, in the default style, as one
+// left-aligned line whose frame is its own extent.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/text/text_style.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/stvlist.h"
+
+// Which edge of the text goes through the anchor.
+enum : int32_t {
+    kAnchorLeft = 0, kAnchorRight = 1, kAnchorCentreX = 2,   // hAlign
+    kAnchorTop = 0, kAnchorBottom = 1, kAnchorMiddleY = 2,   // vAlign
+};
+
+// Block and page positions, VVPU.
+struct TextBlockPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+class ALIGNED_TEXT_BLOCK {
+public:
+    ALIGNED_TEXT_BLOCK() = default;
+
+    // Takes the text (bytes of the font's code page; line feeds dropped) in
+    // the font, in the default text colour, lays it out and places it at the
+    // anchor. The alignment code and the character justification are kept
+    // by the TEXTBLOCK record, which the least form does not hold yet. False
+    // for a null text.
+    bool SetTextAndFrame(const char* text, int32_t anchorX, int32_t anchorY, int32_t hAlign, int32_t vAlign,
+                         const FONTSPEC& font, int32_t alignment, int32_t characterJustify);
+    // Moves the block so that the point becomes its anchor; nothing is laid
+    // out or drawn.
+    void MoveTo(const TextBlockPoint& point);
+    // Where the block's origin lies for its anchor and alignment.
+    TextBlockPoint ComputePosition() const;
+    void UpdatePosition() { position = ComputePosition(); }
+    TextBlockPoint GetPosition() const { return position; }
+    // The laid-out text on the page: textBounds moved by position.
+    ERECT GetFrameRect() const;
+
+    // Draws the block moved by (dx, dy) through the current graphics context
+    // in its own colour, keeping the context's font and drawing colour. With
+    // eraseFirst its area goes back to the paper first; with a clip (page
+    // rectangle) the text is drawn only when it meets the clip. False when
+    // nothing was drawn.
+    bool DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy);
+
+    // The text, one 16-bit unit per character.
+    STVLIST<uint16_t> units;
+    // The style of the whole text; its colour is the text colour.
+    TEXTSTYLE defaultStyle;
+    TextBlockPoint position;
+    // The laid-out text in block coordinates: the frame's top left corner
+    // at (0, 0), y growing upwards, the text below it.
+    ERECT textBounds;
+    int32_t baseline = 0;  // of the line, block coordinates
+    int32_t anchorX = 0;
+    int32_t anchorY = 0;
+    int32_t hAlign = kAnchorLeft;
+    int32_t vAlign = kAnchorTop;
+
+private:
+    // Measures the text in its style and sets textBounds and baseline.
+    void Layout();
+};

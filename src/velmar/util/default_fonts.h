@@ -1,0 +1,34 @@
+// The fonts every document starts from: the standard fonts of the program
+// settings, which each document's font table holds under its own numbers, and
+// the document's default-font table (DefaultFonts, one FONTSPEC per kind of
+// item) filled for a new document around its music font.
+#pragma once
+
+#include <cstdint>
+
+// Font numbers of the standard fonts in the current document; -1 when not
+// defined. Set by InitStandardFonts, which runs whenever a document becomes
+// current, is created or upgraded, and when the default fonts change.
+extern int16_t SystemFont;
+extern int16_t SerifFont;
+extern int16_t SansSerifFont;
+extern int16_t FretboardFont;
+extern int16_t FretboardSize;  // points
+extern int16_t LabelFont;
+extern int16_t MenuFont;
+extern int16_t MenuFontSize;  // points
+// The first font numbered 1 or higher with the music font's name; -1 when none.
+extern int16_t MusicFontTwin;
+
+// Defines the standard fonts the current document lacks and sets the
+// globals; answers the number of font definitions added.
+int32_t InitStandardFonts();
+// The fonts of a new document: the music font from the settings (default
+// "Cambrel", 24 points), the smart-shape defaults that go with it, the
+// standard fonts and the default-font table.
+void InitDefaultFonts();
+
+// Entry N of the default-font table as separate words; entries outside the
+// table leave the outputs alone (get) or are ignored (set).
+void GetDefaultFontSpec(int32_t entry, int16_t* font, int16_t* size, uint16_t* effects);
+void SetDefaultFontSpec(int32_t entry, int16_t font, int16_t size, uint16_t effects);

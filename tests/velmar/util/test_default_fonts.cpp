@@ -1,0 +1,398 @@
+// The standard fonts from the program settings, the default fonts of a new
+// document, the FONTSPEC operations and the texts that describe a font.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "stv/options/default_font_table.h"
+#include "stv/shapetools/smart_shape_defaults.h"
+#include "stv/shell/settings_access.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/util/bit_vector.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/font_descriptions.h"
+#include "velmar/util/font_file_kind.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
+
+namespace {
+
+std::string Text(int id)
+{
+    char text[256];
+    text[0] = '\0';
+    LoadResString(id, text, sizeof text);
+    return text;
+}
+
+// A document of its own, an INI file of its own, and the program-wide font
+// tables put back afterwards.
+class FontDefaults : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        DropDocumentFontCache(kDocument);
+        std::snprintf(iniPath, sizeof iniPath, "%s/stv_fonts_%d.ini", ::testing::TempDir().c_str(), int(getpid()));
+        std::remove(iniPath);
+        std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
+        ASSERT_LT(std::strlen(iniPath), sizeof ProgramIniPath);
+        std::memcpy(ProgramIniPath, iniPath, std::strlen(iniPath) + 1);
+        std::memcpy(savedDefaults, DefaultFonts, sizeof savedDefaults);
+        std::memcpy(savedShapes, SmartShapeDefaults, sizeof savedShapes);
+        std::memset(DefaultFonts, 0, sizeof savedDefaults);
+    }
+    void TearDown() override
+    {
+        std::memcpy(DefaultFonts, savedDefaults, sizeof savedDefaults);
+        std::memcpy(SmartShapeDefaults, savedShapes, sizeof savedShapes);
+        std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
+        std::remove(iniPath);
+        DropDocumentFontCache(kDocument);
+        RecordAccessDocument::TearDown();
+    }
+    void Setting(const char* key, const char* value)
+    {
+        WritePrivateProfileStringA("Settings", key, value, iniPath);
+    }
+    static std::string Name(int16_t font)
+    {
+        char name[kFontNameBufferSize];
+        return FontNumToName(font, name, sizeof name, nullptr) ? std::string(name) : std::string("<none>");
+    }
+    static void Store(int16_t font, const char* name, uint16_t encoding = 0x2001)
+    {
+        FONTINFO info;
+        info.encoding = encoding;
+        SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info);
+        SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
+        DropFontCacheEntry(font);
+    }
+
+    char iniPath[512];
+    char savedIni[sizeof ProgramIniPath];
+    FONTSPEC savedDefaults[kDefaultFontCount];
+    SmartShapeDefaultRecord savedShapes[kSmartShapeDefaultCount];
+};
+
+// The graphics context's font put back after each test.
+class ContextFont : public ::testing::Test {
+protected:
+    void SetUp() override { saved = Context().fontState.font; }
+    void TearDown() override { Context().fontState.SetFont(saved); }
+    static EGraphicsContext& Context() { return *GlobalGState.GetCurrentContext(); }
+    FONTSPEC saved{};
+};
+
+}  // namespace
+
+// ---- Style words and sizes --------------------------------------------------
+
+TEST(FontStyleWords, EffectsBitsGiveTheirNamesInBitOrder)
+{
+    struct Case {
+        uint16_t effects;
+        const char* words;
+    };
+    const Case cases[] = {
+        {0x00, "plain"},
+        {0x03, "bold italic"},
+        {0x40, "plain"},
+        {0x18, ""},
+        {0x43, "bold italic"},
+        {0x04, "underline"},
+        {0x25, "bold underline strikeout"},
+        {0x80, "hidden"},
+        {0xFF, "bold italic underline strikeout hidden"},
+    };
+    for (const Case& c : cases) {
+        char words[128] = "junk";
+        FormatStyleWords(c.effects, words, sizeof words);
+        EXPECT_STREQ(words, c.words) << std::hex << c.effects;
+    }
+}
+
+TEST(FontStyleWords, AShortBufferStopsAtAWholeWordOrCutsTheLast)
+{
+    char words[9];
+    FormatStyleWords(0x03, words, sizeof words);
+    EXPECT_EQ(std::string(words).rfind("bold", 0), 0u);
+    EXPECT_LT(std::strlen(words), sizeof words);
+}
+
+TEST(FontStyleWords, StyleNamesOutsideTheTableAreEmpty)
+{
+    const int32_t empty[] = {0, 5, 6, 10, -1};
+    for (int32_t index : empty) {
+        char name[32] = "junk";
+        GetStyleName(index, name, sizeof name);
+        EXPECT_STREQ(name, "") << index;
+    }
+    char name[32];
+    GetStyleName(8, name, sizeof name);
+    EXPECT_STREQ(name, "absolute");
+    GetStyleName(1, name, sizeof name);
+    EXPECT_STREQ(name, "plain");
+}
+
+TEST(FontSizeText, AbsoluteSizeAddsItsMark)
+{
+    char text[64];
+    FormatFontSize(12, 0x03, text, sizeof text);
+    EXPECT_STREQ(text, "12");
+    FormatFontSize(9, 0x40, text, sizeof text);
+    EXPECT_EQ(std::string(text), "9 " + Text(7807));
+}
+
+// ---- Descriptions -----------------------------------------------------------
+
+TEST_F(FontDefaults, DescribeGivesNameSizeAndStyle)
+{
+    Store(3, "Times New Roman");
+    const FONTSPEC spec{3, 12, 0x01};
+    char text[128];
+    spec.Describe(text, sizeof text, true, true);
+    EXPECT_STREQ(text, "Times New Roman 12 bold");
+    spec.Describe(text, sizeof text, false, true);
+    EXPECT_STREQ(text, "Times New Roman  bold");
+    spec.Describe(text, sizeof text, true, false);
+    EXPECT_STREQ(text, "Times New Roman 12 ");
+}
+
+TEST_F(FontDefaults, DescribeNamesTheScriptOfAnotherCharacterSet)
+{
+    Store(4, "MS Mincho", 0x2080);
+    Store(5, "Symbol", 0x2002);
+    char text[128];
+    FONTSPEC{4, 10, 0}.Describe(text, sizeof text, true, true);
+    EXPECT_STREQ(text, "MS Mincho Japanese 10 plain");
+    FONTSPEC{5, 10, 0}.Describe(text, sizeof text, true, true);
+    EXPECT_STREQ(text, "Symbol 10 plain");
+}
+
+TEST_F(FontDefaults, DescribeStopsWhenTheNameFillsTheBuffer)
+{
+    Store(3, "Times New Roman");
+    char text[6];
+    FONTSPEC{3, 12, 0}.Describe(text, sizeof text, true, true);
+    EXPECT_STREQ(text, "Times");
+}
+
+TEST_F(FontDefaults, DescribeMixedMarksWhatDiffers)
+{
+    Store(3, "Arial");
+    const FONTSPEC spec{3, 14, 0x43};
+    char text[256];
+
+    BitVector all(10, true);
+    spec.DescribeMixed(text, sizeof text, all);
+    EXPECT_EQ(std::string(text), "Arial 14 " + Text(7807) + " bold italic");
+
+    BitVector mixedFontAndSize(10, true);
+    mixedFontAndSize.Clear(0);
+    mixedFontAndSize.Clear(1);
+    spec.DescribeMixed(text, sizeof text, mixedFontAndSize);
+    EXPECT_EQ(std::string(text), Text(7788) + " " + Text(7789) + " " + Text(7807) + " bold italic");
+
+    // Italic differs: only bold is known, and the style is marked mixed.
+    BitVector mixedItalic(10, true);
+    mixedItalic.Clear(3);
+    spec.DescribeMixed(text, sizeof text, mixedItalic);
+    EXPECT_EQ(std::string(text), "Arial 14 " + Text(7807) + " bold" + Text(7790));
+
+    // Nothing known of the style but the absolute size: no style words.
+    const FONTSPEC absoluteOnly{3, 14, 0x40};
+    absoluteOnly.DescribeMixed(text, sizeof text, mixedItalic);
+    EXPECT_EQ(std::string(text), "Arial 14 " + Text(7807) + " " + Text(7790));
+}
+
+// ---- Standard fonts ---------------------------------------------------------
+
+TEST_F(FontDefaults, StandardFontsAreAddedOnceAndFoundAgain)
+{
+    Store(0, "Cambrel");
+    const int32_t added = InitStandardFonts();
+    EXPECT_GE(added, 4);
+    EXPECT_EQ(Name(SystemFont), "System");
+    EXPECT_EQ(Name(SerifFont), "Times New Roman");
+    EXPECT_EQ(Name(SansSerifFont), "Arial");
+    EXPECT_EQ(Name(FretboardFont), "Alcora");
+    EXPECT_EQ(LabelFont, SansSerifFont);
+    EXPECT_EQ(FretboardSize, 36);
+    EXPECT_GE(MenuFont, 1);
+    EXPECT_EQ(MenuFontSize, 9);
+    EXPECT_EQ(MusicFontTwin, -1);
+    EXPECT_GE(SystemFont, 1);
+
+    const int16_t serif = SerifFont;
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(SerifFont, serif);
+}
+
+TEST_F(FontDefaults, StandardFontsFollowTheSettings)
+{
+    Setting("SerifFont", "Georgia");
+    Setting("FretboardSize", "28");
+    Store(0, "Cambrel");
+    Store(6, "CAMBREL");
+    InitStandardFonts();
+    EXPECT_EQ(Name(SerifFont), "Georgia");
+    EXPECT_EQ(FretboardSize, 28);
+    EXPECT_EQ(MusicFontTwin, 6);
+
+    FONTINFO serif;
+    ASSERT_TRUE(serif.Load(SerifFont));
+    // The definition took the realised font's pitch; the family word only
+    // reaches fonts that cannot be realised.
+    EXPECT_EQ(serif.pitchAndFamily, kFontPitchVariable);
+}
+
+TEST_F(FontDefaults, StandardFontsWithoutADocumentAreNone)
+{
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(SerifFont, -1);
+    EXPECT_EQ(MenuFont, -1);
+    EXPECT_EQ(MusicFontTwin, -1);
+    CurrentDocumentNumber = kDocument;
+}
+
+// ---- Default fonts of a new document ----------------------------------------
+
+TEST_F(FontDefaults, NewDocumentGetsCambrelAndTheDefaultTable)
+{
+    DefaultFonts[13] = FONTSPEC{77, 7, 7};
+    InitDefaultFonts();
+    EXPECT_EQ(Name(0), "Cambrel");
+    EXPECT_GE(SerifFont, 1);
+
+    struct Case {
+        int entry;
+        FONTSPEC spec;
+    };
+    const Case cases[] = {
+        {0, {0, 24, 0}},          {5, {0, 24, 0}},         {27, {0, 24, 0}},        {44, {0, 24, 0}},
+        {4, {SerifFont, 12, 0}},  {42, {SerifFont, 12, 0}}, {16, {SerifFont, 12, 2}}, {6, {SerifFont, 10, 0}},
+        {30, {SerifFont, 10, 0}}, {7, {SerifFont, 10, 3}},  {12, {SerifFont, 14, 0}}, {28, {SerifFont, 11, 0}},
+        {17, {FretboardFont, 36, 0}}, {13, {77, 7, 7}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultFonts[c.entry], c.spec) << c.entry;
+    EXPECT_EQ(std::memcmp(SmartShapeDefaults, OwnMusicFontSmartShapeDefaults, sizeof SmartShapeDefaults), 0);
+}
+
+TEST_F(FontDefaults, ASonataMusicFontTakesTheSonataSet)
+{
+    Setting("MusicFontName", "SONATA Std");
+    Setting("MusicFontSize", "20");
+    InitDefaultFonts();
+    EXPECT_EQ(Name(0), "SONATA Std");
+    EXPECT_EQ(DefaultFonts[0], (FONTSPEC{0, 20, 0}));
+    EXPECT_EQ(DefaultFonts[38], (FONTSPEC{0, 20, 0}));
+    EXPECT_EQ(std::memcmp(SmartShapeDefaults, SonataSmartShapeDefaults, sizeof SmartShapeDefaults), 0);
+    EXPECT_EQ(SmartShapeDefaults[0].baseAdjust, -1536);
+}
+
+// ---- FONTSPEC and the default table -------------------------------------------
+
+TEST_F(FontDefaults, DefaultEntriesAreCopiedInAndOut)
+{
+    const FONTSPEC italic{5, 11, 0x02};
+    italic.StoreAsDefault(9);
+    FONTSPEC spec{};
+    spec.SetFromDefault(9);
+    EXPECT_EQ(spec, italic);
+    spec = FONTSPEC{};
+    spec.LoadDefault(9);
+    EXPECT_EQ(spec, italic);
+
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(9, &font, &size, &effects);
+    EXPECT_EQ(font, 5);
+    EXPECT_EQ(size, 11);
+    EXPECT_EQ(effects, 2);
+    SetDefaultFontSpec(44, 1, 2, 3);
+    EXPECT_EQ(DefaultFonts[44], (FONTSPEC{1, 2, 3}));
+
+    // Entries outside the table change nothing.
+    spec = italic;
+    spec.SetFromDefault(45);
+    EXPECT_EQ(spec, italic);
+    italic.StoreAsDefault(-1);
+    SetDefaultFontSpec(45, 9, 9, 9);
+    font = -7;
+    GetDefaultFontSpec(100, &font, nullptr, nullptr);
+    EXPECT_EQ(font, -7);
+}
+
+TEST(FontSpecFile, WordsTravelInFieldOrderAndErrorsStopTheTransfer)
+{
+    const std::string path = ::testing::TempDir() + "/stv_fontspec_" + std::to_string(getpid()) + ".bin";
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    const FONTSPEC written{7, 18, 0x21};
+    EXPECT_EQ(written.Write(file), 0);
+    EXPECT_EQ(FONTSPEC({-1, 0, 0}).Write(file), 0);
+    file.Close();
+
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    int32_t size = 0;
+    ASSERT_EQ(file.GetSize(&size), 0);
+    EXPECT_EQ(size, 12);
+    FONTSPEC read{};
+    EXPECT_EQ(read.Read(file), 0);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.Read(file), 0);
+    EXPECT_EQ(read, (FONTSPEC{-1, 0, 0}));
+    // At the end of the file: the read's error, the rest untouched.
+    read = FONTSPEC{1, 2, 3};
+    EXPECT_EQ(read.Read(file), -4);
+    EXPECT_EQ(read, (FONTSPEC{1, 2, 3}));
+    file.Close();
+    std::remove(path.c_str());
+}
+
+TEST_F(ContextFont, SwitchFontKeepsTheFontToGoBackTo)
+{
+    Context().fontState.SetFont(FONTSPEC{2, 10, 0});
+    FONTSPEC back{};
+    back.SwitchFont(4, 16, 0x01);
+    EXPECT_EQ(back, (FONTSPEC{2, 10, 0}));
+    EXPECT_EQ(Context().fontState.font, (FONTSPEC{4, 16, 0x01}));
+    back.Apply();
+    EXPECT_EQ(Context().fontState.font, (FONTSPEC{2, 10, 0}));
+}
+
+TEST_F(ContextFont, ApplyOfSizeZeroResetsTheContextFont)
+{
+    Context().fontState.SetFont(FONTSPEC{3, 12, 0});
+    FONTSPEC{5, 0, 0}.Apply();
+    EXPECT_EQ(Context().fontState.font, (FONTSPEC{0, 0, 0}));
+    EXPECT_EQ(Context().fontState.pointSize, 0.0f);
+}
+
+// ---- Font files -----------------------------------------------------------------
+
+TEST(FontFileKind, LongNamesAndTheKindsOfFile)
+{
+    EXPECT_EQ(GetFontFileKind(std::string(32, 'A').c_str()), 0u);
+    EXPECT_EQ(GetFontFileKind(nullptr), 0u);
+    // The installed sans-serif face is a TrueType file.
+    EXPECT_EQ(GetFontFileKind("DejaVu Sans"), kFontFileTrueType);
+    EXPECT_EQ(GetFontFileKind(std::string(31, 'B').c_str()), kFontFileTrueType);
+}

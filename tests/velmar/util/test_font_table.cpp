@@ -1,0 +1,412 @@
+// The font table of a document: numbers and names in other record 144, the
+// searches by name and encoding, new fonts and a full table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/util/font_table.h"
+
+namespace {
+
+class FontTable : public RecordAccessDocument {
+protected:
+    // The font cache is program-wide: definitions of earlier tests must not
+    // stand in for this test's.
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        DropDocumentFontCache(kDocument);
+    }
+    void TearDown() override
+    {
+        DropDocumentFontCache(kDocument);
+        RecordAccessDocument::TearDown();
+    }
+    // Writes a definition straight into the table, without realising it.
+    static void Store(int16_t font, const char* name, uint16_t encoding = 0x2001, uint16_t pitch = 0)
+    {
+        FONTINFO info;
+        info.encoding = encoding;
+        info.pitchAndFamily = pitch;
+        ASSERT_TRUE(SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info));
+        SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
+        DropFontCacheEntry(font);
+    }
+    static std::string Name(int16_t font)
+    {
+        char name[kFontNameBufferSize];
+        return FontNumToName(font, name, sizeof name, nullptr) ? std::string(name) : std::string("<none>");
+    }
+    static FONTINFO Info(int16_t font)
+    {
+        FONTINFO info;
+        info.encoding = 0xFFFF;
+        EXPECT_TRUE(info.Load(font)) << font;
+        return info;
+    }
+};
+
+}  // namespace
+
+// ---- Encodings -------------------------------------------------------------
+
+TEST(FontEncoding, CharSetOfEncodingFollowsTheKind)
+{
+    struct Case {
+        uint16_t encoding;
+        uint16_t charSet;
+    };
+    const Case cases[] = {
+        {0x1000, 0},   {0x1001, 128}, {0x1002, 136}, {0x1003, 129}, {0x1019, 136}, {0x1020, 2},
+        {0x1FFF, 2},   {0x1005, 1},   {0x1004, 1},   {0x2080, 128}, {0x0080, 128}, {0x2001, 1},
+        {0x2000, 0},   {0x20EE, 238}, {0x3002, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCharSetOfEncoding(c.encoding), c.charSet) << std::hex << c.encoding;
+}
+
+TEST(FontEncoding, MakeEncodingNamesACharacterSet)
+{
+    EXPECT_EQ(MakeEncoding(1), 0x2001);
+    EXPECT_EQ(MakeEncoding(128), 0x2080);
+    EXPECT_EQ(MakeEncoding(0x1234), 0x2234);
+}
+
+TEST(FontEncoding, DefaultCharacterSetIsCompatibleWithEveryOther)
+{
+    struct Case {
+        uint16_t a;
+        uint16_t b;
+        bool compatible;
+    };
+    const Case cases[] = {
+        {0x2080, 0x2001, true}, {0x2001, 0x2080, true},  {0x2080, 0x2081, false},
+        {0x2080, 0x2080, true}, {0x1001, 0x2080, true},  {0x1005, 0x20A1, true},
+        {0x2000, 0x2002, false}, {0x1020, 0x2002, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodingsCompatible(c.a, c.b), c.compatible) << std::hex << c.a << " " << c.b;
+}
+
+TEST(FontEncoding, NewDefinitionHasTheDefaultCharacterSetOnly)
+{
+    FONTINFO info("Anything");
+    EXPECT_EQ(info.encoding, 0x2001);
+    EXPECT_EQ(info.pitchAndFamily, 0);
+    EXPECT_EQ(info.reserved, 0);
+    EXPECT_EQ(info.spare[0] | info.spare[1] | info.spare[2], 0);
+    EXPECT_EQ(info.GetEncodingKind(), 0x2000);
+    EXPECT_EQ(info.GetEncodingCode(), 1);
+    EXPECT_EQ(info.GetCharSet(), 1);
+
+    info.SetEncoding(0x1002, true);
+    EXPECT_EQ(info.GetCharSet(), 136);
+    info.SetEncodingCode(0xF003);
+    EXPECT_EQ(info.encoding, 0x1003);
+}
+
+// ---- Names through the record ----------------------------------------------
+
+TEST_F(FontTable, NamesRoundTripThroughTheDocument)
+{
+    const std::string longName(96, 'x');
+    DefineFont(3, "Times New Roman");
+    DefineFont(4, longName.c_str());
+    DefineFont(6, "Twelve chars");  // exactly one incident, no terminator stored
+
+    EXPECT_EQ(Name(3), "Times New Roman");
+    EXPECT_EQ(Name(4), longName);
+    EXPECT_EQ(Name(6), "Twelve chars");
+    EXPECT_EQ(CountOtherIncidents(kFontTableTag, 6), 2);
+    EXPECT_TRUE(FontExists(3));
+    EXPECT_FALSE(FontExists(5));
+    EXPECT_EQ(Name(5), "<none>");
+    EXPECT_EQ(CountFontDefinitions(), 3);
+    EXPECT_EQ(GetHighestFontNum(), 6);
+
+    char small[6];
+    EXPECT_TRUE(FontNumToName(3, small, sizeof small, nullptr));
+    EXPECT_STREQ(small, "Times");
+    // Without a buffer the answer is whether the font exists.
+    EXPECT_TRUE(FontNumToName(3, nullptr, 0, nullptr));
+    EXPECT_FALSE(FontNumToName(5, nullptr, 0, nullptr));
+    EXPECT_FALSE(FontNumToName(-1, small, sizeof small, nullptr));
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(FontTable, RedefiningReplacesTheWholeNumber)
+{
+    DefineFont(2, std::string(40, 'a').c_str());
+    ASSERT_EQ(CountOtherIncidents(kFontTableTag, 2), 5);
+    DefineFont(2, "Short");
+    EXPECT_EQ(Name(2), "Short");
+    EXPECT_EQ(CountOtherIncidents(kFontTableTag, 2), 2);
+}
+
+TEST_F(FontTable, LoadFontInfoAndNameTellsWhatWasRead)
+{
+    Store(2, "Arial", 0x20A1, 0x20);
+    FONTINFO info;
+    char name[kFontNameBufferSize];
+    EXPECT_TRUE(LoadFontInfoAndName(&info, 2, name, sizeof name));
+    EXPECT_STREQ(name, "Arial");
+    EXPECT_EQ(info.encoding, 0x20A1);
+    EXPECT_EQ(info.pitchAndFamily, 0x20);
+    EXPECT_TRUE(LoadFontInfoAndName(&info, 2, nullptr, 0));
+    EXPECT_FALSE(LoadFontInfoAndName(&info, 9, name, sizeof name));
+    EXPECT_STREQ(name, "");
+}
+
+TEST_F(FontTable, SaveClearsTheReservedWordAndForgetsTheCachedDefinition)
+{
+    Store(7, "Old Face");
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, 7, 0x2001, 0, "Cached Face"));
+    FONTINFO info;
+    info.reserved = 0x55;
+    info.pitchAndFamily = 0x10;
+    info.Save(7);
+    EXPECT_EQ(Info(7).reserved, 0);
+    EXPECT_EQ(Info(7).pitchAndFamily, 0x10);
+
+    FontDocRec cached{};
+    ASSERT_TRUE(WindowsFontCache.FindFontDocRec(7, &cached));
+    EXPECT_STREQ(cached.name, "Old Face");
+    EXPECT_EQ(cached.fontInfo[1], 0x10);
+    WindowsFontCache.ForgetDocumentFonts(CurrentDocumentNumber);
+}
+
+// ---- Searches ---------------------------------------------------------------
+
+TEST_F(FontTable, SearchByNameIgnoresCaseAndStartsAtTheFirstNumber)
+{
+    Store(0, "Cambrel");
+    Store(3, "Times New Roman");
+    Store(5, "Arial");
+
+    EXPECT_EQ(FindFontNumByName("times new roman", 0), 3);
+    EXPECT_EQ(FindFontNumByName("TIMES NEW ROMAN", 3), 3);
+    EXPECT_EQ(FindFontNumByName("Times New Roman", 4), -1);
+    EXPECT_EQ(FindFontNumByName("Times New", 0), -1);
+    EXPECT_EQ(FindFontNumByName("Cambrel", 1), -1);
+    EXPECT_EQ(FindFontNumByName("Cambrel", -5), 0);
+    EXPECT_EQ(FontNameToNumIfPresent("arial", 0), 5);
+    EXPECT_EQ(FindFontNumByName(nullptr, 0), -1);
+}
+
+TEST_F(FontTable, FontNameToNumAnswersAnExistingFontInOtherCase)
+{
+    Store(3, "Times New Roman");
+    EXPECT_EQ(FontNameToNum("tImEs NeW rOmAn", 0), 3);
+    EXPECT_EQ(CountFontDefinitions(), 1);
+}
+
+TEST_F(FontTable, FontNameToNumWithAnEmptyNameDefinesNothing)
+{
+    Store(0, "Cambrel");
+    EXPECT_EQ(FontNameToNum("", 0), -1);
+    EXPECT_EQ(FontNameToNum(nullptr, 0), -1);
+    EXPECT_EQ(FindOrAddFontName("", 1), -1);
+    EXPECT_EQ(CountFontDefinitions(), 1);
+}
+
+TEST_F(FontTable, FontNameToNumDefinesAMissingFontAfterTheRunOfUsedNumbers)
+{
+    Store(0, "Cambrel");
+    Store(1, "Arial");
+    Store(2, "Times New Roman");
+    Store(7, "Courier New");
+    const int16_t font = FontNameToNum("Georgia", 1);
+    EXPECT_EQ(font, 3);
+    EXPECT_EQ(Name(3), "Georgia");
+    // Defining realised the font: its character set and pitch come from it.
+    EXPECT_EQ(Info(3).encoding, 0x2000);
+    EXPECT_EQ(Info(3).pitchAndFamily, kFontPitchVariable);
+    EXPECT_EQ(FontNameToNum("Verdana", 7), 8);
+}
+
+TEST_F(FontTable, FindOrAddNameMatchesOnlyCompatibleEncodings)
+{
+    Store(2, "Osaka", 0x2080);
+    FONTINFO korean;
+    korean.encoding = 0x2081;
+    EXPECT_EQ(FindFontNumByNameAndEncoding(korean, "osaka", 0), -1);
+    FONTINFO anySet;
+    EXPECT_EQ(FindFontNumByNameAndEncoding(anySet, "osaka", 0), 2);
+    EXPECT_EQ(FindFontNumByNameAndEncoding(anySet, "osaka", 3), -1);
+
+    // No compatible match: a new number above the highest in use, the
+    // definition's encoding kept (it is not the default set).
+    const int16_t added = korean.FindOrAddName("Osaka", 1);
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(Name(3), "Osaka");
+    EXPECT_EQ(Info(3).encoding, 0x2081);
+    EXPECT_EQ(korean.FindOrAddName("OSAKA", 1), 3);
+}
+
+TEST_F(FontTable, FindOrAddNameTakesNumberZeroOnlyWhileItIsFree)
+{
+    EXPECT_EQ(FindOrAddFontName("Cambrel", 0), 0);
+    EXPECT_EQ(FindOrAddFontName("Arial", 0), 1);
+    EXPECT_EQ(FindOrAddFontName("Georgia", 5), 5);
+    EXPECT_EQ(FindOrAddFontName("Verdana", 2), 6);
+    EXPECT_EQ(Name(0), "Cambrel");
+    EXPECT_EQ(Name(6), "Verdana");
+}
+
+TEST_F(FontTable, CountFontsWithNameSkipsTheMusicFont)
+{
+    Store(0, "Cambrel");
+    Store(2, "cambrel");
+    Store(4, "Arial");
+    Store(9, "CAMBREL");
+    int16_t last = -1;
+    EXPECT_EQ(CountFontsWithName("Cambrel", &last), 2);
+    EXPECT_EQ(last, 9);
+    last = -1;
+    EXPECT_EQ(CountFontsWithName("Georgia", &last), 0);
+    EXPECT_EQ(last, -1);
+}
+
+TEST_F(FontTable, RefreshRefusesFontsOfAnotherCharacterSet)
+{
+    Store(4, "Osaka", 0x2080, 0x50);
+    FONTINFO info = Info(4);
+    EXPECT_FALSE(info.RefreshFromFont(4));
+    EXPECT_EQ(info.encoding, 0x2080);
+    EXPECT_EQ(info.pitchAndFamily, 0x50);
+
+    Store(5, "DejaVu Sans Mono");
+    info = Info(5);
+    ASSERT_TRUE(info.RefreshFromFont(5));
+    EXPECT_EQ(info.encoding, 0x2000);
+    EXPECT_EQ(info.pitchAndFamily, kFontPitchFixed);
+    // Only the object changed; RefreshAndSave stores it.
+    EXPECT_EQ(Info(5).encoding, 0x2001);
+    info = Info(5);
+    info.RefreshAndSave(5);
+    EXPECT_EQ(Info(5).encoding, 0x2000);
+}
+
+// ---- A full table -----------------------------------------------------------
+
+TEST_F(FontTable, AFullTableRefusesNewFontsAndKeepsTheMusicFont)
+{
+    Store(0, "Cambrel");
+    for (int16_t font = 1; font < 255; ++font)
+        Store(font, ("Face " + std::to_string(font)).c_str());
+    ASSERT_EQ(CountFontDefinitions(), 255);
+
+    EXPECT_EQ(FontNameToNum("Newcomer", 0), -1);
+    EXPECT_EQ(FontNameToNum("Newcomer", 1), -1);
+    EXPECT_EQ(FindOrAddFontName("Newcomer", 0), -1);
+    EXPECT_EQ(FindOrAddFontName("Newcomer", 1), -1);
+    EXPECT_EQ(Name(0), "Cambrel");
+    EXPECT_EQ(CountFontDefinitions(), 255);
+    // Names already there are still found.
+    EXPECT_EQ(FontNameToNum("face 254", 0), 254);
+
+    // Number 255 and up are taken too: the search then wraps to 0.
+    Store(255, "Face 255");
+    EXPECT_EQ(FontNameToNum("Newcomer", 0), -1);
+    EXPECT_EQ(Name(0), "Cambrel");
+}
+
+TEST_F(FontTable, TheLastFreeNumberBelowTheLimitIsStillUsed)
+{
+    for (int16_t font = 0; font < 254; ++font)
+        Store(font, ("Face " + std::to_string(font)).c_str());
+    EXPECT_EQ(FontNameToNum("Last One", 0), 254);
+    EXPECT_EQ(Name(254), "Last One");
+}
+
+// ---- Without a document -----------------------------------------------------
+
+TEST(FontTableWithoutDocument, EverySearchAnswersNoneAndNothingIsDefined)
+{
+    const int16_t saved = CurrentDocumentNumber;
+    CurrentDocumentNumber = 0;
+    FONTINFO info;
+    EXPECT_FALSE(info.Load(0));
+    EXPECT_EQ(FindFontNumByName("Arial", 0), -1);
+    EXPECT_EQ(FontNameToNum("Arial", 0), -1);
+    EXPECT_EQ(FindOrAddFontName("Arial", 1), -1);
+    EXPECT_EQ(GetHighestFontNum(), -1);
+    EXPECT_EQ(CountFontDefinitions(), 0);
+    EXPECT_FALSE(FontExists(0));
+    CurrentDocumentNumber = saved;
+}
+
+// ---- Texts over incidents ---------------------------------------------------
+
+TEST_F(FontTable, ArraysAreCutIntoZeroPaddedIncidents)
+{
+    uint8_t data[30];
+    for (int i = 0; i < 30; ++i)
+        data[i] = uint8_t(i + 1);
+    const OTHERBLOCK filler{};
+    for (int16_t i = 0; i < 5; ++i)
+        SaveOtherRecord(200, 1, i, &filler);
+    EXPECT_EQ(SaveOtherArrayData(200, 1, 0, data, 30, true), 3);
+    EXPECT_EQ(CountOtherIncidents(200, 1), 3);
+    OTHERBLOCK last{};
+    ASSERT_TRUE(LoadOtherRecord(200, 1, 2, &last, nullptr));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&last);
+    EXPECT_EQ(bytes[5], 30);
+    EXPECT_EQ(bytes[6], 0);
+    EXPECT_EQ(bytes[11], 0);
+
+    uint8_t back[36];
+    EXPECT_EQ(LoadOtherArrayData(200, 1, 0, back, 20, nullptr), 20);
+    EXPECT_EQ(LoadOtherArrayData(200, 1, 0, back, 36, nullptr), 36);
+    EXPECT_EQ(std::memcmp(back, data, 30), 0);
+    // An aligned array over a longer one leaves exactly its own incidents.
+    EXPECT_EQ(SaveOtherArrayData(200, 1, 0, data, 24, true), 2);
+    EXPECT_EQ(LoadOtherArrayData(200, 1, 0, back, 36, nullptr), 24);
+}
+
+TEST_F(FontTable, LongTextsAreReadInBlocks)
+{
+    std::string text(1000, ' ');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    SaveOtherString(201, 4, 1, text.c_str());
+    std::string back(1001, '\xFF');
+    EXPECT_EQ(LoadOtherString(201, 4, 1, back.data(), 1001, nullptr), 1000u);
+    EXPECT_EQ(std::string(back.c_str()), text);
+    EXPECT_EQ(LoadOtherString(201, 4, 1, nullptr, 0, nullptr), 1000u);
+
+    char cut[10];
+    EXPECT_EQ(LoadOtherString(201, 4, 1, cut, sizeof cut, nullptr), 9u);
+    EXPECT_STREQ(cut, "abcdefghi");
+    char none[4] = "zz";
+    EXPECT_EQ(LoadOtherString(201, 5, 1, none, sizeof none, nullptr), 0u);
+    EXPECT_STREQ(none, "");
+}
+
+// ---- Undo -------------------------------------------------------------------
+
+TEST_F(FontTable, AddingAFontIsOneUndoableEdit)
+{
+    const int32_t savedRecording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    Store(0, "Cambrel");
+    const uint32_t before = GetLastUndoTransactionNumber();
+    const int16_t font = FontNameToNum("Georgia", 1);
+    ASSERT_EQ(font, 1);
+    const uint32_t added = GetLastUndoTransactionNumber();
+    EXPECT_NE(added, before);
+
+    EXPECT_TRUE(UndoLastTransaction());
+    EXPECT_FALSE(FontExists(1));
+    EXPECT_EQ(Name(0), "Cambrel");
+    EXPECT_TRUE(RedoNextTransaction());
+    EXPECT_EQ(Name(1), "Georgia");
+    UndoRecordingState = savedRecording;
+}
