@@ -1,5 +1,6 @@
 #include "velmar/docfile/byte_order.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "velmar/db/record_keys.h"
@@ -102,22 +103,23 @@ bool WalkSwapLayout(const SwapLayout* layout, uint8_t* payload, uint8_t* mask, i
     return !ownRoutine;
 }
 
-// File versions at which a tag's payload changed its layout.
-constexpr int32_t kVersionTag144Words = 0x03200208;
-constexpr int32_t kVersionTag159Long = 0x03300002;
-constexpr int32_t kVersionTag159OddWLWL = 0x05000003;
-constexpr int32_t kVersionTag164Fields = 0x03600104;
-constexpr int32_t kVersionTag164Special = 0x0F000211;
-constexpr int32_t kVersionTag186Text = 0x03000305;  // this version and older: exchanged words
-constexpr int32_t kVersionTag189Words = 0x0C00020A;
-constexpr int32_t kVersionTag231Longs = 0x08000002;
-constexpr int32_t kVersionTag232LongerText = 0x0F000217;
-constexpr int32_t kVersionTag235Names = 0x09000000;
-constexpr int32_t kVersionTag276Longs = 0x0C000000;
-constexpr int32_t kVersionDetailBytes = 0x03000000;
-constexpr int32_t kVersionTag1104Longs = 0x0F000000;
+// File versions at which a tag's payload changed its layout. A version word
+// is compared unsigned, so these are too.
+constexpr uint32_t kVersionTag144Words = 0x03200208;
+constexpr uint32_t kVersionTag159Long = 0x03300002;
+constexpr uint32_t kVersionTag159OddWLWL = 0x05000003;
+constexpr uint32_t kVersionTag164Fields = 0x03600104;
+constexpr uint32_t kVersionTag164Special = 0x0F000211;
+constexpr uint32_t kVersionTag186Text = 0x03000305;  // this version and older: exchanged words
+constexpr uint32_t kVersionTag189Words = 0x0C00020A;
+constexpr uint32_t kVersionTag231Longs = 0x08000002;
+constexpr uint32_t kVersionTag232LongerText = 0x0F000217;
+constexpr uint32_t kVersionTag235Names = 0x09000000;
+constexpr uint32_t kVersionTag276Longs = 0x0C000000;
+constexpr uint32_t kVersionDetailBytes = 0x03000000;
+constexpr uint32_t kVersionTag1104Longs = 0x0F000000;
 // Application version from which tag 149 keeps its later incidents as bytes.
-constexpr int32_t kApplicationTag149Bytes = 0x0A010303;
+constexpr uint32_t kApplicationTag149Bytes = 0x0A010303;
 
 bool IsOdd(int16_t incident)
 {
@@ -138,7 +140,7 @@ const SwapLayout* Tag275Layout(uint16_t cmper, int16_t incident)
     return incident == 0 && cmper <= 8 ? &kSwapLayoutL8 : &kSwapLayoutOtherBytes;
 }
 
-const SwapLayout* OtherTableLayout(uint16_t tag, uint16_t cmper, int16_t i, int32_t v, int32_t a)
+const SwapLayout* OtherTableLayout(uint16_t tag, uint16_t cmper, int16_t i, uint32_t v, uint32_t a)
 {
     if (InList(tag, {131, 139, 205, 225, 246, 249, 254, 257, 271, 285, 294, 302, 303, 308, 318}))
         return &kSwapLayoutOtherText;
@@ -244,7 +246,7 @@ const SwapLayout* OtherTableLayout(uint16_t tag, uint16_t cmper, int16_t i, int3
     }
 }
 
-const SwapLayout* DetailTableLayout(uint16_t tag, int16_t i, int32_t v)
+const SwapLayout* DetailTableLayout(uint16_t tag, int16_t i, uint32_t v)
 {
     if ((tag & 0x8000) != 0)
         return &kSwapLayoutLWWW;
@@ -281,7 +283,7 @@ const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incid
         if (const SwapLayout* own = others->GetSwapLayout(cmper, incident, fileVersion, applicationVersion))
             return own;
     }
-    return OtherTableLayout(tag, cmper, incident, fileVersion, applicationVersion);
+    return OtherTableLayout(tag, cmper, incident, uint32_t(fileVersion), uint32_t(applicationVersion));
 }
 
 const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fileVersion,
@@ -291,7 +293,7 @@ const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fi
         if (const SwapLayout* own = details->GetSwapLayout(incident, fileVersion, applicationVersion))
             return own;
     }
-    return DetailTableLayout(tag, incident, fileVersion);
+    return DetailTableLayout(tag, incident, uint32_t(fileVersion));
 }
 
 bool SwapOtherPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
@@ -302,4 +304,72 @@ bool SwapOtherPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
 void SwapDetailPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
 {
     WalkSwapLayout(layout, payload, mask, kDetailRecordSize, false);
+}
+
+namespace {
+
+constexpr int32_t kEntryItemSize = 38;
+constexpr int32_t kEntryItemNoteCount = 5;  // notes in an item of block 1 or 2
+constexpr int32_t kEntryNoteSize = 6;
+constexpr int32_t kLegacyBlockSize = 32;
+
+// A note of an entry block: a 16-bit word, then a 32-bit word.
+void ReverseNoteAt(uint8_t* bytes)
+{
+    ReverseWordAt(bytes);
+    ReverseLongAt(bytes + 2);
+}
+
+}  // namespace
+
+void SwapNewEntryBytes(void* item)
+{
+    if (!item)
+        return;
+    uint8_t* bytes = static_cast<uint8_t*>(item);
+    ReverseLongAt(bytes);      // entry number
+    ReverseWordAt(bytes + 4);  // block index
+    int16_t blockIndex = 0;
+    std::memcpy(&blockIndex, bytes + 4, sizeof(blockIndex));
+    uint8_t* data = bytes + 6;
+    if (blockIndex == 0) {
+        ReverseLongAt(data);
+        ReverseLongAt(data + 4);
+        ReverseWordAt(data + 8);
+        ReverseWordAt(data + 10);
+        ReverseLongAt(data + 12);
+        ReverseWordAt(data + 16);
+        ReverseWordAt(data + 18);  // note count
+        ReverseNoteAt(data + 20);
+        ReverseNoteAt(data + 26);
+        static_assert(6 + 20 + 2 * kEntryNoteSize == kEntryItemSize);
+    } else if (blockIndex == 1 || blockIndex == 2) {
+        for (int32_t n = 0; n < kEntryItemNoteCount; ++n)
+            ReverseNoteAt(data + n * kEntryNoteSize);
+        // The last two bytes are unused.
+        static_assert(6 + kEntryItemNoteCount * kEntryNoteSize + 2 == kEntryItemSize);
+    }
+    // Any other index names no block layout: its data is left as it came.
+}
+
+void SwapLegacyEntryBlockBytes(void* block)
+{
+    if (!block)
+        return;
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    for (int32_t at = 0; at < 16; at += 4)
+        ReverseLongAt(bytes + at);
+    ReverseWordAt(bytes + 16);
+    ReverseWordAt(bytes + 18);
+    for (int32_t at = 20; at < kLegacyBlockSize; at += 4)
+        ReverseLongAt(bytes + at);
+}
+
+void SwapSectionCounts(void* header)
+{
+    if (!header)
+        return;
+    uint8_t* bytes = static_cast<uint8_t*>(header);
+    ReverseLongAt(bytes);
+    ReverseLongAt(bytes + 4);
 }

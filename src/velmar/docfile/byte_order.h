@@ -85,9 +85,23 @@ bool SwapOtherPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask)
 // act: the skips of two and ten bytes belong to other payloads.
 void SwapDetailPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask);
 
-// The descriptor of an other tag's 12-byte payload.
+// The descriptor of an other tag's 12-byte payload. Versions are compared as
+// unsigned words (older-than is an unsigned comparison).
 const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incident, int32_t fileVersion,
                                      int32_t applicationVersion);
 // The descriptor of a detail tag's 10-byte payload.
 const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fileVersion,
                                       int32_t applicationVersion);
+
+// The fixed layouts outside the record payloads. Each reverses its bytes in
+// place; a null pointer is left alone.
+//
+// A 38-byte entry item: entry number (L) and block index (W); block 0 then
+// holds L L W W L W W and two notes, blocks 1 and 2 five notes and two spare
+// bytes; a note is W then L. An item whose block index (read after its
+// reversal) is none of 0, 1, 2 has only its entry number and index reversed.
+void SwapNewEntryBytes(void* item);
+// A 32-byte entry block of the old single-file format: L L L L W W L L L.
+void SwapLegacyEntryBlockBytes(void* block);
+// The 8-byte section header of the old single-file format: two 32-bit words.
+void SwapSectionCounts(void* header);

@@ -2,8 +2,13 @@
 
 #include <bit>
 #include <cstring>
-#include <ctime>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/describe_file_creator.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/current_date_time.h"
+#include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 
@@ -92,6 +97,8 @@ void DocumentFileHeader::SetDescription(const char* text)
 {
     hasDescription = text != nullptr;
     description = text != nullptr ? text : "";
+    if (description.size() > size_t(kMaxHeaderDescriptionLength))
+        description.resize(size_t(kMaxHeaderDescriptionLength));
 }
 
 int32_t DocumentFileHeader::GetFirstBlockOffset() const
@@ -139,15 +146,12 @@ void DocumentFileHeader::Stamp(bool first, int32_t fileKind)
     stamp.versionWord = kCurrentFileVersion;
     stamp.applicationVersion = kCurrentApplicationVersion;
     stamp.fileVersion = kCurrentFileVersion;
-    const std::time_t now = std::time(nullptr);
-    if (const std::tm* local = std::localtime(&now)) {
-        stamp.year = uint8_t(local->tm_year);
-        stamp.month = uint8_t(local->tm_mon + 1);
-        stamp.day = uint8_t(local->tm_mday);
-    }
-    // The writing machine's region joins when the locale helpers answer it;
-    // 0 is the code of every region without one of its own.
-    stamp.regionCode = 0;
+    StampDate today;
+    today.SetToday();
+    stamp.year = today.year;
+    stamp.month = today.month;
+    stamp.day = today.day;
+    stamp.regionCode = GetLocaleRegionCode(false);
     std::memcpy(stamp.applicationCode, "STV", 3);
     std::memcpy(stamp.platformCode, "WIN", 3);
 }
@@ -157,7 +161,7 @@ int32_t DocumentFileHeader::Write(VELMARFILE& file) const
     int32_t status = file.Seek(0);
     if (status != 0)
         return status;
-    const int16_t headerLength = int16_t(GetFirstBlockOffset());
+    const uint16_t headerLength = uint16_t(GetFirstBlockOffset());
     struct Field {
         const void* bytes;
         int32_t size;
@@ -195,6 +199,7 @@ int32_t DocumentFileHeader::WriteNew(VELMARFILE& file, uint32_t fileVersion)
 int32_t DocumentFileHeader::Read(VELMARFILE& file)
 {
     file.swapBytes = 0;
+    storedLength = 0;
     int32_t status = file.Seek(0);
     if (status != 0)
         return status;
@@ -234,10 +239,128 @@ int32_t DocumentFileHeader::Read(VELMARFILE& file)
     if (description.empty())
         SetDescription(nullptr);
 
+    storedLength = headerLength;
     file.version = stamps[1].fileVersion;
     file.applicationCode = int16_t(GetApplicationCode(1));
     file.platformCode = int16_t(GetPlatformCode(1));
     return file.Seek(headerLength);
+}
+
+int32_t DocumentFileHeader::GetOptionFlag() const
+{
+    if (!(flags[0] & kHeaderFlagHasTextEncoding))
+        return -1;
+    return flags[1] & kHeaderFlagTextEncodingValue;
+}
+
+void DocumentFileHeader::SetOptionFlag(int32_t value)
+{
+    if (value == 0 || value == 1) {
+        flags[0] |= kHeaderFlagHasTextEncoding;
+        flags[1] = uint8_t(value ? flags[1] | kHeaderFlagTextEncodingValue : flags[1] & ~kHeaderFlagTextEncodingValue);
+        return;
+    }
+    flags[0] &= uint8_t(~kHeaderFlagHasTextEncoding);
+}
+
+char* DocumentFileHeader::DescribeCreator(char* buffer, int32_t size, int32_t stampIndex) const
+{
+    if (!buffer || size <= 0)
+        return buffer;
+    const uint32_t version = stampIndex >= 0 && stampIndex <= 2 ? stamps[stampIndex].applicationVersion : 0;
+    return DescribeFileCreator(int16_t(GetPlatformCode(stampIndex)), int16_t(GetApplicationCode(stampIndex)),
+                               version, buffer, size);
+}
+
+namespace {
+
+// The fixed fields in memory order, as the header record holds them.
+void PackHeaderImage(const DocumentFileHeader& header, uint8_t* image)
+{
+    std::memset(image, 0, kHeaderRecordImageSize);
+    uint8_t* p = image;
+    auto put = [&p](const void* bytes, size_t size) {
+        std::memcpy(p, bytes, size);
+        p += size;
+    };
+    put(header.kindText, sizeof(header.kindText));
+    put(header.banner, sizeof(header.banner));
+    put(header.flags, sizeof(header.flags));
+    put(header.stamps, sizeof(header.stamps));
+    put(header.title, sizeof(header.title));
+    put(header.composer, sizeof(header.composer));
+    put(header.copyright, sizeof(header.copyright));
+}
+
+void UnpackHeaderImage(const uint8_t* image, DocumentFileHeader& header)
+{
+    const uint8_t* p = image;
+    auto take = [&p](void* bytes, size_t size) {
+        std::memcpy(bytes, p, size);
+        p += size;
+    };
+    take(header.kindText, sizeof(header.kindText));
+    take(header.banner, sizeof(header.banner));
+    take(header.flags, sizeof(header.flags));
+    take(header.stamps, sizeof(header.stamps));
+    take(header.title, sizeof(header.title));
+    take(header.composer, sizeof(header.composer));
+    take(header.copyright, sizeof(header.copyright));
+}
+
+}  // namespace
+
+void DocumentFileHeader::LoadFromDocument()
+{
+    SetDescription(nullptr);
+    const int32_t remembered = GetOptionFlag();
+    uint8_t image[kHeaderRecordImageSize];
+    const int32_t loaded = LoadOtherArrayData(kHeaderRecordTag, kHeaderRecordFixedCmper, 0, image,
+                                              kHeaderRecordImageSize, nullptr);
+    if (loaded <= 0) {
+        Stamp(true, 1);
+        SetOptionFlag(remembered);
+        return;
+    }
+    UnpackHeaderImage(image, *this);
+    const uint32_t length = LoadOtherString(kHeaderRecordTag, kHeaderRecordDescriptionCmper, 0, nullptr, 0, nullptr);
+    if (length == 0)
+        return;
+    std::string text(size_t(length) + 1, '\0');
+    LoadOtherString(kHeaderRecordTag, kHeaderRecordDescriptionCmper, 0, text.data(), length + 1, nullptr);
+    SetDescription(text.c_str());
+}
+
+void DocumentFileHeader::SaveToDocument() const
+{
+    uint8_t image[kHeaderRecordImageSize];
+    PackHeaderImage(*this, image);
+    SaveOtherArrayData(kHeaderRecordTag, kHeaderRecordFixedCmper, 0, image, kHeaderRecordImageSize, true);
+    if (hasDescription)
+        SaveOtherString(kHeaderRecordTag, kHeaderRecordDescriptionCmper, 0, description.c_str());
+    else
+        DeleteOtherRecords(kHeaderRecordTag, kHeaderRecordDescriptionCmper, 0, kIncidentAfterLast);
+}
+
+void DocumentFileHeader::DeleteFromDocument() const
+{
+    DeleteOtherRecords(kHeaderRecordTag, kHeaderRecordFixedCmper, 0, kIncidentAfterLast);
+    DeleteOtherRecords(kHeaderRecordTag, kHeaderRecordDescriptionCmper, 0, kIncidentAfterLast);
+}
+
+int32_t FormatDocumentModificationDate(char* buffer, int32_t size, uint32_t dateFlags)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    DocumentFileHeader header;
+    header.LoadFromDocument();
+    StampDate date;
+    date.year = header.stamps[1].year;
+    date.month = header.stamps[1].month;
+    date.day = header.stamps[1].day;
+    const int16_t bounded = int16_t(size > INT16_MAX ? INT16_MAX : size);
+    return FormatStampDate(date, buffer, bounded, (dateFlags & kDateFormatLong) != 0);
 }
 
 int32_t ReadDocumentBlockHeader(VELMARFILE& file, uint16_t* type, int32_t* length)

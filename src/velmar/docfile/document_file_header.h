@@ -5,10 +5,14 @@
 // Files are written little-endian; a big-endian file says so in bit 0 of
 // its first flag byte and its numbers are reversed when read.
 //
-// Kept here: reading and writing the header, stamping it, and the block
-// framing. The header record inside a document (tag 157), the creator
-// description and the file-information texts join with the document
-// reader and writer.
+// Kept here: reading and writing the header, stamping it, the copy of the
+// header each document keeps as its header record (other tag 157: cmper 1 the
+// fixed fields, cmper 2 the description), and the block framing.
+//
+// Where the blocks start is the header length stored in the file, which a
+// reader takes as it stands (GetStoredHeaderLength); the length a writer
+// computes from the description (GetFirstBlockOffset) may differ from it in a
+// file written elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +26,24 @@ constexpr uint32_t kCurrentApplicationVersion = 0x10000402;
 constexpr int32_t kDocumentHeaderMinLength = 512;
 constexpr int32_t kDocumentBlockHeaderSize = 6;
 constexpr uint16_t kDocumentEndBlock = 0xFFFF;
-// A block length below the block header's own size.
+// A damaged container: a block length below the block header's own size, a
+// block beyond the end of the file.
 constexpr int32_t kFileErrorBadBlock = -23;
+
+// The header record of a document.
+constexpr uint16_t kHeaderRecordTag = 157;
+constexpr uint16_t kHeaderRecordFixedCmper = 1;
+constexpr uint16_t kHeaderRecordDescriptionCmper = 2;
+// The fixed fields in memory order and four bytes of no meaning.
+constexpr int32_t kHeaderRecordImageSize = 378;
+// The longest description a header length of 16 bits can carry.
+constexpr int32_t kMaxHeaderDescriptionLength = 0xFFFF - 377;
 
 enum : uint8_t {
     kHeaderFlagBigEndian = 0x01,  // flag byte 0
     kHeaderFlagStamped = 0x02,    // flag byte 0
-    kHeaderFlagHasTextEncoding = 0x04,
+    kHeaderFlagHasTextEncoding = 0x04,  // flag byte 0
+    kHeaderFlagTextEncodingValue = 0x01,  // flag byte 1
 };
 
 #pragma pack(push, 1)
@@ -68,13 +83,36 @@ public:
     // An empty header stamped (creation and last save) for a binary file,
     // the last-save stamp carrying `fileVersion`, written at offset 0.
     int32_t WriteNew(VELMARFILE& file, uint32_t fileVersion);
-    // Stamps the creation stamp (first) or the last-save stamp for a file kind.
+    // Stamps the creation stamp (first) or the last-save stamp for a file
+    // kind: kind text, banner, flag byte 0 bits 0 and 1, and the stamp's
+    // versions, date, region and creator codes. The three-character code,
+    // the reserved bytes and the other stamps are left alone.
     void Stamp(bool first, int32_t fileKind);
 
-    // 512 for a description shorter than 136 characters, else its length + 377.
+    // The header record of the current document. A document without one
+    // loads a fresh creation stamp for a binary file and keeps the header's
+    // text-encoding flag.
+    void LoadFromDocument();
+    void SaveToDocument() const;
+    void DeleteFromDocument() const;
+
+    // The text-encoding flag: -1 not recorded, else 0 or 1. Setting any other
+    // value than 0 or 1 makes it not recorded.
+    int32_t GetOptionFlag() const;
+    void SetOptionFlag(int32_t value);
+
+    // The program, version and platform that wrote stamp 0 to 2, as one line.
+    char* DescribeCreator(char* buffer, int32_t size, int32_t stampIndex) const;
+
+    // 512 for a description shorter than 136 characters, else its length + 377:
+    // the header length a writer gives this header.
     int32_t GetFirstBlockOffset() const;
+    // The header length the file held when this header was read: the offset
+    // of its first block; 0 for a header not read from a file.
+    int32_t GetStoredHeaderLength() const { return storedLength; }
     int32_t GetDescriptionLength() const;
-    // Null removes the description; the header keeps its own copy.
+    // Null removes the description; the header keeps its own copy (at most
+    // kMaxHeaderDescriptionLength characters).
     void SetDescription(const char* text);
     const char* GetDescription() const { return hasDescription ? description.c_str() : nullptr; }
 
@@ -94,7 +132,14 @@ public:
 private:
     std::string description;
     bool hasDescription = false;
+    int32_t storedLength = 0;
 };
+
+// The date-format flag asking for the long form, as the system's date formatter has it.
+constexpr uint32_t kDateFormatLong = 0x2;
+// The current document's last-save date as a localized date text; its
+// length, 0 when the date is empty.
+int32_t FormatDocumentModificationDate(char* buffer, int32_t size, uint32_t dateFlags);
 
 // Reads 6 bytes at the current position, reversing both numbers in a
 // big-endian file. The read status.

@@ -1,8 +1,8 @@
 #include "velmar/docfile/old_other_tags.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "velmar/util/platform_services.h"
 #include "velmar/util/stvlist.h"
 
 namespace {
@@ -44,12 +44,18 @@ static_assert(sizeof(kCodesInTagOrder) == 2 * kOldOtherTagCount + 1);
 
 struct OldOtherTagRow {
     int16_t code;
-    uint16_t tag;
+    int16_t tag;
 };
 
+// Both working copies compare their values as signed 16-bit numbers.
 int CompareRowCodes(const void* a, const void* b)
 {
     return int(static_cast<const OldOtherTagRow*>(a)->code) - int(static_cast<const OldOtherTagRow*>(b)->code);
+}
+
+int CompareRowTags(const void* a, const void* b)
+{
+    return int(static_cast<const OldOtherTagRow*>(a)->tag) - int(static_cast<const OldOtherTagRow*>(b)->tag);
 }
 
 int CompareCodeWithRow(const void* key, const void* item, void*)
@@ -57,55 +63,64 @@ int CompareCodeWithRow(const void* key, const void* item, void*)
     return int(*static_cast<const int16_t*>(key)) - int(static_cast<const OldOtherTagRow*>(item)->code);
 }
 
-// The two working copies, made on first use: one sorted by code (as signed
-// 16-bit numbers) and one by tag.
-struct OldOtherTagTables {
-    OldOtherTagRow byCode[kOldOtherTagCount];
-    OldOtherTagRow byTag[kOldOtherTagCount];
+// The two working copies, one sorted by code and one by tag. They are made on
+// the first lookup and kept for the run; only the UI thread looks tags up, so
+// a plain flag guards the one-time sort.
+OldOtherTagRow rowsByCode[kOldOtherTagCount];
+OldOtherTagRow rowsByTag[kOldOtherTagCount];
+bool rowsSorted = false;
 
-    OldOtherTagTables()
-    {
-        for (int32_t i = 0; i < kOldOtherTagCount; ++i) {
-            const uint8_t high = uint8_t(kCodesInTagOrder[2 * i]);
-            const uint8_t low = uint8_t(kCodesInTagOrder[2 * i + 1]);
-            const uint16_t code = uint16_t((high << 8) | low);
-            byTag[i] = {int16_t(code), uint16_t(i + 1)};
-        }
-        std::memcpy(byCode, byTag, sizeof(byCode));
-        std::sort(byCode, byCode + kOldOtherTagCount,
-                  [](const OldOtherTagRow& a, const OldOtherTagRow& b) { return CompareRowCodes(&a, &b) < 0; });
-    }
-};
-
-const OldOtherTagTables& Tables()
+void SortRowsOnce()
 {
-    static const OldOtherTagTables tables;
-    return tables;
+    if (rowsSorted)
+        return;
+    for (int32_t i = 0; i < kOldOtherTagCount; ++i) {
+        const uint8_t high = uint8_t(kCodesInTagOrder[2 * i]);
+        const uint8_t low = uint8_t(kCodesInTagOrder[2 * i + 1]);
+        rowsByTag[i] = {int16_t((high << 8) | low), int16_t(i + 1)};
+    }
+    std::memcpy(rowsByCode, rowsByTag, sizeof(rowsByCode));
+    SortIfUnsorted(rowsByCode, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareRowCodes);
+    SortIfUnsorted(rowsByTag, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareRowTags);
+    rowsSorted = true;
+}
+
+int32_t SearchCode(int16_t code, bool* found)
+{
+    SortRowsOnce();
+    return BinarySearch(&code, rowsByCode, kOldOtherTagCount, int32_t(sizeof(OldOtherTagRow)), CompareCodeWithRow,
+                        found, nullptr);
 }
 
 }  // namespace
 
 uint16_t OldOtherTagToNew(int16_t code, int /*flag*/)
 {
-    const OldOtherTagTables& tables = Tables();
     bool found = false;
-    const int32_t at = BinarySearch(&code, tables.byCode, kOldOtherTagCount, int32_t(sizeof(OldOtherTagRow)),
-                                    CompareCodeWithRow, &found, nullptr);
-    return found ? tables.byCode[at].tag : 0;
+    const int32_t at = SearchCode(code, &found);
+    return found ? uint16_t(rowsByCode[at].tag) : 0;
 }
 
 int16_t NewOtherTagToOld(uint16_t tag)
 {
+    SortRowsOnce();
     if (tag < 1 || tag > kOldOtherTagCount)
         return 0;
-    return Tables().byTag[tag - 1].code;
+    return rowsByTag[tag - 1].code;
 }
 
 int16_t OldOtherTagAtSortedIndex(int32_t index)
 {
+    SortRowsOnce();
     if (index < 0 || index >= kOldOtherTagCount)
         return 0;
-    return Tables().byCode[index].code;
+    return rowsByCode[index].code;
+}
+
+int32_t FindOldOtherTagIndex(int16_t code)
+{
+    bool found = false;
+    return SearchCode(code, &found);
 }
 
 int32_t CountOldOtherTags()

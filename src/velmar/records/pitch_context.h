@@ -8,6 +8,14 @@
 #include "velmar/entry/enote.h"
 
 class KeySpec;
+class TENTRY;
+struct ENTRYREC;
+
+// Both entry flags set: some note of the entry may ask for an enharmonic
+// respelling through its alteration record.
+constexpr uint32_t kEntryAlteredFlags = 0x40000000 | 0x00400000;
+// A frame entry's cached staff flag: percussion notation.
+constexpr uint32_t kEntryStaffPercussion = 0x2000;
 
 class PitchContext {
 public:
@@ -18,6 +26,17 @@ public:
         : keySpec(keySpec), percussion(percussion), alteredEntry(alteredEntry), entryNumber(entryNumber)
     {
     }
+    // A frame entry: percussion by its cached staff flags; otherwise the
+    // altered-entry flag from its flags.
+    PitchContext(const KeySpec* keySpec, const TENTRY& entry);
+    // A stored entry: never percussion.
+    PitchContext(const KeySpec* keySpec, const ENTRYREC& entry);
+    // An entry by number: when not percussion, its flags are read from the
+    // stored entry.
+    PitchContext(const KeySpec* keySpec, bool percussion, int32_t entryNumber);
+    // A stored entry on a staff in a measure: the key there is looked up
+    // when notes are converted.
+    PitchContext(int16_t staff, int16_t measure, const ENTRYREC& entry);
 
     const KeySpec* keySpec = nullptr;
     bool percussion = true;
@@ -28,5 +47,9 @@ public:
 };
 
 // The displacement (diatonic staff step) at which the note sits in the
-// context; its alteration goes to *alteration when given.
+// context; its alteration goes to *alteration when given. While the
+// percussion mode is on, a note whose percussion note code names a loaded
+// note type sits at that type's level, unaltered.
 int16_t ConvertNoteWithPitchContext(const ENOTE& note, const PitchContext& context, int16_t* alteration);
+// The pitch word that stands for the note in the context.
+uint16_t GetNotePitchWord(const ENOTE& note, const PitchContext& context);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "stv/shell/app_globals.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"
 
@@ -270,4 +273,187 @@ TEST_F(ContainerFile, DamagedBlockChainsEndWithAnError)
         EXPECT_EQ(file.Tell(), 0) << c.what;
         file.Close();
     }
+}
+
+TEST(DocumentFileHeader, TextEncodingFlag)
+{
+    struct Case {
+        int32_t set;
+        int32_t got;
+        uint8_t flag0;
+        uint8_t flag1;
+    };
+    for (const Case& c : {Case{0, 0, 0x04, 0x00}, Case{1, 1, 0x04, 0x01}, Case{-1, -1, 0x00, 0xFF},
+                          Case{7, -1, 0x00, 0xFF}}) {
+        DocumentFileHeader header;
+        header.flags[1] = 0xFF;  // bits other than bit 0 are left as they are
+        header.SetOptionFlag(1);
+        header.SetOptionFlag(c.set);
+        EXPECT_EQ(header.GetOptionFlag(), c.got) << c.set;
+        EXPECT_EQ(header.flags[0], c.flag0) << c.set;
+        EXPECT_EQ(header.flags[1], c.set == 0 ? 0xFE : 0xFF) << c.set;
+    }
+}
+
+TEST(DocumentFileHeader, OverlongDescriptionsAreCutToWhatAHeaderLengthHolds)
+{
+    DocumentFileHeader header;
+    header.SetDescription(std::string(70000, 'd').c_str());
+    EXPECT_EQ(header.GetDescriptionLength(), kMaxHeaderDescriptionLength);
+    EXPECT_EQ(header.GetFirstBlockOffset(), 0xFFFF);
+}
+
+TEST_F(ContainerFile, TheStoredHeaderLengthPlacesTheFirstBlock)
+{
+    // Stored length 700 with a short description: the blocks start at 700,
+    // not at the 512 a writer would give this header.
+    std::vector<uint8_t> bytes(700 + 6, 0);
+    std::memcpy(bytes.data(), "VELMAR BINARY FILE", 18);
+    bytes[96] = 0xBC;  // 700
+    bytes[97] = 0x02;
+    std::memcpy(bytes.data() + 376, "short", 5);
+    bytes[700] = 9;
+    bytes[702] = 6;
+    WriteAll(bytes);
+
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    DocumentFileHeader header;
+    EXPECT_EQ(header.GetStoredHeaderLength(), 0);
+    ASSERT_EQ(header.Read(file), 0);
+    EXPECT_STREQ(header.GetDescription(), "short");
+    EXPECT_EQ(header.GetStoredHeaderLength(), 700);
+    EXPECT_EQ(header.GetFirstBlockOffset(), 512);
+    EXPECT_EQ(file.Tell(), 700);
+    int32_t length = -1;
+    EXPECT_EQ(FindDocumentBlock(file, 9, &length), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(file.Tell(), 706);
+    file.Close();
+}
+
+TEST_F(ContainerFile, ADescriptionAreaWithoutAZeroIsTakenWhole)
+{
+    std::vector<uint8_t> bytes(600, 'z');
+    std::memset(bytes.data(), 0, 376);
+    bytes[96] = 0x58;  // 600: a description area of 224 bytes
+    bytes[97] = 0x02;
+    WriteAll(bytes);
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    DocumentFileHeader header;
+    ASSERT_EQ(header.Read(file), 0);
+    EXPECT_EQ(header.GetDescriptionLength(), 224);
+    file.Close();
+}
+
+TEST_F(ContainerFile, TruncatedHeadersEndWithTheFileObjectsCode)
+{
+    for (size_t size : {size_t(0), size_t(31), size_t(97), size_t(200), size_t(400), size_t(511)}) {
+        std::vector<uint8_t> bytes(size, 0);
+        WriteAll(bytes);
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+        DocumentFileHeader header;
+        EXPECT_EQ(header.Read(file), -4) << size;
+        EXPECT_EQ(header.GetStoredHeaderLength(), 0) << size;
+        file.Close();
+    }
+}
+
+TEST_F(ContainerFile, CreatorCodesOfTheLastSaveStampReachTheFileObject)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    {
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+        DocumentFileHeader header;
+        header.Stamp(false, 1);
+        ASSERT_EQ(header.Write(file), 0);
+        file.Close();
+    }
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    DocumentFileHeader header;
+    ASSERT_EQ(header.Read(file), 0);
+    EXPECT_EQ(file.applicationCode, 1);
+    EXPECT_EQ(file.platformCode, 2);
+    EXPECT_EQ(header.GetApplicationCode(0), -1) << "the creation stamp was never stamped";
+    EXPECT_EQ(header.GetPlatformCode(3), -1);
+    char text[128];
+    header.DescribeCreator(text, sizeof(text), 1);
+    EXPECT_NE(std::string(text).find("Windows"), std::string::npos) << text;
+    header.DescribeCreator(text, sizeof(text), 0);
+    EXPECT_STREQ(text, "unknown");
+    file.Close();
+    FreeResourceLibrary();
+}
+
+class HeaderRecord : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        savedRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingDisabled;
+    }
+    void TearDown() override
+    {
+        UndoRecordingState = savedRecording;
+        RecordAccessDocument::TearDown();
+    }
+    int32_t savedRecording = 0;
+};
+
+TEST_F(HeaderRecord, TheHeaderRoundTripsThroughTheDocument)
+{
+    for (const char* description : {static_cast<const char*>(nullptr), "a piece for two violins"}) {
+        DocumentFileHeader saved;
+        saved.Stamp(true, 1);
+        saved.Stamp(false, 1);
+        saved.stamps[2].SetCode("XYZ");
+        saved.SetOptionFlag(1);
+        std::strcpy(saved.title, "Sonatina");
+        std::strcpy(saved.composer, "Anon");
+        saved.SetDescription(description);
+        saved.SaveToDocument();
+        EXPECT_EQ(CountOtherIncidents(kHeaderRecordTag, kHeaderRecordFixedCmper), 32);
+
+        DocumentFileHeader loaded;
+        loaded.LoadFromDocument();
+        EXPECT_EQ(std::memcmp(loaded.kindText, saved.kindText, sizeof(saved.kindText)), 0);
+        EXPECT_EQ(std::memcmp(loaded.flags, saved.flags, sizeof(saved.flags)), 0);
+        EXPECT_EQ(std::memcmp(loaded.stamps, saved.stamps, sizeof(saved.stamps)), 0);
+        EXPECT_STREQ(loaded.title, "Sonatina");
+        EXPECT_STREQ(loaded.composer, "Anon");
+        if (description)
+            EXPECT_STREQ(loaded.GetDescription(), description);
+        else
+            EXPECT_EQ(loaded.GetDescription(), nullptr);
+    }
+    DocumentFileHeader().DeleteFromDocument();
+    EXPECT_EQ(CountOtherIncidents(kHeaderRecordTag, kHeaderRecordFixedCmper), 0);
+    EXPECT_EQ(CountOtherIncidents(kHeaderRecordTag, kHeaderRecordDescriptionCmper), 0);
+}
+
+TEST_F(HeaderRecord, ADocumentWithoutAHeaderRecordGivesAFreshCreationStamp)
+{
+    DocumentFileHeader header;
+    header.SetOptionFlag(0);
+    header.SetDescription("dropped");
+    header.LoadFromDocument();
+    EXPECT_STREQ(header.kindText, "VELMAR BINARY FILE");
+    EXPECT_EQ(header.GetDescription(), nullptr);
+    EXPECT_EQ(header.GetOptionFlag(), 0);
+    EXPECT_EQ(header.stamps[0].fileVersion, kCurrentFileVersion);
+    EXPECT_NE(header.stamps[0].day, 0);
+    EXPECT_EQ(header.stamps[1].fileVersion, 0u);
+
+    char date[64];
+    EXPECT_EQ(FormatDocumentModificationDate(date, sizeof(date), 0), 0) << "never saved: no date";
+    DocumentFileHeader saved;
+    saved.Stamp(false, 1);
+    saved.SaveToDocument();
+    EXPECT_GT(FormatDocumentModificationDate(date, sizeof(date), 0), 0) << "saved today";
+    EXPECT_GT(FormatDocumentModificationDate(date, sizeof(date), kDateFormatLong), 0);
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "stv/shell/app_globals.h"
+#include "stv/shell/folder_paths.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
@@ -125,6 +127,95 @@ TEST_F(VelmarFile, PathsAreCutTo259Characters)
     file.SetPath("C:\\x.stv");
     file.ClearPath();
     EXPECT_EQ(file.GetPathLength(), 0);
+}
+
+// ---- Standard folders and paths ----
+
+TEST_F(VelmarFile, StandardFoldersResetTheObjectAndTakeTheShellsFolder)
+{
+    struct Case {
+        int32_t folder;
+        char* text;  // the shell's folder text; null: none
+    };
+    const Case cases[] = {
+        {0, MusicFolderPath},          {1, ExtensionFolderPath},       {3, ExtensionFolderPath},
+        {2, LibraryFolderPath},        {5, TempFileFolderPath},        {6, FontAnnotationFolderPath},
+        {8, BackupFolderPath},         {9, AutoSaveFolderPath},        {10, DocStylesFolderPath},
+        {11, UserSubfolderPath},       {22, UserSubfolderPath},        {13, ProgramSubfolder},
+        {14, ResourceSubfolderPath},   {15, DefaultFilesFolderPath},   {17, ConfigFilesFolderPath},
+        {19, InternalPluginFolderPath}, {20, UserDataFolderPath},
+        {4, nullptr}, {7, nullptr}, {12, nullptr}, {16, nullptr}, {18, nullptr}, {21, nullptr}, {99, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string saved;
+        if (c.text) {
+            saved = c.text;
+            std::snprintf(c.text, 260, "C:\\folders\\%d", c.folder);
+        }
+        VELMARFILE file("C:\\old.stv");
+        file.fileKind = 5;
+        file.status = -3;
+        file.platformCode = 2;
+        file.swapBytes = 1;
+        VELMARFILE& same = file.SetToStandardFolder(c.folder);
+        EXPECT_EQ(&same, &file);
+        EXPECT_STREQ(file.GetPath(), c.text ? ("C:\\folders\\" + std::to_string(c.folder)).c_str() : "")
+            << c.folder;
+        EXPECT_EQ(file.fileKind, 0) << c.folder;
+        EXPECT_EQ(file.status, 0) << c.folder;
+        EXPECT_EQ(file.platformCode, -1) << c.folder;
+        EXPECT_EQ(file.swapBytes, 0) << c.folder;
+        if (c.text)
+            std::strcpy(c.text, saved.c_str());
+    }
+}
+
+TEST_F(VelmarFile, TheProgramsFolderIsTheProgramFileWithoutItsName)
+{
+    char program[260] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof(program)), 0u);
+    const std::string whole = program;
+    const std::string folder = whole.substr(0, whole.find_last_of("\\/"));
+    for (int32_t number : {-2, -1}) {
+        VELMARFILE file;
+        file.SetToStandardFolder(number);
+        EXPECT_EQ(std::string(file.GetPath()), folder) << number;
+    }
+}
+
+TEST_F(VelmarFile, PathsSetAssignedAndCopiedOut)
+{
+    VELMARFILE file("C:\\a.stv");
+    file.fileKind = 3;
+    file.version = 7;
+    EXPECT_EQ(file.AssignPath("C:\\b.stv"), 0);
+    EXPECT_STREQ(file.GetPath(), "C:\\b.stv");
+    EXPECT_EQ(file.fileKind, 3) << "assigning changes only the path";
+    file.SetPathFrom(std::string(300, 'q').c_str());
+    EXPECT_EQ(file.GetPathLength(), 259);
+    EXPECT_EQ(file.fileKind, 0);
+    EXPECT_EQ(file.version, 0u);
+    char out[260];
+    std::memset(out, 'x', sizeof(out));
+    EXPECT_EQ(file.CopyPathTo(out), 0);
+    EXPECT_EQ(std::string(out), std::string(259, 'q'));
+}
+
+TEST_F(VelmarFile, SameFileComparesPathsIgnoringCase)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"C:\\A\\B.stv", "c:\\a\\b.STV", true},
+        {"C:\\A\\B.stv", "C:\\A\\B.stv2", false},
+        {"C:\\A\\B.stv", "C:/A/B.stv", false},  // one comparison of the texts
+        {"", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSameFile(VELMARFILE(c.a), VELMARFILE(c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(VelmarFile, CopiesTakeEverythingButTheHandle)

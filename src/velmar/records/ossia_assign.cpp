@@ -1,0 +1,206 @@
+#include "velmar/records/ossia_assign.h"
+
+#include <climits>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access.h"
+#include "velmar/layout/mspec.h"
+#include "stv/parts/measure_pickup.h"
+
+namespace {
+
+// Word indices of both kinds: arbnum 0, topadd 1, leftadd 2; the flags word
+// is word 3 of a measure assignment and word 4 of a page assignment.
+constexpr uint32_t kOssiaPositionWords = (1u << 1) | (1u << 2);
+
+constexpr UnlinkGroups kMeasGroups{5, kOssiaPositionWords, 3, kOssiaAssignHidden};
+constexpr UnlinkGroups kPageGroups{6, kOssiaPositionWords, 4, kOssiaAssignHidden};
+
+// The left edge of an assignment as a VDU position in its measure. Until the
+// spacing code offers its position conversion, the measure is taken as
+// spaced linearly over its width.
+int32_t LeftEdgeToVdu(const MSPEC& spec, int16_t leftadd)
+{
+    const int32_t width = spec.record.measpace;
+    if (spec.measure == 0 || width <= 0)
+        return 0;
+    const int64_t duration = spec.GetDuration(spec.measure, false);
+    return int32_t(int64_t(leftadd) * duration / width);
+}
+
+}  // namespace
+
+// ---- Mask builders ------------------------------------------------------------------
+
+const UnlinkGroups* MeasOssiaAssign::GetUnlinkGroups()
+{
+    return &kMeasGroups;
+}
+
+void MeasOssiaAssign::MakeUnlinkMask(MeasOssiaAssign* mask, bool empty, int32_t linkGroup)
+{
+    if (mask)
+        ::MakeUnlinkMask(reinterpret_cast<uint16_t*>(mask), kMeasGroups, empty, linkGroup);
+}
+
+void MeasOssiaAssign::MakeCompareMask(MeasOssiaAssign* mask, int32_t linkGroup)
+{
+    if (mask)
+        ::MakeCompareMask(reinterpret_cast<uint16_t*>(mask), kMeasGroups, linkGroup);
+}
+
+const UnlinkGroups* PageOssiaAssign::GetUnlinkGroups()
+{
+    return &kPageGroups;
+}
+
+void PageOssiaAssign::MakeUnlinkMask(PageOssiaAssign* mask, bool empty, int32_t linkGroup)
+{
+    if (mask)
+        ::MakeUnlinkMask(reinterpret_cast<uint16_t*>(mask), kPageGroups, empty, linkGroup);
+}
+
+void PageOssiaAssign::MakeCompareMask(PageOssiaAssign* mask, int32_t linkGroup)
+{
+    if (mask)
+        ::MakeCompareMask(reinterpret_cast<uint16_t*>(mask), kPageGroups, linkGroup);
+}
+
+// ---- Staff measure assignments ---------------------------------------------------------
+
+bool LoadMeasOssiaAssign(MeasOssiaAssign* out, uint16_t staff, uint16_t measure, int16_t incident)
+{
+    if (!out)
+        return false;
+    return out->Load(staff, measure, incident);
+}
+
+bool DeleteMeasOssiaAssign(uint16_t staff, uint16_t measure, int16_t incident)
+{
+    return MeasOssiaAssign::Delete(staff, measure, incident);
+}
+
+int32_t DeleteMeasOssiaAssignsInRange(uint16_t staff, uint16_t measure, int32_t from, int32_t to)
+{
+    if (from == 0 && to == INT32_MAX) {
+        const int16_t count = MeasOssiaAssign::CountItems(staff, measure);
+        MeasOssiaAssign::DeleteAll(staff, measure);
+        return count;
+    }
+    MSPEC spec;
+    spec.Load(measure);
+    const int32_t pickupStart = GetPickupStartPos(int16_t(measure));
+    int32_t removed = 0;
+    uint16_t walkStaff = staff;
+    int16_t incident = -1;
+    // Bounded by the assignments there are: each pass either deletes one or
+    // moves past one.
+    int32_t guard = int32_t(MeasOssiaAssign::CountItems(staff, measure)) + 1;
+    while (guard-- > 0 && NextMeasOssiaAssign(walkStaff, measure, incident) && walkStaff == staff) {
+        MeasOssiaAssign assign;
+        if (!assign.Load(staff, measure, incident))
+            break;
+        const int32_t position = LeftEdgeToVdu(spec, assign.leftadd);
+        const bool inRange = position >= 0 ? (position >= from && position <= to) : (pickupStart >= from);
+        if (inRange && MeasOssiaAssign::Delete(staff, measure, incident)) {
+            ++removed;
+            --incident;  // the next assignment moved down into this incident
+        }
+    }
+    return removed;
+}
+
+bool CopyMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure)
+{
+    return CopyDetailCmperPair(kMeasOssiaAssignTag, fromStaff, fromMeasure, toStaff, toMeasure);
+}
+
+bool ReplaceMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure)
+{
+    return ReplaceDetailCmperPair(kMeasOssiaAssignTag, fromStaff, fromMeasure, toStaff, toMeasure);
+}
+
+bool MoveMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure)
+{
+    return MoveDetailCmperPair(kMeasOssiaAssignTag, fromStaff, fromMeasure, toStaff, toMeasure);
+}
+
+bool MoveMeasOssiaAssignsReplacing(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure)
+{
+    return MoveDetailCmperPairReplacing(kMeasOssiaAssignTag, fromStaff, fromMeasure, toStaff, toMeasure);
+}
+
+bool NextMeasOssiaAssign(uint16_t& staff, uint16_t measure, int16_t& incident)
+{
+    DetailRecKey key(kMeasOssiaAssignTag, staff, measure, GetCurrentRecordPartID(), incident);
+    if (!key.NextFor(kMeasOssiaAssignTag, 0, measure) || key.tag != kMeasOssiaAssignTag || key.cmp2 != measure)
+        return false;
+    staff = key.cmp1;
+    incident = key.incident;
+    return true;
+}
+
+bool NextMeasOssiaAssignInDocument(uint16_t& staff, uint16_t& measure, int16_t& incident)
+{
+    DetailRecKey key(kMeasOssiaAssignTag, staff, measure, GetCurrentRecordPartID(), incident);
+    if (!key.Next(kMeasOssiaAssignTag) || key.tag != kMeasOssiaAssignTag)
+        return false;
+    staff = key.cmp1;
+    measure = key.cmp2;
+    incident = key.incident;
+    return true;
+}
+
+int32_t CompareMeasOssiaAssignWithParts(uint16_t staff, uint16_t measure, int16_t incident)
+{
+    return MeasOssiaAssign::CompareWithParts(staff, measure, incident);
+}
+
+// ---- Page assignments ---------------------------------------------------------------------
+
+bool LoadPageOssiaAssign(PageOssiaAssign* out, uint16_t page, int16_t incident)
+{
+    if (!out)
+        return false;
+    return out->Load(page, incident);
+}
+
+bool DeletePageOssiaAssign(uint16_t page, int16_t incident)
+{
+    return PageOssiaAssign::Delete(page, incident);
+}
+
+bool DeleteAllPageOssiaAssigns(uint16_t page)
+{
+    return PageOssiaAssign::DeleteAll(page);
+}
+
+bool CopyPageOssiaAssigns(uint16_t fromPage, uint16_t toPage)
+{
+    return CopyOtherCmper(kPageOssiaAssignTag, fromPage, toPage);
+}
+
+bool MovePageOssiaAssigns(uint16_t fromPage, uint16_t toPage)
+{
+    return MoveOtherCmper(kPageOssiaAssignTag, fromPage, toPage);
+}
+
+bool PageOssiaAssignExists(uint16_t page, int16_t incident)
+{
+    return PageOssiaAssign::Exists(page, incident);
+}
+
+bool NextPageOssiaAssign(uint16_t& page, int16_t& incident)
+{
+    OtherRecKey key(kPageOssiaAssignTag, page, GetCurrentRecordPartID(), incident);
+    if (!key.Next(kPageOssiaAssignTag) || key.tag != kPageOssiaAssignTag)
+        return false;
+    page = key.cmp1;
+    incident = key.incident;
+    return true;
+}
+
+int32_t ComparePageOssiaAssignWithParts(uint16_t page, int16_t incident)
+{
+    return PageOssiaAssign::CompareWithParts(page, incident);
+}

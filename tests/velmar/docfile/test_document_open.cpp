@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "container_bytes.h"
+#include "stv/shell/app_globals.h"
+#include "velmar/db/current_state.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
+
+using container_bytes::Block;
+using container_bytes::Container;
+using container_bytes::Starting;
+
+namespace {
+
+class DocumentOpen : public container_bytes::TempFileTest {
+protected:
+    void SetUp() override
+    {
+        TempFileTest::SetUp();
+        ASSERT_TRUE(LoadResourceLibrary());
+        savedRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+    }
+    void TearDown() override
+    {
+        StvClearMessageBoxLog();
+        UndoRecordingState = savedRecording;
+        FreeResourceLibrary();
+        TempFileTest::TearDown();
+    }
+
+    int32_t savedRecording = 0;
+};
+
+}  // namespace
+
+TEST_F(DocumentOpen, RefusedAndUnreadableFilesAreReportedOnceAndClosed)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"upper-case transport file", Starting("VELMAR TRANSPORTABLE FILE"), -30, 9},
+        {"standard MIDI file", Starting("MThd"), -31, 9},
+        {"lesson file", Starting("[Lesson 4]"), -32, 9},
+        {"a file under 32 bytes", Starting("MThd", 10), -4, 9},
+        {"unknown content", Starting("nothing known"), -12, 9},
+        {"a bitmap is no document", Starting("BM"), -12, 64},
+        {"a library is no document", Container({{13, 6}}), -12, 4},
+        {"a newer container", Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}}, 0x1000021F), -10, 9},
+        {"a damaged container", Container({{1, 6}, {2, 5}}), -23, 9},
+        {"a container without entries", Container({{1, 6}, {2, 6}, {4, 6}}), -12, 8},
+    };
+    for (const Case& c : cases) {
+        WriteAll(c.bytes);
+        StvClearMessageBoxLog();
+        VELMARFILE file(path.c_str());
+        int32_t kind = -1;
+        EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), c.status) << c.what;
+        EXPECT_EQ(kind, c.kind) << c.what;
+        EXPECT_EQ(file.handle, nullptr) << c.what;
+        EXPECT_EQ(StvMessageBoxLogCount(), 1) << c.what;
+        EXPECT_EQ(UndoRecordingState, kUndoRecordingOn) << c.what;
+    }
+}
+
+TEST_F(DocumentOpen, AFileThatCannotBeOpenedIsReportedWithItsOpenError)
+{
+    VELMARFILE file((path + ".missing").c_str());
+    int32_t kind = -1;
+    EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), -2);
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+}
+
+TEST_F(DocumentOpen, ReadingReportsNothingAndRestoresTheUndoState)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int32_t status;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {Starting("MThd"), -31, 9},
+        {Starting("%!PS-Adobe"), 0, 15},  // read by nobody here: the caller decides
+        {Container({{11, 6}}), 0, 3},
+        {Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}}, 0x1000021F), -10, 9},  // refused before its blocks
+    };
+    for (const Case& c : cases) {
+        for (int32_t state : {kUndoRecordingOn, kUndoRecordingOff}) {
+            WriteAll(c.bytes);
+            UndoRecordingState = state;
+            VELMARFILE file(path.c_str());
+            ASSERT_EQ(file.Open(kFileOpenRead), 0);
+            int32_t kind = -1;
+            EXPECT_EQ(ReadDocumentFile(nullptr, file, &kind, false, false), c.status);
+            EXPECT_EQ(kind, c.kind);
+            EXPECT_EQ(UndoRecordingState, state);
+            file.Close();
+        }
+    }
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
