@@ -10,23 +10,6 @@
 namespace stvuser {
 namespace {
 
-void Notify(HWND control, WORD code)
-{
-    HWND parent = nullptr;
-    UINT_PTR id = 0;
-    {
-        Guard guard(Lock());
-        auto w = Find(control);
-        if (!w || !(w->style & WS_CHILD))
-            return;
-        parent = w->parent;
-        id = w->id;
-    }
-    if (IsWindow(parent))
-        Deliver(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(control),
-                true);
-}
-
 DWORD StyleOf(HWND window)
 {
     Guard guard(Lock());
@@ -147,7 +130,7 @@ void Click(HWND button)
     default:
         break;
     }
-    Notify(button, BN_CLICKED);
+    NotifyParent(button, BN_CLICKED);
 }
 
 bool Inside(HWND window, LPARAM point)
@@ -196,8 +179,8 @@ void WriteEdit(HWND edit, const Text& text, DWORD caret)
 
 void Changed(HWND edit)
 {
-    Notify(edit, EN_UPDATE);
-    Notify(edit, EN_CHANGE);
+    NotifyParent(edit, EN_UPDATE);
+    NotifyParent(edit, EN_CHANGE);
 }
 
 // Replaces the selection; false when the limit leaves no room at all.
@@ -208,7 +191,7 @@ bool ReplaceSelection(HWND edit, Text insert)
     if (kept + insert.size() > s.limit) {
         const size_t room = s.limit > kept ? s.limit - kept : 0;
         insert.resize(room);
-        Notify(edit, EN_MAXTEXT);
+        NotifyParent(edit, EN_MAXTEXT);
         if (insert.empty() && s.start == s.end)
             return false;
     }
@@ -305,7 +288,7 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return (StyleOf(window) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONUP:
         if (StyleOf(window) & SS_NOTIFY)
-            Notify(window, STN_CLICKED);
+            NotifyParent(window, STN_CLICKED);
         return 0;
     case STM_SETICON:
     case STM_SETIMAGE: {
@@ -412,11 +395,11 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_SETFOCUS:
         if (style & BS_NOTIFY)
-            Notify(window, BN_SETFOCUS);
+            NotifyParent(window, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         if (style & BS_NOTIFY)
-            Notify(window, BN_KILLFOCUS);
+            NotifyParent(window, BN_KILLFOCUS);
         return 0;
     default:
         return DefProc(window, message, wParam, lParam, true);
@@ -530,10 +513,10 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SetFocus(window);
         return 0;
     case WM_SETFOCUS:
-        Notify(window, EN_SETFOCUS);
+        NotifyParent(window, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        Notify(window, EN_KILLFOCUS);
+        NotifyParent(window, EN_KILLFOCUS);
         return 0;
     default:
         return DefProc(window, message, wParam, lParam, true);

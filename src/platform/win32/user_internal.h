@@ -197,6 +197,13 @@ struct DialogData {
     WORD defId = IDOK;
 };
 
+// One entry of a combo box list: its text, or for an owner-drawn list
+// without texts only its data.
+struct ListItem {
+    Text text;
+    ULONG_PTR data = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -230,6 +237,10 @@ struct Window {
     DWORD selEnd = 0;
     UINT limit = 0x7FFFFFFE;
     bool modified = false;
+    // Combo boxes (the edit part uses text, selStart, selEnd and limit)
+    std::vector<ListItem> items;
+    int curSel = -1;
+    bool dropped = false;
 };
 
 // ---- Window classes ----------------------------------------------------
@@ -296,12 +307,21 @@ void MarkPainted(HWND window);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DefProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode);
 // The A face of a built-in procedure, for GetWindowLongPtrA/GetClassInfoA.
 WNDPROC AnsiFaceOf(WNDPROC proc);
 // The built-in procedure behind an A face (itself otherwise).
 WNDPROC UnicodeBehind(WNDPROC proc);
+// WM_COMMAND (control id, code) from a child control to its parent; nothing
+// for a window that is not a child.
+void NotifyParent(HWND control, WORD code);
+// A combo box item message crossing between the A and W forms: converts its
+// text in or out, stores the answer and says true; false for any other
+// message (user_combobox.cpp).
+bool CallListAcross(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
+                    LPARAM lParam, LRESULT* result);
 
 // ---- Menus -------------------------------------------------------------
 void DestroyMenuOfWindow(HMENU menu);

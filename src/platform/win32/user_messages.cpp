@@ -106,6 +106,7 @@ const Face kFaces[] = {
     {StaticProc, AnsiFace<StaticProc>},
     {ButtonProc, AnsiFace<ButtonProc>},
     {EditProc, AnsiFace<EditProc>},
+    {ComboBoxProc, AnsiFace<ComboBoxProc>},
     {DialogClassProc, AnsiFace<DialogClassProc>},
 };
 
@@ -407,6 +408,9 @@ LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPAR
     if (unicodeProc == unicodeCaller)
         return proc(window, message, wParam, lParam);
 
+    LRESULT listResult = 0;
+    if (CallListAcross(proc, unicodeProc, window, message, wParam, lParam, &listResult))
+        return listResult;
     if (IsTextParamMessage(message) && lParam) {
         if (unicodeProc) {
             Text text = AnsiToText(reinterpret_cast<LPCSTR>(lParam));

@@ -698,6 +698,51 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define STM_SETIMAGE 0x0172
 #define STM_GETIMAGE 0x0173
 
+// ---- Combo boxes (user_combobox.cpp) ----------------------------------
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
+#define CBS_OWNERDRAWVARIABLE 0x0020L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_OEMCONVERT 0x0080L
+#define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
+#define CBS_NOINTEGRALHEIGHT 0x0400L
+#define CBS_DISABLENOSCROLL 0x0800L
+
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+
+#define CB_LIMITTEXT 0x0141
+#define CB_ADDSTRING 0x0143
+#define CB_DELETESTRING 0x0144
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_INSERTSTRING 0x014A
+#define CB_RESETCONTENT 0x014B
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
+#define CB_SETCURSEL 0x014E
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_FINDSTRINGEXACT 0x0158
+
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+
 // ---- Dialog manager ----------------------------------------------------
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
@@ -970,7 +1015,8 @@ typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
 static_assert(sizeof(MSG) == 48 && sizeof(CREATESTRUCTW) == 80 && sizeof(MENUITEMINFOW) == 80);
 
 // ---- Window classes ----------------------------------------------------
-// Predefined classes: "STATIC", "BUTTON", "EDIT" and "#32770" (dialogs).
+// Predefined classes: "STATIC", "BUTTON", "EDIT", "COMBOBOX" and "#32770"
+// (dialogs).
 // A class name may be an atom (MAKEINTATOM). Names compare without case.
 STVPLATFORM_API ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
 STVPLATFORM_API ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass);
@@ -1145,6 +1191,51 @@ static_assert(sizeof(NONCLIENTMETRICSA) == 344);
 // structure's.
 STVPLATFORM_API BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 
+// ---- System colours (user_syscolors.cpp) -------------------------------
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_DESKTOP COLOR_BACKGROUND
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_3DFACE COLOR_BTNFACE
+#define COLOR_BTNSHADOW 16
+#define COLOR_3DSHADOW COLOR_BTNSHADOW
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_BTNHILIGHT COLOR_BTNHIGHLIGHT
+#define COLOR_3DHIGHLIGHT COLOR_BTNHIGHLIGHT
+#define COLOR_3DHILIGHT COLOR_BTNHIGHLIGHT
+#define COLOR_3DDKSHADOW 21
+#define COLOR_3DLIGHT 22
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
+#define COLOR_HOTLIGHT 26
+#define COLOR_GRADIENTACTIVECAPTION 27
+#define COLOR_GRADIENTINACTIVECAPTION 28
+#define COLOR_MENUHILIGHT 29
+#define COLOR_MENUBAR 30
+
+// One fixed light theme: dark text on white windows, light grey faces, a
+// blue selection. An index outside the table (25 included) answers 0 and no
+// brush. The brushes belong to the system: DeleteObject leaves them alone,
+// and the same index always answers the same brush.
+STVPLATFORM_API DWORD WINAPI GetSysColor(int index);
+STVPLATFORM_API HBRUSH WINAPI GetSysColorBrush(int index);
+
 // Hooks run by DestroyWindow after WM_NCDESTROY, while the handle is still
 // valid (the graphics part drops the window's surface there). Adding the same
 // hook twice keeps one entry.
@@ -1154,8 +1245,12 @@ STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
 
 // ---- Messages and queues -----------------------------------------------
 // Text messages (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH, WM_NCCREATE,
-// WM_CREATE, WM_CHAR, EM_REPLACESEL) are converted when an A caller reaches a
-// W procedure or the other way round.
+// WM_CREATE, WM_CHAR, EM_REPLACESEL, and the combo box item texts of
+// CB_ADDSTRING, CB_INSERTSTRING, CB_FINDSTRING, CB_FINDSTRINGEXACT,
+// CB_SELECTSTRING, CB_GETLBTEXT, CB_GETLBTEXTLEN) are converted when an A
+// caller reaches a W procedure or the other way round. An owner-drawn combo
+// box without CBS_HASSTRINGS keeps item data instead of texts: nothing is
+// converted for it.
 STVPLATFORM_API LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 STVPLATFORM_API LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 STVPLATFORM_API BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

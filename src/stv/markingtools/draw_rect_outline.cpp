@@ -6,12 +6,10 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace {
 
-// The window background that full shades reach. The platform has no system
-// colour table yet, so this is its default, white paper.
-constexpr COLORREF kWindowColour = 0xFFFFFF;
 constexpr int32_t kLineWidthUnits = 64;
 
 // Each channel cur + shade x (win - cur) / 100, truncating towards zero.
@@ -19,12 +17,14 @@ COLORREF ShadedColour(COLORREF current, int32_t shade)
 {
     if (shade <= 0)
         return current;
+    // Full shades reach the window background.
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
     if (shade >= kRectShadePaper)
-        return kWindowColour;
+        return window;
     COLORREF result = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int32_t cur = int32_t((current >> shift) & 0xFF);
-        const int32_t win = int32_t((kWindowColour >> shift) & 0xFF);
+        const int32_t win = int32_t((window >> shift) & 0xFF);
         const int32_t channel = cur + shade * (win - cur) / kRectShadePaper;
         result |= COLORREF(channel & 0xFF) << shift;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/db/record_access_text.h"
 #include "velmar/util/char_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -375,7 +376,7 @@ FONTSPEC GetDefaultTextFont(uint16_t tag)
 bool GetTextAsString(uint16_t tag, uint16_t number, zaLib::CharString& out)
 {
     out = "";
-    const char* stored = g_services.getTextData ? g_services.getTextData(tag, number) : nullptr;
+    const char* stored = g_services.getTextData ? g_services.getTextData(tag, number) : GetTextData(tag, number);
     if (!stored)
         return false;
     const FONTSPEC font = GetDefaultTextFont(tag);

@@ -56,7 +56,7 @@ struct CaretTextServices {
     // The current document's smart-shape font number. Built in: 0.
     int16_t (*smartShapeFontNumber)() = nullptr;
     // The stored bytes of a text of the current document, null when absent.
-    // Built in: none.
+    // Built in: the current document's text records.
     const char* (*getTextData)(uint16_t tag, uint16_t number) = nullptr;
 };
 void SetCaretTextServices(const CaretTextServices& services);

@@ -222,7 +222,10 @@ bool OtherTagList::NextRecord(OtherCmperImage& image)
         OtherRecMgr* mgr = GetItems()[tag].mgr;
         if (mgr && mgr->NextRecord(image))
             return true;
+        // Every tag's walk starts before its first cmper, whatever position
+        // the previous tag's manager left behind.
         image.key.cmp1 = 0;
+        image.key.partId = -1;
     }
     return false;
 }

@@ -1,10 +1,9 @@
-// Reading the body of a binary document container (its blocks and record
-// sections) into the current document, after its header was read and
-// accepted.
-//
-// Not built yet: the reader answers -12 (unsupported kind) for every file and
-// reads nothing, so the open road refuses binary documents with that code
-// until the body reader is written.
+// Reading the body of a binary document container into the current
+// document, after its header was read and accepted: the record store is
+// emptied, the chain of blocks is walked and each block handed to its reader
+// (record sections, graphic files, preset files, worksheet text), and a
+// document read to its end is then made usable (upgraded from its version,
+// default marking categories, lyric font commands, standard fonts).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,17 @@ class DocumentFileHeader;
 class VELMARFILE;
 
 // Owner window (or none), the file positioned anywhere, the header read by
-// DocumentFileHeader::Read and the two upgrade notice flags. The status.
+// DocumentFileHeader::Read and the two upgrade notice flags. 0, or the status
+// of the first failing block, seek or upgrade; -23 for a damaged chain.
 int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader& header, bool showNotice,
                                bool waitForOk);
+
+// The readers of the blocks that carry files and the worksheet text: the
+// file at the block's data, the block's data length. 0 or a status; every
+// record length is checked against what is left of the block (-23 when it
+// does not fit). Inside the file blocks a negative record length ends the
+// block quietly, and read or write failures of a single file are not
+// reported: the status is that of the final delete of the temporary file.
+int32_t ReadGraphicFilesBlock(VELMARFILE& file, int32_t dataLength);
+int32_t ReadPresetFilesBlock(VELMARFILE& file, int32_t dataLength);
+int32_t ReadWorksheetBlock(VELMARFILE& file, int32_t dataLength);

@@ -1,6 +1,7 @@
 #include "velmar/docfile/document_file_header.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "velmar/db/current_state.h"
@@ -8,6 +9,7 @@
 #include "velmar/docfile/describe_file_creator.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/current_date_time.h"
+#include "velmar/text/file_info_strings.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
@@ -23,6 +25,8 @@ constexpr const char* kBannerText = "Stavio Vistel music notation - (c) the Stav
 constexpr int32_t kFixedHeaderEnd = 376;      // offset of the description area
 constexpr int32_t kShortDescriptionArea = 136;
 constexpr int32_t kStampsSize = 3 * int32_t(sizeof(ApplicationStamp));
+// The longest description taken from the file-information text.
+constexpr int32_t kFileInfoDescriptionLimit = 4095;
 
 // Resource strings naming the application and platform codes.
 constexpr int kApplicationCodeStrings[][2] = {{7463, 1}, {7464, 4}, {7473, 7}, {7475, 8}, {7486, 6}, {7485, 14}};
@@ -99,6 +103,20 @@ void DocumentFileHeader::SetDescription(const char* text)
     description = text != nullptr ? text : "";
     if (description.size() > size_t(kMaxHeaderDescriptionLength))
         description.resize(size_t(kMaxHeaderDescriptionLength));
+}
+
+void DocumentFileHeader::SetTextsFromFileInfo()
+{
+    // The fields go to the file whole: nothing of an earlier text may stay behind.
+    std::memset(title, 0, sizeof(title));
+    std::memset(composer, 0, sizeof(composer));
+    std::memset(copyright, 0, sizeof(copyright));
+    GetFileInfoStringStripped(tti_title, title, int32_t(sizeof(title)) - 1);
+    GetFileInfoStringStripped(tti_composer, composer, int32_t(sizeof(composer)) - 1);
+    GetFileInfoStringStripped(tti_copyright, copyright, int32_t(sizeof(copyright)) - 1);
+    char text[kFileInfoDescriptionLimit + 1];
+    GetFileInfoStringStripped(tti_description, text, kFileInfoDescriptionLimit);
+    SetDescription(text);
 }
 
 int32_t DocumentFileHeader::GetFirstBlockOffset() const
@@ -450,4 +468,93 @@ int32_t WriteDocumentBlockHeader(VELMARFILE& file, int32_t offset, uint16_t type
     if (status != 0)
         return status;
     return returnToPosition ? file.Seek(previous) : 0;
+}
+
+namespace {
+
+// The descriptors of the numbered header fields.
+const SwapLayout kHeaderBannerField = {64, {kLayoutText}};
+const SwapLayout kHeaderFlagBytesField = {4, {kLayoutByte, kLayoutByte, kLayoutByte, kLayoutByte}};
+const SwapLayout kHeaderDateField = {3, {kLayoutByte, kLayoutByte, kLayoutByte}};
+const SwapLayout kHeaderThreeCharField = {3, {kLayoutText}};
+const SwapLayout kHeaderNumberField = {1, {kLayoutLong}};
+const SwapLayout kHeaderFourCharField = {4, {kLayoutText}};
+const SwapLayout kHeaderRegionField = {12, {kLayoutByte, kLayoutByte, kLayoutByte, kLayoutByte, kLayoutByte,
+                                            kLayoutByte, kLayoutByte, kLayoutByte, kLayoutByte, kLayoutByte,
+                                            kLayoutByte, kLayoutByte}};
+const SwapLayout kHeaderTitleField = {64, {kLayoutText}};
+const SwapLayout kHeaderComposerField = {32, {kLayoutText}};
+const SwapLayout kHeaderCopyrightField = {64, {kLayoutText}};
+const SwapLayout kHeaderDescriptionField = {0, {}};
+
+struct StampField {
+    const SwapLayout* layout;
+    int32_t offset;
+    int32_t size;
+};
+// The eight fields of one stamp, in field-number order.
+const StampField kStampFields[kHeaderFieldsPerStamp] = {
+    {&kHeaderDateField, 0, 3},
+    {&kHeaderThreeCharField, 3, 3},
+    {&kHeaderNumberField, 6, 4},
+    {&kHeaderFourCharField, 10, 4},
+    {&kHeaderFourCharField, 14, 4},
+    {&kHeaderNumberField, 18, 4},
+    {&kHeaderNumberField, 22, 4},
+    {&kHeaderRegionField, 26, 12},
+};
+static_assert(offsetof(ApplicationStamp, versionWord) == 6 && offsetof(ApplicationStamp, applicationCode) == 10 &&
+              offsetof(ApplicationStamp, platformCode) == 14 &&
+              offsetof(ApplicationStamp, applicationVersion) == 18 && offsetof(ApplicationStamp, fileVersion) == 22 &&
+              offsetof(ApplicationStamp, regionCode) == 26);
+
+bool IsStampField(int32_t number)
+{
+    return number >= kHeaderStampFieldsFirst && number <= kHeaderStampFieldsLast;
+}
+
+}  // namespace
+
+const SwapLayout* GetHeaderFieldLayout(int32_t number)
+{
+    if (IsStampField(number))
+        return kStampFields[(number - kHeaderStampFieldsFirst) % kHeaderFieldsPerStamp].layout;
+    switch (number) {
+    case 1: return &kHeaderBannerField;
+    case 2: return &kHeaderFlagBytesField;
+    case 27: return &kHeaderTitleField;
+    case 28: return &kHeaderComposerField;
+    case 29: return &kHeaderCopyrightField;
+    case 30: return &kHeaderDescriptionField;
+    default: return nullptr;
+    }
+}
+
+const uint8_t* GetHeaderFieldData(const DocumentFileHeader& header, int32_t number, int32_t* size)
+{
+    const uint8_t* data = nullptr;
+    int32_t bytes = 0;
+    if (IsStampField(number)) {
+        const StampField& field = kStampFields[(number - kHeaderStampFieldsFirst) % kHeaderFieldsPerStamp];
+        const ApplicationStamp& stamp = header.stamps[(number - kHeaderStampFieldsFirst) / kHeaderFieldsPerStamp];
+        data = reinterpret_cast<const uint8_t*>(&stamp) + field.offset;
+        bytes = field.size;
+    } else {
+        switch (number) {
+        case 1: data = reinterpret_cast<const uint8_t*>(header.banner); bytes = sizeof(header.banner); break;
+        case 2: data = header.flags; bytes = sizeof(header.flags); break;
+        case 27: data = reinterpret_cast<const uint8_t*>(header.title); bytes = sizeof(header.title); break;
+        case 28: data = reinterpret_cast<const uint8_t*>(header.composer); bytes = sizeof(header.composer); break;
+        case 29: data = reinterpret_cast<const uint8_t*>(header.copyright); bytes = sizeof(header.copyright); break;
+        default: break;
+        }
+    }
+    if (size)
+        *size = bytes;
+    return data;
+}
+
+uint8_t* GetHeaderFieldData(DocumentFileHeader& header, int32_t number, int32_t* size)
+{
+    return const_cast<uint8_t*>(GetHeaderFieldData(static_cast<const DocumentFileHeader&>(header), number, size));
 }

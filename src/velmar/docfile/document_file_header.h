@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "velmar/docfile/byte_order.h"
+
 class VELMARFILE;
 
 // File versions and the release that writes them.
@@ -115,6 +117,10 @@ public:
     // kMaxHeaderDescriptionLength characters).
     void SetDescription(const char* text);
     const char* GetDescription() const { return hasDescription ? description.c_str() : nullptr; }
+    // Title, composer, copyright and description from the current document's
+    // file-information texts, cut to their fields (63, 31, 63 characters) and
+    // the description to 4,095 characters.
+    void SetTextsFromFileInfo();
 
     // 1 for this program family's application code, -1 when unknown.
     int32_t GetApplicationCode(int32_t stampIndex) const;
@@ -140,6 +146,28 @@ constexpr uint32_t kDateFormatLong = 0x2;
 // The current document's last-save date as a localized date text; its
 // length, 0 when the date is empty.
 int32_t FormatDocumentModificationDate(char* buffer, int32_t size, uint32_t dateFlags);
+
+// The numbered header fields that the text transport file lists (1 to 30):
+// 1 banner, 2 the four flag bytes, 3 to 26 eight fields per stamp (date,
+// three-character code, version word, application code, platform code,
+// application version, file version, region code with the reserved bytes),
+// 27 title, 28 composer, 29 copyright, 30 description. Stamp index (0-2) of
+// field f is (f - 3) / 8.
+constexpr int32_t kHeaderFieldCount = 30;
+constexpr int32_t kHeaderStampFieldsFirst = 3;
+constexpr int32_t kHeaderStampFieldsLast = 26;
+constexpr int32_t kHeaderFieldsPerStamp = 8;
+
+// The descriptor of field `number` in the byte-order descriptor form, its
+// count the number of items: characters are one text (first code 0, the
+// count its length), single bytes code 1 each, 32-bit numbers code 4. The
+// description's descriptor is empty (count 0); null outside 1-30.
+const SwapLayout* GetHeaderFieldLayout(int32_t number);
+// Where field `number` lives in the header and its size in bytes; null (size
+// 0) for the description and outside 1-30. The description is an owned text
+// and is reached through its own accessors.
+uint8_t* GetHeaderFieldData(DocumentFileHeader& header, int32_t number, int32_t* size);
+const uint8_t* GetHeaderFieldData(const DocumentFileHeader& header, int32_t number, int32_t* size);
 
 // Reads 6 bytes at the current position, reversing both numbers in a
 // big-endian file. The read status.

@@ -16,6 +16,7 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/docfile/old_format_document.h"
 #include "velmar/docfile/transport_file_reader.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
@@ -160,8 +161,8 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
     } else {
         LoadDocumentOptions();
         CheckDocumentFontsAfterLoad();
-        // The font annotations of the document's fonts are loaded here, unless
-        // skipRefresh, once the annotation list is part of the graphics output.
+        if (!skipRefresh)
+            GetFontAnnotations().LoadAll();
         SaveDocumentOptions();
         if (!skipRefresh)
             GetInstrumentListModel().Rebuild(0);

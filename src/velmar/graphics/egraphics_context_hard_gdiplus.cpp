@@ -7,16 +7,12 @@
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 EGraphicsContextHardGDIplus ScreenGraphicsContext;
 
 namespace {
 
-// Background and text colours of window and screen output: the system's
-// window colours. The platform has no system colour table yet, so these are
-// its defaults, white paper and black text.
-constexpr COLORREF kWindowColour = 0xFFFFFF;
-constexpr COLORREF kWindowTextColour = 0x000000;
 // Printer and memory devices always get white and black.
 constexpr COLORREF kDeviceBackground = 0xFFFFFF;
 constexpr COLORREF kDeviceText = 0x000000;
@@ -244,7 +240,8 @@ bool EGraphicsContextHardGDIplus::PrepareAndPush(HDC dc, HDC owned, float scale,
 
 bool EGraphicsContextHardGDIplus::SetupDC(HDC dc, HDC owned, float scale)
 {
-    return PrepareAndPush(dc, owned, scale, kWindowColour, kWindowTextColour, false);
+    // Window and screen output take the system's window colours.
+    return PrepareAndPush(dc, owned, scale, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), false);
 }
 
 // The colour flag asks printers for colour output; this context draws in

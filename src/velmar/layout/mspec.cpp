@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/parts/measure_pickup.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_tag_list.h"
 #include "velmar/docfile/byte_order.h"
@@ -106,7 +107,13 @@ int32_t MSPEC::GetDuration(int32_t measureNumber, bool actual) const
 MeasSpecListMgr* GetMeasSpecListMgr()
 {
     OtherTagList* tags = GetCurrentOtherTagList();
-    return tags ? tags->FindMeasSpecListMgr() : nullptr;
+    if (!tags)
+        return nullptr;
+    if (MeasSpecListMgr* found = tags->FindMeasSpecListMgr())
+        return found;
+    // Not made yet: the current document makes it with its undo history, as
+    // it makes every manager on first use.
+    return GetDocumentList().GetMeasSpecListMgr();
 }
 
 int16_t GetMeasSpecCount()

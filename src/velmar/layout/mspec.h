@@ -55,7 +55,8 @@ struct MSPEC {
 };
 static_assert(sizeof(MSPEC) == 28);
 
-// The current document's measure-spec manager; null without a document.
+// The current document's measure-spec manager, made on first use; null
+// without a document.
 MeasSpecListMgr* GetMeasSpecListMgr();
 // The number of measures of the current document; 0 without a document.
 int16_t GetMeasSpecCount();

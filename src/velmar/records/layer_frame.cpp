@@ -29,8 +29,7 @@ int32_t CountDocumentEntries()
     return doc ? doc->GetEntryRecordList().CountEntries() : 0;
 }
 
-// Whether the staff uses percussion notation at the start of the measure:
-// the staff's own record (other record 160, flag A 0x2000).
+// Whether the staff uses percussion notation at the start of the measure.
 bool StaffIsPercussionAtStart(uint16_t staff, uint16_t measure);
 
 // Puts the entry's notes into pitch order for loading. Percussion staves
@@ -269,6 +268,8 @@ bool FrameEntryHasNote(const LTGRAF& frame, int32_t index, uint16_t pitchWord)
 
 namespace {
 
+// Staff specs are not yet built per position, so no staff answers as a
+// percussion staff here; the percussion maps' query takes this over.
 bool StaffIsPercussionAtStart(uint16_t staff, uint16_t measure)
 {
     (void)staff;

@@ -39,13 +39,13 @@ uint16_t GetLoadedPercussionMapId();
 bool SetPercussionStaffMode(bool on);
 bool IsPercussionStaffMode();
 
-// The staff-spec side of map loading. The mode flag becomes exactly the
-// spec's percussion style, which is answered.
+// The StaffSpec side of map loading. The mode flag becomes exactly the
+// StaffSpec's percussion style, which is answered.
 bool UpdatePercussionMode(const StaffSpec& spec);
-// Loads the spec's map when it is a percussion staff; otherwise the loaded
+// Loads the StaffSpec's map when it is a percussion staff; otherwise the loaded
 // staff becomes -1.
 void PreparePercussionMap(const StaffSpec& spec);
-// Loads the map that the spec's percussion staff record names, unless the
+// Loads the map that the StaffSpec's percussion staff record names, unless the
 // same map of the same source in the same document is loaded already.
 void LoadPercussionMap(const StaffSpec& spec);
 

@@ -1,12 +1,13 @@
 // Measure numbers as text: the plain number, or the number a reader sees
-// through the document's measure-number regions.
+// through the document's measure-number regions (letters, bases, offsets,
+// prefix and suffix).
 //
-// So far only the plain form is built. The displayed form finds the region
-// that holds the measure and writes its numbering (letters, bases, offsets,
-// prefix and suffix, elapsed time); it waits for the measure-number region
-// records. Until then a displayed number reads as the plain one, which is what
-// the displayed form gives for a measure that no region holds.
+// Still waiting: the elapsed-time numbering reads a placeholder until the
+// playback engine tells each measure's elapsed time, and the decoration of
+// ambiguous texts waits for the parsing of displayed numbers.
 #pragma once
+
+struct MeasNumbRegion;
 
 // The program-wide switch (a view option) under which dialogs and status
 // texts show and accept measure numbers as their displayed texts.
@@ -18,3 +19,12 @@ void SetUseDisplayedMeasureNumbers(bool use);
 // that is empty. Answers the length written; 0 for a null buffer or a size
 // below 1.
 int FormatMeasureNumber(int measure, char* buffer, int size, bool displayed);
+
+// The displayed text of the measure through the first region that holds it
+// (regions showing elapsed time only with `allRegions`); a measure outside
+// every region reads as "%d". The length written.
+int FormatDisplayedMeasureNumber(int measure, char* buffer, int size, bool allRegions);
+
+// The displayed text of the measure under one region; 0 (an empty buffer)
+// when the measure is left out of the numbering.
+int FormatMeasureNumberText(const MeasNumbRegion& region, int measure, char* buffer, int size);

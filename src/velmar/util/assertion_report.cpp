@@ -12,15 +12,6 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
-// Drop-down list messages, for whatever control stands at the severity item.
-#ifndef CB_ADDSTRING
-#define CB_ERR (-1)
-#define CB_ADDSTRING 0x0143
-#define CB_GETCURSEL 0x0147
-#define CB_RESETCONTENT 0x014B
-#define CB_SETCURSEL 0x014E
-#endif
-
 namespace {
 
 constexpr const char* kUnknown = "(unknown)";

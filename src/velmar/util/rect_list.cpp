@@ -7,6 +7,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/aligned_text_block.h"
+#include "win32/winuser.h"
 
 bool ERECT::Intersect(const ERECT& a, const ERECT& b)
 {
@@ -93,11 +94,11 @@ bool PaintSelectionPiece(RECTLIST*, int32_t, ERECT* rect, void* userData)
     if (paint->highlight) {
         COLORREF kept = 0;
         GetDrawColor(&kept);
-        SetDrawColor(kHighlightColour);
+        SetDrawColor(GetSysColor(COLOR_HIGHLIGHT));
         DrawRectOutline(context, piece, 0, 1, 0);
         SetDrawColor(kept);
         const uint32_t ownColour = paint->block->defaultStyle.color;
-        paint->block->defaultStyle.color = kHighlightTextColour;
+        paint->block->defaultStyle.color = GetSysColor(COLOR_HIGHLIGHTTEXT);
         paint->block->DrawTextBlockAt(0, nullptr, 0, 0);
         paint->block->defaultStyle.color = ownColour;
     } else {

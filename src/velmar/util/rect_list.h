@@ -8,7 +8,6 @@
 
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
-#include "win32/wintypes.h"
 
 class ALIGNED_TEXT_BLOCK;
 class RECTLIST;
@@ -37,8 +36,3 @@ public:
     bool HighlightRects(ALIGNED_TEXT_BLOCK* block);
     bool UnhighlightRects(ALIGNED_TEXT_BLOCK* block);
 };
-
-// The system colours of selected text. The platform has no system colour
-// table yet, so these are its defaults.
-constexpr COLORREF kHighlightColour = 0x00D77800;      // RGB(0, 120, 215)
-constexpr COLORREF kHighlightTextColour = 0x00FFFFFF;

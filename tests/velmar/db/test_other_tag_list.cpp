@@ -165,6 +165,7 @@ TEST_F(OtherTags, TheSearchAndTheWalkCrossTags)
     MeasSpecData spec;
     spec.measpace = 777;
     tags.GetMeasSpecListMgr(&history)->AppendMeasure(spec, false);
+    Store(177, 1, 0, 51);
     Store(190, 9, 0, 41);
 
     OtherSearchRecord search{};
@@ -173,7 +174,7 @@ TEST_F(OtherTags, TheSearchAndTheWalkCrossTags)
     while ((incident = tags.FindRecordFrom(search, incident)) >= 0)
         found.emplace_back(search.tag, search.cmper, incident);
     const std::vector<std::tuple<uint16_t, uint16_t, int16_t>> expectedSearch = {
-        {3, 2, 0}, {3, 2, 1}, {176, 1, 0}, {176, 1, 1}, {176, 1, 2}, {190, 9, 0},
+        {3, 2, 0}, {3, 2, 1}, {176, 1, 0}, {176, 1, 1}, {176, 1, 2}, {177, 1, 0}, {190, 9, 0},
     };
     EXPECT_EQ(found, expectedSearch);
 
@@ -183,7 +184,7 @@ TEST_F(OtherTags, TheSearchAndTheWalkCrossTags)
     while (tags.NextRecord(image))
         walked.emplace_back(image.key.tag, image.key.cmp1, image.byteCount);
     const std::vector<std::tuple<uint16_t, uint16_t, int32_t>> expectedWalk = {
-        {3, 2, 24}, {176, 1, 26}, {190, 9, 12},
+        {3, 2, 24}, {176, 1, 26}, {177, 1, 12}, {190, 9, 12},
     };
     EXPECT_EQ(walked, expectedWalk);
 

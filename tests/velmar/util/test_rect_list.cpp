@@ -12,6 +12,7 @@
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/util/rect_list.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 // Internal to this file: other test files may print rectangles their own way.
 static std::ostream& operator<<(std::ostream& out, const ERECT& rect)
@@ -167,9 +168,13 @@ constexpr int kSurfaceHeight = 60;
 constexpr int16_t kTextFont = 7;
 constexpr COLORREF kRed = 0x0000FF;
 constexpr uint32_t kWhitePixel = 0xFFFFFF;
-// COLORREF 0x00BBGGRR as the surface's 0xRRGGBB.
-constexpr uint32_t kHighlightPixel = ((kHighlightColour & 0xFF) << 16) | (kHighlightColour & 0xFF00) |
-                                     ((kHighlightColour >> 16) & 0xFF);
+
+// The system highlight colour, COLORREF 0x00BBGGRR, as the surface's 0xRRGGBB.
+uint32_t HighlightPixel()
+{
+    const COLORREF colour = GetSysColor(COLOR_HIGHLIGHT);
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
 
 // A text block drawn into a white memory device at 100 percent (3 VVPU per
 // pixel), the page origin at device (10, 10): page (x, y) is device
@@ -233,7 +238,7 @@ protected:
         return n;
     }
     static bool IsDark(uint32_t p) { return ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80; }
-    static bool IsHighlight(uint32_t p) { return p == kHighlightPixel; }
+    static bool IsHighlight(uint32_t p) { return p == HighlightPixel(); }
     static bool IsWhite(uint32_t p) { return p == kWhitePixel; }
 
     // Device x and y of a page x and y.

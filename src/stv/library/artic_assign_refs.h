@@ -1,0 +1,24 @@
+// The library subsystem's renumbering of the definition ids that articulation
+// assignments name: used when definitions are imported, exchanged, compacted
+// or removed. Each changed assignment is stored at once for the current part
+// (the definition id is shared, so the score and every part see it); no edit
+// is opened here.
+//
+// This is the least form the articulation records need; it waits for the
+// library import that merges imported definitions into a document.
+#pragma once
+
+#include <cstdint>
+
+// Bit of an entry's flag word: the entry carries articulation assignments.
+constexpr uint32_t kEntryHasArticulations = 0x00200000;
+
+// Adds `step` to the definition id of every assignment whose id is at least
+// `fromId`; true when any changed.
+bool ShiftArticAssignDefs(uint16_t fromId, int16_t step);
+// Every assignment naming `oldId` names `newId` instead; false when none
+// changed or the two ids are equal.
+bool RemapArticAssignDefs(uint16_t oldId, uint16_t newId);
+// Deletes every assignment naming the definition; an entry left without any
+// loses kEntryHasArticulations. True when any was deleted.
+bool DeleteArticAssignsOfDef(uint16_t defId);

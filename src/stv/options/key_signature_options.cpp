@@ -1,0 +1,96 @@
+#include "stv/options/key_signature_options.h"
+
+#include "velmar/db/record_access.h"
+
+namespace {
+
+// The music font's own codes.
+constexpr uint16_t kDefaultNatural = 110;
+constexpr uint16_t kDefaultFlat = 98;
+constexpr uint16_t kDefaultSharp = 35;
+constexpr uint16_t kDefaultDblFlat = 186;
+constexpr uint16_t kDefaultDblSharp = 220;
+constexpr int16_t kDefaultAccidentalGlyphSpacing = 4;
+constexpr int16_t kDefaultKeySymbolSize = 24;
+
+// Middle C of the common clefs, in staff steps from the top line; the clefs
+// whose shape the document defines start at the treble placement.
+constexpr int16_t kDefaultClefBase[kClefDefinitionCount] = {-10, -4, -2, 2,   -10, -3,  9,  -5, -17,
+                                                            2,   -10, -10, -10, -10, -4, -10, -10, -10};
+
+int16_t ClefBase[kClefDefinitionCount];
+
+constexpr uint16_t kOptionCmper = 0xFFFE;
+
+bool LoadOption(uint16_t option, int16_t* words)
+{
+    return LoadOtherRecord(option, kOptionCmper, 0, words, nullptr);
+}
+
+}  // namespace
+
+uint16_t symNatural, symFlat, symSharp, symDblFlat, symDblSharp;
+uint16_t symPNatural, symPFlat, symPSharp, symPDblFlat, symPDblSharp;
+uint16_t symKeysigNatural, symKeysigFlat, symKeysigSharp, symKeysigDblFlat, symKeysigDblSharp;
+int16_t AccidentalGlyphSpacing;
+int16_t KeyCancellationSpacing;
+FONTSPEC KeySymbolFont;
+
+namespace {
+// The values are in place before any caller can read them.
+const bool kDefaultsSet = (ResetKeySignatureOptions(), true);
+}  // namespace
+
+int16_t GetClefBasePosition(int32_t clef)
+{
+    return clef >= 0 && clef < kClefDefinitionCount ? ClefBase[clef] : int16_t(0);
+}
+
+void SetClefBasePosition(int32_t clef, int16_t position)
+{
+    if (clef >= 0 && clef < kClefDefinitionCount)
+        ClefBase[clef] = position;
+}
+
+void ResetKeySignatureOptions()
+{
+    symNatural = symPNatural = symKeysigNatural = kDefaultNatural;
+    symFlat = symPFlat = symKeysigFlat = kDefaultFlat;
+    symSharp = symPSharp = symKeysigSharp = kDefaultSharp;
+    symDblFlat = symPDblFlat = symKeysigDblFlat = kDefaultDblFlat;
+    symDblSharp = symPDblSharp = symKeysigDblSharp = kDefaultDblSharp;
+    AccidentalGlyphSpacing = kDefaultAccidentalGlyphSpacing;
+    KeyCancellationSpacing = 0;
+    KeySymbolFont = FONTSPEC{0, kDefaultKeySymbolSize, 0};
+    for (int32_t i = 0; i < kClefDefinitionCount; ++i)
+        ClefBase[i] = kDefaultClefBase[i];
+}
+
+void LoadKeySignatureOptions()
+{
+    int16_t w[6];
+    if (LoadOption(20, w))
+        symNatural = uint16_t(w[5]);
+    if (LoadOption(21, w)) {
+        symFlat = uint16_t(w[0]);
+        symSharp = uint16_t(w[1]);
+        symDblSharp = uint16_t(w[2]);
+        symDblFlat = uint16_t(w[3]);
+    }
+    if (LoadOption(52, w)) {
+        symPNatural = uint16_t(w[0]);
+        symPFlat = uint16_t(w[1]);
+        symPSharp = uint16_t(w[2]);
+        symPDblSharp = uint16_t(w[3]);
+        symPDblFlat = uint16_t(w[4]);
+    }
+    if (LoadOption(60, w)) {
+        symKeysigNatural = uint16_t(w[0]);
+        symKeysigFlat = uint16_t(w[1]);
+        symKeysigSharp = uint16_t(w[2]);
+        symKeysigDblFlat = uint16_t(w[3]);
+        symKeysigDblSharp = uint16_t(w[4]);
+    }
+    if (LoadOption(35, w))
+        AccidentalGlyphSpacing = w[5];
+}

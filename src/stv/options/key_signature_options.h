@@ -1,0 +1,40 @@
+// The document options that accidental and key-signature drawing reads: the
+// accidental characters of the music font (the plain set, the second "P" set
+// and the key-signature set), the spacing between accidental glyphs and
+// between cancellation naturals, the staff position of each clef's middle C
+// and the font of key symbol lists.
+//
+// Least form: the values start at their music-font defaults and
+// LoadKeySignatureOptions reads the option records that hold them; the
+// option pages and the full option load and save (document_options.h) take
+// them over when they arrive. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/fontspec.h"
+
+// Music characters (character codes; compared as unsigned 8-bit values).
+extern uint16_t symNatural, symFlat, symSharp, symDblFlat, symDblSharp;
+extern uint16_t symPNatural, symPFlat, symPSharp, symPDblFlat, symPDblSharp;
+extern uint16_t symKeysigNatural, symKeysigFlat, symKeysigSharp, symKeysigDblFlat, symKeysigDblSharp;
+
+// VVPU between the glyphs of one accidental (option 35 word 5, default 4).
+extern int16_t AccidentalGlyphSpacing;
+// VVPU after each natural of a key cancellation.
+extern int16_t KeyCancellationSpacing;
+// Size and effects of the key symbol font (its font id comes from the key).
+extern FONTSPEC KeySymbolFont;
+
+constexpr int32_t kClefDefinitionCount = 18;
+// The staff step of a clef's middle C: the first word of its definition.
+// 0 for an index outside the table.
+int16_t GetClefBasePosition(int32_t clef);
+void SetClefBasePosition(int32_t clef, int16_t position);
+
+// Every value above back to its default.
+void ResetKeySignatureOptions();
+// Reads the characters and the glyph spacing from the current document's
+// option records (other records with cmper -2); a missing record keeps the
+// values it would set.
+void LoadKeySignatureOptions();

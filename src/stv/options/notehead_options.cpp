@@ -1,0 +1,34 @@
+#include "stv/options/notehead_options.h"
+
+#include "velmar/db/record_access.h"
+
+namespace {
+
+constexpr uint16_t kNoteheadOption = 20;
+constexpr uint16_t kOptionCmper = 0xFFFE;
+
+}  // namespace
+
+uint16_t symQuartHead = kDefaultSymQuartHead;
+uint16_t symHalfHead = kDefaultSymHalfHead;
+uint16_t symWholeHead = kDefaultSymWholeHead;
+uint16_t symDwholeHead = kDefaultSymDwholeHead;
+
+void ResetNoteheadOptions()
+{
+    symQuartHead = kDefaultSymQuartHead;
+    symHalfHead = kDefaultSymHalfHead;
+    symWholeHead = kDefaultSymWholeHead;
+    symDwholeHead = kDefaultSymDwholeHead;
+}
+
+void LoadNoteheadOptions()
+{
+    int16_t w[6] = {};
+    if (!LoadOtherRecord(kNoteheadOption, kOptionCmper, 0, w, nullptr))
+        return;
+    symQuartHead = uint16_t(w[1]);
+    symHalfHead = uint16_t(w[2]);
+    symWholeHead = uint16_t(w[3]);
+    symDwholeHead = uint16_t(w[4]);
+}

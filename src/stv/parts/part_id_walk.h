@@ -1,0 +1,12 @@
+// Walking the linked parts of the current document in id order.
+//
+// Least form: the step over the part definitions that record code needs
+// when it fills every part's copy of a record; counting, naming and
+// creating parts wait for the linked-parts subsystem.
+#pragma once
+
+#include <cstdint>
+
+// Advances `partId` to the next part definition after it (from the first
+// when negative or 0); false when none is left.
+bool GetNextPartID(int16_t& partId);

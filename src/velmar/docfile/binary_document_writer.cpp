@@ -1,0 +1,940 @@
+#include "velmar/docfile/binary_document_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "stv/shell/status_bar.h"
+#include "stv/wizards/worksheet_data.h"
+#include "velmar/db/caret_text_block.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_incident_block.h"
+#include "velmar/db/entry_record_list.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/text_tag_list.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/record_sections.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
+
+namespace {
+
+// Status text: the label and the percentage written so far.
+constexpr int kSavingProgressText = 7018;
+
+// Placed graphics and the word naming the kept file they show: byte 34 of
+// the graphic, which lies in the last incident of each graphic.
+constexpr uint16_t kPageGraphicTag = 188;
+constexpr uint16_t kShapeGraphicTag = 216;
+constexpr uint16_t kMeasureGraphicTag = 1053;
+constexpr int32_t kGraphicFileWordOffset = 34;
+constexpr int32_t kOtherGraphicIncidents = 3;    // 36 bytes in 12-byte incidents
+constexpr int32_t kMeasureGraphicIncidents = 4;  // 40 bytes in 10-byte incidents
+
+// The text kinds in the order they are written.
+constexpr uint16_t kTextWriteOrder[] = {kTextTagBlock,      kTextTagVerse,      kTextTagChorus,  kTextTagSection,
+                                        kTextTagSmartShape, kTextTagExpression, kTextTagFileInfo};
+
+// A few items are produced per refill; the buffer grows past this only for
+// a run that is larger on its own.
+constexpr size_t kProducerBufferSize = 16384;
+constexpr int32_t kEntryItemsPerRefill = 13;
+// Bytes of a kept file copied per read.
+constexpr int32_t kFileCopyChunk = 65536;
+
+constexpr int32_t kMinTextTagBuffer = 20;
+
+// zlib's own choice of level.
+constexpr int32_t kDefaultCompressionLevel = -1;
+
+constexpr int32_t kSectionCrcSize = 4;
+
+void Append16(std::vector<uint8_t>& out, uint16_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void Append32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+void AppendBytes(std::vector<uint8_t>& out, const void* bytes, size_t count)
+{
+    const uint8_t* from = static_cast<const uint8_t*>(bytes);
+    out.insert(out.end(), from, from + count);
+}
+
+int32_t Write16(VELMARFILE& file, uint16_t value)
+{
+    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    return file.Write(bytes, 2);
+}
+
+int32_t Write32(VELMARFILE& file, uint32_t value)
+{
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return file.Write(bytes, 4);
+}
+
+// ---- Producers of the record sections ----------------------------------------
+
+// Serialises the next items onto the end of the buffer; false (nothing
+// added) once its records are exhausted.
+class SectionProducer {
+public:
+    virtual ~SectionProducer() = default;
+    virtual bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) = 0;
+};
+
+// Other records, tag by tag, one run per cmper as the score holds it. Each
+// tag's walk starts from a fresh key, so that where one tag's walk stopped
+// never decides where the next one starts.
+class OtherRunProducer : public SectionProducer {
+public:
+    bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
+    {
+        bool added = false;
+        while (buffer.size() < kProducerBufferSize && NextImage()) {
+            progress.Count(std::max(1, image.CountRecords()));
+            AppendRun(buffer);
+            added = true;
+        }
+        return added;
+    }
+
+private:
+    bool NextImage()
+    {
+        while (!exhausted) {
+            if (mgr == nullptr && !StartNextTag())
+                return false;
+            if (!mgr->NextRecord(image)) {
+                mgr = nullptr;
+                continue;
+            }
+            // The linked parts' own copies: the run has no part id to carry them.
+            if (image.key.partId != 0 || image.byteCount <= 0)
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    bool StartNextTag()
+    {
+        for (;;) {
+            tag = NextUsedOtherTag(tag);
+            if (tag == 0) {
+                exhausted = true;
+                return false;
+            }
+            if (IsWorkingOtherTag(tag))
+                continue;
+            mgr = GetOtherRecMgr(tag);
+            if (mgr == nullptr)
+                continue;
+            image.key.tag = tag;
+            image.key.cmp1 = 0;
+            image.key.incident = 0;
+            image.key.partId = -1;
+            return true;
+        }
+    }
+
+    // The measure-spec store hands out its 26-byte record: it goes out padded
+    // to whole 12-byte incidents, like every other run.
+    void AppendRun(std::vector<uint8_t>& buffer) const
+    {
+        const int32_t held = std::min<int32_t>(image.byteCount, int32_t(image.records.size()));
+        const int32_t length = (held + kOtherRecordSize - 1) / kOtherRecordSize * kOtherRecordSize;
+        Append16(buffer, image.key.tag);
+        Append16(buffer, image.key.cmp1);
+        Append16(buffer, 0);  // the image holds the cmper from its first incident
+        Append32(buffer, uint32_t(length));
+        AppendBytes(buffer, image.records.data(), size_t(held));
+        buffer.insert(buffer.end(), size_t(length - held), 0);
+        const bool withMasks = image.HasMasks() && image.masks.size() >= size_t(held);
+        Append32(buffer, withMasks ? uint32_t(length) : 0);
+        if (withMasks) {
+            AppendBytes(buffer, image.masks.data(), size_t(held));
+            buffer.insert(buffer.end(), size_t(length - held), 0);
+        }
+    }
+
+    uint16_t tag = 0;
+    OtherRecMgr* mgr = nullptr;
+    OtherCmperImage image;
+    bool exhausted = false;
+};
+
+// Detail records, one run per cmper pair as the score holds it.
+class DetailRunProducer : public SectionProducer {
+public:
+    DetailRunProducer()
+    {
+        block.key.tag = 0;
+        block.key.cmp1 = 0;
+        block.key.cmp2 = 0;
+        block.key.incident = 0;
+        block.key.partId = -1;
+    }
+
+    bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
+    {
+        bool added = false;
+        while (buffer.size() < kProducerBufferSize && NextBlock()) {
+            progress.Count(std::max(1, block.CountIncidents()));
+            AppendRun(buffer);
+            added = true;
+        }
+        return added;
+    }
+
+private:
+    bool NextBlock()
+    {
+        while (!exhausted) {
+            if (!NextDetailAcrossTags(block)) {
+                exhausted = true;
+                return false;
+            }
+            if (IsWorkingDetailTag(block.key.tag) || block.key.partId != 0 || block.byteCount <= 0 ||
+                block.GetPayloads() == nullptr)
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    void AppendRun(std::vector<uint8_t>& buffer) const
+    {
+        const int32_t length = block.CountIncidents() * kDetailRecordSize;
+        Append16(buffer, block.key.tag);
+        Append16(buffer, block.key.cmp1);
+        Append16(buffer, block.key.cmp2);
+        Append16(buffer, 0);  // the block holds the pair from its first incident
+        Append32(buffer, uint32_t(length));
+        AppendBytes(buffer, block.GetPayloads(), size_t(length));
+        Append32(buffer, block.HasMasks() ? uint32_t(length) : 0);
+        if (block.HasMasks())
+            AppendBytes(buffer, block.GetMasks(), size_t(length));
+    }
+
+    DetailIncidentBlock block;
+    bool exhausted = false;
+};
+
+// Entries as their one to three 38-byte items.
+class EntryItemProducer : public SectionProducer {
+public:
+    bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
+    {
+        bool added = false;
+        for (int32_t i = 0; i < kEntryItemsPerRefill && !exhausted; ++i) {
+            if (!NextEntryBlock(&cursor)) {
+                exhausted = true;
+                break;
+            }
+            if (cursor.blockIndex == 0)
+                progress.Count(1);
+            Append32(buffer, uint32_t(cursor.entryNumber));
+            Append16(buffer, uint16_t(cursor.blockIndex));
+            AppendBytes(buffer, cursor.data, sizeof(cursor.data));
+            added = true;
+        }
+        return added;
+    }
+
+private:
+    NEWENTRY cursor{};
+    bool exhausted = false;
+};
+
+// Texts: the kind's caret tag with the number, the text's bytes, "^end".
+class TaggedTextProducer : public SectionProducer {
+public:
+    bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
+    {
+        bool added = false;
+        while (buffer.size() < kProducerBufferSize && kind < std::size(kTextWriteOrder)) {
+            const uint16_t tag = kTextWriteOrder[kind];
+            number = StepTextNumber(tag, number, true);
+            if (number == 0) {
+                ++kind;
+                continue;
+            }
+            progress.Count(1);
+            const char* text = GetTextData(tag, number);
+            if (text == nullptr || *text == '\0')
+                continue;
+            char caret[kMinTextTagBuffer + 12];
+            const int32_t opened = FormatTextTag(caret, int32_t(sizeof(caret)), tag, number);
+            AppendBytes(buffer, caret, size_t(opened));
+            AppendBytes(buffer, text, std::strlen(text));
+            const int32_t closed = FormatTextTag(caret, int32_t(sizeof(caret)), kCaretCodeEnd, 0);
+            AppendBytes(buffer, caret, size_t(closed));
+            added = true;
+        }
+        return added;
+    }
+
+private:
+    size_t kind = 0;
+    uint16_t number = 0;
+};
+
+// ---- One compressed section ------------------------------------------------------
+
+class SectionWriter {
+public:
+    SectionWriter(VELMARFILE& file, SectionProducer& producer, DocumentWriteProgress& progress)
+        : file(file), producer(producer), progress(progress)
+    {
+    }
+
+    int32_t Write(uint16_t type);
+
+private:
+    static int32_t ProduceThunk(void* state, uint8_t* out, int32_t capacity)
+    {
+        return static_cast<SectionWriter*>(state)->Produce(out, capacity);
+    }
+    static void WriteThunk(void* state, const uint8_t* bytes, int32_t count)
+    {
+        static_cast<SectionWriter*>(state)->WriteChunk(bytes, count);
+    }
+    static bool FinishedThunk(void* state)
+    {
+        const SectionWriter* writer = static_cast<const SectionWriter*>(state);
+        return writer->done || writer->status != 0;
+    }
+
+    int32_t Produce(uint8_t* out, int32_t capacity);
+    void WriteChunk(const uint8_t* bytes, int32_t count);
+
+    VELMARFILE& file;
+    SectionProducer& producer;
+    DocumentWriteProgress& progress;
+    int32_t status = 0;
+    int32_t blockStart = 0;
+    int32_t blockLength = 0;
+    uint32_t crc = 0;
+    int64_t handedOut = 0;
+    std::vector<uint8_t> items;
+    size_t handOutAt = 0;
+    bool exhausted = false;
+    bool done = false;
+};
+
+int32_t SectionWriter::Produce(uint8_t* out, int32_t capacity)
+{
+    progress.Show();
+    if (status != 0 || done || out == nullptr || capacity <= 0) {
+        done = done || status != 0;
+        return 0;
+    }
+    int32_t given = 0;
+    while (given < capacity) {
+        if (handOutAt >= items.size()) {
+            items.clear();
+            handOutAt = 0;
+            if (exhausted || !producer.Refill(items, progress)) {
+                exhausted = true;
+                break;
+            }
+            continue;
+        }
+        const int32_t take = int32_t(std::min<size_t>(size_t(capacity - given), items.size() - handOutAt));
+        std::memcpy(out + given, items.data() + handOutAt, size_t(take));
+        handOutAt += size_t(take);
+        given += take;
+    }
+    if (exhausted && handOutAt >= items.size())
+        done = true;
+    if (given > 0) {
+        crc = UpdateSectionCrc(crc, out, given);
+        handedOut += given;
+    }
+    return given;
+}
+
+void SectionWriter::WriteChunk(const uint8_t* bytes, int32_t count)
+{
+    if (status != 0 || count <= 0)
+        return;
+    const int32_t result = file.Write(bytes, count);
+    if (result != 0) {
+        status = result;
+        return;
+    }
+    if (int64_t(blockLength) + count > INT32_MAX) {
+        status = kFileErrorWrite;  // a block length must fit its 32-bit field
+        return;
+    }
+    blockLength += count;
+}
+
+int32_t SectionWriter::Write(uint16_t type)
+{
+    int32_t result = file.GetPosition(&blockStart);
+    if (result != 0)
+        return result;
+    int32_t sizeAtStart = 0;
+    result = file.GetSize(&sizeAtStart);
+    if (result != 0)
+        return result;
+    result = WriteDocumentBlockHeader(file, blockStart, type, 0, false);
+    if (result != 0)
+        return result;
+    result = Write32(file, 0);
+    if (result != 0)
+        return result;
+    blockLength = kDocumentBlockHeaderSize + kSectionCrcSize;
+
+    result = DeflateSection(&ProduceThunk, &WriteThunk, &FinishedThunk, this, kDefaultCompressionLevel);
+    if (result != 0)
+        return result;
+    if (status != 0)
+        return status;
+
+    if (handedOut > 0) {
+        int32_t end = 0;
+        if ((result = file.GetPosition(&end)) != 0)
+            return result;
+        if ((result = WriteDocumentBlockHeader(file, blockStart, type, blockLength - kDocumentBlockHeaderSize,
+                                               false)) != 0)
+            return result;
+        if ((result = Write32(file, crc)) != 0)
+            return result;
+        return file.Seek(end);
+    }
+
+    // Nothing to compress: a bare block header, and the CRC field goes again.
+    blockLength = kDocumentBlockHeaderSize;
+    if ((result = WriteDocumentBlockHeader(file, blockStart, type, 0, false)) != 0)
+        return result;
+    int32_t here = 0;
+    int32_t size = 0;
+    if ((result = file.GetPosition(&here)) != 0 || (result = file.GetSize(&size)) != 0)
+        return result;
+    if (size > sizeAtStart && here < size) {
+        if ((result = file.SetEndOfFile()) != 0)
+            return result;
+    }
+    return 0;
+}
+
+int32_t WriteSection(VELMARFILE& file, uint16_t type, SectionProducer& producer, DocumentWriteProgress& progress)
+{
+    SectionWriter writer(file, producer, progress);
+    return writer.Write(type);
+}
+
+// ---- Worksheet and kept files ---------------------------------------------------
+
+// Writes the length word and the bytes of a kept file at the current
+// position: a copy of it is made in a temporary file first and read from
+// there, so the kept file itself is never opened. `length` receives the
+// bytes written. A file that cannot be copied or read is left out (the
+// answer is 0 with `skipped` set); a failing write of the target answers
+// its status.
+int32_t WriteKeptFile(VELMARFILE& file, const VELMARFILE& kept, int32_t* length, bool* skipped)
+{
+    *length = 0;
+    *skipped = true;
+    VELMARFILE source(kept);
+    VELMARFILE copy(kept);
+    copy.CreateTempFile();
+    if (copy.GetPathLength() == 0)
+        return 0;
+    struct TempRemover {
+        VELMARFILE& file;
+        ~TempRemover() { file.Delete(); }
+    } remover{copy};
+    if (!CopyFileContents(&source, &copy, false))
+        return 0;
+    if (copy.Open(kFileOpenRead) != 0)
+        return 0;
+    struct Closer {
+        VELMARFILE& file;
+        ~Closer() { file.Close(); }
+    } closer{copy};
+    int32_t size = 0;
+    if (copy.GetSize(&size) != 0 || size < 0)
+        return 0;
+
+    // The type word and the length go out only once the copy is readable.
+    std::vector<uint8_t> chunk(size_t(std::min(size, kFileCopyChunk)));
+    const int32_t first = std::min(size, kFileCopyChunk);
+    if (first > 0 && copy.Read(chunk.data(), first) != 0)
+        return 0;
+    *skipped = false;
+    int32_t result = Write16(file, uint16_t(kept.fileKind));
+    if (result == 0)
+        result = Write32(file, uint32_t(size));
+    if (result == 0 && first > 0)
+        result = file.Write(chunk.data(), first);
+    for (int32_t done = first; result == 0 && done < size;) {
+        const int32_t part = std::min(size - done, kFileCopyChunk);
+        if ((result = copy.Read(chunk.data(), part)) != 0)
+            break;
+        result = file.Write(chunk.data(), part);
+        done += part;
+    }
+    if (result == 0)
+        *length = size;
+    return result;
+}
+
+// Closes a plain block that began with a header of length 6 at `blockStart`:
+// the header gets its final data length and the file returns to the end.
+int32_t FinishPlainBlock(VELMARFILE& file, int32_t blockStart, uint16_t type, int64_t dataLength)
+{
+    if (dataLength > INT32_MAX - kDocumentBlockHeaderSize)
+        return kFileErrorWrite;
+    return WriteDocumentBlockHeader(file, blockStart, type, int32_t(dataLength), true);
+}
+
+// ---- Graphic files that placed graphics use ---------------------------------
+
+// Visits the file word of every complete placed graphic of the current
+// document; the visitor answers whether to go on.
+template <typename Visit>
+void ForEachGraphicFileWord(Visit visit)
+{
+    for (const uint16_t tag : {kPageGraphicTag, kShapeGraphicTag}) {
+        OtherRecKey key;
+        key.tag = 0;
+        key.cmp1 = 0;
+        while (key.Next(tag)) {
+            if (key.incident % kOtherGraphicIncidents != kOtherGraphicIncidents - 1)
+                continue;
+            OTHERBLOCK record{};
+            if (!LoadOtherRecord(tag, key.cmp1, key.incident, &record, nullptr))
+                continue;
+            constexpr int32_t at = kGraphicFileWordOffset - (kOtherGraphicIncidents - 1) * kOtherRecordSize;
+            uint16_t word = 0;
+            std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + at, 2);
+            if (!visit(tag, key.cmp1, uint16_t(0), key.incident, word))
+                return;
+        }
+    }
+    DetailRecKey key;
+    key.tag = 0;
+    key.cmp1 = 0;
+    key.cmp2 = 0;
+    while (key.Next(kMeasureGraphicTag)) {
+        if (key.incident % kMeasureGraphicIncidents != kMeasureGraphicIncidents - 1)
+            continue;
+        DETAILBLOCK record{};
+        if (!LoadDetailRecord(kMeasureGraphicTag, key.cmp1, key.cmp2, key.incident, &record, nullptr))
+            continue;
+        constexpr int32_t at = kGraphicFileWordOffset - (kMeasureGraphicIncidents - 1) * kDetailRecordSize;
+        uint16_t word = 0;
+        std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + at, 2);
+        if (!visit(kMeasureGraphicTag, key.cmp1, key.cmp2, key.incident, word))
+            return;
+    }
+}
+
+// Repoints every placed graphic that shows file `from` to file `to`; true
+// when one was changed.
+bool RepointGraphics(uint16_t from, uint16_t to)
+{
+    struct Found {
+        uint16_t tag, cmp1, cmp2;
+        int16_t incident;
+    };
+    std::vector<Found> found;
+    ForEachGraphicFileWord([&](uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incident, uint16_t word) {
+        if (word == from)
+            found.push_back({tag, cmp1, cmp2, incident});
+        return true;
+    });
+    for (const Found& graphic : found) {
+        if (graphic.tag == kMeasureGraphicTag) {
+            DETAILBLOCK record{};
+            LoadDetailRecord(graphic.tag, graphic.cmp1, graphic.cmp2, graphic.incident, &record, nullptr);
+            constexpr int32_t at = kGraphicFileWordOffset - (kMeasureGraphicIncidents - 1) * kDetailRecordSize;
+            std::memcpy(reinterpret_cast<uint8_t*>(&record) + at, &to, 2);
+            SaveDetailRecord(graphic.tag, graphic.cmp1, graphic.cmp2, graphic.incident, &record);
+        } else {
+            OTHERBLOCK record{};
+            LoadOtherRecord(graphic.tag, graphic.cmp1, graphic.incident, &record, nullptr);
+            constexpr int32_t at = kGraphicFileWordOffset - (kOtherGraphicIncidents - 1) * kOtherRecordSize;
+            std::memcpy(reinterpret_cast<uint8_t*>(&record) + at, &to, 2);
+            SaveOtherRecord(graphic.tag, graphic.cmp1, graphic.incident, &record);
+        }
+    }
+    return !found.empty();
+}
+
+std::vector<uint16_t> CollectGraphicFileNumbers()
+{
+    std::vector<uint16_t> numbers;
+    VELMARFILE file;
+    uint16_t id = 0;
+    while (NextGraphicFile(&file, &id))
+        numbers.push_back(id);
+    return numbers;
+}
+
+}  // namespace
+
+// ---- Progress -----------------------------------------------------------------------
+
+void DocumentWriteProgress::Show()
+{
+    SetStatusProgressPos(recordCounter);
+    const int64_t percent = range > 0 ? std::min<int64_t>(100, int64_t(recordCounter) * 100 / range) : 100;
+    if (percent == lastPercent)
+        return;
+    lastPercent = int32_t(percent);
+    SetStatusText(kSavingProgressText, label != nullptr ? label : "", lastPercent);
+}
+
+// ---- Compression ---------------------------------------------------------------------
+
+int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
+                       void* state, int32_t level)
+{
+    if (producer == nullptr || writer == nullptr || finished == nullptr)
+        return Z_STREAM_ERROR;
+    z_stream stream{};
+    const int initialised = deflateInit(&stream, level);
+    if (initialised != Z_OK)
+        return initialised;
+    std::vector<uint8_t> input(static_cast<size_t>(kSectionIoChunkSize));
+    std::vector<uint8_t> output(static_cast<size_t>(kSectionIoChunkSize));
+    for (bool first = true;; first = false) {
+        const int32_t given = std::clamp(producer(state, input.data(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
+        if (first && given == 0)
+            break;  // nothing at all: no stream is written
+        // A producer that runs dry without saying so would otherwise be asked
+        // for ever: the stream is finished then too.
+        const int flush = finished(state) || given == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = input.data();
+        stream.avail_in = uInt(given);
+        int result = Z_OK;
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = uInt(kSectionIoChunkSize);
+            result = deflate(&stream, flush);
+            const int32_t produced = kSectionIoChunkSize - int32_t(stream.avail_out);
+            if (produced > 0)
+                writer(state, output.data(), produced);
+        } while (stream.avail_out == 0 && result != Z_STREAM_END && result != Z_STREAM_ERROR);
+        if (flush == Z_FINISH || result == Z_STREAM_ERROR)
+            break;
+    }
+    deflateEnd(&stream);
+    return 0;
+}
+
+// ---- Sections and blocks -------------------------------------------------------------
+
+int32_t WriteOtherRunSection(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    OtherRunProducer producer;
+    return WriteSection(file, kBlockZlibOtherRuns, producer, progress);
+}
+
+int32_t WriteDetailRunSection(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    DetailRunProducer producer;
+    return WriteSection(file, kBlockZlibDetailRuns, producer, progress);
+}
+
+int32_t WriteEntrySection(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    EntryItemProducer producer;
+    return WriteSection(file, kBlockZlibEntries, producer, progress);
+}
+
+int32_t WriteTextSection(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    TaggedTextProducer producer;
+    return WriteSection(file, kBlockZlibTexts, producer, progress);
+}
+
+int32_t WriteWorksheetBlock(VELMARFILE& file)
+{
+    if (!DocumentHasWorksheetData())
+        return 0;
+    int32_t blockStart = 0;
+    int32_t result = file.GetPosition(&blockStart);
+    if (result != 0)
+        return result;
+    if ((result = WriteDocumentBlockHeader(file, blockStart, kBlockWorksheet, 0, false)) != 0)
+        return result;
+    const Tutorix::CharString text = LoadWorksheetText();
+    const int32_t length = int32_t(std::strlen(text.GetText()));
+    if ((result = file.Write(text.GetText(), length)) != 0)
+        return result;
+    return FinishPlainBlock(file, blockStart, kBlockWorksheet, length);
+}
+
+int32_t WriteGraphicFilesBlock(VELMARFILE& file)
+{
+    int32_t blockStart = 0;
+    int32_t result = file.GetPosition(&blockStart);
+    if (result != 0)
+        return result;
+    if ((result = WriteDocumentBlockHeader(file, blockStart, kBlockGraphicFiles, 0, false)) != 0)
+        return result;
+    int64_t dataLength = 0;
+    VELMARFILE kept;
+    uint16_t id = 0;
+    while (NextGraphicFile(&kept, &id)) {
+        if (!IsGraphicFileUsed(id))
+            continue;
+        int32_t length = 0;
+        bool skipped = false;
+        if ((result = WriteKeptFile(file, kept, &length, &skipped)) != 0)
+            return result;
+        if (skipped)
+            continue;
+        // The second record of the pair: one placeholder byte, skipped by readers.
+        if ((result = Write32(file, 1)) != 0 || (result = file.WriteByte(0)) != 0)
+            return result;
+        dataLength += int64_t(length) + 11;
+    }
+    return FinishPlainBlock(file, blockStart, kBlockGraphicFiles, dataLength);
+}
+
+int32_t WritePresetFilesBlock(VELMARFILE& file)
+{
+    int32_t blockStart = 0;
+    int32_t result = file.GetPosition(&blockStart);
+    if (result != 0)
+        return result;
+    if ((result = WriteDocumentBlockHeader(file, blockStart, kBlockPresetFiles, 0, false)) != 0)
+        return result;
+    int64_t dataLength = 0;
+    VELMARFILE kept;
+    uint16_t number = 0;
+    while (NextPresetFile(&kept, &number)) {
+        int32_t length = 0;
+        bool skipped = false;
+        if ((result = WriteKeptFile(file, kept, &length, &skipped)) != 0)
+            return result;
+        if (!skipped)
+            dataLength += int64_t(length) + 6;
+    }
+    return FinishPlainBlock(file, blockStart, kBlockPresetFiles, dataLength);
+}
+
+// ---- Graphic file usage ---------------------------------------------------------------
+
+bool IsGraphicFileUsed(uint16_t fileNumber)
+{
+    bool used = false;
+    ForEachGraphicFileWord([&](uint16_t, uint16_t, uint16_t, int16_t, uint16_t word) {
+        used = word == fileNumber;
+        return !used;
+    });
+    return used;
+}
+
+bool RenumberGraphicFiles(const uint16_t* unusedNumbers, int32_t count)
+{
+    if (unusedNumbers == nullptr || count <= 0)
+        return false;
+    // The held numbers in list order; the last one is the one that gives way.
+    std::vector<uint16_t> held = CollectGraphicFileNumbers();
+    bool repointed = false;
+    for (int32_t i = count - 1; i >= 0 && !held.empty(); --i) {
+        const uint16_t k = unusedNumbers[i];
+        if (std::find(held.begin(), held.end(), k) == held.end())
+            continue;
+        const uint16_t m = held.back();
+        held.pop_back();
+        if (k != m) {
+            VELMARFILE fileK;
+            VELMARFILE fileM;
+            if (!LoadGraphicFile(k, &fileK) || !LoadGraphicFile(m, &fileM))
+                continue;
+            SaveGraphicFile(k, fileM);
+            SaveGraphicFile(m, fileK);
+            // The graphics that showed the last file follow it to its new number.
+            repointed = RepointGraphics(m, k) || repointed;
+        }
+        DeleteGraphicFile(m);
+    }
+    return repointed;
+}
+
+bool PurgeUnusedGraphicFiles()
+{
+    std::vector<uint16_t> unused;
+    for (const uint16_t id : CollectGraphicFileNumbers()) {
+        if (!IsGraphicFileUsed(id))
+            unused.push_back(id);
+    }
+    if (unused.empty())
+        return false;
+    StartUndoEdit(kImplicitUndoId, 0, 0, nullptr, 0, nullptr);
+    RenumberGraphicFiles(unused.data(), int32_t(unused.size()));
+    EndUndoEdit(0, 0);
+    return true;
+}
+
+// ---- Caret tags ------------------------------------------------------------------------
+
+int32_t FormatTextTag(char* buffer, int32_t size, uint16_t kindOrEndCode, int32_t number)
+{
+    if (buffer == nullptr || size < kMinTextTagBuffer)
+        return 0;
+    const char* word = nullptr;
+    bool numbered = true;
+    switch (kindOrEndCode) {
+    case kTextTagVerse: word = "verse"; break;
+    case kTextTagChorus: word = "chorus"; break;
+    case kTextTagSection: word = "section"; break;
+    case kTextTagBlock: word = "block"; break;
+    case kTextTagSmartShape: word = "smartshape"; break;
+    case kTextTagExpression: word = "expression"; break;
+    case kTextTagFileInfo: word = "fileInfo"; break;
+    case kCaretCodeEnd: word = "end"; numbered = false; break;
+    case kCaretCodeLyrics: word = "lyrics"; numbered = false; break;
+    case kCaretCodeText: word = "text"; numbered = false; break;
+    default: return 0;
+    }
+    const int written = numbered ? std::snprintf(buffer, size_t(size), "^%s(%d)", word, int(number))
+                                 : std::snprintf(buffer, size_t(size), "^%s", word);
+    return written < 0 ? 0 : std::min(written, size - 1);
+}
+
+// ---- The whole document ------------------------------------------------------------------
+
+int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel)
+{
+    StatusProgressState savedProgress;
+    savedProgress.Save();
+    DocumentWriteProgress progress;
+    progress.range = CountAllRecords();
+    progress.label = progressLabel != nullptr ? progressLabel : file.GetPath();
+    SetStatusProgressRange(progress.range);
+
+    PurgeUnusedGraphicFiles();
+
+    int32_t status = file.Seek(0);
+    DocumentFileHeader header;
+    if (status == 0) {
+        header.LoadFromDocument();
+        header.Stamp(false, file.fileKind);
+        status = header.Write(file);
+    }
+    if (status == 0) {
+        // The renewed header is the document's own again, whatever edit is open.
+        const int32_t recording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        header.SaveToDocument();
+        UndoRecordingState = recording;
+    }
+    if (status == 0)
+        status = WriteWorksheetBlock(file);
+    if (status == 0)
+        status = WriteOtherRunSection(file, progress);
+    if (status == 0)
+        status = WriteDetailRunSection(file, progress);
+    if (status == 0)
+        status = WriteEntrySection(file, progress);
+    if (status == 0)
+        status = WriteTextSection(file, progress);
+    if (status == 0)
+        status = WriteGraphicFilesBlock(file);
+    if (status == 0)
+        status = WritePresetFilesBlock(file);
+
+    savedProgress.Restore();
+    return status;
+}
+
+namespace {
+
+// A path beside `target` that names no file yet: the target's path with a
+// suffix and a number; empty when none fits the path field.
+std::string FreeSiblingPath(const char* target, const char* suffix)
+{
+    for (int n = 0; n < 1000; ++n) {
+        char candidate[kVelmarPathSize + 32];
+        std::snprintf(candidate, sizeof(candidate), "%s.%s%d", target, suffix, n);
+        if (std::strlen(candidate) >= size_t(kVelmarPathSize))
+            return std::string();
+        if (!FileExists(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+bool IsFolder(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel)
+{
+    if (path == nullptr || *path == '\0' || std::strlen(path) >= size_t(kVelmarPathSize) || IsFolder(path))
+        return kFileErrorOpen;
+    const std::string partialPath = FreeSiblingPath(path, "stvnew");
+    if (partialPath.empty())
+        return kFileErrorOpen;
+
+    VELMARFILE partial(partialPath.c_str());
+    partial.fileKind = 1;
+    int32_t status = partial.Open(kFileOpenReadWrite);
+    if (status != 0)
+        return status;
+    status = WriteBinaryDocument(partial, progressLabel != nullptr ? progressLabel : path);
+    const int32_t closed = partial.Close();
+    if (status == 0)
+        status = closed;
+    if (status != 0) {
+        partial.Delete();
+        return status;
+    }
+
+    VELMARFILE target(path);
+    if (!FileExists(path)) {
+        status = VELMARFILE::Move(partial, target);
+        if (status != 0)
+            partial.Delete();
+        return status;
+    }
+    // The old file steps aside first and comes back when the new one cannot
+    // take its name, so that a failure never loses it.
+    const std::string asidePath = FreeSiblingPath(path, "stvold");
+    if (asidePath.empty()) {
+        partial.Delete();
+        return kFileErrorMove;
+    }
+    VELMARFILE aside(asidePath.c_str());
+    status = VELMARFILE::Move(target, aside);
+    if (status != 0) {
+        partial.Delete();
+        return status;
+    }
+    status = VELMARFILE::Move(partial, target);
+    if (status != 0) {
+        VELMARFILE::Move(aside, target);
+        partial.Delete();
+        return status;
+    }
+    aside.Delete();
+    return 0;
+}

@@ -1,0 +1,454 @@
+#include "velmar/docfile/transport_tokens.h"
+
+#include <strings.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "stv/shell/status_bar.h"
+#include "velmar/util/velmarfile.h"
+
+const SwapLayout kTransportEntryHeadLayout = {7, {kLayoutLong, kLayoutLong, kLayoutWord, kLayoutWord,
+                                                  kLayoutHexLong, kLayoutWord, kLayoutWord}};
+const SwapLayout kTransportEntryNoteLayout = {2, {kLayoutWord, kLayoutHexLong}};
+
+namespace {
+
+constexpr uint8_t kCaret = '^';
+constexpr uint8_t kQuote = '"';
+constexpr uint8_t kBackslash = '\\';
+
+// The keywords in the order in which they are tried; the index + 1 is the kind.
+constexpr const char* kSectionKeywords[] = {"^others", "^details", "^entries", "^text",
+                                            "^lyrics", "^header",  "^end"};
+
+bool IsWhite(uint8_t c)
+{
+    return c <= 32;
+}
+
+int32_t DigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes a field of this kind takes in a record; 0 for kinds that take none.
+int32_t FieldSize(int32_t kind)
+{
+    switch (kind) {
+    case kLayoutByte: return 1;
+    case kLayoutWord:
+    case kLayoutSpecial:  // a record run's own byte-order routine; as text it is six numbers
+    case kLayoutExchangedWord:
+    case kLayoutTwoChars: return 2;
+    case kLayoutLong:
+    case kLayoutHexLong: return 4;
+    case kLayoutTenChars: return 10;
+    default: return 0;
+    }
+}
+
+constexpr int32_t kMaxLayoutCodes = int32_t(sizeof(SwapLayout::codes) / sizeof(SwapLayout::codes[0]));
+
+bool IsTextLayout(const SwapLayout* layout)
+{
+    return layout->codes[0] == kLayoutText;
+}
+
+int32_t WriteFormatted(VELMARFILE& file, const char* text, int length)
+{
+    if (length < 0)
+        return kFileErrorWrite;
+    return file.Write(text, length);
+}
+
+// Puts the file back by one byte, so that the byte just read is read again.
+int32_t StepBack(VELMARFILE& file)
+{
+    int32_t position = 0;
+    const int32_t status = file.GetPosition(&position);
+    if (status != 0)
+        return status;
+    return file.Seek(position - 1);
+}
+
+}  // namespace
+
+bool IsOtherTagKeptOutOfFiles(uint16_t tag)
+{
+    return (tag >= 1 && tag <= 14) || tag == 157 || tag == 287 || tag == 296;
+}
+
+void TransportReadState::Clear()
+{
+    std::memset(token, 0, sizeof(token));
+    kind = kTransportEndOfFile;
+    file = nullptr;
+    lastPercent = -1;
+    tagCounter = 0;
+}
+
+int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMode, bool countOnly,
+                      int32_t* length)
+{
+    if (length)
+        *length = 0;
+    if (!countOnly && !buffer)
+        return file.Seek(0);
+    if (size < 0)
+        size = 0;
+    int32_t remembered = 0;
+    if (countOnly) {
+        const int32_t status = file.GetPosition(&remembered);
+        if (status != 0)
+            return status;
+    }
+
+    int32_t n = 0;
+    bool inQuotes = false;
+    bool literal = false;
+    bool atEnd = false;    // the end of the file ended the body
+    bool pending = false;  // `last` was read but does not belong to the token
+    uint8_t last = 0;
+    auto take = [&](uint8_t c) {
+        literal = false;
+        if (!countOnly && buffer && n < size)
+            buffer[n] = char(c);
+        ++n;
+    };
+
+    // The body.
+    for (;;) {
+        uint8_t c = 0;
+        const int32_t status = file.Read(&c, 1);
+        if (status == kFileErrorEndOfFile) {
+            atEnd = true;
+            break;
+        }
+        if (status != 0)
+            return status;
+        last = c;
+        if (caretMode) {
+            if (IsWhite(c) || (c == kCaret && n > 0)) {
+                pending = true;
+                break;
+            }
+            take(c);
+            if (n >= size)
+                break;
+            continue;
+        }
+        if (literal) {
+            take(c);
+            continue;
+        }
+        if (c == kBackslash) {
+            literal = true;
+            continue;
+        }
+        if (c == kQuote) {
+            if (!inQuotes) {
+                inQuotes = true;
+                continue;
+            }
+            // The closing quote stands for a blank: the white space after it
+            // is passed over like any token's.
+            last = ' ';
+            pending = true;
+            break;
+        }
+        if (IsWhite(c) && !inQuotes) {
+            pending = true;
+            break;
+        }
+        take(c);
+    }
+
+    // The tail: the white space after the token, kept by a caret token.
+    if (pending) {
+        while (IsWhite(last)) {
+            if (caretMode) {
+                if (n >= size)
+                    break;  // the blank is read again as the next token
+                take(last);
+            }
+            uint8_t c = 0;
+            const int32_t status = file.Read(&c, 1);
+            if (status == kFileErrorEndOfFile) {
+                pending = false;
+                break;
+            }
+            if (status != 0)
+                return status;
+            last = c;
+        }
+        if (pending && !countOnly) {
+            const int32_t status = StepBack(file);
+            if (status != 0)
+                return status;
+        }
+    }
+
+    if (countOnly) {
+        const int32_t status = file.Seek(remembered);
+        if (status != 0)
+            return status;
+    } else if (n < size) {
+        buffer[n] = '\0';
+    }
+    if (length)
+        *length = n;
+    return atEnd ? kFileErrorEndOfFile : 0;
+}
+
+int32_t ReadTransportToken(VELMARFILE& file, char* buffer, int32_t size)
+{
+    int32_t length = 0;
+    return ReadTextToken(file, buffer, size, false, false, &length);
+}
+
+int32_t ClassifyTransportToken(const char* token)
+{
+    if (!token || !*token)
+        return kTransportEndOfFile;
+    int32_t kind = kTransportOthers;
+    for (const char* keyword : kSectionKeywords) {
+        if (strncasecmp(token, keyword, std::strlen(keyword)) == 0)
+            return kind;
+        ++kind;
+    }
+    return kTransportTag;
+}
+
+int32_t ClassifyTransportToken(const TransportReadState& state)
+{
+    return ClassifyTransportToken(state.token);
+}
+
+const char* ParseTransportNumber(const char* text, int32_t width, void* value)
+{
+    uint32_t radix = 10;
+    bool negative = false;
+    uint32_t number = 0;  // unsigned, so that an overlong number wraps instead of overflowing
+    const char* at = text;
+    if (at) {
+        for (; *at == '$' || *at == '-'; ++at) {
+            if (*at == '$')
+                radix = 16;
+            else
+                negative = true;
+        }
+        for (;; ++at) {
+            const int32_t digit = DigitValue(*at);
+            if (digit < 0 || uint32_t(digit) >= radix)
+                break;
+            number = number * radix + uint32_t(digit);
+        }
+    }
+    if (negative)
+        number = 0u - number;
+    if (value) {
+        switch (width) {
+        case 1: {
+            const uint8_t v = uint8_t(number);
+            std::memcpy(value, &v, 1);
+            break;
+        }
+        case 2: {
+            const uint16_t v = uint16_t(number);
+            std::memcpy(value, &v, 2);
+            break;
+        }
+        case 4: std::memcpy(value, &number, 4); break;
+        default: break;
+        }
+    }
+    return at;
+}
+
+int32_t ReadTransportFields(VELMARFILE& file, const SwapLayout* layout, void* record, int32_t size)
+{
+    if (!record || size < 0)
+        size = 0;
+    uint8_t* bytes = static_cast<uint8_t*>(record);
+    if (size > 0)
+        std::memset(bytes, 0, size_t(size));
+    if (!layout)
+        return 0;
+
+    if (IsTextLayout(layout)) {
+        char scratch[1];
+        int32_t length = 0;
+        const int32_t status =
+            ReadTextToken(file, size > 0 ? reinterpret_cast<char*>(bytes) : scratch, size, false, false, &length);
+        if (status == kFileErrorEndOfFile && length > 0)
+            return 0;
+        return status;
+    }
+
+    int32_t used = 0;
+    const int32_t count = layout->count < kMaxLayoutCodes ? layout->count : kMaxLayoutCodes;
+    for (int32_t i = 0; i < count; ++i) {
+        char token[kTransportFieldTokenLimit + 1] = {};
+        int32_t length = 0;
+        const int32_t status = ReadTextToken(file, token, kTransportFieldTokenLimit, false, false, &length);
+        if (status == kFileErrorEndOfFile && length == 0)
+            return status;
+        if (status != 0 && status != kFileErrorEndOfFile)
+            return status;
+        const int32_t kind = layout->codes[i];
+        const int32_t fieldSize = FieldSize(kind);
+        if (fieldSize == 0 || used + fieldSize > size)
+            continue;  // the token is consumed, nothing is stored
+        uint8_t* field = bytes + used;
+        switch (kind) {
+        case kLayoutByte: ParseTransportNumber(token, 1, field); break;
+        case kLayoutWord:
+        case kLayoutSpecial: ParseTransportNumber(token, 2, field); break;
+        case kLayoutExchangedWord:
+            ParseTransportNumber(token, 2, field);
+            std::swap(field[0], field[1]);
+            break;
+        case kLayoutLong:
+        case kLayoutHexLong: ParseTransportNumber(token, 4, field); break;
+        case kLayoutTwoChars:
+        case kLayoutTenChars: std::memcpy(field, token, size_t(fieldSize)); break;
+        default: break;
+        }
+        used += fieldSize;
+    }
+    return 0;
+}
+
+int32_t WriteQuotedString(VELMARFILE& file, const char* text, int32_t maxLength)
+{
+    std::string quoted(1, char(kQuote));
+    for (int32_t i = 0; text && i < maxLength && text[i] != '\0'; ++i) {
+        if (uint8_t(text[i]) == kBackslash || uint8_t(text[i]) == kQuote)
+            quoted += char(kBackslash);
+        quoted += text[i];
+    }
+    quoted += char(kQuote);
+    return file.Write(quoted.data(), int32_t(quoted.size()));
+}
+
+int32_t WriteFields(VELMARFILE& file, const SwapLayout* layout, const void* record, int32_t size)
+{
+    if (!layout || !record || size <= 0)
+        return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    if (IsTextLayout(layout)) {
+        const int32_t maxLength = layout->count > 0 ? layout->count : int32_t(strnlen(reinterpret_cast<const char*>(bytes), size_t(size)));
+        return WriteQuotedString(file, reinterpret_cast<const char*>(bytes), maxLength < size ? maxLength : size);
+    }
+
+    int32_t used = 0;
+    const int32_t count = layout->count < kMaxLayoutCodes ? layout->count : kMaxLayoutCodes;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t kind = layout->codes[i];
+        const int32_t fieldSize = FieldSize(kind);
+        if (fieldSize == 0)
+            continue;  // a kind without a written form takes no bytes
+        if (used + fieldSize > size)
+            break;
+        const uint8_t* field = bytes + used;
+        char text[32];
+        int length = 0;
+        int32_t status = 0;
+        switch (kind) {
+        case kLayoutByte: length = std::snprintf(text, sizeof(text), "%d ", int(int8_t(field[0]))); break;
+        case kLayoutWord:
+        case kLayoutSpecial: {
+            int16_t v = 0;
+            std::memcpy(&v, field, 2);
+            length = std::snprintf(text, sizeof(text), "%d ", int(v));
+            break;
+        }
+        case kLayoutExchangedWord: {
+            const uint8_t exchanged[2] = {field[1], field[0]};
+            int16_t v = 0;
+            std::memcpy(&v, exchanged, 2);
+            length = std::snprintf(text, sizeof(text), "%d ", int(v));
+            break;
+        }
+        case kLayoutLong: {
+            int32_t v = 0;
+            std::memcpy(&v, field, 4);
+            length = std::snprintf(text, sizeof(text), "%" PRId32 " ", v);
+            break;
+        }
+        case kLayoutHexLong: {
+            uint32_t v = 0;
+            std::memcpy(&v, field, 4);
+            length = std::snprintf(text, sizeof(text), "$%08" PRIX32 " ", v);
+            break;
+        }
+        default:  // two or ten characters
+            status = WriteQuotedString(file, reinterpret_cast<const char*>(field), fieldSize);
+            if (status == 0)
+                status = file.WriteChar(' ');
+            break;
+        }
+        if (length > 0)
+            status = WriteFormatted(file, text, length);
+        if (status != 0)
+            return status;
+        used += fieldSize;
+    }
+    return 0;
+}
+
+int32_t WriteTagCount(VELMARFILE& file, uint16_t code, uint16_t number)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof(text), "^%c%c(%u) ", char(code >> 8), char(code & 0xFF),
+                                     unsigned(number));
+    return WriteFormatted(file, text, length);
+}
+
+int32_t WriteTagPair(VELMARFILE& file, uint16_t tagWord, uint16_t first, uint16_t second)
+{
+    char text[48];
+    int length = 0;
+    if ((tagWord & 0x8000) != 0) {
+        constexpr char kLetters[] = "vcs";
+        const uint32_t letterIndex = (tagWord >> 12) & 0x7;
+        const char letter = letterIndex < 3 ? kLetters[letterIndex] : '?';
+        length = std::snprintf(text, sizeof(text), "^#%c%d(%u,%u) ", letter, int(tagWord & 0x0FFF), unsigned(first),
+                               unsigned(second));
+    } else {
+        length = std::snprintf(text, sizeof(text), "^%c%c(%u,%u) ", char(tagWord >> 8), char(tagWord & 0xFF),
+                               unsigned(first), unsigned(second));
+    }
+    return WriteFormatted(file, text, length);
+}
+
+int32_t WriteEntryNumber(VELMARFILE& file, int32_t entryNumber)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof(text), "^eE(%" PRId32 ") ", entryNumber);
+    return WriteFormatted(file, text, length);
+}
+
+void UpdateTransportProgress(const VELMARFILE& file, int32_t position, int32_t textId, int32_t* lastPercent)
+{
+    SetStatusProgressPos(position);
+    const int64_t range = GetStatusProgressRange();
+    const int64_t at = GetStatusProgressPos();
+    // Rounded half away from zero; positions are never negative.
+    const int32_t percent = range > 0 ? int32_t((at * 100 + range / 2) / range) : 0;
+    if (lastPercent && percent == *lastPercent)
+        return;
+    if (lastPercent)
+        *lastPercent = percent;
+    SetStatusText(int(textId), file.GetPath(), int(percent));
+}

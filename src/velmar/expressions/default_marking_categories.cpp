@@ -1,0 +1,6 @@
+#include "velmar/expressions/default_marking_categories.h"
+
+void CreateDefaultMarkingCategories()
+{
+    // Nothing to do until the marking-category records exist.
+}

@@ -1,0 +1,12 @@
+// The seven built-in marking categories every document has (dynamics, tempo
+// marks, tempo alterations, expressive text, technique text, rehearsal marks,
+// miscellaneous), created or repaired after a document is set up or read.
+//
+// Least form: the marking-category records do not exist in the engine yet,
+// so the pass has nothing to create or repair and returns at once. It keeps
+// its place in the document set-up and the readers until those records land.
+#pragma once
+
+// Creates the default categories of the current document with fonts chosen
+// by its music font family, or normalises those it already has.
+void CreateDefaultMarkingCategories();

@@ -1,0 +1,373 @@
+#include "velmar/records/repeat_records.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/records/typed_record.h"
+
+namespace {
+
+constexpr int16_t kIncidencesPerRecord = 2;
+
+constexpr uint32_t Words(std::initializer_list<int> list)
+{
+    uint32_t bits = 0;
+    for (int w : list)
+        bits |= 1u << w;
+    return bits;
+}
+
+bool LoadTwoIncidences(uint16_t tag, uint16_t measure, int16_t* words)
+{
+    int16_t total = 0;
+    return LoadOtherRecords(tag, measure, 0, kIncidencesPerRecord, words, &total) == kIncidencesPerRecord;
+}
+
+bool Notified(bool done)
+{
+    if (done)
+        NotifyRepeatPlaybackChanged();
+    return done;
+}
+
+bool WordsEqual(const int16_t* a, const int16_t* b, std::initializer_list<int> list)
+{
+    for (int w : list)
+        if (a[w] != b[w])
+            return false;
+    return true;
+}
+
+bool NextMeasureOf(uint16_t tag, uint16_t& measure)
+{
+    OtherRecKey key(tag, measure, GetCurrentRecordPartID(), kIncidentAfterLast);
+    if (!key.Next(tag) || key.tag != tag)
+        return false;
+    measure = key.cmp1;
+    return true;
+}
+
+bool PreviousMeasureOf(uint16_t tag, uint16_t& measure)
+{
+    OtherRecKey key(tag, measure, GetCurrentRecordPartID(), 0);
+    if (!key.Previous(tag) || key.tag != tag)
+        return false;
+    measure = key.cmp1;
+    return true;
+}
+
+}  // namespace
+
+const SeparateUserKind RepeatEndingStart::kKind = {kRepeatEndingStartTag, Words({2, 3, 4, 7, 8, 9, 10}),
+                                                   kSeparateUserFlag4};
+const SeparateUserKind RepeatBack::kKind = {kRepeatBackTag, Words({3, 4, 9, 10}), kSeparateUserHidden};
+const SeparateUserKind TextRepeatAssign::kKind = {kTextRepeatAssignTag, Words({0, 4}), kSeparateUserHidden};
+
+// ---- Repeat ending starts ---------------------------------------------------------
+
+RepeatEndingStart::RepeatEndingStart()
+{
+    SetFlag(uint16_t(kRepeatTriggerOnPass << 10));
+}
+
+RepeatEndingStart::RepeatEndingStart(uint16_t measure) : RepeatEndingStart()
+{
+    Load(measure);
+}
+
+bool RepeatEndingStart::Load(uint16_t measure)
+{
+    if (LoadTwoIncidences(kRepeatEndingStartTag, measure, words))
+        return true;
+    *this = RepeatEndingStart();
+    return false;
+}
+
+bool RepeatEndingStart::Save(uint16_t measure, bool keepLinks, int32_t) const
+{
+    if (!RepeatEndingStartExists(measure))
+        NotifyRepeatPlaybackChanged();
+    return SaveSeparateUserIncidences(kKind, measure, 0, words, keepLinks, true);
+}
+
+bool RepeatEndingStart::Equals(const RepeatEndingStart& other) const
+{
+    return WordsEqual(words, other.words, {1, 2, 3, 4, 5, 7, 8, 9, 10});
+}
+
+void RepeatEndingStart::MakeUnlinkMask(RepeatEndingStart* mask, bool empty, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserUnlinkMask(mask->words, kKind, empty, linkGroup);
+}
+
+void RepeatEndingStart::MakeCompareMask(RepeatEndingStart* mask, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserCompareMask(mask->words, kKind, linkGroup);
+}
+
+bool RepeatEndingStartExists(uint16_t measure)
+{
+    return OtherRecordExists(kRepeatEndingStartTag, measure, 0);
+}
+
+bool DeleteRepeatEndingStart(uint16_t measure)
+{
+    return Notified(DeleteOtherRecords(kRepeatEndingStartTag, measure, 0, kIncidentAfterLast));
+}
+
+bool NextRepeatEndingStart(uint16_t& measure)
+{
+    return NextMeasureOf(kRepeatEndingStartTag, measure);
+}
+
+bool PreviousRepeatEndingStart(uint16_t& measure)
+{
+    return PreviousMeasureOf(kRepeatEndingStartTag, measure);
+}
+
+bool CopyRepeatEndingStart(uint16_t from, uint16_t to)
+{
+    return Notified(CopyOtherCmper(kRepeatEndingStartTag, from, to));
+}
+
+bool MoveRepeatEndingStart(uint16_t from, uint16_t to)
+{
+    return Notified(MoveOtherCmper(kRepeatEndingStartTag, from, to));
+}
+
+// ---- Backward repeats -------------------------------------------------------------
+
+RepeatBack::RepeatBack(uint16_t measure)
+{
+    Load(measure);
+}
+
+bool RepeatBack::Load(uint16_t measure)
+{
+    if (LoadTwoIncidences(kRepeatBackTag, measure, words))
+        return true;
+    *this = RepeatBack();
+    return false;
+}
+
+bool RepeatBack::Save(uint16_t measure, bool keepLinks, int32_t) const
+{
+    if (!RepeatBackExists(measure))
+        NotifyRepeatPlaybackChanged();
+    return SaveSeparateUserIncidences(kKind, measure, 0, words, keepLinks, true);
+}
+
+bool RepeatBack::Equals(const RepeatBack& other) const
+{
+    return WordsEqual(words, other.words, {1, 2, 3, 4, 5, 9, 10});
+}
+
+void RepeatBack::MakeUnlinkMask(RepeatBack* mask, bool empty, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserUnlinkMask(mask->words, kKind, empty, linkGroup);
+}
+
+void RepeatBack::MakeCompareMask(RepeatBack* mask, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserCompareMask(mask->words, kKind, linkGroup);
+}
+
+bool RepeatBackExists(uint16_t measure)
+{
+    return OtherRecordExists(kRepeatBackTag, measure, 0);
+}
+
+bool DeleteRepeatBack(uint16_t measure)
+{
+    return Notified(DeleteOtherRecords(kRepeatBackTag, measure, 0, kIncidentAfterLast));
+}
+
+bool NextRepeatBack(uint16_t& measure)
+{
+    return NextMeasureOf(kRepeatBackTag, measure);
+}
+
+bool PreviousRepeatBack(uint16_t& measure)
+{
+    return PreviousMeasureOf(kRepeatBackTag, measure);
+}
+
+bool CopyRepeatBack(uint16_t from, uint16_t to)
+{
+    return Notified(CopyOtherCmper(kRepeatBackTag, from, to));
+}
+
+bool MoveRepeatBack(uint16_t from, uint16_t to)
+{
+    return Notified(MoveOtherCmper(kRepeatBackTag, from, to));
+}
+
+// ---- Text repeat assignments -----------------------------------------------------
+
+TextRepeatAssign::TextRepeatAssign(uint16_t measure, int16_t index)
+{
+    Load(measure, index);
+}
+
+bool TextRepeatAssign::Load(uint16_t measure, int16_t index)
+{
+    if (index >= 0 && index <= 0x3FFF &&
+        LoadOtherArrayData(kTextRepeatAssignTag, measure, int16_t(2 * index), words, kSeparateUserBytes, nullptr) ==
+            kSeparateUserBytes)
+        return true;
+    *this = TextRepeatAssign();
+    return false;
+}
+
+int16_t TextRepeatAssign::Save(uint16_t measure, int16_t index, bool keepLinks, int32_t) const
+{
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(kTextRepeatAssignTag);
+    if (!mgr)
+        return -1;
+    if (IsAppendIncident(index)) {
+        NotifyRepeatPlaybackChanged();
+        const OtherRecKey key(kTextRepeatAssignTag, measure, GetCurrentRecordPartID(), kIncidentBeforeFirst);
+        const int16_t first = mgr->InsertMultiple(key, kIncidencesPerRecord,
+                                                  reinterpret_cast<const OTHERBLOCK*>(words), mgr->GetUndoList());
+        return first < 0 ? first : int16_t(first / kIncidencesPerRecord);
+    }
+    if (index > 0x3FFF)
+        return -1;
+    if (!TextRepeatAssignExists(measure, index))
+        NotifyRepeatPlaybackChanged();
+    if (!SaveSeparateUserIncidences(kKind, measure, int16_t(2 * index), words, keepLinks, false))
+        return -1;
+    return index;
+}
+
+void TextRepeatAssign::MakeUnlinkMask(TextRepeatAssign* mask, bool empty, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserUnlinkMask(mask->words, kKind, empty, linkGroup);
+}
+
+void TextRepeatAssign::MakeCompareMask(TextRepeatAssign* mask, int32_t linkGroup)
+{
+    if (mask)
+        MakeSeparateUserCompareMask(mask->words, kKind, linkGroup);
+}
+
+bool TextRepeatAssignExists(uint16_t measure, int16_t index)
+{
+    return index >= 0 && index <= 0x3FFF && OtherRecordExists(kTextRepeatAssignTag, measure, int16_t(2 * index));
+}
+
+bool DeleteTextRepeatAssign(uint16_t measure, int16_t index)
+{
+    if (index < 0 || index > 0x3FFF)
+        return false;
+    return Notified(DeleteOtherRecords(kTextRepeatAssignTag, measure, int16_t(2 * index), kIncidencesPerRecord));
+}
+
+bool DeleteAllTextRepeatAssigns(uint16_t measure)
+{
+    return Notified(DeleteOtherRecords(kTextRepeatAssignTag, measure, 0, kIncidentAfterLast));
+}
+
+int16_t CountTextRepeatAssigns(uint16_t measure)
+{
+    return int16_t(CountOtherIncidents(kTextRepeatAssignTag, measure) / kIncidencesPerRecord);
+}
+
+bool NextTextRepeatAssign(uint16_t& measure, int16_t& index)
+{
+    if (index < 0 || index > 0x3FFF)
+        return false;
+    OtherRecKey key(kTextRepeatAssignTag, measure, GetCurrentRecordPartID(), int16_t(2 * index + 1));
+    if (!key.Next(kTextRepeatAssignTag) || key.tag != kTextRepeatAssignTag)
+        return false;
+    measure = key.cmp1;
+    index = int16_t(key.incident / kIncidencesPerRecord);
+    return true;
+}
+
+bool PreviousTextRepeatAssign(uint16_t& measure, int16_t& index)
+{
+    if (index < 0 || index > 0x3FFF)
+        return false;
+    OtherRecKey key(kTextRepeatAssignTag, measure, GetCurrentRecordPartID(), int16_t(2 * index));
+    if (!key.Previous(kTextRepeatAssignTag) || key.tag != kTextRepeatAssignTag)
+        return false;
+    measure = key.cmp1;
+    index = int16_t(key.incident / kIncidencesPerRecord);
+    return true;
+}
+
+bool CopyTextRepeatAssigns(uint16_t from, uint16_t to)
+{
+    return Notified(CopyOtherCmper(kTextRepeatAssignTag, from, to));
+}
+
+bool MoveTextRepeatAssigns(uint16_t from, uint16_t to)
+{
+    return Notified(MoveOtherCmper(kTextRepeatAssignTag, from, to));
+}
+
+// ---- Jump targets after measure edits ----------------------------------------------
+
+namespace {
+
+bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
+{
+    if (first == 0 || count <= 0)
+        return false;
+    bool rewritten = false;
+    const int32_t measures = GetMeasSpecCount();
+    for (int32_t m = 1; m <= measures; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m) || (spec.record.meflag & 0x0001) == 0)
+            continue;
+        for (int16_t index = 0; index <= 0x3FFF; ++index) {
+            TextRepeatAssign assign;
+            if (!assign.Load(uint16_t(m), index))
+                break;
+            if (!assign.TestFlag0x80() || assign.GetFlagField4to6() == kRepeatActionStop)
+                continue;
+            const bool relative = assign.GetFlagField4to6() == kRepeatActionRelative;
+            // The number measure m had before the edit.
+            int32_t before = m;
+            if (m >= first)
+                before = deleted ? m + count : m - count;
+            int32_t target = relative ? assign.GetTarget() + before : assign.GetTarget();
+            if (target >= first) {
+                if (!deleted)
+                    target += count;
+                else if (target < first + count)
+                    target = m;  // the music it jumped to is gone: stay here
+                else
+                    target -= count;
+            }
+            assign.SetWord2(int16_t(relative ? target - m : target));
+            assign.Save(uint16_t(m), index, false);
+            rewritten = true;
+        }
+    }
+    return rewritten;
+}
+
+}  // namespace
+
+bool RenumberTextRepeatTargetsAfterDelete(uint16_t first, int16_t count)
+{
+    return RenumberTextRepeatTargets(first, count, true);
+}
+
+bool RenumberTextRepeatTargetsAfterInsert(uint16_t first, int16_t count)
+{
+    return RenumberTextRepeatTargets(first, count, false);
+}

@@ -1,0 +1,99 @@
+// Shape definitions: small vector drawings kept in the document as three
+// other-record kinds (header 214, instruction list 215, data list 213), and
+// the record-level operations on them.
+//
+// This is the least form that the typed records need (existence, copying a
+// definition's records, loading its instructions and data, comparing two
+// definitions). It waits for the shape subsystem proper: the renderer state
+// and bounds of SHAPEDEF, the upgrade of definitions of revision 1 on load
+// (instructions are read as stored until then), saving from memory, deleting,
+// swapping and compacting shape numbers, and the opcode builders.
+//
+// Every operation works on the current document and the current part and
+// opens no edit of its own. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/stvlist.h"
+
+constexpr uint16_t kShapeHeaderTag = 214;
+constexpr uint16_t kShapeInstructionTag = 215;
+constexpr uint16_t kShapeDataTag = 213;
+// Shape numbers and list numbers lie in 1..32767.
+constexpr uint16_t kLastShapeNumber = 0x7FFF;
+// Instruction revision of the current stored form.
+constexpr uint8_t kShapeInstructionRevision = 2;
+// An instruction tag that reading skips ('nu').
+constexpr uint16_t kShapeSkippedTag = 0x6E75;
+
+// Incident 0 of other record 214: the numbers of the definition's two lists
+// and its kind; the last three words are kept as found.
+struct ShapeHeader {
+    int16_t instructionList = 0;  // cmper of record 215; 0 = no instructions
+    int16_t dataList = 0;         // cmper of record 213; 0 = no data words
+    int16_t shapeKind = 0;
+    int16_t reserved[3] = {};
+};
+static_assert(sizeof(ShapeHeader) == 12);
+
+// One path instruction: a two-character opcode (first character in the high
+// byte) and the span of its words in the data list.
+struct PATHINST {
+    uint16_t tag;      // 0 ends the list
+    uint8_t revNum;
+    uint8_t numData;
+    int16_t dataOff;   // first data word of the instruction
+    uint16_t flag;     // marks of the editing tools; 0 after loading
+};
+static_assert(sizeof(PATHINST) == 8);
+
+// One data word, in float or integer form.
+struct PATHDATA {
+    float f;
+    int32_t l;
+    uint8_t floatData;  // 1: f is the value; 0: l is the value
+};
+
+class SHAPEDEF {
+public:
+    SHAPEDEF() = default;
+    explicit SHAPEDEF(uint16_t number) { Load(number); }
+
+    // Empties the definition.
+    void Reset();
+    // The header, then the lists; true when instructions were read.
+    bool Load(uint16_t number);
+    bool LoadFromRecords(uint16_t number, const ShapeHeader& header);
+
+    // Instructions up to the terminator (the whole list when there is none).
+    int32_t CountInstructions() const;
+    const PATHINST* GetInstructions() const { return instructions.IsEmpty() ? nullptr : instructions.GetItems(); }
+    const PATHDATA* GetData() const { return data.IsEmpty() ? nullptr : data.GetItems(); }
+    int32_t GetDataCount() const { return data.GetCount(); }
+
+    // Same kind, same form, the same instructions and data words (floats
+    // within the float tolerance; a float word never equals an integer word).
+    bool Equals(const SHAPEDEF& other) const;
+    bool Differs(const SHAPEDEF& other) const { return !Equals(other); }
+
+    int32_t shapeKind = 0;
+    uint8_t floatData = 0;  // 1: the data words are authoritative as floats
+
+private:
+    STVLIST<PATHINST> instructions;
+    STVLIST<PATHDATA> data;
+};
+
+// Incident 0 of record 214; false (header zeroed) when absent.
+bool LoadShapeHeader(ShapeHeader* out, uint16_t number);
+bool SaveShapeHeader(const ShapeHeader& header, uint16_t number);
+bool ShapeHeaderExists(uint16_t number);
+// True when the definition's header exists.
+bool ShapeExists(uint16_t number);
+// The first number of record 214 not in use from 1; 0 when none is free.
+uint16_t NewShapeNumber();
+// Copies a definition's header and both lists (under new list numbers) to
+// `to`, or to a new number when `to` is 0. The destination number; 0 when
+// the source header is missing or no number is free.
+uint16_t CopyShape(uint16_t from, uint16_t to);

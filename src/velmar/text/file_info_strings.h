@@ -1,0 +1,36 @@
+// The seven file-information texts of a document (title, composer, copyright,
+// description, lyricist, arranger, subtitle). Each is kept as a text of tag
+// 2007 under a fixed number and holds plain text: a line break is a carriage
+// return alone, and every run of carets is stored one caret longer so that
+// no caret in it reads as a command.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The insert command codes that name the items (first letter in the high byte).
+enum : uint16_t {
+    tti_title = 0x746C,        // 'tl'
+    tti_composer = 0x636D,     // 'cm'
+    tti_copyright = 0x6370,    // 'cp'
+    tti_description = 0x6463,  // 'dc'
+    tti_lyricist = 0x6C73,     // 'ls'
+    tti_arranger = 0x6172,     // 'ar'
+    tti_subTitle = 0x7362,     // 'sb'
+};
+
+// The text tag of the file-information texts.
+constexpr uint16_t kFileInfoTextTag = 2007;
+
+// The text number of an item; -1 for any other code.
+int16_t GetFileInfoTextID(uint16_t code);
+// The resource string of an item's default text; 0 for any other code.
+int32_t GetDefaultFileInfoTextID(uint16_t code);
+// The item's plain string: a line feed after every carriage return, every
+// run of two or more carets one caret shorter. Empty when nothing is stored.
+std::string GetFileInfoString(uint16_t code);
+// GetFileInfoString cut to its first `maxLength` bytes, written with a
+// terminator into `buffer`, which holds maxLength + 1 bytes. Answers the
+// length written; 0 (and nothing written) without a buffer or for a negative
+// length.
+int32_t GetFileInfoStringStripped(uint16_t code, char* buffer, int32_t maxLength);

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "container_bytes.h"
+#include "stv/shell/app_globals.h"
+#include "stv/wizards/worksheet_data.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/docfile/binary_document_body.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/docfile/record_sections.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
+
+using container_bytes::ByteWriter;
+using container_bytes::ContainerOf;
+using container_bytes::DataBlock;
+
+namespace {
+
+constexpr uint16_t kPlainOtherTag = 20;
+
+std::vector<uint8_t> OtherRun(uint16_t cmper, uint16_t firstWord, bool bigEndian = false)
+{
+    ByteWriter out(bigEndian);
+    out.U16(kPlainOtherTag).U16(cmper).U16(0).U32(12);
+    for (int i = 0; i < 6; ++i)
+        out.U16(uint16_t(firstWord + i));
+    out.U32(0);
+    return out.bytes;
+}
+
+// A graphic-block record of the first form: type word, length, bytes.
+std::vector<uint8_t> FileRecord(uint16_t type, const std::string& bytes, bool bigEndian = false)
+{
+    return ByteWriter(bigEndian).U16(type).U32(uint32_t(bytes.size())).Text(bytes).bytes;
+}
+
+// The second form: a length and bytes readers pass over.
+std::vector<uint8_t> SkippedRecord(const std::string& bytes)
+{
+    return ByteWriter().U32(uint32_t(bytes.size())).Text(bytes).bytes;
+}
+
+std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string FileText(VELMARFILE file)
+{
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DocumentBody : public container_bytes::TempFileTest {
+protected:
+    static constexpr int16_t kDocument = 1;
+
+    void SetUp() override
+    {
+        TempFileTest::SetUp();
+        ASSERT_TRUE(LoadResourceLibrary());
+        CurrentDocumentNumber = kDocument;
+        CurrentPartID = 0;
+        GetDocumentList().GrowToDocument(kDocument);
+        GetDocumentList().ClearDocument(kDocument);
+        savedRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingDisabled;
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+    }
+    void TearDown() override
+    {
+        StvClearMessageBoxLog();
+        UndoRecordingState = savedRecording;
+        GetDocumentList().ClearDocument(kDocument);
+        CurrentDocumentNumber = 0;
+        FreeResourceLibrary();
+        TempFileTest::TearDown();
+    }
+
+    // Reads the container's header and body as the open road does.
+    int32_t ReadBody(const std::vector<uint8_t>& bytes)
+    {
+        WriteAll(bytes);
+        VELMARFILE file(path.c_str());
+        EXPECT_EQ(file.Open(kFileOpenRead), 0);
+        DocumentFileHeader header;
+        int32_t status = header.Read(file);
+        EXPECT_EQ(status, 0);
+        if (status == 0)
+            status = ReadBinaryDocumentBody(nullptr, file, header, false, false);
+        file.Close();
+        return status;
+    }
+
+    int32_t ReadBlockData(const std::vector<uint8_t>& data, int32_t (*reader)(VELMARFILE&, int32_t),
+                          bool bigEndian = false)
+    {
+        WriteAll(data);
+        VELMARFILE file(path.c_str());
+        EXPECT_EQ(file.Open(kFileOpenRead), 0);
+        file.swapBytes = bigEndian ? 1 : 0;
+        const int32_t status = reader(file, int32_t(data.size()));
+        file.Close();
+        return status;
+    }
+
+    static int32_t CountGraphics()
+    {
+        int32_t count = 0;
+        VELMARFILE file;
+        for (uint16_t id = 0; NextGraphicFile(&file, &id);)
+            ++count;
+        return count;
+    }
+    static int32_t CountPresets()
+    {
+        int32_t count = 0;
+        VELMARFILE file;
+        for (uint16_t id = 0; NextPresetFile(&file, &id);)
+            ++count;
+        return count;
+    }
+
+    int32_t savedRecording = 0;
+};
+
+}  // namespace
+
+// ---- The chain of blocks -------------------------------------------------------------------
+
+TEST_F(DocumentBody, ChainsOfBlocksReadOrFailAsTheirFramingSays)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+        int32_t incidents;  // of the test tag, cmper 1
+    };
+    const std::vector<uint8_t> run = OtherRun(1, 10);
+    std::vector<uint8_t> zeroLength = ContainerOf({{kBlockPlainOtherRuns, run}});
+    ByteWriter zero;
+    zero.U16(kBlockPlainOtherRuns).U32(0);
+    zeroLength.insert(zeroLength.begin() + 512, zero.bytes.begin(), zero.bytes.end());
+    std::vector<uint8_t> ended = ContainerOf({{kBlockPlainOtherRuns, run}});
+    const std::vector<uint8_t> endBlock = ByteWriter().U16(0xFFFF).U32(6).bytes;
+    ended.insert(ended.end(), endBlock.begin(), endBlock.end());
+    const std::vector<uint8_t> after = ContainerOf({{kBlockPlainOtherRuns, OtherRun(2, 20)}});
+    ended.insert(ended.end(), after.begin() + 512, after.end());
+    std::vector<uint8_t> pastEnd = ContainerOf({{kBlockPlainOtherRuns, run}});
+    pastEnd[512 + 2] = uint8_t(pastEnd[512 + 2] + 1);  // one byte longer than the file
+
+    const Case cases[] = {
+        {"an unknown block type 7 is skipped by its length",
+         ContainerOf({{7, std::vector<uint8_t>(40, 0xAB)}, {kBlockPlainOtherRuns, run}}), 0, 1},
+        {"a block of length 0 is damaged", zeroLength, -23, 0},
+        {"no end block: the file's end ends the chain", ContainerOf({{kBlockPlainOtherRuns, run}}), 0, 1},
+        {"the end block ends the chain", ended, 0, 1},
+        {"a block of length 6 has no data", ContainerOf({{kBlockZlibOtherRuns, {}}, {kBlockPlainOtherRuns, run}}),
+         0, 1},
+        {"blocks of other families are skipped",
+         ContainerOf({{13, std::vector<uint8_t>(12, 1)}, {kBlockPlainOtherRuns, run}}), 0, 1},
+        {"a block running past the file is damaged", pastEnd, -23, 0},
+        {"a failing block stops the read",
+         ContainerOf({{kBlockZlibOtherRuns, {1, 2, 3, 4}}, {kBlockPlainOtherRuns, run}}), -23, 0},
+        {"the header alone", ContainerOf({}), 0, 0},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(ReadBody(c.bytes), c.status) << c.what;
+        EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 1), c.incidents) << c.what;
+        if (c.bytes == ended) {
+            EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 2), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(DocumentBody, TheDocumentIsEmptiedBeforeTheBlocksAreRead)
+{
+    OTHERBLOCK old{};
+    old.words[0] = 99;
+    SaveOtherRecord(kPlainOtherTag, 7, 0, &old);
+    SaveText(2001, 1, "old verse");
+    EXPECT_EQ(ReadBody(ContainerOf({{kBlockPlainOtherRuns, OtherRun(1, 10)}})), 0);
+    EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 7), 0);
+    EXPECT_FALSE(TextExists(2001, 1));
+    EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 1), 1);
+}
+
+TEST_F(DocumentBody, BigEndianContainerIsReadInItsByteOrder)
+{
+    const std::vector<uint8_t> bytes = ContainerOf(
+        {{kBlockPlainOtherRuns, OtherRun(1, 10, true)}, {kBlockPresetFiles, FileRecord(9, "big", true)}}, true);
+    EXPECT_EQ(ReadBody(bytes), 0);
+    OTHERBLOCK record{};
+    ASSERT_TRUE(LoadOtherRecord(kPlainOtherTag, 1, 0, &record, nullptr));
+    EXPECT_EQ(record.words[5], 15);
+    EXPECT_EQ(CountPresets(), 1);
+}
+
+TEST_F(DocumentBody, EveryRecordFamilyAndFileBlockOfADocumentArrives)
+{
+    const std::string text = "^verse(2)abc^end";
+    const std::vector<uint8_t> bytes = ContainerOf({
+        {kBlockWorksheet, ByteWriter().Text("<q>").bytes},
+        {kBlockPlainOtherRuns, OtherRun(1, 10)},
+        {kBlockPlainTexts, ByteWriter().Text(text).bytes},
+        {kBlockGraphicFiles, Join({FileRecord(13, "PNGDATA"), SkippedRecord("x")})},
+        {kBlockPresetFiles, Join({FileRecord(40, "one"), FileRecord(41, "two!")})},
+    });
+    EXPECT_EQ(ReadBody(bytes), 0);
+    EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 1), 1);
+    EXPECT_STREQ(GetTextData(2001, 2), "abc");
+    EXPECT_STREQ(GetWorksheetDataText().GetText(), "<q>");
+    EXPECT_EQ(CountGraphics(), 1);
+    EXPECT_EQ(CountPresets(), 2);
+}
+
+TEST_F(DocumentBody, OpenDocumentFileReadsABinaryDocumentThroughTheBody)
+{
+    WriteAll(ContainerOf({{kBlockPlainOtherRuns, OtherRun(3, 30)},
+                          {kBlockPlainDetailRuns, {}},
+                          {kBlockPlainTexts, {}},
+                          {kBlockPlainEntries, {}}}));
+    VELMARFILE file(path.c_str());
+    int32_t kind = 0;
+    EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 3), 1);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+// ---- Worksheet, graphic and preset blocks ----------------------------------------------
+
+TEST_F(DocumentBody, WorksheetBlockStoresItsTextWhole)
+{
+    EXPECT_EQ(ReadBlockData(ByteWriter().Text("hello").bytes, &ReadWorksheetBlock), 0);
+    EXPECT_STREQ(GetWorksheetDataText().GetText(), "hello");
+    EXPECT_TRUE(DocumentHasWorksheetData());
+    // No data: nothing is stored.
+    GetDocumentList().ClearDocument(kDocument);
+    EXPECT_EQ(ReadBlockData({}, &ReadWorksheetBlock), 0);
+    EXPECT_FALSE(DocumentHasWorksheetData());
+    EXPECT_STREQ(GetWorksheetDataText().GetText(), "");
+}
+
+TEST_F(DocumentBody, GraphicBlockKeepsEachFileWithItsKind)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        int32_t graphics;
+    };
+    const Case cases[] = {
+        {"one first-form record and nothing else", FileRecord(13, "only"), 1},
+        {"two pairs", Join({FileRecord(13, "first"), SkippedRecord("z"), FileRecord(14, "second"), SkippedRecord("")}),
+         2},
+        {"a negative length ends the block quietly",
+         Join({FileRecord(13, "kept"), SkippedRecord("z"), ByteWriter().U16(13).U32(0xFFFFFFFF).bytes}), 1},
+        {"a negative second length drops the pending file",
+         Join({FileRecord(13, "lost"), ByteWriter().U32(0xFFFFFFFF).bytes}), 0},
+        {"an empty block", {}, 0},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(ReadBlockData(c.data, &ReadGraphicFilesBlock), 0) << c.what;
+        EXPECT_EQ(CountGraphics(), c.graphics) << c.what;
+    }
+    GetDocumentList().ClearDocument(kDocument);
+    ASSERT_EQ(ReadBlockData(Join({FileRecord(13, "first"), SkippedRecord("z"), FileRecord(14, "second")}),
+                            &ReadGraphicFilesBlock),
+              0);
+    VELMARFILE kept;
+    ASSERT_TRUE(LoadGraphicFile(2, &kept));
+    EXPECT_EQ(kept.fileKind, 14);
+    EXPECT_EQ(FileText(kept), "second");
+}
+
+TEST_F(DocumentBody, PresetBlockWithTwoRecordsAddsTwoPresets)
+{
+    EXPECT_EQ(ReadBlockData(Join({FileRecord(40, "alpha"), FileRecord(41, "beta")}), &ReadPresetFilesBlock), 0);
+    EXPECT_EQ(CountPresets(), 2);
+    std::vector<std::string> texts;
+    VELMARFILE kept;
+    for (uint16_t id = 0; NextPresetFile(&kept, &id);)
+        texts.push_back(FileText(kept));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "beta"}));
+}
+
+TEST_F(DocumentBody, FileRecordLengthsBeyondTheBlockAreDamaged)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        int32_t (*reader)(VELMARFILE&, int32_t);
+    };
+    // Records whose length claims more bytes than the block holds.
+    const std::vector<uint8_t> longGraphic = ByteWriter().U16(13).U32(6).Text("abcd").bytes;
+    const std::vector<uint8_t> longPreset = ByteWriter().U16(40).U32(6).Text("abcde").bytes;
+    const Case cases[] = {
+        {"graphic bytes beyond the block", longGraphic, &ReadGraphicFilesBlock},
+        {"skipped bytes beyond the block", Join({FileRecord(13, "a"), ByteWriter().U32(100).bytes}),
+         &ReadGraphicFilesBlock},
+        {"preset bytes beyond the block", longPreset, &ReadPresetFilesBlock},
+        {"a huge preset length", ByteWriter().U16(40).U32(0x7FFFFFFF).bytes, &ReadPresetFilesBlock},
+        {"a record header cut short", ByteWriter().U16(40).U16(0).bytes, &ReadPresetFilesBlock},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(ReadBlockData(c.data, c.reader), -23) << c.what;
+        EXPECT_EQ(CountPresets(), 0) << c.what;
+    }
+}

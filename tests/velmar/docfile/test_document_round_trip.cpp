@@ -1,0 +1,338 @@
+// A document written as a binary container and read back into a second
+// document holds the same records: other and detail records, entries, texts,
+// the worksheet text, the kept graphic file and the preset files, and the
+// header record carries the last-save stamp of the write.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "container_bytes.h"
+#include "stv/shell/app_globals.h"
+#include "stv/wizards/worksheet_data.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_incident_block.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/text_tag_list.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/velmarfile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int16_t kWritten = 1;
+constexpr int16_t kRead = 2;
+
+Bytes Words(std::initializer_list<uint16_t> words)
+{
+    Bytes bytes;
+    for (const uint16_t word : words) {
+        bytes.push_back(uint8_t(word));
+        bytes.push_back(uint8_t(word >> 8));
+    }
+    return bytes;
+}
+
+Bytes FileBytes(VELMARFILE file)
+{
+    Bytes bytes;
+    if (file.Open(kFileOpenRead) != 0)
+        return bytes;
+    int32_t size = 0;
+    if (file.GetSize(&size) == 0 && size > 0) {
+        bytes.resize(size_t(size));
+        if (file.Read(bytes.data(), size) != 0)
+            bytes.clear();
+    }
+    file.Close();
+    return bytes;
+}
+
+struct KeptFile {
+    int32_t kind;
+    Bytes bytes;
+    bool operator==(const KeptFile&) const = default;
+};
+
+// Every record of the current document, keyed as the stores key them.
+struct DocumentRecords {
+    std::map<std::tuple<uint16_t, uint16_t, int16_t>, Bytes> others;  // tag, cmper, part
+    std::map<std::tuple<uint16_t, uint16_t, uint16_t, int16_t>, std::pair<Bytes, Bytes>> details;
+    std::map<int32_t, Bytes> entries;
+    std::map<std::pair<uint16_t, uint16_t>, std::string> texts;
+    std::map<uint16_t, KeptFile> graphics;
+    std::map<uint16_t, KeptFile> presets;
+
+    // The header record is the file header's copy and is compared by itself.
+    static constexpr uint16_t kHeaderRecordTag = 157;
+
+    static DocumentRecords OfCurrentDocument()
+    {
+        DocumentRecords records;
+        for (uint16_t tag = NextUsedOtherTag(0); tag != 0; tag = NextUsedOtherTag(tag)) {
+            OtherRecMgr* mgr = GetOtherRecMgr(tag);
+            if (tag == kHeaderRecordTag || mgr == nullptr)
+                continue;
+            OtherCmperImage image;
+            image.key.tag = tag;
+            image.key.cmp1 = 0;
+            image.key.incident = 0;
+            image.key.partId = -1;
+            while (mgr->NextRecord(image))
+                records.others[{tag, image.key.cmp1, image.key.partId}] =
+                    Bytes(image.records.begin(), image.records.begin() + image.byteCount);
+        }
+        DetailIncidentBlock block;
+        block.key.tag = 0;
+        block.key.cmp1 = 0;
+        block.key.cmp2 = 0;
+        block.key.partId = -1;
+        while (NextDetailAcrossTags(block)) {
+            const size_t n = size_t(block.byteCount);
+            Bytes masks = block.HasMasks() ? Bytes(block.GetMasks(), block.GetMasks() + n) : Bytes();
+            records.details[{block.key.tag, block.key.cmp1, block.key.cmp2, block.key.partId}] = {
+                Bytes(block.GetPayloads(), block.GetPayloads() + n), masks};
+        }
+        for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+            ENTRYREC entry;
+            LoadEntry(number, &entry);
+            const auto* raw = reinterpret_cast<const uint8_t*>(&entry);
+            records.entries[number] = Bytes(raw, raw + sizeof entry);
+        }
+        for (uint16_t tag = kTextTagVerse; tag <= kTextTagFileInfo; ++tag) {
+            uint16_t number = 0;
+            while ((number = StepTextNumber(tag, number, true)) != 0) {
+                const char* text = GetTextData(tag, number);
+                records.texts[{tag, number}] = text ? text : "";
+            }
+        }
+        VELMARFILE file;
+        uint16_t id = 0;
+        while (NextGraphicFile(&file, &id))
+            records.graphics[id] = {file.fileKind, FileBytes(file)};
+        id = 0;
+        while (NextPresetFile(&file, &id))
+            records.presets[id] = {file.fileKind, FileBytes(file)};
+        return records;
+    }
+};
+
+// The document list keeps its graphic files in the temporary folder and
+// leaves them there when a document is emptied; the tests remove theirs.
+void DeleteKeptGraphicFiles()
+{
+    VELMARFILE kept;
+    uint16_t id = 0;
+    while (NextGraphicFile(&kept, &id))
+        kept.Delete();
+}
+
+// Documents 1 (written) and 2 (read) of the program's table and list.
+class DocumentRoundTrip : public container_bytes::TempFileTest {
+protected:
+    void SetUp() override
+    {
+        TempFileTest::SetUp();
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        ResetDocumentTable();
+        SetUndoDocumentServices(nullptr);
+        CurrentPartID = 0;
+        OpenUndoTransaction = {0, 0};
+        UndoRecordingState = kUndoRecordingOn;
+        UndoNestingStack.SetCount(0);
+        ASSERT_EQ(AllocateDocument(), kWritten);
+        ASSERT_EQ(AllocateDocument(), kRead);
+        for (const int16_t document : {kWritten, kRead}) {
+            GetDocumentList().GrowToDocument(document);
+            GetDocumentList().ClearDocument(document);
+        }
+        CurrentDocumentNumber = kWritten;
+    }
+    void TearDown() override
+    {
+        for (const int16_t document : {kWritten, kRead}) {
+            CurrentDocumentNumber = document;
+            DeleteKeptGraphicFiles();
+        }
+        GetDocumentList().ClearAllUndoHistories();
+        for (const int16_t document : {kWritten, kRead})
+            GetDocumentList().ClearDocument(document);
+        UndoNestingStack.SetCount(0);
+        OpenUndoTransaction = {0, 0};
+        UndoRecordingState = kUndoRecordingOn;
+        CurrentPartID = 0;
+        CurrentDocumentNumber = 0;
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+        ResetDocumentTable();
+        TempFileTest::TearDown();
+    }
+
+    VELMARFILE KeepFile(const std::string& name, const Bytes& bytes, int32_t kind)
+    {
+        const std::string file = PathWithExtension("_" + name);
+        WriteBytes(file, bytes);
+        VELMARFILE source(file.c_str());
+        source.fileKind = kind;
+        return source;
+    }
+
+    // Other, detail and entry records, texts of every kind, a worksheet
+    // text, a graphic file that a page and a measure graphic show, and two
+    // preset files.
+    void FillWrittenDocument()
+    {
+        // The fonts a reader sets up after reading are there already, so
+        // that reading adds nothing of its own.
+        InitStandardFonts();
+
+        ASSERT_TRUE(SaveOtherRecords(40, 1, 0, 2, Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).data()));
+        ASSERT_TRUE(SaveOtherRecord(40, 9, 0, Words({0xFFFF, 0x8000, 0, 1, 2, 3}).data()));
+        ASSERT_TRUE(SaveOtherRecord(300, 7, 0, Words({7, 7, 7, 7, 7, 7}).data()));
+        ASSERT_TRUE(SaveOtherRecord(177, 2, 0, Words({1, 0, 0, 0, 0, 0x20}).data()));
+        MeasSpecData measure{};
+        std::memset(static_cast<void*>(&measure), 0x21, sizeof measure);
+        ASSERT_NE(GetDocumentList().GetMeasSpecListMgr(), nullptr);
+        GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false);
+        SaveWorksheetText("worksheet settings");
+
+        ASSERT_TRUE(SaveDetailRecords(1010, 2, 3, 0, 2, Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).data()));
+        ASSERT_TRUE(SaveDetailRecord(1080, 0x12, 0x3456, 0, Words({9, 8, 7, 6, 5}).data()));
+
+        for (const int16_t notes : {int16_t(8), int16_t(2)}) {
+            ENTRYREC entry;
+            entry.flags = kEntryValid;
+            entry.notatedDuration = 512;
+            entry.noteCount = notes;
+            for (int16_t i = 0; i < notes; ++i)
+                entry.notes[i] = ENOTE{uint16_t(0x10 * (i + 1)), kNoteInUse | (uint32_t(i + 1) << 16)};
+            ASSERT_GT(StoreEntry(0, &entry), 0);
+        }
+
+        SaveText(kTextTagBlock, 1, "^font(Times,4096)Title");
+        SaveText(kTextTagExpression, 3, "dolce");
+        SaveText(kTextTagSmartShape, 2, "rit.");
+        SaveText(kTextTagFileInfo, 1, "A composer");
+        SaveText(kTextTagVerse, 2, "abc");
+        SaveText(kTextTagChorus, 1, "la la");
+
+        VELMARFILE picture = KeepFile("picture.png", {0x89, 'P', 'N', 'G', 1, 2, 3, 4}, 67);
+        const uint16_t id = AddGraphicFileToDocument(&picture, false);
+        ASSERT_EQ(id, 1);
+        Bytes page(36, 0);
+        page[2] = 100;
+        page[34] = uint8_t(id);
+        ASSERT_TRUE(SaveOtherRecords(188, 1, 0, 3, page.data()));
+        Bytes measureGraphic(40, 0);
+        measureGraphic[6] = 50;
+        measureGraphic[34] = uint8_t(id);
+        ASSERT_TRUE(SaveDetailRecords(1053, 1, 1, 0, 4, measureGraphic.data()));
+
+        VELMARFILE first = KeepFile("first.preset", {3, 0, 'p', 'r', 'e'}, 40);
+        VELMARFILE second = KeepFile("second.preset", {8, 0, 's'}, 41);
+        ASSERT_EQ(AddPresetFileToDocument(&first, false), 3);
+        ASSERT_EQ(AddPresetFileToDocument(&second, false), 8);
+    }
+};
+
+TEST_F(DocumentRoundTrip, ReadingAWrittenDocumentGivesBackEveryRecord)
+{
+    FillWrittenDocument();
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), nullptr), 0);
+    const DocumentRecords written = DocumentRecords::OfCurrentDocument();
+    DocumentFileHeader writtenHeader;
+    writtenHeader.LoadFromDocument();
+
+    CurrentDocumentNumber = kRead;
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    int32_t kind = 0;
+    const int32_t status = ReadDocumentFile(nullptr, file, &kind, false, false);
+    file.Close();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(kind, 1) << "a binary document container";
+    EXPECT_EQ(file.version, 0x1000021Eu) << "the file version of the last-save stamp";
+    const DocumentRecords read = DocumentRecords::OfCurrentDocument();
+    DocumentFileHeader readHeader;
+    readHeader.LoadFromDocument();
+
+    EXPECT_EQ(read.others, written.others);
+    EXPECT_EQ(read.details, written.details);
+    EXPECT_EQ(read.entries, written.entries);
+    EXPECT_EQ(read.graphics, written.graphics);
+    EXPECT_EQ(read.presets, written.presets);
+    // Lyric texts may gain leading font commands when they are read.
+    ASSERT_EQ(read.texts.size(), written.texts.size());
+    for (const auto& [key, text] : written.texts) {
+        ASSERT_EQ(read.texts.count(key), 1u) << key.first << "(" << key.second << ")";
+        const std::string& back = read.texts.at(key);
+        if (key.first >= kTextTagVerse && key.first <= kTextTagSection) {
+            ASSERT_GE(back.size(), text.size());
+            EXPECT_EQ(back.substr(back.size() - text.size()), text);
+        } else {
+            EXPECT_EQ(back, text);
+        }
+    }
+    EXPECT_STREQ(GetWorksheetDataText().GetText(), "worksheet settings");
+
+    EXPECT_EQ(readHeader.stamps[1].fileVersion, 0x1000021Eu);
+    EXPECT_EQ(std::memcmp(&readHeader.stamps[1], &writtenHeader.stamps[1], sizeof(ApplicationStamp)), 0)
+        << "the read document keeps the stamp of the write";
+    EXPECT_EQ(std::memcmp(&readHeader.stamps[0], &writtenHeader.stamps[0], sizeof(ApplicationStamp)), 0);
+
+    // Sanity of the comparison itself: the written document held what was put in.
+    EXPECT_EQ(written.entries.size(), 2u);
+    EXPECT_EQ(written.graphics.size(), 1u);
+    EXPECT_EQ(written.presets.size(), 2u);
+    EXPECT_EQ(written.details.size(), 3u);
+    EXPECT_EQ(written.others.count({176, 1, 0}), 1u);
+    EXPECT_EQ(written.others.count({177, 2, 0}), 1u);
+}
+
+TEST_F(DocumentRoundTrip, WritingTheReadDocumentAgainGivesTheSameRecords)
+{
+    FillWrittenDocument();
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), nullptr), 0);
+    CurrentDocumentNumber = kRead;
+    {
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+        int32_t kind = 0;
+        ASSERT_EQ(ReadDocumentFile(nullptr, file, &kind, false, false), 0);
+        file.Close();
+    }
+    const DocumentRecords once = DocumentRecords::OfCurrentDocument();
+
+    const std::string again = PathWithExtension(".again");
+    ASSERT_EQ(WriteBinaryDocumentToPath(again.c_str(), nullptr), 0);
+    DeleteKeptGraphicFiles();
+    GetDocumentList().ClearDocument(kRead);
+    VELMARFILE file(again.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    int32_t kind = 0;
+    ASSERT_EQ(ReadDocumentFile(nullptr, file, &kind, false, false), 0);
+    file.Close();
+    const DocumentRecords twice = DocumentRecords::OfCurrentDocument();
+
+    EXPECT_EQ(twice.others, once.others);
+    EXPECT_EQ(twice.details, once.details);
+    EXPECT_EQ(twice.entries, once.entries);
+    EXPECT_EQ(twice.texts, once.texts);
+    EXPECT_EQ(twice.graphics, once.graphics);
+    EXPECT_EQ(twice.presets, once.presets);
+}
+
+}  // namespace
