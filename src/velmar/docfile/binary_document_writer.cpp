@@ -1,7 +1,5 @@
 #include "velmar/docfile/binary_document_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -602,44 +600,6 @@ void DocumentWriteProgress::Show()
         return;
     lastPercent = int32_t(percent);
     SetStatusText(kSavingProgressText, label != nullptr ? label : "", lastPercent);
-}
-
-// ---- Compression ---------------------------------------------------------------------
-
-int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
-                       void* state, int32_t level)
-{
-    if (producer == nullptr || writer == nullptr || finished == nullptr)
-        return Z_STREAM_ERROR;
-    z_stream stream{};
-    const int initialised = deflateInit(&stream, level);
-    if (initialised != Z_OK)
-        return initialised;
-    std::vector<uint8_t> input(static_cast<size_t>(kSectionIoChunkSize));
-    std::vector<uint8_t> output(static_cast<size_t>(kSectionIoChunkSize));
-    for (bool first = true;; first = false) {
-        const int32_t given = std::clamp(producer(state, input.data(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
-        if (first && given == 0)
-            break;  // nothing at all: no stream is written
-        // A producer that runs dry without saying so would otherwise be asked
-        // for ever: the stream is finished then too.
-        const int flush = finished(state) || given == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = input.data();
-        stream.avail_in = uInt(given);
-        int result = Z_OK;
-        do {
-            stream.next_out = output.data();
-            stream.avail_out = uInt(kSectionIoChunkSize);
-            result = deflate(&stream, flush);
-            const int32_t produced = kSectionIoChunkSize - int32_t(stream.avail_out);
-            if (produced > 0)
-                writer(state, output.data(), produced);
-        } while (stream.avail_out == 0 && result != Z_STREAM_END && result != Z_STREAM_ERROR);
-        if (flush == Z_FINISH || result == Z_STREAM_ERROR)
-            break;
-    }
-    deflateEnd(&stream);
-    return 0;
 }
 
 // ---- Sections and blocks -------------------------------------------------------------

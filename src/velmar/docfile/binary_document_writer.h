@@ -38,19 +38,6 @@ struct DocumentWriteProgress {
     void Show();
 };
 
-// The test that ends a compression: whether the producer has handed out its
-// last byte.
-typedef bool (*SectionFinishedProc)(void* state);
-
-// Compresses what the producer hands out (up to `capacity` bytes a request)
-// into one zlib stream at the level (-1: zlib's default), handing each
-// compressed chunk to the writer, and finishes the stream in the round where
-// the finished test answers true. A first request that yields nothing ends
-// at once without a stream: nothing is written. 0, or zlib's error code for
-// a failed start; failures of the writer travel in the caller's state.
-int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
-                       void* state, int32_t level);
-
 // The current document into the file object, which is open for writing (and
 // reading) at its start. The label is shown with the progress (the file's
 // path when null). 0, or the first failing status; the blocks written before

@@ -87,9 +87,17 @@ struct OldFormatStore {
     SectionReadContext context;
 };
 
-// Other items: a zero tag word is an unused slot; cmper and tag both 0xFFFF
-// end the section's items, although its remaining pages are still read.
-int32_t ReadOtherSection(VELMARFILE& file, bool* bigEndian)
+// The item layout of one section kind: where the tag word lies, whether an
+// item is the end marker, and how an item is stored.
+struct ItemSectionKind {
+    int32_t tagOffset;
+    bool (*isEndMarker)(const uint8_t* item);
+    int32_t (*store)(SectionReadContext& context, uint8_t* item);  // may reverse the item in place
+};
+
+// Other and detail items: a zero tag word is an unused slot; the end marker
+// ends the section's items, although its remaining pages are still read.
+int32_t ReadItemSection(VELMARFILE& file, bool* bigEndian, const ItemSectionKind& kind)
 {
     uint32_t pages = 0;
     int32_t status = ReadSectionHeader(file, bigEndian, &pages);
@@ -104,16 +112,13 @@ int32_t ReadOtherSection(VELMARFILE& file, bool* bigEndian)
             return status;
         for (int32_t i = 0; i < kOldFormatItemsPerPage && !ended; ++i) {
             uint8_t* item = page + i * kPre2007ItemSize;
-            const uint16_t cmper = Word16At(item);
-            const uint16_t tag = Word16At(item + 2);
-            if (tag == 0)
+            if (Word16At(item + kind.tagOffset) == 0)
                 continue;
-            // Both words read the same in either byte order.
-            if (cmper == kEndMarkerWord && tag == kEndMarkerWord) {
+            if (kind.isEndMarker(item)) {
                 ended = true;
                 break;
             }
-            status = StorePre2007OtherItem(store.context, item);
+            status = kind.store(store.context, item);
             if (status != 0)
                 return status;
         }
@@ -121,37 +126,29 @@ int32_t ReadOtherSection(VELMARFILE& file, bool* bigEndian)
     return 0;
 }
 
-// Detail items: the same, the end marker being cmp1, cmp2 and tag all 0xFFFF.
+// Cmper and tag both 0xFFFF (the words read the same in either byte order).
+bool IsOtherEndMarker(const uint8_t* item)
+{
+    return Word16At(item) == kEndMarkerWord && Word16At(item + 2) == kEndMarkerWord;
+}
+
+// Cmp1, cmp2 and tag all 0xFFFF.
+bool IsDetailEndMarker(const uint8_t* item)
+{
+    return Word16At(item) == kEndMarkerWord && Word16At(item + 2) == kEndMarkerWord &&
+           Word16At(item + 4) == kEndMarkerWord;
+}
+
+int32_t ReadOtherSection(VELMARFILE& file, bool* bigEndian)
+{
+    static const ItemSectionKind kOther = {2, IsOtherEndMarker, StorePre2007OtherItem};
+    return ReadItemSection(file, bigEndian, kOther);
+}
+
 int32_t ReadDetailSection(VELMARFILE& file, bool* bigEndian)
 {
-    uint32_t pages = 0;
-    int32_t status = ReadSectionHeader(file, bigEndian, &pages);
-    if (status != 0)
-        return status;
-    OldFormatStore store(file, *bigEndian);
-    uint8_t page[kOldFormatPageSize];
-    bool ended = false;
-    for (uint32_t p = 0; p < pages; ++p) {
-        status = file.Read(page, kOldFormatPageSize);
-        if (status != 0)
-            return status;
-        for (int32_t i = 0; i < kOldFormatItemsPerPage && !ended; ++i) {
-            uint8_t* item = page + i * kPre2007ItemSize;
-            const uint16_t cmp1 = Word16At(item);
-            const uint16_t cmp2 = Word16At(item + 2);
-            const uint16_t tag = Word16At(item + 4);
-            if (tag == 0)
-                continue;
-            if (cmp1 == kEndMarkerWord && cmp2 == kEndMarkerWord && tag == kEndMarkerWord) {
-                ended = true;
-                break;
-            }
-            status = StorePre2007DetailItem(store.context, item);
-            if (status != 0)
-                return status;
-        }
-    }
-    return 0;
+    static const ItemSectionKind kDetail = {4, IsDetailEndMarker, StorePre2007DetailItem};
+    return ReadItemSection(file, bigEndian, kDetail);
 }
 
 // Entry blocks have no marker: every block, empty ones included, goes to the

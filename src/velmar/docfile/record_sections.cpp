@@ -80,6 +80,20 @@ bool RunIncidentsFit(uint16_t firstIncident, int32_t count)
     return firstIncident < uint16_t(kIncidentAfterLast) && int32_t(firstIncident) + count <= kIncidentAfterLast;
 }
 
+// One inflate or deflate call into the whole output buffer; what it
+// produced goes to the output callback. Answers zlib's result.
+int RunStreamStep(z_stream& stream, int (*step)(z_streamp, int), int flush, std::vector<uint8_t>& out,
+                  SectionOutputProc output, void* state)
+{
+    stream.next_out = out.data();
+    stream.avail_out = uInt(kSectionIoChunkSize);
+    const int result = step(&stream, flush);
+    const int32_t produced = kSectionIoChunkSize - int32_t(stream.avail_out);
+    if (produced > 0)
+        output(state, out.data(), produced);
+    return result;
+}
+
 }  // namespace
 
 // ---- CRC and the stream loops ------------------------------------------------------
@@ -110,12 +124,7 @@ int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* s
         stream.next_in = in.data();
         stream.avail_in = uInt(std::min(given, kSectionIoChunkSize));
         do {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(kSectionIoChunkSize);
-            result = inflate(&stream, Z_NO_FLUSH);
-            const int32_t produced = kSectionIoChunkSize - int32_t(stream.avail_out);
-            if (produced > 0)
-                output(state, out.data(), produced);
+            result = RunStreamStep(stream, inflate, Z_NO_FLUSH, out, output, state);
             if (result == Z_NEED_DICT) {
                 failure = Z_DATA_ERROR;
             } else if (result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
@@ -129,6 +138,37 @@ int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* s
     if (failure != 0)
         return failure;
     return ended ? 0 : Z_DATA_ERROR;
+}
+
+int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
+                       void* state, int32_t level)
+{
+    if (producer == nullptr || writer == nullptr || finished == nullptr)
+        return Z_STREAM_ERROR;
+    z_stream stream{};
+    const int initialised = deflateInit(&stream, level);
+    if (initialised != Z_OK)
+        return initialised;
+    std::vector<uint8_t> input(static_cast<size_t>(kSectionIoChunkSize));
+    std::vector<uint8_t> output(static_cast<size_t>(kSectionIoChunkSize));
+    for (bool first = true;; first = false) {
+        const int32_t given = std::clamp(producer(state, input.data(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
+        if (first && given == 0)
+            break;  // nothing at all: no stream is written
+        // A producer that runs dry without saying so would otherwise be asked
+        // for ever: the stream is finished then too.
+        const int flush = finished(state) || given == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = input.data();
+        stream.avail_in = uInt(given);
+        int result = Z_OK;
+        do {
+            result = RunStreamStep(stream, deflate, flush, output, writer, state);
+        } while (stream.avail_out == 0 && result != Z_STREAM_END && result != Z_STREAM_ERROR);
+        if (flush == Z_FINISH || result == Z_STREAM_ERROR)
+            break;
+    }
+    deflateEnd(&stream);
+    return 0;
 }
 
 // ---- The shared context --------------------------------------------------------------

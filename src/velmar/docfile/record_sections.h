@@ -87,8 +87,19 @@ typedef void (*SectionOutputProc)(void* state, const uint8_t* bytes, int32_t cou
 // when the stream end was reached, -3 for a damaged or truncated stream (or a
 // dictionary request), zlib's error code for a failed start or lack of memory.
 int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* state);
-// The compressing mirror, DeflateSection, lives with the container writer
-// (binary_document_writer.h) and takes the same callback forms.
+
+// The test that ends a compression: whether the producer has handed out its
+// last byte.
+typedef bool (*SectionFinishedProc)(void* state);
+
+// Compresses what the producer hands out (up to `capacity` bytes a request)
+// into one zlib stream at the level (-1: zlib's default), handing each
+// compressed chunk to the writer, and finishes the stream in the round where
+// the finished test answers true. A first request that yields nothing ends
+// at once without a stream: nothing is written. 0, or zlib's error code for
+// a failed start; failures of the writer travel in the caller's state.
+int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
+                       void* state, int32_t level);
 
 // What every block reader of one body read shares: the header (byte order
 // and the versions of the byte-order layouts), the file's size and path for

@@ -6,20 +6,11 @@
 #include "stv/maps/percussion_midi_maps.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/pitch_context.h"
 
 namespace {
-
-// The key of code 0: C major from middle C.
-constexpr int16_t kKeyZeroBaseMidiKey = 60;
-constexpr int16_t kChromaticSteps = 12;
-constexpr int16_t kDiatonicSteps = 7;
-constexpr int16_t kStepKeys[kDiatonicSteps] = {0, 2, 4, 5, 7, 9, 11};
-// Step and alteration of each pitch class: white keys natural, black keys
-// the step below raised, as the key of code 0 spells a lone note.
-constexpr int16_t kPitchClassStep[kChromaticSteps] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-constexpr int16_t kPitchClassAlteration[kChromaticSteps] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 
 constexpr int16_t kLowestMidiKey = 0;
 constexpr int16_t kHighestMidiKey = 127;
@@ -30,10 +21,9 @@ constexpr int16_t kTransposedFloorKey = 1;
 // kept by this engine yet: no map is selected.
 constexpr int32_t kNoPlaybackValue = -1;
 
-int16_t FloorDiv(int16_t value, int16_t divisor)
+const KeySpec& KeyOrKeyZero(const KeySpec* keySpec)
 {
-    const int16_t quotient = int16_t(value / divisor);
-    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? int16_t(quotient - 1) : quotient;
+    return keySpec ? *keySpec : GetEmptyKeySpec();
 }
 
 }  // namespace
@@ -93,35 +83,30 @@ void SetPercussionPitchWord(ENOTE* note, uint16_t noteType)
     SetPitchWordFromMidiKey(note, 0, 0, true, &noteType);
 }
 
-int16_t MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration)
+int16_t MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration, const KeySpec* keySpec)
 {
-    const int16_t fromBase = int16_t(midiKey - kKeyZeroBaseMidiKey);
-    const int16_t octave = FloorDiv(fromBase, kChromaticSteps);
-    const int16_t pitchClass = int16_t(fromBase - octave * kChromaticSteps);
-    if (alteration)
-        *alteration = kPitchClassAlteration[pitchClass];
-    return int16_t(octave * kDiatonicSteps + kPitchClassStep[pitchClass]);
+    return KeyOrKeyZero(keySpec).MidiKeyToDisplacement(midiKey, alteration);
 }
 
-int16_t DisplacementToMidiKey(int16_t displacement, int16_t alteration)
+int16_t DisplacementToMidiKey(int16_t displacement, int16_t alteration, const KeySpec* keySpec)
 {
-    const int16_t octave = FloorDiv(displacement, kDiatonicSteps);
-    const int16_t step = int16_t(displacement - octave * kDiatonicSteps);
-    return int16_t(kKeyZeroBaseMidiKey + octave * kChromaticSteps + kStepKeys[step] + alteration);
+    return KeyOrKeyZero(keySpec).StepToMidiKey(displacement, alteration);
 }
 
 namespace {
 
-// The shared body of the two note operations: the key to spell comes from
-// the note's sounding key through `choose`.
+// The shared body of the two note operations: the note's sounding key is
+// read in the key given, `choose` turns it into the key wanted, and that key
+// is stored as the lone MIDI key is spelled (the key of code 0), so the
+// result does not depend on the key the note was read in.
 template <typename Choose>
-void RespellNoteByKey(ENOTE* note, Choose choose)
+void RespellNoteByKey(ENOTE* note, const KeySpec* keySpec, Choose choose)
 {
     const bool previousMode = SetPercussionStaffMode(false);
     const uint32_t noteWord = note->noteWord;
     int16_t alteration = 0;
     const int16_t displacement = ConvertNoteWithPitchContext(*note, PitchContext(), &alteration);
-    const int16_t key = choose(DisplacementToMidiKey(displacement, alteration));
+    const int16_t key = choose(DisplacementToMidiKey(displacement, alteration, keySpec));
     int16_t newAlteration = 0;
     const int16_t newDisplacement = MidiKeyToDisplacement(key, &newAlteration);
     note->pitchWord = MidiKeyToPitchWord(newDisplacement, newAlteration, false, nullptr);
@@ -133,12 +118,9 @@ void RespellNoteByKey(ENOTE* note, Choose choose)
 
 void TransposeNoteBySemitones(int16_t semitones, ENOTE* note, const KeySpec* keySpec)
 {
-    // The key only chooses how the sounding key is read and spelled; the
-    // key of code 0 is the one this engine spells in.
-    (void)keySpec;
     if (semitones == 0 || !note)
         return;
-    RespellNoteByKey(note, [semitones](int16_t key) {
+    RespellNoteByKey(note, keySpec, [semitones](int16_t key) {
         const int32_t moved = int32_t(key) + semitones;
         if (moved < kLowestMidiKey)
             return kTransposedFloorKey;
@@ -150,10 +132,9 @@ void TransposeNoteBySemitones(int16_t semitones, ENOTE* note, const KeySpec* key
 
 void SetNoteFromMidiKey(int16_t midiKey, ENOTE* note, const KeySpec* keySpec)
 {
-    (void)keySpec;
     if (!note)
         return;
-    RespellNoteByKey(note, [midiKey](int16_t) { return midiKey; });
+    RespellNoteByKey(note, keySpec, [midiKey](int16_t) { return midiKey; });
 }
 
 bool FindDoubledNoteAtPosition(const TENTRY& entry, int16_t position, int16_t* index)

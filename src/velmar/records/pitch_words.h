@@ -35,17 +35,22 @@ void SetPitchWordFromMidiKey(ENOTE* note, int16_t displacement, int16_t alterati
                              uint16_t* noteType);
 // MidiKeyToPitchWord(0, 0, percussion, type) into the note.
 void SetPercussionPitchWord(ENOTE* note, uint16_t noteType);
-// Displacement and alteration of a MIDI key spelled in the key of code 0
-// (white keys natural, black keys as the step below raised).
-int16_t MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration);
-// The MIDI key of a displacement and alteration in the key of code 0.
-int16_t DisplacementToMidiKey(int16_t displacement, int16_t alteration);
+// Displacement (from the key's tonic) and alteration of a MIDI key in the
+// key's preferred spelling. Without a key, the key of code 0 (no sharps or
+// flats) spells it: white keys natural, black keys as the step below raised;
+// that is how a lone MIDI key becomes a pitch.
+int16_t MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration, const KeySpec* keySpec = nullptr);
+// The MIDI key of a displacement (from the key's tonic) and alteration in
+// the key; without one, in the key of code 0.
+int16_t DisplacementToMidiKey(int16_t displacement, int16_t alteration, const KeySpec* keySpec = nullptr);
 
-// Moves the note by semitones (the key is kept within 0-127, a result below
-// 0 becoming 1), spelled anew; nothing for 0 or null. Its note word and the
-// percussion mode are left as they were.
+// Moves the note by semitones: its sounding key is read in the key given
+// (null: the key of code 0), moved and kept within 0-127 (a result below 0
+// becoming 1), and stored spelled as MidiKeyToDisplacement spells it without
+// a key; nothing for 0 or null. Its note word and the percussion mode are
+// left as they were.
 void TransposeNoteBySemitones(int16_t semitones, ENOTE* note, const KeySpec* keySpec);
-// The same with the MIDI key given.
+// The same with the MIDI key given in place of the moved one.
 void SetNoteFromMidiKey(int16_t midiKey, ENOTE* note, const KeySpec* keySpec);
 
 // True when the entry's first note at the displacement is followed by a

@@ -2,13 +2,11 @@
 // rectangle, ClipRestore brings back exactly the clip before it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 
-#include "velmar/db/current_state.h"
+#include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
 
 // Internal to this file: other test files may compare rectangles their own way.
@@ -32,70 +30,31 @@ constexpr int16_t kTextFont = 7;
 // origin at device (10, 90).
 class ContextClip : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalGState;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-        previousBitmap = SelectObject(dc, bitmap);
-        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        ASSERT_TRUE(GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputOffscreen, false));
-        GlobalGState.SetHardDisplacement(10, 0);
-        GlobalGState.SetDeviceYBase(90);
-    }
-    void TearDown() override
-    {
-        while (ScreenGraphicsContext.GetClipDepth() > 0)
-            ScreenGraphicsContext.ClipRestore();
-        while (ScreenGraphicsContext.HasDevice())
-            GlobalGState.EndOutput();
-        DropFontCacheEntry(kTextFont);
-        GlobalGState = saved;
-        ScreenGraphicsContext.fontState.Reset();
-        SelectObject(dc, previousBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+    void SetUp() override { ASSERT_TRUE(surface.BeginOutput(10, 90)); }
+    void TearDown() override { surface.EndOutput(); }
     EGraphicsContext& context() { return *GlobalGState.GetCurrentContext(); }
 
     RECT ClipBox() const
     {
         RECT box{-1, -1, -1, -1};
-        GetClipBox(dc, &box);
+        GetClipBox(surface.dc, &box);
         return box;
     }
     // Paints the whole surface black through the device's clip.
     void PaintEverything()
     {
         const RECT all{0, 0, kWidth, kHeight};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FillRect(surface.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     // The box of every pixel that is not white (right and bottom outside);
     // all zero when there is none.
     RECT InkBox() const
     {
-        RECT box{kWidth, kHeight, 0, 0};
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        for (int y = 0; pixels && y < height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            for (int x = 0; x < width; ++x) {
-                if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-            }
-        }
-        return box.right > box.left ? box : RECT{0, 0, 0, 0};
+        const RECT ink = surface.InkBox();
+        return ink.left > ink.right ? RECT{0, 0, 0, 0} : RECT{ink.left, ink.top, ink.right + 1, ink.bottom + 1};
     }
 
-    GState saved;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
+    ScreenSurface surface{kWidth, kHeight, kTextFont};
     const RECT wholeSurface{0, 0, kWidth, kHeight};
 };
 
@@ -146,24 +105,24 @@ TEST_F(ContextClip, ARectangleOutsideTheClipDrawsNothingAndRestoresExactly)
 
 TEST_F(ContextClip, RestoringKeepsWhatWasChangedInsideTheClip)
 {
-    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
+    ASSERT_TRUE(surface.DefineFont());
     context().ClipSet(ERECT(0, 0, 60, -60));
     context().fontState.SetFont(FONTSPEC{kTextFont, 24, 0});
     ASSERT_TRUE(context().RealizeFont());
-    const HGDIOBJ realised = GetCurrentObject(dc, OBJ_FONT);
-    SetTextColor(dc, 0x0000FF);
+    const HGDIOBJ realised = GetCurrentObject(surface.dc, OBJ_FONT);
+    SetTextColor(surface.dc, 0x0000FF);
     context().SetTextAlign(TA_TOP | TA_LEFT);
 
     context().ClipRestore();
     EXPECT_EQ(ClipBox(), wholeSurface);
-    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), realised);
-    EXPECT_EQ(GetTextColor(dc), COLORREF(0x0000FF));
-    EXPECT_EQ(GetTextAlign(dc), UINT(TA_TOP | TA_LEFT));
+    EXPECT_EQ(GetCurrentObject(surface.dc, OBJ_FONT), realised);
+    EXPECT_EQ(GetTextColor(surface.dc), COLORREF(0x0000FF));
+    EXPECT_EQ(GetTextAlign(surface.dc), UINT(TA_TOP | TA_LEFT));
 }
 
 TEST_F(ContextClip, ARestoreWithoutAClipLeavesTheClipAlone)
 {
-    IntersectClipRect(dc, 5, 6, 50, 60);
+    IntersectClipRect(surface.dc, 5, 6, 50, 60);
     context().ClipRestore();
     EXPECT_EQ(ClipBox(), (RECT{5, 6, 50, 60}));
     EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -18,94 +19,19 @@ constexpr int16_t kTextFont = 7;
 constexpr int16_t kUndefinedFont = 99;
 constexpr COLORREF kRed = 0x0000FF;
 
-// A white memory device the screen context draws into.
-class MemoryDevice {
-public:
-    MemoryDevice()
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-        previous = SelectObject(dc, bitmap);
-        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
-    }
-    ~MemoryDevice()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-
-    // The box of every pixel that is not white; empty (left > right) when none.
-    RECT InkBox() const
-    {
-        RECT box{kWidth, kHeight, -1, -1};
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        if (!pixels)
-            return box;
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            for (int x = 0; x < width; ++x) {
-                if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x);
-                    box.bottom = std::max<LONG>(box.bottom, y);
-                }
-            }
-        }
-        return box;
-    }
-    bool IsBlank() const { return InkBox().left > InkBox().right; }
-    // Whether some pixel inside the box is clearly red.
-    bool HasRedInk() const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        for (int y = 0; pixels && y < height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            for (int x = 0; x < width; ++x) {
-                const uint32_t r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
-                if (r > 200 && g < 80 && b < 80)
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    HDC dc = nullptr;
-
-private:
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-};
-
 // Output to a memory device at 100 percent, page origin at device (10, 90).
 class ScreenContextDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = GlobalGState;
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        ASSERT_TRUE(GlobalGState.BeginOutputToDC(device.dc, 100.0f, kOutputOffscreen, false));
-        GlobalGState.SetHardDisplacement(10, 0);
-        GlobalGState.SetDeviceYBase(90);
+        ASSERT_TRUE(device.DefineFont());
+        ASSERT_TRUE(device.BeginOutput(10, 90));
         context().fontState.SetFont(FONTSPEC{kTextFont, 24, 0});  // 32 pixels
     }
-    void TearDown() override
-    {
-        while (ScreenGraphicsContext.HasDevice())
-            GlobalGState.EndOutput();
-        SetDrawColor(0);
-        DropFontCacheEntry(kTextFont);
-        GlobalGState = saved;
-        ScreenGraphicsContext.fontState.Reset();
-    }
+    void TearDown() override { device.EndOutput(); }
     EGraphicsContext& context() { return *GlobalGState.GetCurrentContext(); }
 
-    GState saved;
-    MemoryDevice device;
+    ScreenSurface device{kWidth, kHeight, kTextFont};
 };
 
 }  // namespace
@@ -159,7 +85,7 @@ TEST_F(ScreenContextDrawing, MeasuringOnlyAnswersTheSameWidthAndDrawsNothing)
     EXPECT_FLOAT_EQ(measured, drawn);
     EXPECT_GT(measured, 0.0f);
 
-    PatBlt(device.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    device.Clear();
     GlobalGState.measureOnly = 1;
     EXPECT_FLOAT_EQ(context().DrawString("Wide text", 9, 0.0f, 0.0f), measured);
     GlobalGState.measureOnly = 0;
@@ -171,7 +97,7 @@ TEST_F(ScreenContextDrawing, WideTextDrawsAsUnicodeOrAsLowBytes)
     const WCHAR text[] = u"H\u00E9";
     const float unicode = context().DrawStringW(text, 2, 0.0f, 0.0f, false, 1);
     EXPECT_FALSE(device.IsBlank());
-    PatBlt(device.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    device.Clear();
     const float bytes = context().DrawStringW(text, 2, 0.0f, 0.0f, false, 0);
     EXPECT_FALSE(device.IsBlank());
     EXPECT_FLOAT_EQ(unicode, bytes);  // é is one byte of the 8-bit code page
@@ -230,11 +156,11 @@ TEST_F(ScreenContextDrawing, SpacedTextIsDrawnWiderThanPlainText)
 {
     context().DrawString("iii", 3, 0.0f, 0.0f, false, 0, 30.0f);
     const RECT spaced = device.InkBox();
-    PatBlt(device.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    device.Clear();
     context().DrawString("iii", 3, 0.0f, 0.0f);
     const RECT plain = device.InkBox();
     EXPECT_EQ((spaced.right - spaced.left) - (plain.right - plain.left), 20);
-    PatBlt(device.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    device.Clear();
     context().DrawString("iii", 3, 0.0f, 0.0f, false, 0, 30.0f, 0.0f, false, 0.0f, nullptr, false, true);
     EXPECT_EQ(device.InkBox().right, plain.right);  // without the advance array
 }
@@ -268,7 +194,7 @@ TEST_F(ScreenContextDrawing, TextAlignmentIsSetOnTheDeviceAndAnswersThePrevious)
 
 TEST_F(ScreenContextDrawing, NestedOutputReturnsToTheOuterDevice)
 {
-    MemoryDevice inner;
+    MemorySurface inner{kWidth, kHeight};
     GlobalGState.SetScale(200.0f, true, true);
     ASSERT_TRUE(GlobalGState.BeginOutputToDC(inner.dc, 50.0f, kOutputOffscreen, false));
     EXPECT_EQ(context().GetDeviceHandle(), inner.dc);

@@ -57,8 +57,8 @@ TEST(OssiaHeaderValues, StoringASimpleTimeSignatureClearsBothCompositeBits)
 TEST(OssiaHeaderValues, BarlineKindLivesInBitsFourToSeven)
 {
     OssiaHeader header;
-    header.flag = 0x0F0F;
-    EXPECT_EQ(header.GetBarline(), 0x00F0);
+    header.flag = 0x0F5F;
+    EXPECT_EQ(header.GetBarline(), 0x0050);
     header.SetBarline(0x60);
     EXPECT_EQ(header.flag, 0x0F6F);
     header.SetBarline(0x1234);  // only bits 4-7 are taken

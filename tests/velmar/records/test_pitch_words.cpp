@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
@@ -106,6 +107,45 @@ TEST(PitchWordBits, MidiKeysAreSpelledInTheKeyWithoutSharpsOrFlats)
     }
 }
 
+TEST(PitchWordBits, AKeyGivenSpellsMidiKeysFromItsTonicInItsOwnSpelling)
+{
+    // Key codes: the signed accidental count in the low byte.
+    const KeySpec twoSharps(0x0002);
+    const KeySpec threeFlats(0x00FD);
+    struct Case {
+        const KeySpec* key;
+        int16_t midiKey;
+        int16_t displacement;
+        int16_t alteration;
+    };
+    const Case cases[] = {
+        {&twoSharps, 62, 0, 0},   // D, the tonic
+        {&twoSharps, 66, 2, 0},   // F sharp: the third step, unaltered in the key
+        {&twoSharps, 65, 2, -1},  // F: that step lowered
+        {&twoSharps, 73, 6, 0},   // C sharp, the seventh step
+        {&twoSharps, 74, 7, 0},   // the tonic an octave up
+        {&twoSharps, 61, -1, 0},  // the seventh step below the tonic
+        {&threeFlats, 63, 0, 0},  // E flat, the tonic
+        {&threeFlats, 68, 3, 0},  // A flat
+        {&threeFlats, 70, 4, 0},  // B flat
+        {&threeFlats, 64, 0, 1},  // E: the tonic raised
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key->keyCode << " midi " << c.midiKey);
+        int16_t alteration = 99;
+        EXPECT_EQ(MidiKeyToDisplacement(c.midiKey, &alteration, c.key), c.displacement);
+        EXPECT_EQ(alteration, c.alteration);
+        EXPECT_EQ(DisplacementToMidiKey(c.displacement, c.alteration, c.key), c.midiKey);
+    }
+    // No key, or the shared key of code 0, is the spelling of the key without
+    // sharps or flats.
+    int16_t alteration = 99;
+    EXPECT_EQ(MidiKeyToDisplacement(66, &alteration, &GetEmptyKeySpec()), 3);
+    EXPECT_EQ(alteration, 1);
+    EXPECT_EQ(MidiKeyToDisplacement(66, nullptr, nullptr), 3);
+    EXPECT_EQ(DisplacementToMidiKey(3, 1, &GetEmptyKeySpec()), 66);
+}
+
 TEST(PitchWordBits, WordAndLongSwapReversesEachField)
 {
     uint8_t bytes[6] = {0x01, 0x02, 0x10, 0x20, 0x30, 0x40};
@@ -143,6 +183,50 @@ TEST_F(PitchWords, TranspositionStaysOnTheKeyboard)
         EXPECT_EQ(note.pitchWord, WordOfKey(c.result)) << c.key << " " << c.semitones;
         EXPECT_EQ(note.noteWord, kNoteInUse | (3u << 16));
     }
+}
+
+TEST_F(PitchWords, TranspositionReadsTheNoteInTheKeyGivenAndStoresTheKeyWithoutSharpsOrFlats)
+{
+    const KeySpec twoSharps(0x0002);
+    const KeySpec threeFlats(0x00FD);
+    struct Case {
+        const KeySpec* key;
+        uint16_t pitchWord;  // as stored, read in the key
+        int16_t semitones;
+        int16_t result;  // MIDI key the note becomes
+    };
+    const Case cases[] = {
+        {nullptr, DisplacementToPitchWord(2, 0), 1, 65},       // E up to F
+        {&twoSharps, DisplacementToPitchWord(2, 0), 1, 67},    // F sharp up to G
+        {&twoSharps, DisplacementToPitchWord(0, 0), -2, 60},   // D down to C
+        {&twoSharps, DisplacementToPitchWord(2, -1), 2, 67},   // F up to G
+        {&threeFlats, DisplacementToPitchWord(0, 0), 2, 65},   // E flat up to F
+        {&threeFlats, DisplacementToPitchWord(4, 0), 1, 71},   // B flat up to B
+        {&twoSharps, DisplacementToPitchWord(60, 0), 10, 127}, // still kept on the keyboard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "word " << c.pitchWord << " by " << c.semitones);
+        ENOTE note = NoteWithId(c.pitchWord, 4);
+        TransposeNoteBySemitones(c.semitones, &note, c.key);
+        EXPECT_EQ(note.pitchWord, WordOfKey(c.result));
+        EXPECT_EQ(note.noteWord, kNoteInUse | (4u << 16));
+    }
+    // Nothing moves by 0 semitones, whatever the key.
+    ENOTE note = NoteWithId(DisplacementToPitchWord(2, 0), 4);
+    TransposeNoteBySemitones(0, &note, &twoSharps);
+    EXPECT_EQ(note.pitchWord, DisplacementToPitchWord(2, 0));
+}
+
+TEST_F(PitchWords, NoteSetFromAMidiKeyIsSpelledWithoutSharpsOrFlatsInAnyKey)
+{
+    const KeySpec twoSharps(0x0002);
+    for (const KeySpec* key : {static_cast<const KeySpec*>(nullptr), &twoSharps}) {
+        ENOTE note = NoteWithId(DisplacementToPitchWord(5, 1), 2);
+        SetNoteFromMidiKey(66, &note, key);
+        EXPECT_EQ(note.pitchWord, DisplacementToPitchWord(3, 1));  // F raised
+        EXPECT_EQ(note.noteWord, kNoteInUse | (2u << 16));
+    }
+    SetNoteFromMidiKey(66, nullptr, &twoSharps);
 }
 
 TEST_F(PitchWords, TranspositionReadsThePitchWordEvenOnAPercussionStaff)

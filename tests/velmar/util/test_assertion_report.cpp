@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,55 +11,12 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
-#ifndef CB_ADDSTRING
-#define CB_ERR (-1)
-#define CB_ADDSTRING 0x0143
-#define CB_GETCOUNT 0x0146
-#define CB_GETCURSEL 0x0147
-#define CB_RESETCONTENT 0x014B
-#define CB_SETCURSEL 0x014E
-#endif
-
 namespace {
 
-// ---- A drop-down list for the test template ---------------------------------
-
-struct DropDown {
-    std::vector<std::string> entries;
-    int selected = CB_ERR;
-};
-std::map<HWND, DropDown> g_dropDowns;
-
-LRESULT CALLBACK DropDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    DropDown& d = g_dropDowns[window];
-    switch (message) {
-    case CB_RESETCONTENT:
-        d = DropDown{};
-        return 0;
-    case CB_ADDSTRING:
-        d.entries.push_back(reinterpret_cast<const char*>(lParam));
-        return LRESULT(d.entries.size() - 1);
-    case CB_GETCOUNT:
-        return LRESULT(d.entries.size());
-    case CB_SETCURSEL:
-        d.selected = int(wParam) < int(d.entries.size()) ? int(wParam) : CB_ERR;
-        return d.selected;
-    case CB_GETCURSEL:
-        return d.selected;
-    case WM_NCDESTROY:
-        g_dropDowns.erase(window);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-constexpr const char* kDropDownClass = "AssertTestDropDown";
 constexpr const char* kAssertTemplate =
     "DIALOG 0 0 420 240 Assertion\n"
     "102 STATIC 0x50000000 10 10 400 90 \"\"\n"
-    "8 AssertTestDropDown 0x50010000 10 110 200 24 \"\"\n"
+    "8 COMBOBOX 0x50010003 10 110 200 24 \"\"\n"
     "103 BUTTON 0x50010003 10 140 300 20 Go straight to the debugger\n"
     "104 BUTTON 0x50010003 10 165 300 20 Hide this assertion\n"
     "10505 BUTTON 0x50010000 320 110 90 24 More\n"
@@ -83,6 +39,7 @@ struct Developer {
     bool okEnabled = false;
     int entryAtOpen = 0;
     int entryCount = 0;
+    std::vector<std::string> entries;
     bool showingFlagWhileUp = false;
 };
 
@@ -98,6 +55,13 @@ void PlayDeveloper(HWND dialog, int templateId, void* user)
     HWND list = GetDlgItem(dialog, kAssertSeverityItem);
     d->entryAtOpen = int(SendMessageA(list, CB_GETCURSEL, 0, 0)) + 1;
     d->entryCount = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    d->entries.clear();
+    for (int i = 0; i < d->entryCount; ++i) {
+        char entry[64] = "";
+        if (SendMessageA(list, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof entry))
+            SendMessageA(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+        d->entries.push_back(entry);
+    }
     d->showingFlagWhileUp = IsAssertDialogShowing();
     if (d->raiseNestedAssertion)
         AssertHandler(kAssertSevere, "nested", "/x/nested.cpp", 7, "Inner", "again");
@@ -138,11 +102,6 @@ protected:
     {
         ResourceLibraryHandle = LoadLibraryA("TESTRES.DLL");
         ASSERT_NE(ResourceLibraryHandle, nullptr);
-        WNDCLASSA wc{};
-        wc.style = CS_GLOBALCLASS;
-        wc.lpfnWndProc = DropDownProc;
-        wc.lpszClassName = kDropDownClass;
-        ASSERT_NE(RegisterClassA(&wc), 0);
         StvRegisterDialogTemplate(nullptr, kAssertDialogId, kAssertTemplate);
         ResetAssertSettings();
         SetAssertTerminateProc(RecordTermination);
@@ -156,7 +115,6 @@ protected:
     {
         StvSetModalDialogDriver(nullptr, nullptr);
         StvRegisterDialogTemplate(nullptr, kAssertDialogId, nullptr);
-        UnregisterClassA(kDropDownClass, nullptr);
         ResetAssertSettings();
         FreeLibrary(ResourceLibraryHandle);
         ResourceLibraryHandle = nullptr;
@@ -202,6 +160,9 @@ TEST_F(AssertionReport, DialogShowsTheReportWithTheFileNameOnly)
               "function LayOutPage()");
     EXPECT_TRUE(developer.okEnabled);
     EXPECT_EQ(developer.entryCount, kAssertSeverityEntries);
+    // The test resources carry no list of names: the built-in ones fill it.
+    EXPECT_EQ(developer.entries, (std::vector<std::string>{"Show All", "Mild Or Worse", "Moderate Or Worse",
+                                                           "Severe Or Worse", "Fatal Only", "None"}));
     EXPECT_TRUE(developer.showingFlagWhileUp);
 
     StvModalDialogRecord record{};

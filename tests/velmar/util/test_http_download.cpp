@@ -2,14 +2,11 @@
 // network.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "velmar/util/http_download.h"
 #include "velmar/util/stdio_file.h"
 #include "win32/wininet.h"
@@ -19,13 +16,13 @@ using Tutorix::StdFile;
 
 namespace {
 
-class HttpDownload : public testing::Test {
+class HttpDownload : public TempFolderTest {
 protected:
+    HttpDownload() : TempFolderTest("stv_download") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::path(testing::TempDir()) / "stv_download_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         StvSetInternetTransport([this](const StvInternetRequest& request, StvInternetReply& reply) -> DWORD {
             requests_.push_back(request);
             if (error_)
@@ -37,29 +34,9 @@ protected:
     void TearDown() override
     {
         StvSetInternetTransport(nullptr);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        TempFolderTest::TearDown();
     }
 
-    std::string WinPath(const std::string& name) const
-    {
-        std::string path = "C:" + (root_ / name).string();
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        return path;
-    }
-    std::string PosixPath(const std::string& name) const { return (root_ / name).string(); }
-    void WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(PosixPath(name), std::ios::binary);
-        out << bytes;
-    }
-    std::string FileText(const std::string& name) const
-    {
-        std::ifstream in(PosixPath(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
     void Answer(DWORD status, const std::string& body, bool withLength = true)
     {
         reply_ = StvInternetReply();
@@ -69,7 +46,6 @@ protected:
         reply_.contentLength = body.size();
     }
 
-    fs::path root_;
     StvInternetReply reply_;
     DWORD error_ = 0;
     std::vector<StvInternetRequest> requests_;

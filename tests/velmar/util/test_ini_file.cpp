@@ -1,15 +1,11 @@
 // The in-memory INI file and the pointer list it is built on.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "velmar/util/ini_file.h"
 #include "velmar/util/ptr_list.h"
 
@@ -148,41 +144,12 @@ TEST(PtrList, StringFormsFindAndRemove)
 
 // ---- INIFile on disk ----
 
-class IniFile : public testing::Test {
+class IniFile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::path(testing::TempDir()) / "stv_ini_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    IniFile() : TempFolderTest("stv_ini") {}
 
-    CharString WinPath(const std::string& name) const
-    {
-        std::string path = "C:" + (root_ / name).string();
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        return CharString(path.c_str());
-    }
-    std::string PosixPath(const std::string& name) const { return (root_ / name).string(); }
-    void WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(PosixPath(name), std::ios::binary);
-        out << bytes;
-    }
-    std::string FileText(const std::string& name) const
-    {
-        std::ifstream in(PosixPath(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    fs::path root_;
+    // The object takes its path as a string of its own.
+    CharString WinPath(const std::string& name) const { return CharString(TempFolderTest::WinPath(name).c_str()); }
 };
 
 std::string Value(const INIFile& ini, const char* section, const char* key, const char* defaultValue = "<none>")

@@ -4,11 +4,10 @@
 #include <ostream>
 #include <vector>
 
-#include "velmar/db/current_state.h"
+#include "support/screen_surface.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/win_font_cache.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/util/rect_list.h"
 #include "win32/wingdi.h"
@@ -183,42 +182,16 @@ class SelectionHighlight : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = GlobalGState;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kSurfaceWidth, kSurfaceHeight);
-        previousBitmap = SelectObject(dc, bitmap);
-        PatBlt(dc, 0, 0, kSurfaceWidth, kSurfaceHeight, WHITENESS);
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        ASSERT_TRUE(GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputOffscreen, false));
-        GlobalGState.SetHardDisplacement(10, 0);
-        GlobalGState.SetDeviceYBase(10);
+        ASSERT_TRUE(surface.DefineFont());
+        ASSERT_TRUE(surface.BeginOutput(10, 10));
         ASSERT_TRUE(block.SetTextAndFrame("HHHHHH", 0, 0, kAnchorLeft, kAnchorTop, FONTSPEC{kTextFont, 24, 0}, 0, 0));
         ASSERT_GT(block.textBounds.right, 120);
         ASSERT_LT(block.textBounds.bottom, -60);
         SetDrawColor(kRed);
     }
-    void TearDown() override
-    {
-        while (ScreenGraphicsContext.HasDevice())
-            GlobalGState.EndOutput();
-        SetDrawColor(0);
-        DropFontCacheEntry(kTextFont);
-        GlobalGState = saved;
-        ScreenGraphicsContext.fontState.Reset();
-        SelectObject(dc, previousBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+    void TearDown() override { surface.EndOutput(); }
 
-    uint32_t Pixel(int x, int y) const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
-            return 0xDEADBEEF;
-        return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
-    }
+    uint32_t Pixel(int x, int y) const { return surface.Pixel(x, y); }
     std::vector<uint32_t> Snapshot() const
     {
         std::vector<uint32_t> all;
@@ -245,10 +218,7 @@ protected:
     static int DevX(int32_t x) { return 10 + x / 3; }
     static int DevY(int32_t y) { return 10 - y / 3; }
 
-    GState saved;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
+    ScreenSurface surface{kSurfaceWidth, kSurfaceHeight, kTextFont};
     ALIGNED_TEXT_BLOCK block;
 };
 
@@ -300,7 +270,7 @@ TEST_F(SelectionHighlight, TheSelectedTextTakesTheHighlightTextColourInsideTheCl
     EXPECT_EQ(block.defaultStyle.color, kDefaultTextColor) << "the block keeps its own colour";
     EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);
     RECT clip{};
-    GetClipBox(dc, &clip);
+    GetClipBox(surface.dc, &clip);
     EXPECT_EQ(clip.right - clip.left, kSurfaceWidth);
     EXPECT_EQ(clip.bottom - clip.top, kSurfaceHeight);
 }

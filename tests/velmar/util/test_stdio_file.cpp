@@ -2,17 +2,13 @@
 // path-part functions.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "stv/shell/app_globals.h"
+#include "temp_folder.h"
 #include "velmar/util/stdio_file.h"
 
 namespace fs = std::filesystem;
@@ -21,44 +17,9 @@ using Tutorix::StdFile;
 
 namespace {
 
-class StdioFile : public testing::Test {
+class StdioFile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::path(testing::TempDir()) / "stv_stdio_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    // Paths as the program keeps them: a drive and backslashes.
-    std::string WinPath(const std::string& name) const { return WinFolder() + "\\" + name; }
-    std::string WinFolder() const
-    {
-        std::string path = "C:" + root_.string();
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        return path;
-    }
-    std::string PosixPath(const std::string& name) const { return (root_ / name).string(); }
-
-    void WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(PosixPath(name), std::ios::binary);
-        out << bytes;
-    }
-    std::string FileText(const std::string& name) const
-    {
-        std::ifstream in(PosixPath(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    fs::path root_;
+    StdioFile() : TempFolderTest("stv_stdio") {}
 };
 
 // ---- Paths ----

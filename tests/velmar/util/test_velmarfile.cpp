@@ -1,17 +1,14 @@
 // The engine's file object on real files in a folder of the test's own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "stv/shell/app_globals.h"
 #include "stv/shell/folder_paths.h"
+#include "temp_folder.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
@@ -36,13 +33,13 @@ ServiceCalls g_calls;
 std::string g_tempFolder;
 const char* g_pickAnswer = nullptr;  // null: the picker is cancelled
 
-class VelmarFile : public testing::Test {
+class VelmarFile : public TempFolderTest {
 protected:
+    VelmarFile() : TempFolderTest("stv_velmarfile") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::path(testing::TempDir()) / "stv_velmarfile_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         g_tempFolder = WinFolder();
         g_calls = ServiceCalls();
         g_pickAnswer = nullptr;
@@ -59,41 +56,16 @@ protected:
         SetVelmarFileServices(VelmarFileServices());
         ClearStringOverflowReported();
         FreeResourceLibrary();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    // Paths as the program writes them: a drive and backslashes.
-    std::string WinPath(const std::string& name) const { return WinFolder() + "\\" + name; }
-    std::string WinFolder() const
-    {
-        std::string path = "C:" + root_.string();
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        return path;
-    }
-    std::string PosixPath(const std::string& name) const { return (root_ / name).string(); }
-
-    static std::string FileText(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void SetFileText(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
+        TempFolderTest::TearDown();
     }
 
     // An object open for reading on a file holding the text.
     void OpenWithText(VELMARFILE& file, const std::string& name, const std::string& text)
     {
-        SetFileText(PosixPath(name), text);
+        WriteFile(name, text);
         file.SetPath(WinPath(name).c_str());
         ASSERT_EQ(file.Open(kFileOpenRead), 0);
     }
-
-    fs::path root_;
 };
 
 // ---- Construction ----
@@ -275,7 +247,7 @@ TEST_F(VelmarFile, DestructionForgetsTheHandleWithoutClosingIt)
 
 TEST_F(VelmarFile, OpenModes)
 {
-    SetFileText(PosixPath("old.bin"), "old text");
+    WriteFile("old.bin", "old text");
     VELMARFILE file(WinPath("old.bin").c_str());
     ASSERT_EQ(file.Open(kFileOpenRead), 0);
     char text[16] = {};
@@ -289,7 +261,7 @@ TEST_F(VelmarFile, OpenModes)
     EXPECT_EQ(file.Seek(0), 0);
     EXPECT_EQ(file.Read(text, 1), kFileErrorRead);  // write only
     EXPECT_EQ(file.Close(), 0);
-    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+    EXPECT_EQ(FileText("old.bin"), "new");
 
     ASSERT_EQ(file.Open(kFileOpenReadWrite), 0);
     EXPECT_EQ(file.WriteString("both"), 0);
@@ -390,7 +362,7 @@ TEST_F(VelmarFile, WritesOfBytesTextsAndLineEnds)
     EXPECT_EQ(file.Write("xyz", 2), 0);
     EXPECT_EQ(file.WriteString(""), 0);
     EXPECT_EQ(file.Close(), 0);
-    EXPECT_EQ(FileText(PosixPath("w.txt")), "abCd\r\nxy");
+    EXPECT_EQ(FileText("w.txt"), "abCd\r\nxy");
 }
 
 TEST_F(VelmarFile, AFullDiskIsAFailedWrite)
@@ -500,7 +472,7 @@ TEST_F(VelmarFile, TruncateEndsTheFileAndPutsThePositionBack)
     ASSERT_EQ(file.Seek(2), 0);
     EXPECT_EQ(file.SetEndOfFile(), 0);
     EXPECT_EQ(file.Close(), 0);
-    EXPECT_EQ(FileText(PosixPath("t.bin")), "01");
+    EXPECT_EQ(FileText("t.bin"), "01");
 }
 
 TEST_F(VelmarFile, SetEndOfFileNeedsWriteAccess)
@@ -517,7 +489,7 @@ TEST_F(VelmarFile, SetEndOfFileNeedsWriteAccess)
 
 TEST_F(VelmarFile, ExistsAndDelete)
 {
-    SetFileText(PosixPath("a.bin"), "x");
+    WriteFile("a.bin", "x");
     VELMARFILE file(WinPath("a.bin").c_str());
     EXPECT_TRUE(file.Exists());
     EXPECT_EQ(file.Delete(), 0);
@@ -535,8 +507,8 @@ TEST_F(VelmarFile, ExistsAndDelete)
 
 TEST_F(VelmarFile, MoveOntoAnExistingFileFailsWithTheErrorInBothObjects)
 {
-    SetFileText(PosixPath("a.bin"), "A");
-    SetFileText(PosixPath("b.bin"), "B");
+    WriteFile("a.bin", "A");
+    WriteFile("b.bin", "B");
     VELMARFILE source(WinPath("a.bin").c_str()), destination(WinPath("b.bin").c_str());
     source.status = -100;
     destination.status = -200;
@@ -545,22 +517,22 @@ TEST_F(VelmarFile, MoveOntoAnExistingFileFailsWithTheErrorInBothObjects)
     EXPECT_EQ(destination.lastSystemError, DWORD(ERROR_ALREADY_EXISTS));
     EXPECT_EQ(source.status, -100);  // status is not set
     EXPECT_EQ(destination.status, -200);
-    EXPECT_EQ(FileText(PosixPath("b.bin")), "B");
+    EXPECT_EQ(FileText("b.bin"), "B");
 
     VELMARFILE fresh(WinPath("c.bin").c_str());
     EXPECT_EQ(VELMARFILE::Move(source, fresh), 0);
-    EXPECT_EQ(FileText(PosixPath("c.bin")), "A");
+    EXPECT_EQ(FileText("c.bin"), "A");
     EXPECT_FALSE(source.Exists());
 }
 
 TEST_F(VelmarFile, CopyOverwritesAndFailsWithMinus27)
 {
-    SetFileText(PosixPath("a.bin"), "A");
-    SetFileText(PosixPath("b.bin"), "B");
+    WriteFile("a.bin", "A");
+    WriteFile("b.bin", "B");
     VELMARFILE source(WinPath("a.bin").c_str()), destination(WinPath("b.bin").c_str());
     EXPECT_EQ(VELMARFILE::Copy(source, destination), 0);
-    EXPECT_EQ(FileText(PosixPath("b.bin")), "A");
-    EXPECT_EQ(FileText(PosixPath("a.bin")), "A");
+    EXPECT_EQ(FileText("b.bin"), "A");
+    EXPECT_EQ(FileText("a.bin"), "A");
 
     VELMARFILE missing(WinPath("none.bin").c_str());
     EXPECT_EQ(VELMARFILE::Copy(missing, destination), kFileErrorCopy);
@@ -571,17 +543,17 @@ TEST_F(VelmarFile, CopyOverwritesAndFailsWithMinus27)
 
 TEST_F(VelmarFile, ReplaceDeletesTheDestinationAndRenames)
 {
-    SetFileText(PosixPath("new.bin"), "new");
-    SetFileText(PosixPath("old.bin"), "old");
+    WriteFile("new.bin", "new");
+    WriteFile("old.bin", "old");
     VELMARFILE source(WinPath("new.bin").c_str()), destination(WinPath("old.bin").c_str());
     EXPECT_EQ(VELMARFILE::Replace(source, destination), 0);
-    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+    EXPECT_EQ(FileText("old.bin"), "new");
     EXPECT_FALSE(fs::exists(PosixPath("new.bin")));
 
     // The same path in other letters: nothing happens.
     VELMARFILE upper(WinPath("OLD.BIN").c_str());
     EXPECT_EQ(VELMARFILE::Replace(destination, upper), 0);
-    EXPECT_EQ(FileText(PosixPath("old.bin")), "new");
+    EXPECT_EQ(FileText("old.bin"), "new");
 
     VELMARFILE missing(WinPath("none.bin").c_str());
     EXPECT_EQ(VELMARFILE::Replace(missing, destination), kFileErrorReplace);
