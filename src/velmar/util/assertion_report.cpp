@@ -24,10 +24,12 @@ constexpr int kEntrySeverities[kAssertSeverityEntries] = {kAssertKnownIssue, kAs
 constexpr const char* kFallbackEntryNames[kAssertSeverityEntries] = {
     "Show All", "Mild Or Worse", "Moderate Or Worse", "Severe Or Worse", "Fatal Only", "None"};
 
+// The platform's fatal exit shows the text and ends the process; should a
+// test handler let it return, the process still ends here.
 void DefaultTerminate(const char* text)
 {
     OutputDebugStringA(text);
-    std::fprintf(stderr, "%s\n", text);
+    FatalAppExitA(0, text);
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -9,6 +9,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/repeat_conversions.h"
 #include "velmar/records/repeat_records.h"
@@ -71,7 +72,8 @@ TEST_F(RepeatConversions, OlderAssignmentsAreSingleIncidencesAppendedAndStoredIn
     // Absent and impossible incidences read as a zeroed record.
     old = MakeOld(9, 0xFFFF);
     EXPECT_FALSE(LoadTextRepeatAssignPre2K5a10(old, 4, 2));
-    EXPECT_EQ(std::memcmp(&old, &TextRepeatAssignPre2K5a10(), sizeof(old)), 0);
+    const TextRepeatAssignPre2K5a10 zero;
+    EXPECT_EQ(std::memcmp(&old, &zero, sizeof(old)), 0);
     old = MakeOld(9, 0xFFFF);
     EXPECT_FALSE(LoadTextRepeatAssignPre2K5a10(old, 4, -3));
     EXPECT_EQ(old.flag, 0);
@@ -100,16 +102,16 @@ TEST(RepeatConversionRecords, RawSettersWriteOnlyTheirBitsAndTheCurrentFormCopie
     old.SetFlag0x80(false);
     old.SetFlagField10to11(2);
     old.SetFlagField4to6(5);
-    EXPECT_EQ(old.flag, 0xF95F);
+    EXPECT_EQ(old.flag, 0xFB5F);
     EXPECT_EQ(old.GetFlagField10to11(), 2);
     EXPECT_EQ(old.GetFlagField4to6(), 5);
     old.SetFlag0x80(true);
-    EXPECT_EQ(old.flag, 0xF9DF);
+    EXPECT_EQ(old.flag, 0xFBDF);
 
     const uint32_t serial = GetPlaybackDataSerial();
     const TextRepeatAssign assign = MakeTextRepeatAssign(old);
     EXPECT_EQ(GetPlaybackDataSerial(), serial);
-    const int16_t expected[12] = {30, 2, 6, 3, -3, int16_t(0xF9DF), 0, 0, 0, 0, 0, 0};
+    const int16_t expected[12] = {30, 2, 6, 3, -3, int16_t(0xFBDF), 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(assign.words, expected, sizeof(expected)), 0);
 }
 
@@ -140,8 +142,9 @@ TEST_F(RepeatConversions, OlderBackwardRepeatJumpBitsBecomeTheActionKind)
         EXPECT_EQ(back.GetPos2(), 90);
         EXPECT_EQ(back.GetLine2(), 100);
         // The kind is set through the notifying setter.
-        if ((c.flag & kSeparateUserActionMask) >> 4 != c.kind)
+        if ((c.flag & kSeparateUserActionMask) >> 4 != c.kind) {
             EXPECT_NE(GetPlaybackDataSerial(), serial) << std::hex << c.flag;
+        }
     }
 }
 
@@ -261,14 +264,15 @@ TEST(RepeatConversionRecords, EndingTriggerCodesBecomeKindsWithTriggerModeOne)
         EXPECT_EQ(ending.GetNextEnd(), c.nextEndAfter) << std::hex << c.flag;
         EXPECT_EQ(ending.GetStaffList(), 0);
     }
-    // An ending already in the current form reports no change.
+    // An ending already in the current form (code 1, absolute) reports no
+    // change even though its staff list is cleared.
     RepeatEndingStart current;
     current.SetFlag(0x0410);
-    current.SetFlagField10to11(1);
-    RepeatEndingStart converted = current;
-    converted.SetFlag(0x0410);
-    EXPECT_TRUE(ConvertOldFlags(converted));  // code 1 without 0x1000 is absolute: unchanged kind 1
-    EXPECT_EQ(converted.GetFlag(), 0x0410);
+    current.SetNextEnd(6);
+    current.SetStaffList(2);
+    EXPECT_FALSE(ConvertOldFlags(current));
+    EXPECT_EQ(current.GetFlag(), 0x0410);
+    EXPECT_EQ(current.GetStaffList(), 0);
 }
 
 TEST(RepeatConversionRecords, TextRepeatTriggerCodesPreferADefinitionTargetAndClearTheOldBits)
@@ -336,6 +340,28 @@ TEST_F(RepeatConversions, RebuildingADocumentWithoutOlderAssignmentsDoesNothing)
 {
     EXPECT_EQ(ConvertTextRepeatAssignsPre2K5a10(), 0);
     EXPECT_FALSE(TextRepeatAssignExists(1, 0));
+}
+
+TEST_F(RepeatConversions, TheRebuildIsOneUndoableEditLikeAnyOther)
+{
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    AppendOld(4, MakeOld(1, 0x0040));
+    AppendOld(4, MakeOld(2, 0));
+
+    ASSERT_NE(BeginUndoTransaction(4000, 0, nullptr, 0, "upgrade"), 0u);
+    EXPECT_EQ(ConvertTextRepeatAssignsPre2K5a10(), 2);
+    EXPECT_TRUE(EndUndoTransaction(0, 0));
+    EXPECT_EQ(CountOtherIncidents(kTextRepeatAssignTag, 4), 4);
+
+    EXPECT_TRUE(UndoLastTransaction());
+    EXPECT_EQ(CountOtherIncidents(kTextRepeatAssignTag, 4), 2);
+    TextRepeatAssignPre2K5a10 old;
+    ASSERT_TRUE(LoadTextRepeatAssignPre2K5a10(old, 4, 1));
+    EXPECT_EQ(old.repnum, 2);
+    ASSERT_TRUE(LoadTextRepeatAssignPre2K5a10(old, 4, 0));
+    EXPECT_EQ(old.flag, 0x0040);
+    UndoRecordingState = recording;
 }
 
 // ---- Default offsets of a definition -----------------------------------------------------

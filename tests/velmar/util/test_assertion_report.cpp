@@ -422,7 +422,8 @@ TEST_F(AssertionReportDeathTest, DefaultTerminationEndsTheProgram)
 {
     SetAssertTerminateProc(nullptr);
     developer.press = IDCANCEL;
-    EXPECT_EXIT(Raise(kAssertSevere), testing::ExitedWithCode(EXIT_FAILURE), "Terminating application");
+    // The platform's fatal exit ends the process with its own code, 3.
+    EXPECT_EXIT(Raise(kAssertSevere), testing::ExitedWithCode(3), "Terminating application");
 }
 
 }  // namespace
