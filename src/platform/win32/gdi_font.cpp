@@ -118,14 +118,7 @@ bool MatchFamily(const std::string& family, bool bold, bool italic, Match& out)
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    // A fixed language keeps the choice among default faces independent of
-    // the user's locale.
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = MatchFontPattern(pattern);
     if (!match)
         return false;
     FcChar8* file = nullptr;
@@ -472,6 +465,17 @@ FT_Face FaceOf(const RealizedFont& font)
 std::mutex& FontLock()
 {
     return Cache().mutex;
+}
+
+FcPattern* MatchFontPattern(FcPattern* pattern)
+{
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
 }
 
 void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics)

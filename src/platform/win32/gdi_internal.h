@@ -14,6 +14,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct _FcPattern FcPattern;
 
 namespace stvgdi {
 
@@ -239,6 +240,11 @@ void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMET
 // holds (taken after the object lock, and not while realizing).
 FT_Face FaceOf(const RealizedFont& font);
 std::mutex& FontLock();
+// The installed face fontconfig picks for `pattern`, which the call takes
+// over and destroys; null when none matches, else the caller destroys it.
+// The language is fixed, so the choice among default faces does not follow
+// the user's locale. Fontconfig is initialized by the caller.
+FcPattern* MatchFontPattern(FcPattern* pattern);
 
 // ---- Text (gdi_text.cpp) --------------------------------------------------
 // Paints a laid-out run with the left end of its baseline at (x, baseline):

@@ -217,6 +217,22 @@ InternetHandle* Lookup(HINTERNET handle)
     return it == g_handles.end() ? nullptr : it->second.get();
 }
 
+// The live handle of the kind a call needs, the caller holding g_mutex; null
+// with the last error set for an unknown handle or one of another kind.
+InternetHandle* LookupOfKind(HINTERNET handle, InternetHandle::Kind kind)
+{
+    InternetHandle* object = Lookup(handle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (object->kind != kind) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        return nullptr;
+    }
+    return object;
+}
+
 // ---- The libcurl transport ----------------------------------------------
 
 // The replies the program asks for are small; a body past this is refused
@@ -440,15 +456,9 @@ HINTERNET WINAPI InternetOpenUrlA(HINTERNET sessionHandle, LPCSTR url, LPCSTR he
     StvInternetTransport transport;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        InternetHandle* handle = Lookup(sessionHandle);
-        if (!handle) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        InternetHandle* handle = LookupOfKind(sessionHandle, InternetHandle::Kind::Session);
+        if (!handle)
             return nullptr;
-        }
-        if (handle->kind != InternetHandle::Kind::Session) {
-            SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
-            return nullptr;
-        }
         const auto* session = static_cast<Session*>(handle);
         request.agent = session->agent;
         request.accessType = session->accessType;
@@ -495,15 +505,9 @@ HINTERNET WINAPI InternetOpenUrlA(HINTERNET sessionHandle, LPCSTR url, LPCSTR he
 BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    InternetHandle* handle = Lookup(request);
-    if (!handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    InternetHandle* handle = LookupOfKind(request, InternetHandle::Kind::Reply);
+    if (!handle)
         return FALSE;
-    }
-    if (handle->kind != InternetHandle::Kind::Reply) {
-        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
-        return FALSE;
-    }
     if (!bufferLength) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -567,15 +571,9 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD count, LPDW
     if (read)
         *read = 0;
     std::lock_guard<std::mutex> lock(g_mutex);
-    InternetHandle* handle = Lookup(request);
-    if (!handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    InternetHandle* handle = LookupOfKind(request, InternetHandle::Kind::Reply);
+    if (!handle)
         return FALSE;
-    }
-    if (handle->kind != InternetHandle::Kind::Reply) {
-        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
-        return FALSE;
-    }
     if (!read || (!buffer && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

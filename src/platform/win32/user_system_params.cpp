@@ -1,6 +1,8 @@
 // System parameters: the metrics and fonts of window frames and menus.
 #include "win32/winuser.h"
 
+#include "win32/gdi_internal.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -29,12 +31,7 @@ const std::string& UiFontFamily()
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kUiFontRequest));
         if (!pattern)
             return;
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = stvgdi::MatchFontPattern(pattern);
         if (!match)
             return;
         FcChar8* name = nullptr;

@@ -1,5 +1,8 @@
 #include "stv/options/document_options.h"
 
+#include "stv/options/key_signature_options.h"
+#include "stv/options/notehead_options.h"
+
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -8,13 +11,19 @@ OTHERBLOCK PartViewSettings{};
 
 void SaveDocumentOptions()
 {
-    // No document-option setting exists outside its record yet, so there is
-    // nothing to write back.
+    // The option groups held outside their records are read-only so far
+    // (nothing in the program changes them), so there is nothing to write
+    // back.
 }
 
 void LoadDocumentOptions()
 {
-    // Nothing is held outside the records yet; see SaveDocumentOptions.
+    // The option groups that keep settings outside their records: each goes
+    // back to its defaults, then takes what the document's records hold.
+    ResetKeySignatureOptions();
+    LoadKeySignatureOptions();
+    ResetNoteheadOptions();
+    LoadNoteheadOptions();
 }
 
 void LoadPartViewSettings()

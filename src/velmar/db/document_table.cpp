@@ -6,6 +6,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "velmar/docfile/document_file_header.h"
 #include "stv/shell/current_music_view.h"
 
 namespace {
@@ -23,7 +24,6 @@ STVLIST<DocumentTableRow>& Table()
 }
 
 int32_t rememberedRowCount = 1;
-uint32_t (*documentFileVersionQuery)() = nullptr;
 
 bool InRange(int16_t document)
 {
@@ -252,17 +252,14 @@ bool IsScoreFileType(int32_t fileKind)
     return fileKind == 1 || fileKind == 11 || fileKind == 29 || fileKind == 30;
 }
 
-void SetDocumentFileVersionQuery(uint32_t (*query)())
-{
-    documentFileVersionQuery = query;
-}
-
 bool IsDocumentFileOlderThanCurrent(int16_t document)
 {
     EDOCREC row;
     GetDocumentRecord(row, document);
     if (row.file.fileKind == 11 || row.file.fileKind == 12)
         return true;
-    const uint32_t version = documentFileVersionQuery ? documentFileVersionQuery() : 0;
-    return version < kCurrentDocumentFileVersion;
+    // The last-save stamp of the header record carries the file version.
+    DocumentFileHeader header;
+    header.LoadFromDocument();
+    return header.stamps[1].fileVersion < kCurrentDocumentFileVersion;
 }

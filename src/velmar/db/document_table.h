@@ -96,10 +96,7 @@ bool IsScoreFileType(int32_t fileKind);
 // below the current version.
 bool IsDocumentFileOlderThanCurrent(int16_t document);
 
-// The version word of the current document's file header record comes from
-// the document-file code, which installs the query; until then it reads as 0.
 constexpr uint32_t kCurrentDocumentFileVersion = 0x1000021E;
-void SetDocumentFileVersionQuery(uint32_t (*query)());
 
 // Back to the state at program start: row 0 only, remembered count 1, no
 // document current. Start-up and tests use it.

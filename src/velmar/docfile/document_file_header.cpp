@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -60,6 +61,37 @@ uint16_t Reverse16(uint16_t value)
 uint32_t Reverse32(uint32_t value)
 {
     return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
+}
+
+template <typename Header>
+using FieldBytes = std::conditional_t<std::is_const_v<Header>, const void*, void*>;
+
+// Hands the fixed fields to `transfer(bytes, size)` in the order the file
+// holds them and stops at the first non-zero status it returns. The file
+// keeps the header length, which lives outside the header, between the
+// banner and the flags; the header record's image has no such word (null
+// `headerLength`), so one order serves the file and the record alike.
+template <typename Header, typename Transfer>
+int32_t TransferFixedFields(Header& header, FieldBytes<Header> headerLength, Transfer transfer)
+{
+    struct Field {
+        FieldBytes<Header> bytes;
+        int32_t size;
+    };
+    const Field fields[] = {
+        {header.kindText, int32_t(sizeof(header.kindText))}, {header.banner, int32_t(sizeof(header.banner))},
+        {headerLength, headerLength ? 2 : 0},                {header.flags, int32_t(sizeof(header.flags))},
+        {header.stamps, kStampsSize},                        {header.title, int32_t(sizeof(header.title))},
+        {header.composer, int32_t(sizeof(header.composer))}, {header.copyright, int32_t(sizeof(header.copyright))},
+    };
+    for (const Field& field : fields) {
+        if (field.size == 0)
+            continue;
+        const int32_t status = transfer(field.bytes, field.size);
+        if (status != 0)
+            return status;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -180,21 +212,10 @@ int32_t DocumentFileHeader::Write(VELMARFILE& file) const
     if (status != 0)
         return status;
     const uint16_t headerLength = uint16_t(GetFirstBlockOffset());
-    struct Field {
-        const void* bytes;
-        int32_t size;
-    };
-    const Field fields[] = {
-        {kindText, int32_t(sizeof(kindText))}, {banner, int32_t(sizeof(banner))},
-        {&headerLength, 2},                    {flags, int32_t(sizeof(flags))},
-        {stamps, kStampsSize},                 {title, int32_t(sizeof(title))},
-        {composer, int32_t(sizeof(composer))}, {copyright, int32_t(sizeof(copyright))},
-    };
-    for (const Field& field : fields) {
-        status = file.Write(field.bytes, field.size);
-        if (status != 0)
-            return status;
-    }
+    status = TransferFixedFields(*this, &headerLength,
+                                 [&file](const void* bytes, int32_t size) { return file.Write(bytes, size); });
+    if (status != 0)
+        return status;
     if (hasDescription) {
         status = file.Write(description.c_str(), int32_t(description.size()) + 1);
         if (status != 0)
@@ -222,21 +243,10 @@ int32_t DocumentFileHeader::Read(VELMARFILE& file)
     if (status != 0)
         return status;
     uint16_t headerLength = 0;
-    struct Field {
-        void* bytes;
-        int32_t size;
-    };
-    const Field fields[] = {
-        {kindText, int32_t(sizeof(kindText))}, {banner, int32_t(sizeof(banner))},
-        {&headerLength, 2},                    {flags, int32_t(sizeof(flags))},
-        {stamps, kStampsSize},                 {title, int32_t(sizeof(title))},
-        {composer, int32_t(sizeof(composer))}, {copyright, int32_t(sizeof(copyright))},
-    };
-    for (const Field& field : fields) {
-        status = file.Read(field.bytes, field.size);
-        if (status != 0)
-            return status;
-    }
+    status = TransferFixedFields(*this, &headerLength,
+                                 [&file](void* bytes, int32_t size) { return file.Read(bytes, size); });
+    if (status != 0)
+        return status;
     if (flags[0] & kHeaderFlagBigEndian) {
         headerLength = Reverse16(headerLength);
         for (ApplicationStamp& stamp : stamps) {
@@ -297,33 +307,21 @@ void PackHeaderImage(const DocumentFileHeader& header, uint8_t* image)
 {
     std::memset(image, 0, kHeaderRecordImageSize);
     uint8_t* p = image;
-    auto put = [&p](const void* bytes, size_t size) {
-        std::memcpy(p, bytes, size);
+    TransferFixedFields(header, nullptr, [&p](const void* bytes, int32_t size) {
+        std::memcpy(p, bytes, size_t(size));
         p += size;
-    };
-    put(header.kindText, sizeof(header.kindText));
-    put(header.banner, sizeof(header.banner));
-    put(header.flags, sizeof(header.flags));
-    put(header.stamps, sizeof(header.stamps));
-    put(header.title, sizeof(header.title));
-    put(header.composer, sizeof(header.composer));
-    put(header.copyright, sizeof(header.copyright));
+        return 0;
+    });
 }
 
 void UnpackHeaderImage(const uint8_t* image, DocumentFileHeader& header)
 {
     const uint8_t* p = image;
-    auto take = [&p](void* bytes, size_t size) {
-        std::memcpy(bytes, p, size);
+    TransferFixedFields(header, nullptr, [&p](void* bytes, int32_t size) {
+        std::memcpy(bytes, p, size_t(size));
         p += size;
-    };
-    take(header.kindText, sizeof(header.kindText));
-    take(header.banner, sizeof(header.banner));
-    take(header.flags, sizeof(header.flags));
-    take(header.stamps, sizeof(header.stamps));
-    take(header.title, sizeof(header.title));
-    take(header.composer, sizeof(header.composer));
-    take(header.copyright, sizeof(header.copyright));
+        return 0;
+    });
 }
 
 }  // namespace

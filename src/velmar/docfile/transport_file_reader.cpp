@@ -124,6 +124,18 @@ int32_t ReadHeaderField(VELMARFILE& file, DocumentFileHeader& header, int32_t nu
     return 0;
 }
 
+// Reads the next token into the state's token buffer, cut to the token limit.
+// The end of the file is no error: it sets `endOfFile`, and a last token read
+// before it still counts.
+int32_t ReadNextToken(TransportReadState& state, int32_t& length, bool& endOfFile)
+{
+    length = 0;
+    const int32_t status = ReadTextToken(*state.file, state.token, kTransportTokenLimit, true, false, &length);
+    state.token[kTransportTokenLimit] = '\0';
+    endOfFile = status == kFileErrorEndOfFile;
+    return endOfFile ? 0 : status;
+}
+
 // Restores the status bar on every way out of the read.
 class ProgressKeeper {
 public:
@@ -145,11 +157,8 @@ int32_t NextTransportTag(TransportReadState& state, int32_t* kind)
     if (state.file) {
         for (;;) {
             int32_t length = 0;
-            status = ReadTextToken(*state.file, state.token, kTransportTokenLimit, true, false, &length);
-            state.token[kTransportTokenLimit] = '\0';
-            const bool endOfFile = status == kFileErrorEndOfFile;
-            if (endOfFile)
-                status = 0;
+            bool endOfFile = false;
+            status = ReadNextToken(state, length, endOfFile);
             if (status != 0)
                 break;
             if (length > 0 && state.token[0] == '^') {
@@ -370,11 +379,8 @@ int32_t ReadTransportTextSection(TransportReadState& state, int32_t* kind)
     std::string text;
     while (state.file) {
         int32_t length = 0;
-        status = ReadTextToken(*state.file, state.token, kTransportTokenLimit, true, false, &length);
-        state.token[kTransportTokenLimit] = '\0';
-        const bool endOfFile = status == kFileErrorEndOfFile;
-        if (endOfFile)
-            status = 0;
+        bool endOfFile = false;
+        status = ReadNextToken(state, length, endOfFile);
         if (status != 0)
             break;
         if (length > 0 && state.token[0] == '^') {

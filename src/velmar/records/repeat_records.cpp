@@ -36,6 +36,26 @@ bool Notified(bool done)
     return done;
 }
 
+// The measure's two incidences of a record kept once per measure; the empty
+// record and false when they are not both there.
+template <typename Record>
+bool LoadMeasureRecord(Record& record, uint16_t measure)
+{
+    if (LoadTwoIncidences(Record::kKind.tag, measure, record.words))
+        return true;
+    record = Record();
+    return false;
+}
+
+// Part-aware store of both incidences; playback is told when the measure
+// had no such record before.
+bool SaveMeasureRecord(const SeparateUserKind& kind, uint16_t measure, const int16_t* words, bool keepLinks)
+{
+    if (!OtherRecordExists(kind.tag, measure, 0))
+        NotifyRepeatPlaybackChanged();
+    return SaveSeparateUserIncidences(kind, measure, 0, words, keepLinks, true);
+}
+
 bool WordsEqual(const int16_t* a, const int16_t* b, std::initializer_list<int> list)
 {
     for (int w : list)
@@ -83,17 +103,12 @@ RepeatEndingStart::RepeatEndingStart(uint16_t measure) : RepeatEndingStart()
 
 bool RepeatEndingStart::Load(uint16_t measure)
 {
-    if (LoadTwoIncidences(kRepeatEndingStartTag, measure, words))
-        return true;
-    *this = RepeatEndingStart();
-    return false;
+    return LoadMeasureRecord(*this, measure);
 }
 
 bool RepeatEndingStart::Save(uint16_t measure, bool keepLinks, int32_t) const
 {
-    if (!RepeatEndingStartExists(measure))
-        NotifyRepeatPlaybackChanged();
-    return SaveSeparateUserIncidences(kKind, measure, 0, words, keepLinks, true);
+    return SaveMeasureRecord(kKind, measure, words, keepLinks);
 }
 
 bool RepeatEndingStart::Equals(const RepeatEndingStart& other) const
@@ -152,17 +167,12 @@ RepeatBack::RepeatBack(uint16_t measure)
 
 bool RepeatBack::Load(uint16_t measure)
 {
-    if (LoadTwoIncidences(kRepeatBackTag, measure, words))
-        return true;
-    *this = RepeatBack();
-    return false;
+    return LoadMeasureRecord(*this, measure);
 }
 
 bool RepeatBack::Save(uint16_t measure, bool keepLinks, int32_t) const
 {
-    if (!RepeatBackExists(measure))
-        NotifyRepeatPlaybackChanged();
-    return SaveSeparateUserIncidences(kKind, measure, 0, words, keepLinks, true);
+    return SaveMeasureRecord(kKind, measure, words, keepLinks);
 }
 
 bool RepeatBack::Equals(const RepeatBack& other) const

@@ -1,5 +1,7 @@
 #include "velmar/records/tablature_alter.h"
 
+#include <optional>
+
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
 
@@ -31,6 +33,36 @@ void ForEachTabAlter(int32_t entry, Visit visit)
 bool PairLess(int16_t stringA, int16_t noteA, int16_t stringB, int16_t noteB)
 {
     return stringA != stringB ? stringA < stringB : noteA < noteB;
+}
+
+enum class Extreme { Lowest, Highest };
+
+// The note id of the entry's alter with the lowest or highest (string, note
+// id) pair among those `eligible(incident, record)` accepts; of equal pairs
+// the first incidence wins. Nothing when no alter is eligible.
+template <typename Eligible>
+std::optional<int16_t> ExtremeStringNote(int32_t entry, Extreme extreme, Eligible eligible)
+{
+    bool any = false;
+    int16_t bestString = 0;
+    int16_t bestNote = 0;
+    ForEachTabAlter(entry, [&](int16_t i, const TabAlterPayload& r) {
+        if (!eligible(i, r))
+            return;
+        const bool better = extreme == Extreme::Lowest ? PairLess(r.string, r.noteId, bestString, bestNote)
+                                                       : PairLess(bestString, bestNote, r.string, r.noteId);
+        if (!any || better) {
+            bestString = r.string;
+            bestNote = r.noteId;
+            any = true;
+        }
+    });
+    return any ? std::optional<int16_t>(bestNote) : std::nullopt;
+}
+
+bool AnyAlter(int16_t, const TabAlterPayload&)
+{
+    return true;
 }
 
 }  // namespace
@@ -168,32 +200,12 @@ bool TabAlterExists(int32_t entry, int16_t noteId)
 
 int16_t GetTopStringNote(int32_t entry)
 {
-    bool any = false;
-    int16_t bestString = 0;
-    int16_t bestNote = 0;
-    ForEachTabAlter(entry, [&](int16_t, const TabAlterPayload& r) {
-        if (!any || PairLess(bestString, bestNote, r.string, r.noteId)) {
-            bestString = r.string;
-            bestNote = r.noteId;
-            any = true;
-        }
-    });
-    return any ? bestNote : 0;
+    return ExtremeStringNote(entry, Extreme::Highest, AnyAlter).value_or(0);
 }
 
 int16_t GetBottomStringNote(int32_t entry)
 {
-    bool any = false;
-    int16_t bestString = 0;
-    int16_t bestNote = kNoBottomStringNote;
-    ForEachTabAlter(entry, [&](int16_t, const TabAlterPayload& r) {
-        if (!any || PairLess(r.string, r.noteId, bestString, bestNote)) {
-            bestString = r.string;
-            bestNote = r.noteId;
-            any = true;
-        }
-    });
-    return any ? bestNote : kNoBottomStringNote;
+    return ExtremeStringNote(entry, Extreme::Lowest, AnyAlter).value_or(kNoBottomStringNote);
 }
 
 int16_t GetNextNoteByString(int32_t entry, int16_t noteId)
@@ -202,19 +214,10 @@ int16_t GetNextNoteByString(int32_t entry, int16_t noteId)
     const int16_t own = given.Find(entry, noteId);
     if (own < 0)
         return 1;
-    bool any = false;
-    int16_t bestString = 0;
-    int16_t bestNote = 0;
-    ForEachTabAlter(entry, [&](int16_t i, const TabAlterPayload& r) {
-        if (i == own || !PairLess(given.string, given.noteId, r.string, r.noteId))
-            return;
-        if (!any || PairLess(r.string, r.noteId, bestString, bestNote)) {
-            bestString = r.string;
-            bestNote = r.noteId;
-            any = true;
-        }
+    const auto found = ExtremeStringNote(entry, Extreme::Lowest, [&](int16_t i, const TabAlterPayload& r) {
+        return i != own && PairLess(given.string, given.noteId, r.string, r.noteId);
     });
-    return any ? bestNote : noteId;
+    return found.value_or(noteId);
 }
 
 int16_t GetPreviousNoteByString(int32_t entry, int16_t noteId)
@@ -223,18 +226,9 @@ int16_t GetPreviousNoteByString(int32_t entry, int16_t noteId)
     const int16_t own = given.Find(entry, noteId);
     if (own < 0)
         return 1;
-    bool any = false;
-    int16_t bestString = 0;
-    int16_t bestNote = 0;
-    ForEachTabAlter(entry, [&](int16_t i, const TabAlterPayload& r) {
-        if (i == own || !PairLess(r.string, r.noteId, given.string, given.noteId))
-            return;
-        if (!any || PairLess(bestString, bestNote, r.string, r.noteId)) {
-            bestString = r.string;
-            bestNote = r.noteId;
-            any = true;
-        }
+    const auto found = ExtremeStringNote(entry, Extreme::Highest, [&](int16_t i, const TabAlterPayload& r) {
+        return i != own && PairLess(r.string, r.noteId, given.string, given.noteId);
     });
     // A found note id of 0 counts as none.
-    return any && bestNote != 0 ? bestNote : noteId;
+    return found && *found != 0 ? *found : noteId;
 }

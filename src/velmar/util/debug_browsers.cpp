@@ -55,43 +55,12 @@ bool IsChecked(HWND dialog, int item)
     return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
 }
 
-// ---- Number prompt ----------------------------------------------------------
+// ---- Prompts --------------------------------------------------------------------
 
 struct NumberPrompt {
     int32_t initial;
     int32_t answer;
 };
-
-INT_PTR CALLBACK NumberPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* prompt = reinterpret_cast<NumberPrompt*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        prompt = reinterpret_cast<NumberPrompt*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        if (prompt->initial > 0)
-            SetDlgItemInt(dialog, kPromptEditItem, UINT(prompt->initial), TRUE);
-        else
-            SetItemText(dialog, kPromptEditItem, "");
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && prompt) {
-            BOOL translated = FALSE;
-            prompt->answer = int32_t(GetDlgItemInt(dialog, kPromptEditItem, &translated, TRUE));
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
-}
-
-// ---- Text prompts -------------------------------------------------------------
 
 struct TextPrompt {
     const char* title;
@@ -101,27 +70,56 @@ struct TextPrompt {
     int size;
 };
 
-INT_PTR CALLBACK TextPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+void ShowPrompt(HWND dialog, const NumberPrompt& prompt)
 {
-    auto* prompt = reinterpret_cast<TextPrompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (prompt.initial > 0)
+        SetDlgItemInt(dialog, kPromptEditItem, UINT(prompt.initial), TRUE);
+    else
+        SetItemText(dialog, kPromptEditItem, "");
+}
+
+void TakeAnswer(HWND dialog, NumberPrompt& prompt)
+{
+    BOOL translated = FALSE;
+    prompt.answer = int32_t(GetDlgItemInt(dialog, kPromptEditItem, &translated, TRUE));
+}
+
+void ShowPrompt(HWND dialog, const TextPrompt& prompt)
+{
+    if (prompt.textW) {
+        SetWindowTextW(dialog, prompt.titleW ? prompt.titleW : u"");
+        SetDlgItemTextW(dialog, kPromptEditItem, prompt.textW);
+    } else {
+        SetWindowTextA(dialog, prompt.title ? prompt.title : "");
+        SetDlgItemTextA(dialog, kPromptEditItem, prompt.text);
+    }
+}
+
+void TakeAnswer(HWND dialog, TextPrompt& prompt)
+{
+    if (prompt.textW)
+        GetDlgItemTextW(dialog, kPromptEditItem, prompt.textW, prompt.size);
+    else
+        GetDlgItemTextA(dialog, kPromptEditItem, prompt.text, prompt.size);
+}
+
+// One edit field with OK and Cancel. The prompt rides in the dialog's user
+// word from WM_INITDIALOG on; OK takes the answer into it, Cancel leaves it
+// as it was. The user word is the same slot whether an ANSI or a wide
+// dialog runs the prompt.
+template <typename Prompt>
+INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* prompt = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG:
-        prompt = reinterpret_cast<TextPrompt*>(lParam);
+        prompt = reinterpret_cast<Prompt*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        if (prompt->textW) {
-            SetWindowTextW(dialog, prompt->titleW ? prompt->titleW : u"");
-            SetDlgItemTextW(dialog, kPromptEditItem, prompt->textW);
-        } else {
-            SetWindowTextA(dialog, prompt->title ? prompt->title : "");
-            SetDlgItemTextA(dialog, kPromptEditItem, prompt->text);
-        }
+        ShowPrompt(dialog, *prompt);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && prompt) {
-            if (prompt->textW)
-                GetDlgItemTextW(dialog, kPromptEditItem, prompt->textW, prompt->size);
-            else
-                GetDlgItemTextA(dialog, kPromptEditItem, prompt->text, prompt->size);
+            TakeAnswer(dialog, *prompt);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -540,7 +538,7 @@ INT_PTR RunDialog(int id, DLGPROC proc, void* state)
 int32_t AskDebugNumber(int32_t initial)
 {
     NumberPrompt prompt{initial, initial};
-    return RunDialog(kNumberPromptDialog, NumberPromptProc, &prompt) == IDOK ? prompt.answer : initial;
+    return RunDialog(kNumberPromptDialog, PromptProc<NumberPrompt>, &prompt) == IDOK ? prompt.answer : initial;
 }
 
 bool AskDebugText(const char* title, char* text, int size)
@@ -548,7 +546,7 @@ bool AskDebugText(const char* title, char* text, int size)
     if (!text || size <= 0)
         return false;
     TextPrompt prompt{title, text, nullptr, nullptr, size};
-    return RunDialog(kTextPromptDialog, TextPromptProc, &prompt) == IDOK;
+    return RunDialog(kTextPromptDialog, PromptProc<TextPrompt>, &prompt) == IDOK;
 }
 
 bool AskDebugTextW(const WCHAR* title, WCHAR* text, int size)
@@ -557,7 +555,7 @@ bool AskDebugTextW(const WCHAR* title, WCHAR* text, int size)
         return false;
     TextPrompt prompt{nullptr, nullptr, title, text, size};
     return DialogBoxParamW(ResourceLibraryHandle, MAKEINTRESOURCEW(kTextPromptDialog), MainWindowHandle,
-                           TextPromptProc, reinterpret_cast<LPARAM>(&prompt)) == IDOK;
+                           PromptProc<TextPrompt>, reinterpret_cast<LPARAM>(&prompt)) == IDOK;
 }
 
 void ShowOtherRecordBrowser()

@@ -248,7 +248,13 @@ bool LoadFontInfoAndName(FONTINFO* info, int16_t font, char* buffer, int32_t siz
     return FontNumToName(font, buffer, size, nullptr);
 }
 
-int16_t FindFontNumByName(const char* name, int16_t first)
+namespace {
+
+// The lowest font numbered `first` or above that `accept(font, manager)` lets
+// through and whose name equals `name`; -1 when none does. Each font is asked
+// once, before its name is read.
+template <typename Accept>
+int16_t FindNamedFont(const char* name, int16_t first, Accept accept)
 {
     if (!name)
         return -1;
@@ -258,13 +264,20 @@ int16_t FindFontNumByName(const char* name, int16_t first)
     char candidate[kFontNameBufferSize];
     while (cursor.Next()) {
         const int16_t font = int16_t(cursor.key.cmp1);
-        if (font >= first && FontNumToName(font, candidate, sizeof candidate, cursor.manager) &&
-            FontNamesEqual(candidate, name))
+        if (font >= first && accept(font, cursor.manager) &&
+            FontNumToName(font, candidate, sizeof candidate, cursor.manager) && FontNamesEqual(candidate, name))
             return font;
         // On to the next font: its name's incidents need no visit.
         cursor.key.incident = kIncidentAfterLast;
     }
     return -1;
+}
+
+}  // namespace
+
+int16_t FindFontNumByName(const char* name, int16_t first)
+{
+    return FindNamedFont(name, first, [](int16_t, OtherRecClassicMgr*) { return true; });
 }
 
 int16_t FontNameToNumIfPresent(const char* name, int16_t first)
@@ -289,23 +302,10 @@ int32_t CountFontsWithName(const char* name, int16_t* last)
 
 int16_t FindFontNumByNameAndEncoding(const FONTINFO& info, const char* name, int16_t first)
 {
-    if (!name)
-        return -1;
-    OtherRecCursor cursor(kFontTableTag, -1);
-    if (!cursor.manager)
-        return -1;
-    char candidate[kFontNameBufferSize];
-    while (cursor.Next()) {
-        const int16_t font = int16_t(cursor.key.cmp1);
-        if (font >= first) {
-            FONTINFO other;
-            if (other.LoadFromManager(font, cursor.manager) && EncodingsCompatible(info.encoding, other.encoding) &&
-                FontNumToName(font, candidate, sizeof candidate, cursor.manager) && FontNamesEqual(candidate, name))
-                return font;
-        }
-        cursor.key.incident = kIncidentAfterLast;
-    }
-    return -1;
+    return FindNamedFont(name, first, [&info](int16_t font, OtherRecClassicMgr* manager) {
+        FONTINFO other;
+        return other.LoadFromManager(font, manager) && EncodingsCompatible(info.encoding, other.encoding);
+    });
 }
 
 bool EncodingsCompatible(uint16_t a, uint16_t b)

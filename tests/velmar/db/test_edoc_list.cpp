@@ -8,6 +8,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "velmar/docfile/document_file_header.h"
 
 namespace {
 
@@ -286,8 +287,6 @@ TEST_F(DocumentTable, FileAgeFollowsKindAndHeaderVersion)
 {
     AllocateDocument();
     CurrentDocumentNumber = 1;
-    static uint32_t version = 0;
-    SetDocumentFileVersionQuery([] { return version; });
     EDOCREC row;
     GetDocumentRecord(row, 1);
     const struct {
@@ -299,10 +298,12 @@ TEST_F(DocumentTable, FileAgeFollowsKindAndHeaderVersion)
     for (const auto& c : cases) {
         row.file.fileKind = c.kind;
         SetDocumentRecord(row, 1);
-        version = c.version;
+        // The header record's last-save stamp carries the version.
+        DocumentFileHeader header;
+        header.stamps[1].fileVersion = c.version;
+        header.SaveToDocument();
         EXPECT_EQ(IsDocumentFileOlderThanCurrent(1), c.older) << c.kind << " " << std::hex << c.version;
     }
-    SetDocumentFileVersionQuery(nullptr);
 }
 
 class DocumentList : public DocumentTable {};

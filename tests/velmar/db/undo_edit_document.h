@@ -9,10 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
-#include "velmar/db/current_state.h"
-#include "velmar/db/document_table.h"
-#include "velmar/db/edoc_list.h"
+#include "fresh_documents.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_keys.h"
@@ -26,31 +23,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
-        ResetDocumentTable();
-        SetUndoDocumentServices(nullptr);
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        UndoNestingStack.SetCount(0);
         SetKeepUndoLog(false);
-        ASSERT_EQ(AllocateDocument(), 1);
-        CurrentDocumentNumber = 1;
-        GetDocumentList().GrowToDocument(1);
-        GetDocumentList().ClearDocument(1);
+        ASSERT_TRUE(OpenFreshDocuments({1}));
     }
     void TearDown() override
     {
-        GetDocumentList().ClearAllUndoHistories();
-        GetDocumentList().ClearDocument(1);
-        UndoNestingStack.SetCount(0);
+        CloseFreshDocuments({1});
         SetKeepUndoLog(false);
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentPartID = 0;
-        CurrentDocumentNumber = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        ResetDocumentTable();
     }
 
     static void Append(int16_t value, uint16_t tag = kEditTag)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "stv/wizards/worksheet_data.h"
 #include "velmar/db/current_state.h"
@@ -66,33 +66,8 @@ std::string FileText(VELMARFILE file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class DocumentBody : public container_bytes::TempFileTest {
+class DocumentBody : public document_fixture::ReadIntoDocumentTest {
 protected:
-    static constexpr int16_t kDocument = 1;
-
-    void SetUp() override
-    {
-        TempFileTest::SetUp();
-        ASSERT_TRUE(LoadResourceLibrary());
-        CurrentDocumentNumber = kDocument;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(kDocument);
-        GetDocumentList().ClearDocument(kDocument);
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
-    }
-    void TearDown() override
-    {
-        StvClearMessageBoxLog();
-        UndoRecordingState = savedRecording;
-        GetDocumentList().ClearDocument(kDocument);
-        CurrentDocumentNumber = 0;
-        FreeResourceLibrary();
-        TempFileTest::TearDown();
-    }
-
     // Reads the container's header and body as the open road does.
     int32_t ReadBody(const std::vector<uint8_t>& bytes)
     {
@@ -136,8 +111,6 @@ protected:
             ++count;
         return count;
     }
-
-    int32_t savedRecording = 0;
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
-#include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"
@@ -389,21 +389,7 @@ TEST_F(ContainerFile, CreatorCodesOfTheLastSaveStampReachTheFileObject)
     FreeResourceLibrary();
 }
 
-class HeaderRecord : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
-    }
-    void TearDown() override
-    {
-        UndoRecordingState = savedRecording;
-        RecordAccessDocument::TearDown();
-    }
-    int32_t savedRecording = 0;
-};
+class HeaderRecord : public document_fixture::UnrecordedDocumentTest {};
 
 TEST_F(HeaderRecord, TheHeaderRoundTripsThroughTheDocument)
 {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "stv/wizards/worksheet_data.h"
 #include "velmar/db/current_state.h"
@@ -33,19 +33,11 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using document_fixture::DeleteKeptGraphicFiles;
+using document_fixture::Words;
 
 constexpr int16_t kWritten = 1;
 constexpr int16_t kRead = 2;
-
-Bytes Words(std::initializer_list<uint16_t> words)
-{
-    Bytes bytes;
-    for (const uint16_t word : words) {
-        bytes.push_back(uint8_t(word));
-        bytes.push_back(uint8_t(word >> 8));
-    }
-    return bytes;
-}
 
 Bytes FileBytes(VELMARFILE file)
 {
@@ -131,55 +123,10 @@ struct DocumentRecords {
     }
 };
 
-// The document list keeps its graphic files in the temporary folder and
-// leaves them there when a document is emptied; the tests remove theirs.
-void DeleteKeptGraphicFiles()
-{
-    VELMARFILE kept;
-    uint16_t id = 0;
-    while (NextGraphicFile(&kept, &id))
-        kept.Delete();
-}
-
 // Documents 1 (written) and 2 (read) of the program's table and list.
-class DocumentRoundTrip : public container_bytes::TempFileTest {
+class DocumentRoundTrip : public document_fixture::FreshDocumentsTest {
 protected:
-    void SetUp() override
-    {
-        TempFileTest::SetUp();
-        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
-        ResetDocumentTable();
-        SetUndoDocumentServices(nullptr);
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        UndoNestingStack.SetCount(0);
-        ASSERT_EQ(AllocateDocument(), kWritten);
-        ASSERT_EQ(AllocateDocument(), kRead);
-        for (const int16_t document : {kWritten, kRead}) {
-            GetDocumentList().GrowToDocument(document);
-            GetDocumentList().ClearDocument(document);
-        }
-        CurrentDocumentNumber = kWritten;
-    }
-    void TearDown() override
-    {
-        for (const int16_t document : {kWritten, kRead}) {
-            CurrentDocumentNumber = document;
-            DeleteKeptGraphicFiles();
-        }
-        GetDocumentList().ClearAllUndoHistories();
-        for (const int16_t document : {kWritten, kRead})
-            GetDocumentList().ClearDocument(document);
-        UndoNestingStack.SetCount(0);
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentPartID = 0;
-        CurrentDocumentNumber = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        ResetDocumentTable();
-        TempFileTest::TearDown();
-    }
+    DocumentRoundTrip() : FreshDocumentsTest({kWritten, kRead}) {}
 
     VELMARFILE KeepFile(const std::string& name, const Bytes& bytes, int32_t kind)
     {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
@@ -34,6 +34,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using document_fixture::Words;
 
 uint16_t Get16(const uint8_t* at)
 {
@@ -113,6 +114,19 @@ std::string Text(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A run's data and then its mask, each a length word and that many bytes,
+// from `at`; where the next run starts.
+size_t TakeDataAndMask(const Bytes& section, size_t at, Bytes& data, Bytes& mask)
+{
+    for (Bytes* part : {&data, &mask}) {
+        const uint32_t length = Get32(&section[at]);
+        at += 4;
+        part->assign(section.begin() + long(at), section.begin() + long(at + length));
+        at += length;
+    }
+    return at;
+}
+
 struct OtherRun {
     uint16_t tag, cmper, incident;
     Bytes data, mask;
@@ -124,14 +138,7 @@ std::vector<OtherRun> OtherRunsOf(const Bytes& section)
     size_t at = 0;
     while (at + 10 <= section.size()) {
         OtherRun run{Get16(&section[at]), Get16(&section[at + 2]), Get16(&section[at + 4]), {}, {}};
-        const uint32_t d = Get32(&section[at + 6]);
-        at += 10;
-        run.data.assign(section.begin() + long(at), section.begin() + long(at + d));
-        at += d;
-        const uint32_t m = Get32(&section[at]);
-        at += 4;
-        run.mask.assign(section.begin() + long(at), section.begin() + long(at + m));
-        at += m;
+        at = TakeDataAndMask(section, at + 6, run.data, run.mask);
         runs.push_back(run);
     }
     EXPECT_EQ(at, section.size());
@@ -150,74 +157,17 @@ std::vector<DetailRun> DetailRunsOf(const Bytes& section)
     while (at + 12 <= section.size()) {
         DetailRun run{Get16(&section[at]), Get16(&section[at + 2]), Get16(&section[at + 4]),
                       Get16(&section[at + 6]), {}, {}};
-        const uint32_t d = Get32(&section[at + 8]);
-        at += 12;
-        run.data.assign(section.begin() + long(at), section.begin() + long(at + d));
-        at += d;
-        const uint32_t m = Get32(&section[at]);
-        at += 4;
-        run.mask.assign(section.begin() + long(at), section.begin() + long(at + m));
-        at += m;
+        at = TakeDataAndMask(section, at + 8, run.data, run.mask);
         runs.push_back(run);
     }
     EXPECT_EQ(at, section.size());
     return runs;
 }
 
-Bytes Words(std::initializer_list<uint16_t> words)
-{
-    Bytes bytes;
-    for (const uint16_t word : words) {
-        bytes.push_back(uint8_t(word));
-        bytes.push_back(uint8_t(word >> 8));
-    }
-    return bytes;
-}
-
-// The document list keeps its graphic files in the temporary folder and
-// leaves them there when a document is emptied; the tests remove theirs.
-void DeleteKeptGraphicFiles()
-{
-    VELMARFILE kept;
-    uint16_t id = 0;
-    while (NextGraphicFile(&kept, &id))
-        kept.Delete();
-}
-
 // Document 1 of the program's table and list, empty and current, in the
 // score, recording undo, with a temporary file for the container.
-class DocumentWriter : public container_bytes::TempFileTest {
+class DocumentWriter : public document_fixture::FreshDocumentsTest {
 protected:
-    void SetUp() override
-    {
-        TempFileTest::SetUp();
-        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
-        ResetDocumentTable();
-        SetUndoDocumentServices(nullptr);
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        UndoNestingStack.SetCount(0);
-        ASSERT_EQ(AllocateDocument(), 1);
-        CurrentDocumentNumber = 1;
-        GetDocumentList().GrowToDocument(1);
-        GetDocumentList().ClearDocument(1);
-    }
-    void TearDown() override
-    {
-        DeleteKeptGraphicFiles();
-        GetDocumentList().ClearAllUndoHistories();
-        GetDocumentList().ClearDocument(1);
-        UndoNestingStack.SetCount(0);
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentPartID = 0;
-        CurrentDocumentNumber = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        ResetDocumentTable();
-        TempFileTest::TearDown();
-    }
-
     // The document written into the test's file; the file's bytes.
     Bytes Write(int32_t expectedStatus = 0)
     {

@@ -3,35 +3,21 @@
 #include <cstring>
 #include <string>
 
+#include "document_fixture.h"
 #include "velmar/db/current_state.h"
-#include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/text/file_info_strings.h"
 
 namespace {
 
-class FileInfoTexts : public RecordAccessDocument {
+class FileInfoTexts : public document_fixture::UnrecordedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
-    }
-    void TearDown() override
-    {
-        UndoRecordingState = savedRecording;
-        RecordAccessDocument::TearDown();
-    }
-
     // Stores the text as the document keeps it (the escaped form).
     static void Store(uint16_t code, const std::string& stored)
     {
         ASSERT_TRUE(SaveText(kFileInfoTextTag, uint16_t(GetFileInfoTextID(code)), stored.c_str()));
     }
-
-    int32_t savedRecording = 0;
 };
 
 }  // namespace

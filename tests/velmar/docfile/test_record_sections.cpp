@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -163,33 +163,12 @@ std::vector<int16_t> DetailWords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int
     return std::vector<int16_t>(block.words, block.words + 5);
 }
 
-class RecordSections : public container_bytes::TempFileTest {
+class RecordSections : public document_fixture::ReadIntoDocumentTest {
 protected:
-    static constexpr int16_t kDocument = 1;
-
     void SetUp() override
     {
-        TempFileTest::SetUp();
-        ASSERT_TRUE(LoadResourceLibrary());
-        CurrentDocumentNumber = kDocument;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(kDocument);
-        GetDocumentList().ClearDocument(kDocument);
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
+        ASSERT_NO_FATAL_FAILURE(ReadIntoDocumentTest::SetUp());
         ResetPre2007IncidentMemory();
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
-    }
-    void TearDown() override
-    {
-        StvClearMessageBoxLog();
-        UndoRecordingState = savedRecording;
-        GetDocumentList().ClearDocument(kDocument);
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        FreeResourceLibrary();
-        TempFileTest::TearDown();
     }
 
     // Writes the block data to the file and hands the file, positioned at
@@ -240,8 +219,6 @@ protected:
             },
             bigEndian);
     }
-
-    int32_t savedRecording = 0;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/db/caret_text_block.h"
@@ -126,21 +126,12 @@ struct DocumentImage {
 
 // The current document is document 1, emptied before and after each test;
 // files are read as the open road reads them, with undo recording disabled.
-class TransportFile : public container_bytes::TempFileTest {
+class TransportFile : public document_fixture::ReadIntoDocumentTest {
 protected:
     void SetUp() override
     {
-        TempFileTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReadIntoDocumentTest::SetUp());
         path = PathWithExtension(".txt");
-        ASSERT_TRUE(LoadResourceLibrary());
-        CurrentDocumentNumber = kDocument;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(kDocument);
-        GetDocumentList().ClearDocument(kDocument);
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
         // Caret text is read from the stored texts of the current document.
         savedCaretServices = GetCaretTextServices();
         CaretTextServices services = savedCaretServices;
@@ -152,15 +143,7 @@ protected:
     {
         SetCaretTextServices(savedCaretServices);
         file.Close();
-        GetDocumentList().ClearDocument(kDocument);
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        UndoRecordingState = savedRecording;
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
-        FreeResourceLibrary();
-        TempFileTest::TearDown();
+        ReadIntoDocumentTest::TearDown();
     }
 
     VELMARFILE& OpenText(const std::string& text)
@@ -203,7 +186,6 @@ protected:
     }
 
     VELMARFILE file;
-    int32_t savedRecording = 0;
     CaretTextServices savedCaretServices;
 };
 

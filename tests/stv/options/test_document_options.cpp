@@ -1,0 +1,36 @@
+// Loading the document options: every group held outside the records goes
+// back to its defaults and then takes the current document's values.
+#include "stv/options/document_options.h"
+
+#include <gtest/gtest.h>
+
+#include "stv/options/notehead_options.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_document.h"
+
+namespace {
+
+using DocumentOptions = RecordAccessDocument;
+
+TEST_F(DocumentOptions, LoadingTakesTheDocumentsNoteheadCharacters)
+{
+    const int16_t option[6] = {0, 301, 302, 303, 304, 0};
+    ASSERT_TRUE(SaveOtherRecord(20, kOptionRecordCmper, 0, option));
+    LoadDocumentOptions();
+    EXPECT_EQ(symQuartHead, 301);
+    EXPECT_EQ(symHalfHead, 302);
+    EXPECT_EQ(symWholeHead, 303);
+    EXPECT_EQ(symDwholeHead, 304);
+}
+
+TEST_F(DocumentOptions, ADocumentWithoutOptionRecordsGetsTheDefaults)
+{
+    symQuartHead = 1;
+    LoadDocumentOptions();
+    EXPECT_EQ(symQuartHead, kDefaultSymQuartHead);
+    EXPECT_EQ(symHalfHead, kDefaultSymHalfHead);
+    EXPECT_EQ(symWholeHead, kDefaultSymWholeHead);
+    EXPECT_EQ(symDwholeHead, kDefaultSymDwholeHead);
+}
+
+}  // namespace
