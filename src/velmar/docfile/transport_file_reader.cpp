@@ -1,6 +1,8 @@
 #include "velmar/docfile/transport_file_reader.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "stv/shell/status_bar.h"
@@ -136,6 +138,25 @@ int32_t ReadNextToken(TransportReadState& state, int32_t& length, bool& endOfFil
     return endOfFile ? 0 : status;
 }
 
+// Numbers the lines of a section that carry the same record key one after
+// the other: 0 for a key unlike the line before's, else one more than that
+// line's number.
+template <size_t KeyWords>
+class IncidenceCounter {
+public:
+    using Key = std::array<uint16_t, KeyWords>;
+    int16_t Next(const Key& key)
+    {
+        incident = previous && *previous == key ? int16_t(incident + 1) : int16_t(0);
+        previous = key;
+        return incident;
+    }
+
+private:
+    std::optional<Key> previous;
+    int16_t incident = 0;
+};
+
 // Restores the status bar on every way out of the read.
 class ProgressKeeper {
 public:
@@ -208,17 +229,11 @@ int32_t ReadTransportOtherSection(TransportReadState& state, uint32_t fileVersio
 {
     int32_t found = kTransportEndOfFile;
     int32_t status = NextTransportTag(state, &found);
-    bool havePrevious = false;
-    uint16_t previousCode = 0;
-    uint16_t previousCmper = 0;
-    int16_t incident = 0;
+    IncidenceCounter<2> incidences;
     while (status == 0 && found == kTransportTag) {
         const uint16_t code = TokenCode(state.token);
         const uint16_t cmper = TokenCmper(state.token);
-        incident = havePrevious && code == previousCode && cmper == previousCmper ? int16_t(incident + 1) : 0;
-        havePrevious = true;
-        previousCode = code;
-        previousCmper = cmper;
+        const int16_t incident = incidences.Next({code, cmper});
 
         OtherRecPre2007 record{};
         record.cmper = cmper;
@@ -244,11 +259,7 @@ int32_t ReadTransportDetailSection(TransportReadState& state, uint32_t fileVersi
 {
     int32_t found = kTransportEndOfFile;
     int32_t status = NextTransportTag(state, &found);
-    bool havePrevious = false;
-    uint16_t previousTag = 0;
-    uint16_t previousCmp1 = 0;
-    uint16_t previousCmp2 = 0;
-    int16_t incident = 0;
+    IncidenceCounter<3> incidences;
     bool sawLeftOutTag = false;
     bool sawChangedTag = false;
     while (status == 0 && found == kTransportTag) {
@@ -275,24 +286,19 @@ int32_t ReadTransportDetailSection(TransportReadState& state, uint32_t fileVersi
                 ParseTransportNumber(at + 1, 2, &cmp2);
         }
 
+        // Skipped lines neither count nor break a run of the same key.
         const bool skipped = tag >= kFirstSkippedDetailTag && tag <= kLastSkippedDetailTag;
+        int16_t incident = 0;
         if (!skipped) {
             if (fileVersion < kDetailWarningVersion) {
                 sawLeftOutTag = sawLeftOutTag || tag == kLeftOutDetailTag;
                 sawChangedTag = sawChangedTag || tag == kChangedDetailTag;
             }
-            incident = havePrevious && tag == previousTag && cmp1 == previousCmp1 && cmp2 == previousCmp2
-                           ? int16_t(incident + 1)
-                           : 0;
-            havePrevious = true;
-            previousTag = tag;
-            previousCmp1 = cmp1;
-            previousCmp2 = cmp2;
+            incident = incidences.Next({tag, cmp1, cmp2});
         }
 
         uint8_t payload[kDetailReadBufferSize] = {};
-        const SwapLayout* layout =
-            GetDetailSwapLayout(tag, skipped ? 0 : incident, int32_t(fileVersion), int32_t(applicationVersion));
+        const SwapLayout* layout = GetDetailSwapLayout(tag, incident, int32_t(fileVersion), int32_t(applicationVersion));
         // A skipped line's fields are read all the same, so that none of them
         // is taken for a tag.
         status = ReadTransportFields(*state.file, layout, payload, kDetailReadBufferSize);
@@ -383,17 +389,18 @@ int32_t ReadTransportTextSection(TransportReadState& state, int32_t* kind)
         status = ReadNextToken(state, length, endOfFile);
         if (status != 0)
             break;
-        if (length > 0 && state.token[0] == '^') {
+        bool isText = length > 0;
+        if (isText && state.token[0] == '^') {
             const int32_t tokenKind = ClassifyTransportToken(state);
             if (IsSectionKeyword(tokenKind) && tokenKind != kTransportText && tokenKind != kTransportLyrics) {
                 found = tokenKind;
                 break;
             }
-            if (tokenKind == kTransportTag)
-                text.append(state.token, size_t(length < kTransportTokenLimit ? length : kTransportTokenLimit));
-        } else if (length > 0) {
-            text.append(state.token, size_t(length < kTransportTokenLimit ? length : kTransportTokenLimit));
+            // Of the tokens that start with a caret, only tags belong to the text.
+            isText = tokenKind == kTransportTag;
         }
+        if (isText)
+            text.append(state.token, size_t(length < kTransportTokenLimit ? length : kTransportTokenLimit));
         if (endOfFile)
             break;
     }

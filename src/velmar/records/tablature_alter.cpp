@@ -208,27 +208,40 @@ int16_t GetBottomStringNote(int32_t entry)
     return ExtremeStringNote(entry, Extreme::Lowest, AnyAlter).value_or(kNoBottomStringNote);
 }
 
-int16_t GetNextNoteByString(int32_t entry, int16_t noteId)
+namespace {
+
+enum class Side { After, Before };
+
+// The note id of the alter nearest the given note's own on one side of it in
+// (string, note id) order; the given note id when none lies that way, 1 when
+// the given note has no alter.
+int16_t NeighbourByString(int32_t entry, int16_t noteId, Side side)
 {
     TABALTER given;
     const int16_t own = given.Find(entry, noteId);
     if (own < 0)
         return 1;
-    const auto found = ExtremeStringNote(entry, Extreme::Lowest, [&](int16_t i, const TabAlterPayload& r) {
-        return i != own && PairLess(given.string, given.noteId, r.string, r.noteId);
-    });
-    return found.value_or(noteId);
+    const bool after = side == Side::After;
+    // The alters beyond the given one on that side; the nearest of them wins.
+    auto beyond = [&](int16_t i, const TabAlterPayload& r) {
+        if (i == own)
+            return false;
+        return after ? PairLess(given.string, given.noteId, r.string, r.noteId)
+                     : PairLess(r.string, r.noteId, given.string, given.noteId);
+    };
+    return ExtremeStringNote(entry, after ? Extreme::Lowest : Extreme::Highest, beyond).value_or(noteId);
+}
+
+}  // namespace
+
+int16_t GetNextNoteByString(int32_t entry, int16_t noteId)
+{
+    return NeighbourByString(entry, noteId, Side::After);
 }
 
 int16_t GetPreviousNoteByString(int32_t entry, int16_t noteId)
 {
-    TABALTER given;
-    const int16_t own = given.Find(entry, noteId);
-    if (own < 0)
-        return 1;
-    const auto found = ExtremeStringNote(entry, Extreme::Highest, [&](int16_t i, const TabAlterPayload& r) {
-        return i != own && PairLess(r.string, r.noteId, given.string, given.noteId);
-    });
     // A found note id of 0 counts as none.
-    return found && *found != 0 ? *found : noteId;
+    const int16_t found = NeighbourByString(entry, noteId, Side::Before);
+    return found != 0 ? found : noteId;
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/library/artic_assign_refs.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
@@ -52,14 +52,8 @@ MaskWords LoadMasks(int16_t part, int32_t entry, int16_t index)
     return mask;
 }
 
-class ArticulationAssigns : public RecordAccessDocument {
+class ArticulationAssigns : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     // Stores assignments for the entry in the score; their indices in order.
     void StoreAssigns(int32_t entry, std::initializer_list<int16_t> defs)
     {

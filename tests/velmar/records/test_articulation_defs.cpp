@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/library/artic_assign_refs.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
@@ -68,14 +68,7 @@ std::vector<int16_t> AssignedDefs(int32_t entry)
     return ids;
 }
 
-class ArticulationDefs : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-};
+class ArticulationDefs : public records_fixture::HookedDocumentTest {};
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/time_sig_options.h"
 #include "velmar/db/record_access.h"
@@ -25,14 +25,8 @@ constexpr uint16_t kId = 4;
 using Upper = CompositeTimeUpperElement;
 using Lower = CompositeTimeLowerElement;
 
-class CompositeTimeSigs : public RecordAccessDocument {
+class CompositeTimeSigs : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     // Stores the elements two (upper) or three (lower) per incidence from
     // incidence 0, exactly as given, padding the last incidence with zeros.
     static void StoreUpper(uint16_t id, const std::vector<Upper>& elements)
@@ -367,64 +361,27 @@ constexpr int16_t kTextFont = 7;
 
 // Draws into a white memory device at 100 percent with a real text font as
 // the current font and as both plus-sign fonts.
-class CompositeDrawing : public CompositeTimeSigs {
+class CompositeDrawing : public records_fixture::DrawingTest<CompositeTimeSigs> {
 protected:
+    CompositeDrawing() : DrawingTest(kWidth, kHeight, kTextFont) {}
+
     void SetUp() override
     {
-        CompositeTimeSigs::SetUp();
-        savedState = GlobalGState;
         savedPlusFonts[0] = DefaultFonts[26];
         savedPlusFonts[1] = DefaultFonts[44];
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-        previousBitmap = SelectObject(dc, bitmap);
-        Wipe();
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
         DefaultFonts[26] = FONTSPEC{kTextFont, 36, 0};
         DefaultFonts[44] = FONTSPEC{kTextFont, 12, 0};
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        ASSERT_TRUE(GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputOffscreen, false));
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(60);
+        ASSERT_NO_FATAL_FAILURE(DrawingTest::SetUp());
         context().fontState.SetFont(kNumbersFont);
     }
     void TearDown() override
     {
-        while (ScreenGraphicsContext.HasDevice())
-            GlobalGState.EndOutput();
-        SetDrawColor(0);
-        DropFontCacheEntry(kTextFont);
+        DrawingTest::TearDown();
         DefaultFonts[26] = savedPlusFonts[0];
         DefaultFonts[44] = savedPlusFonts[1];
         PartTimeSigOptions = DefaultPartTimeSigOptions();
-        GlobalGState = savedState;
-        ScreenGraphicsContext.fontState.Reset();
-        SelectObject(dc, previousBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        CompositeTimeSigs::TearDown();
     }
 
-    EGraphicsContext& context() { return *GlobalGState.GetCurrentContext(); }
-    void Wipe() { PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS); }
-    std::vector<uint32_t> Pixels() const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        std::vector<uint32_t> out;
-        for (int y = 0; pixels && y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            out.insert(out.end(), row, row + width);
-        }
-        return out;
-    }
-    bool IsBlank() const
-    {
-        for (const uint32_t pixel : Pixels())
-            if ((pixel & 0x00FFFFFFu) != 0x00FFFFFFu)
-                return false;
-        return true;
-    }
     // The image of a plain text at the same point, for comparison.
     std::vector<uint32_t> TextImage(const char* text)
     {
@@ -440,11 +397,7 @@ protected:
     static constexpr int32_t kX = 30;
     static constexpr int32_t kY = 0;
 
-    GState savedState;
     FONTSPEC savedPlusFonts[2];
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
 };
 
 }  // namespace

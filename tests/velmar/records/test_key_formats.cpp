@@ -4,21 +4,15 @@
 
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/key_format.h"
 
 namespace {
 
-class KeyFormats : public RecordAccessDocument {
+class KeyFormats : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     static void StoreOther(uint16_t tag, uint16_t cmper, int16_t incident, std::vector<int16_t> words)
     {
         words.resize(6, 0);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/options/key_signature_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -55,12 +55,11 @@ void SetDistinctCharacters()
     symKeysigNatural = 21, symKeysigFlat = 22, symKeysigSharp = 23, symKeysigDblFlat = 24, symKeysigDblSharp = 25;
 }
 
-class KeyGlyphs : public RecordAccessDocument {
+class KeyGlyphs : public records_fixture::HookedDocumentTest {
 protected:
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
+        HookedDocumentTest::SetUp();
         ResetKeySignatureOptions();
         previous = SetKeyGlyphSink(&sink);
     }
@@ -68,7 +67,7 @@ protected:
     {
         SetKeyGlyphSink(previous);
         ResetKeySignatureOptions();
-        RecordAccessDocument::TearDown();
+        HookedDocumentTest::TearDown();
     }
 
     RecordingSink sink;

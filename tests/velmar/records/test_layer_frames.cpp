@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -80,14 +80,8 @@ std::vector<int32_t> EntryNumbers(const LTGRAF& frame)
     return numbers;
 }
 
-class LayerFrames : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();  // the layout reads the current document's lists
-    }
-};
+// The layout reads the current document's lists through the hooks.
+class LayerFrames : public records_fixture::HookedDocumentTest {};
 
 }  // namespace
 

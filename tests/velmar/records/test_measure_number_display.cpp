@@ -1,7 +1,7 @@
 // Which measures and staves a measure-number region shows its numbers on.
 #include <gtest/gtest.h>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/reports/system_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -16,6 +16,8 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 
 namespace {
+
+using records_fixture::AddMeasures;
 
 constexpr int16_t kStaffA = 1;
 constexpr int16_t kStaffB = 2;
@@ -42,28 +44,15 @@ StaffSpec MakeStaffSpec(bool hideNumbers)
     return spec;
 }
 
-class MeasNumbDisplay : public RecordAccessDocument {
+class MeasNumbDisplay : public records_fixture::HookedDocumentTest {
 protected:
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
+        HookedDocumentTest::SetUp();
         for (const int16_t staff : {kStaffA, kStaffB, kStaffC}) {
             INSTUSED slot;
             slot.inst = staff;
             list.Add(slot);
-        }
-    }
-
-    void AddMeasures(int32_t count, int32_t unnumbered = 0)
-    {
-        MeasSpecListMgr* measures = GetDocumentList().GetMeasSpecListMgr();
-        ASSERT_NE(measures, nullptr);
-        for (int32_t m = 1; m <= count; ++m) {
-            MeasSpecData spec;
-            if (m == unnumbered)
-                spec.meflag = kMeflagNotNumbered;
-            ASSERT_EQ(measures->AppendMeasure(spec, false), m);
         }
     }
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
@@ -55,14 +55,7 @@ MeasNumbIndivPos LoadAs(uint16_t part, int16_t region, int16_t kind)
     return p;
 }
 
-class MeasNumbIndivPositions : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-};
+class MeasNumbIndivPositions : public records_fixture::HookedDocumentTest {};
 
 }  // namespace
 

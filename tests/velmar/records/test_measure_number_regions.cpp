@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -19,6 +19,8 @@
 
 namespace {
 
+using records_fixture::AddMeasures;
+
 MeasNumbRegion MakeRegion(int16_t start, int16_t end, int16_t id = 0, uint16_t flag = 0)
 {
     MeasNumbRegion r;
@@ -30,27 +32,8 @@ MeasNumbRegion MakeRegion(int16_t start, int16_t end, int16_t id = 0, uint16_t f
     return r;
 }
 
-class MeasNumbRegions : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
-    // Measures 1..count, measure `unnumbered` (if any) left out of the numbering.
-    void AddMeasures(int32_t count, int32_t unnumbered = 0)
-    {
-        MeasSpecListMgr* measures = GetDocumentList().GetMeasSpecListMgr();
-        ASSERT_NE(measures, nullptr);
-        for (int32_t m = 1; m <= count; ++m) {
-            MeasSpecData spec;
-            if (m == unnumbered)
-                spec.meflag = kMeflagNotNumbered;
-            ASSERT_EQ(measures->AppendMeasure(spec, false), m);
-        }
-    }
-};
+class MeasNumbRegions : public records_fixture::HookedDocumentTest {
+protected:};
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // columns with the document defaults, storing, accessors and comparison.
 #include <gtest/gtest.h>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
@@ -21,18 +21,17 @@ void StoreIncidence(uint16_t tag, uint16_t id, uint16_t column, int16_t incident
     ASSERT_TRUE(SaveDetailRecord(tag, id, column, incident, &block));
 }
 
-class NoteheadShapes : public RecordAccessDocument {
+class NoteheadShapes : public records_fixture::HookedDocumentTest {
 protected:
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
+        HookedDocumentTest::SetUp();
         ResetNoteheadOptions();
     }
     void TearDown() override
     {
         ResetNoteheadOptions();
-        RecordAccessDocument::TearDown();
+        HookedDocumentTest::TearDown();
     }
 };
 

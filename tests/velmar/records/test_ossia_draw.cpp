@@ -2,7 +2,7 @@
 // defaults, and the drawing state restored afterwards.
 #include <gtest/gtest.h>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
@@ -13,18 +13,17 @@ namespace {
 
 constexpr int16_t kOssia = 3;
 
-class OssiaDrawing : public RecordAccessDocument {
+class OssiaDrawing : public records_fixture::HookedDocumentTest {
 protected:
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
+        HookedDocumentTest::SetUp();
         GetDrawColor(&savedColour);
     }
     void TearDown() override
     {
         SetDrawColor(savedColour);
-        RecordAccessDocument::TearDown();
+        HookedDocumentTest::TearDown();
     }
 
     static void StoreMusic(int16_t percent, uint16_t flag = 0, int16_t incident = kAppendIncident)

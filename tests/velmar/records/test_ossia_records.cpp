@@ -2,20 +2,13 @@
 // their storage by ossia id and incident.
 #include <gtest/gtest.h>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/records/ossia_records.h"
 
 namespace {
 
-class OssiaRecords : public RecordAccessDocument {
-protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-};
+class OssiaRecords : public records_fixture::HookedDocumentTest {};
 
 }  // namespace
 

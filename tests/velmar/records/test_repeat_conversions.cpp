@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
@@ -40,13 +40,8 @@ void StoreWords(uint16_t tag, uint16_t measure, std::initializer_list<int16_t> w
         ASSERT_TRUE(SaveOtherRecord(tag, measure, n, all + 6 * n));
 }
 
-class RepeatConversions : public RecordAccessDocument {
+class RepeatConversions : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
     static void AppendOld(uint16_t measure, const TextRepeatAssignPre2K5a10& old)
     {
         ASSERT_GE(SaveTextRepeatAssignPre2K5a10(old, measure, kAppendIncident), 0);

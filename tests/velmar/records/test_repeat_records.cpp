@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -74,14 +74,8 @@ TextRepeatAssign MakeAssign(int16_t repnum, int16_t target, uint16_t flag = 0)
     return a;
 }
 
-class RepeatRecords : public RecordAccessDocument {
+class RepeatRecords : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     static uint32_t Serial() { return GetPlaybackDataSerial(); }
 
     // Staves of the score's staff list, top to bottom.

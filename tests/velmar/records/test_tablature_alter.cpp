@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/string_channels.h"
@@ -19,14 +19,8 @@ struct NoteOnString {
     int16_t string;
 };
 
-class TabAlters : public RecordAccessDocument {
+class TabAlters : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     // Appends raw incidences in the order given, as a file would hold them.
     static void Store(int32_t entry, const std::vector<NoteOnString>& notes)
     {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
@@ -35,14 +35,8 @@ void StorePasses(uint16_t id, std::initializer_list<int16_t> passes)
     SaveOtherArrayData(kTextRepeatDefTag, id, 1, words, 24, true);
 }
 
-class TextRepeatDefs : public RecordAccessDocument {
+class TextRepeatDefs : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-    }
-
     // Definitions 1..n, definition i with font i and the text "D<i>".
     static void StoreDefs(int16_t n)
     {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/draw_color.h"
@@ -43,36 +43,14 @@ TextRepeatAssign MakeAssign(int16_t target, int16_t actuate = 0, uint16_t flag =
     return assign;
 }
 
-class TextRepeatLayout : public RecordAccessDocument {
+class TextRepeatLayout : public records_fixture::DrawingTest<records_fixture::HookedDocumentTest> {
 protected:
+    TextRepeatLayout() : DrawingTest(kWidth, kHeight, kTextFont) {}
+
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();
-        savedState = GlobalGState;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-        previousBitmap = SelectObject(dc, bitmap);
-        Wipe();
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        ASSERT_TRUE(GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputOffscreen, false));
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(60);
+        ASSERT_NO_FATAL_FAILURE(DrawingTest::SetUp());
         context().fontState.SetFont(kCallerFont);
-    }
-    void TearDown() override
-    {
-        while (ScreenGraphicsContext.HasDevice())
-            GlobalGState.EndOutput();
-        SetDrawColor(0);
-        DropFontCacheEntry(kTextFont);
-        GlobalGState = savedState;
-        ScreenGraphicsContext.fontState.Reset();
-        SelectObject(dc, previousBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        RecordAccessDocument::TearDown();
     }
 
     // A definition with its text; `mode` is the insert mode.
@@ -97,26 +75,6 @@ protected:
         SaveOtherArrayData(kTextRepeatDefTag, id, 1, words, 24, true);
     }
 
-    EGraphicsContext& context() { return *GlobalGState.GetCurrentContext(); }
-    void Wipe() { PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS); }
-    std::vector<uint32_t> Pixels() const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
-        std::vector<uint32_t> out;
-        for (int y = 0; pixels && y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            out.insert(out.end(), row, row + width);
-        }
-        return out;
-    }
-    bool IsBlank() const
-    {
-        for (const uint32_t pixel : Pixels())
-            if ((pixel & 0x00FFFFFFu) != 0x00FFFFFFu)
-                return false;
-        return true;
-    }
     // The rounded advance of a text in a font; the caller's font stays.
     int32_t Advance(const char* text, const FONTSPEC& font = kFont)
     {
@@ -147,11 +105,6 @@ protected:
     {
         return DrawTextRepeatText(assign, id, kX, kY, font, ownFont, measureOnly, 0);
     }
-
-    GState savedState;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
 };
 
 }  // namespace

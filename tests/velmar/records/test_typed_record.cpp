@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "../db/record_access_document.h"
+#include "records_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -56,14 +56,8 @@ struct TwoIncidenceDetail : TypedDetailRecord<TwoIncidenceDetail, kMeasOssiaAssi
     int16_t words[10] = {};
 };
 
-class TypedRecords : public RecordAccessDocument {
+class TypedRecords : public records_fixture::HookedDocumentTest {
 protected:
-    void SetUp() override
-    {
-        RecordAccessDocument::SetUp();
-        InstallRecordAccessHooks();  // the layout reads the current document's measures
-    }
-
     // One measure assignment stored in the score at incident 0.
     void StoreScoreAssign(const MeasOssiaAssign& a)
     {

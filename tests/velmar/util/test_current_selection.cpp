@@ -8,31 +8,15 @@
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/util/region_fixture.h"
 
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
 constexpr uint16_t kSystemList = 5;  // staff system 5: measures 1 to 4
 
-EREGION Slots(uint16_t list, int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot,
-              int16_t endMeas, int32_t endPos)
-{
-    EREGION region;
-    region.SetIUList(list);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
-    return region;
-}
-
-STVMUSICPOINT Point(uint16_t list, int16_t slot, int16_t measure, int32_t position)
-{
-    STVMUSICPOINT point;
-    point.iuList = list;
-    point.slot = slot;
-    point.measure = measure;
-    point.position = position;
-    return point;
-}
+using region_fixture::Point;
+using region_fixture::Slots;
 
 bool SameBytes(const EREGION& a, const EREGION& b)
 {

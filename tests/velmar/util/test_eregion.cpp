@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "region_fixture.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/util/eregion.h"
@@ -22,29 +23,11 @@ std::ostream& operator<<(std::ostream& out, const EREGION& region)
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
-constexpr int16_t kNonStaffStaff = 31999;  // a staff record of a non-staff slot
-constexpr uint16_t kSystemList = 5;        // staff system 5 shows staves 4 and 1
+constexpr uint16_t kSystemList = 5;  // staff system 5 shows staves 4 and 1
 
-STVMUSICPOINT Point(uint16_t list, int16_t slot, int16_t measure, int32_t position)
-{
-    STVMUSICPOINT point;
-    point.iuList = list;
-    point.slot = slot;
-    point.measure = measure;
-    point.position = position;
-    return point;
-}
-
-// A region given by slots rather than staves.
-EREGION Slots(uint16_t list, int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot,
-              int16_t endMeas, int32_t endPos)
-{
-    EREGION region;
-    region.SetIUList(list);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
-    return region;
-}
+using region_fixture::kNonStaffStaff;
+using region_fixture::Point;
+using region_fixture::Slots;
 
 // Eight 4/4 measures; list 0 shows staves 1 to 4; list 65400 has its
 // placeholder, one non-staff slot and then the same staves; staff system 5
@@ -53,11 +36,7 @@ class RegionDocument : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        document.AppendMeasures(8);
-        document.AppendSlots(kScoreIUList, {1, 2, 3, 4});
-        document.AppendSlot(kAllStavesIUList, kInstSlotPlaceholder);
-        document.AppendSlot(kAllStavesIUList, kNonStaffStaff, kInstSlotNonStaff);
-        document.AppendSlots(kAllStavesIUList, {1, 2, 3, 4});
+        region_fixture::AddEightMeasuresOnFourStaves(document);
         document.AppendSlots(kSystemList, {4, 1});
         document.StoreSystem(int16_t(kSystemList), 1, 5);
     }

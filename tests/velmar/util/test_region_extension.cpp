@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "region_fixture.h"
 #include "stv/parts/measure_pickup.h"
 #include "stv/reports/entry_report_queries.h"
 #include "velmar/entry/first_staff_slot.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
-constexpr int16_t kNonStaffStaff = 31999;  // a staff record of a non-staff slot
+using region_fixture::kNonStaffStaff;
 
 // The drawn entries: (staff, measure) -> positions in report order.
 std::map<std::pair<int16_t, int16_t>, std::vector<int32_t>> drawnEntries;
@@ -50,10 +51,7 @@ EREGION Region(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t e
                int32_t endPos, uint16_t list = kScoreIUList, int32_t horz = kRegionAnchorNone,
                int32_t vert = kRegionAnchorNone)
 {
-    EREGION region;
-    region.SetIUList(list);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
+    EREGION region = region_fixture::Slots(list, startSlot, startMeas, startPos, endSlot, endMeas, endPos);
     region.horzAnchor = horz;
     region.vertAnchor = vert;
     return region;
@@ -61,12 +59,7 @@ EREGION Region(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t e
 
 STVMUSICPOINT Point(int16_t slot, int16_t measure, int32_t position, uint16_t list = kScoreIUList)
 {
-    STVMUSICPOINT point;
-    point.iuList = list;
-    point.slot = slot;
-    point.measure = measure;
-    point.position = position;
-    return point;
+    return region_fixture::Point(list, slot, measure, position);
 }
 
 // Eight 4/4 measures of 4096 VDU. List 0 shows staves 1 to 4; list 65400 has
@@ -80,11 +73,7 @@ class RegionExtension : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        document.AppendMeasures(8);
-        document.AppendSlots(kScoreIUList, {1, 2, 3, 4});
-        document.AppendSlot(kAllStavesIUList, kInstSlotPlaceholder);
-        document.AppendSlot(kAllStavesIUList, kNonStaffStaff, kInstSlotNonStaff);
-        document.AppendSlots(kAllStavesIUList, {1, 2, 3, 4});
+        region_fixture::AddEightMeasuresOnFourStaves(document);
         document.AppendSlots(1, {1, 2, 3, 4});
         document.AppendSlots(2, {3, 4});
         document.StoreSystem(1, 1, 5);
