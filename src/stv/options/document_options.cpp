@@ -1,13 +1,41 @@
 #include "stv/options/document_options.h"
 
+#include <cstring>
+
 #include "stv/options/key_signature_options.h"
 #include "stv/options/notehead_options.h"
-
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/entrydraw/tie_options.h"
 
 OTHERBLOCK PartViewSettings{};
+
+namespace {
+
+// The tie options live in option arrays 98, 99 and 100; a missing array keeps
+// its defaults.
+void LoadTieOptions()
+{
+    DocOptions98To100 block;
+    block.SetDefaults(0);
+    const struct {
+        uint16_t tag;
+        void* data;
+        int32_t size;
+    } arrays[] = {{kTieOptionsTag, block.options, kTieOptionsSize},
+                  {kTieEndPointOffsetsTag, block.endPointOffsets, kTieEndPointOffsetsSize},
+                  {kTieContoursTag, block.contours, kTieContoursSize}};
+    for (const auto& a : arrays) {
+        uint8_t stored[kTieContoursSize] = {};
+        if (LoadOtherArrayData(a.tag, kOptionRecordCmper, 0, stored, a.size, nullptr) == a.size)
+            std::memcpy(a.data, stored, size_t(a.size));
+    }
+    block.ApplyToGlobals();
+}
+
+}  // namespace
 
 void SaveDocumentOptions()
 {
@@ -24,6 +52,7 @@ void LoadDocumentOptions()
     LoadKeySignatureOptions();
     ResetNoteheadOptions();
     LoadNoteheadOptions();
+    LoadTieOptions();
 }
 
 void LoadPartViewSettings()

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stv/datacheck/text_encoding.h"
 #include "stv/shell/status_bar.h"
 #include "stv/wizards/worksheet_data.h"
 #include "velmar/db/edoc_list.h"
@@ -291,10 +292,9 @@ int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader&
     CreateDefaultMarkingCategories();
     // Whatever the file version: lyric texts start with their font commands.
     AddFontCommandsToLyrics();
-    // The font-definition encoding check and the text-encoding conversion of
-    // documents from the other platform join here once the data-check
-    // services exist; until then the header's text-encoding flag stays as
-    // the file recorded it.
+    // Fonts of the other platform are marked, then the texts are converted
+    // when the header says they are not in this platform's encoding.
+    ConvertDocumentTextAfterRead(header);
     InitStandardFonts();
     return 0;
 }

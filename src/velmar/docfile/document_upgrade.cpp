@@ -4,9 +4,14 @@
 
 #include <cstring>
 
+#include "stv/datacheck/font_cleanups.h"
+#include "stv/datacheck/font_replacement.h"
+#include "stv/datacheck/test_file_integrity.h"
 #include "stv/options/document_options.h"
+#include "stv/options/option_record_defaults.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_cursors.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
@@ -14,8 +19,12 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/entrydraw/tie_options.h"
 #include "velmar/graphics/st_draw_context.h"
+#include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/platform_services.h"
@@ -49,9 +58,9 @@ constexpr char kPageFormatBetaMessage[] =
     "Please check your values in Page Format for Score. The values cannot be converted correctly in this beta file.";
 
 constexpr uint16_t kStaffRecordTag = 231;
-constexpr uint16_t kTempoRecordTag = 240;
 constexpr uint16_t kToolSlotTag = 141;
 constexpr int16_t kOtherRecordWords = 6;
+constexpr int32_t kDefaultFontTextEntry = 0;
 
 // Everything one call keeps while the rows run.
 struct UpgradeRun {
@@ -91,6 +100,16 @@ void ChangeEveryOtherIncident(uint16_t tag, Change change)
     }
 }
 
+// The seventeen old tie-setting words in the order the holder keeps them.
+OldTieSettings TieSettingsOf(const OldOptionHolder& holder)
+{
+    OldTieSettings settings;
+    for (int32_t i = 0; i < kOldTieSettingWords - 1; ++i)
+        settings.w[i] = holder.values[i];
+    settings.w[kOldTieSettingWords - 1] = int16_t(holder.flags);
+    return settings;
+}
+
 void CopyDefaultFont(int32_t from, int32_t to)
 {
     int16_t font = 0;
@@ -122,13 +141,16 @@ void ClearOldStaffAndMeasureBits()
     }
 }
 
-// Option 60 from option 20's word 5 and option 21's words 0, 1, 3, 2.
+// Option 60 from option 20's word 5 and option 21's words 0, 1, 3, 2; an
+// option the document lacks gives the value a new document has.
 void BuildOption60()
 {
     OptionWords source20;
     OptionWords source21;
-    LoadUpgradeOption(20, source20);
-    LoadUpgradeOption(21, source21);
+    if (!LoadUpgradeOption(20, source20))
+        GetDefaultOptionRecord(20, source20.w);
+    if (!LoadUpgradeOption(21, source21))
+        GetDefaultOptionRecord(21, source21.w);
     OptionWords words;
     words.w[0] = source20.w[5];
     words.w[1] = source21.w[0];
@@ -181,27 +203,40 @@ void FoldOptionWordsIntoFlags()
     });
 }
 
-// In each measure the tempo records are kept while their first words rise;
-// the first that does not rise and everything after it goes.
-void DropOutOfOrderTempoRecords()
+// Frame holders that do not hold the two incidences of the intermediate
+// layout cannot be brought to the current one and go.
+void DeleteUnreadableFrameHolders()
 {
-    STVLIST<uint16_t> measures;
-    if (!CollectOtherCmpers(kTempoRecordTag, 0, 0xFFFF, measures))
-        return;
-    for (int32_t i = 0; i < measures.GetCount(); ++i) {
-        const uint16_t measure = measures.GetItems()[i];
-        const int16_t count = CountOtherIncidents(kTempoRecordTag, measure);
-        int16_t previous = 0;
-        for (int16_t incident = 0; incident < count; ++incident) {
-            int16_t words[kOtherRecordWords] = {};
-            LoadOtherRecord(kTempoRecordTag, measure, incident, words, nullptr);
-            if (incident > 0 && words[0] <= previous) {
-                DeleteOtherRecords(kTempoRecordTag, measure, incident, 0x7FFF);
-                break;
-            }
-            previous = words[0];
-        }
+    // Keys (staff << 16 | measure) first: deleting moves the cursor's ground.
+    STVLIST<uint32_t> unreadable;
+    DetailRecCursor cursor(kFrameHolderTag, -1);
+    uint32_t last = 0;
+    while (cursor.Next()) {
+        const uint32_t key = uint32_t(cursor.key.cmp1) << 16 | cursor.key.cmp2;
+        if (key == last)
+            continue;
+        last = key;
+        GFHOLD_pre2K4v14 holder;
+        if (!holder.Load(cursor.key.cmp1, cursor.key.cmp2))
+            unreadable.Add(key);
     }
+    for (int32_t i = 0; i < unreadable.GetCount(); ++i) {
+        const uint32_t key = unreadable.GetItems()[i];
+        DeleteGFHOLD(uint16_t(key >> 16), uint16_t(key & 0xFFFF));
+    }
+}
+
+// Category lists lose their stored names (they show a name made from their
+// number), and the default ones are made where missing.
+void ResetCategoryStaffLists()
+{
+    int16_t number = 0;
+    while (ShowStaffList::NextListNum(SL_TYPE_CATEGORY, number)) {
+        ShowStaffList list(SL_TYPE_CATEGORY, number);
+        list.SetName("");
+        list.Save(number);
+    }
+    EnsureDefaultStaffLists();
 }
 
 void WithDocumentOptions(void (*work)(UpgradeRun&), UpgradeRun& run)
@@ -341,15 +376,14 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x0350000A; },
      [](UpgradeRun&) {
          // The multimeasure-rest options take three words of the old record;
-         // the rest of the array starts from zeros until the multimeasure
-         // rest brings its own defaults.
-         int16_t old39[12] = {};
-         LoadUpgradeOptionArray(39, kUpgradeOptionCmper, old39, 24);
-         int16_t array39[12] = {};
-         array39[0] = old39[0];
-         array39[2] = old39[4];
-         array39[3] = old39[5];
-         SaveUpgradeOptionArray(39, kUpgradeOptionCmper, array39, 24);
+         // the rest of the array starts from the defaults of a new rest.
+         OptionWords old39;
+         LoadUpgradeOption(39, old39);
+         MultiMeasRest array39;
+         array39.measureWidth = old39.w[0];
+         array39.numberOffset = old39.w[4];
+         array39.shapeId = old39.w[5];
+         SaveUpgradeOptionArray(39, kUpgradeOptionCmper, &array39, int32_t(sizeof array39));
      }},
     {[](const UpgradeRun& r) { return r.file < 0x03500202; },
      [](UpgradeRun&) {
@@ -377,7 +411,12 @@ const UpgradeRow kUpgradeRows[] = {
      [](UpgradeRun&) { UpgradeFrameOptionFlags(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0350020A; }, [](UpgradeRun&) { UpgradeOption54Widths(); }},
     {[](const UpgradeRun& r) { return r.file < 0x03500303; },
-     [](UpgradeRun&) { SetDefaultFontSpec(30, SerifFont >= 0 ? SerifFont : 0, 10, 0); }},
+     [](UpgradeRun&) {
+         // The document's text font: the text entry of its default-font table.
+         int16_t font = 0;
+         GetDefaultFontSpec(kDefaultFontTextEntry, &font, nullptr, nullptr);
+         SetDefaultFontSpec(30, font, 10, 0);
+     }},
     {[](const UpgradeRun& r) { return r.file < 0x03600000; },
      [](UpgradeRun&) {
          NameUnnamedStaffLists();
@@ -445,9 +484,14 @@ const UpgradeRow kUpgradeRows[] = {
      }},
     {[](const UpgradeRun& r) { return r.file < 0x03800206; },
      [](UpgradeRun& r) {
-         // The tie options themselves are applied and captured into option
-         // arrays 98 to 100 once the tie option globals exist.
          CollectOldOptionWords(r.oldOptions);
+         ConvertOldTieOptions(TieSettingsOf(r.oldOptions));
+         DocOptions98To100 block;
+         block.CaptureFromGlobals();
+         SaveUpgradeOptionArray(kTieOptionsTag, kUpgradeOptionCmper, block.options, kTieOptionsSize);
+         SaveUpgradeOptionArray(kTieEndPointOffsetsTag, kUpgradeOptionCmper, block.endPointOffsets,
+                                kTieEndPointOffsetsSize);
+         SaveUpgradeOptionArray(kTieContoursTag, kUpgradeOptionCmper, block.contours, kTieContoursSize);
      }},
     {[](const UpgradeRun& r) { return r.file < 0x03800207; }, [](UpgradeRun&) { WidenToolSlotBytes(); }},
     {[](const UpgradeRun& r) { return r.pre30; }, [](UpgradeRun&) { FixSymbolFontDefaults(); }},
@@ -467,6 +511,7 @@ const UpgradeRow kUpgradeRows[] = {
          ChangeOptionStored(36, [](OptionWords& o) { o.w[5] = 1; });
          ChangeOptionStored(37, [](OptionWords& o) { o.w[5] = 0; });
      }},
+    {[](const UpgradeRun& r) { return r.file < 0x05000000; }, [](UpgradeRun&) { DeleteUnreadableFrameHolders(); }},
     {[](const UpgradeRun& r) { return r.file < 0x05000001; }, [](UpgradeRun&) { UpgradeBeamAlterations(); }},
     {[](const UpgradeRun& r) { return r.file < 0x05000002; },
      [](UpgradeRun&) {
@@ -577,6 +622,8 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x09000001; },
      [](UpgradeRun&) { ChangeOptionWhenPresent(28, [](OptionWords& o) { o.w[3] = -12; }); }},
     {[](const UpgradeRun& r) { return r.file < 0x0900000A; }, [](UpgradeRun&) { SetTextBlockTags(); }},
+    {[](const UpgradeRun& r) { return r.savedData < 0x0900023A; },
+     [](UpgradeRun&) { CleanUpEmptyTextBlocksAfterLoad(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0900000A; }, [](UpgradeRun&) { ConvertTextExpressions(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0900000D; }, [](UpgradeRun&) { UpgradeMeasSpecRepeatFlags(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0900000E; }, [](UpgradeRun&) { UpgradeFrameHoldersToCurrent(); }},
@@ -700,7 +747,7 @@ const UpgradeRow kUpgradeRows[] = {
      }},
     {[](const UpgradeRun& r) { return r.savedData < 0x0D010242; },
      [](UpgradeRun&) {
-         DropOutOfOrderTempoRecords();
+         DeleteOutOfOrderTempoRecords();
          SetEntrySmartShapeFlags();
      }},
     {[](const UpgradeRun& r) { return r.file < 0x0E000001; }, [](UpgradeRun&) { CheckOldChordStaves(); }},
@@ -713,6 +760,7 @@ const UpgradeRow kUpgradeRows[] = {
          ResetPracticeSettingsAndParts();
          SetStaffNotationFlag0x100();
      }},
+    {[](const UpgradeRun& r) { return r.file < 0x0E010245; }, [](UpgradeRun&) { ResetCategoryStaffLists(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0F000001; },
      [](UpgradeRun&) {
          CopyNotationFlagBit8To15();
@@ -749,10 +797,8 @@ const UpgradeRow kUpgradeRows[] = {
          return r.savedData < 0x0301030F || (r.file >= 0x03200200 && r.file < 0x03300000);
      },
      [](UpgradeRun& r) {
-         // Merging duplicate font definitions belongs to the data check; the
-         // options are read and written around it all the same.
          StepUpgradeProgress(157);
-         WithDocumentOptions([](UpgradeRun&) { InitStandardFonts(); }, r);
+         WithDocumentOptions([](UpgradeRun&) { MergeDuplicateFontDefinitions(); }, r);
      }},
     {[](const UpgradeRun& r) { return r.savedData < 0x03800202; },
      [](UpgradeRun& r) {
@@ -764,14 +810,21 @@ const UpgradeRow kUpgradeRows[] = {
              },
              r);
      }},
+    {[](const UpgradeRun& r) { return r.file < 0x03800206; },
+     [](UpgradeRun& r) { ConvertOldTieAlterations(TieSettingsOf(r.oldOptions)); }},
     {[](const UpgradeRun& r) { return r.savedData < 0x04030102; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { RefreshFontCharacterSets(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x05000000; },
      [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x08000101; },
      [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x06000000; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) {
+         // Older files left font references without a size: matched on the
+         // size alone, they get one filled in.
+         WithDocumentOptions(
+             [](UpgradeRun&) { SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1); }, r);
+     }},
     {[](const UpgradeRun& r) { return r.savedData < 0x07010302; },
      [](UpgradeRun& r) {
          WithDocumentOptions([](UpgradeRun&) { RunFontEncodingCheck(); }, r);
@@ -795,15 +848,17 @@ bool WrittenByThisProgram(const DocumentFileHeader& header)
 
 // Only files this program family stamped carry the flag; the newest ones
 // keep it as read.
-void DecideIntegrityFlag(DocumentFileHeader* header)
+void DecideIntegrityFlag(VELMARFILE& file, DocumentFileHeader* header)
 {
     if (!header || !WrittenByThisProgram(*header))
         return;
     const uint32_t program = header->stamps[1].applicationVersion;
     if (program >= kIntegrityKeptFrom)
         return;
-    // Files of the versions between the two were once checked again here;
-    // the check belongs to the data check and is not run on loading yet.
+    // Files of the versions between the two may carry damage that those
+    // versions left; they are checked (and repaired) without a report.
+    if (program >= kIntegrityCheckFrom)
+        RunTestFileIntegrity(&file, true, false, true, false);
     header->flags[0] = uint8_t(header->flags[0] | kHeaderFlagIntegrityChecked);
 }
 
@@ -871,7 +926,7 @@ int32_t UpgradeDocument(HWND owner, VELMARFILE& file, DocumentFileHeader* header
             if (row.runs(run))
                 row.apply(run);
     }
-    DecideIntegrityFlag(header);
+    DecideIntegrityFlag(file, header);
     gUpgradeInProgress = 0;
     return 0;
 }

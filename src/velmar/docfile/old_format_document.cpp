@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "stv/datacheck/font_table_upkeep.h"
+#include "stv/datacheck/text_encoding.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_entry.h"
@@ -240,11 +242,11 @@ int32_t ReadOldFormatDocument(HWND owner, VELMARFILE& file, const OldFormatHeade
         return status;
 
     // A file of the other platform keeps its texts in that platform's
-    // character set, and the header says so. The font-definition encoding
-    // check and the conversion of those texts (whose answer replaces the
-    // flag) join here once the data-check services exist.
+    // character set: its fonts are checked and its texts converted, and the
+    // header records the encoding the texts end in.
+    CheckFontDefinitionEncodings(true, 0, false, nullptr);
     if (platformCode == kPlatformBigEndian)
-        header.SetOptionFlag(1);
+        header.SetOptionFlag(AutoConvertTextEncodingOnOpen(1, &header));
     InitStandardFonts();
     AddFontCommandsToLyrics();
     return 0;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "stv/datacheck/font_table_upkeep.h"
+#include "stv/datacheck/text_encoding.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_detail.h"
@@ -471,6 +473,10 @@ int32_t ReadTransportFile(VELMARFILE& file, bool showNotice, bool waitForOk)
             return status;
         header.SaveToDocument();
     }
+    CheckFontDefinitionEncodings(true, 0, false, nullptr);
+    const int32_t flag = header.GetOptionFlag();
+    if (flag != 0)
+        header.SetOptionFlag(AutoConvertTextEncodingOnOpen(flag, &header));
     InitStandardFonts();
     return 0;
 }

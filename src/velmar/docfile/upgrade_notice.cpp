@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/datacheck/text_encoding.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/settings_access.h"
 #include "stv/shell/status_bar.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr SettingID kStv2K1WarningSetting = MakeSettingID(kSettingsSectionSettings, 0x148);
 constexpr int32_t kStv2K1WarningDefault = 2;
 
-DocumentTextConverter textConverter = nullptr;
+DocumentTextConverter textConverter = ConvertTextEncodingAfterOpen;
 
 INT_PTR CALLBACK UpgradeNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -150,7 +151,7 @@ void StepUpgradeProgress(int32_t)
 
 void SetUpgradeTextConverter(DocumentTextConverter converter)
 {
-    textConverter = converter;
+    textConverter = converter ? converter : ConvertTextEncodingAfterOpen;
 }
 
 int32_t DecideTextEncodingFlag(HWND notice, const DocumentFileHeader* header, bool mayConvert)
@@ -166,11 +167,10 @@ int32_t DecideTextEncodingFlag(HWND notice, const DocumentFileHeader* header, bo
 
     int32_t result = -1;
     if (created == 1 && saved == 0) {
-        if (textConverter)
-            textConverter();
+        textConverter();
         result = 0;
     } else if (created == 0 && saved == 1) {
-        const int32_t converted = textConverter ? textConverter() : 0;
+        const int32_t converted = textConverter();
         result = converted == 2 ? 0 : 1;
     }
     if (result == -1) {

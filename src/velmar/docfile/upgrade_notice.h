@@ -32,8 +32,9 @@ void CloseUpgradeNotice(HWND dialog, int32_t* done, HWND owner, bool wait);
 void StepUpgradeProgress(int32_t step = 0);
 
 // The conversion of the document's texts between the two platforms'
-// character sets; answers 2 when it found nothing to convert. The
-// data-check area installs it; without one nothing is converted.
+// character sets; answers 2 when it found nothing to convert. The data
+// check's conversion unless a test puts another in its place (null puts the
+// data check's back).
 typedef int32_t (*DocumentTextConverter)();
 void SetUpgradeTextConverter(DocumentTextConverter converter);
 

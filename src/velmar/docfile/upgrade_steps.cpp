@@ -1,5 +1,10 @@
 #include "velmar/docfile/upgrade_steps.h"
 
+#include "stv/datacheck/font_table_upkeep.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docfile/upgrade_steps_options.h"
+
 void MoveDetailTagsPre30(uint32_t /*fileVersion*/) {}
 void UpgradeFontNameRecords() {}
 void EnsureRecord128() {}
@@ -75,7 +80,33 @@ void ConvertMetatools() {}
 void UpgradeOptionRecords42To49() {}
 void UpgradeStaffSystemSpecs() {}
 void UpgradeTieAlterations() {}
-void CollectOldOptionWords(OldOptionHolder& /*holder*/) {}
+void CollectOldOptionWords(OldOptionHolder& holder)
+{
+    // One word moved out of an option, which keeps a zero in its place.
+    auto take = [](uint16_t tag, int word, int16_t& into) {
+        ChangeOptionWhenPresent(tag, [&](OptionWords& o) {
+            into = o.w[word];
+            o.w[word] = 0;
+        });
+    };
+    take(36, 4, holder.values[0]);
+    take(36, 5, holder.values[1]);
+    take(31, 4, holder.values[2]);
+    take(29, 5, holder.values[3]);
+    // Options 64 and 65 go whole.
+    for (uint16_t tag : {uint16_t(64), uint16_t(65)}) {
+        OptionWords words;
+        if (!LoadUpgradeOption(tag, words))
+            continue;
+        const int first = tag == 64 ? 4 : 10;
+        for (int i = 0; i < 6; ++i)
+            holder.values[first + i] = words.w[i];
+        DeleteOtherRecords(tag, kUpgradeOptionCmper, 0, 0x7FFF);
+    }
+    int16_t word16 = 0;
+    take(49, 5, word16);
+    holder.flags = uint16_t(word16);
+}
 void FixSymbolFontDefaults() {}
 void UpgradeFrameHolders98() {}
 void AddFontCommandsToLyrics() {}
@@ -198,4 +229,9 @@ void ClearNoteExpressionRemnants() {}
 void SetMeasureChordFlags() {}
 void UpgradeMeasExprPositionsPre30() {}
 void ReflowAllFrames(const EREGION& /*region*/) {}
-void RunFontEncodingCheck() {}
+void RunFontEncodingCheck()
+{
+    StepUpgradeProgress();
+    // Quietly: no question about unlisted fonts and nothing for undo.
+    CheckFontDefinitionEncodings(false, 0, false, nullptr);
+}

@@ -3,9 +3,9 @@
 // nothing and treats a missing record as absent; each, once written, first
 // advances the upgrade progress by one.
 //
-// Every step declared here does nothing yet: the upgrade already calls each
-// one at its place in the order, so that a step only needs its body when its
-// conversion is written.
+// A step whose conversion is not written yet does nothing: the upgrade
+// already calls each one at its place in the order, so that a step only
+// needs its body when its conversion is written.
 #pragma once
 
 #include <cstdint>

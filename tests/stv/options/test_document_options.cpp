@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "stv/options/notehead_options.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/entrydraw/tie_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_document.h"
 
@@ -31,6 +33,33 @@ TEST_F(DocumentOptions, ADocumentWithoutOptionRecordsGetsTheDefaults)
     EXPECT_EQ(symHalfHead, kDefaultSymHalfHead);
     EXPECT_EQ(symWholeHead, kDefaultSymWholeHead);
     EXPECT_EQ(symDwholeHead, kDefaultSymDwholeHead);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentOptions, TieOptionsComeFromTheirOptionArrays)
+{
+    DocOptions98To100 stored;
+    stored.SetDefaults(0);
+    stored.options[0] = 77;
+    stored.endPointOffsets[1].x = -12;
+    ASSERT_GE(SaveOtherArrayData(kTieOptionsTag, kOptionRecordCmper, 0, stored.options, kTieOptionsSize, false), 0);
+    ASSERT_GE(SaveOtherArrayData(kTieEndPointOffsetsTag, kOptionRecordCmper, 0, stored.endPointOffsets,
+                                 kTieEndPointOffsetsSize, false),
+              0);
+    LoadDocumentOptions();
+    EXPECT_EQ(DocTieOptions.secondThickness, 77);
+    EXPECT_EQ(TieEndPointOffsets[1].x, -12);
+
+    // A document without the arrays gets the defaults back.
+    GetDocumentList().ClearDocument(kDocument);
+    DocOptions98To100 defaults;
+    defaults.SetDefaults(0);
+    LoadDocumentOptions();
+    EXPECT_EQ(DocTieOptions.secondThickness, defaults.options[0]);
+    EXPECT_EQ(TieEndPointOffsets[1].x, defaults.endPointOffsets[1].x);
 }
 
 }  // namespace

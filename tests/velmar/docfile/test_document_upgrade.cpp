@@ -12,8 +12,11 @@
 #include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entrydraw/tie_options.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -279,5 +282,257 @@ TEST_F(DocumentUpgrade, IntegrityFlagDependsOnTheSavingProgram)
         header.flags[0] = c.before;
         ASSERT_EQ(Upgrade(&header), 0);
         EXPECT_EQ(header.flags[0] & 0x02, c.after) << c.code << " " << std::hex << c.program;
+    }
+}
+
+namespace {
+
+struct ThresholdCase {
+    const char* what;
+    uint32_t file;
+    bool converted;
+};
+
+}  // namespace
+
+TEST_F(DocumentUpgrade, MultimeasureRestOptionsStartFromTheDefaultsOfANewRest)
+{
+    const ThresholdCase cases[] = {
+        {"just below 3.5.0.A", 0x03500009, true},
+        {"3.5.0.A keeps the old record", 0x0350000A, false},
+    };
+    for (const ThresholdCase& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        const int16_t old39[6] = {300, 7, 7, 7, -20, 3};
+        CreateOtherRecord(39, kOptionCmper, old39);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+        int16_t first[6] = {};
+        int16_t second[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(39, kOptionCmper, 0, first, nullptr)) << c.what;
+        if (!c.converted) {
+            EXPECT_EQ(std::memcmp(first, old39, sizeof first), 0) << c.what;
+            EXPECT_EQ(CountOtherIncidents(39, kOptionCmper), 1) << c.what;
+            continue;
+        }
+        ASSERT_EQ(CountOtherIncidents(39, kOptionCmper), 2) << c.what;
+        ASSERT_TRUE(LoadOtherRecord(39, kOptionCmper, 1, second, nullptr));
+        // Width, end measure, number offset and shape from the old record,
+        // then the thresholds, spacing, offsets and flags of a new rest.
+        const int16_t expectFirst[6] = {300, 0, -20, 3, 2, 9};
+        const int16_t expectSecond[6] = {48, 0, 0, 0, 0, 0};
+        EXPECT_EQ(std::memcmp(first, expectFirst, sizeof first), 0) << c.what;
+        EXPECT_EQ(std::memcmp(second, expectSecond, sizeof second), 0) << c.what;
+    }
+}
+
+TEST_F(DocumentUpgrade, KeySignatureCharactersComeFromOptions20And21OrANewDocumentsValues)
+{
+    struct Case {
+        const char* what;
+        uint32_t file;
+        bool withOptions;
+        bool built;
+        int16_t option60[6];
+    };
+    const Case cases[] = {
+        {"both options present", 0x03500205, true, true, {111, 90, 91, 93, 92, 0}},
+        {"both options missing", 0x03500205, false, true, {110, 98, 35, 186, 220, 0}},
+        {"3.5.2.6 builds nothing", 0x03500206, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        if (c.withOptions) {
+            const int16_t option20[6] = {0, 1, 2, 3, 4, 111};
+            const int16_t option21[6] = {90, 91, 92, 93, 94, 95};
+            CreateOtherRecord(20, kOptionCmper, option20);
+            CreateOtherRecord(21, kOptionCmper, option21);
+        }
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+        int16_t words[6] = {};
+        EXPECT_EQ(LoadOtherRecord(60, kOptionCmper, 0, words, nullptr), c.built) << c.what;
+        if (c.built) {
+            EXPECT_EQ(std::memcmp(words, c.option60, sizeof words), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(DocumentUpgrade, DefaultFontEntry30TakesTheTextFontAtTenPoints)
+{
+    int16_t savedFont[2] = {};
+    int16_t savedSize[2] = {};
+    uint16_t savedEffects[2] = {};
+    GetDefaultFontSpec(0, &savedFont[0], &savedSize[0], &savedEffects[0]);
+    GetDefaultFontSpec(30, &savedFont[1], &savedSize[1], &savedEffects[1]);
+
+    struct Case {
+        const char* what;
+        uint32_t file;
+        int16_t font;
+        int16_t size;
+        uint16_t effects;
+    };
+    const Case cases[] = {
+        {"just below 3.5.3.3", 0x03500302, 5, 10, 0},
+        {"3.5.3.3 leaves the entry", 0x03500303, 9, 30, 3},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        SetDefaultFontSpec(0, 5, 14, 2);
+        SetDefaultFontSpec(30, 9, 30, 3);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+        int16_t font = 0;
+        int16_t size = 0;
+        uint16_t effects = 0;
+        GetDefaultFontSpec(30, &font, &size, &effects);
+        EXPECT_EQ(font, c.font) << c.what;
+        EXPECT_EQ(size, c.size) << c.what;
+        EXPECT_EQ(effects, c.effects) << c.what;
+    }
+
+    SetDefaultFontSpec(0, savedFont[0], savedSize[0], savedEffects[0]);
+    SetDefaultFontSpec(30, savedFont[1], savedSize[1], savedEffects[1]);
+}
+
+TEST_F(DocumentUpgrade, OldTieSettingsBecomeTheTieOptionRecords)
+{
+    const int32_t savedForm = OldTieConversionForm;
+    DocOptions98To100 savedGlobals;
+    savedGlobals.CaptureFromGlobals();
+
+    struct Case {
+        const char* what;
+        uint32_t file;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"just below 3.8.2.6", 0x03800205, true},
+        {"3.8.2.6 has its own tie options", 0x03800206, false},
+    };
+    for (const Case& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        OldTieConversionForm = 0;
+        // w0 and w1 from option 36, w2 from 31, w3 from 29, w4-w9 from 64,
+        // w10-w15 from 65, w16 from 49.
+        const int16_t option36[6] = {1, 2, 3, 4, 20, 21};
+        const int16_t option31[6] = {0, 0, 0, 0, 6, 0};
+        const int16_t option29[6] = {0, 0, 0, 0, 0, 7};
+        const int16_t option64[6] = {10, 11, 12, 13, 14, 15};
+        const int16_t option65[6] = {30, 31, 32, 33, 34, 35};
+        const int16_t option49[6] = {0, 0, 0, 0, 0, 1};
+        CreateOtherRecord(36, kOptionCmper, option36);
+        CreateOtherRecord(31, kOptionCmper, option31);
+        CreateOtherRecord(29, kOptionCmper, option29);
+        CreateOtherRecord(64, kOptionCmper, option64);
+        CreateOtherRecord(65, kOptionCmper, option65);
+        CreateOtherRecord(49, kOptionCmper, option49);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+
+        if (!c.converted) {
+            EXPECT_EQ(CountOtherIncidents(98, kOptionCmper), 0) << c.what;
+            EXPECT_TRUE(OtherRecordExists(64, kOptionCmper, 0)) << c.what;
+            EXPECT_EQ(OptionWord(31, 4), 6) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(OtherRecordExists(64, kOptionCmper, 0)) << c.what;
+        EXPECT_FALSE(OtherRecordExists(65, kOptionCmper, 0)) << c.what;
+        EXPECT_EQ(OptionWord(31, 4), 0) << "the words are taken out of their options";
+        EXPECT_EQ(OptionWord(29, 5), 0);
+        EXPECT_EQ(OptionWord(49, 5), 0);
+        EXPECT_EQ(CountOtherIncidents(98, kOptionCmper), 4);
+        EXPECT_EQ(CountOtherIncidents(99, kOptionCmper), 4);
+        EXPECT_EQ(CountOtherIncidents(100, kOptionCmper), 5);
+
+        DocOptions98To100 stored;
+        ASSERT_TRUE(LoadOtherRecords(98, kOptionCmper, 0, 4, stored.options, nullptr) == 4);
+        int16_t offsets[24] = {};
+        ASSERT_EQ(LoadOtherRecords(99, kOptionCmper, 0, 4, offsets, nullptr), 4);
+        int16_t contours[30] = {};
+        ASSERT_EQ(LoadOtherRecords(100, kOptionCmper, 0, 5, contours, nullptr), 5);
+        // The fixed-inset form: w = 20, 21, 6, 7, 10 .. 15, 30 .. 35, 1.
+        EXPECT_EQ(stored.options[20], 0) << "inset mode";
+        EXPECT_EQ(stored.options[1], -31) << "first thickness is -w11";
+        EXPECT_EQ(stored.options[0], -33) << "second thickness is -w13";
+        EXPECT_EQ(stored.options[9], 26) << "start piece end offset is w6 + 14";
+        EXPECT_EQ(stored.options[14], 2) << "mixed stems rule";
+        EXPECT_EQ(stored.options[22], 1) << "second halves use their own contour";
+        // Placement type 0 is (w4, w2 + w5), type 3 (w6, -w2 - w7), type 8
+        // takes type 0's x and keeps its own y.
+        EXPECT_EQ(offsets[0], 10);
+        EXPECT_EQ(offsets[1], 17);
+        EXPECT_EQ(offsets[6], 12);
+        EXPECT_EQ(offsets[7], -19);
+        EXPECT_EQ(offsets[16], 10);
+        EXPECT_EQ(offsets[17], 6);
+        // Contour 0 spans 48 with halved fixed heights; contour 3 spans 0 and
+        // measures its insets from w15.
+        EXPECT_EQ(contours[0], 48);
+        EXPECT_EQ(contours[1], 512);
+        EXPECT_EQ(contours[2], (20 + 30) / 2);
+        EXPECT_EQ(contours[3], 14 - 10);
+        EXPECT_EQ(contours[21], 0);
+        EXPECT_EQ(contours[24], 35 - 10);
+        EXPECT_EQ(contours[27], 35 + 12);
+    }
+
+    OldTieConversionForm = savedForm;
+    savedGlobals.ApplyToGlobals();
+}
+
+TEST_F(DocumentUpgrade, FrameHoldersOutsideTheIntermediateLayoutAreDeleted)
+{
+    const ThresholdCase cases[] = {
+        {"just below 5.0", 0x04FFFFFF, true},
+        {"5.0 keeps every holder", 0x05000000, false},
+    };
+    for (const ThresholdCase& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        const int16_t blocks[10] = {3, 0, 11, 12, 13, 14, 0, 0, 0, 0};
+        CreateDetailRecords(1044, 1, 2, 2, blocks);
+        CreateDetailRecord(1044, 1, 3, blocks);
+        CreateDetailRecords(1044, 4, 2, 2, blocks);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+        EXPECT_EQ(CountDetailIncidents(1044, 1, 2), 2) << c.what;
+        EXPECT_EQ(CountDetailIncidents(1044, 4, 2), 2) << c.what;
+        EXPECT_EQ(CountDetailIncidents(1044, 1, 3), c.converted ? 0 : 1) << c.what;
+    }
+}
+
+TEST_F(DocumentUpgrade, CategoryStaffListsLoseTheirNamesAndTheDefaultOnesAreMade)
+{
+    const ThresholdCase cases[] = {
+        {"just below 14.1.2.45", 0x0E010244, true},
+        {"14.1.2.45 keeps the lists", 0x0E010245, false},
+    };
+    for (const ThresholdCase& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        const char name[12] = {'S', 't', 'r', 'i', 'n', 'g', 's'};
+        const int16_t members[6] = {2, 5, 0, 0, 0, 0};
+        CreateOtherRecord(303, 3, name);
+        CreateOtherRecord(306, 3, members);
+        CreateOtherRecord(303, 12, name);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0) << c.what;
+        EXPECT_EQ(OtherRecordExists(303, 3, 0), !c.converted) << c.what;
+        EXPECT_EQ(OtherRecordExists(303, 12, 0), !c.converted) << c.what;
+        int16_t words[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(306, 3, 0, words, nullptr)) << c.what;
+        EXPECT_EQ(words[0], 2) << "members are kept";
+        EXPECT_EQ(words[1], 5);
+        EXPECT_FALSE(OtherRecordExists(304, 3, 0)) << "a list with members is not a default one";
+        for (uint16_t list : {1, 2, 4, 8}) {
+            EXPECT_EQ(OtherRecordExists(306, list, 0), c.converted) << c.what << " list " << list;
+            if (!c.converted)
+                continue;
+            ASSERT_TRUE(LoadOtherRecord(304, list, 0, words, nullptr));
+            EXPECT_EQ(words[0], -1) << "the top staff";
+            EXPECT_EQ(words[1], 0);
+            EXPECT_FALSE(OtherRecordExists(303, list, 0)) << "category lists keep no name";
+        }
+        EXPECT_FALSE(OtherRecordExists(306, 9, 0));
     }
 }

@@ -1,0 +1,56 @@
+// Document-wide font changes: replacing every font setting that matches a
+// search font, and rescaling (or filling in missing) font sizes. A change is
+// described by four FONTSPECs: find, match mask (which parts must equal
+// find's), replace and apply mask (which parts are taken from replace).
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/fontspec.h"
+
+// Fill-in mode of the rescaling: sizes of 0 get a default, others stay.
+constexpr int16_t kRescaleFillIn = -1;
+
+// Request handed to the font changes of styled texts.
+struct FontChangeRequest {
+    FontChangeRequest();
+    FONTSPEC find;
+    FONTSPEC replace;
+    FONTSPEC matchMask;
+    FONTSPEC applyMask;
+    int32_t kind;  // 2 replace, 4 rescale
+    int16_t numerator;
+    int16_t denominator;
+};
+constexpr int32_t kFontChangeReplace = 2;
+constexpr int32_t kFontChangeRescale = 4;
+
+// s * n / d rounded half away from zero; s when d is 0.
+int16_t RescaleSize(int16_t size, int16_t numerator, int16_t denominator);
+bool FontSpecMatches(const FONTSPEC& element, const FONTSPEC& find, const FONTSPEC& matchMask, bool compareSize);
+bool MatchAndReplaceFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONTSPEC& replace,
+                             const FONTSPEC& matchMask, const FONTSPEC& applyMask);
+bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONTSPEC& replace,
+                             const FONTSPEC& matchMask, const FONTSPEC& applyMask, int16_t numerator,
+                             int16_t denominator);
+
+// Both answer true. The walks reach the document-option font table and the
+// styled texts (shape definitions and font-bearing records join as their
+// record types arrive).
+bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
+                  const FONTSPEC& applyMask);
+bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,
+                      int16_t denominator);
+// The substitution the document upgrade asks for: RescaleFontSizes with the
+// source as find, the target as match mask and the two values as numerator
+// and denominator (-1, -1 fills in missing sizes).
+bool SubstituteFont(bool withShapes, const FONTSPEC& source, const FONTSPEC& target, int16_t numerator,
+                    int16_t denominator);
+
+bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                               const FONTSPEC& applyMask);
+bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
+                                   int16_t denominator);
+bool ReplaceTextFonts(const FontChangeRequest& request);
+// The per-text step of both text walks.
+void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request);

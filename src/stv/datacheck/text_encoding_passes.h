@@ -1,0 +1,42 @@
+// The walks of a conversion run: every kind of record that stores 8-bit text,
+// each handing its texts to ConvertTextEncodingForFont in the font they are
+// drawn in, counting into its slot and storing unless the run is dry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class DocumentFileHeader;
+struct FileConversionState;
+
+// Converts one styled text: plain-character runs in the font in effect,
+// caret commands copied as they are, the font of each file-information
+// insert noted in the state. Throws CharEncodeException.
+void ConvertStyledTextEncoding(const char* text, std::string* result, FileConversionState& state);
+// The per-text step of the styled-text pass (kinds 2001-2006).
+void ConvertStyledText(uint16_t kind, uint16_t number, FileConversionState& state);
+void ConvertStyledTextThunk(uint16_t kind, uint16_t number, void* state);
+// The font a file-information string is converted in: the first font noted
+// for its insert code, else no font.
+int16_t GetFontForInsertCode(int32_t mode, FileConversionState& state, uint16_t code);
+
+// A string text of the slot: converted in the font, cut to `limit`, counted,
+// stored through `*text` when it changed (answer true then).
+bool ConvertStringText(std::string* text, int16_t font, int32_t limit, int32_t overflowBound, int32_t slot,
+                       FileConversionState& state);
+// A single character: true when it changed (stored in *character).
+bool ConvertSingleCharacter(uint8_t* character, int16_t font, int32_t slot, FileConversionState& state);
+
+void ConvertFileInfoTexts(int32_t mode, FileConversionState& state);
+void ConvertInstrumentNames(int32_t mode, FileConversionState& state);
+void ConvertTextRepeatTexts(int32_t mode, FileConversionState& state);
+void ConvertStaffListNames(int32_t mode, FileConversionState& state);
+void ConvertFileInfoInitials(int32_t mode, DocumentFileHeader* header, FileConversionState& state);
+void ConvertChordSuffixCharacters(int32_t mode, FileConversionState& state);
+void ConvertOldFretboardCharacters(int32_t mode, FileConversionState& state);
+void ConvertMarkingCategoryNames(int32_t mode, FileConversionState& state);
+void ConvertDocumentOptionText(int32_t mode, FileConversionState& state);
+void ConvertAccidentalCharacters(int32_t mode, FileConversionState& state);
+void ConvertNoteheadCharacters(int32_t mode, FileConversionState& state);
+// Every pass that the document's record types allow, in the run's order.
+void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConversionState& state);
