@@ -8,9 +8,7 @@
 #include "stv/shell/settings_access.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/graphics/egraphics_context.h"
-#include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/draw_font.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
@@ -71,17 +69,8 @@ const char* const kSlotLabels[kTextKindSlotCount] = {
 // a font of the other platform can be a symbol font whatever its script code.
 bool RealisedFontIsSymbol(int16_t font)
 {
-    StDrawContext guard;
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context)
-        return false;
-    CONTEXTFONTSTATE& state = context->fontState;
-    const FONTSPEC kept = state.font;
-    state.SetFont(FONTSPEC{font, kRealisePointSize, 0});
-    context->RealizeFont();
-    const bool symbol = state.IsRealisedKeyCurrent() && state.sizeMetrics.text.tmCharSet == SYMBOL_CHARSET;
-    state.SetFont(kept);
-    return symbol;
+    TEXTMETRICA metrics{};
+    return QueryRealisedFontMetrics(font, kRealisePointSize, &metrics) && metrics.tmCharSet == SYMBOL_CHARSET;
 }
 
 bool IsChordSymbolFont(int16_t font)

@@ -9,9 +9,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
-#include "velmar/graphics/egraphics_context.h"
-#include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/fontspec.h"
 #include "win32/wingdi.h"
@@ -159,24 +157,14 @@ bool FONTINFO::RefreshFromFont(int16_t font)
 {
     if (GetCharSet() != DEFAULT_CHARSET || !IsFontNumber(font))
         return false;
-    StDrawContext guard;
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context)
-        return false;
-    CONTEXTFONTSTATE& state = context->fontState;
-    const FONTSPEC kept = state.font;
-    state.SetFont(FONTSPEC{font, kRefreshPointSize, 0});
-    context->RealizeFont();
     // A font that could not be realised (no device, no definition) leaves the
     // stored definition as it is.
-    const bool realised = state.IsRealisedKeyCurrent();
-    if (realised) {
-        const TEXTMETRICA& metrics = state.sizeMetrics.text;
-        SetEncoding(MakeEncoding(metrics.tmCharSet), false);
-        pitchAndFamily = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
-    }
-    state.SetFont(kept);
-    return realised;
+    TEXTMETRICA metrics{};
+    if (!QueryRealisedFontMetrics(font, kRefreshPointSize, &metrics))
+        return false;
+    SetEncoding(MakeEncoding(metrics.tmCharSet), false);
+    pitchAndFamily = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
+    return true;
 }
 
 void FONTINFO::RefreshAndSave(int16_t font)
