@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container_bytes.h"
+#include "document_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -154,35 +155,9 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-class OldFormat : public container_bytes::TempFileTest {
+// The current document as the open road reads into it (undo recording off).
+class OldFormat : public document_fixture::ReadIntoDocumentTest {
 protected:
-    static constexpr int16_t kDocument = 1;
-
-    void SetUp() override
-    {
-        TempFileTest::SetUp();
-        ASSERT_TRUE(LoadResourceLibrary());
-        savedRecording = UndoRecordingState;
-        UndoRecordingState = kUndoRecordingDisabled;
-        CurrentDocumentNumber = kDocument;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(kDocument);
-        GetDocumentList().ClearDocument(kDocument);
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
-    }
-    void TearDown() override
-    {
-        GetDocumentList().ClearDocument(kDocument);
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        UndoRecordingState = savedRecording;
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
-        FreeResourceLibrary();
-        TempFileTest::TearDown();
-    }
-
     // The records of the file into the current document, as the reader's
     // first part reads them; the file's byte order comes back in `bigEndian`.
     int32_t ReadRecords(const OldFile& old, bool* bigEndian = nullptr)
@@ -226,8 +201,6 @@ protected:
     {
         return GetDocumentList().GetCurrentDocRec()->GetEntryRecordList();
     }
-
-    int32_t savedRecording = 0;
 };
 
 }  // namespace
