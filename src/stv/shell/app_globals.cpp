@@ -4,6 +4,9 @@
 
 HMODULE ResourceLibraryHandle = nullptr;
 HWND MainWindowHandle = nullptr;
+// Empty until start-up sets them.
+char ProgramRootFolder[260] = {};
+char ProgramSubfolder[260] = {};
 
 bool LoadResourceLibrary()
 {

@@ -95,11 +95,12 @@ public:
     virtual bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) = 0;
 };
 
-// Other records, tag by tag, one run per cmper as the score holds it. Each
-// tag's walk starts from a fresh key, so that where one tag's walk stopped
-// never decides where the next one starts.
+// Other records, tag by tag, one run per cmper as the score holds it, by the
+// database's walk across all tags.
 class OtherRunProducer : public SectionProducer {
 public:
+    OtherRunProducer() { image.key = OtherRecKey(0, 0, 0, 0); }
+
     bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
     {
         bool added = false;
@@ -115,39 +116,17 @@ private:
     bool NextImage()
     {
         while (!exhausted) {
-            if (mgr == nullptr && !StartNextTag())
+            if (!NextOtherAcrossTags(image)) {
+                exhausted = true;
                 return false;
-            if (!mgr->NextRecord(image)) {
-                mgr = nullptr;
-                continue;
             }
-            // The linked parts' own copies: the run has no part id to carry them.
-            if (image.key.partId != 0 || image.byteCount <= 0)
+            // Working tags never live in files; the linked parts' own copies
+            // have no part id in a run to carry them.
+            if (IsWorkingOtherTag(image.key.tag) || image.key.partId != 0 || image.byteCount <= 0)
                 continue;
             return true;
         }
         return false;
-    }
-
-    bool StartNextTag()
-    {
-        for (;;) {
-            tag = NextUsedOtherTag(tag);
-            if (tag == 0) {
-                exhausted = true;
-                return false;
-            }
-            if (IsWorkingOtherTag(tag))
-                continue;
-            mgr = GetOtherRecMgr(tag);
-            if (mgr == nullptr)
-                continue;
-            image.key.tag = tag;
-            image.key.cmp1 = 0;
-            image.key.incident = 0;
-            image.key.partId = -1;
-            return true;
-        }
     }
 
     // The measure-spec store hands out its 26-byte record: it goes out padded
@@ -170,8 +149,6 @@ private:
         }
     }
 
-    uint16_t tag = 0;
-    OtherRecMgr* mgr = nullptr;
     OtherCmperImage image;
     bool exhausted = false;
 };
