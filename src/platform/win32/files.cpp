@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -157,6 +158,37 @@ HANDLE FailHandle(DWORD error)
 {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
+}
+
+// A file handle held for reading or writing its data: the file, its
+// descriptor's position locked for the whole operation.
+struct LockedFile {
+    std::shared_ptr<OpenFile> file;
+    std::unique_lock<std::mutex> lock;
+};
+
+// The file behind the handle, locked, when it is an open file (not a folder)
+// with the access asked for and the caller's buffer is there; otherwise none,
+// with the last error set.
+LockedFile LockForTransfer(HANDLE handle, bool write, bool bufferMissing)
+{
+    std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file)
+        return {};
+    if (file->folder || !(write ? file->CanWrite() : file->CanRead())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    if (bufferMissing) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
+    std::unique_lock<std::mutex> lock(file->mutex);
+    if (file->fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return {};
+    }
+    return LockedFile{std::move(file), std::move(lock)};
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -402,17 +434,10 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, LP
 {
     if (read)
         *read = 0;
-    const std::shared_ptr<OpenFile> file = FindFile(handle);
-    if (!file)
+    const LockedFile locked = LockForTransfer(handle, false, !buffer && count > 0);
+    if (!locked.file)
         return FALSE;
-    if (file->folder || !file->CanRead())
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!buffer && count > 0)
-        return Fail(ERROR_INVALID_PARAMETER);
-
-    std::lock_guard<std::mutex> lock(file->mutex);
-    if (file->fd < 0)
-        return Fail(ERROR_INVALID_HANDLE);
+    const std::shared_ptr<OpenFile>& file = locked.file;
     int64_t offset = -1;
     if (overlapped) {
         offset = OverlappedOffset(overlapped);
@@ -442,17 +467,10 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
 {
     if (written)
         *written = 0;
-    const std::shared_ptr<OpenFile> file = FindFile(handle);
-    if (!file)
+    const LockedFile locked = LockForTransfer(handle, true, !buffer && count > 0);
+    if (!locked.file)
         return FALSE;
-    if (file->folder || !file->CanWrite())
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!buffer && count > 0)
-        return Fail(ERROR_INVALID_PARAMETER);
-
-    std::lock_guard<std::mutex> lock(file->mutex);
-    if (file->fd < 0)
-        return Fail(ERROR_INVALID_HANDLE);
+    const std::shared_ptr<OpenFile>& file = locked.file;
     int64_t offset = -1;
     // An offset of all ones, like a handle with append access only, writes
     // at the end.
@@ -520,14 +538,10 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
 
 BOOL WINAPI SetEndOfFile(HANDLE handle)
 {
-    const std::shared_ptr<OpenFile> file = FindFile(handle);
-    if (!file)
+    const LockedFile locked = LockForTransfer(handle, true, false);
+    if (!locked.file)
         return FALSE;
-    if (file->folder || !file->CanWrite())
-        return Fail(ERROR_ACCESS_DENIED);
-    std::lock_guard<std::mutex> lock(file->mutex);
-    if (file->fd < 0)
-        return Fail(ERROR_INVALID_HANDLE);
+    const std::shared_ptr<OpenFile>& file = locked.file;
     const off_t position = lseek(file->fd, 0, SEEK_CUR);
     if (position < 0 || ftruncate(file->fd, position) != 0)
         return Fail(StvErrorFromErrno(errno));

@@ -43,6 +43,25 @@ StvFileId IdOf(const struct stat& info)
     return StvFileId{info.st_dev, info.st_ino};
 }
 
+// Whether the handles open on the file let it be deleted, renamed or moved:
+// ERROR_SUCCESS, or the sharing error.
+DWORD CheckDeleteSharing(const struct stat& info)
+{
+    return StvCheckSharing(IdOf(info), kStvAccessDelete, kShareAll);
+}
+
+// The path of a name argument and what lstat tells of it (a link itself, not
+// its target); false, with the last error set, for a bad name or a path that
+// cannot be examined.
+bool LinkInfoOfArgument(LPCSTR name, std::string* path, struct stat* info)
+{
+    if (!StvFilePathArgument(name, path))
+        return false;
+    if (lstat(path->c_str(), info) != 0)
+        return FailErrno(errno, *path);
+    return true;
+}
+
 // Copies the bytes of one open file into another; the POSIX error that
 // stopped it, 0 when all were copied.
 int CopyBytes(int from, int to)
@@ -192,14 +211,12 @@ extern "C" {
 BOOL WINAPI DeleteFileA(LPCSTR name)
 {
     std::string path;
-    if (!StvFilePathArgument(name, &path))
-        return FALSE;
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return FailErrno(errno, path);
+    if (!LinkInfoOfArgument(name, &path, &info))
+        return FALSE;
     if (S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && StvIsReadOnlyMode(info.st_mode)))
         return Fail(ERROR_ACCESS_DENIED);
-    if (const DWORD error = StvCheckSharing(IdOf(info), kStvAccessDelete, kShareAll))
+    if (const DWORD error = CheckDeleteSharing(info))
         return Fail(error);
     if (unlink(path.c_str()) != 0)
         return FailErrno(errno, path);
@@ -222,7 +239,7 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
     struct stat info;
     if (lstat(source.c_str(), &info) != 0)
         return FailErrno(errno, source);
-    if (const DWORD error = StvCheckSharing(IdOf(info), kStvAccessDelete, kShareAll))
+    if (const DWORD error = CheckDeleteSharing(info))
         return Fail(error);
 
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -314,14 +331,12 @@ BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES /*security*/)
 BOOL WINAPI RemoveDirectoryA(LPCSTR name)
 {
     std::string path;
-    if (!StvFilePathArgument(name, &path))
-        return FALSE;
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return FailErrno(errno, path);
+    if (!LinkInfoOfArgument(name, &path, &info))
+        return FALSE;
     if (!S_ISDIR(info.st_mode))
         return Fail(ERROR_DIRECTORY);
-    if (const DWORD error = StvCheckSharing(IdOf(info), kStvAccessDelete, kShareAll))
+    if (const DWORD error = CheckDeleteSharing(info))
         return Fail(error);
     if (rmdir(path.c_str()) != 0) {
         const int error = errno;

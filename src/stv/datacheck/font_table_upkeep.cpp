@@ -82,6 +82,22 @@ std::vector<int16_t> FontNumbers()
     return fonts;
 }
 
+// Calls visit(font, info, name) for each font, in number order, whose
+// definition loads and whose encoding is a script number.
+template <typename Visit>
+void ForEachScriptFont(Visit visit)
+{
+    for (int16_t font : FontNumbers()) {
+        FONTINFO info;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
+            continue;
+        if (info.GetEncodingKind() != kEncodingKindScript)
+            continue;
+        visit(font, info, name);
+    }
+}
+
 void MarkTextFonts(uint16_t kind, uint16_t number, void* data)
 {
     auto* used = static_cast<std::vector<bool>*>(data);
@@ -207,13 +223,7 @@ bool MarkSymbolFontsOnLoad(bool checkUninterpreted, int32_t, bool withUndo, bool
     if (withUndo)
         StartUndoEdit(kSymbolFontUndoId, 0, 0, nullptr, 0, nullptr);
     bool changed = false;
-    for (int16_t font : FontNumbers()) {
-        FONTINFO info;
-        char name[kFontNameBufferSize] = {};
-        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
-            continue;
-        if (info.GetEncodingKind() != kEncodingKindScript)
-            continue;
+    ForEachScriptFont([&](int16_t font, const FONTINFO& info, const char* name) {
         if (info.GetEncodingCode() == kMacScriptRoman && IsSymbolFontName(name)) {
             ChangeFontEncoding(font, kEncodingMacRoman, kEncodingMacUninterpreted);
             changed = true;
@@ -223,7 +233,7 @@ bool MarkSymbolFontsOnLoad(bool checkUninterpreted, int32_t, bool withUndo, bool
                 *foundUnlisted = true;
             ClearSymbolFontList();
         }
-    }
+    });
     if (withUndo)
         EndUndoEdit(1, 0);
     return changed;
@@ -237,13 +247,7 @@ bool CheckFontDefinitionEncodings(bool checkUninterpreted, int32_t undoFlags, bo
 void ReconvertSymbolFonts(int32_t)
 {
     StartUndoEdit(kSymbolFontUndoId, 0, 0, nullptr, 0, nullptr);
-    for (int16_t font : FontNumbers()) {
-        FONTINFO info;
-        char name[kFontNameBufferSize] = {};
-        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
-            continue;
-        if (info.GetEncodingKind() != kEncodingKindScript)
-            continue;
+    ForEachScriptFont([](int16_t font, const FONTINFO& info, const char* name) {
         const bool listed = IsSymbolFontName(name);
         if (info.GetEncodingCode() == kMacScriptUninterpVelmar && !listed) {
             ChangeFontEncoding(font, kEncodingMacUninterpreted, kEncodingMacRoman);
@@ -260,7 +264,7 @@ void ReconvertSymbolFonts(int32_t)
                 ConvertDocumentTextEncoding(kConvertModeWindows, &header, font, 1);
             }
         }
-    }
+    });
     EndUndoEdit(1, 0);
 }
 

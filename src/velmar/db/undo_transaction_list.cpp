@@ -62,6 +62,17 @@ void ClearOpenTransaction()
     g_openOwner = nullptr;
 }
 
+// Files one change into the open transaction; a change made while none is
+// open gets an implicit transaction of its own around it.
+template <typename Record>
+void RecordInOpenTransaction(UndoTransactionList& list, Record record)
+{
+    const uint32_t implicit = list.BeginImplicit();
+    if (UndoTransaction* open = list.GetOpenTransaction())
+        record(*open);
+    list.EndImplicit(implicit);
+}
+
 }  // namespace
 
 void SetUndoDocumentServices(const UndoDocumentServices* services)
@@ -446,10 +457,9 @@ bool UndoTransactionList::RecordOtherChange(int32_t kind, const OtherRecKey& key
     bool accept = true;
     if (!MayFile(true, &accept))
         return accept;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        open->otherImages.Record(kind, key, maskFlag, imageSize, first, second);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) {
+        open.otherImages.Record(kind, key, maskFlag, imageSize, first, second);
+    });
     return true;
 }
 
@@ -471,10 +481,9 @@ bool UndoTransactionList::RecordDetailChange(int32_t kind, const DetailRecKey& k
     bool accept = true;
     if (!MayFile(true, &accept))
         return accept;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        open->detailImages.Record(kind, key, maskFlag, first, second);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) {
+        open.detailImages.Record(kind, key, maskFlag, first, second);
+    });
     return true;
 }
 
@@ -496,10 +505,9 @@ bool UndoTransactionList::RecordEntryChange(int32_t kind, int32_t entryNumber, c
     bool accept = true;
     if (!MayFile(true, &accept))
         return accept;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        open->entryImages.Record(kind, entryNumber, first, second);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) {
+        open.entryImages.Record(kind, entryNumber, first, second);
+    });
     return true;
 }
 
@@ -513,10 +521,9 @@ bool UndoTransactionList::RecordTextChange(int32_t kind, int16_t tag, int16_t nu
     bool accept = true;
     if (!MayFile(true, &accept))
         return accept;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        open->textImages.Record(kind, uint16_t(tag), uint16_t(number), first, second);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) {
+        open.textImages.Record(kind, uint16_t(tag), uint16_t(number), first, second);
+    });
     return true;
 }
 
@@ -545,10 +552,7 @@ bool UndoTransactionList::RecordFileChange(int32_t kind, uint16_t number, const 
         image.savedImage = *first;
     if (second)
         image.newImage = *second;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        (open->*list).Insert(image);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) { (open.*list).Insert(image); });
     return true;
 }
 
@@ -569,10 +573,7 @@ void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& edit)
     bool accept = true;
     if (!MayFile(true, &accept))
         return;
-    const uint32_t implicit = BeginImplicit();
-    if (UndoTransaction* open = GetOpenTransaction())
-        open->specialEdits.Add(edit);
-    EndImplicit(implicit);
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) { open.specialEdits.Add(edit); });
 }
 
 int32_t UndoTransactionList::GetMemorySize() const

@@ -4,6 +4,7 @@
 
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/layout/gfhold_blocks.h"
 
 namespace {
 
@@ -20,6 +21,26 @@ static_assert(sizeof(StoredFrameHolder) == kFrameHolderSize);
 
 }  // namespace
 
+bool LoadFrameHolderBytes(uint16_t staff, uint16_t measure, void* bytes)
+{
+    DETAILBLOCK blocks[2] = {};
+    if (LoadDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks, nullptr) != 2)
+        return false;
+    std::memcpy(bytes, blocks, kFrameHolderSize);
+    return true;
+}
+
+bool SaveFrameHolderBytes(uint16_t staff, uint16_t measure, const void* bytes)
+{
+    DETAILBLOCK blocks[2] = {};
+    std::memcpy(blocks, bytes, kFrameHolderSize);
+    if (!SaveDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks))
+        return false;
+    if (CountDetailIncidents(kFrameHolderTag, staff, measure) > 2)
+        DeleteDetailRecords(kFrameHolderTag, staff, measure, 2, kIncidentAfterLast);
+    return true;
+}
+
 GFHOLD::GFHOLD(uint16_t staff, uint16_t measure)
 {
     Load(staff, measure);
@@ -27,13 +48,11 @@ GFHOLD::GFHOLD(uint16_t staff, uint16_t measure)
 
 bool GFHOLD::Load(uint16_t staff, uint16_t measure)
 {
-    DETAILBLOCK blocks[2] = {};
-    if (LoadDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks, nullptr) != 2) {
+    StoredFrameHolder stored;
+    if (!LoadFrameHolderBytes(staff, measure, &stored)) {
         Clear();
         return false;
     }
-    StoredFrameHolder stored;
-    std::memcpy(&stored, blocks, sizeof(stored));
     clef = stored.clef;
     flag = stored.flag;
     clefPercent = stored.clefPercent != 0 ? stored.clefPercent : kDefaultClefChangePercent;
@@ -43,14 +62,8 @@ bool GFHOLD::Load(uint16_t staff, uint16_t measure)
 
 bool GFHOLD::Save(uint16_t staff, uint16_t measure) const
 {
-    DETAILBLOCK blocks[2] = {};
-    StoredFrameHolder stored{clef, flag, clefPercent, {frames[0], frames[1], frames[2], frames[3]}};
-    std::memcpy(blocks, &stored, sizeof(stored));
-    if (!SaveDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks))
-        return false;
-    if (CountDetailIncidents(kFrameHolderTag, staff, measure) > 2)
-        DeleteDetailRecords(kFrameHolderTag, staff, measure, 2, kIncidentAfterLast);
-    return true;
+    const StoredFrameHolder stored{clef, flag, clefPercent, {frames[0], frames[1], frames[2], frames[3]}};
+    return SaveFrameHolderBytes(staff, measure, &stored);
 }
 
 void GFHOLD::Clear()

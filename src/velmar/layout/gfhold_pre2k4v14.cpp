@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/db/record_access.h"
-#include "velmar/db/record_keys.h"
+#include "velmar/layout/gfhold_blocks.h"
 
 namespace {
 
@@ -26,13 +25,11 @@ GFHOLD_pre2K4v14::GFHOLD_pre2K4v14(uint16_t staff, uint16_t measure)
 
 bool GFHOLD_pre2K4v14::Load(uint16_t staff, uint16_t measure)
 {
-    DETAILBLOCK blocks[2] = {};
-    if (LoadDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks, nullptr) != 2) {
+    StoredIntermediateHolder stored;
+    if (!LoadFrameHolderBytes(staff, measure, &stored)) {
         Clear();
         return false;
     }
-    StoredIntermediateHolder stored;
-    std::memcpy(&stored, blocks, sizeof(stored));
     clef = stored.clef;
     flag = stored.flag;
     std::memcpy(frames, stored.frames, sizeof(frames));
@@ -42,12 +39,6 @@ bool GFHOLD_pre2K4v14::Load(uint16_t staff, uint16_t measure)
 
 bool GFHOLD_pre2K4v14::Save(uint16_t staff, uint16_t measure) const
 {
-    DETAILBLOCK blocks[2] = {};
-    StoredIntermediateHolder stored{clef, flag, {frames[0], frames[1], frames[2], frames[3]}, clefPercent};
-    std::memcpy(blocks, &stored, sizeof(stored));
-    if (!SaveDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks))
-        return false;
-    if (CountDetailIncidents(kFrameHolderTag, staff, measure) > 2)
-        DeleteDetailRecords(kFrameHolderTag, staff, measure, 2, kIncidentAfterLast);
-    return true;
+    const StoredIntermediateHolder stored{clef, flag, {frames[0], frames[1], frames[2], frames[3]}, clefPercent};
+    return SaveFrameHolderBytes(staff, measure, &stored);
 }
