@@ -7,7 +7,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -20,30 +20,8 @@ DETAILBLOCK Payload(int16_t first)
 
 // A clean current document 1 with an open edit, so that accepted changes
 // are kept in the undo log; the previous state comes back afterwards.
-class DetailIncidents : public ::testing::Test {
+class DetailIncidents : public OpenEditTest {
 protected:
-    void SetUp() override
-    {
-        savedDocument = CurrentDocumentNumber;
-        savedPart = CurrentPartID;
-        savedRecording = UndoRecordingState;
-        savedTransaction = OpenUndoTransaction;
-        savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = savedDocument;
-        CurrentPartID = savedPart;
-        UndoRecordingState = savedRecording;
-        OpenUndoTransaction = savedTransaction;
-        SetCurrentDocumentDirty(savedDirty);
-    }
     std::vector<RecordedDetailChange> Changes() const
     {
         return RecordedDetailChanges(history);
@@ -73,15 +51,7 @@ protected:
         list.ReplaceFrom(block);
     }
 
-    UndoTransactionList history;
     DetailInciList list;
-
-private:
-    int16_t savedDocument = 0;
-    uint16_t savedPart = 0;
-    int32_t savedRecording = 0;
-    OpenUndoTransactionState savedTransaction{};
-    int32_t savedDirty = 0;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -26,24 +26,8 @@ std::vector<int16_t> AsVector(const DETAILBLOCK& b)
     return std::vector<int16_t>(b.words, b.words + 5);
 }
 
-class PartialDetails : public ::testing::Test {
+class PartialDetails : public ManagerTest<DetailCmperMapPartialSharedMgr> {
 protected:
-    void SetUp() override
-    {
-        savedDocument = CurrentDocumentNumber;
-        savedTransaction = OpenUndoTransaction;
-        savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = savedDocument;
-        OpenUndoTransaction = savedTransaction;
-        SetCurrentDocumentDirty(savedDirty);
-    }
     static DetailRecKey Key(int16_t part, int16_t incident, uint16_t cmp2 = 1)
     {
         return DetailRecKey(kTag, 1, cmp2, part, incident);
@@ -70,14 +54,6 @@ protected:
         }
         return firsts;
     }
-
-    UndoTransactionList history;
-    DetailCmperMapPartialSharedMgr mgr{&history};
-
-private:
-    int16_t savedDocument = 0;
-    OpenUndoTransactionState savedTransaction{};
-    int32_t savedDirty = 0;
 };
 
 // Undoes recorded changes newest first, as the undo history replays them.

@@ -8,7 +8,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -19,24 +19,8 @@ DETAILBLOCK Payload(int16_t first)
     return DETAILBLOCK{{first, 0, 0, 0, int16_t(first + 100)}};
 }
 
-class SharedDetails : public ::testing::Test {
+class SharedDetails : public ManagerTest<DetailCmperMapSharedMgr> {
 protected:
-    void SetUp() override
-    {
-        savedDocument = CurrentDocumentNumber;
-        savedTransaction = OpenUndoTransaction;
-        savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = savedDocument;
-        OpenUndoTransaction = savedTransaction;
-        SetCurrentDocumentDirty(savedDirty);
-    }
     // Appends payloads with these first words to the pair.
     void Put(uint16_t cmp1, uint16_t cmp2, std::initializer_list<int16_t> firsts)
     {
@@ -54,14 +38,6 @@ protected:
             firsts.push_back(all.GetItems()[i].words[0]);
         return firsts;
     }
-
-    UndoTransactionList history;
-    DetailCmperMapSharedMgr mgr{&history};
-
-private:
-    int16_t savedDocument = 0;
-    OpenUndoTransactionState savedTransaction{};
-    int32_t savedDirty = 0;
 };
 
 using Position = std::tuple<int, int, int>;

@@ -12,46 +12,20 @@
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 #include "velmar/docfile/database_class_mgr.h"
 
 namespace {
 
-class DetailTags : public ::testing::Test {
+class DetailTags : public OpenEditTest {
 protected:
-    void SetUp() override
-    {
-        savedDocument = CurrentDocumentNumber;
-        savedPart = CurrentPartID;
-        savedTransaction = OpenUndoTransaction;
-        savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = savedDocument;
-        CurrentPartID = savedPart;
-        OpenUndoTransaction = savedTransaction;
-        SetCurrentDocumentDirty(savedDirty);
-    }
     void Put(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t first)
     {
         const DETAILBLOCK p{{first, 0, 0, 0, 0}};
         tags.GetRecMgr(tag, &history)->Insert(DetailRecKey(tag, cmp1, cmp2, 0, -1), &p, &history);
     }
 
-    UndoTransactionList history;
     DetailTagList tags;
-
-private:
-    int16_t savedDocument = 0;
-    uint16_t savedPart = 0;
-    OpenUndoTransactionState savedTransaction{};
-    int32_t savedDirty = 0;
 };
 
 int32_t KindOf(const DetailRecMgr* mgr)

@@ -8,7 +8,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -19,24 +19,8 @@ DETAILBLOCK Payload(int16_t first)
     return DETAILBLOCK{{first, 1, 2, 3, 4}};
 }
 
-class UnsharedDetails : public ::testing::Test {
+class UnsharedDetails : public ManagerTest<DetailCmperMapUnsharedMgr> {
 protected:
-    void SetUp() override
-    {
-        savedDocument = CurrentDocumentNumber;
-        savedTransaction = OpenUndoTransaction;
-        savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = savedDocument;
-        OpenUndoTransaction = savedTransaction;
-        SetCurrentDocumentDirty(savedDirty);
-    }
     void Put(uint16_t cmp1, uint16_t cmp2, int16_t part, std::initializer_list<int16_t> firsts)
     {
         for (int16_t first : firsts) {
@@ -58,14 +42,6 @@ protected:
         auto it = mgr.GetMap().find(CmperPair(cmp1, cmp2));
         return it == mgr.GetMap().end() ? -1 : it->second.CountParts();
     }
-
-    UndoTransactionList history;
-    DetailCmperMapUnsharedMgr mgr{&history};
-
-private:
-    int16_t savedDocument = 0;
-    OpenUndoTransactionState savedTransaction{};
-    int32_t savedDirty = 0;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/stv_entry.h"
@@ -75,24 +75,8 @@ T ReadAt(const uint8_t* data, size_t offset)
     return value;
 }
 
-class EntryStore : public ::testing::Test {
+class EntryStore : public OpenEditTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-    }
-
     void Put(std::initializer_list<int32_t> numbers)
     {
         for (int32_t number : numbers)
@@ -115,7 +99,6 @@ protected:
     }
 
     EntryRecordList store;
-    UndoTransactionList history;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "velmar/db/preset_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -17,22 +18,13 @@ VELMARFILE FileAt(const char* path, int32_t kind = 0)
     return file;
 }
 
-class FileLists : public ::testing::Test {
+class FileLists : public CurrentDocumentTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
     void TearDown() override
     {
         if (history.HoldsOpenTransaction())
             history.End(true);
-        CurrentDocumentNumber = 0;
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentDirtyState = kDocumentUnchanged;
+        CurrentDocumentTest::TearDown();
     }
     const GraphicUndoRecord* OpenGraphicImage(int32_t index)
     {

@@ -8,7 +8,7 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/composite_time_sig.h"
@@ -26,25 +26,8 @@ MeasSpecData Spec(int16_t width, int16_t beats = 4, int16_t key = 0)
     return spec;
 }
 
-class MeasSpecStore : public ::testing::Test {
+class MeasSpecStore : public ManagerTest<MeasSpecListMgr> {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        OpenUndoTransaction = {0, 0};
-    }
-
     // Appends measures of the given widths in the score, unrecorded.
     void AppendScoreMeasures(std::initializer_list<int16_t> widths)
     {
@@ -66,9 +49,6 @@ protected:
     {
         return RecordedOtherChanges(history);
     }
-
-    UndoTransactionList history;
-    MeasSpecListMgr mgr{&history};
 };
 
 // A changed record's images as (kind, measure, part id, image size).

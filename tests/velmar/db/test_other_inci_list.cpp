@@ -8,7 +8,7 @@
 #include "velmar/db/stv_smart_ptr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
@@ -29,29 +29,13 @@ int16_t FirstWord(const OtherInciList& list, int incident)
 
 // A clean current document with an open edit, so that accepted changes are
 // kept in the undo log.
-class OtherIncidents : public ::testing::Test {
+class OtherIncidents : public OpenEditTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(history);  // an open edit of the current document
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        OpenUndoTransaction = {0, 0};
-        SetCurrentDocumentDirty(kDocumentUnchanged);
-    }
     std::vector<RecordedOtherChange> Changes() const
     {
         return RecordedOtherChanges(history);
     }
 
-    UndoTransactionList history;
     OtherInciList list;
 };
 

@@ -10,7 +10,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 #include "velmar/db/unlink_masks.h"
 
 namespace {
@@ -19,17 +19,9 @@ constexpr uint16_t kTag = 177;  // one of the partially shared tags
 constexpr int16_t kNoPart = int16_t(0x8000);
 constexpr int16_t kAll = int16_t(0xFFFF);
 
-OTHERBLOCK Rec(int16_t v)
-{
-    return OTHERBLOCK{{v, v, v, v, v, v}};
-}
 OTHERBLOCK Words6(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f)
 {
     return OTHERBLOCK{{a, b, c, d, e, f}};
-}
-std::vector<int16_t> Words(const OTHERBLOCK& b)
-{
-    return std::vector<int16_t>(b.words, b.words + 6);
 }
 
 int16_t g_highestPartId = 0;
@@ -38,37 +30,26 @@ int16_t TestHighestPartId()
     return g_highestPartId;
 }
 
-class PartialSharedMgr : public ::testing::Test {
+class PartialSharedMgr : public OtherManagerTest<OtherCmperMapPartialSharedMgr> {
 protected:
     void SetUp() override
     {
-        m_savedDocument = CurrentDocumentNumber;
-        m_savedTransaction = OpenUndoTransaction;
-        m_savedRecording = UndoRecordingState;
-        m_savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(undo);  // an open edit of the current document
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
+        OtherManagerTest::SetUp();
         g_highestPartId = 0;
     }
     void TearDown() override
     {
-        CurrentDocumentNumber = m_savedDocument;
-        OpenUndoTransaction = m_savedTransaction;
-        UndoRecordingState = m_savedRecording;
-        CurrentDocumentDirtyState = m_savedDirty;
+        OtherManagerTest::TearDown();
         SetHighestPartIdQuery(nullptr);
     }
 
     void Save(uint16_t cmper, int16_t partId, int16_t incident, const OTHERBLOCK& r)
     {
-        mgr.Save(OtherRecKey(kTag, cmper, partId, incident), &r, &undo);
+        mgr.Save(OtherRecKey(kTag, cmper, partId, incident), &r, &history);
     }
     void Unlink(uint16_t cmper, int16_t partId, int16_t incident, const OTHERBLOCK& mask)
     {
-        mgr.SaveUnlinkMask(OtherRecKey(kTag, cmper, partId, incident), &mask, &undo);
+        mgr.SaveUnlinkMask(OtherRecKey(kTag, cmper, partId, incident), &mask, &history);
     }
     OTHERBLOCK View(uint16_t cmper, int16_t partId, int16_t incident)
     {
@@ -89,19 +70,6 @@ protected:
             out.push_back(reinterpret_cast<const int16_t*>(list.GetRecordPointer(i))[0]);
         return out;
     }
-    std::vector<RecordedOtherChange> Recorded() const
-    {
-        return RecordedOtherChanges(undo);
-    }
-
-    UndoTransactionList undo;
-    OtherCmperMapPartialSharedMgr mgr{&undo};
-
-private:
-    int16_t m_savedDocument = 0;
-    OpenUndoTransactionState m_savedTransaction{};
-    int32_t m_savedRecording = 0;
-    int32_t m_savedDirty = 0;
 };
 
 }  // namespace
@@ -197,7 +165,7 @@ TEST_F(PartialSharedMgr, APartWithAMaskButNoRecordSeesTheScore)
     Save(2, 1, 0, Rec(4));
     EXPECT_EQ(Words(View(2, 1, 1)), Words(Rec(5)));
     const OTHERBLOCK own = Rec(7);
-    EXPECT_EQ(mgr.SavePartRecords(OtherRecKey(kTag, 2, 1, 1), 1, &own, &undo), 1);
+    EXPECT_EQ(mgr.SavePartRecords(OtherRecKey(kTag, 2, 1, 1), 1, &own, &history), 1);
     EXPECT_EQ(Words(View(2, 1, 1)), Words(Rec(7)));
     EXPECT_EQ(Words(View(2, 0, 1)), Words(Rec(5)));
 }
@@ -207,10 +175,10 @@ TEST_F(PartialSharedMgr, APartIdThatNamesNoPartReadsTheScoreAndStoresNothing)
     Save(2, 0, 0, Rec(4));
     Unlink(2, 1, 0, Rec(kAll));
     Save(2, 1, 0, Rec(6));
-    RestartEdit(undo);
+    RestartEdit(history);
     EXPECT_EQ(Words(View(2, kNoPart, 0)), Words(Rec(4)));
     Save(2, kNoPart, 0, Rec(9));
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, kNoPart, 0), nullptr, &undo), -1);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, kNoPart, 0), nullptr, &history), -1);
     EXPECT_EQ(Words(View(2, 0, 0)), Words(Rec(4)));
     EXPECT_EQ(mgr.CountIncidents(2, 0), 1);
     EXPECT_TRUE(Recorded().empty());
@@ -220,7 +188,7 @@ TEST_F(PartialSharedMgr, APartIdThatNamesNoPartReadsTheScoreAndStoresNothing)
 TEST_F(PartialSharedMgr, ASaveFromAPartGrowsTheScoreAndTheMasksAndRecordsEveryStep)
 {
     Save(2, 0, 0, Rec(1));
-    RestartEdit(undo);
+    RestartEdit(history);
     Save(2, 2, 3, Rec(8));
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 0, 0, 8}));
     EXPECT_EQ(Own(2, 2), (std::vector<int16_t>{0, 0, 0, 8}));
@@ -252,7 +220,7 @@ TEST_F(PartialSharedMgr, SaveMultipleFromAPartMergesEachIncident)
     Save(2, 0, 0, Words6(1, 1, 1, 1, 1, 1));
     Unlink(2, 1, 0, Words6(kAll, 0, 0, 0, 0, 0));
     const OTHERBLOCK records[3] = {Rec(5), Rec(6), Rec(7)};
-    mgr.SaveMultiple(OtherRecKey(kTag, 2, 1, 0), 3, records, &undo);
+    mgr.SaveMultiple(OtherRecKey(kTag, 2, 1, 0), 3, records, &history);
     EXPECT_EQ(Words(View(2, 0, 0)), Words(Words6(1, 5, 5, 5, 5, 5)));
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 6, 7}));
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{kAll, 0, 0}));
@@ -265,7 +233,7 @@ TEST_F(PartialSharedMgr, DeletingInAPartRemovesTheIncidentEverywhere)
         Save(2, 0, i, Rec(int16_t(i + 1)));
     Save(2, 1, 3, Rec(40));
     Save(2, 2, 2, Rec(30));
-    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 1, 2), &undo));
+    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 1, 2), &history));
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 2, 40}));
     EXPECT_EQ(Own(2, 1), (std::vector<int16_t>{0, 0, 40}));
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{0, 0, 0}));
@@ -273,12 +241,12 @@ TEST_F(PartialSharedMgr, DeletingInAPartRemovesTheIncidentEverywhere)
     EXPECT_EQ(Own(2, 2, true), (std::vector<int16_t>{0, 0}));
 
     // After every incident goes, the cmper still counts.
-    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 2, 0, 0), kIncidentAfterLast, &undo));
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 2, 0, 0), kIncidentAfterLast, &history));
     EXPECT_EQ(mgr.CountIncidents(2, 0), 0);
     EXPECT_EQ(mgr.CountCmpers(), 1);
     EXPECT_TRUE(mgr.HasRecords());
-    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &undo));
-    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 3, 0, 0), &undo));
+    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &history));
+    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 3, 0, 0), &history));
 }
 
 TEST_F(PartialSharedMgr, InsertFromAPartPadsThePartFullyLinked)
@@ -286,17 +254,17 @@ TEST_F(PartialSharedMgr, InsertFromAPartPadsThePartFullyLinked)
     for (int16_t i = 0; i < 3; ++i)
         Save(2, 0, i, Rec(int16_t(i + 1)));
     const OTHERBLOCK n = Rec(9);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 1, 2), &n, &undo), 2);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 1, 2), &n, &history), 2);
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 2, 9, 3}));
     EXPECT_EQ(Own(2, 1), (std::vector<int16_t>{0, 0, 9}));
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{0, 0, 0}));
     EXPECT_EQ(Words(View(2, 1, 0)), Words(Rec(1)));
     // Appending follows the score.
     const OTHERBLOCK r = Rec(4);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, -1), &r, &undo), 4);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, -1), &r, &history), 4);
     EXPECT_EQ(Own(2, 1), (std::vector<int16_t>{0, 0, 9}));
     const OTHERBLOCK two[2] = {Rec(5), Rec(6)};
-    EXPECT_EQ(mgr.InsertMultiple(OtherRecKey(kTag, 2, 0, -1), 2, two, &undo), 5);
+    EXPECT_EQ(mgr.InsertMultiple(OtherRecKey(kTag, 2, 0, -1), 2, two, &history), 5);
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{1, 2, 9, 3, 4, 5, 6}));
 }
 
@@ -387,12 +355,12 @@ TEST_F(PartialSharedMgr, CompareWithPartsAnswersHowTheStoredMasksMeetThePattern)
 TEST_F(PartialSharedMgr, AnIncidentThatSixteenBitsCannotCountAddsNoCmper)
 {
     const OTHERBLOCK r = Rec(1);
-    mgr.Save(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &undo);
-    mgr.SaveMultiple(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), 1, &r, &undo);
-    mgr.SaveUnlinkMask(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &undo);
+    mgr.Save(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &history);
+    mgr.SaveMultiple(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), 1, &r, &history);
+    mgr.SaveUnlinkMask(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &history);
     mgr.SaveNoUndo(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), 0, UndoBuffer(&r, 12));
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &undo), -1);
-    EXPECT_EQ(mgr.SavePartRecords(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), 1, &r, &undo), 0);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), &r, &history), -1);
+    EXPECT_EQ(mgr.SavePartRecords(OtherRecKey(kTag, 2, 1, kIncidentAfterLast), 1, &r, &history), 0);
     EXPECT_FALSE(mgr.HasRecords());
     EXPECT_TRUE(Recorded().empty());
 }
@@ -401,7 +369,7 @@ TEST_F(PartialSharedMgr, ReplaysReachExactlyTheListTheyCameFrom)
 {
     Save(2, 0, 0, Rec(1));
     Save(2, 1, 0, Rec(1));
-    RestartEdit(undo);
+    RestartEdit(history);
     const OTHERBLOCK r = Rec(6);
     mgr.SaveNoUndo(OtherRecKey(kTag, 2, 1, 0), kMaskListFlag, UndoBuffer(&r, 12));
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{6}));
@@ -446,7 +414,7 @@ TEST_F(PartialSharedMgr, ImagesGoInAsThePartsOwnRecordsAndComeOutAsItsView)
     Save(2, 0, 0, Rec(1));
     Save(2, 0, 1, Rec(2));
     Unlink(2, 1, 0, Rec(kAll));
-    RestartEdit(undo);
+    RestartEdit(history);
     const OTHERBLOCK own[1] = {Rec(9)};
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 2, 1, 0);
@@ -488,7 +456,7 @@ TEST_F(PartialSharedMgr, MaskLoadsReadThePartOrFallBackOnTheScoresElement)
     STVLIST<OTHERBLOCK> all;
     mgr.LoadAllUnlinkMasks(2, 1, all);
     EXPECT_EQ(all.GetCount(), 1);
-    EXPECT_EQ(mgr.InsertUnlinkMask(OtherRecKey(kTag, 2, 1, -1), &mask, &undo), 1);
+    EXPECT_EQ(mgr.InsertUnlinkMask(OtherRecKey(kTag, 2, 1, -1), &mask, &history), 1);
     EXPECT_EQ(Own(2, 1, true), (std::vector<int16_t>{4, 0}));
 }
 
@@ -502,7 +470,7 @@ TEST_F(PartialSharedMgr, CopyCmperCarriesEveryPartsRecordsAndMasks)
     Save(6, 0, 0, Rec(9));
     Save(6, 0, 1, Rec(9));
     Save(6, 0, 2, Rec(9));
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 2, 6, 0, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 2, 6, 0, &history));
     EXPECT_EQ(Own(6, 0), Own(2, 0));
     EXPECT_EQ(Own(6, 1), Own(2, 1));
     EXPECT_EQ(Own(6, 1, true), Own(2, 1, true));
@@ -510,11 +478,11 @@ TEST_F(PartialSharedMgr, CopyCmperCarriesEveryPartsRecordsAndMasks)
     EXPECT_EQ(Words(View(6, 1, 1)), Words(Rec(8)));
 
     // From a cmper not held: the target is emptied but keeps its entry.
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 30, 6, 0, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 30, 6, 0, &history));
     EXPECT_EQ(mgr.CountIncidents(6, 0), 0);
     EXPECT_NE(mgr.FindPartialSharedList(6), nullptr);
-    EXPECT_FALSE(mgr.CopyCmper(kTag, 30, 31, 0, &undo));
-    EXPECT_FALSE(mgr.CopyCmper(kTag, 2, 2, 0, &undo));
+    EXPECT_FALSE(mgr.CopyCmper(kTag, 30, 31, 0, &history));
+    EXPECT_FALSE(mgr.CopyCmper(kTag, 2, 2, 0, &history));
 }
 
 TEST_F(PartialSharedMgr, CopyIncidentAppendsToTheScoreAndCarriesThePartsCopies)
@@ -524,14 +492,14 @@ TEST_F(PartialSharedMgr, CopyIncidentAppendsToTheScoreAndCarriesThePartsCopies)
     Unlink(2, 1, 1, Rec(kAll));
     Save(2, 1, 1, Rec(8));
     Save(6, 0, 0, Rec(9));
-    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 6, 0, &undo), 1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 6, 0, &history), 1);
     EXPECT_EQ(Own(6, 0), (std::vector<int16_t>{9, 2}));
     EXPECT_EQ(Words(View(6, 1, 1)), Words(Rec(8)));
-    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 2, 0, &undo), 1);
-    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 7, 6, 0, &undo), -1);
-    EXPECT_EQ(mgr.CopyIncident(kTag, 30, 0, 6, 0, &undo), -1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 2, 0, &history), 1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 7, 6, 0, &history), -1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 30, 0, 6, 0, &history), -1);
 
-    EXPECT_EQ(mgr.MoveIncident(kTag, 2, 0, 6, 1, &undo), 2);
+    EXPECT_EQ(mgr.MoveIncident(kTag, 2, 0, 6, 1, &history), 2);
     EXPECT_EQ(Own(2, 0), (std::vector<int16_t>{2}));
     EXPECT_EQ(Words(View(2, 1, 0)), Words(Rec(8)));
 }
@@ -539,9 +507,9 @@ TEST_F(PartialSharedMgr, CopyIncidentAppendsToTheScoreAndCarriesThePartsCopies)
 TEST_F(PartialSharedMgr, SaveMaskedChangesNothing)
 {
     Save(2, 0, 0, Rec(1));
-    RestartEdit(undo);
+    RestartEdit(history);
     const OTHERBLOCK values = Rec(5), mask = Rec(kAll);
-    mgr.SaveMasked(OtherRecKey(kTag, 2, 1, 0), &values, &mask, &undo);
+    mgr.SaveMasked(OtherRecKey(kTag, 2, 1, 0), &values, &mask, &history);
     EXPECT_EQ(Words(View(2, 1, 0)), Words(Rec(1)));
     EXPECT_EQ(mgr.FindPartialSharedList(2)->CountParts(), 1);
     EXPECT_TRUE(Recorded().empty());

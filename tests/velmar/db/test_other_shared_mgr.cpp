@@ -7,21 +7,11 @@
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
 constexpr uint16_t kTag = 40;  // persistent and recorded
-
-OTHERBLOCK Rec(int16_t v)
-{
-    return OTHERBLOCK{{v, v, v, v, v, v}};
-}
-
-std::vector<int16_t> Words(const OTHERBLOCK& b)
-{
-    return std::vector<int16_t>(b.words, b.words + 6);
-}
 
 std::vector<int16_t> Words(const std::vector<uint8_t>& image)
 {
@@ -32,28 +22,8 @@ std::vector<int16_t> Words(const std::vector<uint8_t>& image)
 
 using Change = RecordedOtherChange;
 
-class SharedMgr : public ::testing::Test {
+class SharedMgr : public OtherManagerTest<OtherCmperMapSharedMgr> {
 protected:
-    void SetUp() override
-    {
-        m_savedDocument = CurrentDocumentNumber;
-        m_savedTransaction = OpenUndoTransaction;
-        m_savedRecording = UndoRecordingState;
-        m_savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(undo);  // an open edit of the current document
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = m_savedDocument;
-        OpenUndoTransaction = m_savedTransaction;
-        UndoRecordingState = m_savedRecording;
-        CurrentDocumentDirtyState = m_savedDirty;
-    }
-
     // Cmper c gets the records given, without recording.
     void Hold(uint16_t cmper, std::vector<int16_t> values, uint16_t tag = kTag)
     {
@@ -64,29 +34,9 @@ protected:
     }
     void Forget()
     {
-        RestartEdit(undo);
+        RestartEdit(history);
         CurrentDocumentDirtyState = kDocumentUnchanged;
     }
-    std::vector<int16_t> FirstWords(uint16_t cmper, int16_t partId = 0)
-    {
-        std::vector<int16_t> out;
-        OTHERBLOCK r;
-        for (int16_t i = 0; i < mgr.CountIncidents(cmper, partId); ++i) {
-            mgr.Load(cmper, partId, i, &r, nullptr);
-            out.push_back(r.words[0]);
-        }
-        return out;
-    }
-    std::vector<Change> Recorded() const { return RecordedOtherChanges(undo); }
-
-    UndoTransactionList undo;
-    OtherCmperMapSharedMgr mgr{&undo};
-
-private:
-    int16_t m_savedDocument = 0;
-    OpenUndoTransactionState m_savedTransaction{};
-    int32_t m_savedRecording = 0;
-    int32_t m_savedDirty = 0;
 };
 
 }  // namespace
@@ -94,7 +44,7 @@ private:
 TEST_F(SharedMgr, ASaveInAnyPartIsTheScoreRecordEveryPartReads)
 {
     const OTHERBLOCK r = Rec(7);
-    mgr.Save(OtherRecKey(kTag, 9, 3, 0), &r, &undo);
+    mgr.Save(OtherRecKey(kTag, 9, 3, 0), &r, &history);
     for (int16_t part : {0, 3, 7}) {
         OTHERBLOCK out = Rec(-1);
         int16_t count = 0;
@@ -111,7 +61,7 @@ TEST_F(SharedMgr, ASaveInAnyPartIsTheScoreRecordEveryPartReads)
 TEST_F(SharedMgr, SaveBeyondTheEndCreatesZeroIncidentsUpToIt)
 {
     const OTHERBLOCK r = Rec(5);
-    mgr.Save(OtherRecKey(kTag, 2, 0, 5), &r, &undo);
+    mgr.Save(OtherRecKey(kTag, 2, 0, 5), &r, &history);
     EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{0, 0, 0, 0, 0, 5}));
     ASSERT_EQ(Recorded().size(), 6u);
     for (int i = 0; i < 5; ++i) {
@@ -129,7 +79,7 @@ TEST_F(SharedMgr, AnEqualSaveRecordsNothingAndLeavesTheDocumentClean)
     Hold(2, {4});
     Forget();
     const OTHERBLOCK same = Rec(4);
-    mgr.Save(OtherRecKey(kTag, 2, 0, 0), &same, &undo);
+    mgr.Save(OtherRecKey(kTag, 2, 0, 0), &same, &history);
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
 }
@@ -139,7 +89,7 @@ TEST_F(SharedMgr, InsertInTheMiddleMovesLaterIncidentsUpAndRecordsEachStep)
     Hold(2, {'X', 'Y', 'Z'});
     Forget();
     const OTHERBLOCK n = Rec('N');
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, 1), &n, &undo), 1);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, 1), &n, &history), 1);
     EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{'X', 'N', 'Y', 'Z'}));
     // One image per incident, in incident order: 1 and 2 changed, 3 created.
     const std::vector<Change> recorded = Recorded();
@@ -161,7 +111,7 @@ TEST_F(SharedMgr, DeletingTheFirstIncidentRecordsTheShiftAndTheLastAsDeleted)
 {
     Hold(2, {'X', 'Y', 'Z'});
     Forget();
-    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &undo));
+    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &history));
     EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{'Y', 'Z'}));
     ASSERT_EQ(Recorded().size(), 3u);
     EXPECT_EQ(Recorded()[0].kind, kUndoChangeChanged);
@@ -181,8 +131,8 @@ TEST_F(SharedMgr, InsertAtMinusOneAppendsAndMakesTheCmperHeld)
 {
     Hold(2, {1, 2});
     const OTHERBLOCK r = Rec(3);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, -1), &r, &undo), 2);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 8, 0, -1), &r, &undo), 0);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 2, 0, -1), &r, &history), 2);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 8, 0, -1), &r, &history), 0);
     EXPECT_TRUE(mgr.Exists(8, 0, 0));
     EXPECT_EQ(mgr.CountCmpers(), 2);
 }
@@ -199,10 +149,10 @@ TEST_F(SharedMgr, WorkingTagsNeverDirtyTheDocumentOnInsertOrDelete)
         Hold(3, {1, 2}, c.tag);
         CurrentDocumentDirtyState = kDocumentUnchanged;
         const OTHERBLOCK r = Rec(9);
-        mgr.Insert(OtherRecKey(c.tag, 3, 0, 0), &r, &undo);
+        mgr.Insert(OtherRecKey(c.tag, 3, 0, 0), &r, &history);
         EXPECT_EQ(CurrentDocumentDirtyState == kDocumentChanged, c.dirties) << "insert, tag " << c.tag;
         CurrentDocumentDirtyState = kDocumentUnchanged;
-        mgr.Delete(OtherRecKey(c.tag, 3, 0, 0), &undo);
+        mgr.Delete(OtherRecKey(c.tag, 3, 0, 0), &history);
         EXPECT_EQ(CurrentDocumentDirtyState == kDocumentChanged, c.dirties) << "delete, tag " << c.tag;
         mgr.DeleteMultiple(OtherRecKey(c.tag, 3, 0, 0), kIncidentAfterLast, nullptr);
     }
@@ -211,10 +161,10 @@ TEST_F(SharedMgr, WorkingTagsNeverDirtyTheDocumentOnInsertOrDelete)
 TEST_F(SharedMgr, AnIncidentThatSixteenBitsCannotCountStoresNothingAndHoldsNoCmper)
 {
     const OTHERBLOCK r = Rec(1);
-    mgr.Save(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &undo);
-    mgr.SaveMultiple(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), 2, &r, &undo);
-    mgr.Save(OtherRecKey(kTag, 4, 0, -1), &r, &undo);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &undo), -1);
+    mgr.Save(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &history);
+    mgr.SaveMultiple(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), 2, &r, &history);
+    mgr.Save(OtherRecKey(kTag, 4, 0, -1), &r, &history);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &history), -1);
     EXPECT_FALSE(mgr.HasRecords());
     EXPECT_EQ(mgr.CountCmpers(), 0);
     EXPECT_TRUE(Recorded().empty());
@@ -228,13 +178,13 @@ TEST_F(SharedMgr, DeletingTheLastIncidentOfACmperLetsItGo)
     uint16_t last = 0;
     ASSERT_TRUE(mgr.GetLastCmper(&last));
     EXPECT_EQ(last, 6);
-    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 6, 0, 0), kIncidentAfterLast, &undo));
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 6, 0, 0), kIncidentAfterLast, &history));
     ASSERT_TRUE(mgr.GetLastCmper(&last));
     EXPECT_EQ(last, 2);
-    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &undo));
+    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &history));
     EXPECT_FALSE(mgr.HasRecords());
     EXPECT_FALSE(mgr.GetLastCmper(&last));
-    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &undo));
+    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 2, 0, 0), &history));
 }
 
 TEST_F(SharedMgr, FindFreeCmper)
@@ -294,7 +244,7 @@ TEST_F(SharedMgr, CopyCmperReplacesTheDestinationsIncidents)
     Hold(1, {1, 2});
     Hold(5, {7, 8, 9});
     Forget();
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 1, 5, 4, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 1, 5, 4, &history));
     EXPECT_EQ(FirstWords(5), (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(FirstWords(1), (std::vector<int16_t>{1, 2}));
     // Three deletions and two creations, all under the score: each creation
@@ -309,10 +259,10 @@ TEST_F(SharedMgr, CopyCmperReplacesTheDestinationsIncidents)
     EXPECT_EQ(recorded[1].kind, kUndoChangeChanged);
     EXPECT_EQ(recorded[2].kind, kUndoChangeDeleted);
 
-    EXPECT_FALSE(mgr.CopyCmper(kTag, 5, 5, 0, &undo));
-    EXPECT_FALSE(mgr.CopyCmper(kTag, 20, 21, 0, &undo));
+    EXPECT_FALSE(mgr.CopyCmper(kTag, 5, 5, 0, &history));
+    EXPECT_FALSE(mgr.CopyCmper(kTag, 20, 21, 0, &history));
     // From a cmper not held: the destination loses its incidents and its entry.
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 20, 5, 0, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 20, 5, 0, &history));
     EXPECT_EQ(mgr.CountIncidents(5, 0), 0);
     EXPECT_EQ(mgr.CountCmpers(5, false), 0);
 }
@@ -320,11 +270,11 @@ TEST_F(SharedMgr, CopyCmperReplacesTheDestinationsIncidents)
 TEST_F(SharedMgr, MoveCmperCopiesThenEmptiesTheSource)
 {
     Hold(1, {1, 2});
-    EXPECT_TRUE(mgr.MoveCmper(kTag, 1, 3, 0, &undo));
+    EXPECT_TRUE(mgr.MoveCmper(kTag, 1, 3, 0, &history));
     EXPECT_EQ(FirstWords(3), (std::vector<int16_t>{1, 2}));
     EXPECT_FALSE(mgr.Exists(1, 0, 0));
     EXPECT_EQ(mgr.CountCmpers(), 1);
-    EXPECT_FALSE(mgr.MoveCmper(kTag, 3, 3, 0, &undo));
+    EXPECT_FALSE(mgr.MoveCmper(kTag, 3, 3, 0, &history));
     EXPECT_EQ(mgr.CountIncidents(3, 0), 2);
 }
 
@@ -332,14 +282,14 @@ TEST_F(SharedMgr, CopyAndMoveIncidentAppendToTheDestination)
 {
     Hold(5, {1, 2, 3});
     Hold(6, {9});
-    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 1, 5, 0, &undo), 1);
-    EXPECT_EQ(mgr.MoveIncident(kTag, 5, 1, 5, 0, &undo), 1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 1, 5, 0, &history), 1);
+    EXPECT_EQ(mgr.MoveIncident(kTag, 5, 1, 5, 0, &history), 1);
     EXPECT_EQ(FirstWords(5), (std::vector<int16_t>{1, 2, 3}));
-    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 7, 6, 0, &undo), -1);
-    EXPECT_EQ(mgr.CopyIncident(kTag, 50, 0, 6, 0, &undo), -1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 7, 6, 0, &history), -1);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 50, 0, 6, 0, &history), -1);
 
-    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 0, 6, 2, &undo), 1);
-    EXPECT_EQ(mgr.MoveIncident(kTag, 5, 2, 7, 0, &undo), 0);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 5, 0, 6, 2, &history), 1);
+    EXPECT_EQ(mgr.MoveIncident(kTag, 5, 2, 7, 0, &history), 0);
     EXPECT_EQ(FirstWords(5), (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(FirstWords(6), (std::vector<int16_t>{9, 1}));
     EXPECT_EQ(FirstWords(7), (std::vector<int16_t>{3}));

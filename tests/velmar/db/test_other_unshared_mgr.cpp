@@ -7,40 +7,15 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "test_undo_support.h"
+#include "manager_test_support.h"
 
 namespace {
 
 constexpr uint16_t kTag = 122;  // one of the tags kept per part
 constexpr int16_t kNoPart = int16_t(0x8000);
 
-OTHERBLOCK Rec(int16_t v)
-{
-    return OTHERBLOCK{{v, v, v, v, v, v}};
-}
-
-class UnsharedMgr : public ::testing::Test {
+class UnsharedMgr : public OtherManagerTest<OtherCmperMapUnsharedMgr> {
 protected:
-    void SetUp() override
-    {
-        m_savedDocument = CurrentDocumentNumber;
-        m_savedTransaction = OpenUndoTransaction;
-        m_savedRecording = UndoRecordingState;
-        m_savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        OpenUndoTransaction = {0, 0};
-        OpenTestEdit(undo);  // an open edit of the current document
-        UndoRecordingState = kUndoRecordingOn;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = m_savedDocument;
-        OpenUndoTransaction = m_savedTransaction;
-        UndoRecordingState = m_savedRecording;
-        CurrentDocumentDirtyState = m_savedDirty;
-    }
-
     void Hold(uint16_t cmper, int16_t partId, std::vector<int16_t> values)
     {
         for (size_t i = 0; i < values.size(); ++i) {
@@ -48,29 +23,6 @@ protected:
             mgr.Save(OtherRecKey(kTag, cmper, partId, int16_t(i)), &r, nullptr);
         }
     }
-    std::vector<int16_t> FirstWords(uint16_t cmper, int16_t partId)
-    {
-        std::vector<int16_t> out;
-        OTHERBLOCK r;
-        for (int16_t i = 0; i < mgr.CountIncidents(cmper, partId); ++i) {
-            mgr.Load(cmper, partId, i, &r, nullptr);
-            out.push_back(r.words[0]);
-        }
-        return out;
-    }
-    std::vector<RecordedOtherChange> Recorded() const
-    {
-        return RecordedOtherChanges(undo);
-    }
-
-    UndoTransactionList undo;
-    OtherCmperMapUnsharedMgr mgr{&undo};
-
-private:
-    int16_t m_savedDocument = 0;
-    OpenUndoTransactionState m_savedTransaction{};
-    int32_t m_savedRecording = 0;
-    int32_t m_savedDirty = 0;
 };
 
 }  // namespace
@@ -78,7 +30,7 @@ private:
 TEST_F(UnsharedMgr, ASaveInPartTwoMakesThreeElementsAndOnlyPartTwoSeesIt)
 {
     const OTHERBLOCK r = Rec(7);
-    mgr.Save(OtherRecKey(kTag, 4, 2, 0), &r, &undo);
+    mgr.Save(OtherRecKey(kTag, 4, 2, 0), &r, &history);
     ASSERT_NE(mgr.Find(4), nullptr);
     EXPECT_EQ(mgr.Find(4)->CountParts(), 3);
     EXPECT_TRUE(mgr.Exists(4, 2, 0));
@@ -99,11 +51,11 @@ TEST_F(UnsharedMgr, InsertAtMinusOneAppendsToThePartWhateverTheScoreHolds)
     Hold(4, 0, {1, 2, 3, 4});
     Hold(4, 1, {10});
     const OTHERBLOCK r = Rec(11);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 1, -1), &r, &undo), 1);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 1, -1), &r, &history), 1);
     EXPECT_EQ(FirstWords(4, 1), (std::vector<int16_t>{10, 11}));
     EXPECT_EQ(FirstWords(4, 0), (std::vector<int16_t>{1, 2, 3, 4}));
     // A part that never stored starts at incident 0.
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 3, -1), &r, &undo), 0);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 3, -1), &r, &history), 0);
 }
 
 TEST_F(UnsharedMgr, NextRecordYieldsEachPartWithRecordsAsItsOwnImage)
@@ -126,8 +78,8 @@ TEST_F(UnsharedMgr, ACmperStaysHeldAfterEveryPartLostItsIncidents)
 {
     Hold(4, 0, {1});
     Hold(4, 2, {2, 3});
-    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 4, 0, 0), &undo));
-    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 2, 0), kIncidentAfterLast, &undo));
+    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 4, 0, 0), &history));
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 2, 0), kIncidentAfterLast, &history));
     EXPECT_TRUE(mgr.HasRecords());
     EXPECT_EQ(mgr.CountCmpers(), 1);
     uint16_t last = 0;
@@ -143,7 +95,7 @@ TEST_F(UnsharedMgr, ACmperStaysHeldAfterEveryPartLostItsIncidents)
     OtherCmperImage image;
     image.key = OtherRecKey(kTag, 0, -1, 0);
     EXPECT_FALSE(mgr.NextRecord(image));
-    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 4, 7, 0), &undo));
+    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 4, 7, 0), &history));
 }
 
 TEST_F(UnsharedMgr, FindFreeCmperFallsBackOnTheRunWhenTheHighestReachesTheLimit)
@@ -168,10 +120,10 @@ TEST_F(UnsharedMgr, SearchesFindTheScoresRecordsOnly)
 TEST_F(UnsharedMgr, APartIdThatNamesNoPartReachesNothing)
 {
     const OTHERBLOCK r = Rec(3);
-    mgr.Save(OtherRecKey(kTag, 4, kNoPart, 0), &r, &undo);
-    mgr.SaveMultiple(OtherRecKey(kTag, 4, kNoPart, 0), 1, &r, &undo);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, kNoPart, 0), &r, &undo), -1);
-    EXPECT_EQ(mgr.InsertMultiple(OtherRecKey(kTag, 4, kNoPart, 0), 1, &r, &undo), -1);
+    mgr.Save(OtherRecKey(kTag, 4, kNoPart, 0), &r, &history);
+    mgr.SaveMultiple(OtherRecKey(kTag, 4, kNoPart, 0), 1, &r, &history);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, kNoPart, 0), &r, &history), -1);
+    EXPECT_EQ(mgr.InsertMultiple(OtherRecKey(kTag, 4, kNoPart, 0), 1, &r, &history), -1);
     EXPECT_FALSE(mgr.HasRecords());
     Hold(4, 0, {1});
     OTHERBLOCK out = Rec(-1);
@@ -179,15 +131,15 @@ TEST_F(UnsharedMgr, APartIdThatNamesNoPartReachesNothing)
     EXPECT_EQ(out.words[0], 0);
     EXPECT_FALSE(mgr.Exists(4, kNoPart, 0));
     EXPECT_EQ(mgr.GetRecordPointer(4, kNoPart, 0), nullptr);
-    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 4, kNoPart, 0), &undo));
+    EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 4, kNoPart, 0), &history));
 }
 
 TEST_F(UnsharedMgr, AnIncidentThatSixteenBitsCannotCountAddsNoCmperAndNoPart)
 {
     const OTHERBLOCK r = Rec(3);
-    mgr.Save(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), &r, &undo);
-    mgr.SaveMultiple(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), 1, &r, &undo);
-    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), &r, &undo), -1);
+    mgr.Save(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), &r, &history);
+    mgr.SaveMultiple(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), 1, &r, &history);
+    EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 2, kIncidentAfterLast), &r, &history), -1);
     EXPECT_FALSE(mgr.HasRecords());
     EXPECT_TRUE(Recorded().empty());
 }
@@ -215,24 +167,24 @@ TEST_F(UnsharedMgr, CopiesAndMovesStayWithinTheGivenPart)
     Hold(2, 1, {5, 6});
     Hold(3, 0, {9});
     Hold(3, 1, {7});
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 2, 3, 1, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 2, 3, 1, &history));
     EXPECT_EQ(FirstWords(3, 1), (std::vector<int16_t>{5, 6}));
     EXPECT_EQ(FirstWords(3, 0), (std::vector<int16_t>{9}));
     for (const auto& change : Recorded())
         EXPECT_EQ(change.key.partId, 1);
 
-    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 3, 1, &undo), 2);
+    EXPECT_EQ(mgr.CopyIncident(kTag, 2, 1, 3, 1, &history), 2);
     EXPECT_EQ(FirstWords(3, 1), (std::vector<int16_t>{5, 6, 6}));
-    EXPECT_EQ(mgr.MoveIncident(kTag, 2, 0, 3, 1, &undo), 3);
+    EXPECT_EQ(mgr.MoveIncident(kTag, 2, 0, 3, 1, &history), 3);
     EXPECT_EQ(FirstWords(2, 1), (std::vector<int16_t>{6}));
     EXPECT_EQ(FirstWords(2, 0), (std::vector<int16_t>{1}));
 
-    EXPECT_TRUE(mgr.MoveCmper(kTag, 3, 2, 1, &undo));
+    EXPECT_TRUE(mgr.MoveCmper(kTag, 3, 2, 1, &history));
     EXPECT_EQ(FirstWords(2, 1), (std::vector<int16_t>{5, 6, 6, 5}));
     EXPECT_EQ(mgr.CountIncidents(3, 1), 0);
     // The destination's part lost its incidents but the cmper stays held.
     EXPECT_EQ(FirstWords(3, 0), (std::vector<int16_t>{9}));
-    EXPECT_TRUE(mgr.CopyCmper(kTag, 3, 2, 1, &undo));
+    EXPECT_TRUE(mgr.CopyCmper(kTag, 3, 2, 1, &history));
     EXPECT_EQ(mgr.CountIncidents(2, 1), 0);
     EXPECT_EQ(mgr.CountCmpers(), 2);
 }

@@ -7,26 +7,17 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace {
 
-class TextRecords : public ::testing::Test {
+class TextRecords : public CurrentDocumentTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
     void TearDown() override
     {
         if (history.HoldsOpenTransaction())
             history.End(true);
-        CurrentDocumentNumber = 0;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentDirtyState = kDocumentUnchanged;
+        CurrentDocumentTest::TearDown();
     }
     std::string Text(uint16_t tag, uint16_t number) const
     {

@@ -19,31 +19,28 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
+#include "document_fixture.h"
 
 namespace {
 
 constexpr uint16_t kOptionCmper = 0xFFFE;
 constexpr uint32_t kCurrent = 0x1000021E;
 
-class DocumentUpgrade : public ::testing::Test {
+// The freshly read document, with a main window for the notice of an older
+// file to open over and the status bar's progress kept aside. The upgrade
+// runs with recording switched off rather than disabled.
+class DocumentUpgrade : public document_fixture::ReadIntoDocumentTest {
 protected:
-    static constexpr int16_t kDocument = 1;
-
     void SetUp() override
     {
-        ASSERT_TRUE(LoadResourceLibrary());
+        ReadIntoDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         savedMain = MainWindowHandle;
         MainWindowHandle = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                                            nullptr, nullptr, nullptr);
         ASSERT_NE(MainWindowHandle, nullptr);
-        CurrentDocumentNumber = kDocument;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(kDocument);
-        GetDocumentList().ClearDocument(kDocument);
-        savedRecording = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOff;
-        StvClearMessageBoxLog();
-        StvClearMessageBoxScript();
         savedProgress.Save();
         SetStatusProgressRange(0);
     }
@@ -53,13 +50,7 @@ protected:
         SetStatusText(0, static_cast<const char*>(nullptr));
         DestroyWindow(MainWindowHandle);
         MainWindowHandle = savedMain;
-        StvClearMessageBoxLog();
-        UndoRecordingState = savedRecording;
-        GetDocumentList().ClearDocument(kDocument);
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-        FreeResourceLibrary();
+        ReadIntoDocumentTest::TearDown();
     }
 
     static DocumentFileHeader Header(uint32_t file, uint32_t savedData, uint32_t program, const char* code = "STV")
@@ -91,7 +82,6 @@ protected:
     }
 
     VELMARFILE file{"C:\\scores\\old.stv"};
-    int32_t savedRecording = 0;
     HWND savedMain = nullptr;
     StatusProgressState savedProgress;
 };

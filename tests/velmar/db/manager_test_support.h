@@ -1,0 +1,99 @@
+// Fixtures shared by the tests of the record stores and their managers: the
+// current document as a clean document 1 in the score with undo recording
+// on, optionally with an edit open in the undo history, and the managers
+// that record into that edit. The document globals come back afterwards as
+// they were, so the tests run in any order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
+
+// An other record with all six words set to v.
+inline OTHERBLOCK Rec(int16_t v)
+{
+    return OTHERBLOCK{{v, v, v, v, v, v}};
+}
+
+inline std::vector<int16_t> Words(const OTHERBLOCK& b)
+{
+    return std::vector<int16_t>(b.words, b.words + 6);
+}
+
+// Document 1 current, unchanged and in the score, recording undo, no edit
+// open yet.
+class CurrentDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedDocument = CurrentDocumentNumber;
+        m_savedPart = CurrentPartID;
+        m_savedRecording = UndoRecordingState;
+        m_savedTransaction = OpenUndoTransaction;
+        m_savedDirty = CurrentDocumentDirtyState;
+        CurrentDocumentNumber = 1;
+        CurrentPartID = 0;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {0, 0};
+        SetCurrentDocumentDirty(kDocumentUnchanged);
+    }
+    void TearDown() override
+    {
+        CurrentDocumentNumber = m_savedDocument;
+        CurrentPartID = m_savedPart;
+        UndoRecordingState = m_savedRecording;
+        OpenUndoTransaction = m_savedTransaction;
+        SetCurrentDocumentDirty(m_savedDirty);
+    }
+
+private:
+    int16_t m_savedDocument = 0;
+    uint16_t m_savedPart = 0;
+    int32_t m_savedRecording = 0;
+    OpenUndoTransactionState m_savedTransaction{};
+    int32_t m_savedDirty = 0;
+};
+
+// The same document with an edit open in `history`, so that accepted
+// changes are kept in the undo log.
+class OpenEditTest : public CurrentDocumentTest {
+protected:
+    void SetUp() override
+    {
+        CurrentDocumentTest::SetUp();
+        OpenTestEdit(history);
+    }
+
+    UndoTransactionList history;
+};
+
+// A record manager that records into the open edit.
+template <class Manager>
+class ManagerTest : public OpenEditTest {
+protected:
+    Manager mgr{&history};
+};
+
+// An other-record manager, with what it recorded in the open edit.
+template <class Manager>
+class OtherManagerTest : public ManagerTest<Manager> {
+protected:
+    std::vector<RecordedOtherChange> Recorded() const { return RecordedOtherChanges(this->history); }
+    // The first word of each record of one cmper as a part reads it.
+    std::vector<int16_t> FirstWords(uint16_t cmper, int16_t partId = 0)
+    {
+        std::vector<int16_t> out;
+        OTHERBLOCK r;
+        for (int16_t i = 0; i < this->mgr.CountIncidents(cmper, partId); ++i) {
+            this->mgr.Load(cmper, partId, i, &r, nullptr);
+            out.push_back(r.words[0]);
+        }
+        return out;
+    }
+};
