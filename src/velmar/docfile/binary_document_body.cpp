@@ -73,25 +73,36 @@ int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target)
 // What one record of a file block came to.
 enum class FileRecord { Read, Ended, Failed };
 
-// One file record of the first form: type word, length, bytes. The bytes go
-// into the temporary file, with the type word as its kind. Ended for a
-// negative length (the block ends there); Failed with `status` set for a
-// length beyond the block (-23) or a read or write that failed.
-FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, int32_t* status)
+// The length field of a file record: Ended for a negative length (the block
+// ends there); Failed with `status` set for a failed read or a length beyond
+// what is left of the block (-23).
+FileRecord ReadRecordLength(VELMARFILE& file, int32_t* remaining, int32_t* length, int32_t* status)
 {
-    int32_t type = 0;
-    int32_t length = 0;
-    *status = ReadBlockField(file, remaining, 2, &type);
-    if (*status == 0)
-        *status = ReadBlockField(file, remaining, 4, &length);
+    *status = ReadBlockField(file, remaining, 4, length);
     if (*status != 0)
         return FileRecord::Failed;
-    if (length < 0)
+    if (*length < 0)
         return FileRecord::Ended;
-    if (length > *remaining) {
+    if (*length > *remaining) {
         *status = kSectionErrorDamaged;
         return FileRecord::Failed;
     }
+    return FileRecord::Read;
+}
+
+// One file record of the first form: type word, length, bytes. The bytes go
+// into the temporary file, with the type word as its kind; a failed write is
+// Failed with its status.
+FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, int32_t* status)
+{
+    int32_t type = 0;
+    *status = ReadBlockField(file, remaining, 2, &type);
+    if (*status != 0)
+        return FileRecord::Failed;
+    int32_t length = 0;
+    const FileRecord header = ReadRecordLength(file, remaining, &length, status);
+    if (header != FileRecord::Read)
+        return header;
     temporary.fileKind = type;
     *status = temporary.Open(kFileOpenWrite);
     if (*status == 0) {
@@ -105,19 +116,12 @@ FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temp
 }
 
 // One record of the second form: a length and bytes that are passed over.
-// Ended for a negative length; Failed with `status` set as above.
 FileRecord SkipSecondForm(VELMARFILE& file, int32_t* remaining, int32_t* status)
 {
     int32_t skipped = 0;
-    *status = ReadBlockField(file, remaining, 4, &skipped);
-    if (*status != 0)
-        return FileRecord::Failed;
-    if (skipped < 0)
-        return FileRecord::Ended;
-    if (skipped > *remaining) {
-        *status = kSectionErrorDamaged;
-        return FileRecord::Failed;
-    }
+    const FileRecord header = ReadRecordLength(file, remaining, &skipped, status);
+    if (header != FileRecord::Read)
+        return header;
     *status = CopyBlockBytes(file, skipped, nullptr);
     *remaining -= skipped;
     return *status == 0 ? FileRecord::Read : FileRecord::Failed;
