@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,8 @@ namespace {
 constexpr size_t kFolderPathLimit = MAX_PATH - 12;
 constexpr size_t kTempPrefixLength = 3;
 constexpr UINT kTempNumberMask = 0xFFFF;
+// Random candidates tried for a new temporary name.
+constexpr int kTempNameTries = 64;
 constexpr size_t kCopyBlock = 64 * 1024;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -195,13 +197,17 @@ std::string CurrentFolder()
     return getcwd(folder, sizeof(folder)) ? std::string(folder) : std::string("/");
 }
 
-UINT FirstTempNumber()
+// A number for a temporary name, 1 .. 0xFFFF, drawn at random: names taken
+// by earlier calls or other programs are not walked one by one.
+UINT RandomTempNumber()
 {
-    // Numbers are tried upwards from a start that differs between runs and calls.
-    static std::atomic<UINT> calls{0};
-    const UINT seed = UINT(time(nullptr)) ^ (UINT(getpid()) << 4) ^ (calls.fetch_add(1) * 7919u);
-    const UINT number = seed & kTempNumberMask;
-    return number ? number : 1;
+    thread_local std::mt19937 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), unsigned(getpid()), unsigned(time(nullptr))};
+        return std::mt19937(seed);
+    }();
+    std::uniform_int_distribution<UINT> pick(1, kTempNumberMask);
+    return pick(generator);
 }
 
 }  // namespace
@@ -384,8 +390,11 @@ UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR te
         return unique;
     }
 
-    UINT number = FirstTempNumber();
-    for (UINT tries = 0; tries < kTempNumberMask; ++tries) {
+    // A few random candidates, each created only when it does not exist yet:
+    // unless the folder's names are nearly all taken one of them is free, and
+    // a full folder is answered after these few tries.
+    for (int tries = 0; tries < kTempNameTries; ++tries) {
+        const UINT number = RandomTempNumber();
         const std::string name = nameOf(number);
         if (name.size() >= MAX_PATH) {
             SetLastError(ERROR_BUFFER_OVERFLOW);
@@ -402,7 +411,6 @@ UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR te
             StvSetLastErrorFromErrno(errno, path);
             return 0;
         }
-        number = (number % kTempNumberMask) + 1;  // 1 .. 0xFFFF, never 0
     }
     SetLastError(ERROR_FILE_EXISTS);
     return 0;

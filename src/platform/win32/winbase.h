@@ -493,10 +493,11 @@ STVPLATFORM_API BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 // The name folder, separator (the folder's own kind, '\' when it has none),
 // up to three characters of the prefix, the number in upper-case hexadecimal
 // and ".TMP", into a buffer of MAX_PATH characters. unique 0: a new number
-// is chosen and the file is created empty; otherwise the low 16 bits of
-// unique are used and nothing is created. Answers the number; 0 on failure
-// (a missing folder gives ERROR_DIRECTORY, a name too long for MAX_PATH
-// ERROR_BUFFER_OVERFLOW).
+// is chosen (a few random candidates, not a walk over every name) and the
+// file is created empty; otherwise the low 16 bits of unique are used and
+// nothing is created. Answers the number; 0 on failure (a missing folder
+// gives ERROR_DIRECTORY, a name too long for MAX_PATH ERROR_BUFFER_OVERFLOW,
+// no free name among the candidates ERROR_FILE_EXISTS).
 STVPLATFORM_API UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 // A pattern is a folder and a name in which '*' stands for any run of
 // characters and '?' for one; names match without regard to case, and "*.*"

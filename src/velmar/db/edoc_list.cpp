@@ -3,6 +3,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/file_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_files.h"
 
@@ -52,6 +53,9 @@ void eDocList::ClearDocument(int16_t document)
 {
     if (eDocRec* doc = GetDocRec(document))
         doc->ClearAll();
+    // The document's own copies of its graphics and presets go with it, those
+    // only its undo history still named included.
+    DeleteKeptFilesOfDocument(document);
 }
 
 // Other records.

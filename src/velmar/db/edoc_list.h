@@ -45,7 +45,8 @@ public:
     bool GrowToDocument(int16_t document);
     // The current document's undo history; null without a usable one.
     UndoTransactionList* GetCurrentUndoList() const;
-    // Empties all members of the document's store; nothing out of range.
+    // Empties all members of the document's store (nothing out of range)
+    // and deletes its kept files (see NoteKeptFile).
     void ClearDocument(int16_t document);
 
     // Other records of the current document.

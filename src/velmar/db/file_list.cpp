@@ -1,6 +1,7 @@
 #include "velmar/db/file_list.h"
 
 #include <cstring>
+#include <string>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/graphic_list.h"
@@ -12,6 +13,34 @@ namespace {
 // the map itself.
 constexpr int32_t kFileListEntryBytes = 286;
 constexpr int32_t kFileListBytes = 36;
+
+void DeleteFromDisk(const std::string& path)
+{
+    VELMARFILE file(path.c_str());
+    file.Delete();  // a file that is already gone is no reason to stop
+}
+
+// The kept files by path, each with its document. The files still noted
+// when the program ends go with it.
+class KeptFiles {
+public:
+    KeptFiles() = default;
+    KeptFiles(const KeptFiles&) = delete;
+    KeptFiles& operator=(const KeptFiles&) = delete;
+    ~KeptFiles()
+    {
+        for (const auto& [path, document] : documents)
+            DeleteFromDisk(path);
+    }
+
+    std::map<std::string, int16_t> documents;
+};
+
+KeptFiles& TheKeptFiles()
+{
+    static KeptFiles kept;
+    return kept;
+}
 
 }  // namespace
 
@@ -115,8 +144,10 @@ uint16_t FileList::PreviousNumber(int32_t number) const
 bool FileList::DeleteAllFiles()
 {
     for (auto& [number, file] : entries) {
-        VELMARFILE copy(file);
-        copy.Delete();  // a file that is already gone is no reason to stop
+        // A kept file is forgotten as it goes, so that its name, free again,
+        // is never deleted a second time for this document.
+        if (!DeleteKeptFile(file.GetPath()))
+            DeleteFromDisk(file.GetPath());
     }
     entries.clear();
     return true;
@@ -187,3 +218,39 @@ bool DeleteFileListEntry(FileList& list, uint16_t number)
     return list.Erase(number);
 }
 
+
+void NoteKeptFile(const char* path, int16_t document)
+{
+    if (path && *path)
+        TheKeptFiles().documents[path] = document;
+}
+
+bool IsKeptFile(const char* path)
+{
+    return path && TheKeptFiles().documents.count(path) != 0;
+}
+
+bool DeleteKeptFile(const char* path)
+{
+    if (!IsKeptFile(path))
+        return false;
+    TheKeptFiles().documents.erase(path);
+    DeleteFromDisk(path);
+    return true;
+}
+
+int32_t DeleteKeptFilesOfDocument(int16_t document)
+{
+    std::map<std::string, int16_t>& documents = TheKeptFiles().documents;
+    int32_t deleted = 0;
+    for (auto it = documents.begin(); it != documents.end();) {
+        if (it->second != document) {
+            ++it;
+            continue;
+        }
+        DeleteFromDisk(it->first);
+        it = documents.erase(it);
+        ++deleted;
+    }
+    return deleted;
+}

@@ -87,3 +87,18 @@ protected:
 uint16_t NextFileListNumber(const FileList& list, uint16_t number);
 bool DeleteFileListEntry(FileList& list, uint16_t number);
 
+// ---- Kept files ------------------------------------------------------------------
+// The copies the document lists make for themselves in the temporary folder
+// (each graphic and preset read with a document or added to it). Each is
+// noted with the document it was made for: clearing or closing that document
+// deletes them, those that only its undo history still names included, and
+// whatever is left when the program ends is deleted then. Files the lists
+// merely name (a caller's own) are never deleted here.
+void NoteKeptFile(const char* path, int16_t document);
+bool IsKeptFile(const char* path);
+// Deletes a kept file from disk and forgets it; false, nothing deleted, for a
+// path that is not a kept file.
+bool DeleteKeptFile(const char* path);
+// Deletes every kept file of the document; answers how many there were.
+int32_t DeleteKeptFilesOfDocument(int16_t document);
+

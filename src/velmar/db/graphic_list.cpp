@@ -14,6 +14,10 @@ void GraphicList::CreateWithUndo(uint16_t id, const VELMARFILE& file, UndoTransa
 uint16_t GraphicList::AddWithUndo(const VELMARFILE& file, UndoTransactionList* history)
 {
     const uint16_t id = NextFreeId();
+    // Past id 65,535 the next free id wraps to 0, which names no graphic:
+    // storing there would replace one entry again and again.
+    if (id == 0)
+        return 0;
     CreateWithUndo(id, file, history);
     return id;
 }

@@ -31,7 +31,8 @@ public:
     // changed whatever the history answers; a null history records nothing.
     // Stores the file (replacing an entry there) and records its creation.
     void CreateWithUndo(uint16_t id, const VELMARFILE& file, UndoTransactionList* history);
-    // CreateWithUndo under the next free id; answers the id.
+    // CreateWithUndo under the next free id; answers the id, 0 (nothing
+    // stored) when id 65,535 is held.
     uint16_t AddWithUndo(const VELMARFILE& file, UndoTransactionList* history);
     // Records the change from the stored file (an empty one, added first,
     // when the id is not held) to the new one, then stores the new one.

@@ -1,12 +1,30 @@
 #include "velmar/db/preset_list.h"
 
+#include <cstring>
+#include <string>
+
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
 
 PresetList::~PresetList() = default;
 
 void PresetList::CreateWithUndo(uint16_t number, const VELMARFILE& file, UndoTransactionList* history)
 {
+    // A number that repeats replaces its entry. The kept copy it named is
+    // then reached by nothing, unless a recorded change can bring it back or
+    // another entry names it too: otherwise it is deleted at once, so that a
+    // document repeating one number leaves one file, not one per repeat.
+    std::string replaced;
+    const auto held = entries.find(number);
+    if (held != entries.end() && std::strcmp(held->second.GetPath(), file.GetPath()) != 0)
+        replaced = held->second.GetPath();
     CreateRecorded(number, file, history, &UndoTransactionList::RecordPresetChange);
+    if (replaced.empty() || UndoRecordingState == kUndoRecordingOn)
+        return;
+    for (const auto& [other, named] : entries)
+        if (replaced == named.GetPath())
+            return;
+    DeleteKeptFile(replaced.c_str());
 }
 
 uint16_t PresetList::CreateFromFile(const VELMARFILE& file, UndoTransactionList* history)

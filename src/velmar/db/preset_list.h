@@ -20,7 +20,9 @@ public:
 
     // Each operation below records into the history (none with a null
     // history) and then marks the current document changed.
-    // Sets the entry and records its creation.
+    // Sets the entry and records its creation. A number already held is
+    // replaced; the kept file it named (see NoteKeptFile) is deleted unless
+    // undo is being recorded or another entry names it.
     void CreateWithUndo(uint16_t number, const VELMARFILE& file, UndoTransactionList* history);
     // Reads the entry number from the file's first two bytes (this machine's
     // byte order), then CreateWithUndo; answers the number. An unreadable

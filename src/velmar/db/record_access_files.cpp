@@ -3,7 +3,9 @@
 #include <cctype>
 #include <vector>
 
+#include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/file_list.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -17,33 +19,38 @@ bool SamePathIgnoringCase(const char* a, const char* b)
 }
 
 // The whole file into `bytes`; the file is closed again in every case.
-bool ReadWholeFile(VELMARFILE& file, std::vector<uint8_t>& bytes)
+// Answers 0 or the first failing status.
+int32_t ReadWholeFile(VELMARFILE& file, std::vector<uint8_t>& bytes)
 {
-    if (file.Open(kFileOpenRead) != 0)
-        return false;
+    int32_t status = file.Open(kFileOpenRead);
+    if (status != 0)
+        return status;
     int32_t size = 0;
-    bool ok = file.GetSize(&size) == 0 && size >= 0;
-    if (ok) {
+    status = file.GetSize(&size);
+    if (status == 0 && size > 0) {
         bytes.resize(size_t(size));
-        ok = size == 0 || file.Read(bytes.data(), size) == 0;
+        status = file.Read(bytes.data(), size);
     }
-    const bool closed = file.Close() == 0;
-    return ok && closed;
+    const int32_t closed = file.Close();
+    return status != 0 ? status : closed;
 }
 
-bool WriteWholeFile(VELMARFILE& file, const std::vector<uint8_t>& bytes)
+int32_t WriteWholeFile(VELMARFILE& file, const std::vector<uint8_t>& bytes)
 {
-    if (file.Open(kFileOpenWrite) != 0)
-        return false;
-    const bool written = bytes.empty() || file.Write(bytes.data(), int32_t(bytes.size())) == 0;
-    const bool closed = file.Close() == 0;
-    return written && closed;
+    int32_t status = file.Open(kFileOpenWrite);
+    if (status != 0)
+        return status;
+    if (!bytes.empty())
+        status = file.Write(bytes.data(), int32_t(bytes.size()));
+    const int32_t closed = file.Close();
+    return status != 0 ? status : closed;
 }
 
-bool CopyBytes(VELMARFILE& source, VELMARFILE& destination)
+int32_t CopyBytes(VELMARFILE& source, VELMARFILE& destination)
 {
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(source, bytes) && WriteWholeFile(destination, bytes);
+    const int32_t status = ReadWholeFile(source, bytes);
+    return status != 0 ? status : WriteWholeFile(destination, bytes);
 }
 
 void MarkCopied(VELMARFILE& source, VELMARFILE& destination, bool markSource)
@@ -55,23 +62,34 @@ void MarkCopied(VELMARFILE& source, VELMARFILE& destination, bool markSource)
     destination.copied = 1;
 }
 
-using FileCopier = bool (*)(VELMARFILE* source, VELMARFILE* destination, bool markSource);
-using KeptFileRegistrar = uint16_t (*)(const VELMARFILE& kept);
+// Files the kept copy with the current document: false when the document
+// cannot take it; `id` receives its id.
+using KeptFileRegistrar = bool (*)(const VELMARFILE& kept, uint16_t* id);
 
 // The adding both kept-file kinds share: a new temporary file receives the
-// bytes through `copy`, then `keep` files it with the current document.
-uint16_t KeepCopyOfFile(VELMARFILE* file, bool markSource, FileCopier copy, KeptFileRegistrar keep)
+// bytes (it is a new name, so they are always copied), then `keep` files it
+// with the current document, which owns it from then on.
+int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep, uint16_t* id)
 {
+    *id = 0;
     if (!file)
-        return 0;
+        return kKeptFileNotStored;
     VELMARFILE kept(*file);
-    if (kept.CreateTempFile() != 0)
-        return 0;
-    if (!copy(file, &kept, markSource)) {
-        kept.Delete();  // the empty temporary file would stay behind
-        return 0;
+    int32_t status = kept.CreateTempFile();
+    if (status != 0)
+        return status;
+    status = CopyBytes(*file, kept);
+    if (status == 0) {
+        MarkCopied(*file, kept, false);
+        if (keep(kept, id)) {
+            NoteKeptFile(kept.GetPath(), CurrentDocumentNumber);
+            MarkCopied(*file, kept, markSource);
+            return 0;
+        }
+        status = kKeptFileNotStored;
     }
-    return keep(kept);
+    kept.Delete();  // the temporary file would stay behind
+    return status;
 }
 
 }  // namespace
@@ -80,7 +98,7 @@ bool CopyVELMARFILE(VELMARFILE* source, VELMARFILE* destination, bool markSource
 {
     if (!source || !destination)
         return false;
-    if (!SamePathIgnoringCase(source->GetPath(), destination->GetPath()) && !CopyBytes(*source, *destination))
+    if (!SamePathIgnoringCase(source->GetPath(), destination->GetPath()) && CopyBytes(*source, *destination) != 0)
         return false;
     MarkCopied(*source, *destination, markSource);
     return true;
@@ -88,7 +106,7 @@ bool CopyVELMARFILE(VELMARFILE* source, VELMARFILE* destination, bool markSource
 
 bool CopyFileContents(VELMARFILE* source, VELMARFILE* destination, bool markSource)
 {
-    if (!source || !destination || !CopyBytes(*source, *destination))
+    if (!source || !destination || CopyBytes(*source, *destination) != 0)
         return false;
     MarkCopied(*source, *destination, markSource);
     return true;
@@ -111,10 +129,24 @@ bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination)
 
 // ---- Graphic files -----------------------------------------------------------
 
+int32_t KeepGraphicFile(VELMARFILE* file, bool markSource, uint16_t* id)
+{
+    uint16_t added = 0;
+    const int32_t status = KeepCopyOfFile(file, markSource,
+                                          [](const VELMARFILE& kept, uint16_t* at) {
+                                              *at = GetDocumentList().AddGraphic(kept);
+                                              return *at != 0;
+                                          },
+                                          &added);
+    if (id)
+        *id = added;
+    return status;
+}
+
 uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource)
 {
-    return KeepCopyOfFile(file, markSource, &CopyVELMARFILE,
-                          [](const VELMARFILE& kept) { return GetDocumentList().AddGraphic(kept); });
+    uint16_t id = 0;
+    return KeepGraphicFile(file, markSource, &id) == 0 ? id : 0;
 }
 
 bool ExportGraphicFile(VELMARFILE* destination, uint16_t id)
@@ -163,10 +195,27 @@ uint16_t NextFreeGraphicId()
 
 // ---- Preset files ------------------------------------------------------------
 
+int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id)
+{
+    uint16_t added = 0;
+    const int32_t status = KeepCopyOfFile(file, markSource,
+                                          [](const VELMARFILE& kept, uint16_t* at) {
+                                              eDocList& documents = GetDocumentList();
+                                              if (!documents.GetCurrentDocRec())
+                                                  return false;
+                                              *at = documents.AddPresetFromFile(kept);
+                                              return true;
+                                          },
+                                          &added);
+    if (id)
+        *id = added;
+    return status;
+}
+
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)
 {
-    return KeepCopyOfFile(file, markSource, &CopyFileContents,
-                          [](const VELMARFILE& kept) { return GetDocumentList().AddPresetFromFile(kept); });
+    uint16_t id = 0;
+    return KeepPresetFile(file, markSource, &id) == 0 ? id : 0;
 }
 
 bool ExportPresetFile(VELMARFILE* destination, uint16_t id)

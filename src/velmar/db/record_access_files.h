@@ -24,11 +24,20 @@ void DestroyVELMARFILE(VELMARFILE* file);
 // bytes move). False for a null destination.
 bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination);
 
+// The status of keeping a file with a document that could not take it (no
+// current document, or no free id left).
+constexpr int32_t kKeptFileNotStored = -13;
+
 // ---- Graphic files of the current document (save and delete record undo) ----
 
 // Copies the file into a new temporary file of the document's own (with
-// `markSource` the file then names that copy) and keeps it; the new graphic
-// id, 0 when the copy or the registration fails.
+// `markSource` the file then names that copy) and keeps it, noted as a kept
+// file of the current document (see NoteKeptFile); `id` receives the new
+// graphic id. Answers 0, the failure of making the temporary file or of the
+// copy's read or write, or kKeptFileNotStored; after a failure nothing is
+// kept and no file is left behind.
+int32_t KeepGraphicFile(VELMARFILE* file, bool markSource, uint16_t* id);
+// The same, answering the new graphic id, 0 after a failure.
 uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource);
 // `destination` names the kept file (and is marked copied); false when the id
 // is not held.
@@ -44,9 +53,11 @@ uint16_t NextFreeGraphicId();
 
 // ---- Preset files of the current document (no undo for save and delete) ----
 
-// Copies the file into a new temporary file of the document's own (with
-// `markSource` the file then names that copy) and keeps it; the new preset
-// id, 0 when the copy or the registration fails.
+// As KeepGraphicFile for a preset; its id is the file's first 16-bit word
+// (a number already held is replaced, see PresetList::CreateWithUndo).
+int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id);
+// The same, answering the preset id, 0 after a failure (and for a preset
+// numbered 0).
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource);
 // `destination` names the kept file (and is marked copied); false when the id
 // is not held.

@@ -54,110 +54,111 @@ int32_t ReadBlockField(VELMARFILE& file, int32_t* remaining, int32_t size, int32
 }
 
 // Moves `length` bytes of the block into `target` (null: they are skipped).
-// A failure of the target is kept in `writeStatus`; a read failure is
-// answered.
-int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target, int32_t* writeStatus)
+// Answers the first failing read or write.
+int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target)
 {
     std::vector<uint8_t> piece(size_t(std::min(std::max(length, 1), kFileCopyPiece)));
     while (length > 0) {
         const int32_t count = std::min(length, kFileCopyPiece);
-        const int32_t status = file.Read(piece.data(), count);
+        int32_t status = file.Read(piece.data(), count);
+        if (status == 0 && target)
+            status = target->Write(piece.data(), count);
         if (status != 0)
             return status;
-        if (target && *writeStatus == 0)
-            *writeStatus = target->Write(piece.data(), count);
         length -= count;
     }
     return 0;
 }
 
-// One file record: type word, length, bytes. The bytes go into the
-// temporary file under the type word as its kind. Answers -23 for a length
-// beyond the block, 1 for a negative length (the block ends), else 0 with
-// `failed` telling whether the file could not be read or written.
-int32_t ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, bool* failed)
+// What one record of a file block came to.
+enum class FileRecord { Read, Ended, Failed };
+
+// The length field of a file record: Ended for a negative length (the block
+// ends there); Failed with `status` set for a failed read or a length beyond
+// what is left of the block (-23).
+FileRecord ReadRecordLength(VELMARFILE& file, int32_t* remaining, int32_t* length, int32_t* status)
 {
-    int32_t type = 0;
-    int32_t length = 0;
-    int32_t status = ReadBlockField(file, remaining, 2, &type);
-    if (status == 0)
-        status = ReadBlockField(file, remaining, 4, &length);
-    if (status == kSectionErrorDamaged)
-        return status;
-    if (status != 0) {
-        *failed = true;
-        return 1;
+    *status = ReadBlockField(file, remaining, 4, length);
+    if (*status != 0)
+        return FileRecord::Failed;
+    if (*length < 0)
+        return FileRecord::Ended;
+    if (*length > *remaining) {
+        *status = kSectionErrorDamaged;
+        return FileRecord::Failed;
     }
-    if (length < 0)
-        return 1;
-    if (length > *remaining)
-        return kSectionErrorDamaged;
-    temporary.fileKind = type;
-    int32_t writeStatus = temporary.Open(kFileOpenWrite);
-    status = CopyBlockBytes(file, length, writeStatus == 0 ? &temporary : nullptr, &writeStatus);
-    if (temporary.handle)
-        temporary.Close();
-    *remaining -= length;
-    *failed = status != 0 || writeStatus != 0;
-    return status != 0 ? 1 : 0;
+    return FileRecord::Read;
 }
 
-typedef uint16_t (*KeepFile)(VELMARFILE* file, bool markSource);
+// One file record of the first form: type word, length, bytes. The bytes go
+// into the temporary file, with the type word as its kind; a failed write is
+// Failed with its status.
+FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, int32_t* status)
+{
+    int32_t type = 0;
+    *status = ReadBlockField(file, remaining, 2, &type);
+    if (*status != 0)
+        return FileRecord::Failed;
+    int32_t length = 0;
+    const FileRecord header = ReadRecordLength(file, remaining, &length, status);
+    if (header != FileRecord::Read)
+        return header;
+    temporary.fileKind = type;
+    *status = temporary.Open(kFileOpenWrite);
+    if (*status == 0) {
+        *status = CopyBlockBytes(file, length, &temporary);
+        const int32_t closed = temporary.Close();
+        if (*status == 0)
+            *status = closed;
+    }
+    *remaining -= length;
+    return *status == 0 ? FileRecord::Read : FileRecord::Failed;
+}
+
+// One record of the second form: a length and bytes that are passed over.
+FileRecord SkipSecondForm(VELMARFILE& file, int32_t* remaining, int32_t* status)
+{
+    int32_t skipped = 0;
+    const FileRecord header = ReadRecordLength(file, remaining, &skipped, status);
+    if (header != FileRecord::Read)
+        return header;
+    *status = CopyBlockBytes(file, skipped, nullptr);
+    *remaining -= skipped;
+    return *status == 0 ? FileRecord::Read : FileRecord::Failed;
+}
+
+typedef int32_t (*KeepFile)(VELMARFILE* file, bool markSource, uint16_t* id);
 
 // The graphic and preset blocks: records of the first form, and in the
 // graphic block each followed by one of the second form, whose bytes are
-// passed over. Each whole record is kept with the document.
+// passed over. Each record read whole is kept with the document (a copy of
+// the one temporary file every record is written to), even when the block
+// ends or fails right after it. The first failure (a read, the temporary
+// file, keeping the copy, or -23 for a length beyond the block) ends the
+// block and is its status; what was kept before stays.
 int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm, KeepFile keep)
 {
+    if (dataLength <= 0)
+        return 0;
     VELMARFILE temporary;
     int32_t status = temporary.CreateTempFile();
     if (status != 0)
         return status;
     int32_t remaining = dataLength;
-    bool failed = false;
-    bool ended = false;
-    bool damaged = false;
-    while (!failed && !ended && remaining > 0) {
-        const int32_t result = ReadFileRecord(file, &remaining, temporary, &failed);
-        if (result == kSectionErrorDamaged) {
-            damaged = true;
+    while (remaining > 0) {
+        if (ReadFileRecord(file, &remaining, temporary, &status) != FileRecord::Read)
             break;
-        }
-        ended = result == 1;
-        if (failed || ended)
+        const FileRecord skipped = withSecondForm && remaining > 0 ? SkipSecondForm(file, &remaining, &status)
+                                                                   : FileRecord::Read;
+        uint16_t id = 0;
+        const int32_t kept = keep(&temporary, false, &id);
+        if (status == 0)
+            status = kept;
+        if (status != 0 || skipped != FileRecord::Read)
             break;
-        if (withSecondForm && remaining > 0) {
-            int32_t skipped = 0;
-            status = ReadBlockField(file, &remaining, 4, &skipped);
-            if (status == kSectionErrorDamaged || (status == 0 && skipped > remaining)) {
-                damaged = true;
-                break;
-            }
-            if (status != 0 || skipped < 0)
-                break;
-            int32_t unused = 0;
-            if (CopyBlockBytes(file, skipped, nullptr, &unused) != 0)
-                break;
-            remaining -= skipped;
-        }
-        keep(&temporary, false);
-        temporary.Delete();
-        status = temporary.CreateTempFile();
-        if (status != 0)
-            return status;
     }
-    status = temporary.Delete();
-    return damaged ? kSectionErrorDamaged : status;
-}
-
-uint16_t KeepGraphicFile(VELMARFILE* file, bool markSource)
-{
-    return AddGraphicFileToDocument(file, markSource);
-}
-
-uint16_t KeepPresetFile(VELMARFILE* file, bool markSource)
-{
-    return AddPresetFileToDocument(file, markSource);
+    const int32_t deleted = temporary.Delete();
+    return status != 0 ? status : deleted;
 }
 
 // The block types whose readers read the block's data.

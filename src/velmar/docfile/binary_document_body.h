@@ -23,8 +23,10 @@ int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader&
 // file at the block's data, the block's data length. 0 or a status; every
 // record length is checked against what is left of the block (-23 when it
 // does not fit). Inside the file blocks a negative record length ends the
-// block quietly, and read or write failures of a single file are not
-// reported: the status is that of the final delete of the temporary file.
+// block quietly; a graphic whose bytes were read whole is kept even when its
+// second record is missing, negative or damaged. A file that cannot be read,
+// written to its temporary file or kept with the document ends the block
+// with that failure, the files kept before it staying with the document.
 int32_t ReadGraphicFilesBlock(VELMARFILE& file, int32_t dataLength);
 int32_t ReadPresetFilesBlock(VELMARFILE& file, int32_t dataLength);
 int32_t ReadWorksheetBlock(VELMARFILE& file, int32_t dataLength);

@@ -266,6 +266,10 @@ int32_t DocumentFileHeader::Read(VELMARFILE& file)
     SetDescription(bytes.substr(0, bytes.find('\0')).c_str());
     if (description.empty())
         SetDescription(nullptr);
+    // The blocks cannot start inside the header: a shorter length would
+    // read the description area as blocks.
+    if (headerLength < kDocumentHeaderMinLength)
+        return kFileErrorBadBlock;
 
     storedLength = headerLength;
     file.version = stamps[1].fileVersion;

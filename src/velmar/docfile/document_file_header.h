@@ -28,8 +28,9 @@ constexpr uint32_t kCurrentApplicationVersion = 0x10000402;
 constexpr int32_t kDocumentHeaderMinLength = 512;
 constexpr int32_t kDocumentBlockHeaderSize = 6;
 constexpr uint16_t kDocumentEndBlock = 0xFFFF;
-// A damaged container: a block length below the block header's own size, a
-// block beyond the end of the file.
+// A damaged container: a header length below the header's own 512 bytes, a
+// block length below the block header's own size, a block beyond the end of
+// the file.
 constexpr int32_t kFileErrorBadBlock = -23;
 
 // The header record of a document.
@@ -78,7 +79,8 @@ public:
 
     // Reads a header from offset 0 and leaves the file at the first block;
     // sets the file's byte-swap flag, version and creator codes. The first
-    // failing read or seek status, else 0.
+    // failing read or seek status, -23 for a stored header length below 512,
+    // else 0.
     int32_t Read(VELMARFILE& file);
     // Writes the header at offset 0; the first failing status, else 0.
     int32_t Write(VELMARFILE& file) const;

@@ -151,6 +151,7 @@ int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, Sect
         return initialised;
     std::vector<uint8_t> input(static_cast<size_t>(kSectionIoChunkSize));
     std::vector<uint8_t> output(static_cast<size_t>(kSectionIoChunkSize));
+    int32_t failure = 0;
     for (bool first = true;; first = false) {
         const int32_t given = std::clamp(producer(state, input.data(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
         if (first && given == 0)
@@ -163,12 +164,25 @@ int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, Sect
         int result = Z_OK;
         do {
             result = RunStreamStep(stream, deflate, flush, output, writer, state);
-        } while (stream.avail_out == 0 && result != Z_STREAM_END && result != Z_STREAM_ERROR);
-        if (flush == Z_FINISH || result == Z_STREAM_ERROR)
+        } while (stream.avail_out == 0 && result == Z_OK);
+        // A full output buffer may leave deflate nothing to do on the next
+        // call: that answer (no progress) is not a failure.
+        if (result == Z_BUF_ERROR)
+            result = Z_OK;
+        if (result != Z_OK && result != Z_STREAM_END) {
+            failure = result;
             break;
+        }
+        if (flush == Z_FINISH) {
+            // A finished round that did not close the stream wrote a stream
+            // no reader can take whole.
+            if (result != Z_STREAM_END)
+                failure = Z_STREAM_ERROR;
+            break;
+        }
     }
     deflateEnd(&stream);
-    return 0;
+    return failure;
 }
 
 // ---- The shared context --------------------------------------------------------------
@@ -521,12 +535,19 @@ int32_t SectionReader::Read(Family which)
     context.damagedNoticeShown = sectionNoticeShown;
     {
         CurrentPartKeeper part;
+        int32_t decoded = 0;
         if (kind == kSectionDcl) {
             input.resize(size_t(kDclInputPiece));
-            DclExplode(&DclInputThunk, this, &DclOutputThunk, this);
+            decoded = DclExplode(&DclInputThunk, this, &DclOutputThunk, this);
         } else {
-            InflateSection(&InputThunk, &OutputThunk, this);
+            decoded = InflateSection(&InputThunk, &OutputThunk, this);
         }
+        // A stream that stopped short of its end (bad codes, input that ran
+        // out) is damaged; a DCL stream has no CRC to say so afterwards. The
+        // records decoded before the fault stay stored. A failed read or
+        // store has its own status already.
+        if (decoded != 0 && status == 0)
+            status = kSectionErrorDamaged;
     }
     sectionNoticeShown = context.damagedNoticeShown;
     context.damagedNoticeShown = bodyNoticeShown;

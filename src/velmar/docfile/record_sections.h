@@ -97,7 +97,9 @@ typedef bool (*SectionFinishedProc)(void* state);
 // compressed chunk to the writer, and finishes the stream in the round where
 // the finished test answers true. A first request that yields nothing ends
 // at once without a stream: nothing is written. 0, or zlib's error code for
-// a failed start; failures of the writer travel in the caller's state.
+// a failed start or a failed deflate call (Z_STREAM_ERROR when the finishing
+// round did not close the stream); failures of the writer travel in the
+// caller's state.
 int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, SectionFinishedProc finished,
                        void* state, int32_t level);
 
@@ -163,7 +165,9 @@ int32_t ReadPlainDetailRunBlock(SectionReadContext& context, int32_t dataLength)
 // ---- Compressed sections -------------------------------------------------------
 
 // One compressed section being read, from the file positioned at the
-// block's data. The section keeps its own one-time damaged notice.
+// block's data. The section keeps its own one-time damaged notice. A stream
+// the decompressor could not take to its end (DCL or zlib) makes the section
+// damaged (-23); what it decoded before stays stored.
 class SectionReader {
 public:
     SectionReader(int32_t compressionKind, SectionReadContext& context, int32_t dataLength);

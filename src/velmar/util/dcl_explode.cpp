@@ -29,7 +29,8 @@ int DclBuildHuffmanTable(const uint8_t* list, int listSize, int symbolCount, Dcl
     for (int i = 0; i < listSize; ++i) {
         const int length = list[i] & 0x0F;
         const int repeat = (list[i] >> 4) + 1;
-        if (repeat > symbolCount - symbols)
+        // Four bits can say 14 or 15; the counts and offsets stop at 13.
+        if (length > kDclMaxCodeBits || repeat > symbolCount - symbols)
             return kDclTableBadList;
         for (int r = 0; r < repeat; ++r)
             lengths[symbols++] = static_cast<uint8_t>(length);

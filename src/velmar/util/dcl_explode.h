@@ -55,7 +55,8 @@ constexpr int kDclTableComplete = 0;
 constexpr int kDclTableIncomplete = 1;     // some bit patterns match no symbol
 constexpr int kDclTableEmpty = 2;          // no symbol has a code
 constexpr int kDclTableOverSubscribed = -1;
-constexpr int kDclTableBadList = -2;       // null arguments, or a list for more symbols than asked
+constexpr int kDclTableBadList = -2;       // null arguments, a list for more symbols than asked, or a
+                                           // code length above kDclMaxCodeBits
 
 // Builds `table` for `symbolCount` symbols (at most 256) from a code-length
 // list; symbols past the list's end get no code.

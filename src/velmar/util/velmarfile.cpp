@@ -468,8 +468,10 @@ int32_t VELMARFILE::CreateTempFile()
     char name[kVelmarPathSize];
     TempFolder(folder);
     if (GetTempFileNameA(folder, kTempPrefix, 0, name) == 0) {
-        lastSystemError = GetLastError();
-        name[0] = 0;
+        // No file was made: the object names none, and the caller learns it
+        // rather than writing to an empty path.
+        SetPath("");
+        return FailWithStatus(kFileErrorOpen);
     }
     SetPath(name);
     return 0;
@@ -487,8 +489,7 @@ bool VELMARFILE::ChooseFile(int32_t kind)
 {
     switch (kind) {
     case kChooseTempFile:
-        CreateTempFile();
-        return true;
+        return CreateTempFile() == 0;
     case kChooseSaveKind133:
     case kChooseSaveKind135:
         if (!g_services.saveFileDialog)

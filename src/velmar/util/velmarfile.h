@@ -159,12 +159,14 @@ public:
     void SetPathInFolder(const VELMARFILE& folder, const Tutorix::CharString& name);
 
     // A new empty file with the prefix "STV" in the temporary folder becomes
-    // the path. Answers 0.
+    // the path. Answers 0, or -2 (the path emptied, the status and the
+    // system error set) when no file could be made.
     int32_t CreateTempFile();
     // The same name is made and its file deleted again: a unique path
     // naming no file. Answers 0.
     int32_t MakeTempName();
-    // Kinds 1 to 4 (above); false for any other kind, nothing changed.
+    // Kinds 1 to 4 (above); false for any other kind, nothing changed, and
+    // for a temporary file that could not be made.
     bool ChooseFile(int32_t kind);
 
     int32_t fileKind;          // the file kind the object was opened for; not used here

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/graphic_list.h"
@@ -278,4 +280,109 @@ TEST_F(FileLists, MemoryStatisticsCountEntries)
     EXPECT_EQ(list.CountObjects(), 3);
     EXPECT_EQ(list.CountRecords(), 2);
     EXPECT_EQ(list.GetUnusedMemory(), 0);
+}
+
+// ---- Kept files ----------------------------------------------------------------------------
+
+namespace {
+
+// A new empty file in the temporary folder.
+VELMARFILE NewTempFile()
+{
+    VELMARFILE file;
+    EXPECT_EQ(file.CreateTempFile(), 0);
+    return file;
+}
+
+}  // namespace
+
+TEST_F(FileLists, APresetNumberThatRepeatsDeletesTheKeptFileItReplaces)
+{
+    UndoRecordingState = kUndoRecordingDisabled;
+    const VELMARFILE first = NewTempFile();
+    const VELMARFILE second = NewTempFile();
+    const VELMARFILE own = NewTempFile();  // a caller's file, not a kept one
+    NoteKeptFile(first.GetPath(), 1);
+    NoteKeptFile(second.GetPath(), 1);
+
+    PresetList presets;
+    presets.CreateWithUndo(5, first, nullptr);
+    presets.CreateWithUndo(5, first, nullptr);  // the same file again stays
+    EXPECT_TRUE(FileExists(first.GetPath()));
+    presets.CreateWithUndo(5, second, nullptr);
+    EXPECT_FALSE(FileExists(first.GetPath()));
+    EXPECT_FALSE(IsKeptFile(first.GetPath()));
+    EXPECT_TRUE(FileExists(second.GetPath()));
+
+    // Another entry naming the replaced file keeps it.
+    presets.CreateWithUndo(6, second, nullptr);
+    presets.CreateWithUndo(5, own, nullptr);
+    EXPECT_TRUE(FileExists(second.GetPath()));
+    // A file that is not a kept one is never deleted.
+    presets.CreateWithUndo(5, second, nullptr);
+    EXPECT_TRUE(FileExists(own.GetPath()));
+
+    // While undo is recorded, a change may bring the replaced file back.
+    UndoRecordingState = kUndoRecordingOn;
+    const VELMARFILE third = NewTempFile();
+    NoteKeptFile(third.GetPath(), 1);
+    presets.CreateWithUndo(7, third, nullptr);
+    presets.CreateWithUndo(7, own, nullptr);
+    EXPECT_TRUE(FileExists(third.GetPath()));
+
+    EXPECT_EQ(DeleteKeptFilesOfDocument(1), 2);
+    EXPECT_FALSE(FileExists(second.GetPath()));
+    EXPECT_FALSE(FileExists(third.GetPath()));
+    EXPECT_TRUE(FileExists(own.GetPath()));
+    VELMARFILE(own).Delete();
+}
+
+TEST_F(FileLists, KeptFilesGoWithTheirDocumentAndWithDeleteAllFiles)
+{
+    const VELMARFILE mine = NewTempFile();
+    const VELMARFILE other = NewTempFile();
+    const VELMARFILE listed = NewTempFile();
+    NoteKeptFile(mine.GetPath(), 3);
+    NoteKeptFile(other.GetPath(), 4);
+    NoteKeptFile(listed.GetPath(), 3);
+    EXPECT_TRUE(IsKeptFile(mine.GetPath()));
+    EXPECT_FALSE(IsKeptFile("/nonexistent/never-kept"));
+    EXPECT_FALSE(DeleteKeptFile("/nonexistent/never-kept"));
+
+    // A list's own deletion forgets the kept file as well: its name may be
+    // given to a new file before the document closes.
+    GraphicList list;
+    list.Set(1, listed);
+    EXPECT_TRUE(list.DeleteAllFiles());
+    EXPECT_FALSE(FileExists(listed.GetPath()));
+    EXPECT_FALSE(IsKeptFile(listed.GetPath()));
+
+    EXPECT_EQ(DeleteKeptFilesOfDocument(3), 1);
+    EXPECT_FALSE(FileExists(mine.GetPath()));
+    EXPECT_TRUE(FileExists(other.GetPath()));
+    EXPECT_EQ(DeleteKeptFilesOfDocument(3), 0);
+    EXPECT_TRUE(DeleteKeptFile(other.GetPath()));
+    EXPECT_FALSE(FileExists(other.GetPath()));
+}
+
+TEST_F(FileLists, KeptFilesLeftWhenTheProgramEndsAreDeleted)
+{
+    const VELMARFILE left = NewTempFile();
+    const std::string path = left.GetPath();
+    EXPECT_EXIT(
+        {
+            NoteKeptFile(path.c_str(), 9);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(FileExists(path.c_str()));
+}
+
+TEST_F(FileLists, NoGraphicIsAddedOnceTheLastIdIsHeld)
+{
+    GraphicList list;
+    list.Set(0xFFFF, FileAt("/tmp/last"));
+    EXPECT_EQ(list.AddWithUndo(FileAt("/tmp/more"), nullptr), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.Exists(0));
 }

@@ -14,6 +14,7 @@
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/unlink_masks.h"
+#include "velmar/db/file_list.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/util/velmarfile.h"
 
@@ -752,6 +753,50 @@ TEST_F(GraphicFiles, AddedGraphicRoundTripsAndItsAddingIsUndone)
     fs::remove(keptPath);
     EXPECT_TRUE(ClearAllUndoHistories());
     UndoRecordingState = recording;
+}
+
+TEST_F(GraphicFiles, KeptCopiesGoWithTheDocumentAndTheCallersOwnFilesStay)
+{
+    Write(PathOf("picture.eps"), "bytes");
+    VELMARFILE source(PathOf("picture.eps").c_str());
+    uint16_t id = 0;
+    ASSERT_EQ(KeepGraphicFile(&source, false, &id), 0);
+    ASSERT_EQ(id, 1);
+    VELMARFILE kept;
+    ASSERT_TRUE(LoadGraphicFile(id, &kept));
+    EXPECT_TRUE(IsKeptFile(kept.GetPath()));
+    Write(PathOf("own.eps"), "mine");
+    ASSERT_TRUE(SaveGraphicFile(2, VELMARFILE(PathOf("own.eps").c_str())));
+    Write(PathOf("preset.bin"), std::string("\x03\x00", 2));
+    VELMARFILE preset(PathOf("preset.bin").c_str());
+    ASSERT_EQ(KeepPresetFile(&preset, true, &id), 0);
+    EXPECT_EQ(id, 3);
+
+    GetDocumentList().ClearDocument(1);
+    EXPECT_FALSE(FileExists(kept.GetPath()));
+    EXPECT_FALSE(FileExists(preset.GetPath()));
+    EXPECT_TRUE(fs::exists(PathOf("own.eps")));
+    EXPECT_TRUE(fs::exists(PathOf("picture.eps")));
+}
+
+TEST_F(GraphicFiles, KeepingAFileAnswersWhyItFailed)
+{
+    uint16_t id = 9;
+    VELMARFILE missing(PathOf("missing.tif").c_str());
+    EXPECT_EQ(KeepGraphicFile(&missing, true, &id), kFileErrorOpen);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(KeepPresetFile(&missing, true, &id), kFileErrorOpen);
+    EXPECT_EQ(KeepGraphicFile(nullptr, false, &id), kKeptFileNotStored);
+
+    // No current document: the copy is made, refused and deleted again.
+    Write(PathOf("picture.eps"), "bytes");
+    VELMARFILE source(PathOf("picture.eps").c_str());
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(KeepGraphicFile(&source, true, &id), kKeptFileNotStored);
+    EXPECT_EQ(KeepPresetFile(&source, true, &id), kKeptFileNotStored);
+    CurrentDocumentNumber = 1;
+    EXPECT_STREQ(source.GetPath(), PathOf("picture.eps").c_str());
+    EXPECT_EQ(source.copied, 0);
 }
 
 TEST_F(GraphicFiles, UnreadableGraphicRegistersNothing)

@@ -1,7 +1,7 @@
 // Documents in memory for the document-file tests: the program's table with
 // fresh documents for writing and reading back, the current document as the
 // open road reads into it, and the record-access document with undo
-// recording off; and the little-endian words and kept files they share.
+// recording off; and the little-endian words they share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,19 +34,9 @@ inline std::vector<uint8_t> Words(std::initializer_list<uint16_t> words)
     return bytes;
 }
 
-// The document list keeps its graphic files in the temporary folder and
-// leaves them there when a document is emptied; the tests remove theirs.
-inline void DeleteKeptGraphicFiles()
-{
-    VELMARFILE kept;
-    uint16_t id = 0;
-    while (NextGraphicFile(&kept, &id))
-        kept.Delete();
-}
-
 // Documents of the program's table and list, allocated in the order given,
 // empty, the first current, recording undo, with a temporary file for the
-// container; their kept graphic files are removed afterwards.
+// container.
 class FreshDocumentsTest : public container_bytes::TempFileTest {
 protected:
     explicit FreshDocumentsTest(std::vector<int16_t> documents = {1}) : documents_(std::move(documents)) {}
@@ -58,10 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const int16_t document : documents_) {
-            CurrentDocumentNumber = document;
-            DeleteKeptGraphicFiles();
-        }
+        // Clearing each document deletes its kept files as well.
         CloseFreshDocuments(documents_);
         TempFileTest::TearDown();
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "document_fixture.h"
 #include "stv/shell/app_globals.h"
@@ -245,8 +248,8 @@ TEST_F(DocumentBody, GraphicBlockKeepsEachFileWithItsKind)
          2},
         {"a negative length ends the block quietly",
          Join({FileRecord(13, "kept"), SkippedRecord("z"), ByteWriter().U16(13).U32(0xFFFFFFFF).bytes}), 1},
-        {"a negative second length drops the pending file",
-         Join({FileRecord(13, "lost"), ByteWriter().U32(0xFFFFFFFF).bytes}), 0},
+        {"a negative second length ends the block and keeps the file read",
+         Join({FileRecord(13, "kept"), ByteWriter().U32(0xFFFFFFFF).bytes, FileRecord(14, "after")}), 1},
         {"an empty block", {}, 0},
     };
     for (const Case& c : cases) {
@@ -299,4 +302,113 @@ TEST_F(DocumentBody, FileRecordLengthsBeyondTheBlockAreDamaged)
         EXPECT_EQ(ReadBlockData(c.data, c.reader), -23) << c.what;
         EXPECT_EQ(CountPresets(), 0) << c.what;
     }
+}
+
+// ---- Temporary and kept files ------------------------------------------------------------
+
+namespace {
+
+std::string g_keptFolder;
+
+// The body read with a temporary folder of the test's own, so that the files
+// it leaves there can be counted.
+class KeptFiles : public DocumentBody {
+protected:
+    void SetUp() override
+    {
+        DocumentBody::SetUp();
+        std::string pattern = ::testing::TempDir() + "kept_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        g_keptFolder = pattern;
+        VelmarFileServices services;
+        services.tempFolder = [] { return g_keptFolder.c_str(); };
+        SetVelmarFileServices(services);
+    }
+    void TearDown() override
+    {
+        DocumentBody::TearDown();
+        SetVelmarFileServices(VelmarFileServices());
+        std::filesystem::remove_all(g_keptFolder);
+    }
+
+    static int32_t FilesLeft()
+    {
+        int32_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(g_keptFolder))
+            ++count;
+        return count;
+    }
+};
+
+// `count` empty records of the first form; with `secondForm`, each followed
+// by an empty record of the second.
+std::vector<uint8_t> EmptyRecords(int32_t count, bool secondForm)
+{
+    ByteWriter out;
+    for (int32_t i = 0; i < count; ++i) {
+        out.U16(13).U32(0);
+        if (secondForm)
+            out.U32(0);
+    }
+    return out.bytes;
+}
+
+}  // namespace
+
+TEST_F(KeptFiles, ManyEmptyGraphicsAndPresetsLeaveNoFileBehindOnceTheDocumentCloses)
+{
+    const std::vector<uint8_t> bytes = ContainerOf({
+        {kBlockGraphicFiles, EmptyRecords(400, true)},
+        {kBlockPresetFiles, EmptyRecords(400, false)},
+    });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(ReadBody(bytes), 0);
+        EXPECT_EQ(CountGraphics(), 400);
+        // Every empty preset is numbered 0: each replaces the one before,
+        // whose file goes with it.
+        EXPECT_TRUE(PresetFileExists(0));
+        EXPECT_EQ(FilesLeft(), 400 + 1);
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(FilesLeft(), 0);
+    }
+}
+
+TEST_F(KeptFiles, ReadingAgainIntoTheDocumentDeletesTheFilesItHeld)
+{
+    const std::vector<uint8_t> bytes = ContainerOf({{kBlockGraphicFiles, EmptyRecords(3, true)}});
+    ASSERT_EQ(ReadBody(bytes), 0);
+    VELMARFILE first;
+    ASSERT_TRUE(LoadGraphicFile(1, &first));
+    ASSERT_EQ(ReadBody(bytes), 0);
+    EXPECT_EQ(CountGraphics(), 3);
+    EXPECT_EQ(FilesLeft(), 3);
+    VELMARFILE again;
+    ASSERT_TRUE(LoadGraphicFile(1, &again));
+    EXPECT_TRUE(again.Exists());
+}
+
+TEST_F(KeptFiles, FileRecordsThatCannotBeKeptAreReportedAndThoseBeforeStay)
+{
+    // Without a current document nothing can be kept.
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(ReadBlockData(FileRecord(13, "lost"), &ReadGraphicFilesBlock), kKeptFileNotStored);
+    EXPECT_EQ(ReadBlockData(FileRecord(40, "lost"), &ReadPresetFilesBlock), kKeptFileNotStored);
+    CurrentDocumentNumber = kDocument;
+    EXPECT_EQ(FilesLeft(), 0);
+
+    // Without a temporary folder no record can be written.
+    const std::string folder = g_keptFolder;
+    g_keptFolder += "/missing";
+    EXPECT_EQ(ReadBlockData(Join({FileRecord(13, "a"), SkippedRecord("")}), &ReadGraphicFilesBlock),
+              kFileErrorOpen);
+    EXPECT_EQ(ReadBlockData(FileRecord(40, "a"), &ReadPresetFilesBlock), kFileErrorOpen);
+    EXPECT_EQ(CountGraphics(), 0);
+    g_keptFolder = folder;
+
+    // A second record cut short after a whole graphic: the graphic stays and
+    // the damage is reported.
+    EXPECT_EQ(ReadBlockData(Join({FileRecord(13, "whole"), ByteWriter().U16(0).bytes}), &ReadGraphicFilesBlock),
+              -23);
+    EXPECT_EQ(CountGraphics(), 1);
 }

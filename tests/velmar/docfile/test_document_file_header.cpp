@@ -332,6 +332,37 @@ TEST_F(ContainerFile, TheStoredHeaderLengthPlacesTheFirstBlock)
     file.Close();
 }
 
+TEST_F(ContainerFile, AStoredHeaderLengthBelowTheHeadersOwnSizeIsDamaged)
+{
+    struct Case {
+        uint16_t length;
+        bool bigEndian;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {0, false, -23}, {6, false, -23}, {376, false, -23}, {511, false, -23},
+        {0x01FF, true, -23}, {512, false, 0}, {512, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(518, 0);
+        std::memcpy(bytes.data(), "VELMAR BINARY FILE", 18);
+        bytes[512] = 0xFF;  // the end block
+        bytes[513] = 0xFF;
+        bytes[96] = uint8_t(c.bigEndian ? c.length >> 8 : c.length);
+        bytes[97] = uint8_t(c.bigEndian ? c.length : c.length >> 8);
+        bytes[98] = c.bigEndian ? 1 : 0;
+        WriteAll(bytes);
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+        DocumentFileHeader header;
+        EXPECT_EQ(header.Read(file), c.status) << c.length;
+        EXPECT_EQ(header.GetStoredHeaderLength(), c.status == 0 ? 512 : 0) << c.length;
+        int32_t found = -1;
+        EXPECT_EQ(FindDocumentBlock(file, 9, &found), c.status) << c.length;
+        file.Close();
+    }
+}
+
 TEST_F(ContainerFile, ADescriptionAreaWithoutAZeroIsTakenWhole)
 {
     std::vector<uint8_t> bytes(600, 'z');

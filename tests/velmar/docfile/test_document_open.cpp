@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ protected:
     int32_t savedRecording = 0;
 };
 
+// A document's blocks written into the description area, and a stored
+// header length that points there.
+std::vector<uint8_t> BlocksInsideTheHeader()
+{
+    std::vector<uint8_t> bytes = Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}});
+    std::copy(bytes.begin() + 512, bytes.end(), bytes.begin() + 376);
+    container_bytes::Put16(bytes, 400, 0xFFFF);
+    container_bytes::Put32(bytes, 402, 6);
+    container_bytes::Put16(bytes, 96, 376);
+    bytes.resize(512);
+    return bytes;
+}
+
 }  // namespace
 
 TEST_F(DocumentOpen, RefusedAndUnreadableFilesAreReportedOnceAndClosed)
@@ -59,6 +73,7 @@ TEST_F(DocumentOpen, RefusedAndUnreadableFilesAreReportedOnceAndClosed)
         {"a newer container", Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}}, 0x1000021F), -10, 9},
         {"a damaged container", Container({{1, 6}, {2, 5}}), -23, 9},
         {"a container without entries", Container({{1, 6}, {2, 6}, {4, 6}}), -12, 8},
+        {"a header length inside the header", BlocksInsideTheHeader(), -23, 9},
     };
     for (const Case& c : cases) {
         WriteAll(c.bytes);

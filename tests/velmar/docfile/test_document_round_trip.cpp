@@ -33,7 +33,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using document_fixture::DeleteKeptGraphicFiles;
 using document_fixture::Words;
 
 constexpr int16_t kWritten = 1;
@@ -265,7 +264,6 @@ TEST_F(DocumentRoundTrip, WritingTheReadDocumentAgainGivesTheSameRecords)
 
     const std::string again = PathWithExtension(".again");
     ASSERT_EQ(WriteBinaryDocumentToPath(again.c_str(), nullptr), 0);
-    DeleteKeptGraphicFiles();
     GetDocumentList().ClearDocument(kRead);
     VELMARFILE file(again.c_str());
     ASSERT_EQ(file.Open(kFileOpenRead), 0);

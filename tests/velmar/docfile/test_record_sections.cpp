@@ -273,10 +273,42 @@ TEST_F(RecordSections, DclSectionIsAcceptedWhateverItsCrcWord)
         EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 4), 2) << crc;
         EXPECT_EQ(OtherWords(kPlainOtherTag, 4, 1), (std::vector<int16_t>{7, 8, 9, 10, 11, 12})) << crc;
     }
-    // A stream without its end code still delivers what it decoded.
-    GetDocumentList().ClearDocument(kDocument);
-    EXPECT_EQ(ReadSection(kBlockDclOthers, Section(0, DclLiterals(items, false))), 0);
-    EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 4), 2);
+}
+
+TEST_F(RecordSections, DclSectionThatDoesNotExplodeToItsEndIsDamagedAndKeepsWhatItDecoded)
+{
+    const uint16_t code = uint16_t(NewOtherTagToOld(kPlainOtherTag));
+    const std::vector<uint8_t> items =
+        Join({OldOtherItem(code, 4, Words(6, 1)), OldOtherItem(code, 4, Words(6, 7))});
+    std::vector<uint8_t> badCoding = DclLiterals(items);
+    badCoding[0] = 2;
+    std::vector<uint8_t> badDictionary = DclLiterals(items);
+    badDictionary[1] = 7;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stream;
+        int32_t incidents;
+    };
+    const Case cases[] = {
+        {"no end code", DclLiterals(items, false), 2},
+        {"bad literal coding", badCoding, 0},
+        {"bad dictionary size", badDictionary, 0},
+        {"a copy before any byte was written", {0, 4, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"a header and nothing else", {0, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(ReadSection(kBlockDclOthers, Section(0, c.stream)), -23);
+        EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 4), c.incidents);
+    }
+    // What arrived before the stream broke off stays in the document.
+    EXPECT_EQ(ReadSection(kBlockDclOthers, Section(0, DclLiterals(items, false))), -23);
+    EXPECT_EQ(OtherWords(kPlainOtherTag, 4, 1), (std::vector<int16_t>{7, 8, 9, 10, 11, 12}));
+    // A text section that broke off imports nothing.
+    const std::string text = "^verse(2)abc^end";
+    EXPECT_EQ(ReadSection(kBlockDclTexts, Section(0, DclLiterals({text.begin(), text.end()}, false))), -23);
+    EXPECT_FALSE(TextExists(2001, 2));
 }
 
 TEST_F(RecordSections, ZlibTextWithWrongCrcImportsNothingAndRightCrcImportsAll)

@@ -495,6 +495,9 @@ TEST(DclHuffmanTable, BrokenListsAreReported)
         {"no codes at all", {0x30}, 4, kDclTableEmpty},
         {"more symbols than asked", {0x31}, 3, kDclTableBadList},
         {"list shorter than the symbols", {0x01}, 2, kDclTableIncomplete},
+        {"a code of 14 bits", {0x01, 0x0E}, 2, kDclTableBadList},
+        {"a code of 15 bits", {0x0F}, 1, kDclTableBadList},
+        {"a long code after a full repeat", {0xF1, 0x0F}, 17, kDclTableBadList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "stv/shell/app_globals.h"
@@ -667,6 +668,31 @@ TEST_F(VelmarFile, TemporaryFilesAndNames)
     char small[259] = "untouched";
     MakeTempFileName(small, sizeof(small));
     EXPECT_STREQ(small, "untouched");
+}
+
+TEST_F(VelmarFile, ATemporaryFileThatCannotBeMadeIsAnError)
+{
+    // The temporary folder is gone: no name can be made there.
+    g_tempFolder = WinFolder() + "\\missing";
+    VELMARFILE temp;
+    temp.SetPath("C:\\before.tmp");
+    EXPECT_EQ(temp.CreateTempFile(), kFileErrorOpen);
+    EXPECT_EQ(temp.status, kFileErrorOpen);
+    EXPECT_STREQ(temp.GetPath(), "");
+    EXPECT_NE(temp.lastSystemError, 0u);
+    EXPECT_FALSE(temp.ChooseFile(kChooseTempFile));
+}
+
+TEST_F(VelmarFile, TemporaryFilesMadeInARowAreAllNewAndDistinct)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        VELMARFILE temp;
+        ASSERT_EQ(temp.CreateTempFile(), 0) << i;
+        EXPECT_TRUE(names.insert(temp.GetPath()).second) << temp.GetPath();
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(fs::exists(PosixPath(FindFileNamePart(name.c_str()))));
 }
 
 TEST_F(VelmarFile, WithoutTheApplicationsFolderTheSystemsIsUsed)
