@@ -16,6 +16,7 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 class TestUndoDocument : public UndoApplyTarget {
 public:

@@ -300,6 +300,45 @@ TEST_F(UndoTransactions, BeginInAnotherDocumentClosesTheAbandonedEdit)
     }
 }
 
+TEST_F(UndoTransactions, AChangeWhileAnotherDocumentsEditIsOpenClosesThatEditAndIsRecorded)
+{
+    struct Case {
+        const char* name;
+        bool recorded;  // whether the other document's edit changed anything
+    };
+    for (const Case c : {Case{"with changes", true}, Case{"empty", false}}) {
+        history.Clear();
+        Levels().clear();
+        MakeCurrentTestHistory(history);
+        UndoTransactionList other;
+        CurrentDocumentNumber = 2;
+        const uint32_t otherNumber = other.Begin(1, 0, nullptr, 0, nullptr);
+        if (c.recorded) {
+            ASSERT_TRUE(other.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
+        }
+        // Document 1 becomes current with document 2's edit still open; a
+        // stray history is still refused.
+        CurrentDocumentNumber = 1;
+        UndoTransactionList stray;
+        EXPECT_FALSE(stray.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr))
+            << c.name;
+        EXPECT_TRUE(other.HoldsOpenTransaction()) << c.name;
+
+        const OTHERBLOCK b = Block(5);
+        Mgr(40)->Insert(OtherRecKey(40, 1, 0, -1), &b, &history);
+        EXPECT_EQ(Word(40, 1, 0), 5) << c.name << ": the change is made";
+        ASSERT_EQ(history.GetCount(), 1) << c.name;
+        EXPECT_EQ(history.GetItems()[0].undoId, kImplicitUndoId) << c.name;
+        EXPECT_EQ(OpenUndoTransaction.number, 0u) << c.name << ": no edit is left open";
+        EXPECT_FALSE(other.HoldsOpenTransaction()) << c.name;
+        EXPECT_EQ(other.GetCount(), c.recorded ? 1 : 0) << c.name << ": the other edit was closed, not lost";
+        EXPECT_EQ(Levels()[2], c.recorded ? otherNumber : 0u) << c.name;
+
+        EXPECT_EQ(history.Undo(&doc), 1u) << c.name;
+        EXPECT_EQ(CountIncidents(40, 1), 0) << c.name;
+    }
+}
+
 TEST_F(UndoTransactions, AReportToAHistoryThatDoesNotHoldTheEditIsRefused)
 {
     UndoTransactionList stray;
@@ -315,11 +354,7 @@ TEST_F(UndoTransactions, AReportToAHistoryThatDoesNotHoldTheEditIsRefused)
 
     // With no edit open, the history of a document that is not current opens
     // no implicit edit: the change goes ahead unrecorded.
-    static UndoTransactionList* current = nullptr;
-    current = &history;
-    UndoDocumentServices services = GetUndoDocumentServices();
-    services.currentHistory = [] { return current; };
-    SetUndoDocumentServices(&services);
+    MakeCurrentTestHistory(history);
     EXPECT_TRUE(stray.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
     EXPECT_EQ(stray.GetCount(), 0);
     EXPECT_EQ(OpenUndoTransaction.number, 0u);
