@@ -256,6 +256,35 @@ TEST_F(UndoTransactions, RunningOutOfNumbersReportsAndRestartsAtOne)
     history.End(true);
 }
 
+TEST_F(UndoTransactions, UndoAndRedoShowTheirProgressEveryTenthImageAndRestoreTheBar)
+{
+    // Eight other records, then fourteen texts: one count runs over both lists.
+    history.Begin(1, 0, nullptr, 0, nullptr);
+    for (uint16_t cmper = 1; cmper <= 8; ++cmper) {
+        const OTHERBLOCK b = Block(int16_t(cmper));
+        Mgr(40)->Insert(OtherRecKey(40, cmper, 0, -1), &b, &history);
+    }
+    for (int16_t number = 1; number <= 14; ++number)
+        ASSERT_TRUE(history.RecordTextChange(kUndoChangeCreated, 2001, number, "text", nullptr));
+    ASSERT_TRUE(history.End(false));
+
+    SetStatusProgressRange(7);
+    SetStatusProgressPos(3);
+    // Texts come after the eight other images: the 3rd to 12th text see the
+    // position moved at the tenth image, the last two at the twentieth.
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t text = 0; text < 14; ++text)
+        expected.emplace_back(22, 8 + text < 10 ? 0 : (8 + text < 20 ? 10 : 20));
+    for (const bool redo : {false, true}) {
+        doc.textProgress.clear();
+        EXPECT_EQ(redo ? history.Redo(&doc) : history.Undo(&doc), 1u);
+        EXPECT_EQ(doc.textProgress, expected) << (redo ? "redo" : "undo");
+        EXPECT_EQ(GetStatusProgressRange(), 7) << "the bar is given back as it was";
+        EXPECT_EQ(GetStatusProgressPos(), 3);
+    }
+    SetStatusProgressRange(0);
+}
+
 TEST_F(UndoTransactions, RecordingOffOpensNothing)
 {
     UndoRecordingState = kUndoRecordingOff;
