@@ -12,6 +12,25 @@ namespace {
 
 using UndoTransactions = UndoTestBase;
 
+// An edit of another document left open, with or without changes.
+struct AbandonedEdit {
+    const char* name;
+    bool recorded;
+};
+constexpr AbandonedEdit kAbandonedEdits[] = {{"with changes", true}, {"empty", false}};
+
+// Makes `document` current and opens an edit of it in the history, which
+// records one created record when `recorded`; the edit's number.
+uint32_t OpenEditOf(UndoTransactionList& history, int16_t document, bool recorded)
+{
+    CurrentDocumentNumber = document;
+    const uint32_t number = history.Begin(1, 0, nullptr, 0, nullptr);
+    if (recorded) {
+        EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
+    }
+    return number;
+}
+
 }  // namespace
 
 TEST_F(UndoTransactions, NumbersFollowTheNewestTransactionAfterUndo)
@@ -299,18 +318,10 @@ TEST_F(UndoTransactions, RecordingOffOpensNothing)
 // Two documents, each with its own history.
 TEST_F(UndoTransactions, BeginInAnotherDocumentClosesTheAbandonedEdit)
 {
-    struct Case {
-        const char* name;
-        bool recorded;
-    };
-    for (const Case c : {Case{"with changes", true}, Case{"empty", false}}) {
+    for (const AbandonedEdit& c : kAbandonedEdits) {
         UndoTransactionList first;
         UndoTransactionList second;
-        CurrentDocumentNumber = 1;
-        const uint32_t number = first.Begin(1, 0, nullptr, 0, nullptr);
-        if (c.recorded) {
-            ASSERT_TRUE(first.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
-        }
+        const uint32_t number = OpenEditOf(first, 1, c.recorded);
         CurrentDocumentNumber = 2;
         EXPECT_NE(second.Begin(1, 0, nullptr, 0, nullptr), 0u) << c.name;
         EXPECT_EQ(OpenUndoTransaction.document, 2) << c.name;
@@ -331,20 +342,12 @@ TEST_F(UndoTransactions, BeginInAnotherDocumentClosesTheAbandonedEdit)
 
 TEST_F(UndoTransactions, AChangeWhileAnotherDocumentsEditIsOpenClosesThatEditAndIsRecorded)
 {
-    struct Case {
-        const char* name;
-        bool recorded;  // whether the other document's edit changed anything
-    };
-    for (const Case c : {Case{"with changes", true}, Case{"empty", false}}) {
+    for (const AbandonedEdit& c : kAbandonedEdits) {
         history.Clear();
         Levels().clear();
         MakeCurrentTestHistory(history);
         UndoTransactionList other;
-        CurrentDocumentNumber = 2;
-        const uint32_t otherNumber = other.Begin(1, 0, nullptr, 0, nullptr);
-        if (c.recorded) {
-            ASSERT_TRUE(other.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
-        }
+        const uint32_t otherNumber = OpenEditOf(other, 2, c.recorded);
         // Document 1 becomes current with document 2's edit still open; a
         // stray history is still refused.
         CurrentDocumentNumber = 1;
