@@ -1,4 +1,5 @@
 #include "stv/ui/resource_text.h"
+#include "stv/ui/resource_text_wide.h"
 
 #include <cstring>
 #include <unicode/unistr.h>

@@ -3,13 +3,8 @@
 #pragma once
 
 #include <string>
-#include <unicode/uversion.h>
 
 #include "win32/wintypes.h"
-
-U_NAMESPACE_BEGIN
-class UnicodeString;
-U_NAMESPACE_END
 
 // Placeholders and the resource texts that replace them.
 constexpr const char* kAppPlaceholder = "$APP$";
@@ -21,8 +16,8 @@ constexpr int kVersionTextStringId = 7937;
 // drop the first character, then replace "$APP$" by the program name and
 // "$VERSION$" by the version text. Other texts are left as they are. A result
 // that does not fit the buffer is not copied (the overflow is reported).
+// The wide form is in resource_text_wide.h.
 void ExpandAppMacros(char* text, int size);
-void ExpandAppMacrosW(icu::UnicodeString& text);
 
 // Replaces every occurrence of the pattern, searching again from the start.
 void ReplaceAllInString(std::string& text, const std::string& pattern, const std::string& replacement);

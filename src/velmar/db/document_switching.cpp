@@ -3,6 +3,7 @@
 #include "stv/mixer/instrument_list_model.h"
 #include "stv/options/document_options.h"
 #include "stv/shell/current_music_view.h"
+#include "stv/ui/document_bookmark_menu.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/graphics/win_font_cache.h"

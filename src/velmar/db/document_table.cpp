@@ -2,14 +2,27 @@
 
 #include <strings.h>
 
+#include "stv/shell/current_music_view.h"
+#include "stv/ui/document_bookmark_menu.h"
+#include "stv/vihost/document_vi_presets.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/docfile/document_file_header.h"
-#include "stv/shell/current_music_view.h"
+
+EDOCREC::EDOCREC() = default;
+EDOCREC::EDOCREC(const EDOCREC& other) = default;
+EDOCREC& EDOCREC::operator=(const EDOCREC& other) = default;
+EDOCREC::~EDOCREC() = default;
 
 namespace {
+
+// A whole row: the bookkeeping followed by the document's bookmark menu. A
+// copied row has the bookmarks but no menu.
+struct DocumentTableRow : EDOCREC {
+    DocumentBookmarkMenu bookmarkMenu;
+};
 
 // The table starts with its placeholder row, as after PushDocumentTableCount
 // at start-up.

@@ -9,17 +9,26 @@
 
 #include <cstdint>
 
-#include "stv/ui/document_bookmark_menu.h"
-#include "stv/vihost/document_vi_presets.h"
+#include "velmar/db/stv_smart_ptr.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/velmarfile.h"
 
+// The application's parts of a row, known to the engine by name only.
+class DocumentBookmarkMenu;
+class DocumentVIPresets;
+
 constexpr int32_t kDocumentTitleSize = 260;
 
-// The bookkeeping of one document. Copying copies every field and nothing
-// else: it never touches the current part (a temporary copy must not switch
-// parts); the code that allocates a document switches explicitly.
+// The bookkeeping of one document. Copying copies every field (the presets
+// deeply) and nothing else: it never touches the current part (a temporary
+// copy must not switch parts); the code that allocates a document switches
+// explicitly. Made, copied and destroyed where the presets' type is known.
 struct EDOCREC {
+    EDOCREC();
+    EDOCREC(const EDOCREC& other);
+    EDOCREC& operator=(const EDOCREC& other);
+    ~EDOCREC();
+
     int32_t dirtyState = 0;           // 0 matches its file, 2 changed
     VELMARFILE file;                  // the file it was read from; fileKind set by the opener
     uint8_t inUse = 0;                // 1 while the row holds an open document
@@ -32,13 +41,8 @@ struct EDOCREC {
     char title[kDocumentTitleSize] = {};
     uint8_t fontRefreshPending = 0;   // read by the view when it becomes active
     uint8_t fontSetupPending = 0;
-    DocumentVIPresets viPresets;      // the default set in a new row
-};
-
-// A whole row: the bookkeeping followed by the document's bookmark menu. A
-// copied row has the bookmarks but no menu.
-struct DocumentTableRow : EDOCREC {
-    DocumentBookmarkMenu bookmarkMenu;
+    // The default set in a new row; never null (stv/vihost/document_vi_presets.h).
+    StvStrictSmartPtr<DocumentVIPresets> viPresets;
 };
 
 // Documents.
@@ -54,7 +58,7 @@ bool GetDocumentRecord(EDOCREC& row, int16_t document);
 // In range: copies the row in; for the current document the live dirty state
 // becomes the row's. Otherwise nothing.
 void SetDocumentRecord(const EDOCREC& row, int16_t document);
-// Null out of range.
+// Null out of range (stv/ui/document_bookmark_menu.h).
 DocumentBookmarkMenu* GetDocumentBookmarkMenu(int16_t document);
 // Open only: the rows in use; otherwise the row count, placeholder included.
 int32_t CountDocuments(bool openOnly);

@@ -1,11 +1,10 @@
 #include "velmar/db/undo_log.h"
 
-#include <cstdio>
-
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/current_date_time.h"
+#include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -20,16 +19,12 @@ void WriteHeaderIfPending()
 {
     if (!LogHeaderPending)
         return;
-    std::FILE* file = std::fopen(kUndoLogFileName, "a");
-    if (!file)
-        return;
     char date[64] = {};
     char time[64] = {};
     FormatCurrentDate(date, int16_t(sizeof date), false);
     FormatCurrentTime(time, int32_t(sizeof time), true);
-    std::fprintf(file, "\nSession Log %s %s\n\n", date, time);
-    std::fclose(file);
-    LogHeaderPending = false;
+    if (AppendToTextFile(kUndoLogFileName, "\nSession Log %s %s\n\n", date, time))
+        LogHeaderPending = false;
 }
 
 }  // namespace
@@ -53,16 +48,9 @@ void WriteUndoLogLine(const char* text)
     if (GetDocumentRecord(row, CurrentDocumentNumber))
         fileName = FindFileNamePart(row.file.GetPath());
     WriteHeaderIfPending();
-    std::FILE* file = std::fopen(kUndoLogFileName, "a");
-    if (!file)
-        return;
-    // Names and texts may hold per cent signs: they are written, never
-    // formatted.
-    std::fputs(fileName ? fileName : "", file);
-    std::fputs(":    ", file);
-    std::fputs(text ? text : "", file);
-    std::fputs("\n", file);
-    std::fclose(file);
+    // Names and texts may hold per cent signs: they are arguments, never
+    // the format.
+    AppendToTextFile(kUndoLogFileName, "%s:    %s\n", fileName ? fileName : "", text ? text : "");
 }
 
 void RestartUndoLogSession()

@@ -1,7 +1,8 @@
 // The undo log: when kept, every edit that ends or is cancelled and every
 // step of undoing or redoing to a level appends one line to "stvundo.log" in
-// the program's current folder. The file is opened and closed for each write;
-// one that cannot be opened is skipped silently.
+// the program's current folder, written as a text file (lines end in CR LF).
+// The file is opened and closed for each write; one that cannot be opened is
+// skipped silently.
 #pragma once
 
 // The log file's name, in the current folder.

@@ -482,14 +482,14 @@ void KeyedUndoImageList<Image, Policy>::MergeFrom(const KeyedUndoImageList& othe
 
 template <typename Image, typename Policy>
 void KeyedUndoImageList<Image, Policy>::ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history,
-                                                  int32_t* progress) const
+                                                  UndoApplyProgress* progress) const
 {
     this->ForEachImage(false, progress, [&](const Image& image) { image.ApplyUndo(target, history); });
 }
 
 template <typename Image, typename Policy>
 void KeyedUndoImageList<Image, Policy>::ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history,
-                                                  int32_t* progress) const
+                                                  UndoApplyProgress* progress) const
 {
     this->ForEachImage(true, progress, [&](const Image& image) { image.ApplyRedo(target, history); });
 }
@@ -538,13 +538,13 @@ void EntryUndoRecordList::MergeFrom(const EntryUndoRecordList& other)
         Insert(*other.ImageAt(i));
 }
 
-void EntryUndoRecordList::ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
+void EntryUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
     EntryRecordList* entries = target.GetUndoEntryRecordList();
     ForEachImage(false, progress, [&](const EntryUndoRecord& image) { image.ApplyUndo(entries); });
 }
 
-void EntryUndoRecordList::ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
+void EntryUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
     EntryRecordList* entries = target.GetUndoEntryRecordList();
     ForEachImage(true, progress, [&](const EntryUndoRecord& image) { image.ApplyRedo(entries); });
@@ -571,12 +571,12 @@ void TextUndoRecordList::MergeFrom(const TextUndoRecordList& other)
         Insert(*other.ImageAt(i));
 }
 
-void TextUndoRecordList::ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
+void TextUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
     ForEachImage(false, progress, [&](const TextUndoRecord& image) { image.ApplyUndo(target); });
 }
 
-void TextUndoRecordList::ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
+void TextUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
     ForEachImage(true, progress, [&](const TextUndoRecord& image) { image.ApplyRedo(target); });
 }

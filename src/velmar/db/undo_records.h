@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "velmar/db/database_object.h"
+#include "velmar/db/undo_apply_progress.h"
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/stv_smart_ptr.h"
@@ -201,12 +202,12 @@ protected:
     // Undo walks the images from the last to the first, redo from the first
     // to the last; each applied image is one step of the progress count.
     template <typename Apply>
-    void ForEachImage(bool redo, int32_t* progress, Apply apply) const
+    void ForEachImage(bool redo, UndoApplyProgress* progress, Apply apply) const
     {
         for (int32_t n = 0; n < this->count; ++n) {
             apply(*ImageAt(redo ? n : this->count - 1 - n));
             if (progress)
-                ++*progress;
+                progress->Step();
         }
     }
     // The image with the key the comparison finds, made (kind none, empty)
@@ -229,8 +230,8 @@ public:
     // Drops cancelled images, then orders the list for re-applying.
     void Finalize();
     void MergeFrom(const KeyedUndoImageList& other);
-    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
-    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, int32_t* progress) const;
+    void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, UndoApplyProgress* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, UndoApplyProgress* progress) const;
 };
 
 struct OtherUndoImageKeys;
@@ -257,8 +258,8 @@ public:
     void Finalize() { DropEmptyImages(); }
     // Images that cancel out stay (of kind none) until the next Finalize.
     void MergeFrom(const EntryUndoRecordList& other);
-    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const;
-    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const;
+    void ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
 };
 
 class TextUndoRecordList : public UndoImageList<TextUndoRecord> {
@@ -267,8 +268,8 @@ public:
     void Insert(const TextUndoRecord& incoming);
     void Finalize() { DropEmptyImages(); }
     void MergeFrom(const TextUndoRecordList& other);
-    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const;
-    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const;
+    void ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
+    void ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
 };
 
 // Graphic and preset images: changes arrive as whole images and are folded
@@ -283,11 +284,11 @@ public:
         for (int32_t i = 0; i < other.GetCount(); ++i)
             Insert(*other.ImageAt(i));
     }
-    void ApplyUndo(UndoApplyTarget& target, int32_t* progress) const
+    void ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const
     {
         this->ForEachImage(false, progress, [&](const Image& image) { image.ApplyUndo(target); });
     }
-    void ApplyRedo(UndoApplyTarget& target, int32_t* progress) const
+    void ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const
     {
         this->ForEachImage(true, progress, [&](const Image& image) { image.ApplyRedo(target); });
     }

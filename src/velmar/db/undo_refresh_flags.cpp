@@ -203,20 +203,20 @@ void SpecialEditUndoRecordList::MergeFrom(const SpecialEditUndoRecordList& other
         Add(other.GetItems()[i]);
 }
 
-void SpecialEditUndoRecordList::ApplyUndo(UndoApplyTarget* target, int32_t* progress) const
+void SpecialEditUndoRecordList::ApplyUndo(UndoApplyTarget* target, UndoApplyProgress* progress) const
 {
     for (int32_t i = count - 1; i >= 0; --i) {
         GetItems()[i].Apply(target);
         if (progress)
-            ++*progress;
+            progress->Step();
     }
 }
 
-void SpecialEditUndoRecordList::ApplyRedo(UndoApplyTarget* target, int32_t* progress) const
+void SpecialEditUndoRecordList::ApplyRedo(UndoApplyTarget* target, UndoApplyProgress* progress) const
 {
     for (int32_t i = 0; i < count; ++i) {
         GetItems()[i].Apply(target);
         if (progress)
-            ++*progress;
+            progress->Step();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "velmar/db/database_object.h"
+#include "velmar/db/undo_apply_progress.h"
 #include "velmar/util/stvlist.h"
 
 class UndoApplyTarget;
@@ -91,8 +92,8 @@ public:
     // The index, or -1 when the list cannot grow.
     int32_t Add(const SpecialEditUndoRecord& edit);
     void MergeFrom(const SpecialEditUndoRecordList& other);
-    void ApplyUndo(UndoApplyTarget* target, int32_t* progress) const;
-    void ApplyRedo(UndoApplyTarget* target, int32_t* progress) const;
+    void ApplyUndo(UndoApplyTarget* target, UndoApplyProgress* progress) const;
+    void ApplyRedo(UndoApplyTarget* target, UndoApplyProgress* progress) const;
 
     int32_t GetMemorySize() const override
     {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
@@ -198,32 +199,63 @@ void UndoTransaction::Finalize()
     textImages.Finalize();
 }
 
+void UndoApplyProgress::Step()
+{
+    ++applied;
+    if (applied % 10 == 0)
+        SetStatusProgressPos(applied);
+}
+
+namespace {
+
+// A step shows its own progress over its images and gives the status bar
+// back as it found it, also inside a longer walk that has its own.
+class StepProgress {
+public:
+    explicit StepProgress(int32_t images)
+    {
+        saved.Save();
+        SetStatusProgressRange(images);
+        SetStatusProgressPos(0);
+    }
+    ~StepProgress() { saved.Restore(); }
+    StepProgress(const StepProgress&) = delete;
+    StepProgress& operator=(const StepProgress&) = delete;
+
+    UndoApplyProgress count;
+
+private:
+    StatusProgressState saved;
+};
+
+}  // namespace
+
 void UndoTransaction::ApplyUndo(UndoApplyTarget* target, UndoTransactionList* history) const
 {
-    int32_t progress = 0;
+    StepProgress progress(CountRecords());
     if (target) {
-        otherImages.ApplyUndo(*target, history, &progress);
-        detailImages.ApplyUndo(*target, history, &progress);
-        entryImages.ApplyUndo(*target, &progress);
-        textImages.ApplyUndo(*target, &progress);
-        graphicImages.ApplyUndo(*target, &progress);
-        presetImages.ApplyUndo(*target, &progress);
+        otherImages.ApplyUndo(*target, history, &progress.count);
+        detailImages.ApplyUndo(*target, history, &progress.count);
+        entryImages.ApplyUndo(*target, &progress.count);
+        textImages.ApplyUndo(*target, &progress.count);
+        graphicImages.ApplyUndo(*target, &progress.count);
+        presetImages.ApplyUndo(*target, &progress.count);
     }
-    specialEdits.ApplyUndo(target, &progress);
+    specialEdits.ApplyUndo(target, &progress.count);
 }
 
 void UndoTransaction::ApplyRedo(UndoApplyTarget* target, UndoTransactionList* history) const
 {
-    int32_t progress = 0;
+    StepProgress progress(CountRecords());
     if (target) {
-        otherImages.ApplyRedo(*target, history, &progress);
-        detailImages.ApplyRedo(*target, history, &progress);
-        entryImages.ApplyRedo(*target, &progress);
-        textImages.ApplyRedo(*target, &progress);
-        graphicImages.ApplyRedo(*target, &progress);
-        presetImages.ApplyRedo(*target, &progress);
+        otherImages.ApplyRedo(*target, history, &progress.count);
+        detailImages.ApplyRedo(*target, history, &progress.count);
+        entryImages.ApplyRedo(*target, &progress.count);
+        textImages.ApplyRedo(*target, &progress.count);
+        graphicImages.ApplyRedo(*target, &progress.count);
+        presetImages.ApplyRedo(*target, &progress.count);
     }
-    specialEdits.ApplyRedo(target, &progress);
+    specialEdits.ApplyRedo(target, &progress.count);
 }
 
 void UndoTransaction::MergeFrom(const UndoTransaction& other)

@@ -420,29 +420,46 @@ void UndoTransactionList::Clear()
     position = beginPosition = 0;
 }
 
+bool UndoTransactionList::IsCurrentHistory() const
+{
+    // The history that holds the open edit belongs to the edit's document,
+    // and no other history is that document's.
+    if (OpenUndoTransaction.number != 0 && g_openOwner) {
+        const bool editOfCurrent = OpenUndoTransaction.document == CurrentDocumentNumber;
+        if (g_openOwner == this)
+            return editOfCurrent;
+        if (editOfCurrent)
+            return false;
+    }
+    if (!g_services.currentHistory)
+        return true;  // no way to tell: every history stands for the current one
+    const UndoTransactionList* current = g_services.currentHistory();
+    return !current || current == this;
+}
+
 bool UndoTransactionList::MayFile(bool tagRecorded, bool* accept) const
 {
     *accept = true;
     if (UndoRecordingState != kUndoRecordingOn || !tagRecorded)
         return false;
+    const bool current = IsCurrentHistory();
     if (OpenUndoTransaction.number != 0) {
-        // An edit of another document is under way, or the current edit is
-        // held by another history: this change belongs to neither, and going
-        // ahead would leave a record that no history can take back.
-        if (OpenUndoTransaction.document != CurrentDocumentNumber || (g_openOwner && g_openOwner != this)) {
+        // A report from a history that is not the current document's, while
+        // an edit is open: filing it would put it in no edit, and going ahead
+        // would leave a record that no history can take back.
+        if (!current) {
             *accept = false;
             return false;
         }
+        // Another document's edit is still open: the implicit edit opened for
+        // this change closes it first, as any new edit does.
+        if (OpenUndoTransaction.document != CurrentDocumentNumber)
+            return true;
         return g_openOwner == this;  // an open number no history holds files nowhere
     }
     // No edit open: an implicit one is opened here, but never in the history
     // of a document that is not the current one.
-    if (g_services.currentHistory) {
-        UndoTransactionList* current = g_services.currentHistory();
-        if (current && current != this)
-            return false;
-    }
-    return true;
+    return current;
 }
 
 bool UndoTransactionList::RecordOtherChange(int32_t kind, const OtherRecKey& key, uint8_t maskFlag,

@@ -137,6 +137,8 @@ private:
     // The checks every report passes before it is filed: answers whether to
     // file it, with *accept the answer when not.
     bool MayFile(bool tagRecorded, bool* accept) const;
+    // Whether this is the current document's history, as far as can be told.
+    bool IsCurrentHistory() const;
     // End for the open transaction of `document`, whether or not it is current.
     bool CloseOpen(bool keepWhenEmpty, int16_t document);
     template <typename Image>

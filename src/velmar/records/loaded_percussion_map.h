@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "stv/maps/percussion_note_info.h"
 #include "velmar/util/stvlist.h"
 
+struct PercussionNoteInfo;  // stv/maps/percussion_note_info.h
 struct StaffSpec;
 
 struct PercussionMapCacheKey {

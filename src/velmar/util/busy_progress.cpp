@@ -6,6 +6,7 @@
 #include "stv/measuretools/busy_cursor.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/settings_access.h"
+#include "stv/shell/status_bar.h"
 #include "stv/ui/mouse_capture.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/eregion.h"
@@ -42,6 +43,10 @@ void AppendPiece(char (&line)[kStatusLineSize], const char* format, T value)
 
 }  // namespace
 
+BUSYPROGRESS::BUSYPROGRESS() : savedStatus(std::make_unique<StatusProgressState>()) {}
+
+BUSYPROGRESS::~BUSYPROGRESS() = default;
+
 void BUSYPROGRESS::Begin(const EREGION* region, int32_t totalSteps)
 {
     cursorPhase = 0;
@@ -53,7 +58,7 @@ void BUSYPROGRESS::Begin(const EREGION* region, int32_t totalSteps)
     LoadResString(kMeasureFormatStringId, measureFormat, kBusyProgressFormatSize);
     LoadResString(kStaffFormatStringId, staffFormat, kBusyProgressFormatSize);
     LoadResString(kLayerFormatStringId, layerFormat, kBusyProgressFormatSize);
-    savedStatus.Save();
+    savedStatus->Save();
     if (region && total == 0) {
         const int16_t measures = int16_t(region->GetEndMeas() - region->GetStartMeas() + 1);
         const int16_t slots = int16_t(region->GetEndSlot() - region->GetStartSlot() + 1);
@@ -93,7 +98,7 @@ void BUSYPROGRESS::End(bool success)
 {
     SetCursor(previousCursor);
     EndMouseCapture(previousCapture, &captured);
-    savedStatus.Restore();
+    savedStatus->Restore();
     if (!GetSettingBool(kSettingTaskDoneChime, true))
         return;
     const uint32_t elapsed = uint32_t(GetTickCount()) - startTick;

@@ -9,11 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "stv/shell/status_bar.h"
 #include "win32/wintypes.h"
 
 struct EREGION;
+struct StatusProgressState;  // stv/shell/status_bar.h
 
 constexpr int kBusyProgressFormatSize = 30;
 
@@ -21,7 +22,8 @@ constexpr int kBusyProgressFormatSize = 30;
 // operations on the stack.
 struct BUSYPROGRESS {
     int16_t cursorPhase = 0;          // phase (0 to 3) of the animated busy cursor
-    StatusProgressState savedStatus;  // the frame's progress and text before Begin
+    // The frame's progress and text before Begin; never null.
+    std::unique_ptr<StatusProgressState> savedStatus;
     int32_t total = 0;                // steps of the whole operation; 0 or less: no bar
     int32_t done = 0;                 // steps reported so far
     HCURSOR previousCursor = nullptr;
@@ -34,7 +36,10 @@ struct BUSYPROGRESS {
     char layerFormat[kBusyProgressFormatSize] = {};    // takes the layer number (1-based)
 
     // Idle: every field zero, the formats and the saved text empty.
-    BUSYPROGRESS() = default;
+    BUSYPROGRESS();
+    ~BUSYPROGRESS();
+    BUSYPROGRESS(const BUSYPROGRESS&) = delete;
+    BUSYPROGRESS& operator=(const BUSYPROGRESS&) = delete;
 
     // Starts the display. With a region and a total of 0 the total becomes
     // 4 x measures x staff slots of the region; a total above 0 shows a

@@ -1,6 +1,7 @@
 // Resource texts, message boxes, debug output, window menus and the
 // selection-handle window.
 #include "velmar/util/platform_services.h"
+#include "velmar/util/platform_services_wide.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "stv/shell/music_window.h"
 #include "stv/ui/owner_windows.h"
 #include "stv/ui/resource_text.h"
+#include "stv/ui/resource_text_wide.h"
 #include "velmar/util/wide_format.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

@@ -8,13 +8,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <unicode/uversion.h>
 
 #include "win32/wintypes.h"
 
-U_NAMESPACE_BEGIN
-class UnicodeString;
-U_NAMESPACE_END
+// The wide-text forms on ICU strings are in platform_services_wide.h.
 
 // ---- Resource texts ------------------------------------------------------
 // String ids of 4000 and above come from the resource library, lower ids from
@@ -24,10 +21,6 @@ constexpr int kFirstResourceLibraryStringId = 4000;
 // The text of string `id`, at most size - 2 characters; "<0>" and a missing
 // string read as empty; placeholders expanded. Returns the buffer.
 char* LoadResString(int id, char* buffer, int size);
-// The same as a wide text through a wide work buffer of `size` units.
-void LoadResUnicodeString(icu::UnicodeString& out, int id, WCHAR* work, int size);
-// The same into a string with a 350-unit work buffer; answers the length.
-int LoadResStringW(int id, icu::UnicodeString& out);
 // The string of a given module; empty when missing.
 void LoadModuleString(HMODULE module, int id, char* buffer, int size);
 // The data resource `id` of the resource library; null when missing. `size`
@@ -44,9 +37,6 @@ constexpr int kProgramTitleStringId = 2132;
 // 0 when there is no text.
 int StvMessageBox(HWND owner, UINT type, int formatId, ...);
 int StvMessageBoxV(HWND owner, UINT type, int formatId, va_list args);
-// The wide form: for id 0 the first further argument is a const
-// icu::UnicodeString*; %s arguments are wide (const WCHAR*) texts.
-int StvMessageBoxW(HWND owner, UINT type, int formatId, ...);
 // The continue/retry dialog showing string `stringId`: 4 retry, 11 continue.
 int ShowContinueRetryBox(int stringId);
 // An error box titled "Stavio"; a null owner means the window with the focus.
@@ -56,7 +46,6 @@ void WarningBeep();
 
 // ---- Debug output --------------------------------------------------------
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void DebugPrintW(const icu::UnicodeString& text);
 
 // ---- Menus of a window (null: the main window) ---------------------------
 void CheckWindowMenuItem(HWND window, UINT commandId, bool checked);

@@ -553,10 +553,10 @@ CharString GetExtensionPart(const CharString& path)
 
 }  // namespace Tutorix
 
-void AppendToTextFile(const char* fileName, const char* format, ...)
+bool AppendToTextFile(const char* fileName, const char* format, ...)
 {
     if (!fileName || !*fileName || !format)
-        return;
+        return false;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -574,7 +574,7 @@ void AppendToTextFile(const char* fileName, const char* format, ...)
     const std::string posix = StvPosixPathFromAnsi(fileName);
     FILE* file = posix.empty() ? nullptr : std::fopen(posix.c_str(), "a+");
     if (!file)
-        return;
+        return false;
     // A text-mode stream writes each LF as CR LF.
     std::string out;
     out.reserve(text.size() + text.size() / 16);
@@ -583,8 +583,8 @@ void AppendToTextFile(const char* fileName, const char* format, ...)
             out += '\r';
         out += c;
     }
-    std::fwrite(out.data(), 1, out.size(), file);
-    std::fclose(file);
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written;
 }
 
 void GetProgramSubfolderFile(Tutorix::StdFile& out, const char* name)

@@ -159,8 +159,9 @@ CharString GetExtensionPart(const CharString& path);
 
 // Appends formatted text to a text file (created when missing). The file is
 // written as a text-mode stream of the program's platform writes it: every
-// LF becomes CR LF. Nothing when the file cannot be opened.
-void AppendToTextFile(const char* fileName, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// LF becomes CR LF. True when the whole text was written and the file
+// closed; false, and nothing written, when the file cannot be opened.
+bool AppendToTextFile(const char* fileName, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A file object for the name inside the program subfolder (ProgramSubfolder,
 // set at start-up), joined with a backslash.

@@ -165,6 +165,29 @@ TEST_F(DocumentSwitching, ClosingEmptiesTheDocumentAndFreesItsRow)
     EXPECT_EQ(CurrentDocumentNumber, 3);
 }
 
+TEST_F(DocumentSwitching, ClosingARowNotInUsePutsThePreviousDocumentBack)
+{
+    NewDocument();
+    NewDocument();
+    CloseDocument(1);
+    ASSERT_EQ(CurrentDocumentNumber, 2);
+    SetCurrentDocumentDirty(2);
+    SetCurERegionForPart(Region(3, 4), 0);
+
+    CloseDocument(1);  // a free row
+    EXPECT_EQ(CurrentDocumentNumber, 2);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2) << "with its live state";
+    EXPECT_EQ(GetCurERegionPartID(), 0);
+    EREGION selection;
+    GetCurERegion(&selection, true);
+    EXPECT_EQ(selection.GetStartMeas(), 3) << "and its selection";
+
+    SetCurrentDocument(0);
+    CloseDocument(1);
+    EXPECT_EQ(CurrentDocumentNumber, 0) << "none was current: none is";
+    EXPECT_EQ(GetDocumentDirty(2), 2);
+}
+
 TEST_F(DocumentSwitching, AnUnreadableRowLeavesNoDocumentCurrent)
 {
     NewDocument();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "stv/ui/document_bookmark_menu.h"
+#include "stv/vihost/document_vi_presets.h"
 #include "velmar/db/current_state.h"
 #include "win32/winuser.h"
 #include "velmar/db/document_switching.h"
@@ -132,9 +134,9 @@ TEST_F(DocumentTable, ARowWrittenBackKeepsItsInstrumentPresets)
     EDOCREC row;
     ASSERT_TRUE(GetDocumentRecord(row, 1));
     const uint8_t preset[] = {1, 2, 3, 4, 5};
-    ASSERT_TRUE(row.viPresets.SetInstrumentSlot(2, preset, sizeof(preset)));
-    ASSERT_TRUE(row.viPresets.SetInsertSlot(7, preset, 2));
-    row.viPresets.SetFlags(0x11);
+    ASSERT_TRUE(row.viPresets->SetInstrumentSlot(2, preset, sizeof(preset)));
+    ASSERT_TRUE(row.viPresets->SetInsertSlot(7, preset, 2));
+    row.viPresets->SetFlags(0x11);
     SetDocumentRecord(row, 1);
 
     EDOCREC again;
@@ -142,17 +144,17 @@ TEST_F(DocumentTable, ARowWrittenBackKeepsItsInstrumentPresets)
     SetDocumentRecord(again, 1);
     EDOCREC last;
     ASSERT_TRUE(GetDocumentRecord(last, 1));
-    EXPECT_EQ(last.viPresets.GetFlags(), 0x11);
-    const VIPresetBlock* slot = last.viPresets.GetInstrumentSlot(2);
+    EXPECT_EQ(last.viPresets->GetFlags(), 0x11);
+    const VIPresetBlock* slot = last.viPresets->GetInstrumentSlot(2);
     ASSERT_NE(slot, nullptr);
     ASSERT_EQ(slot->size, int32_t(sizeof(preset)));
     EXPECT_EQ(std::memcmp(slot->data, preset, sizeof(preset)), 0);
-    ASSERT_NE(last.viPresets.GetInsertSlot(7), nullptr);
-    EXPECT_EQ(last.viPresets.GetInsertSlot(7)->size, 2);
-    EXPECT_EQ(last.viPresets.GetInstrumentSlot(0)->data, nullptr);
-    EXPECT_EQ(last.viPresets.GetInstrumentSlot(8), nullptr);
+    ASSERT_NE(last.viPresets->GetInsertSlot(7), nullptr);
+    EXPECT_EQ(last.viPresets->GetInsertSlot(7)->size, 2);
+    EXPECT_EQ(last.viPresets->GetInstrumentSlot(0)->data, nullptr);
+    EXPECT_EQ(last.viPresets->GetInstrumentSlot(8), nullptr);
     // Each copy owns its own bytes.
-    EXPECT_NE(slot->data, row.viPresets.GetInstrumentSlot(2)->data);
+    EXPECT_NE(slot->data, row.viPresets->GetInstrumentSlot(2)->data);
 }
 
 TEST_F(DocumentTable, TheCurrentDocumentsDirtyStateIsTheLiveOne)

@@ -17,6 +17,21 @@ namespace {
 
 class UndoEdit : public UndoEditDocument {};
 
+// Documents 1 and 2 of the program's table and list, each with its history.
+class UndoEditTwoDocuments : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        SetKeepUndoLog(false);
+        ASSERT_TRUE(OpenFreshDocuments({1, 2}));
+    }
+    void TearDown() override { CloseFreshDocuments({1, 2}); }
+    static UndoTransactionList& HistoryOf(int16_t document)
+    {
+        return GetDocumentList().GetDocRec(document)->GetUndoTransactionList();
+    }
+};
+
 std::string ResText(int id)
 {
     char text[256];
@@ -368,3 +383,25 @@ TEST_F(UndoEdit, MenuTextOfAStepWithoutAnyNameIsUnavailable)
 }
 
 }  // namespace
+
+TEST_F(UndoEditTwoDocuments, AChangeWhileAnotherDocumentsEditIsOpenIsMadeAndRecorded)
+{
+    CurrentDocumentNumber = 2;
+    StartUndoEdit(0, 0, kToolId, nullptr, 0, "in two");
+    Append(1);
+    // The user turns to document 1 with document 2's edit still open.
+    CurrentDocumentNumber = 1;
+    Append(7);
+    EXPECT_EQ(Count(), 1) << "the change is made";
+    ASSERT_EQ(HistoryOf(1).GetCount(), 1) << "and recorded in the current document's history";
+    EXPECT_EQ(HistoryOf(1).GetItems()[0].undoId, kImplicitUndoId);
+    EXPECT_EQ(HistoryOf(2).GetCount(), 1) << "the other edit was closed with its change";
+    EXPECT_EQ(OpenUndoTransaction.number, 0u);
+
+    EXPECT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(Count(), 0);
+    CurrentDocumentNumber = 2;
+    EndUndoEdit(0, 0);
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(Count(), 1) << "document 2 keeps its own change";
+}

@@ -8,7 +8,10 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/entry_record_list.h"
@@ -16,6 +19,7 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "test_undo_support.h"
 
 class TestUndoDocument : public UndoApplyTarget {
 public:
@@ -30,13 +34,19 @@ public:
     EntryRecordList* GetUndoEntryRecordList() override { return &entries; }
     void CreateTextNoUndo(uint16_t tag, uint16_t number, const Tutorix::CharString& text) override
     {
+        NoteProgress();
         texts[{tag, number}] = text.GetText();
     }
     void SaveTextNoUndo(uint16_t tag, uint16_t number, const Tutorix::CharString& text) override
     {
+        NoteProgress();
         texts[{tag, number}] = text.GetText();
     }
-    void DeleteTextNoUndo(uint16_t tag, uint16_t number) override { texts.erase({tag, number}); }
+    void DeleteTextNoUndo(uint16_t tag, uint16_t number) override
+    {
+        NoteProgress();
+        texts.erase({tag, number});
+    }
     void ReloadDocumentOptions() override { ++optionReloads; }
 
     OtherTagList otherTags;
@@ -44,6 +54,11 @@ public:
     EntryRecordList entries;
     std::map<std::pair<uint16_t, uint16_t>, std::string> texts;
     int optionReloads = 0;
+    // The status bar's progress (range, position) as each text was applied.
+    std::vector<std::pair<int32_t, int32_t>> textProgress;
+
+private:
+    void NoteProgress() { textProgress.emplace_back(GetStatusProgressRange(), GetStatusProgressPos()); }
 };
 
 class UndoTestBase : public ::testing::Test {

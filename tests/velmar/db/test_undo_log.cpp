@@ -1,6 +1,7 @@
 // The undo log: one line per ended or cancelled edit and per step of a walk
 // to a level, the session header once per run, and names written as they
-// are. Each test runs in a fresh temporary current folder.
+// are, in a text file whose lines end in CR LF. Each test runs in a fresh
+// temporary current folder.
 #include "velmar/db/undo_log.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ protected:
     static std::string Lines()
     {
         const std::string log = ReadLog();
-        const size_t end = log.find("\n\n", 1);
-        return end == std::string::npos ? log : log.substr(end + 2);
+        const size_t end = log.find("\r\n\r\n", 1);
+        return end == std::string::npos ? log : log.substr(end + 4);
     }
 
     char previousFolder[PATH_MAX] = {};
@@ -90,9 +91,9 @@ TEST_F(UndoLog, TheSessionHeaderComesOnceBeforeTheFirstLine)
     Edit(1, 0, "First");
     Edit(2, 0, "Second");
     const std::string log = ReadLog();
-    ASSERT_EQ(log.rfind("\nSession Log ", 0), 0u) << log;
+    ASSERT_EQ(log.rfind("\r\nSession Log ", 0), 0u) << log;
     EXPECT_EQ(CountOf(log, "Session Log"), 1u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    First\nSonata.stv:    Second\n");
+    EXPECT_EQ(Lines(), "Sonata.stv:    First\r\nSonata.stv:    Second\r\n") << "a text file's lines";
 
     RestartUndoLogSession();
     Edit(3, 0, "Third");
@@ -103,11 +104,11 @@ TEST_F(UndoLog, TheHeaderCarriesTheDateAndTime)
 {
     Edit(1, 0, "First");
     const std::string log = ReadLog();
-    const size_t end = log.find("\n\n", 1);
+    const size_t end = log.find("\r\n\r\n", 1);
     ASSERT_NE(end, std::string::npos);
-    const std::string header = log.substr(0, end + 2);
-    // "\nSession Log <date> <time>\n\n": the date has two slashes, the time
-    // two colons.
+    const std::string header = log.substr(0, end + 4);
+    // "\r\nSession Log <date> <time>\r\n\r\n": the date has two slashes,
+    // the time two colons.
     EXPECT_EQ(CountOf(header, "/"), 2u) << header;
     EXPECT_EQ(CountOf(header, ":"), 2u) << header;
 }
@@ -116,14 +117,14 @@ TEST_F(UndoLog, NamesWithPerCentSignsAreWrittenAsTheyAre)
 {
     SetFileName("C:\\Scores\\100% %s sure.stv");
     Edit(1, 0, "Raise by 5%d");
-    EXPECT_EQ(Lines(), "100% %s sure.stv:    Raise by 5%d\n");
+    EXPECT_EQ(Lines(), "100% %s sure.stv:    Raise by 5%d\r\n");
 }
 
 TEST_F(UndoLog, AnEditWithoutANameIsLoggedAsSuch)
 {
     Edit(1, 0, nullptr);
     Edit(2, 5004, nullptr);
-    EXPECT_EQ(Lines(), "Sonata.stv:    -- no undo ID --\nSonata.stv:    " + ResText(5004) + "\n");
+    EXPECT_EQ(Lines(), "Sonata.stv:    -- no undo ID --\r\nSonata.stv:    " + ResText(5004) + "\r\n");
 }
 
 TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
@@ -137,7 +138,7 @@ TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
     StartUndoEdit(0, 0, kToolId, nullptr, 0, "unrecorded");
     EndUndoEdit(0, 0);
     UndoRecordingState = kUndoRecordingOn;
-    EXPECT_EQ(Lines(), "Sonata.stv:    outer\n");
+    EXPECT_EQ(Lines(), "Sonata.stv:    outer\r\n");
 }
 
 TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
@@ -149,8 +150,8 @@ TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
     // The cancelled edit is gone: the line names the newest step left.
     ASSERT_TRUE(UndoToLevel(0));
     ASSERT_TRUE(RedoToLevel(0));
-    EXPECT_EQ(Lines(), "Sonata.stv:    kept\nSonata.stv:    kept\nSonata.stv:    " + ResText(5000) +
-                           "kept\nSonata.stv:    " + ResText(5001) + "kept\n");
+    EXPECT_EQ(Lines(), "Sonata.stv:    kept\r\nSonata.stv:    kept\r\nSonata.stv:    " + ResText(5000) +
+                           "kept\r\nSonata.stv:    " + ResText(5001) + "kept\r\n");
 }
 
 TEST_F(UndoLog, NothingIsWrittenWhileTheLogIsNotKept)
@@ -170,15 +171,15 @@ TEST_F(UndoLog, ALogThatCannotBeOpenedIsSkippedAndTheHeaderWaits)
     ASSERT_EQ(rmdir(kUndoLogFileName), 0);
     Edit(2, 0, "written");
     const std::string log = ReadLog();
-    EXPECT_EQ(log.rfind("\nSession Log ", 0), 0u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    written\n");
+    EXPECT_EQ(log.rfind("\r\nSession Log ", 0), 0u);
+    EXPECT_EQ(Lines(), "Sonata.stv:    written\r\n");
 }
 
 TEST_F(UndoLog, AnUntitledDocumentIsLoggedWithAnEmptyFileName)
 {
     SetFileName("");
     Edit(1, 0, "First");
-    EXPECT_EQ(Lines(), ":    First\n");
+    EXPECT_EQ(Lines(), ":    First\r\n");
 }
 
 }  // namespace

@@ -74,21 +74,22 @@ TEST_F(UndoRecording, UnrecordedTagsAndRecordingOffGoAheadUnrecorded)
     EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
 
-TEST_F(UndoRecording, AnEditOfAnotherDocumentRefusesTheChange)
+TEST_F(UndoRecording, TheHistoryHoldingAnotherDocumentsEditRefusesTheChange)
 {
-    OpenUndoTransaction = {5, 2};
+    // The edit of document 1 is open in this history; document 2 is current.
+    MakeCurrentTestHistory(history);
+    CurrentDocumentNumber = 2;
     EXPECT_FALSE(history.RecordOtherChangeAt(kUndoChangeCreated, 40, 3, 0, 0, 0, 12, kOld, nullptr));
     EXPECT_FALSE(history.RecordDetailChangeAt(kUndoChangeDeleted, 1050, 0, 2, 0, 0, 0, nullptr, nullptr));
+    EXPECT_TRUE(RecordedOtherChanges(history).empty());
+    EXPECT_TRUE(RecordedDetailChanges(history).empty());
+    EXPECT_EQ(OpenUndoTransaction.document, 1) << "the edit stays open";
 }
 
 TEST_F(UndoRecording, WithoutAnOpenEditAChangeBecomesAHiddenTransactionOfItsOwn)
 {
     // This history stands for the current document's.
-    static UndoTransactionList* current = nullptr;
-    current = &history;
-    UndoDocumentServices services = GetUndoDocumentServices();
-    services.currentHistory = [] { return current; };
-    SetUndoDocumentServices(&services);
+    MakeCurrentTestHistory(history);
     history.End(false);  // nothing recorded: the edit is dropped
     ASSERT_EQ(history.GetCount(), 0);
     EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeChanged, 40, 3, 0, 0, 0, 12, kOld, kNew));

@@ -139,11 +139,7 @@ TEST_F(UndoRefresh, DocumentOptionsReloadOnUndoAndOnRedo)
 
 TEST_F(UndoRefresh, AddToCurrentTransactionReachesTheCurrentDocumentsHistory)
 {
-    static UndoTransactionList* current = nullptr;
-    current = &history;
-    UndoDocumentServices services = GetUndoDocumentServices();
-    services.currentHistory = [] { return current; };
-    SetUndoDocumentServices(&services);
+    MakeCurrentTestHistory(history);
 
     history.Begin(1, 0, nullptr, 0, nullptr);
     SpecialEditUndoRecord(kSpecialEditStaffSet).AddToCurrentTransaction();

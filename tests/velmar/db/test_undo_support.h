@@ -80,6 +80,17 @@ inline std::vector<RecordedEntryChange> RecordedEntryChanges(const UndoTransacti
     return out;
 }
 
+// Makes the history stand for the current document's (the services keep
+// their other parts); the fixture's teardown puts the built-in services back.
+inline void MakeCurrentTestHistory(UndoTransactionList& history)
+{
+    static UndoTransactionList* current = nullptr;
+    current = &history;
+    UndoDocumentServices services = GetUndoDocumentServices();
+    services.currentHistory = [] { return current; };
+    SetUndoDocumentServices(&services);
+}
+
 // Opens an edit of the current document in the history (recording on).
 inline uint32_t OpenTestEdit(UndoTransactionList& history)
 {

@@ -12,6 +12,25 @@ namespace {
 
 using UndoTransactions = UndoTestBase;
 
+// An edit of another document left open, with or without changes.
+struct AbandonedEdit {
+    const char* name;
+    bool recorded;
+};
+constexpr AbandonedEdit kAbandonedEdits[] = {{"with changes", true}, {"empty", false}};
+
+// Makes `document` current and opens an edit of it in the history, which
+// records one created record when `recorded`; the edit's number.
+uint32_t OpenEditOf(UndoTransactionList& history, int16_t document, bool recorded)
+{
+    CurrentDocumentNumber = document;
+    const uint32_t number = history.Begin(1, 0, nullptr, 0, nullptr);
+    if (recorded) {
+        EXPECT_TRUE(history.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
+    }
+    return number;
+}
+
 }  // namespace
 
 TEST_F(UndoTransactions, NumbersFollowTheNewestTransactionAfterUndo)
@@ -256,6 +275,35 @@ TEST_F(UndoTransactions, RunningOutOfNumbersReportsAndRestartsAtOne)
     history.End(true);
 }
 
+TEST_F(UndoTransactions, UndoAndRedoShowTheirProgressEveryTenthImageAndRestoreTheBar)
+{
+    // Eight other records, then fourteen texts: one count runs over both lists.
+    history.Begin(1, 0, nullptr, 0, nullptr);
+    for (uint16_t cmper = 1; cmper <= 8; ++cmper) {
+        const OTHERBLOCK b = Block(int16_t(cmper));
+        Mgr(40)->Insert(OtherRecKey(40, cmper, 0, -1), &b, &history);
+    }
+    for (int16_t number = 1; number <= 14; ++number)
+        ASSERT_TRUE(history.RecordTextChange(kUndoChangeCreated, 2001, number, "text", nullptr));
+    ASSERT_TRUE(history.End(false));
+
+    SetStatusProgressRange(7);
+    SetStatusProgressPos(3);
+    // Texts come after the eight other images: the 3rd to 12th text see the
+    // position moved at the tenth image, the last two at the twentieth.
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t text = 0; text < 14; ++text)
+        expected.emplace_back(22, 8 + text < 10 ? 0 : (8 + text < 20 ? 10 : 20));
+    for (const bool redo : {false, true}) {
+        doc.textProgress.clear();
+        EXPECT_EQ(redo ? history.Redo(&doc) : history.Undo(&doc), 1u);
+        EXPECT_EQ(doc.textProgress, expected) << (redo ? "redo" : "undo");
+        EXPECT_EQ(GetStatusProgressRange(), 7) << "the bar is given back as it was";
+        EXPECT_EQ(GetStatusProgressPos(), 3);
+    }
+    SetStatusProgressRange(0);
+}
+
 TEST_F(UndoTransactions, RecordingOffOpensNothing)
 {
     UndoRecordingState = kUndoRecordingOff;
@@ -270,18 +318,10 @@ TEST_F(UndoTransactions, RecordingOffOpensNothing)
 // Two documents, each with its own history.
 TEST_F(UndoTransactions, BeginInAnotherDocumentClosesTheAbandonedEdit)
 {
-    struct Case {
-        const char* name;
-        bool recorded;
-    };
-    for (const Case c : {Case{"with changes", true}, Case{"empty", false}}) {
+    for (const AbandonedEdit& c : kAbandonedEdits) {
         UndoTransactionList first;
         UndoTransactionList second;
-        CurrentDocumentNumber = 1;
-        const uint32_t number = first.Begin(1, 0, nullptr, 0, nullptr);
-        if (c.recorded) {
-            ASSERT_TRUE(first.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
-        }
+        const uint32_t number = OpenEditOf(first, 1, c.recorded);
         CurrentDocumentNumber = 2;
         EXPECT_NE(second.Begin(1, 0, nullptr, 0, nullptr), 0u) << c.name;
         EXPECT_EQ(OpenUndoTransaction.document, 2) << c.name;
@@ -300,6 +340,37 @@ TEST_F(UndoTransactions, BeginInAnotherDocumentClosesTheAbandonedEdit)
     }
 }
 
+TEST_F(UndoTransactions, AChangeWhileAnotherDocumentsEditIsOpenClosesThatEditAndIsRecorded)
+{
+    for (const AbandonedEdit& c : kAbandonedEdits) {
+        history.Clear();
+        Levels().clear();
+        MakeCurrentTestHistory(history);
+        UndoTransactionList other;
+        const uint32_t otherNumber = OpenEditOf(other, 2, c.recorded);
+        // Document 1 becomes current with document 2's edit still open; a
+        // stray history is still refused.
+        CurrentDocumentNumber = 1;
+        UndoTransactionList stray;
+        EXPECT_FALSE(stray.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr))
+            << c.name;
+        EXPECT_TRUE(other.HoldsOpenTransaction()) << c.name;
+
+        const OTHERBLOCK b = Block(5);
+        Mgr(40)->Insert(OtherRecKey(40, 1, 0, -1), &b, &history);
+        EXPECT_EQ(Word(40, 1, 0), 5) << c.name << ": the change is made";
+        ASSERT_EQ(history.GetCount(), 1) << c.name;
+        EXPECT_EQ(history.GetItems()[0].undoId, kImplicitUndoId) << c.name;
+        EXPECT_EQ(OpenUndoTransaction.number, 0u) << c.name << ": no edit is left open";
+        EXPECT_FALSE(other.HoldsOpenTransaction()) << c.name;
+        EXPECT_EQ(other.GetCount(), c.recorded ? 1 : 0) << c.name << ": the other edit was closed, not lost";
+        EXPECT_EQ(Levels()[2], c.recorded ? otherNumber : 0u) << c.name;
+
+        EXPECT_EQ(history.Undo(&doc), 1u) << c.name;
+        EXPECT_EQ(CountIncidents(40, 1), 0) << c.name;
+    }
+}
+
 TEST_F(UndoTransactions, AReportToAHistoryThatDoesNotHoldTheEditIsRefused)
 {
     UndoTransactionList stray;
@@ -315,11 +386,7 @@ TEST_F(UndoTransactions, AReportToAHistoryThatDoesNotHoldTheEditIsRefused)
 
     // With no edit open, the history of a document that is not current opens
     // no implicit edit: the change goes ahead unrecorded.
-    static UndoTransactionList* current = nullptr;
-    current = &history;
-    UndoDocumentServices services = GetUndoDocumentServices();
-    services.currentHistory = [] { return current; };
-    SetUndoDocumentServices(&services);
+    MakeCurrentTestHistory(history);
     EXPECT_TRUE(stray.RecordOtherChangeAt(kUndoChangeCreated, 40, 1, 0, 0, 0, 12, "abcdefghijkl", nullptr));
     EXPECT_EQ(stray.GetCount(), 0);
     EXPECT_EQ(OpenUndoTransaction.number, 0u);

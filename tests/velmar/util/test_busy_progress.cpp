@@ -119,9 +119,9 @@ TEST_F(BusyProgressTest, ConstructionLeavesEveryFieldEmpty)
 {
     BUSYPROGRESS progress;
     EXPECT_EQ(progress.cursorPhase, 0);
-    EXPECT_EQ(progress.savedStatus.range, 0);
-    EXPECT_EQ(progress.savedStatus.position, 0);
-    EXPECT_STREQ(progress.savedStatus.text, "");
+    EXPECT_EQ(progress.savedStatus->range, 0);
+    EXPECT_EQ(progress.savedStatus->position, 0);
+    EXPECT_STREQ(progress.savedStatus->text, "");
     EXPECT_EQ(progress.total, 0);
     EXPECT_EQ(progress.done, 0);
     EXPECT_EQ(progress.previousCursor, nullptr);
@@ -222,9 +222,9 @@ TEST_F(BusyProgressTest, EndPutsTheSavedProgressAndTextBack)
     SetStatusText(0, "outer work");
     BUSYPROGRESS progress;
     progress.Begin(nullptr, 8);
-    EXPECT_EQ(progress.savedStatus.range, 50);
-    EXPECT_EQ(progress.savedStatus.position, 20);
-    EXPECT_STREQ(progress.savedStatus.text, "outer work");
+    EXPECT_EQ(progress.savedStatus->range, 50);
+    EXPECT_EQ(progress.savedStatus->position, 20);
+    EXPECT_STREQ(progress.savedStatus->text, "outer work");
     ASSERT_TRUE(progress.Update(0, 3, 2, 5, 0));
     EXPECT_EQ(GetStatusProgressRange(), 8);
     EXPECT_EQ(GetStatusProgressPos(), 3);

@@ -14,6 +14,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/util/platform_services_wide.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

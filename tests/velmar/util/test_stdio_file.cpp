@@ -516,14 +516,14 @@ TEST_F(StdioFile, SetBufferSizeBeforeUse)
 TEST_F(StdioFile, AppendToTextFileWritesInTextMode)
 {
     const std::string path = WinPath("log.txt");
-    AppendToTextFile(path.c_str(), "line %d\n", 1);
-    AppendToTextFile(path.c_str(), "%s\n", "two");
+    EXPECT_TRUE(AppendToTextFile(path.c_str(), "line %d\n", 1));
+    EXPECT_TRUE(AppendToTextFile(path.c_str(), "%s\n", "two"));
     EXPECT_EQ(FileText("log.txt"), "line 1\r\ntwo\r\n");
 
-    AppendToTextFile(WinPath("missing\\log.txt").c_str(), "x\n");  // folder missing: nothing
+    EXPECT_FALSE(AppendToTextFile(WinPath("missing\\log.txt").c_str(), "x\n"));  // folder missing: nothing
     EXPECT_FALSE(fs::exists(PosixPath("missing")));
-    AppendToTextFile(nullptr, "x");
-    AppendToTextFile(path.c_str(), nullptr);
+    EXPECT_FALSE(AppendToTextFile(nullptr, "x"));
+    EXPECT_FALSE(AppendToTextFile(path.c_str(), nullptr));
     EXPECT_EQ(FileText("log.txt"), "line 1\r\ntwo\r\n");
 }
 
