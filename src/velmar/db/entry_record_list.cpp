@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "velmar/db/current_state.h"
@@ -193,7 +194,14 @@ void EntryRecordList::SaveEntryBlock(const NEWENTRY* cursor)
     if (!cursor || cursor->entryNumber < 1)
         return;
     const int16_t block = cursor->blockIndex;
-    const auto found = entries.find(cursor->entryNumber);
+    const int32_t number = cursor->entryNumber;
+    // Files bring entries in ascending order, each entry's blocks together:
+    // the block belongs to the last entry or to a new one past it, and the
+    // map is searched only when a block comes out of order.
+    const bool pastLast = entries.empty() || entries.rbegin()->first < number;
+    const auto found = pastLast                            ? entries.end()
+                       : entries.rbegin()->first == number ? std::prev(entries.end())
+                                                           : entries.find(number);
     if (found != entries.end()) {
         found->second.ReadBlockNotes(block, cursor->data);
         return;
@@ -202,7 +210,10 @@ void EntryRecordList::SaveEntryBlock(const NEWENTRY* cursor)
     // notes as a head would make up links, flags and a note count.
     if (block == 1 || block == 2)
         return;
-    entries.emplace(cursor->entryNumber, StvEntry(cursor->data));
+    if (pastLast)
+        entries.emplace_hint(entries.end(), number, StvEntry(cursor->data));
+    else
+        entries.emplace(number, StvEntry(cursor->data));
 }
 
 bool EntryRecordList::NextEntryBlock(NEWENTRY* cursor) const

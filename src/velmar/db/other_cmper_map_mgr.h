@@ -15,6 +15,7 @@
 #include <map>
 
 #include "velmar/db/incident_list.h"
+#include "velmar/db/held_run_hint.h"
 #include "velmar/db/other_inci_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
@@ -416,12 +417,21 @@ protected:
         Value* value = Find(cmper);
         return value ? ReadList(*value, partId) : nullptr;
     }
-    Value& FindOrAdd(uint16_t cmper) { return m_map[cmper]; }
+    // Files bring cmpers in ascending order: a cmper past the last one is
+    // appended at the end without a descent of the map.
+    Value& FindOrAdd(uint16_t cmper)
+    {
+        if (m_map.empty() || m_map.rbegin()->first < cmper)
+            return m_map.emplace_hint(m_map.end(), cmper, Value())->second;
+        return m_map[cmper];
+    }
     void ReleaseIfEmpty(uint16_t cmper)
     {
         auto it = m_map.find(cmper);
-        if (it != m_map.end() && IsReleasable(it->second))
+        if (it != m_map.end() && IsReleasable(it->second)) {
             m_map.erase(it);
+            m_heldRun.Released(cmper);
+        }
     }
 
     // The walk by which whole documents are written when each part's records
@@ -479,15 +489,18 @@ private:
         key.incident = kIncidentAfterLast;
         return false;
     }
-    // The number of held cmpers first, first + 1, ... without a gap.
+    // The number of held cmpers first, first + 1, ... without a gap. The
+    // walk starts where the last one found the run to end when `first` lies
+    // in that run, so allocating cmpers one by one stays linear.
     uint32_t RunFrom(uint16_t first) const
     {
-        uint32_t run = 0;
-        uint32_t expected = first;
-        for (auto it = m_map.find(first); it != m_map.end() && it->first == expected; ++it) {
-            ++run;
-            ++expected;
-        }
-        return run;
+        uint32_t expected = m_heldRun.KnownEnd(first);
+        if (expected <= 0xFFFF)
+            for (auto it = m_map.find(uint16_t(expected)); it != m_map.end() && it->first == expected; ++it)
+                ++expected;
+        m_heldRun.Learned(first, expected);
+        return expected - first;
     }
+
+    mutable HeldRunHint m_heldRun;
 };
