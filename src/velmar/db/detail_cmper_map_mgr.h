@@ -15,6 +15,8 @@
 #include "velmar/db/detail_inci_list.h"
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/held_run_hint.h"
+#include "velmar/db/record_tally.h"
 
 template <typename Value>
 class DetailCmperMapMgr : public DetailRecMgr {
@@ -38,13 +40,8 @@ public:
             objects += value.CountObjects();
         return objects;
     }
-    int32_t CountRecords() const override
-    {
-        int32_t records = 0;
-        for (const auto& [pair, value] : m_map)
-            records += value.CountRecords();
-        return records;
-    }
+    // Kept current by every change (see record_tally.h).
+    int32_t CountRecords() const override { return m_tally.Count(); }
     int32_t GetUnusedMemory() const override
     {
         int32_t unused = 0;
@@ -57,16 +54,20 @@ public:
     int32_t CountCmperPairs() const override { return int32_t(m_map.size()); }
 
     // The lowest cmp1 from start on not used together with cmp2.
+    // 0 when every cmp1 from start to 0xFFFF is used. The search resumes
+    // where the last one for the same cmp2 ended when start lies in the run
+    // it found, so numbers allocated one by one cost one step each.
     uint16_t FindFreeCmp1(uint16_t start, uint16_t cmp2) override
     {
-        for (const auto& [pair, value] : m_map) {
-            if (pair.cmp2 != cmp2 || pair.cmp1 < start)
-                continue;
-            if (pair.cmp1 > start)
-                break;
-            ++start;
+        if (cmp2 != m_freeCmp1Partner) {
+            m_freeCmp1Run.Forget();
+            m_freeCmp1Partner = cmp2;
         }
-        return start;
+        uint32_t cmp1 = m_freeCmp1Run.KnownEnd(start);
+        while (cmp1 <= 0xFFFF && m_map.count(CmperPair(uint16_t(cmp1), cmp2)) != 0)
+            ++cmp1;
+        m_freeCmp1Run.Learned(start, cmp1);
+        return uint16_t(cmp1);
     }
 
     // The lowest cmp2 from start on not used together with cmp1.
@@ -210,18 +211,48 @@ protected:
     // The part a change is made in.
     virtual int16_t ChangePart(int16_t part) const { return part; }
 
+    // Runs of a file and most edits work on the last pair, which is
+    // answered without a search.
     Value* FindPair(uint16_t cmp1, uint16_t cmp2)
     {
-        auto it = m_map.find(CmperPair(cmp1, cmp2));
+        const CmperPair pair(cmp1, cmp2);
+        if (!m_map.empty() && m_map.rbegin()->first == pair)
+            return &m_map.rbegin()->second;
+        auto it = m_map.find(pair);
         return it == m_map.end() ? nullptr : &it->second;
     }
     const Value* FindPair(uint16_t cmp1, uint16_t cmp2) const
     {
-        auto it = m_map.find(CmperPair(cmp1, cmp2));
-        return it == m_map.end() ? nullptr : &it->second;
+        return const_cast<DetailCmperMapMgr*>(this)->FindPair(cmp1, cmp2);
     }
-    Value& FindOrCreatePair(uint16_t cmp1, uint16_t cmp2) { return m_map[CmperPair(cmp1, cmp2)]; }
-    void RemovePair(uint16_t cmp1, uint16_t cmp2) { m_map.erase(CmperPair(cmp1, cmp2)); }
+    // Files bring pairs in ascending order: a pair past the last one is
+    // appended at the end without a descent of the map.
+    Value& FindOrCreatePair(uint16_t cmp1, uint16_t cmp2)
+    {
+        const CmperPair pair(cmp1, cmp2);
+        if (m_map.empty() || m_map.rbegin()->first < pair)
+            return m_map.emplace_hint(m_map.end(), pair, Value())->second;
+        if (m_map.rbegin()->first == pair)
+            return m_map.rbegin()->second;
+        return m_map[pair];
+    }
+
+    // The records of one pair (cmp1 in the high half), for the running count.
+    int32_t RecordsAt(uint32_t pair) const
+    {
+        const Value* value = FindPair(uint16_t(pair >> 16), uint16_t(pair & 0xFFFF));
+        return value ? value->CountRecords() : 0;
+    }
+    // Measures the change of a pair's records until the scope ends.
+    auto Measure(uint16_t cmp1, uint16_t cmp2)
+    {
+        return m_tally.Measure((uint32_t(cmp1) << 16) | cmp2, [this](uint32_t pair) { return RecordsAt(pair); });
+    }
+    void RemovePair(uint16_t cmp1, uint16_t cmp2)
+    {
+        if (m_map.erase(CmperPair(cmp1, cmp2)) != 0 && cmp2 == m_freeCmp1Partner)
+            m_freeCmp1Run.Released(cmp1);
+    }
 
     static bool PassesEntry(int32_t entry, const CmperPair& pair)
     {
@@ -229,8 +260,14 @@ protected:
     }
 
     Map m_map;
+    RecordTally<uint32_t> m_tally;
 
 private:
+    // What the last FindFreeCmp1 learned: the cmp1s of its run are used
+    // together with m_freeCmp1Partner.
+    HeldRunHint m_freeCmp1Run;
+    uint16_t m_freeCmp1Partner = 0;
+
     static void SetKeyPair(DetailRecKey& key, const CmperPair& pair, int16_t incident)
     {
         key.cmp1 = pair.cmp1;

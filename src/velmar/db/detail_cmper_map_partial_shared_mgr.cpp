@@ -54,12 +54,14 @@ void DetailCmperMapPartialSharedMgr::LoadAll(uint16_t cmp1, uint16_t cmp2, int16
 int16_t DetailCmperMapPartialSharedMgr::Insert(const DetailRecKey& key, const DETAILBLOCK* payload,
                                                UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return InsertPartialShared(FindOrCreatePair(key.cmp1, key.cmp2), key, payload, undo);
 }
 
 int16_t DetailCmperMapPartialSharedMgr::InsertMultiple(const DetailRecKey& key, int16_t count,
                                                        const DETAILBLOCK* payloads, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailPartialSharedList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = key;
     int16_t first = -1;
@@ -78,23 +80,27 @@ int16_t DetailCmperMapPartialSharedMgr::InsertMultiple(const DetailRecKey& key, 
 void DetailCmperMapPartialSharedMgr::Save(const DetailRecKey& key, const DETAILBLOCK* payload,
                                           UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     SavePartialShared(FindOrCreatePair(key.cmp1, key.cmp2), key, payload, undo);
 }
 
 void DetailCmperMapPartialSharedMgr::SaveMultiple(const DetailRecKey& key, int16_t count,
                                                   const DETAILBLOCK* payloads, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     SavePartialSharedMultiple(FindOrCreatePair(key.cmp1, key.cmp2), key, count, payloads, undo);
 }
 
 bool DetailCmperMapPartialSharedMgr::Delete(const DetailRecKey& key, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return DeleteMultiple(key, 1, undo);
 }
 
 bool DetailCmperMapPartialSharedMgr::DeleteMultiple(const DetailRecKey& key, int16_t count,
                                                     UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailPartialSharedList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
@@ -167,6 +173,7 @@ bool DetailCmperMapPartialSharedMgr::ExportIncidents(DetailIncidentBlock& block)
 
 void DetailCmperMapPartialSharedMgr::ImportIncidents(const DetailIncidentBlock& block)
 {
+    const auto tally = Measure(block.key.cmp1, block.key.cmp2);
     SavePartDataMultiple(block.key, int16_t(block.CountIncidents()),
                          reinterpret_cast<const DETAILBLOCK*>(block.GetPayloads()), nullptr);
 }
@@ -181,6 +188,7 @@ int16_t DetailCmperMapPartialSharedMgr::CountIncidents(uint16_t cmp1, uint16_t c
 bool DetailCmperMapPartialSharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
                                               uint16_t toCmp2, int16_t, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailPartialSharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -224,6 +232,7 @@ bool DetailCmperMapPartialSharedMgr::ReplacePair(uint16_t tag, uint16_t fromCmp1
                                                  uint16_t toCmp1, uint16_t toCmp2, int16_t,
                                                  UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailPartialSharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -258,6 +267,7 @@ int16_t DetailCmperMapPartialSharedMgr::CopyIncident(uint16_t tag, uint16_t from
                                                      int16_t incident, uint16_t toCmp1, uint16_t toCmp2, int16_t,
                                                      UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return incident;
     const DetailPartialSharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -293,6 +303,7 @@ int16_t DetailCmperMapPartialSharedMgr::CopyIncident(uint16_t tag, uint16_t from
 int16_t DetailCmperMapPartialSharedMgr::CreateNoUndo(const DetailRecKey& key, uint8_t maskFlag,
                                                      const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailPartialSharedPair* element = FindOrCreatePair(key.cmp1, key.cmp2).ReachPart(key.partId);
     if (!element)
         return -1;
@@ -302,12 +313,14 @@ int16_t DetailCmperMapPartialSharedMgr::CreateNoUndo(const DetailRecKey& key, ui
 void DetailCmperMapPartialSharedMgr::SaveNoUndo(const DetailRecKey& key, uint8_t maskFlag,
                                                 const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     if (DetailPartialSharedPair* element = FindOrCreatePair(key.cmp1, key.cmp2).ReachPart(key.partId))
         element->ListFor(maskFlag).SaveIncident(key, maskFlag, payload, nullptr);
 }
 
 bool DetailCmperMapPartialSharedMgr::DeleteNoUndo(const DetailRecKey& key, uint8_t maskFlag)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailPartialSharedList* list = FindPair(key.cmp1, key.cmp2);
     DetailPartialSharedPair* element = list ? list->Part(key.partId) : nullptr;
     return element && element->ListFor(maskFlag).DeleteIncident(key, maskFlag, nullptr);
@@ -357,6 +370,7 @@ int16_t DetailCmperMapPartialSharedMgr::LoadUnlinkMasks(uint16_t cmp1, uint16_t 
 void DetailCmperMapPartialSharedMgr::SaveUnlinkMask(const DetailRecKey& key, const DETAILBLOCK* mask,
                                                     UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     if (DetailPartialSharedPair* element = FindOrCreatePair(key.cmp1, key.cmp2).ReachPart(key.partId))
         element->masks.SaveIncident(key, kMaskListFlag, mask, undo);
 }
@@ -364,6 +378,7 @@ void DetailCmperMapPartialSharedMgr::SaveUnlinkMask(const DetailRecKey& key, con
 void DetailCmperMapPartialSharedMgr::SaveUnlinkMasks(const DetailRecKey& key, int16_t count,
                                                      const DETAILBLOCK* masks, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     if (DetailPartialSharedPair* element = FindOrCreatePair(key.cmp1, key.cmp2).ReachPart(key.partId))
         element->masks.SaveIncidents(key, kMaskListFlag, count, masks, undo);
 }
@@ -371,6 +386,7 @@ void DetailCmperMapPartialSharedMgr::SaveUnlinkMasks(const DetailRecKey& key, in
 void DetailCmperMapPartialSharedMgr::SavePartDataMultiple(const DetailRecKey& key, int16_t count,
                                                           const DETAILBLOCK* payloads, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     if (DetailPartialSharedPair* element = FindOrCreatePair(key.cmp1, key.cmp2).ReachPart(key.partId))
         element->records.SaveIncidents(key, kRecordListFlag, count, payloads, undo);
 }

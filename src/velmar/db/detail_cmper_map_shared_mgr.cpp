@@ -39,6 +39,7 @@ void DetailCmperMapSharedMgr::LoadAll(uint16_t cmp1, uint16_t cmp2, int16_t, STV
 int16_t DetailCmperMapSharedMgr::Insert(const DetailRecKey& key, const DETAILBLOCK* payload,
                                         UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailInciList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = ScoreKey(key);
     if (working.incident < 0)
@@ -49,6 +50,7 @@ int16_t DetailCmperMapSharedMgr::Insert(const DetailRecKey& key, const DETAILBLO
 int16_t DetailCmperMapSharedMgr::InsertMultiple(const DetailRecKey& key, int16_t count, const DETAILBLOCK* payloads,
                                                 UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailInciList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = ScoreKey(key);
     if (working.incident < 0)
@@ -58,17 +60,20 @@ int16_t DetailCmperMapSharedMgr::InsertMultiple(const DetailRecKey& key, int16_t
 
 void DetailCmperMapSharedMgr::Save(const DetailRecKey& key, const DETAILBLOCK* payload, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     FindOrCreatePair(key.cmp1, key.cmp2).SaveIncident(ScoreKey(key), kRecordListFlag, payload, undo);
 }
 
 void DetailCmperMapSharedMgr::SaveMultiple(const DetailRecKey& key, int16_t count, const DETAILBLOCK* payloads,
                                            UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     FindOrCreatePair(key.cmp1, key.cmp2).SaveIncidents(ScoreKey(key), kRecordListFlag, count, payloads, undo);
 }
 
 bool DetailCmperMapSharedMgr::Delete(const DetailRecKey& key, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailInciList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
@@ -80,6 +85,7 @@ bool DetailCmperMapSharedMgr::Delete(const DetailRecKey& key, UndoTransactionLis
 
 bool DetailCmperMapSharedMgr::DeleteMultiple(const DetailRecKey& key, int16_t count, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailInciList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
@@ -125,6 +131,7 @@ bool DetailCmperMapSharedMgr::ExportIncidents(DetailIncidentBlock& block)
 
 void DetailCmperMapSharedMgr::ImportIncidents(const DetailIncidentBlock& block)
 {
+    const auto tally = Measure(block.key.cmp1, block.key.cmp2);
     FindOrCreatePair(block.key.cmp1, block.key.cmp2).ReplaceFrom(block);
 }
 
@@ -137,6 +144,7 @@ int16_t DetailCmperMapSharedMgr::CountIncidents(uint16_t cmp1, uint16_t cmp2, in
 bool DetailCmperMapSharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
                                        uint16_t toCmp2, int16_t, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailInciList* source = FindPair(fromCmp1, fromCmp2);
@@ -160,6 +168,7 @@ bool DetailCmperMapSharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16_t
 bool DetailCmperMapSharedMgr::ReplacePair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
                                           uint16_t toCmp2, int16_t, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailInciList* source = FindPair(fromCmp1, fromCmp2);
@@ -182,6 +191,7 @@ bool DetailCmperMapSharedMgr::ReplacePair(uint16_t tag, uint16_t fromCmp1, uint1
 int16_t DetailCmperMapSharedMgr::CopyIncident(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, int16_t incident,
                                               uint16_t toCmp1, uint16_t toCmp2, int16_t, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return incident;
     const DetailInciList* source = FindPair(fromCmp1, fromCmp2);
@@ -197,16 +207,19 @@ int16_t DetailCmperMapSharedMgr::CopyIncident(uint16_t tag, uint16_t fromCmp1, u
 
 int16_t DetailCmperMapSharedMgr::CreateNoUndo(const DetailRecKey& key, uint8_t, const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return Insert(key, payload, nullptr);
 }
 
 void DetailCmperMapSharedMgr::SaveNoUndo(const DetailRecKey& key, uint8_t, const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     Save(key, payload, nullptr);
 }
 
 bool DetailCmperMapSharedMgr::DeleteNoUndo(const DetailRecKey& key, uint8_t)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return Delete(key, nullptr);
 }
 

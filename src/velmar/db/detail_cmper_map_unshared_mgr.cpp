@@ -38,6 +38,7 @@ void DetailCmperMapUnsharedMgr::LoadAll(uint16_t cmp1, uint16_t cmp2, int16_t pa
 int16_t DetailCmperMapUnsharedMgr::Insert(const DetailRecKey& key, const DETAILBLOCK* payload,
                                           UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailUnsharedList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = key;
     if (working.incident < 0)
@@ -48,6 +49,7 @@ int16_t DetailCmperMapUnsharedMgr::Insert(const DetailRecKey& key, const DETAILB
 int16_t DetailCmperMapUnsharedMgr::InsertMultiple(const DetailRecKey& key, int16_t count,
                                                   const DETAILBLOCK* payloads, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailUnsharedList& list = FindOrCreatePair(key.cmp1, key.cmp2);
     DetailRecKey working = key;
     if (working.incident < 0)
@@ -57,12 +59,14 @@ int16_t DetailCmperMapUnsharedMgr::InsertMultiple(const DetailRecKey& key, int16
 
 void DetailCmperMapUnsharedMgr::Save(const DetailRecKey& key, const DETAILBLOCK* payload, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     FindOrCreatePair(key.cmp1, key.cmp2).Save(key, payload, undo);
 }
 
 void DetailCmperMapUnsharedMgr::SaveMultiple(const DetailRecKey& key, int16_t count, const DETAILBLOCK* payloads,
                                              UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     FindOrCreatePair(key.cmp1, key.cmp2).SaveMultiple(key, count, payloads, undo);
 }
 
@@ -75,6 +79,7 @@ void DetailCmperMapUnsharedMgr::DropPairWithoutRows(uint16_t cmp1, uint16_t cmp2
 
 bool DetailCmperMapUnsharedMgr::Delete(const DetailRecKey& key, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailUnsharedList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
@@ -85,6 +90,7 @@ bool DetailCmperMapUnsharedMgr::Delete(const DetailRecKey& key, UndoTransactionL
 
 bool DetailCmperMapUnsharedMgr::DeleteMultiple(const DetailRecKey& key, int16_t count, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     DetailUnsharedList* list = FindPair(key.cmp1, key.cmp2);
     if (!list)
         return false;
@@ -126,6 +132,7 @@ bool DetailCmperMapUnsharedMgr::ExportIncidents(DetailIncidentBlock& block)
 
 void DetailCmperMapUnsharedMgr::ImportIncidents(const DetailIncidentBlock& block)
 {
+    const auto tally = Measure(block.key.cmp1, block.key.cmp2);
     FindOrCreatePair(block.key.cmp1, block.key.cmp2).ImportRow(block);
 }
 
@@ -138,6 +145,7 @@ int16_t DetailCmperMapUnsharedMgr::CountIncidents(uint16_t cmp1, uint16_t cmp2, 
 bool DetailCmperMapUnsharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
                                          uint16_t toCmp2, int16_t part, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailUnsharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -159,6 +167,7 @@ bool DetailCmperMapUnsharedMgr::CopyPair(uint16_t tag, uint16_t fromCmp1, uint16
 bool DetailCmperMapUnsharedMgr::ReplacePair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1,
                                             uint16_t toCmp2, int16_t part, UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return false;
     const DetailUnsharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -182,6 +191,7 @@ int16_t DetailCmperMapUnsharedMgr::CopyIncident(uint16_t tag, uint16_t fromCmp1,
                                                 int16_t incident, uint16_t toCmp1, uint16_t toCmp2, int16_t part,
                                                 UndoTransactionList* undo)
 {
+    const auto tally = Measure(toCmp1, toCmp2);
     if (fromCmp1 == toCmp1 && fromCmp2 == toCmp2)
         return incident;
     const DetailUnsharedList* source = FindPair(fromCmp1, fromCmp2);
@@ -196,16 +206,19 @@ int16_t DetailCmperMapUnsharedMgr::CopyIncident(uint16_t tag, uint16_t fromCmp1,
 
 int16_t DetailCmperMapUnsharedMgr::CreateNoUndo(const DetailRecKey& key, uint8_t, const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return Insert(key, payload, nullptr);
 }
 
 void DetailCmperMapUnsharedMgr::SaveNoUndo(const DetailRecKey& key, uint8_t, const DETAILBLOCK* payload)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     Save(key, payload, nullptr);
 }
 
 bool DetailCmperMapUnsharedMgr::DeleteNoUndo(const DetailRecKey& key, uint8_t)
 {
+    const auto tally = Measure(key.cmp1, key.cmp2);
     return Delete(key, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "velmar/db/current_state.h"
@@ -50,9 +51,9 @@ ENOTE NoteFromPoolWord(uint32_t word)
 
 int32_t EntryRecordList::NextFreeNumber() const
 {
-    if (entries.empty())
+    const int32_t highest = entries.Highest();
+    if (highest == 0)
         return 1;
-    const int32_t highest = entries.rbegin()->first;
     if (highest >= kHighestEntryNumber)
         return 0;
     return std::max(highest + 1, 1);
@@ -63,10 +64,10 @@ void EntryRecordList::CreateRecorded(int32_t entryNumber, const StvEntry& entry,
     if (undo)
         undo->RecordEntryChange(kUndoChangeCreated, entryNumber, &entry, nullptr);
     MarkDocumentChanged();
-    entries.insert_or_assign(entryNumber, entry);
+    entries.Put(entryNumber, entry);
 }
 
-void EntryRecordList::ChangeRecorded(int32_t entryNumber, StvEntry& stored, const StvEntry& entry,
+void EntryRecordList::ChangeRecorded(int32_t entryNumber, const StvEntry& stored, const StvEntry& entry,
                                      UndoTransactionList* undo)
 {
     if (stored.Equals(entry))
@@ -74,7 +75,7 @@ void EntryRecordList::ChangeRecorded(int32_t entryNumber, StvEntry& stored, cons
     if (undo && !undo->RecordEntryChange(kUndoChangeChanged, entryNumber, &stored, &entry))
         return;
     MarkDocumentChanged();
-    stored = entry;
+    entries.Put(entryNumber, entry);
 }
 
 int32_t EntryRecordList::CreateEntry(UndoTransactionList* undo)
@@ -106,9 +107,9 @@ int32_t EntryRecordList::StoreEntry(int32_t entryNumber, ENTRYREC* record, UndoT
     }
     record->entryNumber = entryNumber;
     const StvEntry entry(*record);
-    const auto found = entries.find(entryNumber);
-    if (found != entries.end())
-        ChangeRecorded(entryNumber, found->second, entry, undo);
+    StvEntry stored;
+    if (entries.Get(entryNumber, stored))
+        ChangeRecorded(entryNumber, stored, entry, undo);
     else
         CreateRecorded(entryNumber, entry, undo);
     return entryNumber;
@@ -120,8 +121,8 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
         return;
     const int32_t number = record->entryNumber;
     const StvEntry entry(*record);
-    const auto found = entries.find(number);
-    if (found == entries.end()) {
+    StvEntry stored;
+    if (!entries.Get(number, stored)) {
         // Saving a number that is not stored makes the entry; recorded as a
         // creation, its undo removes it again rather than leaving an empty
         // entry behind under that number.
@@ -130,20 +131,19 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
         CreateRecorded(number, entry, undo);
         return;
     }
-    if (found->second.Equals(entry))
+    if (stored.Equals(entry))
         return;
-    if (TupletStartDiffers(found->second.flags, entry.flags))
+    if (TupletStartDiffers(stored.flags, entry.flags))
         PlaybackDataChanged(0, 0);
-    ChangeRecorded(number, found->second, entry, undo);
+    ChangeRecorded(number, stored, entry, undo);
 }
 
 bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo)
 {
-    const auto found = entries.find(entryNumber);
-    if (found == entries.end())
+    StvEntry removed;
+    if (!entries.Get(entryNumber, removed))
         return false;
-    const StvEntry removed = std::move(found->second);
-    entries.erase(found);
+    entries.Remove(entryNumber);
     if (undo)
         undo->RecordEntryChange(kUndoChangeDeleted, entryNumber, &removed, nullptr);
     MarkDocumentChanged();
@@ -152,40 +152,35 @@ bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo
 
 bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
 {
-    const StvEntry* entry = FindEntry(entryNumber);
-    if (!entry || !record)
+    StvEntry entry;
+    if (!record || !entries.Get(entryNumber, entry))
         return false;
-    entry->CopyToRecord(entryNumber, record);
+    entry.CopyToRecord(entryNumber, record);
     return true;
 }
 
 bool EntryRecordList::EntryExists(int32_t entryNumber) const
 {
-    return entries.find(entryNumber) != entries.end();
+    return entries.Find(entryNumber) != nullptr;
 }
 
 const StvEntry* EntryRecordList::FindEntry(int32_t entryNumber) const
 {
-    const auto found = entries.find(entryNumber);
-    return found == entries.end() ? nullptr : &found->second;
+    return entries.Get(entryNumber, found) ? &found : nullptr;
 }
 
 int32_t EntryRecordList::GetNextEntryNumber(int32_t entryNumber) const
 {
-    const auto next = entryNumber == 0 ? entries.begin() : entries.upper_bound(entryNumber);
-    return next == entries.end() ? 0 : next->first;
+    return entries.Next(entryNumber);
 }
 
 int32_t EntryRecordList::GetPreviousEntryNumber(int32_t entryNumber) const
 {
-    if (entries.empty())
-        return 0;
-    if (entryNumber == kHighestEntryNumber)
-        return entries.rbegin()->first;
-    const auto atOrAbove = entries.lower_bound(entryNumber);
-    if (atOrAbove == entries.end() || atOrAbove == entries.begin())
-        return 0;
-    return std::prev(atOrAbove)->first;
+    const int32_t highest = entries.Highest();
+    if (entryNumber == kHighestEntryNumber || highest == 0)
+        return highest;
+    // Nothing at or above the number: none below it either, as callers expect.
+    return highest >= entryNumber ? entries.Previous(entryNumber) : 0;
 }
 
 void EntryRecordList::SaveEntryBlock(const NEWENTRY* cursor)
@@ -193,42 +188,47 @@ void EntryRecordList::SaveEntryBlock(const NEWENTRY* cursor)
     if (!cursor || cursor->entryNumber < 1)
         return;
     const int16_t block = cursor->blockIndex;
-    const auto found = entries.find(cursor->entryNumber);
-    if (found != entries.end()) {
-        found->second.ReadBlockNotes(block, cursor->data);
+    const int32_t number = cursor->entryNumber;
+    StvEntry stored;
+    if (entries.Get(number, stored)) {
+        stored.ReadBlockNotes(block, cursor->data);
+        entries.Put(number, stored);
         return;
     }
     // A later block whose block 0 never came cannot be placed: reading its
     // notes as a head would make up links, flags and a note count.
     if (block == 1 || block == 2)
         return;
-    entries.emplace(cursor->entryNumber, StvEntry(cursor->data));
+    entries.Put(number, StvEntry(cursor->data));
 }
 
 bool EntryRecordList::NextEntryBlock(NEWENTRY* cursor) const
 {
     if (!cursor)
         return false;
-    auto at = entries.begin();
+    int32_t number = cursor->entryNumber;
     int32_t block = 0;
-    if (cursor->entryNumber == 0) {
-        if (at == entries.end())
+    StvEntry entry;
+    if (number == 0) {
+        number = entries.Next(0);
+        if (number == 0)
             return false;
     } else {
-        at = entries.find(cursor->entryNumber);
-        if (at == entries.end())
+        if (!entries.Get(number, entry))
             return false;
         block = int32_t(cursor->blockIndex) + 1;
-        if (block < 0 || block >= at->second.CountBlocks()) {
-            ++at;
-            if (at == entries.end())
+        if (block < 0 || block >= entry.CountBlocks()) {
+            number = entries.Next(number);
+            if (number == 0)
                 return false;
             block = 0;
         }
     }
-    cursor->entryNumber = at->first;
+    if (block == 0)
+        entries.Get(number, entry);
+    cursor->entryNumber = number;
     cursor->blockIndex = int16_t(block);
-    at->second.WriteBlock(int16_t(block), cursor->data);
+    entry.WriteBlock(int16_t(block), cursor->data);
     return true;
 }
 
@@ -245,7 +245,7 @@ void EntryRecordList::AddLegacyBlock(int32_t blockIndex, const void* block)
 
 void EntryRecordList::RebuildFromLegacyBlocks()
 {
-    entries.clear();
+    entries.Clear();
 
     // The pool header and the free chain hold no entries.
     const auto header = legacyBlocks.find(0);
@@ -306,7 +306,7 @@ void EntryRecordList::RebuildFromLegacyBlocks()
         entry.SetNoteCount(count);
         std::copy(collected, collected + count, entry.GetNotes());
         SortNoteSlots(entry.GetNotes(), int16_t(count), context);
-        entries.insert_or_assign(number, std::move(entry));
+        entries.Put(number, entry);
     }
 
     // Continuation blocks that no head reached are dropped with the pool.
@@ -315,34 +315,34 @@ void EntryRecordList::RebuildFromLegacyBlocks()
 
 bool EntryRecordList::RemoveAllEntries()
 {
-    entries.clear();
-    return entries.empty();
+    entries.Clear();
+    return entries.Count() == 0;
 }
 
 void EntryRecordList::PutEntryNoUndo(int32_t entryNumber, const StvEntry& entry)
 {
     if (entryNumber < 1)
         return;
-    entries.insert_or_assign(entryNumber, entry);
+    entries.Put(entryNumber, entry);
 }
 
 void EntryRecordList::ReplaceEntryNoUndo(int32_t entryNumber, const StvEntry& entry)
 {
     if (entryNumber < 1)
         return;
-    const StvEntry* stored = FindEntry(entryNumber);
+    const EntrySlots::Slot* stored = entries.Find(entryNumber);
     if (TupletStartDiffers(stored ? stored->flags : 0, entry.flags))
         PlaybackDataChanged(0, 0);
-    entries.insert_or_assign(entryNumber, entry);
+    entries.Put(entryNumber, entry);
 }
 
 bool EntryRecordList::RemoveEntryNoUndo(int32_t entryNumber)
 {
-    return entries.erase(entryNumber) != 0;
+    return entries.Remove(entryNumber);
 }
 
 int32_t EntryRecordList::GetMemorySize() const
 {
-    const int64_t size = int64_t(sizeof(EntryRecordList)) + int64_t(entries.size()) * int64_t(sizeof(StvEntry));
+    const int64_t size = int64_t(sizeof(EntryRecordList)) + entries.MemoryBytes();
     return int32_t(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
 }

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "velmar/db/database_object.h"
+#include "velmar/db/entry_slots.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/stv_entry.h"
 
@@ -69,7 +70,7 @@ public:
     // From 0x7FFFFFFF the highest number; otherwise the highest below it, but
     // 0 when no number is at or above it.
     int32_t GetPreviousEntryNumber(int32_t entryNumber) const;
-    int32_t CountEntries() const { return int32_t(entries.size()); }
+    int32_t CountEntries() const { return entries.Count(); }
 
     // Document files.
     // Reads one block: block 0 of an entry not stored creates it; blocks 1
@@ -94,10 +95,11 @@ public:
     void ReplaceEntryNoUndo(int32_t entryNumber, const StvEntry& entry);
     bool RemoveEntryNoUndo(int32_t entryNumber);
 
-    // The stored entry; null when absent.
+    // The stored entry, null when absent. Entries are kept packed, so this is
+    // a copy the list holds until the next FindEntry or change.
     const StvEntry* FindEntry(int32_t entryNumber) const;
 
-    // eDatabaseObject; note arrays are not counted.
+    // eDatabaseObject: the memory is that of the dense store.
     int32_t GetMemorySize() const override;
     int32_t CountObjects() const override { return CountEntries() + 1; }
     int32_t CountRecords() const override { return CountEntries(); }
@@ -113,8 +115,10 @@ private:
     // creation stands whatever the recorder answers.
     void CreateRecorded(int32_t entryNumber, const StvEntry& entry, UndoTransactionList* undo);
     // Replaces a stored entry when it differs and the recorder accepts.
-    void ChangeRecorded(int32_t entryNumber, StvEntry& stored, const StvEntry& entry, UndoTransactionList* undo);
+    void ChangeRecorded(int32_t entryNumber, const StvEntry& stored, const StvEntry& entry,
+                        UndoTransactionList* undo);
 
-    std::map<int32_t, StvEntry> entries;
+    EntrySlots entries;
+    mutable StvEntry found;  // what FindEntry answered last
     std::map<int32_t, LegacyBlock> legacyBlocks;  // only while an old document is read
 };

@@ -15,7 +15,9 @@
 #include <map>
 
 #include "velmar/db/incident_list.h"
+#include "velmar/db/held_run_hint.h"
 #include "velmar/db/other_inci_list.h"
+#include "velmar/db/record_tally.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_records.h"
@@ -46,13 +48,8 @@ public:
             total += value.CountObjects();
         return total;
     }
-    int32_t CountRecords() const override
-    {
-        int32_t total = 0;
-        for (const auto& [cmper, value] : m_map)
-            total += value.CountRecords();
-        return total;
-    }
+    // Kept current by every change (see record_tally.h).
+    int32_t CountRecords() const override { return m_tally.Count(); }
     int32_t GetUnusedMemory() const override
     {
         int32_t total = 0;
@@ -255,6 +252,7 @@ public:
     {
         if (key.incident >= kMaxIncidents)
             return -1;
+        const auto tally = Measure(key.cmp1);
         OtherInciList* list = WriteList(key.cmp1, key.partId);
         int16_t at = -1;
         if (list)
@@ -268,6 +266,7 @@ public:
     {
         if (count <= 0 || key.incident >= kMaxIncidents)
             return -1;
+        const auto tally = Measure(key.cmp1);
         OtherInciList* list = WriteList(key.cmp1, key.partId);
         int16_t first = -1;
         if (list)
@@ -280,6 +279,7 @@ public:
     {
         if (!IsStorableIncident(key.incident))
             return;
+        const auto tally = Measure(key.cmp1);
         if (OtherInciList* list = WriteList(key.cmp1, key.partId))
             list->Save(Stored(key, list), kRecordList, record, undo);
         ReleaseIfEmpty(key.cmp1);
@@ -290,6 +290,7 @@ public:
     {
         if (count <= 0 || !IsStorableIncident(key.incident))
             return;
+        const auto tally = Measure(key.cmp1);
         if (OtherInciList* list = WriteList(key.cmp1, key.partId))
             list->SaveMultiple(Stored(key, list), kRecordList, count, records, undo);
         ReleaseIfEmpty(key.cmp1);
@@ -303,6 +304,7 @@ public:
     // A count of 0x7FFF (or any count past the end) deletes to the end.
     bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) override
     {
+        const auto tally = Measure(key.cmp1);
         OtherInciList* list = Read(key.cmp1, key.partId);
         const bool removed = list && list->DeleteMultiple(Stored(key, list), kRecordList, count, undo);
         ReleaseIfEmpty(key.cmp1);
@@ -330,6 +332,7 @@ public:
     {
         if (from == to)
             return false;
+        const auto tally = Measure(to);
         const bool sourceHeld = m_map.count(from) != 0;
         const bool destinationHeld = m_map.count(to) != 0;
         if (!sourceHeld && !destinationHeld)
@@ -386,17 +389,16 @@ public:
         return copied;
     }
 
-    // The cmper's records, or null when it is not held.
+    // The cmper's records, or null when it is not held. Runs of a file and
+    // most edits work on the last cmper, which is answered without a search.
     Value* Find(uint16_t cmper)
     {
+        if (!m_map.empty() && m_map.rbegin()->first == cmper)
+            return &m_map.rbegin()->second;
         auto it = m_map.find(cmper);
         return it == m_map.end() ? nullptr : &it->second;
     }
-    const Value* Find(uint16_t cmper) const
-    {
-        auto it = m_map.find(cmper);
-        return it == m_map.end() ? nullptr : &it->second;
-    }
+    const Value* Find(uint16_t cmper) const { return const_cast<OtherCmperMapMgr*>(this)->Find(cmper); }
 
 protected:
     // The incident list that an operation of `partId` reads in a cmper's
@@ -416,12 +418,35 @@ protected:
         Value* value = Find(cmper);
         return value ? ReadList(*value, partId) : nullptr;
     }
-    Value& FindOrAdd(uint16_t cmper) { return m_map[cmper]; }
+    // Files bring cmpers in ascending order: a cmper past the last one is
+    // appended at the end without a descent of the map.
+    Value& FindOrAdd(uint16_t cmper)
+    {
+        if (m_map.empty() || m_map.rbegin()->first < cmper)
+            return m_map.emplace_hint(m_map.end(), cmper, Value())->second;
+        if (m_map.rbegin()->first == cmper)
+            return m_map.rbegin()->second;
+        return m_map[cmper];
+    }
+
+    // The records of one cmper, for the running count.
+    int32_t RecordsAt(uint16_t cmper) const
+    {
+        const Value* value = Find(cmper);
+        return value ? value->CountRecords() : 0;
+    }
+    // Measures the change of a cmper's records until the scope ends.
+    auto Measure(uint16_t cmper)
+    {
+        return m_tally.Measure(cmper, [this](uint16_t c) { return RecordsAt(c); });
+    }
     void ReleaseIfEmpty(uint16_t cmper)
     {
         auto it = m_map.find(cmper);
-        if (it != m_map.end() && IsReleasable(it->second))
+        if (it != m_map.end() && IsReleasable(it->second)) {
             m_map.erase(it);
+            m_heldRun.Released(cmper);
+        }
     }
 
     // The walk by which whole documents are written when each part's records
@@ -471,6 +496,7 @@ protected:
     static constexpr uint8_t kRecordList = 0;
 
     Map m_map;
+    RecordTally<uint16_t> m_tally;
 
 private:
     static bool SetAfterLast(OtherRecKey& key)
@@ -479,15 +505,18 @@ private:
         key.incident = kIncidentAfterLast;
         return false;
     }
-    // The number of held cmpers first, first + 1, ... without a gap.
+    // The number of held cmpers first, first + 1, ... without a gap. The
+    // walk starts where the last one found the run to end when `first` lies
+    // in that run, so allocating cmpers one by one stays linear.
     uint32_t RunFrom(uint16_t first) const
     {
-        uint32_t run = 0;
-        uint32_t expected = first;
-        for (auto it = m_map.find(first); it != m_map.end() && it->first == expected; ++it) {
-            ++run;
-            ++expected;
-        }
-        return run;
+        uint32_t expected = m_heldRun.KnownEnd(first);
+        if (expected <= 0xFFFF)
+            for (auto it = m_map.find(uint16_t(expected)); it != m_map.end() && it->first == expected; ++it)
+                ++expected;
+        m_heldRun.Learned(first, expected);
+        return expected - first;
     }
+
+    mutable HeldRunHint m_heldRun;
 };

@@ -88,6 +88,7 @@ void OtherCmperMapPartialSharedMgr::SaveByKey(const OtherCmperImage& image)
 
 void OtherCmperMapPartialSharedMgr::CreateNoUndo(const OtherRecKey& key, uint8_t maskFlag, const UndoBuffer& buffer)
 {
+    const auto tally = Measure(key.cmp1);
     if (key.incident >= kMaxIncidents)
         return;
     OtherPartialSharedPair* element = FindOrAdd(key.cmp1).ReachPart(key.partId);
@@ -99,6 +100,7 @@ void OtherCmperMapPartialSharedMgr::CreateNoUndo(const OtherRecKey& key, uint8_t
 
 void OtherCmperMapPartialSharedMgr::SaveNoUndo(const OtherRecKey& key, uint8_t maskFlag, const UndoBuffer& buffer)
 {
+    const auto tally = Measure(key.cmp1);
     if (!IsStorableIncident(key.incident))
         return;
     OtherPartialSharedPair* element = FindOrAdd(key.cmp1).ReachPart(key.partId);
@@ -110,6 +112,7 @@ void OtherCmperMapPartialSharedMgr::SaveNoUndo(const OtherRecKey& key, uint8_t m
 
 void OtherCmperMapPartialSharedMgr::DeleteNoUndo(const OtherRecKey& key, uint8_t maskFlag)
 {
+    const auto tally = Measure(key.cmp1);
     OtherPartialSharedList* parts = Find(key.cmp1);
     OtherPartialSharedPair* element = parts ? parts->Part(key.partId) : nullptr;
     if (element)
@@ -158,6 +161,7 @@ void OtherCmperMapPartialSharedMgr::LoadAll(uint16_t cmper, int16_t partId, STVL
 int16_t OtherCmperMapPartialSharedMgr::Insert(const OtherRecKey& key, const OTHERBLOCK* record,
                                               UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     if (key.incident >= kMaxIncidents)
         return -1;
     return InsertPartialShared(FindOrAdd(key.cmp1), key, record, undo);
@@ -166,6 +170,7 @@ int16_t OtherCmperMapPartialSharedMgr::Insert(const OtherRecKey& key, const OTHE
 int16_t OtherCmperMapPartialSharedMgr::InsertMultiple(const OtherRecKey& key, int16_t count,
                                                       const OTHERBLOCK* records, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     if (count <= 0 || key.incident >= kMaxIncidents)
         return -1;
     OtherPartialSharedList& parts = FindOrAdd(key.cmp1);
@@ -187,6 +192,7 @@ int16_t OtherCmperMapPartialSharedMgr::InsertMultiple(const OtherRecKey& key, in
 
 void OtherCmperMapPartialSharedMgr::Save(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     if (!IsStorableIncident(key.incident))
         return;
     SavePartialShared(FindOrAdd(key.cmp1), key, record, undo);
@@ -195,6 +201,7 @@ void OtherCmperMapPartialSharedMgr::Save(const OtherRecKey& key, const OTHERBLOC
 void OtherCmperMapPartialSharedMgr::SaveMultiple(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
                                                  UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     const int32_t n = StorableCount(key.incident, count);
     if (n <= 0)
         return;
@@ -208,6 +215,7 @@ bool OtherCmperMapPartialSharedMgr::Delete(const OtherRecKey& key, UndoTransacti
 
 bool OtherCmperMapPartialSharedMgr::DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     OtherPartialSharedList* parts = Find(key.cmp1);
     if (!parts)
         return false;
@@ -219,6 +227,7 @@ bool OtherCmperMapPartialSharedMgr::DeleteMultiple(const OtherRecKey& key, int16
 bool OtherCmperMapPartialSharedMgr::CopyCmper(uint16_t tag, uint16_t from, uint16_t to, int16_t,
                                               UndoTransactionList* undo)
 {
+    const auto tally = Measure(to);
     if (from == to)
         return false;
     const OtherPartialSharedList* source = Find(from);
@@ -256,6 +265,7 @@ bool OtherCmperMapPartialSharedMgr::CopyCmper(uint16_t tag, uint16_t from, uint1
 int16_t OtherCmperMapPartialSharedMgr::CopyIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to,
                                                     int16_t, UndoTransactionList* undo)
 {
+    const auto tally = Measure(to);
     if (from == to)
         return incident;
     const OtherPartialSharedList* source = Find(from);
@@ -333,6 +343,7 @@ void OtherCmperMapPartialSharedMgr::LoadAllUnlinkMasks(uint16_t cmper, int16_t p
 void OtherCmperMapPartialSharedMgr::SaveUnlinkMask(const OtherRecKey& key, const OTHERBLOCK* mask,
                                                    UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     if (!IsStorableIncident(key.incident))
         return;
     if (OtherPartialSharedPair* element = FindOrAdd(key.cmp1).ReachPart(key.partId))
@@ -342,6 +353,7 @@ void OtherCmperMapPartialSharedMgr::SaveUnlinkMask(const OtherRecKey& key, const
 void OtherCmperMapPartialSharedMgr::SaveUnlinkMasks(const OtherRecKey& key, int16_t count, const OTHERBLOCK* masks,
                                                     UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     const int32_t n = StorableCount(key.incident, count);
     if (n <= 0)
         return;
@@ -358,6 +370,7 @@ int16_t OtherCmperMapPartialSharedMgr::InsertUnlinkMask(const OtherRecKey& key, 
 int16_t OtherCmperMapPartialSharedMgr::InsertUnlinkMasks(const OtherRecKey& key, int16_t count,
                                                          const OTHERBLOCK* masks, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     if (count <= 0 || key.incident >= kMaxIncidents)
         return -1;
     OtherPartialSharedList& parts = FindOrAdd(key.cmp1);
@@ -374,6 +387,7 @@ int16_t OtherCmperMapPartialSharedMgr::InsertUnlinkMasks(const OtherRecKey& key,
 int16_t OtherCmperMapPartialSharedMgr::SavePartRecords(const OtherRecKey& key, int16_t count,
                                                        const OTHERBLOCK* records, UndoTransactionList* undo)
 {
+    const auto tally = Measure(key.cmp1);
     const int32_t n = StorableCount(key.incident, count);
     if (n <= 0)
         return 0;

@@ -21,6 +21,7 @@ bool OtherCmperMapSharedMgr::NextRecord(OtherCmperImage& image)
 
 void OtherCmperMapSharedMgr::SaveByKey(const OtherCmperImage& image)
 {
+    const auto tally = Measure(image.key.cmp1);
     FindOrAdd(image.key.cmp1).AssignFromImage(image);
     ReleaseIfEmpty(image.key.cmp1);
 }

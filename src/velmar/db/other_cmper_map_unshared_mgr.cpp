@@ -52,5 +52,6 @@ void OtherCmperMapUnsharedMgr::SaveByKey(const OtherCmperImage& image)
     if (n <= 0 || image.records.size() < size_t(image.byteCount) || !IsStorableIncident(image.key.incident) ||
         image.key.partId < 0)
         return;
+    const auto tally = Measure(image.key.cmp1);
     FindOrAdd(image.key.cmp1).SaveImage(image);
 }

@@ -145,14 +145,12 @@ inline int32_t EntryNumberFromPair(uint16_t cmp1, uint16_t cmp2)
 }
 
 // The key of the ordered maps inside the detail managers: ordered by cmp1,
-// then cmp2, both unsigned.
+// then cmp2, both unsigned. A plain four-byte value: every detail pair of a
+// document carries one in its map node.
 class CmperPair {
 public:
     CmperPair() = default;
     CmperPair(uint16_t cmp1, uint16_t cmp2) : cmp1(cmp1), cmp2(cmp2) {}
-    CmperPair(const CmperPair& other) = default;
-    CmperPair& operator=(const CmperPair& other) = default;
-    virtual ~CmperPair() = default;
 
     bool operator<(const CmperPair& other) const
     {
@@ -163,3 +161,4 @@ public:
     uint16_t cmp1 = 0;
     uint16_t cmp2 = 0;
 };
+static_assert(sizeof(CmperPair) == 4);

@@ -244,12 +244,10 @@ int32_t TextNumberList::CountObjects() const
     return sum;
 }
 
+// Every text is one record.
 int32_t TextNumberList::CountRecords() const
 {
-    int32_t sum = 0;
-    for (int32_t i = 0; i < GetCount(); ++i)
-        sum += GetItems()[i].CountRecords();
-    return sum;
+    return GetCount();
 }
 
 int32_t TextNumberList::GetUnusedMemory() const

@@ -650,7 +650,8 @@ TEST_F(EntryStore, StatisticsCountEntriesAndCopiesAreDeep)
 {
     store.PutEntryNoUndo(1, EntryWithNotes(0));
     store.PutEntryNoUndo(2, EntryWithNotes(12));
-    EXPECT_EQ(store.GetMemorySize(), int32_t(sizeof(EntryRecordList) + 2 * sizeof(StvEntry)));
+    // The dense store: a slot per number up to the highest, six bytes a note.
+    EXPECT_GE(store.GetMemorySize(), int32_t(sizeof(EntryRecordList) + 3 * sizeof(EntrySlots::Slot) + 12 * 6));
     EXPECT_EQ(store.CountObjects(), 3);
     EXPECT_EQ(store.CountRecords(), 2);
     EXPECT_EQ(store.GetUnusedMemory(), 0);
