@@ -1,0 +1,548 @@
+// stvbench: the speed table of the document files. It builds scores of
+// staves x measures through the record API (measure specs, frame holders,
+// frames of 4-8 entries with 1-4 notes, articulation definitions and
+// assignments, verse lyric assignments with their verse texts, measure
+// expressions with their definitions and texts, staff system specs, text
+// blocks and file info), then times the engine's open road on the saved
+// binary file (median of several runs, and the whole program run on it),
+// the binary save, the transport write and read, the allocation of 20,000
+// frame ids one by one, and the peak memory of an open above start-up, and
+// prints one table. Smart shapes with their marks and page specs have no
+// record kind in the engine yet and are left out.
+//
+//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH]
+//
+// It is a measuring tool, not a test: nothing here fails on a number.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "stv/shell/app_globals.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_incident_block.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/text_tag_list.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/docfile/transport_file_reader.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/expressions/number_suppressing_expression.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/frame_record.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/windows.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScoreSize {
+    int staves;
+    int measures;
+};
+
+constexpr ScoreSize kAllSizes[] = {{1, 16}, {10, 100}, {20, 1000}, {32, 1000}};
+constexpr ScoreSize kQuickSizes[] = {{1, 16}, {10, 100}};
+constexpr int kDefaultOpenRuns = 5;
+constexpr int kFrameIdsToAllocate = 20000;
+constexpr int kArticulationDefinitions = 8;
+constexpr int kExpressionDefinitions = 6;
+constexpr int kMeasuresPerSystem = 4;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A small fixed generator, so that every run builds the same score.
+class Numbers {
+public:
+    int Between(int low, int high)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + int((state >> 33) % uint64_t(high - low + 1));
+    }
+
+private:
+    uint64_t state = 0x5EED;
+};
+
+// ---- Building a score ----------------------------------------------------------
+
+void AddDefinitions()
+{
+    for (uint16_t id = 1; id <= kArticulationDefinitions; ++id) {
+        ArticDef definition;
+        definition.efxSymbolMain = uint16_t(0x2E + id);
+        definition.sizeFontMain = 0x1800 | id;
+        definition.defVertPos = int16_t(24 * id);
+        definition.Save(id);
+    }
+    for (uint16_t id = 1; id <= kExpressionDefinitions; ++id) {
+        uint16_t definition[6] = {id, 0, 0, 0, 0, 0};
+        SaveOtherRecords(kTextExprDefTag, id, 0, 1, definition);
+        char text[32];
+        std::snprintf(text, sizeof(text), "^fontTxt(Times,4096)espr. %u", unsigned(id));
+        SaveText(kTextTagExpression, id, text);
+    }
+}
+
+void AddMeasureSpecs(int measures)
+{
+    MeasSpecListMgr* specs = GetMeasSpecListMgr();
+    for (int m = 1; m <= measures; ++m) {
+        MeasSpecData measure;
+        measure.measpace = int16_t(240 + m % 60);
+        measure.beats = 4;
+        measure.divBeat = 1024;
+        measure.dispBeats = 4;
+        measure.dispDivBeat = 1024;
+        specs->AppendMeasure(measure, false);
+    }
+}
+
+void AddStaffSystems(int measures)
+{
+    int16_t system = 1;
+    for (int first = 1; first <= measures; first += kMeasuresPerSystem, ++system) {
+        int16_t words[18] = {-48, 0, 0, -96, int16_t(first), 1, int16_t(first + kMeasuresPerSystem), 0, 10000,
+                             100, -216, 0, 0, 0};
+        SaveOtherRecords(kStaffSystemSpecTag, uint16_t(system), 0, 3, words);
+    }
+}
+
+// One frame of 4 to 8 entries in the staff's measure, with its frame holder,
+// articulations on some entries and a verse syllable on each entry of the
+// first layer of the verse's staff.
+void AddFrame(Numbers& numbers, uint16_t staff, uint16_t measure, uint16_t frameId, int32_t& nextEntry,
+              uint16_t verse)
+{
+    const int count = numbers.Between(4, 8);
+    const int32_t first = nextEntry;
+    for (int i = 0; i < count; ++i) {
+        ENTRYREC entry;
+        entry.entryNumber = first + i;
+        entry.prevEntry = i > 0 ? first + i - 1 : 0;
+        entry.nextEntry = i + 1 < count ? first + i + 1 : 0;
+        entry.notatedDuration = int16_t(4096 / count / 256 * 256 + 256);
+        entry.flags = kEntryValid | uint32_t(numbers.Between(0, 0xFFFF));
+        entry.noteCount = int16_t(numbers.Between(1, 4));
+        for (int16_t n = 0; n < entry.noteCount; ++n)
+            entry.notes[n] = ENOTE{uint16_t(numbers.Between(-20, 20) << 4),
+                                   kNoteInUse | (uint32_t(n + 1) << 16) | uint32_t(numbers.Between(0, 0xFF))};
+        StoreEntry(entry.entryNumber, &entry);
+        if (numbers.Between(0, 3) == 0) {
+            ArticAssign articulation;
+            articulation.imrkdef = int16_t(numbers.Between(1, kArticulationDefinitions));
+            articulation.noteadd = int16_t(numbers.Between(-8, 8));
+            articulation.Create(entry.entryNumber);
+        }
+        if (verse != 0) {
+            int16_t syllable[10] = {int16_t(verse), int16_t(i), 0, 0, 0, 0, 0, 0, 0, 0};
+            CreateEntryDetailRecords(kLyricAssignVerseTag, entry.entryNumber, 2, syllable);
+        }
+    }
+    nextEntry = first + count;
+
+    FrameRecord frame;
+    frame.firstEntry = first;
+    frame.lastEntry = first + count - 1;
+    frame.Save(frameId, 0);
+
+    GFHOLD holder;
+    holder.clef = int16_t(staff % 4 == 0 ? 3 : 0);
+    holder.frames[0] = int16_t(frameId);
+    holder.Save(staff, measure);
+}
+
+void BuildScore(const ScoreSize& size)
+{
+    Numbers numbers;
+    AddDefinitions();
+    AddMeasureSpecs(size.measures);
+    AddStaffSystems(size.measures);
+    SaveText(kTextTagBlock, 1, "^fontTxt(Times,4096)^size(24)Benchmark Score");
+    SaveText(kTextTagBlock, 2, "^fontTxt(Times,4096)^size(12)for many staves");
+    SaveText(kTextTagFileInfo, 1, "The Cambrel Ensemble");
+
+    int32_t nextEntry = 1;
+    uint16_t frameId = 1;
+    std::string lyric;
+    for (int s = 1; s <= size.staves; ++s) {
+        // Every fourth staff sings a verse of its own.
+        const uint16_t verse = s % 4 == 1 ? uint16_t(s / 4 + 1) : uint16_t(0);
+        lyric.clear();
+        for (int m = 1; m <= size.measures; ++m) {
+            const int32_t before = nextEntry;
+            AddFrame(numbers, uint16_t(s), uint16_t(m), frameId++, nextEntry, verse);
+            if (verse != 0)
+                for (int32_t e = before; e < nextEntry; ++e)
+                    lyric += (e % 3 == 0) ? "la- " : "lu ";
+            if (s == 1 && m % 4 == 1) {
+                uint16_t assignment[12] = {uint16_t(m % kExpressionDefinitions + 1), 0, 0, 0, 0, 0,
+                                           uint16_t(s), 0, 0, 0, 0, 0};
+                SaveOtherRecords(kMeasExprAssignTag, uint16_t(m), 0, 2, assignment);
+            }
+        }
+        if (verse != 0)
+            SaveText(kTextTagVerse, verse, lyric.c_str());
+    }
+}
+
+// The unpacked bytes of the records the binary sections carry.
+int64_t RecordBytes()
+{
+    int64_t bytes = 0;
+    OtherCmperImage image;
+    image.key = OtherRecKey(0, 0, 0, 0);
+    while (NextOtherAcrossTags(image))
+        bytes += std::max(0, image.byteCount);
+    DetailIncidentBlock block;
+    block.key.tag = 0;
+    block.key.cmp1 = 0;
+    block.key.cmp2 = 0;
+    block.key.incident = 0;
+    block.key.partId = -1;
+    while (NextDetailAcrossTags(block))
+        bytes += std::max(0, block.byteCount);
+    NEWENTRY cursor{};
+    while (NextEntryBlock(&cursor))
+        bytes += 38;
+    for (uint16_t tag = kTextTagVerse; tag <= kTextTagFileInfo; ++tag)
+        for (uint16_t n = StepTextNumber(tag, 0, true); n != 0; n = StepTextNumber(tag, n, true))
+            if (const char* text = GetTextData(tag, n))
+                bytes += int64_t(std::strlen(text));
+    return bytes;
+}
+
+// ---- Measuring -------------------------------------------------------------------
+
+int64_t FileSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? int64_t(in.tellg()) : -1;
+}
+
+// Opens the file into a new current document through the engine's open road;
+// the seconds taken, negative on failure. The document is closed afterwards.
+double TimeOpen(const std::string& path)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    const Clock::time_point start = Clock::now();
+    const int32_t status = OpenDocumentFile(nullptr, file, &kind, false, false, false);
+    const double seconds = Seconds(start);
+    CloseDocument(int16_t(document));
+    if (status != 0) {
+        std::fprintf(stderr, "stvbench: %s: open failed (%d)\n", path.c_str(), int(status));
+        return -1;
+    }
+    return seconds;
+}
+
+// The transport file read into a new current document by its reader (the
+// open road takes only the lower-case form of the kind line, and the writer
+// writes the upper-case one); seconds, negative on failure.
+double TimeTransportRead(const std::string& path)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingDisabled;
+    VELMARFILE file(path.c_str());
+    const Clock::time_point start = Clock::now();
+    int32_t status = file.Open(kFileOpenRead);
+    if (status == 0) {
+        status = ReadTransportFile(file, false, false);
+        file.Close();
+    }
+    const double seconds = Seconds(start);
+    UndoRecordingState = recording;
+    CloseDocument(int16_t(document));
+    if (status != 0) {
+        std::fprintf(stderr, "stvbench: %s: transport read failed (%d)\n", path.c_str(), int(status));
+        return -1;
+    }
+    return seconds;
+}
+
+double TimeTransportWrite(const std::string& path)
+{
+    VELMARFILE file(path.c_str());
+    if (file.Open(kFileOpenWrite) != 0)
+        return -1;
+    const Clock::time_point start = Clock::now();
+    const int32_t status = WriteTransportFile(file, false, false);
+    const int32_t closed = file.Close();
+    const double seconds = Seconds(start);
+    return status == 0 && closed == 0 ? seconds : -1;
+}
+
+// Runs a program with the arguments, its output thrown away; the seconds of
+// the whole run, negative when it fails.
+double TimeProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = Seconds(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// A field of /proc/self/status in kB.
+int64_t StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::atoll(line.c_str() + length + 1);
+    return -1;
+}
+
+std::string Folder(const char* program)
+{
+    std::string path = program;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The child run of the memory measure: after start-up, one open; prints the
+// peak resident bytes above what start-up had.
+int OpenForPeakMemory(const char* path)
+{
+    if (!LoadResourceLibrary())
+        return 1;
+    StvSetMessageBoxObserver([](const StvMessageBoxRecord*, void*) {}, nullptr);
+    const int64_t startKb = StatusKilobytes("VmRSS:");
+    if (TimeOpen(path) < 0)
+        return 1;
+    const int64_t peakKb = StatusKilobytes("VmHWM:");
+    std::printf("%lld\n", (long long)((peakKb - startKb) * 1024));
+    return 0;
+}
+
+int64_t PeakOpenMemory(const std::string& self, const std::string& path)
+{
+    const std::string command = "'" + self + "' --open-peak '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    long long bytes = -1;
+    if (std::fscanf(pipe, "%lld", &bytes) != 1)
+        bytes = -1;
+    return pclose(pipe) == 0 ? bytes : -1;
+}
+
+// Allocates frame ids one by one in a fresh document, each taken by a frame
+// record before the next is asked for.
+double TimeFrameIdAllocation()
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    UndoRecordingState = kUndoRecordingDisabled;
+    const Clock::time_point start = Clock::now();
+    bool ok = true;
+    for (int i = 0; i < kFrameIdsToAllocate && ok; ++i) {
+        const uint16_t id = FindFreeFrameId();
+        FrameRecord frame;
+        frame.firstEntry = i + 1;
+        frame.lastEntry = i + 1;
+        ok = id != 0 && frame.Save(id, 0) >= 0;
+    }
+    const double seconds = Seconds(start);
+    CloseDocument(int16_t(document));
+    return ok ? seconds : -1;
+}
+
+struct Row {
+    ScoreSize size;
+    int32_t entries = 0;
+    int64_t recordBytes = 0;
+    int64_t binaryBytes = 0;
+    int64_t transportBytes = 0;
+    double open = -1;
+    double programOpen = -1;
+    double save = -1;
+    double transportWrite = -1;
+    double transportRead = -1;
+    int64_t peak = -1;
+};
+
+Row Measure(const ScoreSize& size, int runs, const std::string& folder, const std::string& self)
+{
+    Row row;
+    row.size = size;
+    const std::string stem = folder + "/stvbench_" + std::to_string(size.staves) + "x" + std::to_string(size.measures);
+    const std::string binaryPath = stem + ".stv";
+    const std::string transportPath = stem + ".stvt";
+
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return row;
+    UndoRecordingState = kUndoRecordingDisabled;
+    BuildScore(size);
+    row.entries = GetDocumentList().CountEntryRecords();
+    row.recordBytes = RecordBytes();
+
+    Clock::time_point start = Clock::now();
+    if (WriteBinaryDocumentToPath(binaryPath.c_str(), "stvbench") == 0)
+        row.save = Seconds(start);
+    row.binaryBytes = FileSize(binaryPath);
+    row.transportWrite = TimeTransportWrite(transportPath);
+    row.transportBytes = FileSize(transportPath);
+    CloseDocument(int16_t(document));
+
+    std::vector<double> opens;
+    std::vector<double> programOpens;
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    for (int i = 0; i < runs; ++i) {
+        opens.push_back(TimeOpen(binaryPath));
+        programOpens.push_back(TimeProgram({program, binaryPath}));
+    }
+    row.open = Median(opens);
+    row.programOpen = Median(programOpens);
+    row.transportRead = TimeTransportRead(transportPath);
+    row.peak = PeakOpenMemory(self, binaryPath);
+    std::remove(binaryPath.c_str());
+    std::remove(transportPath.c_str());
+    return row;
+}
+
+void PrintTable(const std::vector<Row>& rows, double frameIds, int runs)
+{
+    std::printf("| score | entries | records MB | file MB | open s (median of %d) | program open s | binary save s "
+                "| transport MB | transport write s | transport read s | open peak MB | peak / records |\n",
+                runs);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        std::printf("| %dx%d | %d | %.2f | %.2f | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f | %.1f | %.2f |\n",
+                    row.size.staves, row.size.measures, int(row.entries), double(row.recordBytes) / kMegabyte,
+                    double(row.binaryBytes) / kMegabyte, row.open, row.programOpen, row.save,
+                    double(row.transportBytes) / kMegabyte, row.transportWrite, row.transportRead,
+                    double(row.peak) / kMegabyte,
+                    row.recordBytes > 0 ? double(row.peak) / double(row.recordBytes) : 0.0);
+    }
+    std::printf("| %d frame ids one by one | | | | | | | | | | %.3f s | |\n", kFrameIdsToAllocate, frameIds);
+}
+
+bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
+{
+    sizes.clear();
+    std::string list = text;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos)
+            end = list.size();
+        int staves = 0;
+        int measures = 0;
+        if (std::sscanf(list.substr(at, end - at).c_str(), "%dx%d", &staves, &measures) != 2 || staves < 1 ||
+            measures < 1 || staves * measures > int(kLastFrameId))
+            return false;
+        sizes.push_back({staves, measures});
+        at = end + 1;
+    }
+    return !sizes.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-peak") == 0)
+        return OpenForPeakMemory(argv[2]);
+
+    std::vector<ScoreSize> sizes(std::begin(kAllSizes), std::end(kAllSizes));
+    int runs = kDefaultOpenRuns;
+    std::string folder = "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--quick") {
+            sizes.assign(std::begin(kQuickSizes), std::end(kQuickSizes));
+        } else if (argument == "--sizes" && i + 1 < argc) {
+            if (!ParseSizes(argv[++i], sizes)) {
+                std::fprintf(stderr, "stvbench: sizes are staves x measures, as 20x1000,32x1000\n");
+                return 1;
+            }
+        } else if (argument == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--folder" && i + 1 < argc) {
+            folder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH]\n");
+            return 1;
+        }
+    }
+    if (!LoadResourceLibrary()) {
+        std::fprintf(stderr, "stvbench: the resource library does not load\n");
+        return 1;
+    }
+    StvSetMessageBoxObserver([](const StvMessageBoxRecord*, void*) {}, nullptr);
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
+        std::strncpy(self, argv[0], sizeof(self) - 1);
+
+    std::vector<Row> rows;
+    for (const ScoreSize& size : sizes) {
+        rows.push_back(Measure(size, runs, folder, self));
+        std::fprintf(stderr, "stvbench: %dx%d measured\n", size.staves, size.measures);
+    }
+    const double frameIds = TimeFrameIdAllocation();
+    PrintTable(rows, frameIds, runs);
+    FreeResourceLibrary();
+    return 0;
+}
