@@ -280,7 +280,7 @@ double TimeOpen(const std::string& path)
 // The transport file read into a new current document by its reader (the
 // open road takes only the lower-case form of the kind line, and the writer
 // writes the upper-case one); seconds, negative on failure.
-double TimeTransportRead(const std::string& path)
+double TimeTransportRead(const std::string& path, int32_t entries)
 {
     const int32_t document = NewDocument();
     if (document <= 0)
@@ -296,6 +296,8 @@ double TimeTransportRead(const std::string& path)
     }
     const double seconds = Seconds(start);
     UndoRecordingState = recording;
+    if (status == 0 && GetDocumentList().CountEntryRecords() != entries)
+        status = kFileErrorRead;  // not the score that was written
     CloseDocument(int16_t(document));
     if (status != 0) {
         std::fprintf(stderr, "stvbench: %s: transport read failed (%d)\n", path.c_str(), int(status));
@@ -455,7 +457,7 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     }
     row.open = Median(opens);
     row.programOpen = Median(programOpens);
-    row.transportRead = TimeTransportRead(transportPath);
+    row.transportRead = TimeTransportRead(transportPath, row.entries);
     row.peak = PeakOpenMemory(self, binaryPath);
     std::remove(binaryPath.c_str());
     std::remove(transportPath.c_str());
