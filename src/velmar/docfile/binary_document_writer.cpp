@@ -482,6 +482,9 @@ public:
     // Makes the next chunk and queues it, waiting while the queue is full;
     // false once the last chunk is queued.
     bool FeedOne();
+    // Whether the last chunk is queued, and whether another would wait.
+    bool Fed() const { return lastQueued; }
+    bool QueueFull();
     // Ends the stream (an empty last chunk unless the last was queued) and
     // waits for the worker.
     void Finish();
@@ -531,6 +534,12 @@ void SectionCompressor::Compress()
     compressed = result;
     stopped = true;
     changed.notify_all();
+}
+
+bool SectionCompressor::QueueFull()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return queue.size() >= kQueuedChunks && !stopped;
 }
 
 void SectionCompressor::Queue(Chunk chunk)
@@ -621,11 +630,25 @@ int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress)
         return status;
     }
 
-    // A chunk for each section in turn, so that every worker has work.
+    // A chunk for each section in turn whose worker has room, so that the
+    // workers are kept busy; only when every queue is full does the walk wait.
     for (bool feeding = true; feeding;) {
         feeding = false;
-        for (SectionCompressor& compressor : compressors)
-            feeding = compressor.FeedOne() || feeding;
+        SectionCompressor* waiting = nullptr;
+        bool fedAny = false;
+        for (SectionCompressor& compressor : compressors) {
+            if (compressor.Fed())
+                continue;
+            feeding = true;
+            if (compressor.QueueFull()) {
+                waiting = waiting != nullptr ? waiting : &compressor;
+                continue;
+            }
+            compressor.FeedOne();
+            fedAny = true;
+        }
+        if (!fedAny && waiting != nullptr)
+            waiting->FeedOne();
     }
     for (SectionCompressor& compressor : compressors)
         compressor.Finish();
