@@ -121,6 +121,26 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
         file.ReadByte(&c);
         return c;
     };
+    // The white space after the token: a caret token keeps it as far as it
+    // fits (a blank that does not fit is read again as the next token), a
+    // plain one passes over it. 0 or a failing status; the end of the file
+    // ends it.
+    auto whiteSpaceAfter = [&](bool keep) {
+        for (;;) {
+            uint8_t c = 0;
+            const int32_t status = peek(&c);
+            if (status == kFileErrorEndOfFile)
+                return 0;
+            if (status != 0)
+                return status;
+            if (!IsWhite(c) || (keep && n >= size))
+                return 0;
+            if (keep)
+                take(skip());
+            else
+                skip();
+        }
+    };
 
     if (caretMode) {
         // The body ends at white space or at a caret that is not the first character.
@@ -140,19 +160,6 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             take(skip());
             if (n >= size)
                 break;
-        }
-        // The white space after the token belongs to it, as far as it fits;
-        // a blank that does not fit is read again as the next token.
-        while (ended) {
-            uint8_t c = 0;
-            const int32_t status = peek(&c);
-            if (status == kFileErrorEndOfFile)
-                break;
-            if (status != 0)
-                return status;
-            if (!IsWhite(c) || n >= size)
-                break;
-            take(skip());
         }
     } else {
         bool inQuotes = false;
@@ -189,18 +196,11 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             }
             take(c);
         }
-        // The white space after the token is passed over.
-        while (ended) {
-            uint8_t c = 0;
-            const int32_t status = peek(&c);
-            if (status == kFileErrorEndOfFile)
-                break;
-            if (status != 0)
-                return status;
-            if (!IsWhite(c))
-                break;
-            skip();
-        }
+    }
+    if (ended) {
+        const int32_t status = whiteSpaceAfter(caretMode);
+        if (status != 0)
+            return status;
     }
 
     if (countOnly) {

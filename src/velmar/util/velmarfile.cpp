@@ -358,12 +358,18 @@ int32_t VELMARFILE::WriteBuffered(const uint8_t* buffer, int32_t count)
         return 0;
     }
     // As large as the buffer: straight to the system.
+    return WriteAtOrigin(buffer, count);
+}
+
+int32_t VELMARFILE::WriteAtOrigin(const uint8_t* bytes, int32_t count)
+{
     if (!PlaceSystemPointer(ioOrigin))
         return FailWithStatus(kFileErrorWrite);
     DWORD written = 0;
-    const BOOL ok = WriteFile(handle, buffer, DWORD(count), &written, nullptr);
+    const BOOL ok = WriteFile(handle, bytes, DWORD(count), &written, nullptr);
     systemPosition = ok ? ioOrigin + int64_t(written) : -1;
-    ioOrigin += int64_t(written);
+    // The position is after the bytes given, whether or not they all went.
+    ioOrigin += count;
     if (!ok || written != DWORD(count))
         return FailWithStatus(kFileErrorWrite);
     return 0;
@@ -377,18 +383,7 @@ int32_t VELMARFILE::FlushWrites()
     const int32_t length = ioLength;
     ioLength = 0;
     ioOffset = 0;
-    if (length == 0)
-        return 0;
-    if (!PlaceSystemPointer(ioOrigin))
-        return FailWithStatus(kFileErrorWrite);
-    DWORD written = 0;
-    const BOOL ok = WriteFile(handle, ioBuffer, DWORD(length), &written, nullptr);
-    systemPosition = ok ? ioOrigin + int64_t(written) : -1;
-    // The position is after the bytes given, whether or not they all went.
-    ioOrigin += length;
-    if (!ok || written != DWORD(length))
-        return FailWithStatus(kFileErrorWrite);
-    return 0;
+    return length == 0 ? 0 : WriteAtOrigin(ioBuffer, length);
 }
 
 void VELMARFILE::DropReadAhead()

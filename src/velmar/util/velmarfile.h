@@ -207,6 +207,8 @@ private:
     int64_t BufferedPosition() const { return ioOrigin + ioOffset; }
     // Hands the written-behind bytes to the system; 0 or -5.
     int32_t FlushWrites();
+    // Writes the bytes at the buffer's origin, which moves past them; 0 or -5.
+    int32_t WriteAtOrigin(const uint8_t* bytes, int32_t count);
     // Forgets what was read ahead; the position stays.
     void DropReadAhead();
     // Puts the system's file pointer at the position; false on failure.
