@@ -11,9 +11,11 @@
 // own, and keeps its position in memory: reading a token byte by byte, or
 // seeking back inside what was read ahead, makes no system call. Written
 // bytes reach the system when the buffer fills and on every close, seek,
-// read, end-of-file change and size query, so the file is always whole by
-// the time anything else can look at it. A handle set from outside (not by
-// Open) is used directly, one system call per operation.
+// read, end-of-file change and size query, so that every operation of the
+// object, and whoever opens the file after Close, sees it whole. A handle set from outside (not by
+// Open) is used directly, one system call per operation. The buffer is the
+// object's own from Open to Close: lists may move a closed object as raw
+// bytes, never an open one.
 //
 // Operations answer 0 or a negative engine error code (below); a failure
 // keeps the code in `status` (where marked) and the system error in
