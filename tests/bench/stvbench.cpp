@@ -5,7 +5,7 @@
 // expressions with their definitions and texts, staff system specs, text
 // blocks and file info), then times the engine's open road on the saved
 // binary file (median of several runs, and the whole program run on it),
-// the binary save, the transport write and read, the allocation of 20,000
+// the binary save (median as well), the transport write and read, the allocation of 20,000
 // frame ids one by one, and the peak memory of an open above start-up, and
 // prints one table. Smart shapes with their marks and page specs have no
 // record kind in the engine yet and are left out.
@@ -280,7 +280,7 @@ double TimeOpen(const std::string& path)
 // The transport file read into a new current document by its reader (the
 // open road takes only the lower-case form of the kind line, and the writer
 // writes the upper-case one); seconds, negative on failure.
-double TimeTransportRead(const std::string& path)
+double TimeTransportRead(const std::string& path, int32_t entries)
 {
     const int32_t document = NewDocument();
     if (document <= 0)
@@ -296,6 +296,8 @@ double TimeTransportRead(const std::string& path)
     }
     const double seconds = Seconds(start);
     UndoRecordingState = recording;
+    if (status == 0 && GetDocumentList().CountEntryRecords() != entries)
+        status = kFileErrorRead;  // not the score that was written
     CloseDocument(int16_t(document));
     if (status != 0) {
         std::fprintf(stderr, "stvbench: %s: transport read failed (%d)\n", path.c_str(), int(status));
@@ -438,9 +440,13 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     row.entries = GetDocumentList().CountEntryRecords();
     row.recordBytes = RecordBytes();
 
-    Clock::time_point start = Clock::now();
-    if (WriteBinaryDocumentToPath(binaryPath.c_str(), "stvbench") == 0)
-        row.save = Seconds(start);
+    std::vector<double> saves;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (WriteBinaryDocumentToPath(binaryPath.c_str(), "stvbench") == 0)
+            saves.push_back(Seconds(start));
+    }
+    row.save = saves.size() == size_t(runs) ? Median(saves) : -1;
     row.binaryBytes = FileSize(binaryPath);
     row.transportWrite = TimeTransportWrite(transportPath);
     row.transportBytes = FileSize(transportPath);
@@ -455,7 +461,7 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     }
     row.open = Median(opens);
     row.programOpen = Median(programOpens);
-    row.transportRead = TimeTransportRead(transportPath);
+    row.transportRead = TimeTransportRead(transportPath, row.entries);
     row.peak = PeakOpenMemory(self, binaryPath);
     std::remove(binaryPath.c_str());
     std::remove(transportPath.c_str());
@@ -464,7 +470,7 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
 
 void PrintTable(const std::vector<Row>& rows, double frameIds, int runs)
 {
-    std::printf("| score | entries | records MB | file MB | open s (median of %d) | program open s | binary save s "
+    std::printf("| score | entries | records MB | file MB | open s (median of %d) | program open s | binary save s (median) "
                 "| transport MB | transport write s | transport read s | open peak MB | peak / records |\n",
                 runs);
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");

@@ -1,10 +1,14 @@
 #include "velmar/docfile/binary_document_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stv/shell/status_bar.h"
@@ -271,39 +275,25 @@ private:
 
 // ---- One compressed section ------------------------------------------------------
 
-class SectionWriter {
+// The uncompressed bytes of one section as the stream asks for them: the
+// producer's items handed out in pieces of the stream's capacity, with the
+// CRC-32 and the count of what was handed out.
+class SectionFeed {
 public:
-    SectionWriter(VELMARFILE& file, SectionProducer& producer, DocumentWriteProgress& progress)
-        : file(file), producer(producer), progress(progress)
-    {
-    }
+    SectionFeed(SectionProducer& producer, DocumentWriteProgress& progress) : producer(producer), progress(progress) {}
 
-    int32_t Write(uint16_t type);
+    // Up to `capacity` bytes into `out`; fewer only once the producer is
+    // exhausted, which makes the feed done.
+    int32_t Produce(uint8_t* out, int32_t capacity);
+    // Nothing more is handed out.
+    void Stop() { done = true; }
+    bool Done() const { return done; }
+    uint32_t Crc() const { return crc; }
+    int64_t HandedOut() const { return handedOut; }
 
 private:
-    static int32_t ProduceThunk(void* state, uint8_t* out, int32_t capacity)
-    {
-        return static_cast<SectionWriter*>(state)->Produce(out, capacity);
-    }
-    static void WriteThunk(void* state, const uint8_t* bytes, int32_t count)
-    {
-        static_cast<SectionWriter*>(state)->WriteChunk(bytes, count);
-    }
-    static bool FinishedThunk(void* state)
-    {
-        const SectionWriter* writer = static_cast<const SectionWriter*>(state);
-        return writer->done || writer->status != 0;
-    }
-
-    int32_t Produce(uint8_t* out, int32_t capacity);
-    void WriteChunk(const uint8_t* bytes, int32_t count);
-
-    VELMARFILE& file;
     SectionProducer& producer;
     DocumentWriteProgress& progress;
-    int32_t status = 0;
-    int32_t blockStart = 0;
-    int32_t blockLength = 0;
     uint32_t crc = 0;
     int64_t handedOut = 0;
     std::vector<uint8_t> items;
@@ -312,13 +302,11 @@ private:
     bool done = false;
 };
 
-int32_t SectionWriter::Produce(uint8_t* out, int32_t capacity)
+int32_t SectionFeed::Produce(uint8_t* out, int32_t capacity)
 {
     progress.Show();
-    if (status != 0 || done || out == nullptr || capacity <= 0) {
-        done = done || status != 0;
+    if (done || out == nullptr || capacity <= 0)
         return 0;
-    }
     int32_t given = 0;
     while (given < capacity) {
         if (handOutAt >= items.size()) {
@@ -344,6 +332,53 @@ int32_t SectionWriter::Produce(uint8_t* out, int32_t capacity)
     return given;
 }
 
+// Writes one section block: the header, the CRC word and the stream, either
+// compressed here from the feed or already compressed (into memory, by a
+// SectionCompressor) from the same feed.
+class SectionWriter {
+public:
+    SectionWriter(VELMARFILE& file, SectionFeed& feed) : file(file), feed(feed) {}
+
+    // Compresses the feed into the block.
+    int32_t Write(uint16_t type) { return WriteBlock(type, nullptr, 0); }
+    // The stream compressed from the feed beforehand, with the answer of its
+    // compression.
+    int32_t WriteCompressed(uint16_t type, const std::vector<uint8_t>& stream, int32_t compressed)
+    {
+        return WriteBlock(type, &stream, compressed);
+    }
+
+private:
+    int32_t WriteBlock(uint16_t type, const std::vector<uint8_t>* stream, int32_t compressed);
+
+    static int32_t ProduceThunk(void* state, uint8_t* out, int32_t capacity)
+    {
+        SectionWriter* writer = static_cast<SectionWriter*>(state);
+        if (writer->status != 0) {
+            writer->feed.Stop();
+            return 0;
+        }
+        return writer->feed.Produce(out, capacity);
+    }
+    static void WriteThunk(void* state, const uint8_t* bytes, int32_t count)
+    {
+        static_cast<SectionWriter*>(state)->WriteChunk(bytes, count);
+    }
+    static bool FinishedThunk(void* state)
+    {
+        const SectionWriter* writer = static_cast<const SectionWriter*>(state);
+        return writer->feed.Done() || writer->status != 0;
+    }
+
+    void WriteChunk(const uint8_t* bytes, int32_t count);
+
+    VELMARFILE& file;
+    SectionFeed& feed;
+    int32_t status = 0;
+    int32_t blockStart = 0;
+    int32_t blockLength = 0;
+};
+
 void SectionWriter::WriteChunk(const uint8_t* bytes, int32_t count)
 {
     if (status != 0 || count <= 0)
@@ -360,7 +395,7 @@ void SectionWriter::WriteChunk(const uint8_t* bytes, int32_t count)
     blockLength += count;
 }
 
-int32_t SectionWriter::Write(uint16_t type)
+int32_t SectionWriter::WriteBlock(uint16_t type, const std::vector<uint8_t>* stream, int32_t compressed)
 {
     int32_t result = file.GetPosition(&blockStart);
     if (result != 0)
@@ -377,20 +412,28 @@ int32_t SectionWriter::Write(uint16_t type)
         return result;
     blockLength = kDocumentBlockHeaderSize + kSectionCrcSize;
 
-    result = DeflateSection(&ProduceThunk, &WriteThunk, &FinishedThunk, this, kDefaultCompressionLevel);
+    if (stream == nullptr) {
+        result = DeflateSection(&ProduceThunk, &WriteThunk, &FinishedThunk, this, kDefaultCompressionLevel);
+    } else {
+        result = compressed;
+        if (result == 0 && stream->size() > size_t(INT32_MAX))
+            status = kFileErrorWrite;
+        else if (result == 0)
+            WriteChunk(stream->data(), int32_t(stream->size()));
+    }
     if (result != 0)
         return result;
     if (status != 0)
         return status;
 
-    if (handedOut > 0) {
+    if (feed.HandedOut() > 0) {
         int32_t end = 0;
         if ((result = file.GetPosition(&end)) != 0)
             return result;
         if ((result = WriteDocumentBlockHeader(file, blockStart, type, blockLength - kDocumentBlockHeaderSize,
                                                false)) != 0)
             return result;
-        if ((result = Write32(file, crc)) != 0)
+        if ((result = Write32(file, feed.Crc())) != 0)
             return result;
         return file.Seek(end);
     }
@@ -412,9 +455,213 @@ int32_t SectionWriter::Write(uint16_t type)
 
 int32_t WriteSection(VELMARFILE& file, uint16_t type, SectionProducer& producer, DocumentWriteProgress& progress)
 {
-    SectionWriter writer(file, producer, progress);
+    SectionFeed feed(producer, progress);
+    SectionWriter writer(file, feed);
     return writer.Write(type);
 }
+
+// ---- The four sections side by side ------------------------------------------------
+
+// Chunks a section may have waiting for its worker.
+constexpr size_t kQueuedChunks = 4;
+
+// One section compressed into memory on a worker thread of its own. The
+// calling thread walks the database (which belongs to it alone) and queues
+// the chunks its feed makes; the worker's stream takes them in the same
+// pieces and rounds as a serial write's stream takes them from the feed, so
+// the compressed bytes are the same.
+class SectionCompressor {
+public:
+    SectionCompressor(SectionProducer& producer, DocumentWriteProgress& progress) : feed(producer, progress) {}
+    SectionCompressor(const SectionCompressor&) = delete;
+    SectionCompressor& operator=(const SectionCompressor&) = delete;
+    ~SectionCompressor() { Finish(); }
+
+    // False when no thread could be started.
+    bool Start();
+    // Makes the next chunk and queues it, waiting while the queue is full;
+    // false once the last chunk is queued.
+    bool FeedOne();
+    // Whether the last chunk is queued, and whether another would wait.
+    bool Fed() const { return lastQueued; }
+    bool QueueFull();
+    // Ends the stream (an empty last chunk unless the last was queued) and
+    // waits for the worker.
+    void Finish();
+
+    SectionFeed feed;
+    std::vector<uint8_t> stream;
+    int32_t compressed = 0;
+
+private:
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        bool last = false;
+    };
+
+    void Queue(Chunk chunk);
+    void Compress();
+    static int32_t TakeThunk(void* state, uint8_t* out, int32_t capacity);
+    static void KeepThunk(void* state, const uint8_t* bytes, int32_t count);
+    static bool FinishedThunk(void* state)
+    {
+        return static_cast<const SectionCompressor*>(state)->lastTaken;
+    }
+
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Chunk> queue;
+    bool lastQueued = false;
+    bool lastTaken = false;  // the worker's own
+    bool stopped = false;    // the worker takes no more chunks
+};
+
+bool SectionCompressor::Start()
+{
+    try {
+        worker = std::thread(&SectionCompressor::Compress, this);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void SectionCompressor::Compress()
+{
+    const int32_t result = DeflateSection(&TakeThunk, &KeepThunk, &FinishedThunk, this, kDefaultCompressionLevel);
+    std::lock_guard<std::mutex> guard(lock);
+    compressed = result;
+    stopped = true;
+    changed.notify_all();
+}
+
+bool SectionCompressor::QueueFull()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return queue.size() >= kQueuedChunks && !stopped;
+}
+
+void SectionCompressor::Queue(Chunk chunk)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    lastQueued = lastQueued || chunk.last;
+    changed.wait(guard, [this] { return queue.size() < kQueuedChunks || stopped; });
+    if (stopped)
+        return;
+    queue.push_back(std::move(chunk));
+    changed.notify_all();
+}
+
+bool SectionCompressor::FeedOne()
+{
+    if (lastQueued)
+        return false;
+    Chunk chunk;
+    chunk.bytes.resize(size_t(kSectionIoChunkSize));
+    const int32_t given = feed.Produce(chunk.bytes.data(), kSectionIoChunkSize);
+    chunk.bytes.resize(size_t(given));
+    // The stream ends with the feed, or with a piece that brings nothing.
+    chunk.last = feed.Done() || given == 0;
+    Queue(std::move(chunk));
+    return !lastQueued;
+}
+
+void SectionCompressor::Finish()
+{
+    if (!worker.joinable())
+        return;
+    if (!lastQueued) {
+        Chunk end;
+        end.last = true;
+        Queue(std::move(end));
+    }
+    worker.join();
+}
+
+int32_t SectionCompressor::TakeThunk(void* state, uint8_t* out, int32_t capacity)
+{
+    SectionCompressor* self = static_cast<SectionCompressor*>(state);
+    std::unique_lock<std::mutex> guard(self->lock);
+    self->changed.wait(guard, [self] { return !self->queue.empty(); });
+    Chunk chunk = std::move(self->queue.front());
+    self->queue.pop_front();
+    self->changed.notify_all();
+    guard.unlock();
+    const int32_t given = int32_t(std::min(chunk.bytes.size(), size_t(std::max(capacity, 0))));
+    if (given > 0)
+        std::memcpy(out, chunk.bytes.data(), size_t(given));
+    self->lastTaken = chunk.last;
+    return given;
+}
+
+void SectionCompressor::KeepThunk(void* state, const uint8_t* bytes, int32_t count)
+{
+    SectionCompressor* self = static_cast<SectionCompressor*>(state);
+    self->stream.insert(self->stream.end(), bytes, bytes + count);
+}
+
+}  // namespace
+
+int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    OtherRunProducer others;
+    DetailRunProducer details;
+    EntryItemProducer entries;
+    TaggedTextProducer texts;
+    SectionCompressor compressors[] = {{others, progress}, {details, progress}, {entries, progress},
+                                       {texts, progress}};
+    constexpr uint16_t kTypes[] = {kBlockZlibOtherRuns, kBlockZlibDetailRuns, kBlockZlibEntries, kBlockZlibTexts};
+
+    bool started = true;
+    for (SectionCompressor& compressor : compressors)
+        started = started && compressor.Start();
+    if (!started) {
+        // Without threads the sections are written one after the other.
+        for (SectionCompressor& compressor : compressors)
+            compressor.Finish();
+        int32_t status = WriteOtherRunSection(file, progress);
+        if (status == 0)
+            status = WriteDetailRunSection(file, progress);
+        if (status == 0)
+            status = WriteEntrySection(file, progress);
+        if (status == 0)
+            status = WriteTextSection(file, progress);
+        return status;
+    }
+
+    // A chunk for each section in turn whose worker has room, so that the
+    // workers are kept busy; only when every queue is full does the walk wait.
+    for (bool feeding = true; feeding;) {
+        feeding = false;
+        SectionCompressor* waiting = nullptr;
+        bool fedAny = false;
+        for (SectionCompressor& compressor : compressors) {
+            if (compressor.Fed())
+                continue;
+            feeding = true;
+            if (compressor.QueueFull()) {
+                waiting = waiting != nullptr ? waiting : &compressor;
+                continue;
+            }
+            compressor.FeedOne();
+            fedAny = true;
+        }
+        if (!fedAny && waiting != nullptr)
+            waiting->FeedOne();
+    }
+    for (SectionCompressor& compressor : compressors)
+        compressor.Finish();
+
+    int32_t status = 0;
+    for (size_t i = 0; i < std::size(compressors) && status == 0; ++i) {
+        SectionWriter writer(file, compressors[i].feed);
+        status = writer.WriteCompressed(kTypes[i], compressors[i].stream, compressors[i].compressed);
+    }
+    return status;
+}
+
+namespace {
 
 // ---- Worksheet and kept files ---------------------------------------------------
 
@@ -783,13 +1030,7 @@ int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel)
     if (status == 0)
         status = WriteWorksheetBlock(file);
     if (status == 0)
-        status = WriteOtherRunSection(file, progress);
-    if (status == 0)
-        status = WriteDetailRunSection(file, progress);
-    if (status == 0)
-        status = WriteEntrySection(file, progress);
-    if (status == 0)
-        status = WriteTextSection(file, progress);
+        status = WriteRecordSections(file, progress);
     if (status == 0)
         status = WriteGraphicFilesBlock(file);
     if (status == 0)

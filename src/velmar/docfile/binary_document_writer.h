@@ -6,10 +6,13 @@
 // that placed graphics use (19) and the preset files (29). No end block
 // follows: the chain ends with the file. Every number is little-endian.
 //
-// Sections are produced a few items at a time and compressed as they come,
-// so memory stays bounded by the largest single run. The record counter of
-// one write is shared by all its sections and drives the status-bar
-// progress.
+// Sections are produced a few items at a time and compressed as they come.
+// A whole document's four record sections are compressed side by side, each
+// on a worker thread of its own into memory, while the calling thread walks
+// the records; the blocks then go out in their order with the very bytes a
+// section-by-section write gives. Memory stays bounded by the compressed
+// sections and a few pieces waiting per section. The record counter of one
+// write is shared by all its sections and drives the status-bar progress.
 //
 // The runs carry no part id, so what goes out is each record as the score
 // holds it (with its unlink masks when it has any); the linked parts' own
@@ -51,6 +54,12 @@ int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel);
 // it was and the partial file is removed. A folder is never replaced (-2).
 // 0 or the engine error code.
 int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel);
+
+// The four compressed sections in their order (other runs, detail runs,
+// entries, texts) at the file's current position, compressed side by side;
+// the same bytes as the four writers below one after the other. 0 or the
+// status.
+int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress);
 
 // The compressed sections, each at the file's current position; the file is
 // left after the section. An empty section is a bare block header of length

@@ -71,16 +71,6 @@ int32_t WriteFormatted(VELMARFILE& file, const char* text, int length)
     return file.Write(text, length);
 }
 
-// Puts the file back by one byte, so that the byte just read is read again.
-int32_t StepBack(VELMARFILE& file)
-{
-    int32_t position = 0;
-    const int32_t status = file.GetPosition(&position);
-    if (status != 0)
-        return status;
-    return file.Seek(position - 1);
-}
-
 }  // namespace
 
 bool IsOtherTagKeptOutOfFiles(uint16_t tag)
@@ -114,88 +104,103 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
     }
 
     int32_t n = 0;
-    bool inQuotes = false;
     bool literal = false;
-    bool atEnd = false;    // the end of the file ended the body
-    bool pending = false;  // `last` was read but does not belong to the token
-    uint8_t last = 0;
+    bool atEnd = false;  // the end of the file ended the body
+    bool ended = false;  // a terminator ended the body: white space may follow
     auto take = [&](uint8_t c) {
         literal = false;
         if (!countOnly && buffer && n < size)
             buffer[n] = char(c);
         ++n;
     };
-
-    // The body.
-    for (;;) {
+    // The next byte is looked at before it is taken, so that a byte that
+    // does not belong to the token stays in the file for the next one.
+    auto peek = [&](uint8_t* c) { return file.PeekByte(c); };
+    auto skip = [&] {
         uint8_t c = 0;
-        const int32_t status = file.Read(&c, 1);
-        if (status == kFileErrorEndOfFile) {
-            atEnd = true;
-            break;
+        file.ReadByte(&c);
+        return c;
+    };
+    // The white space after the token: a caret token keeps it as far as it
+    // fits (a blank that does not fit is read again as the next token), a
+    // plain one passes over it. 0 or a failing status; the end of the file
+    // ends it.
+    auto whiteSpaceAfter = [&](bool keep) {
+        for (;;) {
+            uint8_t c = 0;
+            const int32_t status = peek(&c);
+            if (status == kFileErrorEndOfFile)
+                return 0;
+            if (status != 0)
+                return status;
+            if (!IsWhite(c) || (keep && n >= size))
+                return 0;
+            if (keep)
+                take(skip());
+            else
+                skip();
         }
-        if (status != 0)
-            return status;
-        last = c;
-        if (caretMode) {
-            if (IsWhite(c) || (c == kCaret && n > 0)) {
-                pending = true;
+    };
+
+    if (caretMode) {
+        // The body ends at white space or at a caret that is not the first character.
+        for (;;) {
+            uint8_t c = 0;
+            const int32_t status = peek(&c);
+            if (status == kFileErrorEndOfFile) {
+                atEnd = true;
                 break;
             }
-            take(c);
+            if (status != 0)
+                return status;
+            if (IsWhite(c) || (c == kCaret && n > 0)) {
+                ended = true;
+                break;
+            }
+            take(skip());
             if (n >= size)
                 break;
-            continue;
         }
-        if (literal) {
-            take(c);
-            continue;
-        }
-        if (c == kBackslash) {
-            literal = true;
-            continue;
-        }
-        if (c == kQuote) {
-            if (!inQuotes) {
-                inQuotes = true;
-                continue;
-            }
-            // The closing quote stands for a blank: the white space after it
-            // is passed over like any token's.
-            last = ' ';
-            pending = true;
-            break;
-        }
-        if (IsWhite(c) && !inQuotes) {
-            pending = true;
-            break;
-        }
-        take(c);
-    }
-
-    // The tail: the white space after the token, kept by a caret token.
-    if (pending) {
-        while (IsWhite(last)) {
-            if (caretMode) {
-                if (n >= size)
-                    break;  // the blank is read again as the next token
-                take(last);
-            }
+    } else {
+        bool inQuotes = false;
+        for (;;) {
             uint8_t c = 0;
-            const int32_t status = file.Read(&c, 1);
+            const int32_t status = file.ReadByte(&c);
             if (status == kFileErrorEndOfFile) {
-                pending = false;
+                atEnd = true;
                 break;
             }
             if (status != 0)
                 return status;
-            last = c;
+            if (literal) {
+                take(c);
+                continue;
+            }
+            if (c == kBackslash) {
+                literal = true;
+                continue;
+            }
+            if (c == kQuote) {
+                if (!inQuotes) {
+                    inQuotes = true;
+                    continue;
+                }
+                // The closing quote stands for a blank: the white space after
+                // it is passed over like any token's.
+                ended = true;
+                break;
+            }
+            if (IsWhite(c) && !inQuotes) {
+                ended = true;
+                break;
+            }
+            take(c);
         }
-        if (pending && !countOnly) {
-            const int32_t status = StepBack(file);
-            if (status != 0)
-                return status;
-        }
+    }
+    if (ended) {
+        const int32_t status = whiteSpaceAfter(caretMode);
+        if (status != 0)
+            return status;
     }
 
     if (countOnly) {

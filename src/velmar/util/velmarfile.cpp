@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int32_t kMaxPathLength = kVelmarPathSize - 1;
+// The read-ahead and write-behind buffer of an open file.
+constexpr int32_t kFileBufferSize = 65536;
 constexpr const char* kTempPrefix = "STV";
 
 // The file kinds and flags of the dialogs ChooseFile shows.
@@ -94,6 +96,7 @@ VELMARFILE& VELMARFILE::operator=(const VELMARFILE& other)
 
 VELMARFILE::~VELMARFILE()
 {
+    ReleaseBuffer();
     handle = nullptr;
 }
 
@@ -109,6 +112,7 @@ void VELMARFILE::CopyFrom(const VELMARFILE& other)
     swapBytes = other.swapBytes;
     copied = other.copied;
     std::memcpy(path, other.path, sizeof(path));
+    ReleaseBuffer();
     handle = nullptr;
     lastSystemError = other.lastSystemError;
 }
@@ -123,6 +127,7 @@ void VELMARFILE::Reset()
     swapBytes = 0;
     copied = 0;
     std::memset(path, 0, sizeof(path));
+    ReleaseBuffer();
     handle = nullptr;
     lastSystemError = 0;
 }
@@ -164,6 +169,7 @@ int32_t VELMARFILE::FailWithStatus(int32_t code)
 
 int32_t VELMARFILE::Open(int32_t mode)
 {
+    ReleaseBuffer();
     handle = nullptr;
     DWORD access = 0;
     DWORD share = 0;
@@ -189,13 +195,25 @@ int32_t VELMARFILE::Open(int32_t mode)
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return FailWithStatus(kFileErrorOpen);
+    ioBuffer = new uint8_t[kFileBufferSize];
+    ioHandle = handle;
+    ioOrigin = 0;
+    ioOffset = 0;
+    ioLength = 0;
+    systemPosition = 0;
+    ioWriting = false;
+    ioCanWrite = mode != kFileOpenRead;
     return 0;
 }
 
 int32_t VELMARFILE::Close()
 {
+    const int32_t flushed = IsBuffered() ? FlushWrites() : 0;
+    ReleaseBuffer();
     const BOOL closed = CloseHandle(handle);
     handle = nullptr;
+    if (flushed != 0)
+        return flushed;
     if (closed)
         return 0;
     if (lastSystemError == 0)
@@ -214,6 +232,8 @@ int32_t VELMARFILE::Read(void* buffer, int32_t count, int32_t* countRead)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FailWithStatus(kFileErrorRead);
     }
+    if (IsBuffered())
+        return ReadBuffered(static_cast<uint8_t*>(buffer), count, countRead);
     DWORD read = 0;
     const BOOL ok = ReadFile(handle, buffer, DWORD(count), &read, nullptr);
     if (countRead)
@@ -223,9 +243,82 @@ int32_t VELMARFILE::Read(void* buffer, int32_t count, int32_t* countRead)
     // A read that came back short without an error met the end of the file.
     if (ok)
         SetLastError(ERROR_HANDLE_EOF);
+    return FailRead();
+}
+
+int32_t VELMARFILE::FailRead()
+{
     lastSystemError = GetLastError();
     status = IsAtEnd() ? kFileErrorEndOfFile : kFileErrorRead;
     return status;
+}
+
+int32_t VELMARFILE::PeekByte(uint8_t* byte)
+{
+    if (IsBuffered() && !ioWriting && ioOffset < ioLength) {
+        *byte = ioBuffer[ioOffset];
+        return 0;
+    }
+    int32_t position = 0;
+    if (!IsBuffered() && GetPosition(&position) != 0)
+        return status;
+    const int32_t result = Read(byte, 1);
+    if (result != 0)
+        return result;
+    // A buffered read leaves the byte in the buffer; a direct one is undone.
+    if (IsBuffered() && !ioWriting && ioOffset > 0) {
+        --ioOffset;
+        return 0;
+    }
+    return Seek(position);
+}
+
+int32_t VELMARFILE::ReadBuffered(uint8_t* buffer, int32_t count, int32_t* countRead)
+{
+    if (FlushWrites() != 0)
+        return FailWithStatus(kFileErrorRead);
+    int32_t done = 0;
+    while (done < count) {
+        if (ioOffset < ioLength) {
+            const int32_t take = std::min(count - done, ioLength - ioOffset);
+            std::memcpy(buffer + done, ioBuffer + ioOffset, size_t(take));
+            ioOffset += take;
+            done += take;
+            continue;
+        }
+        // The buffer is used up: read on from the position.
+        const int64_t position = BufferedPosition();
+        if (!PlaceSystemPointer(position)) {
+            if (countRead)
+                *countRead = done;
+            return FailRead();
+        }
+        const bool direct = count - done >= kFileBufferSize;
+        uint8_t* into = direct ? buffer + done : ioBuffer;
+        const DWORD wanted = DWORD(direct ? count - done : kFileBufferSize);
+        DWORD read = 0;
+        const BOOL ok = ReadFile(handle, into, wanted, &read, nullptr);
+        systemPosition = ok ? position + int64_t(read) : -1;
+        ioOrigin = position;
+        ioOffset = 0;
+        ioLength = 0;
+        if (ok && direct) {
+            ioOrigin = position + int64_t(read);
+            done += int32_t(read);
+        } else if (ok) {
+            ioLength = int32_t(read);
+        }
+        if (!ok || read == 0) {
+            if (ok)
+                SetLastError(ERROR_HANDLE_EOF);  // short without an error: the end of the file
+            if (countRead)
+                *countRead = done;
+            return FailRead();
+        }
+    }
+    if (countRead)
+        *countRead = done;
+    return 0;
 }
 
 int32_t VELMARFILE::Write(const void* buffer, int32_t count)
@@ -234,10 +327,101 @@ int32_t VELMARFILE::Write(const void* buffer, int32_t count)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FailWithStatus(kFileErrorWrite);
     }
+    if (IsBuffered())
+        return WriteBuffered(static_cast<const uint8_t*>(buffer), count);
     DWORD written = 0;
     if (!WriteFile(handle, buffer, DWORD(count), &written, nullptr) || written != DWORD(count))
         return FailWithStatus(kFileErrorWrite);
     return 0;
+}
+
+int32_t VELMARFILE::WriteBuffered(const uint8_t* buffer, int32_t count)
+{
+    if (!ioCanWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);  // as the system answers a read-only handle
+        return FailWithStatus(kFileErrorWrite);
+    }
+    if (!ioWriting) {
+        DropReadAhead();
+        ioWriting = true;
+    }
+    if (count > kFileBufferSize - ioLength) {
+        const int32_t flushed = FlushWrites();
+        if (flushed != 0)
+            return flushed;
+        ioWriting = true;
+    }
+    if (count < kFileBufferSize) {
+        std::memcpy(ioBuffer + ioLength, buffer, size_t(count));
+        ioLength += count;
+        ioOffset = ioLength;
+        return 0;
+    }
+    // As large as the buffer: straight to the system.
+    return WriteAtOrigin(buffer, count);
+}
+
+int32_t VELMARFILE::WriteAtOrigin(const uint8_t* bytes, int32_t count)
+{
+    if (!PlaceSystemPointer(ioOrigin))
+        return FailWithStatus(kFileErrorWrite);
+    DWORD written = 0;
+    const BOOL ok = WriteFile(handle, bytes, DWORD(count), &written, nullptr);
+    systemPosition = ok ? ioOrigin + int64_t(written) : -1;
+    // The position is after the bytes given, whether or not they all went.
+    ioOrigin += count;
+    if (!ok || written != DWORD(count))
+        return FailWithStatus(kFileErrorWrite);
+    return 0;
+}
+
+int32_t VELMARFILE::FlushWrites()
+{
+    if (!ioWriting)
+        return 0;
+    ioWriting = false;
+    const int32_t length = ioLength;
+    ioLength = 0;
+    ioOffset = 0;
+    return length == 0 ? 0 : WriteAtOrigin(ioBuffer, length);
+}
+
+void VELMARFILE::DropReadAhead()
+{
+    if (ioWriting)
+        return;
+    ioOrigin = BufferedPosition();
+    ioOffset = 0;
+    ioLength = 0;
+}
+
+bool VELMARFILE::PlaceSystemPointer(int64_t position)
+{
+    if (systemPosition == position)
+        return true;
+    if (position > INT32_MAX) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return false;
+    }
+    if (SetFilePointer(handle, LONG(position), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        systemPosition = -1;
+        return false;
+    }
+    systemPosition = position;
+    return true;
+}
+
+void VELMARFILE::ReleaseBuffer()
+{
+    delete[] ioBuffer;
+    ioBuffer = nullptr;
+    ioHandle = nullptr;
+    ioOrigin = 0;
+    ioOffset = 0;
+    ioLength = 0;
+    systemPosition = -1;
+    ioWriting = false;
+    ioCanWrite = false;
 }
 
 int32_t VELMARFILE::WriteByte(int32_t value)
@@ -269,6 +453,14 @@ int32_t VELMARFILE::WriteNewline()
 
 int32_t VELMARFILE::GetPosition(int32_t* position)
 {
+    if (IsBuffered()) {
+        const int64_t where = BufferedPosition();
+        if (where > INT32_MAX)
+            return FailWithStatus(kFileErrorPosition);
+        if (position)
+            *position = int32_t(where);
+        return 0;
+    }
     const DWORD where = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
     // Positions are signed 32-bit: from 2 GiB on they read as a failure.
     if (where == INVALID_SET_FILE_POINTER || where > DWORD(INT32_MAX))
@@ -286,6 +478,22 @@ int32_t VELMARFILE::Tell()
 
 int32_t VELMARFILE::Seek(int32_t position)
 {
+    if (IsBuffered()) {
+        if (FlushWrites() != 0)
+            return FailWithStatus(kFileErrorSeek);
+        // Inside what was read ahead, only the position moves.
+        if (position >= ioOrigin && position <= ioOrigin + ioLength) {
+            ioOffset = int32_t(position - ioOrigin);
+            return 0;
+        }
+        if (SetFilePointer(handle, LONG(position), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            return FailWithStatus(kFileErrorSeek);
+        systemPosition = position;
+        ioOrigin = position;
+        ioOffset = 0;
+        ioLength = 0;
+        return 0;
+    }
     if (SetFilePointer(handle, LONG(position), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         return FailWithStatus(kFileErrorSeek);
     return 0;
@@ -293,13 +501,36 @@ int32_t VELMARFILE::Seek(int32_t position)
 
 int32_t VELMARFILE::SeekToEnd()
 {
-    if (SetFilePointer(handle, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER)
+    if (IsBuffered() && FlushWrites() != 0)
         return FailWithStatus(kFileErrorSeek);
+    const DWORD end = SetFilePointer(handle, 0, nullptr, FILE_END);
+    if (end == INVALID_SET_FILE_POINTER)
+        return FailWithStatus(kFileErrorSeek);
+    if (IsBuffered()) {
+        systemPosition = end;
+        ioOrigin = end;
+        ioOffset = 0;
+        ioLength = 0;
+    }
     return 0;
 }
 
 int32_t VELMARFILE::GetSize(int32_t* size)
 {
+    if (IsBuffered()) {
+        // The system's pointer moves, the position does not.
+        if (FlushWrites() != 0)
+            return FailWithStatus(kFileErrorSeek);
+        const DWORD end = SetFilePointer(handle, 0, nullptr, FILE_END);
+        if (end == INVALID_SET_FILE_POINTER || end > DWORD(INT32_MAX)) {
+            systemPosition = -1;
+            return FailWithStatus(kFileErrorSeek);
+        }
+        systemPosition = end;
+        if (size)
+            *size = int32_t(end);
+        return 0;
+    }
     const int32_t first = Tell();
     if (SeekToEnd() != 0) {
         Seek(first);
@@ -328,6 +559,15 @@ bool VELMARFILE::IsAtEnd()
 
 int32_t VELMARFILE::SetEndOfFile()
 {
+    if (IsBuffered()) {
+        if (FlushWrites() != 0)
+            return kFileErrorEndOfFile;
+        DropReadAhead();
+        if (!PlaceSystemPointer(BufferedPosition())) {
+            lastSystemError = GetLastError();
+            return kFileErrorEndOfFile;
+        }
+    }
     if (!::SetEndOfFile(handle)) {
         lastSystemError = GetLastError();
         return kFileErrorEndOfFile;

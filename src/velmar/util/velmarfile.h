@@ -3,9 +3,19 @@
 // (its version, the byte order of its numbers, the creator codes of its
 // header). Every engine reader and writer goes through it.
 //
-// The object has no virtual operations and owns no memory, so lists of it
-// may move it as raw bytes. A copy never takes the handle: two objects never
-// share an open file, and destruction forgets the handle without closing it.
+// The object has no virtual operations. A copy never takes the handle (nor
+// its buffer): two objects never share an open file, and destruction forgets
+// the handle without closing it.
+//
+// A file opened here reads ahead and writes behind through a buffer of its
+// own, and keeps its position in memory: reading a token byte by byte, or
+// seeking back inside what was read ahead, makes no system call. Written
+// bytes reach the system when the buffer fills and on every close, seek,
+// read, end-of-file change and size query, so that every operation of the
+// object, and whoever opens the file after Close, sees it whole. A handle set from outside (not by
+// Open) is used directly, one system call per operation. The buffer is the
+// object's own from Open to Close: lists may move a closed object as raw
+// bytes, never an open one.
 //
 // Operations answer 0 or a negative engine error code (below); a failure
 // keeps the code in `status` (where marked) and the system error in
@@ -101,6 +111,18 @@ public:
     // 0 when the whole count was read; -4 when the read met the end of the
     // file, -3 for any other failure. `countRead` gets the bytes read.
     int32_t Read(void* buffer, int32_t count, int32_t* countRead = nullptr);
+    // One byte, as Read of a count of 1.
+    int32_t ReadByte(uint8_t* byte)
+    {
+        if (ioBuffer && handle == ioHandle && !ioWriting && ioOffset < ioLength) {
+            *byte = ioBuffer[ioOffset++];
+            return 0;
+        }
+        return Read(byte, 1);
+    }
+    // The next byte without taking it: the position stays. At the end of
+    // the file (or on a failure) the status is that of a read.
+    int32_t PeekByte(uint8_t* byte);
     int32_t Write(const void* buffer, int32_t count);
     // One byte: the low byte of the value.
     int32_t WriteByte(int32_t value);
@@ -183,6 +205,34 @@ public:
 private:
     // Keeps the code in `status` and the system's last error; answers the code.
     int32_t FailWithStatus(int32_t code);
+
+    // The buffer is in use while the handle is the one Open got.
+    bool IsBuffered() const { return ioBuffer != nullptr && handle == ioHandle; }
+    int64_t BufferedPosition() const { return ioOrigin + ioOffset; }
+    // Hands the written-behind bytes to the system; 0 or -5.
+    int32_t FlushWrites();
+    // Writes the bytes at the buffer's origin, which moves past them; 0 or -5.
+    int32_t WriteAtOrigin(const uint8_t* bytes, int32_t count);
+    // Forgets what was read ahead; the position stays.
+    void DropReadAhead();
+    // Puts the system's file pointer at the position; false on failure.
+    bool PlaceSystemPointer(int64_t position);
+    // A read served from the buffer and the system; as Read.
+    int32_t ReadBuffered(uint8_t* buffer, int32_t count, int32_t* countRead);
+    int32_t WriteBuffered(const uint8_t* buffer, int32_t count);
+    // Frees the buffer; nothing is flushed.
+    void ReleaseBuffer();
+    // A read that came back short or failed: the status of Read.
+    int32_t FailRead();
+
+    uint8_t* ioBuffer = nullptr;  // read-ahead or write-behind bytes
+    HANDLE ioHandle = nullptr;    // the handle the buffer belongs to
+    int64_t ioOrigin = 0;         // the file position of the buffer's first byte
+    int32_t ioOffset = 0;         // the position, from the origin
+    int32_t ioLength = 0;         // bytes held: read ahead, or written and not yet flushed
+    int64_t systemPosition = -1;  // where the system's file pointer is; -1 when not known
+    bool ioWriting = false;       // the bytes held are written-behind
+    bool ioCanWrite = false;      // opened for writing
 };
 
 // True when the two paths are equal but for letter case: one comparison of

@@ -405,6 +405,71 @@ TEST_F(DocumentWriter, EntryBecomesOneItemPerBlockOfNotes)
     }
 }
 
+// Sections of several pieces each (and an empty one) come out of the side by
+// side compression with the bytes of the section-by-section write.
+TEST_F(DocumentWriter, SectionsCompressedSideBySideAreTheBytesOfTheSerialWrite)
+{
+    UndoRecordingState = kUndoRecordingDisabled;
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (uint16_t cmper = 1; cmper <= 3000; ++cmper) {
+        Bytes record(36);
+        for (uint8_t& byte : record)
+            byte = uint8_t(next() >> 24 & 0x0F);
+        ASSERT_TRUE(SaveOtherRecords(40, cmper, 0, 3, record.data()));
+    }
+    for (uint16_t pair = 1; pair <= 6000; ++pair) {
+        Bytes record(20);
+        for (uint8_t& byte : record)
+            byte = uint8_t(next() >> 24 & 0x07);
+        ASSERT_TRUE(SaveDetailRecords(1010, uint16_t(pair % 40 + 1), pair, 0, 2, record.data()));
+    }
+    for (int32_t n = 0; n < 9000; ++n) {
+        ENTRYREC entry;
+        entry.flags = kEntryValid | (next() >> 20);
+        entry.notatedDuration = int16_t(256 << (n % 4));
+        entry.noteCount = int16_t(1 + n % 5);
+        for (int16_t i = 0; i < entry.noteCount; ++i)
+            entry.notes[i] = ENOTE{uint16_t(next() >> 20), kNoteInUse | (uint32_t(i + 1) << 16)};
+        ASSERT_GT(StoreEntry(0, &entry), 0);
+    }
+
+    struct Case {
+        const char* what;
+        bool texts;
+    };
+    const Case cases[] = {{"without texts: an empty last section", false}, {"with texts", true}};
+    for (const Case& c : cases) {
+        if (c.texts)
+            for (uint16_t number = 1; number <= 400; ++number)
+                SaveText(kTextTagBlock, number, ("^font(Times,4096)text " + std::to_string(next())).c_str());
+        auto sections = [&](bool sideBySide) {
+            const std::string file = PathWithExtension(sideBySide ? "_side.bin" : "_serial.bin");
+            VELMARFILE out(file.c_str());
+            EXPECT_EQ(out.Open(kFileOpenReadWrite), 0);
+            DocumentWriteProgress progress;
+            int32_t status = 0;
+            if (sideBySide) {
+                status = WriteRecordSections(out, progress);
+            } else {
+                status = WriteOtherRunSection(out, progress);
+                if (status == 0)
+                    status = WriteDetailRunSection(out, progress);
+                if (status == 0)
+                    status = WriteEntrySection(out, progress);
+                if (status == 0)
+                    status = WriteTextSection(out, progress);
+            }
+            EXPECT_EQ(status, 0) << c.what;
+            EXPECT_EQ(out.Close(), 0);
+            return ReadBytes(file);
+        };
+        const Bytes serial = sections(false);
+        EXPECT_GT(serial.size(), size_t(3 * kSectionIoChunkSize / 4)) << "sections of several pieces";
+        EXPECT_TRUE(sections(true) == serial) << c.what;
+    }
+}
+
 TEST_F(DocumentWriter, TextsAreWrittenKindByKindInCaretForm)
 {
     struct StoredText {

@@ -423,6 +423,105 @@ TEST_F(VelmarFile, ABadHandleGivesEachOperationsCode)
     }
 }
 
+// ---- Read-ahead and write-behind ----
+
+// Where the system's own file pointer stands, apart from the object's position.
+DWORD SystemPointer(const VELMARFILE& file)
+{
+    return SetFilePointer(file.handle, 0, nullptr, FILE_CURRENT);
+}
+
+TEST_F(VelmarFile, ReadingAheadKeepsThePositionInMemoryAndSeeksInsideTheBufferMoveNoBytes)
+{
+    VELMARFILE file;
+    OpenWithText(file, "a.bin", "0123456789");
+    uint8_t byte = 0;
+    ASSERT_EQ(file.ReadByte(&byte), 0);
+    EXPECT_EQ(byte, '0');
+    EXPECT_EQ(file.Tell(), 1);
+    EXPECT_EQ(SystemPointer(file), 10u);  // the whole file was read ahead at once
+
+    ASSERT_EQ(file.PeekByte(&byte), 0);
+    EXPECT_EQ(byte, '1');
+    EXPECT_EQ(file.Tell(), 1);  // peeking takes nothing
+    ASSERT_EQ(file.Seek(7), 0);
+    char text[4] = {};
+    EXPECT_EQ(file.Read(text, 3), 0);
+    EXPECT_STREQ(text, "789");
+    ASSERT_EQ(file.Seek(0), 0);
+    EXPECT_EQ(file.ReadByte(&byte), 0);
+    EXPECT_EQ(byte, '0');
+    EXPECT_EQ(SystemPointer(file), 10u);  // both seeks stayed inside the buffer
+
+    ASSERT_EQ(file.Seek(10), 0);
+    EXPECT_EQ(file.PeekByte(&byte), kFileErrorEndOfFile);
+    EXPECT_EQ(file.status, kFileErrorEndOfFile);
+    EXPECT_EQ(file.Tell(), 10);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, WrittenBytesReachTheFileOnSizeQueriesSeeksAndClose)
+{
+    VELMARFILE file(WinPath("w.bin").c_str());
+    ASSERT_EQ(file.Open(kFileOpenReadWrite), 0);
+    ASSERT_EQ(file.WriteString("abc"), 0);
+    EXPECT_EQ(FileText("w.bin"), "");  // still behind
+    int32_t size = 0;
+    EXPECT_EQ(file.GetSize(&size), 0);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(FileText("w.bin"), "abc");
+    EXPECT_EQ(file.Tell(), 3);
+
+    ASSERT_EQ(file.WriteString("defg"), 0);
+    ASSERT_EQ(file.Seek(1), 0);
+    EXPECT_EQ(FileText("w.bin"), "abcdefg");
+    ASSERT_EQ(file.WriteString("XY"), 0);  // over what is there
+    char text[4] = {};
+    EXPECT_EQ(file.Read(text, 3), 0);  // reading hands the written bytes over first
+    EXPECT_STREQ(text, "def");
+    ASSERT_EQ(file.WriteString("Z"), 0);  // after what was read
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(FileText("w.bin"), "aXYdefZ");
+}
+
+TEST_F(VelmarFile, ReadsAndWritesLargerThanTheBufferKeepEveryByte)
+{
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    VELMARFILE file(WinPath("big.bin").c_str());
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    ASSERT_EQ(file.Write(bytes.data(), 5), 0);
+    ASSERT_EQ(file.Write(bytes.data() + 5, 150000), 0);
+    for (size_t i = 150005; i < bytes.size(); ++i)
+        ASSERT_EQ(file.WriteByte(bytes[i]), 0);
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(FileText("big.bin"), bytes);
+
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    std::string back(bytes.size() + 10, '\0');
+    int32_t read = 0;
+    ASSERT_EQ(file.Read(back.data(), 3), 0);
+    EXPECT_EQ(file.Read(back.data() + 3, int32_t(back.size()) - 3, &read), kFileErrorEndOfFile);
+    EXPECT_EQ(read, int32_t(bytes.size()) - 3);
+    back.resize(bytes.size());
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, AWriteThatFailsBehindIsReportedByClose)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    VELMARFILE file("/dev/full");
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    EXPECT_EQ(file.WriteString("abc"), 0);  // held behind
+    EXPECT_EQ(file.Close(), kFileErrorWrite);
+    EXPECT_EQ(file.status, kFileErrorWrite);
+    EXPECT_EQ(file.lastSystemError, DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(file.handle, nullptr);
+}
+
 // ---- Position and size ----
 
 TEST_F(VelmarFile, TellOnAClosedObjectIsMinus1WithStatusMinus7)
