@@ -299,17 +299,6 @@ bool LTGRAF::IsVoice2(int32_t index) const
     return index >= 0 && index < GetEntryCount() && (entries.GetItems()[index].flags & kEntryInVoice2);
 }
 
-void LTGRAF::CalcElapsedFromFrameRecord(const FrameRecord& first, bool useHeader)
-{
-    int32_t position = useHeader && (first.flags & kFrameRecordHeader) ? first.firstEntry : 0;
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
-        TENTRY& entry = entries.GetItems()[i];
-        entry.elapsed = position;
-        entry.actualDuration = entry.notatedDuration;
-        position += entry.actualDuration;
-    }
-}
-
 int32_t LTGRAF::GetDuration() const
 {
     int32_t duration = 0;

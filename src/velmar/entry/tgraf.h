@@ -45,6 +45,32 @@ struct TupletRec {
     uint8_t drawOption = 0;
 };
 
+// One open tuplet during the elapsed walk.
+struct TupletLevel {
+    TupletDef def;
+    int32_t referenceSpan = 0;  // VDU
+    int32_t nominalSpan = 0;    // VDU
+    int32_t actualSpan = 0;     // 1/64 VDU, with the enclosing tuplets applied
+    int32_t notated = 0;        // VDU: entries directly inside, plus closed inner tuplets' nominal spans
+    int32_t scaled = 0;         // 1/64 VDU: every entry inside at any depth
+    int32_t start = 0;          // VDU
+    int32_t entryNumber = 0;
+    int16_t tupletNumber = 0;
+    int16_t firstEntry = 0;
+};
+
+// Tuplets open at once in one voice.
+constexpr int32_t kMaxTupletDepth = 8;
+
+// Pushes the entry's tuplet definitions onto the stack from `depth`, the
+// widest first, repairing a stored note count of 0 to 1; the new depth.
+int32_t CollectEntryTuplets(int32_t depth, int32_t entryNumber, TupletLevel* stack, int32_t start,
+                            int16_t entryIndex);
+// The entry's tuplet numbers (up to eight definitions), the widest first;
+// the first min(found, max) are written into `out`, which is cleared first.
+// The number of definitions found.
+int32_t GetTupletNumbersByWidth(int32_t entryNumber, int16_t out[kMaxTupletDepth], int32_t max);
+
 // Stored entries that a frame made for its own use. Frame copies share one
 // list, so each entry is deleted exactly once: with its tuplet definitions,
 // when the last frame holding the list goes away.
@@ -144,10 +170,24 @@ public:
     bool scratch = false;          // holds temporary stored entries
     bool hasSplitSources = false;  // some entry inherits details at saving
 
-    // Elapsed positions and durations from the frame's first record: the
-    // entries follow each other from the header's start position when the
-    // record is a header (flag 0x800), from 0 otherwise.
-    void CalcElapsedFromFrameRecord(const FrameRecord& first, bool useHeader);
+    // Elapsed positions and actual durations of the entries of both voices
+    // from the start position (VDU), through nested tuplets; rebuilds the
+    // tuplet list.
+    void CalcElapsedAndDurations(int32_t start);
+    // From the header's start position when the record is a header (flag
+    // 0x800) and useHeader is set, from 0 otherwise.
+    void CalcElapsedFromFrameRecord(const FrameRecord& first, bool useHeader = true);
+    // From the frame's stored record; start 0 when it is missing.
+    void CalcElapsedForFrame(uint16_t frameId);
+    // A tuplet list element for the level, ending on `lastEntry`.
+    void AppendTupletRec(const TupletLevel& level, int16_t lastEntry);
+    // Orders the tuplet list by first entry, the wider first.
+    int32_t SortTuplets();
+    // Copies of the tuplets starting at the entry, in list order; their count.
+    int32_t CollectTupletsAt(int32_t firstEntry, STVLIST<TupletRec>& out) const;
+    // The last entry index of the widest tuplet starting on the stored entry;
+    // 0 when none.
+    int16_t FindWidestTupletEnd(int32_t entryNumber) const;
     // The largest elapsed position plus duration of the entries.
     int32_t GetDuration() const;
     // Accidentals and enharmonic respelling in a key. Without a key held by
