@@ -17,26 +17,6 @@ TemporaryEntries::~TemporaryEntries()
     }
 }
 
-void InitEntryFromStored(TENTRY& entry, const ENTRYREC& stored)
-{
-    entry = TENTRY();
-    entry.entryNumber = stored.entryNumber;
-    entry.notatedDuration = stored.notatedDuration;
-    entry.posOffset = stored.posOffset;
-    entry.flags = stored.flags;
-    entry.flags2 = stored.flags2;
-    int16_t count = stored.noteCount;
-    if (count < 0)
-        count = 0;
-    if (count > kMaxEntryNotes)
-        count = kMaxEntryNotes;
-    entry.noteCount = count;
-    for (int16_t i = 0; i < count; ++i) {
-        entry.notes[i] = stored.notes[i];
-        entry.refNotes[i] = stored.notes[i];
-    }
-}
-
 LTGRAF::LTGRAF()
 {
     entries.SetCount(1, false);

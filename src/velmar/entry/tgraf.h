@@ -84,11 +84,6 @@ public:
     STVLIST<int32_t> numbers;
 };
 
-// Fills an entry from its stored form: every cached and derived field back
-// to its construction value, the stored fields and notes copied (the
-// reference notes too).
-void InitEntryFromStored(TENTRY& entry, const ENTRYREC& stored);
-
 class LTGRAF {
 public:
     // Holds only the end entry.
