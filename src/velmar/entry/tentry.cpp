@@ -1,5 +1,7 @@
 #include "velmar/entry/tentry.h"
 
+#include "velmar/entry/entryrec.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -195,6 +197,50 @@ TENTRY& TENTRY::operator=(const TENTRY& other)
 TENTRY::~TENTRY()
 {
     FreeBuffers();
+}
+
+void TENTRY::TakeStored(const ENTRYREC& stored)
+{
+    entryNumber = stored.entryNumber;
+    notatedDuration = stored.notatedDuration;
+    flags = stored.flags;
+    flags2 = stored.flags2;
+    // The note words, not the stored count, say how many notes there are.
+    int16_t count = 0;
+    for (int16_t i = 0; i < kMaxEntryNotes; ++i) {
+        notes[i] = stored.notes[i];
+        refNotes[i] = stored.notes[i];
+        if (!(stored.notes[i].noteWord & kNoteInUse))
+            break;
+        ++count;
+    }
+    noteCount = count;
+}
+
+void TENTRY::InitFromStored(const ENTRYREC& stored)
+{
+    const int32_t keptRefY = staffRefY;
+    Reset();
+    staffRefY = keptRefY;
+    layoutAux2 = 0;
+    TakeStored(stored);
+    posOffset = stored.posOffset;
+}
+
+TENTRY TENTRY::InitFromStoredEntry(const ENTRYREC& stored)
+{
+    TENTRY entry;
+    entry.TakeStored(stored);
+    entry.xPos = stored.posOffset;
+    return entry;
+}
+
+void TENTRY::Reset()
+{
+    FreeBuffers();
+    const int16_t keptAux2 = layoutAux2;
+    CopyPlainFields(TENTRY());
+    layoutAux2 = keptAux2;
 }
 
 void TENTRY::SetFlags(bool set, uint16_t bits)

@@ -14,6 +14,8 @@
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
 
+struct ENTRYREC;
+
 // Bits of the second (16-bit) entry flag word.
 enum : uint16_t {
     kEntryFlags2HasEntryMarks = 0x0020,  // the entry carries smart-shape entry marks
@@ -105,6 +107,17 @@ public:
     // Sets (true) or clears (false) `bits` in the second flag word.
     void SetFlags(bool set, uint16_t bits);
 
+    // Every cached and derived field back to its construction value (the
+    // staff reference position kept, the buffers freed), the stored fields
+    // taken and the notes copied into both arrays up to and including the
+    // first slot without a note.
+    void InitFromStored(const ENTRYREC& stored);
+    // A new entry built the same way, the stored offset taken as the
+    // horizontal position instead.
+    static TENTRY InitFromStoredEntry(const ENTRYREC& stored);
+    // Construction values, no notes, no buffers; layoutAux2 kept.
+    void Reset();
+
     // Items a buffer was allocated with (0 for none).
     int32_t GetNoteLayoutCapacity() const;
     int32_t GetTabNoteCapacity() const;
@@ -163,6 +176,8 @@ public:
 
 private:
     void CopyPlainFields(const TENTRY& other);
+    // The stored fields and notes of a stored entry.
+    void TakeStored(const ENTRYREC& stored);
     // Items each per-note buffer needs for the current note count.
     int32_t BufferItemsFor() const;
 };

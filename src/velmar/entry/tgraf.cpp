@@ -1,25 +1,19 @@
 #include "velmar/entry/tgraf.h"
 
+#include "stv/measuretools/deferred_entry_deletion.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/stored_entries.h"
 #include "velmar/records/frame_record.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
 
-void InitEntryFromStored(TENTRY& entry, const ENTRYREC& stored)
+TemporaryEntries::~TemporaryEntries()
 {
-    entry = TENTRY();
-    entry.entryNumber = stored.entryNumber;
-    entry.notatedDuration = stored.notatedDuration;
-    entry.posOffset = stored.posOffset;
-    entry.flags = stored.flags;
-    entry.flags2 = stored.flags2;
-    int16_t count = stored.noteCount;
-    if (count < 0)
-        count = 0;
-    if (count > kMaxEntryNotes)
-        count = kMaxEntryNotes;
-    entry.noteCount = count;
-    for (int16_t i = 0; i < count; ++i) {
-        entry.notes[i] = stored.notes[i];
-        entry.refNotes[i] = stored.notes[i];
+    for (int32_t i = 0; i < numbers.GetCount(); ++i) {
+        ::DeleteEntry(numbers.GetItems()[i]);
+        DeleteEntryTuplets(numbers.GetItems()[i]);
     }
 }
 
@@ -69,15 +63,220 @@ void LTGRAF::Empty()
     SetEntryCount(0);
 }
 
-void LTGRAF::CalcElapsedFromFrameRecord(const FrameRecord& first, bool useHeader)
+TENTRY* LTGRAF::InsertEntryAt(int32_t index)
 {
-    int32_t position = useHeader && (first.flags & kFrameRecordHeader) ? first.firstEntry : 0;
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
-        TENTRY& entry = entries.GetItems()[i];
-        entry.elapsed = position;
-        entry.actualDuration = entry.notatedDuration;
-        position += entry.actualDuration;
+    if (index < 0 || !entries.InsertAt(index, 1, nullptr, false))
+        return nullptr;
+    // An index past the end entry left a gap: the list must still end with
+    // exactly one end entry after the real ones.
+    if (index >= entries.GetCount() - 1 && !entries.InsertAt(entries.GetCount(), 1, nullptr, false))
+        return nullptr;
+    return entries.GetItems() + index;
+}
+
+TENTRY* LTGRAF::InsertEntryCopyAt(int32_t index, const TENTRY& entry)
+{
+    // The source may live in this list, which the insertion moves.
+    const TENTRY copy(entry);
+    TENTRY* slot = InsertEntryAt(index);
+    if (slot)
+        *slot = copy;
+    return slot;
+}
+
+TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails, bool fixVoice2)
+{
+    if (index < 0 || index >= GetEntryCount())
+        return nullptr;
+    TENTRY* items = entries.GetItems();
+    if (fixVoice2 && (items[index].flags & kEntryLaunchesVoice2)) {
+        for (int32_t i = index + 1; i < GetEntryCount() && (items[i].flags & kEntryInVoice2); ++i)
+            items[i].flags &= ~kEntryInVoice2;
     }
+    const TENTRY& entry = items[index];
+    if (deleteStored && entry.entryNumber != 0) {
+        UnlinkStoredEntry(entry.entryNumber);
+        if (!DeferEntryDeletion(entry, deleteDetails)) {
+            ::DeleteEntry(entry.entryNumber);
+            if (deleteDetails)
+                DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);
+        }
+    }
+    if (!entries.RemoveAt(index, false))
+        return nullptr;
+    return entries.GetItems() + index;
+}
+
+bool LTGRAF::RemoveEntries(int32_t index, int32_t count)
+{
+    if (index < 0 || index >= GetEntryCount() || count < 0)
+        return false;
+    if (count > GetEntryCount() - index)
+        count = GetEntryCount() - index;
+    return entries.RemoveRange(index, count, false);
+}
+
+TENTRY* LTGRAF::FindEntryByNumber(int32_t entryNumber)
+{
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        if (entries.GetItems()[i].entryNumber == entryNumber)
+            return entries.GetItems() + i;
+    }
+    return nullptr;
+}
+
+TENTRY* LTGRAF::GetLastEntry()
+{
+    return GetEntry(GetEntryCount() - 1);
+}
+
+void LTGRAF::ClearEntryNumbers()
+{
+    for (int32_t i = 0; IsValid(i); ++i)
+        entries.GetItems()[i].entryNumber = 0;
+}
+
+void LTGRAF::ClearNoteIds()
+{
+    for (int32_t i = 0; IsValid(i); ++i) {
+        TENTRY& entry = entries.GetItems()[i];
+        for (ENOTE& note : entry.notes)
+            note.noteWord &= ~kNoteIdMask;
+    }
+}
+
+bool LTGRAF::Transpose(int16_t interval, bool chromatic, const KeySpec* source, const KeySpec* destination,
+                       bool downward, bool option)
+{
+    return TransposeRange(0, 0x7FFFFFFF, interval, chromatic, source, destination, downward, option);
+}
+
+bool LTGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, const KeySpec* source,
+                            const KeySpec* destination, bool downward, bool option)
+{
+    if (interval == 0)
+        return false;
+    if (!chromatic) {
+        TransposeDiatonic(from, to, int16_t(downward ? -interval : interval), source, destination, option);
+        return false;
+    }
+    int16_t steps = int8_t(interval & 0xFF);
+    int16_t alteration = int8_t((uint16_t(interval) >> 8) & 0xFF);
+    if (downward) {
+        steps = int16_t(-steps);
+        alteration = int16_t(-alteration);
+    }
+    TransposeChromatic(from, to, steps, alteration, option, source, destination);
+    return true;
+}
+
+void LTGRAF::TransposeDiatonic(int32_t from, int32_t to, int16_t steps, const KeySpec* source,
+                               const KeySpec* destination, bool option)
+{
+    TransposeChromatic(from, to, steps, 0, option, source, destination);
+}
+
+void LTGRAF::TransposeChromatic(int32_t from, int32_t to, int16_t steps, int16_t alteration, bool,
+                                const KeySpec*, const KeySpec*)
+{
+    // Until key signatures are held the notes move in the key without sharps
+    // or flats: the displacement by the steps, the alteration added to the
+    // note's own.
+    for (int32_t i = 0; IsValid(i); ++i) {
+        TENTRY& entry = entries.GetItems()[i];
+        if (entry.elapsed < from || entry.elapsed > to || !(entry.flags & kEntryIsNote))
+            continue;
+        for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
+            int16_t noteAlteration = 0;
+            const int16_t displacement = PitchWordToDisplacement(entry.notes[n].pitchWord, &noteAlteration);
+            entry.notes[n].pitchWord = DisplacementToPitchWord(int16_t(displacement + steps),
+                                                               int16_t(noteAlteration + alteration));
+        }
+    }
+}
+
+bool LTGRAF::GetTuplet(int32_t index, TupletRec* out) const
+{
+    return tuplets.GetAt(index, out);
+}
+
+int32_t LTGRAF::FindTupletEnd(int32_t firstEntry, int16_t tupletNumber) const
+{
+    for (int32_t i = 0; i < tuplets.GetCount(); ++i) {
+        const TupletRec& tuplet = tuplets.GetItems()[i];
+        if (tuplet.firstEntry == firstEntry && tuplet.tupletNumber == tupletNumber)
+            return tuplet.lastEntry;
+    }
+    return -1;
+}
+
+int32_t LTGRAF::NextValidEntryIndex(int32_t index) const
+{
+    if (index < 0)
+        return 0;
+    return index < GetEntryCount() && IsValid(index + 1) ? index + 1 : -1;
+}
+
+int32_t LTGRAF::PrevValidEntryIndex(int32_t index) const
+{
+    return index > 0 && index < GetEntryCount() && IsValid(index - 1) ? index - 1 : -1;
+}
+
+int32_t LTGRAF::NextEntryIndex(int32_t index) const
+{
+    if (index < 0)
+        return 0;
+    if (index >= GetEntryCount())
+        return -1;
+    const uint32_t flags = entries.GetItems()[index].flags;
+    int32_t next = index + 1;
+    if (flags & kEntryLaunchesVoice2) {
+        while (IsVoice2(next))
+            ++next;
+    } else if (flags & kEntryInVoice2) {
+        if (!IsVoice2(next))
+            return -1;
+    }
+    return IsValid(next) ? next : -1;
+}
+
+int32_t LTGRAF::PrevEntryIndex(int32_t index) const
+{
+    if (index <= 0 || index > GetEntryCount())
+        return -1;
+    if (IsVoice2(index))
+        return IsVoice2(index - 1) ? index - 1 : -1;
+    for (int32_t i = index - 1; i >= 0; --i) {
+        if (!IsVoice2(i))
+            return i;
+    }
+    return -1;
+}
+
+bool LTGRAF::AddTemporaryEntry(int32_t entryNumber)
+{
+    if (!temporaries) {
+        temporaries = std::make_shared<TemporaryEntries>();
+    }
+    if (temporaries->numbers.Add(entryNumber) < 0)
+        return false;
+    scratch = true;
+    return true;
+}
+
+const STVLIST<int32_t>* LTGRAF::GetTemporaryEntries() const
+{
+    return temporaries ? &temporaries->numbers : nullptr;
+}
+
+bool LTGRAF::IsValid(int32_t index) const
+{
+    return index >= 0 && index < GetEntryCount() && (entries.GetItems()[index].flags & kEntryValid);
+}
+
+bool LTGRAF::IsVoice2(int32_t index) const
+{
+    return index >= 0 && index < GetEntryCount() && (entries.GetItems()[index].flags & kEntryInVoice2);
 }
 
 int32_t LTGRAF::GetDuration() const

@@ -73,7 +73,7 @@ bool TGRAF::LoadFrameEntries(uint16_t frameId, bool percussion, bool finish, boo
         ENTRYREC stored;
         for (int32_t steps = 0; steps < maxSteps && number != 0 && LoadEntry(number, &stored); ++steps) {
             TENTRY entry;
-            InitEntryFromStored(entry, stored);
+            entry.InitFromStored(stored);
             if (entry.flags2 & kEntryFlags2RecalcAccidentals) {
                 recalcAccidentals = true;
                 entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2RecalcAccidentals);

@@ -30,6 +30,12 @@ TEST(LegalDurations, NearestIsBuiltFromTheLeadingBits)
         {1536, true, true, 1536},             // dotted quarter
         {1536, false, false, 1024},
         {1792, true, true, 1792},             // double-dotted quarter
+        {1792, false, false, 1024},
+        {768, true, true, 768},               // dotted eighth
+        {768, false, false, 512},
+        {1664, true, false, 1536},            // the dots stop at the clear sixteenth bit
+        {1664, false, false, 1024},
+        {1280, false, false, 1024},
         {1280, true, false, 1024},            // the first clear bit ends the dots
         {1280 + 128, true, false, 1024},
         {MAX_LEGAL_DUR, true, true, MAX_LEGAL_DUR},

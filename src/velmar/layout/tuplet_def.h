@@ -1,0 +1,59 @@
+// Tuplet definitions: detail record 1072 keyed by the number of the entry on
+// which the tuplet starts, three 10-byte incidences per tuplet, so that an
+// entry can start several tuplets (tuplet N at incidences 3N to 3N + 2).
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kTupletDefTag = 1072;
+constexpr int16_t kTupletDefIncidences = 3;
+
+#pragma pack(push, 2)
+struct TupletDef {
+    // tupNum x tupSymDur are played in the time of refNum x refDur.
+    int16_t tupNum = 0;     // number of notes in the tuplet
+    int16_t tupSymDur = 0;  // their unit, VDU
+    int16_t refNum = 0;     // number of reference units the tuplet lasts
+    int16_t refDur = 0;     // reference unit, VDU
+    uint16_t tuplFlag = 12;
+    int16_t tupOffX = 0;
+    int16_t tupOffY = 24;
+    int16_t brackOffX = 0;
+    int16_t brackOffY = 0;
+    uint16_t flag = 0x6711;
+    int16_t leftHookLen = -12;
+    int16_t leftHookExt = 0;
+    int16_t rightHookLen = -12;
+    int16_t rightHookExt = 0;
+    int16_t slope = 0;
+
+    TupletDef() = default;
+    // Loaded; the defaults when the tuplet is missing.
+    TupletDef(int32_t entryNumber, int16_t index) { Load(entryNumber, index, nullptr); }
+
+    // The notated length the tuplet covers and the length it takes.
+    int32_t ReferenceSpan() const { return int32_t(tupNum) * tupSymDur; }
+    int32_t NominalActualSpan() const { return int32_t(refNum) * refDur; }
+
+    // Tuplet `index` of the entry: true when its three incidences were read,
+    // `count` (may be null) then receiving the entry's number of tuplets;
+    // otherwise the defaults and false.
+    bool Load(int32_t entryNumber, int16_t index, int16_t* count);
+    // Stores tuplet `index` of the entry, replacing it or appending it; a
+    // negative index writes nothing. False when the records were refused.
+    bool Save(int32_t entryNumber, int16_t index, bool propagate, int16_t kind) const;
+    // Appends a tuplet to the entry; its index, -1 when refused.
+    int16_t CreateForEntry(int32_t entryNumber) const;
+    // Units from a span played in the time of a reference span: 1536 in the
+    // time of 1024 gives 3 x 512 in the time of 2 x 512.
+    void SetFromDurations(int32_t span, int32_t referenceSpan);
+
+    bool operator==(const TupletDef& other) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(TupletDef) == 30);
+
+bool TupletExists(int32_t entryNumber, int16_t index);
+bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);
+// Every tuplet definition of the entry.
+bool DeleteEntryTuplets(int32_t entryNumber);

@@ -1,0 +1,268 @@
+// The entry list of a frame: sizing, insertion, deletion, voices, queries,
+// transposition and the temporary stored entries a frame owns.
+#include <gtest/gtest.h>
+
+#include "../db/record_access_document.h"
+#include "stv/measuretools/deferred_entry_deletion.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+
+namespace {
+
+constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
+
+// A frame of entries with the given flag words and durations.
+TGRAF MakeFrame(std::initializer_list<uint32_t> flagWords, int16_t duration = 1024)
+{
+    TGRAF frame;
+    for (uint32_t flags : flagWords) {
+        TENTRY entry;
+        entry.flags = flags;
+        entry.notatedDuration = duration;
+        frame.AppendEntryCopy(entry);
+    }
+    return frame;
+}
+
+int32_t StoreLinkedEntry(int32_t prev, int32_t next, uint32_t flags = kNote)
+{
+    ENTRYREC record;
+    record.prevEntry = prev;
+    record.nextEntry = next;
+    record.flags = flags;
+    return StoreEntry(0, &record);
+}
+
+}  // namespace
+
+TEST(EntryFrame, NewFrameIsEmpty)
+{
+    TGRAF frame;
+    EXPECT_EQ(frame.GetEntryCount(), 0);
+    EXPECT_EQ(frame.GetDuration(), 0);
+    EXPECT_EQ(frame.GetLastEntry(), nullptr);
+    EXPECT_FALSE(frame.scratch);
+    EXPECT_FALSE(frame.hasSplitSources);
+}
+
+TEST(EntryFrame, SetEntryCountShrinksToAFreshEndEntry)
+{
+    TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote, kNote});
+    ASSERT_TRUE(frame.SetEntryCount(3));
+    EXPECT_EQ(frame.GetEntryCount(), 3);
+    // The new end entry is a constructed one, not the old fourth entry.
+    const TENTRY* end = frame.GetEntry(2) + 1;
+    EXPECT_EQ(end->flags, 0u);
+    EXPECT_EQ(end->notatedDuration, 0);
+    EXPECT_TRUE(frame.SetEntryCount(3));
+    EXPECT_EQ(frame.GetEntryCount(), 3);
+}
+
+TEST(EntryFrame, InsertEntriesAnswersTheFormerEndIndex)
+{
+    TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote});
+    EXPECT_EQ(frame.InsertEntries(2), 4);
+    EXPECT_EQ(frame.GetEntryCount(), 6);
+}
+
+TEST(EntryFrame, InsertingPastTheEndFillsTheGapWithEmptyEntries)
+{
+    TGRAF frame = MakeFrame({kNote, kNote});
+    TENTRY source;
+    source.flags = kNote;
+    source.notatedDuration = 512;
+    TENTRY* inserted = frame.InsertEntryCopyAt(4, source);
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(frame.GetEntryCount(), 5);
+    EXPECT_EQ(frame.GetEntry(2)->flags, 0u);
+    EXPECT_EQ(frame.GetEntry(3)->flags, 0u);
+    EXPECT_EQ(frame.GetEntry(4)->notatedDuration, 512);
+    EXPECT_EQ(frame.InsertEntryAt(-1), nullptr);
+}
+
+TEST(EntryFrame, InsertingInsideMovesLaterEntriesUp)
+{
+    TGRAF frame = MakeFrame({kNote, kNote});
+    frame.GetEntry(1)->entryNumber = 7;
+    ASSERT_NE(frame.InsertEntryAt(1), nullptr);
+    EXPECT_EQ(frame.GetEntryCount(), 3);
+    EXPECT_EQ(frame.GetEntry(1)->entryNumber, 0);
+    EXPECT_EQ(frame.GetEntry(2)->entryNumber, 7);
+}
+
+TEST(EntryFrame, DeleteEntryWithVoiceFixTurnsTheRunIntoVoiceOne)
+{
+    TGRAF frame = MakeFrame({kNote | kEntryLaunchesVoice2, kNote | kEntryInVoice2, kNote | kEntryInVoice2, kNote});
+    frame.GetEntry(3)->entryNumber = 9;
+    TENTRY* next = frame.DeleteEntry(0, false, false, true);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(frame.GetEntryCount(), 3);
+    EXPECT_EQ(next, frame.GetEntry(0));
+    EXPECT_EQ(frame.GetEntry(0)->flags & kEntryInVoice2, 0u);
+    EXPECT_EQ(frame.GetEntry(1)->flags & kEntryInVoice2, 0u);
+    EXPECT_EQ(frame.GetEntry(2)->entryNumber, 9);
+    EXPECT_EQ(frame.DeleteEntry(3, false, false, false), nullptr);
+    EXPECT_EQ(frame.DeleteEntry(-1, false, false, false), nullptr);
+}
+
+TEST(EntryFrame, NavigationFollowsTheVoices)
+{
+    // 0 launches a voice-2 run of three entries; 4 and 5 are voice 1.
+    TGRAF frame = MakeFrame({kNote | kEntryLaunchesVoice2, kNote | kEntryInVoice2, kNote | kEntryInVoice2,
+                             kNote | kEntryInVoice2, kNote, kNote});
+    struct Case {
+        int32_t index, next, prev;
+    } cases[] = {
+        {-1, 0, -1}, {0, 4, -1}, {1, 2, -1}, {2, 3, 1}, {3, -1, 2}, {4, 5, 0}, {5, -1, 4}, {6, -1, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame.NextEntryIndex(c.index), c.next) << c.index;
+        EXPECT_EQ(frame.PrevEntryIndex(c.index), c.prev) << c.index;
+    }
+    EXPECT_EQ(frame.NextValidEntryIndex(-3), 0);
+    EXPECT_EQ(frame.NextValidEntryIndex(4), 5);
+    EXPECT_EQ(frame.NextValidEntryIndex(5), -1);
+    EXPECT_EQ(frame.PrevValidEntryIndex(1), 0);
+    EXPECT_EQ(frame.PrevValidEntryIndex(0), -1);
+}
+
+TEST(EntryFrame, QueriesAndClearing)
+{
+    TGRAF frame = MakeFrame({kNote, kNote, 0});
+    frame.GetEntry(0)->entryNumber = 4;
+    frame.GetEntry(1)->entryNumber = 5;
+    frame.GetEntry(2)->entryNumber = 6;
+    frame.GetEntry(0)->notes[0].noteWord = kNoteInUse | 0x00030000;
+    frame.GetEntry(2)->notes[0].noteWord = kNoteInUse | 0x00020000;
+    EXPECT_EQ(frame.FindEntryByNumber(6), frame.GetEntry(2));  // invalid entries are found too
+    EXPECT_EQ(frame.FindEntryByNumber(8), nullptr);
+    EXPECT_EQ(frame.GetLastEntry(), frame.GetEntry(2));
+
+    frame.ClearNoteIds();
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, kNoteInUse);
+    EXPECT_EQ(frame.GetEntry(2)->notes[0].noteWord, kNoteInUse | 0x00020000);  // the walk stops at it
+    frame.ClearEntryNumbers();
+    EXPECT_EQ(frame.GetEntry(1)->entryNumber, 0);
+    EXPECT_EQ(frame.GetEntry(2)->entryNumber, 6);
+}
+
+TEST(EntryFrame, TransposeRangeByIntervalZeroDoesNothing)
+{
+    TGRAF frame = MakeFrame({kNote});
+    frame.GetEntry(0)->noteCount = 1;
+    frame.GetEntry(0)->notes[0] = {DisplacementToPitchWord(3, 0), kNoteInUse};
+    EXPECT_FALSE(frame.TransposeRange(0, 0x7FFFFFFF, 0, true, nullptr, nullptr, false, false));
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, DisplacementToPitchWord(3, 0));
+}
+
+TEST(EntryFrame, TransposeReadsStepsAndAlterationFromTheChromaticInterval)
+{
+    struct Case {
+        int16_t interval;
+        bool chromatic, downward, result;
+        int16_t displacement, alteration;
+    } cases[] = {
+        {int16_t(0xFF02), true, false, true, 2, -1},
+        {int16_t(0xFF02), true, true, true, -2, 1},
+        {3, false, false, false, 3, 0},
+        {3, false, true, false, -3, 0},
+    };
+    for (const Case& c : cases) {
+        TGRAF frame = MakeFrame({kNote});
+        frame.GetEntry(0)->noteCount = 1;
+        frame.GetEntry(0)->notes[0] = {DisplacementToPitchWord(0, 0), kNoteInUse};
+        EXPECT_EQ(frame.Transpose(c.interval, c.chromatic, nullptr, nullptr, c.downward, false), c.result);
+        int16_t alteration = 0;
+        EXPECT_EQ(PitchWordToDisplacement(frame.GetEntry(0)->notes[0].pitchWord, &alteration), c.displacement)
+            << c.interval;
+        EXPECT_EQ(alteration, c.alteration) << c.interval;
+    }
+}
+
+TEST(EntryFrame, AssignedEntryGetsAsManyLayoutItemsAsTheSourceHasNotes)
+{
+    TENTRY source;
+    source.noteCount = 4;
+    ASSERT_TRUE(source.EnsureNoteLayouts());
+    TENTRY target;
+    target.noteCount = 1;
+    ASSERT_TRUE(target.EnsureNoteLayouts());
+    target = source;
+    EXPECT_EQ(target.GetNoteLayoutCapacity(), 4);
+}
+
+class EntryFrameStore : public RecordAccessDocument {};
+
+TEST_F(EntryFrameStore, DeleteEntryUnlinksAndDeletesTheStoredEntryWithItsDetails)
+{
+    const int32_t a = StoreLinkedEntry(0, 0);
+    const int32_t b = StoreLinkedEntry(a, 0, kNote | 0x80000);
+    const int32_t c = StoreLinkedEntry(b, 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(a, &record));
+    record.nextEntry = b;
+    ASSERT_TRUE(SaveEntry(&record));
+    ASSERT_TRUE(LoadEntry(b, &record));
+    record.nextEntry = c;
+    ASSERT_TRUE(SaveEntry(&record));
+    TupletDef def;
+    def.tupNum = 3;
+    ASSERT_EQ(def.CreateForEntry(b), 0);
+
+    TGRAF frame = MakeFrame({kNote, kNote | 0x80000, kNote});
+    frame.GetEntry(1)->entryNumber = b;
+    ASSERT_NE(frame.DeleteEntry(1, true, true, false), nullptr);
+    EXPECT_FALSE(EntryExists(b));
+    EXPECT_FALSE(TupletExists(b, 0));
+    ASSERT_TRUE(LoadEntry(a, &record));
+    EXPECT_EQ(record.nextEntry, c);
+    ASSERT_TRUE(LoadEntry(c, &record));
+    EXPECT_EQ(record.prevEntry, a);
+}
+
+TEST_F(EntryFrameStore, DeferredDeletionKeepsTheStoredEntry)
+{
+    const int32_t a = StoreLinkedEntry(0, 0);
+    STVLIST<DeferredEntryDeletion> deferred;
+    SetDeferredEntryDeletions(&deferred);
+    TGRAF frame = MakeFrame({kNote});
+    frame.GetEntry(0)->entryNumber = a;
+    frame.DeleteEntry(0, true, true, false);
+    SetDeferredEntryDeletions(nullptr);
+    EXPECT_TRUE(EntryExists(a));
+    ASSERT_EQ(deferred.GetCount(), 1);
+    EXPECT_EQ(deferred.GetItems()[0].entryNumber, a);
+    EXPECT_EQ(deferred.GetItems()[0].flags, kNote);
+    EXPECT_TRUE(deferred.GetItems()[0].deleteDetails);
+}
+
+TEST_F(EntryFrameStore, TemporaryEntriesAreDeletedOnceWhenTheLastCopyGoes)
+{
+    const int32_t a = StoreLinkedEntry(0, 0);
+    const int32_t b = StoreLinkedEntry(0, 0);
+    TupletDef def;
+    ASSERT_EQ(def.CreateForEntry(a), 0);
+    {
+        auto frame = std::make_unique<TGRAF>();
+        ASSERT_TRUE(frame->AddTemporaryEntry(a));
+        ASSERT_TRUE(frame->AddTemporaryEntry(b));
+        EXPECT_TRUE(frame->scratch);
+        TGRAF copy(*frame);
+        TGRAF assigned;
+        assigned = *frame;
+        EXPECT_TRUE(copy.scratch);
+        frame.reset();
+        EXPECT_TRUE(EntryExists(a));
+        EXPECT_TRUE(EntryExists(b));
+    }
+    EXPECT_FALSE(EntryExists(a));
+    EXPECT_FALSE(EntryExists(b));
+    EXPECT_FALSE(TupletExists(a, 0));
+    // A new entry may now take one of the numbers; nothing deletes it.
+    const int32_t reused = StoreLinkedEntry(0, 0);
+    EXPECT_TRUE(EntryExists(reused));
+}
