@@ -5,9 +5,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "support/file_size_limit.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
@@ -670,17 +669,13 @@ TEST_F(DocumentWriter, AWriteThatFailsPartWayLeavesTheOldFile)
 {
     WriteAll(Bytes{'o', 'l', 'd'});
     ASSERT_TRUE(SaveOtherRecord(40, 1, 0, Words({1, 2, 3, 4, 5, 6}).data()));
-    // No file of this process may grow past 256 bytes: the new file's
-    // writes fail (EFBIG) once its header is out.
-    struct rlimit before;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 256;
-    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int32_t status = WriteBinaryDocumentToPath(path.c_str(), nullptr);
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, previous);
+    int32_t status = 0;
+    {
+        // The new file's writes fail once its header is out.
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Active());
+        status = WriteBinaryDocumentToPath(path.c_str(), nullptr);
+    }
 
     EXPECT_EQ(status, kFileErrorWrite);
     EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
