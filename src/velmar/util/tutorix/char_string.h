@@ -77,7 +77,8 @@ public:
     static int32_t ParseNumber(const char* text);
     // HTML text: line ends, quote, ampersand, angle brackets and bytes 127 to
     // 255 become character references (by name with the named flag where one
-    // exists, "<br>" for line ends); other bytes are copied.
+    // exists, "<br>" for line ends; otherwise "&#" and the byte's own decimal
+    // value); other bytes are copied.
     static void EscapeHTML(CharString& out, const char* source, bool named);
 
     static const CharString emptyString;
