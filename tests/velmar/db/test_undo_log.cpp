@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(chdir(folder.c_str()), 0);
         RestartUndoLogSession();
         SetKeepUndoLog(true);
-        SetFileName("C:\\Scores\\Sonata.stv");
+        SetFileName("C:\\Scores\\Tessaline.stv");
     }
     void TearDown() override
     {
@@ -92,7 +92,7 @@ TEST_F(UndoLog, TheSessionHeaderComesOnceBeforeTheFirstLine)
     const std::string log = ReadLog();
     ASSERT_EQ(log.rfind("\nSession Log ", 0), 0u) << log;
     EXPECT_EQ(CountOf(log, "Session Log"), 1u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    First\nSonata.stv:    Second\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    First\nTessaline.stv:    Second\n");
 
     RestartUndoLogSession();
     Edit(3, 0, "Third");
@@ -123,7 +123,7 @@ TEST_F(UndoLog, AnEditWithoutANameIsLoggedAsSuch)
 {
     Edit(1, 0, nullptr);
     Edit(2, 5004, nullptr);
-    EXPECT_EQ(Lines(), "Sonata.stv:    -- no undo ID --\nSonata.stv:    " + ResText(5004) + "\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    -- no undo ID --\nTessaline.stv:    " + ResText(5004) + "\n");
 }
 
 TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
@@ -137,7 +137,7 @@ TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
     StartUndoEdit(0, 0, kToolId, nullptr, 0, "unrecorded");
     EndUndoEdit(0, 0);
     UndoRecordingState = kUndoRecordingOn;
-    EXPECT_EQ(Lines(), "Sonata.stv:    outer\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    outer\n");
 }
 
 TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
@@ -149,8 +149,8 @@ TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
     // The cancelled edit is gone: the line names the newest step left.
     ASSERT_TRUE(UndoToLevel(0));
     ASSERT_TRUE(RedoToLevel(0));
-    EXPECT_EQ(Lines(), "Sonata.stv:    kept\nSonata.stv:    kept\nSonata.stv:    " + ResText(5000) +
-                           "kept\nSonata.stv:    " + ResText(5001) + "kept\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    kept\nTessaline.stv:    kept\nTessaline.stv:    " + ResText(5000) +
+                           "kept\nTessaline.stv:    " + ResText(5001) + "kept\n");
 }
 
 TEST_F(UndoLog, NothingIsWrittenWhileTheLogIsNotKept)
@@ -171,7 +171,7 @@ TEST_F(UndoLog, ALogThatCannotBeOpenedIsSkippedAndTheHeaderWaits)
     Edit(2, 0, "written");
     const std::string log = ReadLog();
     EXPECT_EQ(log.rfind("\nSession Log ", 0), 0u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    written\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    written\n");
 }
 
 TEST_F(UndoLog, AnUntitledDocumentIsLoggedWithAnEmptyFileName)
