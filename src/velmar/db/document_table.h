@@ -7,6 +7,8 @@
 // only.
 #pragma once
 
+#include "velmar/util/stvlist_relocatable.h"
+
 #include <cstdint>
 
 #include "stv/ui/document_bookmark_menu.h"
@@ -40,6 +42,9 @@ struct EDOCREC {
 struct DocumentTableRow : EDOCREC {
     DocumentBookmarkMenu bookmarkMenu;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(DocumentTableRow);
 
 // Documents.
 // Appends a default row in use; answers its number (the old row count), 0

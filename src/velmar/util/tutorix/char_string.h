@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "velmar/util/char_text.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 namespace Tutorix {
 
@@ -104,6 +105,10 @@ inline CharString operator+(const CharString& a, const char* b) { return CharTex
 inline CharString operator+(const char* a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
 
 }  // namespace Tutorix
+
+// Moved as raw bytes by STVLIST: its text block lies on the heap (or is the
+// shared empty text) and never inside the object.
+STV_LIST_RELOCATABLE(Tutorix::CharString);
 
 extern template class CharText::CharStringBase<Tutorix::CharString>;
 
