@@ -1,7 +1,7 @@
 # Writes OUT: a C++ source holding the bytes of each file of PAIRS
 # ("name=path|name=path") and the exported table function.
 string(REPLACE "|" ";" pairs "${PAIRS}")
-set(body "// Generated from the module's resource files; do not edit.\n#include <cstddef>\n\nnamespace {\n")
+set(body "// Generated from the module's resource files; do not edit.\n#include \"win32/module_resources.h\"\n\nnamespace {\n")
 set(table "")
 set(k 0)
 foreach(pair ${pairs})
@@ -18,9 +18,9 @@ foreach(pair ${pairs})
   string(APPEND table "    {\"${rname}\", kData${k}, ${size}},\n")
   math(EXPR k "${k} + 1")
 endforeach()
-string(APPEND body "}\n\nstruct StvModuleResource { const char* name; const unsigned char* data; std::size_t size; };\n\n")
-string(APPEND body "extern \"C\" __attribute__((visibility(\"default\"))) const StvModuleResource* StvModuleResources()\n{\n")
-string(APPEND body "    static const StvModuleResource table[] = {\n${table}    {nullptr, nullptr, 0}};\n    return table;\n}\n")
+# Defined against the platform layer's declaration, whose type its loader calls it by.
+string(APPEND body "}\n\nextern \"C\" __attribute__((visibility(\"default\"))) const StvModuleResourceEntry* StvModuleResources()\n{\n")
+string(APPEND body "    static const StvModuleResourceEntry table[] = {\n${table}    {nullptr, nullptr, 0}};\n    return table;\n}\n")
 file(WRITE ${OUT}.tmp "${body}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})
 file(REMOVE ${OUT}.tmp)

@@ -7,6 +7,9 @@
 #
 # <name> is the resource's name inside the module ("strings", "rcdata/1000" ...).
 set(STV_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/StvEmbed.cmake)
+# The generated source includes win32/module_resources.h from here, also in a
+# module that uses nothing else of the platform layer.
+get_filename_component(STV_MODULE_RESOURCES_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../src/platform ABSOLUTE)
 
 function(stv_module_resources target)
   set(args ${ARGN})
@@ -30,5 +33,6 @@ function(stv_module_resources target)
     DEPENDS ${deps} ${STV_EMBED_SCRIPT}
     COMMENT "Embedding resources of ${target}"
     VERBATIM)
+  set_source_files_properties(${out} PROPERTIES INCLUDE_DIRECTORIES ${STV_MODULE_RESOURCES_INCLUDE})
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -499,6 +499,77 @@ TEST_F(KernelFiles, MoveFileRefusesAnExistingTargetAndKeepsBothFiles)
     EXPECT_TRUE(fs::is_directory(root_ / "dir2"));
 }
 
+TEST_F(KernelFiles, MoveFileExReplacesAnExistingFileInOneRename)
+{
+    SetFileText(PosixPath("new.txt"), "new");
+    SetFileText(PosixPath("doc.txt"), "old");
+    // A handle on the old file, as a reader of the document would hold.
+    const HANDLE reader = Open("doc.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    struct stat before;
+    ASSERT_EQ(stat(PosixPath("new.txt").c_str(), &before), 0);
+
+    EXPECT_TRUE(MoveFileExA(WinPath("new.txt").c_str(), WinPath("doc.txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_FALSE(fs::exists(PosixPath("new.txt")));
+    EXPECT_EQ(FileText(PosixPath("doc.txt")), "new");
+    struct stat after;
+    ASSERT_EQ(stat(PosixPath("doc.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the new file itself takes the name, not a copy of it";
+    char old[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(reader, old, 3, &read, nullptr));
+    EXPECT_STREQ(old, "old");
+    EXPECT_TRUE(CloseHandle(reader));
+
+    // Without the replace flag it is MoveFileA; a missing target is no matter.
+    SetFileText(PosixPath("a.txt"), "A");
+    EXPECT_FALSE(MoveFileExA(WinPath("a.txt").c_str(), WinPath("doc.txt").c_str(), MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA(WinPath("a.txt").c_str(), WinPath("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(FileText(PosixPath("b.txt")), "A");
+}
+
+TEST_F(KernelFiles, MoveFileExThatCannotReplaceKeepsBothFiles)
+{
+    SetFileText(PosixPath("new.txt"), "new");
+    SetFileText(PosixPath("readonly.txt"), "old");
+    fs::permissions(PosixPath("readonly.txt"), fs::perms::all, fs::perm_options::remove);
+    fs::permissions(PosixPath("readonly.txt"), fs::perms::owner_read, fs::perm_options::add);
+    SetFileText(PosixPath("locked.txt"), "old");
+    const HANDLE locked = Open("locked.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    fs::create_directory(root_ / "folder");
+
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* target;
+        DWORD flags;
+        DWORD lastError;
+    };
+    const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const Case cases[] = {
+        {"a folder", "new.txt", "folder", replace, ERROR_ACCESS_DENIED},
+        {"a read-only file", "new.txt", "readonly.txt", replace, ERROR_ACCESS_DENIED},
+        {"a file open without delete sharing", "new.txt", "locked.txt", replace, ERROR_SHARING_VIOLATION},
+        {"a missing source", "none.txt", "readonly.txt", replace, ERROR_FILE_NOT_FOUND},
+        {"a missing target folder", "new.txt", "nofolder\\doc.txt", replace, ERROR_PATH_NOT_FOUND},
+        {"an unknown flag", "new.txt", "other.txt", MOVEFILE_REPLACE_EXISTING | 0x100, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(MoveFileExA(WinPath(c.source).c_str(), WinPath(c.target).c_str(), c.flags)) << c.what;
+        EXPECT_EQ(GetLastError(), c.lastError) << c.what;
+        EXPECT_EQ(FileText(PosixPath("new.txt")), "new") << c.what;
+    }
+    EXPECT_TRUE(fs::is_directory(root_ / "folder"));
+    EXPECT_EQ(FileText(PosixPath("readonly.txt")), "old");
+    EXPECT_EQ(FileText(PosixPath("locked.txt")), "old");
+    EXPECT_FALSE(fs::exists(PosixPath("other.txt")));
+    EXPECT_TRUE(CloseHandle(locked));
+}
+
 TEST_F(KernelFiles, CopyFileOverwritesUnlessAskedNotTo)
 {
     SetFileText(PosixPath("a.txt"), "new");

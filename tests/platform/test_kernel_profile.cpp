@@ -91,12 +91,12 @@ TEST_F(ProfileFiles, WrittenValueIsReadBackFromTheSettingsFolder)
 
 TEST_F(ProfileFiles, NamesMatchWithoutRegardToCase)
 {
-    SetFileText(root_ / "case.ini", "[Fonts]\r\nMusicFont=Maestro\r\n");
+    SetFileText(root_ / "case.ini", "[Fonts]\r\nMusicFont=Cambrel\r\n");
     const std::string file = (root_ / "case.ini").string();
-    EXPECT_EQ(Read("FONTS", "musicfont", file.c_str()), "Maestro");
+    EXPECT_EQ(Read("FONTS", "musicfont", file.c_str()), "Cambrel");
     // Writing another spelling replaces the value and keeps the file's spelling.
-    EXPECT_TRUE(WritePrivateProfileStringA("fonts", "MUSICFONT", "Jazz", file.c_str()));
-    EXPECT_EQ(FileText(root_ / "case.ini"), "[Fonts]\r\nMusicFont=Jazz\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA("fonts", "MUSICFONT", "Quillon", file.c_str()));
+    EXPECT_EQ(FileText(root_ / "case.ini"), "[Fonts]\r\nMusicFont=Quillon\r\n");
 }
 
 TEST_F(ProfileFiles, ValuesAreTrimmedAndLoseTheirQuotes)

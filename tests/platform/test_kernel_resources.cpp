@@ -8,9 +8,6 @@
 #include <cstring>
 #include <string>
 
-// The program's own table, linked into this test as into the program.
-extern "C" const StvModuleResourceEntry* StvModuleResources();
-
 namespace {
 
 // The resource library, loaded for one test.

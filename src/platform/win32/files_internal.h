@@ -69,3 +69,12 @@ void StvSetLastErrorFromErrno(int error, const std::string& posixPath);
 bool StvFilePathArgument(const char* ansiPath, std::string* posixPath, size_t limit = MAX_PATH);
 // Whether the file's permissions leave nobody a write bit: the read-only attribute.
 bool StvIsReadOnlyMode(mode_t mode);
+// The folder part of a POSIX path: "." without a slash, "/" for the root.
+std::string StvFolderOf(const std::string& posixPath);
+
+// ---- Durability ----
+// Opens the path with the open(2) flags (O_RDONLY for a file, with
+// O_DIRECTORY for a folder) and waits until what the system holds of it is on
+// the disk. A file system that cannot do so (EINVAL, EROFS) has nothing to
+// wait for. False with errno set on failure.
+bool StvSyncPath(const std::string& posixPath, int openFlags);

@@ -210,7 +210,97 @@ UINT RandomTempNumber()
     return pick(generator);
 }
 
+// A rename is on the disk once the folders that lost and gained the name are.
+bool SyncFoldersOfMove(const std::string& source, const std::string& target)
+{
+    const std::string from = StvFolderOf(source);
+    const std::string to = StvFolderOf(target);
+    return StvSyncPath(to, O_RDONLY | O_DIRECTORY) && (from == to || StvSyncPath(from, O_RDONLY | O_DIRECTORY));
+}
+
+// The rename of MoveFileExA on checked arguments; last error set on failure.
+// With MOVEFILE_REPLACE_EXISTING an existing file gives up its name in the
+// same step as the source takes it, so the name never stands for no file.
+BOOL MovePath(const std::string& source, const struct stat& info, const std::string& target, DWORD flags)
+{
+    const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+    struct stat existingTarget;
+    const bool targetExists = lstat(target.c_str(), &existingTarget) == 0;
+    if (targetExists && replace && IdOf(existingTarget) != IdOf(info)) {
+        // A folder is never replaced, nor a file that is read-only or open
+        // without delete sharing.
+        if (S_ISDIR(existingTarget.st_mode) || S_ISDIR(info.st_mode) ||
+            (!S_ISLNK(existingTarget.st_mode) && StvIsReadOnlyMode(existingTarget.st_mode)))
+            return Fail(ERROR_ACCESS_DENIED);
+        if (const DWORD error = CheckDeleteSharing(existingTarget))
+            return Fail(error);
+    }
+
+    int error = 0;
+    if (replace) {
+        if (rename(source.c_str(), target.c_str()) == 0)
+            return TRUE;
+        error = errno;
+    } else {
+        if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return TRUE;
+        error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system without the no-replace rename: a file moves by a new
+            // link (which refuses an existing name) and the removal of the old one.
+            if (!S_ISDIR(info.st_mode) && link(source.c_str(), target.c_str()) == 0) {
+                unlink(source.c_str());
+                return TRUE;
+            }
+            error = errno;
+            if (error != EEXIST && error != EXDEV) {
+                if (lstat(target.c_str(), &existingTarget) == 0)
+                    return Fail(ERROR_ALREADY_EXISTS);
+                if (rename(source.c_str(), target.c_str()) == 0)
+                    return TRUE;
+                error = errno;
+            }
+        }
+        if (error == EEXIST || error == ENOTEMPTY)
+            return Fail(ERROR_ALREADY_EXISTS);
+    }
+    if (error == EXDEV) {
+        if (S_ISDIR(info.st_mode) || (flags & MOVEFILE_COPY_ALLOWED) == 0)
+            return Fail(ERROR_NOT_SAME_DEVICE);
+        if (!replace && lstat(target.c_str(), &existingTarget) == 0)
+            return Fail(ERROR_ALREADY_EXISTS);
+        if (!CopyPath(source, target, !replace))
+            return FALSE;
+        if (unlink(source.c_str()) != 0) {
+            const int unlinkError = errno;
+            unlink(target.c_str());
+            return FailErrno(unlinkError, source);
+        }
+        return TRUE;
+    }
+    // A missing target folder is named, not the source that exists.
+    return FailErrno(error, error == ENOENT ? target : source);
+}
+
 }  // namespace
+
+std::string StvFolderOf(const std::string& posixPath)
+{
+    const size_t slash = posixPath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : posixPath.substr(0, slash);
+}
+
+bool StvSyncPath(const std::string& posixPath, int openFlags)
+{
+    const int fd = open(posixPath.c_str(), openFlags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
 
 extern "C" {
 
@@ -239,6 +329,13 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
 
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
 {
+    return MoveFileExA(existing, newName, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
+{
+    if ((flags & ~DWORD(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) != 0)
+        return Fail(ERROR_INVALID_PARAMETER);
     std::string source, target;
     if (!StvFilePathArgument(existing, &source) || !StvFilePathArgument(newName, &target))
         return FALSE;
@@ -247,46 +344,16 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
         return FailErrno(errno, source);
     if (const DWORD error = CheckDeleteSharing(info))
         return Fail(error);
-
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without the no-replace rename: a file moves by a new
-        // link (which refuses an existing name) and the removal of the old one.
-        if (!S_ISDIR(info.st_mode) && link(source.c_str(), target.c_str()) == 0) {
-            unlink(source.c_str());
-            return TRUE;
-        }
-        error = errno;
-        if (error != EEXIST && error != EXDEV) {
-            struct stat existingTarget;
-            if (lstat(target.c_str(), &existingTarget) == 0)
-                return Fail(ERROR_ALREADY_EXISTS);
-            if (rename(source.c_str(), target.c_str()) == 0)
-                return TRUE;
-            error = errno;
-        }
-    }
-    if (error == EEXIST || error == ENOTEMPTY)
-        return Fail(ERROR_ALREADY_EXISTS);
-    if (error == EXDEV) {
-        if (S_ISDIR(info.st_mode))
-            return Fail(ERROR_NOT_SAME_DEVICE);
-        struct stat existingTarget;
-        if (lstat(target.c_str(), &existingTarget) == 0)
-            return Fail(ERROR_ALREADY_EXISTS);
-        if (!CopyPath(source, target, true))
-            return FALSE;
-        if (unlink(source.c_str()) != 0) {
-            const int unlinkError = errno;
-            unlink(target.c_str());
-            return FailErrno(unlinkError, source);
-        }
-        return TRUE;
-    }
-    // A missing target folder is named, not the source that exists.
-    return FailErrno(error, error == ENOENT ? target : source);
+    const bool writeThrough = (flags & MOVEFILE_WRITE_THROUGH) != 0;
+    // The moved bytes reach the disk before the name does, so that the name
+    // never stands for a file whose content a crash could still lose.
+    if (writeThrough && S_ISREG(info.st_mode) && !StvSyncPath(source, O_RDONLY))
+        return FailErrno(errno, source);
+    if (!MovePath(source, info, target, flags))
+        return FALSE;
+    if (writeThrough && !SyncFoldersOfMove(source, target))
+        return FailErrno(errno, target);
+    return TRUE;
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR name)

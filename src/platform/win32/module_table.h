@@ -2,6 +2,7 @@
 // services. Internal to the platform layer.
 #pragma once
 
+#include "win32/module_resources.h"
 #include "win32/string_table.h"
 #include "win32/wintypes.h"
 
@@ -9,13 +10,6 @@
 #include <mutex>
 #include <string>
 
-// One entry of the table that StvModuleResources() of a module answers; the
-// layout is the one cmake/StvEmbed.cmake generates.
-struct StvModuleResourceEntry {
-    const char* name;
-    const unsigned char* data;
-    size_t size;
-};
 
 struct StvModule {
     void* dl = nullptr;        // dlopen handle, one reference held

@@ -2,6 +2,7 @@
 // seeing what another call (or another program) wrote just before. A write
 // builds the whole new text and renames it over the old file, so that a crash
 // leaves either the old file or the new one, never a half-written one.
+#include "win32/files_internal.h"
 #include "win32/path_map.h"
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
@@ -151,13 +152,7 @@ bool WriteLines(const std::string& requestedPath, const Lines& lines)
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    StvSyncPath(StvFolderOf(path), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

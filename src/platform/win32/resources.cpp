@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kTableFunction = "StvModuleResources";
 constexpr const char* kStringsResource = "strings";
 
-using TableFunction = const StvModuleResourceEntry* (*)();
 
 // dlsym on a library's handle also searches the libraries it depends on, and
 // on the program's handle every global library: a table counts only when it
@@ -36,7 +35,7 @@ const StvModuleResourceEntry* ReadTable(StvModule* module)
     if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ||
         owner != module->linkMap)
         return nullptr;
-    return reinterpret_cast<TableFunction>(symbol)();
+    return reinterpret_cast<StvModuleResourcesFunction>(symbol)();
 }
 
 const StvModuleResourceEntry* TableOf(StvModule* module)

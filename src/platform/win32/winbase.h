@@ -483,6 +483,17 @@ STVPLATFORM_API BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL fail
 // exists. A file moves across file systems by copy and delete (a folder
 // fails there with ERROR_NOT_SAME_DEVICE).
 STVPLATFORM_API BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
+// MoveFileA with choices. MOVEFILE_REPLACE_EXISTING renames over an existing
+// file in one step (the name always names the old file or the new one); a
+// folder, a read-only file or a file open without delete sharing is not
+// replaced (ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION). Across file
+// systems a file moves by copy and delete only with MOVEFILE_COPY_ALLOWED,
+// else ERROR_NOT_SAME_DEVICE. MOVEFILE_WRITE_THROUGH returns once the file's
+// bytes and the rename are on the disk. Other flags: ERROR_INVALID_PARAMETER.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+STVPLATFORM_API BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 STVPLATFORM_API DWORD WINAPI GetFileAttributesA(LPCSTR name);
 STVPLATFORM_API BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
 // An existing folder or file fails with ERROR_ALREADY_EXISTS, a missing

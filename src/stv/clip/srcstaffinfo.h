@@ -10,6 +10,7 @@
 #include "stv/maps/percussion_map.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 // Notation styles as the clip's staff packets give them.
 enum : int32_t {
@@ -35,3 +36,6 @@ public:
     OTHERBLOCK drumStaff = {};  // the percussion staff record's 12 bytes
     PercussionMap percussionMap;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(SRCSTAFFINFO);

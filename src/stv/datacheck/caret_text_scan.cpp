@@ -194,6 +194,9 @@ int32_t UnrecognisedWordLength(const char* text, int32_t start, int32_t length)
     return i - start;
 }
 
+// A font's encoding number is stored in 16 bits.
+constexpr int32_t kLargestEncoding = 0xFFFF;
+
 void ParseFontArgument(const char* text, int32_t start, int32_t end, CaretTextPiece& piece)
 {
     const char* open = static_cast<const char*>(std::memchr(text + start, '(', size_t(end - start)));
@@ -212,12 +215,18 @@ void ParseFontArgument(const char* text, int32_t start, int32_t end, CaretTextPi
             ++i;
         int32_t value = 0;
         bool digits = false;
+        bool tooLarge = false;
         while (i < end && text[i] >= '0' && text[i] <= '9') {
-            value = value * 10 + (text[i] - '0');
+            // Past the largest encoding the number stops counting: it is no
+            // encoding at all, however long it runs.
+            if (!tooLarge) {
+                value = value * 10 + (text[i] - '0');
+                tooLarge = value > kLargestEncoding;
+            }
             digits = true;
             ++i;
         }
-        if (digits)
+        if (digits && !tooLarge)
             encoding = value;
     }
     piece.fontName = name;

@@ -20,7 +20,7 @@ struct CaretTextPiece {
     int16_t font = -1;
     bool named = false;
     std::string fontName;
-    int32_t encoding = -1;  // -1 when the command carries none
+    int32_t encoding = -1;  // -1 when the command carries none, or a number past 65535
     int32_t fontKind = 0;   // 0 ^font, 1 ^fontTxt, 2 ^fontMus, 3 ^fontNum
     // The two-letter code of an insert command, 0 for anything else.
     uint16_t insertCode = 0;

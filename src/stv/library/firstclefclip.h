@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "stv/library/libpacket.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 constexpr uint16_t kFirstClefClipType = 9062;
 // Bytes of the payload that follow the type code in a file.
@@ -28,3 +29,5 @@ public:
     uint16_t hidden = 0;      // 0 or 1
     int16_t clefBefore = 0;   // clef just before the region; -1 when it starts in measure 1
 };
+// Moved as raw bytes by STVLIST: plain values behind a virtual table.
+STV_LIST_RELOCATABLE(FIRSTCLEFCLIP);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "stv/library/libpacket.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 constexpr uint16_t kSmartShapeEntryMarkLibType = 1064;
 // Bytes of the payload that follow the type code in a file: two keys and
@@ -33,3 +34,5 @@ public:
     int16_t shapeNum = 0;
     int16_t reserved[kEntryMarkReservedWords] = {};
 };
+// Moved as raw bytes by STVLIST: plain values behind a virtual table.
+STV_LIST_RELOCATABLE(SmartShapeEntryMarkLib);

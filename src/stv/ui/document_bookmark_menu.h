@@ -13,6 +13,9 @@ struct BookmarkSortInfo {
     int16_t bookmarkId = 0;
     Tutorix::CharString name;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(BookmarkSortInfo);
 
 class DocumentBookmarkMenu {
 public:

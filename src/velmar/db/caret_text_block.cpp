@@ -255,20 +255,22 @@ int32_t ParseBlockNumber(const char* command)
 }
 
 int32_t SplitTaggedText(uint16_t* tag, uint16_t* number, Tutorix::CharString* text, bool* done, const char* stream,
-                        int32_t start)
+                        int32_t start, int32_t length)
 {
     BlockSplit block;
     DeliverBlock(block, tag, number, text);
     if (done)
         *done = false;
-    if (!stream || start < 0 || start > int32_t(std::strlen(stream))) {
+    // The stream is never measured here: a call costs what it walks, so
+    // splitting a whole stream stays linear in its bytes.
+    if (!stream || start < 0 || length < 0 || start > length) {
         if (done)
             *done = true;
         return 0;
     }
     const int font = LoadDefaultFont(kDefaultFontText).fontId;
     int32_t i = start;
-    while (stream[i]) {
+    while (i < length && stream[i]) {
         uint16_t character = 0;
         const int32_t next = ReadTextChar(stream, i, font, &character, -1);
         const bool single = next == i + 1;

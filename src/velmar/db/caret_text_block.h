@@ -68,12 +68,14 @@ const char* SkipCaretCommandAt(const char* caret);
 int32_t StripCaretText(const char* text, char* buffer, int32_t size);
 int32_t CountLyricSyllablesOf(uint16_t tag, uint16_t number, const char* text);
 
-// Splits one block off a tagged stream, starting at `start`: its tag (0 when
+// Splits one block off the first `length` bytes of a terminated tagged
+// stream (the caller measures the stream once; a caret command that begins
+// inside them is read to its own end), starting at `start`: its tag (0 when
 // no block was found), number and text. Answers the offset from which the
 // next call continues; `done` is set at the end of the stream. Line ends
 // inside a block are stored as CR LF and "^^" stays doubled.
 int32_t SplitTaggedText(uint16_t* tag, uint16_t* number, Tutorix::CharString* text, bool* done,
-                        const char* stream, int32_t start);
+                        const char* stream, int32_t start, int32_t length);
 
 // The number in the parentheses of a block command: 0 when they hold no
 // digits, -1 when there is no opening parenthesis.

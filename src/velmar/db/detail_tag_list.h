@@ -56,6 +56,9 @@ private:
     std::unique_ptr<DetailRecMgr> manager;
     int16_t tag = 0;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(DetailTagRecord);
 
 class DetailTagList : public STVLIST<DetailTagRecord>, public eDatabaseObject {
 public:

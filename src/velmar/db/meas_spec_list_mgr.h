@@ -47,6 +47,9 @@ struct MeasureInfo {
     STVLIST<MeasSpecPartData> partData;  // indexed by part id; entry 0 unused
     int16_t chunkCounter = 0;            // only while a 12-byte-chunk file is read
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(MeasureInfo);
 
 class MeasSpecListMgr : public OtherRecMgr {
 public:

@@ -58,6 +58,9 @@ public:
 private:
     void Destroy();
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(OtherTagRecord);
 
 class OtherTagList : public STVLIST<OtherTagRecord>, public eDatabaseObject {
 public:

@@ -2,6 +2,8 @@
 // object, and destroying the pointer deletes its object.
 #pragma once
 
+#include "velmar/util/stvlist_relocatable.h"
+
 template <typename T>
 class StvSmartPtr {
 public:
@@ -63,3 +65,10 @@ public:
     }
     ~StvStrictSmartPtr() override = default;
 };
+
+// Moved as raw bytes by STVLIST: the object it owns lies on the heap and does
+// not know its owner.
+template <typename T>
+struct StvListRelocatable<StvSmartPtr<T>> : std::true_type {};
+template <typename T>
+struct StvListRelocatable<StvStrictSmartPtr<T>> : std::true_type {};

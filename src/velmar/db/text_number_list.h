@@ -29,6 +29,9 @@ public:
     Tutorix::CharString text;
     uint16_t number = 0;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(TextNumberRecord);
 
 // Operations that record undo take the document's history and record
 // nothing when it is null; they mark the current document changed as each

@@ -1,5 +1,8 @@
 #include "velmar/db/text_tag_list.h"
 
+#include <climits>
+#include <cstring>
+
 #include "velmar/db/caret_text_block.h"
 
 namespace {
@@ -73,13 +76,17 @@ bool TextTagList::SaveTaggedBlock(const char* stream, UndoTransactionList* histo
     if (!stream)
         return false;
     bool stored = false;
+    const size_t measured = std::strlen(stream);
+    if (measured > size_t(INT32_MAX))
+        return false;
+    const int32_t length = int32_t(measured);
     bool done = false;
     int32_t offset = 0;
     while (!done) {
         uint16_t tag = 0;
         uint16_t number = 0;
         Tutorix::CharString text;
-        const int32_t next = SplitTaggedText(&tag, &number, &text, &done, stream, offset);
+        const int32_t next = SplitTaggedText(&tag, &number, &text, &done, stream, offset, length);
         if (tag != 0 && !text.IsEmpty() && SaveText(tag, number, text.GetText(), history))
             stored = true;
         if (!done && next <= offset)

@@ -45,6 +45,9 @@ public:
     TextNumberList numbers;
     uint16_t tag = 0;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(TextTagRecord);
 
 // The tag forms below find the row of the tag and call its list; an absent
 // row gives the list's answer for an absent number (GetFreeNumber: 1).

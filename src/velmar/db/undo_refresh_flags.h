@@ -80,6 +80,9 @@ public:
 
     int32_t kind = 0;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(SpecialEditUndoRecord);
 
 class SpecialEditUndoRecordList : public STVLIST<SpecialEditUndoRecord>, public eDatabaseObject {
 public:

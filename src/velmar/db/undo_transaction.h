@@ -3,6 +3,8 @@
 // the description the undo menu shows.
 #pragma once
 
+#include "velmar/util/stvlist_relocatable.h"
+
 #include <cstdint>
 
 #include "velmar/db/database_object.h"
@@ -104,3 +106,6 @@ public:
 private:
     void CopyData(const void* block, int16_t length);
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(UndoTransaction);

@@ -96,6 +96,9 @@ public:
     List records;
     List masks;
 };
+// Moved as raw bytes by STVLIST: two lists whose blocks lie on the heap.
+template <typename Record>
+struct StvListRelocatable<PartialSharedPair<Record>> : std::true_type {};
 
 template <typename List>
 using PartialSharedLists = PerPartLists<PartialSharedPair<List>>;

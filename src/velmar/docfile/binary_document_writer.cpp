@@ -1079,40 +1079,22 @@ int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel)
     if (status != 0)
         return status;
     status = WriteBinaryDocument(partial, progressLabel != nullptr ? progressLabel : path);
+    // The new bytes are on the disk before the file takes the document's
+    // name, so that a crash never leaves the name on a half-written file.
+    if (status == 0 && !FlushFileBuffers(partial.handle)) {
+        partial.lastSystemError = GetLastError();
+        status = kFileErrorWrite;
+    }
     const int32_t closed = partial.Close();
     if (status == 0)
         status = closed;
-    if (status != 0) {
+    if (status == 0) {
+        // One rename over the old file: the name always stands for the old
+        // document or the new one, and a failure leaves the old one.
+        VELMARFILE target(path);
+        status = VELMARFILE::Replace(partial, target);
+    }
+    if (status != 0)
         partial.Delete();
-        return status;
-    }
-
-    VELMARFILE target(path);
-    if (!FileExists(path)) {
-        status = VELMARFILE::Move(partial, target);
-        if (status != 0)
-            partial.Delete();
-        return status;
-    }
-    // The old file steps aside first and comes back when the new one cannot
-    // take its name, so that a failure never loses it.
-    const std::string asidePath = FreeSiblingPath(path, "stvold");
-    if (asidePath.empty()) {
-        partial.Delete();
-        return kFileErrorMove;
-    }
-    VELMARFILE aside(asidePath.c_str());
-    status = VELMARFILE::Move(target, aside);
-    if (status != 0) {
-        partial.Delete();
-        return status;
-    }
-    status = VELMARFILE::Move(partial, target);
-    if (status != 0) {
-        VELMARFILE::Move(aside, target);
-        partial.Delete();
-        return status;
-    }
-    aside.Delete();
-    return 0;
+    return status;
 }

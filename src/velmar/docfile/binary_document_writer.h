@@ -50,8 +50,10 @@ int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel);
 
 // The current document into the file at `path`, replacing it only once the
 // whole document is written: the write goes to a new file beside the target,
-// which then takes the target's name. On any failure the target is left as
-// it was and the partial file is removed. A folder is never replaced (-2).
+// which, once on the disk, takes the target's name in one rename (the name
+// always stands for the old document or the new one). On any failure the
+// target is left as it was and the partial file is removed. A folder is
+// never replaced (-2).
 // 0 or the engine error code.
 int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel);
 

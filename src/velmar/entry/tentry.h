@@ -8,6 +8,8 @@
 // field points into the entry itself.
 #pragma once
 
+#include "velmar/util/stvlist_relocatable.h"
+
 #include <cstdint>
 
 #include "velmar/entry/enote.h"
@@ -181,3 +183,6 @@ private:
     // Items each per-note buffer needs for the current note count.
     int32_t BufferItemsFor() const;
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(TENTRY);

@@ -60,6 +60,9 @@ public:
     FontCharAnnotation entries[kFontAnnotationEntryCount];
     uint8_t notLoaded;  // 1 until a read of its file was tried
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(FontAnnotation);
 
 class FontAnnotationList : public STVLIST<FontAnnotation> {
 public:

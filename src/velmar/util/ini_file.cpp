@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmar/util/char_text.h"
+#include "win32/winbase.h"
 
 namespace Tutorix {
 
@@ -211,16 +212,30 @@ bool INIFile::Save()
 {
     if (!dirty || file.GetPath().IsEmpty())
         return true;
-    if (!file.Create())
+    // The new text goes to a file of its own beside the old one and replaces
+    // it in one rename once all of it is on the disk: a failure or a crash
+    // part-way leaves the old file whole.
+    CharString folder = GetFolderPart(file.GetPath());
+    if (folder.IsEmpty())
+        folder = ".";
+    char tempPath[MAX_PATH];
+    if (GetTempFileNameA(folder.GetText(), "ini", 0, tempPath) == 0)
         return false;
-    for (int32_t s = 0; s < sections.GetCount(); ++s) {
+    StdFile temp(tempPath);
+    bool written = temp.Create();
+    for (int32_t s = 0; written && s < sections.GetCount(); ++s) {
         const auto* section = static_cast<const INISection*>(sections.Get(s));
-        FilePrintf(file, "[%s]\r\n", section->name.GetText());
-        for (int32_t k = 0; k < section->GetCount(); ++k)
-            FilePrintf(file, "%s=%s\r\n", section->GetKey(k)->GetText(), section->GetValue(k)->GetText());
-        FilePrintf(file, "\r\n");
+        written = FilePrintf(temp, "[%s]\r\n", section->name.GetText()) >= 0;
+        for (int32_t k = 0; written && k < section->GetCount(); ++k)
+            written = FilePrintf(temp, "%s=%s\r\n", section->GetKey(k)->GetText(), section->GetValue(k)->GetText()) >= 0;
+        written = written && FilePrintf(temp, "\r\n") >= 0;
     }
-    file.Close();
+    written = temp.CloseWritten() && written;
+    if (!written || !MoveFileExA(tempPath, file.GetPath().GetText(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(tempPath);
+        return false;
+    }
     dirty = false;
     return true;
 }

@@ -66,8 +66,10 @@ public:
     // every CR and LF, and a last line without an end is only tried as an
     // entry.
     void Parse(const char* text, int32_t length);
-    // Rewrites the file when changed and it has a path; false when it had to
-    // be written and could not be created (the object stays changed).
+    // Rewrites the file when changed and it has a path: the text goes to a
+    // new file beside it, which replaces it in one rename once written and
+    // on the disk. False when it had to be written and any step failed; the
+    // old file is then as it was and the object stays changed.
     bool Save();
 
     // The default, or the value of the first matching key of the first

@@ -33,6 +33,9 @@ struct StaffStyleAssignRec {
     // The copy rule applied to this record.
     void InitFrom(const StaffStyleAssignRec& other);
 };
+// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
+// points back into it.
+STV_LIST_RELOCATABLE(StaffStyleAssignRec);
 static_assert(sizeof(StaffStyleAssignRec) == 26);
 static_assert(offsetof(StaffStyleAssignRec, range) == 12);
 static_assert(offsetof(StaffStyleAssignRec, finalWord) == 24);

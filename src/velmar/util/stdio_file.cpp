@@ -208,6 +208,16 @@ bool StdFile::Close()
     return true;
 }
 
+bool StdFile::CloseWritten()
+{
+    if (!stream)
+        return false;
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+    const bool closed = std::fclose(stream) == 0;
+    stream = nullptr;
+    return written && closed;
+}
+
 bool StdFile::Delete()
 {
     Close();

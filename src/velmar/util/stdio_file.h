@@ -75,6 +75,9 @@ public:
     // An existing file opens "r+b" at its end; a missing one is created.
     bool OpenAppend();
     bool Close();       // always true
+    // Closes a stream that was written: false when a write to it, the
+    // writing out of its buffer or the close failed (or nothing was open).
+    bool CloseWritten();
     bool Delete();      // closes, then removes the file
     bool CreateFolder();
     // Only when the file exists; closes and renames. The object keeps its path.

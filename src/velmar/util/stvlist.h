@@ -2,11 +2,9 @@
 // of the process heap, zero-filled when allocated or grown, and moved as raw
 // bytes when the block is reallocated or items are inserted and removed.
 //
-// Element types must therefore survive a byte move: they may own heap memory
-// and have a virtual table, but must not point into themselves, and nobody may
-// keep an item's address across a change of the list's size. libstdc++'s
-// std::string and std::list point into themselves and are refused at compile
-// time. 32-bit lists use int32_t/uint32_t: `long` is 64 bits here.
+// A byte move is sound only for an element type that allows it: see
+// stvlist_relocatable.h. Nobody may keep an item's address across a change of
+// the list's size. 32-bit lists use int32_t/uint32_t: `long` is 64 bits here.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +14,7 @@
 #include <string>
 #include <type_traits>
 
-// Element types that must not be moved as bytes. Specialise for a type of
-// ours that points into itself.
-template <typename T>
-struct StvListRelocatable : std::true_type {};
-template <typename C, typename Tr, typename A>
-struct StvListRelocatable<std::basic_string<C, Tr, A>> : std::false_type {};
-template <typename U, typename A>
-struct StvListRelocatable<std::list<U, A>> : std::false_type {};
+#include "velmar/util/stvlist_relocatable.h"
 
 // compare(key, item, user data): negative, 0 or positive.
 typedef int (*StvSearchCompare)(const void* key, const void* item, void* userData);
@@ -71,7 +62,9 @@ protected:
 template <typename T>
 class STVLIST : public STVLIST_BASE {
     static_assert(StvListRelocatable<T>::value,
-                  "STVLIST moves items as raw bytes; this element type points into itself");
+                  "STVLIST moves items as raw bytes: its element type must be trivially copyable, or declare "
+                  "with STV_LIST_RELOCATABLE that a byte move is sound for it (no std::string, std::map or "
+                  "other type that may point into itself)");
 
 public:
     STVLIST() = default;

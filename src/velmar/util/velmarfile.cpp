@@ -621,8 +621,10 @@ int32_t VELMARFILE::Replace(VELMARFILE& source, VELMARFILE& destination)
 {
     if (SamePathIgnoringCase(source.path, destination.path))
         return 0;
-    DeleteFileA(destination.path);
-    if (MoveFileA(source.path, destination.path))
+    // One rename takes the destination's name, so that the name never stands
+    // for no file, and a failure leaves the destination as it was.
+    if (MoveFileExA(source.path, destination.path,
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
         return 0;
     source.lastSystemError = destination.lastSystemError = GetLastError();
     return kFileErrorReplace;

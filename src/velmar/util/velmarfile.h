@@ -155,9 +155,10 @@ public:
     static int32_t Move(VELMARFILE& source, VELMARFILE& destination);
     // An existing destination is overwritten. Error into both; status not set.
     static int32_t Copy(VELMARFILE& source, VELMARFILE& destination);
-    // Deletes the destination (a failure is ignored) and renames the source
-    // to it; nothing for two paths equal but for letter case. Error into
-    // both; status not set.
+    // Renames the source over the destination in one step (the destination's
+    // name always names the old file or the new one) and returns once both
+    // are on the disk; a failure leaves the destination as it was. Nothing
+    // for two paths equal but for letter case. Error into both; status not set.
     static int32_t Replace(VELMARFILE& source, VELMARFILE& destination);
 
     const char* GetPath() const { return path; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "velmar/db/caret_text_block.h"
@@ -21,7 +22,8 @@ Block Split(const char* stream, int32_t start = 0)
 {
     Block block;
     Tutorix::CharString text("stale");
-    block.next = SplitTaggedText(&block.tag, &block.number, &text, &block.done, stream, start);
+    const int32_t length = stream ? int32_t(std::strlen(stream)) : 0;
+    block.next = SplitTaggedText(&block.tag, &block.number, &text, &block.done, stream, start, length);
     block.text = text.GetText();
     return block;
 }
@@ -113,9 +115,34 @@ TEST_F(CaretTextBlocks, AStreamWithoutBlocksEndsAtOnce)
         EXPECT_EQ(block.next, 0) << stream;
     }
     Block block;
-    EXPECT_EQ(SplitTaggedText(&block.tag, &block.number, nullptr, &block.done, nullptr, 0), 0);
+    EXPECT_EQ(SplitTaggedText(&block.tag, &block.number, nullptr, &block.done, nullptr, 0, 0), 0);
     EXPECT_TRUE(block.done);
-    EXPECT_EQ(SplitTaggedText(&block.tag, &block.number, nullptr, &block.done, "^verse(1)a", 99), 0);
+    EXPECT_EQ(SplitTaggedText(&block.tag, &block.number, nullptr, &block.done, "^verse(1)a", 99, 10), 0);
+    EXPECT_TRUE(block.done);
+    EXPECT_EQ(SplitTaggedText(&block.tag, &block.number, nullptr, &block.done, "^verse(1)a", 0, -1), 0);
+    EXPECT_TRUE(block.done);
+}
+
+TEST_F(CaretTextBlocks, TheStreamEndsAtTheLengthItWasMeasuredAt)
+{
+    // The caller measures the stream once and every call walks only up to
+    // that length, never measuring it again.
+    const char* stream = "^verse(1)a^end^verse(2)b^end";
+    const int32_t length = int32_t(std::strlen("^verse(1)a^end"));
+    Block block;
+    Tutorix::CharString text;
+    block.next = SplitTaggedText(&block.tag, &block.number, &text, &block.done, stream, 0, length);
+    EXPECT_EQ(block.tag, kTextTagVerse);
+    EXPECT_STREQ(text.GetText(), "a");
+    EXPECT_FALSE(block.done);
+    block.next = SplitTaggedText(&block.tag, &block.number, &text, &block.done, stream, block.next, length);
+    EXPECT_EQ(block.tag, 0);
+    EXPECT_TRUE(block.done);
+
+    // Cut inside an open block: the block ends with the stream.
+    block.next = SplitTaggedText(&block.tag, &block.number, &text, &block.done, "^verse(1)abc", 0, 10);
+    EXPECT_EQ(block.tag, kTextTagVerse);
+    EXPECT_STREQ(text.GetText(), "a");
     EXPECT_TRUE(block.done);
 }
 

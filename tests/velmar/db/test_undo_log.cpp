@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(chdir(folder.c_str()), 0);
         RestartUndoLogSession();
         SetKeepUndoLog(true);
-        SetFileName("C:\\Scores\\Sonata.stv");
+        SetFileName("C:\\Scores\\Tessaline.stv");
     }
     void TearDown() override
     {
@@ -93,7 +93,7 @@ TEST_F(UndoLog, TheSessionHeaderComesOnceBeforeTheFirstLine)
     const std::string log = ReadLog();
     ASSERT_EQ(log.rfind("\r\nSession Log ", 0), 0u) << log;
     EXPECT_EQ(CountOf(log, "Session Log"), 1u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    First\r\nSonata.stv:    Second\r\n") << "a text file's lines";
+    EXPECT_EQ(Lines(), "Tessaline.stv:    First\r\nTessaline.stv:    Second\r\n") << "a text file's lines";
 
     RestartUndoLogSession();
     Edit(3, 0, "Third");
@@ -124,7 +124,7 @@ TEST_F(UndoLog, AnEditWithoutANameIsLoggedAsSuch)
 {
     Edit(1, 0, nullptr);
     Edit(2, 5004, nullptr);
-    EXPECT_EQ(Lines(), "Sonata.stv:    -- no undo ID --\r\nSonata.stv:    " + ResText(5004) + "\r\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    -- no undo ID --\r\nTessaline.stv:    " + ResText(5004) + "\r\n");
 }
 
 TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
@@ -138,7 +138,7 @@ TEST_F(UndoLog, OnlyOutermostEditsThatBeganATransactionAreLogged)
     StartUndoEdit(0, 0, kToolId, nullptr, 0, "unrecorded");
     EndUndoEdit(0, 0);
     UndoRecordingState = kUndoRecordingOn;
-    EXPECT_EQ(Lines(), "Sonata.stv:    outer\r\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    outer\r\n");
 }
 
 TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
@@ -150,8 +150,8 @@ TEST_F(UndoLog, CancelledEditsAndWalkStepsAreLogged)
     // The cancelled edit is gone: the line names the newest step left.
     ASSERT_TRUE(UndoToLevel(0));
     ASSERT_TRUE(RedoToLevel(0));
-    EXPECT_EQ(Lines(), "Sonata.stv:    kept\r\nSonata.stv:    kept\r\nSonata.stv:    " + ResText(5000) +
-                           "kept\r\nSonata.stv:    " + ResText(5001) + "kept\r\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    kept\r\nTessaline.stv:    kept\r\nTessaline.stv:    " + ResText(5000) +
+                           "kept\r\nTessaline.stv:    " + ResText(5001) + "kept\r\n");
 }
 
 TEST_F(UndoLog, NothingIsWrittenWhileTheLogIsNotKept)
@@ -172,7 +172,7 @@ TEST_F(UndoLog, ALogThatCannotBeOpenedIsSkippedAndTheHeaderWaits)
     Edit(2, 0, "written");
     const std::string log = ReadLog();
     EXPECT_EQ(log.rfind("\r\nSession Log ", 0), 0u);
-    EXPECT_EQ(Lines(), "Sonata.stv:    written\r\n");
+    EXPECT_EQ(Lines(), "Tessaline.stv:    written\r\n");
 }
 
 TEST_F(UndoLog, AnUntitledDocumentIsLoggedWithAnEmptyFileName)

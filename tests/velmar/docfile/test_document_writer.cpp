@@ -5,6 +5,8 @@
 #include "velmar/docfile/binary_document_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "support/file_size_limit.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
@@ -79,6 +82,17 @@ const FileBlock* FindBlock(const std::vector<FileBlock>& blocks, uint16_t type)
         if (block.type == type)
             return &block;
     return nullptr;
+}
+
+// Files named after the target but for a suffix: what a save left beside it.
+void ExpectNothingLeftBeside(const std::string& path)
+{
+    const std::filesystem::path written(path);
+    for (const auto& entry : std::filesystem::directory_iterator(written.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name != written.filename().string() && name.rfind(written.filename().string(), 0) == 0)
+            << name << " was left beside the file";
+    }
 }
 
 // The uncompressed bytes of a zlib section, after checking its CRC word.
@@ -683,12 +697,54 @@ TEST_F(DocumentWriter, WritingToAPathReplacesTheFileOnceComplete)
     EXPECT_STREQ(reinterpret_cast<const char*>(file.data()), "VELMAR BINARY FILE");
     EXPECT_NE(FindBlock(BlocksOf(file), 26), nullptr);
 
+    ExpectNothingLeftBeside(path);
+}
+
+TEST_F(DocumentWriter, SavingOverAFileNeverLeavesItsNameWithoutAFile)
+{
+    WriteAll(Bytes{'o', 'l', 'd'});
     const std::filesystem::path written(path);
-    for (const auto& entry : std::filesystem::directory_iterator(written.parent_path())) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name != written.filename().string() && name.rfind(written.filename().string(), 0) == 0)
-            << name << " was left beside the file";
+    const std::string name = written.filename().string();
+    // The folder's own record of what happened to the name during the save.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, written.parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE), 0);
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), nullptr), 0);
+
+    bool left = false;
+    bool arrived = false;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = read(watch, events, sizeof(events))) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && name == event->name) {
+                left = left || (event->mask & (IN_MOVED_FROM | IN_DELETE)) != 0;
+                arrived = arrived || (event->mask & IN_MOVED_TO) != 0;
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
     }
+    close(watch);
+    EXPECT_FALSE(left) << "the old file gave up the document's name before the new one took it";
+    EXPECT_TRUE(arrived);
+    EXPECT_STREQ(reinterpret_cast<const char*>(ReadBytes(path).data()), "VELMAR BINARY FILE");
+}
+
+TEST_F(DocumentWriter, AWriteThatFailsPartWayLeavesTheOldFile)
+{
+    WriteAll(Bytes{'o', 'l', 'd'});
+    ASSERT_TRUE(SaveOtherRecord(40, 1, 0, Words({1, 2, 3, 4, 5, 6}).data()));
+    int32_t status = 0;
+    {
+        // The new file's writes fail once its header is out.
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Active());
+        status = WriteBinaryDocumentToPath(path.c_str(), nullptr);
+    }
+
+    EXPECT_EQ(status, kFileErrorWrite);
+    EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
+    ExpectNothingLeftBeside(path);
 }
 
 TEST_F(DocumentWriter, FailedWriteToAPathLeavesWhatWasThere)

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "temp_folder.h"
 #include "velmar/util/ini_file.h"
 #include "velmar/util/ptr_list.h"
@@ -310,6 +312,41 @@ TEST_F(IniFile, AFileThatCannotBeCreatedStaysDirty)
     EXPECT_TRUE(ini.Save());
     EXPECT_FALSE(ini.IsDirty());
     EXPECT_EQ(FileText("missing/a.ini"), "[S]\r\n\r\n");
+}
+
+TEST_F(IniFile, SavingPutsANewFileInPlaceOfTheOld)
+{
+    WriteFile("a.ini", "[S]\nk=v\n");
+    // A second name of the old file keeps seeing the old text: the save
+    // made a new file rather than rewriting the old one in place.
+    fs::create_hard_link(root_ / "a.ini", root_ / "old.ini");
+    {
+        INIFile ini(WinPath("a.ini"));
+        ini.SetValue("S", "k", "w");
+        EXPECT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(FileText("a.ini"), "[S]\r\nk=w\r\n\r\n");
+    EXPECT_EQ(FileText("old.ini"), "[S]\nk=v\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2) << "a file was left beside";
+}
+
+TEST_F(IniFile, AWriteThatFailsKeepsTheOldFileAndTheChange)
+{
+    const std::string original = "[S]\nk=v\n";
+    WriteFile("a.ini", original);
+    INIFile ini(WinPath("a.ini"));
+    ini.SetValue("S", "long", std::string(600, 'x').c_str());
+    {
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(ini.Save());
+    }
+    EXPECT_TRUE(ini.IsDirty());
+    EXPECT_EQ(FileText("a.ini"), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "a file was left beside";
+
+    EXPECT_TRUE(ini.Save());  // the change is still there to be saved
+    EXPECT_EQ(Value(INIFile(WinPath("a.ini")), "S", "long").size(), 600u);
 }
 
 TEST_F(IniFile, AFileObjectIsCopiedAndLoadedWhenAsked)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/stvlist.h"
@@ -50,6 +52,25 @@ int SearchInts(const void* key, const void* item, void*)
     return CompareInts(key, item);
 }
 
+// Element types of every kind the relocation rule tells apart.
+struct PlainRecord {
+    int32_t number;
+    char name[8];
+};
+struct HoldsText {
+    std::string text;
+};
+struct HoldsMap {
+    std::map<int, int> entries;
+};
+struct OwnsABuffer {
+    OwnsABuffer() : buffer(new char[4]) {}
+    OwnsABuffer(const OwnsABuffer&) : buffer(new char[4]) {}
+    OwnsABuffer& operator=(const OwnsABuffer&) { return *this; }
+    ~OwnsABuffer() { delete[] buffer; }
+    char* buffer;
+};
+
 STVLIST<int32_t> MakeInts(std::initializer_list<int32_t> values)
 {
     STVLIST<int32_t> list;
@@ -59,6 +80,27 @@ STVLIST<int32_t> MakeInts(std::initializer_list<int32_t> values)
 }
 
 }  // namespace
+
+STV_LIST_RELOCATABLE(Tracked);
+STV_LIST_RELOCATABLE(OwnsABuffer);
+
+// A list moves its items as raw bytes, so only types that allow it compile
+// into one: trivially copyable types and lists by themselves, others only by
+// declaring it; std::string and std::map never.
+static_assert(StvListRelocatable<int32_t>::value && StvListRelocatable<PlainRecord>::value);
+static_assert(StvListRelocatable<STVLIST<int32_t>>::value && StvListRelocatable<CHAR_LIST>::value);
+static_assert(StvListRelocatable<OwnsABuffer>::value && StvListRelocatable<Tracked>::value);
+static_assert(!StvListRelocatable<std::string>::value && !StvListRelocatable<HoldsText>::value);
+static_assert(!StvListRelocatable<std::map<int, int>>::value && !StvListRelocatable<HoldsMap>::value);
+
+TEST(GrowableArray, AnItemThatDeclaresItselfRelocatableMovesWithTheBlock)
+{
+    STVLIST<OwnsABuffer> list;
+    ASSERT_EQ(list.GrowBy(1), 0);
+    char* const buffer = list.GetItems()[0].buffer;
+    ASSERT_TRUE(list.InsertAt(0, 40, nullptr));  // grows the block and moves the item to the end
+    EXPECT_EQ(list.GetItems()[40].buffer, buffer);
+}
 
 TEST(GrowableArray, NewListHasNoBlockAndZeroCountAllocatesNothing)
 {

@@ -338,10 +338,11 @@ TEST(TutorixCharString, EscapeHTMLWritesNamedOrNumericReferences)
         {"<a \"b\">", "&lt;a &quot;b&quot;&gt;", "&#60;a &#34;b&#34;&#62;"},
         {"1\r\n2", "1<br><br>2", "1&#13;&#10;2"},
         // Windows-1252 bytes: named where the table has a name, else the
-        // code point of the character (150 is the en dash).
-        {"\x86\x99", "&dagger;&trade;", "&#8224;&#8482;"},
-        {"\x96", "&#8211;", "&#8211;"},
-        {"\x80", "&#8364;", "&#8364;"},
+        // byte's own value, never the character's code point (150 is the
+        // en dash, 128 the euro sign).
+        {"\x86\x99", "&dagger;&trade;", "&#134;&#153;"},
+        {"\x96", "&#150;", "&#150;"},
+        {"\x80\x9F", "&#128;&#159;", "&#128;&#159;"},
         {"\xAD\xF0\xFF", "&shy;&eth;&yuml;", "&#173;&#240;&#255;"},
         {"\x7F", "&#127;", "&#127;"},
         {"plain 'text'", "plain 'text'", "plain 'text'"},

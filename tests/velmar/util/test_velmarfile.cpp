@@ -641,7 +641,7 @@ TEST_F(VelmarFile, CopyOverwritesAndFailsWithMinus27)
     EXPECT_EQ(destination.status, 0);
 }
 
-TEST_F(VelmarFile, ReplaceDeletesTheDestinationAndRenames)
+TEST_F(VelmarFile, ReplaceRenamesOverTheDestinationAndAFailureKeepsIt)
 {
     WriteFile("new.bin", "new");
     WriteFile("old.bin", "old");
@@ -659,6 +659,7 @@ TEST_F(VelmarFile, ReplaceDeletesTheDestinationAndRenames)
     EXPECT_EQ(VELMARFILE::Replace(missing, destination), kFileErrorReplace);
     EXPECT_EQ(missing.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(destination.lastSystemError, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FileText("old.bin"), "new");
 }
 
 // ---- Path parts ----

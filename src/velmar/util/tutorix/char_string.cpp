@@ -72,17 +72,6 @@ const HtmlEntity& HtmlEntityOf(unsigned char byte)
     return table.entries[byte];
 }
 
-// The character a byte stands for in the 8-bit code page, as a reference
-// number: bytes 128 to 159 of Windows-1252 are not their own code points.
-unsigned CodePointOf(unsigned char byte)
-{
-    const char text = char(byte);
-    WCHAR wide = 0;
-    if (MultiByteToWideChar(CP_ACP, 0, &text, 1, &wide, 1) != 1)
-        return byte;
-    return unsigned(wide);
-}
-
 }  // namespace
 
 // Constant-initialised, so it is usable during every start-up step.
@@ -333,7 +322,9 @@ void CharString::EscapeHTML(CharString& out, const char* source, bool named)
             html += entity.name;
             html += ';';
         } else {
-            std::snprintf(reference, sizeof reference, "&#%u;", CodePointOf(byte));
+            // The byte's own value, also for 128 to 159: readers of such
+            // text take those numbers as the old character set's bytes.
+            std::snprintf(reference, sizeof reference, "&#%u;", unsigned(byte));
             html += reference;
         }
     }

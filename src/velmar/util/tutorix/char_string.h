@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "velmar/util/char_text.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 namespace Tutorix {
 
@@ -77,7 +78,8 @@ public:
     static int32_t ParseNumber(const char* text);
     // HTML text: line ends, quote, ampersand, angle brackets and bytes 127 to
     // 255 become character references (by name with the named flag where one
-    // exists, "<br>" for line ends); other bytes are copied.
+    // exists, "<br>" for line ends; otherwise "&#" and the byte's own decimal
+    // value); other bytes are copied.
     static void EscapeHTML(CharString& out, const char* source, bool named);
 
     static const CharString emptyString;
@@ -103,6 +105,10 @@ inline CharString operator+(const CharString& a, const char* b) { return CharTex
 inline CharString operator+(const char* a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
 
 }  // namespace Tutorix
+
+// Moved as raw bytes by STVLIST: its text block lies on the heap (or is the
+// shared empty text) and never inside the object.
+STV_LIST_RELOCATABLE(Tutorix::CharString);
 
 extern template class CharText::CharStringBase<Tutorix::CharString>;
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "velmar/util/char_text.h"
+#include "velmar/util/stvlist_relocatable.h"
 #include "win32/wintypes.h"
 
 class PtrArray;
@@ -109,6 +110,10 @@ inline CharString operator+(const CharString& a, const char* b) { return CharTex
 inline CharString operator+(const char* a, const CharString& b) { return CharText::Joined<CharString>(a, b); }
 
 }  // namespace zaLib
+
+// Moved as raw bytes by STVLIST: its two fields point at heap text, never
+// into the object.
+STV_LIST_RELOCATABLE(zaLib::CharString);
 
 extern template class CharText::CharStringBase<zaLib::CharString>;
 
