@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "fuzz_support.h"
 #include "velmar/docfile/document_file_header.h"
@@ -20,11 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t bodyStart = size < sizeof oldHeader ? size : sizeof oldHeader;
     if (bodyStart > 0)
         std::memcpy(&oldHeader, data, bodyStart);
-    const std::string path = stv_fuzz::WriteInputFile("old_format.stv", data + bodyStart, size - bodyStart);
-    if (path.empty())
-        return 0;
-    VELMARFILE file(path.c_str());
-    if (file.Open(kFileOpenRead) != 0)
+    VELMARFILE file;
+    if (!stv_fuzz::OpenInputFile("old_format.stv", data + bodyStart, size - bodyStart, file))
         return 0;
     DocumentFileHeader header;
     ReadOldFormatDocument(nullptr, file, oldHeader, header, false, false);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "record_section_blocks.h"
 #include "stv/wizards/worksheet_data.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
@@ -49,9 +50,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-// The block types in the order the record-section harness numbers them.
-constexpr uint16_t kSectionHarnessTypes[] = {1, 2, 3, 4, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
 fs::path g_corpus;
 int g_failures = 0;
@@ -251,7 +249,7 @@ Bytes DclLiterals(const Bytes& bytes)
 void PutSection(uint16_t type, bool current, const Bytes& data)
 {
     uint8_t selector = 0;
-    for (const uint16_t known : kSectionHarnessTypes) {
+    for (const uint16_t known : stv_fuzz::kRecordSectionBlocks) {
         if (known == type)
             break;
         ++selector;

@@ -73,6 +73,15 @@ std::string WriteInputFile(const char* name, const uint8_t* data, size_t size)
     return path;
 }
 
+bool OpenInputFile(const char* name, const uint8_t* data, size_t size, VELMARFILE& file)
+{
+    const std::string path = WriteInputFile(name, data, size);
+    if (path.empty())
+        return false;
+    file.SetPathFrom(path.c_str());
+    return file.Open(kFileOpenRead) == 0;
+}
+
 ScratchDocument::ScratchDocument()
 {
     PrepareProcess();

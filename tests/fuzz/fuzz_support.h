@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class VELMARFILE;
+
 namespace stv_fuzz {
 
 // Once per process: makes the private folder and points the temporary
@@ -22,6 +24,9 @@ const std::string& ProcessFolder();
 // Writes the bytes to the file of that name in the private folder and
 // answers its path; an empty path when it cannot be written.
 std::string WriteInputFile(const char* name, const uint8_t* data, size_t size);
+// The same, then the engine's file object for it, open for reading; false
+// when the file cannot be written or opened.
+bool OpenInputFile(const char* name, const uint8_t* data, size_t size, VELMARFILE& file);
 
 // A new current document for one input, made as the shell makes one before
 // opening a file. Closing it deletes the graphic and preset files it kept and

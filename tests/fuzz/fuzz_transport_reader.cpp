@@ -2,7 +2,6 @@
 // the kind detection in front of it), into a new current document.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "fuzz_support.h"
 #include "velmar/docfile/transport_file_reader.h"
@@ -13,11 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stv_fuzz::ScratchDocument document;
     if (!document.IsOpen())
         return 0;
-    const std::string path = stv_fuzz::WriteInputFile("transport.txt", data, size);
-    if (path.empty())
-        return 0;
-    VELMARFILE file(path.c_str());
-    if (file.Open(kFileOpenRead) != 0)
+    VELMARFILE file;
+    if (!stv_fuzz::OpenInputFile("transport.txt", data, size, file))
         return 0;
     ReadTransportFile(file, false, false);
     file.Close();
