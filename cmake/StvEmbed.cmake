@@ -18,9 +18,12 @@ foreach(pair ${pairs})
   string(APPEND table "    {\"${rname}\", kData${k}, ${size}},\n")
   math(EXPR k "${k} + 1")
 endforeach()
-string(APPEND body "}\n\nstruct StvModuleResource { const char* name; const unsigned char* data; std::size_t size; };\n\n")
-string(APPEND body "extern \"C\" __attribute__((visibility(\"default\"))) const StvModuleResource* StvModuleResources()\n{\n")
-string(APPEND body "    static const StvModuleResource table[] = {\n${table}    {nullptr, nullptr, 0}};\n    return table;\n}\n")
+# The entry type is the platform's own (win32/module_table.h), token for
+# token, so the exported function and the pointer the platform calls it
+# through have one type.
+string(APPEND body "}\n\nstruct StvModuleResourceEntry { const char* name; const unsigned char* data; size_t size; };\n\n")
+string(APPEND body "extern \"C\" __attribute__((visibility(\"default\"))) const StvModuleResourceEntry* StvModuleResources()\n{\n")
+string(APPEND body "    static const StvModuleResourceEntry table[] = {\n${table}    {nullptr, nullptr, 0}};\n    return table;\n}\n")
 file(WRITE ${OUT}.tmp "${body}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})
 file(REMOVE ${OUT}.tmp)

@@ -21,12 +21,12 @@ namespace {
 // Looks every entry up again through the file's own lookups.
 void AskEverything(const INIFile& ini)
 {
-    PtrList names(false);
+    PtrList names(true);
     ini.GetSectionNames(names);
     for (int32_t i = 0; i < names.GetCount(); ++i) {
         const CharString& name = *static_cast<const CharString*>(names.Get(i));
-        PtrList keys(false);
-        PtrList values(false);
+        PtrList keys(true);
+        PtrList values(true);
         ini.GetKeys(name, keys);
         ini.GetValues(name, values);
         for (int32_t k = 0; k < keys.GetCount(); ++k) {
@@ -55,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         INIFile again(text.GetText(), text.GetLength());
         AskEverything(again);
         if (const INISection* first = ini.GetSection(0)) {
+            // Copies: the entry named is destroyed while the file is still
+            // looking through its other sections.
             const CharString name = first->name;
             if (first->GetCount() > 0)
-                ini.RemoveKey(name, *first->GetKey(0));
+                ini.RemoveKey(name, CharString(*first->GetKey(0)));
             ini.SetValue(name, CharString("added"), CharString("1"));
             ini.RemoveSection(name);
         }
