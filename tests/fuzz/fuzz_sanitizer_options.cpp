@@ -1,4 +1,5 @@
-// Sanitizer settings built into the fuzzer executables (STV_FUZZ only).
+// Sanitizer settings built into the fuzzer executables and the corpus replay
+// of a sanitizer build (STV_FUZZ only).
 // Fontconfig keeps its configuration for the life of the process, once,
 // which the leak checker would take for a leak of the first input that asks
 // for a font.
