@@ -27,6 +27,7 @@
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
 #include "stv/wizards/worksheet_data.h"
+#include "support/dcl_literals.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_files.h"
@@ -213,37 +214,6 @@ Bytes ZlibSection(const Bytes& bytes)
         Fail("zlib refused a section");
     section.resize(4 + size);
     return section;
-}
-
-// A DCL stream of uncoded literals (dictionary of 1 KB) ending with the end
-// code. Bits go from the low end of each byte: a literal is a 0 bit and its
-// eight bits; the end is a 1 bit, the seven bits of the longest length code
-// and eight extra bits of ones.
-Bytes DclLiterals(const Bytes& bytes)
-{
-    Bytes out = {0, 4};
-    uint32_t buffer = 0;
-    int count = 0;
-    auto put = [&](uint32_t bits, int n) {
-        for (int i = 0; i < n; ++i) {
-            buffer |= ((bits >> i) & 1u) << count;
-            if (++count == 8) {
-                out.push_back(uint8_t(buffer));
-                buffer = 0;
-                count = 0;
-            }
-        }
-    };
-    for (const uint8_t byte : bytes) {
-        put(0, 1);
-        put(byte, 8);
-    }
-    put(1, 1);
-    put(0, 7);
-    put(0xFF, 8);
-    if (count > 0)
-        out.push_back(uint8_t(buffer));
-    return out;
 }
 
 void PutSection(uint16_t type, bool current, const Bytes& data)
