@@ -168,7 +168,9 @@ bool HasBlockReader(uint16_t type)
            (type >= kBlockDclOthers && type <= kBlockPresetFiles);
 }
 
-int32_t ReadBlock(SectionReadContext& context, uint16_t type, int32_t dataLength)
+}  // namespace
+
+int32_t ReadContainerBlock(SectionReadContext& context, uint16_t type, int32_t dataLength)
 {
     switch (type) {
     case kBlockPlainOthers: return ReadPlainOtherBlock(context, dataLength);
@@ -194,6 +196,8 @@ int32_t ReadBlock(SectionReadContext& context, uint16_t type, int32_t dataLength
     }
 }
 
+namespace {
+
 // Walks the chain from the first block. True when it ended normally (the end
 // block, or no further block header); `status` holds the failure otherwise.
 bool ReadBlockChain(SectionReadContext& context, int32_t firstBlock, int32_t* status)
@@ -218,7 +222,7 @@ bool ReadBlockChain(SectionReadContext& context, int32_t firstBlock, int32_t* st
             *status = kFileErrorBadBlock;
             return false;
         }
-        *status = ReadBlock(context, type, length - kDocumentBlockHeaderSize);
+        *status = ReadContainerBlock(context, type, length - kDocumentBlockHeaderSize);
         if (*status != 0)
             return false;
         // A skipped block reaching beyond what a position can name ends the

@@ -12,12 +12,18 @@
 
 class DocumentFileHeader;
 class VELMARFILE;
+struct SectionReadContext;
 
 // Owner window (or none), the file positioned anywhere, the header read by
 // DocumentFileHeader::Read and the two upgrade notice flags. 0, or the status
 // of the first failing block, seek or upgrade; -23 for a damaged chain.
 int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader& header, bool showNotice,
                                bool waitForOk);
+
+// One block of the chain, the file at its data: handed to the reader of its
+// type (record sections, file blocks, the worksheet); other types are
+// skipped with status 0. The reader's status.
+int32_t ReadContainerBlock(SectionReadContext& context, uint16_t type, int32_t dataLength);
 
 // The readers of the blocks that carry files and the worksheet text: the
 // file at the block's data, the block's data length. 0 or a status; every

@@ -8,6 +8,7 @@
 
 #include "document_fixture.h"
 #include "stv/shell/app_globals.h"
+#include "support/dcl_literals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
@@ -48,39 +49,6 @@ std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes)
     std::vector<uint8_t> out(size);
     EXPECT_EQ(compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), 6), Z_OK);
     out.resize(size);
-    return out;
-}
-
-// A DCL implode stream of uncoded literals with the end code: bits go from
-// the low end of each byte; a literal is a 0 bit and its eight bits, the end
-// is a 1 bit, the seven inverted bits of the longest length code and eight
-// extra bits of ones.
-std::vector<uint8_t> DclLiterals(const std::vector<uint8_t>& bytes, bool withEnd = true)
-{
-    std::vector<uint8_t> out = {0, 4};
-    uint32_t buffer = 0;
-    int count = 0;
-    auto put = [&](uint32_t bits, int n) {
-        for (int i = 0; i < n; ++i) {
-            buffer |= ((bits >> i) & 1u) << count;
-            if (++count == 8) {
-                out.push_back(uint8_t(buffer));
-                buffer = 0;
-                count = 0;
-            }
-        }
-    };
-    for (uint8_t byte : bytes) {
-        put(0, 1);
-        put(byte, 8);
-    }
-    if (withEnd) {
-        put(1, 1);
-        put(0, 7);
-        put(0xFF, 8);
-    }
-    if (count > 0)
-        out.push_back(uint8_t(buffer));
     return out;
 }
 

@@ -1,0 +1,433 @@
+// Writes the seed corpora of the fuzz harnesses (tests/fuzz/corpus/<reader>/)
+// with the program's own writers: a small document written by the binary
+// document writer and by the transport writer, each block of that container
+// as a record-section seed, INI text from the INI file object, a profile file
+// from the profile writer and text lines from the stdio file object. Two
+// forms have no writer in the program and are put together here from the
+// writer's bytes: the old single-file form (its sections laid out around
+// items of the old codes and the tagged text the writer made) and DCL
+// streams (the writer's section contents coded as plain literals), together
+// with the plain and old-item blocks that only older files carry (the zlib
+// ones compressed by zlib itself, as the writer's sections are).
+//
+//   build/bin/fuzz_seed_writer tests/fuzz/corpus
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "record_section_blocks.h"
+#include "stv/wizards/worksheet_data.h"
+#include "support/dcl_literals.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/text_tag_list.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/old_detail_tags.h"
+#include "velmar/docfile/old_format_document.h"
+#include "velmar/docfile/old_other_tags.h"
+#include "velmar/docfile/record_sections.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/util/ini_file.h"
+#include "velmar/util/stdio_file.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+fs::path g_corpus;
+int g_failures = 0;
+
+void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "fuzz_seed_writer: %s\n", what.c_str());
+    ++g_failures;
+}
+
+void Put(const std::string& reader, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = g_corpus / reader;
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        Fail("cannot write " + (folder / name).string());
+}
+
+Bytes ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Add16(Bytes& bytes, uint16_t value)
+{
+    bytes.push_back(uint8_t(value));
+    bytes.push_back(uint8_t(value >> 8));
+}
+
+void Add32(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+Bytes Words(std::initializer_list<uint16_t> words)
+{
+    Bytes bytes;
+    for (const uint16_t word : words)
+        Add16(bytes, word);
+    return bytes;
+}
+
+std::string KeptSource(const char* name, const Bytes& bytes)
+{
+    const std::string path = stv_fuzz::ProcessFolder() + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+    return path;
+}
+
+// A small document of every record family: other and detail records (one
+// of them with unlink masks' partner tag), two entries with notes, texts of
+// several kinds, a worksheet text, a graphic file a page graphic shows and a
+// preset file.
+void FillDocument()
+{
+    SaveOtherRecords(40, 1, 0, 2, Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).data());
+    SaveOtherRecord(300, 7, 0, Words({7, 7, 7, 7, 7, 7}).data());
+    SaveOtherRecord(177, 2, 0, Words({1, 0, 0, 0, 0, 0x20}).data());
+    SaveDetailRecords(1010, 2, 3, 0, 2, Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).data());
+    SaveDetailRecord(1080, 0x12, 0x3456, 0, Words({9, 8, 7, 6, 5}).data());
+    for (const int16_t notes : {int16_t(3), int16_t(1)}) {
+        ENTRYREC entry;
+        entry.flags = kEntryValid;
+        entry.notatedDuration = 512;
+        entry.noteCount = notes;
+        for (int16_t i = 0; i < notes; ++i)
+            entry.notes[i] = ENOTE{uint16_t(0x10 * (i + 1)), kNoteInUse | (uint32_t(i + 1) << 16)};
+        StoreEntry(0, &entry);
+    }
+    SaveText(kTextTagBlock, 1, "^font(Cambrel,4096)^size(12)Title");
+    SaveText(kTextTagExpression, 3, "dolce");
+    SaveText(kTextTagVerse, 1, "la la la");
+    SaveText(kTextTagFileInfo, 1, "A composer");
+    SaveWorksheetText("worksheet settings");
+
+    VELMARFILE picture(KeptSource("picture.png", {0x89, 'P', 'N', 'G', 1, 2, 3, 4}).c_str());
+    picture.fileKind = 67;
+    const uint16_t id = AddGraphicFileToDocument(&picture, false);
+    Bytes page(36, 0);
+    page[2] = 100;
+    page[34] = uint8_t(id);
+    SaveOtherRecords(188, 1, 0, 3, page.data());
+    VELMARFILE preset(KeptSource("first.preset", {3, 0, 'p', 'r', 'e'}).c_str());
+    preset.fileKind = 40;
+    AddPresetFileToDocument(&preset, false);
+}
+
+struct Block {
+    uint16_t type;
+    Bytes data;
+};
+
+// The blocks of a little-endian container, after the header length it stores.
+std::vector<Block> BlocksOf(const Bytes& container)
+{
+    std::vector<Block> blocks;
+    if (container.size() < 98)
+        return blocks;
+    size_t at = size_t(container[96] | (container[97] << 8));
+    while (at + 6 <= container.size()) {
+        const uint16_t type = uint16_t(container[at] | (container[at + 1] << 8));
+        uint32_t length = 0;
+        std::memcpy(&length, &container[at + 2], 4);
+        if (type == kDocumentEndBlock || length < 6 || at + length > container.size())
+            break;
+        blocks.push_back({type, Bytes(container.begin() + std::ptrdiff_t(at + 6),
+                                      container.begin() + std::ptrdiff_t(at + length))});
+        at += length;
+    }
+    return blocks;
+}
+
+bool IsZlibBlock(uint16_t type)
+{
+    return (type >= kBlockZlibOthers && type <= kBlockZlibTexts) || type == kBlockZlibOtherRuns ||
+           type == kBlockZlibDetailRuns;
+}
+
+// The bytes a zlib section holds, after its CRC word.
+Bytes Inflated(const Bytes& section)
+{
+    struct State {
+        const Bytes* in;
+        size_t at;
+        Bytes out;
+    } state{&section, 4, {}};
+    if (section.size() <= 4)
+        return {};
+    const int32_t status = InflateSection(
+        [](void* s, uint8_t* buffer, int32_t capacity) -> int32_t {
+            State& st = *static_cast<State*>(s);
+            const size_t count = std::min(size_t(capacity), st.in->size() - st.at);
+            std::memcpy(buffer, st.in->data() + st.at, count);
+            st.at += count;
+            return int32_t(count);
+        },
+        [](void* s, const uint8_t* bytes, int32_t count) {
+            static_cast<State*>(s)->out.insert(static_cast<State*>(s)->out.end(), bytes, bytes + count);
+        },
+        &state);
+    if (status != 0)
+        Fail("a section of the writer does not inflate");
+    return state.out;
+}
+
+// A zlib section as the writer frames one: the CRC-32 of the bytes, then
+// their zlib stream.
+Bytes ZlibSection(const Bytes& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    Bytes section(4 + size);
+    const uint32_t crc = UpdateSectionCrc(0, bytes.data(), int32_t(bytes.size()));
+    for (int i = 0; i < 4; ++i)
+        section[size_t(i)] = uint8_t(crc >> (8 * i));
+    if (compress2(section.data() + 4, &size, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        Fail("zlib refused a section");
+    section.resize(4 + size);
+    return section;
+}
+
+void PutSection(uint16_t type, bool current, const Bytes& data)
+{
+    uint8_t selector = 0;
+    for (const uint16_t known : stv_fuzz::kRecordSectionBlocks) {
+        if (known == type)
+            break;
+        ++selector;
+    }
+    // The two choice bytes of the harness, then the block's data.
+    Bytes seed(data.size() + 2);
+    seed[0] = selector;
+    seed[1] = current ? 1 : 0;
+    std::copy(data.begin(), data.end(), seed.begin() + 2);
+    Put("record_sections", "block_" + std::to_string(type) + ".bin", seed);
+}
+
+// 16-byte items of the files before 2007: other items (cmper, old code, six
+// words) and detail items (cmp1, cmp2, old code, five words).
+Bytes OldOtherItems()
+{
+    Bytes items;
+    for (const uint16_t tag : {uint16_t(40), uint16_t(300)}) {
+        Add16(items, 1);
+        Add16(items, uint16_t(NewOtherTagToOld(tag)));
+        for (uint16_t w = 1; w <= 6; ++w)
+            Add16(items, w);
+    }
+    return items;
+}
+
+Bytes OldDetailItems()
+{
+    Bytes items;
+    Add16(items, 2);
+    Add16(items, 3);
+    Add16(items, uint16_t(NewDetailTagToOld(1010)));
+    for (uint16_t w = 1; w <= 5; ++w)
+        Add16(items, w);
+    return items;
+}
+
+// One page of 16-byte items, the end marker after them.
+Bytes OldItemPage(const Bytes& items, int endMarkerWords)
+{
+    Bytes page = items;
+    for (int i = 0; i < endMarkerWords; ++i)
+        Add16(page, 0xFFFF);
+    page.resize(size_t(kOldFormatPageSize), 0);
+    return page;
+}
+
+// An old single-file document: the header, the other, detail and entry
+// sections of one page each, and the two text chunks (the writer's tagged
+// text, then none).
+Bytes OldFormatFile(const Bytes& taggedText)
+{
+    Bytes file(size_t(kOldFormatHeaderSize), 0);
+    std::memcpy(file.data(), "Stavio", 6);
+    const Bytes pages[] = {OldItemPage(OldOtherItems(), 2), OldItemPage(OldDetailItems(), 3)};
+    for (const Bytes& page : pages) {
+        Add32(file, 1);
+        Add32(file, 1);
+        file.insert(file.end(), page.begin(), page.end());
+    }
+    Add32(file, 1);
+    Add32(file, 1);
+    Bytes entries(size_t(kOldFormatPageSize), 0);
+    for (int i = 0; i < 32; ++i)
+        entries[size_t(i)] = uint8_t(i + 1);
+    file.insert(file.end(), entries.begin(), entries.end());
+    Add32(file, uint32_t(taggedText.size()));
+    file.insert(file.end(), taggedText.begin(), taggedText.end());
+    Add32(file, 0);
+    return file;
+}
+
+void WriteDocumentSeeds()
+{
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen()) {
+        Fail("no document");
+        return;
+    }
+    FillDocument();
+
+    const std::string binaryPath = stv_fuzz::ProcessFolder() + "seed.stv";
+    if (WriteBinaryDocumentToPath(binaryPath.c_str(), nullptr) != 0)
+        Fail("the binary writer failed");
+    const Bytes binary = ReadAll(binaryPath);
+    Put("document_open", "binary_document.stv", binary);
+
+    const std::string transportPath = stv_fuzz::ProcessFolder() + "seed.txt";
+    VELMARFILE transport(transportPath.c_str());
+    if (transport.Open(kFileOpenWrite) != 0 || WriteTransportFile(transport, false, false) != 0)
+        Fail("the transport writer failed");
+    transport.Close();
+    const Bytes transportBytes = ReadAll(transportPath);
+    Put("transport_reader", "transport.txt", transportBytes);
+    // The open road takes the kind text in lower case ("VELMAR t...") and
+    // refuses the upper-case one the writer gives.
+    Bytes lowerKind = transportBytes;
+    for (size_t i = 7; i < lowerKind.size() && lowerKind[i] != '\r' && lowerKind[i] != '\n'; ++i)
+        lowerKind[i] = uint8_t(std::tolower(lowerKind[i]));
+    Put("document_open", "transport.txt", lowerKind);
+
+    Bytes taggedText;
+    for (const Block& block : BlocksOf(binary)) {
+        PutSection(block.type, true, block.data);
+        const Bytes inner = IsZlibBlock(block.type) ? Inflated(block.data) : Bytes();
+        // The same contents as the plain blocks and DCL sections of older files carry them.
+        switch (block.type) {
+        case kBlockZlibOtherRuns: PutSection(kBlockPlainOtherRuns, true, inner); break;
+        case kBlockZlibDetailRuns: PutSection(kBlockPlainDetailRuns, true, inner); break;
+        case kBlockZlibEntries: {
+            PutSection(kBlockPlainEntries, true, inner);
+            Bytes dcl = {0, 0, 0, 0};
+            const Bytes stream = DclLiterals(inner);
+            dcl.insert(dcl.end(), stream.begin(), stream.end());
+            PutSection(kBlockDclEntries, true, dcl);
+            break;
+        }
+        case kBlockZlibTexts: {
+            taggedText = inner;
+            PutSection(kBlockPlainTexts, true, inner);
+            Bytes dcl = {0, 0, 0, 0};
+            const Bytes stream = DclLiterals(inner);
+            dcl.insert(dcl.end(), stream.begin(), stream.end());
+            PutSection(kBlockDclTexts, true, dcl);
+            Bytes chunked = {15};  // reads of 16 bytes
+            chunked.insert(chunked.end(), stream.begin(), stream.end());
+            Put("dcl_explode", "tagged_text.dcl", chunked);
+            break;
+        }
+        default: break;
+        }
+    }
+    // Old items in plain, DCL and zlib sections (version 0, as old files are read).
+    PutSection(kBlockPlainOthers, false, OldOtherItems());
+    PutSection(kBlockPlainDetails, false, OldDetailItems());
+    for (const auto& [type, items] : {std::pair{kBlockZlibOthers, OldOtherItems()}, {kBlockZlibDetails, OldDetailItems()}})
+        PutSection(type, false, ZlibSection(items));
+    for (const auto& [type, items] : {std::pair{kBlockDclOthers, OldOtherItems()}, {kBlockDclDetails, OldDetailItems()}}) {
+        Bytes dcl = {0, 0, 0, 0};
+        const Bytes stream = DclLiterals(items);
+        dcl.insert(dcl.end(), stream.begin(), stream.end());
+        PutSection(type, false, dcl);
+        if (type == kBlockDclOthers) {
+            Bytes whole = {255};  // one read for the whole stream
+            whole.insert(whole.end(), stream.begin(), stream.end());
+            Put("dcl_explode", "old_items.dcl", whole);
+        }
+    }
+    const Bytes old = OldFormatFile(taggedText);
+    Put("old_format", "old_format.stv", old);
+    Put("document_open", "old_format.stv", old);
+}
+
+void WriteIniSeeds()
+{
+    Tutorix::INIFile ini("[Settings]\nVersion=3\n", 20);
+    ini.SetValue("Settings", "Font", "Cambrel");
+    ini.SetLong("Settings", "Size", 0x7FFFFFFF);
+    ini.SetBool("Display", "Rulers", true);
+    ini.SetValue("Paths", "Library", "C:\\Scores\\Library, D:\\More");
+    Tutorix::CharString text;
+    ini.ToText(text);
+    Put("ini_file", "settings.ini", Bytes(text.GetText(), text.GetText() + text.GetLength()));
+
+    const std::string profile = stv_fuzz::ProcessFolder() + "seed_profile.ini";
+    WritePrivateProfileStringA("Settings", "Font", "Cambrel", profile.c_str());
+    WritePrivateProfileStringA("Settings", "Size", "0x20", profile.c_str());
+    WritePrivateProfileStringA("Recent Files", "File1", "\"C:\\Scores\\a b.stv\"", profile.c_str());
+    WritePrivateProfileStringA("Recent Files", "Count", "-3", profile.c_str());
+    Put("profile_file", "profile.ini", ReadAll(profile));
+}
+
+void WriteLineSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed_lines.txt";
+    const struct {
+        const char* name;
+        int kinds[4];
+    } files[] = {
+        {"crlf.txt", {Tutorix::kLineEndCRLF, Tutorix::kLineEndCRLF, Tutorix::kLineEndCRLF, Tutorix::kLineEndText}},
+        {"mixed.txt", {Tutorix::kLineEndCR, Tutorix::kLineEndLF, Tutorix::kLineEndCRLF, Tutorix::kLineEndLF}},
+    };
+    for (const auto& f : files) {
+        Tutorix::StdFile file(path.c_str());
+        if (!file.Create()) {
+            Fail("cannot write lines");
+            return;
+        }
+        const char* lines[] = {"first line", "", "\tthird\x01line", "last"};
+        for (int i = 0; i < 4; ++i)
+            file.WriteLine(lines[i], f.kinds[i]);
+        file.Close();
+        Put("stdio_lines", f.name, ReadAll(path));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seed_writer <corpus folder>\n");
+        return 2;
+    }
+    g_corpus = argv[1];
+    stv_fuzz::PrepareProcess();
+    WriteDocumentSeeds();
+    WriteIniSeeds();
+    WriteLineSeeds();
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,110 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "stv/shell/app_globals.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
+
+namespace stv_fuzz {
+
+namespace {
+
+std::string& Folder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The private folder goes when the process ends, with whatever the engine
+// left in it.
+void RemoveFolder()
+{
+    std::error_code ignored;
+    if (!Folder().empty())
+        std::filesystem::remove_all(Folder(), ignored);
+}
+
+}  // namespace
+
+void PrepareProcess()
+{
+    if (!Folder().empty())
+        return;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/stv_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("stv_fuzz: no private folder");
+        std::abort();
+    }
+    Folder() = pattern + "/";
+    std::atexit(RemoveFolder);
+    const std::string settings = Folder() + "settings";
+    std::filesystem::create_directories(settings);
+    setenv("TMPDIR", Folder().c_str(), 1);
+    setenv("STV_CONFIG_HOME", settings.c_str(), 1);
+    if (!LoadResourceLibrary()) {
+        std::fprintf(stderr, "stv_fuzz: the resource library does not load\n");
+        std::abort();
+    }
+    StvSetMessageBoxObserver(nullptr, nullptr);
+}
+
+const std::string& ProcessFolder()
+{
+    PrepareProcess();
+    return Folder();
+}
+
+std::string WriteInputFile(const char* name, const uint8_t* data, size_t size)
+{
+    const std::string path = ProcessFolder() + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return std::string();
+    const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
+    if (std::fclose(out) != 0 || !written)
+        return std::string();
+    return path;
+}
+
+bool OpenInputFile(const char* name, const uint8_t* data, size_t size, VELMARFILE& file)
+{
+    const std::string path = WriteInputFile(name, data, size);
+    if (path.empty())
+        return false;
+    file.SetPathFrom(path.c_str());
+    return file.Open(kFileOpenRead) == 0;
+}
+
+ScratchDocument::ScratchDocument()
+{
+    PrepareProcess();
+    StvClearMessageBoxLog();
+    StvClearMessageBoxScript();
+    document = NewDocument();
+}
+
+ScratchDocument::~ScratchDocument()
+{
+    if (document > 0) {
+        SetCurrentDocument(int16_t(document));
+        VELMARFILE kept;
+        uint16_t id = 0;
+        while (NextGraphicFile(&kept, &id))
+            kept.Delete();
+        id = 0;
+        while (NextPresetFile(&kept, &id))
+            kept.Delete();
+        CloseDocument(int16_t(document));
+    }
+    StvClearMessageBoxLog();
+    StvClearMessageBoxScript();
+}
+
+}  // namespace stv_fuzz
