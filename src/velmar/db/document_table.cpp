@@ -5,6 +5,7 @@
 #include "stv/shell/current_music_view.h"
 #include "stv/ui/document_bookmark_menu.h"
 #include "stv/vihost/document_vi_presets.h"
+#include "velmar/util/stvlist_relocatable.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
@@ -23,6 +24,14 @@ namespace {
 struct DocumentTableRow : EDOCREC {
     DocumentBookmarkMenu bookmarkMenu;
 };
+
+}  // namespace
+
+// Moved as raw bytes by STVLIST: what a row owns lies on the heap (texts,
+// presets, the bookmark list, a menu handle) and nothing points back into it.
+STV_LIST_RELOCATABLE(DocumentTableRow);
+
+namespace {
 
 // The table starts with its placeholder row, as after PushDocumentTableCount
 // at start-up.

@@ -7,8 +7,6 @@
 // only.
 #pragma once
 
-#include "velmar/util/stvlist_relocatable.h"
-
 #include <cstdint>
 
 #include "velmar/db/stv_smart_ptr.h"
@@ -46,9 +44,6 @@ struct EDOCREC {
     // The default set in a new row; never null (stv/vihost/document_vi_presets.h).
     StvStrictSmartPtr<DocumentVIPresets> viPresets;
 };
-// Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
-// points back into it.
-STV_LIST_RELOCATABLE(DocumentTableRow);
 
 // Documents.
 // Appends a default row in use; answers its number (the old row count), 0

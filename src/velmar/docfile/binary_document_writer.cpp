@@ -1081,10 +1081,8 @@ int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel)
     status = WriteBinaryDocument(partial, progressLabel != nullptr ? progressLabel : path);
     // The new bytes are on the disk before the file takes the document's
     // name, so that a crash never leaves the name on a half-written file.
-    if (status == 0 && !FlushFileBuffers(partial.handle)) {
-        partial.lastSystemError = GetLastError();
-        status = kFileErrorWrite;
-    }
+    if (status == 0)
+        status = partial.FlushToDisk();
     const int32_t closed = partial.Close();
     if (status == 0)
         status = closed;

@@ -222,6 +222,18 @@ int32_t VELMARFILE::Close()
     return kFileErrorClose;
 }
 
+int32_t VELMARFILE::FlushToDisk()
+{
+    if (IsBuffered()) {
+        const int32_t flushed = FlushWrites();
+        if (flushed != 0)
+            return flushed;
+    }
+    if (FlushFileBuffers(handle))
+        return 0;
+    return FailWithStatus(kFileErrorWrite);
+}
+
 // ---- Reading and writing ----
 
 int32_t VELMARFILE::Read(void* buffer, int32_t count, int32_t* countRead)
@@ -275,8 +287,8 @@ int32_t VELMARFILE::PeekByte(uint8_t* byte)
 
 int32_t VELMARFILE::ReadBuffered(uint8_t* buffer, int32_t count, int32_t* countRead)
 {
-    if (FlushWrites() != 0)
-        return FailWithStatus(kFileErrorRead);
+    if (const int32_t flushed = FlushWrites(); flushed != 0)
+        return flushed;  // bytes written behind that failed are a failed write
     int32_t done = 0;
     while (done < count) {
         if (ioOffset < ioLength) {
@@ -479,8 +491,8 @@ int32_t VELMARFILE::Tell()
 int32_t VELMARFILE::Seek(int32_t position)
 {
     if (IsBuffered()) {
-        if (FlushWrites() != 0)
-            return FailWithStatus(kFileErrorSeek);
+        if (const int32_t flushed = FlushWrites(); flushed != 0)
+            return flushed;  // bytes written behind that failed are a failed write
         // Inside what was read ahead, only the position moves.
         if (position >= ioOrigin && position <= ioOrigin + ioLength) {
             ioOffset = int32_t(position - ioOrigin);
@@ -501,8 +513,10 @@ int32_t VELMARFILE::Seek(int32_t position)
 
 int32_t VELMARFILE::SeekToEnd()
 {
-    if (IsBuffered() && FlushWrites() != 0)
-        return FailWithStatus(kFileErrorSeek);
+    if (IsBuffered()) {
+        if (const int32_t flushed = FlushWrites(); flushed != 0)
+            return flushed;  // bytes written behind that failed are a failed write
+    }
     const DWORD end = SetFilePointer(handle, 0, nullptr, FILE_END);
     if (end == INVALID_SET_FILE_POINTER)
         return FailWithStatus(kFileErrorSeek);
@@ -519,8 +533,8 @@ int32_t VELMARFILE::GetSize(int32_t* size)
 {
     if (IsBuffered()) {
         // The system's pointer moves, the position does not.
-        if (FlushWrites() != 0)
-            return FailWithStatus(kFileErrorSeek);
+        if (const int32_t flushed = FlushWrites(); flushed != 0)
+            return flushed;  // bytes written behind that failed are a failed write
         const DWORD end = SetFilePointer(handle, 0, nullptr, FILE_END);
         if (end == INVALID_SET_FILE_POINTER || end > DWORD(INT32_MAX)) {
             systemPosition = -1;
@@ -560,8 +574,8 @@ bool VELMARFILE::IsAtEnd()
 int32_t VELMARFILE::SetEndOfFile()
 {
     if (IsBuffered()) {
-        if (FlushWrites() != 0)
-            return kFileErrorEndOfFile;
+        if (const int32_t flushed = FlushWrites(); flushed != 0)
+            return flushed;  // bytes written behind that failed are a failed write
         DropReadAhead();
         if (!PlaceSystemPointer(BufferedPosition())) {
             lastSystemError = GetLastError();

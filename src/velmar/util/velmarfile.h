@@ -108,6 +108,9 @@ public:
     // The handle is emptied in every case; the system error of a failure is
     // kept only when no earlier one is.
     int32_t Close();
+    // Hands the written-behind bytes to the system and waits until the
+    // system has them on the disk; 0 or -5.
+    int32_t FlushToDisk();
     // 0 when the whole count was read; -4 when the read met the end of the
     // file, -3 for any other failure. `countRead` gets the bytes read.
     int32_t Read(void* buffer, int32_t count, int32_t* countRead = nullptr);

@@ -522,6 +522,33 @@ TEST_F(VelmarFile, AWriteThatFailsBehindIsReportedByClose)
     EXPECT_EQ(file.handle, nullptr);
 }
 
+TEST_F(VelmarFile, BytesHeldBehindReachTheDiskOnFlushAndTheirFailureIsAFailedWrite)
+{
+    VELMARFILE file(WinPath("d.bin").c_str());
+    ASSERT_EQ(file.Open(kFileOpenReadWrite), 0);
+    ASSERT_EQ(file.WriteString("saved"), 0);
+    EXPECT_EQ(FileText("d.bin"), "");  // still behind
+    EXPECT_EQ(file.FlushToDisk(), 0);
+    EXPECT_EQ(FileText("d.bin"), "saved");
+    EXPECT_EQ(file.Tell(), 5);
+    EXPECT_EQ(file.Close(), 0);
+
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    VELMARFILE full("/dev/full");
+    ASSERT_EQ(full.Open(kFileOpenWrite), 0);
+    EXPECT_EQ(full.WriteString("abc"), 0);
+    EXPECT_EQ(full.FlushToDisk(), kFileErrorWrite);
+    EXPECT_EQ(full.status, kFileErrorWrite);
+    // Whatever call hands bytes written behind to the system, their failure
+    // is a failed write, not a failed seek.
+    EXPECT_EQ(full.WriteString("def"), 0);
+    EXPECT_EQ(full.Seek(0), kFileErrorWrite);
+    EXPECT_EQ(full.WriteString("ghi"), 0);
+    EXPECT_EQ(full.SeekToEnd(), kFileErrorWrite);
+    full.Close();
+}
+
 // ---- Position and size ----
 
 TEST_F(VelmarFile, TellOnAClosedObjectIsMinus1WithStatusMinus7)
