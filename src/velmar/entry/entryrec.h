@@ -24,6 +24,9 @@ struct ENTRYREC {
     uint16_t flags2 = 0;
     int16_t noteCount = 0;
     ENOTE notes[kMaxEntryNotes] = {};
+
+    // The first note below the count with the id; -1 when none.
+    int16_t FindNoteById(int16_t noteId) const;
 };
 static_assert(sizeof(ENTRYREC) == 96);
 static_assert(offsetof(ENTRYREC, flags) == 16);
