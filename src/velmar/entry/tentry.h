@@ -29,7 +29,6 @@ enum : uint16_t {
 enum : uint32_t {
     kEntryRestAtLayerPosition = 0x01000000,  // a rest placed by the layer settings
     kEntryGraceNote = 0x00800000,
-    kEntryHasNoteDetails = 0x00400000,
     kEntryGraceOwnSpacing = 0x00000001,  // set with the grace flag
 };
 
@@ -48,6 +47,10 @@ struct NoteSelection {
 };
 constexpr uint32_t kSelectWholeEntry = 0x80000000;
 NoteSelection& GetNoteSelection();
+
+// Gives a loose copy of a stored note the id its stored entry assigns it:
+// false (note unchanged) when the entry is missing or no id was assigned.
+bool AssignStoredNoteId(int32_t entryNumber, ENOTE* note, const KeySpec* keySpec);
 
 // Construction values.
 constexpr uint16_t kEntryDefaultLayoutFlags = 0x001D;
@@ -163,6 +166,16 @@ public:
     // An empty note with a fresh id at the index (clamped to the count), the
     // later notes moving up; nothing for a full entry. The note count.
     int16_t InsertNote(int16_t index);
+    // The first note whose key value (displacement in a context built once
+    // for the entry, respectively anew for each note) equals `keyValue`, and
+    // its index; null and -1 when none or for a rest.
+    ENOTE* FindNoteByPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index);
+    ENOTE* FindNoteWithPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index);
+    // The note named by the first of the entry's tablature alterations on
+    // `string` whose note the entry holds.
+    ENOTE* FindNoteByTabValue(int16_t string, int16_t* index);
+    // The first note whose percussion note code names `noteType`.
+    ENOTE* FindNoteByPercCode(uint16_t noteType, int16_t* index);
     // The first slot without a note; 12 when all hold one.
     int16_t FirstClearNoteSlot() const;
     // The first note with the id; -1 when none.

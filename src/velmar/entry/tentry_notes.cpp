@@ -9,7 +9,9 @@
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/records/tablature_alter.h"
 
 namespace {
 
@@ -33,6 +35,20 @@ bool Bit(uint16_t word, int16_t index)
 void SetNoteId(ENOTE& note, int16_t id)
 {
     note.noteWord = (note.noteWord & ~kNoteIdMask) | (uint32_t(id) << 16);
+}
+
+// No note sorts after the next: key value, then key value plus alteration.
+bool NotesAscend(const ENOTE* notes, int16_t count, const PitchContext& context)
+{
+    for (int16_t i = 1; i < count && i < kMaxEntryNotes; ++i) {
+        int16_t alterA = 0;
+        int16_t alterB = 0;
+        const int32_t a = ConvertNoteWithPitchContext(notes[i - 1], context, &alterA);
+        const int32_t b = ConvertNoteWithPitchContext(notes[i], context, &alterB);
+        if (a > b || (a == b && a + alterA > b + alterB))
+            return false;
+    }
+    return true;
 }
 
 // The highest id an entry's own notes are given: one per slot.
@@ -160,15 +176,7 @@ bool TENTRY::SortNotes(const PitchContext& context)
 bool TENTRY::AreNotesSorted(const KeySpec* keySpec) const
 {
     const PitchContext context(keySpec, *this);
-    for (int16_t i = 1; i < noteCount && i < kMaxEntryNotes; ++i) {
-        int16_t alterA = 0;
-        int16_t alterB = 0;
-        const int32_t a = ConvertNoteWithPitchContext(notes[i - 1], context, &alterA);
-        const int32_t b = ConvertNoteWithPitchContext(notes[i], context, &alterB);
-        if (a > b || (a == b && a + alterA > b + alterB))
-            return false;
-    }
-    return true;
+    return NotesAscend(notes, noteCount, context);
 }
 
 void TENTRY::CycleGrace(bool graceCycleOption)
@@ -297,6 +305,113 @@ int16_t ENTRYREC::FindNoteById(int16_t noteId) const
             return i;
     }
     return -1;
+}
+
+bool AssignStoredNoteId(int32_t entryNumber, ENOTE* note, const KeySpec* keySpec)
+{
+    ENTRYREC stored;
+    if (!note || !LoadEntry(entryNumber, &stored))
+        return false;
+    TENTRY entry = TENTRY::InitFromStoredEntry(stored);
+    if (!entry.AssignNoteIds(true, keySpec))
+        return false;
+    const PitchContext context = keySpec ? PitchContext(keySpec, entry) : PitchContext();
+    ENOTE loose = *note;
+    SetNoteId(loose, 0);
+    const uint16_t pitch = GetNotePitchWord(loose, context);
+    for (const ENOTE& slot : entry.notes) {
+        if (GetNotePitchWord(slot, context) == pitch && (slot.noteWord & ~kNoteIdMask) == loose.noteWord) {
+            note->noteWord = slot.noteWord;
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- Finding notes -----------------------------------------------------------------
+
+namespace {
+
+ENOTE* Found(ENOTE* notes, int16_t at, int16_t* index)
+{
+    if (index)
+        *index = at;
+    return at >= 0 ? notes + at : nullptr;
+}
+
+}  // namespace
+
+ENOTE* TENTRY::FindNoteByPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index)
+{
+    if (!(flags & kEntryIsNote))
+        return Found(notes, -1, index);
+    const PitchContext context(keySpec, *this);
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        if (ConvertNoteWithPitchContext(notes[i], context, nullptr) == keyValue)
+            return Found(notes, i, index);
+    }
+    return Found(notes, -1, index);
+}
+
+ENOTE* TENTRY::FindNoteWithPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index)
+{
+    if (!(flags & kEntryIsNote))
+        return Found(notes, -1, index);
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        if (ConvertNoteWithPitchContext(notes[i], PitchContext(keySpec, *this), nullptr) == keyValue)
+            return Found(notes, i, index);
+    }
+    return Found(notes, -1, index);
+}
+
+ENOTE* TENTRY::FindNoteByTabValue(int16_t string, int16_t* index)
+{
+    if (!(flags & kEntryIsNote))
+        return Found(notes, -1, index);
+    TABALTER alter;
+    for (int16_t incident = -1; alter.LoadNext(entryNumber, &incident);) {
+        const int16_t at = alter.string == string ? IndexOfNoteId(alter.noteId) : int16_t(-1);
+        if (at >= 0)
+            return Found(notes, at, index);
+    }
+    return Found(notes, -1, index);
+}
+
+ENOTE* TENTRY::FindNoteByPercCode(uint16_t noteType, int16_t* index)
+{
+    if (!(flags & kEntryIsNote))
+        return Found(notes, -1, index);
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        PercNoteCode code;
+        if (code.Load(entryNumber, uint16_t(NoteIdOf(notes[i]))) >= 0 && code.noteType == noteType)
+            return Found(notes, i, index);
+    }
+    return Found(notes, -1, index);
+}
+
+const ENOTE* ENTRYREC::FindNoteByPitchWord(uint16_t pitchWord, const PitchContext& context) const
+{
+    if (!(flags & kEntryIsNote))
+        return nullptr;
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        if (GetNotePitchWord(notes[i], context) == pitchWord)
+            return notes + i;
+    }
+    return nullptr;
+}
+
+bool ENTRYREC::NotesInOrder(const KeySpec* keySpec) const
+{
+    const PitchContext context(keySpec, *this);
+    return NotesAscend(notes, noteCount, context);
+}
+
+bool ENTRYREC::IsEqual(const ENTRYREC& other) const
+{
+    return entryNumber == other.entryNumber && prevEntry == other.prevEntry && nextEntry == other.nextEntry &&
+           notatedDuration == other.notatedDuration && posOffset == other.posOffset && flags == other.flags &&
+           flags2 == other.flags2 && noteCount == other.noteCount &&
+           std::equal(notes, notes + kMaxEntryNotes, other.notes);
 }
 
 // ---- Per-note values ----------------------------------------------------------

@@ -8,6 +8,9 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/pitch_context.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/records/pitch_words.h"
 
 namespace {
@@ -147,4 +150,95 @@ TEST_F(StoredNoteIds, WithUpdateOnlyNotesTheStoredEntryHoldsGetIdsAndAreSaved)
     missing.entryNumber = 41;
     EXPECT_FALSE(missing.AssignNoteIds(true, nullptr));
     EXPECT_EQ(IdOf(missing.notes[0]), 0);
+}
+
+TEST(FindingNotes, ByPitchTheFirstNoteWithTheKeyValueAndNothingInARest)
+{
+    TENTRY chord = Entry({-2, 3, 3}, {1, 2, 3});
+    chord.staffFlags &= ~kEntryStaffPercussion;
+    for (bool perNote : {false, true}) {
+        int16_t index = -9;
+        ENOTE* found = perNote ? chord.FindNoteWithPitch(3, nullptr, &index) : chord.FindNoteByPitch(3, nullptr, &index);
+        EXPECT_EQ(found, chord.notes + 1);
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(perNote ? chord.FindNoteWithPitch(7, nullptr, &index) : chord.FindNoteByPitch(7, nullptr, &index),
+                  nullptr);
+        EXPECT_EQ(index, -1);
+    }
+    TENTRY rest = Entry({3}, {31}, kEntryValid);
+    int16_t index = 0;
+    EXPECT_EQ(rest.FindNoteByPitch(3, nullptr, &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST(FindingNotes, AStoredEntryComparesItselfAndTheOrderOfItsNotes)
+{
+    ENTRYREC stored;
+    stored.entryNumber = 5;
+    stored.flags = kNote;
+    stored.noteCount = 2;
+    stored.notes[0] = {DisplacementToPitchWord(1, 0), kNoteInUse | (1u << 16)};
+    stored.notes[1] = {DisplacementToPitchWord(4, 0), kNoteInUse | (2u << 16)};
+    EXPECT_TRUE(stored.NotesInOrder(nullptr));
+    const PitchContext context(nullptr, stored);
+    EXPECT_EQ(stored.FindNoteByPitchWord(GetNotePitchWord(stored.notes[1], context), context), stored.notes + 1);
+
+    ENTRYREC other = stored;
+    EXPECT_TRUE(stored.IsEqual(other));
+    other.notes[11].noteWord = 1;  // a slot beyond the count still counts
+    EXPECT_TRUE(stored.IsNotEqual(other));
+
+    std::swap(stored.notes[0], stored.notes[1]);
+    EXPECT_FALSE(stored.NotesInOrder(nullptr));
+}
+
+TEST_F(StoredNoteIds, ALooseNoteTakesTheIdItsStoredEntryAssigns)
+{
+    ENTRYREC record;
+    record.entryNumber = 50;
+    record.flags = kNote;
+    record.noteCount = 2;
+    record.notes[0] = {DisplacementToPitchWord(0, 0), kNoteInUse | (1u << 16)};
+    record.notes[1] = {DisplacementToPitchWord(3, 0), kNoteInUse};
+    ASSERT_TRUE(SaveEntry(&record));
+
+    ENOTE loose = record.notes[1];
+    EXPECT_TRUE(AssignStoredNoteId(50, &loose, nullptr));
+    EXPECT_EQ(IdOf(loose), 2);
+    // Every note of the entry has an id now: nothing more is assigned.
+    ENOTE again = record.notes[1];
+    EXPECT_FALSE(AssignStoredNoteId(50, &again, nullptr));
+    EXPECT_EQ(again, record.notes[1]);
+    EXPECT_FALSE(AssignStoredNoteId(51, &again, nullptr));
+}
+
+TEST_F(StoredNoteIds, ByPercussionCodeTheFirstNoteWhoseRecordNamesIt)
+{
+    TENTRY chord = Entry({0, 2}, {1, 2});
+    chord.entryNumber = 60;
+    PercNoteCode code;
+    code.noteType = 77;
+    ASSERT_GE(SavePercNoteCodeForNote(code, 60, 2), 0);
+    int16_t index = -9;
+    EXPECT_EQ(chord.FindNoteByPercCode(77, &index), chord.notes + 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(chord.FindNoteByPercCode(78, &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(StoredNoteIds, ByTablatureStringTheFirstRecordWhoseNoteTheEntryHolds)
+{
+    TENTRY chord = Entry({0, 2}, {1, 2});
+    chord.entryNumber = 70;
+    for (auto [noteId, string] : {std::pair<int16_t, int16_t>{9, 3}, {2, 3}, {1, 3}}) {
+        TABALTER alter;
+        alter.noteId = noteId;
+        alter.string = string;
+        ASSERT_GE(alter.Save(70), 0);
+    }
+    int16_t index = -9;
+    EXPECT_EQ(chord.FindNoteByTabValue(3, &index), chord.notes + 1);  // id 9 is no note of the entry
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(chord.FindNoteByTabValue(4, &index), nullptr);
+    EXPECT_EQ(index, -1);
 }
