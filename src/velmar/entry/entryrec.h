@@ -14,6 +14,9 @@ enum : uint32_t {
     kEntryStartsTuplet = 0x00080000,  // playback depends on it
 };
 
+class KeySpec;
+class PitchContext;
+
 struct ENTRYREC {
     int32_t entryNumber = 0;
     int32_t prevEntry = 0;        // 0 = none
@@ -24,6 +27,17 @@ struct ENTRYREC {
     uint16_t flags2 = 0;
     int16_t noteCount = 0;
     ENOTE notes[kMaxEntryNotes] = {};
+
+    // The first note below the count with the id; -1 when none.
+    int16_t FindNoteById(int16_t noteId) const;
+    // The first note whose pitch word in the context equals `pitchWord`.
+    const ENOTE* FindNoteByPitchWord(uint16_t pitchWord, const PitchContext& context) const;
+    // No note sorts after the one that follows it (key value, then key value
+    // plus alteration).
+    bool NotesInOrder(const KeySpec* keySpec) const;
+    // Entry number, head fields and all 12 note slots.
+    bool IsEqual(const ENTRYREC& other) const;
+    bool IsNotEqual(const ENTRYREC& other) const { return !IsEqual(other); }
 };
 static_assert(sizeof(ENTRYREC) == 96);
 static_assert(offsetof(ENTRYREC, flags) == 16);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -268,30 +269,63 @@ int32_t TENTRY::GetCarriedDetailCapacity() const
 
 bool TENTRY::EnsureNoteLayouts()
 {
-    if (!noteLayouts)
+    if (!noteLayouts) {
         noteLayouts = NewBuffer<NoteLayoutItem>(BufferItemsFor());
-    return noteLayouts != nullptr;
+        return noteLayouts != nullptr;
+    }
+    for (int32_t i = 0; i < BufferCount(noteLayouts); ++i)
+        noteLayouts[i].Reset();
+    return true;
 }
 
 bool TENTRY::EnsureNoteOrigins()
 {
-    if (!noteOrigins)
+    if (!noteOrigins) {
         noteOrigins = NewBuffer<NoteOrigins>(1);
-    return noteOrigins != nullptr;
+        return noteOrigins != nullptr;
+    }
+    *noteOrigins = NoteOrigins();
+    return true;
 }
 
 bool TENTRY::EnsureTabNotes()
 {
-    if (!tabNotes)
+    if (!tabNotes) {
         tabNotes = NewBuffer<TabNoteItem>(BufferItemsFor());
-    return tabNotes != nullptr;
+        return tabNotes != nullptr;
+    }
+    std::fill(tabNotes, tabNotes + BufferCount(tabNotes), TabNoteItem());
+    return true;
 }
 
 bool TENTRY::EnsureCarriedDetails()
 {
-    if (!carriedDetails)
+    if (!carriedDetails) {
         carriedDetails = NewBuffer<CarriedNoteDetail>(BufferItemsFor());
-    return carriedDetails != nullptr;
+        return carriedDetails != nullptr;
+    }
+    std::fill(carriedDetails, carriedDetails + BufferCount(carriedDetails), CarriedNoteDetail());
+    return true;
+}
+
+void TENTRY::FreeNoteLayouts()
+{
+    DeleteBuffer(noteLayouts);
+}
+
+void TENTRY::FreeNoteOrigins()
+{
+    DeleteBuffer(noteOrigins);
+}
+
+void TENTRY::FreeTabNotes()
+{
+    DeleteBuffer(tabNotes);
+}
+
+void TENTRY::FreeCarriedDetails()
+{
+    DeleteBuffer(carriedDetails);
 }
 
 void TENTRY::FreeBuffers()
@@ -300,6 +334,25 @@ void TENTRY::FreeBuffers()
     DeleteBuffer(noteOrigins);
     DeleteBuffer(tabNotes);
     DeleteBuffer(carriedDetails);
+}
+
+void TENTRY::GrowBuffers(int32_t n)
+{
+    // A buffer the heap refuses to grow is kept as it was.
+    auto grow = [n](auto*& items) {
+        using Item = std::remove_reference_t<decltype(*items)>;
+        if (!items || BufferCount(items) >= n)
+            return;
+        Item* grown = NewBuffer<Item>(n);
+        if (!grown)
+            return;
+        CopyItems(grown, items, n);
+        DeleteBuffer(items);
+        items = grown;
+    };
+    grow(noteLayouts);
+    grow(tabNotes);
+    grow(carriedDetails);
 }
 
 int32_t TENTRY::BufferItemsFor() const

@@ -16,12 +16,43 @@
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
 
+class KeySpec;
+class PitchContext;
 struct ENTRYREC;
 
 // Bits of the second (16-bit) entry flag word.
 enum : uint16_t {
     kEntryFlags2HasEntryMarks = 0x0020,  // the entry carries smart-shape entry marks
+    kEntryFlags2NotesSorted = 0x0080,    // the notes were put in pitch order off a percussion staff
+    kEntryFlags2GraceSlash = 0x0100,     // a grace note drawn with a slash
 };
+
+// Bits of the entry flag word that the note operations set and clear.
+enum : uint32_t {
+    kEntryRestAtLayerPosition = 0x01000000,  // a rest placed by the layer settings
+    kEntryGraceNote = 0x00800000,
+    kEntryGraceOwnSpacing = 0x00000001,  // set with the grace flag
+};
+
+// The note id of a rest's placeholder slot.
+constexpr int16_t kRestNoteId = 31;
+// Bits of `staffFlags` written by the note operations.
+constexpr uint32_t kStaffFlagsStemMode2 = 0x20;
+constexpr uint32_t kStaffFlagsStemMode3 = 0x40;
+constexpr uint32_t kStaffFlagsEnharmonicApplied = 0x2000;
+
+// The program's note selection: the notes of one entry, by entry number.
+struct NoteSelection {
+    int32_t entryNumber = 0;  // 0 = none
+    uint32_t mask = 0;        // bit N: note N; bit 31: the whole entry
+    int32_t end = 0;          // VDU end of the entry most recently selected into
+};
+constexpr uint32_t kSelectWholeEntry = 0x80000000;
+NoteSelection& GetNoteSelection();
+
+// Gives a loose copy of a stored note the id its stored entry assigns it:
+// false (note unchanged) when the entry is missing or no id was assigned.
+bool AssignStoredNoteId(int32_t entryNumber, ENOTE* note, const KeySpec* keySpec);
 
 // Construction values.
 constexpr uint16_t kEntryDefaultLayoutFlags = 0x001D;
@@ -109,6 +140,7 @@ public:
     // Sets (true) or clears (false) `bits` in the second flag word.
     void SetFlags(bool set, uint16_t bits);
 
+    // ---- Building from a stored entry ----
     // Every cached and derived field back to its construction value (the
     // staff reference position kept, the buffers freed), the stored fields
     // taken and the notes copied into both arrays up to and including the
@@ -120,16 +152,98 @@ public:
     // Construction values, no notes, no buffers; layoutAux2 kept.
     void Reset();
 
+    // ---- Notes ----
+    // Sets the note count (clamped to 0-12): new slots hold an empty note,
+    // slots past the count are cleared; the per-note buffers grow with it.
+    void SetNoteCount(int16_t n);
+    void CopyNoteFrom(int16_t index, const TENTRY& source, int16_t sourceIndex);
+    void CopyNoteWithin(int16_t index, int16_t sourceIndex);
+    // Gives every note without an id the lowest free id 1-12 (with update,
+    // only a note matched in the stored entry, which is saved with it); a
+    // rest's slots get 31. True when a note got a new id.
+    bool AssignNoteIds(bool update, const KeySpec* keySpec);
+    // The first note below the count with the id; -1 when none.
+    int16_t FindNoteById(int16_t noteId) const { return IndexOfNoteId(noteId); }
+    bool AllNotesHaveIds() const;
+    // An empty note with a fresh id at the index (clamped to the count), the
+    // later notes moving up; nothing for a full entry. The note count.
+    int16_t InsertNote(int16_t index);
+    // The first note whose key value (displacement in a context built once
+    // for the entry, respectively anew for each note) equals `keyValue`, and
+    // its index; null and -1 when none or for a rest.
+    ENOTE* FindNoteByPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index);
+    ENOTE* FindNoteWithPitch(int16_t keyValue, const KeySpec* keySpec, int16_t* index);
+    // The note named by the first of the entry's tablature alterations on
+    // `string` whose note the entry holds.
+    ENOTE* FindNoteByTabValue(int16_t string, int16_t* index);
+    // The first note whose percussion note code names `noteType`.
+    ENOTE* FindNoteByPercCode(uint16_t noteType, int16_t* index);
+    // The first slot without a note; 12 when all hold one.
+    int16_t FirstClearNoteSlot() const;
+    // The first note with the id; -1 when none.
+    int16_t IndexOfNoteId(int16_t noteId) const;
+    // Ascending pitch in the context; the notes' other slots and bits follow
+    // them by note id. True when the order changed.
+    bool SortNotes(const PitchContext& context);
+    // Every neighbouring pair in order in a context built for the entry.
+    bool AreNotesSorted(const KeySpec* keySpec) const;
+    // Normal, grace, slashed grace (short notes), normal.
+    void CycleGrace(bool graceCycleOption = false);
+
+    // ---- Per-note values (indices outside the notes do nothing) ----
+    int16_t SetNoteY(int16_t index, int32_t y, int16_t step);
+    int32_t GetNoteLayoutBits(int16_t index) const;
+    void SetNoteLayoutBits(int16_t index, int32_t value);
+    bool IsNoteLayout0(int16_t index) const { return GetNoteLayoutBits(index) == 0; }
+    bool IsNoteLayout1(int16_t index) const { return GetNoteLayoutBits(index) == 1; }
+    bool IsNoteLayout2(int16_t index) const { return GetNoteLayoutBits(index) == 2; }
+    bool IsNoteLayout3(int16_t index) const { return GetNoteLayoutBits(index) == 3; }
+    bool IsNoteLayout0or2(int16_t index) const { return IsNoteLayout0(index) || IsNoteLayout2(index); }
+    bool IsNoteLayout0or1(int16_t index) const { return GetNoteLayoutBits(index) <= 1; }
+    bool IsNoteLayout2or3(int16_t index) const { return GetNoteLayoutBits(index) >= 2; }
+    void SetNoteOrigin(int16_t index, int16_t noteId, int32_t entryNumber);
+    bool GetNoteOrigin(int16_t index, int16_t* noteId, int32_t* entryNumber) const;
+    void SetElapsed(int32_t value) { elapsed = value; }
+    void SetSplitSource(int32_t value) { splitSource = value; }
+    void SetRefLineOffset(int32_t value) { refLineOffset = value; }
+    void SetClefBaseStep(int16_t value) { clefBaseStep = value; }
+    void SetStemMode2Flag(bool on);
+    void SetStemMode3Flag(bool on);
+
+    // ---- Spelling bits (indices outside 0-11 do nothing) ----
+    bool IsNoteEnharmonic(int16_t index) const;
+    void SetNoteEnharmonic(int16_t index, bool on);
+    void SetNoteEnharmonicMemo(int16_t index, bool on);
+    bool GetNoteEnharmonicMemo(int16_t index) const;
+
+    // ---- Automatic layout flags ----
+    void ResetAutoFlags();
+    void ResetAutoFlagsForRest(bool staffKeepsFlags);
+
+    // ---- Note selection ----
+    bool IsNoteSelected(int16_t index) const;
+    bool IsEntrySelected() const;
+    bool AreAllNotesSelected() const;
+    int16_t CountSelectedNotes() const;
+    bool HasSelection() const;
+    void SelectNote(int16_t index, bool on);
+    void SelectWholeEntry(bool on);
+    void SelectAllNotes(bool on);
+
     // Items a buffer was allocated with (0 for none).
     int32_t GetNoteLayoutCapacity() const;
     int32_t GetTabNoteCapacity() const;
     int32_t GetCarriedDetailCapacity() const;
-    // Creates a buffer of max(note count, 1) default items unless one is held;
-    // false when the heap refuses.
+    // Creates a buffer of max(note count, 1) default items, or resets the
+    // items of the one held; false when the heap refuses.
     bool EnsureNoteLayouts();
     bool EnsureNoteOrigins();
     bool EnsureTabNotes();
     bool EnsureCarriedDetails();
+    void FreeNoteLayouts();
+    void FreeNoteOrigins();
+    void FreeTabNotes();
+    void FreeCarriedDetails();
     // Frees all four buffers.
     void FreeBuffers();
 
@@ -180,6 +294,11 @@ private:
     void CopyPlainFields(const TENTRY& other);
     // The stored fields and notes of a stored entry.
     void TakeStored(const ENTRYREC& stored);
+    // Grows the per-note buffers held to n items, keeping their first ones.
+    void GrowBuffers(int32_t n);
+    bool IsSelectedEntry() const;
+    // Moves note `from` to slot `to` with its reference slot and spelling bits.
+    void MoveNote(int16_t to, int16_t from);
     // Items each per-note buffer needs for the current note count.
     int32_t BufferItemsFor() const;
 };

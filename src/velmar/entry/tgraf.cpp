@@ -145,6 +145,14 @@ void LTGRAF::ClearNoteIds()
     }
 }
 
+bool LTGRAF::AssignNoteIds(bool update, const KeySpec* keySpec)
+{
+    bool any = false;
+    for (int32_t i = 0; IsValid(i); ++i)
+        any = entries.GetItems()[i].AssignNoteIds(update, keySpec) || any;
+    return any;
+}
+
 bool LTGRAF::Transpose(int16_t interval, bool chromatic, const KeySpec* source, const KeySpec* destination,
                        bool downward, bool option)
 {
@@ -307,4 +315,18 @@ int32_t TGRAF::InsertEntries(int32_t n)
     if (!entries.InsertAt(at, n, nullptr, false))
         return -1;
     return at;
+}
+
+TENTRY* TGRAF::FindSelectedEntry(int32_t* index)
+{
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        if (entries.GetItems()[i].HasSelection()) {
+            if (index)
+                *index = i;
+            return entries.GetItems() + i;
+        }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
 }

@@ -127,6 +127,9 @@ public:
     void ClearEntryNumbers();
     // Clears the note id of every note of every valid entry.
     void ClearNoteIds();
+    // TENTRY::AssignNoteIds for each entry from the first while valid; true
+    // when any entry got a new id.
+    bool AssignNoteIds(bool update, const KeySpec* keySpec);
 
     // Transposition of the whole frame or of the entries starting in an
     // inclusive VDU range. Interval 0 does nothing and answers false.
@@ -209,6 +212,9 @@ public:
     // N more real entries before the end entry; the index of the first new
     // one, negative when the list cannot grow.
     int32_t InsertEntries(int32_t n);
+    // The first entry holding part of the note selection, and its index;
+    // null and -1 when none.
+    TENTRY* FindSelectedEntry(int32_t* index);
 
     // Loading a layer's stored entries (defined with the layer frames).
     // Empties the frame; frame id 0 fails; otherwise loads the frame's

@@ -1,0 +1,244 @@
+// Note ids: given, kept, found and carried into the stored entry.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../db/record_access_document.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/pitch_context.h"
+#include "velmar/records/tablature_alter.h"
+#include "velmar/records/pitch_words.h"
+
+namespace {
+
+constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
+
+int16_t IdOf(const ENOTE& note)
+{
+    return int16_t((note.noteWord & kNoteIdMask) >> 16);
+}
+
+// A note entry whose notes sit at the displacements with the given ids.
+TENTRY Entry(std::vector<int16_t> displacements, std::vector<int16_t> ids, uint32_t flags = kNote)
+{
+    TENTRY entry;
+    entry.flags = flags;
+    entry.SetNoteCount(int16_t(displacements.size()));
+    for (size_t i = 0; i < displacements.size(); ++i) {
+        entry.notes[i].pitchWord = DisplacementToPitchWord(displacements[i], 0);
+        entry.notes[i].noteWord = kNoteInUse | (uint32_t(ids[i]) << 16);
+    }
+    return entry;
+}
+
+std::vector<int16_t> Ids(const TENTRY& entry)
+{
+    std::vector<int16_t> ids;
+    for (int16_t i = 0; i < entry.noteCount; ++i)
+        ids.push_back(IdOf(entry.notes[i]));
+    return ids;
+}
+
+}  // namespace
+
+TEST(NoteIds, NewNotesGetTheLowestFreeIdsAndAFreedIdIsGivenAgain)
+{
+    TENTRY chord = Entry({0, 2, 4}, {0, 0, 0});
+    EXPECT_TRUE(chord.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(Ids(chord), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_FALSE(chord.AssignNoteIds(false, nullptr));
+    EXPECT_TRUE(chord.AllNotesHaveIds());
+
+    // The note with id 2 goes; a new note takes its id.
+    chord.CopyNoteWithin(1, 2);
+    chord.SetNoteCount(2);
+    EXPECT_EQ(chord.InsertNote(2), 3);
+    EXPECT_EQ(Ids(chord), (std::vector<int16_t>{1, 3, 2}));
+    EXPECT_EQ(chord.FindNoteById(2), 2);
+    EXPECT_EQ(chord.FindNoteById(5), -1);
+}
+
+TEST(NoteIds, ARestsSlotsCarryThePlaceholderUntilTheEntryBecomesANote)
+{
+    TENTRY rest = Entry({0}, {0}, kEntryValid);
+    EXPECT_FALSE(rest.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(IdOf(rest.notes[0]), kRestNoteId);
+    EXPECT_TRUE(rest.AllNotesHaveIds());
+
+    rest.flags |= kEntryIsNote;
+    EXPECT_TRUE(rest.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(IdOf(rest.notes[0]), 1);
+}
+
+// Ids 13-30 arise only from damaged data; the used-id table holds 1-12.
+TEST(NoteIds, IdsBeyondTheTableFromDamagedDataAreGivenAfresh)
+{
+    TENTRY damaged = Entry({0, 2, 4, 6}, {2, 13, 30, 0});
+    EXPECT_TRUE(damaged.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(Ids(damaged), (std::vector<int16_t>{2, 1, 3, 4}));
+}
+
+TEST(NoteIds, InsertingMovesLaterNotesUpAndAFullEntryIsLeftAlone)
+{
+    TENTRY chord = Entry({0, 4}, {1, 2});
+    chord.SetNoteEnharmonic(1, true);
+    EXPECT_EQ(chord.InsertNote(1), 3);
+    EXPECT_EQ(chord.notes[1].pitchWord, 0);
+    EXPECT_EQ(chord.notes[1].noteWord, kNoteInUse | (3u << 16));
+    EXPECT_EQ(IdOf(chord.notes[2]), 2);
+    EXPECT_FALSE(chord.IsNoteEnharmonic(1));
+    EXPECT_TRUE(chord.IsNoteEnharmonic(2));
+
+    // An index beyond the notes appends.
+    EXPECT_EQ(chord.InsertNote(9), 4);
+    EXPECT_EQ(IdOf(chord.notes[3]), 4);
+
+    TENTRY full = Entry({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const TENTRY before = full;
+    EXPECT_EQ(full.InsertNote(0), 12);
+    EXPECT_EQ(Ids(full), Ids(before));
+    EXPECT_EQ(full.notes[0].pitchWord, before.notes[0].pitchWord);
+}
+
+TEST(NoteIds, TheFrameGivesIdsWhileItsEntriesAreValid)
+{
+    LTGRAF frame;
+    ASSERT_TRUE(frame.SetEntryCount(2));
+    *frame.GetEntry(0) = Entry({0}, {0});
+    *frame.GetEntry(1) = Entry({0}, {0}, kEntryIsNote);  // not valid: the walk stops
+    EXPECT_TRUE(frame.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(IdOf(frame.GetEntry(0)->notes[0]), 1);
+    EXPECT_EQ(IdOf(frame.GetEntry(1)->notes[0]), 0);
+    EXPECT_FALSE(frame.AssignNoteIds(false, nullptr));
+}
+
+TEST(NoteIds, AStoredEntryFindsItsNoteById)
+{
+    ENTRYREC stored;
+    stored.noteCount = 2;
+    stored.notes[0].noteWord = kNoteInUse | (4u << 16);
+    stored.notes[1].noteWord = kNoteInUse | (7u << 16);
+    stored.notes[2].noteWord = kNoteInUse | (9u << 16);  // beyond the count
+    EXPECT_EQ(stored.FindNoteById(7), 1);
+    EXPECT_EQ(stored.FindNoteById(9), -1);
+}
+
+class StoredNoteIds : public RecordAccessDocument {};
+
+TEST_F(StoredNoteIds, WithUpdateOnlyNotesTheStoredEntryHoldsGetIdsAndAreSaved)
+{
+    ENTRYREC record;
+    record.entryNumber = 40;
+    record.flags = kNote;
+    record.noteCount = 1;
+    record.notes[0] = {DisplacementToPitchWord(2, 0), kNoteInUse};
+    ASSERT_TRUE(SaveEntry(&record));
+
+    TENTRY entry = Entry({2, 5}, {0, 0});
+    entry.entryNumber = 40;
+    EXPECT_TRUE(entry.AssignNoteIds(true, nullptr));
+    EXPECT_EQ(Ids(entry), (std::vector<int16_t>{1, 0}));  // the note added only here keeps none
+    ENTRYREC saved;
+    ASSERT_TRUE(LoadEntry(40, &saved));
+    EXPECT_EQ(IdOf(saved.notes[0]), 1);
+
+    TENTRY missing = Entry({2}, {0});
+    missing.entryNumber = 41;
+    EXPECT_FALSE(missing.AssignNoteIds(true, nullptr));
+    EXPECT_EQ(IdOf(missing.notes[0]), 0);
+}
+
+TEST(FindingNotes, ByPitchTheFirstNoteWithTheKeyValueAndNothingInARest)
+{
+    TENTRY chord = Entry({-2, 3, 3}, {1, 2, 3});
+    chord.staffFlags &= ~kEntryStaffPercussion;
+    for (bool perNote : {false, true}) {
+        int16_t index = -9;
+        ENOTE* found = perNote ? chord.FindNoteWithPitch(3, nullptr, &index) : chord.FindNoteByPitch(3, nullptr, &index);
+        EXPECT_EQ(found, chord.notes + 1);
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(perNote ? chord.FindNoteWithPitch(7, nullptr, &index) : chord.FindNoteByPitch(7, nullptr, &index),
+                  nullptr);
+        EXPECT_EQ(index, -1);
+    }
+    TENTRY rest = Entry({3}, {31}, kEntryValid);
+    int16_t index = 0;
+    EXPECT_EQ(rest.FindNoteByPitch(3, nullptr, &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST(FindingNotes, AStoredEntryComparesItselfAndTheOrderOfItsNotes)
+{
+    ENTRYREC stored;
+    stored.entryNumber = 5;
+    stored.flags = kNote;
+    stored.noteCount = 2;
+    stored.notes[0] = {DisplacementToPitchWord(1, 0), kNoteInUse | (1u << 16)};
+    stored.notes[1] = {DisplacementToPitchWord(4, 0), kNoteInUse | (2u << 16)};
+    EXPECT_TRUE(stored.NotesInOrder(nullptr));
+    const PitchContext context(nullptr, stored);
+    EXPECT_EQ(stored.FindNoteByPitchWord(GetNotePitchWord(stored.notes[1], context), context), stored.notes + 1);
+
+    ENTRYREC other = stored;
+    EXPECT_TRUE(stored.IsEqual(other));
+    other.notes[11].noteWord = 1;  // a slot beyond the count still counts
+    EXPECT_TRUE(stored.IsNotEqual(other));
+
+    std::swap(stored.notes[0], stored.notes[1]);
+    EXPECT_FALSE(stored.NotesInOrder(nullptr));
+}
+
+TEST_F(StoredNoteIds, ALooseNoteTakesTheIdItsStoredEntryAssigns)
+{
+    ENTRYREC record;
+    record.entryNumber = 50;
+    record.flags = kNote;
+    record.noteCount = 2;
+    record.notes[0] = {DisplacementToPitchWord(0, 0), kNoteInUse | (1u << 16)};
+    record.notes[1] = {DisplacementToPitchWord(3, 0), kNoteInUse};
+    ASSERT_TRUE(SaveEntry(&record));
+
+    ENOTE loose = record.notes[1];
+    EXPECT_TRUE(AssignStoredNoteId(50, &loose, nullptr));
+    EXPECT_EQ(IdOf(loose), 2);
+    // Every note of the entry has an id now: nothing more is assigned.
+    ENOTE again = record.notes[1];
+    EXPECT_FALSE(AssignStoredNoteId(50, &again, nullptr));
+    EXPECT_EQ(again, record.notes[1]);
+    EXPECT_FALSE(AssignStoredNoteId(51, &again, nullptr));
+}
+
+TEST_F(StoredNoteIds, ByPercussionCodeTheFirstNoteWhoseRecordNamesIt)
+{
+    TENTRY chord = Entry({0, 2}, {1, 2});
+    chord.entryNumber = 60;
+    PercNoteCode code;
+    code.noteType = 77;
+    ASSERT_GE(SavePercNoteCodeForNote(code, 60, 2), 0);
+    int16_t index = -9;
+    EXPECT_EQ(chord.FindNoteByPercCode(77, &index), chord.notes + 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(chord.FindNoteByPercCode(78, &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(StoredNoteIds, ByTablatureStringTheFirstRecordWhoseNoteTheEntryHolds)
+{
+    TENTRY chord = Entry({0, 2}, {1, 2});
+    chord.entryNumber = 70;
+    for (auto [noteId, string] : {std::pair<int16_t, int16_t>{9, 3}, {2, 3}, {1, 3}}) {
+        TABALTER alter;
+        alter.noteId = noteId;
+        alter.string = string;
+        ASSERT_GE(alter.Save(70), 0);
+    }
+    int16_t index = -9;
+    EXPECT_EQ(chord.FindNoteByTabValue(3, &index), chord.notes + 1);  // id 9 is no note of the entry
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(chord.FindNoteByTabValue(4, &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
