@@ -4,6 +4,8 @@
 // count must equal the sum over the manager's cmpers that a walk gives.
 #include <gtest/gtest.h>
 
+#include "fresh_documents.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -231,27 +233,8 @@ TEST_F(RunningRecordCount, PartiallySharedDetailManagerCountsEveryChange)
 // one through the document's history: the document's count follows.
 class DocumentRecordCount : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetDocumentTable();
-        SetUndoDocumentServices(nullptr);
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        ASSERT_EQ(AllocateDocument(), 1);
-        CurrentDocumentNumber = 1;
-        list().GrowToDocument(1);
-        list().ClearDocument(1);
-    }
-    void TearDown() override
-    {
-        list().ClearAllUndoHistories();
-        list().ClearDocument(1);
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        ResetDocumentTable();
-    }
+    void SetUp() override { ASSERT_TRUE(OpenFreshDocuments({1})); }
+    void TearDown() override { CloseFreshDocuments({1}); }
     static eDocList& list() { return GetDocumentList(); }
     static void Edit(const std::function<void()>& change)
     {

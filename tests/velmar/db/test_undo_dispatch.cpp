@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fresh_documents.h"
+
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
@@ -11,29 +13,8 @@ namespace {
 // Documents 1 and 2 in the program's table and list, document 1 current.
 class UndoDispatch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetDocumentTable();
-        SetUndoDocumentServices(nullptr);
-        CurrentPartID = 0;
-        OpenUndoTransaction = {0, 0};
-        UndoRecordingState = kUndoRecordingOn;
-        ASSERT_EQ(AllocateDocument(), 1);
-        ASSERT_EQ(AllocateDocument(), 2);
-        CurrentDocumentNumber = 1;
-        list().GrowToDocument(2);
-        list().ClearDocument(1);
-        list().ClearDocument(2);
-    }
-    void TearDown() override
-    {
-        list().ClearAllUndoHistories();
-        list().ClearDocument(1);
-        list().ClearDocument(2);
-        OpenUndoTransaction = {0, 0};
-        CurrentDocumentNumber = 0;
-        ResetDocumentTable();
-    }
+    void SetUp() override { ASSERT_TRUE(OpenFreshDocuments({1, 2})); }
+    void TearDown() override { CloseFreshDocuments({1, 2}); }
     static eDocList& list() { return GetDocumentList(); }
     // One edit of the current document appending a record to tag 40, cmper 1.
     static uint32_t Edit(int16_t value)
