@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stv/maps/percussion_map.h"
 #include "stv/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "stv/maps/percussion_map.h"
+class PercussionMap;  // stv/maps/percussion_map.h
 
 // The name of the map (at most 48 characters, terminated) in a buffer of
-// kPercussionMapNameSize bytes; its length (0 for a null buffer or none).
+// kPercussionMapNameSize (49) bytes; its length (0 for a null buffer or none).
 int32_t LoadPercussionMapName(uint16_t id, char* buffer);
 // Stores the name; an empty or null name deletes it.
 bool SavePercussionMapName(uint16_t id, const char* text);
