@@ -1,19 +1,31 @@
-#include "velmar/util/continue_retry_box.h"
-
+// The box that asks whether to retry an operation or to continue without it.
+// Its class stays in this file: callers know only ShowContinueRetryBox, so the
+// engine's headers never name the application's dialog base.
 #include "stv/shell/app_globals.h"
+#include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
-StvContinueRetryMessageBox::StvContinueRetryMessageBox(int stringId)
-    : SCStavioDialog(kTemplateId), m_stringId(stringId)
-{
-}
+namespace {
 
-BOOL StvContinueRetryMessageBox::OnInitDialog()
-{
-    SetItemStringID(kMessageItem, m_stringId);
-    return SCStavioDialog::OnInitDialog();
-}
+class StvContinueRetryMessageBox : public SCStavioDialog {
+public:
+    static constexpr UINT kTemplateId = 1577;
+    static constexpr int kMessageItem = 1127;
+
+    explicit StvContinueRetryMessageBox(int stringId) : SCStavioDialog(kTemplateId), m_stringId(stringId) {}
+
+    BOOL OnInitDialog() override
+    {
+        SetItemStringID(kMessageItem, m_stringId);
+        return SCStavioDialog::OnInitDialog();
+    }
+
+private:
+    int m_stringId;
+};
+
+}  // namespace
 
 int ShowContinueRetryBox(int stringId)
 {
