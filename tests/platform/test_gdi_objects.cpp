@@ -281,6 +281,42 @@ TEST(GdiObjects, ScreenDeviceContext)
     EXPECT_TRUE(DeleteDC(memory));
 }
 
+TEST(GdiObjects, ScreenDeviceContextMeasuresTextWithoutMakingTheScreenSurface)
+{
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    HFONT font = SomeFont();
+    HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    EXPECT_TRUE(GetTextMetricsW(screen, &metrics));
+    EXPECT_GT(metrics.tmHeight, 0);
+    SIZE size{0, 0};
+    EXPECT_TRUE(GetTextExtentPoint32W(screen, u"Cambrel", 7, &size));
+    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+    RECT clip{0, 0, 0, 0};
+    EXPECT_EQ(GetClipBox(screen, &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.right, 1920);
+    EXPECT_EQ(clip.bottom, 1080);
+    EXPECT_FALSE(StvGdiHasSurface(screen));
+
+    // The first drawing call gives it the screen, which draws as before.
+    EXPECT_EQ(SetPixel(screen, 3, 4, RGB(9, 8, 7)), RGB(9, 8, 7));
+    EXPECT_TRUE(StvGdiHasSurface(screen));
+    EXPECT_EQ(GetPixel(screen, 3, 4), RGB(9, 8, 7));
+    HDC other = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(other, 3, 4), RGB(9, 8, 7));  // one screen
+    int width = 0, height = 0, stride = 0;
+    ASSERT_NE(StvGdiGetSurfacePixels(other, &width, &height, &stride), nullptr);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    EXPECT_EQ(ReleaseDC(nullptr, other), 1);
+    SelectObject(screen, previous);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    EXPECT_FALSE(StvGdiHasSurface(nullptr));
+}
+
 TEST(GdiObjects, WindowDeviceContextDrawsIntoTheWindowsSurface)
 {
     HWND window = CreateWindowExW(0, u"STATIC", u"canvas", WS_POPUP, 10, 10, 120, 50, nullptr,

@@ -504,3 +504,28 @@ TEST(InternetLoopback, AReplyWithoutLengthHasNoContentLength)
 }
 
 }  // namespace
+
+TEST(InternetLoopback, AMissingCurlLibraryFailsTheRequestCleanly)
+{
+    int port = 0;
+    {
+        LoopbackServer closed{};
+        port = closed.Port();
+    }
+    ASSERT_NE(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    HINTERNET session = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    ASSERT_NE(session, nullptr);
+
+    StvSetInternetLibraryName("libstv-no-such-transport.so.0");
+    SetLastError(0);
+    EXPECT_EQ(InternetOpenUrlA(session, url.c_str(), nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INTERNAL_ERROR));
+
+    // The usual library again: the request reaches the network.
+    StvSetInternetLibraryName(nullptr);
+    SetLastError(0);
+    EXPECT_EQ(InternetOpenUrlA(session, url.c_str(), nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_CANNOT_CONNECT));
+    InternetCloseHandle(session);
+}

@@ -171,6 +171,10 @@ void DestroyDc(HDC handle)
 
 cairo_surface_t* SurfaceOf(const DcObject& dc)
 {
+    if (dc.dcKind == DcKind::Screen && !dc.target) {
+        if (cairo_surface_t* screen = ScreenSurface())
+            dc.target = cairo_surface_reference(screen);
+    }
     if (dc.dcKind != DcKind::Memory)
         return dc.target;
     BitmapObject* bitmap = FindAs<BitmapObject>(dc.state.bitmap, Kind::Bitmap);
@@ -180,7 +184,11 @@ cairo_surface_t* SurfaceOf(const DcObject& dc)
 RECT DrawableBounds(const DcObject& dc)
 {
     RECT bounds{0, 0, 0, 0};
-    if (cairo_surface_t* surface = SurfaceOf(dc)) {
+    if (dc.dcKind == DcKind::Screen) {
+        // Known without making the screen's surface.
+        bounds.right = kScreenWidth;
+        bounds.bottom = kScreenHeight;
+    } else if (cairo_surface_t* surface = SurfaceOf(dc)) {
         bounds.right = cairo_image_surface_get_width(surface);
         bounds.bottom = cairo_image_surface_get_height(surface);
     }
@@ -489,6 +497,15 @@ const BYTE* StvGdiGetSurfacePixels(HDC handle, int* width, int* height, int* str
     if (stride)
         *stride = cairo_image_surface_get_stride(surface);
     return cairo_image_surface_get_data(surface);
+}
+
+BOOL StvGdiHasSurface(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    const DcObject* dc = FindDc(handle);
+    if (!dc)
+        return FALSE;
+    return (dc->dcKind == DcKind::Screen ? dc->target : SurfaceOf(*dc)) != nullptr;
 }
 
 BOOL StvGdiWritePng(HDC handle, const char* path)

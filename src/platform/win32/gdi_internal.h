@@ -83,7 +83,9 @@ struct DcObject : Object {
     ~DcObject() override;
     DcKind dcKind = DcKind::Memory;
     HWND window = nullptr;
-    cairo_surface_t* target = nullptr;  // screen or window surface, one reference held
+    // Screen or window surface, one reference held. A screen device context
+    // takes the screen's surface on its first drawing call (SurfaceOf).
+    mutable cairo_surface_t* target = nullptr;
     DcState state;
     std::vector<DcState> saved;
 };
@@ -110,6 +112,11 @@ void Release(HGDIOBJ handle);
 // Creates an opaque 32-bit surface filled with `fill` (0x00BBGGRR); null on failure.
 cairo_surface_t* NewSurface(int width, int height, COLORREF fill);
 
+// ---- Screen and window surfaces (gdi_window_dc.cpp) -------------------------
+// The screen's one surface, made on the first call; the caller holds Lock().
+// Null when it cannot be made.
+cairo_surface_t* ScreenSurface();
+
 // ---- Device contexts (gdi_dc.cpp) -----------------------------------------
 DcObject* FindDc(HDC dc);
 // A device context with the default state; `target` (screen or window
@@ -117,6 +124,8 @@ DcObject* FindDc(HDC dc);
 HDC NewDc(DcKind kind, HWND window, cairo_surface_t* target);
 // Gives back what the device context holds and removes it.
 void DestroyDc(HDC dc);
+// The surface drawing goes to; a screen device context gets the screen's
+// here, so one used only to measure text never makes the full-screen surface.
 cairo_surface_t* SurfaceOf(const DcObject& dc);
 // The part of the surface drawing may touch: its bounds within the clip.
 RECT DrawableBounds(const DcObject& dc);

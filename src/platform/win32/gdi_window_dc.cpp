@@ -1,5 +1,6 @@
 // Device contexts of the screen and of windows. The screen is one 1920x1080
-// surface; each window paints into its own surface, sized to its client
+// surface, made on the first drawing call to a screen device context (one
+// used only to measure text makes none); each window paints into its own surface, sized to its client
 // rectangle, made on the first GetDC and dropped when the window is destroyed.
 //
 // The window manager is asked for client rectangles, and registers our
@@ -77,6 +78,14 @@ void HookWindowDestruction()
 
 }  // namespace
 
+cairo_surface_t* ScreenSurface()
+{
+    Surfaces& surfaces = TheSurfaces();
+    if (!surfaces.screen)
+        surfaces.screen = NewSurface(kScreenWidth, kScreenHeight, kFreshSurface);
+    return surfaces.screen;
+}
+
 }  // namespace stvgdi
 
 using namespace stvgdi;
@@ -87,10 +96,7 @@ HDC WINAPI GetDC(HWND window)
 {
     if (!window) {
         std::lock_guard lock(Lock());
-        Surfaces& surfaces = TheSurfaces();
-        if (!surfaces.screen)
-            surfaces.screen = NewSurface(kScreenWidth, kScreenHeight, kFreshSurface);
-        return surfaces.screen ? NewDc(DcKind::Screen, nullptr, surfaces.screen) : nullptr;
+        return NewDc(DcKind::Screen, nullptr, nullptr);
     }
     RECT client{0, 0, 0, 0};
     if (!GetClientRect(window, &client))

@@ -1,9 +1,12 @@
 // Internet functions of the platform layer: URL splitting here, requests
-// through a replaceable transport whose default is libcurl.
+// through a replaceable transport whose default is libcurl. libcurl (and the
+// thirty-odd libraries it brings) is loaded on the first request, not at
+// program start-up.
 #include "win32/wininet.h"
 #include "win32/winbase.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -233,6 +236,68 @@ InternetHandle* LookupOfKind(HINTERNET handle, InternetHandle::Kind kind)
     return object;
 }
 
+// ---- Loading libcurl ----------------------------------------------------------
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The few libcurl functions the transport calls.
+struct CurlApi {
+    CURLcode (*globalInit)(long flags);
+    CURL* (*easyInit)();
+    CURLcode (*easySetopt)(CURL* curl, CURLoption option, ...);
+    CURLcode (*easyPerform)(CURL* curl);
+    CURLcode (*easyGetinfo)(CURL* curl, CURLINFO info, ...);
+    void (*easyCleanup)(CURL* curl);
+    curl_slist* (*slistAppend)(curl_slist* list, const char* text);
+    void (*slistFreeAll)(curl_slist* list);
+};
+
+std::mutex g_curlMutex;
+std::string g_curlName = kCurlLibrary;
+// The library loaded under g_curlName, with its functions; kept for the
+// life of the process once loaded.
+void* g_curlLibrary = nullptr;
+CurlApi g_curlApi{};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& out)
+{
+    out = reinterpret_cast<Function>(dlsym(library, name));
+    return out != nullptr;
+}
+
+// libcurl's functions, loaded and initialised on the first call; false when
+// the library or one of its functions cannot be found. A copy, so that a
+// request under way keeps its functions whatever the next one loads.
+bool LoadCurl(CurlApi& out)
+{
+    std::lock_guard<std::mutex> lock(g_curlMutex);
+    if (g_curlLibrary) {
+        out = g_curlApi;
+        return true;
+    }
+    void* library = dlopen(g_curlName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    CurlApi api{};
+    const bool all = Resolve(library, "curl_global_init", api.globalInit) &&
+                     Resolve(library, "curl_easy_init", api.easyInit) &&
+                     Resolve(library, "curl_easy_setopt", api.easySetopt) &&
+                     Resolve(library, "curl_easy_perform", api.easyPerform) &&
+                     Resolve(library, "curl_easy_getinfo", api.easyGetinfo) &&
+                     Resolve(library, "curl_easy_cleanup", api.easyCleanup) &&
+                     Resolve(library, "curl_slist_append", api.slistAppend) &&
+                     Resolve(library, "curl_slist_free_all", api.slistFreeAll);
+    if (!all || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        dlclose(library);
+        return false;
+    }
+    g_curlApi = api;
+    g_curlLibrary = library;
+    out = api;
+    return true;
+}
+
 // ---- The libcurl transport ----------------------------------------------
 
 // The replies the program asks for are small; a body past this is refused
@@ -326,10 +391,13 @@ DWORD CurlErrorToInternet(CURLcode code)
 
 DWORD CurlTransport(const StvInternetRequest& request, StvInternetReply& reply)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    CURL* curl = curl_easy_init();
+    // Without libcurl no request can be made: the same answer as a
+    // transport that cannot start.
+    CurlApi curlApi{};
+    if (!LoadCurl(curlApi))
+        return ERROR_INTERNET_INTERNAL_ERROR;
+    const CurlApi* api = &curlApi;
+    CURL* curl = api->easyInit();
     if (!curl)
         return ERROR_INTERNET_INTERNAL_ERROR;
     CurlReceive receive{&reply};
@@ -339,46 +407,46 @@ DWORD CurlTransport(const StvInternetRequest& request, StvInternetReply& reply)
         const size_t end = rest.find_first_of("\r\n");
         const std::string line(rest.substr(0, end));
         if (!line.empty())
-            headers = curl_slist_append(headers, line.c_str());
+            headers = api->slistAppend(headers, line.c_str());
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     if (request.flags & INTERNET_FLAG_RELOAD) {
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-        headers = curl_slist_append(headers, "Pragma: no-cache");
+        headers = api->slistAppend(headers, "Cache-Control: no-cache");
+        headers = api->slistAppend(headers, "Pragma: no-cache");
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easySetopt(curl, CURLOPT_URL, request.url.c_str());
     // Callers hand in URLs from elsewhere: nothing but http and https is
     // fetched, not even through a redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (request.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, (request.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
+    api->easySetopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     if (!request.agent.empty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+        api->easySetopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
     if (request.accessType == INTERNET_OPEN_TYPE_DIRECT) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        api->easySetopt(curl, CURLOPT_PROXY, "");
     } else if (request.accessType == INTERNET_OPEN_TYPE_PROXY && !request.proxy.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
+        api->easySetopt(curl, CURLOPT_PROXY, request.proxy.c_str());
         if (!request.proxyBypass.empty())
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, request.proxyBypass.c_str());
+            api->easySetopt(curl, CURLOPT_NOPROXY, request.proxyBypass.c_str());
     }
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receive);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &receive);
+        api->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easySetopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
+    api->easySetopt(curl, CURLOPT_WRITEDATA, &receive);
+    api->easySetopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+    api->easySetopt(curl, CURLOPT_HEADERDATA, &receive);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api->easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->slistFreeAll(headers);
+    api->easyCleanup(curl);
     if (code != CURLE_OK)
         return receive.tooLarge ? ERROR_INTERNET_CONNECTION_ABORTED : CurlErrorToInternet(code);
     reply.statusCode = DWORD(status);
@@ -617,4 +685,17 @@ StvInternetTransport StvSetInternetTransport(StvInternetTransport transport)
     StvInternetTransport previous = std::move(g_transport);
     g_transport = std::move(transport);
     return previous;
+}
+
+void StvSetInternetLibraryName(const char* name)
+{
+    std::lock_guard<std::mutex> lock(g_curlMutex);
+    const std::string wanted = name && *name ? name : kCurlLibrary;
+    if (wanted == g_curlName)
+        return;
+    // A library loaded already stays loaded (its global state cannot be
+    // undone); the next request loads the one named now.
+    g_curlName = wanted;
+    g_curlLibrary = nullptr;
+    g_curlApi = {};
 }

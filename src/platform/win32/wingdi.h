@@ -465,6 +465,9 @@ STVPLATFORM_API const BYTE* StvGdiGetSurfacePixels(HDC dc, int* width, int* heig
 // The pixels of a window's own surface, as above; null before the window's
 // first GetDC and after it is destroyed. For a screen backend showing windows.
 STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* height, int* stride);
+// Whether the device context holds a surface now. A screen device context
+// takes the screen's surface on its first drawing call, not before.
+STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
 

@@ -151,3 +151,8 @@ using StvInternetTransport = std::function<DWORD(const StvInternetRequest&, StvI
 // Installs the transport; an empty one puts the libcurl transport back.
 // Answers the one installed before (empty for the libcurl one).
 STVPLATFORM_API StvInternetTransport StvSetInternetTransport(StvInternetTransport transport);
+
+// The shared library the libcurl transport loads on its first request
+// (null or empty: "libcurl.so.4"). When it cannot be loaded a request fails
+// with ERROR_INTERNET_INTERNAL_ERROR.
+STVPLATFORM_API void StvSetInternetLibraryName(const char* name);

@@ -49,6 +49,11 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
         newSize = allocated;
     } else if (n == 0) {
         newSize = 0;
+    } else if (n < count && needed > allocated / 4) {
+        // A list that lost a few items keeps its block: one that shrinks and
+        // grows again across a doubling (an undo history opening and dropping
+        // an empty edit) would otherwise move its whole block every time.
+        newSize = allocated;
     } else {
         newSize = (allocated != 0 && n >= count) ? allocated : FirstCapacity(itemSize);
         while (newSize < needed)
@@ -58,8 +63,8 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     }
     if (newSize != allocated) {
         if (newSize > 0) {
-            void* block = items ? HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, items, SIZE_T(newSize))
-                                : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, SIZE_T(newSize));
+            void* block = items ? HeapReAlloc(GetProcessHeap(), 0, items, SIZE_T(newSize))
+                                : HeapAlloc(GetProcessHeap(), 0, SIZE_T(newSize));
             if (!block)
                 return false;
             items = block;
@@ -68,6 +73,13 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
             items = nullptr;
         }
         allocated = int32_t(newSize);
+    }
+    // Only the new items are zeroed, not the spare room of the block: a long
+    // list (an undo history of thousands of edits) would otherwise write
+    // every page of each doubled block the moment it is made.
+    if (n > count) {
+        const int64_t from = int64_t(count) * itemSize;
+        std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
     }
     count = n;
     return true;

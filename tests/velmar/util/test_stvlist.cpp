@@ -164,6 +164,54 @@ TEST(GrowableArray, ShrinkingGivesMemoryBack)
     EXPECT_EQ(list.GetItems(), nullptr);
 }
 
+TEST(GrowableArray, ShrinkingByAFewItemsKeepsTheBlock)
+{
+    // Across a doubling, dropping the last item and adding one again (an
+    // undo history opening and dropping an empty edit) moves nothing.
+    STVLIST<Bytes<16>> list;
+    ASSERT_TRUE(list.SetCount(3, false));
+    EXPECT_EQ(list.GetAllocated(), 64);
+    void* block = list.GetItems();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(list.RemoveAt(2));
+        EXPECT_EQ(list.GetAllocated(), 64);
+        ASSERT_GE(list.AddDefault(), 0);
+        EXPECT_EQ(list.GetAllocated(), 64);
+        EXPECT_EQ(list.GetItems(), block);
+    }
+    // Down to a quarter of the block the memory goes back.
+    struct Case {
+        int32_t count;
+        int32_t allocated;
+    };
+    STVLIST<Bytes<16>> big;
+    ASSERT_TRUE(big.SetCount(128, false));
+    const Case cases[] = {{97, 2048}, {33, 2048}, {32, 512}, {9, 512}, {8, 128}, {3, 128}, {1, 32}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(big.SetCount(c.count, false));
+        EXPECT_EQ(big.GetAllocated(), c.allocated) << "count " << c.count;
+    }
+}
+
+TEST(GrowableArray, ItemsAddedAgainReadZero)
+{
+    // Within the same block and after a move of the block alike.
+    STVLIST<uint8_t> list;
+    ASSERT_TRUE(list.SetCount(64, false));
+    std::memset(list.GetItems(), 0xAB, 64);
+    ASSERT_TRUE(list.SetCount(40, false));
+    ASSERT_TRUE(list.SetCount(64, false));
+    for (int32_t i = 40; i < 64; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0) << i;
+    std::memset(list.GetItems(), 0xCD, 64);
+    ASSERT_TRUE(list.SetCount(50, false));
+    ASSERT_TRUE(list.SetCount(1000, false));
+    for (int32_t i = 0; i < 50; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0xCD) << i;
+    for (int32_t i = 50; i < 1000; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0) << i;
+}
+
 TEST(GrowableArray, ExactCountSetsExactBlock)
 {
     STVLIST<Bytes<16>> list;
