@@ -27,6 +27,7 @@
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
 #include "stv/wizards/worksheet_data.h"
+#include "support/container_blocks.h"
 #include "support/dcl_literals.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
@@ -141,31 +142,6 @@ void FillDocument()
     VELMARFILE preset(KeptSource("first.preset", {3, 0, 'p', 'r', 'e'}).c_str());
     preset.fileKind = 40;
     AddPresetFileToDocument(&preset, false);
-}
-
-struct Block {
-    uint16_t type;
-    Bytes data;
-};
-
-// The blocks of a little-endian container, after the header length it stores.
-std::vector<Block> BlocksOf(const Bytes& container)
-{
-    std::vector<Block> blocks;
-    if (container.size() < 98)
-        return blocks;
-    size_t at = size_t(container[96] | (container[97] << 8));
-    while (at + 6 <= container.size()) {
-        const uint16_t type = uint16_t(container[at] | (container[at + 1] << 8));
-        uint32_t length = 0;
-        std::memcpy(&length, &container[at + 2], 4);
-        if (type == kDocumentEndBlock || length < 6 || at + length > container.size())
-            break;
-        blocks.push_back({type, Bytes(container.begin() + std::ptrdiff_t(at + 6),
-                                      container.begin() + std::ptrdiff_t(at + length))});
-        at += length;
-    }
-    return blocks;
 }
 
 bool IsZlibBlock(uint16_t type)
@@ -322,7 +298,9 @@ void WriteDocumentSeeds()
     Put("document_open", "transport.txt", lowerKind);
 
     Bytes taggedText;
-    for (const Block& block : BlocksOf(binary)) {
+    for (const ContainerBlock& block : ContainerBlocksOf(binary)) {
+        if (block.type == kDocumentEndBlock)
+            break;
         PutSection(block.type, true, block.data);
         const Bytes inner = IsZlibBlock(block.type) ? Inflated(block.data) : Bytes();
         // The same contents as the plain blocks and DCL sections of older files carry them.

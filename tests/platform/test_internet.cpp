@@ -464,16 +464,22 @@ TEST(InternetLoopback, ARedirectToAnotherSchemeIsRefused)
     InternetCloseHandle(session);
 }
 
-TEST(InternetLoopback, ARefusedConnectionIsAnError)
+// A URL on a loopback port that was free a moment ago and has no listener
+// now; empty when no port could be had.
+std::string UrlWithoutListener()
 {
-    // A port that was free a moment ago and has no listener now.
     int port = 0;
     {
         LoopbackServer closed{};
         port = closed.Port();
     }
-    ASSERT_NE(port, 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    return port == 0 ? std::string() : "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
+TEST(InternetLoopback, ARefusedConnectionIsAnError)
+{
+    const std::string url = UrlWithoutListener();
+    ASSERT_FALSE(url.empty());
     HINTERNET session = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     SetLastError(0);
     EXPECT_EQ(InternetOpenUrlA(session, url.c_str(), nullptr, 0, 0, 0), nullptr);
@@ -507,13 +513,8 @@ TEST(InternetLoopback, AReplyWithoutLengthHasNoContentLength)
 
 TEST(InternetLoopback, AMissingCurlLibraryFailsTheRequestCleanly)
 {
-    int port = 0;
-    {
-        LoopbackServer closed{};
-        port = closed.Port();
-    }
-    ASSERT_NE(port, 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string url = UrlWithoutListener();
+    ASSERT_FALSE(url.empty());
     HINTERNET session = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     ASSERT_NE(session, nullptr);
 

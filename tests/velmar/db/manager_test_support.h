@@ -32,31 +32,18 @@ class CurrentDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedDocument = CurrentDocumentNumber;
-        m_savedPart = CurrentPartID;
-        m_savedRecording = UndoRecordingState;
-        m_savedTransaction = OpenUndoTransaction;
+        m_saved.Enter();
         m_savedDirty = CurrentDocumentDirtyState;
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
         SetCurrentDocumentDirty(kDocumentUnchanged);
     }
     void TearDown() override
     {
-        CurrentDocumentNumber = m_savedDocument;
-        CurrentPartID = m_savedPart;
-        UndoRecordingState = m_savedRecording;
-        OpenUndoTransaction = m_savedTransaction;
+        m_saved.Restore();
         SetCurrentDocumentDirty(m_savedDirty);
     }
 
 private:
-    int16_t m_savedDocument = 0;
-    uint16_t m_savedPart = 0;
-    int32_t m_savedRecording = 0;
-    OpenUndoTransactionState m_savedTransaction{};
+    SavedUndoGlobals m_saved;
     int32_t m_savedDirty = 0;
 };
 

@@ -65,14 +65,7 @@ class UndoTestBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedDocument = CurrentDocumentNumber;
-        savedPart = CurrentPartID;
-        savedRecording = UndoRecordingState;
-        savedOpen = OpenUndoTransaction;
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        UndoRecordingState = kUndoRecordingOn;
-        OpenUndoTransaction = {0, 0};
+        saved.Enter();
         Levels().clear();
         static const UndoDocumentServices services = {
             [](int16_t document) { return Levels()[document]; },
@@ -87,10 +80,7 @@ protected:
     {
         SetUndoDocumentServices(nullptr);
         UndoTransactionList::maxUndoLevels = 0;
-        CurrentDocumentNumber = savedDocument;
-        CurrentPartID = savedPart;
-        UndoRecordingState = savedRecording;
-        OpenUndoTransaction = savedOpen;
+        saved.Restore();
     }
 
     static std::map<int16_t, uint32_t>& Levels()
@@ -132,8 +122,5 @@ protected:
     UndoTransactionList history;
 
 private:
-    int16_t savedDocument = 0;
-    uint16_t savedPart = 0;
-    int32_t savedRecording = 0;
-    OpenUndoTransactionState savedOpen{};
+    SavedUndoGlobals saved;
 };

@@ -10,6 +10,35 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
 
+// The program's current-document and undo globals as a test found them, put
+// back when the test is done; `Enter` also makes document 1 current in the
+// score, recording undo, with no edit open.
+struct SavedUndoGlobals {
+    int16_t document = 0;
+    uint16_t part = 0;
+    int32_t recording = 0;
+    OpenUndoTransactionState open{};
+
+    void Enter()
+    {
+        document = CurrentDocumentNumber;
+        part = CurrentPartID;
+        recording = UndoRecordingState;
+        open = OpenUndoTransaction;
+        CurrentDocumentNumber = 1;
+        CurrentPartID = 0;
+        UndoRecordingState = kUndoRecordingOn;
+        OpenUndoTransaction = {0, 0};
+    }
+    void Restore() const
+    {
+        CurrentDocumentNumber = document;
+        CurrentPartID = part;
+        UndoRecordingState = recording;
+        OpenUndoTransaction = open;
+    }
+};
+
 struct RecordedOtherChange {
     int32_t kind;
     OtherRecKey key;

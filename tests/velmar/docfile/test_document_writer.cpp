@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "support/container_blocks.h"
 #include "support/file_size_limit.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/caret_text_block.h"
@@ -49,30 +50,15 @@ uint32_t Get32(const uint8_t* at)
     return uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
 }
 
-struct FileBlock {
-    uint16_t type;
-    uint32_t length;
-    Bytes data;
-};
+using FileBlock = ContainerBlock;
 
-// The blocks after the header, as a reader walks them.
+// The blocks after the header, as a reader walks them; every one fits and the
+// chain ends with the file.
 std::vector<FileBlock> BlocksOf(const Bytes& file)
 {
-    std::vector<FileBlock> blocks;
-    if (file.size() < 98)
-        return blocks;
-    size_t at = Get16(&file[96]);
-    while (at + 6 <= file.size()) {
-        FileBlock block{Get16(&file[at]), Get32(&file[at + 2]), {}};
-        if (block.length < 6 || at + block.length > file.size()) {
-            ADD_FAILURE() << "block at " << at << " runs past the file";
-            break;
-        }
-        block.data.assign(file.begin() + long(at + 6), file.begin() + long(at + block.length));
-        blocks.push_back(block);
-        at += block.length;
-    }
-    EXPECT_EQ(at, file.size()) << "the chain ends with the file";
+    size_t end = 0;
+    std::vector<FileBlock> blocks = ContainerBlocksOf(file, &end);
+    EXPECT_EQ(end, file.size()) << "the chain ends with the file";
     return blocks;
 }
 

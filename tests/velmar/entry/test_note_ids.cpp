@@ -35,6 +35,19 @@ TENTRY Entry(std::vector<int16_t> displacements, std::vector<int16_t> ids, uint3
     return entry;
 }
 
+// A stored note entry of two notes at the displacements given; the first has
+// id 1, the second the id given (0: none yet).
+ENTRYREC StoredTwoNotes(int32_t entryNumber, int16_t lower, int16_t upper, uint32_t upperId)
+{
+    ENTRYREC stored;
+    stored.entryNumber = entryNumber;
+    stored.flags = kNote;
+    stored.noteCount = 2;
+    stored.notes[0] = {DisplacementToPitchWord(lower, 0), kNoteInUse | (1u << 16)};
+    stored.notes[1] = {DisplacementToPitchWord(upper, 0), kNoteInUse | (upperId << 16)};
+    return stored;
+}
+
 std::vector<int16_t> Ids(const TENTRY& entry)
 {
     std::vector<int16_t> ids;
@@ -173,12 +186,7 @@ TEST(FindingNotes, ByPitchTheFirstNoteWithTheKeyValueAndNothingInARest)
 
 TEST(FindingNotes, AStoredEntryComparesItselfAndTheOrderOfItsNotes)
 {
-    ENTRYREC stored;
-    stored.entryNumber = 5;
-    stored.flags = kNote;
-    stored.noteCount = 2;
-    stored.notes[0] = {DisplacementToPitchWord(1, 0), kNoteInUse | (1u << 16)};
-    stored.notes[1] = {DisplacementToPitchWord(4, 0), kNoteInUse | (2u << 16)};
+    ENTRYREC stored = StoredTwoNotes(5, 1, 4, 2);
     EXPECT_TRUE(stored.NotesInOrder(nullptr));
     const PitchContext context(nullptr, stored);
     EXPECT_EQ(stored.FindNoteByPitchWord(GetNotePitchWord(stored.notes[1], context), context), stored.notes + 1);
@@ -194,12 +202,7 @@ TEST(FindingNotes, AStoredEntryComparesItselfAndTheOrderOfItsNotes)
 
 TEST_F(StoredNoteIds, ALooseNoteTakesTheIdItsStoredEntryAssigns)
 {
-    ENTRYREC record;
-    record.entryNumber = 50;
-    record.flags = kNote;
-    record.noteCount = 2;
-    record.notes[0] = {DisplacementToPitchWord(0, 0), kNoteInUse | (1u << 16)};
-    record.notes[1] = {DisplacementToPitchWord(3, 0), kNoteInUse};
+    ENTRYREC record = StoredTwoNotes(50, 0, 3, 0);
     ASSERT_TRUE(SaveEntry(&record));
 
     ENOTE loose = record.notes[1];
