@@ -49,6 +49,15 @@ struct StaffSystemSpec {
 
     // mestart <= measure < mend.
     bool ContainsMeasure(int16_t measure) const;
+
+    // The staff's size percentage in this system: its individual staff size
+    // (detail 1040 of system and staff) when the system has individual staff
+    // sizes (staveflag 0x0400), else 100.
+    int16_t GetStaffPercent(int16_t staff) const;
 };
 
 constexpr int32_t kStaffSystemSpecBytes = 28;
+
+// Individual staff sizes: detail record 1040, cmp1 = system, cmp2 = staff.
+constexpr uint16_t kStaffSizeTag = 1040;
+constexpr uint16_t kStaffSystemIndividualSizes = 0x0400;

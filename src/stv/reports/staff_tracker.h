@@ -1,0 +1,44 @@
+// The screen trackers of a drawn page: one cell per staff per measure of each
+// system, telling where that staff measure lies on screen, and the current
+// tracker list that drawing fills and tools and conversions read.
+//
+// Least form: the cells carry the staff, measure, system and page with the
+// measure's x and width as laid out; the list is a plain list of cells that
+// whoever lays a page out fills (a test, until the page drawer does).
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/stvlist.h"
+
+struct IMTRACKER {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t system = 0;
+    int16_t page = 0;
+    int32_t topY = 0;        // 1/64 VVPU
+    int32_t bottomY = 0;     // 1/64 VVPU
+    int32_t measureX = 0;    // VVPU
+    int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
+};
+
+class IMTREPORTLIST {
+public:
+    void AddTracker(const IMTRACKER& tracker) { trackers.Add(tracker); }
+    void ClearTrackers() { trackers.SetCount(0); }
+    int32_t GetTrackerCount() const { return trackers.GetCount(); }
+    // Null outside 0 .. count - 1.
+    const IMTRACKER* GetTracker(int32_t index) const;
+
+private:
+    STVLIST<IMTRACKER> trackers;
+};
+
+// The tracker list of the page last drawn; null when none. Not owned.
+IMTREPORTLIST* GetCurrentTrackerList();
+void SetCurrentTrackerList(IMTREPORTLIST* list);
+
+// The tracker of a measure in a staff system (the first tracker of the
+// measure when the system is 0) on the current tracker list, copied out;
+// 0 when there is no tracker list or no such tracker, else 1.
+int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
