@@ -18,6 +18,11 @@
 
 class GFHOLD;
 class KeySpec;
+struct AltNotationInfo;
+struct LayerPrefs;
+struct MSPEC;
+struct StaffSpec;
+struct TIMESIG;
 struct ENTRYREC;
 struct FrameRecord;
 
@@ -193,6 +198,48 @@ public:
     // whether any note changed.
     void CalcAccidentals(const KeySpec* keySpec);
     bool RespellMarkedNotes(const KeySpec* keySpec);
+
+    // ---- Layout preparation over a range of elapsed positions ----
+    // An entry is in the range when from <= elapsed <= to; every pass stops
+    // at the first entry that is not valid.
+    void ResetAutoFlagsInRange(int32_t from, int32_t to);
+    void SetFontInRange(const FONTSPEC& font, int32_t from, int32_t to);
+    void ApplyStaffFontInRange(const StaffSpec& spec, int32_t from, int32_t to);
+    void MarkEntriesForRelayout(int32_t from, int32_t to);
+    void InvalidateEntriesInRange(int32_t from, int32_t to);
+    void SetLayoutBitsInRange(uint16_t mask, int32_t from, int32_t to);
+    // The last entry changed; null for mask 0 or when none was in the range.
+    TENTRY* ClearLayoutBitsInRange(uint16_t mask, int32_t from, int32_t to);
+    void ClearCachedLayoutInRange(int32_t from, int32_t to);
+    void SetClefInRange(int16_t clef, int32_t from, int32_t to);
+    void ApplyClef(const StaffSpec& spec, const GFHOLD& holder, int32_t from, int32_t to);
+    void PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure, int32_t from,
+                                 int32_t to);
+    void ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int32_t referencePos, int32_t from,
+                                 int32_t to);
+    bool ApplyLayerSettings(int16_t staff, int16_t measure, int16_t layer, int32_t from, int32_t to,
+                            const StaffSpec& spec, const GFHOLD& holder, const LayerPrefs prefs[4],
+                            const KeySpec* keySpec, bool includeHidden);
+    void ApplyFrameOptions(uint16_t frameId, int16_t staff, int16_t measure, const TIMESIG& timeSig,
+                           const KeySpec* keySpec, bool transposeOnly);
+    void CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
+                          const StaffSpec& spec, const KeySpec* keySpec, int32_t referencePos, int32_t from,
+                          int32_t to);
+
+    // ---- Measuring services of entry and measure drawing ----
+    void CalcEntryWidths(const KeySpec* keySpec);
+    // ANDs both flag words of every entry with the masks.
+    void MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask);
+    // The alternate notation's kind (3 or 4) when it takes this layer over
+    // in the range, else 0.
+    int16_t ApplyAltNotation(LTGRAF* second, int32_t from, int32_t to, const AltNotationInfo& info, int16_t staff,
+                             int16_t measure, int16_t layer, const MSPEC& spec, const StaffSpec& staffSpec,
+                             const KeySpec* keySpec, const TIMESIG& timeSig);
+    // Each entry's xPos from the music start, through the measure position
+    // conversion in the given positioning mode at the music width. A front
+    // or back space of 0x7FFFFFFF means the measure's own.
+    void PositionEntries(int32_t musicWidth, int32_t musicWidth2, const TIMESIG& timeSig, uint16_t flags,
+                         int16_t mode, int16_t measure, int32_t frontSpace, int32_t backSpace, bool loneWholeRest);
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

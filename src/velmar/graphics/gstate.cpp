@@ -159,6 +159,9 @@ void GState::CopyFieldsFrom(const GState& other)
     viewScale = other.viewScale;
     for (int i = 0; i < 12; ++i)
         factors[i] = other.factors[i];
+    exactGlyphBounds = other.exactGlyphBounds;
+    secondScale = other.secondScale;
+    measureOriginX = other.measureOriginX;
     currentContext = other.currentContext;
 }
 

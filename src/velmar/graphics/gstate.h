@@ -160,6 +160,11 @@ public:
     float viewScale;        // zoom of the music view, kept beside the drawing scales
     float factors[12];      // 0 until the first SetScaleXY
 
+    // ---- Entry measurement ----
+    uint8_t exactGlyphBounds = 0;  // set around each measurement: glyphs measured by their drawn outline
+    float secondScale = 100.0f;    // the state's second scale value (percent)
+    int32_t measureOriginX = 0;    // VVPU added to an entry's x when entries are measured or hit
+
 private:
     void MakeUpdateAreaUnbounded();
     // Removes the top save entry without applying it (a refused begin).

@@ -12,6 +12,8 @@
 
 #include "velmar/util/measure_position.h"
 
+struct AltNotationInfo;
+
 // Flag word A (byte 10): the notation style bits.
 enum : uint16_t {
     kStaffFlagNoteShapes = 0x0080,  // notation style 3
@@ -87,7 +89,39 @@ struct StaffSpec {
 
     // Whether the staff uses percussion notation (flag A 0x2000).
     bool IsPercussionStyle() const;
+
+    // ---- The spec in effect at a point, and what layout asks of it ----
+    StaffSpec() = default;
+    // The staff's attributes at a measure and VDU position. Least form: the
+    // staff's own stored record (the defaults for a staff without one);
+    // staff styles are not applied yet, so the range is the whole score.
+    StaffSpec(int16_t staff, int16_t measure, int32_t vdu);
+    // The staff's stored record; false, the defaults kept, when there is none.
+    bool LoadStaff(int16_t staff);
+    // The alternate notation: kind and layer from bits 0-3 and 4-7 of the
+    // notation word; the switches keep their defaults.
+    void GetNotationInfo(AltNotationInfo* out) const;
+    // 2 percussion, else 4 tablature, else 3 note shapes, else 1.
+    int16_t GetNotationStyle() const;
+    // Bits 14-15 of flag word C, plus 1.
+    int16_t GetHideMode() const;
+    // Hidden from the current view: hide mode 4. (Modes 2 and 3 hide only
+    // in a part's view of hidden staves, which this form does not know.)
+    bool IsStaffHidden() const;
+    // 2 for flag C 0x0040, 3 for 0x0020, else 1.
+    int16_t GetStemMode() const;
+    // The value plus the reference-line step times half the line spacing.
+    int32_t OffsetByRefLine(int32_t value) const;
+    // Loads the program's notehead-shape table from the staff's note-shape
+    // key on a note-shape staff; true when it did.
+    bool PrepareNoteShapes() const;
+    // The percussion map of a percussion staff (see PreparePercussionMap).
+    void PreparePercussionMap() const;
 };
+
+// The program's notehead-shape table as the last staff that prepared one left it.
+class NOTESHAPES_LIST;
+NOTESHAPES_LIST& GetCurrentNoteShapes();
 static_assert(sizeof(StaffSpec) == 115);
 static_assert(offsetof(StaffSpec, staffId) == 84);
 static_assert(offsetof(StaffSpec, validRange) == 102);

@@ -5,7 +5,6 @@
 
 #include "stv/reports/system_tracker.h"
 #include "stv/shell/view_mode.h"
-#include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -15,23 +14,8 @@
 
 namespace {
 
-constexpr uint16_t kStaffRecordTag = 231;
 // Flag word A of a staff spec: measure numbers are hidden on the staff.
 constexpr uint16_t kStaffFlagHideMeasureNumbers = 0x0400;
-
-// The staff's spec at the measure. The staff-style layer of the layout does
-// not apply its styles yet, so this is the staff's own stored record; a
-// staff without one keeps the defaults.
-StaffSpec LoadStaffSpecAtMeasure(int16_t staff)
-{
-    StaffSpec spec;
-    spec.staffId = uint16_t(staff);
-    StaffRecord record;
-    if (staff > 0 &&
-        LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &record, int32_t(sizeof record), nullptr) > 0)
-        spec.record = record;
-    return spec;
-}
 
 bool MeasureIsNumbered(int32_t measure)
 {
@@ -174,7 +158,7 @@ int32_t MeasNumbRegion::ComputeNumberDisplay(const IULIST& list, int16_t staff, 
     }
 
     if (staff != 0 && (regular || mmRest)) {
-        const StaffSpec loadedStaff = staffSpec ? StaffSpec() : LoadStaffSpecAtMeasure(staff);
+        const StaffSpec loadedStaff = staffSpec ? StaffSpec() : StaffSpec(int16_t(staff), 0, 0);
         const bool allowed = StaffAllowed(half, list, staff, staffSpec ? *staffSpec : loadedStaff);
         regular = regular && allowed;
         mmRest = mmRest && allowed;
