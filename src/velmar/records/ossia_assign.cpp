@@ -4,6 +4,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
+#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
 #include "stv/parts/measure_pickup.h"
 
@@ -15,18 +16,6 @@ constexpr uint32_t kOssiaPositionWords = (1u << 1) | (1u << 2);
 
 constexpr UnlinkGroups kMeasGroups{5, kOssiaPositionWords, 3, kOssiaAssignHidden};
 constexpr UnlinkGroups kPageGroups{6, kOssiaPositionWords, 4, kOssiaAssignHidden};
-
-// The left edge of an assignment as a VDU position in its measure. Until the
-// spacing code offers its position conversion, the measure is taken as
-// spaced linearly over its width.
-int32_t LeftEdgeToVdu(const MSPEC& spec, int16_t leftadd)
-{
-    const int32_t width = spec.record.measpace;
-    if (spec.measure == 0 || width <= 0)
-        return 0;
-    const int64_t duration = spec.GetDuration(spec.measure, false);
-    return int32_t(int64_t(leftadd) * duration / width);
-}
 
 }  // namespace
 
@@ -100,7 +89,8 @@ int32_t DeleteMeasOssiaAssignsInRange(uint16_t staff, uint16_t measure, int32_t 
         MeasOssiaAssign assign;
         if (!assign.Load(staff, measure, incident))
             break;
-        const int32_t position = LeftEdgeToVdu(spec, assign.leftadd);
+        const int32_t position = MeasPosToVdu(spec.record.measpace, assign.leftadd, int16_t(staff), int16_t(measure),
+                                                    kMeasPosBeforeMusic, 0);
         const bool inRange = position >= 0 ? (position >= from && position <= to) : (pickupStart >= from);
         if (inRange && MeasOssiaAssign::Delete(staff, measure, incident)) {
             ++removed;
