@@ -49,6 +49,16 @@ ChartWidths ReadWidths(BEATCHARTSTUFF* items)
     return w;
 }
 
+// The larger of a point's reference span and its tight span (the last
+// point's spans end at the reference and the minimum width).
+int32_t WiderSpan(const BEATCHARTSTUFF* items, int32_t count, int32_t i, const ChartWidths& w)
+{
+    const bool last = i == count - 1;
+    const int32_t referenceSpan = (last ? w.reference : items[i + 1].posi) - items[i].posi;
+    const int32_t tightSpan = (last ? w.minimum : items[i + 1].minPos) - items[i].minPos;
+    return std::max(referenceSpan, tightSpan);
+}
+
 // The tight, natural and full layouts of a chart whose header has bit 0;
 // answers the natural width.
 int32_t BuildThreeLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidths& w)
@@ -64,10 +74,7 @@ int32_t BuildThreeLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidth
             prev.naturalEnd = int16_t(total + prev.nextPosi - point.posi);
         }
         point.naturalX = int16_t(total);
-        const bool last = i == count - 1;
-        const int32_t referenceSpan = (last ? w.reference : items[i + 1].posi) - point.posi;
-        const int32_t tightSpan = (last ? w.minimum : items[i + 1].minPos) - point.minPos;
-        total += std::max(referenceSpan, tightSpan);
+        total += WiderSpan(items, count, i, w);
         point.fullX = int16_t(w.offset + R(point.posi * q));
         point.fullEnd = int16_t(w.offset + R(point.nextPosi * q));
     }
@@ -193,12 +200,8 @@ int16_t GetBeatChartNaturalWidth(int16_t measure)
     const ChartWidths w = ReadWidths(items);
     if (w.builtHere) {
         int32_t total = w.offset;
-        for (int32_t i = 1; i < count; ++i) {
-            const bool last = i == count - 1;
-            const int32_t referenceSpan = (last ? w.reference : items[i + 1].posi) - items[i].posi;
-            const int32_t tightSpan = (last ? w.minimum : items[i + 1].minPos) - items[i].minPos;
-            total += std::max(referenceSpan, tightSpan);
-        }
+        for (int32_t i = 1; i < count; ++i)
+            total += WiderSpan(items, count, i, w);
         return int16_t(total);
     }
     const int32_t widest = std::max<int32_t>(w.reference, items[0].minPos);
