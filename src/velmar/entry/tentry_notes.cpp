@@ -9,6 +9,7 @@
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
@@ -24,7 +25,7 @@ bool IsSlot(int16_t index)
 
 int16_t NoteIdOf(const ENOTE& note)
 {
-    return int16_t((note.noteWord & kNoteIdMask) >> 16);
+    return GetNoteId(note);
 }
 
 bool Bit(uint16_t word, int16_t index)
@@ -139,8 +140,10 @@ bool TENTRY::SortNotes(const PitchContext& context)
         return false;
     ENOTE before[kMaxEntryNotes];
     std::copy(notes, notes + kMaxEntryNotes, before);
-    flags2 = context.percussion ? uint16_t(flags2 & ~kEntryFlags2NotesSorted)
-                                : uint16_t(flags2 | kEntryFlags2NotesSorted);
+    // The staff's percussion mode decides, not the context: a context reads
+    // pitch words as they stand for any entry whose spellings are applied.
+    flags2 = IsPercussionStaffMode() ? uint16_t(flags2 & ~kEntryFlags2NotesSorted)
+                                     : uint16_t(flags2 | kEntryFlags2NotesSorted);
     SortNoteSlots(notes, count, context);
     if (std::equal(notes, notes + count, before))
         return false;
