@@ -8,10 +8,12 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/note_keys.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {
@@ -398,6 +400,49 @@ const ENOTE* ENTRYREC::FindNoteByPitchWord(uint16_t pitchWord, const PitchContex
         return nullptr;
     for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
         if (GetNotePitchWord(notes[i], context) == pitchWord)
+            return notes + i;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A copy of the stored note moved by the interval in the context of its entry.
+ENOTE MovedCopy(const ENOTE& note, const KeySpec* keySpec, int16_t interval, bool chromatic,
+                const PitchContext& context)
+{
+    ENOTE copy = note;
+    if (interval == 0)
+        return copy;
+    if (chromatic)
+        TransposeNoteByInterval(&copy, int8_t(interval & 0xFF), int8_t((uint16_t(interval) >> 8) & 0xFF), keySpec,
+                                context);
+    else
+        TransposeNoteBySemitones(interval, &copy, keySpec);
+    return copy;
+}
+
+}  // namespace
+
+const ENOTE* ENTRYREC::FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval,
+                                         bool chromatic) const
+{
+    const PitchContext context(keySpec, *this);
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        const ENOTE copy = MovedCopy(notes[i], keySpec, interval, chromatic, context);
+        if (NoteToMidiKey(keySpec, copy, context) == midiKey)
+            return notes + i;
+    }
+    return nullptr;
+}
+
+const ENOTE* ENTRYREC::FindNoteByKeyValue(int16_t keyValue, const KeySpec* keySpec, int16_t interval,
+                                          bool chromatic) const
+{
+    const PitchContext context(keySpec, *this);
+    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        const ENOTE copy = MovedCopy(notes[i], keySpec, interval, chromatic, context);
+        if (ConvertNoteWithPitchContext(copy, context, nullptr) == keyValue)
             return notes + i;
     }
     return nullptr;
