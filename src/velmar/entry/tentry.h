@@ -16,6 +16,7 @@
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
 
+class FretInstrument;
 class KeySpec;
 class PitchContext;
 struct ENTRYREC;
@@ -260,6 +261,18 @@ public:
     // The carried details of `source`'s notes: read from its stored records
     // when it has an entry number, else copied from its carried details.
     void LoadCarriedDetails(const TENTRY& source);
+
+    // ---- Tablature pitch (tentry_tab_pitch.cpp) ----
+    // Note N sounds the fret of its tablature item's string: the item's fret
+    // plus the offset, respectively the fret given (with appendDigit the
+    // item's fret times 10 plus it), above the capo. In 0..127 the key is
+    // spelled in the key signature, stored as the note's pitch and its string
+    // saved as its tablature alteration; otherwise, or without the tablature
+    // buffer, nothing changes. The first answers whether the key was in range.
+    bool SetTabNotePitchOffset(int16_t index, int16_t fretOffset, FretInstrument& instrument,
+                               const KeySpec* keySpec, uint16_t capo);
+    void SetTabNoteFret(int16_t index, int16_t fret, uint8_t appendDigit, FretInstrument& instrument,
+                        const KeySpec* keySpec, uint16_t capo);
 
     // Items a buffer was allocated with (0 for none).
     int32_t GetNoteLayoutCapacity() const;

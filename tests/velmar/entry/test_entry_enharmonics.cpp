@@ -6,6 +6,7 @@
 
 #include "../db/record_access_document.h"
 #include "stv/parts/part_definitions.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/note_details.h"
@@ -439,4 +440,53 @@ TEST_F(StoredSpellings, CarriedDetailsAreReadFromTheSourcesRecordsOrCopiedFromIt
     bare.LoadCarriedDetails(source);
     ASSERT_NE(bare.carriedDetails, nullptr);
     EXPECT_EQ(bare.carriedDetails[0].tabValue, int16_t(0x8000));
+}
+
+// ---- Tablature pitch -----------------------------------------------------------------
+
+TEST_F(StoredSpellings, ATablatureNoteSoundsTheFretOfItsStringAboveTheCapo)
+{
+    FretInstrument guitar;  // strings E4 B3 G3 D3 A2 E2, chromatic
+    TENTRY entry = Chord({{0, 0}}, kNote);
+    EXPECT_FALSE(entry.SetTabNotePitchOffset(0, 2, guitar, nullptr, 0));  // no tablature buffer yet
+    ASSERT_TRUE(entry.EnsureTabNotes());
+    entry.tabNotes[0].string = 2;  // B3, MIDI 59
+    entry.tabNotes[0].fret = 3;
+
+    struct Case {
+        bool offset;  // SetTabNotePitchOffset, else SetTabNoteFret
+        int16_t value;
+        uint8_t appendDigit;
+        uint16_t capo;
+        bool sounds;
+        Pitch expected;
+    };
+    for (const Case c : {Case{true, 2, 0, 0, true, {2, 0}},      // fret 5: E4
+                         Case{false, 0, 0, 2, true, {0, 1}},     // open under a capo at 2: C sharp
+                         Case{false, 1, 1, 0, true, {17, 1}},    // 3 then 1 typed: fret 31, F sharp 6
+                         Case{true, 70, 0, 0, false, {17, 1}}}) {  // past MIDI 127: unchanged
+        bool answered = c.sounds;
+        if (c.offset)
+            answered = entry.SetTabNotePitchOffset(0, c.value, guitar, nullptr, c.capo);
+        else
+            entry.SetTabNoteFret(0, c.value, c.appendDigit, guitar, nullptr, c.capo);
+        EXPECT_EQ(answered, c.sounds);
+        ExpectPitch(entry.notes[0].pitchWord, c.expected);
+        EXPECT_EQ(entry.tabNotes[0].fret, 3);
+    }
+    TABALTER alter;
+    ASSERT_GE(alter.Find(kEntry, 1), 0);
+    EXPECT_EQ(alter.string, 2);
+    EXPECT_EQ(entry.flags & kEntryHasNoteDetails, kEntryHasNoteDetails);
+
+    // A diatonic instrument's frets lie at the semitones its masks mark:
+    // 2, 4, 5, 7, 9, 11, 12, then on chromatically.
+    FretInstrument dulcimer;
+    dulcimer.rec.diatonicStepsLo = 0x0D5A;
+    EXPECT_TRUE(entry.SetTabNotePitchOffset(0, 0, dulcimer, nullptr, 0));  // fret 3: 5 semitones, E4
+    ExpectPitch(entry.notes[0].pitchWord, {2, 0});
+    EXPECT_EQ(dulcimer.FretToSemitones(7), 12);
+    EXPECT_EQ(dulcimer.FretToSemitones(8), 13);
+    EXPECT_EQ(dulcimer.FretToSemitones(64), 0);
+    EXPECT_EQ(dulcimer.GetStringPitch(7), 0);
 }
