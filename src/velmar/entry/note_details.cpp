@@ -3,46 +3,17 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/docfile/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/note_alter.h"
+#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/playback/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {
 
-// Entry flags that a note's records stand behind.
-constexpr uint32_t kFlagNoteDetails = 0x00400000;
-constexpr uint32_t kFlagCrossStaff = 0x00000040;
-constexpr uint32_t kFlagDotsAndTies = 0x00001000;
-constexpr uint32_t kFlagPerformance = 0x00020000;
-
-// Detail tags of the single-note records this walk knows.
-constexpr uint16_t kAccidentalAlterTag = 1007;
 constexpr uint16_t kCrossStaffNoteTag = 1036;
-constexpr uint16_t kDotOffsetTag = 1037;
-constexpr uint16_t kPerformanceDataTag = 1060;
 constexpr uint16_t kEntryMarkTag = 1064;
-constexpr uint16_t kTieEndAlterTag = 1070;
-constexpr uint16_t kTieStartAlterTag = 1071;
-
-// Records that span `span` incidences, one group per note, the note id in
-// the first word of each group: the first incident of the note's group, -1
-// when it has none.
-int16_t FindNoteGroup(uint16_t tag, int32_t entry, int16_t noteId, int16_t span)
-{
-    int16_t words[5];
-    for (int16_t incident = 0; LoadEntryDetailRecord(tag, entry, incident, words, nullptr); incident += span) {
-        if (words[0] == noteId)
-            return incident;
-    }
-    return -1;
-}
-
-// Deletes the note's group; true when it had one.
-bool DeleteNoteGroup(uint16_t tag, int32_t entry, int16_t noteId, int16_t span)
-{
-    const int16_t incident = FindNoteGroup(tag, entry, noteId, span);
-    return incident >= 0 && DeleteEntryDetailRecords(tag, entry, incident, span);
-}
 
 void Report(uint32_t* out, uint32_t bits)
 {
@@ -57,37 +28,48 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
         return;
     }
     switch (tag) {
-    case kAccidentalAlterTag:
-        if (DeleteNoteGroup(tag, entry, noteId, 2))
-            Report(outFlags, kFlagNoteDetails);
+    case kAccidentalAlterationTag:
+        if (ACCIALTER::DeleteForNote(entry, uint16_t(noteId)))
+            Report(outFlags, kEntryHasNoteDetails);
         break;
     case kCrossStaffNoteTag: {
         int16_t record[5];
         const int16_t incident = LoadCrossStaffNote(entry, noteId, record);
         if (incident >= 0 && DeleteEntryDetailRecord(tag, entry, incident))
-            Report(outFlags, kFlagCrossStaff);
+            Report(outFlags, kEntryHasCrossStaffNotes);
         break;
     }
-    case kDotOffsetTag:
-        if (DeleteNoteGroup(tag, entry, noteId, 1))
-            Report(outFlags, kFlagDotsAndTies);
+    case kDotOffsetTag: {
+        DOTOFFSET offset;
+        const int16_t incident = offset.FindForNote(entry, noteId);
+        if (incident >= 0 && DeleteEntryDetailRecord(tag, entry, incident))
+            Report(outFlags, kEntryHasDotOrTieAlters);
         break;
-    case kPerformanceDataTag:
-        if (DeleteNoteGroup(tag, entry, noteId, 1))
-            Report(outFlags, kFlagPerformance);
+    }
+    case kNoteAlterationTag:
+        // Reached only when the tag has no manager of its own.
+        if (NOTEALTER::DeleteForNote(entry, uint16_t(noteId)))
+            Report(outFlags, kEntryHasNoteDetails);
         break;
+    case kPerformanceDataTag: {
+        PerformanceData data;
+        const int16_t incident = LoadPerformanceDataNext(&data, entry, noteId);
+        if (incident >= 0 && DeletePerformanceData(entry, incident))
+            Report(outFlags, kEntryHasPerformanceData);
+        break;
+    }
     case kEntryMarkTag:
         // A note's entry marks go with the smart shapes attached to it; the
         // engine keeps no smart shapes yet, so there is nothing to delete.
         break;
     case kTabAlterTag:
         if (DeleteTabAlter(entry, noteId))
-            Report(outFlags, kFlagNoteDetails);
+            Report(outFlags, kEntryHasNoteDetails);
         break;
     case kTieEndAlterTag:
     case kTieStartAlterTag:
-        if (DeleteNoteGroup(tag, entry, noteId, 3))
-            Report(outFlags, kFlagDotsAndTies);
+        if (TIEALTER::DeleteForNote(entry, noteId, tag == kTieEndAlterTag ? kTieAlterKindEnd : 0))
+            Report(outFlags, kEntryHasDotOrTieAlters);
         break;
     default:
         break;
@@ -124,7 +106,7 @@ void NoteAlterMgr::DeleteForEntry(int32_t entryNumber) const
 void NoteAlterMgr::DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t*) const
 {
     if (NOTEALTER::DeleteForNote(entryNumber, uint16_t(noteId)))
-        Report(entryFlags, kFlagNoteDetails);
+        Report(entryFlags, kEntryHasNoteDetails);
 }
 
 void NoteCodeMgr::DeleteForEntry(int32_t entryNumber) const
@@ -135,5 +117,5 @@ void NoteCodeMgr::DeleteForEntry(int32_t entryNumber) const
 void NoteCodeMgr::DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t*) const
 {
     if (DeletePercNoteCode(entryNumber, uint16_t(noteId)))
-        Report(entryFlags, kFlagNoteDetails);
+        Report(entryFlags, kEntryHasNoteDetails);
 }

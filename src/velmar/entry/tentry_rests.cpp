@@ -12,11 +12,7 @@
 
 namespace {
 
-// Entry flags that DeleteNote clears once their kind has no record left,
-// and the kinds that keep each one.
-constexpr uint32_t kFlagCrossStaff = 0x00000040;
-constexpr uint32_t kFlagDotsAndTies = 0x00001000;
-constexpr uint32_t kFlagPerformance = 0x00020000;
+// Kinds whose records keep an entry flag that DeleteNote may clear.
 constexpr int16_t kKindPerformance = 8;
 constexpr int16_t kKindDotOffsets = 9;
 constexpr int16_t kKindTieAlters = 13;
@@ -51,10 +47,10 @@ void TENTRY::DeleteNote(int16_t index, bool deleteDetails, bool keepSelection)
             flags &= ~flag;
     };
     clearUnless(kEntryHasNoteDetails, EntryHasDetailsOfKind(kDetailKindNoteDetails, entryNumber));
-    clearUnless(kFlagDotsAndTies, EntryHasDetailsOfKind(kKindDotOffsets, entryNumber) ||
+    clearUnless(kEntryHasDotOrTieAlters, EntryHasDetailsOfKind(kKindDotOffsets, entryNumber) ||
                                       EntryHasDetailsOfKind(kKindTieAlters, entryNumber));
-    clearUnless(kFlagCrossStaff, EntryHasDetailsOfKind(kDetailKindCrossStaff, entryNumber));
-    clearUnless(kFlagPerformance, EntryHasDetailsOfKind(kKindPerformance, entryNumber));
+    clearUnless(kEntryHasCrossStaffNotes, EntryHasDetailsOfKind(kDetailKindCrossStaff, entryNumber));
+    clearUnless(kEntryHasPerformanceData, EntryHasDetailsOfKind(kKindPerformance, entryNumber));
     if ((lostFlags2 & kEntryFlags2HasEntryMarks) && !EntryHasDetailsOfKind(kDetailKindEntryMarks, entryNumber))
         flags2 = uint16_t(flags2 & ~kEntryFlags2HasEntryMarks);
 }

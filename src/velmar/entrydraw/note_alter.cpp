@@ -1,7 +1,5 @@
 #include "velmar/entrydraw/note_alter.h"
 
-#include <cstring>
-
 #include "stv/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -16,42 +14,6 @@ constexpr UnlinkGroups kNoteAlterGroups{10, 0, 4, kNoteAlterEnharmonic};
 const UnlinkGroups* NoteAlterPayload::GetUnlinkGroups()
 {
     return &kNoteAlterGroups;
-}
-
-NOTEALTER::NOTEALTER(int32_t entryNumber, uint16_t noteId)
-{
-    FindForNote(entryNumber, noteId);
-}
-
-void NOTEALTER::SetDefaultForNote(uint16_t noteId)
-{
-    Clear();
-    noteID = noteId;
-    resizePercent = kAlterationDefaultSize;
-}
-
-bool NOTEALTER::LoadIndex(int32_t entryNumber, int16_t index)
-{
-    if (entryNumber != 0 && index >= 0 && LoadForEntry(entryNumber, index))
-        return true;
-    SetDefaultForNote(0);
-    return false;
-}
-
-int16_t NOTEALTER::FindForNote(int32_t entryNumber, uint16_t noteId)
-{
-    for (int16_t index = 0; LoadIndex(entryNumber, index); ++index) {
-        if (noteID == noteId)
-            return index;
-    }
-    SetDefaultForNote(noteId);
-    return -1;
-}
-
-bool NOTEALTER::IsDefault() const
-{
-    return resizePercent == kAlterationDefaultSize && horizPos == 0 && fontChar == 0 && flag == 0 && fontID == 0 &&
-           fontSize == 0 && efx == 0 && vertPos == 0;
 }
 
 int16_t NOTEALTER::SaveForNote(int32_t entryNumber, bool scoreAndParts)
@@ -108,28 +70,13 @@ bool NOTEALTER::IsDefaultEverywhere(int32_t entryNumber, uint16_t noteId)
     return everywhere;
 }
 
-bool NOTEALTER::DeleteForNote(int32_t entryNumber, uint16_t noteId)
+int16_t ACCIALTER::SaveForNote(int32_t entryNumber)
 {
-    NOTEALTER record;
-    const int16_t index = record.FindForNote(entryNumber, noteId);
-    return index >= 0 && DeleteIndex(entryNumber, index);
-}
-
-bool NOTEALTER::DeleteIndex(int32_t entryNumber, int16_t index)
-{
-    return index >= 0 && NoteAlterPayload::DeleteForEntry(entryNumber, index);
-}
-
-void NOTEALTER::CopyTo(DetailRecord20* out) const
-{
-    if (out)
-        std::memcpy(out->words, static_cast<const void*>(static_cast<const NoteAlterPayload*>(this)),
-                    sizeof(NoteAlterPayload));
-}
-
-void NOTEALTER::CopyFrom(const DetailRecord20& in)
-{
-    std::memcpy(static_cast<void*>(static_cast<NoteAlterPayload*>(this)), in.words, sizeof(NoteAlterPayload));
+    if (entryNumber == 0)
+        return -1;
+    ACCIALTER stored;
+    const int16_t index = stored.FindForNote(entryNumber, noteID);
+    return SaveForEntry(entryNumber, index >= 0 ? index : kAppendIncident);
 }
 
 bool EntryHasNoteAlters(int32_t entryNumber)

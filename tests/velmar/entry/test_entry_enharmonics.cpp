@@ -372,6 +372,58 @@ TEST_F(StoredSpellings, DeletingNoteDetailsReportsTheFlagsThatMayHaveLostTheirLa
     EXPECT_EQ(lost, 0u);
 }
 
+TEST_F(StoredSpellings, EachKindOfNoteRecordIsDeletedForItsNoteOnlyAndReported)
+{
+    struct Case {
+        uint16_t tag;
+        int16_t span;  // incidences per note
+        uint32_t entryFlags;
+        uint32_t reported;
+    };
+    for (const Case c : {Case{1007, 2, kEntryHasNoteDetails, kEntryHasNoteDetails},
+                         Case{1058, 2, kEntryHasNoteDetails, kEntryHasNoteDetails},
+                         Case{1105, 1, kEntryHasNoteDetails, kEntryHasNoteDetails},
+                         Case{1037, 1, kEntryHasDotOrTieAlters, kEntryHasDotOrTieAlters},
+                         Case{1060, 1, kEntryHasPerformanceData, kEntryHasPerformanceData},
+                         Case{1070, 3, kEntryHasDotOrTieAlters, kEntryHasDotOrTieAlters},
+                         Case{1071, 3, kEntryHasDotOrTieAlters, kEntryHasDotOrTieAlters}}) {
+        // Notes 1 and 2 each have a record; every word but the first is 100.
+        for (int16_t id : {1, 2}) {
+            std::vector<int16_t> words(size_t(5 * c.span), 100);
+            words[0] = id;
+            ASSERT_GE(CreateEntryDetailRecords(c.tag, kEntry, c.span, words.data()), 0) << c.tag;
+        }
+        uint32_t lost = 0;
+        DeleteNoteDetailsByFlags(kEntry, 2, c.entryFlags, 0, &lost, nullptr);
+        EXPECT_EQ(lost, c.reported) << c.tag;
+        EXPECT_EQ(CountEntryDetailIncidents(c.tag, kEntry), c.span) << c.tag;
+        int16_t first[5] = {};
+        ASSERT_TRUE(LoadEntryDetailRecord(c.tag, kEntry, 0, first, nullptr)) << c.tag;
+        EXPECT_EQ(first[0], 1) << c.tag;
+        // Nothing left for the note: nothing reported.
+        lost = 0;
+        DeleteNoteDetailsByFlags(kEntry, 2, c.entryFlags, 0, &lost, nullptr);
+        EXPECT_EQ(lost, 0u) << c.tag;
+        DeleteAllEntryDetailRecords(c.tag, kEntry);
+    }
+}
+
+TEST_F(StoredSpellings, TheNoteDetailManagersDeleteAnEntrysRecordsOfTheirTag)
+{
+    StoreEnharmonic(kEntry, 1);
+    PercNoteCode code;
+    code.noteType = 3;
+    ASSERT_GE(SavePercNoteCodeForNote(code, kEntry, 1), 0);
+    for (uint16_t tag : {kNoteAlterationTag, kPercussionNoteCodeTag}) {
+        auto* mgr = dynamic_cast<EntryDetailsMgr*>(GetDatabaseClassMgr(tag));
+        ASSERT_NE(mgr, nullptr);
+        mgr->DeleteForEntry(kEntry);
+    }
+    EXPECT_FALSE(EntryHasNoteAlters(kEntry));
+    EXPECT_FALSE(PercNoteCodeExists(kEntry));
+    EXPECT_EQ(dynamic_cast<NoteDetailsMgr*>(GetDatabaseClassMgr(1036)), nullptr);
+}
+
 // ---- Rests -------------------------------------------------------------------------
 
 TEST_F(StoredSpellings, ConvertingToARestKeepsAVoiceTwoLaunchersPlaceholderOnly)
