@@ -407,19 +407,24 @@ const ENOTE* ENTRYREC::FindNoteByPitchWord(uint16_t pitchWord, const PitchContex
 
 namespace {
 
-// A copy of the stored note moved by the interval in the context of its entry.
-ENOTE MovedCopy(const ENOTE& note, const KeySpec* keySpec, int16_t interval, bool chromatic,
-                const PitchContext& context)
+// The first stored note whose copy, moved by the interval in the context of
+// its entry, has the value `valueOf` answers for it in that context.
+template <typename ValueOf>
+const ENOTE* FindMovedNote(const ENTRYREC& entry, int16_t value, const KeySpec* keySpec, int16_t interval,
+                           bool chromatic, ValueOf valueOf)
 {
-    ENOTE copy = note;
-    if (interval == 0)
-        return copy;
-    if (chromatic)
-        TransposeNoteByInterval(&copy, int8_t(interval & 0xFF), int8_t((uint16_t(interval) >> 8) & 0xFF), keySpec,
-                                context);
-    else
-        TransposeNoteBySemitones(interval, &copy, keySpec);
-    return copy;
+    const PitchContext context(keySpec, entry);
+    for (int16_t i = 0; i < entry.noteCount && i < kMaxEntryNotes; ++i) {
+        ENOTE copy = entry.notes[i];
+        if (interval != 0 && chromatic)
+            TransposeNoteByInterval(&copy, int8_t(interval & 0xFF), int8_t((uint16_t(interval) >> 8) & 0xFF),
+                                    keySpec, context);
+        else if (interval != 0)
+            TransposeNoteBySemitones(interval, &copy, keySpec);
+        if (valueOf(copy, context) == value)
+            return entry.notes + i;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -427,25 +432,19 @@ ENOTE MovedCopy(const ENOTE& note, const KeySpec* keySpec, int16_t interval, boo
 const ENOTE* ENTRYREC::FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval,
                                          bool chromatic) const
 {
-    const PitchContext context(keySpec, *this);
-    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
-        const ENOTE copy = MovedCopy(notes[i], keySpec, interval, chromatic, context);
-        if (NoteToMidiKey(keySpec, copy, context) == midiKey)
-            return notes + i;
-    }
-    return nullptr;
+    return FindMovedNote(*this, midiKey, keySpec, interval, chromatic,
+                         [keySpec](const ENOTE& note, const PitchContext& context) {
+                             return NoteToMidiKey(keySpec, note, context);
+                         });
 }
 
 const ENOTE* ENTRYREC::FindNoteByKeyValue(int16_t keyValue, const KeySpec* keySpec, int16_t interval,
                                           bool chromatic) const
 {
-    const PitchContext context(keySpec, *this);
-    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
-        const ENOTE copy = MovedCopy(notes[i], keySpec, interval, chromatic, context);
-        if (ConvertNoteWithPitchContext(copy, context, nullptr) == keyValue)
-            return notes + i;
-    }
-    return nullptr;
+    return FindMovedNote(*this, keyValue, keySpec, interval, chromatic,
+                         [](const ENOTE& note, const PitchContext& context) {
+                             return ConvertNoteWithPitchContext(note, context, nullptr);
+                         });
 }
 
 bool ENTRYREC::NotesInOrder(const KeySpec* keySpec) const
