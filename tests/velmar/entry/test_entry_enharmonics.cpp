@@ -155,6 +155,30 @@ TEST_F(StoredSpellings, ANewAlterationMadeInAPartLeavesTheScoreDefaultAndKeepsTh
     EXPECT_EQ(CurrentPartID, 0);
 }
 
+TEST_F(StoredSpellings, APartKeepsItsOwnSpellingAndFollowsTheScoreInEverythingElse)
+{
+    DefinePart(2);
+    NOTEALTER score(1);
+    score.horizPos = 5;
+    ASSERT_EQ(score.SaveForNote(kEntry, false), 0);
+
+    CurrentPartID = 2;
+    NOTEALTER part(kEntry, 1);
+    part.flag |= kNoteAlterEnharmonic;
+    ASSERT_EQ(part.SaveForNote(kEntry, false), 0);
+
+    CurrentPartID = 0;
+    score = NOTEALTER(kEntry, 1);
+    EXPECT_EQ(score.flag & kNoteAlterEnharmonic, 0);
+    score.horizPos = 9;
+    ASSERT_EQ(score.SaveForNote(kEntry, false), 0);
+
+    CurrentPartID = 2;
+    const NOTEALTER seen(kEntry, 1);
+    EXPECT_EQ(seen.horizPos, 9);
+    EXPECT_EQ(seen.flag & kNoteAlterEnharmonic, kNoteAlterEnharmonic);
+}
+
 // ---- Pitch contexts -------------------------------------------------------------
 
 TEST_F(StoredSpellings, AContextRespellsAStoredChoiceUnlessThePitchWordsAreTakenAsTheyStand)
