@@ -67,6 +67,17 @@ public:
     // Record incidences that s strings take: six strings per incidence.
     static int16_t StringIncidencesFor(int32_t strings);
 
+    // ---- Pitches of strings and frets (fret_instrument_pitch.cpp) ----
+    // The open key of string k (1-based); 0 outside 1..noOfStrings.
+    int16_t GetStringPitch(int32_t k) const;
+    // Semitones of fret n from the nut: n itself on a chromatic instrument
+    // (both masks 0) and for n <= 0; on a diatonic one the fret table's entry
+    // (built on first use), 0 past fret 63.
+    int16_t FretToSemitones(int32_t n);
+    // The semitone distance of each fret 1..63 of a diatonic instrument.
+    void BuildFretTable();
+    bool IsChromatic() const { return rec.diatonicStepsLo == 0 && rec.diatonicStepsHi == 0; }
+
     FretInstrumentRec rec;
     STVLIST<SCStringData> strings;
     uint16_t id = 0;

@@ -56,10 +56,20 @@ public:
 };
 
 // Detail tags attached to entries.
-class EntryDetailsMgr : public DetailsMgr {};
+class EntryDetailsMgr : public DetailsMgr {
+public:
+    // Deletes every record of the tag on the entry; nothing by default.
+    virtual void DeleteForEntry(int32_t entryNumber) const;
+};
 
 // Detail tags attached to single notes of an entry.
-class NoteDetailsMgr : public EntryDetailsMgr {};
+class NoteDetailsMgr : public EntryDetailsMgr {
+public:
+    // Deletes the note's record of the tag; when there was one, ORs into
+    // *entryFlags (or *flags2) the entry flag that may have lost its last
+    // record. Nothing by default.
+    virtual void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const;
+};
 
 // Note alterations (detail tag 1058): kept per part with unlink masks.
 class NoteAlterMgr : public NoteDetailsMgr {
@@ -67,6 +77,8 @@ public:
     bool HasEncodedText() const override;
     const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
     int32_t GetDetailMgrKind() const override;
+    void DeleteForEntry(int32_t entryNumber) const override;
+    void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const override;
 };
 
 // Percussion note codes (detail tag 1105): shared by score and parts.
@@ -74,6 +86,8 @@ class NoteCodeMgr : public NoteDetailsMgr {
 public:
     const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
     int32_t GetDetailMgrKind() const override;
+    void DeleteForEntry(int32_t entryNumber) const override;
+    void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const override;
 };
 
 // The manager of every tag without knowledge of its own.

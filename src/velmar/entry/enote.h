@@ -27,3 +27,9 @@ static_assert(sizeof(ENOTE) == 6);
 constexpr int32_t kNoteSlotSize = 6;
 // An entry holds at most this many notes.
 constexpr int16_t kMaxEntryNotes = 12;
+
+// The note id carried in bits 16-20 of the note word.
+inline int16_t GetNoteId(const ENOTE& note)
+{
+    return int16_t((note.noteWord & kNoteIdMask) >> 16);
+}

@@ -32,6 +32,14 @@ struct ENTRYREC {
     int16_t FindNoteById(int16_t noteId) const;
     // The first note whose pitch word in the context equals `pitchWord`.
     const ENOTE* FindNoteByPitchWord(uint16_t pitchWord, const PitchContext& context) const;
+    // The first stored note whose MIDI key in the key (respectively whose key
+    // value), once a copy is moved by the interval, equals the value: the
+    // stored note itself, unmoved; null when none. Chromatic intervals hold
+    // signed steps in the low byte and a signed alteration in the high byte;
+    // other intervals are semitones.
+    const ENOTE* FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval, bool chromatic) const;
+    const ENOTE* FindNoteByKeyValue(int16_t keyValue, const KeySpec* keySpec, int16_t interval,
+                                    bool chromatic) const;
     // No note sorts after the one that follows it (key value, then key value
     // plus alteration).
     bool NotesInOrder(const KeySpec* keySpec) const;

@@ -16,6 +16,7 @@
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
 
+class FretInstrument;
 class KeySpec;
 class PitchContext;
 struct ENTRYREC;
@@ -229,6 +230,49 @@ public:
     void SelectNote(int16_t index, bool on);
     void SelectWholeEntry(bool on);
     void SelectAllNotes(bool on);
+
+    // ---- Stored enharmonic spellings (tentry_enharmonics.cpp) ----
+    // With `stored`: the entry has notes and note details and the stored
+    // alteration record of the note's id asks for the other spelling;
+    // without it, the frame's spelling bit.
+    bool IsNoteEnharmonic(int16_t index, bool stored) const;
+    // With `stored`: flips the enharmonic bit of the note's alteration record
+    // (deleted once default in score and every part, else saved, the option
+    // passed on as the score-and-parts flag) and takes the stored state into
+    // the frame's bits; without it, flips the frame's bit only.
+    void ToggleNoteEnharmonic(int16_t noteId, bool stored, bool option);
+    // Toggles the note off when it is enharmonic; true when it was.
+    bool ClearNoteEnharmonic(int16_t index, bool stored);
+    // Clears the note's stored enharmonic choice in the score and every part.
+    void ClearNoteEnharmonicAllParts(int16_t index);
+
+    // ---- Deleting notes and making rests (tentry_rests.cpp) ----
+    // Removes note `index` (a rest is left alone); with deleteDetails its
+    // stored records go too and entry flags whose kind lost its last record
+    // are cleared; with keepSelection the selection follows the moved notes.
+    void DeleteNote(int16_t index, bool deleteDetails, bool keepSelection);
+    // A note entry's stored enharmonic choices cleared everywhere, then the
+    // entry flagged as a rest; the note slots stay.
+    void MakeRest();
+    // A note entry becomes a rest: a voice-2 launcher keeps one placeholder
+    // slot (id 31), any other entry loses its notes and is placed by the
+    // layer settings.
+    void ConvertToRest();
+    // The carried details of `source`'s notes: read from its stored records
+    // when it has an entry number, else copied from its carried details.
+    void LoadCarriedDetails(const TENTRY& source);
+
+    // ---- Tablature pitch (tentry_tab_pitch.cpp) ----
+    // Note N sounds the fret of its tablature item's string: the item's fret
+    // plus the offset, respectively the fret given (with appendDigit the
+    // item's fret times 10 plus it), above the capo. In 0..127 the key is
+    // spelled in the key signature, stored as the note's pitch and its string
+    // saved as its tablature alteration; otherwise, or without the tablature
+    // buffer, nothing changes. The first answers whether the key was in range.
+    bool SetTabNotePitchOffset(int16_t index, int16_t fretOffset, FretInstrument& instrument,
+                               const KeySpec* keySpec, uint16_t capo);
+    void SetTabNoteFret(int16_t index, int16_t fret, uint8_t appendDigit, FretInstrument& instrument,
+                        const KeySpec* keySpec, uint16_t capo);
 
     // Items a buffer was allocated with (0 for none).
     int32_t GetNoteLayoutCapacity() const;

@@ -8,9 +8,12 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/note_keys.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {
@@ -24,7 +27,7 @@ bool IsSlot(int16_t index)
 
 int16_t NoteIdOf(const ENOTE& note)
 {
-    return int16_t((note.noteWord & kNoteIdMask) >> 16);
+    return GetNoteId(note);
 }
 
 bool Bit(uint16_t word, int16_t index)
@@ -139,8 +142,10 @@ bool TENTRY::SortNotes(const PitchContext& context)
         return false;
     ENOTE before[kMaxEntryNotes];
     std::copy(notes, notes + kMaxEntryNotes, before);
-    flags2 = context.percussion ? uint16_t(flags2 & ~kEntryFlags2NotesSorted)
-                                : uint16_t(flags2 | kEntryFlags2NotesSorted);
+    // The staff's percussion mode decides, not the context: a context reads
+    // pitch words as they stand for any entry whose spellings are applied.
+    flags2 = IsPercussionStaffMode() ? uint16_t(flags2 & ~kEntryFlags2NotesSorted)
+                                     : uint16_t(flags2 | kEntryFlags2NotesSorted);
     SortNoteSlots(notes, count, context);
     if (std::equal(notes, notes + count, before))
         return false;
@@ -398,6 +403,48 @@ const ENOTE* ENTRYREC::FindNoteByPitchWord(uint16_t pitchWord, const PitchContex
             return notes + i;
     }
     return nullptr;
+}
+
+namespace {
+
+// The first stored note whose copy, moved by the interval in the context of
+// its entry, has the value `valueOf` answers for it in that context.
+template <typename ValueOf>
+const ENOTE* FindMovedNote(const ENTRYREC& entry, int16_t value, const KeySpec* keySpec, int16_t interval,
+                           bool chromatic, ValueOf valueOf)
+{
+    const PitchContext context(keySpec, entry);
+    for (int16_t i = 0; i < entry.noteCount && i < kMaxEntryNotes; ++i) {
+        ENOTE copy = entry.notes[i];
+        if (interval != 0 && chromatic)
+            TransposeNoteByInterval(&copy, int8_t(interval & 0xFF), int8_t((uint16_t(interval) >> 8) & 0xFF),
+                                    keySpec, context);
+        else if (interval != 0)
+            TransposeNoteBySemitones(interval, &copy, keySpec);
+        if (valueOf(copy, context) == value)
+            return entry.notes + i;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ENOTE* ENTRYREC::FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval,
+                                         bool chromatic) const
+{
+    return FindMovedNote(*this, midiKey, keySpec, interval, chromatic,
+                         [keySpec](const ENOTE& note, const PitchContext& context) {
+                             return NoteToMidiKey(keySpec, note, context);
+                         });
+}
+
+const ENOTE* ENTRYREC::FindNoteByKeyValue(int16_t keyValue, const KeySpec* keySpec, int16_t interval,
+                                          bool chromatic) const
+{
+    return FindMovedNote(*this, keyValue, keySpec, interval, chromatic,
+                         [](const ENOTE& note, const PitchContext& context) {
+                             return ConvertNoteWithPitchContext(note, context, nullptr);
+                         });
 }
 
 bool ENTRYREC::NotesInOrder(const KeySpec* keySpec) const

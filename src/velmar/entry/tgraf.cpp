@@ -302,9 +302,9 @@ void LTGRAF::CalcAccidentals(const KeySpec*)
 {
 }
 
-bool LTGRAF::RespellMarkedNotes(const KeySpec*)
+bool LTGRAF::RespellMarkedNotes(const KeySpec* keySpec)
 {
-    return false;
+    return ApplyStoredEnharmonics(keySpec);
 }
 
 int32_t TGRAF::InsertEntries(int32_t n)

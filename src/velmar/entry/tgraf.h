@@ -194,8 +194,9 @@ public:
     // The largest elapsed position plus duration of the entries.
     int32_t GetDuration() const;
     // Accidentals and enharmonic respelling in a key. Without a key held by
-    // the engine both leave the notes as stored; RespellMarkedNotes answers
-    // whether any note changed.
+    // the engine the accidentals are left as stored; RespellMarkedNotes is
+    // ApplyStoredEnharmonics, the step of frame loading that shows stored
+    // spellings.
     void CalcAccidentals(const KeySpec* keySpec);
     bool RespellMarkedNotes(const KeySpec* keySpec);
 
@@ -240,6 +241,15 @@ public:
     // or back space of 0x7FFFFFFF means the measure's own.
     void PositionEntries(int32_t musicWidth, int32_t musicWidth2, const TIMESIG& timeSig, uint16_t flags,
                          int16_t mode, int16_t measure, int32_t frontSpace, int32_t backSpace, bool loneWholeRest);
+
+    // Stored enharmonic spellings (tentry_enharmonics.cpp). Apply: every
+    // entry's pitch words marked as carrying their spellings, and each note
+    // whose alteration record asks for it respelled in the key (null: the key
+    // without sharps or flats); the entries sorted again and the accidentals
+    // recomputed. Revert: the spellings taken back from the reference notes
+    // and the mark cleared. Each answers whether any note changed.
+    bool ApplyStoredEnharmonics(const KeySpec* keySpec);
+    bool RevertEnharmonics(uint16_t staff, uint16_t measure);
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

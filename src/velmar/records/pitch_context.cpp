@@ -1,8 +1,11 @@
 #include "velmar/records/pitch_context.h"
 
+#include "velmar/chords/enharmonic_respell.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
@@ -36,7 +39,8 @@ int16_t NoteDisplacement(const ENOTE& note, int32_t entry, int16_t* alteration)
 }  // namespace
 
 PitchContext::PitchContext(const KeySpec* keySpec, const TENTRY& entry)
-    : keySpec(keySpec), percussion((entry.staffFlags & kEntryStaffPercussion) != 0), entryNumber(entry.entryNumber)
+    : keySpec(keySpec), percussion((entry.staffFlags & kEntryStaffPercussion) != 0 || entry.rawPitch != 0),
+      entryNumber(entry.entryNumber)
 {
     alteredEntry = !percussion && HasAlteredFlags(entry.flags);
 }
@@ -59,18 +63,35 @@ PitchContext::PitchContext(int16_t staff, int16_t measure, const ENTRYREC& entry
 {
 }
 
+namespace {
+
+// Outside the percussion rules, a note of an entry with note details whose
+// alteration record asks for the other spelling is read respelled in the
+// context's key; *copy then holds the respelled note.
+bool RespelledInContext(const ENOTE& note, const PitchContext& context, ENOTE* copy)
+{
+    if (context.percussion || !context.alteredEntry || context.entryNumber == 0)
+        return false;
+    const NOTEALTER alter(context.entryNumber, uint16_t((note.noteWord & kNoteIdMask) >> 16));
+    if (!(alter.flag & kNoteAlterEnharmonic))
+        return false;
+    *copy = note;
+    EnharmonicRespellNote(copy, context.keySpec ? *context.keySpec : GetEmptyKeySpec());
+    return true;
+}
+
+}  // namespace
+
 int16_t ConvertNoteWithPitchContext(const ENOTE& note, const PitchContext& context, int16_t* alteration)
 {
-    // Outside percussion an altered entry may ask for a note's enharmonic
-    // respelling in the key there; the key tables and note alteration
-    // records that decide it are not kept by this engine yet, so such a note
-    // is placed as stored, which is what it gets without a respelling request.
+    ENOTE respelled;
+    if (RespelledInContext(note, context, &respelled))
+        return NoteDisplacement(respelled, context.entryNumber, alteration);
     return NoteDisplacement(note, context.entryNumber, alteration);
 }
 
 uint16_t GetNotePitchWord(const ENOTE& note, const PitchContext& context)
 {
-    // Only an enharmonic respelling (see above) answers another word.
-    (void)context;
-    return note.pitchWord;
+    ENOTE respelled;
+    return RespelledInContext(note, context, &respelled) ? respelled.pitchWord : note.pitchWord;
 }

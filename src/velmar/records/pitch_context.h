@@ -14,7 +14,9 @@ struct ENTRYREC;
 // Both entry flags set: some note of the entry may ask for an enharmonic
 // respelling through its alteration record.
 constexpr uint32_t kEntryAlteredFlags = 0x40000000 | 0x00400000;
-// A frame entry's cached staff flag: percussion notation.
+// A frame entry's cached staff flag: its pitch words already carry the
+// enharmonic spellings, so a context built for it reads them as they stand
+// (the percussion rules, which never respell).
 constexpr uint32_t kEntryStaffPercussion = 0x2000;
 
 class PitchContext {
@@ -26,8 +28,9 @@ public:
         : keySpec(keySpec), percussion(percussion), alteredEntry(alteredEntry), entryNumber(entryNumber)
     {
     }
-    // A frame entry: percussion by its cached staff flags; otherwise the
-    // altered-entry flag from its flags.
+    // A frame entry: the pitch words taken as they stand (the percussion
+    // rules) when its cached staff flags say the spellings are applied or its
+    // raw-pitch byte is set; otherwise the altered-entry flag from its flags.
     PitchContext(const KeySpec* keySpec, const TENTRY& entry);
     // A stored entry: never percussion.
     PitchContext(const KeySpec* keySpec, const ENTRYREC& entry);

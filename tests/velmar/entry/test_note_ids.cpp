@@ -7,6 +7,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/note_keys.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
@@ -244,4 +245,49 @@ TEST_F(StoredNoteIds, ByTablatureStringTheFirstRecordWhoseNoteTheEntryHolds)
     EXPECT_EQ(index, 1);
     EXPECT_EQ(chord.FindNoteByTabValue(4, &index), nullptr);
     EXPECT_EQ(index, -1);
+}
+
+TEST(FindingNotes, AStoredNoteIsFoundByItsMovedKeyAndAnsweredUnmoved)
+{
+    // C and E in the key without sharps or flats: MIDI keys 60 and 64.
+    const ENTRYREC stored = StoredTwoNotes(5, 0, 2, 2);
+    struct Case {
+        int16_t value;
+        int16_t interval;
+        bool chromatic;
+        int16_t found;  // -1: none
+    };
+    for (const Case c : {Case{64, 0, false, 1}, Case{63, 0, false, -1}, Case{63, int16_t(0xFF02), true, 0},
+                         Case{66, 2, false, 1}, Case{58, int16_t(0x00FF), true, 0}}) {
+        const ENOTE* note = stored.FindNoteByMidiKey(c.value, nullptr, c.interval, c.chromatic);
+        EXPECT_EQ(note, c.found < 0 ? nullptr : stored.notes + c.found) << c.value << " " << c.interval;
+    }
+    // Key values: E by a step up sits at F.
+    EXPECT_EQ(stored.FindNoteByKeyValue(3, nullptr, 1, true), stored.notes + 1);
+    EXPECT_EQ(stored.FindNoteByKeyValue(2, nullptr, 0, false), stored.notes + 1);
+    EXPECT_EQ(stored.FindNoteByKeyValue(5, nullptr, 0, false), nullptr);
+    EXPECT_EQ(stored.notes[1].pitchWord, DisplacementToPitchWord(2, 0));
+}
+
+TEST(NoteKeys, AnIntervalMovesTheStepsAndSoundsTheSemitones)
+{
+    const PitchContext context;
+    struct Case {
+        int16_t displacement, alteration, steps, change;
+        int16_t expectedDisplacement, expectedAlteration;
+    };
+    // C by a third down a semitone: E flat; E by a step: F sharp (a major
+    // second); G by a step down: F (a major second); nothing moves for (0, 0).
+    for (const Case c : {Case{0, 0, 2, -1, 2, -1}, Case{2, 0, 1, 0, 3, 1}, Case{4, 0, -1, 0, 3, 0},
+                         Case{4, 0, 0, 0, 4, 0}}) {
+        ENOTE note{DisplacementToPitchWord(c.displacement, c.alteration), kNoteInUse};
+        TransposeNoteByInterval(&note, c.steps, c.change, nullptr, context);
+        int16_t alteration = 0;
+        EXPECT_EQ(PitchWordToDisplacement(note.pitchWord, &alteration), c.expectedDisplacement);
+        EXPECT_EQ(alteration, c.expectedAlteration);
+        EXPECT_EQ(note.noteWord, kNoteInUse);
+    }
+    EXPECT_EQ(DiatonicStepsToSemitones(9), 16);
+    const ENOTE aFlat{DisplacementToPitchWord(5, -1), kNoteInUse};
+    EXPECT_EQ(NoteToMidiKey(nullptr, aFlat, context), 68);
 }

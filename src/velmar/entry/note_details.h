@@ -1,0 +1,19 @@
+// The records attached to one note of an entry, deleted as a whole when the
+// note goes.
+#pragma once
+
+#include <cstdint>
+
+// Entry flags that say some note of the entry has records of a kind.
+enum : uint32_t {
+    kEntryHasCrossStaffNotes = 0x00000040,
+    kEntryHasDotOrTieAlters = 0x00001000,
+    kEntryHasPerformanceData = 0x00020000,
+};
+
+// Deletes every record of the note (by id) for the detail kinds that the
+// entry's two flag words name. The out words (either may be null) collect
+// the entry flags that may have lost their last record: the caller clears
+// each one whose kind has no record left.
+void DeleteNoteDetailsByFlags(int32_t entryNumber, int16_t noteId, uint32_t entryFlags, uint16_t flags2,
+                              uint32_t* outEntryFlags, uint16_t* outFlags2);
