@@ -87,6 +87,20 @@ struct StaffSpec {
 
     // Whether the staff uses percussion notation (flag A 0x2000).
     bool IsPercussionStyle() const;
+
+    // The staff's stored record alone (no staff styles applied yet); false
+    // when the staff does not exist.
+    bool LoadStaff(int16_t staff);
+    // Hide mode 1 to 4 (bits 14-15 of flag word C, plus 1).
+    int16_t GetHideMode() const;
+    // Mode 3, or mode 2 while the score is current.
+    bool IsHiddenInCurrentPart() const;
+    // Left out of the current view: mode 4 always, modes 2 and 3 when hidden
+    // in this part while page view is shown.
+    bool IsStaffHidden() const;
+    // The bottom staff line for a staff whose top is at y VVPU, at a size
+    // percentage; 1/64 VVPU.
+    int32_t BottomLinePosVvpu64(int32_t y, int32_t percent) const;
 };
 static_assert(sizeof(StaffSpec) == 115);
 static_assert(offsetof(StaffSpec, staffId) == 84);

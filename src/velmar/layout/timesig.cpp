@@ -1,5 +1,6 @@
 #include "velmar/layout/timesig.h"
 
+#include "stv/options/time_sig_options.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/composite_time_sig.h"
 
@@ -19,6 +20,17 @@ void TIMESIG::Set(int16_t newBeats, int16_t newBeatDuration, bool compositeTop, 
     beats = newBeats;
     beatDuration = newBeatDuration;
     flags = uint16_t((compositeTop ? kTimeSigCompositeTop : 0) | (compositeBottom ? kTimeSigCompositeBottom : 0));
+}
+
+void TIMESIG::ApplyAbbreviation()
+{
+    constexpr int16_t kCutBeats = 2;
+    constexpr int16_t kCutBeatDuration = 2048;
+    const bool plain = !IsCompositeTop() && !IsCompositeBottom();
+    const bool common = plain && beats == kDefaultTimeSigBeats && beatDuration == kDefaultTimeSigBeatDuration;
+    const bool cut = plain && beats == kCutBeats && beatDuration == kCutBeatDuration;
+    const bool symbol = (common && AbbreviateCommonTime) || (cut && AbbreviateCutTime);
+    flags = uint16_t(symbol ? (flags | kTimeSigSymbol) : (flags & ~kTimeSigSymbol));
 }
 
 void TIMESIG::DeleteComposites()

@@ -48,6 +48,11 @@ struct TIMESIG {
     // missing, from its two words as beats and beat duration.
     int32_t GetMeasureDuration() const;
 
+    // Shown as a symbol exactly when the document abbreviates common time
+    // and this is 4 beats of 1024, or it abbreviates cut time and this is 2
+    // beats of 2048.
+    void ApplyAbbreviation();
+
     bool IsCompositeTop() const { return (flags & kTimeSigCompositeTop) != 0; }
     bool IsCompositeBottom() const { return (flags & kTimeSigCompositeBottom) != 0; }
 
