@@ -23,13 +23,11 @@ bool StoreSlot(uint16_t list, int32_t slotIndex, const INSTUSED& slot)
     if (slotIndex >= kIncidentAfterLast / kIncidentsPerSlot)
         return false;
     const int32_t first = slotIndex * kIncidentsPerSlot;
-    if (first + kIncidentsPerSlot <= incidents)
-        return SaveOtherRecords(kInstUsedTag, list, int16_t(first), kIncidentsPerSlot, &slot);
     if (first > incidents)
         return false;
-    if (first < incidents)
-        DeleteOtherRecords(kInstUsedTag, list, int16_t(first), kIncidentAfterLast);
-    return CreateOtherRecords(kInstUsedTag, list, kIncidentsPerSlot, &slot) == first;
+    // Saving grows the list as needed, over an unpaired last incidence too.
+    return SaveOtherRecords(kInstUsedTag, list, int16_t(first), kIncidentsPerSlot, &slot) &&
+           CountOtherIncidents(kInstUsedTag, list) >= first + kIncidentsPerSlot;
 }
 
 int32_t CountStoredSlots(uint16_t list)

@@ -201,10 +201,7 @@ void StaffSystemSpec::SetStaffPercent(int16_t staff, int16_t percent)
     if (percent == kFullSize)
         return;
     staveflag = uint16_t(staveflag | kStaveflagStaffSizes);
-    if (DetailRecordExists(kStaffSizeTag, cmp1, cmp2, 0))
-        SaveDetailRecord(kStaffSizeTag, cmp1, cmp2, 0, &size);
-    else
-        CreateDetailRecord(kStaffSizeTag, cmp1, cmp2, &size);
+    SaveDetailRecord(kStaffSizeTag, cmp1, cmp2, 0, &size);
 }
 
 int32_t StaffSystemSpec::GetStaffHeight64() const

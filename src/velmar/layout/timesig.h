@@ -38,9 +38,9 @@ struct TIMESIG {
 
     // The measure's own time signature.
     void SetFromMSPEC(const MSPEC& spec);
-    // The time signature in effect for a staff in a measure. A staff's own
-    // (independent) time signature lives in its staff spec, which is not
-    // read yet: every staff follows the measure for now.
+    // The time signature in effect for a staff in a measure: the staff's own
+    // independent one when its staff allows them and it has one there, else
+    // the measure's.
     void SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec);
 
     // The length of a measure in this time signature, in VDU. The groups of a
