@@ -366,3 +366,31 @@ TEST(InstUsedSlot, KindAndMeasureRange)
     swapped.SwapBytes();
     EXPECT_TRUE(swapped.IsEqual(slot) == (swapped.separ == slot.separ));
 }
+
+TEST_F(InstrumentLists, TheReservedCopyOfAListFollowsItsPlaceholder)
+{
+    StoreRaw(kScoreIUList, {{3, 0}, {1, -280}});
+    StoreRaw(kFirstReservedIUList, {{kInstSlotPlaceholder, 0}, {9, -316}});
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    EXPECT_EQ(Staves(kFirstReservedIUList), (std::vector<int16_t>{kInstSlotPlaceholder, 3, 1}));
+    EXPECT_EQ(Distances(IULIST(kFirstReservedIUList)), (std::vector<int32_t>{0, -316, -736}));
+    EXPECT_FALSE(CopyInstListToReservedList(7));
+}
+
+TEST_F(InstrumentLists, RemovingAStaffOf65400WorksThroughList0)
+{
+    const struct {
+        bool close;
+        int32_t below;
+    } cases[] = {{false, -600}, {true, -280}};
+    for (const auto& c : cases) {
+        DeleteInstList(kScoreIUList, true);
+        StoreRaw(kScoreIUList, {{3, 0}, {1, -280}, {2, -600}});
+        StoreRaw(kFirstReservedIUList, {{kInstSlotPlaceholder, 0}, {3, -316}, {1, -736}, {2, -1156}});
+        ASSERT_TRUE(DeleteInstSlotClosingGap(kFirstReservedIUList, 3, c.close));
+        EXPECT_EQ(Staves(kScoreIUList), (std::vector<int16_t>{3, 2}));
+        EXPECT_EQ(Distances(IULIST(kScoreIUList)), (std::vector<int32_t>{0, c.below})) << c.close;
+        EXPECT_EQ(Staves(kFirstReservedIUList), (std::vector<int16_t>{kInstSlotPlaceholder, 3, 2}));
+        EXPECT_EQ(Distances(IULIST(kFirstReservedIUList)), (std::vector<int32_t>{0, -316, -736}));
+    }
+}
