@@ -51,6 +51,59 @@ void SaveWords(uint16_t tag, int16_t incidence, Change change)
     SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
 }
 
+// One option word of an option record. A rule says how a stored value loads.
+enum WordRule : uint8_t {
+    kTakeAny,          // every stored value
+    kTakeNonZero,      // a stored 0 keeps the default
+    kZeroIsStaffHeight,  // a stored 0 loads as the standard staff height
+};
+
+struct OptionWord {
+    uint16_t tag;
+    int16_t incidence;
+    int8_t word;
+    WordRule rule;
+    int16_t* (*field)();
+};
+
+// The words of the option records that hold layout options, record by record.
+// The page sizes are 32-bit and handled apart.
+const OptionWord kOptionWords[] = {
+    {15, 0, 4, kTakeAny, [] { return &ScorePageFormat.SystemValueE; }},
+    {15, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueE; }},
+    {16, 0, 0, kTakeAny, [] { return &ScorePageFormat.FacingTopMargin; }},
+    {16, 0, 1, kTakeAny, [] { return &ScorePageFormat.FacingLeftMargin; }},
+    {16, 0, 2, kTakeAny, [] { return &ScorePageFormat.FacingBottomMargin; }},
+    {16, 0, 3, kTakeAny, [] { return &ScorePageFormat.FacingRightMargin; }},
+    {16, 0, 4, kTakeAny, [] { return &ScorePageFormat.UseFacingMargins; }},
+    {16, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstPageTopMargin; }},
+    {17, 0, 0, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueA; }},
+    {17, 0, 1, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueB; }},
+    {27, 0, 4, kTakeAny, [] { return &ScorePageFormat.FirstPageOwnTopMargin; }},
+    {27, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstSystemOwnValues; }},
+    {30, 0, 0, kTakeAny, [] { return &ScorePageFormat.TopMargin; }},
+    {30, 0, 1, kTakeAny, [] { return &ScorePageFormat.LeftMargin; }},
+    {30, 0, 2, kTakeAny, [] { return &ScorePageFormat.BottomMargin; }},
+    {30, 0, 3, kTakeAny, [] { return &ScorePageFormat.RightMargin; }},
+    {30, 0, 4, kTakeAny, [] { return &ScorePageFormat.FirstPageOwnTopMargin; }},
+    {31, 0, 0, kTakeAny, [] { return &ScorePageFormat.SystemValueA; }},
+    {31, 0, 1, kTakeAny, [] { return &ScorePageFormat.SystemValueB; }},
+    {31, 0, 2, kTakeAny, [] { return &ScorePageFormat.SystemValueD; }},
+    {31, 0, 3, kTakeAny, [] { return &ScorePageFormat.SystemValueC; }},
+    {33, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace1; }},
+    {33, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace2; }},
+    {52, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace3; }},
+    {53, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().FrontSpace; }},
+    {53, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().BackSpace; }},
+    {53, 0, 2, kTakeNonZero, [] { return &ScorePageFormat.PagePercent; }},
+    {53, 0, 4, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace4; }},
+    {53, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().KeySpace4; }},
+    {55, 2, 2, kTakeAny, [] { return &GetMeasSpacingOpts().ThirdSpace; }},
+    {55, 2, 3, kTakeAny, [] { return &GetMeasSpacingOpts().LastSpace; }},
+    {90, 0, 3, kTakeNonZero, [] { return &ScorePageFormat.SystemPercent; }},
+    {107, 0, 2, kZeroIsStaffHeight, [] { return &ScorePageFormat.StaffHeight; }},
+};
+
 int32_t Join(int16_t high, int16_t low)
 {
     return int32_t((uint32_t(uint16_t(high)) << 16) | uint16_t(low));
@@ -72,53 +125,54 @@ int16_t* BlockWords(PartsPAGEFORMAT& parts)
     return reinterpret_cast<int16_t*>(&parts);
 }
 
-void LoadScorePageFormat()
+void LoadOptionWords()
 {
-    PAGEFORMAT& f = ScorePageFormat;
+    for (const OptionWord& option : kOptionWords) {
+        int16_t w[kWords];
+        if (!LoadWords(option.tag, option.incidence, w))
+            continue;
+        const int16_t value = w[option.word];
+        if (option.rule == kTakeNonZero && value == 0)
+            continue;
+        *option.field() = option.rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
+    }
     int16_t w[kWords];
-    if (LoadWords(15, 0, w)) {
-        f.SystemValueE = w[4];
-        f.FirstSystemValueE = w[5];
-    }
-    if (LoadWords(16, 0, w)) {
-        f.FacingTopMargin = w[0];
-        f.FacingLeftMargin = w[1];
-        f.FacingBottomMargin = w[2];
-        f.FacingRightMargin = w[3];
-        f.UseFacingMargins = w[4];
-        f.FirstPageTopMargin = w[5];
-    }
-    if (LoadWords(17, 0, w)) {
-        f.FirstSystemValueA = w[0];
-        f.FirstSystemValueB = w[1];
-    }
-    if (LoadWords(27, 0, w)) {
-        f.FirstPageOwnTopMargin = w[4];
-        f.FirstSystemOwnValues = w[5];
-    }
     if (LoadWords(28, 0, w))
-        f.PageHeight = Join(w[0], w[1]);
+        ScorePageFormat.PageHeight = Join(w[0], w[1]);
     if (LoadWords(29, 0, w))
-        f.PageWidth = Join(w[2], w[3]);
-    if (LoadWords(30, 0, w)) {
-        f.TopMargin = w[0];
-        f.LeftMargin = w[1];
-        f.BottomMargin = w[2];
-        f.RightMargin = w[3];
-        f.FirstPageOwnTopMargin = w[4];
+        ScorePageFormat.PageWidth = Join(w[2], w[3]);
+    if (LoadWords(33, 0, w)) {
+        AbbreviateCommonTime = w[2] != 0;
+        AbbreviateCutTime = w[3] != 0;
     }
-    if (LoadWords(31, 0, w)) {
-        f.SystemValueA = w[0];
-        f.SystemValueB = w[1];
-        f.SystemValueD = w[2];
-        f.SystemValueC = w[3];
+    if (LoadWords(111, 2, w)) {
+        SetDefaultStaffDistance(w[0]);
+        SetStaffOption2(w[1]);
+        SetStaffOption3(uint8_t(w[2]));
     }
-    if (LoadWords(53, 0, w) && w[2] != 0)
-        f.PagePercent = w[2];
-    if (LoadWords(90, 0, w) && w[3] != 0)
-        f.SystemPercent = w[3];
-    if (LoadWords(107, 0, w))
-        f.StaffHeight = w[2] != 0 ? w[2] : kDefaultStaffHeight;
+}
+
+void SaveOptionWords()
+{
+    for (const OptionWord& option : kOptionWords)
+        SaveWords(option.tag, option.incidence, [&option](int16_t* w) { w[option.word] = *option.field(); });
+    SaveWords(28, 0, [](int16_t* w) {
+        w[0] = High(ScorePageFormat.PageHeight);
+        w[1] = Low(ScorePageFormat.PageHeight);
+    });
+    SaveWords(29, 0, [](int16_t* w) {
+        w[2] = High(ScorePageFormat.PageWidth);
+        w[3] = Low(ScorePageFormat.PageWidth);
+    });
+    SaveWords(33, 0, [](int16_t* w) {
+        w[2] = AbbreviateCommonTime ? 1 : 0;
+        w[3] = AbbreviateCutTime ? 1 : 0;
+    });
+    SaveWords(111, 2, [](int16_t* w) {
+        w[0] = GetDefaultStaffDistance();
+        w[1] = GetStaffOption2();
+        w[2] = GetStaffOption3();
+    });
 }
 
 void LoadPartsPageFormat()
@@ -146,35 +200,6 @@ void LoadPartsPageFormat()
         std::memset(block + 45, 0, 6 * sizeof(int16_t));
 }
 
-void LoadSpacingAndStaffOptions()
-{
-    MeasSpacingOpts& spacing = GetMeasSpacingOpts();
-    int16_t w[kWords];
-    if (LoadWords(33, 0, w)) {
-        spacing.ClefSpace1 = w[0];
-        spacing.ClefSpace2 = w[1];
-        AbbreviateCommonTime = w[2] != 0;
-        AbbreviateCutTime = w[3] != 0;
-    }
-    if (LoadWords(52, 0, w))
-        spacing.ClefSpace3 = w[5];
-    if (LoadWords(53, 0, w)) {
-        spacing.FrontSpace = w[0];
-        spacing.BackSpace = w[1];
-        spacing.ClefSpace4 = w[4];
-        spacing.KeySpace4 = w[5];
-    }
-    if (LoadWords(55, 2, w)) {
-        spacing.ThirdSpace = w[2];
-        spacing.LastSpace = w[3];
-    }
-    if (LoadWords(111, 2, w)) {
-        SetDefaultStaffDistance(w[0]);
-        SetStaffOption2(w[1]);
-        SetStaffOption3(uint8_t(w[2]));
-    }
-}
-
 }  // namespace
 
 void ResetLayoutOptions()
@@ -192,88 +217,17 @@ void ResetLayoutOptions()
 void LoadLayoutOptions()
 {
     ResetLayoutOptions();
-    LoadScorePageFormat();
+    // The parts' format starts from the score's when its record is missing.
+    LoadOptionWords();
     LoadPartsPageFormat();
-    LoadSpacingAndStaffOptions();
 }
 
 void SaveLayoutOptions()
 {
-    const PAGEFORMAT& f = ScorePageFormat;
-    const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
+    SaveOptionWords();
     const int16_t* block = BlockWords(PartsPageFormat);
-    SaveWords(15, 0, [&f](int16_t* w) {
-        w[4] = f.SystemValueE;
-        w[5] = f.FirstSystemValueE;
-    });
-    SaveWords(16, 0, [&f](int16_t* w) {
-        w[0] = f.FacingTopMargin;
-        w[1] = f.FacingLeftMargin;
-        w[2] = f.FacingBottomMargin;
-        w[3] = f.FacingRightMargin;
-        w[4] = f.UseFacingMargins;
-        w[5] = f.FirstPageTopMargin;
-    });
-    SaveWords(17, 0, [&f](int16_t* w) {
-        w[0] = f.FirstSystemValueA;
-        w[1] = f.FirstSystemValueB;
-    });
-    SaveWords(27, 0, [&f](int16_t* w) {
-        w[4] = f.FirstPageOwnTopMargin;
-        w[5] = f.FirstSystemOwnValues;
-    });
-    SaveWords(28, 0, [&f](int16_t* w) {
-        w[0] = High(f.PageHeight);
-        w[1] = Low(f.PageHeight);
-    });
-    SaveWords(29, 0, [&f](int16_t* w) {
-        w[2] = High(f.PageWidth);
-        w[3] = Low(f.PageWidth);
-    });
-    SaveWords(30, 0, [&f](int16_t* w) {
-        w[0] = f.TopMargin;
-        w[1] = f.LeftMargin;
-        w[2] = f.BottomMargin;
-        w[3] = f.RightMargin;
-        w[4] = f.FirstPageOwnTopMargin;
-    });
-    SaveWords(31, 0, [&f](int16_t* w) {
-        w[0] = f.SystemValueA;
-        w[1] = f.SystemValueB;
-        w[2] = f.SystemValueD;
-        w[3] = f.SystemValueC;
-    });
-    SaveWords(33, 0, [&spacing](int16_t* w) {
-        w[0] = spacing.ClefSpace1;
-        w[1] = spacing.ClefSpace2;
-        w[2] = AbbreviateCommonTime ? 1 : 0;
-        w[3] = AbbreviateCutTime ? 1 : 0;
-    });
-    SaveWords(52, 0, [&spacing](int16_t* w) { w[5] = spacing.ClefSpace3; });
-    SaveWords(53, 0, [&](int16_t* w) {
-        w[0] = spacing.FrontSpace;
-        w[1] = spacing.BackSpace;
-        w[2] = f.PagePercent;
-        w[4] = spacing.ClefSpace4;
-        w[5] = spacing.KeySpace4;
-    });
-    SaveWords(55, 2, [&spacing](int16_t* w) {
-        w[2] = spacing.ThirdSpace;
-        w[3] = spacing.LastSpace;
-    });
-    SaveWords(90, 0, [&](int16_t* w) {
-        w[3] = f.SystemPercent;
-        w[4] = block[25];
-    });
-    SaveWords(107, 0, [&](int16_t* w) {
-        w[2] = f.StaffHeight;
-        w[4] = block[26];
-    });
-    SaveWords(111, 2, [](int16_t* w) {
-        w[0] = GetDefaultStaffDistance();
-        w[1] = GetStaffOption2();
-        w[2] = GetStaffOption3();
-    });
+    SaveWords(90, 0, [block](int16_t* w) { w[4] = block[25]; });
+    SaveWords(107, 0, [block](int16_t* w) { w[4] = block[26]; });
     int16_t stored[kPartsStoredWords] = {};
     std::memcpy(stored, block, 25 * sizeof(int16_t));
     stored[25] = block[28];

@@ -109,40 +109,52 @@ void MSPEC::SetDisplayTimeSig(const TIMESIG& value)
     record.newflag = flags;
 }
 
-void MSPEC::DeleteTimeSigComposites()
+namespace {
+
+using GetSig = void (MSPEC::*)(TIMESIG*) const;
+using SetSig = void (MSPEC::*)(const TIMESIG&);
+
+// Deletes the composite lists of one of the two time signatures.
+void DeleteComposites(MSPEC* spec, GetSig get, SetSig set)
 {
     TIMESIG value;
-    GetTimeSig(&value);
+    (spec->*get)(&value);
     value.DeleteComposites();
-    SetTimeSig(value);
+    (spec->*set)(value);
+}
+
+// Replaces one of the two time signatures by a copy of the other record's,
+// with composite lists of its own.
+void CopyWithOwnComposites(MSPEC* spec, const MSPEC& other, GetSig get, SetSig set)
+{
+    TIMESIG source;
+    (other.*get)(&source);
+    DeleteComposites(spec, get, set);
+    TIMESIG copy;
+    copy.CopyWithComposites(source);
+    (spec->*set)(copy);
+}
+
+}  // namespace
+
+void MSPEC::DeleteTimeSigComposites()
+{
+    DeleteComposites(this, &MSPEC::GetTimeSig, &MSPEC::SetTimeSig);
 }
 
 void MSPEC::DeleteDisplayTimeSigComposites()
 {
-    TIMESIG value;
-    GetDisplayTimeSig(&value);
-    value.DeleteComposites();
-    SetDisplayTimeSig(value);
+    DeleteComposites(this, &MSPEC::GetDisplayTimeSig, &MSPEC::SetDisplayTimeSig);
 }
 
 void MSPEC::CopyTimeSigFrom(const MSPEC& other)
 {
-    TIMESIG source;
-    other.GetTimeSig(&source);
-    DeleteTimeSigComposites();
-    TIMESIG copy;
-    copy.CopyWithComposites(source);
-    SetTimeSig(copy);
+    CopyWithOwnComposites(this, other, &MSPEC::GetTimeSig, &MSPEC::SetTimeSig);
 }
 
 void MSPEC::CopyDisplayTimeSigFrom(const MSPEC& other)
 {
-    TIMESIG source;
-    other.GetDisplayTimeSig(&source);
-    DeleteDisplayTimeSigComposites();
-    TIMESIG copy;
-    copy.CopyWithComposites(source);
-    SetDisplayTimeSig(copy);
+    CopyWithOwnComposites(this, other, &MSPEC::GetDisplayTimeSig, &MSPEC::SetDisplayTimeSig);
 }
 
 void MSPEC::CopyDataFrom(const MSPEC& other)

@@ -26,6 +26,17 @@ int32_t Enlarged(int32_t value, int16_t percent)
     return RoundHalfAwayToInt32(double(value) * 100.0 / double(percent));
 }
 
+// The four sides at 100 / percent when the page reduces.
+void EnlargeWhenReduced(ERECT* rect, const PageSpec& spec)
+{
+    if (spec.percent == kFullSize || (spec.pageflag & kPageflagReduce) == 0)
+        return;
+    rect->left = Enlarged(rect->left, spec.percent);
+    rect->top = Enlarged(rect->top, spec.percent);
+    rect->right = Enlarged(rect->right, spec.percent);
+    rect->bottom = Enlarged(rect->bottom, spec.percent);
+}
+
 // Calls `visit` with the score and then every linked part current, and puts
 // the current part back.
 template <typename Visit>
@@ -108,12 +119,7 @@ void PageSpec::GetPageSize(ERECT* rect) const
         return;
     rect->top = height;
     rect->right = width;
-    if (percent != kFullSize && (pageflag & kPageflagReduce) != 0) {
-        rect->top = Enlarged(rect->top, percent);
-        rect->right = Enlarged(rect->right, percent);
-        rect->left = Enlarged(rect->left, percent);
-        rect->bottom = Enlarged(rect->bottom, percent);
-    }
+    EnlargeWhenReduced(rect, *this);
 }
 
 namespace {
@@ -152,12 +158,7 @@ void PageSpec::ComputeMarginRect(ERECT* rect) const
     if (rect->right < margLeft)
         rect->right = margLeft;
     rect->bottom = margBottom;
-    if (percent != kFullSize && (pageflag & kPageflagReduce) != 0) {
-        rect->left = Enlarged(rect->left, percent);
-        rect->top = Enlarged(rect->top, percent);
-        rect->right = Enlarged(rect->right, percent);
-        rect->bottom = Enlarged(rect->bottom, percent);
-    }
+    EnlargeWhenReduced(rect, *this);
 }
 
 void PageSpec::GetMarginRect(ERECT* rect, int16_t page) const

@@ -13,32 +13,13 @@ constexpr uint16_t kFirstStaffSetReserve = 65401;
 
 class InstrumentLists : public LayoutDocument {
 protected:
-    // Stores slots with the given staves and distances as they are, without
-    // the reserved-list or pairing rules.
     static void StoreRaw(uint16_t list, std::initializer_list<std::pair<int16_t, int32_t>> slots)
     {
-        for (const auto& [staff, distance] : slots) {
-            INSTUSED slot;
-            slot.inst = staff;
-            slot.separ = distance;
-            ASSERT_GE(CreateOtherRecords(kInstUsedTag, list, 2, &slot), 0);
-        }
+        for (const auto& [staff, distance] : slots)
+            StoreSlot(list, staff, distance);
     }
-    static std::vector<int16_t> Staves(uint16_t list)
-    {
-        std::vector<int16_t> staves;
-        const IULIST loaded(list);
-        for (int32_t i = 0; i < loaded.GetCount(); ++i)
-            staves.push_back(loaded.GetItems()[i].inst);
-        return staves;
-    }
-    static std::vector<int32_t> Distances(const IULIST& list)
-    {
-        std::vector<int32_t> distances;
-        for (int32_t i = 0; i < list.GetCount(); ++i)
-            distances.push_back(list.GetItems()[i].separ);
-        return distances;
-    }
+    static std::vector<int16_t> Staves(uint16_t list) { return StoredStaves(list); }
+    static std::vector<int32_t> Distances(const IULIST& list) { return SlotDistances(list); }
     static IULIST InMemory(std::initializer_list<int32_t> distances)
     {
         IULIST list(kScoreIUList);
@@ -75,8 +56,9 @@ TEST(InstrumentListIds, DefaultDistancesAndReservedCompanions)
     for (const auto& c : ids) {
         EXPECT_EQ(SpecialInstListIdFor(c.list), c.reserved) << c.list;
         EXPECT_EQ(HasReservedInstList(c.list), c.hasReserved) << c.list;
-        if (c.hasReserved)
+        if (c.hasReserved) {
             EXPECT_EQ(ListIdForReservedList(c.reserved), c.list) << c.reserved;
+        }
     }
 }
 

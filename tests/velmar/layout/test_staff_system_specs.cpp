@@ -16,25 +16,16 @@ namespace {
 
 class StaffSystems : public LayoutDocument {
 protected:
+    // Staves 300 VVPU apart from the top.
     static void StoreList(uint16_t list, std::initializer_list<int16_t> staves)
     {
         int32_t distance = 0;
         for (const int16_t staff : staves) {
-            INSTUSED slot;
-            slot.inst = staff;
-            slot.separ = distance;
+            StoreSlot(list, staff, distance);
             distance -= 300;
-            ASSERT_GE(CreateOtherRecords(kInstUsedTag, list, 2, &slot), 0);
         }
     }
-    static std::vector<int16_t> Staves(uint16_t list)
-    {
-        std::vector<int16_t> staves;
-        const IULIST loaded(list);
-        for (int32_t i = 0; i < loaded.GetCount(); ++i)
-            staves.push_back(loaded.GetItems()[i].inst);
-        return staves;
-    }
+    static std::vector<int16_t> Staves(uint16_t list) { return StoredStaves(list); }
     static void StoreSpec(int16_t system, int16_t first, int16_t end)
     {
         StaffSystemSpec spec;
@@ -220,8 +211,9 @@ TEST_F(StaffSystems, BackTo100PercentClearsTheFlagWithTheLastSize)
         spec.SetStaffPercent(s.staff, s.percent);
         EXPECT_EQ((spec.staveflag & kStaveflagStaffSizes) != 0, s.flag) << s.staff << " " << s.percent;
         EXPECT_EQ(DetailRecordExists(kStaffSizeTag, 2, uint16_t(s.staff), 0), s.record);
-        if (s.record)
+        if (s.record) {
             EXPECT_EQ(spec.GetStaffPercent(s.staff), s.percent);
+        }
     }
 }
 
