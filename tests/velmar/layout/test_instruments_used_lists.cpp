@@ -5,7 +5,10 @@
 
 #include "layout_document.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 
 namespace {
 
@@ -375,4 +378,34 @@ TEST_F(InstrumentLists, RemovingAStaffOf65400WorksThroughList0)
         EXPECT_EQ(Staves(kFirstReservedIUList), (std::vector<int16_t>{kInstSlotPlaceholder, 3, 2}));
         EXPECT_EQ(Distances(IULIST(kFirstReservedIUList)), (std::vector<int32_t>{0, -316, -736}));
     }
+}
+
+TEST_F(InstrumentLists, TheBottomOfTheStavesLeavesHiddenStavesOut)
+{
+    StoreRaw(kScoreIUList, {{1, 0}, {2, -300}, {3, -600}});
+    StaffRecord shown;
+    ASSERT_GE(SaveOtherArrayData(231, 1, 0, &shown, sizeof(shown), true), 0);
+    ASSERT_GE(SaveOtherArrayData(231, 2, 0, &shown, sizeof(shown), true), 0);
+    StaffRecord hidden;
+    hidden.flagsC = uint16_t(hidden.flagsC | 0xC000);  // hide mode 4: always hidden
+    ASSERT_GE(SaveOtherArrayData(231, 3, 0, &hidden, sizeof(hidden), true), 0);
+
+    const IULIST list(kScoreIUList);
+    const struct {
+        bool includeHidden;
+        int32_t lowest;
+        int32_t bottom;
+    } cases[] = {{false, -300, -396}, {true, -600, -696}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(list.GetLowestDistance(c.includeHidden), c.lowest) << c.includeHidden;
+        // Five lines 24 VVPU apart below each staff's top line.
+        EXPECT_EQ(list.GetBottomOfStaves(1, c.includeHidden), c.bottom) << c.includeHidden;
+    }
+
+    // At half size in a system the staff reaches half as far down.
+    StaffSystemSpec system;
+    system.system = 1;
+    system.SetStaffPercent(2, 50);
+    ASSERT_TRUE(system.Save(1));
+    EXPECT_EQ(list.GetBottomOfStaves(1, false), -348);
 }
