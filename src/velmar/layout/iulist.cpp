@@ -684,11 +684,13 @@ bool ReorderSystemStavesToScore(bool apply)
         // The staves in score order: each goes after the last one collected
         // whose score slot is smaller.
         std::vector<int16_t> ordered;
+        std::vector<int32_t> staffSlots;
         bool outOfOrder = false;
         for (int32_t j = 0; j < list.GetCount(); ++j) {
             const INSTUSED& slot = list.GetItems()[j];
             if (slot.slotKind != kInstSlotStaff || slot.inst == 0 || slot.inst == kInstSlotPlaceholder)
                 continue;
+            staffSlots.push_back(j);
             const int16_t scoreSlot = score.GetSlotFromInst(slot.inst);
             size_t at = 0;
             for (size_t k = ordered.size(); k > 0; --k) {
@@ -706,8 +708,11 @@ bool ReorderSystemStavesToScore(bool apply)
         differs = true;
         if (!apply)
             return true;
+        // The staff slots take the staves in order, keeping their other fields
+        // (so the distances stay with the positions); a reserved list's
+        // placeholder and any non-staff slot stay where they are.
         for (size_t k = 0; k < ordered.size(); ++k)
-            list.GetItems()[k].inst = ordered[k];
+            list.GetItems()[staffSlots[k]].inst = ordered[k];
         list.SaveAs(id, true);
     }
     return differs;

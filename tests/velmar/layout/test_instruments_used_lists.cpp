@@ -409,3 +409,11 @@ TEST_F(InstrumentLists, TheBottomOfTheStavesLeavesHiddenStavesOut)
     ASSERT_TRUE(system.Save(1));
     EXPECT_EQ(list.GetBottomOfStaves(1, false), -348);
 }
+
+TEST_F(InstrumentLists, ReorderKeepsTheReservedPlaceholderInPlace)
+{
+    StoreRaw(kScoreIUList, {{1, 0}, {2, -300}});
+    StoreRaw(65401, {{kInstSlotPlaceholder, 0}, {2, -316}, {1, -736}});
+    EXPECT_TRUE(ReorderSystemStavesToScore(true));
+    EXPECT_EQ(Staves(65401), (std::vector<int16_t>{kInstSlotPlaceholder, 1, 2}));
+}
