@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/options/key_signature_options.h"
+#include "stv/options/layout_option_records.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -41,7 +42,8 @@ void SaveDocumentOptions()
 {
     // The option groups held outside their records are read-only so far
     // (nothing in the program changes them), so there is nothing to write
-    // back.
+    // back. The layout options are written by SaveLayoutOptions when the
+    // option pages that change them store their work.
 }
 
 void LoadDocumentOptions()
@@ -53,6 +55,7 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    LoadLayoutOptions();
 }
 
 void LoadPartViewSettings()

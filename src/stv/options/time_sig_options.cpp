@@ -45,3 +45,6 @@ const TimeSigOptions& CurrentTimeSigOptions()
 {
     return GetCurrentRecordPartID() == 0 ? ScoreTimeSigOptions : PartTimeSigOptions;
 }
+
+bool AbbreviateCommonTime = true;
+bool AbbreviateCutTime = true;

@@ -30,3 +30,8 @@ extern TimeSigOptions PartTimeSigOptions;
 
 // The set of the current part (the score's set in the score).
 const TimeSigOptions& CurrentTimeSigOptions();
+
+// Whether the document shows 4/4 and 2/2 as their symbols (option record 33
+// words 2 and 3; both on in a new document).
+extern bool AbbreviateCommonTime;
+extern bool AbbreviateCutTime;

@@ -1,6 +1,7 @@
 #include "stv/shell/view_list_ids.h"
 
 #include "stv/shell/view_mode.h"
+#include "velmar/playback/page_view_staff_list.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ void SetAltScrollViewIUListID(int16_t listId)
 
 int16_t GetPageViewIUListID()
 {
-    // The score's special-staff flag comes with the document options, which
-    // are not loaded yet: it reads as off.
-    return 0;
+    return int16_t(SpecialStaffFlagToStaffId(GetScoreSpecialStaffFlag()));
 }
 
 int16_t GetCurrentIUListID()

@@ -54,7 +54,7 @@ void LTGRAF::PositionEntries(int32_t musicWidth, int32_t /*musicWidth2*/, const 
                              bool /*loneWholeRest*/)
 {
     if (frontSpace == kMeasureOwnSpace)
-        frontSpace = MeasSpacingOpts::GetFrontSpaceOfMeasure(measure);
+        frontSpace = GetMeasSpacingOpts().GetFrontSpaceOfMeasure(measure);
     // An overfull frame still maps into the measure.
     const int32_t duration = std::max(timeSig.GetMeasureDuration(), GetDuration());
     for (int32_t i = 0; i < GetEntryCount(); ++i) {

@@ -9,7 +9,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/layout/system_of_measure.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/util/engine_math.h"
 
@@ -61,8 +61,8 @@ int32_t VduToMeasPos(int16_t staff, int16_t measure, int32_t vdu, int16_t system
     IMTRACKER tracker;
     if (FindNearestStaffTracker(system, measure, &tracker))
         width = tracker.measureWidth;
-    const int32_t front = MeasSpacingOpts::GetFrontSpaceOfMSPEC(spec);
-    const int32_t back = MeasSpacingOpts::GetBackSpaceOfMSPEC(spec);
+    const int32_t front = GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(spec.record);
+    const int32_t back = GetMeasSpacingOpts().GetBackSpaceOfMSPEC(spec.record);
     const int32_t duration = MeasureDuration(staff, measure, spec, minDuration);
     if (duration == 0)
         return 0;
@@ -123,7 +123,7 @@ int32_t MeasPosToVdu(int32_t width, int32_t x, int16_t staff, int16_t measure, u
         return 0;
     const int32_t duration = MeasureDuration(staff, measure, spec, minDuration);
     return MeasPosToVduCore(width, x, measure, flags, int16_t(spec.record.auxflag & kPositioningModeMask), duration,
-                            MeasSpacingOpts::GetFrontSpaceOfMSPEC(spec), MeasSpacingOpts::GetBackSpaceOfMSPEC(spec));
+                            GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(spec.record), GetMeasSpacingOpts().GetBackSpaceOfMSPEC(spec.record));
 }
 
 int32_t MeasPosToVduCore(int32_t width, int32_t x, int16_t measure, uint16_t flags, int16_t mode, int32_t duration,

@@ -118,8 +118,8 @@ bool EntryDrawCtx::MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t
         LayerPrefs prefs[kLayerCount];
         LoadAllLayerPrefs(prefs);
         TGRAF& frame = frames[layer];
-        const int32_t front = MeasSpacingOpts::GetFrontSpaceOfMSPEC(spec);
-        const int32_t back = MeasSpacingOpts::GetBackSpaceOfMSPEC(spec);
+        const int32_t front = GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(spec.record);
+        const int32_t back = GetMeasSpacingOpts().GetBackSpaceOfMSPEC(spec.record);
         const int32_t musicWidth = spec.record.measpace - front - back;
         for (int32_t r = 0; r < ranges.GetCount(); ++r) {
             const StaffSpecRange& range = ranges.GetItems()[r];

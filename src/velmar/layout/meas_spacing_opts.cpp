@@ -2,26 +2,38 @@
 
 #include "velmar/layout/mspec.h"
 
-int32_t MeasSpacingOpts::GetFrontSpaceOfMSPEC(const MSPEC& spec)
+namespace {
+
+MeasSpacingOpts currentOptions;
+
+}  // namespace
+
+MeasSpacingOpts& GetMeasSpacingOpts()
 {
-    return int32_t(frontSpace) + spec.record.frontSpaceExtra;
+    return currentOptions;
 }
 
-int32_t MeasSpacingOpts::GetBackSpaceOfMSPEC(const MSPEC& spec)
+int32_t MeasSpacingOpts::GetFrontSpaceOfMSPEC(const MeasSpecData& record) const
 {
-    return int32_t(backSpace) + spec.record.backSpaceExtra;
+    return int32_t(FrontSpace) + record.frontSpaceExtra;
 }
 
-int32_t MeasSpacingOpts::GetFrontSpaceOfMeasure(int16_t measure)
+int32_t MeasSpacingOpts::GetBackSpaceOfMSPEC(const MeasSpecData& record) const
+{
+    return int32_t(BackSpace) + record.backSpaceExtra;
+}
+
+int32_t MeasSpacingOpts::GetFrontSpaceOfMeasure(int32_t measure) const
+{
+    // A measure that does not load reads as a new record: no extra space.
+    MSPEC spec;
+    spec.Load(measure);
+    return GetFrontSpaceOfMSPEC(spec.record);
+}
+
+int32_t MeasSpacingOpts::GetBackSpaceOfMeasure(int32_t measure) const
 {
     MSPEC spec;
     spec.Load(measure);
-    return GetFrontSpaceOfMSPEC(spec);
-}
-
-int32_t MeasSpacingOpts::GetBackSpaceOfMeasure(int16_t measure)
-{
-    MSPEC spec;
-    spec.Load(measure);
-    return GetBackSpaceOfMSPEC(spec);
+    return GetBackSpaceOfMSPEC(spec.record);
 }

@@ -1,34 +1,47 @@
-// The document's measure spacing options: the space at the start and at the
-// end of every measure, and how far the accidentals of a layer's first entry
-// may reach into the start space. With a measure's own extra space they give
-// the front and back space that spacing and position conversion use.
-//
-// The values are document options; the options loader fills them from the
-// current document's option records.
+// The document's measure spacing amounts (VVPU): the space placed around
+// clefs, key and time signatures and at the start and end of every measure.
+// One value per document option set; the document options load and save it
+// (option records 33, 52, 53 and 55), layout and spacing read it here.
 #pragma once
 
 #include <cstdint>
 
-struct MSPEC;
+struct MeasSpecData;
 
-class MeasSpacingOpts {
-public:
-    static int16_t GetFrontSpace() { return frontSpace; }
-    static void SetFrontSpace(int16_t value) { frontSpace = value; }
-    static int16_t GetBackSpace() { return backSpace; }
-    static void SetBackSpace(int16_t value) { backSpace = value; }
-    static int16_t GetThirdSpace() { return thirdSpace; }
-    static void SetThirdSpace(int16_t value) { thirdSpace = value; }
+struct MeasSpacingOpts {
+    int16_t ClefSpace1 = 24;
+    int16_t ClefSpace2 = 0;
+    int16_t KeySpace1 = 24;
+    int16_t KeySpace2 = 0;
+    int16_t KeySpace3 = 12;
+    int16_t TimeSpace1 = 24;
+    int16_t TimeSpace2 = 12;
+    int16_t TimeSpace3 = 24;
+    int16_t TimeSpace4 = 12;
+    int16_t ClefSpace3 = 0;  // extra space when a key signature starts a system
+    int16_t ClefSpace4 = 0;  // before a time signature at a system start without a key
+    int16_t KeySpace4 = 0;   // between a key and a time signature at a system start
+    int16_t FrontSpace = 36; // at the start of every measure
+    int16_t BackSpace = 0;   // at the end of every measure
+    int16_t ThirdSpace = 24; // how far a layer's first accidentals may reach into the front space
+    int16_t LastSpace = -12;
 
-    // The option's space plus the measure's extra space (VVPU).
-    static int32_t GetFrontSpaceOfMSPEC(const MSPEC& spec);
-    static int32_t GetBackSpaceOfMSPEC(const MSPEC& spec);
+    int16_t GetFrontSpace() const { return FrontSpace; }
+    void SetFrontSpace(int16_t value) { FrontSpace = value; }
+    int16_t GetBackSpace() const { return BackSpace; }
+    void SetBackSpace(int16_t value) { BackSpace = value; }
+    int16_t GetThirdSpace() const { return ThirdSpace; }
+    void SetThirdSpace(int16_t value) { ThirdSpace = value; }
+
+    // The front (back) space of a measure: the document's plus the record's
+    // extra space.
+    int32_t GetFrontSpaceOfMSPEC(const MeasSpecData& record) const;
+    int32_t GetBackSpaceOfMSPEC(const MeasSpecData& record) const;
     // The same for a measure of the current document; a missing measure adds 0.
-    static int32_t GetFrontSpaceOfMeasure(int16_t measure);
-    static int32_t GetBackSpaceOfMeasure(int16_t measure);
-
-private:
-    static inline int16_t frontSpace = 0;
-    static inline int16_t backSpace = 0;
-    static inline int16_t thirdSpace = 0;
+    int32_t GetFrontSpaceOfMeasure(int32_t measure) const;
+    int32_t GetBackSpaceOfMeasure(int32_t measure) const;
 };
+static_assert(sizeof(MeasSpacingOpts) == 32);
+
+// The measure spacing of the current document's option set.
+MeasSpacingOpts& GetMeasSpacingOpts();

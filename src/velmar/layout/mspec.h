@@ -1,9 +1,9 @@
 // A measure's layout record paired with its measure number: how the engine
 // reads and writes measure specs.
 //
-// So far the record-level operations that the measure-spec store needs (byte
-// order and the two time signatures), loading a measure of the current
-// document and its duration.
+// Every change of a measure's time signature, repeats or whole record tells
+// playback first (PlaybackDataChanged): what it derived from the measures is
+// stale from then on.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,55 @@ enum : uint16_t {
     kNewflagDisplayValueMask = 0x3000,  // bits 8-9 of the displayed value's flags
 };
 
+// The other bits of the three flag words (the positioning mode and the new
+// page bit are the measure store's, the measure-number bits the numbers').
+enum : uint16_t {
+    kAuxflagActualDuration = 0x0008,     // modes 1, 2, 4, 6 measure each layer's own music
+    kAuxflagTimeDisplayOff = 0x0010,     // time signature display mode 0
+    kAuxflagKeyDisplayOff = 0x0020,      // key signature display mode 0
+    kAuxflagSplitAllowed = 0x0100,       // may split at its split points
+    kAuxflagFullStaffNames = 0x0800,     // systems starting here show full names
+    kAuxflagBit12 = 0x1000,              // cleared by the reset, carried otherwise
+    kAuxflagSmartShapes = 0x2000,
+    kAuxflagNoCourtesy = 0x4000,         // no courtesy signatures at a system end here
+    kAuxflagBackwardRepeat = 0x8000,     // kept equal to meflag's backward repeat
+
+    kMeflagTextRepeats = 0x0001,
+    kMeflagRepeatEnding = 0x0002,        // with the backward repeat: a repeat back bracket
+    kMeflagBackwardRepeat = 0x0004,
+    kMeflagForwardRepeat = 0x0008,
+    kMeflagBarlineMask = 0x00F0,         // closing barline kind
+    kMeflagMeasureTexts = 0x0100,
+    kMeflagOssias = 0x0200,
+    kMeflagTimeDisplayOn = 0x0400,       // time signature display mode 1
+    kMeflagKeyDisplayOn = 0x0800,        // key signature display mode 1
+    kMeflagMultiRestBreak = 0x2000,      // a multimeasure rest ends here
+    kMeflagExpressions = 0x4000,
+    kMeflagNewSystem = 0x8000,
+
+    kNewflagDisplayUsed = 0x0004,        // the displayed time signature is used
+    kNewflagChords = 0x0008,
+    kNewflagLeftBarlineMask = 0x00F0,    // left barline kind
+};
+
+// Barline kinds (meflag bits 4-7, newflag bits 4-7).
+enum : int16_t {
+    kBarlineNone = 0,
+    kBarlineSingle = 1,
+    kBarlineCustom = 14,
+    kBarlinePreviousClosing = 15,  // left barline: the previous measure's closing one
+};
+
+// Key and time signature display modes.
+enum : int16_t {
+    kSigDisplayOff = 0,      // the system-start drawing draws nothing
+    kSigDisplayOn = 1,
+    kSigDisplayDefault = 2,
+};
+
+constexpr int16_t kDefaultMeasureWidth = 600;
+constexpr int16_t kDefaultPositioningMode = 4;
+
 struct MSPEC {
     uint16_t measure = 0;  // 0 when nothing is loaded
     MeasSpecData record;
@@ -33,13 +82,59 @@ struct MSPEC {
     // Reverses the byte order of each of the record's 13 words.
     static void SwapBytes(MeasSpecData* data);
 
-    // The time signature: beats, beat duration and the two composite flags.
+    // The time signature: beats, beat duration and the two composite flags,
+    // then the document's common and cut time rule. Setting it tells playback
+    // when beats, duration or a composite flag change.
     void GetTimeSig(TIMESIG* out) const;
     void SetTimeSig(const TIMESIG& value);
     // The displayed time signature, with its symbol flag (only when neither
-    // part is composite) and its two-bit display value.
+    // part is composite) and its two-bit display value; no change signal.
     void GetDisplayTimeSig(TIMESIG* out) const;
     void SetDisplayTimeSig(const TIMESIG& value);
+    // Delete the composite lists of the (displayed) time signature; the
+    // composite parts fall back to 4 beats of 1024.
+    void DeleteTimeSigComposites();
+    void DeleteDisplayTimeSigComposites();
+    // Delete this measure's composite lists, then take a copy of the other's
+    // (displayed) time signature with its composite lists duplicated.
+    void CopyTimeSigFrom(const MSPEC& other);
+    void CopyDisplayTimeSigFrom(const MSPEC& other);
+    // Every byte of the other's record, each time signature with composite
+    // lists of its own; tells playback. Nothing when other is this record.
+    void CopyDataFrom(const MSPEC& other);
+
+    // Stores the record under its measure number; nothing for a number at or
+    // past the list bound or without a document.
+    bool Save() const;
+    // Sets the measure number and stores the record there, the list growing
+    // as needed; tells playback first.
+    bool SaveAsMeasure(int32_t measureNumber);
+    // Appends the record as a new last measure and takes its number (0
+    // without a document); tells playback first.
+    int32_t Append();
+
+    // The record of a new measure as the measure tools make it: width 600,
+    // mode 4, 4 beats of 1024, single closing barline, left barline taken
+    // from the previous measure, key 0, no repeats, breaks or extra space.
+    void ResetToDefaults();
+
+    // Repeats; each tells playback when the value changes.
+    void SetForwardRepeat(bool on);
+    void SetBackwardRepeat(bool on);
+    bool HasForwardRepeat() const { return (record.meflag & kMeflagForwardRepeat) != 0; }
+    bool HasBackwardRepeat() const { return (record.meflag & kMeflagBackwardRepeat) != 0; }
+
+    int16_t GetPositioningMode() const;
+    void SetPositioningMode(int16_t mode);
+    int16_t GetBarlineKind() const { return int16_t((record.meflag & kMeflagBarlineMask) >> 4); }
+    void SetBarlineKind(int16_t kind);
+    int16_t GetLeftBarlineKind() const { return int16_t((record.newflag & kNewflagLeftBarlineMask) >> 4); }
+    void SetLeftBarlineKind(int16_t kind);
+    // Display modes kSigDisplayOff, kSigDisplayOn, kSigDisplayDefault.
+    int16_t GetKeyDisplayMode() const;
+    void SetKeyDisplayMode(int16_t mode);
+    int16_t GetTimeDisplayMode() const;
+    void SetTimeDisplayMode(int16_t mode);
 
     // Loads a measure of the current document as the current part sees it.
     // True, with the measure number set, when the measure exists; otherwise
@@ -54,6 +149,27 @@ struct MSPEC {
     int32_t GetDuration(int32_t measureNumber, bool actual) const;
 };
 static_assert(sizeof(MSPEC) == 28);
+
+// Tells playback that the measures it plays from are about to change.
+void SignalPlaybackChange();
+
+// The stored record of a measure, or null for measures below 1 or without a
+// manager (the current document's when none is given).
+MeasSpecData* GetMeasureSpecRecord(int32_t measureNumber, MeasSpecListMgr* mgr = nullptr);
+// 1 <= measure < the list bound of the current document.
+bool IsValidMeasure(int32_t measureNumber);
+// The record-layout version the manager keeps for its measure specs; 0
+// without a document.
+uint32_t GetMeasSpecVersion();
+void SetMeasSpecVersion(uint32_t version);
+// Removes a measure (later measures move down) with the composite lists of
+// its time signatures; tells playback. False for measures that do not load.
+bool DeleteMeasureSpec(int32_t measureNumber);
+// Copies a measure's record over another (growing the list), composite lists
+// duplicated; tells playback.
+bool CopyMeasureSpec(int32_t from, int32_t to);
+// The measure has a backward repeat with a repeat bracket.
+bool MeasureHasRepeatBackBracket(int32_t measureNumber);
 
 // The current document's measure-spec manager, made on first use; null
 // without a document.

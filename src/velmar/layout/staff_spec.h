@@ -96,18 +96,11 @@ struct StaffSpec {
     // staff's own stored record (the defaults for a staff without one);
     // staff styles are not applied yet, so the range is the whole score.
     StaffSpec(int16_t staff, int16_t measure, int32_t vdu);
-    // The staff's stored record; false, the defaults kept, when there is none.
-    bool LoadStaff(int16_t staff);
     // The alternate notation: kind and layer from bits 0-3 and 4-7 of the
     // notation word; the switches keep their defaults.
     void GetNotationInfo(AltNotationInfo* out) const;
     // 2 percussion, else 4 tablature, else 3 note shapes, else 1.
     int16_t GetNotationStyle() const;
-    // Bits 14-15 of flag word C, plus 1.
-    int16_t GetHideMode() const;
-    // Hidden from the current view: hide mode 4. (Modes 2 and 3 hide only
-    // in a part's view of hidden staves, which this form does not know.)
-    bool IsStaffHidden() const;
     // 2 for flag C 0x0040, 3 for 0x0020, else 1.
     int16_t GetStemMode() const;
     // The value plus the reference-line step times half the line spacing.
@@ -117,6 +110,19 @@ struct StaffSpec {
     bool PrepareNoteShapes() const;
     // The percussion map of a percussion staff (see PreparePercussionMap).
     void PreparePercussionMap() const;
+    // The staff's stored record alone (no staff styles applied yet); false
+    // when the staff does not exist.
+    bool LoadStaff(int16_t staff);
+    // Hide mode 1 to 4 (bits 14-15 of flag word C, plus 1).
+    int16_t GetHideMode() const;
+    // Mode 3, or mode 2 while the score is current.
+    bool IsHiddenInCurrentPart() const;
+    // Left out of the current view: mode 4 always, modes 2 and 3 when hidden
+    // in this part while page view is shown.
+    bool IsStaffHidden() const;
+    // The bottom staff line for a staff whose top is at y VVPU, at a size
+    // percentage; 1/64 VVPU.
+    int32_t BottomLinePosVvpu64(int32_t y, int32_t percent) const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.

@@ -11,25 +11,14 @@ namespace {
 constexpr uint16_t kStaffRecordTag = 231;
 constexpr uint16_t kStaffFlagCStemUp = 0x0040;    // stem mode 2
 constexpr uint16_t kStaffFlagCStemDown = 0x0020;  // stem mode 3
-constexpr int kHideModeShift = 14;
-constexpr int16_t kHideModeAlways = 4;
 
 }  // namespace
 
 StaffSpec::StaffSpec(int16_t staff, int16_t /*measure*/, int32_t /*vdu*/)
 {
-    LoadStaff(staff);
-}
-
-bool StaffSpec::LoadStaff(int16_t staff)
-{
-    staffId = uint16_t(staff);
-    StaffRecord stored;
-    if (staff <= 0 ||
-        LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &stored, int32_t(sizeof stored), nullptr) <= 0)
-        return false;
-    record = stored;
-    return true;
+    // A staff without a record keeps the defaults but still names itself.
+    if (!LoadStaff(staff))
+        staffId = uint16_t(staff);
 }
 
 void StaffSpec::GetNotationInfo(AltNotationInfo* out) const
@@ -50,16 +39,6 @@ int16_t StaffSpec::GetNotationStyle() const
     if (record.flagsA & kStaffFlagNoteShapes)
         return 3;
     return 1;
-}
-
-int16_t StaffSpec::GetHideMode() const
-{
-    return int16_t(((record.flagsC >> kHideModeShift) & 0x3) + 1);
-}
-
-bool StaffSpec::IsStaffHidden() const
-{
-    return GetHideMode() == kHideModeAlways;
 }
 
 int16_t StaffSpec::GetStemMode() const

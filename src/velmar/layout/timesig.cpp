@@ -1,6 +1,9 @@
 #include "velmar/layout/timesig.h"
 
+#include "stv/options/time_sig_options.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/records/composite_time_sig.h"
 
 void TIMESIG::SetDefault(TIMESIG* out)
@@ -19,6 +22,17 @@ void TIMESIG::Set(int16_t newBeats, int16_t newBeatDuration, bool compositeTop, 
     beats = newBeats;
     beatDuration = newBeatDuration;
     flags = uint16_t((compositeTop ? kTimeSigCompositeTop : 0) | (compositeBottom ? kTimeSigCompositeBottom : 0));
+}
+
+void TIMESIG::ApplyAbbreviation()
+{
+    constexpr int16_t kCutBeats = 2;
+    constexpr int16_t kCutBeatDuration = 2048;
+    const bool plain = !IsCompositeTop() && !IsCompositeBottom();
+    const bool common = plain && beats == kDefaultTimeSigBeats && beatDuration == kDefaultTimeSigBeatDuration;
+    const bool cut = plain && beats == kCutBeats && beatDuration == kCutBeatDuration;
+    const bool symbol = (common && AbbreviateCommonTime) || (cut && AbbreviateCutTime);
+    flags = uint16_t(symbol ? (flags | kTimeSigSymbol) : (flags & ~kTimeSigSymbol));
 }
 
 void TIMESIG::DeleteComposites()
@@ -62,8 +76,16 @@ void TIMESIG::SetFromMSPEC(const MSPEC& spec)
 
 void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec)
 {
-    (void)staff;
-    (void)measure;
+    // A staff that keeps independent time signatures uses its own where it
+    // has one in this measure.
+    constexpr uint16_t kStaffIndependentTime = 0x4000;
+    StaffSpec staffSpec;
+    IndepSigRec own;
+    if (staff > 0 && staffSpec.LoadStaff(staff) && (staffSpec.record.flagsB & kStaffIndependentTime) != 0 &&
+        own.Load(staff, measure) && (own.flags & kIndepSigHasTime) != 0) {
+        own.GetTimeSig(this);
+        return;
+    }
     SetFromMSPEC(spec);
 }
 

@@ -38,15 +38,20 @@ struct TIMESIG {
 
     // The measure's own time signature.
     void SetFromMSPEC(const MSPEC& spec);
-    // The time signature in effect for a staff in a measure. A staff's own
-    // (independent) time signature lives in its staff spec, which is not
-    // read yet: every staff follows the measure for now.
+    // The time signature in effect for a staff in a measure: the staff's own
+    // independent one when its staff allows them and it has one there, else
+    // the measure's.
     void SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec);
 
     // The length of a measure in this time signature, in VDU. The groups of a
     // composite value are not read yet: it is measured as if its lists were
     // missing, from its two words as beats and beat duration.
     int32_t GetMeasureDuration() const;
+
+    // Shown as a symbol exactly when the document abbreviates common time
+    // and this is 4 beats of 1024, or it abbreviates cut time and this is 2
+    // beats of 2048.
+    void ApplyAbbreviation();
 
     bool IsCompositeTop() const { return (flags & kTimeSigCompositeTop) != 0; }
     bool IsCompositeBottom() const { return (flags & kTimeSigCompositeBottom) != 0; }

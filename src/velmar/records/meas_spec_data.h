@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct TIMESIG;
+
 struct MeasSpecData {
     int16_t measpace = 0;            // width of the measure (part-specific)
     int16_t key = 0;
@@ -22,6 +24,19 @@ struct MeasSpecData {
     // Every word zero but the left barline kind, which takes the previous
     // measure's closing barline.
     MeasSpecData() = default;
+
+    // A measure of the current document as the current part sees it; false,
+    // and a new record, when the measure does not exist.
+    bool Load(int32_t measure);
+    // Stores the record at an existing measure.
+    bool Save(int32_t measure) const;
+    // Stores the record at a measure, growing the list; tells playback.
+    bool SaveAsMeasure(int32_t measure) const;
+    // Appends the record as a new last measure; its number, 0 without a
+    // document. Tells playback.
+    int32_t Append() const;
+    // The time signature as MSPEC::GetTimeSig reads it.
+    TIMESIG TimeSig() const;
 };
 static_assert(sizeof(MeasSpecData) == 26);
 

@@ -12,7 +12,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/layout/system_of_measure.h"
+#include "velmar/layout/page_spec.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         MeasuresDocument::SetUp();
-        MeasSpacingOpts::SetFrontSpace(20);
-        MeasSpacingOpts::SetBackSpace(10);
+        GetMeasSpacingOpts().SetFrontSpace(20);
+        GetMeasSpacingOpts().SetBackSpace(10);
         AppendMeasure(4, 1024, 430, 4);  // 1: linear
         AppendMeasure(4, 1024, 430, 6);  // 2: by the chart
         AppendMeasure(4, 1024, 430, 2);  // 3: by the chart, none stored
@@ -38,8 +38,7 @@ protected:
     void TearDown() override
     {
         SetCurrentTrackerList(nullptr);
-        MeasSpacingOpts::SetFrontSpace(0);
-        MeasSpacingOpts::SetBackSpace(0);
+        GetMeasSpacingOpts() = MeasSpacingOpts{};
         MeasuresDocument::TearDown();
     }
 };
@@ -191,7 +190,7 @@ protected:
         StaffSystemSpec spec;
         spec.mestart = 1;
         spec.mend = 3;
-        spec.staveflag = kStaffSystemIndividualSizes;
+        spec.staveflag = kStaveflagStaffSizes;
         OTHERBLOCK blocks[3]{};
         std::memcpy(static_cast<void*>(blocks), &spec, kStaffSystemSpecBytes);
         for (int16_t i = 0; i < 3; ++i)

@@ -56,8 +56,8 @@ protected:
     void SetUp() override
     {
         MeasuresDocument::SetUp();
-        MeasSpacingOpts::SetFrontSpace(20);
-        MeasSpacingOpts::SetBackSpace(10);
+        GetMeasSpacingOpts().SetFrontSpace(20);
+        GetMeasSpacingOpts().SetBackSpace(10);
         AppendMeasure(4, 1024, 430, 4);
         seen = DrawSeen();
         SetEntryFrameDrawer(&RecordDraw);
@@ -91,8 +91,7 @@ protected:
         GlobalGState.SetFontScaling(100.0f, true);
         GlobalGState.secondScale = 100.0f;
         GlobalGState.measureOriginX = 0;
-        MeasSpacingOpts::SetFrontSpace(0);
-        MeasSpacingOpts::SetBackSpace(0);
+        GetMeasSpacingOpts() = MeasSpacingOpts{};
         MeasuresDocument::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "records_fixture.h"
+#include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -442,7 +443,11 @@ TEST_F(TypedRecords, CopyAndMoveWorkOnTheWholeStaffMeasure)
 
 TEST_F(TypedRecords, RangeDeleteTakesPositionsFromTheMeasure)
 {
-    // Measure 1: 4 beats of 1024 VDU over 400 VVPU, so 100 VVPU is one beat.
+    // Measure 1: 4 beats of 1024 VDU over 400 VVPU without front or back
+    // space, so 100 VVPU is one beat.
+    const MeasSpacingOpts savedSpacing = GetMeasSpacingOpts();
+    GetMeasSpacingOpts().SetFrontSpace(0);
+    GetMeasSpacingOpts().SetBackSpace(0);
     MeasSpecListMgr* measures = GetDocumentList().GetMeasSpecListMgr();
     ASSERT_NE(measures, nullptr);
     MeasSpecData spec;
@@ -483,6 +488,7 @@ TEST_F(TypedRecords, RangeDeleteTakesPositionsFromTheMeasure)
         EXPECT_EQ(MeasOssiaAssign::CountItems(kStaff, 1), i) << c.what;
         EXPECT_EQ(MeasOssiaAssign::CountItems(kStaff + 1, 1), 1) << c.what;
     }
+    GetMeasSpacingOpts() = savedSpacing;
 }
 
 // ---- The record store -----------------------------------------------------------

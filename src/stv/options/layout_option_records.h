@@ -1,0 +1,14 @@
+// The document options that page and staff layout read, moved between the
+// option set and the option records (cmper -2): the score's and the parts'
+// page formats, the measure spacing amounts, the staff distances and the
+// common and cut time abbreviations. Each option record also holds words of
+// other option groups; saving rewrites only the words named here.
+#pragma once
+
+// Every layout option back to the defaults of a new document.
+void ResetLayoutOptions();
+// Resets, then takes what the current document's option records hold; a
+// missing record keeps its defaults.
+void LoadLayoutOptions();
+// Stores the layout options into the current document's option records.
+void SaveLayoutOptions();
