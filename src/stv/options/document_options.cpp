@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stv/options/clef_and_tab_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/current_state.h"
@@ -53,6 +54,8 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    ResetClefAndTabOptions();
+    LoadClefAndTabOptions();
 }
 
 void LoadPartViewSettings()
