@@ -19,6 +19,7 @@
 class KeySpec;
 class PitchContext;
 struct ENTRYREC;
+struct StaffSpec;
 
 // Bits of the second (16-bit) entry flag word.
 enum : uint16_t {
@@ -246,6 +247,15 @@ public:
     void FreeCarriedDetails();
     // Frees all four buffers.
     void FreeBuffers();
+
+    // ---- Layout preparation (frame_layout_prep.cpp) ----
+    // The staff flags 0x0001, 0x0002, 0x0008, 0x0010, 0x1000 and 0x4000 from
+    // the staff's words 44 and 10; 0x0001 stays while 0x0800 is set.
+    void ApplyStaffFlags(const StaffSpec& staffSpec);
+    // One step of counting entries at one position: the count goes up when
+    // the entry's position, grace and voice-2 bits equal the running values,
+    // otherwise those become the entry's and the count 0.
+    void CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const;
 
     int32_t entryNumber = 0;
     int32_t splitSource = 0;

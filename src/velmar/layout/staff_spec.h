@@ -12,6 +12,8 @@
 
 #include "velmar/util/measure_position.h"
 
+struct FONTSPEC;
+
 // Flag word A (byte 10): the notation style bits.
 enum : uint16_t {
     kStaffFlagNoteShapes = 0x0080,  // notation style 3
@@ -87,6 +89,16 @@ struct StaffSpec {
 
     // Whether the staff uses percussion notation (flag A 0x2000).
     bool IsPercussionStyle() const;
+
+    // ---- Used by entry layout (staff_spec_layout.cpp) ----
+    // 2 for flag C 0x0040, 3 for 0x0020, else 1.
+    int16_t GetStemMode() const;
+    // The staff's own music font (flag A 0x0020) or the document's default
+    // music font.
+    void GetMusicFont(FONTSPEC* out) const;
+    // Whether the staff shows its transposition clef (high byte of the clef
+    // word) in place of its own clef.
+    bool UsesTranspositionClef() const;
 };
 static_assert(sizeof(StaffSpec) == 115);
 static_assert(offsetof(StaffSpec, staffId) == 84);

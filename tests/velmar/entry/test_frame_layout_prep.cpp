@@ -1,0 +1,314 @@
+// Preparing a frame for layout and finding its entries.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "../db/record_access_document.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/layers.h"
+
+namespace {
+
+struct EntrySpec {
+    int32_t elapsed;
+    uint32_t extraFlags = 0;  // grace, voice 2 ...
+    bool valid = true;
+    int16_t xPos = 0;
+};
+
+TGRAF MakeFrame(std::initializer_list<EntrySpec> specs)
+{
+    TGRAF frame;
+    EXPECT_TRUE(frame.SetEntryCount(int32_t(specs.size())));
+    int32_t i = 0;
+    for (const EntrySpec& spec : specs) {
+        TENTRY* entry = frame.GetEntry(i++);
+        entry->elapsed = spec.elapsed;
+        entry->flags = (spec.valid ? kEntryValid : 0u) | spec.extraFlags;
+        entry->xPos = spec.xPos;
+        entry->entryNumber = i;
+    }
+    return frame;
+}
+
+std::vector<int16_t> Clefs(const LTGRAF& frame)
+{
+    std::vector<int16_t> out;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        out.push_back(frame.GetEntry(i)->clef);
+    return out;
+}
+
+class FrameLayoutWithDocument : public RecordAccessDocument {};
+
+}  // namespace
+
+TEST(FrameLayoutPrep, StaffSpaceIsAnEvenNumberOfWholeVvpu)
+{
+    struct Case {
+        int32_t lineSpacing;
+        int32_t staffSpace;
+    };
+    const Case cases[] = {{1536, 1536}, {1600, 1664}, {64, 128}, {0, 128}, {-500, 128}, {1567, 1536}, {1568, 1664}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StaffSpaceForLineSpacing(c.lineSpacing), c.staffSpace) << c.lineSpacing;
+}
+
+TEST(FrameLayoutPrep, RangePassesStopAtTheFirstInvalidEntry)
+{
+    TGRAF frame = MakeFrame({{0}, {512, 0, false}, {1024}});
+    frame.SetClefInRange(3, 0, 4096);
+    EXPECT_EQ(Clefs(frame), (std::vector<int16_t>{3, 0, 0}));
+    frame.MarkEntriesForRelayout(0, 4096);
+    EXPECT_EQ(frame.GetEntry(0)->layoutState, 4);
+    EXPECT_EQ(frame.GetEntry(2)->layoutState, 0);
+}
+
+TEST(FrameLayoutPrep, RangesIncludeBothEnds)
+{
+    TGRAF frame = MakeFrame({{0}, {512}, {1024}, {1536}});
+    frame.SetClefInRange(2, 512, 1024);
+    EXPECT_EQ(Clefs(frame), (std::vector<int16_t>{0, 2, 2, 0}));
+    frame.InvalidateEntriesInRange(1536, 1536);
+    EXPECT_EQ(frame.GetEntry(3)->layoutState, 5);
+    EXPECT_EQ(frame.GetEntry(2)->layoutState, 0);
+}
+
+TEST(FrameLayoutPrep, LayoutBitsSetAndClearInARange)
+{
+    TGRAF frame = MakeFrame({{0}, {1024}});
+    for (int32_t i = 0; i < 2; ++i)
+        frame.GetEntry(i)->layoutFlags = 0;
+    frame.SetAutoLayoutBitsInRange(0, 0);
+    EXPECT_EQ(frame.GetEntry(0)->layoutFlags, 0x001D);
+    EXPECT_EQ(frame.GetEntry(1)->layoutFlags, 0);
+    frame.SetLayoutBitsInRange(0x0102, 0, 1024);
+    EXPECT_EQ(frame.ClearLayoutBitsInRange(0, 0, 1024), nullptr);
+    EXPECT_EQ(frame.GetEntry(0)->layoutFlags, 0x011F);
+    EXPECT_EQ(frame.ClearLayoutBitsInRange(0x0100, 0, 1024), frame.GetEntry(1));
+    EXPECT_EQ(frame.GetEntry(1)->layoutFlags, 0x0002);
+    frame.ClearCachedLayoutInRange(0, 1024);
+    EXPECT_EQ(frame.GetEntry(0)->layoutFlags, 0x0002);
+}
+
+TEST(FrameLayoutPrep, UnflaggedEntriesAreFoundAmongInvalidOnesToo)
+{
+    TGRAF frame = MakeFrame({{0, 0x8000}, {512, 0, false}});
+    EXPECT_TRUE(frame.AnyUnflaggedEntryInRange(0, 1024));
+    EXPECT_FALSE(frame.AnyUnflaggedEntryInRange(0, 256));
+    frame.GetEntry(1)->flags |= 0x8000;
+    EXPECT_FALSE(frame.AnyUnflaggedEntryInRange(0, 1024));
+}
+
+TEST(FrameLayoutPrep, EntriesOutsideTheWindowAreMarked)
+{
+    struct Case {
+        bool openEnded;
+        std::vector<bool> marked;
+    };
+    const Case cases[] = {{false, {true, false, true, true}}, {true, {true, false, false, false}}};
+    for (const Case& c : cases) {
+        TGRAF frame = MakeFrame({{0, 0, true, 10}, {0, 0, true, 100}, {0, 0, true, 200}, {0, 0, true, 300}});
+        for (int32_t i = 0; i < 4; ++i)
+            frame.GetEntry(i)->layoutFlags = 0x003F;
+        frame.MarkEntriesOutsideWindow(50, 200, c.openEnded);
+        for (int32_t i = 0; i < 4; ++i) {
+            const uint16_t expected = c.marked[size_t(i)] ? 0x4002 : 0x003F;
+            EXPECT_EQ(frame.GetEntry(i)->layoutFlags, expected) << i;
+        }
+    }
+}
+
+TEST(FrameLayoutPrep, NearestEntryMustLieWithinOneVdu)
+{
+    struct Case {
+        std::vector<int32_t> positions;
+        int32_t vdu;
+        bool includeGrace;
+        int16_t found;
+    };
+    const Case cases[] = {
+        {{0, 1024}, 1000, false, -1},
+        {{0, 999, 1024}, 1000, false, 1},
+        {{0, 1001, 999}, 1000, false, 1},  // equally close: the first wins
+        {{0, 1000, 1000}, 1000, false, 1},
+        {{}, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        TGRAF frame;
+        frame.SetEntryCount(int32_t(c.positions.size()));
+        for (size_t i = 0; i < c.positions.size(); ++i) {
+            frame.GetEntry(int32_t(i))->elapsed = c.positions[i];
+            frame.GetEntry(int32_t(i))->flags = kEntryValid;
+        }
+        EXPECT_EQ(frame.FindEntryNearVdu(c.vdu, c.includeGrace), c.found) << c.vdu;
+    }
+    TGRAF graces = MakeFrame({{1000, kEntryGrace}, {1024}});
+    EXPECT_EQ(graces.FindEntryNearVdu(1000, false), -1);
+    EXPECT_EQ(graces.FindEntryNearVdu(1000, true), 0);
+}
+
+TEST(FrameLayoutPrep, EntriesAtAPositionAreCountedByRun)
+{
+    TGRAF frame = MakeFrame({{0}, {512, kEntryGrace}, {512, kEntryGrace}, {512}, {512, kEntryInVoice2}});
+    struct Case {
+        int32_t vdu;
+        bool voice2;
+        bool grace;
+        int16_t occurrence;
+        int32_t index;  // -1 = none
+    };
+    const Case cases[] = {
+        {512, false, true, 1, 2}, {512, false, true, 0, 1}, {512, false, true, 2, -1}, {513, false, false, 0, 3},
+        {511, true, false, 0, 4}, {514, false, false, 0, -1}, {0, false, false, 0, 0}, {0, true, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const TENTRY* found = frame.FindEntryAt(c.vdu, c.voice2, c.grace, c.occurrence);
+        EXPECT_EQ(found, c.index < 0 ? nullptr : frame.GetEntry(c.index)) << c.vdu << "/" << c.occurrence;
+    }
+}
+
+TEST(FrameLayoutPrep, VoicePartnersPreferTheSamePosition)
+{
+    // 0: v1@0, 1: v2@0, 2: v1@512, 3: v2@1024, 4: v1@1024
+    TGRAF frame = MakeFrame({{0}, {0, kEntryInVoice2}, {512}, {1024, kEntryInVoice2}, {1024}});
+    EXPECT_EQ(frame.FindVoice2Partner(0), 1);
+    EXPECT_EQ(frame.FindVoice1Partner(1), 0);
+    EXPECT_EQ(frame.FindVoice2Partner(2), 4);  // none at 512: 1024, where the later voice-1 entry wins
+    EXPECT_EQ(frame.FindVoice1Partner(2), 1);  // none at 512: 0, where the later voice-2 entry wins
+    EXPECT_EQ(frame.FindVoice2Partner(4), 3);
+    EXPECT_EQ(frame.FindVoice1Partner(3), 4);
+    EXPECT_EQ(frame.FindVoice1Partner(0), -1);  // nothing below 0
+    EXPECT_EQ(frame.FindVoice2Partner(7), -1);
+    EXPECT_EQ(frame.FindVoice1Partner(-1), -1);
+    EXPECT_EQ(frame.FindLastEntryByPosition(), 3);
+    EXPECT_EQ(MakeFrame({{0}, {2048}, {1024}}).FindLastEntryByPosition(), 1);
+    EXPECT_EQ(TGRAF().FindLastEntryByPosition(), -1);
+}
+
+TEST(FrameLayoutPrep, StaffFlagsFollowTheStaffWords)
+{
+    struct Case {
+        uint16_t word44;
+        uint16_t word10;
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {0x0000, 0x0010, 0x0000, 0x0000},
+        {0x0010, 0x0000, 0x0000, 0x1001},
+        {0x0010, 0x0010, 0x0800, 0x0800},  // a rising slide keeps bit 0 as it was
+        {0x2408, 0x0014, 0x0000, 0x401A},
+        {0x0000, 0x0010, 0x105B, 0x0040},  // bit 0x40 is not the staff flags' to clear
+    };
+    for (const Case& c : cases) {
+        StaffSpec spec;
+        spec.record.flagsC = c.word44;
+        spec.record.flagsA = c.word10;
+        TENTRY entry;
+        entry.staffFlags = c.before;
+        entry.ApplyStaffFlags(spec);
+        EXPECT_EQ(entry.staffFlags, c.after) << std::hex << c.word44 << "/" << c.word10;
+    }
+}
+
+TEST(FrameLayoutPrep, StemModeComesFromTheStaffFlags)
+{
+    struct Case {
+        uint16_t word44;
+        int16_t mode;
+    };
+    for (const Case& c : {Case{0, 1}, Case{0x0040, 2}, Case{0x0020, 3}, Case{0x0060, 2}}) {
+        StaffSpec spec;
+        spec.record.flagsC = c.word44;
+        EXPECT_EQ(spec.GetStemMode(), c.mode);
+    }
+}
+
+TEST(FrameLayoutPrep, StaffFontIsTheStaffsOwnWhenItHasOne)
+{
+    StaffSpec spec;
+    spec.record.flagsA = 0x0020;
+    spec.record.fontId = 7;
+    spec.record.fontSizeEffects = 0x1802;
+    TGRAF frame = MakeFrame({{0}, {1024}});
+    frame.ApplyStaffFontInRange(spec, 0, 0);
+    EXPECT_EQ(frame.GetEntry(0)->font.fontId, 7);
+    EXPECT_EQ(frame.GetEntry(0)->font.size, 24);
+    EXPECT_EQ(frame.GetEntry(0)->font.effects, 2);
+    EXPECT_EQ(frame.GetEntry(1)->font.fontId, 0);
+}
+
+TEST_F(FrameLayoutWithDocument, ClefListChangesApplyFromTheirPositions)
+{
+    constexpr int16_t kTreble = 0;
+    constexpr int16_t kBass = 3;
+    CLEFLIST list;
+    CLEFENUM change;
+    change.clef = kTreble;
+    change.clefVdu = 0;
+    list.Add(change);
+    change.clef = kBass;
+    change.clefVdu = 2048;
+    list.Add(change);
+    list.Save(4);
+    TGRAF frame = MakeFrame({{0}, {1024}, {2048}, {3072}});
+    for (int32_t i = 0; i < 4; ++i)
+        frame.GetEntry(i)->clef = 9;
+    GFHOLD holder;
+    holder.flag = kFrameHolderHasClefList;
+    holder.clef = 4;
+    frame.ApplyClef(StaffSpec(), holder, 0, 4096);
+    EXPECT_EQ(Clefs(frame), (std::vector<int16_t>{kTreble, kTreble, kBass, kBass}));
+    // Without a list the holder's clef.
+    holder.flag = 0;
+    holder.clef = 5;
+    frame.ApplyClef(StaffSpec(), holder, 1024, 2048);
+    EXPECT_EQ(Clefs(frame), (std::vector<int16_t>{kTreble, 5, 5, kBass}));
+    // Before the first change the entries keep what they had.
+    change.clefVdu = 1024;
+    CLEFLIST late;
+    late.Add(change);
+    late.Save(6);
+    frame.ApplyClefList(6, 0, 4096);
+    EXPECT_EQ(Clefs(frame), (std::vector<int16_t>{kTreble, kBass, kBass, kBass}));
+}
+
+TEST(FrameLayoutPrep, LayerSettingsFreezeStemsOnlyWhereTheyApply)
+{
+    struct Case {
+        uint16_t options;
+        int16_t otherLayerFrame;
+        bool applied;
+        uint32_t firstFlags;  // of an entry that had no frozen stem
+    };
+    const Case cases[] = {
+        {0x0900, 0, false, kEntryValid},                      // only with other layers, none there
+        {0x0900, 12, true, kEntryValid | 0x100},              // another layer has music
+        {0x0C80, 0, true, kEntryValid | 0x2101},              // frozen up, marked
+        {0x0000, 12, false, kEntryValid},
+        {0x4900, 12, false, kEntryValid},                     // skipped unless hidden ones are included
+    };
+    for (const Case& c : cases) {
+        TGRAF frame = MakeFrame({{0}, {512, 0x101}});
+        GFHOLD holder;
+        holder.frames[0] = 11;
+        holder.frames[1] = c.otherLayerFrame;
+        LayerPrefs prefs[4] = {};
+        prefs[0].flag = c.options;
+        EXPECT_EQ(frame.ApplyLayerSettings(1, 1, 0, 0, 4096, StaffSpec(), holder, prefs, nullptr, false), c.applied)
+            << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(0)->flags, c.firstFlags) << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(1)->flags, kEntryValid | 0x101);  // already frozen: left alone
+    }
+    TGRAF empty;
+    LayerPrefs prefs[4] = {};
+    prefs[0].flag = 0x0800;
+    EXPECT_FALSE(empty.ApplyLayerSettings(1, 1, 0, 0, 4096, StaffSpec(), GFHOLD(), prefs, nullptr, true));
+}
