@@ -257,6 +257,13 @@ public:
     // otherwise those become the entry's and the count 0.
     void CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const;
 
+    // ---- Stored entry (stored_entries.cpp) ----
+    // Writes this entry into stored entry `entryNumber` (0 creates one)
+    // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
+    // counts as none). The entry number, 0 when it cannot be created or is
+    // missing.
+    int32_t StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextEntry) const;
+
     int32_t entryNumber = 0;
     int32_t splitSource = 0;
     int32_t elapsed = 0;         // VDU
