@@ -116,6 +116,18 @@ int16_t PartnerAtSamePosition(const LTGRAF& frame, int32_t index, int32_t elapse
     }
 }
 
+// The first entry of the other voice (`voice2`) at the same position, else
+// the nearest entry after (voice 2) or before (voice 1) it, the partner's
+// own voice replacing on equal positions; -1 outside the frame.
+int16_t FindVoicePartner(const LTGRAF& frame, int32_t index, bool voice2)
+{
+    const TENTRY* entry = frame.GetEntry(index);
+    if (!entry)
+        return -1;
+    const int16_t same = PartnerAtSamePosition(frame, index, entry->elapsed, voice2);
+    return same >= 0 ? same : NearestBeyond(frame, index, entry->elapsed, voice2, !voice2);
+}
+
 }  // namespace
 
 int32_t StaffSpaceForLineSpacing(int32_t lineSpacing)
@@ -359,20 +371,12 @@ TENTRY* LTGRAF::FindEntryAt(int32_t vdu, bool voice2, bool grace, int16_t occurr
 
 int16_t LTGRAF::FindVoice2Partner(int32_t index) const
 {
-    const TENTRY* entry = GetEntry(index);
-    if (!entry)
-        return -1;
-    const int16_t same = PartnerAtSamePosition(*this, index, entry->elapsed, true);
-    return same >= 0 ? same : NearestBeyond(*this, index, entry->elapsed, true, false);
+    return FindVoicePartner(*this, index, true);
 }
 
 int16_t LTGRAF::FindVoice1Partner(int32_t index) const
 {
-    const TENTRY* entry = GetEntry(index);
-    if (!entry)
-        return -1;
-    const int16_t same = PartnerAtSamePosition(*this, index, entry->elapsed, false);
-    return same >= 0 ? same : NearestBeyond(*this, index, entry->elapsed, false, true);
+    return FindVoicePartner(*this, index, false);
 }
 
 int16_t LTGRAF::FindLastEntryByPosition() const

@@ -183,6 +183,17 @@ bool StepFrameHolder(uint16_t* staff, uint16_t* measure, bool forward)
     return true;
 }
 
+// The neighbouring holder when it belongs to the same staff.
+bool StepFrameHolderOfStaff(uint16_t staff, uint16_t* measure, bool forward)
+{
+    uint16_t s = staff;
+    uint16_t m = measure ? *measure : 0;
+    if (!measure || !StepFrameHolder(&s, &m, forward) || s != staff)
+        return false;
+    *measure = m;
+    return true;
+}
+
 }  // namespace
 
 bool NextGFHOLD(uint16_t* staff, uint16_t* measure)
@@ -197,22 +208,12 @@ bool PrevGFHOLD(uint16_t* staff, uint16_t* measure)
 
 bool NextFrameHolderOfStaff(uint16_t staff, uint16_t* measure)
 {
-    uint16_t s = staff;
-    uint16_t m = measure ? *measure : 0;
-    if (!NextGFHOLD(&s, &m) || s != staff)
-        return false;
-    *measure = m;
-    return true;
+    return StepFrameHolderOfStaff(staff, measure, true);
 }
 
 bool PrevFrameHolderOfStaff(uint16_t staff, uint16_t* measure)
 {
-    uint16_t s = staff;
-    uint16_t m = measure ? *measure : 0;
-    if (!PrevGFHOLD(&s, &m) || s != staff)
-        return false;
-    *measure = m;
-    return true;
+    return StepFrameHolderOfStaff(staff, measure, false);
 }
 
 bool MoveGFHOLD(uint16_t staff, uint16_t measure, uint16_t newStaff, uint16_t newMeasure)
