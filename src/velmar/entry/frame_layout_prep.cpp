@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "velmar/entry/entryrec.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
@@ -408,4 +410,61 @@ int16_t LTGRAF::FindPrecedingNoteValue(int32_t position, int16_t pitch, const Ke
         return alteration;
     }
     return 0;
+}
+
+// ---- Hit testing -----------------------------------------------------------
+
+int16_t LTGRAF::HitTestEntries(int32_t x, int32_t y, bool* missed, bool /*useReports*/)
+{
+    // The drawn entry reports of the page trackers would name the entry
+    // first; this program keeps none yet, so the entries' own positions
+    // decide.
+    bool missedHere = true;
+    int16_t result = -1;
+    const GState& state = GlobalGState;
+    const float symbol = state.GetCurrentContext() ? state.GetCurrentContext()->GetCachedSymbolWidth() : 0.0f;
+    const double width = double(state.VvpuToDevXf(symbol));
+    const int32_t w = int32_t(width < 0.0 ? width - 0.5 : width + 0.5);
+    int16_t hitVoice1 = -1;
+    int16_t hitVoice2 = -1;
+    int16_t nearestRight = -1;
+    int32_t nearestRightX = 0;
+    for (int32_t i = 0; GetEntryCount() > 0; ++i) {
+        const TENTRY* entry = GetEntry(i);
+        if (!IsValidEntry(entry))
+            break;
+        POINT edge{entry->xPos + state.measureOrigin, 0};
+        state.PagePointToDev(edge, edge);
+        const bool hit = x >= edge.x && x <= edge.x + w;
+        const bool voice2 = IsVoice2Entry(*entry);
+        if (hit && voice2 && hitVoice2 < 0)
+            hitVoice2 = int16_t(i);
+        else if (hit && !voice2 && hitVoice1 < 0)
+            hitVoice1 = int16_t(i);
+        else if (!hit && !voice2 && edge.x > x && (nearestRight < 0 || edge.x < nearestRightX)) {
+            nearestRight = int16_t(i);
+            nearestRightX = edge.x;
+        }
+        if (hitVoice1 >= 0 && hitVoice2 >= 0)
+            break;
+    }
+    if (hitVoice1 >= 0 && hitVoice2 >= 0) {
+        POINT page{x, y};
+        state.DevPointToPage(page, page);
+        result = page.y < GetEntry(hitVoice1)->refLineOffset ? hitVoice2 : hitVoice1;
+        missedHere = false;
+    } else if (hitVoice1 >= 0 || hitVoice2 >= 0) {
+        result = hitVoice1 >= 0 ? hitVoice1 : hitVoice2;
+        missedHere = false;
+    } else {
+        result = nearestRight;
+    }
+    if (missed)
+        *missed = missedHere;
+    return result;
+}
+
+int16_t LTGRAF::HitTestEntriesAtPoint(const tagPOINT& point, bool* missed, bool useReports)
+{
+    return HitTestEntries(point.x, point.y, missed, useReports);
 }

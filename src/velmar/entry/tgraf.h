@@ -20,6 +20,7 @@ class GFHOLD;
 class KeySpec;
 struct LayerPrefs;
 struct StaffSpec;
+struct tagPOINT;
 struct ENTRYREC;
 struct FrameRecord;
 
@@ -244,6 +245,14 @@ public:
     // back from entry position - 1, from the last entry when negative); 0
     // for position 0 or when none.
     int16_t FindPrecedingNoteValue(int32_t position, int16_t pitch, const KeySpec* keySpec);
+    // The entry under a device point of the current drawing state: an entry
+    // is hit when x lies within the cached notehead width from its left edge
+    // (its x plus the measure origin); of a voice-1 and a voice-2 entry both
+    // hit, the voice-2 one when the point lies below the voice-1 entry's
+    // reference line. Nothing hit: `missed` set and the nearest voice-1 entry
+    // to the right (or -1).
+    int16_t HitTestEntries(int32_t x, int32_t y, bool* missed, bool useReports);
+    int16_t HitTestEntriesAtPoint(const tagPOINT& point, bool* missed, bool useReports);
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

@@ -166,6 +166,7 @@ void GState::CopyFieldsFrom(const GState& other)
     viewScale = other.viewScale;
     for (int i = 0; i < 12; ++i)
         factors[i] = other.factors[i];
+    measureOrigin = other.measureOrigin;
     currentContext = other.currentContext;
 }
 

@@ -187,6 +187,9 @@ public:
     float fontScaling;
     float viewScale;        // zoom of the music view, kept beside the drawing scales
     float factors[12];      // 0 until the first SetScaleXY
+    // VVPU added to an entry's x when entries of a measure are measured or
+    // hit: the left edge of the measure being worked on.
+    int32_t measureOrigin = 0;
 
 private:
     void MakeUpdateAreaUnbounded();

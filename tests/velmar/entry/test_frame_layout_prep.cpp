@@ -7,6 +7,8 @@
 #include "../db/record_access_document.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
@@ -311,4 +313,66 @@ TEST(FrameLayoutPrep, LayerSettingsFreezeStemsOnlyWhereTheyApply)
     LayerPrefs prefs[4] = {};
     prefs[0].flag = 0x0800;
     EXPECT_FALSE(empty.ApplyLayerSettings(1, 1, 0, 0, 4096, StaffSpec(), GFHOLD(), prefs, nullptr, true));
+}
+
+namespace {
+
+// The global drawing state at one device unit per VVPU with a measure origin
+// and a cached notehead 10 VVPU wide; restored afterwards.
+class HitTesting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = GlobalGState;
+        savedWidth_ = GlobalGState.GetCurrentContext()->cachedSymbolWidth;
+        GlobalGState.SetConversionFactors(288.0, 288.0);
+        GlobalGState.SetHardDisplacement(5, 0);
+        GlobalGState.SetDeviceYBase(0);
+        GlobalGState.measureOrigin = 100;
+        GlobalGState.GetCurrentContext()->cachedSymbolWidth = 10.0f;
+    }
+    void TearDown() override
+    {
+        GlobalGState.GetCurrentContext()->cachedSymbolWidth = savedWidth_;
+        GlobalGState = saved_;
+    }
+
+private:
+    GState saved_;
+    float savedWidth_ = 0.0f;
+};
+
+}  // namespace
+
+TEST_F(HitTesting, EntriesAreHitWithinTheNoteheadWidth)
+{
+    // Device left edges: 105 + xPos.
+    TGRAF frame = MakeFrame({{0, 0, true, 0}, {512, 0, true, 50}, {512, kEntryInVoice2, true, 52}, {1024, 0, true, 100}});
+    frame.GetEntry(1)->refLineOffset = -20;
+    struct Case {
+        int32_t x;
+        int32_t y;        // device; page y = -y here
+        int16_t entry;
+        bool missed;
+    };
+    const Case cases[] = {
+        {105, 0, 0, false},
+        {115, 0, 0, false},    // the right edge of the notehead
+        {130, 0, 1, true},     // between two entries: the one to the right
+        {157, 10, 1, false},   // both voices hit, the point above the voice-1 reference line
+        {157, 30, 2, false},   // below it: the voice-2 entry
+        {166, 0, 2, false},    // only the voice-2 entry
+        {210, 0, 3, false},
+        {300, 0, -1, true},    // right of everything
+    };
+    for (const Case& c : cases) {
+        bool missed = !c.missed;
+        EXPECT_EQ(frame.HitTestEntries(c.x, c.y, &missed, false), c.entry) << c.x;
+        EXPECT_EQ(missed, c.missed) << c.x;
+    }
+    bool missed = false;
+    EXPECT_EQ(TGRAF().HitTestEntries(105, 0, &missed, true), -1);
+    EXPECT_TRUE(missed);
+    POINT point{105, 0};
+    EXPECT_EQ(frame.HitTestEntriesAtPoint(point, &missed, false), 0);
 }
