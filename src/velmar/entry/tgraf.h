@@ -20,6 +20,7 @@ class GFHOLD;
 class KeySpec;
 struct LayerPrefs;
 struct StaffSpec;
+struct TIMESIG;
 struct tagPOINT;
 struct ENTRYREC;
 struct FrameRecord;
@@ -253,6 +254,23 @@ public:
     // to the right (or -1).
     int16_t HitTestEntries(int32_t x, int32_t y, bool* missed, bool useReports);
     int16_t HitTestEntriesAtPoint(const tagPOINT& point, bool* missed, bool useReports);
+
+    // ---- Frame and entry options (frame_options.cpp) ----
+    // The frame's options record (other record 145): with transposeOnly its
+    // options apply only when they transpose; otherwise its reset, stem and
+    // transposition options, then fresh accidentals and notes sorted for
+    // the key.
+    void ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measure, const TIMESIG* timeSig,
+                           const KeySpec* keySpec, bool transposeOnly);
+    // Option flags on every entry up to the first invalid one: 0x8000 keeps
+    // only the mask's entry flags (and bits 31 and 15), 0x1000 freezes the
+    // stem (up with 0x0008), 0x4000 transposes by `steps` (diatonically, or
+    // with 0x0002 chromatically: low byte steps, high byte alteration); the
+    // accidentals are recomputed when a note moved.
+    void ApplyEntryOptions(uint16_t staff, uint16_t measure, uint32_t entryFlagMask, int16_t steps,
+                           uint16_t optionFlags, const KeySpec* sortingKey, const KeySpec* pitchKey, bool restore);
+    // Every valid entry's notes in pitch order for the key, with note ids.
+    void SortAllNotesForKey(const KeySpec* keySpec);
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

@@ -12,7 +12,9 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
 
 namespace {
@@ -375,4 +377,84 @@ TEST_F(HitTesting, EntriesAreHitWithinTheNoteheadWidth)
     EXPECT_TRUE(missed);
     POINT point{105, 0};
     EXPECT_EQ(frame.HitTestEntriesAtPoint(point, &missed, false), 0);
+}
+
+namespace {
+
+uint16_t Pitch(int16_t displacement)
+{
+    return uint16_t(displacement << 4);
+}
+
+// Two valid note entries (one note each), an invalid one and a rest.
+TGRAF OptionFrame()
+{
+    TGRAF frame = MakeFrame({{0, kEntryIsNote | 0x1234}, {1024, kEntryIsNote | 0x20}, {2048, kEntryIsNote, false}});
+    for (int32_t i = 0; i < 3; ++i) {
+        TENTRY* entry = frame.GetEntry(i);
+        entry->noteCount = 1;
+        entry->notes[0] = {Pitch(int16_t(i)), kNoteInUse | 0x10000};
+        entry->flags2 = 0x21;
+    }
+    return frame;
+}
+
+}  // namespace
+
+TEST(FrameOptions, EntryOptionsResetFreezeAndTranspose)
+{
+    struct Case {
+        uint16_t options;
+        uint32_t mask;
+        int16_t steps;
+        uint32_t flags0;
+        uint16_t flags2;
+        uint16_t pitch0;
+    };
+    const Case cases[] = {
+        {0x0000, 0, 0, kEntryValid | kEntryIsNote | 0x1234, 0x21, Pitch(0)},
+        {0x8000, 0, 0, kEntryValid, 0x01, Pitch(0)},                         // only bits 31 and 15 stay
+        {0x8000, 0x40008000, 0, kEntryValid | kEntryIsNote, 0x21, Pitch(0)},
+        {0x1008, 0, 0, kEntryValid | kEntryIsNote | 0x1335, 0x21, Pitch(0)},  // frozen up
+        {0x1000, 0, 0, kEntryValid | kEntryIsNote | 0x1334, 0x21, Pitch(0)},  // frozen down
+        {0x4000, 0, 2, kEntryValid | kEntryIsNote | 0x1234, 0x21, Pitch(2)},
+        {0x4002, 0, 0x0103, kEntryValid | kEntryIsNote | 0x1234, 0x21, DisplacementToPitchWord(3, 1)},
+    };
+    for (const Case& c : cases) {
+        TGRAF frame = OptionFrame();
+        frame.ApplyEntryOptions(1, 1, c.mask, c.steps, c.options, nullptr, nullptr, false);
+        EXPECT_EQ(frame.GetEntry(0)->flags, c.flags0) << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(0)->flags2, c.flags2) << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, c.pitch0) << std::hex << c.options;
+        // The walk ends at the invalid entry.
+        EXPECT_EQ(frame.GetEntry(2)->flags, kEntryIsNote) << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(2)->notes[0].pitchWord, Pitch(2)) << std::hex << c.options;
+    }
+}
+
+TEST_F(FrameLayoutWithDocument, FrameOptionsComeFromTheFramesRecord)
+{
+    struct Case {
+        uint16_t options;
+        bool transposeOnly;
+        uint16_t pitch0;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {0x5000, false, Pitch(-1), true},
+        {0x5000, true, Pitch(-1), true},   // transposing: every option applies
+        {0x1000, true, Pitch(0), false},   // not transposing: nothing
+        {0x0000, false, Pitch(0), false},
+    };
+    for (const Case& c : cases) {
+        const int16_t record[6] = {-1, 0, 0, 0, 0, int16_t(c.options)};
+        ASSERT_TRUE(SaveOtherRecord(145, 21, 0, record));
+        TGRAF frame = OptionFrame();
+        frame.ApplyFrameOptions(21, 1, 1, nullptr, nullptr, c.transposeOnly);
+        EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, c.pitch0) << std::hex << c.options;
+        EXPECT_EQ((frame.GetEntry(0)->flags & 0x100) != 0, c.frozen) << std::hex << c.options;
+    }
+    TGRAF frame = OptionFrame();
+    frame.ApplyFrameOptions(22, 1, 1, nullptr, nullptr, false);  // no record: nothing
+    EXPECT_EQ(frame.GetEntry(0)->flags, kEntryValid | kEntryIsNote | 0x1234);
 }
