@@ -10,8 +10,10 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
 
 namespace {
@@ -202,9 +204,9 @@ void LTGRAF::ApplyStaffFontInRange(const StaffSpec& staffSpec, int32_t from, int
 
 // ---- Layer settings --------------------------------------------------------
 
-bool LTGRAF::ApplyLayerSettings(uint16_t /*staff*/, uint16_t /*measure*/, int16_t layer, int32_t from, int32_t to,
-                                const StaffSpec& /*staffSpec*/, const GFHOLD& holder,
-                                const LayerPrefs layerPrefs[4], const KeySpec* /*keySpec*/, bool includeHidden)
+bool LTGRAF::ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer, int32_t from, int32_t to,
+                                const StaffSpec& staffSpec, const GFHOLD& holder, const LayerPrefs layerPrefs[4],
+                                const KeySpec* keySpec, bool includeHidden)
 {
     if (GetEntryCount() == 0 || layer < 0 || layer >= kLayerCount || !layerPrefs)
         return false;
@@ -227,9 +229,27 @@ bool LTGRAF::ApplyLayerSettings(uint16_t /*staff*/, uint16_t /*measure*/, int16_
             }
         });
     }
-    // Placing floating rests at the layer's rest offset needs the rest
-    // positions of entry layout, which this program does not compute yet.
+    if (options & kLayerFloatingRests) {
+        ForEachInRange(*this, from, to, [&](TENTRY& entry) {
+            if ((entry.flags & kEntryIsNote) || !(entry.flags & kEntryRestAtLayerPosition))
+                return;
+            int16_t mode = 0;
+            int16_t percent = 0;
+            const int16_t clef = GetShownClefAt(staff, measure, entry.elapsed, 0, &staffSpec, &mode, &percent,
+                                                nullptr, &holder);
+            entry.PlaceFloatingRest(clef, staff, measure, keySpec, staffSpec, layerPrefs[layer].restOffset, 0);
+        });
+    }
     return true;
+}
+
+void TENTRY::PlaceFloatingRest(int16_t restClef, uint16_t /*staff*/, uint16_t /*measure*/, const KeySpec* /*keySpec*/,
+                               const StaffSpec& /*staffSpec*/, int16_t restOffset, int16_t /*reserved*/)
+{
+    if (flags & kEntryIsNote)
+        return;
+    clef = restClef;
+    notes[0].pitchWord = DisplacementToPitchWord(restOffset, 0);
 }
 
 // ---- Layout fields over a range ------------------------------------------

@@ -256,6 +256,11 @@ public:
     // the entry's position, grace and voice-2 bits equal the running values,
     // otherwise those become the entry's and the count 0.
     void CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const;
+    // A floating rest of a layer is placed at the layer's rest offset (staff
+    // steps) under the clef shown at its position: the offset becomes the
+    // rest's staff position and the clef its clef. Nothing for a note entry.
+    void PlaceFloatingRest(int16_t clef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
+                           const StaffSpec& staffSpec, int16_t restOffset, int16_t reserved);
 
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)

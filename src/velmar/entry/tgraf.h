@@ -210,8 +210,9 @@ public:
     void ApplyClefList(uint16_t clefListId, int32_t from, int32_t to);
     void SetFontInRange(const FONTSPEC& font, int32_t from, int32_t to);
     void ApplyStaffFontInRange(const StaffSpec& staffSpec, int32_t from, int32_t to);
-    // The layer's options: frozen stems and the layer's entry marks; false
-    // when the options leave the frame alone.
+    // The layer's options: frozen stems with the layer's entry marks, and
+    // floating rests placed at the layer's rest offset under the clef shown
+    // there; false when the options leave the frame alone.
     bool ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer, int32_t from, int32_t to,
                             const StaffSpec& staffSpec, const GFHOLD& holder, const LayerPrefs layerPrefs[4],
                             const KeySpec* keySpec, bool includeHidden);

@@ -458,3 +458,22 @@ TEST_F(FrameLayoutWithDocument, FrameOptionsComeFromTheFramesRecord)
     frame.ApplyFrameOptions(22, 1, 1, nullptr, nullptr, false);  // no record: nothing
     EXPECT_EQ(frame.GetEntry(0)->flags, kEntryValid | kEntryIsNote | 0x1234);
 }
+
+TEST_F(FrameLayoutWithDocument, FloatingRestsTakeTheLayersRestOffset)
+{
+    GFHOLD holder;
+    holder.clef = 3;
+    holder.frames[0] = 11;
+    ASSERT_TRUE(holder.Save(1, 1));
+    // A floating rest, a rest placed by hand and a note.
+    TGRAF frame = MakeFrame({{0, kEntryRestAtLayerPosition}, {1024}, {2048, kEntryIsNote | kEntryRestAtLayerPosition}});
+    LayerPrefs prefs[4] = {};
+    prefs[0].flag = 0x0200;
+    prefs[0].restOffset = -6;
+    EXPECT_TRUE(frame.ApplyLayerSettings(1, 1, 0, 0, 4096, StaffSpec(), holder, prefs, nullptr, false));
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, DisplacementToPitchWord(-6, 0));
+    EXPECT_EQ(frame.GetEntry(0)->clef, 3);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].pitchWord, 0);
+    EXPECT_EQ(frame.GetEntry(2)->notes[0].pitchWord, 0);
+    EXPECT_EQ(frame.GetEntry(2)->clef, 0);
+}

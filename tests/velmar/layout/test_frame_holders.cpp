@@ -14,6 +14,8 @@
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/layout/gfhold_repair.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -487,4 +489,50 @@ TEST_F(FrameHolders, RepairWithoutAFreeIdLeavesTheHolderAsItIs)
     EXPECT_EQ(GFHOLD(1, 1).clef, 5);
     EXPECT_EQ(GFHOLD(1, 2).clef, 5);
     EXPECT_FALSE(ClefListExists(0));
+}
+
+TEST_F(FrameHolders, TheShownClefComesFromTheListTheHolderOrAnEarlierMeasure)
+{
+    // Measure 1: clef 2 always shown, size 80, drawn at the start.
+    StoreWords(1, 1, {2, 0x0021, 80, 11, 0, 0, 0});
+    // Measure 3: a list with changes at 512 (clef 4, hidden) and 1536 (clef 5).
+    StoreList(7, {Change(4, 512, kClefEntryHidden | kClefEntryShownAtStart), Change(5, 1536)});
+    StoreHolderWithList(1, 3, 7);
+    StaffSpec spec;
+    spec.record.clefWord = 0x0306;  // own clef 6, transposition clef 3
+    struct Case {
+        uint16_t measure;
+        int32_t vdu;
+        int16_t clef;
+        int16_t mode;
+        int16_t percent;
+        bool atStart;
+    };
+    const Case cases[] = {
+        {1, 0, 2, 2, 80, true},     // the holder's own clef
+        {2, 0, 2, 0, 80, true},     // no holder: measure 1's clef, always shown counts as on change
+        {3, 600, 4, 1, 100, true},  // the list entry at or before the position
+        {3, 1536, 5, 0, 100, false},
+        {3, 100, 2, 0, 80, true},   // before the list's first change: the earlier measure's clef
+        {4, 0, 5, 0, 100, false},   // the end of measure 3's list
+    };
+    for (const Case& c : cases) {
+        int16_t mode = -1;
+        int16_t percent = -1;
+        bool atStart = !c.atStart;
+        EXPECT_EQ(GetShownClefAt(1, c.measure, c.vdu, 0, &spec, &mode, &percent, &atStart, nullptr), c.clef)
+            << c.measure << "/" << c.vdu;
+        EXPECT_EQ(mode, c.mode) << c.measure << "/" << c.vdu;
+        EXPECT_EQ(percent, c.percent) << c.measure << "/" << c.vdu;
+        EXPECT_EQ(atStart, c.atStart) << c.measure << "/" << c.vdu;
+    }
+    // No holder anywhere before: the staff's first clef.
+    int16_t mode = -1;
+    EXPECT_EQ(GetShownClefAt(2, 5, 0, 0, &spec, &mode, nullptr, nullptr, nullptr), 6);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(GetShownClefAt(2, 5, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    // A holder handed in is used instead of the stored one.
+    GFHOLD given;
+    given.clef = 9;
+    EXPECT_EQ(GetShownClefAt(1, 1, 0, 0, &spec, nullptr, nullptr, nullptr, &given), 9);
 }
