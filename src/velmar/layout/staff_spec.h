@@ -97,7 +97,8 @@ struct StaffSpec {
     // music font.
     void GetMusicFont(FONTSPEC* out) const;
     // Whether the staff shows its transposition clef (high byte of the clef
-    // word) in place of its own clef.
+    // word) in place of its own clef: the view shows the score transposed and
+    // the transposition word's bit 15 asks for it.
     bool UsesTranspositionClef() const;
 };
 static_assert(sizeof(StaffSpec) == 115);

@@ -1,4 +1,5 @@
 #include "stv/options/default_font_table.h"
+#include "stv/options/transposed_display.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/fontspec.h"
 
@@ -8,6 +9,7 @@ constexpr uint16_t kStaffFlagOwnFont = 0x0020;    // flag A: the staff has its o
 constexpr uint16_t kStaffStemsDown = 0x0020;      // flag C: stem mode 3
 constexpr uint16_t kStaffStemsUp = 0x0040;        // flag C: stem mode 2
 constexpr int32_t kDefaultMusicFontEntry = 0;
+constexpr uint16_t kTranspositionShowsClef = 0x8000;  // transposition word: show the transposition clef
 
 }  // namespace
 
@@ -35,8 +37,5 @@ void StaffSpec::GetMusicFont(FONTSPEC* out) const
 
 bool StaffSpec::UsesTranspositionClef() const
 {
-    // The transposition clef shows only while the score is displayed
-    // transposed, a view setting that this program does not keep yet: until
-    // then every staff shows its own clef.
-    return false;
+    return TransposedDisplay && (uint16_t(record.transposition) & kTranspositionShowsClef);
 }

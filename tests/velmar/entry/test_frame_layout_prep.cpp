@@ -12,6 +12,7 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "stv/options/transposed_display.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
@@ -476,4 +477,26 @@ TEST_F(FrameLayoutWithDocument, FloatingRestsTakeTheLayersRestOffset)
     EXPECT_EQ(frame.GetEntry(1)->notes[0].pitchWord, 0);
     EXPECT_EQ(frame.GetEntry(2)->notes[0].pitchWord, 0);
     EXPECT_EQ(frame.GetEntry(2)->clef, 0);
+}
+
+TEST(FrameLayoutPrep, TransposedDisplayShowsTheTranspositionClef)
+{
+    struct Case {
+        bool transposed;
+        uint16_t transpositionWord;
+        int16_t clef;
+    };
+    const Case cases[] = {{false, 0x8000, 5}, {true, 0x0000, 5}, {true, 0x8003, 7}};
+    for (const Case& c : cases) {
+        TransposedDisplay = c.transposed;
+        StaffSpec spec;
+        spec.record.clefWord = 0x0702;
+        spec.record.transposition = int16_t(c.transpositionWord);
+        GFHOLD holder;
+        holder.clef = 5;
+        TGRAF frame = MakeFrame({{0}});
+        frame.ApplyClef(spec, holder, 0, 0);
+        EXPECT_EQ(frame.GetEntry(0)->clef, c.clef) << c.transposed << "/" << c.transpositionWord;
+    }
+    TransposedDisplay = false;
 }
