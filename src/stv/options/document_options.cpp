@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stv/options/clef_and_tab_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
 #include "stv/options/notehead_options.h"
@@ -56,6 +57,8 @@ void LoadDocumentOptions()
     LoadNoteheadOptions();
     LoadTieOptions();
     LoadLayoutOptions();
+    ResetClefAndTabOptions();
+    LoadClefAndTabOptions();
 }
 
 void LoadPartViewSettings()

@@ -4,6 +4,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/layout/gfhold_repair.h"
 
 void MoveDetailTagsPre30(uint32_t /*fileVersion*/) {}
 void UpgradeFontNameRecords() {}
@@ -151,11 +152,17 @@ void ReloadFretInstruments() {}
 void UpgradeStaffRecordsAndTabNotes() {}
 void ExtendClefDefinitions() {}
 void ExtendOption40() {}
-void FixSharedClefListsOnUpgrade() {}
+void FixSharedClefListsOnUpgrade()
+{
+    FixSharedClefLists(false, true, nullptr);
+}
 void SetTextBlockTags() {}
 void ConvertTextExpressions() {}
 void UpgradeMeasSpecRepeatFlags() {}
-void UpgradeFrameHoldersToCurrent() {}
+void UpgradeFrameHoldersToCurrent()
+{
+    ConvertFrameHoldersToCurrentLayout();
+}
 void SetTextExprDefPlacementDefaults() {}
 void SetLyricAutoAdjustOptions() {}
 void UpgradeShapeExprDefsPre2K4() {}

@@ -46,6 +46,11 @@ struct ENTRYREC {
     // Entry number, head fields and all 12 note slots.
     bool IsEqual(const ENTRYREC& other) const;
     bool IsNotEqual(const ENTRYREC& other) const { return !IsEqual(other); }
+
+    // Joins the stored neighbours around this entry (each saved when its link
+    // pointed back here) and clears this entry's own links in memory only;
+    // true when it had a link (stored_entries.cpp).
+    bool Unlink();
 };
 static_assert(sizeof(ENTRYREC) == 96);
 static_assert(offsetof(ENTRYREC, flags) == 16);

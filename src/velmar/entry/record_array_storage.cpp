@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int32_t kIncidentBytes = kOtherRecordSize;
-// Reads ask for at most 64 incidents at a time.
-constexpr int32_t kReadBlockBytes = 768;
+// Reads ask for at most 64 incidents at a time; 768 bytes is the larger of
+// the two block sizes.
+constexpr int32_t kReadBlockBytes = kOtherArrayShape.blockBytes;
 constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
 
 }  // namespace
@@ -53,6 +54,61 @@ int16_t SaveOtherString(uint16_t tag, uint16_t cmper, int16_t first, const char*
     return SaveOtherArrayData(tag, cmper, first, text, length, true);
 }
 
+int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const ArrayBlockShape& shape,
+                          const std::function<int16_t(int16_t incident, int16_t count, void* work)>& loadIncidents)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    alignas(8) uint8_t work[kReadBlockBytes];
+    int32_t position = 0;
+    int16_t incident = first;
+    while (position < length && incident >= 0) {
+        const int32_t block = std::min(length - position, shape.blockBytes);
+        const int16_t asked = int16_t((block + shape.incidentBytes - 1) / shape.incidentBytes);
+        const int16_t returned = std::max<int16_t>(loadIncidents(incident, asked, work), 0);
+        if (returned > 0)
+            std::memcpy(out + position, work, size_t(std::min(block, returned * shape.incidentBytes)));
+        position += block;
+        incident = int16_t(incident + returned);
+        if (returned < asked)
+            break;
+    }
+    return std::min((int32_t(incident) - first) * shape.incidentBytes, length);
+}
+
+uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const ArrayBlockShape& shape,
+                            const std::function<int32_t(int16_t incident, void* work, int32_t length)>& loadArray)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    // A buffer of no bytes can hold nothing, not even the terminator.
+    if (buffer && size == 0)
+        return 0;
+    const uint32_t whole = uint32_t(shape.blockBytes);
+    char work[kReadBlockBytes + 1];
+    uint32_t result = 0;
+    int16_t incident = first;
+    uint32_t block = buffer ? std::min<uint32_t>(size, whole + 1) - 1 : whole;
+    while (block > 0) {
+        const int32_t read = loadArray(incident, work, int32_t(block));
+        if (read <= 0)
+            break;
+        incident = int16_t(incident + read / shape.incidentBytes);
+        work[read] = '\0';
+        const uint32_t length = uint32_t(std::strlen(work));
+        if (buffer) {
+            // What is read never exceeds the room left, so the copy always fits.
+            CopyStringBounded(buffer + result, size - result, work, length);
+        }
+        result += length;
+        if (length < whole)
+            break;
+        block = buffer ? std::min<uint32_t>(size - result, whole + 1) - 1 : whole;
+    }
+    if (buffer)
+        buffer[std::min(result, size - 1)] = '\0';
+    return result;
+}
+
 int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* buffer, int32_t length,
                            OtherRecClassicMgr* manager)
 {
@@ -62,58 +118,24 @@ int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* bu
     OtherRecClassicMgr* mgr = manager ? manager : GetOtherClassicMgr(tag);
     if (!mgr)
         return 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    OTHERBLOCK work[kReadBlockBytes / kIncidentBytes];
-    int32_t position = 0;
-    int16_t incident = first;
-    while (position < length && incident >= 0) {
-        const int32_t block = std::min(length - position, kReadBlockBytes);
-        const int16_t asked = int16_t((block + kIncidentBytes - 1) / kIncidentBytes);
-        int16_t total = 0;
-        const int16_t returned = mgr->LoadMultiple(cmper, int16_t(CurrentPartID), incident, asked, work, &total);
-        if (returned > 0)
-            std::memcpy(out + position, work, size_t(std::min(block, returned * kIncidentBytes)));
-        position += block;
-        incident = int16_t(incident + std::max<int16_t>(returned, 0));
-        if (returned < asked)
-            break;
-    }
-    return std::min((int32_t(incident) - first) * kIncidentBytes, length);
+    return LoadArrayInBlocks(buffer, length, first, kOtherArrayShape,
+                             [&](int16_t incident, int16_t count, void* work) {
+                                 int16_t total = 0;
+                                 return mgr->LoadMultiple(cmper, int16_t(CurrentPartID), incident, count,
+                                                          static_cast<OTHERBLOCK*>(work), &total);
+                             });
 }
 
 uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buffer, uint32_t size,
                          OtherRecClassicMgr* manager)
 {
-    if (buffer && size > 0)
-        buffer[0] = '\0';
     OtherRecClassicMgr* mgr = manager ? manager : GetOtherClassicMgr(tag);
-    if (!mgr)
+    if (!mgr) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
         return 0;
-    // A buffer of no bytes can hold nothing, not even the terminator.
-    if (buffer && size == 0)
-        return 0;
-    char work[kReadBlockBytes + 1];
-    uint32_t result = 0;
-    int16_t incident = first;
-    uint32_t block = buffer ? std::min<uint32_t>(size, kReadBlockBytes + 1) - 1 : kReadBlockBytes;
-    while (block > 0) {
-        const int32_t read = LoadOtherArrayData(tag, cmper, incident, work, int32_t(block), mgr);
-        if (read <= 0)
-            break;
-        incident = int16_t(incident + read / kIncidentBytes);
-        work[read] = '\0';
-        const uint32_t length = uint32_t(std::strlen(work));
-        if (buffer) {
-            const size_t room = size - result;
-            // What is read never exceeds the room left, so the copy always fits.
-            CopyStringBounded(buffer + result, room, work, length);
-        }
-        result += length;
-        if (length < kReadBlockBytes)
-            break;
-        block = buffer ? std::min<uint32_t>(size - result, kReadBlockBytes + 1) - 1 : kReadBlockBytes;
     }
-    if (buffer)
-        buffer[std::min(result, size - 1)] = '\0';
-    return result;
+    return LoadStringInBlocks(buffer, size, first, kOtherArrayShape, [&](int16_t incident, void* work, int32_t length) {
+        return LoadOtherArrayData(tag, cmper, incident, work, length, mgr);
+    });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class OtherRecClassicMgr;
 
@@ -25,3 +26,26 @@ int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* bu
 // terminator; a null buffer only measures); answers the text's length.
 uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buffer, uint32_t size,
                          OtherRecClassicMgr* manager);
+
+// ---- Shared by the other-record and the detail-record forms ---------------
+// The incidence size of a record kind and the bytes a read asks for at once
+// (64 incidences).
+struct ArrayBlockShape {
+    int32_t incidentBytes;
+    int32_t blockBytes;
+};
+constexpr ArrayBlockShape kOtherArrayShape{12, 768};
+constexpr ArrayBlockShape kDetailArrayShape{10, 640};
+
+// Reads `length` bytes in blocks: `loadIncidents` loads up to `count`
+// incidences from `incident` into a work block and answers how many came
+// back; reading stops at the first short answer. Answers the bytes of whole
+// incidences read, at most `length`. The caller clears the buffer.
+int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const ArrayBlockShape& shape,
+                          const std::function<int16_t(int16_t incident, int16_t count, void* work)>& loadIncidents);
+// Reads a stored text block by block through `loadArray` (an array load of
+// `length` bytes from `incident`) until a block ends before its full size;
+// at most size - 1 characters and a terminator go into the buffer (a null
+// buffer only measures, a buffer of 0 bytes gets nothing). The text's length.
+uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const ArrayBlockShape& shape,
+                            const std::function<int32_t(int16_t incident, void* work, int32_t length)>& loadArray);

@@ -46,7 +46,7 @@ public:
         GlobalGState.SetScale(kMeasuringScale, false, true);
         GlobalGState.SetFontScaling(kMeasuringScale, false);
         GlobalGState.secondScale = kMeasuringScale;
-        GlobalGState.measureOriginX = 0;
+        GlobalGState.measureOrigin = 0;
     }
     ~MeasuringState()
     {
@@ -132,7 +132,7 @@ bool EntryDrawCtx::MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t
             if (style == kPercussionStyle)
                 frame.InvalidateEntriesInRange(from, to);
             const CurrentLayerFor current(layer);
-            GlobalGState.measureOriginX = 0;
+            GlobalGState.measureOrigin = 0;
             if (s.IsStaffHidden()) {
                 frame.ClearCachedLayoutInRange(from, to);
                 continue;
@@ -147,9 +147,9 @@ bool EntryDrawCtx::MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t
             if (style == kTablatureStyle)
                 frame.PrepareEntriesForLayout(s, &keySpec, int16_t(measure), from, to);
             frame.ApplyStaffSpecToEntries(int16_t(measure), s, 0, from, to);
-            frame.ApplyLayerSettings(int16_t(staff), int16_t(measure), layer, from, to, s, holder, prefs, &keySpec,
+            frame.ApplyLayerSettings(uint16_t(staff), uint16_t(measure), layer, from, to, s, holder, prefs, &keySpec,
                                      singleLayer == 0);
-            frame.ApplyFrameOptions(uint16_t(holder.frames[layer]), int16_t(staff), int16_t(measure), timeSig,
+            frame.ApplyFrameOptions(uint16_t(holder.frames[layer]), uint16_t(staff), uint16_t(measure), &timeSig,
                                     &keySpec, false);
             if (GetBeamingOptionWord() & kBeamingClearEntryBeamFlags)
                 frame.MaskEntryFlags(kBeamFlagsKept, 0xFFFF);
@@ -159,11 +159,11 @@ bool EntryDrawCtx::MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t
                                        &keySpec, timeSig) != 0)
                 altApplied = true;
             frame.CalcEntryLayouts(0, 0, int16_t(staff), int16_t(measure), s, &keySpec, 0, from, to);
-            GlobalGState.measureOriginX = front;
+            GlobalGState.measureOrigin = front;
             frame.PositionEntries(musicWidth, musicWidth, timeSig, 0, kPositionByChart, int16_t(measure), front, back,
                                   false);
         }
-        GlobalGState.measureOriginX = 0;
+        GlobalGState.measureOrigin = 0;
         if (!altApplied)
             DrawFrame(drawFlags, position, timeSig, keySpec, nullptr);
     }

@@ -20,6 +20,7 @@ class FretInstrument;
 class KeySpec;
 class PitchContext;
 struct ENTRYREC;
+struct StaffSpec;
 
 // Bits of the second (16-bit) entry flag word.
 enum : uint16_t {
@@ -290,6 +291,27 @@ public:
     void FreeCarriedDetails();
     // Frees all four buffers.
     void FreeBuffers();
+
+    // ---- Layout preparation (frame_layout_prep.cpp) ----
+    // The staff flags 0x0001, 0x0002, 0x0008, 0x0010, 0x1000 and 0x4000 from
+    // the staff's words 44 and 10; 0x0001 stays while 0x0800 is set.
+    void ApplyStaffFlags(const StaffSpec& staffSpec);
+    // One step of counting entries at one position: the count goes up when
+    // the entry's position, grace and voice-2 bits equal the running values,
+    // otherwise those become the entry's and the count 0.
+    void CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const;
+    // A floating rest of a layer is placed at the layer's rest offset (staff
+    // steps) under the clef shown at its position: the offset becomes the
+    // rest's staff position and the clef its clef. Nothing for a note entry.
+    void PlaceFloatingRest(int16_t clef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
+                           const StaffSpec& staffSpec, int16_t restOffset, int16_t reserved);
+
+    // ---- Stored entry (stored_entries.cpp) ----
+    // Writes this entry into stored entry `entryNumber` (0 creates one)
+    // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
+    // counts as none). The entry number, 0 when it cannot be created or is
+    // missing.
+    int32_t StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextEntry) const;
 
     int32_t entryNumber = 0;
     int32_t splitSource = 0;

@@ -23,6 +23,7 @@ struct LayerPrefs;
 struct MSPEC;
 struct StaffSpec;
 struct TIMESIG;
+struct tagPOINT;
 struct ENTRYREC;
 struct FrameRecord;
 
@@ -200,29 +201,86 @@ public:
     void CalcAccidentals(const KeySpec* keySpec);
     bool RespellMarkedNotes(const KeySpec* keySpec);
 
-    // ---- Layout preparation over a range of elapsed positions ----
-    // An entry is in the range when from <= elapsed <= to; every pass stops
-    // at the first entry that is not valid.
-    void ResetAutoFlagsInRange(int32_t from, int32_t to);
+    // ---- Layout preparation and entry lookup (frame_layout_prep.cpp) ----
+    // Range passes touch the entries with from <= elapsed <= to and stop at
+    // the first entry without the valid flag.
+    // The clef in effect: the staff's transposition clef when it shows it,
+    // else the holder's clef list, else the holder's clef.
+    void ApplyClef(const StaffSpec& staffSpec, const GFHOLD& holder, int32_t from, int32_t to);
+    void SetClefInRange(int16_t clef, int32_t from, int32_t to);
+    // Each change of the list, in order, gives its clef to the entries at or
+    // after its position: the last change at or before an entry wins.
+    void ApplyClefList(uint16_t clefListId, int32_t from, int32_t to);
     void SetFontInRange(const FONTSPEC& font, int32_t from, int32_t to);
-    void ApplyStaffFontInRange(const StaffSpec& spec, int32_t from, int32_t to);
-    void MarkEntriesForRelayout(int32_t from, int32_t to);
-    void InvalidateEntriesInRange(int32_t from, int32_t to);
+    void ApplyStaffFontInRange(const StaffSpec& staffSpec, int32_t from, int32_t to);
+    // The layer's options: frozen stems with the layer's entry marks, and
+    // floating rests placed at the layer's rest offset under the clef shown
+    // there; false when the options leave the frame alone.
+    bool ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer, int32_t from, int32_t to,
+                            const StaffSpec& staffSpec, const GFHOLD& holder, const LayerPrefs layerPrefs[4],
+                            const KeySpec* keySpec, bool includeHidden);
+    void MarkEntriesForRelayout(int32_t from, int32_t to);   // layoutState 4
+    void InvalidateEntriesInRange(int32_t from, int32_t to);  // layoutState 5
     void SetLayoutBitsInRange(uint16_t mask, int32_t from, int32_t to);
-    // The last entry changed; null for mask 0 or when none was in the range.
+    void SetAutoLayoutBitsInRange(int32_t from, int32_t to);
+    // The last entry changed; null for mask 0 (nothing changes) or none.
     TENTRY* ClearLayoutBitsInRange(uint16_t mask, int32_t from, int32_t to);
     void ClearCachedLayoutInRange(int32_t from, int32_t to);
-    void SetClefInRange(int16_t clef, int32_t from, int32_t to);
-    void ApplyClef(const StaffSpec& spec, const GFHOLD& holder, int32_t from, int32_t to);
+    // TENTRY::ResetAutoFlags for the entries with entry flag 0x8000.
+    void ResetAutoFlagsInRange(int32_t from, int32_t to);
+    // Some entry before the end entry, valid or not, lacks entry flag 0x8000.
+    bool AnyUnflaggedEntryInRange(int32_t from, int32_t to) const;
+    // Valid entries left of xFrom, or (unless open-ended) at or right of xTo,
+    // are marked as outside the window (layout bit 14, bits 0 and 2-5 off).
+    void MarkEntriesOutsideWindow(int32_t xFrom, int32_t xTo, bool openEnded);
+
+    // The first tuplet of the list holding the entry index; its first entry
+    // index into `firstOut` when given.
+    bool FindTupletContaining(int32_t index, int16_t* firstOut) const;
+    // The valid entry closest to the position (grace entries only when asked);
+    // -1 unless it lies within 1 VDU.
+    int16_t FindEntryNearVdu(int32_t vdu, bool includeGrace) const;
+    // Entry `occurrence` (from 0) of a run of entries at one position within
+    // 1 VDU of `vdu` with the given voice-2 and grace bits; null when none.
+    TENTRY* FindEntryAt(int32_t vdu, bool voice2, bool grace, int16_t occurrence);
+    int16_t FindVoice2Partner(int32_t index) const;
+    int16_t FindVoice1Partner(int32_t index) const;
+    int16_t FindLastEntryByPosition() const;
+    // The alteration of the nearest earlier note of that pitch (searching
+    // back from entry position - 1, from the last entry when negative); 0
+    // for position 0 or when none.
+    int16_t FindPrecedingNoteValue(int32_t position, int16_t pitch, const KeySpec* keySpec);
+    // The entry under a device point of the current drawing state: an entry
+    // is hit when x lies within the cached notehead width from its left edge
+    // (its x plus the measure origin); of a voice-1 and a voice-2 entry both
+    // hit, the voice-2 one when the point lies below the voice-1 entry's
+    // reference line. Nothing hit: `missed` set and the nearest voice-1 entry
+    // to the right (or -1).
+    int16_t HitTestEntries(int32_t x, int32_t y, bool* missed, bool useReports);
+    int16_t HitTestEntriesAtPoint(const tagPOINT& point, bool* missed, bool useReports);
+
+    // ---- Frame and entry options (frame_options.cpp) ----
+    // The frame's options record (other record 145): with transposeOnly its
+    // options apply only when they transpose; otherwise its reset, stem and
+    // transposition options, then fresh accidentals and notes sorted for
+    // the key.
+    void ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measure, const TIMESIG* timeSig,
+                           const KeySpec* keySpec, bool transposeOnly);
+    // Option flags on every entry up to the first invalid one: 0x8000 keeps
+    // only the mask's entry flags (and bits 31 and 15), 0x1000 freezes the
+    // stem (up with 0x0008), 0x4000 transposes by `steps` (diatonically, or
+    // with 0x0002 chromatically: low byte steps, high byte alteration); the
+    // accidentals are recomputed when a note moved.
+    void ApplyEntryOptions(uint16_t staff, uint16_t measure, uint32_t entryFlagMask, int16_t steps,
+                           uint16_t optionFlags, const KeySpec* sortingKey, const KeySpec* pitchKey, bool restore);
+    // Every valid entry's notes in pitch order for the key, with note ids.
+    void SortAllNotesForKey(const KeySpec* keySpec);
+
+    // Staff values entry layout reads (frame_layout_ranges.cpp).
     void PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure, int32_t from,
                                  int32_t to);
     void ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int32_t referencePos, int32_t from,
                                  int32_t to);
-    bool ApplyLayerSettings(int16_t staff, int16_t measure, int16_t layer, int32_t from, int32_t to,
-                            const StaffSpec& spec, const GFHOLD& holder, const LayerPrefs prefs[4],
-                            const KeySpec* keySpec, bool includeHidden);
-    void ApplyFrameOptions(uint16_t frameId, int16_t staff, int16_t measure, const TIMESIG& timeSig,
-                           const KeySpec* keySpec, bool transposeOnly);
     void CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
                           const StaffSpec& spec, const KeySpec* keySpec, int32_t referencePos, int32_t from,
                           int32_t to);
@@ -298,3 +356,7 @@ public:
 private:
     bool LoadFrameEntries(uint16_t frameId, bool percussion, bool finish, bool respell, const KeySpec* keySpec);
 };
+
+// The staff space entry layout uses for a line spacing (1/64 VVPU): rounded
+// to whole VVPU, then up to an even number of at least 2, times 64.
+int32_t StaffSpaceForLineSpacing(int32_t lineSpacing);

@@ -86,6 +86,12 @@ public:
     CONTEXTFONTSTATE fontState;
     uint8_t enabled;
 
+    // Width in VVPU of the notehead symbol that entry drawing caches for the
+    // context's music font (0 until it caches one); hit testing sizes entries
+    // by it.
+    float GetCachedSymbolWidth() const { return cachedSymbolWidth; }
+    float cachedSymbolWidth = 0.0f;
+
     EGraphicsContext(const EGraphicsContext&) = delete;
     EGraphicsContext& operator=(const EGraphicsContext&) = delete;
 

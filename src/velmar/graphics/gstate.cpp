@@ -52,24 +52,31 @@ int32_t RoundHalfAway(double value)
     return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
-// The factors of one axis from its scaled resolution. The 64-multiples are
-// exact float products of their neighbours.
-void ComputeAxisFactors(float resolution, float* f)
+// The factors of one axis from its effective resolution. Each chain starts
+// from its smallest factor, rounded once to float, and steps up by 64: the
+// three factors of a chain then differ by exact powers of 64.
+void ComputeAxisFactors(double resolution, float* f)
 {
-    f[2] = kVvpuPerInchOver64 / resolution;
-    f[1] = f[2] * kFixedPointScale;
-    f[0] = f[1] * kFixedPointScale;
-    f[3] = resolution / kVvpuPerInchOver64;
-    f[4] = f[3] / kFixedPointScale;
-    f[5] = f[4] / kFixedPointScale;
+    f[kDevPerVvpu64X] = float(resolution / (double(kVvpuPerInch) * kFixedPointScale));
+    f[kDevPerVvpuX] = f[kDevPerVvpu64X] * kFixedPointScale;
+    f[kDevPerVvpuX64X] = f[kDevPerVvpuX] * kFixedPointScale;
+    f[kVvpuX64PerDevX] = float(double(kVvpuPerInch) / (resolution * kFixedPointScale));
+    f[kVvpuPerDevX] = f[kVvpuX64PerDevX] * kFixedPointScale;
+    f[kVvpu64PerDevX] = f[kVvpuPerDevX] * kFixedPointScale;
 }
 
 // Device units per inch at a scale; a negative scale makes device units VVPU.
-float ScaledResolution(int32_t resolution, float scale)
+double ScaledResolution(int32_t resolution, float scale)
 {
     if (scale < 0.0f)
         return kVvpuPerInch;
-    return float(resolution) * scale / kPercent;
+    return double(resolution) * double(scale) / kPercent;
+}
+
+// 1/64 VVPU to whole VVPU, halves away from zero.
+int32_t WholeVvpu(int32_t vvpu64)
+{
+    return vvpu64 >= 0 ? (vvpu64 + 32) / 64 : (vvpu64 - 32) / 64;
 }
 
 EGraphicsContext* ContextForFlags(uint16_t flags)
@@ -161,7 +168,7 @@ void GState::CopyFieldsFrom(const GState& other)
         factors[i] = other.factors[i];
     exactGlyphBounds = other.exactGlyphBounds;
     secondScale = other.secondScale;
-    measureOriginX = other.measureOriginX;
+    measureOrigin = other.measureOrigin;
     currentContext = other.currentContext;
 }
 
@@ -212,10 +219,8 @@ void GState::SetScaleXY(float horizontal, float vertical, bool record, bool forc
         RecordDisplayData(&change);
     }
     // Device units are screen pixels at 100 percent, whichever context is current.
-    const float rx = ScaledResolution(ScreenGraphicsContext.deviceResolutionX, horizontal);
-    const float ry = ScaledResolution(ScreenGraphicsContext.deviceResolutionY, vertical);
-    ComputeAxisFactors(rx, factors + kVvpu64PerDevX);
-    ComputeAxisFactors(ry, factors + kVvpu64PerDevY);
+    SetConversionFactors(ScaledResolution(ScreenGraphicsContext.deviceResolutionX, horizontal),
+                         ScaledResolution(ScreenGraphicsContext.deviceResolutionY, vertical));
     horizontalScale = horizontal;
     verticalScale = vertical;
 }
@@ -418,4 +423,110 @@ float GState::PageToDevYf(float pageY) const
 float GState::DevToPageYf(float deviceY) const
 {
     return DevToVvpuYf(float(yBase) - (deviceY - float(yDisplacement)));
+}
+
+void GState::SetConversionFactors(double resolutionX, double resolutionY)
+{
+    ComputeAxisFactors(resolutionX, factors + kVvpu64PerDevX);
+    ComputeAxisFactors(resolutionY, factors + kVvpu64PerDevY);
+}
+
+int32_t GState::VvpuToDev64X(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX64X]));
+}
+
+int32_t GState::VvpuToDev64Y(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX64Y]));
+}
+
+int32_t GState::Dev64ToVvpuX(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpuX64PerDevX]));
+}
+
+int32_t GState::Dev64ToVvpuY(int32_t length) const
+{
+    return RoundHalfAway(double(length) * double(factors[kVvpuX64PerDevY]));
+}
+
+void GState::DevPointToPage(const POINT& device, POINT& page) const
+{
+    const int32_t x = device.x;
+    page.x = DevToVvpuX(x - xDisplacement);
+    const int32_t y = device.y;
+    page.y = DevToVvpuY(yBase + yDisplacement - y);
+}
+
+void GState::PagePointToDev(const POINT& page, POINT& device) const
+{
+    const int32_t x = page.x;
+    device.x = VvpuToDevX(x) + xDisplacement;
+    const int32_t y = page.y;
+    device.y = yBase - VvpuToDevY(y) + yDisplacement;
+}
+
+void GState::DevRectToPage(const RECT& device, RECT& page) const
+{
+    POINT corner{device.left, device.top};
+    DevPointToPage(corner, corner);
+    page.left = corner.x;
+    page.top = corner.y;
+    corner = {device.right, device.bottom};
+    DevPointToPage(corner, corner);
+    page.right = corner.x;
+    page.bottom = corner.y;
+}
+
+void GState::PageRectToDev(const RECT& page, RECT& device) const
+{
+    POINT corner{page.left, page.top};
+    PagePointToDev(corner, corner);
+    device.left = corner.x;
+    device.top = corner.y;
+    corner = {page.right, page.bottom};
+    PagePointToDev(corner, corner);
+    device.right = corner.x;
+    device.bottom = corner.y;
+}
+
+// ---- Clip tests ----------------------------------------------------------
+
+// The update area is kept in VVPU times the uniform scale / 100.
+int32_t GState::ScaledForClip(int32_t vvpu) const
+{
+    return RoundHalfAway(double(uniformScale) * double(vvpu) / kPercent);
+}
+
+int16_t GState::ClipTestVert(int32_t a, int32_t b) const
+{
+    const int32_t hi = ScaledForClip(a > b ? a : b);
+    const int32_t lo = ScaledForClip(a > b ? b : a);
+    if (hi < updateArea.bottom)
+        return 2;
+    if (lo > updateArea.top)
+        return 1;
+    return 0;
+}
+
+int16_t GState::ClipTestVertVvpu64(int32_t a, int32_t b) const
+{
+    return ClipTestVert(WholeVvpu(a), WholeVvpu(b));
+}
+
+int16_t GState::ClipTestHorz(int32_t a, int32_t b) const
+{
+    const int32_t hi = ScaledForClip(a > b ? a : b);
+    const int32_t lo = ScaledForClip(a > b ? b : a);
+    if (lo > updateArea.right)
+        return 4;
+    if (hi < updateArea.left)
+        return 3;
+    return 0;
+}
+
+int16_t GState::ClipTestHorzVvpu64(int32_t a, int32_t b) const
+{
+    return ClipTestHorz(WholeVvpu(a), WholeVvpu(b));
 }

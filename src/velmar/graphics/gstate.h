@@ -114,6 +114,34 @@ public:
     float PageToDevYf(float pageY) const;
     float DevToPageYf(float deviceY) const;
 
+    // Computes the twelve conversion factors from each axis's effective
+    // resolution in device units per inch (288 makes a device unit one VVPU).
+    // Each chain starts from its smallest factor and steps by exact powers of
+    // 64, so the three factors of a chain agree with each other.
+    void SetConversionFactors(double resolutionX, double resolutionY);
+    // Page lengths to 1/64 device units and back, rounded half away from zero.
+    int32_t VvpuToDev64X(int32_t length) const;
+    int32_t VvpuToDev64Y(int32_t length) const;
+    int32_t Dev64ToVvpuX(int32_t length) const;
+    int32_t Dev64ToVvpuY(int32_t length) const;
+    // Points and rectangles between device and page coordinates, with the
+    // displacement and the y flip. Input and output may be the same object.
+    // Rectangles convert coordinate by coordinate: top and bottom are not
+    // exchanged after the flip.
+    void DevPointToPage(const POINT& device, POINT& page) const;
+    void PagePointToDev(const POINT& page, POINT& device) const;
+    void DevRectToPage(const RECT& device, RECT& page) const;
+    void PageRectToDev(const RECT& page, RECT& device) const;
+    // Whether a span of the page (two values in either order, scaled by the
+    // uniform scale) lies outside the update area: vertically 2 wholly below,
+    // 1 wholly above; horizontally 4 wholly to the right, 3 wholly to the
+    // left; 0 when it may overlap (touching an edge counts as overlapping).
+    // The 1/64 forms round each value to whole VVPU first.
+    int16_t ClipTestVert(int32_t a, int32_t b) const;
+    int16_t ClipTestVertVvpu64(int32_t a, int32_t b) const;
+    int16_t ClipTestHorz(int32_t a, int32_t b) const;
+    int16_t ClipTestHorzVvpu64(int32_t a, int32_t b) const;
+
     uint16_t GetContextFlags() const { return contextFlags; }
     uint16_t GetOutputKind() const { return outputKind; }
     EGraphicsContext* GetCurrentContext() const { return currentContext; }
@@ -159,17 +187,21 @@ public:
     float fontScaling;
     float viewScale;        // zoom of the music view, kept beside the drawing scales
     float factors[12];      // 0 until the first SetScaleXY
+    // VVPU added to an entry's x when entries of a measure are measured or
+    // hit: the left edge of the measure being worked on.
+    int32_t measureOrigin = 0;
 
     // ---- Entry measurement ----
     uint8_t exactGlyphBounds = 0;  // set around each measurement: glyphs measured by their drawn outline
     float secondScale = 100.0f;    // the state's second scale value (percent)
-    int32_t measureOriginX = 0;    // VVPU added to an entry's x when entries are measured or hit
 
 private:
     void MakeUpdateAreaUnbounded();
     // Removes the top save entry without applying it (a refused begin).
     void DropTopSavedState();
     void CopyFieldsFrom(const GState& other);
+    // A page value scaled by the uniform scale, as the clip tests compare it.
+    int32_t ScaledForClip(int32_t vvpu) const;
 
     EGraphicsContext* currentContext;  // not owned; never null after construction
     STVLIST<SavedGState>* saveStack;   // owned; null until the first push

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "stv/options/clef_and_tab_options.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold_blocks.h"
 
 namespace {
@@ -19,31 +23,38 @@ struct StoredFrameHolder {
 #pragma pack(pop)
 static_assert(sizeof(StoredFrameHolder) == kFrameHolderSize);
 
+constexpr uint16_t kShowModeBits = kFrameHolderClefHidden | kFrameHolderClefAlways;
+
 }  // namespace
 
-bool LoadFrameHolderBytes(uint16_t staff, uint16_t measure, void* bytes)
+GFHOLD::GFHOLD() : clefPercent(ClefChangePercent) {}
+
+GFHOLD::GFHOLD(uint16_t staff, uint16_t measure) : GFHOLD()
 {
-    DETAILBLOCK blocks[2] = {};
-    if (LoadDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks, nullptr) != 2)
-        return false;
-    std::memcpy(bytes, blocks, kFrameHolderSize);
-    return true;
+    GFHOLD::Load(staff, measure);
 }
 
-bool SaveFrameHolderBytes(uint16_t staff, uint16_t measure, const void* bytes)
+void GFHOLD::TakeClefPercent(int16_t stored)
 {
-    DETAILBLOCK blocks[2] = {};
-    std::memcpy(blocks, bytes, kFrameHolderSize);
-    if (!SaveDetailRecords(kFrameHolderTag, staff, measure, 0, 2, blocks))
-        return false;
-    if (CountDetailIncidents(kFrameHolderTag, staff, measure) > 2)
-        DeleteDetailRecords(kFrameHolderTag, staff, measure, 2, kIncidentAfterLast);
-    return true;
+    clefPercent = stored != 0 ? stored : ClefChangePercent;
 }
 
-GFHOLD::GFHOLD(uint16_t staff, uint16_t measure)
+bool GFHOLD::LoadForPart(uint16_t staff, uint16_t measure, DetailRecMgr* manager)
 {
-    Load(staff, measure);
+    DETAILBLOCK blocks[2] = {};
+    int16_t total = 0;
+    if (!manager ||
+        manager->LoadMultiple(staff, measure, GetCurrentRecordPartID(), 0, 2, blocks, &total) != 2) {
+        Clear();
+        return false;
+    }
+    StoredFrameHolder stored;
+    std::memcpy(&stored, blocks, kFrameHolderSize);
+    clef = stored.clef;
+    flag = stored.flag;
+    TakeClefPercent(stored.clefPercent);
+    std::memcpy(frames, stored.frames, sizeof(frames));
+    return true;
 }
 
 bool GFHOLD::Load(uint16_t staff, uint16_t measure)
@@ -55,7 +66,7 @@ bool GFHOLD::Load(uint16_t staff, uint16_t measure)
     }
     clef = stored.clef;
     flag = stored.flag;
-    clefPercent = stored.clefPercent != 0 ? stored.clefPercent : kDefaultClefChangePercent;
+    TakeClefPercent(stored.clefPercent);
     std::memcpy(frames, stored.frames, sizeof(frames));
     return true;
 }
@@ -66,11 +77,16 @@ bool GFHOLD::Save(uint16_t staff, uint16_t measure) const
     return SaveFrameHolderBytes(staff, measure, &stored);
 }
 
+bool GFHOLD::SaveReplacing(uint16_t staff, uint16_t measure) const
+{
+    return SaveReplacingInLayout(*this, staff, measure);
+}
+
 void GFHOLD::Clear()
 {
     clef = 0;
     flag = 0;
-    clefPercent = kDefaultClefChangePercent;
+    clefPercent = ClefChangePercent;
     std::memset(frames, 0, sizeof(frames));
 }
 
@@ -89,6 +105,50 @@ bool GFHOLD::IsEqual(const GFHOLD& other) const
                               std::memcmp(frames, other.frames, sizeof(frames)) == 0);
 }
 
+bool GFHOLD::HasClefList() const
+{
+    return (flag & kFrameHolderHasClefList) && ClefListExists(uint16_t(clef));
+}
+
+bool GFHOLD::DeleteClefList()
+{
+    if (!(flag & kFrameHolderHasClefList))
+        return false;
+    DeleteStoredClefList(uint16_t(clef));
+    flag &= uint16_t(~kFrameHolderHasClefList);
+    clef = 0;
+    return true;
+}
+
+bool GFHOLD::GetClefListEntry(int16_t index, CLEFENUM* out) const
+{
+    if (!(flag & kFrameHolderHasClefList) || index < 0)
+        return false;
+    CLEFENUM scratch;
+    return LoadOtherRecord(kClefListTag, uint16_t(clef), index, out ? out : &scratch, nullptr);
+}
+
+int16_t GFHOLD::GetClefShowMode() const
+{
+    switch (flag & kShowModeBits) {
+    case kFrameHolderClefHidden:
+        return kClefHidden;
+    case kFrameHolderClefAlways:
+        return kClefAlwaysShown;
+    default:
+        return kClefShownWhenChanged;
+    }
+}
+
+void GFHOLD::SetClefShowMode(int16_t mode)
+{
+    flag &= uint16_t(~kShowModeBits);
+    if (mode == kClefHidden)
+        flag |= kFrameHolderClefHidden;
+    else if (mode == kClefAlwaysShown)
+        flag |= kFrameHolderClefAlways;
+}
+
 bool GFHOLDExists(uint16_t staff, uint16_t measure)
 {
     return DetailRecordExists(kFrameHolderTag, staff, measure, 0);
@@ -97,4 +157,71 @@ bool GFHOLDExists(uint16_t staff, uint16_t measure)
 bool DeleteGFHOLD(uint16_t staff, uint16_t measure)
 {
     return DeleteDetailRecords(kFrameHolderTag, staff, measure, 0, kIncidentAfterLast);
+}
+
+DetailRecMgr* GetFrameHolderMgr()
+{
+    return GetDetailRecMgr(kFrameHolderTag);
+}
+
+namespace {
+
+// Steps a key from (staff, measure) to the neighbouring stored holder; past
+// every incidence of the key's own pair when going forward, before them when
+// going back.
+bool StepFrameHolder(uint16_t* staff, uint16_t* measure, bool forward)
+{
+    DetailRecMgr* mgr = GetFrameHolderMgr();
+    if (!mgr || !staff || !measure)
+        return false;
+    const int16_t part = GetCurrentRecordPartID();
+    DetailRecKey key(kFrameHolderTag, *staff, *measure, part, forward ? kIncidentAfterLast : kIncidentBeforeFirst);
+    if (!(forward ? mgr->NextFor(0, 0, part, key) : mgr->PreviousFor(0, 0, part, key)))
+        return false;
+    *staff = key.cmp1;
+    *measure = key.cmp2;
+    return true;
+}
+
+// The neighbouring holder when it belongs to the same staff.
+bool StepFrameHolderOfStaff(uint16_t staff, uint16_t* measure, bool forward)
+{
+    uint16_t s = staff;
+    uint16_t m = measure ? *measure : 0;
+    if (!measure || !StepFrameHolder(&s, &m, forward) || s != staff)
+        return false;
+    *measure = m;
+    return true;
+}
+
+}  // namespace
+
+bool NextGFHOLD(uint16_t* staff, uint16_t* measure)
+{
+    return StepFrameHolder(staff, measure, true);
+}
+
+bool PrevGFHOLD(uint16_t* staff, uint16_t* measure)
+{
+    return StepFrameHolder(staff, measure, false);
+}
+
+bool NextFrameHolderOfStaff(uint16_t staff, uint16_t* measure)
+{
+    return StepFrameHolderOfStaff(staff, measure, true);
+}
+
+bool PrevFrameHolderOfStaff(uint16_t staff, uint16_t* measure)
+{
+    return StepFrameHolderOfStaff(staff, measure, false);
+}
+
+bool MoveGFHOLD(uint16_t staff, uint16_t measure, uint16_t newStaff, uint16_t newMeasure)
+{
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return false;
+    holder.Save(newStaff, newMeasure);
+    DeleteGFHOLD(staff, measure);
+    return true;
 }

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-// Reads the holder's bytes into `bytes` (kFrameHolderSize of them); false
-// when either incidence is missing, and `bytes` is then left unchanged.
+// Reads the holder's bytes into `bytes` (kFrameHolderSize of them, cleared
+// first); false when either incidence is missing.
 bool LoadFrameHolderBytes(uint16_t staff, uint16_t measure, void* bytes);
-// Writes the holder's bytes and deletes any later incidence.
+// Writes the holder's bytes and deletes any later incidence; false without
+// a manager for the record.
 bool SaveFrameHolderBytes(uint16_t staff, uint16_t measure, const void* bytes);

@@ -33,7 +33,7 @@ bool GFHOLD_pre2K4v14::Load(uint16_t staff, uint16_t measure)
     clef = stored.clef;
     flag = stored.flag;
     std::memcpy(frames, stored.frames, sizeof(frames));
-    clefPercent = stored.clefPercent != 0 ? stored.clefPercent : kDefaultClefChangePercent;
+    TakeClefPercent(stored.clefPercent);
     return true;
 }
 
@@ -41,4 +41,9 @@ bool GFHOLD_pre2K4v14::Save(uint16_t staff, uint16_t measure) const
 {
     const StoredIntermediateHolder stored{clef, flag, {frames[0], frames[1], frames[2], frames[3]}, clefPercent};
     return SaveFrameHolderBytes(staff, measure, &stored);
+}
+
+bool GFHOLD_pre2K4v14::SaveReplacing(uint16_t staff, uint16_t measure) const
+{
+    return SaveReplacingInLayout(*this, staff, measure);
 }

@@ -2,8 +2,6 @@
 // older layout of documents written before the current one. The same record,
 // key and 14 bytes over incidences 0 and 1, with the clef size after the
 // frames instead of before them.
-//
-// Least form: its load and save, for the document upgrade.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +11,9 @@
 class GFHOLD_pre2K4v14 : public GFHOLD {
 public:
     GFHOLD_pre2K4v14() = default;
+    // A copy of every field.
+    GFHOLD_pre2K4v14(const GFHOLD_pre2K4v14& other) = default;
+    GFHOLD_pre2K4v14& operator=(const GFHOLD_pre2K4v14& other) = default;
     // Constructed empty, then loaded in this layout.
     GFHOLD_pre2K4v14(uint16_t staff, uint16_t measure);
 
@@ -21,4 +22,5 @@ public:
     bool Load(uint16_t staff, uint16_t measure) override;
     // Writes the 14 bytes and deletes any later incidence.
     bool Save(uint16_t staff, uint16_t measure) const override;
+    bool SaveReplacing(uint16_t staff, uint16_t measure) const override;
 };

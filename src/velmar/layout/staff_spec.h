@@ -13,6 +13,7 @@
 #include "velmar/util/measure_position.h"
 
 struct AltNotationInfo;
+struct FONTSPEC;
 
 // Flag word A (byte 10): the notation style bits.
 enum : uint16_t {
@@ -123,6 +124,14 @@ struct StaffSpec {
     // The bottom staff line for a staff whose top is at y VVPU, at a size
     // percentage; 1/64 VVPU.
     int32_t BottomLinePosVvpu64(int32_t y, int32_t percent) const;
+    // ---- Used by entry layout (staff_spec_layout.cpp) ----
+    // The staff's own music font (flag A 0x0020) or the document's default
+    // music font.
+    void GetMusicFont(FONTSPEC* out) const;
+    // Whether the staff shows its transposition clef (high byte of the clef
+    // word) in place of its own clef: the view shows the score transposed and
+    // the transposition word's bit 15 asks for it.
+    bool UsesTranspositionClef() const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.

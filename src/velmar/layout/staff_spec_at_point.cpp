@@ -41,15 +41,6 @@ int16_t StaffSpec::GetNotationStyle() const
     return 1;
 }
 
-int16_t StaffSpec::GetStemMode() const
-{
-    if (record.flagsC & kStaffFlagCStemUp)
-        return 2;
-    if (record.flagsC & kStaffFlagCStemDown)
-        return 3;
-    return 1;
-}
-
 int32_t StaffSpec::OffsetByRefLine(int32_t value) const
 {
     return value + int32_t(record.refLineStep) * (record.lineSpacing / 2);

@@ -45,7 +45,7 @@ void RecordDraw(EntryDrawCtx&, uint16_t drawFlags, const ViewPosition& position,
     seen.fontScaling = GlobalGState.GetFontScaling();
     seen.secondScale = GlobalGState.secondScale;
     seen.exact = GlobalGState.exactGlyphBounds;
-    seen.origin = GlobalGState.measureOriginX;
+    seen.origin = GlobalGState.measureOrigin;
     seen.cursor = GetCursorStaffVPos();
 }
 
@@ -76,7 +76,7 @@ protected:
         GlobalGState.SetScale(250.0f, true, true);
         GlobalGState.SetFontScaling(150.0f, true);
         GlobalGState.secondScale = 80.0f;
-        GlobalGState.measureOriginX = 55;
+        GlobalGState.measureOrigin = 55;
         GlobalGState.exactGlyphBounds = 0;
         SetCursorStaffVPos(77);
         SetCurrentLayer(2);
@@ -90,7 +90,7 @@ protected:
         GlobalGState.SetScale(100.0f, true, true);
         GlobalGState.SetFontScaling(100.0f, true);
         GlobalGState.secondScale = 100.0f;
-        GlobalGState.measureOriginX = 0;
+        GlobalGState.measureOrigin = 0;
         GetMeasSpacingOpts() = MeasSpacingOpts{};
         MeasuresDocument::TearDown();
     }
@@ -159,7 +159,7 @@ TEST_P(StaffMeasureLayoutCases, LaysTheLayerOutAndMeasuresOrdinaryNotationOnly)
         EXPECT_EQ(XPositions(), (std::vector<int16_t>{0, 100, 200, 300}));
     else
         EXPECT_EQ(XPositions(), (std::vector<int16_t>{-1, -1, -1, -1}));
-    EXPECT_EQ(GlobalGState.measureOriginX, c.positioned ? 0 : 55) << "left at 0 once laid out";
+    EXPECT_EQ(GlobalGState.measureOrigin, c.positioned ? 0 : 55) << "left at 0 once laid out";
     ExpectDrawingStateRestored();
 }
 

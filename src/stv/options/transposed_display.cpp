@@ -1,0 +1,3 @@
+#include "stv/options/transposed_display.h"
+
+bool TransposedDisplay = false;

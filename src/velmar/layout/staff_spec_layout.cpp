@@ -1,0 +1,41 @@
+#include "stv/options/default_font_table.h"
+#include "stv/options/transposed_display.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/util/fontspec.h"
+
+namespace {
+
+constexpr uint16_t kStaffFlagOwnFont = 0x0020;    // flag A: the staff has its own music font
+constexpr uint16_t kStaffStemsDown = 0x0020;      // flag C: stem mode 3
+constexpr uint16_t kStaffStemsUp = 0x0040;        // flag C: stem mode 2
+constexpr int32_t kDefaultMusicFontEntry = 0;
+constexpr uint16_t kTranspositionShowsClef = 0x8000;  // transposition word: show the transposition clef
+
+}  // namespace
+
+int16_t StaffSpec::GetStemMode() const
+{
+    if (record.flagsC & kStaffStemsUp)
+        return 2;
+    if (record.flagsC & kStaffStemsDown)
+        return 3;
+    return 1;
+}
+
+void StaffSpec::GetMusicFont(FONTSPEC* out) const
+{
+    if (!out)
+        return;
+    if (record.flagsA & kStaffFlagOwnFont) {
+        out->fontId = record.fontId;
+        out->size = int16_t(record.fontSizeEffects >> 8);
+        out->effects = uint16_t(record.fontSizeEffects & 0xFF);
+        return;
+    }
+    out->SetFromDefault(kDefaultMusicFontEntry);
+}
+
+bool StaffSpec::UsesTranspositionClef() const
+{
+    return TransposedDisplay && (uint16_t(record.transposition) & kTranspositionShowsClef);
+}
