@@ -32,6 +32,11 @@ struct ENTRYREC {
     int16_t FindNoteById(int16_t noteId) const;
     // The first note whose pitch word in the context equals `pitchWord`.
     const ENOTE* FindNoteByPitchWord(uint16_t pitchWord, const PitchContext& context) const;
+    // The first note below the count that sounds the MIDI key in the key
+    // (without sharps or flats for null).
+    const ENOTE* FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec) const;
+    // Every note loses its tie end; the second flag word records the change.
+    void ClearTieEnds();
     // No note sorts after the one that follows it (key value, then key value
     // plus alteration).
     bool NotesInOrder(const KeySpec* keySpec) const;
