@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "stv/midifile/quantize_settings.h"
 #include "stv/options/beaming_options.h"
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/entryrec.h"
@@ -19,6 +20,8 @@ struct Spec {
     int16_t duration;
     bool note;
     uint32_t tie = 0;  // note word bits of every note
+    uint32_t flags = 0;
+    uint16_t flags2 = 0;
 };
 
 class EntryReduction : public RecordAccessDocument {
@@ -31,6 +34,7 @@ protected:
     void TearDown() override
     {
         GetDocumentBeamingOptions() = 0;
+        GetQuantizeSettings() = QuantizeSettings();
         RecordAccessDocument::TearDown();
     }
     // Stored entries; notes are two-note chords.
@@ -39,7 +43,8 @@ protected:
         for (const Spec& s : specs) {
             TENTRY entry;
             entry.notatedDuration = s.duration;
-            entry.flags = kEntryValid | (s.note ? kEntryIsNote : 0);
+            entry.flags = kEntryValid | (s.note ? kEntryIsNote : 0) | s.flags;
+            entry.flags2 = s.flags2;
             if (s.note) {
                 entry.SetNoteCount(2);
                 entry.notes[0] = {0x10, kNoteInUse | s.tie};
@@ -97,6 +102,62 @@ TEST_F(EntryReduction, RunsFollowTheBeats)
         Reduce();
         EXPECT_EQ(Durations(), c.out);
     }
+}
+
+TEST_F(EntryReduction, RestsMeterRangesAndBlockers)
+{
+    const struct {
+        const char* what;
+        int16_t beats;
+        int16_t beatDuration;
+        bool dottedRests;
+        int32_t from;
+        int32_t to;
+        std::vector<Spec> in;
+        std::vector<int16_t> out;
+    } cases[] = {
+        {"6/8 dotted beats", 2, 1536, false, 0, 0x7FFFFFFF, {{1024, false}, {512, false}, {1536, true}}, {1536, 1536}},
+        {"3/4 eighths on beat 2", 3, 1024, false, 0, 0x7FFFFFFF, {{1024, true}, {512, false}, {512, false}, {1024, true}},
+         {1024, 1024, 1024}},
+        {"3/4 no dotted rest", 3, 1024, false, 0, 0x7FFFFFFF, {{1024, true}, {1024, false}, {512, false}, {512, true}},
+         {1024, 1024, 512, 512}},
+        {"3/4 dotted rest allowed", 3, 1024, true, 0, 0x7FFFFFFF,
+         {{1024, true}, {1024, false}, {512, false}, {512, true}}, {1024, 1536, 512}},
+        {"outside the range", 4, 1024, false, 2048, 0x7FFFFFFF,
+         {{1024, false}, {1024, false}, {1024, false}, {1024, true}}, {1024, 1024, 1024, 1024}},
+        {"grace note breaks the chain", 4, 1024, false, 0, 0x7FFFFFFF,
+         {{1024, false}, {256, true, 0, kEntryGrace}, {1024, false}, {2048, true}}, {1024, 256, 1024, 2048}},
+        {"attached items", 4, 1024, false, 0, 0x7FFFFFFF,
+         {{1024, false}, {1024, false, 0, 0, kEntryFlags2BlocksMerging}, {2048, true}}, {1024, 1024, 2048}},
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        GetQuantizeSettings().dottedRestsAreLegal = c.dottedRests;
+        TIMESIG meter;
+        meter.Set(c.beats, c.beatDuration, false, false);
+        Build(c.in);
+        frame.ReduceEntries(true, 0, meter, true, true, true, nullptr, 1, 1, c.from, c.to, true, false);
+        EXPECT_EQ(Durations(), c.out) << c.what;
+    }
+}
+
+TEST_F(EntryReduction, NewPieceOfASplitChordIsTiedAndRemembersItsSource)
+{
+    // Without syncopations a dotted quarter on the second eighth is cut at
+    // beat 2.
+    GetQuantizeSettings().softEbeats = false;
+    Build({{512, true}, {1536, true}, {2048, true}});
+    const int32_t source = frame.GetEntry(1)->entryNumber;
+    // Without merging, so that no later pass joins the tied pieces again.
+    frame.ReduceEntries(true, 0, common, true, false, true, nullptr, 1, 1, 0, 0x7FFFFFFF, true, false);
+    ASSERT_EQ(Durations(), (std::vector<int16_t>{512, 512, 1024, 2048}));
+    const TENTRY& first = *frame.GetEntry(1);
+    const TENTRY& piece = *frame.GetEntry(2);
+    EXPECT_NE(first.notes[0].noteWord & kNoteTieStart, 0u);
+    EXPECT_NE(piece.notes[1].noteWord & kNoteTieEnd, 0u);
+    EXPECT_EQ(piece.noteCount, 2);
+    EXPECT_EQ(piece.splitSource, source);
+    EXPECT_TRUE(frame.hasSplitSources);
 }
 
 TEST_F(EntryReduction, TripletOfEighthRestsBecomesAQuarterRest)

@@ -3,12 +3,15 @@
 // appending measures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../db/record_access_document.h"
 #include "stv/parts/measure_pickup.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/records/composite_time_sig.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -253,5 +256,161 @@ TEST_F(FrameSave, AppendMeasuresCopiesTheTimeSignatureOfTheLastMeasure)
         ASSERT_TRUE(spec.Load(m));
         EXPECT_EQ(spec.record.beats, 3) << m;
         EXPECT_EQ(spec.record.divBeat, 1024) << m;
+    }
+}
+
+TEST_F(FrameSave, AppendedMeasuresOwnTheirCompositeListsAndOrphanNone)
+{
+    AddMeasures(2);
+    // Measure 2 is 3+2 over eighths through upper list 5.
+    const CompositeTimeUpperElement groups[2] = {{3, 0, kCompositeChainStart}, {2, 0, 0}};
+    ASSERT_GE(CreateOtherRecords(kCompositeTimeUpperTag, 5, 2, groups), 0);
+    MeasSpecData* source = GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(2);
+    source->beats = 5;
+    source->divBeat = 512;
+    source->auxflag |= kAuxflagCompositeTop;
+    EXPECT_EQ(AppendMeasures(2, false, 0), 3);
+    std::vector<int16_t> ids{5};
+    for (const int16_t m : {int16_t(3), int16_t(4)}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        ASSERT_NE(spec.record.auxflag & kAuxflagCompositeTop, 0) << m;
+        CompositeTimeUpperElement read[4] = {};
+        EXPECT_EQ(LoadCompositeTimeUpper(uint16_t(spec.record.beats), read, 4), 2) << m;
+        for (const int16_t id : ids)
+            EXPECT_NE(spec.record.beats, id) << m;
+        ids.push_back(spec.record.beats);
+    }
+    // Every upper list in the document belongs to one of the measures.
+    for (uint16_t id = 1; id < 40; ++id) {
+        const bool used = std::find(ids.begin(), ids.end(), int16_t(id)) != ids.end();
+        EXPECT_EQ(OtherRecordExists(kCompositeTimeUpperTag, id, 0), used) << id;
+    }
+}
+
+TEST_F(FrameSave, StoringAnEntryLinksItBetweenItsNeighbours)
+{
+    TENTRY entry;
+    entry.flags = kEntryValid;
+    entry.notatedDuration = 1024;
+    const int32_t a = entry.StoreEntry(0, 0, 0);
+    const int32_t b = entry.StoreEntry(0, a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(Stored(a).nextEntry, b);
+    EXPECT_EQ(Stored(b).prevEntry, a);
+
+    // A new entry after a with no successor: b loses its link back to a.
+    const int32_t c = entry.StoreEntry(0, a, 0);
+    EXPECT_EQ(Stored(a).nextEntry, c);
+    EXPECT_EQ(Stored(c).prevEntry, a);
+    EXPECT_EQ(Stored(b).prevEntry, 0);
+
+    // Links that already hold: only the fields change.
+    entry.notatedDuration = 512;
+    entry.flags = 0;
+    EXPECT_EQ(entry.StoreEntry(c, a, 0), c);
+    EXPECT_EQ(Stored(c).notatedDuration, 512);
+    EXPECT_NE(Stored(c).flags & kEntryValid, 0u);
+    EXPECT_EQ(Stored(a).nextEntry, c);
+
+    // A missing entry is not created.
+    EXPECT_EQ(entry.StoreEntry(9999, 0, 0), 0);
+}
+
+TEST_F(FrameSave, StoredNotesStopAtTheFirstEmptySlotAndKeepTheirReferenceSpelling)
+{
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.SetNoteCount(3);
+    entry.notes[0] = {DisplacementToPitchWord(2, 0), kNoteInUse};
+    entry.refNotes[0] = entry.notes[0];
+    entry.notes[1] = {DisplacementToPitchWord(3, -1), kNoteInUse};  // shown respelled
+    entry.refNotes[1] = {DisplacementToPitchWord(2, 1), kNoteInUse};
+    entry.SetNoteEnharmonic(1, true);
+    entry.notes[2] = {0x10, 0};
+    const ENTRYREC stored = Stored(entry.StoreEntry(0, 0, 0));
+    EXPECT_EQ(stored.noteCount, 2);
+    EXPECT_EQ(stored.notes[0].pitchWord, DisplacementToPitchWord(2, 0));
+    EXPECT_EQ(stored.notes[1].pitchWord, DisplacementToPitchWord(2, 1));
+    EXPECT_EQ(stored.notes[2].noteWord, 0u);
+}
+
+TEST_F(FrameSave, DetachingTheFramesRunJoinsItsOuterNeighbours)
+{
+    AddMeasures(3);
+    TGRAF frames[3] = {Frame({4096}), Frame({2048, 2048}), Frame({4096})};
+    for (int16_t m = 0; m < 3; ++m)
+        SaveTGF(&frames[m], kStaff, int16_t(m + 1), 0, nullptr, 0, false, false, 0);
+    ASSERT_TRUE(frames[1].DetachStoredRun());
+    const int32_t a = frames[0].GetEntry(0)->entryNumber;
+    const int32_t d = frames[2].GetEntry(0)->entryNumber;
+    EXPECT_EQ(Stored(a).nextEntry, d);
+    EXPECT_EQ(Stored(d).prevEntry, a);
+    EXPECT_EQ(Stored(frames[1].GetEntry(0)->entryNumber).prevEntry, 0);
+    EXPECT_EQ(Stored(frames[1].GetEntry(1)->entryNumber).nextEntry, 0);
+    TGRAF empty;
+    EXPECT_FALSE(empty.DetachStoredRun());
+}
+
+TEST_F(FrameSave, TieFromAVoiceTwoEndingSearchesTheVoiceOneEntryBeforeIt)
+{
+    AddMeasures(2);
+    TENTRY launcher;
+    launcher.flags = kEntryValid | kEntryIsNote | kEntryLaunchesVoice2;
+    launcher.noteCount = 1;
+    launcher.notes[0] = {0x10, kNoteInUse | kNoteTieStart};
+    const int32_t a = launcher.StoreEntry(0, 0, 0);
+    TENTRY voice2;
+    voice2.flags = kEntryValid | kEntryIsNote | kEntryInVoice2;
+    voice2.noteCount = 1;
+    voice2.notes[0] = {0x50, kNoteInUse};
+    const int32_t b = voice2.StoreEntry(0, a, 0);
+    TGRAF frame = Frame({4096});
+    EXPECT_TRUE(frame.UpdateTies(b, 0, kStaff, 2, 4096, 0x0001));
+    EXPECT_NE(frame.GetEntry(0)->notes[0].noteWord & kNoteTieEnd, 0u);
+}
+
+TEST_F(FrameSave, AfterARepeatClosingMeasureFirstTieEndsStayAsTheyAre)
+{
+    AddMeasures(2);
+    TENTRY untied;
+    untied.flags = kEntryValid | kEntryIsNote;
+    untied.noteCount = 1;
+    untied.notes[0] = {0x10, kNoteInUse};
+    const int32_t last = untied.StoreEntry(0, 0, 0);
+    for (const bool closing : {false, true}) {
+        GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(1)->meflag = closing ? 0x0006 : 0;
+        TGRAF frame = Frame({4096});
+        frame.GetEntry(0)->notes[0].noteWord |= kNoteTieEnd;
+        frame.UpdateTies(last, 0, kStaff, 2, 4096, 0x0001);
+        EXPECT_EQ((frame.GetEntry(0)->notes[0].noteWord & kNoteTieEnd) != 0, closing);
+    }
+}
+
+TEST_F(FrameSave, TieEndsInsideTheMeasure)
+{
+    AddMeasures(1);
+    const struct {
+        const char* what;
+        bool grace;
+        int32_t nextStart;  // elapsed position of the second entry
+        bool tied;
+    } cases[] = {
+        {"grace note into the entry at its position", true, 0, true},
+        {"two VDU late", false, 1026, true},
+        {"two VDU early", false, 1022, true},
+        {"three VDU late", false, 1027, false},
+    };
+    for (const auto& c : cases) {
+        TGRAF frame = Frame({1024, 1024});
+        TENTRY& first = *frame.GetEntry(0);
+        first.notes[0].noteWord |= kNoteTieStart;
+        if (c.grace) {
+            first.flags |= kEntryGrace;
+            first.actualDuration = 0;
+        }
+        frame.GetEntry(1)->elapsed = c.nextStart;
+        frame.UpdateTies(0, 0, kStaff, 1, 4096, 0x0001);
+        EXPECT_EQ((frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd) != 0, c.tied) << c.what;
     }
 }

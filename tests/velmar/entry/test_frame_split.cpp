@@ -138,6 +138,90 @@ TEST_F(FrameSplit, LongTupletCutKeepsItsValueBeyondThirtyTwoBits)
     EXPECT_EQ(TupletDef(frame.GetEntry(0)->entryNumber, 0).ReferenceSpan(), 60032);
 }
 
+namespace {
+
+struct VoiceSpec {
+    int16_t duration;
+    uint32_t flags;  // kEntryLaunchesVoice2 or kEntryInVoice2 beside the note flags
+};
+
+std::vector<std::pair<int32_t, bool>> Layout(TGRAF& frame)
+{
+    frame.CalcElapsedAndDurations(0);
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        out.emplace_back(frame.GetEntry(i)->elapsed, (frame.GetEntry(i)->flags & kEntryInVoice2) != 0);
+    return out;
+}
+
+void BuildVoices(TGRAF& frame, const std::vector<VoiceSpec>& specs)
+{
+    for (const VoiceSpec& spec : specs) {
+        TENTRY entry;
+        entry.notatedDuration = spec.duration;
+        entry.flags = kNote | spec.flags;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0x10, kNoteInUse};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+}
+
+}  // namespace
+
+TEST_F(FrameSplit, BothVoicesGetABoundaryAndMergeBack)
+{
+    BuildVoices(frame, {{4096, kEntryLaunchesVoice2}, {2048, kEntryInVoice2}, {2048, kEntryInVoice2}});
+    EXPECT_EQ(frame.SplitEntriesAt(1024, false, false, 0, false, false), 2);
+    const std::vector<std::pair<int32_t, bool>> expected{{0, false}, {0, true}, {1024, false}, {1024, true}, {2048, true}};
+    EXPECT_EQ(Layout(frame), expected);
+    EXPECT_NE(frame.GetEntry(0)->flags & kEntryLaunchesVoice2, 0u);
+    EXPECT_NE(frame.GetEntry(2)->flags & kEntryLaunchesVoice2, 0u);
+}
+
+TEST_F(FrameSplit, GapInVoiceTwoIsPaddedAtThePositionUnlessAskedNotTo)
+{
+    for (const bool noPadding : {false, true}) {
+        frame.Empty();
+        BuildVoices(frame, {{1024, kEntryLaunchesVoice2},
+                            {512, kEntryInVoice2},
+                            {1024, 0},
+                            {1024, kEntryLaunchesVoice2},
+                            {1024, kEntryInVoice2},
+                            {1024, 0}});
+        frame.SplitEntriesAt(1024, false, false, 0, false, noPadding);
+        bool voice2AtPosition = false;
+        for (const auto& [elapsed, voice2] : Layout(frame))
+            voice2AtPosition = voice2AtPosition || (voice2 && elapsed == 1024);
+        EXPECT_EQ(voice2AtPosition, !noPadding);
+    }
+}
+
+TEST_F(FrameSplit, VoiceOneEndingEarlyIsPaddedToTheEndOfVoiceTwo)
+{
+    BuildVoices(frame, {{1024, kEntryLaunchesVoice2}, {2048, kEntryInVoice2}});
+    frame.SplitEntriesAt(1536, false, false, 0, false, false);
+    frame.CalcElapsedAndDurations(0);
+    int32_t voice1End = 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryInVoice2))
+            voice1End = entry.elapsed + entry.actualDuration;
+    }
+    EXPECT_EQ(voice1End, 2048);
+    EXPECT_EQ(Layout(frame).size(), 5u);
+}
+
+TEST_F(FrameSplit, CutTiesClearTheTiesAcrossAnExistingBoundary)
+{
+    Build({1024, 1024});
+    frame.GetEntry(0)->notes[0].noteWord |= kNoteTieStart;
+    frame.GetEntry(1)->notes[0].noteWord |= kNoteTieEnd;
+    frame.SplitEntriesAt(1024, false, false, 0, true, false);
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord & kNoteTieStart, 0u);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd, 0u);
+}
+
 TEST(Fractions, ReduceAndDivide)
 {
     const struct {
