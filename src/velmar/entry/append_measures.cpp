@@ -25,6 +25,42 @@ void CopyOwnTimeSigs(const MSPEC& from, MSPEC* to)
     to->SetDisplayTimeSig(copy);
 }
 
+// The record of a new measure as the measure tools make it: width 600,
+// positioning mode 4, a plain barline, the default left barline, key 0,
+// both signatures shown where they change, 4 beats of 1024.
+MSPEC DefaultMeasure()
+{
+    MSPEC spec;
+    MeasSpecData& r = spec.record;
+    r.measpace = 600;
+    r.key = 0;
+    r.meflag = uint16_t(0x0010);  // barline kind 1 in bits 4-7
+    r.newflag = 0x00F0;          // left barline kind 15
+    r.auxflag = 4;               // positioning mode 4; display modes 2 set neither flag
+    TIMESIG plain;
+    TIMESIG::SetDefault(&plain);
+    spec.SetTimeSig(plain);
+    spec.SetDisplayTimeSig(plain);
+    return spec;
+}
+
+// Stores the record as measure j: replaces it, or adds it after the last.
+bool SaveAsMeasure(MeasSpecListMgr* mgr, int16_t j, const MeasSpecData& record)
+{
+    if (j <= GetMeasSpecCount()) {
+        // The replaced measure's composite lists would have no owner left.
+        MSPEC old;
+        old.Load(j);
+        TIMESIG value;
+        old.GetTimeSig(&value);
+        value.DeleteComposites();
+        old.GetDisplayTimeSig(&value);
+        value.DeleteComposites();
+        return mgr->SaveMeasure(j, record, true);
+    }
+    return mgr->AppendMeasure(record, true) == j;
+}
+
 // Takes the time signatures `from` holds, lists and all, into `to`.
 void TakeTimeSigs(const MSPEC& from, MSPEC* to)
 {
@@ -46,24 +82,16 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
     const int16_t d = at != 0 ? int16_t(at - 1) : n;
     int16_t sourceNumber = n;
     if (n == 0) {
-        MSPEC fresh;
-        TIMESIG plain;
-        TIMESIG::SetDefault(&plain);
-        fresh.SetTimeSig(plain);
-        fresh.SetDisplayTimeSig(plain);
+        const MSPEC fresh = DefaultMeasure();
         for (int16_t j = 1; j <= count; ++j) {
-            if (mgr->AppendMeasure(fresh.record, true) == 0)
+            if (!SaveAsMeasure(mgr, j, fresh.record))
                 break;
         }
     } else {
         sourceNumber = d != 0 ? d : int16_t(1);
         MSPEC source;
         source.Load(sourceNumber);
-        MSPEC templ;
-        TIMESIG plain;
-        TIMESIG::SetDefault(&plain);
-        templ.SetTimeSig(plain);
-        templ.SetDisplayTimeSig(plain);
+        MSPEC templ = DefaultMeasure();
         templ.record.measpace = source.record.measpace;
         templ.record.key = source.record.key;
         templ.record.auxflag = uint16_t((templ.record.auxflag & ~kTemplateAuxBits) | (source.record.auxflag & kTemplateAuxBits));
@@ -72,9 +100,7 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
         for (int16_t j = int16_t(d + 1); j <= d + count; ++j) {
             MSPEC copy = templ;
             CopyOwnTimeSigs(source, &copy);
-            const bool stored = j > GetMeasSpecCount() ? mgr->AppendMeasure(copy.record, true) != 0
-                                                       : mgr->InsertMeasure(j, &copy.record, true);
-            if (!stored)
+            if (!SaveAsMeasure(mgr, j, copy.record))
                 break;
             if (sourceNumber != j && mgr->CopyMeasure(sourceNumber, j, true)) {
                 // The copy replaced the lists made above with lists of its

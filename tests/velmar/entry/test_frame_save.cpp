@@ -414,3 +414,17 @@ TEST_F(FrameSave, TieEndsInsideTheMeasure)
         EXPECT_EQ((frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd) != 0, c.tied) << c.what;
     }
 }
+
+TEST_F(FrameSave, AppendingToADocumentWithoutMeasuresStartsFromTheDefaults)
+{
+    EXPECT_EQ(AppendMeasures(3, false, 0), 1);
+    ASSERT_EQ(GetMeasSpecCount(), 3);
+    for (const int16_t m : {int16_t(1), int16_t(3)}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ(spec.record.beats, 4) << m;
+        EXPECT_EQ(spec.record.divBeat, 1024) << m;
+        EXPECT_EQ(spec.record.measpace, 600) << m;
+    }
+    EXPECT_EQ(AppendMeasures(0, false, 0), 0);
+}
