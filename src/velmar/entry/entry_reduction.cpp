@@ -14,7 +14,9 @@
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/records/tablature_alter.h"
 
 namespace {
 
@@ -80,13 +82,37 @@ bool SameNoteAlterations(const TENTRY& a, const TENTRY& b)
     return SameMultiset(CarriedValues(a, take), CarriedValues(b, take));
 }
 
+// The percussion note types an entry's stored codes name, by incidence until
+// none loads; empty when it has none stored.
+std::vector<std::vector<int32_t>> StoredPercussionTypes(int32_t entry)
+{
+    std::vector<std::vector<int32_t>> out;
+    PercNoteCode code;
+    for (int16_t incident = 0; entry != 0 && code.LoadByIncident(entry, incident); ++incident)
+        out.push_back({code.noteType});
+    return out;
+}
+
+std::vector<std::vector<int32_t>> StoredTabStrings(int32_t entry)
+{
+    std::vector<std::vector<int32_t>> out;
+    TABALTER alter;
+    for (int16_t incident = 0; entry > 0 && alter.LoadIncident(entry, incident); ++incident)
+        out.push_back({alter.string});
+    return out;
+}
+
 bool SamePercussionNoteTypes(const TENTRY& a, const TENTRY& b)
 {
     const auto take = [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
         if (detail.hasPercussionCode)
             out.push_back({detail.percussionCode});
     };
-    return SameMultiset(CarriedValues(a, take), CarriedValues(b, take));
+    const auto values = [&](const TENTRY& entry) {
+        std::vector<std::vector<int32_t>> stored = StoredPercussionTypes(DetailNumber(entry));
+        return stored.empty() ? CarriedValues(entry, take) : stored;
+    };
+    return SameMultiset(values(a), values(b));
 }
 
 bool SameTabAlterations(const TENTRY& a, const TENTRY& b)
@@ -95,7 +121,11 @@ bool SameTabAlterations(const TENTRY& a, const TENTRY& b)
         if (uint16_t(detail.tabValue) != 0x8000)
             out.push_back({detail.tabValue});
     };
-    return SameMultiset(CarriedValues(a, take), CarriedValues(b, take));
+    const auto values = [&](const TENTRY& entry) {
+        std::vector<std::vector<int32_t>> stored = StoredTabStrings(DetailNumber(entry));
+        return stored.empty() ? CarriedValues(entry, take) : stored;
+    };
+    return SameMultiset(values(a), values(b));
 }
 
 bool LTGRAF::HasNoteEntry() const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velmar/layout/timesig.h"
+#include "velmar/records/tablature_alter.h"  // kEntryHasNoteDetails
 
 class KeySpec;
 class LTGRAF;
@@ -15,7 +16,6 @@ enum : uint32_t {
     kEntryCopiedToPieces = 0x00008000,
     kEntryBeamBreak = 0x00000800,
     kEntryHasBeamExtension = 0x00000400,
-    kEntryHasNoteDetails = 0x00400000,
     // Every detail kind but note details (tuplets included), and with them.
     kEntryAttachmentKinds = 0x003A54C0,
     kEntryAllDetailKinds = 0x007A54C0,

@@ -12,6 +12,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/records/layer_frame.h"
 
 namespace {
@@ -158,6 +159,28 @@ TEST_F(EntryReduction, NewPieceOfASplitChordIsTiedAndRemembersItsSource)
     EXPECT_EQ(piece.noteCount, 2);
     EXPECT_EQ(piece.splitSource, source);
     EXPECT_TRUE(frame.hasSplitSources);
+}
+
+TEST_F(EntryReduction, TiedNotesWithDetailsMergeOnlyWithEqualPercussionTypes)
+{
+    const struct {
+        uint16_t secondType;
+        std::vector<int16_t> out;
+    } cases[] = {{40, {2048, 2048}}, {41, {1024, 1024, 2048}}};
+    for (const auto& c : cases) {
+        frame.Empty();
+        Build({{1024, true, kNoteTieStart, kEntryHasNoteDetails}, {1024, true, kNoteTieEnd, kEntryHasNoteDetails},
+               {2048, true}});
+        for (int32_t i = 0; i < 2; ++i) {
+            for (uint16_t note = 1; note <= 2; ++note) {
+                PercNoteCode code(note);
+                code.noteType = (i == 1 && note == 2) ? c.secondType : 40;
+                ASSERT_GE(SavePercNoteCodeForNote(code, frame.GetEntry(i)->entryNumber, note), 0);
+            }
+        }
+        Reduce();
+        EXPECT_EQ(Durations(), c.out) << c.secondType;
+    }
 }
 
 TEST_F(EntryReduction, TripletOfEighthRestsBecomesAQuarterRest)
