@@ -33,8 +33,9 @@ struct ENTRYREC {
     // The first note whose pitch word in the context equals `pitchWord`.
     const ENOTE* FindNoteByPitchWord(uint16_t pitchWord, const PitchContext& context) const;
     // The first note below the count that sounds the MIDI key in the key
-    // (without sharps or flats for null).
-    const ENOTE* FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec) const;
+    // (without sharps or flats for null) once a copy is moved by the
+    // interval; only interval 0 is read so far.
+    const ENOTE* FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval, bool chromatic) const;
     // Every note loses its tie end; the second flag word records the change.
     void ClearTieEnds();
     // No note sorts after the one that follows it (key value, then key value

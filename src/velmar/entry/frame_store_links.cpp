@@ -125,28 +125,28 @@ void DeleteFrame(uint16_t frameId)
     DeleteAllDetailRecordsOfCmp1(kAllowedNotesTag, frameId);
 }
 
-void DeleteFrameHolderWithClefList(int16_t staff, int16_t measure, GFHOLD& holder)
+void DeleteFrameHolderWithClefList(uint16_t staff, uint16_t measure, GFHOLD& holder)
 {
     if (holder.flag & kFrameHolderHasClefList) {
         DeleteOtherRecords(kClefListTag, uint16_t(holder.clef), 0, 0x7FFF);
         holder.flag = uint16_t(holder.flag & ~kFrameHolderHasClefList);
         holder.clef = 0;
     }
-    DeleteGFHOLD(uint16_t(staff), uint16_t(measure));
+    DeleteGFHOLD(staff, measure);
 }
 
-void DeleteLayerFrame(int16_t staff, int16_t measure, uint16_t frameId)
+void DeleteLayerFrame(uint16_t staff, uint16_t measure, uint16_t frameId)
 {
     if (frameId == 0)
         return;
     GFHOLD holder;
-    if (holder.Load(uint16_t(staff), uint16_t(measure))) {
+    if (holder.Load(staff, measure)) {
         for (int16_t& frame : holder.frames) {
             if (uint16_t(frame) == frameId)
                 frame = 0;
         }
         if (holder.CountFrames() > 0) {
-            holder.Save(uint16_t(staff), uint16_t(measure));
+            holder.Save(staff, measure);
         } else {
             GFHOLD copy = holder;
             DeleteFrameHolderWithClefList(staff, measure, copy);

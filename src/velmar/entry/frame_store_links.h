@@ -8,12 +8,12 @@ class GFHOLD;
 
 // Cuts the run first..last out of its chain and joins the run's outer
 // neighbours. Nothing when either end is missing.
-void DetachEntryRun(int32_t first, int32_t last);
+void DetachEntryRun(int32_t firstEntry, int32_t lastEntry);
 // Removes the frame id from the staff measure's holder (the holder goes
 // with its clef list when no layer keeps a frame) and deletes the frame's
 // own records. Nothing for frame id 0.
-void DeleteLayerFrame(int16_t staff, int16_t measure, uint16_t frameId);
+void DeleteLayerFrame(uint16_t staff, uint16_t measure, uint16_t frameId);
 // The frame record, the frame's options (other 145) and its allowed notes
 // (detail 1045).
 void DeleteFrame(uint16_t frameId);
-void DeleteFrameHolderWithClefList(int16_t staff, int16_t measure, GFHOLD& holder);
+void DeleteFrameHolderWithClefList(uint16_t staff, uint16_t measure, GFHOLD& holder);

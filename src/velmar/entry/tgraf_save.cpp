@@ -253,7 +253,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
             holder->Save(uint16_t(staff), uint16_t(measure));
     } else {
         // 10. Nothing stored: the layer's frame goes.
-        DeleteLayerFrame(staff, measure, uint16_t(holder->frames[layer]));
+        DeleteLayerFrame(uint16_t(staff), uint16_t(measure), uint16_t(holder->frames[layer]));
         holder->frames[layer] = 0;
     }
     // 11.

@@ -7,7 +7,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
-#include "velmar/entrydraw/note_midi_key.h"
+#include "velmar/entrydraw/note_keys.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/layer_frame.h"
@@ -41,9 +41,8 @@ ENOTE* FindPartner(ENTRYREC& stored, const TENTRY& entry, int16_t note, bool key
                    int16_t measure, const KeySpec* otherKey, const KeySpec* currentKey, int16_t otherMeasure)
 {
     if (keysDiffer) {
-        PitchContext context(currentKey, entry);
-        const int16_t midiKey = NoteToMidiKey(entry.notes[note], context);
-        return const_cast<ENOTE*>(stored.FindNoteByMidiKey(midiKey, otherKey));
+        const int16_t midiKey = NoteToMidiKey(currentKey, entry.notes[note], PitchContext(currentKey, entry));
+        return const_cast<ENOTE*>(stored.FindNoteByMidiKey(midiKey, otherKey, 0, false));
     }
     const uint16_t word = GetNotePitchWord(entry.notes[note], FrameContext(entry, staff, measure));
     return const_cast<ENOTE*>(
@@ -51,16 +50,6 @@ ENOTE* FindPartner(ENTRYREC& stored, const TENTRY& entry, int16_t note, bool key
 }
 
 }  // namespace
-
-const ENOTE* ENTRYREC::FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec) const
-{
-    const PitchContext context(keySpec, *this);
-    for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
-        if (NoteToMidiKey(notes[i], context) == midiKey)
-            return &notes[i];
-    }
-    return nullptr;
-}
 
 void ENTRYREC::ClearTieEnds()
 {
