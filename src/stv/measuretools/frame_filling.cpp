@@ -16,7 +16,9 @@
 #include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/records/tablature_alter.h"
 
 void PadWithRests(LTGRAF& frame, int32_t total, int16_t clef, uint16_t mark, int32_t index)
 {
@@ -35,6 +37,35 @@ void PadWithRests(LTGRAF& frame, int32_t total, int16_t clef, uint16_t mark, int
     }
     frame.CalcElapsedAndDurations(0);
 }
+
+namespace {
+
+// The per-note records the entry carried over from its source: percussion
+// note codes and tablature strings, under the entry's own note ids.
+void WriteCarriedDetails(const TENTRY& entry)
+{
+    if (!entry.carriedDetails)
+        return;
+    for (int16_t n = 0; n < entry.noteCount && n < entry.GetCarriedDetailCapacity() && n < kMaxEntryNotes; ++n) {
+        const CarriedNoteDetail& carried = entry.carriedDetails[n];
+        const uint16_t noteId = uint16_t((entry.notes[n].noteWord & kNoteIdMask) >> 16);
+        if (noteId == 0)
+            continue;
+        if (carried.hasPercussionCode) {
+            PercNoteCode code(noteId);
+            code.noteType = uint16_t(carried.percussionCode);
+            SavePercNoteCodeForNote(code, entry.entryNumber, noteId);
+        }
+        if (uint16_t(carried.tabValue) != 0x8000) {
+            TABALTER tab;
+            tab.noteId = int16_t(noteId);
+            tab.string = carried.tabValue;
+            tab.Save(entry.entryNumber);
+        }
+    }
+}
+
+}  // namespace
 
 void CopySplitSourceDetails(LTGRAF& frame)
 {
@@ -56,6 +87,7 @@ void CopySplitSourceDetails(LTGRAF& frame)
                     CopyEntryDetails(tag, entry.splitSource, entry.entryNumber);
                 }
             }
+            WriteCarriedDetails(entry);
         }
         entry.splitSource = 0;
     }

@@ -67,20 +67,7 @@ bool HasDetail(uint16_t tag, const TENTRY& entry)
 
 }  // namespace
 
-bool SameNoteAlterations(const TENTRY& a, const TENTRY& b)
-{
-    const auto take = [](const CarriedNoteDetail& detail, const ENOTE& note, std::vector<std::vector<int32_t>>& out) {
-        const CarriedNoteDetail plain;
-        if (std::equal(std::begin(detail.alteration.words), std::end(detail.alteration.words),
-                       std::begin(plain.alteration.words)))
-            return;
-        std::vector<int32_t> item{note.pitchWord};
-        for (int32_t w = 1; w <= 7; ++w)
-            item.push_back(detail.alteration.words[w]);
-        out.push_back(item);
-    };
-    return SameMultiset(CarriedValues(a, take), CarriedValues(b, take));
-}
+namespace {
 
 // The percussion note types an entry's stored codes name, by incidence until
 // none loads; empty when it has none stored.
@@ -102,30 +89,54 @@ std::vector<std::vector<int32_t>> StoredTabStrings(int32_t entry)
     return out;
 }
 
-bool SamePercussionNoteTypes(const TENTRY& a, const TENTRY& b)
+// The two entries' values form equal multisets: each entry's stored
+// records when it has any, else what its notes carry.
+template <typename Stored, typename Take>
+bool SameNoteValues(const TENTRY& a, const TENTRY& b, Stored stored, Take take)
 {
-    const auto take = [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
-        if (detail.hasPercussionCode)
-            out.push_back({detail.percussionCode});
-    };
     const auto values = [&](const TENTRY& entry) {
-        std::vector<std::vector<int32_t>> stored = StoredPercussionTypes(DetailNumber(entry));
-        return stored.empty() ? CarriedValues(entry, take) : stored;
+        std::vector<std::vector<int32_t>> found = stored(DetailNumber(entry));
+        return found.empty() ? CarriedValues(entry, take) : found;
     };
     return SameMultiset(values(a), values(b));
 }
 
+}  // namespace
+
+bool SameNoteAlterations(const TENTRY& a, const TENTRY& b)
+{
+    // Stored alteration records are compared through the copies the
+    // entries carry for their notes.
+    const auto none = [](int32_t) { return std::vector<std::vector<int32_t>>(); };
+    return SameNoteValues(a, b, none,
+                          [](const CarriedNoteDetail& detail, const ENOTE& note, std::vector<std::vector<int32_t>>& out) {
+                              const CarriedNoteDetail plain;
+                              if (std::equal(std::begin(detail.alteration.words), std::end(detail.alteration.words),
+                                             std::begin(plain.alteration.words)))
+                                  return;
+                              std::vector<int32_t> item{note.pitchWord};
+                              for (int32_t w = 1; w <= 7; ++w)
+                                  item.push_back(detail.alteration.words[w]);
+                              out.push_back(item);
+                          });
+}
+
+bool SamePercussionNoteTypes(const TENTRY& a, const TENTRY& b)
+{
+    return SameNoteValues(a, b, StoredPercussionTypes,
+                          [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
+                              if (detail.hasPercussionCode)
+                                  out.push_back({detail.percussionCode});
+                          });
+}
+
 bool SameTabAlterations(const TENTRY& a, const TENTRY& b)
 {
-    const auto take = [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
-        if (uint16_t(detail.tabValue) != 0x8000)
-            out.push_back({detail.tabValue});
-    };
-    const auto values = [&](const TENTRY& entry) {
-        std::vector<std::vector<int32_t>> stored = StoredTabStrings(DetailNumber(entry));
-        return stored.empty() ? CarriedValues(entry, take) : stored;
-    };
-    return SameMultiset(values(a), values(b));
+    return SameNoteValues(a, b, StoredTabStrings,
+                          [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
+                              if (uint16_t(detail.tabValue) != 0x8000)
+                                  out.push_back({detail.tabValue});
+                          });
 }
 
 bool LTGRAF::HasNoteEntry() const
