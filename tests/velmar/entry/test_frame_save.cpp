@@ -428,3 +428,26 @@ TEST_F(FrameSave, AppendingToADocumentWithoutMeasuresStartsFromTheDefaults)
     }
     EXPECT_EQ(AppendMeasures(0, false, 0), 0);
 }
+
+TEST_F(FrameSave, HolderGivenByTheCallerIsUpdated)
+{
+    AddMeasures(1);
+    GFHOLD holder;
+    holder.clef = 2;
+    TGRAF frame = Frame({4096});
+    SaveTGF(&frame, kStaff, 1, 2, &holder, 0, false, false, 0);
+    EXPECT_NE(holder.frames[2], 0);
+    GFHOLD stored;
+    ASSERT_TRUE(stored.Load(kStaff, 1));
+    EXPECT_EQ(stored.frames[2], holder.frames[2]);
+    EXPECT_EQ(stored.clef, 2);
+    // Saved again, the frame keeps its id and its range follows the entries.
+    const int16_t frameId = holder.frames[2];
+    TGRAF again = Frame({2048, 2048});
+    SaveTGF(&again, kStaff, 1, 2, &holder, 0, false, false, 0);
+    EXPECT_EQ(holder.frames[2], frameId);
+    int32_t first = 0, last = 0;
+    ASSERT_TRUE(GetFrameEntryRange(kStaff, 1, 2, &first, &last));
+    EXPECT_EQ(first, again.GetEntry(0)->entryNumber);
+    EXPECT_EQ(last, again.GetEntry(1)->entryNumber);
+}

@@ -212,6 +212,40 @@ TEST_F(FrameSplit, VoiceOneEndingEarlyIsPaddedToTheEndOfVoiceTwo)
     EXPECT_EQ(Layout(frame).size(), 5u);
 }
 
+TEST_F(FrameSplit, VoiceTwoTupletInterleavedWithVoiceOneEndsUpContiguous)
+{
+    // Both voices hold an eighth triplet on the same positions, so each
+    // voice-2 member first attaches to the voice-1 member beside it.
+    Build({512, 512, 512});
+    AddTuplet(0, 3, 512, 2, 512);
+    LTGRAF voice2;
+    const int32_t starts[3] = {0, 341, 683};
+    const int32_t actual[3] = {341, 342, 341};
+    for (int32_t i = 0; i < 3; ++i) {
+        TENTRY entry;
+        entry.flags = kNote | (i == 0 ? kEntryStartsTuplet : 0);
+        entry.notatedDuration = 512;
+        entry.elapsed = starts[i];
+        entry.actualDuration = actual[i];
+        entry.entryNumber = entry.StoreEntry(0, 0, 0);
+        voice2.AppendEntryCopy(entry);
+    }
+    TupletDef def;
+    def.tupNum = 3;
+    def.tupSymDur = 512;
+    def.refNum = 2;
+    def.refDur = 512;
+    ASSERT_GE(def.CreateForEntry(voice2.GetEntry(0)->entryNumber), 0);
+    frame.MergeVoice2(voice2, 0, false);
+    std::vector<bool> inVoice2;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        inVoice2.push_back((frame.GetEntry(i)->flags & kEntryInVoice2) != 0);
+    EXPECT_EQ(inVoice2, (std::vector<bool>{false, true, true, true, false, false}));
+    EXPECT_NE(frame.GetEntry(0)->flags & kEntryLaunchesVoice2, 0u);
+    EXPECT_EQ(frame.GetEntry(4)->flags & kEntryLaunchesVoice2, 0u);
+    EXPECT_EQ(frame.GetEntry(5)->flags & kEntryLaunchesVoice2, 0u);
+}
+
 TEST_F(FrameSplit, CutTiesClearTheTiesAcrossAnExistingBoundary)
 {
     Build({1024, 1024});
