@@ -165,20 +165,19 @@ void LTGRAF::ReduceEntries(bool deleteStored, uint16_t frameId, const TIMESIG& t
                            bool dropTupletRecords, const KeySpec* key, int16_t staff, int16_t measure, int32_t from,
                            int32_t to, bool anyRest, bool mergeVoice2Flag)
 {
-    ReduceRequest request;
-    request.deleteStored = deleteStored;
-    request.frameId = frameId;
-    request.timeSig = timeSig;
-    request.notesToo = notesToo;
-    request.merge = merge;
-    request.dropTupletRecords = dropTupletRecords;
-    request.key = key;
-    request.staff = staff;
-    request.measure = measure;
-    request.from = from;
-    request.to = to;
-    request.anyRest = anyRest;
-    request.mergeVoice2Flag = mergeVoice2Flag;
+    const ReduceRequest request{.deleteStored = deleteStored,
+                                .frameId = frameId,
+                                .timeSig = timeSig,
+                                .notesToo = notesToo,
+                                .merge = merge,
+                                .dropTupletRecords = dropTupletRecords,
+                                .key = key,
+                                .staff = staff,
+                                .measure = measure,
+                                .from = from,
+                                .to = to,
+                                .anyRest = anyRest,
+                                .mergeVoice2Flag = mergeVoice2Flag};
 
     // The splitting follows the plain metric rule while reducing.
     QuantizeSettings& settings = GetQuantizeSettings();

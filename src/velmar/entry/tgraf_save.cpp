@@ -28,6 +28,25 @@ TIMESIG TimeSigAt(int16_t staff, int16_t measure)
     return TIMESIG(staff, measure, spec);
 }
 
+// The range at incidence 0, or, for a frame starting at `start` (not 0), a
+// header at incidence 0 (the one stored kept with its start changed) and
+// the range at 1.
+void WriteFrameRecord(uint16_t frameId, int32_t start, const FrameRecord& range)
+{
+    if (start == 0) {
+        range.Save(frameId, 0);
+        return;
+    }
+    FrameRecord header;
+    if (!LoadFrameRecord(&header, frameId, 0, nullptr) || !header.IsHeader()) {
+        header = FrameRecord();
+        header.flags = kFrameRecordHeader;
+    }
+    header.firstEntry = start;
+    header.Save(frameId, 0);
+    range.Save(frameId, 1);
+}
+
 }  // namespace
 
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
@@ -215,17 +234,12 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         bool writeNew = true;
         if (frameId != 0 && LoadFrameRecord(&first, frameId, 0, nullptr)) {
             writeNew = false;
-            if (start != 0 && first.IsHeader()) {
-                first.firstEntry = start;
-                first.Save(frameId, 0);
-                range.Save(frameId, 1);
-            } else if (start != 0) {
-                DeleteFrameRecord(frameId);
-                FrameRecord header;
-                header.firstEntry = start;
-                header.flags = kFrameRecordHeader;
-                header.Save(frameId, 0);
-                range.Save(frameId, 1);
+            if (start != 0) {
+                // A header keeps its other words; a range in its place makes
+                // way for a header and the range after it.
+                if (!first.IsHeader())
+                    DeleteFrameRecord(frameId);
+                WriteFrameRecord(frameId, start, range);
             } else {
                 int16_t incident = 0;
                 FrameRecord probe;
@@ -237,17 +251,8 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         if (writeNew) {
             const uint16_t fresh = FindFreeFrameId();
             holder->frames[layer] = int16_t(fresh);
-            if (fresh != 0) {
-                if (start != 0) {
-                    FrameRecord header;
-                    header.firstEntry = start;
-                    header.flags = kFrameRecordHeader;
-                    header.Save(fresh, 0);
-                    range.Save(fresh, 1);
-                } else {
-                    range.Save(fresh, 0);
-                }
-            }
+            if (fresh != 0)
+                WriteFrameRecord(fresh, start, range);
         }
         if (holder->frames[layer] != 0)
             holder->Save(uint16_t(staff), uint16_t(measure));

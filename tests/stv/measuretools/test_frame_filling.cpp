@@ -1,9 +1,8 @@
 // Filler rests up to a length and the details split entries inherit.
 #include <gtest/gtest.h>
 
+#include "../../velmar/db/record_access_document.h"
 #include "stv/measuretools/frame_filling.h"
-#include "velmar/db/current_state.h"
-#include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -14,21 +13,12 @@
 
 namespace {
 
-class FrameFilling : public ::testing::Test {
+class FrameFilling : public RecordAccessDocument {
 protected:
     void SetUp() override
     {
         InstallRecordAccessHooks();
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-        GetDocumentList().GrowToDocument(1);
-        GetDocumentList().ClearDocument(1);
-    }
-    void TearDown() override
-    {
-        GetDocumentList().ClearDocument(1);
-        CurrentDocumentNumber = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
+        RecordAccessDocument::SetUp();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "tuplet_defs.h"
 #include "stv/midifile/quantize_settings.h"
 #include "stv/options/beaming_options.h"
 #include "velmar/entry/entry_reduction.h"
@@ -188,11 +189,7 @@ TEST_F(EntryReduction, TripletOfEighthRestsBecomesAQuarterRest)
     for (const bool withNote : {false, true}) {
         frame.Empty();
         Build({{512, false}, {512, withNote}, {512, false}, {3072, true}});
-        TupletDef def;
-        def.tupNum = 3;
-        def.tupSymDur = 512;
-        def.refNum = 2;
-        def.refDur = 512;
+        const TupletDef def = MakeTupletDef(3, 512, 2, 512);
         const int32_t first = frame.GetEntry(0)->entryNumber;
         ASSERT_GE(def.CreateForEntry(first), 0);
         frame.GetEntry(0)->flags |= kEntryStartsTuplet;

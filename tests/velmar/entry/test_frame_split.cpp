@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "tuplet_defs.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -36,11 +37,7 @@ protected:
     }
     void AddTuplet(int32_t index, int16_t count, int16_t unit, int16_t refCount, int16_t refUnit)
     {
-        TupletDef def;
-        def.tupNum = count;
-        def.tupSymDur = unit;
-        def.refNum = refCount;
-        def.refDur = refUnit;
+        const TupletDef def = MakeTupletDef(count, unit, refCount, refUnit);
         ASSERT_GE(def.CreateForEntry(frame.GetEntry(index)->entryNumber), 0);
         frame.GetEntry(index)->flags |= kEntryStartsTuplet;
         frame.CalcElapsedAndDurations(0);
@@ -230,11 +227,7 @@ TEST_F(FrameSplit, VoiceTwoTupletInterleavedWithVoiceOneEndsUpContiguous)
         entry.entryNumber = entry.StoreEntry(0, 0, 0);
         voice2.AppendEntryCopy(entry);
     }
-    TupletDef def;
-    def.tupNum = 3;
-    def.tupSymDur = 512;
-    def.refNum = 2;
-    def.refDur = 512;
+    const TupletDef def = MakeTupletDef(3, 512, 2, 512);
     ASSERT_GE(def.CreateForEntry(voice2.GetEntry(0)->entryNumber), 0);
     frame.MergeVoice2(voice2, 0, false);
     std::vector<bool> inVoice2;
