@@ -40,6 +40,8 @@ struct ENTRYREC {
     const ENOTE* FindNoteByMidiKey(int16_t midiKey, const KeySpec* keySpec, int16_t interval, bool chromatic) const;
     const ENOTE* FindNoteByKeyValue(int16_t keyValue, const KeySpec* keySpec, int16_t interval,
                                     bool chromatic) const;
+    // Every note loses its tie end; the second flag word records the change.
+    void ClearTieEnds();
     // No note sorts after the one that follows it (key value, then key value
     // plus alteration).
     bool NotesInOrder(const KeySpec* keySpec) const;

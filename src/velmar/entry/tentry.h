@@ -122,6 +122,17 @@ struct CarriedNoteDetail {
 };
 static_assert(sizeof(CarriedNoteDetail) == 25);
 
+// The four places one note of an entry is spread over, gathered so that the
+// note can move to another entry with its reference spelling and its
+// enharmonic state.
+struct NoteSnapshot {
+    ENOTE note;              // the slot of `notes`
+    ENOTE referenceNote;     // the same slot of `refNotes`
+    uint8_t enharmonic = 0;  // the note's bit of `enharmonicBits`
+    uint8_t enharmonicMemo = 0;
+};
+static_assert(sizeof(NoteSnapshot) == 14);
+
 #pragma pack(pop)
 
 class TENTRY {
@@ -217,6 +228,11 @@ public:
     void SetNoteEnharmonic(int16_t index, bool on);
     void SetNoteEnharmonicMemo(int16_t index, bool on);
     bool GetNoteEnharmonicMemo(int16_t index) const;
+
+    // ---- Note snapshots (indices outside 0-11 read and write nothing; the
+    // note count and the note order are the caller's) ----
+    void GetNoteInfo(int16_t index, NoteSnapshot* out) const;
+    void SetNoteInfo(int16_t index, const NoteSnapshot& snapshot);
 
     // ---- Automatic layout flags ----
     void ResetAutoFlags();

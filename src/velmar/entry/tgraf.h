@@ -21,6 +21,7 @@ class KeySpec;
 struct AltNotationInfo;
 struct LayerPrefs;
 struct MSPEC;
+struct ReduceRequest;
 struct StaffSpec;
 struct TIMESIG;
 struct tagPOINT;
@@ -308,6 +309,62 @@ public:
     // and the mark cleared. Each answers whether any note changed.
     bool ApplyStoredEnharmonics(const KeySpec* keySpec);
     bool RevertEnharmonics(uint16_t staff, uint16_t measure);
+
+    // ---- Ties across entries and measures ----
+    // Recomputes the tie ends of the first entries from the previous
+    // measure's last stored entry, sets the tie ends the frame's tie starts
+    // call for (options kTieLookIntoNext, kTieDropUnpartnered); true when the
+    // caller should recompute the accidentals.
+    bool UpdateTies(int32_t prevLast, int32_t nextFirst, int16_t staff, int16_t measure, int32_t duration,
+                    uint16_t options);
+
+    // ---- Splitting at a position ----
+    // Gives every voice an entry boundary at the position (VDU); the index of
+    // the first entry at or after it that is not a marked grace note, -1 when
+    // none, 0 for position 0.
+    int16_t SplitEntriesAt(int32_t pos, bool tie, bool store, int32_t start, bool cutTies, bool noPadding);
+    void SplitVoiceAt(int32_t pos, int32_t start, bool tie, bool store, bool cutTies);
+    // Cuts tuplet `which` of those starting on entry `first` after `span` VDU
+    // of its actual span; the index of the last entry of the first part.
+    int16_t SplitTuplet(int32_t first, bool tie, bool store, int16_t which, int32_t span, int32_t pos,
+                        int32_t* firstActual, int32_t* secondActual, int16_t* newTuplet);
+    // The entry keeps `length` of its notated duration, a new stored entry
+    // after it the rest; that entry's number, 0 when nothing was split.
+    int32_t SplitEntryInTwo(int32_t index, int32_t length, bool tie, bool startsTuplet);
+    // Moves the voice-2 entries, as voice 1, into `voice2`; their count.
+    int32_t ExtractVoice2(LTGRAF& voice2, int32_t start);
+    void FillVoiceGaps();
+    void DeleteFillerRests();
+    bool InsertFillerEntry(int32_t index, int32_t position, int32_t duration, bool voice2);
+    void InsertEntryCopies(int32_t index, int32_t position, const LTGRAF& source, int32_t first, int32_t end,
+                           bool voice2, bool noPadding);
+    void InsertVoice2After(int32_t index, const LTGRAF& source, int32_t first, int32_t end, bool noPadding);
+    void PadForVoice2(LTGRAF& voice2, int32_t pos, bool noPadding);
+    // Puts the entries of `voice2` back as the frame's second voice.
+    void MergeVoice2(LTGRAF& voice2, int32_t pos, bool noPadding);
+
+    // ---- Reduction to legal durations and rebeaming ----
+    void ReduceEntries(bool deleteStored, uint16_t frameId, const TIMESIG& timeSig, bool notesToo, bool merge,
+                       bool dropTupletRecords, const KeySpec* key, int16_t staff, int16_t measure, int32_t from,
+                       int32_t to, bool anyRest, bool mergeVoice2Flag);
+    // Beam breaks from the beats of the time signature.
+    void RebeamToTimeSig(const TIMESIG& timeSig, int32_t from, int32_t to, bool deleteBeamDetails,
+                         bool overrideLocks);
+    void ReduceEntriesPass(const ReduceRequest& request);
+    int32_t CollapseTuplet(uint16_t frameId, bool deleteStored, bool dropTupletRecords, int32_t first,
+                           int16_t tuplet, int32_t* referenceLength, bool* allRests, bool* changed);
+    int32_t NextVoiceEntry(int32_t index) const;
+    void DropTrailingTieRests(bool deleteStored, bool markedOnly);
+    bool HasNoteEntry() const;
+
+    // ---- Saving ----
+    // Stores every valid entry, chained from `prev` through the frame to
+    // `next`; false when the frame is empty or a store failed.
+    bool StoreEntries(int32_t prev, int32_t next);
+    // Cuts the frame's stored run out of its chain; false for an empty frame.
+    bool DetachStoredRun();
+    void RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool trim);
+    bool AllDurationsLegal() const;
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

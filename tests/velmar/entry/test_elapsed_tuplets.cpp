@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "tuplet_defs.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/tuplet_def.h"
@@ -36,11 +37,7 @@ protected:
     // `count` notes of `unit` in the time of `refCount` of `refUnit`, started on entry `index`.
     void AddTuplet(int32_t index, int16_t count, int16_t unit, int16_t refCount, int16_t refUnit)
     {
-        TupletDef def;
-        def.tupNum = count;
-        def.tupSymDur = unit;
-        def.refNum = refCount;
-        def.refDur = refUnit;
+        const TupletDef def = MakeTupletDef(count, unit, refCount, refUnit);
         ASSERT_GE(def.CreateForEntry(index + 1), 0);
         frame.GetEntry(index)->flags |= kEntryStartsTuplet;
     }

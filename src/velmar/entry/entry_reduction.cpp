@@ -1,0 +1,561 @@
+#include "velmar/entry/entry_reduction.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "stv/midifile/notatable_piece.h"
+#include "stv/midifile/quantize_settings.h"
+#include "stv/options/beaming_options.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_split.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/layout/timesig_beats.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/pitch_context.h"
+#include "velmar/records/tablature_alter.h"
+
+namespace {
+
+constexpr uint16_t kAccidentalAlterationTag = 1007;
+constexpr uint16_t kDetail1008Tag = 1008;
+constexpr uint16_t kBeamExtensionTag = 1061;
+
+// The number an entry's details are found under.
+int32_t DetailNumber(const TENTRY& entry)
+{
+    return entry.entryNumber != 0 ? entry.entryNumber : entry.splitSource;
+}
+
+// Equal multisets of per-note values.
+bool SameMultiset(std::vector<std::vector<int32_t>> a, std::vector<std::vector<int32_t>> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+template <typename Value>
+std::vector<std::vector<int32_t>> CarriedValues(const TENTRY& entry, Value value)
+{
+    std::vector<std::vector<int32_t>> out;
+    if (!entry.carriedDetails)
+        return out;
+    for (int16_t n = 0; n < entry.noteCount && n < entry.GetCarriedDetailCapacity(); ++n)
+        value(entry.carriedDetails[n], entry.notes[n], out);
+    return out;
+}
+
+PitchContext ContextFor(const TENTRY& entry, const ReduceRequest& request)
+{
+    if (request.key)
+        return PitchContext(request.key, entry);
+    PitchContext context(nullptr, entry);
+    context.staff = request.staff;
+    context.measure = request.measure;
+    return context;
+}
+
+bool HasDetail(uint16_t tag, const TENTRY& entry)
+{
+    const int32_t number = DetailNumber(entry);
+    return number != 0 && EntryDetailRecordExists(tag, number, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The percussion note types an entry's stored codes name, by incidence until
+// none loads; empty when it has none stored.
+std::vector<std::vector<int32_t>> StoredPercussionTypes(int32_t entry)
+{
+    std::vector<std::vector<int32_t>> out;
+    PercNoteCode code;
+    for (int16_t incident = 0; entry != 0 && code.LoadByIncident(entry, incident); ++incident)
+        out.push_back({code.noteType});
+    return out;
+}
+
+std::vector<std::vector<int32_t>> StoredTabStrings(int32_t entry)
+{
+    std::vector<std::vector<int32_t>> out;
+    TABALTER alter;
+    for (int16_t incident = 0; entry > 0 && alter.LoadIncident(entry, incident); ++incident)
+        out.push_back({alter.string});
+    return out;
+}
+
+// The two entries' values form equal multisets: each entry's stored
+// records when it has any, else what its notes carry.
+template <typename Stored, typename Take>
+bool SameNoteValues(const TENTRY& a, const TENTRY& b, Stored stored, Take take)
+{
+    const auto values = [&](const TENTRY& entry) {
+        std::vector<std::vector<int32_t>> found = stored(DetailNumber(entry));
+        return found.empty() ? CarriedValues(entry, take) : found;
+    };
+    return SameMultiset(values(a), values(b));
+}
+
+}  // namespace
+
+bool SameNoteAlterations(const TENTRY& a, const TENTRY& b)
+{
+    // Stored alteration records are compared through the copies the
+    // entries carry for their notes.
+    const auto none = [](int32_t) { return std::vector<std::vector<int32_t>>(); };
+    return SameNoteValues(a, b, none,
+                          [](const CarriedNoteDetail& detail, const ENOTE& note, std::vector<std::vector<int32_t>>& out) {
+                              const CarriedNoteDetail plain;
+                              if (std::equal(std::begin(detail.alteration.words), std::end(detail.alteration.words),
+                                             std::begin(plain.alteration.words)))
+                                  return;
+                              std::vector<int32_t> item{note.pitchWord};
+                              for (int32_t w = 1; w <= 7; ++w)
+                                  item.push_back(detail.alteration.words[w]);
+                              out.push_back(item);
+                          });
+}
+
+bool SamePercussionNoteTypes(const TENTRY& a, const TENTRY& b)
+{
+    return SameNoteValues(a, b, StoredPercussionTypes,
+                          [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
+                              if (detail.hasPercussionCode)
+                                  out.push_back({detail.percussionCode});
+                          });
+}
+
+bool SameTabAlterations(const TENTRY& a, const TENTRY& b)
+{
+    return SameNoteValues(a, b, StoredTabStrings,
+                          [](const CarriedNoteDetail& detail, const ENOTE&, std::vector<std::vector<int32_t>>& out) {
+                              if (uint16_t(detail.tabValue) != 0x8000)
+                                  out.push_back({detail.tabValue});
+                          });
+}
+
+bool LTGRAF::HasNoteEntry() const
+{
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        if (entries.GetItems()[i].flags & kEntryIsNote)
+            return true;
+    }
+    return false;
+}
+
+int32_t LTGRAF::NextVoiceEntry(int32_t index) const
+{
+    if (index < 0 || index + 1 >= GetEntryCount())
+        return -1;
+    const TENTRY& next = entries.GetItems()[index + 1];
+    if (!(next.flags & kEntryValid))
+        return -1;
+    if (!(next.flags & kEntryIsNote) &&
+        (next.flags2 & kEntryFlags2FillerTemporary) == kEntryFlags2FillerTemporary)
+        return -1;
+    return index + 1;
+}
+
+void LTGRAF::ReduceEntries(bool deleteStored, uint16_t frameId, const TIMESIG& timeSig, bool notesToo, bool merge,
+                           bool dropTupletRecords, const KeySpec* key, int16_t staff, int16_t measure, int32_t from,
+                           int32_t to, bool anyRest, bool mergeVoice2Flag)
+{
+    const ReduceRequest request{.deleteStored = deleteStored,
+                                .frameId = frameId,
+                                .timeSig = timeSig,
+                                .notesToo = notesToo,
+                                .merge = merge,
+                                .dropTupletRecords = dropTupletRecords,
+                                .key = key,
+                                .staff = staff,
+                                .measure = measure,
+                                .from = from,
+                                .to = to,
+                                .anyRest = anyRest,
+                                .mergeVoice2Flag = mergeVoice2Flag};
+
+    // The splitting follows the plain metric rule while reducing.
+    QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t savedMode = settings.fqMode;
+    settings.fqMode = 0;
+
+    LTGRAF voice2;
+    if (!temporaries)
+        temporaries = std::make_shared<TemporaryEntries>();
+    voice2.temporaries = temporaries;
+    ExtractVoice2(voice2, 0);
+    ReduceEntriesPass(request);
+    voice2.FillVoiceGaps();
+    voice2.ReduceEntriesPass(request);
+    voice2.DeleteFillerRests();
+    MergeVoice2(voice2, 0, mergeVoice2Flag);
+    CalcElapsedForFrame(frameId);
+    if (merge)
+        DropTrailingTieRests(deleteStored, !anyRest);
+
+    settings.fqMode = savedMode;
+}
+
+void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
+{
+    const int32_t measureDuration = request.timeSig.GetMeasureDuration();
+    const bool dottedMeter = CountDurationDots(request.timeSig.beatDuration) != 0;
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    for (int32_t guard = 0; guard < 64; ++guard) {
+        const LTGRAF before(*this);
+        for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid);) {
+            TENTRY* cur = entries.GetItems() + i;
+            if (cur->elapsed > request.to)
+                break;
+            if (cur->flags & kEntryStartsTuplet) {
+                bool allRests = true;
+                bool changed = false;
+                int32_t reference = 0;
+                i = CollapseTuplet(request.frameId, request.deleteStored, request.dropTupletRecords, i, 0,
+                                   &reference, &allRests, &changed) +
+                    1;
+                continue;
+            }
+            if (cur->elapsed < request.from) {
+                ++i;
+                continue;
+            }
+            const bool isNote = (cur->flags & kEntryIsNote) != 0;
+            if (!request.notesToo &&
+                (isNote || (!request.anyRest && !(cur->flags2 & kEntryFlags2FillerMarked)))) {
+                ++i;
+                continue;
+            }
+            int32_t total = cur->notatedDuration;
+            int32_t last = i;
+            int32_t pieces = 1;
+            if (request.merge) {
+                int32_t previous = i;
+                for (int32_t k = NextVoiceEntry(i); k >= 0; k = NextVoiceEntry(k)) {
+                    TENTRY& n = entries.GetItems()[k];
+                    const TENTRY& prev = entries.GetItems()[previous];
+                    if (n.elapsed > request.to || (n.flags & kEntryGrace))
+                        break;
+                    if ((n.flags & kEntryAttachmentKinds) || (n.flags2 & kEntryFlags2BlocksMerging))
+                        break;
+                    if ((n.flags & kEntryHasNoteDetails) &&
+                        (!SameNoteAlterations(prev, n) || HasDetail(kAccidentalAlterationTag, n) ||
+                         HasDetail(kDetail1008Tag, n) || !SamePercussionNoteTypes(prev, n) ||
+                         !SameTabAlterations(prev, n)))
+                        break;
+                    if (isNote) {
+                        if (!(n.flags & kEntryIsNote) || n.noteCount != prev.noteCount)
+                            break;
+                        bool same = true;
+                        const PitchContext prevContext = ContextFor(prev, request);
+                        const PitchContext nContext = ContextFor(n, request);
+                        for (int16_t note = 0; note < n.noteCount && note < kMaxEntryNotes && same; ++note) {
+                            same = GetNotePitchWord(prev.notes[note], prevContext) ==
+                                       GetNotePitchWord(n.notes[note], nContext) &&
+                                   (prev.notes[note].noteWord & kNoteTieStart);
+                        }
+                        if (!same)
+                            break;
+                    } else if ((n.flags & kEntryIsNote) ||
+                               !(request.anyRest || (n.flags2 & kEntryFlags2FillerMarked))) {
+                        break;
+                    }
+                    total += n.notatedDuration;
+                    last = k;
+                    if ((prev.flags & kEntryIsNote) && !(prev.notes[0].noteWord & kNoteTieEnd)) {
+                        for (ENOTE& note : n.notes)
+                            note.noteWord &= ~kNoteTieEnd;
+                    }
+                    previous = k;
+                    ++pieces;
+                }
+            }
+            const bool dots = isNote ? true
+                                     : (dottedMeter ? settings.dottedRestsInCompound : settings.dottedRestsAreLegal);
+            while (pieces > 0) {
+                cur = entries.GetItems() + i;
+                int32_t next = NextVoiceEntry(i);
+                if (next < 0 || next > last ||
+                    ((entries.GetItems()[next].flags & kEntryIsNote) != 0) != isNote)
+                    next = -1;
+                const int32_t piece =
+                    FirstNotatablePiece(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
+                                        isNote ? 0 : 1);
+                if (piece > 0 && piece < total) {
+                    cur->notatedDuration = int16_t(piece);
+                    cur->actualDuration = piece;
+                    if (next >= 0) {
+                        TENTRY& following = entries.GetItems()[next];
+                        following.elapsed = cur->elapsed + piece;
+                        following.notatedDuration = int16_t(total - piece);
+                        --pieces;
+                    } else {
+                        const TENTRY source(*cur);
+                        TENTRY* added = InsertEntryAt(i + 1);
+                        if (!added)
+                            break;
+                        ++last;
+                        added->Reset();
+                        added->flags = kEntryValid | (source.flags & kEntryCopiedToPieces);
+                        added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
+                        cur = entries.GetItems() + i;
+                        if (isNote) {
+                            added->flags |= kEntryIsNote;
+                            added->SetNoteCount(source.noteCount);
+                            for (int16_t n = 0; n < source.noteCount && n < kMaxEntryNotes; ++n) {
+                                NoteSnapshot snapshot;
+                                source.GetNoteInfo(n, &snapshot);
+                                added->SetNoteInfo(n, snapshot);
+                                cur->notes[n].noteWord |= kNoteTieStart;
+                                added->notes[n].noteWord |= kNoteTieEnd;
+                            }
+                        } else {
+                            added->flags |= kEntryRestAtLayerPosition;
+                        }
+                        added->elapsed = source.elapsed + piece;
+                        added->notatedDuration = int16_t(total - piece);
+                        added->clef = source.clef;
+                        const int32_t origin = source.splitSource != 0 ? source.splitSource : source.entryNumber;
+                        if (origin != 0) {
+                            added->SetSplitSource(origin);
+                            hasSplitSources = true;
+                            if (source.carriedDetails && added->EnsureCarriedDetails()) {
+                                for (int16_t n = 0; n < source.noteCount && n < added->GetCarriedDetailCapacity() &&
+                                                    n < source.GetCarriedDetailCapacity();
+                                     ++n)
+                                    added->carriedDetails[n] = source.carriedDetails[n];
+                            }
+                        }
+                        CalcElapsedForFrame(request.frameId);
+                        next = i + 1;
+                    }
+                    total -= piece;
+                    i = next;
+                    continue;
+                }
+                --pieces;
+                if (isNote && pieces > 0) {
+                    const TENTRY& lastEntry = entries.GetItems()[last];
+                    for (int16_t n = 0; n < cur->noteCount && n < kMaxEntryNotes; ++n) {
+                        cur->notes[n].noteWord &= ~kNoteTieStart;
+                        cur->notes[n].noteWord |= lastEntry.notes[n].noteWord;
+                    }
+                }
+                for (; pieces > 0 && next >= 0; --pieces)
+                    DeleteEntry(next, request.deleteStored, request.deleteStored, false);
+                pieces = 0;
+                cur = entries.GetItems() + i;
+                cur->notatedDuration = int16_t(total);
+                CalcElapsedForFrame(request.frameId);
+            }
+            cur = entries.GetItems() + i;
+            cur->notatedDuration = int16_t(total);
+            cur->actualDuration = total;
+            // Every piece of the run now ends at or before entry i.
+            ++i;
+        }
+        bool changed = before.GetEntryCount() != GetEntryCount();
+        for (int32_t i = 0; !changed && i < GetEntryCount(); ++i) {
+            const TENTRY& a = entries.GetItems()[i];
+            const TENTRY& b = *before.GetEntry(i);
+            changed = ((a.flags ^ b.flags) & kEntryIsNote) || a.notatedDuration != b.notatedDuration ||
+                      a.noteCount != b.noteCount;
+        }
+        if (!changed)
+            break;
+    }
+}
+
+int32_t LTGRAF::CollapseTuplet(uint16_t frameId, bool deleteStored, bool dropTupletRecords, int32_t d,
+                               int16_t t, int32_t* referenceLength, bool* allRests, bool* changed)
+{
+    TENTRY* first = GetEntry(d);
+    if (!first)
+        return d;
+    int16_t numbers[kMaxTupletDepth];
+    const int32_t count = GetTupletNumbersByWidth(first->entryNumber, numbers, kMaxTupletDepth);
+    if (count == 0 || t >= count)
+        return d;
+    TupletDef def;
+    def.Load(first->entryNumber, numbers[t], nullptr);
+    const int32_t full = def.ReferenceSpan();
+    const int32_t reference = def.NominalActualSpan();
+    if (referenceLength)
+        *referenceLength = reference;
+    int32_t sum = 0;
+    int32_t last = d;
+    for (int32_t j = d; j < GetEntryCount() && (entries.GetItems()[j].flags & kEntryValid) && sum < full;) {
+        const TENTRY& entry = entries.GetItems()[j];
+        const bool further = (j != d && (entry.flags & kEntryStartsTuplet)) || (j == d && t + 1 < count);
+        if (further) {
+            bool innerRests = true;
+            bool innerChanged = false;
+            int32_t innerReference = 0;
+            const int32_t returned = CollapseTuplet(frameId, deleteStored, dropTupletRecords, j,
+                                                    j == d ? int16_t(t + 1) : int16_t(0), &innerReference,
+                                                    &innerRests, &innerChanged);
+            if (!innerRests && allRests)
+                *allRests = false;
+            if (innerChanged && changed)
+                *changed = true;
+            sum += innerReference;
+            last = returned;
+            j = returned + 1;
+            continue;
+        }
+        sum += entry.notatedDuration;
+        if (allRests && ((entry.flags & (kEntryIsNote | kEntryGrace)) ||
+                         (entry.flags & kEntryAllDetailKinds & ~kEntryStartsTuplet) ||
+                         (entry.flags2 & kEntryFlags2BlocksMerging)))
+            *allRests = false;
+        last = j;
+        ++j;
+    }
+    if ((last == d || (allRests && *allRests)) && sum == full) {
+        TENTRY& entry = entries.GetItems()[d];
+        const TENTRY& end = entries.GetItems()[last];
+        entry.notatedDuration = int16_t(reference);
+        entry.actualDuration = end.elapsed + end.actualDuration - entry.elapsed;
+        if (dropTupletRecords) {
+            DeleteEntryTuplet(entry.entryNumber, numbers[t]);
+            if (!TupletExists(entry.entryNumber, 0))
+                entry.flags &= ~kEntryStartsTuplet;
+        } else {
+            entry.flags &= ~kEntryStartsTuplet;
+        }
+        for (int32_t k = last; k > d; --k)
+            DeleteEntry(d + 1, deleteStored, deleteStored, false);
+        CalcElapsedForFrame(frameId);
+        if (changed)
+            *changed = true;
+        return d;
+    }
+    return last;
+}
+
+void LTGRAF::DropTrailingTieRests(bool deleteStored, bool markedOnly)
+{
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        TENTRY& launcher = entries.GetItems()[i];
+        if (!(launcher.flags & kEntryLaunchesVoice2))
+            continue;
+        const TENTRY* next = GetEntry(i + 1);
+        if (!next || !(next->flags & kEntryInVoice2)) {
+            launcher.flags &= ~kEntryLaunchesVoice2;
+            continue;
+        }
+        bool onlyRests = true;
+        int32_t j = i + 1;
+        for (; j < GetEntryCount() && (entries.GetItems()[j].flags & kEntryValid) &&
+               (entries.GetItems()[j].flags & kEntryInVoice2);
+             ++j) {
+            if ((entries.GetItems()[j].flags & kEntryIsNote) ||
+                (markedOnly && !(entries.GetItems()[i].flags2 & kEntryFlags2FillerTemporary))) {
+                onlyRests = false;
+                break;
+            }
+        }
+        if (!onlyRests)
+            continue;
+        for (int32_t k = j - 1; k > i; --k)
+            DeleteEntry(k, deleteStored, deleteStored, false);
+        entries.GetItems()[i].flags &= ~kEntryLaunchesVoice2;
+    }
+    if (GetEntryCount() == 0)
+        return;
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        const TENTRY& entry = entries.GetItems()[i];
+        if ((entry.flags & (kEntryIsNote | kEntryGrace)) || (entry.flags & kEntryAllDetailKinds) ||
+            (entry.flags2 & kEntryFlags2BlocksMerging) ||
+            (markedOnly && !(entry.flags2 & kEntryFlags2FillerTemporary)))
+            return;
+    }
+    while (GetEntryCount() > 0)
+        DeleteEntry(GetEntryCount() - 1, deleteStored, deleteStored, false);
+}
+
+void LTGRAF::RebeamToTimeSig(const TIMESIG& timeSig, int32_t from, int32_t to, bool deleteBeamDetails,
+                             bool overrideLocks)
+{
+    const int32_t beats = timeSig.beats;
+    int32_t beat = 0;
+    int32_t p = 0;
+    int32_t previous = 0;
+    bool sawVoice2 = false;
+    for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
+        TENTRY& entry = entries.GetItems()[i];
+        if (entry.elapsed < from || entry.elapsed > to)
+            continue;
+        if (entry.flags & kEntryInVoice2)
+            sawVoice2 = true;
+        const bool locked = !overrideLocks && (entry.flags2 & kEntryFlags2BeamBreakLocked);
+        if (entry.flags & kEntryGrace)
+            continue;
+        if (deleteBeamDetails && (entry.flags & kEntryHasBeamExtension)) {
+            DeleteEntryDetailRecords(kBeamExtensionTag, entry.entryNumber, 0, 0x7FFF);
+            entry.flags &= ~kEntryHasBeamExtension;
+        }
+        if (!locked) {
+            entry.flags &= ~kEntryBeamBreak;
+            entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2BeamBreakLocked);
+        }
+        if (entry.elapsed < previous) {
+            beat = 0;
+            p = 0;
+        }
+        bool outOfBeats = false;
+        while (entry.elapsed > p) {
+            if (++beat > beats) {
+                outOfBeats = true;
+                break;
+            }
+            p = GetTimeSigVduOfBeat(timeSig, beat);
+        }
+        if (outOfBeats)
+            break;
+        if (entry.elapsed == p && !locked)
+            entry.flags |= kEntryBeamBreak;
+        previous = entry.elapsed;
+    }
+    if (!sawVoice2)
+        ApplyFourEighthsRule(*this, timeSig);
+}
+
+void ApplyFourEighthsRule(LTGRAF& frame, const TIMESIG& timeSig)
+{
+    if (timeSig.IsCompositeTop() || timeSig.IsCompositeBottom() || timeSig.beats != 4 ||
+        timeSig.beatDuration != 1024 || !(GetDocumentBeamingOptions() & kBeamFourEighthsInCommonTime))
+        return;
+    JoinEighthsAt(frame, 0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        if (frame.GetEntry(i)->elapsed >= 2048) {
+            if (frame.GetEntry(i)->elapsed == 2048)
+                JoinEighthsAt(frame, i);
+            break;
+        }
+    }
+}
+
+void JoinEighthsAt(LTGRAF& frame, int32_t k)
+{
+    TENTRY* run[4];
+    for (int32_t n = 0; n < 4; ++n) {
+        run[n] = frame.GetEntry(k + n);
+        if (!run[n] || !(run[n]->flags & kEntryValid) || run[n]->actualDuration != 512)
+            return;
+    }
+    if (run[2]->flags2 & kEntryFlags2BeamBreakLocked)
+        return;
+    const uint16_t options = GetDocumentBeamingOptions();
+    const auto isNote = [&](int32_t n) { return (run[n]->flags & kEntryIsNote) != 0; };
+    const bool overRests = (options & kBeamOverRests) != 0;
+    const bool join = (options & kBeamRestsInFourEighths) ? (overRests || isNote(0))
+                                                          : ((isNote(0) || overRests) && isNote(1) && isNote(2));
+    if (join && (overRests || isNote(3)))
+        run[2]->flags &= ~kEntryBeamBreak;
+}

@@ -1,0 +1,277 @@
+#include "velmar/entry/tgraf_save.h"
+
+#include <algorithm>
+
+#include "stv/measuretools/frame_filling.h"
+#include "stv/parts/measure_pickup.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/entry_reduction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/stored_entries.h"
+#include "velmar/entry/legaldur.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/staff_measure_state.h"
+#include "velmar/records/frame_record.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/pitch_words.h"
+
+namespace {
+
+TIMESIG TimeSigAt(int16_t staff, int16_t measure)
+{
+    MSPEC spec;
+    spec.Load(measure);
+    return TIMESIG(staff, measure, spec);
+}
+
+// The range at incidence 0, or, for a frame starting at `start` (not 0), a
+// header at incidence 0 (the one stored kept with its start changed) and
+// the range at 1.
+void WriteFrameRecord(uint16_t frameId, int32_t start, const FrameRecord& range)
+{
+    if (start == 0) {
+        range.Save(frameId, 0);
+        return;
+    }
+    FrameRecord header;
+    if (!LoadFrameRecord(&header, frameId, 0, nullptr) || !header.IsHeader()) {
+        header = FrameRecord();
+        header.flags = kFrameRecordHeader;
+    }
+    header.firstEntry = start;
+    header.Save(frameId, 0);
+    range.Save(frameId, 1);
+}
+
+}  // namespace
+
+bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
+{
+    GFHOLD holder;
+    if (layer < 0 || layer >= kFrameHolderLayers || !holder.Load(uint16_t(staff), uint16_t(measure)))
+        return false;
+    if ((holder.flag & kFrameHolderFramesShared) || holder.frames[layer] == 0)
+        return false;
+    for (int16_t incident = 0;; ++incident) {
+        FrameRecord record;
+        if (!LoadFrameRecord(&record, uint16_t(holder.frames[layer]), incident, nullptr))
+            return false;
+        if (record.IsHeader())
+            continue;
+        if (first)
+            *first = record.firstEntry;
+        if (last)
+            *last = record.lastEntry;
+        return true;
+    }
+}
+
+void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int32_t* nearestEarlierLast,
+                              int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst)
+{
+    for (int16_t m = int16_t(measure - 1); m >= 1; --m) {
+        int32_t last = 0;
+        if (GetFrameEntryRange(staff, m, layer, nullptr, &last)) {
+            if (nearestEarlierLast)
+                *nearestEarlierLast = last;
+            if (m == measure - 1 && previousLast)
+                *previousLast = last;
+            break;
+        }
+    }
+    const int16_t count = GetMeasSpecCount();
+    for (int16_t m = int16_t(measure + 1); m <= count; ++m) {
+        int32_t first = 0;
+        if (GetFrameEntryRange(staff, m, layer, &first, nullptr)) {
+            if (nearestLaterFirst)
+                *nearestLaterFirst = first;
+            if (m == measure + 1 && nextFirst)
+                *nextFirst = first;
+            break;
+        }
+    }
+}
+
+bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
+{
+    if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
+        return false;
+    AssignNoteIds(false, nullptr);
+    int32_t previous = prev;
+    for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
+        TENTRY& entry = entries.GetItems()[i];
+        const TENTRY* following = GetEntry(i + 1);
+        const int32_t successor =
+            following && (following->flags & kEntryValid) ? following->entryNumber : next;
+        const int32_t stored = entry.StoreEntry(entry.entryNumber, previous, successor);
+        if (stored == 0)
+            return false;
+        if (entry.HasSelection())
+            GetNoteSelection().entryNumber = stored;
+        entry.entryNumber = stored;
+        previous = stored;
+    }
+    return true;
+}
+
+bool LTGRAF::DetachStoredRun()
+{
+    if (GetEntryCount() == 0)
+        return false;
+    DetachEntryRun(entries.GetItems()[0].entryNumber, entries.GetItems()[GetEntryCount() - 1].entryNumber);
+    return true;
+}
+
+bool LTGRAF::AllDurationsLegal() const
+{
+    for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
+        if (!legaldur(entries.GetItems()[i].notatedDuration, nullptr, true))
+            return false;
+    }
+    return true;
+}
+
+void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool trim)
+{
+    const TIMESIG timeSig = TimeSigAt(int16_t(kPlaceholderStaff), measure);
+    const int32_t pickup = GetPickupValue(measure);
+    const int32_t target = pickup != 0 ? pickup : timeSig.GetMeasureDuration();
+    if (trim && GetDuration() > target) {
+        int32_t start = 0;
+        FrameRecord first;
+        if (measure != 1 && LoadFrameRecord(&first, frameId, 0, nullptr) && first.IsHeader())
+            start = first.firstEntry;
+        const int16_t cut = SplitEntriesAt(target, false, false, start, false, false);
+        if (cut >= 0)
+            SetEntryCount(cut);
+        if (!AllDurationsLegal())
+            ReduceEntries(true, frameId, timeSig, true, true, true, nullptr, int16_t(kPlaceholderStaff), measure, 0,
+                          0x7FFFFFFF, true, false);
+    } else if (trim && GetDuration() < target) {
+        PadWithRests(*this, target, 0, 0, kPadAppend);
+        ReduceEntries(true, frameId, timeSig, true, true, true, nullptr, int16_t(kPlaceholderStaff), measure, 0,
+                      0x7FFFFFFF, true, false);
+    }
+    const bool percussion = IsPercussionStaffMode();
+    SetPercussionStaffMode(false);
+    for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
+        TENTRY& entry = entries.GetItems()[i];
+        constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
+        if (entry.entryNumber != 0)
+            DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & kPlaceholderDropsFlags,
+                                      uint16_t(entry.flags2 & kEntryFlags2BlocksMerging));
+        entry.flags &= ~(kPlaceholderDropsFlags | kEntryCopiedToPieces | kEntryRestAtLayerPosition);
+        entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2BlocksMerging);
+        entry.flags |= kEntryIsNote;
+        entry.SetNoteCount(0);
+        // One note on the middle line of the staff.
+        entry.SetNoteCount(1);
+        entry.notes[0].pitchWord = DisplacementToPitchWord(-4, 0);
+        entry.notes[0].noteWord = kNoteInUse & ~0x00400000u;
+        entry.flags2 = uint16_t(entry.flags2 & ~0x0400);
+    }
+    SetPercussionStaffMode(percussion);
+}
+
+void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode)
+{
+    // 1.
+    if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0))
+        return;
+    if (layer < 0 || layer >= kFrameHolderLayers)
+        return;
+    // 3.
+    GFHOLD local;
+    if (!holder) {
+        if (!local.Load(uint16_t(staff), uint16_t(measure)))
+            local.clef = GetClefAtPosition(staff, measure, 0);
+        holder = &local;
+    }
+    // 4.
+    int32_t nearestEarlier = 0;
+    int32_t nearestLater = 0;
+    int32_t previousLast = 0;
+    int32_t nextFirst = 0;
+    GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, &nearestLater, &previousLast, &nextFirst);
+    const TIMESIG timeSig = TimeSigAt(staff, measure);
+    // 5.
+    if (tieOptions != 0 &&
+        frame->UpdateTies(previousLast, nextFirst, staff, measure, timeSig.GetMeasureDuration(), tieOptions))
+        frame->CalcAccidentals(nullptr);
+    // 6. A failure stops the storing, not the save.
+    frame->StoreEntries(nearestEarlier, nearestLater);
+    // 7. A pickup's music sits at the end of its measure.
+    int32_t start = 0;
+    const int32_t pickup = GetPickupValue(measure);
+    if (pickup != 0) {
+        frame->CalcElapsedAndDurations(0);
+        if (trimPickup) {
+            while (frame->GetEntryCount() > 0 && frame->GetDuration() > pickup) {
+                frame->DeleteEntry(0, true, true, true);
+                frame->CalcElapsedAndDurations(0);
+            }
+        }
+        if (timeSig.GetMeasureDuration() > frame->GetDuration())
+            start = timeSig.GetMeasureDuration() - pickup;
+    }
+    // 8.
+    const int32_t firstNumber = frame->GetEntryCount() > 0 ? frame->GetEntry(0)->entryNumber : 0;
+    int32_t lastNumber = 0;
+    for (int32_t i = 0; i < frame->GetEntryCount() && frame->GetEntry(i)->entryNumber != 0; ++i)
+        lastNumber = frame->GetEntry(i)->entryNumber;
+    // 9.
+    if (firstNumber != 0 && lastNumber != 0) {
+        const uint16_t frameId = uint16_t(holder->frames[layer]);
+        FrameRecord first;
+        FrameRecord range;
+        range.firstEntry = firstNumber;
+        range.lastEntry = lastNumber;
+        bool writeNew = true;
+        if (frameId != 0 && LoadFrameRecord(&first, frameId, 0, nullptr)) {
+            writeNew = false;
+            if (start != 0) {
+                // A header keeps its other words; a range in its place makes
+                // way for a header and the range after it.
+                if (!first.IsHeader())
+                    DeleteFrameRecord(frameId);
+                WriteFrameRecord(frameId, start, range);
+            } else {
+                int16_t incident = 0;
+                FrameRecord probe;
+                while (LoadFrameRecord(&probe, frameId, incident, nullptr) && probe.IsHeader())
+                    ++incident;
+                range.Save(frameId, incident);
+            }
+        }
+        if (writeNew) {
+            const uint16_t fresh = FindFreeFrameId();
+            holder->frames[layer] = int16_t(fresh);
+            if (fresh != 0)
+                WriteFrameRecord(fresh, start, range);
+        }
+        if (holder->frames[layer] != 0)
+            holder->Save(uint16_t(staff), uint16_t(measure));
+    } else {
+        // 10. Nothing stored: the layer's frame goes.
+        DeleteLayerFrame(uint16_t(staff), uint16_t(measure), uint16_t(holder->frames[layer]));
+        holder->frames[layer] = 0;
+    }
+    // 11.
+    if (uint16_t(staff) == kPlaceholderStaff && placeholderMode != 0) {
+        TGRAF copy;
+        copy.Assign(*frame);
+        copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);
+        SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0);
+        return;
+    }
+    // 12.
+    if (frame->hasSplitSources) {
+        CopySplitSourceDetails(*frame);
+        frame->hasSplitSources = false;
+    }
+}

@@ -1,0 +1,300 @@
+// Reducing entries to their simplest notation, rebeaming by beats and the
+// note snapshots that move notes between entries.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../db/record_access_document.h"
+#include "tuplet_defs.h"
+#include "stv/midifile/quantize_settings.h"
+#include "stv/options/beaming_options.h"
+#include "velmar/entry/entry_reduction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/layer_frame.h"
+
+namespace {
+
+struct Spec {
+    int16_t duration;
+    bool note;
+    uint32_t tie = 0;  // note word bits of every note
+    uint32_t flags = 0;
+    uint16_t flags2 = 0;
+};
+
+class EntryReduction : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        common.Set(4, 1024, false, false);
+    }
+    void TearDown() override
+    {
+        GetDocumentBeamingOptions() = 0;
+        GetQuantizeSettings() = QuantizeSettings();
+        RecordAccessDocument::TearDown();
+    }
+    // Stored entries; notes are two-note chords.
+    void Build(const std::vector<Spec>& specs)
+    {
+        for (const Spec& s : specs) {
+            TENTRY entry;
+            entry.notatedDuration = s.duration;
+            entry.flags = kEntryValid | (s.note ? kEntryIsNote : 0) | s.flags;
+            entry.flags2 = s.flags2;
+            if (s.note) {
+                entry.SetNoteCount(2);
+                entry.notes[0] = {0x10, kNoteInUse | s.tie};
+                entry.notes[1] = {0x30, kNoteInUse | s.tie};
+            }
+            entry.entryNumber = entry.StoreEntry(0, 0, 0);
+            ASSERT_GE(frame.AppendEntryCopy(entry), 0);
+        }
+        frame.CalcElapsedAndDurations(0);
+    }
+    void Reduce(bool dropTuplets = true)
+    {
+        frame.ReduceEntries(true, 0, common, true, true, dropTuplets, nullptr, 1, 1, 0, 0x7FFFFFFF, true, false);
+    }
+    std::vector<int16_t> Durations() const
+    {
+        std::vector<int16_t> out;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            out.push_back(frame.GetEntry(i)->notatedDuration);
+        return out;
+    }
+
+    TIMESIG common;
+    TGRAF frame;
+};
+
+}  // namespace
+
+TEST_F(EntryReduction, TiedQuarterChordsOnBeatsOneAndTwoBecomeAHalfChord)
+{
+    Build({{1024, true, kNoteTieStart}, {1024, true, kNoteTieEnd}, {2048, true}});
+    Reduce();
+    EXPECT_EQ(Durations(), (std::vector<int16_t>{2048, 2048}));
+    EXPECT_EQ(frame.GetEntry(0)->noteCount, 2);
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord & kNoteTieStart, 0u);
+}
+
+TEST_F(EntryReduction, RunsFollowTheBeats)
+{
+    const struct {
+        std::vector<Spec> in;
+        std::vector<int16_t> out;
+    } cases[] = {
+        // Tied chords from beat 2 to the end: a dotted half.
+        {{{1024, true}, {1024, true, kNoteTieStart}, {1024, true, kNoteTieStart | kNoteTieEnd}, {1024, true, kNoteTieEnd}},
+         {1024, 3072}},
+        // A tied whole note's worth from beat 2 is cut at the barline's beats and tied again.
+        {{{1024, true}, {2048, true, kNoteTieStart}, {1024, true, kNoteTieEnd}}, {1024, 3072}},
+        {{{1024, true}, {512, false}, {512, false}, {2048, true}}, {1024, 1024, 2048}},  // two eighth rests
+        {{{1024, true}, {1024, true}, {2048, true}}, {1024, 1024, 2048}},                // untied notes stay
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        Build(c.in);
+        Reduce();
+        EXPECT_EQ(Durations(), c.out);
+    }
+}
+
+TEST_F(EntryReduction, RestsMeterRangesAndBlockers)
+{
+    const struct {
+        const char* what;
+        int16_t beats;
+        int16_t beatDuration;
+        bool dottedRests;
+        int32_t from;
+        int32_t to;
+        std::vector<Spec> in;
+        std::vector<int16_t> out;
+    } cases[] = {
+        {"6/8 dotted beats", 2, 1536, false, 0, 0x7FFFFFFF, {{1024, false}, {512, false}, {1536, true}}, {1536, 1536}},
+        {"3/4 eighths on beat 2", 3, 1024, false, 0, 0x7FFFFFFF, {{1024, true}, {512, false}, {512, false}, {1024, true}},
+         {1024, 1024, 1024}},
+        {"3/4 no dotted rest", 3, 1024, false, 0, 0x7FFFFFFF, {{1024, true}, {1024, false}, {512, false}, {512, true}},
+         {1024, 1024, 512, 512}},
+        {"3/4 dotted rest allowed", 3, 1024, true, 0, 0x7FFFFFFF,
+         {{1024, true}, {1024, false}, {512, false}, {512, true}}, {1024, 1536, 512}},
+        {"outside the range", 4, 1024, false, 2048, 0x7FFFFFFF,
+         {{1024, false}, {1024, false}, {1024, false}, {1024, true}}, {1024, 1024, 1024, 1024}},
+        {"grace note breaks the chain", 4, 1024, false, 0, 0x7FFFFFFF,
+         {{1024, false}, {256, true, 0, kEntryGrace}, {1024, false}, {2048, true}}, {1024, 256, 1024, 2048}},
+        {"attached items", 4, 1024, false, 0, 0x7FFFFFFF,
+         {{1024, false}, {1024, false, 0, 0, kEntryFlags2BlocksMerging}, {2048, true}}, {1024, 1024, 2048}},
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        GetQuantizeSettings().dottedRestsAreLegal = c.dottedRests;
+        TIMESIG meter;
+        meter.Set(c.beats, c.beatDuration, false, false);
+        Build(c.in);
+        frame.ReduceEntries(true, 0, meter, true, true, true, nullptr, 1, 1, c.from, c.to, true, false);
+        EXPECT_EQ(Durations(), c.out) << c.what;
+    }
+}
+
+TEST_F(EntryReduction, NewPieceOfASplitChordIsTiedAndRemembersItsSource)
+{
+    // Without syncopations a dotted quarter on the second eighth is cut at
+    // beat 2.
+    GetQuantizeSettings().softEbeats = false;
+    Build({{512, true}, {1536, true}, {2048, true}});
+    const int32_t source = frame.GetEntry(1)->entryNumber;
+    // Without merging, so that no later pass joins the tied pieces again.
+    frame.ReduceEntries(true, 0, common, true, false, true, nullptr, 1, 1, 0, 0x7FFFFFFF, true, false);
+    ASSERT_EQ(Durations(), (std::vector<int16_t>{512, 512, 1024, 2048}));
+    const TENTRY& first = *frame.GetEntry(1);
+    const TENTRY& piece = *frame.GetEntry(2);
+    EXPECT_NE(first.notes[0].noteWord & kNoteTieStart, 0u);
+    EXPECT_NE(piece.notes[1].noteWord & kNoteTieEnd, 0u);
+    EXPECT_EQ(piece.noteCount, 2);
+    EXPECT_EQ(piece.splitSource, source);
+    EXPECT_TRUE(frame.hasSplitSources);
+}
+
+TEST_F(EntryReduction, TiedNotesWithDetailsMergeOnlyWithEqualPercussionTypes)
+{
+    const struct {
+        uint16_t secondType;
+        std::vector<int16_t> out;
+    } cases[] = {{40, {2048, 2048}}, {41, {1024, 1024, 2048}}};
+    for (const auto& c : cases) {
+        frame.Empty();
+        Build({{1024, true, kNoteTieStart, kEntryHasNoteDetails}, {1024, true, kNoteTieEnd, kEntryHasNoteDetails},
+               {2048, true}});
+        for (int32_t i = 0; i < 2; ++i) {
+            for (uint16_t note = 1; note <= 2; ++note) {
+                PercNoteCode code(note);
+                code.noteType = (i == 1 && note == 2) ? c.secondType : 40;
+                ASSERT_GE(SavePercNoteCodeForNote(code, frame.GetEntry(i)->entryNumber, note), 0);
+            }
+        }
+        Reduce();
+        EXPECT_EQ(Durations(), c.out) << c.secondType;
+    }
+}
+
+TEST_F(EntryReduction, TripletOfEighthRestsBecomesAQuarterRest)
+{
+    for (const bool withNote : {false, true}) {
+        frame.Empty();
+        Build({{512, false}, {512, withNote}, {512, false}, {3072, true}});
+        const TupletDef def = MakeTupletDef(3, 512, 2, 512);
+        const int32_t first = frame.GetEntry(0)->entryNumber;
+        ASSERT_GE(def.CreateForEntry(first), 0);
+        frame.GetEntry(0)->flags |= kEntryStartsTuplet;
+        frame.CalcElapsedAndDurations(0);
+        Reduce();
+        if (withNote) {
+            EXPECT_EQ(frame.GetEntryCount(), 4);  // a triplet holding a note stays
+            EXPECT_TRUE(TupletExists(first, 0));
+        } else {
+            EXPECT_EQ(Durations(), (std::vector<int16_t>{1024, 3072}));
+            EXPECT_FALSE(frame.GetEntry(0)->flags & kEntryStartsTuplet);
+            EXPECT_FALSE(TupletExists(first, 0));
+        }
+    }
+}
+
+TEST_F(EntryReduction, LayerOfPlainRestsEmpties)
+{
+    Build({{1024, false}, {2048, false}, {1024, false}});
+    EXPECT_FALSE(frame.HasNoteEntry());
+    Reduce();
+    EXPECT_EQ(frame.GetEntryCount(), 0);
+}
+
+TEST_F(EntryReduction, FourEighthsOptionBeamsTwoGroupsOfFour)
+{
+    const struct {
+        uint16_t options;
+        int32_t restAt;  // -1 none
+        std::vector<int32_t> breaks;
+    } cases[] = {
+        {kBeamFourEighthsInCommonTime, -1, {0, 4}},
+        {0, -1, {0, 2, 4, 6}},
+        {kBeamFourEighthsInCommonTime, 1, {0, 2, 4}},  // a rest among the first four keeps the beats
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        GetDocumentBeamingOptions() = c.options;
+        std::vector<Spec> eighths(8, Spec{512, true});
+        if (c.restAt >= 0)
+            eighths[size_t(c.restAt)].note = false;
+        Build(eighths);
+        frame.RebeamToTimeSig(common, 0, 0x7FFFFFFF, false, false);
+        std::vector<int32_t> breaks;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            if (frame.GetEntry(i)->flags & kEntryBeamBreak)
+                breaks.push_back(i);
+        }
+        EXPECT_EQ(breaks, c.breaks) << c.options << " " << c.restAt;
+    }
+}
+
+TEST_F(EntryReduction, LockedBeamBreaksSurviveUnlessOverridden)
+{
+    for (const bool override : {false, true}) {
+        frame.Empty();
+        Build(std::vector<Spec>(4, Spec{1024, true}));
+        frame.GetEntry(1)->flags &= ~kEntryBeamBreak;
+        frame.GetEntry(1)->flags2 |= kEntryFlags2BeamBreakLocked;
+        frame.GetEntry(3)->flags |= kEntryBeamBreak;
+        frame.RebeamToTimeSig(common, 0, 0x7FFFFFFF, false, override);
+        EXPECT_EQ((frame.GetEntry(1)->flags & kEntryBeamBreak) != 0, override);
+        EXPECT_EQ((frame.GetEntry(1)->flags2 & kEntryFlags2BeamBreakLocked) != 0, !override);
+    }
+}
+
+TEST(NoteSnapshots, NoteTwoSetAsNoteZeroCarriesEverything)
+{
+    TENTRY from;
+    from.SetNoteCount(3);
+    from.notes[2] = {0x123, kNoteInUse | 0x00050000 | kNoteTieStart};
+    from.refNotes[2] = {0x456, kNoteInUse | 0x00050000};
+    from.SetNoteEnharmonic(2, true);
+    from.SetNoteEnharmonicMemo(2, true);
+    NoteSnapshot snapshot;
+    from.GetNoteInfo(2, &snapshot);
+    TENTRY to;
+    to.SetNoteCount(1);
+    to.SetNoteInfo(0, snapshot);
+    EXPECT_EQ(to.notes[0], from.notes[2]);
+    EXPECT_EQ(to.refNotes[0], from.refNotes[2]);
+    EXPECT_TRUE(to.IsNoteEnharmonic(0));
+    EXPECT_TRUE(to.GetNoteEnharmonicMemo(0));
+    EXPECT_EQ(to.noteCount, 1);
+    snapshot.enharmonic = 0;
+    to.SetNoteInfo(0, snapshot);
+    EXPECT_FALSE(to.IsNoteEnharmonic(0));
+}
+
+TEST(NoteSnapshots, IndicesOutsideTheSlotsReadAndWriteNothing)
+{
+    TENTRY entry;
+    entry.SetNoteCount(1);
+    entry.notes[0] = {0x10, kNoteInUse};
+    entry.enharmonicBits = 0x0001;
+    NoteSnapshot snapshot;
+    snapshot.note = {0x77, kNoteInUse};
+    snapshot.referenceNote = {0x77, kNoteInUse};
+    snapshot.enharmonic = 1;
+    for (const int16_t index : {int16_t(-1), int16_t(12), int16_t(15)}) {
+        NoteSnapshot read = snapshot;
+        entry.GetNoteInfo(index, &read);
+        EXPECT_EQ(read.note, snapshot.note) << index;
+        entry.SetNoteInfo(index, snapshot);
+        EXPECT_EQ(entry.enharmonicBits, 0x0001) << index;
+        EXPECT_EQ(entry.notes[0].pitchWord, 0x10) << index;
+    }
+}

@@ -1,0 +1,453 @@
+// Saving an edited frame: the stored chain, the frame record and holder,
+// ties into the neighbouring measures, pickups, the placeholder staff and
+// appending measures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "../db/record_access_document.h"
+#include "stv/parts/measure_pickup.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/records/composite_time_sig.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/records/frame_record.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+
+namespace {
+
+constexpr int16_t kStaff = 1;
+
+class FrameSave : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        InstallRecordAccessHooks();
+        RecordAccessDocument::SetUp();
+    }
+    void TearDown() override
+    {
+        SetPickupValue(0);
+        RecordAccessDocument::TearDown();
+    }
+    void AddMeasures(int16_t count, int16_t key = 0)
+    {
+        for (int16_t i = 0; i < count; ++i) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            record.key = key;
+            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+        }
+    }
+    // New (unstored) entries of one note each.
+    static TGRAF Frame(const std::vector<int16_t>& durations, uint16_t pitchWord = 0x10, uint32_t lastTie = 0)
+    {
+        TGRAF frame;
+        for (size_t i = 0; i < durations.size(); ++i) {
+            TENTRY entry;
+            entry.notatedDuration = durations[i];
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {pitchWord, kNoteInUse | (i + 1 == durations.size() ? lastTie : 0)};
+            frame.AppendEntryCopy(entry);
+        }
+        frame.CalcElapsedAndDurations(0);
+        return frame;
+    }
+    static ENTRYREC Stored(int32_t number)
+    {
+        ENTRYREC record;
+        LoadEntry(number, &record);
+        return record;
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameSave, NewEntriesChainThroughTheNeighbouringFrames)
+{
+    AddMeasures(3);
+    TGRAF first = Frame({4096});
+    SaveTGF(&first, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    TGRAF third = Frame({4096});
+    SaveTGF(&third, kStaff, 3, 0, nullptr, 0, false, false, 0);
+    TGRAF middle = Frame({2048, 2048});
+    SaveTGF(&middle, kStaff, 2, 0, nullptr, 0, false, false, 0);
+
+    const int32_t a = first.GetEntry(0)->entryNumber;
+    const int32_t b = middle.GetEntry(0)->entryNumber;
+    const int32_t c = middle.GetEntry(1)->entryNumber;
+    const int32_t d = third.GetEntry(0)->entryNumber;
+    EXPECT_EQ(Stored(a).nextEntry, b);
+    EXPECT_EQ(Stored(b).prevEntry, a);
+    EXPECT_EQ(Stored(b).nextEntry, c);
+    EXPECT_EQ(Stored(c).nextEntry, d);
+    EXPECT_EQ(Stored(d).prevEntry, c);
+    int32_t from = 0;
+    int32_t to = 0;
+    ASSERT_TRUE(GetFrameEntryRange(kStaff, 2, 0, &from, &to));
+    EXPECT_EQ(from, b);
+    EXPECT_EQ(to, c);
+    int32_t earlier = 0, later = 0, previous = 0, next = 0;
+    GetNeighbourFrameEntries(kStaff, 2, 0, &earlier, &later, &previous, &next);
+    EXPECT_EQ(earlier, a);
+    EXPECT_EQ(later, d);
+    EXPECT_EQ(previous, a);
+    EXPECT_EQ(next, d);
+}
+
+TEST_F(FrameSave, EmptyFrameRemovesTheLayerFrameAndTheLastHolder)
+{
+    AddMeasures(1);
+    for (const bool otherLayer : {false, true}) {
+        TGRAF music = Frame({4096});
+        SaveTGF(&music, kStaff, 1, 0, nullptr, 0, false, false, 0);
+        if (otherLayer) {
+            TGRAF second = Frame({4096});
+            SaveTGF(&second, kStaff, 1, 1, nullptr, 0, false, false, 0);
+        }
+        const uint16_t frameId = GetLayerFrameId(kStaff, 1, 0, true);
+        ASSERT_NE(frameId, 0);
+        TGRAF empty;
+        SaveTGF(&empty, kStaff, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_FALSE(FrameRecordExists(frameId));
+        EXPECT_EQ(GFHOLDExists(kStaff, 1), otherLayer);
+        EXPECT_EQ(GetLayerFrameId(kStaff, 1, 0, true), 0);
+    }
+}
+
+TEST_F(FrameSave, PickupWithTrimStartsTheFrameAtTheEndOfTheMeasure)
+{
+    AddMeasures(2);
+    SetPickupValue(1024);
+    TGRAF frame = Frame({1024, 1024, 1024, 1024});
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, true, false, 0);
+    EXPECT_EQ(frame.GetEntryCount(), 1);
+    const uint16_t frameId = GetLayerFrameId(kStaff, 1, 0, true);
+    FrameRecord header;
+    ASSERT_TRUE(LoadFrameRecord(&header, frameId, 0, nullptr));
+    EXPECT_TRUE(header.IsHeader());
+    EXPECT_EQ(header.firstEntry, 3072);
+    FrameRecord range;
+    ASSERT_TRUE(LoadFrameRecord(&range, frameId, 1, nullptr));
+    EXPECT_EQ(range.firstEntry, frame.GetEntry(0)->entryNumber);
+}
+
+TEST_F(FrameSave, PlaceholderStaffSavesOnlyLayerZero)
+{
+    AddMeasures(1);
+    const struct {
+        int16_t layer;
+        bool saved;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases) {
+        TGRAF frame = Frame({1024, 1024, 1024, 1024});
+        SaveTGF(&frame, int16_t(kPlaceholderStaff), 1, c.layer, nullptr, 0, false, false, 0);
+        EXPECT_EQ(GetLayerFrameId(kPlaceholderStaff, 1, c.layer, true) != 0, c.saved) << c.layer;
+        EXPECT_EQ(frame.GetEntry(0)->entryNumber != 0, c.saved) << c.layer;
+    }
+}
+
+TEST_F(FrameSave, ScratchFrameIsNotSaved)
+{
+    AddMeasures(1);
+    TGRAF frame = Frame({4096});
+    frame.scratch = true;
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_FALSE(GFHOLDExists(kStaff, 1));
+}
+
+TEST_F(FrameSave, SelectionFollowsTheNewEntryNumber)
+{
+    AddMeasures(1);
+    TGRAF frame = Frame({2048, 2048});
+    GetNoteSelection() = NoteSelection{};
+    // Only the new entry has no number yet.
+    frame.GetEntry(0)->entryNumber = frame.GetEntry(0)->StoreEntry(0, 0, 0);
+    frame.GetEntry(1)->SelectWholeEntry(true);
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_NE(frame.GetEntry(1)->entryNumber, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(1)->entryNumber);
+    GetNoteSelection() = NoteSelection{};
+}
+
+TEST_F(FrameSave, TieIntoTheNextMeasureMarksItsStoredFirstNote)
+{
+    const struct {
+        int16_t nextKey;  // key code of measure 2
+        uint16_t options;
+        bool tied;
+    } cases[] = {
+        {0, kTieLookIntoNext, true},
+        {1, kTieLookIntoNext, true},  // across a key change: by MIDI key
+        {0, 0x0001, false},           // without looking into the next measure
+    };
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(1);
+        AddMeasures(1, c.nextKey);
+        // The same sounding pitch in the key of measure 2.
+        const int16_t midiKey = KeySpec(0).StepToMidiKey(0, 0);
+        int16_t alteration = 0;
+        const int16_t displacement = KeySpec(uint16_t(c.nextKey)).MidiKeyToDisplacement(midiKey, &alteration);
+        TGRAF next = Frame({4096}, DisplacementToPitchWord(displacement, alteration));
+        SaveTGF(&next, kStaff, 2, 0, nullptr, 0, false, false, 0);
+        TGRAF first = Frame({2048, 2048}, DisplacementToPitchWord(0, 0), kNoteTieStart);
+        SaveTGF(&first, kStaff, 1, 0, nullptr, c.options, false, false, 0);
+        const ENTRYREC stored = Stored(next.GetEntry(0)->entryNumber);
+        EXPECT_EQ((stored.notes[0].noteWord & kNoteTieEnd) != 0, c.tied) << c.nextKey;
+        EXPECT_EQ((stored.flags2 & kEntryFlags2TieEndChanged) != 0, c.tied) << c.nextKey;
+    }
+}
+
+TEST_F(FrameSave, TieOptionsInsideTheMeasure)
+{
+    AddMeasures(2);
+    const struct {
+        uint16_t options;
+        bool partnerThere;
+        bool keepsStart;
+    } cases[] = {
+        {kTieDropUnpartnered, false, false},
+        {0x0001, false, true},
+        {kTieDropUnpartnered, true, true},
+    };
+    for (const auto& c : cases) {
+        TGRAF frame = Frame({2048, 2048});
+        frame.GetEntry(0)->notes[0].noteWord |= kNoteTieStart;
+        if (!c.partnerThere)
+            frame.GetEntry(1)->notes[0].pitchWord = 0x50;
+        frame.UpdateTies(0, 0, kStaff, 2, 4096, c.options);
+        EXPECT_EQ((frame.GetEntry(0)->notes[0].noteWord & kNoteTieStart) != 0, c.keepsStart);
+        EXPECT_EQ((frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd) != 0, c.partnerThere);
+    }
+}
+
+TEST_F(FrameSave, MeasureOneKeepsNoTieEndsOnItsFirstEntry)
+{
+    AddMeasures(1);
+    TGRAF frame = Frame({4096});
+    frame.GetEntry(0)->notes[0].noteWord |= kNoteTieEnd;
+    frame.UpdateTies(0, 0, kStaff, 1, 4096, 0x0001);
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord & kNoteTieEnd, 0u);
+}
+
+TEST_F(FrameSave, AppendMeasuresCopiesTheTimeSignatureOfTheLastMeasure)
+{
+    AddMeasures(10);
+    MeasSpecData* last = GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(10);
+    ASSERT_NE(last, nullptr);
+    last->beats = 3;
+    EXPECT_EQ(AppendMeasures(2, false, 0), 11);
+    EXPECT_EQ(GetMeasSpecCount(), 12);
+    for (const int16_t m : {int16_t(11), int16_t(12)}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ(spec.record.beats, 3) << m;
+        EXPECT_EQ(spec.record.divBeat, 1024) << m;
+    }
+}
+
+TEST_F(FrameSave, AppendedMeasuresOwnTheirCompositeListsAndOrphanNone)
+{
+    AddMeasures(2);
+    // Measure 2 is 3+2 over eighths through upper list 5.
+    const CompositeTimeUpperElement groups[2] = {{3, 0, kCompositeChainStart}, {2, 0, 0}};
+    ASSERT_GE(CreateOtherRecords(kCompositeTimeUpperTag, 5, 2, groups), 0);
+    MeasSpecData* source = GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(2);
+    source->beats = 5;
+    source->divBeat = 512;
+    source->auxflag |= kAuxflagCompositeTop;
+    EXPECT_EQ(AppendMeasures(2, false, 0), 3);
+    std::vector<int16_t> ids{5};
+    for (const int16_t m : {int16_t(3), int16_t(4)}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        ASSERT_NE(spec.record.auxflag & kAuxflagCompositeTop, 0) << m;
+        CompositeTimeUpperElement read[4] = {};
+        EXPECT_EQ(LoadCompositeTimeUpper(uint16_t(spec.record.beats), read, 4), 2) << m;
+        for (const int16_t id : ids)
+            EXPECT_NE(spec.record.beats, id) << m;
+        ids.push_back(spec.record.beats);
+    }
+    // Every upper list in the document belongs to one of the measures.
+    for (uint16_t id = 1; id < 40; ++id) {
+        const bool used = std::find(ids.begin(), ids.end(), int16_t(id)) != ids.end();
+        EXPECT_EQ(OtherRecordExists(kCompositeTimeUpperTag, id, 0), used) << id;
+    }
+}
+
+TEST_F(FrameSave, StoringAnEntryLinksItBetweenItsNeighbours)
+{
+    TENTRY entry;
+    entry.flags = kEntryValid;
+    entry.notatedDuration = 1024;
+    const int32_t a = entry.StoreEntry(0, 0, 0);
+    const int32_t b = entry.StoreEntry(0, a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(Stored(a).nextEntry, b);
+    EXPECT_EQ(Stored(b).prevEntry, a);
+
+    // A new entry after a with no successor: b loses its link back to a.
+    const int32_t c = entry.StoreEntry(0, a, 0);
+    EXPECT_EQ(Stored(a).nextEntry, c);
+    EXPECT_EQ(Stored(c).prevEntry, a);
+    EXPECT_EQ(Stored(b).prevEntry, 0);
+
+    // Links that already hold: only the fields change.
+    entry.notatedDuration = 512;
+    entry.flags = 0;
+    EXPECT_EQ(entry.StoreEntry(c, a, 0), c);
+    EXPECT_EQ(Stored(c).notatedDuration, 512);
+    EXPECT_NE(Stored(c).flags & kEntryValid, 0u);
+    EXPECT_EQ(Stored(a).nextEntry, c);
+
+    // A missing entry is not created.
+    EXPECT_EQ(entry.StoreEntry(9999, 0, 0), 0);
+}
+
+TEST_F(FrameSave, StoredNotesStopAtTheFirstEmptySlotAndKeepTheirReferenceSpelling)
+{
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.SetNoteCount(3);
+    entry.notes[0] = {DisplacementToPitchWord(2, 0), kNoteInUse};
+    entry.refNotes[0] = entry.notes[0];
+    entry.notes[1] = {DisplacementToPitchWord(3, -1), kNoteInUse};  // shown respelled
+    entry.refNotes[1] = {DisplacementToPitchWord(2, 1), kNoteInUse};
+    entry.SetNoteEnharmonic(1, true);
+    entry.notes[2] = {0x10, 0};
+    const ENTRYREC stored = Stored(entry.StoreEntry(0, 0, 0));
+    EXPECT_EQ(stored.noteCount, 2);
+    EXPECT_EQ(stored.notes[0].pitchWord, DisplacementToPitchWord(2, 0));
+    EXPECT_EQ(stored.notes[1].pitchWord, DisplacementToPitchWord(2, 1));
+    EXPECT_EQ(stored.notes[2].noteWord, 0u);
+}
+
+TEST_F(FrameSave, DetachingTheFramesRunJoinsItsOuterNeighbours)
+{
+    AddMeasures(3);
+    TGRAF frames[3] = {Frame({4096}), Frame({2048, 2048}), Frame({4096})};
+    for (int16_t m = 0; m < 3; ++m)
+        SaveTGF(&frames[m], kStaff, int16_t(m + 1), 0, nullptr, 0, false, false, 0);
+    ASSERT_TRUE(frames[1].DetachStoredRun());
+    const int32_t a = frames[0].GetEntry(0)->entryNumber;
+    const int32_t d = frames[2].GetEntry(0)->entryNumber;
+    EXPECT_EQ(Stored(a).nextEntry, d);
+    EXPECT_EQ(Stored(d).prevEntry, a);
+    EXPECT_EQ(Stored(frames[1].GetEntry(0)->entryNumber).prevEntry, 0);
+    EXPECT_EQ(Stored(frames[1].GetEntry(1)->entryNumber).nextEntry, 0);
+    TGRAF empty;
+    EXPECT_FALSE(empty.DetachStoredRun());
+}
+
+TEST_F(FrameSave, TieFromAVoiceTwoEndingSearchesTheVoiceOneEntryBeforeIt)
+{
+    AddMeasures(2);
+    TENTRY launcher;
+    launcher.flags = kEntryValid | kEntryIsNote | kEntryLaunchesVoice2;
+    launcher.noteCount = 1;
+    launcher.notes[0] = {0x10, kNoteInUse | kNoteTieStart};
+    const int32_t a = launcher.StoreEntry(0, 0, 0);
+    TENTRY voice2;
+    voice2.flags = kEntryValid | kEntryIsNote | kEntryInVoice2;
+    voice2.noteCount = 1;
+    voice2.notes[0] = {0x50, kNoteInUse};
+    const int32_t b = voice2.StoreEntry(0, a, 0);
+    TGRAF frame = Frame({4096});
+    EXPECT_TRUE(frame.UpdateTies(b, 0, kStaff, 2, 4096, 0x0001));
+    EXPECT_NE(frame.GetEntry(0)->notes[0].noteWord & kNoteTieEnd, 0u);
+}
+
+TEST_F(FrameSave, AfterARepeatClosingMeasureFirstTieEndsStayAsTheyAre)
+{
+    AddMeasures(2);
+    TENTRY untied;
+    untied.flags = kEntryValid | kEntryIsNote;
+    untied.noteCount = 1;
+    untied.notes[0] = {0x10, kNoteInUse};
+    const int32_t last = untied.StoreEntry(0, 0, 0);
+    for (const bool closing : {false, true}) {
+        GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(1)->meflag = closing ? 0x0006 : 0;
+        TGRAF frame = Frame({4096});
+        frame.GetEntry(0)->notes[0].noteWord |= kNoteTieEnd;
+        frame.UpdateTies(last, 0, kStaff, 2, 4096, 0x0001);
+        EXPECT_EQ((frame.GetEntry(0)->notes[0].noteWord & kNoteTieEnd) != 0, closing);
+    }
+}
+
+TEST_F(FrameSave, TieEndsInsideTheMeasure)
+{
+    AddMeasures(1);
+    const struct {
+        const char* what;
+        bool grace;
+        int32_t nextStart;  // elapsed position of the second entry
+        bool tied;
+    } cases[] = {
+        {"grace note into the entry at its position", true, 0, true},
+        {"two VDU late", false, 1026, true},
+        {"two VDU early", false, 1022, true},
+        {"three VDU late", false, 1027, false},
+    };
+    for (const auto& c : cases) {
+        TGRAF frame = Frame({1024, 1024});
+        TENTRY& first = *frame.GetEntry(0);
+        first.notes[0].noteWord |= kNoteTieStart;
+        if (c.grace) {
+            first.flags |= kEntryGrace;
+            first.actualDuration = 0;
+        }
+        frame.GetEntry(1)->elapsed = c.nextStart;
+        frame.UpdateTies(0, 0, kStaff, 1, 4096, 0x0001);
+        EXPECT_EQ((frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd) != 0, c.tied) << c.what;
+    }
+}
+
+TEST_F(FrameSave, AppendingToADocumentWithoutMeasuresStartsFromTheDefaults)
+{
+    EXPECT_EQ(AppendMeasures(3, false, 0), 1);
+    ASSERT_EQ(GetMeasSpecCount(), 3);
+    for (const int16_t m : {int16_t(1), int16_t(3)}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ(spec.record.beats, 4) << m;
+        EXPECT_EQ(spec.record.divBeat, 1024) << m;
+        EXPECT_EQ(spec.record.measpace, 600) << m;
+    }
+    EXPECT_EQ(AppendMeasures(0, false, 0), 0);
+}
+
+TEST_F(FrameSave, HolderGivenByTheCallerIsUpdated)
+{
+    AddMeasures(1);
+    GFHOLD holder;
+    holder.clef = 2;
+    TGRAF frame = Frame({4096});
+    SaveTGF(&frame, kStaff, 1, 2, &holder, 0, false, false, 0);
+    EXPECT_NE(holder.frames[2], 0);
+    GFHOLD stored;
+    ASSERT_TRUE(stored.Load(kStaff, 1));
+    EXPECT_EQ(stored.frames[2], holder.frames[2]);
+    EXPECT_EQ(stored.clef, 2);
+    // Saved again, the frame keeps its id and its range follows the entries.
+    const int16_t frameId = holder.frames[2];
+    TGRAF again = Frame({2048, 2048});
+    SaveTGF(&again, kStaff, 1, 2, &holder, 0, false, false, 0);
+    EXPECT_EQ(holder.frames[2], frameId);
+    int32_t first = 0, last = 0;
+    ASSERT_TRUE(GetFrameEntryRange(kStaff, 1, 2, &first, &last));
+    EXPECT_EQ(first, again.GetEntry(0)->entryNumber);
+    EXPECT_EQ(last, again.GetEntry(1)->entryNumber);
+}
