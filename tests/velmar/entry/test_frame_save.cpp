@@ -358,7 +358,7 @@ TEST_F(FrameSave, TieFromAVoiceTwoEndingSearchesTheVoiceOneEntryBeforeIt)
     TENTRY launcher;
     launcher.flags = kEntryValid | kEntryIsNote | kEntryLaunchesVoice2;
     launcher.noteCount = 1;
-    launcher.notes[0] = {0x10, kNoteInUse | kNoteTieStart};
+    launcher.notes[0] = {0x10, uint32_t(kNoteInUse) | uint32_t(kNoteTieStart)};
     const int32_t a = launcher.StoreEntry(0, 0, 0);
     TENTRY voice2;
     voice2.flags = kEntryValid | kEntryIsNote | kEntryInVoice2;
