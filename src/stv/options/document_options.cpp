@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/current_state.h"
@@ -53,6 +54,7 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    LoadBracketAndNameOptions();
 }
 
 void LoadPartViewSettings()

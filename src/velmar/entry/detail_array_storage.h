@@ -14,3 +14,9 @@
 // Answers the incident after the last one written.
 int16_t SaveDetailArrayData(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t first, const void* data,
                             int32_t length, bool deleteRest);
+
+// Clears the buffer, then reads up to `length` bytes from `first` on;
+// answers the bytes of whole incidents read, at most `length`. Defined in
+// detail_array_load.cpp.
+int32_t LoadDetailArrayData(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t first, void* buffer,
+                            int32_t length);

@@ -160,6 +160,7 @@ void GState::CopyFieldsFrom(const GState& other)
     for (int i = 0; i < 12; ++i)
         factors[i] = other.factors[i];
     currentContext = other.currentContext;
+    flagWord = other.flagWord;
 }
 
 void GState::MakeUpdateAreaUnbounded()

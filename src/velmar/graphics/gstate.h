@@ -35,6 +35,9 @@ enum : uint16_t {
     kOutputMusicSpacing = 128,
 };
 
+// Bits of GState::flagWord.
+constexpr uint16_t kGStateShowHidden = 0x0001;
+
 // Two floats count as equal when they differ by less than this.
 constexpr float kGraphicsFloatTolerance = 1.1920929e-7f;
 
@@ -159,6 +162,16 @@ public:
     float fontScaling;
     float viewScale;        // zoom of the music view, kept beside the drawing scales
     float factors[12];      // 0 until the first SetScaleXY
+
+    // ---- Hidden items and update-area tests (gstate_clip_tests.cpp) ----
+    // The flag word: bit 0 set shows hidden items (in the hidden colour).
+    uint16_t flagWord = 0;
+    bool ShowsHidden() const { return (flagWord & kGStateShowHidden) != 0; }
+    // Whether a span of page positions (VVPU, either order) can meet the
+    // update area: 0 it may, 1 wholly above, 2 wholly below; 3 wholly to
+    // the left, 4 wholly to the right.
+    int32_t ClipTestVert(int32_t a, int32_t b) const;
+    int32_t ClipTestHorz(int32_t a, int32_t b) const;
 
 private:
     void MakeUpdateAreaUnbounded();

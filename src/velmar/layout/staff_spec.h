@@ -12,6 +12,8 @@
 
 #include "velmar/util/measure_position.h"
 
+class NAMEPOS;
+
 // Flag word A (byte 10): the notation style bits.
 enum : uint16_t {
     kStaffFlagNoteShapes = 0x0080,  // notation style 3
@@ -87,6 +89,16 @@ struct StaffSpec {
 
     // Whether the staff uses percussion notation (flag A 0x2000).
     bool IsPercussionStyle() const;
+
+    // ---- Names (staff_spec_names.cpp) ----
+    // The name position of the staff: its own (full or abbreviated) when the
+    // stored position has bit 3, else the document default of that kind.
+    void GetNamePosition(bool abbreviated, NAMEPOS* out) const;
+    // The text-block id of the full or abbreviated name (0 = none).
+    uint16_t GetNameBlock(bool abbreviated) const { return abbreviated ? record.abbrevNameId : record.fullNameId; }
+    // Shown in a part when flag A bit 3 is set; in the score unless flag B
+    // bit 8 is set.
+    bool IsNameShown(bool inPart) const;
 };
 static_assert(sizeof(StaffSpec) == 115);
 static_assert(offsetof(StaffSpec, staffId) == 84);
