@@ -247,8 +247,18 @@ bool NextGroupId(int16_t* id)
 {
     if (!id)
         return false;
+    // The walk goes on into the records of older lists, but only to ids
+    // above the one it started from: each call starts again in list 0, so a
+    // lower id there would lead back to where the walk has been, for ever.
     uint16_t list = kGroupList;
-    return NextGroupKey(&list, id, true);
+    int16_t next = *id;
+    while (NextGroupKey(&list, &next, true)) {
+        if (list == kGroupList || next > *id) {
+            *id = next;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PrevGroupId(int16_t* id)
