@@ -14,6 +14,8 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/util/eregion.h"
 #include "velmar/text/text_block.h"
 
 namespace {
@@ -389,4 +391,37 @@ TEST_F(StaffGroups, AGroupWithoutAFullNameGetsABlockHoldingItsPlaceholder)
     EXPECT_NE(block, 0);
     EXPECT_EQ(GetTextBlockPlainText(uint16_t(block)), "Group 4");
     EXPECT_EQ(GroupSpec(4).fullNameID, 0);
+}
+
+TEST_F(StaffGroups, ARegionCutsOnlyTheGroupsWhoseStavesItMeets)
+{
+    AppendSlots(0, {1, 2, 3, 4});
+    ASSERT_TRUE(Range(1, 10, 1, 2).Save(1, 0));
+    ASSERT_TRUE(Range(1, 10, 3, 4).Save(2, 0));
+    const EREGION region(0, 1, 4, 0, 2, 6, 0x7FFFFFFF);
+    ASSERT_TRUE(RemoveRegionFromGroups(region));
+    GroupSpec first(1), second(2), rest(3);
+    EXPECT_EQ(first.endMeas, 3);
+    EXPECT_EQ(second.startMeas, 1);
+    EXPECT_EQ(second.endMeas, 10);
+    EXPECT_EQ(rest.startMeas, 7);
+    EXPECT_EQ(rest.startInst, 1);
+}
+
+TEST_F(StaffGroups, SystemRangesBecomeTheSystemsMeasuresAndThenMerge)
+{
+    StaffSystemSpec spec;
+    spec.mestart = 5;
+    spec.mend = 9;
+    OTHERBLOCK blocks[3]{};
+    std::memcpy(static_cast<void*>(blocks), &spec, kStaffSystemSpecBytes);
+    for (int16_t incident = 0; incident < 3; ++incident)
+        ASSERT_TRUE(SaveOtherRecord(kStaffSystemSpecTag, 2, incident, &blocks[incident]));
+    ASSERT_TRUE(Range(-2, 0).Save(1, 0));
+    ASSERT_TRUE(Range(-3, 0).Save(2, 0));  // a system without a spec stays as it is
+    ASSERT_TRUE(Range(1, 4).Save(3, 0));
+    ConvertSystemGroupRanges(2, false, false);
+    EXPECT_EQ(StoredRanges(), (Ranges{{5, 8}, {-3, 0}, {1, 4}}));
+    ConvertSystemGroupRanges(0, false, true);
+    EXPECT_EQ(StoredRanges(), (Ranges{{1, 8}, {-3, 0}}));
 }
