@@ -5,6 +5,7 @@
 #include "stv/dialogs/placeholder_names.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/reports/page_reports.h"
+#include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_trackers.h"
 #include "stv/shell/program_option_flags.h"
 #include "velmar/graphics/draw_bounds.h"
@@ -141,6 +142,18 @@ bool GroupDrawer::Load(const IULIST& list, int16_t systemNumber, int16_t id, int
     if (shownLast == 0)
         return false;
 
+    Take(loaded, id, systemNumber, top, leftX, list, shownFirst, shownLast, first.top, last.bottom);
+    if (spec)
+        systemSpec = *spec;
+    else
+        systemSpec.Load(systemNumber);
+    return true;
+}
+
+void GroupDrawer::Take(const GroupSpec& loaded, int16_t id, int16_t systemNumber, int32_t top, int32_t leftX,
+                       const IULIST& list, int16_t shownFirst, int16_t shownLast, int32_t firstTop,
+                       int32_t lastBottom)
+{
     group = loaded;
     groupId = id;
     system = systemNumber;
@@ -150,12 +163,36 @@ bool GroupDrawer::Load(const IULIST& list, int16_t systemNumber, int16_t id, int
     lastSlot = shownLast;
     firstStaff = list.GetInstFromSlot(shownFirst, kAnySlotKind, &firstSlotData);
     lastStaff = list.GetInstFromSlot(shownLast, kAnySlotKind, &lastSlotData);
-    if (spec)
-        systemSpec = *spec;
-    else
-        systemSpec.Load(systemNumber);
-    topY = first.top;
-    bottomY = last.bottom;
+    topY = firstTop;
+    bottomY = lastBottom;
+}
+
+bool GroupDrawer::LoadFromSystem(const StaffSystemInfo& info, int16_t id, int32_t top, int32_t leftX)
+{
+    DropNameBlock();
+    GroupSpec loaded;
+    if (!loaded.Load(id, 0))
+        return false;
+    int16_t startSlot = 0;
+    int16_t endSlot = 0;
+    loaded.GetSlotRange(info.staffList, &startSlot, &endSlot, true);
+    if (startSlot == 0 || endSlot == 0)
+        return false;
+    IMTStaffInfo first;
+    IMTStaffInfo last;
+    int16_t shownFirst = startSlot;
+    while (info.GetStaffInfo(shownFirst, &first) && first.hidden)
+        ++shownFirst;
+    if (shownFirst > info.CountStaffInfos())
+        return false;
+    int16_t shownLast = endSlot;
+    while (shownLast >= 1 && info.GetStaffInfo(shownLast, &last) && last.hidden)
+        --shownLast;
+    if (shownLast < 1 || !info.GetStaffInfo(shownLast, &last) || shownLast < shownFirst)
+        return false;
+    Take(loaded, id, info.system, top, leftX, info.staffList, shownFirst, shownLast, first.topLineY,
+         last.barlineBottomY);
+    systemSpec = info.spec;
     return true;
 }
 

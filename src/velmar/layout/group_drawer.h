@@ -15,6 +15,7 @@
 class ALIGNED_TEXT_BLOCK;
 class IULIST;
 class Report_Object;
+class StaffSystemInfo;
 
 // Where a group's name goes.
 struct GroupNamePosition {
@@ -49,6 +50,10 @@ public:
     // least one staff there.
     bool Load(const IULIST& list, int16_t system, int16_t groupId, int32_t top, int32_t left,
               const StaffSystemSpec* spec);
+    // The same from a system the page drawer is laying out: its staff list,
+    // its staff infos (the top line of the first shown staff to the barline
+    // bottom of the last) and its spec.
+    bool LoadFromSystem(const StaffSystemInfo& info, int16_t groupId, int32_t top, int32_t left);
     // True when the drawer holds a laid-out name (made on first use).
     bool PrepareName();
     // A bracket is drawn when the group has one and either shows two staves
@@ -67,6 +72,9 @@ public:
 
 private:
     void DropNameBlock();
+    // Keeps what a load found.
+    void Take(const GroupSpec& loaded, int16_t id, int16_t systemNumber, int32_t top, int32_t leftX, const IULIST& list,
+              int16_t shownFirst, int16_t shownLast, int32_t firstTop, int32_t lastBottom);
 
     int16_t system = 0;
     int16_t groupId = 0;

@@ -2,6 +2,7 @@
 
 #include "stv/dialogs/placeholder_names.h"
 #include "stv/reports/page_reports.h"
+#include "stv/reports/staff_system_info.h"
 #include "stv/shell/program_option_flags.h"
 #include "stv/shell/view_mode.h"
 #include "velmar/db/current_state.h"
@@ -82,12 +83,41 @@ bool PrepareStaffNameBlock(ALIGNED_TEXT_BLOCK* block, int16_t staff, int32_t x, 
                                 placeholderAllowed, *position);
 }
 
+namespace {
+
+// Draws a laid-out name block inside its marker and drawn-bounds frame and
+// fills the report; the caller keeps it.
+void DrawNameBlock(ALIGNED_TEXT_BLOCK& block, int16_t system, int16_t staff, bool hidden, bool modified,
+                   Report_Object* target, StaffName_Object* report)
+{
+    StObjectMarker marker(kObjectMarkerStaffName, target ? target : report);
+    DrawBounds frame;
+    frame.Begin(kDrawBoundsStaffName);
+    COLORREF kept = 0;
+    GetDrawColor(&kept);
+    SetElementColor(kTextElementStaffName, hidden, modified, -1);
+    block.DrawTextBlockAt(0, nullptr, 0, 0);
+    const ERECT drawn = block.GetFrameRect();
+    frame.Grow(float(drawn.left), float(drawn.top), float(drawn.right), float(drawn.bottom));
+    EndDrawBounds(frame, true);
+    report->system = system;
+    report->staff = staff;
+    report->SetBoundsFromFixedRect(frame.GetRect());
+    report->displayListRef = marker.GetReference();
+    SetDrawColor(kept);
+}
+
+bool NamesHiddenInView()
+{
+    return OnScreen() && GetPageReportViewMode() == kNamelessViewMode;
+}
+
+}  // namespace
+
 bool DrawStaffName(int16_t staff, int32_t x, int32_t y, int16_t system, const StaffSpec& spec, uint16_t staffListId,
                    Report_Object* target)
 {
-    if (OnScreen() && GetPageReportViewMode() == kNamelessViewMode)
-        return false;
-    if (!spec.IsNameShown(CurrentPartID != 0))
+    if (NamesHiddenInView() || !spec.IsNameShown(CurrentPartID != 0))
         return false;
     const bool abbreviated = !SystemShowsFullNames(system);
     ALIGNED_TEXT_BLOCK block;
@@ -96,25 +126,31 @@ bool DrawStaffName(int16_t staff, int32_t x, int32_t y, int16_t system, const St
     if (!PrepareStaffNameBlock(&block, staff, x, y, abbreviated, spec, &hidden, &modified,
                                GetProgramOption(kOptionShowDefaultStaffNames) != 0, nullptr))
         return false;
-
     StaffName_Object report;
-    {
-        StObjectMarker marker(kObjectMarkerStaffName, target ? target : &report);
-        DrawBounds frame;
-        frame.Begin(kDrawBoundsStaffName);
-        COLORREF kept = 0;
-        GetDrawColor(&kept);
-        SetElementColor(kTextElementStaffName, hidden, modified, -1);
-        block.DrawTextBlockAt(0, nullptr, 0, 0);
-        const ERECT drawn = block.GetFrameRect();
-        frame.Grow(float(drawn.left), float(drawn.top), float(drawn.right), float(drawn.bottom));
-        EndDrawBounds(frame, true);
-        report.system = system;
-        report.staff = staff;
-        report.SetBoundsFromFixedRect(frame.GetRect());
-        report.displayListRef = marker.GetReference();
-        SetDrawColor(kept);
-    }
+    DrawNameBlock(block, system, staff, hidden, modified, target, &report);
     StoreStaffNameReport(system, GetSlotFromInst(staffListId, staff), report);
+    return true;
+}
+
+bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, int32_t y, bool abbreviated,
+                           Report_Object* target)
+{
+    if (NamesHiddenInView())
+        return false;
+    const int16_t slot = system.staffList.GetSlotFromInst(staff);
+    IMTStaffInfo info;
+    if (slot == 0 || !system.GetStaffInfo(slot, &info))
+        return false;
+    if (!info.staffSpec.IsNameShown(CurrentPartID != 0))
+        return false;
+    ALIGNED_TEXT_BLOCK block;
+    bool hidden = false;
+    bool modified = false;
+    if (!PrepareStaffNameBlock(&block, staff, x, y, abbreviated, info.staffSpec, &hidden, &modified,
+                               GetProgramOption(kOptionShowDefaultStaffNames) != 0, nullptr))
+        return false;
+    StaffName_Object report;
+    DrawNameBlock(block, system.system, staff, hidden, modified, target, &report);
+    system.SetStaffNameReport(slot, report);
     return true;
 }

@@ -9,6 +9,7 @@
 class ALIGNED_TEXT_BLOCK;
 class NAMEPOS;
 class Report_Object;
+class StaffSystemInfo;
 struct StaffSpec;
 
 // Lays the name out in `block` at (x, y) moved by the position's offsets.
@@ -30,3 +31,8 @@ bool PrepareStaffNameBlock(ALIGNED_TEXT_BLOCK* block, int16_t staff, int32_t x, 
 // a name was drawn.
 bool DrawStaffName(int16_t staff, int32_t x, int32_t y, int16_t system, const StaffSpec& spec, uint16_t staffListId,
                    Report_Object* target);
+// The staff-name drawing of a laid-out system: the staff spec comes from the
+// staff info of the staff's slot in the system's list, and the report is
+// kept in that staff info. True when a name was drawn.
+bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, int32_t y, bool abbreviated,
+                           Report_Object* target);

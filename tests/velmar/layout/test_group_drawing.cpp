@@ -9,6 +9,7 @@
 #include "../records/records_fixture.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/reports/page_reports.h"
+#include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_trackers.h"
 #include "stv/shell/program_option_flags.h"
 #include "velmar/db/record_access_other.h"
@@ -233,4 +234,48 @@ TEST_F(GroupDrawing, NamesFollowTheSystemAndThePlaceholderRule)
     EXPECT_EQ(GetTrackerAuxList().groupNames[0].groupId, kGroup);
     EXPECT_EQ(GetTrackerAuxList().groupNames[0].system, kSystem);
     EXPECT_FALSE(GetTrackerAuxList().groupNames[0].HasEmptyBounds());
+}
+
+TEST_F(GroupDrawing, ALaidOutSystemGivesTheShownStavesOfAGroup)
+{
+    StaffSystemInfo system;
+    system.system = 1;
+    for (int16_t staff : {1, 2, 3}) {
+        INSTUSED slot;
+        slot.inst = staff;
+        system.staffList.Add(slot);
+        IMTStaffInfo info;
+        info.slot = staff;
+        info.inst = slot;
+        info.topLineY = (10000 - 1000 * staff) * 64;
+        info.barlineBottomY = info.topLineY - 96 * 64;
+        system.staffInfos.push_back(info);
+    }
+    ASSERT_TRUE(Group(3).Save(kGroup, 0));
+    struct Case {
+        bool hidden1, hidden2, hidden3;
+        bool loads;
+        int16_t first;
+        int16_t last;
+    } const cases[] = {
+        {false, false, false, true, 1, 3},
+        {true, false, true, true, 2, 2},
+        {true, true, false, true, 3, 3},
+        {true, true, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        system.staffInfos[0].hidden = c.hidden1;
+        system.staffInfos[1].hidden = c.hidden2;
+        system.staffInfos[2].hidden = c.hidden3;
+        GroupDrawer drawer;
+        const std::string label = std::to_string(c.hidden1) + std::to_string(c.hidden2) + std::to_string(c.hidden3);
+        ASSERT_EQ(drawer.LoadFromSystem(system, kGroup, 0, kLeft), c.loads) << label;
+        if (!c.loads)
+            continue;
+        EXPECT_EQ(drawer.GetFirstSlot(), c.first) << label;
+        EXPECT_EQ(drawer.GetLastSlot(), c.last) << label;
+        EXPECT_EQ(drawer.GetTopY(), (10000 - 1000 * c.first) * 64) << label;
+        EXPECT_EQ(drawer.GetBottomY(), (10000 - 1000 * c.last - 96) * 64) << label;
+        EXPECT_EQ(drawer.HasBracket(), c.first != c.last) << label;
+    }
 }

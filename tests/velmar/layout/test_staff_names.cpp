@@ -6,6 +6,7 @@
 
 #include "../records/records_fixture.h"
 #include "stv/reports/page_reports.h"
+#include "stv/reports/staff_system_info.h"
 #include "stv/shell/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
@@ -137,4 +138,35 @@ TEST_F(StaffNames, DrawingFollowsTheViewAndTheShownFlags)
         EXPECT_EQ(GetStaffNameReports().size(), c.drawn ? 1u : 0u) << "view " << c.viewMode;
         CurrentPartID = 0;
     }
+}
+
+TEST_F(StaffNames, ALaidOutSystemKeepsTheReportOfEachNameItDrew)
+{
+    GlobalGState.outputKind = kOutputScreen;
+    SetProgramOption(kOptionShowDefaultStaffNames, 1);
+    StaffSystemInfo system;
+    system.system = 3;
+    for (int16_t staff : {4, 2}) {
+        INSTUSED slot;
+        slot.inst = staff;
+        system.staffList.Add(slot);
+        IMTStaffInfo info;
+        info.slot = int16_t(system.staffInfos.size() + 1);
+        info.inst = slot;
+        system.staffInfos.push_back(info);
+    }
+    system.staffInfos[0].staffSpec.record.flagsB = 0x0100;  // staff 4: name hidden in the score
+
+    EXPECT_FALSE(DrawStaffNameInSystem(system, 4, 0, 0, true, nullptr));
+    EXPECT_FALSE(DrawStaffNameInSystem(system, 7, 0, 0, true, nullptr));  // not in the system
+    ASSERT_TRUE(DrawStaffNameInSystem(system, 2, 100, 900, true, nullptr));
+    IMTStaffInfo info;
+    ASSERT_TRUE(system.GetStaffInfo(2, &info));
+    EXPECT_EQ(info.nameReport.system, 3);
+    EXPECT_EQ(info.nameReport.staff, 2);
+    EXPECT_FALSE(info.nameReport.HasEmptyBounds());
+    EXPECT_FALSE(system.GetStaffInfo(3, &info));
+
+    SetPageReportViewMode(3);
+    EXPECT_FALSE(DrawStaffNameInSystem(system, 2, 100, 900, true, nullptr));
 }
