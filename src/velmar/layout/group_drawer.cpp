@@ -45,6 +45,25 @@ int16_t FindShownSlot(int16_t system, int16_t slot, int16_t stop, int32_t step, 
     return 0;
 }
 
+// Draws a bracket or a name inside its object marker, in the group colour,
+// within a group drawn-bounds frame, and gives the report the drawn bounds
+// and the marker's reference.
+template <class Draw>
+void DrawGroupPart(int32_t markerKind, Report_Object* owner, Report_Object& report, Draw draw)
+{
+    StObjectMarker marker(markerKind, owner ? owner : &report);
+    COLORREF kept = 0;
+    GetDrawColor(&kept);
+    SetElementColor(kTextElementGroupName, false, false, -1);
+    DrawBounds frame;
+    frame.Begin(kDrawBoundsGroup);
+    draw();
+    EndDrawBounds(frame, true);
+    report.SetBoundsFromFixedRect(frame.GetRect());
+    report.displayListRef = marker.GetReference();
+    SetDrawColor(kept);
+}
+
 template <class Report>
 Report MakeGroupReport(const GroupSpec& group, int16_t groupId, int16_t system)
 {
@@ -221,20 +240,10 @@ bool GroupDrawer::DrawBracket(Report_Object* owner)
     if (!HasBracket())
         return false;
     auto report = MakeGroupReport<Group_Bracket_Object>(group, groupId, system);
-    {
-        StObjectMarker marker(kObjectMarkerBracket, owner ? owner : &report);
-        COLORREF kept = 0;
-        GetDrawColor(&kept);
-        SetElementColor(kTextElementGroupName, false, false, -1);
-        DrawBounds frame;
-        frame.Begin(kDrawBoundsGroup);
+    DrawGroupPart(kObjectMarkerBracket, owner, report, [&] {
         const ShapeListItem bracket{group.bracID, group.bracPos, group.bracTop, group.bracBot, group.bracFlag};
         bracket.Draw(Vvpu64ToVvpu(topY), Vvpu64ToVvpu(bottomY), left, 1);
-        EndDrawBounds(frame, true);
-        report.SetBoundsFromFixedRect(frame.GetRect());
-        report.displayListRef = marker.GetReference();
-        SetDrawColor(kept);
-    }
+    });
     AddGroupBracketReport(report);
     return true;
 }
@@ -244,21 +253,7 @@ bool GroupDrawer::DrawName(Report_Object* owner)
     if (!PrepareName())
         return false;
     auto report = MakeGroupReport<Group_Name_Object>(group, groupId, system);
-    {
-        StObjectMarker marker(kObjectMarkerGroupName, owner ? owner : &report);
-        DrawBounds frame;
-        frame.Begin(kDrawBoundsGroup);
-        COLORREF kept = 0;
-        GetDrawColor(&kept);
-        SetElementColor(kTextElementGroupName, false, false, -1);
-        nameBlock->DrawTextBlockAt(0, nullptr, 0, 0);
-        const ERECT drawn = nameBlock->GetFrameRect();
-        frame.Grow(float(drawn.left), float(drawn.top), float(drawn.right), float(drawn.bottom));
-        EndDrawBounds(frame, true);
-        report.SetBoundsFromFixedRect(frame.GetRect());
-        report.displayListRef = marker.GetReference();
-        SetDrawColor(kept);
-    }
+    DrawGroupPart(kObjectMarkerGroupName, owner, report, [&] { DrawTextBlockGrowingBounds(*nameBlock); });
     AddGroupNameReport(report);
     return true;
 }

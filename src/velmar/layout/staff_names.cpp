@@ -96,9 +96,7 @@ void DrawNameBlock(ALIGNED_TEXT_BLOCK& block, int16_t system, int16_t staff, boo
     COLORREF kept = 0;
     GetDrawColor(&kept);
     SetElementColor(kTextElementStaffName, hidden, modified, -1);
-    block.DrawTextBlockAt(0, nullptr, 0, 0);
-    const ERECT drawn = block.GetFrameRect();
-    frame.Grow(float(drawn.left), float(drawn.top), float(drawn.right), float(drawn.bottom));
+    DrawTextBlockGrowingBounds(block);
     EndDrawBounds(frame, true);
     report->system = system;
     report->staff = staff;

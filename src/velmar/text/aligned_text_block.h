@@ -91,3 +91,8 @@ private:
     // Measures the text in its style and sets textBounds and baseline.
     void Layout();
 };
+
+// Draws the block where it stands and grows the innermost drawn-bounds frame
+// by its frame rectangle (aligned_text_block_load.cpp). False when nothing
+// was drawn.
+bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block);

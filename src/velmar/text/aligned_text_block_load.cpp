@@ -1,5 +1,6 @@
 #include <string>
 
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_block.h"
@@ -42,4 +43,12 @@ bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t 
     FONTSPEC font{};
     font.SetFromDefault(fontEntry);
     return SetTextAndFrame(text.c_str(), x, y, horizontal, vertical, font, justification, optionBit, attributes);
+}
+
+bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block)
+{
+    const bool drawn = block.DrawTextBlockAt(0, nullptr, 0, 0);
+    const ERECT frame = block.GetFrameRect();
+    GrowDrawBounds(float(frame.left), float(frame.top), float(frame.right), float(frame.bottom));
+    return drawn;
 }

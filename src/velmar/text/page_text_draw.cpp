@@ -35,9 +35,7 @@ bool DrawPageText(uint16_t id, int32_t x, int32_t y, bool pageText, int32_t inse
         return false;
     DrawBounds frame;
     frame.Begin(kDrawBoundsPageText);
-    block.DrawTextBlockAt(0, nullptr, 0, 0);
-    const ERECT drawn = block.GetFrameRect();
-    frame.Grow(float(drawn.left), float(drawn.top), float(drawn.right), float(drawn.bottom));
+    DrawTextBlockGrowingBounds(block);
     EndDrawBounds(frame, true);
     if (outBounds)
         *outBounds = frame.GetRect();
