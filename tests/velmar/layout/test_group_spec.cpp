@@ -337,11 +337,14 @@ TEST_F(StaffGroups, WalksStepThroughListsAndTheMeasureWalkStopsAtTheFirstOtherLi
 
 TEST_F(StaffGroups, EditsLeaveIdsWithoutAListZeroRecordAlone)
 {
+    ASSERT_TRUE(Range(4, 10).Save(1, 0));
     ASSERT_TRUE(Range(4, 10).Save(7, 5));  // only under an older list
     ShiftGroupMeasures(1, true, 2);
-    ShiftGroupMeasures(1, false, 2);
+    ShiftGroupMeasures(1, false, 1);
     ValidateGroupRanges();
     EXPECT_FALSE(RemoveMeasuresFromGroup(7, 1, 20));
+    // The group that did load was shifted; nothing was saved for id 7.
+    EXPECT_EQ(StoredRanges(), (Ranges{{5, 11}}));
     EXPECT_FALSE(DetailRecordExists(kGroupSpecTag, 0, 7, 0));
     GroupSpec older;
     ASSERT_TRUE(older.Load(7, 5));

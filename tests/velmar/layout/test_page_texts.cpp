@@ -9,6 +9,7 @@
 
 #include "../records/records_fixture.h"
 #include "stv/reports/page_reports.h"
+#include "stv/shell/output_progress_hook.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_path_tags.h"
@@ -266,4 +267,41 @@ TEST(PageRectangles, InvertAndFrameWorkOnADeviceContext)
     SelectObject(dc, previous);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+namespace {
+
+std::vector<int32_t>& ProgressKinds()
+{
+    static std::vector<int32_t> kinds;
+    return kinds;
+}
+
+void NoteProgress(int32_t kind, int32_t, int32_t, int32_t, int32_t)
+{
+    ProgressKinds().push_back(kind);
+}
+
+}  // namespace
+
+TEST_F(PageTexts, ExportProgressLearnsOfEveryPageTextAndMissingBlocksDrawNothing)
+{
+    ProgressKinds().clear();
+    OutputProgressHook = &NoteProgress;
+    ERECT bounds(1, 2, 3, 4);
+    EXPECT_FALSE(DrawPageText(99, 0, 0, true, 0, 1, 0, 0, &bounds, false, false));
+    OutputProgressHook = nullptr;
+    EXPECT_EQ(ProgressKinds(), std::vector<int32_t>{kProgressItemPageText});
+    EXPECT_EQ(bounds, ERECT(1, 2, 3, 4));
+}
+
+TEST(PageReports, APageObjectStartsEmptyWithItsPlacement)
+{
+    const Page_Object page(3, 120, -40, 0.0f);
+    EXPECT_EQ(page.pageNumber, 3);
+    EXPECT_EQ(page.offsetX, 120);
+    EXPECT_EQ(page.offsetY, -40);
+    EXPECT_FLOAT_EQ(page.scalePercent, 0.0f);
+    EXPECT_TRUE(page.HasEmptyBounds());
+    EXPECT_EQ(page.displayListRef, -1);
 }
