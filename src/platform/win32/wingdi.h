@@ -430,6 +430,8 @@ STVPLATFORM_API BOOL WINAPI GetCurrentPositionEx(HDC dc, LPPOINT position);
 STVPLATFORM_API BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
 STVPLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 STVPLATFORM_API int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Inverts every colour channel of the rectangle (right and bottom excluded).
+STVPLATFORM_API BOOL WINAPI InvertRect(HDC dc, const RECT* rect);
 STVPLATFORM_API COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 STVPLATFORM_API COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/options/clef_and_tab_options.h"
+#include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
 #include "stv/options/notehead_options.h"
@@ -59,6 +60,7 @@ void LoadDocumentOptions()
     LoadLayoutOptions();
     ResetClefAndTabOptions();
     LoadClefAndTabOptions();
+    LoadBracketAndNameOptions();
 }
 
 void LoadPartViewSettings()

@@ -170,6 +170,7 @@ void GState::CopyFieldsFrom(const GState& other)
     secondScale = other.secondScale;
     measureOrigin = other.measureOrigin;
     currentContext = other.currentContext;
+    flagWord = other.flagWord;
 }
 
 void GState::MakeUpdateAreaUnbounded()

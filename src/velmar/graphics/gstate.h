@@ -35,6 +35,9 @@ enum : uint16_t {
     kOutputMusicSpacing = 128,
 };
 
+// Bits of GState::flagWord.
+constexpr uint16_t kGStateShowHidden = 0x0001;
+
 // Two floats count as equal when they differ by less than this.
 constexpr float kGraphicsFloatTolerance = 1.1920929e-7f;
 
@@ -194,6 +197,11 @@ public:
     // ---- Entry measurement ----
     uint8_t exactGlyphBounds = 0;  // set around each measurement: glyphs measured by their drawn outline
     float secondScale = 100.0f;    // the state's second scale value (percent)
+
+    // ---- Hidden items ----
+    // The flag word: bit 0 set shows hidden items (in the hidden colour).
+    uint16_t flagWord = 0;
+    bool ShowsHidden() const { return (flagWord & kGStateShowHidden) != 0; }
 
 private:
     void MakeUpdateAreaUnbounded();

@@ -14,6 +14,7 @@
 
 struct AltNotationInfo;
 struct FONTSPEC;
+class NAMEPOS;
 
 // Flag word A (byte 10): the notation style bits.
 enum : uint16_t {
@@ -132,6 +133,15 @@ struct StaffSpec {
     // word) in place of its own clef: the view shows the score transposed and
     // the transposition word's bit 15 asks for it.
     bool UsesTranspositionClef() const;
+    // ---- Names (staff_spec_names.cpp) ----
+    // The name position of the staff: its own (full or abbreviated) when the
+    // stored position has bit 3, else the document default of that kind.
+    void GetNamePosition(bool abbreviated, NAMEPOS* out) const;
+    // The text-block id of the full or abbreviated name (0 = none).
+    uint16_t GetNameBlock(bool abbreviated) const { return abbreviated ? record.abbrevNameId : record.fullNameId; }
+    // Shown in a part when flag A bit 3 is set; in the score unless flag B
+    // bit 8 is set.
+    bool IsNameShown(bool inPart) const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.

@@ -14,8 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
+
+struct BraceShapeParams;
 
 constexpr uint16_t kShapeHeaderTag = 214;
 constexpr uint16_t kShapeInstructionTag = 215;
@@ -80,9 +84,46 @@ public:
     int32_t shapeKind = 0;
     uint8_t floatData = 0;  // 1: the data words are authoritative as floats
 
+    // ---- Paths built in memory (shape_path_build.cpp) ----
+    // Appends an instruction with integer or float data words.
+    void AppendInstruction(uint16_t tag, std::initializer_list<int32_t> values);
+    void AppendInstructionF(uint16_t tag, std::initializer_list<float> values);
+    // Appends the terminating instruction (tag 0).
+    void AppendEnd();
+    // Sets the instruction flag and marks the stroke and fill instructions
+    // already in the path with it; nothing when unchanged.
+    void SetInstFlag(uint8_t flag);
+    uint8_t GetInstFlag() const { return instFlag; }
+
+    // ---- Geometry and drawing (shape_path_geometry.cpp) ----
+    // The extent of the path in 1/64 VVPU (y up); the empty markers of the
+    // drawn bounds when the path draws nothing.
+    ERECT ComputeBounds() const;
+    // Draws the path moved by (x, y) with the current colour and grows the
+    // drawn bounds (flag 1), or only measures it (flag 0). Answers the width
+    // in VVPU.
+    int32_t Draw(int32_t x, int32_t y, int32_t flag);
+    // The width of the bounding box of the last draw, VVPU.
+    int32_t GetWidth() const;
+    // Appends the x of every crossing of the outline with height y, in path
+    // order, rounded half away from zero.
+    void CollectLineHits(STVLIST<int32_t>& out, int32_t y) const;
+    // The free horizontal spans of the shape at height y, each narrowed by
+    // the inset (1/64 VVPU) on both sides, as pairs of x values appended to
+    // `out`; answers the number of spans.
+    int32_t GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& out) const;
+
+    // ---- Bracket shapes (bracket_path.cpp) ----
+    // Appends the path of a bracket kind (1 to 9) with the document's brace
+    // parameters and line widths; other kinds append only the terminator.
+    void AppendBracket(int32_t kind, int32_t top, int32_t bottom, int32_t x);
+    void BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32_t x, const BraceShapeParams& params);
+
 private:
     STVLIST<PATHINST> instructions;
     STVLIST<PATHDATA> data;
+    uint8_t instFlag = 0;
+    ERECT drawnBounds{};  // of the last draw, 1/64 VVPU
 };
 
 // Incident 0 of record 214; false (header zeroed) when absent.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "velmar/text/text_color_attributes.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/fontspec.h"
@@ -72,7 +73,26 @@ public:
     int32_t hAlign = kAnchorLeft;
     int32_t vAlign = kAnchorTop;
 
+    // ---- Stored blocks (aligned_text_block_load.cpp) ----
+    // Loads text block `id` and lays its text out at the anchor in the font
+    // of the default-font entry, coloured by the attributes. False when the
+    // block or its text is missing or empty.
+    bool LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t horizontal, int32_t vertical, int32_t fontEntry,
+                     int32_t justification, bool optionBit, const TextColorAttributes& attributes);
+    // Lays a given text out the same way, in the given font.
+    bool SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal, int32_t vertical,
+                         const FONTSPEC& font, int32_t justification, bool optionBit,
+                         const TextColorAttributes& attributes);
+    // The values of the page-number and value inserts of the text.
+    int32_t pageNumber = 0;
+    int32_t insertValue = 0;
+
 private:
     // Measures the text in its style and sets textBounds and baseline.
     void Layout();
 };
+
+// Draws the block where it stands and grows the innermost drawn-bounds frame
+// by its frame rectangle (aligned_text_block_load.cpp). False when nothing
+// was drawn.
+bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block);

@@ -42,6 +42,10 @@ struct ERECT {
     // False, this rectangle unchanged, when they do not meet; rectangles that
     // only touch at an edge do not meet. Defined with the rectangle lists.
     bool Intersect(const ERECT& a, const ERECT& b);
+    // Left and right times xNum / denom, top and bottom times yNum / denom,
+    // each rounded half away from zero; nothing for denom 0. Defined in
+    // erect_scale.cpp.
+    void ScaleXY(int32_t xNum, int32_t yNum, int32_t denom);
 };
 static_assert(sizeof(ERECT) == 16);
 

@@ -1,0 +1,18 @@
+// The names shown for staves and staff groups that have none of their own:
+// resource strings used as formats with the staff or group number.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kPlaceholderNameSize = 64;
+constexpr int16_t kPlaceholderStaff = 0x7FFF;
+
+// The placeholder name of a staff (the placeholder staff 0x7FFF has its own
+// text), at most 64 characters with the terminator; answers the length.
+int32_t MakeStaffPlaceholderName(int16_t staff, char* out);
+// The placeholder name of a group, cut to `size` bytes with the terminator;
+// answers the length.
+int32_t GetGroupPlaceholderName(int16_t group, char* out, int32_t size);
+// The first line of the plain text of a group's full or abbreviated name;
+// when that is empty, the placeholder name when asked, else an empty text.
+int32_t GetGroupNameText(int16_t group, char* out, int32_t size, bool fullName, bool placeholderWhenEmpty);

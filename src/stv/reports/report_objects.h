@@ -1,0 +1,83 @@
+// Report objects: what the page drawer records about each thing it drew, so
+// that tools can find it again under the mouse: its bounds on the page and
+// the display-list reference of its marker, plus what identifies the item.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/util/erect.h"
+
+class Report_Object {
+public:
+    // Empty bounds (the float extremes) and no owner reference.
+    Report_Object();
+    virtual ~Report_Object() = default;
+
+    // The float bounds (VVPU) from a rectangle in 1/64 VVPU; an empty
+    // rectangle leaves the bounds empty.
+    void SetBoundsFromFixedRect(const ERECT& rect);
+    bool HasEmptyBounds() const { return left > right; }
+
+    float left;
+    float top;
+    float right;
+    float bottom;
+    int32_t displayListRef = -1;  // -1 while no display list records
+};
+
+// An item attached to a range of staves.
+class Multi_Inst_Attached_Report_Obj : public Report_Object {
+public:
+    int16_t startInst = 0;
+    int16_t endInst = 0;
+};
+
+// A staff group's name or bracket in one system.
+class Group_Name_Object : public Multi_Inst_Attached_Report_Obj {
+public:
+    int16_t groupId = 0;
+    int16_t system = 0;
+    bool SameItem(const Group_Name_Object& other) const
+    {
+        return groupId == other.groupId && system == other.system && startInst == other.startInst &&
+               endInst == other.endInst;
+    }
+};
+class Group_Bracket_Object : public Group_Name_Object {};
+
+// A staff name: its system (0 outside a system) and staff.
+class StaffName_Object : public Report_Object {
+public:
+    int16_t system = 0;
+    int16_t staff = 0;
+};
+
+class Page_Attached_Report_Obj : public Report_Object {
+public:
+    int16_t page = 0;
+};
+
+// A page text: the page it was drawn for, the assignment list page (0 for
+// the texts of all pages), the page number and the assignment's incidence.
+class Page_Att_Text_Object : public Page_Attached_Report_Obj {
+public:
+    int16_t listPage = 0;
+    int16_t pageNumber = 0;
+    int16_t incidence = 0;
+    bool SameItem(const Page_Att_Text_Object& other) const
+    {
+        return page == other.page && listPage == other.listPage && pageNumber == other.pageNumber &&
+               incidence == other.incidence;
+    }
+};
+
+// A page: its number, where it is placed and at what scale.
+class Page_Object : public Report_Object {
+public:
+    Page_Object(int16_t number, int32_t x, int32_t y, float scale);
+
+    int16_t pageNumber;
+    int32_t offsetX;
+    int32_t offsetY;
+    float scalePercent;
+};

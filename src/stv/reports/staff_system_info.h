@@ -1,0 +1,46 @@
+// StaffSystemInfo: what the page drawer knows of a staff system it lays out:
+// its number, staff list, spec, and per shown slot the staff's attributes,
+// size and vertical positions, with the report of the staff's drawn name.
+//
+// Least form: the element is filled by whoever lays the system out (a test
+// now); loading it from the system's records waits for the page drawer and
+// for staff specs built from the staff records and styles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "stv/reports/report_objects.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+
+struct IMTStaffInfo {
+    int16_t slot = 0;
+    INSTUSED inst;
+    StaffSpec staffSpec;
+    int32_t sizePercent = 100;
+    int32_t topY = 0;            // 1/64 VVPU
+    int32_t topLineY = 0;        // 1/64 VVPU
+    int32_t barlineBottomY = 0;  // 1/64 VVPU
+    bool hidden = false;         // the staff is hidden in the current view
+    StaffName_Object nameReport;
+};
+
+class StaffSystemInfo {
+public:
+    // False when the slot is not 1 to the count of staff infos.
+    bool GetStaffInfo(int16_t slot, IMTStaffInfo* out) const;
+    // Copies a staff-name report into the staff info of the slot.
+    void SetStaffNameReport(int16_t slot, const StaffName_Object& report);
+    int32_t CountStaffInfos() const { return int32_t(staffInfos.size()); }
+
+    int16_t system = 0;
+    uint16_t staffListId = 0;
+    int16_t firstMeasure = 0;
+    int32_t top = 0;
+    StaffSystemSpec spec;
+    IULIST staffList;
+    std::vector<IMTStaffInfo> staffInfos;  // slot 1 first
+};

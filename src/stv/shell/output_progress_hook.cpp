@@ -1,0 +1,3 @@
+#include "stv/shell/output_progress_hook.h"
+
+OutputProgressHookFn OutputProgressHook = nullptr;

@@ -1,0 +1,222 @@
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <vector>
+
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/util/engine_math.h"
+#include "win32/wingdi.h"
+
+namespace {
+
+// Curves are followed as this many straight pieces.
+constexpr int32_t kCurvePieces = 16;
+
+struct PathPoint {
+    double x;
+    double y;
+};
+
+// The outline of a path as straight segments, in path order: each run of
+// connected points is one polyline.
+using Polyline = std::vector<PathPoint>;
+
+double Word(const PATHDATA* data, int32_t count, int32_t index)
+{
+    if (!data || index < 0 || index >= count)
+        return 0.0;
+    return data[index].floatData ? double(data[index].f) : double(data[index].l);
+}
+
+std::vector<Polyline> Flatten(const SHAPEDEF& shape, double dx, double dy)
+{
+    std::vector<Polyline> lines;
+    const PATHINST* insts = shape.GetInstructions();
+    const PATHDATA* data = shape.GetData();
+    const int32_t words = shape.GetDataCount();
+    const int32_t count = shape.CountInstructions();
+    PathPoint current{dx, dy};
+    PathPoint start = current;
+    bool open = false;
+    const auto lineTo = [&](PathPoint to) {
+        if (!open) {
+            lines.push_back(Polyline{current});
+            open = true;
+        }
+        lines.back().push_back(to);
+        current = to;
+    };
+    for (int32_t i = 0; insts && i < count; ++i) {
+        const PATHINST& inst = insts[i];
+        const auto v = [&](int32_t k) { return Word(data, words, inst.dataOff + k); };
+        switch (inst.tag) {
+        case kPathStartObject:
+            current = PathPoint{dx + v(0), dy + v(1)};
+            start = current;
+            open = false;
+            break;
+        case kPathRelLine:
+            lineTo(PathPoint{current.x + v(0), current.y + v(1)});
+            break;
+        case kPathRelCurve: {
+            const PathPoint p0 = current;
+            const PathPoint p1{p0.x + v(0), p0.y + v(1)};
+            const PathPoint p2{p1.x + v(2), p1.y + v(3)};
+            const PathPoint p3{p2.x + v(4), p2.y + v(5)};
+            for (int32_t k = 1; k <= kCurvePieces; ++k) {
+                const double t = double(k) / kCurvePieces;
+                const double s = 1.0 - t;
+                lineTo(PathPoint{s * s * s * p0.x + 3 * s * s * t * p1.x + 3 * s * t * t * p2.x + t * t * t * p3.x,
+                                 s * s * s * p0.y + 3 * s * s * t * p1.y + 3 * s * t * t * p2.y + t * t * t * p3.y});
+            }
+            break;
+        }
+        case kPathClosePath:
+            if (open)
+                lineTo(start);
+            open = false;
+            current = start;
+            break;
+        case kPathFill:
+        case kPathStroke:
+            open = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return lines;
+}
+
+ERECT BoundsOf(const std::vector<Polyline>& lines)
+{
+    double left = DBL_MAX, right = -DBL_MAX, top = -DBL_MAX, bottom = DBL_MAX;
+    for (const Polyline& line : lines) {
+        for (const PathPoint& p : line) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+    }
+    if (left > right)
+        return EmptyDrawRect();
+    return ERECT(RoundHalfAwayToInt32(left * 64.0), RoundHalfAwayToInt32(top * 64.0),
+                 RoundHalfAwayToInt32(right * 64.0), RoundHalfAwayToInt32(bottom * 64.0));
+}
+
+// A 1/64 VVPU edge in VVPU; the empty markers stay as they are.
+int32_t EdgeToVvpu(int32_t edge)
+{
+    if (edge == INT_MIN || edge == INT_MAX)
+        return edge;
+    return RoundHalfAwayToInt32(double(edge) / 64.0);
+}
+
+void StrokeOnDevice(const std::vector<Polyline>& lines)
+{
+    StDrawEDC device;
+    HDC dc = device.GetHDC();
+    if (!dc)
+        return;
+    const GState& state = GlobalGState;
+    const auto devX = [&](double x) { return int(state.VvpuToDevXf(float(x))) + state.xDisplacement; };
+    const auto devY = [&](double y) { return int(state.PageToDevYf(float(y))); };
+    for (const Polyline& line : lines) {
+        if (line.size() < 2)
+            continue;
+        MoveToEx(dc, devX(line[0].x), devY(line[0].y), nullptr);
+        for (size_t k = 1; k < line.size(); ++k)
+            LineTo(dc, devX(line[k].x), devY(line[k].y));
+    }
+}
+
+}  // namespace
+
+ERECT SHAPEDEF::ComputeBounds() const
+{
+    return BoundsOf(Flatten(*this, 0.0, 0.0));
+}
+
+int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
+{
+    const std::vector<Polyline> lines = Flatten(*this, x, y);
+    drawnBounds = BoundsOf(lines);
+    if (flag != 0 && drawnBounds.left != INT_MAX) {
+        // Fills are drawn as their outlines until the shape renderer exists.
+        if (!GlobalGState.measureOnly)
+            StrokeOnDevice(lines);
+        GrowDrawBounds(float(drawnBounds.left) / 64.0f, float(drawnBounds.top) / 64.0f,
+                       float(drawnBounds.right) / 64.0f, float(drawnBounds.bottom) / 64.0f);
+    }
+    return GetWidth();
+}
+
+int32_t SHAPEDEF::GetWidth() const
+{
+    if (drawnBounds.left == INT_MAX || drawnBounds.left > drawnBounds.right)
+        return 0;
+    return RoundHalfAwayToInt32(double(drawnBounds.right - drawnBounds.left) / 64.0);
+}
+
+void SHAPEDEF::CollectLineHits(STVLIST<int32_t>& out, int32_t y) const
+{
+    for (const Polyline& line : Flatten(*this, 0.0, 0.0)) {
+        for (size_t k = 1; k < line.size(); ++k) {
+            const PathPoint& a = line[k - 1];
+            const PathPoint& b = line[k];
+            // Half-open in y, so a vertex on the line counts once.
+            const bool crosses = (a.y <= y && y < b.y) || (b.y <= y && y < a.y);
+            if (!crosses)
+                continue;
+            const double x = a.x + (double(y) - a.y) * (b.x - a.x) / (b.y - a.y);
+            out.Add(RoundHalfAwayToInt32(x));
+        }
+    }
+}
+
+int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& out) const
+{
+    if (CountInstructions() == 0)
+        return 0;
+    const ERECT box = ComputeBounds();
+    const int32_t top = EdgeToVvpu(box.top);
+    const int32_t bottom = EdgeToVvpu(box.bottom);
+    if (y > top || y <= bottom)
+        return 0;
+    STVLIST<int32_t> hits;
+    CollectLineHits(hits, y);
+    if (hits.IsEmpty())
+        return 0;
+    // Spans run left to right whatever way the outline was drawn.
+    std::vector<int32_t> xs(hits.GetItems(), hits.GetItems() + hits.GetCount());
+    std::sort(xs.begin(), xs.end());
+    const int32_t d = RoundHalfAwayToInt32(double(inset) / 64.0);
+    int32_t spans = 0;
+    size_t i = 0;
+    while (i < xs.size()) {
+        const int32_t startHit = xs[i];
+        size_t j = i + 1;
+        while (j < xs.size() && xs[j] == startHit)
+            ++j;
+        // An unpaired last crossing opens no span.
+        if (j >= xs.size())
+            break;
+        const int32_t endHit = xs[j];
+        const int32_t start = startHit + d;
+        const int32_t end = endHit - d;
+        if (start < end) {
+            out.Add(start);
+            out.Add(end);
+            ++spans;
+        }
+        i = j + 1;
+        while (i < xs.size() && xs[i] == endHit)
+            ++i;
+    }
+    return spans;
+}

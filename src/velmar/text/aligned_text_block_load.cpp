@@ -1,0 +1,54 @@
+#include <string>
+
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/text/aligned_text_block.h"
+#include "velmar/text/text_block.h"
+
+namespace {
+
+// Hidden items are drawn in the hidden colour, items a part changed on its
+// own in the unlinked colour; the element colour table waits for the
+// graphics options.
+COLORREF ColourOf(const TextColorAttributes& attributes)
+{
+    if (attributes.hidden)
+        return kHiddenElementColor;
+    if (attributes.unlinked)
+        return kUnlinkedElementColor;
+    return kDefaultTextColor;
+}
+
+}  // namespace
+
+bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
+                                         int32_t vertical, const FONTSPEC& font, int32_t justification, bool,
+                                         const TextColorAttributes& attributes)
+{
+    if (!SetTextAndFrame(text, x, y, horizontal, vertical, font, horizontal, justification))
+        return false;
+    defaultStyle.color = ColourOf(attributes);
+    return true;
+}
+
+bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t horizontal, int32_t vertical,
+                                     int32_t fontEntry, int32_t justification, bool optionBit,
+                                     const TextColorAttributes& attributes)
+{
+    if (id == 0 || !TextBlockExists(id))
+        return false;
+    const std::string text = GetTextBlockPlainText(id);
+    if (text.empty())
+        return false;
+    FONTSPEC font{};
+    font.SetFromDefault(fontEntry);
+    return SetTextAndFrame(text.c_str(), x, y, horizontal, vertical, font, justification, optionBit, attributes);
+}
+
+bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block)
+{
+    const bool drawn = block.DrawTextBlockAt(0, nullptr, 0, 0);
+    const ERECT frame = block.GetFrameRect();
+    GrowDrawBounds(float(frame.left), float(frame.top), float(frame.right), float(frame.bottom));
+    return drawn;
+}
