@@ -24,21 +24,6 @@ constexpr int32_t kCopiedBytes = 36;  // offsets 0 to 34
 constexpr int32_t kGroupNameTextSize = 97;
 constexpr int kMergeGroupsUndoString = 5707;
 
-// The slot in `list` of the first staff, walking from `staff`'s slot in the
-// score's list in the direction given, that `list` also holds; 0 when none.
-int16_t FindSlotAlongScore(const IULIST& list, const IULIST& score, int16_t staff, int32_t step)
-{
-    const int16_t from = score.GetSlotFromInst(staff);
-    if (from == 0)
-        return 0;
-    for (int32_t slot = from; slot >= 1 && slot <= score.GetCount(); slot += step) {
-        const int16_t found = list.GetSlotFromInst(score.GetInstFromSlot(slot));
-        if (found != 0)
-            return found;
-    }
-    return 0;
-}
-
 // The staff of the first or last notated slot of a list; 0 when none.
 int16_t EndStaffOf(const IULIST& list, bool last)
 {
@@ -176,9 +161,9 @@ void GroupSpec::GetSlotRange(const IULIST& list, int16_t* startSlotOut, int16_t*
     if (search && (startSlot == 0 || endSlot == 0)) {
         const IULIST score(kGroupList);
         if (startSlot == 0)
-            startSlot = FindSlotAlongScore(list, score, startInst, +1);
+            startSlot = list.FindFollowingSlot(startInst, score);
         if (endSlot == 0)
-            endSlot = FindSlotAlongScore(list, score, endInst, -1);
+            endSlot = list.FindPrecedingSlot(endInst, score);
         const int16_t firstInScore = score.GetSlotFromInst(EndStaffOf(list, false), kInstSlotStaff);
         const int16_t lastInScore = score.GetSlotFromInst(EndStaffOf(list, true), kInstSlotStaff);
         const bool outside = lastInScore < score.GetSlotFromInst(startInst, kInstSlotStaff) ||
