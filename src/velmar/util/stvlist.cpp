@@ -85,6 +85,20 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     return true;
 }
 
+bool STVLIST_BASE::ReserveExactBytes(int32_t bytes)
+{
+    if (items)
+        return true;
+    if (bytes <= 0)
+        return bytes == 0;
+    void* block = HeapAlloc(GetProcessHeap(), 0, SIZE_T(bytes));
+    if (!block)
+        return false;
+    items = block;
+    allocated = bytes;
+    return true;
+}
+
 void STVLIST_BASE::ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize)
 {
     if (!ResizeStorageBytes(n, exact, itemSize))

@@ -42,6 +42,11 @@ protected:
     // sets the count; constructs and destroys nothing. False, with nothing
     // changed, when the heap refuses or the size is out of range.
     bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    // Takes a block of exactly `bytes` bytes when the list has none yet, the
+    // count unchanged: a list whose size is known before it is filled (a run
+    // of records read from a file) then holds no spare room. A list that has
+    // a block keeps it. False when the heap refuses or the size is out of range.
+    bool ReserveExactBytes(int32_t bytes);
     // After items past n were destroyed: takes the new count even when the
     // heap refuses the smaller block (the larger block is kept).
     void ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize);
