@@ -37,13 +37,16 @@ public:
     static constexpr int32_t kSize = Traits::kRecordSize;
 
     IncidentList() = default;
-    IncidentList(const IncidentList& other) : STVLIST<unsigned char>(other) {}
+    // The copy is built here, where the block is taken bare.
+    IncidentList(const IncidentList& other) : STVLIST<unsigned char>() { Assign(other); }
     IncidentList& operator=(const IncidentList& other)
     {
         Assign(other);
         return *this;
     }
-    ~IncidentList() override = default;
+    // The block is freed here, bare, before the base would free it as a
+    // process heap block.
+    ~IncidentList() override { FreeStorage(); }
 
     int16_t CountIncidents() const { return int16_t(count / kSize); }
     bool Exists(int32_t incident) const { return incident >= 0 && incident < CountIncidents(); }
@@ -300,6 +303,10 @@ public:
     int32_t GetUnusedMemory() const { return allocated - count; }
 
 protected:
+    // A document holds a list per record key, most of one or two records: a
+    // bare block spares each the process heap's 16-byte header.
+    bool TakesBareBlocks() const override { return true; }
+
     // New incidents read as zero, also where the block still holds bytes of
     // incidents removed earlier.
     bool GrowTo(int32_t incidents)
