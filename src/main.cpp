@@ -2,7 +2,13 @@
 // program opens each document named on the command line the way the shell
 // will (a new, empty document made current, then the engine's open road) and
 // says what it read; messages the engine shows go to standard error.
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "stv/shell/app_globals.h"
 #include "velmar/db/document_switching.h"
@@ -13,6 +19,33 @@
 #include "win32/windows.h"
 
 namespace {
+
+// An open builds a score's records in hundreds of thousands of small blocks,
+// and on a virtual machine every first touch of a fresh 4 KB page of the heap
+// is a costly fault: for a large score the faults took longer than reading
+// the file. So the heap is asked once, here, for address room ahead of its
+// needs, that room is marked for the kernel's 2 MB pages (one fault per 2 MB),
+// and big blocks (the entry store, long record lists) come from it as well
+// instead of from mappings of their own. Nothing is touched here: untouched
+// room costs no memory. A kernel without huge pages ignores the advice.
+void PrepareHeap()
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    constexpr size_t kHeapRoom = size_t(64) << 20;
+    constexpr int kLargestHeapBlock = 32 << 20;  // the most glibc allows
+    const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 || mallopt(M_TOP_PAD, int(kHeapRoom)) == 0)
+        return;
+    // One block past the heap's top makes it take the room at once (held in
+    // a volatile so that the pair is not optimised away).
+    void* volatile block = std::malloc(kHugePage);
+    std::free(block);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t first = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    const uintptr_t last = end & ~uintptr_t(kHugePage - 1);
+    if (start != uintptr_t(-1) && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 // Message boxes have no screen to appear on: their texts go to standard
 // error and they take their default answer.
@@ -51,6 +84,7 @@ int OpenOne(const char* path)
 
 int main(int argc, char** argv)
 {
+    PrepareHeap();
     if (!LoadResourceLibrary()) {
         std::fprintf(stderr, "StavioVistel: engine error -505: Cannot load Resource DLL %s\n",
                      kResourceLibraryName);

@@ -10,7 +10,9 @@
 // prints one table. Smart shapes with their marks and page specs have no
 // record kind in the engine yet and are left out.
 //
-//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH]
+//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]
+//
+// --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
 #include <fcntl.h>
@@ -73,6 +75,9 @@ constexpr int kArticulationDefinitions = 8;
 constexpr int kExpressionDefinitions = 6;
 constexpr int kMeasuresPerSystem = 4;
 constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// Whether the score files stay in the folder after the measuring.
+bool keepFiles = false;
 
 double Seconds(Clock::time_point since)
 {
@@ -463,8 +468,10 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     row.programOpen = Median(programOpens);
     row.transportRead = TimeTransportRead(transportPath, row.entries);
     row.peak = PeakOpenMemory(self, binaryPath);
-    std::remove(binaryPath.c_str());
-    std::remove(transportPath.c_str());
+    if (!keepFiles) {
+        std::remove(binaryPath.c_str());
+        std::remove(transportPath.c_str());
+    }
     return row;
 }
 
@@ -528,8 +535,10 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--folder" && i + 1 < argc) {
             folder = argv[++i];
+        } else if (argument == "--keep") {
+            keepFiles = true;
         } else {
-            std::fprintf(stderr, "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH]\n");
+            std::fprintf(stderr, "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]\n");
             return 1;
         }
     }

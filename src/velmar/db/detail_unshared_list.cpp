@@ -20,7 +20,7 @@ bool DetailUnsharedList::ExportNextRow(DetailIncidentBlock& block) const
     const int32_t from = block.key.partId < 0 ? 0 : int32_t(block.key.partId) + 1;
     for (int32_t part = from; part < CountParts(); ++part) {
         block.key.partId = int16_t(part);
-        if (GetItems()[part].ExportTo(block))
+        if (Part(int16_t(part))->ExportTo(block))
             return true;
     }
     return false;

@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "velmar/db/current_state.h"
-#include "velmar/db/database_object.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/util/stvlist.h"
@@ -27,21 +26,27 @@
 constexpr int32_t kMaxIncidents = 0x7FFF;
 constexpr int32_t kInsertLimit = 32766;
 
+// The statistics below have the names of eDatabaseObject's but are not
+// virtual: every holder knows its list's type, and a list lives in every key
+// of a document, so it carries no second table pointer.
 template <typename Traits>
-class IncidentList : public STVLIST<unsigned char>, public eDatabaseObject {
+class IncidentList : public STVLIST<unsigned char> {
 public:
     using Key = typename Traits::Key;
     using TraitsType = Traits;
     static constexpr int32_t kSize = Traits::kRecordSize;
 
     IncidentList() = default;
-    IncidentList(const IncidentList& other) : STVLIST<unsigned char>(other) {}
+    // The copy is built here, where the block is taken bare.
+    IncidentList(const IncidentList& other) : STVLIST<unsigned char>() { Assign(other); }
     IncidentList& operator=(const IncidentList& other)
     {
         Assign(other);
         return *this;
     }
-    ~IncidentList() override = default;
+    // The block is freed here, bare, before the base would free it as a
+    // process heap block.
+    ~IncidentList() override { FreeStorage(); }
 
     int16_t CountIncidents() const { return int16_t(count / kSize); }
     bool Exists(int32_t incident) const { return incident >= 0 && incident < CountIncidents(); }
@@ -152,6 +157,11 @@ public:
 
     void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
     {
+        // A run stored into a new list (every key of a file being read) sizes
+        // its block from the run: the block grows by doubling only later.
+        const int32_t end = int32_t(key.incident) + n;
+        if (n > 0 && key.incident >= 0 && end <= kMaxIncidents)
+            ReserveExactBytes(end * kSize);
         Key working = key;
         for (int32_t i = 0; i < n; ++i) {
             working.incident = int16_t(key.incident + i);
@@ -287,12 +297,16 @@ public:
         return false;
     }
 
-    int32_t GetMemorySize() const override { return int32_t(sizeof(*this)) + allocated; }
-    int32_t CountObjects() const override { return CountIncidents() + 1; }
-    int32_t CountRecords() const override { return CountIncidents(); }
-    int32_t GetUnusedMemory() const override { return allocated - count; }
+    int32_t GetMemorySize() const { return int32_t(sizeof(*this)) + allocated; }
+    int32_t CountObjects() const { return CountIncidents() + 1; }
+    int32_t CountRecords() const { return CountIncidents(); }
+    int32_t GetUnusedMemory() const { return allocated - count; }
 
 protected:
+    // A document holds a list per record key, most of one or two records: a
+    // bare block spares each the process heap's 16-byte header.
+    bool TakesBareBlocks() const override { return true; }
+
     // New incidents read as zero, also where the block still holds bytes of
     // incidents removed earlier.
     bool GrowTo(int32_t incidents)

@@ -5,7 +5,7 @@
 // an operation of a part reads and writes and when an entry may go; the
 // partially shared manager replaces the loads and stores that merge parts.
 //
-// Value is an eDatabaseObject: an OtherInciList (shared), or per-part lists
+// Value has the statistics of an eDatabaseObject: an OtherInciList (shared), or per-part lists
 // (unshared, partially shared).
 #pragma once
 

@@ -9,6 +9,10 @@
 // elements (new ones empty); elements stay while the document lives. A part
 // id at or beyond the count has stored nothing; a negative one (bit 15 set)
 // names no part and reaches no element.
+//
+// Most keys of a document are never stored for a linked part: the score's
+// element lives inside the object, and the elements of the linked parts go
+// to a list of their own, made on the first store for a part.
 #pragma once
 
 #include <cstdint>
@@ -17,66 +21,120 @@
 #include "velmar/util/stvlist.h"
 
 template <typename Element>
-class PerPartLists : public STVLIST<Element>, public eDatabaseObject {
+class PerPartLists : public eDatabaseObject {
 public:
     PerPartLists() = default;
-    PerPartLists(const PerPartLists& other) : STVLIST<Element>(other), eDatabaseObject() {}
+    PerPartLists(const PerPartLists& other) : eDatabaseObject() { CopyFrom(other); }
     PerPartLists& operator=(const PerPartLists& other)
     {
-        STVLIST<Element>::Assign(other);
+        if (this != &other) {
+            ReleaseLinked();
+            CopyFrom(other);
+        }
         return *this;
     }
-    ~PerPartLists() override = default;
+    ~PerPartLists() override { ReleaseLinked(); }
 
-    int32_t CountParts() const { return this->count; }
-    bool HasPart(int16_t partId) const { return partId >= 0 && partId < this->count; }
+    int32_t CountParts() const
+    {
+        if (reach == kNothingReached)
+            return 0;
+        return reach == kScoreReached ? 1 : 1 + Linked()->GetCount();
+    }
+    bool HasPart(int16_t partId) const { return partId >= 0 && partId < CountParts(); }
 
     // The element of a part for reading: null for a negative part id or one
     // that has stored nothing here.
-    Element* Part(int16_t partId) { return HasPart(partId) ? this->GetItems() + partId : nullptr; }
-    const Element* Part(int16_t partId) const { return HasPart(partId) ? this->GetItems() + partId : nullptr; }
+    Element* Part(int16_t partId)
+    {
+        if (!HasPart(partId))
+            return nullptr;
+        return partId == 0 ? &score : Linked()->GetItems() + (partId - 1);
+    }
+    const Element* Part(int16_t partId) const { return const_cast<PerPartLists*>(this)->Part(partId); }
     Element* Score() { return Part(0); }
     const Element* Score() const { return Part(0); }
 
     // The element of a part for writing: grows the list to partId + 1 elements
     // when it is shorter. Null for a negative part id or when the heap refuses.
-    // Growing moves the elements: pointers taken before are stale afterwards.
+    // Growing moves the elements of the linked parts: pointers to them taken
+    // before are stale afterwards (the score's element stays where it is).
     Element* ReachPart(int16_t partId)
     {
         if (partId < 0)
             return nullptr;
-        if (partId >= this->count && !this->SetCount(int32_t(partId) + 1, false))
+        if (reach == kNothingReached)
+            reach = kScoreReached;
+        if (partId == 0)
+            return &score;
+        if (reach == kScoreReached) {
+            STVLIST<Element>* linked = new (std::nothrow) STVLIST<Element>;
+            if (!linked)
+                return nullptr;
+            reach = reinterpret_cast<uintptr_t>(linked);
+        }
+        STVLIST<Element>* linked = Linked();
+        if (partId > linked->GetCount() && !linked->SetCount(int32_t(partId), false))
             return nullptr;
-        return this->GetItems() + partId;
+        return linked->GetItems() + (partId - 1);
     }
 
     // The statistics sum the elements' figures. An element that holds a record
     // list and a mask list is counted through its two lists directly.
     int32_t GetMemorySize() const override
     {
-        return int32_t(sizeof(*this)) + Sum([](const eDatabaseObject& o) { return o.GetMemorySize(); });
+        int32_t size = int32_t(sizeof(*this));
+        if (HasLinked())
+            size += int32_t(sizeof(STVLIST<Element>)) + Linked()->GetAllocated();
+        return size + Sum([](const auto& o) { return o.GetMemorySize(); });
     }
     int32_t CountObjects() const override
     {
-        return 1 + Sum([](const eDatabaseObject& o) { return o.CountObjects(); });
+        return 1 + Sum([](const auto& o) { return o.CountObjects(); });
     }
     int32_t CountRecords() const override
     {
-        return Sum([](const eDatabaseObject& o) { return o.CountRecords(); });
+        return Sum([](const auto& o) { return o.CountRecords(); });
     }
     int32_t GetUnusedMemory() const override
     {
-        const int32_t spare = this->allocated - this->count * int32_t(sizeof(Element));
-        return spare + Sum([](const eDatabaseObject& o) { return o.GetUnusedMemory(); });
+        const int32_t spare =
+            HasLinked() ? Linked()->GetAllocated() - Linked()->GetCount() * int32_t(sizeof(Element)) : 0;
+        return spare + Sum([](const auto& o) { return o.GetUnusedMemory(); });
     }
 
 private:
+    // What `reach` holds besides the address of the linked parts' list.
+    static constexpr uintptr_t kNothingReached = 0;
+    static constexpr uintptr_t kScoreReached = 1;
+
+    bool HasLinked() const { return reach > kScoreReached; }
+    STVLIST<Element>* Linked() const { return reinterpret_cast<STVLIST<Element>*>(reach); }
+
+    void ReleaseLinked()
+    {
+        if (HasLinked())
+            delete Linked();
+        reach = kNothingReached;
+    }
+    void CopyFrom(const PerPartLists& other)
+    {
+        score = other.score;
+        reach = other.reach;
+        if (other.HasLinked()) {
+            STVLIST<Element>* linked = new (std::nothrow) STVLIST<Element>(*other.Linked());
+            // Without room for the linked parts' copy, the copy keeps the score's element.
+            reach = linked ? reinterpret_cast<uintptr_t>(linked) : kScoreReached;
+        }
+    }
+
     template <typename Figure>
     int32_t Sum(Figure figure) const
     {
         int32_t total = 0;
-        for (int32_t i = 0; i < this->count; ++i) {
-            const Element& e = this->GetItems()[i];
+        const int32_t parts = CountParts();
+        for (int16_t i = 0; i < parts; ++i) {
+            const Element& e = *Part(i);
             if constexpr (requires { e.records; e.masks; })
                 total += figure(e.records) + figure(e.masks);
             else
@@ -84,4 +142,9 @@ private:
         }
         return total;
     }
+
+    Element score;
+    // kNothingReached, kScoreReached, or the list of the elements of parts 1
+    // and up (element p at index p - 1).
+    uintptr_t reach = kNothingReached;
 };

@@ -67,31 +67,24 @@ int16_t HighestPartIdInUse();
 
 // The records of one part under one cmper (or pair) and their unlink masks,
 // laid out alike, one incident each. Element 0 (the score) keeps a mask list
-// too; only the mask operations for part 0 read it.
+// too; only the mask operations for part 0 read it. The pair is counted
+// through its two lists (PerPartLists sums them), so it carries no table of
+// virtual functions of its own: a key's score element lives in the key's map
+// node, and every byte of it counts once per key.
 template <typename List>
-class PartialSharedPair : public eDatabaseObject {
+class PartialSharedPair {
 public:
-    PartialSharedPair() = default;
-    PartialSharedPair(const PartialSharedPair& other) : eDatabaseObject(), records(other.records), masks(other.masks) {}
-    PartialSharedPair& operator=(const PartialSharedPair& other)
-    {
-        records = other.records;
-        masks = other.masks;
-        return *this;
-    }
-    ~PartialSharedPair() override = default;
-
     // The list a recorded change belongs to.
     List& ListFor(uint8_t maskFlag) { return maskFlag ? masks : records; }
     const List& ListFor(uint8_t maskFlag) const { return maskFlag ? masks : records; }
 
-    int32_t GetMemorySize() const override
+    int32_t GetMemorySize() const
     {
         return int32_t(sizeof(*this)) + records.GetMemorySize() + masks.GetMemorySize();
     }
-    int32_t CountObjects() const override { return 1 + records.CountObjects() + masks.CountObjects(); }
-    int32_t CountRecords() const override { return records.CountRecords() + masks.CountRecords(); }
-    int32_t GetUnusedMemory() const override { return records.GetUnusedMemory() + masks.GetUnusedMemory(); }
+    int32_t CountObjects() const { return 1 + records.CountObjects() + masks.CountObjects(); }
+    int32_t CountRecords() const { return records.CountRecords() + masks.CountRecords(); }
+    int32_t GetUnusedMemory() const { return records.GetUnusedMemory() + masks.GetUnusedMemory(); }
 
     List records;
     List masks;

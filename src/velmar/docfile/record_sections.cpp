@@ -300,7 +300,7 @@ void StoreOtherRun(SectionReadContext& context, uint16_t tag, uint16_t cmper, ui
     if (!RunIncidentsFit(firstIncident, dataLength / kOtherRecordSize))
         return;
     const int16_t part = GetCurrentRecordPartID();
-    OtherCmperImage image;
+    OtherCmperImage& image = context.otherRun;
     image.key = OtherRecKey(numericTag, swap ? Swapped16(cmper) : cmper, part, int16_t(firstIncident));
     if (image.SetContents(data, mask, dataLength) != dataLength)
         return;
@@ -331,7 +331,7 @@ void StoreDetailRun(SectionReadContext& context, uint16_t tag, uint16_t cmp1, ui
     if (!RunIncidentsFit(firstIncident, dataLength / kDetailRecordSize))
         return;
     const int16_t part = GetCurrentRecordPartID();
-    DetailIncidentBlock block;
+    DetailIncidentBlock& block = context.detailRun;
     block.key = DetailRecKey(numericTag, swap ? Swapped16(cmp1) : cmp1, swap ? Swapped16(cmp2) : cmp2, part,
                              int16_t(firstIncident));
     if (block.SetContents(data, mask, dataLength) != dataLength)

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmar/db/detail_incident_block.h"
+#include "velmar/db/other_rec_mgr.h"
+
 class DocumentFileHeader;
 class VELMARFILE;
 
@@ -125,6 +128,10 @@ struct SectionReadContext {
     int32_t fileSize = 0;
     int32_t lastPercent = -1;
     bool damagedNoticeShown = false;
+    // The run being stored, kept from run to run: a file of many small runs
+    // makes their buffers once rather than once per run.
+    DetailIncidentBlock detailRun;
+    OtherCmperImage otherRun;
 };
 
 // ---- Storing one decoded item ------------------------------------------------

@@ -21,6 +21,29 @@ int32_t FirstCapacity(int32_t itemSize)
 
 }  // namespace
 
+// The block routines of both heaps: bare blocks go to the C heap as they are.
+namespace {
+
+void* AllocateBlock(bool bare, size_t bytes)
+{
+    return bare ? std::malloc(bytes) : HeapAlloc(GetProcessHeap(), 0, SIZE_T(bytes));
+}
+
+void* ReallocateBlock(bool bare, void* block, size_t bytes)
+{
+    return bare ? std::realloc(block, bytes) : HeapReAlloc(GetProcessHeap(), 0, block, SIZE_T(bytes));
+}
+
+void FreeBlock(bool bare, void* block)
+{
+    if (bare)
+        std::free(block);
+    else
+        HeapFree(GetProcessHeap(), 0, block);
+}
+
+}  // namespace
+
 STVLIST_BASE::~STVLIST_BASE()
 {
     FreeStorage();
@@ -29,7 +52,7 @@ STVLIST_BASE::~STVLIST_BASE()
 void STVLIST_BASE::FreeStorage()
 {
     if (items)
-        HeapFree(GetProcessHeap(), 0, items);
+        FreeBlock(TakesBareBlocks(), items);
     items = nullptr;
     allocated = 0;
     count = 0;
@@ -63,13 +86,13 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     }
     if (newSize != allocated) {
         if (newSize > 0) {
-            void* block = items ? HeapReAlloc(GetProcessHeap(), 0, items, SIZE_T(newSize))
-                                : HeapAlloc(GetProcessHeap(), 0, SIZE_T(newSize));
+            const bool bare = TakesBareBlocks();
+            void* block = items ? ReallocateBlock(bare, items, size_t(newSize)) : AllocateBlock(bare, size_t(newSize));
             if (!block)
                 return false;
             items = block;
         } else {
-            HeapFree(GetProcessHeap(), 0, items);
+            FreeBlock(TakesBareBlocks(), items);
             items = nullptr;
         }
         allocated = int32_t(newSize);
@@ -82,6 +105,20 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
         std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
     }
     count = n;
+    return true;
+}
+
+bool STVLIST_BASE::ReserveExactBytes(int32_t bytes)
+{
+    if (items)
+        return true;
+    if (bytes <= 0)
+        return bytes == 0;
+    void* block = AllocateBlock(TakesBareBlocks(), size_t(bytes));
+    if (!block)
+        return false;
+    items = block;
+    allocated = bytes;
     return true;
 }
 

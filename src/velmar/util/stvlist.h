@@ -42,6 +42,11 @@ protected:
     // sets the count; constructs and destroys nothing. False, with nothing
     // changed, when the heap refuses or the size is out of range.
     bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    // Takes a block of exactly `bytes` bytes when the list has none yet, the
+    // count unchanged: a list whose size is known before it is filled (a run
+    // of records read from a file) then holds no spare room. A list that has
+    // a block keeps it. False when the heap refuses or the size is out of range.
+    bool ReserveExactBytes(int32_t bytes);
     // After items past n were destroyed: takes the new count even when the
     // heap refuses the smaller block (the larger block is kept).
     void ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize);
@@ -49,6 +54,14 @@ protected:
     void FreeStorage();
     // Whether `p` lies inside this list's block.
     bool PointsIntoBlock(const void* p) const;
+    // Where the block comes from: the process heap by default, whose blocks
+    // carry a header with their size (its size queries and its failure
+    // injection read it). A list type that lives in great numbers (one per
+    // record key of a document) may take bare blocks from the C heap instead,
+    // 16 bytes smaller each. Such a type frees its block in its own
+    // destructor and builds copies in its own constructor's body: a base's
+    // constructor and destructor see only the base's choice.
+    virtual bool TakesBareBlocks() const { return false; }
     // A byte image of `bytes` bytes at p, on the process heap (null on refusal).
     static void* CopyBytesAside(const void* p, size_t bytes, bool* failed);
     static void FreeAside(void* p);

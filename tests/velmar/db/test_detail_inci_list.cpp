@@ -7,6 +7,7 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "win32/winbase.h"
 #include "manager_test_support.h"
 
 namespace {
@@ -323,4 +324,44 @@ TEST(DetailIncidentBlock, SetContentsKeepsWholePayloadsUpToTheLimit)
     EXPECT_EQ(block.GetPayloads(), nullptr);
     EXPECT_EQ(block.capacity, 0);
     EXPECT_EQ(block.SetContents(nullptr, nullptr, 40), 0);
+}
+
+TEST_F(DetailIncidents, ARunSavedIntoANewListTakesABlockOfItsSize)
+{
+    const DETAILBLOCK run[2] = {Payload(1), Payload(2)};
+    list.SaveIncidents(Key(0), 0, 2, run, nullptr);
+    EXPECT_EQ(list.GetAllocated(), 2 * kDetailRecordSize);
+    EXPECT_EQ(FirstWord(1), 2);
+
+    const DETAILBLOCK more = Payload(4);
+    list.SaveIncident(Key(2), 0, &more, nullptr);
+    EXPECT_EQ(list.GetAllocated(), 4 * kDetailRecordSize) << "later growth doubles the block";
+    EXPECT_EQ(FirstWord(0), 1);
+    EXPECT_EQ(FirstWord(2), 4);
+
+    DetailInciList atTwo;
+    atTwo.SaveIncidents(Key(2), 0, 2, run, nullptr);
+    EXPECT_EQ(atTwo.CountIncidents(), 4) << "the incidents before the run are created as zeros";
+    EXPECT_EQ(atTwo.GetAllocated(), 4 * kDetailRecordSize);
+}
+
+TEST_F(DetailIncidents, ListsAndTheirCopiesKeepBareBlocksOfTheirOwn)
+{
+    const long before = StvHeapLiveBlocks();
+    {
+        Fill({1, 2});
+        DetailInciList copy(list);
+        DetailInciList assigned;
+        assigned = list;
+        const DETAILBLOCK changed = Payload(9);
+        copy.SaveIncident(Key(0), 0, &changed, nullptr);
+        assigned.SaveIncident(Key(5), 0, &changed, nullptr);
+        EXPECT_EQ(FirstWord(0), 1);
+        EXPECT_EQ(list.CountIncidents(), 2);
+        EXPECT_EQ(copy.CountIncidents(), 2);
+        EXPECT_EQ(assigned.CountIncidents(), 6);
+        EXPECT_EQ(StvHeapLiveBlocks(), before) << "no block of the process heap";
+        list.DeleteIncidents(Key(0), 0, kIncidentAfterLast, nullptr);
+    }
+    EXPECT_EQ(list.GetAllocated(), 0);
 }

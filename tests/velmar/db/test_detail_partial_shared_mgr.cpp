@@ -436,3 +436,61 @@ TEST_F(PartialDetails, StatisticsCountMasksAsRecords)
     // manager + list + (records + masks) of two elements, each list 1 + incidents
     EXPECT_EQ(mgr.CountObjects(), 1 + 1 + (2 + 1) + (2 + 2));
 }
+
+TEST_F(PartialDetails, TheScoresElementStaysPutWhileLinkedPartsAreReached)
+{
+    DetailPartialSharedList list;
+    EXPECT_EQ(list.CountParts(), 0);
+    EXPECT_EQ(list.Score(), nullptr);
+    EXPECT_EQ(list.ReachPart(-1), nullptr);
+    EXPECT_EQ(list.CountParts(), 0) << "a negative part reaches nothing";
+
+    DetailPartialSharedPair* score = list.ReachPart(0);
+    ASSERT_NE(score, nullptr);
+    const DETAILBLOCK s = Words(7);
+    score->records.SaveIncident(Key(0, 0), 0, &s, nullptr);
+    EXPECT_EQ(list.CountParts(), 1);
+    EXPECT_FALSE(list.HasPart(1));
+
+    const DETAILBLOCK p = Words(9);
+    ASSERT_NE(list.ReachPart(3), nullptr);
+    list.Part(3)->records.SaveIncident(Key(3, 0), 0, &p, nullptr);
+    EXPECT_EQ(list.CountParts(), 4);
+    EXPECT_EQ(list.Score(), score);
+    ASSERT_NE(list.Part(2), nullptr);
+    EXPECT_EQ(list.Part(2)->records.CountIncidents(), 0) << "parts between are empty";
+    EXPECT_EQ(list.ReachPart(1), list.Part(1)) << "reaching a part the list holds grows nothing";
+    EXPECT_EQ(list.CountParts(), 4);
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(list.Score()->records.GetIncidentPointer(0)), 7);
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(list.Part(3)->records.GetIncidentPointer(0)), 9);
+    // The score list, and the record and mask lists of each of the four elements.
+    EXPECT_EQ(list.CountObjects(), 1 + 4 * 2 + 2);
+    EXPECT_EQ(list.CountRecords(), 2);
+}
+
+TEST_F(PartialDetails, CopiesOfPerPartListsOwnTheirLinkedParts)
+{
+    DetailPartialSharedList original;
+    const DETAILBLOCK s = Words(1), p = Words(2), changed = Words(3);
+    original.ReachPart(0)->records.SaveIncident(Key(0, 0), 0, &s, nullptr);
+    original.ReachPart(2)->records.SaveIncident(Key(2, 0), 0, &p, nullptr);
+
+    DetailPartialSharedList copy(original);
+    ASSERT_EQ(copy.CountParts(), 3);
+    copy.Part(2)->records.SaveIncident(Key(2, 0), 0, &changed, nullptr);
+    copy.Score()->records.SaveIncident(Key(0, 0), 0, &changed, nullptr);
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(original.Part(2)->records.GetIncidentPointer(0)), 2);
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(original.Score()->records.GetIncidentPointer(0)), 1);
+
+    DetailPartialSharedList scoreOnly;
+    scoreOnly.ReachPart(0);
+    copy = scoreOnly;
+    EXPECT_EQ(copy.CountParts(), 1);
+    EXPECT_EQ(copy.Score()->records.CountIncidents(), 0);
+    scoreOnly = original;
+    EXPECT_EQ(scoreOnly.CountParts(), 3);
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(scoreOnly.Part(2)->records.GetIncidentPointer(0)), 2);
+    DetailPartialSharedList empty;
+    scoreOnly = empty;
+    EXPECT_EQ(scoreOnly.CountParts(), 0);
+}
