@@ -143,6 +143,9 @@ void LTGRAF::SplitVoiceAt(int32_t pos, int32_t start, bool tie, bool store, bool
             second.splitSource = entry->splitSource != 0 ? entry->splitSource : entry->entryNumber;
             if (second.splitSource != 0)
                 hasSplitSources = true;
+            // The new part has no stored details of its own until the save
+            // copies them; it carries its source's meanwhile.
+            second.LoadCarriedDetails(*entry);
             const int32_t length = pos - entry->elapsed;
             second.notatedDuration = int16_t(entry->notatedDuration - length);
             second.actualDuration = second.notatedDuration;

@@ -11,8 +11,10 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/tablature_alter.h"
 
 namespace {
 
@@ -63,6 +65,27 @@ TEST_F(FrameSplit, HalfNoteSplitsIntoTwoQuartersTiedOnRequest)
         EXPECT_TRUE(frame.hasSplitSources);
         EXPECT_EQ((frame.GetEntry(0)->notes[0].noteWord & kNoteTieStart) != 0, tie);
         EXPECT_EQ((frame.GetEntry(1)->notes[0].noteWord & kNoteTieEnd) != 0, tie);
+    }
+}
+
+TEST_F(FrameSplit, NewPartsCarryTheStoredNoteDetailsOfTheirSource)
+{
+    Build({2048});
+    TENTRY& whole = *frame.GetEntry(0);
+    whole.flags |= kEntryHasNoteDetails;
+    whole.notes[0].noteWord |= uint32_t(1) << 16;
+    NOTEALTER alter(1);
+    alter.resizePercent = 80;
+    ASSERT_GE(alter.SaveForNoteId(whole.entryNumber, 1, true), 0);
+    // The second cut splits a part that has no stored entry yet.
+    ASSERT_EQ(frame.SplitEntriesAt(1024, true, false, 0, false, false), 1);
+    ASSERT_EQ(frame.SplitEntriesAt(1536, true, false, 0, false, false), 2);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    for (int32_t i = 1; i < 3; ++i) {
+        const TENTRY& part = *frame.GetEntry(i);
+        EXPECT_EQ(part.entryNumber, 0) << i;
+        ASSERT_NE(part.carriedDetails, nullptr) << i;
+        EXPECT_EQ(part.carriedDetails[0].alteration.words[1], 80) << i;
     }
 }
 
