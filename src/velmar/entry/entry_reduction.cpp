@@ -11,6 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kAccidentalAlterationTag = 1007;
 constexpr uint16_t kDetail1008Tag = 1008;
 constexpr uint16_t kBeamExtensionTag = 1061;
 
@@ -89,6 +89,26 @@ std::vector<std::vector<int32_t>> StoredTabStrings(int32_t entry)
     return out;
 }
 
+// What two note alterations are compared by: the pitch word of their note,
+// the alteration words 1 to 4 and the three font words 5 to 7.
+std::vector<int32_t> AlterationItem(int32_t pitchWord, const DetailRecord20& alteration)
+{
+    std::vector<int32_t> item{pitchWord};
+    for (int32_t w = 1; w <= 7; ++w)
+        item.push_back(alteration.words[w]);
+    return item;
+}
+
+// The pitch word of the entry's note with the id; 0 when no note has it.
+int32_t NamedNotePitchWord(const TENTRY& entry, uint16_t noteId)
+{
+    for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
+        if (uint16_t(GetNoteId(entry.notes[n])) == noteId)
+            return entry.notes[n].pitchWord;
+    }
+    return 0;
+}
+
 // The two entries' values form equal multisets: each entry's stored
 // records when it has any, else what its notes carry.
 template <typename Stored, typename Take>
@@ -105,20 +125,33 @@ bool SameNoteValues(const TENTRY& a, const TENTRY& b, Stored stored, Take take)
 
 bool SameNoteAlterations(const TENTRY& a, const TENTRY& b)
 {
-    // Stored alteration records are compared through the copies the
-    // entries carry for their notes.
-    const auto none = [](int32_t) { return std::vector<std::vector<int32_t>>(); };
-    return SameNoteValues(a, b, none,
-                          [](const CarriedNoteDetail& detail, const ENOTE& note, std::vector<std::vector<int32_t>>& out) {
-                              const CarriedNoteDetail plain;
-                              if (std::equal(std::begin(detail.alteration.words), std::end(detail.alteration.words),
-                                             std::begin(plain.alteration.words)))
-                                  return;
-                              std::vector<int32_t> item{note.pitchWord};
-                              for (int32_t w = 1; w <= 7; ++w)
-                                  item.push_back(detail.alteration.words[w]);
-                              out.push_back(item);
-                          });
+    // Each stored alteration record is paired with the pitch word of the note
+    // it names in the entry itself, so equal records on different notes
+    // differ. An entry without stored records shows what its notes carry.
+    const auto stored = [](const TENTRY& entry) {
+        std::vector<std::vector<int32_t>> out;
+        const int32_t number = DetailNumber(entry);
+        NOTEALTER record;
+        for (int16_t index = 0; number != 0 && record.LoadIndex(number, index); ++index) {
+            DetailRecord20 words;
+            record.CopyTo(&words);
+            out.push_back(AlterationItem(NamedNotePitchWord(entry, record.noteID), words));
+        }
+        return out;
+    };
+    const auto carried = [](const CarriedNoteDetail& detail, const ENOTE& note,
+                            std::vector<std::vector<int32_t>>& out) {
+        const CarriedNoteDetail plain;
+        if (std::equal(std::begin(detail.alteration.words), std::end(detail.alteration.words),
+                       std::begin(plain.alteration.words)))
+            return;
+        out.push_back(AlterationItem(note.pitchWord, detail.alteration));
+    };
+    const auto values = [&](const TENTRY& entry) {
+        std::vector<std::vector<int32_t>> found = stored(entry);
+        return found.empty() ? CarriedValues(entry, carried) : found;
+    };
+    return SameMultiset(values(a), values(b));
 }
 
 bool SamePercussionNoteTypes(const TENTRY& a, const TENTRY& b)

@@ -12,6 +12,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/layer_frame.h"
@@ -181,6 +182,43 @@ TEST_F(EntryReduction, TiedNotesWithDetailsMergeOnlyWithEqualPercussionTypes)
         }
         Reduce();
         EXPECT_EQ(Durations(), c.out) << c.secondType;
+    }
+}
+
+TEST_F(EntryReduction, TiedNotesMergeOnlyWithEqualStoredNoteAlterationsOnTheSameNotes)
+{
+    struct Alter {
+        uint16_t noteId;
+        int16_t size;
+    };
+    const struct {
+        const char* name;
+        std::vector<Alter> first;
+        std::vector<Alter> second;
+        std::vector<int16_t> out;
+    } cases[] = {
+        {"equal", {{1, 80}}, {{1, 80}}, {2048, 2048}},
+        {"other size", {{1, 80}}, {{1, 60}}, {1024, 1024, 2048}},
+        {"same size on the other note", {{1, 80}}, {{2, 80}}, {1024, 1024, 2048}},
+        {"only the first has one", {{1, 80}}, {}, {1024, 1024, 2048}},
+        {"two in another order", {{1, 80}, {2, 70}}, {{2, 70}, {1, 80}}, {2048, 2048}},
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        Build({{1024, true, kNoteTieStart, kEntryHasNoteDetails}, {1024, true, kNoteTieEnd, kEntryHasNoteDetails},
+               {2048, true}});
+        for (int32_t i = 0; i < 2; ++i) {
+            TENTRY& entry = *frame.GetEntry(i);
+            for (int16_t n = 0; n < 2; ++n)
+                entry.notes[n].noteWord |= uint32_t(n + 1) << 16;
+            for (const Alter& a : i == 0 ? c.first : c.second) {
+                NOTEALTER alter(a.noteId);
+                alter.resizePercent = a.size;
+                ASSERT_GE(alter.SaveForNoteId(entry.entryNumber, a.noteId, true), 0) << c.name;
+            }
+        }
+        Reduce();
+        EXPECT_EQ(Durations(), c.out) << c.name;
     }
 }
 
