@@ -1,10 +1,15 @@
 // Appending measures: each new measure takes the time signature of the
-// measure before it, with composite time-signature lists of its own.
+// measure before it, with composite time-signature lists of its own, and a
+// staff with independent signatures takes its own from the measure before.
 #include "stv/measuretools/frame_filling.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/indep_sig_init.h"
 
 namespace {
 
@@ -71,6 +76,44 @@ void TakeTimeSigs(const MSPEC& from, MSPEC* to)
     to->SetDisplayTimeSig(value);
 }
 
+// Calls `visit` with each notated staff of the score's list: the slots from
+// 1 until an empty one, non-staff slots left out.
+template <typename Visit>
+void ForEachScoreStaff(Visit visit)
+{
+    const IULIST score(kScoreIUList);
+    for (int32_t slot = 1;; ++slot) {
+        INSTUSED item;
+        const int16_t staff = score.GetInstFromSlot(slot, kAnySlotKind, &item);
+        if (staff == 0)
+            break;
+        if (!item.IsNonStaffSlot())
+            visit(staff);
+    }
+}
+
+// A staff with its own key or time signature at measure j takes the record
+// of measure j - 1, with composite lists of its own.
+void CopyIndepSigsToMeasure(int16_t j)
+{
+    ForEachScoreStaff([j](int16_t staff) {
+        const StaffSpec staffSpec(staff, j, 0);
+        if (!(staffSpec.record.flagsB & (kStaffIndependentKey | kStaffIndependentTime)))
+            return;
+        IndepSigRec previous;
+        if (!previous.Load(staff, int16_t(j - 1)))
+            return;
+        // A record already at j gives up its lists before it is replaced.
+        IndepSigRec copy;
+        if (copy.Load(staff, j)) {
+            copy.ReleaseTimeSig();
+            copy.ReleaseDisplayTimeSig();
+        }
+        copy.CopyFrom(previous);
+        copy.Save(staff, j);
+    });
+}
+
 }  // namespace
 
 int16_t AppendMeasures(int16_t count, bool, int16_t at)
@@ -87,6 +130,7 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
             if (!SaveAsMeasure(mgr, j, fresh.record))
                 break;
         }
+        ForEachScoreStaff([count](int16_t staff) { InitIndepSigsForStaff(staff, 1, count); });
     } else {
         sourceNumber = d != 0 ? d : int16_t(1);
         MSPEC source;
@@ -111,6 +155,7 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
                 TakeTimeSigs(copied, &copy);
                 mgr->SaveMeasure(j, copy.record, true);
             }
+            CopyIndepSigsToMeasure(j);
         }
     }
     RebuildScratchStaffFrames(int16_t(sourceNumber + 1), int16_t(sourceNumber + count + 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stv/measuretools/frame_filling.h"
+#include "stv/options/key_signature_options.h"
 #include "stv/parts/measure_pickup.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entry_reduction.h"
@@ -10,9 +11,11 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/legaldur.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/layer_frame.h"
@@ -158,6 +161,8 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
     }
     const bool percussion = IsPercussionStaffMode();
     SetPercussionStaffMode(false);
+    const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
         constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
@@ -168,9 +173,9 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
         entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2BlocksMerging);
         entry.flags |= kEntryIsNote;
         entry.SetNoteCount(0);
-        // One note on the middle line of the staff.
+        // One note on the middle line of the staff, whatever its clef.
         entry.SetNoteCount(1);
-        entry.notes[0].pitchWord = DisplacementToPitchWord(-4, 0);
+        entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
         entry.notes[0].noteWord = kNoteInUse & ~0x00400000u;
         entry.flags2 = uint16_t(entry.flags2 & ~0x0400);
     }
@@ -185,6 +190,8 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         return;
     if (layer < 0 || layer >= kFrameHolderLayers)
         return;
+    // 2. The stored notes keep their stored spelling, not the one shown.
+    frame->RevertEnharmonics(uint16_t(staff), uint16_t(measure));
     // 3.
     GFHOLD local;
     if (!holder) {
@@ -269,7 +276,9 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0);
         return;
     }
-    // 12.
+    // 12. The caller's frame is left showing what it showed before.
+    const KeySpec key(uint16_t(GetKeyAtStaffMeas(staff, measure)));
+    frame->ApplyStoredEnharmonics(&key);
     if (frame->hasSplitSources) {
         CopySplitSourceDetails(*frame);
         frame->hasSplitSources = false;

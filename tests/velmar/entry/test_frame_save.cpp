@@ -14,10 +14,18 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/entrydraw/note_alter.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/frame_record.h"
@@ -27,6 +35,7 @@
 namespace {
 
 constexpr int16_t kStaff = 1;
+constexpr uint16_t kStaffRecordTag = 231;  // other record of a staff's StaffRecord
 
 class FrameSave : public RecordAccessDocument {
 protected:
@@ -49,6 +58,18 @@ protected:
             record.key = key;
             ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
         }
+    }
+    // A slot of the score's list for the staff, and its staff record with
+    // flag word B.
+    static void AddScoreStaff(int16_t staff, int16_t kind, uint16_t flagsB)
+    {
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.slotKind = kind;
+        ASSERT_TRUE(slot.Save(kScoreIUList, -1, false));
+        StaffRecord record;
+        record.flagsB = flagsB;
+        ASSERT_GE(SaveOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &record, sizeof(record), true), 0);
     }
     // New (unstored) entries of one note each.
     static TGRAF Frame(const std::vector<int16_t>& durations, uint16_t pitchWord = 0x10, uint32_t lastTie = 0)
@@ -450,4 +471,121 @@ TEST_F(FrameSave, HolderGivenByTheCallerIsUpdated)
     ASSERT_TRUE(GetFrameEntryRange(kStaff, 1, 2, &first, &last));
     EXPECT_EQ(first, again.GetEntry(0)->entryNumber);
     EXPECT_EQ(last, again.GetEntry(1)->entryNumber);
+}
+
+TEST_F(FrameSave, StoredNotesKeepTheirSpellingAndTheSavedFrameShowsTheStoredEnharmonicOne)
+{
+    const uint16_t fSharp = DisplacementToPitchWord(3, 1);
+    // Shown respelled before the save, or still as stored.
+    for (const bool shownBefore : {true, false}) {
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(1);
+        TGRAF frame = Frame({4096}, fSharp);
+        TENTRY& entry = *frame.GetEntry(0);
+        entry.flags |= kEntryHasNoteDetails;
+        entry.notes[0].noteWord |= uint32_t(1) << 16;
+        entry.refNotes[0] = entry.notes[0];
+        SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+        const int32_t number = frame.GetEntry(0)->entryNumber;
+        ASSERT_NE(number, 0);
+        NOTEALTER alter(1);
+        alter.flag = kNoteAlterEnharmonic;
+        ASSERT_GE(alter.SaveForNoteId(number, 1, false), 0);
+        if (shownBefore)
+            ASSERT_TRUE(frame.ApplyStoredEnharmonics(nullptr));
+
+        SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(Stored(number).notes[0].pitchWord, fSharp) << shownBefore;
+        const TENTRY& shown = *frame.GetEntry(0);
+        int16_t alteration = 0;
+        EXPECT_EQ(PitchWordToDisplacement(shown.notes[0].pitchWord, &alteration), 4) << shownBefore;
+        EXPECT_EQ(alteration, -1) << shownBefore;  // G flat
+        EXPECT_TRUE(shown.IsNoteEnharmonic(0)) << shownBefore;
+        EXPECT_TRUE(shown.staffFlags & kStaffFlagsEnharmonicApplied) << shownBefore;
+    }
+}
+
+TEST_F(FrameSave, PlaceholderNotesSitOnTheMiddleLineOfTheShownClef)
+{
+    const struct {
+        int16_t clef;
+        int16_t displacement;  // from middle C
+    } cases[] = {{0, 6}, {3, -6}};
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(1);
+        GFHOLD holder;
+        holder.clef = c.clef;
+        TGRAF frame = Frame({2048, 2048}, DisplacementToPitchWord(0, 0));
+        SaveTGF(&frame, int16_t(kPlaceholderStaff), 1, 0, &holder, 0, false, false, 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t number = frame.GetEntry(i)->entryNumber;
+            ASSERT_NE(number, 0) << c.clef;
+            int16_t alteration = 0;
+            EXPECT_EQ(PitchWordToDisplacement(Stored(number).notes[0].pitchWord, &alteration), c.displacement)
+                << c.clef;
+        }
+    }
+}
+
+TEST_F(FrameSave, AppendedMeasuresTakeTheIndependentSignaturesOfTheMeasureBefore)
+{
+    AddMeasures(2);
+    // Staff 1 keeps its own key, staff 2 nothing of its own; staff 3 would
+    // keep its own time but lies in a non-staff slot.
+    const struct {
+        int16_t staff;
+        int16_t kind;
+        uint16_t flagsB;
+    } staves[] = {{1, kInstSlotStaff, kStaffIndependentKey},
+                  {2, kInstSlotStaff, 0},
+                  {3, kInstSlotNonStaff, kStaffIndependentTime}};
+    for (const auto& s : staves) {
+        AddScoreStaff(s.staff, s.kind, s.flagsB);
+        IndepSigRec own;
+        own.key = 3;
+        own.flags = kIndepSigHasKey;
+        ASSERT_TRUE(own.Save(s.staff, 2));
+    }
+    EXPECT_EQ(AppendMeasures(2, false, 0), 3);
+    for (const int16_t m : {int16_t(3), int16_t(4)}) {
+        IndepSigRec copied;
+        ASSERT_TRUE(copied.Load(1, m)) << m;
+        EXPECT_EQ(copied.key, 3) << m;
+        EXPECT_EQ(copied.flags, kIndepSigHasKey) << m;
+        EXPECT_FALSE(IndepSigRecExists(2, m)) << m;
+        EXPECT_FALSE(IndepSigRecExists(3, m)) << m;
+    }
+}
+
+TEST_F(FrameSave, FirstMeasuresStartTheIndependentSignaturesFromTheirOwn)
+{
+    const struct {
+        int16_t staff;
+        uint16_t flagsB;
+        uint16_t recordFlags;  // of each new measure's record; 0 = none
+    } staves[] = {{1, kStaffIndependentKey | kStaffIndependentTime, kIndepSigHasKey | kIndepSigHasTime},
+                  {2, kStaffIndependentTime, kIndepSigHasTime},
+                  {3, 0, 0}};
+    for (const auto& s : staves) {
+        AddScoreStaff(s.staff, kInstSlotStaff, s.flagsB);
+    }
+    // A stale record of a staff without independent signatures goes.
+    IndepSigRec stale;
+    stale.flags = kIndepSigHasKey;
+    ASSERT_TRUE(stale.Save(3, 1));
+    EXPECT_EQ(AppendMeasures(2, false, 0), 1);
+    for (const auto& s : staves) {
+        for (const int16_t m : {int16_t(1), int16_t(2)}) {
+            IndepSigRec started;
+            EXPECT_EQ(started.Load(s.staff, m), s.recordFlags != 0) << s.staff << " " << m;
+            EXPECT_EQ(started.flags, s.recordFlags) << s.staff << " " << m;
+            if (s.recordFlags & kIndepSigHasTime) {
+                TIMESIG time;
+                started.GetTimeSig(&time);
+                EXPECT_EQ(time.beats, 4);
+                EXPECT_EQ(time.beatDuration, 1024);
+            }
+        }
+    }
 }
