@@ -36,20 +36,6 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
     *word = on ? (*word | bit) : (*word & ~bit);
 }
 
-// The staffFlags bits that follow the staff's flag words directly.
-void ApplyStaffFlags(TENTRY& entry, const StaffSpec& spec)
-{
-    const uint16_t w44 = spec.record.flagsC;
-    const uint16_t w10 = spec.record.flagsA;
-    if ((entry.staffFlags & 0x0800) == 0)
-        SetBit(&entry.staffFlags, 0x0001, (w44 & 0x0010) != 0);
-    SetBit(&entry.staffFlags, 0x0002, (w44 & 0x0400) != 0);
-    SetBit(&entry.staffFlags, 0x0008, (w44 & 0x0008) != 0);
-    SetBit(&entry.staffFlags, 0x0010, (w44 & 0x2000) != 0);
-    SetBit(&entry.staffFlags, 0x1000, (w10 & 0x0010) == 0);
-    SetBit(&entry.staffFlags, 0x4000, (w10 & 0x0004) != 0);
-}
-
 }  // namespace
 
 void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*keySpec*/, int16_t /*measure*/,
@@ -87,6 +73,7 @@ void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int1
     const uint16_t w44 = spec.record.flagsC;
     const int32_t space = StaffSpaceForLineSpacing(spec.record.lineSpacing);
     const int16_t stemMode = spec.GetStemMode();
+    const int32_t bottomLine = spec.BottomLinePosVvpu64(referencePos, 100);
     ForEachInRange(*this, from, to, [&](TENTRY& e) {
         e.staffRefY = referencePos;
         e.staffSpace = space;
@@ -100,16 +87,25 @@ void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int1
             if (all)
                 e.ResetAutoFlags();
         }
-        ApplyStaffFlags(e, spec);
+        e.ApplyStaffFlags(spec);
         if (stemMode == 2)
             e.SetStemMode2Flag(true);
         else if (stemMode == 3)
             e.SetStemMode3Flag(true);
         for (int32_t k = 0; k < kEntryStaffMetricCount; ++k)
             e.staffMetrics[k] = spec.record.tabMetrics[k];
+        e.bottomLineY = bottomLine;
         SetBit(&e.staffFlags, 0x0400, (w44 & 0x1000) != 0);
         SetBit(&e.staffFlags, 0x0080, (w44 & 0x0080) != 0);
         SetBit(&e.staffFlags, 0x0100, (w44 & 0x0100) != 0);
         SetBit(&e.staffFlags, 0x0200, (w44 & 0x0100) != 0 || (spec.record.flagsA & 0x4000) != 0);
     });
+}
+
+void LTGRAF::CalcEntryStaffLayout(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
+                                  const KeySpec* keySpec, const StaffSpec& spec, int32_t referencePos, int32_t from,
+                                  int32_t to)
+{
+    ApplyStaffSpecToEntries(measure, spec, referencePos, from, to);
+    CalcEntryLayouts(position1, position2, staff, measure, spec, keySpec, referencePos, from, to);
 }

@@ -4,33 +4,18 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/frame_options.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
 namespace {
 
-#pragma pack(push, 2)
-struct FrameOptionsRecord {
-    int16_t steps;
-    int16_t word1;
-    int16_t noteOptions;  // non-zero: the frame's note options apply
-    uint32_t entryFlagMask;
-    uint16_t optionFlags;
-};
-#pragma pack(pop)
-static_assert(sizeof(FrameOptionsRecord) == 12);
-
-// Option flags.
-constexpr uint16_t kOptionNoteOptions = 0x0080;
-constexpr uint16_t kOptionChromatic = 0x0002;
-constexpr uint16_t kOptionStemUp = 0x0008;
-constexpr uint16_t kOptionFreezeStem = 0x1000;
-constexpr uint16_t kOptionTranspose = 0x4000;
-constexpr uint16_t kOptionReset = 0x8000;
-constexpr uint16_t kOptionsRebuildingEntries = kOptionReset | kOptionTranspose | kOptionFreezeStem;
+constexpr uint16_t kOptionsRebuildingEntries = kFrameOptionReset | kFrameOptionTranspose | kFrameOptionFreezeStem;
 
 // Entry flags the reset always keeps, and those the stem option sets.
 constexpr uint32_t kEntryFlagsKeptByReset = 0x80008000;
@@ -56,17 +41,24 @@ bool MoveNotesBySteps(TENTRY& entry, int16_t steps)
 
 }  // namespace
 
-void LTGRAF::ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measure, const TIMESIG* /*timeSig*/,
+void LTGRAF::ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measure, const TIMESIG* timeSig,
                                const KeySpec* keySpec, bool transposeOnly)
 {
     FrameOptionsRecord record{};
     if (!LoadOtherRecord(kFrameOptionsTag, frameId, 0, &record, nullptr))
         return;
-    // Rebuilding the notes from the frame's note options (record word 2, or
-    // option 0x0080) belongs to entry layout, which this program does not
-    // hold yet; the other options apply as they are.
+    if (record.noteListId != 0 || (!transposeOnly && (record.optionFlags & kFrameOptionRebeam))) {
+        // Without a time signature given the measure's own is rebeamed to.
+        TIMESIG measureTime;
+        if (!timeSig) {
+            MSPEC spec;
+            spec.Load(measure);
+            measureTime = TIMESIG(int16_t(staff), int16_t(measure), spec);
+        }
+        ApplyFrameNoteList(staff, measure, frameId, record, timeSig ? *timeSig : measureTime);
+    }
     if (transposeOnly) {
-        if (record.optionFlags & kOptionTranspose)
+        if (record.optionFlags & kFrameOptionTranspose)
             ApplyEntryOptions(staff, measure, record.entryFlagMask, record.steps, record.optionFlags, keySpec, keySpec,
                               true);
         return;
@@ -81,23 +73,24 @@ void LTGRAF::ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measur
 void LTGRAF::ApplyEntryOptions(uint16_t /*staff*/, uint16_t /*measure*/, uint32_t entryFlagMask, int16_t steps,
                                uint16_t optionFlags, const KeySpec* sortingKey, const KeySpec* pitchKey, bool restore)
 {
-    const bool diatonic = (optionFlags & kOptionTranspose) && !(optionFlags & kOptionChromatic);
+    const bool diatonic = (optionFlags & kFrameOptionTranspose) && !(optionFlags & kFrameOptionChromatic);
     bool changed = false;
     for (int32_t i = 0; IsValid(i); ++i) {
         TENTRY& entry = entries.GetItems()[i];
-        if (optionFlags & kOptionReset) {
+        if (optionFlags & kFrameOptionReset) {
             entry.flags &= entryFlagMask | kEntryFlagsKeptByReset;
             if (!(entryFlagMask & 0x8000))
                 entry.flags2 = uint16_t(entry.flags2 & ~kFlags2KeptByMaskBit);
         }
-        if (optionFlags & kOptionFreezeStem) {
+        if (optionFlags & kFrameOptionFreezeStem) {
             entry.flags |= kEntryFrozenStem;
-            entry.flags = (optionFlags & kOptionStemUp) ? (entry.flags | kEntryStemUp) : (entry.flags & ~kEntryStemUp);
+            entry.flags =
+                (optionFlags & kFrameOptionStemUp) ? (entry.flags | kEntryStemUp) : (entry.flags & ~kEntryStemUp);
         }
         if (diatonic)
             changed = MoveNotesBySteps(entry, steps) || changed;
     }
-    if ((optionFlags & kOptionTranspose) && (optionFlags & kOptionChromatic)) {
+    if ((optionFlags & kFrameOptionTranspose) && (optionFlags & kFrameOptionChromatic)) {
         TransposeChromatic(0, 0x7FFFFFFF, int16_t(int8_t(steps & 0xFF)), int16_t(int8_t((steps >> 8) & 0xFF)),
                            restore, sortingKey, pitchKey);
         changed = true;

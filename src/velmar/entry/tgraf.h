@@ -27,6 +27,7 @@ struct TIMESIG;
 struct tagPOINT;
 struct ENTRYREC;
 struct FrameRecord;
+struct FrameOptionsRecord;
 
 // Bits of TENTRY::flags2 that frame loading and the elapsed walk read.
 enum : uint16_t {
@@ -285,6 +286,17 @@ public:
     void CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
                           const StaffSpec& spec, const KeySpec* keySpec, int32_t referencePos, int32_t from,
                           int32_t to);
+    // ApplyStaffSpecToEntries, then CalcEntryLayouts, over the range.
+    void CalcEntryStaffLayout(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
+                              const KeySpec* keySpec, const StaffSpec& spec, int32_t referencePos, int32_t from,
+                              int32_t to);
+    // The note-list and rebeaming options of a frame's options record
+    // (frame_note_list.cpp): only the listed notes are kept, an entry left
+    // without notes becomes a rest (hidden, on a given pitch or at the
+    // staff's rest position, as the options say), and the frame is rebeamed
+    // to the time signature or at the stored break positions.
+    void ApplyFrameNoteList(uint16_t staff, uint16_t measure, uint16_t frameId, const FrameOptionsRecord& options,
+                            const TIMESIG& timeSig);
 
     // ---- Measuring services of entry and measure drawing ----
     void CalcEntryWidths(const KeySpec* keySpec);

@@ -1,6 +1,7 @@
 // Preparing a frame for layout and finding its entries.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
 #include "stv/options/transposed_display.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
@@ -499,4 +501,140 @@ TEST(FrameLayoutPrep, TransposedDisplayShowsTheTranspositionClef)
         EXPECT_EQ(frame.GetEntry(0)->clef, c.clef) << c.transposed << "/" << c.transpositionWord;
     }
     TransposedDisplay = false;
+}
+
+TEST(FrameLayoutPrep, StaffLayoutTakesTheReferenceLineAndTheStaffGeometryInTheRange)
+{
+    StaffSpec spec;
+    spec.record.lineSpacing = 1600;  // 25 VVPU: an even 26
+    spec.record.refLineStep = -4;
+    constexpr int32_t kRef = -6400;
+    for (const bool withSpec : {true, false}) {
+        TGRAF frame = MakeFrame({{0}, {1024}, {2048}});
+        if (withSpec)
+            frame.CalcEntryStaffLayout(0, 0, 1, 1, nullptr, spec, kRef, 0, 1024);
+        else
+            frame.CalcEntryLayouts(0, 0, 1, 1, spec, nullptr, kRef, 0, 1024);
+        for (int32_t i = 0; i < 2; ++i) {
+            const TENTRY& entry = *frame.GetEntry(i);
+            EXPECT_EQ(entry.refLineOffset, withSpec ? spec.OffsetByRefLine(kRef) : 0) << i;
+            EXPECT_EQ(entry.staffRefY, kRef) << i;
+            EXPECT_EQ(entry.staffSpace, 1664) << i;
+            EXPECT_EQ(entry.bottomLineY, spec.BottomLinePosVvpu64(kRef, 100)) << i;
+            EXPECT_NE(entry.bottomLineY, 0) << i;
+        }
+        // Outside the range nothing changes.
+        EXPECT_EQ(frame.GetEntry(2)->staffRefY, 0);
+        EXPECT_EQ(frame.GetEntry(2)->bottomLineY, 0);
+    }
+}
+
+namespace {
+
+constexpr uint16_t kMirrorFrame = 30;
+constexpr int16_t kNoteList = 2;
+
+// Stores the frame's options record.
+void SaveFrameOptions(int16_t restMidiKey, int16_t noteListId, uint16_t optionFlags)
+{
+    const int16_t record[6] = {0, restMidiKey, noteListId, 0, 0, int16_t(optionFlags)};
+    ASSERT_TRUE(SaveOtherRecord(145, kMirrorFrame, 0, record));
+}
+
+// Lists the note of the entry as kept.
+void ListNote(int32_t entryNumber, int16_t noteId)
+{
+    DETAILBLOCK item{};
+    std::memcpy(&item.words[0], &entryNumber, sizeof(entryNumber));
+    item.words[2] = noteId;
+    ASSERT_GE(CreateDetailRecord(1045, kMirrorFrame, uint16_t(kNoteList), &item), 0);
+}
+
+// Note entries of two notes (ids 1 and 2) at 0, 1024, 2048 and 3072, the
+// third in voice 2.
+TGRAF ChordFrame()
+{
+    TGRAF frame = MakeFrame({{0, kEntryIsNote}, {1024, kEntryIsNote}, {2048, kEntryIsNote | kEntryInVoice2},
+                             {3072, kEntryIsNote}});
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY* entry = frame.GetEntry(i);
+        entry->notatedDuration = 1024;
+        entry->SetNoteCount(2);
+        entry->notes[0] = {Pitch(0), kNoteInUse | (1u << 16)};
+        entry->notes[1] = {Pitch(2), kNoteInUse | (2u << 16)};
+    }
+    return frame;
+}
+
+}  // namespace
+
+TEST_F(FrameLayoutWithDocument, FrameNoteListKeepsTheListedNotesAndRestsTheEntriesLeftWithout)
+{
+    // Entry 1 keeps its upper note, entry 2 both; entries 3 and 4 lose all.
+    ListNote(1, 2);
+    ListNote(2, 1);
+    ListNote(2, 2);
+    struct Case {
+        uint16_t options;
+        bool voice2Hidden;   // entry 3 (voice 2) loses its shown bits
+        bool otherHidden;    // entry 4 too
+        bool onPitch;        // they keep one slot at the rest pitch
+    };
+    const Case cases[] = {
+        {0x0000, false, false, false},
+        {0x0400, true, false, false},
+        {0x0800, true, true, false},
+        {0x0200, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SaveFrameOptions(62, kNoteList, c.options);
+        TGRAF frame = ChordFrame();
+        frame.ApplyFrameOptions(kMirrorFrame, 1, 1, nullptr, nullptr, false);
+        const TENTRY& first = *frame.GetEntry(0);
+        ASSERT_EQ(first.noteCount, 1) << std::hex << c.options;
+        EXPECT_EQ(first.notes[0].pitchWord, Pitch(2)) << std::hex << c.options;
+        EXPECT_EQ(frame.GetEntry(1)->noteCount, 2) << std::hex << c.options;
+        for (int32_t i = 2; i < 4; ++i) {
+            const TENTRY& rest = *frame.GetEntry(i);
+            const bool hidden = i == 2 ? c.voice2Hidden : c.otherHidden;
+            EXPECT_FALSE(rest.flags & kEntryIsNote) << std::hex << c.options << " " << i;
+            EXPECT_EQ((rest.layoutFlags & 0x0019) == 0, hidden) << std::hex << c.options << " " << i;
+            EXPECT_EQ((rest.flags & 0x01000000) != 0, !hidden && !c.onPitch) << std::hex << c.options << " " << i;
+            EXPECT_EQ(rest.noteCount, c.onPitch ? 1 : 0) << std::hex << c.options << " " << i;
+            if (c.onPitch) {
+                int16_t alteration = 0;
+                const int16_t displacement = MidiKeyToDisplacement(62, &alteration);
+                EXPECT_EQ(PitchWordToDisplacement(rest.notes[0].pitchWord, &alteration), displacement);
+                EXPECT_EQ(GetNoteId(rest.notes[0]), kRestNoteId);
+            }
+        }
+    }
+}
+
+TEST_F(FrameLayoutWithDocument, FrameBeamsBreakAtTheListedPositionsOfTheirOwnFrame)
+{
+    // Breaks of measure 1, staff 1: one of another frame at 1024, then ours
+    // at 2048 and 3072.
+    const struct {
+        int16_t frame;
+        int32_t position;
+    } breaks[] = {{kMirrorFrame + 1, 1024}, {kMirrorFrame, 2048}, {kMirrorFrame, 3072}};
+    for (const auto& b : breaks) {
+        DETAILBLOCK item{};
+        item.words[0] = b.frame;
+        std::memcpy(&item.words[1], &b.position, sizeof(b.position));
+        ASSERT_GE(CreateDetailRecord(1020, 1, 1, &item), 0);
+    }
+    SaveFrameOptions(0, 0, 0x00C0);
+    TGRAF frame = ChordFrame();
+    frame.GetEntry(0)->flags |= 0x800;
+    frame.GetEntry(0)->flags2 = 0x1000;
+    frame.ApplyFrameOptions(kMirrorFrame, 1, 1, nullptr, nullptr, false);
+    std::vector<bool> broken;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        broken.push_back((frame.GetEntry(i)->flags & 0x800) != 0);
+    EXPECT_EQ(broken, (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(frame.GetEntry(0)->flags2 & 0x1000, 0);  // the lock is gone
+    // Notes are kept without a note list.
+    EXPECT_EQ(frame.GetEntry(0)->noteCount, 2);
 }

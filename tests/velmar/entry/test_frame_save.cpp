@@ -491,8 +491,9 @@ TEST_F(FrameSave, StoredNotesKeepTheirSpellingAndTheSavedFrameShowsTheStoredEnha
         NOTEALTER alter(1);
         alter.flag = kNoteAlterEnharmonic;
         ASSERT_GE(alter.SaveForNoteId(number, 1, false), 0);
-        if (shownBefore)
+        if (shownBefore) {
             ASSERT_TRUE(frame.ApplyStoredEnharmonics(nullptr));
+        }
 
         SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
         EXPECT_EQ(Stored(number).notes[0].pitchWord, fSharp) << shownBefore;
