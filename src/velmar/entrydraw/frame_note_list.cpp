@@ -20,9 +20,11 @@ constexpr uint16_t kHiddenRestDropsLayoutBits = 0x0001 | 0x0008 | 0x0010;
 // The stored breaks of the frame in (staff, measure), in incidence order.
 class BeamBreaks {
 public:
+    // Frame id 0: no breaks are read.
     BeamBreaks(uint16_t staff, uint16_t measure, uint16_t frameId) : frame(int16_t(frameId))
     {
-        LoadAllDetailRecords(kFrameBeamBreakTag, staff, measure, records);
+        if (frameId != 0)
+            LoadAllDetailRecords(kFrameBeamBreakTag, staff, measure, records);
         Advance();
     }
     // True with the position of the pending break.
