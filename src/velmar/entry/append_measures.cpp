@@ -16,20 +16,6 @@ namespace {
 constexpr uint16_t kTemplateAuxBits = 0x000F;
 constexpr uint16_t kTemplateNewflagBit = 0x0004;
 
-// A copy of the time signatures of `from` in `to`, with their composite
-// lists duplicated so that `to` owns its own.
-void CopyOwnTimeSigs(const MSPEC& from, MSPEC* to)
-{
-    TIMESIG source;
-    TIMESIG copy;
-    from.GetTimeSig(&source);
-    copy.CopyWithComposites(source);
-    to->SetTimeSig(copy);
-    from.GetDisplayTimeSig(&source);
-    copy.CopyWithComposites(source);
-    to->SetDisplayTimeSig(copy);
-}
-
 // The record of a new measure as the measure tools make it: width 600,
 // positioning mode 4, a plain barline, the default left barline, key 0,
 // both signatures shown where they change, 4 beats of 1024.
@@ -143,7 +129,7 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
             uint16_t((templ.record.newflag & ~kTemplateNewflagBit) | (source.record.newflag & kTemplateNewflagBit));
         for (int16_t j = int16_t(d + 1); j <= d + count; ++j) {
             MSPEC copy = templ;
-            CopyOwnTimeSigs(source, &copy);
+            CopyTimeSigsWithComposites(source, &copy);
             if (!SaveAsMeasure(mgr, j, copy.record))
                 break;
             if (sourceNumber != j && mgr->CopyMeasure(sourceNumber, j, true)) {

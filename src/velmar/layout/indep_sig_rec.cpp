@@ -87,23 +87,6 @@ void IndepSigRec::ReleaseDisplayTimeSig()
     SetDisplayTimeSig(value);
 }
 
-namespace {
-
-// Both time signatures of `from`, their composite lists duplicated, into `to`.
-void CopyTimeSigsWithComposites(IndepSigRec* to, const IndepSigRec& from)
-{
-    TIMESIG source;
-    TIMESIG copy;
-    from.GetTimeSig(&source);
-    copy.CopyWithComposites(source);
-    to->SetTimeSig(copy);
-    from.GetDisplayTimeSig(&source);
-    copy.CopyWithComposites(source);
-    to->SetDisplayTimeSig(copy);
-}
-
-}  // namespace
-
 void IndepSigRec::CopyFrom(const IndepSigRec& other)
 {
     if (&other == this)
@@ -113,7 +96,7 @@ void IndepSigRec::CopyFrom(const IndepSigRec& other)
     flags = other.flags;
     for (int i = 0; i < 3; ++i)
         words7to9[i] = other.words7to9[i];
-    CopyTimeSigsWithComposites(this, other);
+    CopyTimeSigsWithComposites(other, this);
 }
 
 void IndepSigRec::Assign(const IndepSigRec& other)
@@ -124,7 +107,7 @@ void IndepSigRec::Assign(const IndepSigRec& other)
     ReleaseDisplayTimeSig();
     key = other.key;
     flags = other.flags;
-    CopyTimeSigsWithComposites(this, other);
+    CopyTimeSigsWithComposites(other, this);
 }
 
 bool DeleteIndepSigRec(int16_t staff, int16_t measure)

@@ -64,3 +64,18 @@ struct TIMESIG {
     void CopyWithComposites(const TIMESIG& source);
 };
 static_assert(sizeof(TIMESIG) == 6);
+
+// Both time signatures of `from` (a measure or a staff's own signatures) into
+// `to`, their composite lists duplicated so that `to` owns its own.
+template <typename SigHolder>
+void CopyTimeSigsWithComposites(const SigHolder& from, SigHolder* to)
+{
+    TIMESIG source;
+    TIMESIG copy;
+    from.GetTimeSig(&source);
+    copy.CopyWithComposites(source);
+    to->SetTimeSig(copy);
+    from.GetDisplayTimeSig(&source);
+    copy.CopyWithComposites(source);
+    to->SetDisplayTimeSig(copy);
+}
