@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "note_pitches.h"
 #include "stv/parts/part_definitions.h"
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/db/record_access_other.h"
-#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_alter.h"
@@ -33,11 +34,6 @@ constexpr int16_t kF = 3;
 constexpr int16_t kG = 4;
 constexpr int16_t kA = 5;
 
-struct Pitch {
-    int16_t displacement;
-    int16_t alteration;
-};
-
 // A note entry with notes at the pitches, ids 1, 2, ... in slot order, the
 // reference notes equal to the notes.
 TENTRY Chord(std::vector<Pitch> pitches, uint32_t flags = kNoteWithDetails, int32_t number = kEntry)
@@ -52,13 +48,6 @@ TENTRY Chord(std::vector<Pitch> pitches, uint32_t flags = kNoteWithDetails, int3
         entry.refNotes[i] = entry.notes[i];
     }
     return entry;
-}
-
-Pitch PitchOf(uint16_t pitchWord)
-{
-    Pitch pitch{};
-    pitch.displacement = PitchWordToDisplacement(pitchWord, &pitch.alteration);
-    return pitch;
 }
 
 void ExpectPitch(uint16_t pitchWord, Pitch expected)

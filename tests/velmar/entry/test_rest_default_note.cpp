@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "measures_document.h"
+#include "note_pitches.h"
 #include "stv/maps/percussion_note_info.h"
 #include "stv/options/transposed_display.h"
 #include "velmar/chords/fret_instrument.h"
@@ -34,17 +35,10 @@ constexpr int16_t kBass = 3;
 // Key code of two sharps.
 constexpr uint16_t kTwoSharps = 2;
 
-struct Pitch {
-    int16_t displacement;
-    int16_t alteration;
-};
-
 Pitch OnlyNote(const TENTRY& entry)
 {
     EXPECT_EQ(entry.noteCount, 1);
-    Pitch pitch{};
-    pitch.displacement = PitchWordToDisplacement(entry.notes[0].pitchWord, &pitch.alteration);
-    return pitch;
+    return PitchOf(entry.notes[0].pitchWord);
 }
 
 class RestToNote : public MeasuresDocument {
