@@ -78,6 +78,15 @@ public:
     void BuildFretTable();
     bool IsChromatic() const { return rec.diatonicStepsLo == 0 && rec.diatonicStepsHi == 0; }
 
+    // ---- Stored instruments (fret_instrument_load.cpp) ----
+    // The instrument stored under the id (see Load).
+    explicit FretInstrument(uint16_t instrumentId);
+    // Reads record 149 of the id: the header incidences (at most five, as
+    // many as the record has), then the strings from the incidences after
+    // them. The default instrument when a header incidence cannot be read;
+    // the id is kept either way.
+    void Load(uint16_t instrumentId);
+
     FretInstrumentRec rec;
     STVLIST<SCStringData> strings;
     uint16_t id = 0;

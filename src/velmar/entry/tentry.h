@@ -291,6 +291,19 @@ public:
     void SetTabNoteFret(int16_t index, int16_t fret, uint8_t appendDigit, FretInstrument& instrument,
                         const KeySpec* keySpec, uint16_t capo);
 
+    // ---- Default notes (tentry_default_note.cpp) ----
+    // A new note at the displacement and alteration (spelled in the key;
+    // on a percussion staff the note type in *percCode, 0 asking for the
+    // first type at that level and getting it back), kept in pitch order
+    // with the others. Its index, -1 when the entry holds twelve notes.
+    int16_t AddNoteByDisplacement(int16_t displacement, int16_t alteration, const KeySpec* keySpec,
+                                  uint16_t* percCode);
+    // A rest becomes a note entry with one note on the staff's reference
+    // step: on a tablature staff the capo fret of its middle string, else
+    // the reference line under the clef in effect there. Nothing for a note
+    // entry.
+    void RestToDefaultNote(uint16_t staff, uint16_t measure, int32_t vdu, const KeySpec* keySpec);
+
     // Items a buffer was allocated with (0 for none).
     int32_t GetNoteLayoutCapacity() const;
     int32_t GetTabNoteCapacity() const;

@@ -9,6 +9,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
+#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/pitch_context.h"
@@ -115,10 +116,10 @@ bool LTGRAF::ApplyStoredEnharmonics(const KeySpec* keySpec)
 
 bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
 {
-    // Until the key of a staff measure is held, a note without its stored
-    // spelling is respelled back in the key without sharps or flats.
-    (void)staff;
-    (void)measure;
+    // A note without its stored spelling is respelled back in the staff
+    // measure's key; sorting and accidentals work in the key without sharps
+    // or flats, as the reference spellings were taken.
+    const KeySpec measureKey{uint16_t(GetKeyAtStaffMeas(int16_t(staff), int16_t(measure)))};
     const KeySpec& key = GetEmptyKeySpec();
     const PitchContext plain;
     bool any = false;
@@ -134,7 +135,7 @@ bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
                 const int16_t displacement = ConvertNoteWithPitchContext(entry.refNotes[n], plain, &alteration);
                 SetPitchWordFromMidiKey(&entry.notes[n], displacement, alteration, IsPercussionStaffMode(), nullptr);
             } else {
-                EnharmonicRespellNote(&entry.notes[n], key);
+                EnharmonicRespellNote(&entry.notes[n], measureKey);
             }
             changed = true;
         }

@@ -142,6 +142,11 @@ struct StaffSpec {
     // Shown in a part when flag A bit 3 is set; in the score unless flag B
     // bit 8 is set.
     bool IsNameShown(bool inPart) const;
+    // ---- Clefs (staff_spec_clef.cpp) ----
+    // The staff step of the reference line counted from the clef's
+    // reference step (its middle C; -10 on a percussion staff): where a note
+    // on the reference line lies above middle C.
+    int16_t ClefBaseStep(int16_t clef) const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "note_pitches.h"
 #include "stv/parts/part_definitions.h"
 #include "velmar/chords/fret_instrument.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/note_details.h"
@@ -31,11 +34,6 @@ constexpr int16_t kF = 3;
 constexpr int16_t kG = 4;
 constexpr int16_t kA = 5;
 
-struct Pitch {
-    int16_t displacement;
-    int16_t alteration;
-};
-
 // A note entry with notes at the pitches, ids 1, 2, ... in slot order, the
 // reference notes equal to the notes.
 TENTRY Chord(std::vector<Pitch> pitches, uint32_t flags = kNoteWithDetails, int32_t number = kEntry)
@@ -50,13 +48,6 @@ TENTRY Chord(std::vector<Pitch> pitches, uint32_t flags = kNoteWithDetails, int3
         entry.refNotes[i] = entry.notes[i];
     }
     return entry;
-}
-
-Pitch PitchOf(uint16_t pitchWord)
-{
-    Pitch pitch{};
-    pitch.displacement = PitchWordToDisplacement(pitchWord, &pitch.alteration);
-    return pitch;
 }
 
 void ExpectPitch(uint16_t pitchWord, Pitch expected)
@@ -303,6 +294,25 @@ TEST_F(StoredSpellings, AFrameShowsTheStoredSpellingsAndTakesThemBackFromItsRefe
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
         EXPECT_FALSE(frame.GetEntry(i)->staffFlags & kStaffFlagsEnharmonicApplied);
     EXPECT_FALSE(frame.RevertEnharmonics(1, 1));
+}
+
+TEST_F(StoredSpellings, ANoteWithoutItsReferenceSpellingIsRespelledInTheMeasuresKey)
+{
+    // Measure 1 is in two flats: displacement 0 is the tonic B flat, shown
+    // back as A sharp (in the key without flats it would be a C, shown as D
+    // double flat).
+    MeasSpecData measure;
+    measure.key = int16_t(0x00FE);
+    GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false);
+    TGRAF frame;
+    TENTRY entry = Chord({{0, 0}}, kNote);
+    entry.refNotes[0] = ENOTE{0, 0};
+    entry.SetNoteEnharmonic(0, true);
+    frame.AppendEntryCopy(entry);
+    EXPECT_TRUE(frame.RevertEnharmonics(1, 1));
+    ExpectPitch(frame.GetEntry(0)->notes[0].pitchWord, {-1, 1});
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, kNoteInUse | (1u << 16));
+    EXPECT_FALSE(frame.GetEntry(0)->IsNoteEnharmonic(0));
 }
 
 TEST_F(StoredSpellings, ARespelledChordIsSortedAgainWithItsBits)
