@@ -357,6 +357,10 @@ public:
     void DropTrailingTieRests(bool deleteStored, bool markedOnly);
     bool HasNoteEntry() const;
 
+    // ---- Tie repair ----
+    // ANDs the note word of every note of every valid entry with the mask.
+    void MaskNoteFlags(uint32_t noteWordMask);
+
     // ---- Saving ----
     // Stores every valid entry, chained from `prev` through the frame to
     // `next`; false when the frame is empty or a store failed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "score_slots.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/show_staff_list.h"
@@ -48,17 +49,7 @@ protected:
         RecordAccessDocument::TearDown();
     }
 
-    // The score's list 0 with these staves, top to bottom.
-    static void MakeScore(std::initializer_list<int16_t> staves)
-    {
-        int32_t index = 0;
-        for (int16_t staff : staves) {
-            INSTUSED slot;
-            slot.inst = staff;
-            slot.separ = DefaultSlotDistance(index++);
-            ASSERT_TRUE(slot.Save(kScoreIUList, -1, false));
-        }
-    }
+    static void MakeScore(std::initializer_list<int16_t> staves) { MakeScoreSlots(staves); }
 
     static ShowStaffList With(std::initializer_list<int16_t> score, const char* name = "")
     {
