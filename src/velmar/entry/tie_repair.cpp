@@ -17,12 +17,12 @@
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/user_break.h"
 
 namespace {
 
-constexpr int16_t kLayerCount = 4;
 constexpr uint16_t kRepairTieOptions = 3;
 constexpr int32_t kSavePlaceholderMode = 1;
 // How far (VDU) a tie partner may start from where the tied note ends.
