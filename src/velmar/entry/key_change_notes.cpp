@@ -126,7 +126,7 @@ void ChangeKeyOfStaffMeasure(uint16_t oldKey, uint16_t newKey, int32_t mode, int
     TGRAF frame;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         // Mirrored frames answer no frame: their notes follow their source.
-        if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, true,
+        if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
                                  nullptr) == 0)
             continue;
         ChangeKeyOfFrame(staff, measure, frame, mode, newKey, oldKey);

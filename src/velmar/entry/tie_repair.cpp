@@ -121,7 +121,9 @@ bool RepairTiesInRegion(const EREGION& region, BUSYPROGRESS* progress)
                 if (progress && !progress->Update(kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer))
                     return false;
                 const bool percussion = GetStaffNotationKind(staff, measure, 0);
-                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, percussion, true,
+                // Mirrored frames answer none: they follow their source. Stored
+                // spellings are not applied, so the save keeps the notes' own.
+                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
                                          nullptr) == 0 ||
                     frame.GetEntryCount() == 0) {
                     pending.SetCount(0);
@@ -152,7 +154,7 @@ void RebeamToLyricsInRegion(const EREGION& region, const LyricRebeamOptions& opt
             if (staff < 0)
                 continue;
             const bool percussion = GetStaffNotationKind(staff, measure, 0);
-            if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, percussion, true,
+            if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
                                      nullptr) == 0 ||
                 frame.GetEntryCount() == 0)
                 continue;
