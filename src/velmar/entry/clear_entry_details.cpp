@@ -10,7 +10,6 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/staff_notation_kind.h"
 #include "velmar/shapes/smart_shape_entry_marks.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
@@ -122,22 +121,9 @@ void ClearEntryDetailsInRegion(const EREGION& region, const EntryDetailKind* kin
         int32_t from = 0;
         int32_t to = 0;
         RegionSpanInMeasure(region, measure, kWholeMeasureEnd, &from, &to);
-        int16_t top = 0;
-        int16_t bottom = 0;
-        if (!region.GetSlotRange(&top, &bottom))
-            return;
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            const int16_t staff = RegionSlotStaff(region, slot);
-            if (staff == 0)
-                break;
-            if (staff < 0)
-                continue;
-            const bool percussion = GetStaffNotationKind(staff, measure, 0);
+        const bool hasSlots = ForEachRegionStaff(region, [&](int16_t staff) {
             for (int16_t layer = 0; layer < kLayerCount; ++layer) {
-                if (!IsLayerShown(layer, nullptr))
-                    continue;
-                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion,
-                                         false, nullptr) == 0)
+                if (!IsLayerShown(layer, nullptr) || !LoadLayerFrameForEdit(frame, staff, measure, layer))
                     continue;
                 for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
                     const TENTRY& entry = *frame.GetEntry(i);
@@ -152,6 +138,9 @@ void ClearEntryDetailsInRegion(const EREGION& region, const EntryDetailKind* kin
                     }
                 }
             }
-        }
+            return true;
+        });
+        if (!hasSlots)
+            return;
     }
 }

@@ -5,6 +5,7 @@
 #include "stv/midifile/key_table.h"
 #include "velmar/chords/chord_key_change.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -122,12 +123,9 @@ void ChangeKeyOfStaffMeasure(uint16_t oldKey, uint16_t newKey, int32_t mode, int
 {
     const KeySpec oldSpec(oldKey);
     const KeySpec newSpec(newKey);
-    const bool percussion = GetStaffNotationKind(staff, measure, 0);
     TGRAF frame;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
-        // Mirrored frames answer no frame: their notes follow their source.
-        if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
-                                 nullptr) == 0)
+        if (!LoadLayerFrameForEdit(frame, staff, measure, layer))
             continue;
         ChangeKeyOfFrame(staff, measure, frame, mode, newKey, oldKey);
         SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, kSavePlaceholderMode);

@@ -124,15 +124,26 @@ bool HoldsExactly(const STVLIST<int16_t>& list, int16_t member)
     return false;
 }
 
-// Slot of the winning member: the smallest slot above 0, the earlier member
-// on a tie.
-void KeepHighest(uint16_t listId, int16_t staff, int16_t& best, int16_t& bestSlot)
+// The member that sits highest in the list: the smallest slot above 0, the
+// earlier member on a tie. -1 and -3 answer the top staff at once (staff 1
+// in a linked part's view); -2 stands for the staff of the last slot.
+int16_t TopStaffOf(const STVLIST<int16_t>& members, uint16_t listId, bool partView)
 {
-    const int16_t slot = GetSlotFromInst(listId, staff, kInstSlotStaff);
-    if (slot > 0 && (bestSlot == 0 || slot < bestSlot)) {
-        best = staff;
-        bestSlot = slot;
+    int16_t best = 0;
+    int16_t bestSlot = 0;
+    for (int32_t i = 0; i < members.GetCount(); ++i) {
+        int16_t member = members.GetItems()[i];
+        if (member == kStaffListTopStaff || member == kStaffListEveryStaff)
+            return partView ? int16_t(1) : GetInstFromSlot(listId, GetFirstStaffSlot(listId), kInstSlotStaff);
+        if (member == kStaffListBottomStaff)
+            member = GetInstFromSlot(listId, CountInstSlots(listId, kAnySlotKind), kInstSlotStaff);
+        const int16_t slot = member != 0 ? GetSlotFromInst(listId, member, kInstSlotStaff) : int16_t(0);
+        if (slot > 0 && (bestSlot == 0 || slot < bestSlot)) {
+            best = member;
+            bestSlot = slot;
+        }
     }
+    return best;
 }
 
 }  // namespace
@@ -343,34 +354,12 @@ bool ShowStaffList::HasExactMemberForView(int16_t staff, uint16_t scoreTag, uint
 
 int16_t ShowStaffList::GetTopStaffInScore(uint16_t listId) const
 {
-    int16_t best = 0;
-    int16_t bestSlot = 0;
-    for (int32_t i = 0; i < scoreList.GetCount(); ++i) {
-        int16_t member = scoreList.GetItems()[i];
-        if (member == kStaffListTopStaff || member == kStaffListEveryStaff)
-            return GetInstFromSlot(listId, GetFirstStaffSlot(listId), kInstSlotStaff);
-        if (member == kStaffListBottomStaff)
-            member = GetInstFromSlot(listId, CountInstSlots(listId, kAnySlotKind), kInstSlotStaff);
-        if (member != 0)
-            KeepHighest(listId, member, best, bestSlot);
-    }
-    return best;
+    return TopStaffOf(scoreList, listId, false);
 }
 
 int16_t ShowStaffList::GetTopStaffInPart(uint16_t listId) const
 {
-    int16_t best = 0;
-    int16_t bestSlot = 0;
-    for (int32_t i = 0; i < partList.GetCount(); ++i) {
-        int16_t member = partList.GetItems()[i];
-        if (member == kStaffListTopStaff || member == kStaffListEveryStaff)
-            return 1;
-        if (member == kStaffListBottomStaff)
-            member = GetInstFromSlot(listId, CountInstSlots(listId, kAnySlotKind), kInstSlotStaff);
-        if (member != 0)
-            KeepHighest(listId, member, best, bestSlot);
-    }
-    return best;
+    return TopStaffOf(partList, listId, true);
 }
 
 void ShowStaffList::MergeFrom(const ShowStaffList& other)

@@ -14,7 +14,6 @@
 #include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
-#include "velmar/records/staff_notation_kind.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
@@ -103,95 +102,82 @@ void LTGRAF::MaskNoteFlags(uint32_t noteWordMask)
 
 bool RepairTiesInRegion(const EREGION& region, BUSYPROGRESS* progress)
 {
-    int16_t top = 0;
-    int16_t bottom = 0;
-    if (!region.GetSlotRange(&top, &bottom))
-        return true;
     TGRAF frame;
     STVLIST<uint16_t> pending;
-    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            const int16_t staff = RegionSlotStaff(region, slot);
-            if (staff == 0)
-                break;
-            if (staff < 0)
-                continue;
+    bool broken = false;
+    for (int16_t layer = 0; layer < kLayerCount && !broken; ++layer) {
+        ForEachRegionStaff(region, [&](int16_t staff) {
             pending.SetCount(0);
             for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
-                if (progress && !progress->Update(kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer))
+                if (progress && !progress->Update(kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer)) {
+                    broken = true;
                     return false;
-                const bool percussion = GetStaffNotationKind(staff, measure, 0);
-                // Mirrored frames answer none: they follow their source. Stored
-                // spellings are not applied, so the save keeps the notes' own.
-                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
-                                         nullptr) == 0 ||
-                    frame.GetEntryCount() == 0) {
+                }
+                if (!LoadLayerFrameForEdit(frame, staff, measure, layer)) {
                     pending.SetCount(0);
                     continue;
                 }
                 RepairFrameTies(frame, staff, measure, layer, pending);
             }
-        }
+            return true;
+        });
     }
-    return true;
+    return !broken;
+}
+
+// The beam breaks of one frame in [from, to]; true when any flag word changed.
+static bool RebeamFrameToLyrics(TGRAF& frame, int16_t staff, int16_t measure, int32_t from, int32_t to,
+                         const LyricRebeamOptions& options)
+{
+    TIMESIG timeSig;
+    int32_t beat = 0;
+    int32_t beatPosition = 0;
+    if (options.beats) {
+        MSPEC spec;
+        spec.Load(measure);
+        timeSig.SetForStaffMeasure(staff, measure, spec);
+    }
+    bool changed = false;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid))
+            break;
+        if (entry.elapsed < from || entry.elapsed > to)
+            continue;
+        const uint32_t before = entry.flags;
+        entry.flags &= ~kEntryBeamBreak;
+        entry.flags2 &= uint16_t(~kEntryFlags2BeamBreakLocked);
+        if ((entry.flags & kEntryHasLyrics) && EntryHasChosenLyric(entry.entryNumber, options)) {
+            entry.flags |= kEntryBeamBreak;
+            entry.flags2 |= kEntryFlags2BeamBreakLocked;
+        }
+        if (options.beats) {
+            while (beat < timeSig.beats && entry.elapsed > beatPosition)
+                beatPosition = GetTimeSigVduOfBeat(timeSig, ++beat);
+            if (entry.elapsed == beatPosition)
+                entry.flags |= kEntryBeamBreak;
+        }
+        if (entry.flags != before)
+            changed = true;
+    }
+    return changed;
 }
 
 void RebeamToLyricsInRegion(const EREGION& region, const LyricRebeamOptions& options, int16_t layer)
 {
     TGRAF frame;
     for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
-        int16_t top = 0;
-        int16_t bottom = 0;
-        if (!region.GetSlotRange(&top, &bottom))
-            return;
         int32_t from = 0;
         int32_t to = 0;
         RegionSpanInMeasure(region, measure, INT_MAX, &from, &to);
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            const int16_t staff = RegionSlotStaff(region, slot);
-            if (staff == 0)
-                break;
-            if (staff < 0)
-                continue;
-            const bool percussion = GetStaffNotationKind(staff, measure, 0);
-            if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, percussion, false,
-                                     nullptr) == 0 ||
-                frame.GetEntryCount() == 0)
-                continue;
-            TIMESIG timeSig;
-            int32_t beat = 0;
-            int32_t beatPosition = 0;
-            if (options.beats) {
-                MSPEC spec;
-                spec.Load(measure);
-                timeSig.SetForStaffMeasure(staff, measure, spec);
-            }
-            bool changed = false;
-            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-                TENTRY& entry = *frame.GetEntry(i);
-                if (!(entry.flags & kEntryValid))
-                    break;
-                if (entry.elapsed < from || entry.elapsed > to)
-                    continue;
-                const uint32_t before = entry.flags;
-                entry.flags &= ~kEntryBeamBreak;
-                entry.flags2 &= uint16_t(~kEntryFlags2BeamBreakLocked);
-                if ((entry.flags & kEntryHasLyrics) && EntryHasChosenLyric(entry.entryNumber, options)) {
-                    entry.flags |= kEntryBeamBreak;
-                    entry.flags2 |= kEntryFlags2BeamBreakLocked;
-                }
-                if (options.beats) {
-                    while (beat < timeSig.beats && entry.elapsed > beatPosition)
-                        beatPosition = GetTimeSigVduOfBeat(timeSig, ++beat);
-                    if (entry.elapsed == beatPosition)
-                        entry.flags |= kEntryBeamBreak;
-                }
-                if (entry.flags != before)
-                    changed = true;
-            }
-            if (changed)
+        const bool hasSlots = ForEachRegionStaff(region, [&](int16_t staff) {
+            if (LoadLayerFrameForEdit(frame, staff, measure, layer) &&
+                RebeamFrameToLyrics(frame, staff, measure, from, to, options))
                 SaveTGF(&frame, staff, measure, layer, nullptr, kRepairTieOptions, false, false,
                         kSavePlaceholderMode);
-        }
+            return true;
+        });
+        if (!hasSlots)
+            return;
     }
 }

@@ -46,12 +46,7 @@ protected:
         InstallRecordAccessHooks();
         RecordAccessDocument::SetUp();
         MakeScoreSlots({kStaff});
-        for (int i = 0; i < 3; ++i) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        AppendCommonTimeMeasures(3);
     }
 
     // Four quarter notes of two notes each in the measure, the entries

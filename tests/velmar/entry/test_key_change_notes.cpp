@@ -52,12 +52,7 @@ protected:
             record.flagsB = staff == kIndependentKey ? 0x8000 : 0;
             SaveOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &record, sizeof record, true);
         }
-        for (int i = 0; i < 2; ++i) {
-            MeasSpecData measure;
-            measure.beats = 4;
-            measure.divBeat = 1024;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false), 0);
-        }
+        AppendCommonTimeMeasures(2);
     }
 
     static TGRAF Frame()

@@ -40,12 +40,7 @@ protected:
         InstallRecordAccessHooks();
         RecordAccessDocument::SetUp();
         MakeScoreSlots({kStaff});
-        for (int i = 0; i < 6; ++i) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        AppendCommonTimeMeasures(6);
     }
     void TearDown() override
     {
