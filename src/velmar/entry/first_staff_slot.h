@@ -1,7 +1,5 @@
 // The first slot of an instruments-used list that holds a notated staff.
-//
-// Least form, until the staff-list services of entry editing are written:
-// only this lookup, which selections and region commands need now.
+// Staff lists read their top-staff member through it.
 #pragma once
 
 #include <cstdint>

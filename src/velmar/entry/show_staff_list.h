@@ -9,13 +9,16 @@
 // 12-byte incidences without terminator, each sub-list six staff numbers an
 // incidence (a 0 ends an incidence's members); empty ones store nothing.
 //
-// Least form: storage, naming and the default category lists; membership
-// and the list edits come with their callers.
+// The symbolic members stand for whatever instruments-used list is in force
+// where the item is drawn; the placeholder staff 0x7FFF is never shown.
 #pragma once
 
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "velmar/util/tutorix/char_string.h"
+
+struct EREGION;
 
 enum : int32_t {
     SL_TYPE_REPEAT_PRE2K9 = 0,
@@ -25,6 +28,9 @@ enum : int32_t {
 
 constexpr int32_t kStaffListNameSize = 128;
 constexpr int16_t kStaffListTopStaff = -1;
+constexpr int16_t kStaffListBottomStaff = -2;
+constexpr int16_t kStaffListEveryStaff = -3;
+constexpr int kStaffListDisplayNameText = 62550;
 constexpr int32_t kDefaultStaffListCount = 8;
 constexpr int kDefaultStaffListNameText = 7009;
 
@@ -53,12 +59,71 @@ public:
     void AddStaffToSubList(uint16_t tag, int16_t staff);
     bool IsEmpty() const;
 
+    // ---- Membership ----
+    int32_t GetSubListCount(uint16_t tag) const;
+    // The sub-list holds exactly that number (symbolic members not
+    // expanded); false for the placeholder staff and for other tags.
+    bool HasExactMember(int16_t staff, uint16_t tag) const;
+    // The sub-list shows the staff at `slot` of instruments-used list
+    // `listId` (the caller's slot of that staff).
+    bool ContainsStaff(int16_t staff, uint16_t tag, uint16_t listId, int16_t slot) const;
+    // ContainsStaff with the part tag when the view reads the part lists
+    // (ScoreReadsPartLists), else with the score tag.
+    bool ShowsStaff(int16_t staff, uint16_t scoreTag, uint16_t partTag, uint16_t listId, int16_t slot) const;
+    bool HasExactMemberForView(int16_t staff, uint16_t scoreTag, uint16_t partTag) const;
+    // The staff of the score list (part list) that sits highest in the
+    // instruments-used list; 0 when none is in it.
+    int16_t GetTopStaffInScore(uint16_t listId) const;
+    int16_t GetTopStaffInPart(uint16_t listId) const;
+
+    // ---- Edits ----
+    // Appends each member of the other list's sub-lists that the matching
+    // sub-list does not hold exactly.
+    void MergeFrom(const ShowStaffList& other);
+    // Every notated staff of the score into the score list and the part list.
+    void SetAllStaves();
+    // Replaces the sub-list the tag selects by every notated staff; a
+    // subset's staves go to its full list as well.
+    void ExpandEveryStaff(uint16_t tag);
+    // ExpandEveryStaff for each sub-list that holds -3 exactly.
+    void ExpandAllEveryStaff();
+    // Keeps (keepInside) or removes the members that lie in the region's
+    // slot range, -3 first expanded into real staves.
+    void RestrictToRegion(const EREGION& region, bool keepInside);
+    // Carries each real member from its slot in `sourceList` to the staff at
+    // that slot + offset - 1 of `targetList`, removing members without one;
+    // true when any member changed.
+    bool RemapStaves(uint16_t sourceList, uint16_t targetList, int16_t slotOffset);
+    void CopyPartListsToScore();
+    // Every notated staff of the score is an exact member of the sub-list,
+    // except that `staff` may be missing when the score has more than one.
+    bool ListsAllStavesExcept(uint16_t tag, int16_t staff) const;
+
+    // ---- Comparison ----
+    bool SubListsEqual(const ShowStaffList& other) const;
+    bool IsEqual(const ShowStaffList& other) const;
+    bool operator!=(const ShowStaffList& other) const { return !IsEqual(other); }
+    // The one real staff the list shows alike in score and parts; else 0.
+    int16_t GetSingleStaff() const;
+    // The number of a stored list of the type with equal sub-lists (names
+    // not compared); otherwise a new number, with the name made unique among
+    // the type's names ("-2", "-3" ... appended), saved when `store` is set.
+    // 0 when nothing was stored.
+    int16_t FindOrStore(bool store, bool* created);
+
     // The next list of the type after `number` that has a stored name;
     // false at the end, with the number unchanged.
     static bool NextListNum(int32_t type, int16_t& number);
     // The first number from 1 that has no stored name of the type; 0 when
     // none is free.
     static int16_t NewStaffListNumber(int32_t type);
+    // Deletes every incidence of the five records of a list.
+    static void DeleteShowStaffList(int32_t type, int16_t number);
+    // Incidence 0 of any of the five records exists.
+    static bool ExistShowStaffList(int32_t type, int16_t number);
+    // The display name of category list N: its name, or the numbered
+    // default text when it has none.
+    static Tutorix::CharString CollectAll(int16_t number);
 
     // Record tags of a type: name, score list, part list, score subset,
     // part subset; 0 for an unknown type.
@@ -83,3 +148,27 @@ private:
 // upgraded document.
 void EnsureDefaultStaffList(int16_t number);
 void EnsureDefaultStaffLists();
+
+// The name format of list N (one integer argument), printed within `size`.
+void MakeDefaultStaffListName(int16_t number, char* out, int32_t size);
+
+// Adds a new staff to every category list that already shows every other
+// staff of the score; refreshes the expression assignments when any list
+// changed.
+void AddStaffToCategoryLists(int16_t staff);
+
+// Reads a stored sub-list without building a list: true when it shows the
+// staff at `slot` of `listId`; `position` (may be null) receives the word
+// (0 to 5) of a direct match inside its incidence.
+bool StaffListRecordHasStaff(int16_t staff, int16_t number, uint16_t tag, uint16_t listId, int16_t slot,
+                             int16_t* position);
+bool StaffListRecordShowsStaff(int16_t staff, int16_t number, uint16_t scoreTag, uint16_t partTag,
+                               uint16_t listId, int16_t slot);
+
+// Whether the score is shown through the part staff lists: a linked part is
+// current, the page view's special staff list is on, or the document option
+// asks the score to use the part lists.
+bool ScoreReadsPartLists();
+// The document option that makes the score use the part lists.
+bool GetScoreUsesPartStaffLists();
+void SetScoreUsesPartStaffLists(bool on);

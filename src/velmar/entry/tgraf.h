@@ -369,6 +369,19 @@ public:
     void DropTrailingTieRests(bool deleteStored, bool markedOnly);
     bool HasNoteEntry() const;
 
+    // ---- Respelling through the key tables (key_respelling.cpp) ----
+    // Every note of the note entries, read in the key, written as the pitch
+    // word of the key without sharps or flats that sounds the same: the form
+    // ApplyKeyTableToEntries reads.
+    void RespellNotesInKey(const KeySpec* keySpec);
+    // Every note of the entries respelled in the key's own spelling of its
+    // sounding pitch, then the notes put in pitch order for the key.
+    void RespellNotesForKey(const KeySpec* keySpec);
+
+    // ---- Tie repair ----
+    // ANDs the note word of every note of every valid entry with the mask.
+    void MaskNoteFlags(uint32_t noteWordMask);
+
     // ---- Saving ----
     // Stores every valid entry, chained from `prev` through the frame to
     // `next`; false when the frame is empty or a store failed.

@@ -25,15 +25,6 @@ bool IsRepeatClosing(int16_t measure)
     return measure >= 1 && spec.Load(measure) && (spec.record.meflag & kMeasureClosesRepeat) == kMeasureClosesRepeat;
 }
 
-// A pitch context for a frame entry on a staff in a measure.
-PitchContext FrameContext(const TENTRY& entry, int16_t staff, int16_t measure)
-{
-    PitchContext context(nullptr, entry);
-    context.staff = staff;
-    context.measure = measure;
-    return context;
-}
-
 // The stored note the frame note is tied with: by pitch word when the keys
 // agree, else by the MIDI key the frame note sounds in the current key,
 // found in the other key without transposition.
@@ -50,6 +41,14 @@ ENOTE* FindPartner(ENTRYREC& stored, const TENTRY& entry, int16_t note, bool key
 }
 
 }  // namespace
+
+PitchContext FrameContext(const TENTRY& entry, int16_t staff, int16_t measure)
+{
+    PitchContext context(nullptr, entry);
+    context.staff = staff;
+    context.measure = measure;
+    return context;
+}
 
 void ENTRYREC::ClearTieEnds()
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class KeySpec;
+class PitchContext;
 class TENTRY;
 
 // Bits of the note word.
@@ -23,6 +24,10 @@ enum : uint16_t {
     kTieLookIntoNext = 0x0002,     // tie starts may reach the next measure's first entries
     kTieDropUnpartnered = 0x0004,  // a tie start that finds no partner is cleared
 };
+
+// A pitch context for a frame entry on a staff in a measure: the key there
+// is looked up when notes are compared.
+PitchContext FrameContext(const TENTRY& entry, int16_t staff, int16_t measure);
 
 // Whether the frame entry's note is the end of a tie from the previous
 // measure's last stored entry: 1 tied, 0 not, -1 undecided (the keys differ
