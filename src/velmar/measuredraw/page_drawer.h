@@ -140,6 +140,10 @@ private:
     IMTREPORTLIST& list;
 };
 
+// The top of a system's frame: the system's top raised by its top margin at
+// the system's reduction (unscaled when the spec has no reduction yet).
+int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& spec);
+
 // Widths in VVPU of a forward repeat at the first measure and a backward
 // repeat at the second; 0 when not shown in that part of the measure.
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
