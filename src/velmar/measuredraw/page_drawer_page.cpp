@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -29,8 +30,8 @@ bool MeasureIsValid(int16_t measure)
 
 bool RedoAvailable()
 {
-    char text[256];
-    return GetRedoMenuText(text, int32_t(sizeof(text)), 0);
+    DocUndoInfo next;
+    return next.LoadNext(0);
 }
 
 void SetUnboundedUpdateArea(GState& gs)
