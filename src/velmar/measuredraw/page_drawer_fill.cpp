@@ -138,7 +138,9 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     };
 
     FreezeMeasures lock;
-    const bool lockAtFirst = lock.Load(first) && lock.measure != first;
+    // A frozen run must end after its first measure; one that does not
+    // (bad data) is passed over so that every system advances.
+    const bool lockAtFirst = lock.Load(first) && lock.measure > first;
     if (givenEnd == 0 && !lockAtFirst) {
         for (;;) {
             const bool splittable = MaySplit(specW);

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "layout_document.h"
+#include "stv/measuretools/freeze_measures.h"
+#include "stv/options/page_format.h"
+#include "stv/shell/program_option_flags.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/text/page_text_assign.h"
+#include "win32/winuser.h"
+
+namespace {
+
+class LayoutUpdate : public LayoutDocument {
+protected:
+    void SetUp() override
+    {
+        LayoutDocument::SetUp();
+        ResetProgramOptions();
+        recording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+    }
+    void TearDown() override
+    {
+        UndoRecordingState = recording;
+        ResetProgramOptions();
+        LayoutDocument::TearDown();
+    }
+    static void AddMeasures(int16_t count)
+    {
+        for (int16_t i = 0; i < count; ++i) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 100;
+            ASSERT_GT(spec.Append(), 0);
+        }
+    }
+    static void StoreSystem(int16_t system, int16_t first, int16_t end, int16_t bottom = -30000)
+    {
+        StaffSystemSpec spec;
+        spec.ssysPercent = 100;
+        spec.mestart = first;
+        spec.mend = end;
+        spec.bottom = bottom;
+        SaveOtherArrayData(kStaffSystemSpecTag, uint16_t(system), 0, &spec, kStaffSystemSpecBytes, true);
+    }
+    static void StorePage(int16_t page, int16_t firstSystem)
+    {
+        PageSpec spec;
+        spec.SetFromPageFormat(page, firstSystem, PAGEFORMAT());
+        spec.stavestr = firstSystem;
+        ASSERT_TRUE(spec.Save(page));
+    }
+    static void Lock(int16_t first, int16_t end)
+    {
+        FreezeMeasures lock;
+        lock.key = first;
+        lock.measure = end;
+        ASSERT_TRUE(lock.Save());
+    }
+    static void AddPageText(int16_t page)
+    {
+        PageTextAssign assign[2] = {};
+        ASSERT_GE(CreateOtherRecords(kPageTextAssignTag, uint16_t(page), 2, assign), 0);
+    }
+    static int16_t FirstMeasureOf(int16_t system)
+    {
+        StaffSystemSpec spec;
+        return spec.Load(system) ? spec.mestart : int16_t(-99);
+    }
+
+    int32_t recording = 0;
+};
+
+}  // namespace
+
+TEST_F(LayoutUpdate, ThePassMeasuresOnTheDeviceTheOptionAndForceChoose)
+{
+    // The stand-in has no printer: asking for one warns and falls back to
+    // the screen; force still marks the pass as measured for the printer.
+    AddMeasures(4);
+    const struct {
+        bool force;
+        uint8_t withPrinter;
+        uint16_t kind;
+        bool warned;
+    } cases[] = {{true, 0, kOutputLayoutPass, true},
+                 {false, 1, kOutputScreen, true},
+                 {false, 0, kOutputScreen, false},
+                 {true, 1, kOutputLayoutPass, true}};
+    for (const auto& c : cases) {
+        SetProgramOption(kOptionLayoutWithPrinter, c.withPrinter);
+        const int boxes = StvMessageBoxLogCount();
+        UpdateLayout(0, 1, c.force, -1, false, false, false);
+        EXPECT_EQ(GetLastLayoutOutputKind(), c.kind) << c.force << " " << int(c.withPrinter);
+        EXPECT_EQ(StvMessageBoxLogCount(), boxes + (c.warned ? 1 : 0)) << c.force << " " << int(c.withPrinter);
+        EXPECT_EQ(FirstMeasureOf(1), 1);
+        EXPECT_EQ(GlobalGState.GetOutputKind(), kOutputScreen) << "the kind is restored";
+    }
+}
+
+TEST_F(LayoutUpdate, PassToTheEndRemovesTrailingPagesTheirTextsAndSystems)
+{
+    AddMeasures(10);
+    for (int16_t s = 1; s <= 5; ++s) {
+        StoreSystem(s, int16_t(2 * s - 1), int16_t(2 * s + 1));
+        StorePage(s, s);
+    }
+    AddPageText(1);
+    AddPageText(5);
+    // The music now needs three systems of four, four and two measures.
+    Lock(1, 5);
+    Lock(5, 9);
+    Lock(9, 11);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    EXPECT_TRUE(PageSpecExists(3));
+    EXPECT_FALSE(PageSpecExists(4));
+    EXPECT_FALSE(PageSpecExists(5));
+    EXPECT_EQ(CountOtherIncidents(kPageTextAssignTag, 5), 0) << "a text only on a removed page goes";
+    EXPECT_EQ(CountOtherIncidents(kPageTextAssignTag, 1), 2) << "page 1's text stays";
+    EXPECT_TRUE(SystemSpecExists(3));
+    EXPECT_FALSE(SystemSpecExists(4));
+    EXPECT_FALSE(SystemSpecExists(5));
+    EXPECT_EQ(FirstMeasureOf(3), 9);
+}
+
+TEST_F(LayoutUpdate, ClearingFromPageOneRestartsAtSystemOneAndKeepsBlankPages)
+{
+    const struct {
+        int16_t fromPage;
+        int16_t firstMeasureOfSystem1;
+        int16_t firstMeasureOfSystem3;
+    } cases[] = {{1, 0, 0}, {3, 1, 0}};
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(6);
+        StoreSystem(1, 1, 3);
+        StoreSystem(2, 3, 5);
+        StoreSystem(3, 5, 7);
+        StorePage(1, 2);  // a first-system word other than 1
+        StorePage(2, int16_t(kBlankPageBit));
+        StorePage(3, 3);
+        ClearLayoutFromPage(c.fromPage, 0, true, true);
+        EXPECT_EQ(FirstMeasureOf(1), c.firstMeasureOfSystem1) << c.fromPage;
+        EXPECT_EQ(FirstMeasureOf(3), c.firstMeasureOfSystem3) << c.fromPage;
+        EXPECT_TRUE(IsPageBlank(2)) << c.fromPage;
+    }
+}
+
+TEST_F(LayoutUpdate, TrailingBlankPageStopsTheRemovalUnlessBlankPagesCount)
+{
+    const struct {
+        bool blankIsEmpty;
+        int32_t removed;
+        bool blankKept;
+    } cases[] = {{false, 1, true}, {true, 2, false}};
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        StorePage(1, 1);
+        StorePage(2, int16_t(kBlankPageBit));
+        StorePage(3, 0);
+        EXPECT_EQ(RemoveEmptyTrailingPages(c.blankIsEmpty), c.removed);
+        EXPECT_EQ(PageSpecExists(2), c.blankKept);
+        EXPECT_TRUE(PageSpecExists(1));
+    }
+}
+
+TEST_F(LayoutUpdate, FrozenRunThatDoesNotEndAfterItsStartIsPassedOver)
+{
+    AddMeasures(4);
+    Lock(1, 1);
+    Lock(3, 2);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    EXPECT_EQ(FirstMeasureOf(1), 1);
+    StaffSystemSpec last;
+    ASSERT_NE(GetSystemOfMeasure(4), 0) << "the pass reached the last measure";
+}
