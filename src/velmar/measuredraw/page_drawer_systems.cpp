@@ -12,6 +12,21 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace {
+
+StaffTrackerMeasure MeasureGeometry(int32_t top, int32_t width, int32_t forwardRepeat, int32_t x, uint16_t flags)
+{
+    StaffTrackerMeasure geometry;
+    geometry.top = top;
+    geometry.width = width;
+    geometry.forwardRepeatWidth = forwardRepeat;
+    geometry.x = x;
+    geometry.flags = flags;
+    return geometry;
+}
+
+}  // namespace
+
 int32_t PageDrawer::DrawSystemStartBarline(const StaffSystemInfo& element, int32_t x, int16_t first, bool draw)
 {
     int32_t highest = INT_MIN;
@@ -196,13 +211,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         x = last ? element.right : x + width + B;
         previousBarline =
             DrawSystemBarlines(element, int16_t(next - 1), top, x, draw && (last || B > 0), next == end, visible(x, x));
-        StaffTrackerMeasure geometry;
-        geometry.top = top;
-        geometry.width = width;
-        geometry.forwardRepeatWidth = F;
+        StaffTrackerMeasure geometry = MeasureGeometry(top, width, F, measureX, flags);
         geometry.backwardRepeatWidth = B;
-        geometry.x = measureX;
-        geometry.flags = flags;
         geometry.continuedOffset = offset;
         geometry.splitWidth = continued ? split.continuedWidth : 0;
         geometry.barlineWidth = previousBarline;
@@ -245,13 +255,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             if (visible(x, x + width))
                 flags |= kMeasVisible;
             AddStaffTrackers(&list, page, element, end);
-            StaffTrackerMeasure geometry;
-            geometry.top = top;
-            geometry.width = width;
-            geometry.forwardRepeatWidth = F;
-            geometry.x = x;
-            geometry.flags = flags;
-            SetStaffTrackerMeasure(&list, page, element, end, geometry);
+            SetStaffTrackerMeasure(&list, page, element, end, MeasureGeometry(top, width, F, x, flags));
         }
     }
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "laid_out_measures.h"
 #include "layout_document.h"
 #include "stv/measuretools/freeze_measures.h"
 #include "stv/options/page_format.h"
@@ -33,37 +34,12 @@ protected:
         ResetProgramOptions();
         LayoutDocument::TearDown();
     }
-    static void AddMeasures(int16_t count)
-    {
-        for (int16_t i = 0; i < count; ++i) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = 100;
-            ASSERT_GT(spec.Append(), 0);
-        }
-    }
-    static void StoreSystem(int16_t system, int16_t first, int16_t end, int16_t bottom = -30000)
-    {
-        StaffSystemSpec spec;
-        spec.ssysPercent = 100;
-        spec.mestart = first;
-        spec.mend = end;
-        spec.bottom = bottom;
-        SaveOtherArrayData(kStaffSystemSpecTag, uint16_t(system), 0, &spec, kStaffSystemSpecBytes, true);
-    }
     static void StorePage(int16_t page, int16_t firstSystem)
     {
         PageSpec spec;
         spec.SetFromPageFormat(page, firstSystem, PAGEFORMAT());
         spec.stavestr = firstSystem;
         ASSERT_TRUE(spec.Save(page));
-    }
-    static void Lock(int16_t first, int16_t end)
-    {
-        FreezeMeasures lock;
-        lock.key = first;
-        lock.measure = end;
-        ASSERT_TRUE(lock.Save());
     }
     static void AddPageText(int16_t page)
     {
@@ -85,7 +61,7 @@ TEST_F(LayoutUpdate, ThePassMeasuresOnTheDeviceTheOptionAndForceChoose)
 {
     // The stand-in has no printer: asking for one warns and falls back to
     // the screen; force still marks the pass as measured for the printer.
-    AddMeasures(4);
+    AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
     const struct {
         bool force;
         uint8_t withPrinter;
@@ -108,17 +84,17 @@ TEST_F(LayoutUpdate, ThePassMeasuresOnTheDeviceTheOptionAndForceChoose)
 
 TEST_F(LayoutUpdate, PassToTheEndRemovesTrailingPagesTheirTextsAndSystems)
 {
-    AddMeasures(10);
+    AppendMeasuresOfWidths(std::vector<int16_t>(10, 100));
     for (int16_t s = 1; s <= 5; ++s) {
-        StoreSystem(s, int16_t(2 * s - 1), int16_t(2 * s + 1));
+        StoreSystemRange(s, int16_t(2 * s - 1), int16_t(2 * s + 1), -30000);
         StorePage(s, s);
     }
     AddPageText(1);
     AddPageText(5);
     // The music now needs three systems of four, four and two measures.
-    Lock(1, 5);
-    Lock(5, 9);
-    Lock(9, 11);
+    StoreFrozenRun(1, 5);
+    StoreFrozenRun(5, 9);
+    StoreFrozenRun(9, 11);
     UpdateLayout(0, 1, false, -1, false, false, false);
     EXPECT_TRUE(PageSpecExists(3));
     EXPECT_FALSE(PageSpecExists(4));
@@ -140,10 +116,10 @@ TEST_F(LayoutUpdate, ClearingFromPageOneRestartsAtSystemOneAndKeepsBlankPages)
     } cases[] = {{1, 0, 0}, {3, 1, 0}};
     for (const auto& c : cases) {
         GetDocumentList().ClearDocument(kDocument);
-        AddMeasures(6);
-        StoreSystem(1, 1, 3);
-        StoreSystem(2, 3, 5);
-        StoreSystem(3, 5, 7);
+        AppendMeasuresOfWidths(std::vector<int16_t>(6, 100));
+        StoreSystemRange(1, 1, 3, -30000);
+        StoreSystemRange(2, 3, 5, -30000);
+        StoreSystemRange(3, 5, 7, -30000);
         StorePage(1, 2);  // a first-system word other than 1
         StorePage(2, int16_t(kBlankPageBit));
         StorePage(3, 3);
@@ -174,9 +150,9 @@ TEST_F(LayoutUpdate, TrailingBlankPageStopsTheRemovalUnlessBlankPagesCount)
 
 TEST_F(LayoutUpdate, FrozenRunThatDoesNotEndAfterItsStartIsPassedOver)
 {
-    AddMeasures(4);
-    Lock(1, 1);
-    Lock(3, 2);
+    AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
+    StoreFrozenRun(1, 1);
+    StoreFrozenRun(3, 2);
     UpdateLayout(0, 1, false, -1, false, false, false);
     EXPECT_EQ(FirstMeasureOf(1), 1);
     StaffSystemSpec last;

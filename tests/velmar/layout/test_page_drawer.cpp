@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "laid_out_measures.h"
 #include "layout_document.h"
 #include "stv/measuretools/freeze_measures.h"
 #include "stv/options/page_format.h"
@@ -45,38 +46,13 @@ protected:
         SetCurrentTrackerList(nullptr);
         LayoutDocument::TearDown();
     }
-    static void AddMeasures(int16_t count, int16_t width = 100)
-    {
-        for (int16_t i = 0; i < count; ++i) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = width;
-            ASSERT_GT(spec.Append(), 0);
-        }
-    }
-    static void StoreSystem(int16_t system, int16_t first, int16_t end, int16_t bottom)
-    {
-        StaffSystemSpec spec;
-        spec.ssysPercent = 100;
-        spec.mestart = first;
-        spec.mend = end;
-        spec.bottom = bottom;
-        SaveOtherArrayData(kStaffSystemSpecTag, uint16_t(system), 0, &spec, kStaffSystemSpecBytes, true);
-    }
-    static void Lock(int16_t first, int16_t end)
-    {
-        FreezeMeasures lock;
-        lock.key = first;
-        lock.measure = end;
-        ASSERT_TRUE(lock.Save());
-    }
     void FivePages()
     {
-        AddMeasures(10);
+        AppendMeasuresOfWidths(std::vector<int16_t>(10, 100));
         for (int16_t s = 1; s <= 8; ++s)
-            StoreSystem(s, 0, 0, -30000);
+            StoreSystemRange(s, 0, 0, -30000);
         for (int16_t m = 1; m < 10; m += 2)
-            Lock(m, int16_t(m + 2));
+            StoreFrozenRun(m, int16_t(m + 2));
     }
     static int16_t FirstSystemOf(int16_t page)
     {
@@ -196,14 +172,14 @@ TEST_F(PageDrawing, UndoIdFollowsAutomaticLayoutAndRedoIsNeverCut)
 
 TEST_F(PageDrawing, SystemFitsWhenItEndsExactlyOnTheMarginBottom)
 {
-    AddMeasures(4);
+    AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
     const struct {
         int32_t marginBottom;
         bool firstOnPage;
         bool fits;
     } cases[] = {{900, false, true}, {901, false, false}, {901, true, true}, {800, false, true}};
     for (const auto& c : cases) {
-        StoreSystem(2, 0, 0, -100);
+        StoreSystemRange(2, 0, 0, -100);
         IMTREPORTLIST list;
         PageDrawer drawer(list);
         StaffSystemInfo element;

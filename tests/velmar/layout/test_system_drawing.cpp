@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "laid_out_measures.h"
 #include "layout_document.h"
 #include "stv/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
@@ -31,15 +32,6 @@ protected:
         LayoutDocument::SetUp();
         StoreSlot(kScoreIUList, 1, 0);
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
-    }
-    static void AddMeasures(const std::vector<int16_t>& widths)
-    {
-        for (const int16_t w : widths) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = w;
-            ASSERT_GT(spec.Append(), 0);
-        }
     }
     // Fills system `system` from `first` within 0 .. right, saves it as the
     // page drawer would and measures it into a fresh tracker list.
@@ -78,7 +70,7 @@ protected:
 
 TEST_F(SystemDrawing, MeasuresArePlacedLeftToRightAndTheLastEndsAtTheRightEdge)
 {
-    AddMeasures({100, 100, 100, 100});
+    AppendMeasuresOfWidths({100, 100, 100, 100});
     const std::vector<Placed> placed = LayOutAndDraw(1, 1, 350);
     const std::vector<Placed> expected = {
         {1, 0, 117, kMeasFirstOfSystem},
@@ -90,7 +82,7 @@ TEST_F(SystemDrawing, MeasuresArePlacedLeftToRightAndTheLastEndsAtTheRightEdge)
 
 TEST_F(SystemDrawing, MultimeasureRestCountsAsOneMeasure)
 {
-    AddMeasures({100, 100, 100, 100, 100});
+    AppendMeasuresOfWidths({100, 100, 100, 100, 100});
     MultiMeasRest rest;
     rest.endMeasure = 3;
     rest.measureWidth = 200;
@@ -105,7 +97,7 @@ TEST_F(SystemDrawing, MultimeasureRestCountsAsOneMeasure)
 
 TEST_F(SystemDrawing, SplitMeasureEndsOneSystemAndStartsTheNext)
 {
-    AddMeasures({100, 300, 100});
+    AppendMeasuresOfWidths({100, 300, 100});
     MSPEC spec;
     ASSERT_TRUE(spec.Load(2));
     spec.record.auxflag |= kAuxflagSplitAllowed;
@@ -136,11 +128,11 @@ TEST_F(SystemDrawing, SplitMeasureEndsOneSystemAndStartsTheNext)
 
 TEST_F(SystemDrawing, DrawingOffRecordsTheSameGeometry)
 {
-    AddMeasures({100, 130, 70, 100});
+    AppendMeasuresOfWidths({100, 130, 70, 100});
     const std::vector<Placed> measured = LayOutAndDraw(1, 1, 320, false);
     GetDocumentList().ClearDocument(kDocument);
     StoreSlot(kScoreIUList, 1, 0);
-    AddMeasures({100, 130, 70, 100});
+    AppendMeasuresOfWidths({100, 130, 70, 100});
     const std::vector<Placed> drawn = LayOutAndDraw(1, 1, 320, true);
     EXPECT_EQ(measured, drawn);
     EXPECT_EQ(measured.size(), 3u);

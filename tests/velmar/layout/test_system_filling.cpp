@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "laid_out_measures.h"
 #include "layout_document.h"
 #include "stv/measuretools/freeze_measures.h"
 #include "stv/reports/staff_tracker.h"
@@ -17,23 +18,6 @@ namespace {
 class SystemFilling : public LayoutDocument {
 protected:
     static void ClearDocument() { GetDocumentList().ClearDocument(kDocument); }
-    static void AddMeasures(const std::vector<int16_t>& widths)
-    {
-        for (const int16_t w : widths) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = w;
-            ASSERT_GT(spec.Append(), 0);
-        }
-    }
-    static void Flag(int16_t measure, uint16_t auxflag, uint16_t meflag)
-    {
-        MSPEC spec;
-        ASSERT_TRUE(spec.Load(measure));
-        spec.record.auxflag |= auxflag;
-        spec.record.meflag |= meflag;
-        ASSERT_TRUE(spec.Save());
-    }
     static void SplitPoints(int16_t measure, std::vector<int16_t> points)
     {
         points.resize(6, 0);
@@ -47,13 +31,6 @@ protected:
         rest.endMeasure = end;
         rest.measureWidth = width;
         SaveOtherArrayData(kMultiMeasRestTag, uint16_t(measure), 0, &rest, int32_t(sizeof(rest)), true);
-    }
-    static void Lock(int16_t first, int16_t end)
-    {
-        FreezeMeasures lock;
-        lock.key = first;
-        lock.measure = end;
-        ASSERT_TRUE(lock.Save());
     }
 
     struct Result {
@@ -91,7 +68,7 @@ TEST_F(SystemFilling, MeasuresArePouredUntilTheWidthIsUsed)
     };
     for (const Case& c : cases) {
         ClearDocument();
-        AddMeasures(c.widths);
+        AppendMeasuresOfWidths(c.widths);
         const Result r = Fill(1, c.available);
         EXPECT_EQ(r.end, c.end) << c.name;
         EXPECT_EQ(r.stretch, c.stretch) << c.name;
@@ -100,11 +77,11 @@ TEST_F(SystemFilling, MeasuresArePouredUntilTheWidthIsUsed)
 
 TEST_F(SystemFilling, BreaksAndLocksDecideTheEnd)
 {
-    AddMeasures(std::vector<int16_t>(14, 100));
-    Flag(3, 0, kMeflagNewSystem);
+    AppendMeasuresOfWidths(std::vector<int16_t>(14, 100));
+    AddMeasureFlags(3, 0, kMeflagNewSystem);
     EXPECT_EQ(Fill(1, 1000).end, 3) << "a new-system measure starts a new system even when it fits";
 
-    Lock(5, 12);
+    StoreFrozenRun(5, 12);
     const Result locked = Fill(5, 250);
     EXPECT_EQ(locked.end, 12) << "a lock naming 12 holds its measures whatever their widths";
     EXPECT_EQ(locked.stretch, 3571);
@@ -125,8 +102,8 @@ TEST_F(SystemFilling, SplittableMeasureSplitsAtItsLastFittingPointOrMovesWhole)
     };
     for (const Case& c : cases) {
         ClearDocument();
-        AddMeasures({100, 300, 100});
-        Flag(2, kAuxflagSplitAllowed, 0);
+        AppendMeasuresOfWidths({100, 300, 100});
+        AddMeasureFlags(2, kAuxflagSplitAllowed, 0);
         if (!c.points.empty())
             SplitPoints(2, c.points);
         const Result r = Fill(1, 300);
@@ -139,7 +116,7 @@ TEST_F(SystemFilling, SplittableMeasureSplitsAtItsLastFittingPointOrMovesWhole)
 
 TEST_F(SystemFilling, MultimeasureRestCountsAsOneItem)
 {
-    AddMeasures({100, 100, 100, 100, 100});
+    AppendMeasuresOfWidths({100, 100, 100, 100, 100});
     Rest(1, 4, 200);
     EXPECT_EQ(Fill(1, 250).end, 4);
     Rest(4, 4, 100);  // an end not after its start: one measure
@@ -148,7 +125,7 @@ TEST_F(SystemFilling, MultimeasureRestCountsAsOneItem)
 
 TEST_F(SystemFilling, SplitPointSearchAnswersTheWidthOfTheLastPointThatFits)
 {
-    AddMeasures({300});
+    AppendMeasuresOfWidths({300});
     SplitPoints(1, {50, 150, 250, 0, 0, 0});
     SplitPoints(1, {280});
     const struct {
