@@ -4,6 +4,7 @@
 #include "win32/winuser.h"
 
 #include "stv/measuretools/freeze_measures.h"
+#include "stv/parts/part_definition_record.h"
 #include "stv/parts/part_id_walk.h"
 #include "stv/shell/program_option_flags.h"
 #include "stv/shell/view_mode.h"
@@ -91,7 +92,18 @@ void UpdateLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, in
             return;
     }
     RecomputeLayout(templateFlag, firstPage, forcePrinter, lastPage);
-    (void)markOtherParts;  // the parts' needs-update flags come with the part definitions
+    const int16_t current = GetCurrentRecordPartID();
+    SCPartDefinition definition;
+    if (definition.LoadPartDefinition(current))
+        definition.SetNeedsUpdateLayout(false);
+    if (markOtherParts) {
+        for (int16_t part = 0;;) {
+            if (part != current && definition.LoadPartDefinition(part))
+                definition.SetNeedsUpdateLayout(true);
+            if (!GetNextPartID(part))
+                break;
+        }
+    }
     if (!outputSetUp)
         gs.EndOutput();
     if (refreshView)

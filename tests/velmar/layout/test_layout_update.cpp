@@ -4,6 +4,7 @@
 #include "layout_document.h"
 #include "stv/measuretools/freeze_measures.h"
 #include "stv/options/page_format.h"
+#include "stv/parts/part_definition_record.h"
 #include "stv/shell/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -157,4 +158,47 @@ TEST_F(LayoutUpdate, FrozenRunThatDoesNotEndAfterItsStartIsPassedOver)
     EXPECT_EQ(FirstMeasureOf(1), 1);
     StaffSystemSpec last;
     ASSERT_NE(GetSystemOfMeasure(4), 0) << "the pass reached the last measure";
+}
+
+TEST_F(LayoutUpdate, MarkingOtherPartsLeavesOnlyTheCurrentOneUpToDate)
+{
+    AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
+    for (const int16_t part : {0, 1, 2}) {
+        SCPartDefinition definition;
+        definition.partID = part;
+        definition.flags = kPartNeedsUpdateLayout;
+        ASSERT_TRUE(definition.Save());
+    }
+    const struct {
+        bool markOthers;
+        bool needs[3];
+    } cases[] = {{false, {false, true, true}}, {true, {false, true, true}}};
+    for (const auto& c : cases) {
+        if (!c.markOthers) {
+            for (const int16_t part : {1, 2}) {
+                SCPartDefinition definition;
+                ASSERT_TRUE(definition.LoadPartDefinition(part));
+                ASSERT_TRUE(definition.SetNeedsUpdateLayout(true));
+            }
+        }
+        UpdateLayout(0, 1, false, -1, c.markOthers, false, false);
+        for (int16_t part = 0; part < 3; ++part) {
+            SCPartDefinition definition;
+            ASSERT_TRUE(definition.LoadPartDefinition(part));
+            EXPECT_EQ(definition.GetNeedsUpdateLayout(), c.needs[part]) << part << " " << c.markOthers;
+        }
+    }
+    // Cleared flags of other parts are set again only when asked.
+    for (const int16_t part : {1, 2}) {
+        SCPartDefinition definition;
+        ASSERT_TRUE(definition.LoadPartDefinition(part));
+        ASSERT_TRUE(definition.SetNeedsUpdateLayout(false));
+    }
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    SCPartDefinition second;
+    ASSERT_TRUE(second.LoadPartDefinition(1));
+    EXPECT_FALSE(second.GetNeedsUpdateLayout());
+    UpdateLayout(0, 1, false, -1, true, false, false);
+    ASSERT_TRUE(second.LoadPartDefinition(1));
+    EXPECT_TRUE(second.GetNeedsUpdateLayout());
 }
