@@ -30,3 +30,22 @@ bool PartHasPage(int16_t part, int16_t page, bool ignoreBlankPages);
 // Who measured the last pass: the output kind in force while the pages were
 // laid out (0 before the first pass). Tests and diagnostics read it.
 uint16_t GetLastLayoutOutputKind();
+
+// What the page-reduction dialog shows and answers.
+struct ResizeDialogValues {
+    int16_t percent = 100;
+    int16_t firstPage = 1;
+    int16_t lastPage = 1;
+    bool reduceBit = true;         // page flag 0x0002
+    bool alsoPageFormat = true;    // ResizeAlsoPageFormat
+    bool toLastPage = false;
+};
+// The page-reduction dialog; false when cancelled. Until the dialog exists
+// its answers come from a script (none: cancelled).
+bool ShowResizeDialog(ResizeDialogValues* values);
+using ResizeDialogScript = bool (*)(ResizeDialogValues* values);
+void SetResizeDialogScript(ResizeDialogScript script);
+constexpr int32_t kUndoResizePages = 5304;
+// Rescales pages from the first one as the dialog says; whether anything
+// changed.
+bool ResizePages(int16_t firstPage);

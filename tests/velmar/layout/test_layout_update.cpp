@@ -202,3 +202,63 @@ TEST_F(LayoutUpdate, MarkingOtherPartsLeavesOnlyTheCurrentOneUpToDate)
     ASSERT_TRUE(second.LoadPartDefinition(1));
     EXPECT_TRUE(second.GetNeedsUpdateLayout());
 }
+
+namespace {
+
+ResizeDialogValues scriptedResize;
+bool ScriptedResize(ResizeDialogValues* values)
+{
+    const int16_t first = values->firstPage;
+    *values = scriptedResize;
+    values->firstPage = first;
+    values->lastPage = first;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(LayoutUpdate, ResizingPagesStoresThePercentageAndRescalesTheFormat)
+{
+    const PAGEFORMAT savedFormat = ScorePageFormat;
+    const struct {
+        int16_t percent;
+        bool reduceBit;
+        bool alsoFormat;
+        bool toLast;
+        bool changed;
+        int16_t page2Percent;
+        int32_t formatHeight;
+    } cases[] = {
+        {50, false, true, false, true, 100, 1584},
+        {50, true, true, true, true, 50, 3168},   // with the reduce bit the format keeps its size
+        {100, true, false, false, false, 100, 3168},  // already so: nothing changes
+    };
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        ScorePageFormat = PAGEFORMAT();
+        AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
+        for (const int16_t page : {1, 2}) {
+            PageSpec spec;
+            spec.SetFromPageFormat(page, page, PAGEFORMAT());
+            spec.percent = 100;
+            spec.pageflag = kPageflagReduce;
+            ASSERT_TRUE(spec.Save(page));
+        }
+        scriptedResize = {};
+        scriptedResize.percent = c.percent;
+        scriptedResize.reduceBit = c.reduceBit;
+        scriptedResize.alsoPageFormat = c.alsoFormat;
+        scriptedResize.toLastPage = c.toLast;
+        SetResizeDialogScript(ScriptedResize);
+        EXPECT_EQ(ResizePages(1), c.changed) << c.percent;
+        SetResizeDialogScript(nullptr);
+        PageSpec first, second;
+        ASSERT_TRUE(first.Load(1));
+        EXPECT_EQ(first.percent, c.percent);
+        if (second.Load(2))
+            EXPECT_EQ(second.percent, c.page2Percent) << c.percent;
+        EXPECT_EQ(ScorePageFormat.PageHeight, c.formatHeight) << c.percent;
+    }
+    EXPECT_FALSE(ResizePages(1)) << "a cancelled dialog changes nothing";
+    ScorePageFormat = savedFormat;
+}
