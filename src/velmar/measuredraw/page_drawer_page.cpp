@@ -11,7 +11,9 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/db/undo_transaction.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
+#include "velmar/db/undo_transaction_list.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -30,8 +32,13 @@ bool MeasureIsValid(int16_t measure)
 
 bool RedoAvailable()
 {
-    DocUndoInfo next;
-    return next.LoadNext(0);
+    // Transactions after the history's position are undone ones that the
+    // redo command would apply again.
+    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+    if (!doc)
+        return false;
+    const UndoTransactionList& history = doc->GetUndoTransactionList();
+    return history.GetPosition() >= 0 && history.GetPosition() < history.GetCount();
 }
 
 void SetUnboundedUpdateArea(GState& gs)

@@ -38,9 +38,11 @@ protected:
         recording = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
         SetCurrentTrackerList(nullptr);
+        ClearAllUndoHistories();
     }
     void TearDown() override
     {
+        ClearAllUndoHistories();
         UndoRecordingState = recording;
         ResetProgramOptions();
         SetCurrentTrackerList(nullptr);
@@ -207,5 +209,31 @@ TEST_F(PageDrawing, SystemFrameTopIsTakenAsItIsWithoutAReduction)
         spec.top = -20;
         spec.ssysPercent = c.ssysPercent;
         EXPECT_EQ(SystemFrameTop(ERECT(0, 1000, 500, 800), spec), c.frameTop) << c.ssysPercent;
+    }
+}
+
+TEST_F(PageDrawing, AutomaticLayoutReflowsFromThePageDrawn)
+{
+    const struct {
+        uint8_t autoUpdate;
+        int16_t endOfSystem1;
+    } cases[] = {{1, 4}, {0, 3}};
+    for (const auto& c : cases) {
+        ClearAllUndoHistories();
+        GetDocumentList().ClearDocument(kDocument);
+        FivePages();
+        for (int16_t page = 1; page <= 5; ++page)
+            LayOut(page);
+        UnfreezeMeasureRange(1, 3);
+        StoreFrozenRun(1, 4);
+        StoreFrozenRun(4, 5);
+        SetProgramOption(kOptionAutoUpdateLayout, c.autoUpdate);
+        IMTREPORTLIST list;
+        LayOut(1, kLayoutModeDraw, &list);
+        StaffSystemSpec system1;
+        ASSERT_TRUE(system1.Load(1));
+        EXPECT_EQ(system1.mend, c.endOfSystem1) << int(c.autoUpdate);
+        ASSERT_EQ(list.systems.size(), 1u);
+        EXPECT_EQ(list.systems[0].lastMeasure, c.endOfSystem1 - 1);
     }
 }
