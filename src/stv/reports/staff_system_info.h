@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "stv/reports/report_objects.h"
+#include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+
+class IMTREPORTLIST;
 
 struct IMTStaffInfo {
     int16_t slot = 0;
@@ -43,4 +46,15 @@ public:
     StaffSystemSpec spec;
     IULIST staffList;
     std::vector<IMTStaffInfo> staffInfos;  // slot 1 first
+
+    // What the page drawer sets while it lays the system out.
+    int16_t lastMeasure = 0;   // end measure - 1, or the end measure when it is split at the end
+    int32_t left = 0;
+    int32_t right = 0;
+    float scale = 100.0f;      // uniform scale in force for the system
+    SplitMeasureRec splitMeasure;
+    IMTREPORTLIST* owner = nullptr;  // none: the element is not drawn
+    // Sets system, staff list, first measure and top, loads the system spec
+    // and staff list and builds one staff info per slot of the list.
+    void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
 };

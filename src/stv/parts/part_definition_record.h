@@ -1,0 +1,29 @@
+// SCPartDefinition: one part definition (other record 282, cmper = part id,
+// incidence 0; the 12-byte payload is the six words from nameTextID on).
+//
+// Least form: loading, saving and the needs-update-layout switch that the
+// layout pass sets for the parts it did not lay out.
+#pragma once
+
+#include <cstdint>
+
+// flags bit: the part's layout must be recomputed before it is shown.
+constexpr uint16_t kPartNeedsUpdateLayout = 0x0008;
+
+class SCPartDefinition {
+public:
+    // False when the part has no definition (the object then holds defaults).
+    bool LoadPartDefinition(int16_t part);
+    bool Save() const;
+    bool GetNeedsUpdateLayout() const { return (flags & kPartNeedsUpdateLayout) != 0; }
+    // Sets or clears the switch and saves the definition.
+    bool SetNeedsUpdateLayout(bool needed);
+
+    int16_t partID = 0;
+    uint16_t nameTextID = 0;
+    uint16_t position = 0;
+    int16_t copies = 1;
+    uint16_t flags = 0x0102;
+    int16_t practiceInstrument = -1;
+    int16_t reserved = 0;
+};

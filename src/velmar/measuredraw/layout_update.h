@@ -1,0 +1,51 @@
+// Keeping the stored layout current. A layout pass clears the parts of the
+// stored layout that are to be rebuilt (page-to-system assignment, system
+// measure ranges and split records, frozen runs) and walks the pages through
+// the page drawer with drawing off. Editing commands, the update-layout
+// command, plug-ins and the page drawer itself come through here.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kMessagePrinterUnavailable = 7013;
+constexpr int32_t kUndoUpdateLayout = 5333;
+
+void DoUpdateLayoutCommand(bool forcePrinter, bool dropMeasureLocks, bool redrawAllViews);
+void UpdateLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, int16_t lastPage, bool markOtherParts,
+                  bool refreshView, bool outputSetUp);
+void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, int16_t lastPage);
+void UpdateLayoutFromMeasure(bool setOptions, int16_t firstPage, int16_t lastPage, bool refillSystems,
+                             bool refreshView);
+void ReflowWholeLayout();
+void EnsurePagesLaidOut();
+// count 0 = every page.
+void ClearLayoutFromPage(int16_t firstPage, int16_t pageCount, bool clearPageSystems, bool clearSystemMeasures);
+void DeleteMeasureLocksFromPage(int16_t page);
+void DeleteMeasureLocksInRange(int16_t first, int16_t last);
+// The number of pages removed.
+int32_t RemoveEmptyTrailingPages(bool blankPagesAreEmpty);
+void DeleteOrphanPageTexts(bool ignoreBlankPages, int16_t page);
+bool PartHasPage(int16_t part, int16_t page, bool ignoreBlankPages);
+
+// Who measured the last pass: the output kind in force while the pages were
+// laid out (0 before the first pass). Tests and diagnostics read it.
+uint16_t GetLastLayoutOutputKind();
+
+// What the page-reduction dialog shows and answers.
+struct ResizeDialogValues {
+    int16_t percent = 100;
+    int16_t firstPage = 1;
+    int16_t lastPage = 1;
+    bool reduceBit = true;         // page flag 0x0002
+    bool alsoPageFormat = true;    // ResizeAlsoPageFormat
+    bool toLastPage = false;
+};
+// The page-reduction dialog; false when cancelled. Until the dialog exists
+// its answers come from a script (none: cancelled).
+bool ShowResizeDialog(ResizeDialogValues* values);
+using ResizeDialogScript = bool (*)(ResizeDialogValues* values);
+void SetResizeDialogScript(ResizeDialogScript script);
+constexpr int32_t kUndoResizePages = 5304;
+// Rescales pages from the first one as the dialog says; whether anything
+// changed.
+bool ResizePages(int16_t firstPage);

@@ -1,0 +1,153 @@
+// PageDrawer: lays out one page at a time (which staff systems it holds and
+// which measures each system holds, saved in the page specs, staff system
+// specs and split-measure records) and, when asked, draws it. The same call
+// serves the layout pass (drawing off), the music view (clipped to the area
+// repainted) and printing and export (the whole page). It works on a tracker
+// list: laying a page out fills the list that later answers which staff and
+// measure lie under a point.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/reports/staff_tracker.h"
+#include "velmar/layout/split_measure_rec.h"
+#include "velmar/util/erect.h"
+
+struct MSPEC;
+class GState;
+
+// Layout modes.
+enum : int16_t {
+    kLayoutModeDraw = 0,    // normal drawing: systems drawn, the list's systems rebuilt
+    kLayoutModeKeep = 1,    // layout pass: a system with measures and a stretch keeps them
+    kLayoutModeRefill = 2,  // layout pass refilling every system
+};
+
+// Measure flags handed to the staff trackers.
+enum : uint16_t {
+    kMeasSplitAtEnd = 0x0001,
+    kMeasContinuedIsEnd = 0x0002,
+    kMeasContinued = 0x0004,
+    kMeasFirstOfSystem = 0x0100,
+    kMeasBeforeEnd = 0x0200,
+    kMeasLastOfSystem = 0x0400,
+    kMeasVisible = 0x0800,
+};
+
+// Undo ids of the edits a page drawing opens.
+constexpr int32_t kUndoRelayoutPage = 5709;
+constexpr int32_t kUndoLayoutPage = 5710;
+
+// The drawing-option mask; 0xA617 when the program starts and around export
+// and printing. Set answers the previous mask.
+constexpr uint16_t kDefaultDrawFlags = 0xA617;
+uint16_t GetDrawFlags();
+uint16_t SetDrawFlags(uint16_t flags);
+
+// The document's spacing and courtesy switches that system layout reads.
+struct SystemSignatureOptions {
+    int32_t keySpaceAtStart = 0;      // extra space when a key signature shows at a system start
+    int32_t timeSpaceWithoutKey = 0;  // before a start time signature without a key signature
+    int32_t timeSpaceAfterKey = 0;    // between a key signature and a time signature
+    int32_t forwardRepeatAfterClef = 0;
+    int32_t forwardRepeatAfterKey = 0;
+    int32_t forwardRepeatAfterTime = 0;
+    bool openingBarlineSingleStaff = false;
+    bool openingBarlineSeveralStaves = true;
+    bool leftBarlineFromPrevious = true;
+    bool courtesyKeys = true;
+    bool courtesyTimes = true;
+};
+SystemSignatureOptions& GetSystemSignatureOptions();
+
+struct PageRange {
+    int16_t first = 1;
+    int16_t last = 1;
+};
+
+struct PageSummary {
+    int16_t firstSystem = 0;
+    int16_t lastSystem = 0;
+    int32_t spaceLeft = 0;  // VVPU below the last system
+};
+
+// The measures (and, for a multimeasure rest, its width and end) that one
+// item of a system covers.
+struct SystemMeasureItem {
+    int16_t measure = 0;
+    int16_t next = 0;    // the measure after the item
+    int32_t width = 0;   // stored width of the measure or the rest
+};
+// The item that starts at the measure: a multimeasure rest when one starts
+// there (an end not after its start counts as one measure), else the measure.
+SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth);
+
+// A snapshot of the drawing state's scales, put back with ApplyTo.
+struct GSTATE_SCALES {
+    float uniform = 100.0f;
+    float font = 100.0f;
+    float x = 100.0f;
+    float y = 100.0f;
+    void CaptureCurrent(const GState& state);
+    void ApplyTo(GState& state) const;
+};
+
+// Rounds half away from zero.
+int32_t RoundHalfAway(double value);
+
+class PageDrawer {
+public:
+    explicit PageDrawer(IMTREPORTLIST& trackers) : list(trackers) {}
+
+    // ---- Pages ----
+    bool DrawPage(int16_t page, int32_t templateFlag, const ERECT* target, bool draw, int16_t mode,
+                  const PageRange* range, bool setYBase);
+    bool FindPageStart(int16_t page, int16_t* system, int16_t* measure, int32_t templateFlag, PageSummary* summary,
+                       const PageRange* range, bool setYBase);
+    bool LayoutPage(int16_t page, int16_t* system, int16_t* measure, int32_t templateFlag, const ERECT* target,
+                    bool draw, int16_t mode, PageSummary* summary, const PageRange* range, bool setYBase);
+    bool SetupPage(int16_t page, int16_t* system, int16_t measure, const ERECT* target, bool draw, ERECT* pageRect,
+                   ERECT* marginRect, const PageRange* range, bool setYBase);
+    void DrawPageEdges(const ERECT& pageRect);
+    void DrawPaper(const ERECT& pageRect);
+    void DrawPageItems(const ERECT& pageRect, const ERECT& marginRect);
+
+    // ---- Systems ----
+    bool LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t* measure, int32_t y, int32_t* nextY,
+                      const ERECT& marginRect, ERECT* systemRect, int32_t templateFlag, int16_t mode,
+                      bool firstOnPage);
+    bool FillSystem(StaffSystemInfo& element, int16_t first, int16_t givenEnd, int32_t left, int32_t right,
+                    bool firstOnPage);
+    void DrawSystemFrame(const StaffSystemInfo& element, const ERECT& systemRect);
+    bool DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPage);
+    int32_t DrawSystemStartBarline(const StaffSystemInfo& element, int32_t x, int16_t first, bool draw);
+    bool GetSystemEndCourtesy(const StaffSystemInfo& element, int16_t measure, int16_t next, const MSPEC& spec,
+                              int16_t end, int16_t splitEnd, bool* keyCourtesy, bool* timeCourtesy);
+
+    // ---- The measure drawing routines a system is measured with ----
+    // Each answers x after what it drew (or, with draw off, measured).
+    int32_t DrawSystemClefs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
+                            bool firstOnPage);
+    int32_t DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
+                              bool startOfSystem, bool* keyDrawn, bool firstOnPage);
+    int32_t DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
+                               bool startOfSystem, bool* timeDrawn);
+    // The width of the barline that ends the measure.
+    int32_t DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
+                               bool endsSystem, bool visible);
+
+private:
+    IMTREPORTLIST& list;
+};
+
+// The top of a system's frame: the system's top raised by its top margin at
+// the system's reduction (unscaled when the spec has no reduction yet).
+int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& spec);
+
+// Widths in VVPU of a forward repeat at the first measure and a backward
+// repeat at the second; 0 when not shown in that part of the measure.
+void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
+                         int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth);
+// Draws or measures a barline; its width in 1/64 VVPU.
+int32_t DrawBarline(int16_t style, int16_t shape, int32_t highY, int32_t lowY, int32_t x64, int32_t unused, bool draw,
+                    int32_t mode);

@@ -1,0 +1,385 @@
+// The page drawer's page operations: finding where a page starts, laying out
+// its systems (saving page specs, system specs and split records) and, when
+// drawing, drawing its paper, edges, systems and page items.
+#include <climits>
+
+#include "stv/markingtools/draw_rect_outline.h"
+#include "stv/options/page_format.h"
+#include "stv/shell/program_option_flags.h"
+#include "stv/shell/view_mode.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/text/page_text_assign.h"
+
+namespace {
+
+bool MeasureIsValid(int16_t measure)
+{
+    return measure > 0 && measure <= GetMeasureCount();
+}
+
+bool RedoAvailable()
+{
+    // Transactions after the history's position are undone ones that the
+    // redo command would apply again.
+    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+    if (!doc)
+        return false;
+    const UndoTransactionList& history = doc->GetUndoTransactionList();
+    return history.GetPosition() >= 0 && history.GetPosition() < history.GetCount();
+}
+
+void SetUnboundedUpdateArea(GState& gs)
+{
+    gs.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
+}
+
+}  // namespace
+
+bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* target, bool draw, int16_t mode,
+                          const PageRange* range, bool setYBase)
+{
+    list.pageNumber = page;
+    list.viewMode = GetCurrentViewMode();
+    PageSummary summary;
+    const int32_t recording = UndoRecordingState;
+
+    const bool transactionOpen = OpenUndoTransaction.number != 0 && OpenUndoTransaction.document == CurrentDocumentNumber;
+    bool editOpened = false;
+    if (!transactionOpen && RedoAvailable()) {
+        // Nothing that layout changes may cut the redo chain.
+        UndoRecordingState = kUndoRecordingOff;
+    } else {
+        const bool relayout = GetProgramOption(kOptionAutoUpdateLayout) != 0 && mode == kLayoutModeDraw;
+        StartUndoEdit(relayout ? kUndoRelayoutPage : kUndoLayoutPage, 0, 0, nullptr, 0, nullptr);
+        editOpened = true;
+        if (relayout) {
+            if (GetProgramOption(kOptionKeepMeasureLocks) == 0)
+                DeleteMeasureLocksFromPage(page);
+            ClearLayoutFromPage(page, GetPageCount(), GetProgramOption(kOptionReflowSystemsOverPages) != 0,
+                                GetProgramOption(kOptionRefillSystems) != 0);
+        }
+    }
+
+    int16_t system = 1;
+    int16_t measure = 1;
+    bool answer;
+    if (!FindPageStart(page, &system, &measure, templateFlag, &summary, range, setYBase)) {
+        if (editOpened) {
+            if (recording == kUndoRecordingOn && !transactionOpen)
+                CancelUndoEdit();
+            else
+                EndUndoEdit(1, 0);
+        }
+        answer = false;
+    } else {
+        answer = LayoutPage(page, &system, &measure, templateFlag, target, draw, mode, &summary, range, setYBase);
+        if (editOpened)
+            EndUndoEdit(1, 0);
+    }
+    UndoRecordingState = recording;
+    list.viewMode = -1;
+    return answer;
+}
+
+bool PageDrawer::FindPageStart(int16_t page, int16_t* system, int16_t* measure, int32_t templateFlag,
+                               PageSummary* summary, const PageRange* range, bool setYBase)
+{
+    *system = 1;
+    *measure = 1;
+    int16_t start = page;
+    for (; start >= 1; --start) {
+        PageSpec spec;
+        if (!spec.Load(start))
+            continue;
+        if (spec.IsBlankPage()) {
+            if (start == page)
+                break;
+            continue;
+        }
+        if (spec.stavestr > 0) {
+            StaffSystemSpec sys;
+            if (sys.Load(spec.stavestr) && sys.mestart != 0) {
+                *system = spec.stavestr;
+                if (MeasureIsValid(sys.mestart))
+                    *measure = sys.mestart;
+                break;
+            }
+        }
+    }
+    if (start < 1)
+        start = 1;
+    for (int16_t p = start; p < page; ++p) {
+        if (!LayoutPage(p, system, measure, templateFlag, nullptr, false, kLayoutModeKeep, summary, range, setYBase))
+            return false;
+    }
+    return true;
+}
+
+bool PageDrawer::SetupPage(int16_t page, int16_t* system, int16_t measure, const ERECT* target, bool draw,
+                           ERECT* pageRect, ERECT* marginRect, const PageRange* range, bool setYBase)
+{
+    GState& gs = GlobalGState;
+    bool blank = false;
+    PageSpec spec;
+    if (spec.Load(page)) {
+        if (spec.stavestr != 0) {
+            if (spec.IsBlankPage())
+                blank = true;
+            else
+                *system = spec.stavestr;
+        } else if (MeasureIsValid(measure)) {
+            spec.stavestr = *system;
+            spec.Save(page);
+        }
+    } else {
+        spec.SetFromPageFormat(page, *system, CurrentPageFormat());
+        spec.Save(page);
+    }
+    spec.GetPageRect(pageRect, page);
+    spec.GetMarginRect(marginRect, page);
+    if (spec.percent != 100 && spec.percent > 0) {
+        gs.SetScale(float(spec.percent) * gs.uniformScale / 100.0f, false, true);
+        gs.SetFontScaling(float(spec.percent) * gs.fontScaling / 100.0f, false);
+    }
+    const bool continuation = range && page != range->first;
+    if (!continuation) {
+        if (setYBase) {
+            POINT topLeft{pageRect->left, pageRect->top};
+            POINT device;
+            gs.PagePointToDev(topLeft, device);
+            gs.SetDeviceYBase(device.y);
+        }
+        SetUnboundedUpdateArea(gs);
+        if (draw && target) {
+            gs.updateArea = {target->left, target->top, target->right, target->bottom};
+            if ((gs.outputKind & (1 | 2 | 0x40)) != 0) {
+                const int32_t raise = RoundHalfAway(gs.uniformScale * double(pageRect->top - pageRect->bottom) / 100.0);
+                gs.updateArea.top += raise;
+                gs.updateArea.bottom += raise;
+            }
+        }
+    }
+    return blank;
+}
+
+bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int32_t templateFlag,
+                            const ERECT* target, bool draw, int16_t mode, PageSummary* summary,
+                            const PageRange* range, bool setYBase)
+{
+    GState& gs = GlobalGState;
+    const bool continuation = range && page != range->first;
+    if (!continuation && mode == kLayoutModeDraw)
+        list.ClearSystemList();
+    const float pageScale = gs.uniformScale;
+    const float pageFontScaling = gs.fontScaling;
+    ERECT pageRect, marginRect;
+    const bool blank = SetupPage(page, system, *measure, target, draw, &pageRect, &marginRect, range, setYBase);
+    const float scale = gs.uniformScale;
+    const float fontScaling = gs.fontScaling;
+
+    if (draw) {
+        if ((gs.outputKind & 0x100) != 0 && GetProgramOption(kOptionNoPostScriptPageFill) == 0)
+            DrawRectOutline(gs.GetCurrentContext(), target ? *target : pageRect, 0, 1, 100);
+        DrawPageEdges(pageRect);
+        list.pageRect.PageToDevice(pageRect);
+    }
+
+    bool systemValid = MeasureIsValid(*measure);
+    if (!blank) {
+        int32_t y = marginRect.top;
+        if (summary)
+            summary->firstSystem = *system;
+        bool firstOnPage = true;
+        while (MeasureIsValid(*measure)) {
+            MSPEC spec;
+            if (!firstOnPage && spec.Load(*measure) && (spec.record.newflag & 0x0800) != 0)
+                break;
+            gs.SetScale(scale, true, false);
+            gs.SetFontScaling(fontScaling, true);
+            list.systems.emplace_back();
+            StaffSystemInfo& element = list.systems.back();
+            element.owner = &list;
+            int32_t nextY = y;
+            ERECT systemRect;
+            int16_t nextMeasure = *measure;
+            if (!LayoutSystem(element, *system, &nextMeasure, y, &nextY, marginRect, &systemRect, templateFlag, mode,
+                              firstOnPage)) {
+                if (summary)
+                    summary->spaceLeft = marginRect.bottom - y;
+                list.systems.pop_back();
+                break;
+            }
+            *measure = nextMeasure;
+            y = nextY;
+            if (summary)
+                summary->lastSystem = *system;
+            const bool drawn = draw && gs.ClipTestVert(systemRect.top, systemRect.bottom) == 0;
+            if (mode == kLayoutModeDraw)
+                DrawSystems(element, drawn, firstOnPage);
+            if (drawn)
+                DrawSystemFrame(element, systemRect);
+            ++*system;
+            firstOnPage = false;
+        }
+        systemValid = true;
+    }
+    gs.SetScale(scale, true, false);
+    gs.SetFontScaling(fontScaling, true);
+    if (draw)
+        DrawPageItems(pageRect, marginRect);
+    gs.ReleaseContextDC();
+    gs.SetScale(pageScale, true, false);
+    gs.SetFontScaling(pageFontScaling, true);
+    if (!range || page == range->last)
+        SetUnboundedUpdateArea(gs);
+
+    if (systemValid && !MeasureIsValid(*measure))
+        return IsPageBlank(int16_t(page + 1)) && PageSpecExists(int16_t(page + 1));
+    return true;
+}
+
+bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t* measure, int32_t y, int32_t* nextY,
+                              const ERECT& marginRect, ERECT* systemRect, int32_t templateFlag, int16_t mode,
+                              bool firstOnPage)
+{
+    GState& gs = GlobalGState;
+    element.system = system;
+    StaffSystemSpec& spec = element.spec;
+    if (spec.Load(system)) {
+        if (spec.mestart != 0) {
+            *measure = spec.mestart;
+        } else {
+            spec.mestart = *measure;
+            spec.SaveWithTemplate(system, templateFlag);
+        }
+    } else {
+        spec.SetFromPageFormat(system, *measure, 0, CurrentPageFormat());
+        spec.SaveWithTemplate(system, templateFlag);
+    }
+    element.firstMeasure = *measure;
+    element.lastMeasure = *measure;
+    element.splitMeasure = SplitMeasureRec();
+
+    const int32_t unreducedTop = y + spec.top + spec.betweenSystems;
+    int32_t top = unreducedTop;
+    int32_t left = marginRect.left + spec.left;
+    int32_t right = marginRect.right + spec.right;
+    if (right < left)
+        right = left;
+    element.staffListId = uint16_t(system);
+    const IULIST staffList{uint16_t(system)};
+    int32_t height = staffList.GetLowestDistance(false) + spec.bottom;
+    int32_t bottom = top + height;
+
+    const double s = spec.GetReductionPercent();
+    if (RoundHalfAway(s * 100.0) != 10000) {
+        if (s > 0) {
+            top = RoundHalfAway(top * 100.0 / s);
+            left = RoundHalfAway(left * 100.0 / s);
+            bottom = RoundHalfAway(bottom * 100.0 / s);
+            if ((spec.staveflag & kStaveflagDefault) != 0)
+                right = RoundHalfAway(right * 100.0 / s);
+        }
+        if ((spec.staveflag & kStaveflagScaleDistances) != 0) {
+            bottom = top + height;
+            height = RoundHalfAway(s * height / 100.0);
+        }
+        const double uniform = gs.uniformScale * s / 100.0;
+        gs.SetScale(uniform > 0 ? float(uniform) : 100.0f, false, true);
+        gs.SetFontScaling(float((s > 0 ? s : 100.0) * gs.fontScaling / 100.0), false);
+    }
+    element.scale = gs.uniformScale;
+    element.left = left;
+    element.right = right;
+    const StaffSystemSpec kept = spec;
+    element.Reload(system, uint16_t(system), element.firstMeasure, top);
+    spec = kept;
+
+    if (spec.mend != 0 && mode != kLayoutModeRefill && spec.GetHorzPercent() != 0) {
+        if ((spec.staveflag & kStaveflagSplitMeasure) != 0)
+            element.splitMeasure.Load(system);
+    } else {
+        FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
+    }
+
+    *measure = spec.mend;
+    element.lastMeasure = element.splitMeasure.splitMeasure == spec.mend && spec.mend != 0 ? spec.mend
+                                                                                         : int16_t(spec.mend - 1);
+    *systemRect = ERECT(left, top, right, bottom);
+    *nextY = unreducedTop + height;
+
+    const bool fits = firstOnPage || *nextY >= marginRect.bottom;
+    if (fits) {
+        if (!element.splitMeasure.IsEmpty())
+            element.splitMeasure.Save(system);
+        else
+            DeleteSplitMeasureRec(system);
+        spec.SaveWithTemplate(system, templateFlag);
+    }
+    return fits;
+}
+
+void PageDrawer::DrawPaper(const ERECT& pageRect)
+{
+    GState& gs = GlobalGState;
+    if ((GetDrawFlags() & 0x8000) == 0) {
+        DrawRectOutline(gs.GetCurrentContext(), pageRect, 100, 1, 100);
+        return;
+    }
+    DrawRectOutline(gs.GetCurrentContext(), pageRect, 100, 0, -1);
+}
+
+void PageDrawer::DrawPageEdges(const ERECT& pageRect)
+{
+    if ((GlobalGState.outputKind & (1 | 2 | 0x40)) == 0)
+        return;
+    DrawPaper(pageRect);
+    // The shadow along the right and bottom edges: a 3.125 VVPU line.
+    DrawRectOutline(GlobalGState.GetCurrentContext(), ERECT(pageRect.right, pageRect.top, pageRect.right, pageRect.bottom),
+                    200, 0, 0);
+    DrawRectOutline(GlobalGState.GetCurrentContext(), ERECT(pageRect.left, pageRect.bottom, pageRect.right, pageRect.bottom),
+                    200, 0, 0);
+}
+
+int32_t SystemFrameTop(const ERECT& systemRect, const StaffSystemSpec& spec)
+{
+    // A new spec has no scaling yet (reduction 0): its top margin is taken
+    // as it is rather than divided by nothing.
+    const double reduction = spec.GetReductionPercent();
+    const int32_t margin = reduction > 0 ? RoundHalfAway(spec.top * 100.0 / reduction) : spec.top;
+    return systemRect.top - margin;
+}
+
+void PageDrawer::DrawSystemFrame(const StaffSystemInfo& element, const ERECT& systemRect)
+{
+    if (GetProgramOption(kOptionShowSystemFrames) == 0 || (GlobalGState.outputKind & (1 | 2)) == 0 ||
+        element.spec.mestart == 0)
+        return;
+    const ERECT frame(systemRect.left, SystemFrameTop(systemRect, element.spec), systemRect.right, systemRect.bottom);
+    DrawRectOutline(GlobalGState.GetCurrentContext(), frame, 25, 0, 0);
+}
+
+void PageDrawer::DrawPageItems(const ERECT& pageRect, const ERECT& marginRect)
+{
+    const int16_t adjusted = AdjustPageNumberForBlankPages(list.pageNumber, 0, false);
+    for (const int16_t listPage : {int16_t(0), adjusted}) {
+        const int32_t count = CountOtherIncidents(kPageTextAssignTag, uint16_t(listPage)) / 2;
+        for (int16_t i = 0; i < count; ++i) {
+            const PageTextAssign assign(uint16_t(listPage), i);
+            assign.Draw(listPage, adjusted, list.pageNumber, i, pageRect, marginRect, nullptr);
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "laid_out_measures.h"
+#include "layout_document.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/measure_split_point.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
+
+namespace {
+
+struct Placed {
+    int16_t measure;
+    int32_t x;
+    int32_t width;
+    uint16_t flags;
+    bool operator==(const Placed&) const = default;
+};
+
+class SystemDrawing : public LayoutDocument {
+protected:
+    void SetUp() override
+    {
+        LayoutDocument::SetUp();
+        StoreSlot(kScoreIUList, 1, 0);
+        GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
+    }
+    // Fills system `system` from `first` within 0 .. right, saves it as the
+    // page drawer would and measures it into a fresh tracker list.
+    std::vector<Placed> LayOutAndDraw(int16_t system, int16_t first, int32_t right, bool draw = false)
+    {
+        IMTREPORTLIST list;
+        list.pageNumber = 1;
+        PageDrawer drawer(list);
+        StaffSystemInfo element;
+        element.owner = &list;
+        element.system = system;
+        element.spec.ssysPercent = 100;
+        element.right = right;
+        EXPECT_TRUE(drawer.FillSystem(element, first, 0, 0, right, system == 1));
+        const StaffSystemSpec filled = element.spec;
+        const SplitMeasureRec split = element.splitMeasure;
+        StaffSystemSpec toSave = filled;
+        toSave.SaveWithTemplate(system, 0);
+        if (!split.IsEmpty())
+            split.Save(system);
+        element.Reload(system, uint16_t(system), first, 0);
+        element.spec = filled;
+        element.splitMeasure = split;
+        element.right = right;
+        EXPECT_TRUE(drawer.DrawSystems(element, draw, true));
+        std::vector<Placed> placed;
+        for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
+            const IMTRACKER* t = list.GetTracker(i);
+            placed.push_back({t->measure, t->measureX, t->measureWidth, uint16_t(t->flags & ~kMeasVisible)});
+        }
+        return placed;
+    }
+};
+
+}  // namespace
+
+TEST_F(SystemDrawing, MeasuresArePlacedLeftToRightAndTheLastEndsAtTheRightEdge)
+{
+    AppendMeasuresOfWidths({100, 100, 100, 100});
+    const std::vector<Placed> placed = LayOutAndDraw(1, 1, 350);
+    const std::vector<Placed> expected = {
+        {1, 0, 117, kMeasFirstOfSystem},
+        {2, 117, 117, 0},
+        {3, 234, 116, kMeasBeforeEnd | kMeasLastOfSystem},
+    };
+    EXPECT_EQ(placed, expected);
+}
+
+TEST_F(SystemDrawing, MultimeasureRestCountsAsOneMeasure)
+{
+    AppendMeasuresOfWidths({100, 100, 100, 100, 100});
+    MultiMeasRest rest;
+    rest.endMeasure = 3;
+    rest.measureWidth = 200;
+    SaveOtherArrayData(kMultiMeasRestTag, 1, 0, &rest, int32_t(sizeof(rest)), true);
+    const std::vector<Placed> placed = LayOutAndDraw(1, 1, 400);
+    const std::vector<Placed> expected = {
+        {1, 0, 267, kMeasFirstOfSystem},
+        {3, 267, 133, kMeasBeforeEnd | kMeasLastOfSystem},
+    };
+    EXPECT_EQ(placed, expected);
+}
+
+TEST_F(SystemDrawing, SplitMeasureEndsOneSystemAndStartsTheNext)
+{
+    AppendMeasuresOfWidths({100, 300, 100});
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.record.auxflag |= kAuxflagSplitAllowed;
+    ASSERT_TRUE(spec.Save());
+    MeasureSplitPointRec points;
+    points.points[0] = 50;
+    points.points[1] = 150;
+    points.points[2] = 250;
+    ASSERT_GE(CreateOtherRecord(kMeasureSplitPointTag, 2, &points), 0);
+
+    const std::vector<Placed> first = LayOutAndDraw(1, 1, 300);
+    const std::vector<Placed> expectedFirst = {
+        {1, 0, 120, kMeasFirstOfSystem | kMeasBeforeEnd},  // the split part follows: not the last
+        {2, 120, 180, kMeasSplitAtEnd},                    // and it ends on the right edge
+    };
+    EXPECT_EQ(first, expectedFirst);
+
+    const std::vector<Placed> second = LayOutAndDraw(2, 2, 300);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0].measure, 2);
+    EXPECT_EQ(second[0].flags & (kMeasContinued | kMeasFirstOfSystem), kMeasContinued | kMeasFirstOfSystem);
+    SplitMeasureRec stored;
+    ASSERT_TRUE(stored.Load(2));
+    EXPECT_EQ(stored.continuedMeasure, 2);
+    EXPECT_EQ(stored.continuedOffset, 150);
+    EXPECT_EQ(stored.continuedWidth, 150);
+}
+
+TEST_F(SystemDrawing, DrawingOffRecordsTheSameGeometry)
+{
+    AppendMeasuresOfWidths({100, 130, 70, 100});
+    const std::vector<Placed> measured = LayOutAndDraw(1, 1, 320, false);
+    GetDocumentList().ClearDocument(kDocument);
+    StoreSlot(kScoreIUList, 1, 0);
+    AppendMeasuresOfWidths({100, 130, 70, 100});
+    const std::vector<Placed> drawn = LayOutAndDraw(1, 1, 320, true);
+    EXPECT_EQ(measured, drawn);
+    EXPECT_EQ(measured.size(), 3u);
+}
