@@ -247,7 +247,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             flags = kMeasContinuedIsEnd;
         } else if (split.splitMeasure == end) {
             width = RoundHalfAway(stretch * split.splitWidth / 100.0);
-            flags = first == end ? uint16_t(kMeasSplitAtEnd | kMeasFirstOfSystem) : kMeasSplitAtEnd;
+            flags = first == end ? uint16_t(kMeasSplitAtEnd | kMeasFirstOfSystem) : uint16_t(kMeasSplitAtEnd);
             int32_t B = 0;
             GetRepeatSignWidths(end, end, first == end ? 2 : 0, false, 0, split.splitWidth, &F, &B);
         }

@@ -255,8 +255,9 @@ TEST_F(LayoutUpdate, ResizingPagesStoresThePercentageAndRescalesTheFormat)
         PageSpec first, second;
         ASSERT_TRUE(first.Load(1));
         EXPECT_EQ(first.percent, c.percent);
-        if (second.Load(2))
+        if (second.Load(2)) {
             EXPECT_EQ(second.percent, c.page2Percent) << c.percent;
+        }
         EXPECT_EQ(ScorePageFormat.PageHeight, c.formatHeight) << c.percent;
     }
     EXPECT_FALSE(ResizePages(1)) << "a cancelled dialog changes nothing";
