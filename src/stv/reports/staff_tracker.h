@@ -11,6 +11,10 @@
 
 #include "velmar/util/stvlist.h"
 
+#include <vector>
+
+#include "stv/reports/audio_clip_report.h"
+
 struct IMTRACKER {
     int16_t staff = 0;
     int16_t measure = 0;
@@ -30,8 +34,25 @@ public:
     // Null outside 0 .. count - 1.
     const IMTRACKER* GetTracker(int32_t index) const;
 
+    // ---- Audio clip reports, kept per tracker (system, track staff, measure) ----
+    // Copied over an equal report of that tracker, else appended.
+    void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
+    std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
+    // ---- The view mode stored while a page is drawn (-1: none) ----
+    void SetViewMode(int16_t mode) { viewMode = mode; }
+    // The stored mode, or the current music window's when none is stored.
+    int16_t GetViewMode() const;
+
 private:
     STVLIST<IMTRACKER> trackers;
+    struct ClipReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        AudioClip_Object report;
+    };
+    std::vector<ClipReport> clipReports;
+    int16_t viewMode = -1;
 };
 
 // The tracker list of the page last drawn; null when none. Not owned.

@@ -142,6 +142,20 @@ struct StaffSpec {
     // Shown in a part when flag A bit 3 is set; in the score unless flag B
     // bit 8 is set.
     bool IsNameShown(bool inPart) const;
+    // ---- Staff lines (staff_spec_draw_lines.cpp) ----
+    // The line indices from the top reference line down (0 = the reference
+    // line): 0 .. count - 1 for standard lines, the set mask bits less 11 for
+    // custom lines. At most 27.
+    int32_t GetLineIndices(int32_t* indices) const;
+    // The top staff line for a staff whose reference is at y VVPU, at a size
+    // percentage; 1/64 VVPU.
+    int32_t TopLinePosVvpu64(int32_t y, int32_t percent) const;
+    // Where barlines end below the staff: the bottom line plus the bottom
+    // barline offset, scaled; 1/64 VVPU.
+    int32_t BottomBarlinePos(int32_t y, int32_t percent) const;
+    // Draws the staff's lines from x for width VVPU, the staff's reference at
+    // y, in the document's staff-line width.
+    void DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t percent) const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.
