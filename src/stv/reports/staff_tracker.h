@@ -24,6 +24,11 @@ struct IMTRACKER {
     int32_t bottomY = 0;     // 1/64 VVPU
     int32_t measureX = 0;    // VVPU
     int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
+    // ---- What the system walk records besides (SetStaffTrackerMeasure) ----
+    int32_t forwardRepeatWidth = 0;   // VVPU
+    int32_t backwardRepeatWidth = 0;  // VVPU
+    int32_t barlineWidth = 0;         // VVPU: the closing barline
+    uint16_t flags = 0;               // 0x800 drawn, 0x100 first measure, 0x200 last of the range
 };
 
 class IMTREPORTLIST {
