@@ -35,6 +35,12 @@ public:
     // Copies a staff-name report into the staff info of the slot.
     void SetStaffNameReport(int16_t slot, const StaffName_Object& report);
     int32_t CountStaffInfos() const { return int32_t(staffInfos.size()); }
+    // Loads the system's spec (its number as given, a negative number giving
+    // a fresh spec of the continuous views) and staff list, and builds a
+    // staff info per slot with the staff spec at the first measure and the
+    // staff's vertical positions below the system top. False when the staff
+    // list is empty.
+    bool Load(int16_t systemNumber, uint16_t listId, int16_t first, float scale);
 
     int16_t system = 0;
     uint16_t staffListId = 0;
@@ -43,4 +49,6 @@ public:
     StaffSystemSpec spec;
     IULIST staffList;
     std::vector<IMTStaffInfo> staffInfos;  // slot 1 first
+    float uniformScale = 100.0f;
+    int32_t rightX = 0;  // where the system's measures end (VVPU)
 };

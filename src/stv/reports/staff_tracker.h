@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "stv/reports/audio_clip_report.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/layout/iulist.h"
 
 struct IMTRACKER {
     int16_t staff = 0;
@@ -43,6 +45,17 @@ public:
     // Copied over an equal report of that tracker, else appended.
     void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
     std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
+    // ---- The system walk's records (staff_tracker_measures.cpp) ----
+    // The tracker at an index, to be changed; null outside 0 .. count - 1.
+    IMTRACKER* GetTrackerToChange(int32_t index);
+    // The measure numbers shown: for measures 1 to the measure count, -1 for a
+    // measure not counted (meflag 0x1000), else the running count. False when
+    // a measure spec is missing.
+    bool BuildMeasureNumberTable();
+    const std::vector<int16_t>& GetMeasureNumberTable() const { return measureNumbers; }
+    // The system elements of the view, in layout order.
+    void ClearSystemList();
+    std::vector<StaffSystemInfo>& GetSystemList() { return systemElements; }
     // ---- The view mode stored while a page is drawn (-1: none) ----
     void SetViewMode(int16_t mode) { viewMode = mode; }
     // The stored mode, or the current music window's when none is stored.
@@ -58,7 +71,34 @@ private:
     };
     std::vector<ClipReport> clipReports;
     int16_t viewMode = -1;
+    std::vector<int16_t> measureNumbers;
+    std::vector<StaffSystemInfo> systemElements;
 };
+
+// What the system walk records of one measure in its staff trackers.
+struct StaffTrackerMeasure {
+    int16_t page = 0;
+    int16_t system = 0;
+    int16_t measure = 0;
+    uint16_t staffList = 0;
+    int32_t width = 0;          // VVPU: the measure's width as laid out
+    float systemScale = 100.0f;
+    int32_t stretch = 100;      // horizontal stretch, percent
+    int32_t forwardRepeatWidth = 0;
+    int32_t backwardRepeatWidth = 0;
+    int32_t x = 0;              // the measure's start
+    uint16_t flags = 0;
+    int32_t barlineWidth = 0;
+    int32_t changesX = 0;       // the x before the measure's key and time changes
+};
+
+// One tracker per shown staff of the staff list for the measure of a system,
+// unless the measure has them already.
+void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList);
+// Stores the measure's geometry in each of its staff trackers of the system.
+void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry);
+// The first tracker of a system measure; false when none.
+bool GetSystemMeasureTracker(const IMTREPORTLIST& list, int16_t system, int16_t measure, IMTRACKER* out);
 
 // The tracker list of the page last drawn; null when none. Not owned.
 IMTREPORTLIST* GetCurrentTrackerList();
