@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layout_document.h"
+#include "drawing_document.h"
 #include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_tracker.h"
 #include "stv/vihost/audio_engine.h"
@@ -28,26 +28,6 @@ constexpr int16_t kTrack = 9;
 constexpr int32_t kTrackY = -1000;
 constexpr int32_t kMeasureWidth = 1000;
 constexpr int32_t kFileId = 0x00020005;
-
-std::vector<PageDrawing>& Drawn()
-{
-    static std::vector<PageDrawing> drawn;
-    return drawn;
-}
-
-void Record(const PageDrawing& drawing)
-{
-    Drawn().push_back(drawing);
-}
-
-std::vector<PageDrawing> OfKind(PageDrawing::Kind kind)
-{
-    std::vector<PageDrawing> found;
-    for (const PageDrawing& one : Drawn())
-        if (one.kind == kind)
-            found.push_back(one);
-    return found;
-}
 
 // An engine that knows one file with a channel count and answers every
 // column at a fixed level.
@@ -70,22 +50,13 @@ public:
     std::vector<int32_t> askedChannels;
 };
 
-class AudioClipMarkers : public LayoutDocument {
+class AudioClipMarkers : public DrawingDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
-        saved = GlobalGState;
-        GlobalGState.SetConversionFactors(288.0, 288.0);
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(0);
-        GlobalGState.measureOnly = 0;
+        DrawingDocument::SetUp();
+        AppendMeasures(4, kMeasureWidth);
         for (int16_t m = 1; m <= 4; ++m) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            record.measpace = kMeasureWidth;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
             IMTRACKER tracker;
             tracker.staff = kTrack;
             tracker.measure = m;
@@ -96,20 +67,16 @@ protected:
         }
         SetCurrentTrackerList(&trackers);
         GetPlaybackTimeMap().Clear();
-        Drawn().clear();
-        SetPageDrawingObserver(&Record);
         SetAudioEngineState(nullptr);
     }
     void TearDown() override
     {
         SetAudioEngineState(nullptr);
-        SetPageDrawingObserver(nullptr);
         SetCurrentTrackerList(nullptr);
         GetPlaybackTimeMap().Clear();
-        GlobalGState = saved;
         if (!tempPath.empty())
             std::remove(tempPath.c_str());
-        LayoutDocument::TearDown();
+        DrawingDocument::TearDown();
     }
 
     // Plays measures in the order given, 2000 ms each, counting passes.
@@ -175,7 +142,6 @@ protected:
         return false;
     }
 
-    GState saved;
     IMTREPORTLIST trackers;
     std::string tempPath;
 };

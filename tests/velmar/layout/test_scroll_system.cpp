@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "layout_document.h"
+#include "drawing_document.h"
 #include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_tracker.h"
 #include "velmar/db/edoc_list.h"
@@ -68,28 +68,12 @@ void Contents(StaffSystemInfo&, int16_t, int32_t, bool visible)
     Fake().contentsVisible.push_back(visible);
 }
 
-int drawings = 0;
-void Count(const PageDrawing&)
-{
-    ++drawings;
-}
-
-class ScrollSystem : public LayoutDocument {
+class ScrollSystem : public DrawingDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
-        saved = GlobalGState;
-        GlobalGState.SetConversionFactors(288.0, 288.0);
-        GlobalGState.measureOnly = 0;
-        GlobalGState.outputKind = 1;
-        for (int16_t m = 1; m <= 20; ++m) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            record.measpace = kWidth;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        DrawingDocument::SetUp();
+        AppendMeasures(20, kWidth);
         StoreSlot(kScoreIUList, 1, 0);
         StoreSlot(3, 1, 0);
         Fake() = Fakes();
@@ -102,15 +86,11 @@ protected:
         steps.repeatWidths = &RepeatWidths;
         steps.measureContents = &Contents;
         SetScrollSystemSteps(steps);
-        drawings = 0;
-        SetPageDrawingObserver(&Count);
     }
     void TearDown() override
     {
-        SetPageDrawingObserver(nullptr);
         SetScrollSystemSteps(ScrollSystemSteps());
-        GlobalGState = saved;
-        LayoutDocument::TearDown();
+        DrawingDocument::TearDown();
     }
     std::vector<IMTRACKER> MeasureTrackers() const
     {
@@ -120,7 +100,6 @@ protected:
         return found;
     }
 
-    GState saved;
     IMTREPORTLIST list;
 };
 
@@ -177,7 +156,7 @@ TEST_F(ScrollSystem, MeasuringOnlyRecordsEveryMeasureAndDrawsNothing)
     }
     EXPECT_NE(trackers.front().flags & kTrackerFirstMeasure, 0);
     EXPECT_NE(trackers.back().flags & kTrackerLastMeasure, 0);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_TRUE(Drawn().empty());
     EXPECT_EQ(Fake().drawnItems, 0);
     EXPECT_EQ(Fake().contentsVisible, std::vector<bool>(20, false));
     EXPECT_EQ(GlobalGState.measureOnly, 0) << "the drawing state is put back";
@@ -216,7 +195,7 @@ TEST_F(ScrollSystem, AMissingFirstMeasureDrawsNothing)
     EXPECT_TRUE(DrawScrollSystem(list, 21, nullptr, true, 0, 100.0f));
     EXPECT_EQ(list.GetTrackerCount(), 0);
     EXPECT_TRUE(list.GetSystemList().empty());
-    EXPECT_EQ(drawings, 0);
+    EXPECT_TRUE(Drawn().empty());
 }
 
 }  // namespace

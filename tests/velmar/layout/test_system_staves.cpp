@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layout_document.h"
+#include "drawing_document.h"
 #include "stv/measuretools/staff_tool_marks.h"
 #include "stv/options/default_font_table.h"
 #include "stv/reports/staff_system_info.h"
@@ -40,17 +40,6 @@ int32_t MeasureX(int16_t m)
     return 300 + 1000 * (m - kFirst);
 }
 
-std::vector<PageDrawing>& Drawn()
-{
-    static std::vector<PageDrawing> drawn;
-    return drawn;
-}
-
-void Record(const PageDrawing& drawing)
-{
-    Drawn().push_back(drawing);
-}
-
 // Staff 1 changes style in measure 4 at 2048; every other staff keeps one.
 bool StyleChangeInMeasure4(int16_t staff, const MeasPos& at, MeasRange* range, StaffSpec* spec)
 {
@@ -73,25 +62,12 @@ INSTUSED Slot(int16_t staff, int32_t distance, int16_t from = 1, int16_t until =
     return slot;
 }
 
-class SystemStaves : public LayoutDocument {
+class SystemStaves : public DrawingDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
-        saved = GlobalGState;
-        GlobalGState.SetConversionFactors(288.0, 288.0);
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(0);
-        GlobalGState.measureOnly = 0;
-        GlobalGState.outputKind = 1;
-        GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
-        for (int16_t m = 1; m <= 8; ++m) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            record.measpace = 1000;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        DrawingDocument::SetUp();
+        AppendMeasures(8, 1000);
         for (int16_t m = kFirst; m < kEnd; ++m) {
             IMTRACKER tracker;
             tracker.measure = m;
@@ -106,14 +82,11 @@ protected:
         SetCurrentTrackerList(&trackers);
         system.system = kSystem;
         system.firstMeasure = kFirst;
-        Drawn().clear();
-        SetPageDrawingObserver(&Record);
         GetStaffToolPositions().clear();
     }
     void TearDown() override
     {
         SetStaffStyleRangeLookup(nullptr);
-        SetPageDrawingObserver(nullptr);
         SetCurrentTrackerList(nullptr);
         SetStaffToolRecording(false);
         SetStaffDragInProgress(false);
@@ -121,8 +94,7 @@ protected:
         SetUseColor(false);
         SetScrollViewIUListID(0);
         GetStaffToolPositions().clear();
-        GlobalGState = saved;
-        LayoutDocument::TearDown();
+        DrawingDocument::TearDown();
     }
     void AddStaff(const INSTUSED& slot, bool hidden = false)
     {
@@ -146,16 +118,8 @@ protected:
                 segments.emplace_back(one.x1, one.x2);
         return segments;
     }
-    static std::vector<PageDrawing> Texts()
-    {
-        std::vector<PageDrawing> texts;
-        for (const PageDrawing& one : Drawn())
-            if (one.kind == PageDrawing::kText)
-                texts.push_back(one);
-        return texts;
-    }
+    static std::vector<PageDrawing> Texts() { return OfKind(PageDrawing::kText); }
 
-    GState saved;
     IMTREPORTLIST trackers;
     StaffSystemInfo system;
 };
