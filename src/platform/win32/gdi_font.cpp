@@ -570,4 +570,16 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
     return CreateFontIndirectA(&font);
 }
 
+// Whether fontconfig has a family of exactly this name (ignoring case), as
+// opposed to the face it would substitute for it.
+BOOL WINAPI StvFontFamilyInstalled(LPCSTR name)
+{
+    if (!name || !*name)
+        return FALSE;
+    std::lock_guard<std::mutex> lock(stvgdi::FontLock());
+    stvgdi::Match match;
+    return stvgdi::MatchFamily(name, false, false, match) && stvgdi::HasFamily(match, stvgdi::Lower(name)) ? TRUE
+                                                                                                         : FALSE;
+}
+
 }  // extern "C"

@@ -204,6 +204,9 @@ static_assert(sizeof(TEXTMETRICA) == 56 && sizeof(TEXTMETRICW) == 60);
 // unhinted advances rounded to whole pixels, the same for measuring and
 // drawing; there is no kerning. Width, escapement and orientation are kept
 // for GetObject but not applied.
+// Whether fontconfig knows a family of exactly this name (a name it would
+// only substitute answers FALSE).
+STVPLATFORM_API BOOL WINAPI StvFontFamilyInstalled(LPCSTR name);
 STVPLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 STVPLATFORM_API HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 STVPLATFORM_API HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,

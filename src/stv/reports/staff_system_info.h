@@ -38,6 +38,12 @@ public:
     // Copies a staff-name report into the staff info of the slot.
     void SetStaffNameReport(int16_t slot, const StaffName_Object& report);
     int32_t CountStaffInfos() const { return int32_t(staffInfos.size()); }
+    // Loads the system's spec (its number as given, a negative number giving
+    // a fresh spec of the continuous views) and staff list, and builds a
+    // staff info per slot with the staff spec at the first measure and the
+    // staff's vertical positions below the system top. False when the staff
+    // list is empty.
+    bool Load(int16_t systemNumber, uint16_t listId, int16_t first, float scale);
 
     int16_t system = 0;
     uint16_t staffListId = 0;
@@ -50,11 +56,10 @@ public:
     // What the page drawer sets while it lays the system out.
     int16_t lastMeasure = 0;   // end measure - 1, or the end measure when it is split at the end
     int32_t left = 0;
-    int32_t right = 0;
+    int32_t right = 0;         // where the system's measures end (VVPU)
     float scale = 100.0f;      // uniform scale in force for the system
     SplitMeasureRec splitMeasure;
     IMTREPORTLIST* owner = nullptr;  // none: the element is not drawn
-    // Sets system, staff list, first measure and top, loads the system spec
-    // and staff list and builds one staff info per slot of the list.
+    // Sets the top, then loads as Load does at the element's scale.
     void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
 };

@@ -15,6 +15,12 @@
 
 #include "velmar/util/stvlist.h"
 
+#include <vector>
+
+#include "stv/reports/audio_clip_report.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/layout/iulist.h"
+
 struct IMTRACKER {
     int16_t staff = 0;
     int16_t measure = 0;
@@ -24,14 +30,16 @@ struct IMTRACKER {
     int32_t bottomY = 0;     // 1/64 VVPU
     int32_t measureX = 0;    // VVPU
     int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
-    // Set with the measure's geometry by the system drawing.
-    uint16_t flags = 0;        // measure flags (0x0001 split part at the end ... 0x0800 visible)
+    // Set with the measure's geometry by the system drawing and the scroll
+    // view's system walk.
+    uint16_t flags = 0;        // measure flags (0x0001 split part at the end, 0x0100 first measure,
+                               // 0x0200 last of the range, 0x0800 drawn)
     int16_t slot = 0;
-    int32_t forwardRepeatWidth = 0;
-    int32_t backwardRepeatWidth = 0;
+    int32_t forwardRepeatWidth = 0;   // VVPU
+    int32_t backwardRepeatWidth = 0;  // VVPU
     int32_t continuedOffset = 0;
     int32_t splitWidth = 0;
-    int32_t barlineWidth = 0;
+    int32_t barlineWidth = 0;  // VVPU: the closing barline
     int32_t barlineX = 0;      // x of the barline that opens the measure
 };
 
@@ -46,36 +54,77 @@ public:
     // The page the list describes and what the page drawer keeps with it.
     int16_t pageNumber = 0;
     int32_t viewMode = -1;  // while a page is drawn; -1 otherwise
-    std::vector<StaffSystemInfo> systems;  // one per system laid out on the page
+    std::vector<StaffSystemInfo> systems;  // one per system laid out, in layout order
     ERECT pageRect;         // device units
     ERECT drawnBounds;      // 1/64 VVPU
     void ClearSystemList() { systems.clear(); }
+    std::vector<StaffSystemInfo>& GetSystemList() { return systems; }
     // The first tracker of a system measure; null when none.
     const IMTRACKER* GetSystemMeasureTracker(int16_t system, int16_t measure) const;
 
+    // ---- Audio clip reports, kept per tracker (system, track staff, measure) ----
+    // Copied over an equal report of that tracker, else appended.
+    void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
+    std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
+    // ---- The system walk's records (staff_tracker_measures.cpp) ----
+    // The tracker at an index, to be changed; null outside 0 .. count - 1.
+    IMTRACKER* GetTrackerToChange(int32_t index);
+    // The measure numbers shown: for measures 1 to the measure count, -1 for a
+    // measure not counted (meflag 0x1000), else the running count. False when
+    // a measure spec is missing.
+    bool BuildMeasureNumberTable();
+    const std::vector<int16_t>& GetMeasureNumberTable() const { return measureNumbers; }
+    // ---- The view mode stored while a page is drawn (-1: none) ----
+    void SetViewMode(int16_t mode) { viewMode = mode; }
+    // The stored mode, or the current music window's when none is stored.
+    int16_t GetViewMode() const;
+
 private:
     STVLIST<IMTRACKER> trackers;
+    struct ClipReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        AudioClip_Object report;
+    };
+    std::vector<ClipReport> clipReports;
+    std::vector<int16_t> measureNumbers;
 };
 
-// The geometry of one measure of a system that its staff trackers keep.
+// What a system drawing or walk records of one measure in its staff trackers.
 struct StaffTrackerMeasure {
+    int16_t page = 0;
+    int16_t system = 0;
+    int16_t measure = 0;
+    uint16_t staffList = 0;
     int32_t top = 0;
-    int32_t width = 0;
+    int32_t width = 0;          // VVPU: the measure's width as laid out
+    float systemScale = 100.0f;
+    int32_t stretch = 100;      // horizontal stretch, percent
     int32_t forwardRepeatWidth = 0;
     int32_t backwardRepeatWidth = 0;
-    int32_t x = 0;
+    int32_t x = 0;              // the measure's start
     uint16_t flags = 0;
     int32_t continuedOffset = 0;
     int32_t splitWidth = 0;
     int32_t barlineWidth = 0;
     int32_t barlineX = 0;
+    int32_t changesX = 0;       // the x before the measure's key and time changes
 };
-// One tracker per shown staff of a system measure unless present.
+
+// One tracker per shown staff of a laid-out system's measure unless present.
 void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure);
-// Stores a measure's geometry in its staff trackers (those of the split part
-// at the end when flags has 0x0001, else the others).
+// One tracker per shown staff of the staff list for the measure of a system,
+// unless the measure has them already.
+void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList);
+// Stores the measure's geometry in each of its staff trackers of the system
+// (geometry.page, .system and .measure say which).
+void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry);
+// The same for a measure of a laid-out system on a page.
 void SetStaffTrackerMeasure(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure,
-                            const StaffTrackerMeasure& geometry);
+                            StaffTrackerMeasure geometry);
+// The first tracker of a system measure, copied out; false when none.
+bool GetSystemMeasureTracker(const IMTREPORTLIST& list, int16_t system, int16_t measure, IMTRACKER* out);
 
 // The tracker list of the page last drawn; null when none. Not owned.
 IMTREPORTLIST* GetCurrentTrackerList();

@@ -1,6 +1,18 @@
-// The staff trackers a system drawing registers and fills: one per shown
-// staff of each measure of the system, keyed by system, measure and staff.
+// The trackers a system drawing or walk records: one per shown staff per
+// measure, keyed by system, measure and staff, with the measure's geometry as
+// laid out; the measure numbers the view shows.
 #include "stv/reports/staff_tracker.h"
+
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+
+namespace {
+
+constexpr uint16_t kMeflagNotCounted = 0x1000;
+
+}  // namespace
 
 const IMTRACKER* IMTREPORTLIST::GetSystemMeasureTracker(int16_t system, int16_t measure) const
 {
@@ -38,24 +50,83 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
     }
 }
 
+IMTRACKER* IMTREPORTLIST::GetTrackerToChange(int32_t index)
+{
+    if (index < 0 || index >= trackers.GetCount())
+        return nullptr;
+    return trackers.GetItems() + index;
+}
+
+bool IMTREPORTLIST::BuildMeasureNumberTable()
+{
+    measureNumbers.clear();
+    const int32_t count = GetMeasureCount();
+    int16_t running = 0;
+    for (int32_t m = 1; m <= count; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m))
+            return false;
+        measureNumbers.push_back((spec.record.meflag & kMeflagNotCounted) != 0 ? int16_t(-1) : ++running);
+    }
+    return true;
+}
+
+void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList)
+{
+    for (int32_t i = 0; i < staffList.GetCount(); ++i) {
+        const INSTUSED& slot = staffList.GetItems()[i];
+        if (slot.inst == 0)
+            continue;
+        bool present = false;
+        for (int32_t t = 0; t < list.GetTrackerCount() && !present; ++t) {
+            const IMTRACKER* kept = list.GetTracker(t);
+            present = kept->system == system && kept->measure == measure && kept->staff == slot.inst;
+        }
+        if (present || (!slot.IsNonStaffSlot() && StaffSpec(slot.inst, measure, 0).IsStaffHidden()))
+            continue;
+        IMTRACKER tracker;
+        tracker.staff = slot.inst;
+        tracker.measure = measure;
+        tracker.system = system;
+        tracker.page = page;
+        list.AddTracker(tracker);
+    }
+}
+
+void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry)
+{
+    for (int32_t t = 0; t < list.GetTrackerCount(); ++t) {
+        IMTRACKER* tracker = list.GetTrackerToChange(t);
+        if (tracker->system != geometry.system || tracker->measure != geometry.measure)
+            continue;
+        tracker->page = geometry.page;
+        tracker->measureX = geometry.x;
+        tracker->measureWidth = int16_t(geometry.width);
+        tracker->forwardRepeatWidth = geometry.forwardRepeatWidth;
+        tracker->backwardRepeatWidth = geometry.backwardRepeatWidth;
+        tracker->barlineWidth = geometry.barlineWidth;
+        tracker->flags = geometry.flags;
+        tracker->continuedOffset = geometry.continuedOffset;
+        tracker->splitWidth = geometry.splitWidth;
+        tracker->barlineX = geometry.barlineX;
+    }
+}
+
 void SetStaffTrackerMeasure(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure,
-                            const StaffTrackerMeasure& geometry)
+                            StaffTrackerMeasure geometry)
 {
     if (!list)
         return;
-    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
-        IMTRACKER* t = const_cast<IMTRACKER*>(list->GetTracker(i));
-        if (t->system != system.system || t->measure != measure)
-            continue;
-        t->page = page;
-        t->measureX = geometry.x;
-        t->measureWidth = int16_t(geometry.width);
-        t->flags = geometry.flags;
-        t->forwardRepeatWidth = geometry.forwardRepeatWidth;
-        t->backwardRepeatWidth = geometry.backwardRepeatWidth;
-        t->continuedOffset = geometry.continuedOffset;
-        t->splitWidth = geometry.splitWidth;
-        t->barlineWidth = geometry.barlineWidth;
-        t->barlineX = geometry.barlineX;
-    }
+    geometry.page = page;
+    geometry.system = system.system;
+    geometry.measure = measure;
+    SetStaffTrackerMeasure(*list, geometry);
+}
+
+bool GetSystemMeasureTracker(const IMTREPORTLIST& list, int16_t system, int16_t measure, IMTRACKER* out)
+{
+    const IMTRACKER* tracker = list.GetSystemMeasureTracker(system, measure);
+    if (tracker && out)
+        *out = *tracker;
+    return tracker != nullptr;
 }

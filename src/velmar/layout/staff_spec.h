@@ -147,6 +147,20 @@ struct StaffSpec {
     // reference step (its middle C; -10 on a percussion staff): where a note
     // on the reference line lies above middle C.
     int16_t ClefBaseStep(int16_t clef) const;
+    // ---- Staff lines (staff_spec_draw_lines.cpp) ----
+    // The line indices from the top reference line down (0 = the reference
+    // line): 0 .. count - 1 for standard lines, the set mask bits less 11 for
+    // custom lines. At most 27.
+    int32_t GetLineIndices(int32_t* indices) const;
+    // The top staff line for a staff whose reference is at y VVPU, at a size
+    // percentage; 1/64 VVPU.
+    int32_t TopLinePosVvpu64(int32_t y, int32_t percent) const;
+    // Where barlines end below the staff: the bottom line plus the bottom
+    // barline offset, scaled; 1/64 VVPU.
+    int32_t BottomBarlinePos(int32_t y, int32_t percent) const;
+    // Draws the staff's lines from x for width VVPU, the staff's reference at
+    // y, in the document's staff-line width.
+    void DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t percent) const;
 };
 
 // The program's notehead-shape table as the last staff that prepared one left it.

@@ -14,9 +14,6 @@ namespace {
 
 constexpr uint16_t kStaffRecordTag = 231;
 constexpr int kHideModeShift = 14;
-constexpr uint16_t kCustomLinesBit = 0x0001;
-constexpr int32_t kCustomLineBase = 11;
-constexpr int32_t kMaskBitsLow = 11;
 constexpr int32_t kMaskBits = 27;
 constexpr int32_t kStandardBottomIndex = 4;
 
@@ -55,19 +52,9 @@ bool StaffSpec::IsStaffHidden() const
 
 int32_t StaffSpec::BottomLinePosVvpu64(int32_t y, int32_t percent) const
 {
-    int32_t bottomIndex = kStandardBottomIndex;
-    if ((record.lineWordLow & kCustomLinesBit) != 0) {
-        // Mask bits 0-10 in bits 5-15 of the low word, 11-26 in the high word.
-        const uint32_t mask = uint32_t(record.lineWordLow >> 5) | (uint32_t(uint16_t(record.lineWordHigh)) << kMaskBitsLow);
-        for (int32_t p = kMaskBits - 1; p >= 0; --p) {
-            if ((mask & (1u << p)) != 0) {
-                bottomIndex = p - kCustomLineBase;
-                break;
-            }
-        }
-    } else if (record.lineWordHigh > 0) {
-        bottomIndex = record.lineWordHigh - 1;
-    }
+    int32_t indices[kMaskBits];
+    const int32_t count = GetLineIndices(indices);
+    const int32_t bottomIndex = count > 0 ? indices[count - 1] : kStandardBottomIndex;
     const double span = double(bottomIndex) * double(record.lineSpacing) / 64.0;
     return y * 64 - RoundHalfAwayToInt32(span * 64.0 * percent / 100.0);
 }

@@ -1,0 +1,29 @@
+// The audio engine of the virtual-instrument host as the page drawer sees it:
+// it knows the audio files that clips play and answers their channel count
+// and the peak values that draw a clip's waveform.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A growable array of sample values, -1 to 1 (beyond for clipped samples).
+using SampleBuffer = std::vector<float>;
+
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+    // The file's channel count; 0 for a file the engine does not know.
+    virtual int32_t GetChannelCount(int32_t fileId) = 0;
+    // Fills three buffers of `width` values for one channel of the file
+    // between startMs and startMs + durationMs (the engine converts to frames
+    // with the file's rate): the first holds the peak (beyond +-1 when the
+    // samples clipped), the third the level the waveform is drawn at. False
+    // when the file or channel is unknown.
+    virtual bool GetPeakBuffers(int32_t fileId, int32_t channel, int32_t startMs, int32_t durationMs, int32_t width,
+                                SampleBuffer* peaks, SampleBuffer* troughs, SampleBuffer* levels) = 0;
+};
+
+// The audio engine, or null when there is none (no audio device or host).
+AudioEngine* GetAudioEngineState();
+// Makes an engine current (null: none). Not owned.
+void SetAudioEngineState(AudioEngine* engine);

@@ -1,0 +1,49 @@
+// Lines, rectangles and short texts drawn at page positions (VVPU, y up)
+// through the current graphics context: each grows the innermost drawn-bounds
+// frame, and, unless the drawing state only measures, goes to the device and
+// to the page-drawing observer (which tests and the display-list recorder
+// install to learn what was drawn).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win32/wintypes.h"
+
+// The pen of the current graphics context.
+struct EPEN {
+    int16_t style = 0;        // 0 solid, 1 thin
+    int32_t width = 0;        // 1/64 VVPU; negative for the device's thinnest line
+    int32_t dashLength = 0;   // VVPU, 0 for a solid line
+    int32_t dashGap = 0;      // VVPU
+    uint16_t flags = 0;
+
+    // Copies the current pen into this one, and this one back.
+    void SaveCurrent();
+    void RestoreCurrent() const;
+};
+
+// Sets the pen of the current graphics context.
+void SetDrawPen(int16_t style, int32_t width, int32_t dashLength, int32_t dashGap, uint16_t flags);
+
+void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Outlined with lineWidth (1/64 VVPU) or filled in the current colour.
+void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t lineWidth, bool filled,
+                       int32_t pattern);
+// Draws text with its baseline start at (x, y) in the current font; answers the advance.
+float DrawPageText(int32_t x, int32_t y, const std::string& text);
+
+// What one drawing call put on the page.
+struct PageDrawing {
+    enum Kind { kLine, kRectangle, kText } kind = kLine;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a rectangle's left, top, right, bottom
+    bool filled = false;
+    COLORREF colour = 0;
+    EPEN pen;
+    std::string text;
+    int16_t fontId = 0, fontSize = 0;
+    uint16_t fontEffects = 0;
+};
+using PageDrawingObserver = void (*)(const PageDrawing& drawing);
+// Installs the observer (null removes it).
+void SetPageDrawingObserver(PageDrawingObserver observer);

@@ -1,0 +1,23 @@
+// The stretches over which a staff's shown state does not change: a staff
+// style starting or ending changes it, so staff lines break there.
+//
+// Least form: staff specs do not apply staff styles yet, so without an
+// installed lookup a staff has one range from the point asked to the end of
+// the score, with its own record. Whoever applies styles (a test now)
+// installs the lookup.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/layout/staff_spec.h"
+#include "velmar/util/measure_position.h"
+
+using StaffStyleRangeLookup = bool (*)(int16_t staff, const MeasPos& at, MeasRange* range, StaffSpec* spec);
+void SetStaffStyleRangeLookup(StaffStyleRangeLookup lookup);
+
+// The range that begins at `at` (its end inclusive; the end of the score,
+// (32767, end), when it has no end) and the staff spec in force there.
+bool FindStaffStyleRange(int16_t staff, const MeasPos& at, MeasRange* range, StaffSpec* spec);
+
+// Whether a range runs to the end of the score.
+bool StaffStyleRangeIsOpen(const MeasRange& range);
