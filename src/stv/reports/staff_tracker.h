@@ -41,6 +41,8 @@ struct IMTRACKER {
     int32_t splitWidth = 0;
     int32_t barlineWidth = 0;  // VVPU: the closing barline
     int32_t barlineX = 0;      // x of the barline that opens the measure
+    StaffSpec staffSpec;       // the staff's attributes in the measure
+    bool hidden = false;       // the staff is hidden in the current view
 };
 
 class IMTREPORTLIST {

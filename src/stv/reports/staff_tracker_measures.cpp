@@ -41,6 +41,7 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
         IMTRACKER tracker;
         tracker.staff = info.inst.inst;
         tracker.slot = info.slot;
+        tracker.staffSpec = info.staffSpec;
         tracker.measure = measure;
         tracker.system = system.system;
         tracker.page = page;
@@ -86,6 +87,7 @@ void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t
             continue;
         IMTRACKER tracker;
         tracker.staff = slot.inst;
+        tracker.slot = int16_t(i + 1);
         tracker.measure = measure;
         tracker.system = system;
         tracker.page = page;

@@ -13,7 +13,19 @@ void SetSlotTrackerLookup(SlotTrackerLookup lookup)
 
 bool FindSlotTracker(int16_t system, int16_t slot, IMTRACKER* out)
 {
-    if (!slotTrackerLookup || !out)
+    if (!out)
         return false;
-    return slotTrackerLookup(system, slot, out);
+    if (slotTrackerLookup)
+        return slotTrackerLookup(system, slot, out);
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return false;
+    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list->GetTracker(i);
+        if (tracker->system == system && tracker->slot == slot) {
+            *out = *tracker;
+            return true;
+        }
+    }
+    return false;
 }

@@ -42,8 +42,8 @@ bool LookUp(int16_t system, int16_t slot, IMTRACKER* out)
     if (system != kSystem || found == Slots().end())
         return false;
     *out = IMTRACKER();
-    out->top = (10000 - 1000 * slot) * 64;
-    out->bottom = out->top - 96 * 64;
+    out->topY = (10000 - 1000 * slot) * 64;
+    out->bottomY = out->topY - 96 * 64;
     out->hidden = found->second;
     return true;
 }
