@@ -3,6 +3,8 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 
+#include <initializer_list>
+
 namespace {
 
 bool EndBelongs(const ShapeEndPoint& end, int32_t entryNumber, int16_t staff, int16_t measure)

@@ -4,11 +4,10 @@
 // from; smart shapes go through the deferred shape copies.
 #pragma once
 
-#include <compare>
 #include <cstdint>
-#include <map>
 
 #include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/note_id_map.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/records/tablature_alter.h"
@@ -18,14 +17,6 @@ class TENTRY;
 
 // The note-word bit of a note drawn on another staff.
 constexpr uint32_t kNoteCrossStaff = 0x10000000;
-
-struct EntnumNoteIDPair {
-    int32_t entryNumber = 0;
-    int16_t noteId = 0;
-    auto operator<=>(const EntnumNoteIDPair&) const = default;
-};
-// Redirects a (source entry, source note) pair to another pair.
-using NoteIdMap = std::map<EntnumNoteIDPair, EntnumNoteIDPair>;
 
 // The per-note copy of one note-attached kind for one entry pair.
 class COPY_NOTE_DETAILS {
