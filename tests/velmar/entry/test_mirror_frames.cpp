@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "measures_document.h"
+#include "stv/parts/measure_pickup.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/mirror_frames.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         MeasuresDocument::SetUp();
+        // Another suite may leave a pickup behind; these measures have none.
+        SetPickupValue(0);
         AppendMeasure();
         for (int16_t staff : {kSource, kDest}) {
             INSTUSED slot;
