@@ -1,0 +1,201 @@
+#include "velmar/entry/region_clearing.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "stv/measuretools/frame_filling.h"
+#include "stv/parts/measure_pickup.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/stored_entries.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+
+namespace {
+
+constexpr uint16_t kMirroredHolder = 0x0040;
+constexpr uint16_t kFillerRestMark = 0x0010;
+constexpr uint32_t kEntryFloatingRest = 0x01000000;
+constexpr uint32_t kEntryLaunchesVoice2 = 0x20000000;
+constexpr uint16_t kTieOptionsForClearing = 3;
+constexpr int16_t kPercussionStyle = 2;
+
+// What a note in the cleared span becomes.
+void TurnIntoRest(TENTRY& entry)
+{
+    if (entry.entryNumber != 0)
+        DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & ~kEntryStartsTuplet, entry.flags2);
+    entry.flags &= ~kClearedDetailKindFlags;
+    entry.flags2 &= uint16_t(~kEntryHasSmartShapes);
+    entry.MakeRest();
+    if (entry.flags & kEntryLaunchesVoice2) {
+        // The launcher keeps one slot that names no note.
+        entry.SetNoteCount(1);
+        entry.notes[0].noteWord = (entry.notes[0].noteWord & ~kNoteIdMask) | (uint32_t(kLauncherRestNoteId) << 16);
+    } else {
+        entry.flags |= kEntryFloatingRest;
+        entry.SetNoteCount(0);
+    }
+}
+
+// Clears the part of one layer's frame inside [from, to]; true when it
+// touched an entry.
+bool ClearFrameSpan(TGRAF& frame, int32_t from, int32_t to, bool eraseEntries)
+{
+    bool touched = false;
+    for (int32_t i = 0; i < frame.GetEntryCount();) {
+        TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid))
+            break;
+        if (entry.elapsed < from || entry.elapsed > to) {
+            ++i;
+            continue;
+        }
+        touched = true;
+        if (eraseEntries || (entry.flags & kEntryGrace)) {
+            frame.DeleteEntry(i, true, true, true);
+            continue;
+        }
+        if (entry.flags & kEntryIsNote)
+            TurnIntoRest(entry);
+        ++i;
+    }
+    return touched;
+}
+
+// The staff of a notated slot; 0 ends the walk, -1 skips a non-staff slot.
+int16_t NotatedStaffOfSlot(uint16_t list, int16_t slot)
+{
+    INSTUSED used;
+    if (IULIST(list).GetInstFromSlot(slot, kAnySlotKind, &used) == 0)
+        return 0;
+    return used.IsNonStaffSlot() ? int16_t(-1) : used.inst;
+}
+
+}  // namespace
+
+void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t to, bool allLayers,
+                           bool eraseEntries, bool placeholderFlag)
+{
+    const int16_t pickup = GetPickupValue(measure);
+    if (pickup != 0) {
+        if (from >= pickup)
+            from -= pickup;
+        if (to != INT_MAX)
+            to -= pickup;
+    }
+    const bool partial = from > 0 || to < INT_MAX;
+    TIMESIG timeSig;
+    if (partial) {
+        MSPEC spec;
+        spec.Load(std::min<int16_t>(measure, GetMeasureCount()));
+        timeSig.SetForStaffMeasure(staff, measure, spec);
+    }
+    const bool percussion = StaffSpec(staff, measure, 0).GetNotationStyle() == kPercussionStyle;
+    for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+        if (!allLayers && layer != GetCurrentLayer())
+            continue;
+        if (!partial) {
+            if (!(layer == 0 && uint16_t(staff) == kPlaceholderStaff && !placeholderFlag))
+                ClearLayerFrame(uint16_t(staff), uint16_t(measure), layer);
+            continue;
+        }
+        TGRAF frame;
+        GFHOLD holder;
+        uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, &holder, percussion,
+                                                true, nullptr);
+        if (holder.flag & kMirroredHolder) {
+            // Music shown from elsewhere is not this measure's to clear.
+            frame = TGRAF();
+            frameId = 0;
+        }
+        if (frame.GetEntryCount() == 0)
+            PadWithRests(frame, timeSig.GetMeasureDuration() - pickup, holder.clef, kFillerRestMark);
+        if (from > 0)
+            frame.SplitEntriesAt(from, false, true, 0, false, false);
+        if (to < INT_MAX)
+            frame.SplitEntriesAt(to + 1, false, true, 0, false, false);
+        if (!ClearFrameSpan(frame, from, to, eraseEntries))
+            continue;
+        if (!eraseEntries)
+            frame.ReduceEntries(true, frameId, timeSig, true, true, false, nullptr, staff, measure, 0, INT_MAX, false,
+                                false);
+        SaveTGF(&frame, staff, measure, layer, nullptr, kTieOptionsForClearing, false, false, placeholderFlag ? 2 : 1);
+    }
+}
+
+void ClearRegionMusic(const EREGION& region, bool allStaves, bool eraseEntries, bool placeholderFlag)
+{
+    uint16_t list = 0;
+    int16_t top = 0, bottom = 0;
+    if (allStaves)
+        GetAllStavesSlotRange(&list, &top, &bottom);
+    else if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
+        return;
+    const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        const int32_t from = m == region.GetStartMeas() ? region.GetStartVDU() : 0;
+        const int32_t to = m == region.GetEndMeas() && !wholeAllSlots ? region.GetEndVDU() : INT_MAX;
+        const bool allLayers = allStaves || !GetShowActiveLayerOnly();
+        for (int16_t slot = top; slot <= bottom; ++slot) {
+            const int16_t staff = NotatedStaffOfSlot(list, slot);
+            if (staff == 0)
+                break;
+            if (staff > 0)
+                ClearStaffMeasureSpan(staff, m, from, to, allLayers, eraseEntries, placeholderFlag);
+        }
+    }
+}
+
+// ---- Measure-attached smart shapes ------------------------------------------------
+
+int16_t FindSmartShapeInSpan(int16_t staff, int16_t measure, const EREGION* region, int16_t first)
+{
+    const int16_t count = CountOtherIncidents(kSmartShapeMeasMarkTag, uint16_t(measure));
+    for (int16_t i = std::max<int16_t>(first, 0); i < count; ++i) {
+        SmartShapeMeasMark mark;
+        SMARTSHAPE shape;
+        if (!mark.Load(measure, i) || !shape.Load(mark.shapeId) || !shape.CheckAttachFlags())
+            continue;
+        const ShapeEndPoint& left = shape.GetLeftEnd();
+        const ShapeEndPoint& right = shape.GetRightEnd();
+        if (left.staff != staff)
+            continue;
+        if (!region) {
+            if (left.measure == measure)
+                return i;
+            continue;
+        }
+        const bool startsInside = left.measure > region->GetStartMeas() ||
+                                  (left.measure == region->GetStartMeas() && left.entryNumber >= region->GetStartVDU());
+        const bool endsInside = right.measure < region->GetEndMeas() ||
+                                (right.measure == region->GetEndMeas() && right.entryNumber <= region->GetEndVDU());
+        if (startsInside && endsInside)
+            return i;
+    }
+    return -1;
+}
+
+bool DeleteSmartShapeAtMark(int16_t measure, int16_t incidence)
+{
+    SmartShapeMeasMark mark;
+    return mark.Load(measure, incidence) && DeleteSmartShape(mark.shapeId);
+}
+
+void DeleteSmartShapesInSpan(int16_t staff, int16_t measure, const EREGION* region)
+{
+    int16_t from = 0;
+    for (int16_t at; (at = FindSmartShapeInSpan(staff, measure, region, from)) >= 0;)
+        from = DeleteSmartShapeAtMark(measure, at) ? at : int16_t(at + 1);
+}
