@@ -6,7 +6,9 @@
 #include "stv/measuretools/frame_filling.h"
 #include "stv/parts/measure_pickup.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
@@ -20,6 +22,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/item_selection_flags.h"
 #include "velmar/util/layers.h"
 
 namespace {
@@ -198,4 +201,63 @@ void DeleteSmartShapesInSpan(int16_t staff, int16_t measure, const EREGION* regi
     int16_t from = 0;
     for (int16_t at; (at = FindSmartShapeInSpan(staff, measure, region, from)) >= 0;)
         from = DeleteSmartShapeAtMark(measure, at) ? at : int16_t(at + 1);
+}
+
+// ---- Expression assignments ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kExpressionItemKind = 4;
+
+bool ExpressionInsideSpan(const EREGION& region, int16_t measure, const MEASEXPRASSIGN& assign)
+{
+    int32_t q = int16_t(assign.horzVduOffLo);
+    if (!assign.LoadDefinition()) {
+        MSPEC spec;
+        spec.Load(measure);
+        q = MeasPosToVdu(spec.record.measpace, assign.horzVvpuOff, 0, measure, 0, 0);
+    }
+    if (q < 0)
+        return measure != region.GetStartMeas() ||
+               GetPickupStartPos(region.GetStartMeas()) >= region.GetStartVDU();
+    return !((measure == region.GetStartMeas() && q < region.GetStartVDU()) ||
+             (measure == region.GetEndMeas() && q > region.GetEndVDU()));
+}
+
+bool ExpressionKindChosen(const MEASEXPRASSIGN& assign, const ItemSelectionFlags* flags)
+{
+    if (!flags)
+        return true;
+    return assign.staffList != 0 ? flags->staffListExpressionFlag != 0
+                                 : flags->measureItemFlags[kExpressionItemKind] != 0;
+}
+
+}  // namespace
+
+void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* flags)
+{
+    uint16_t list = 0;
+    int16_t top = 0, bottom = 0;
+    if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
+        return;
+    const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        for (int16_t i = 0; i < CountMeasExprAssigns(m);) {
+            MEASEXPRASSIGN assign;
+            if (!assign.Load(m, i) || !ExpressionInsideSpan(region, m, assign) ||
+                !ExpressionKindChosen(assign, flags) || assign.IsOnHiddenLayer(region, m)) {
+                ++i;
+                continue;
+            }
+            const int16_t staff = assign.GetStaff(list, false);
+            const int16_t slot = staff > 0 ? GetSlotOfStaffInMeasure(list, staff, m) : int16_t(0);
+            if (staff == 0 || slot < top || slot > bottom || (assign.staffList != 0 && !wholeAllSlots)) {
+                ++i;
+                continue;
+            }
+            // A deletion that removes nothing must not be tried again.
+            if (!DeleteMeasExprAssign(m, i))
+                ++i;
+        }
+    }
 }

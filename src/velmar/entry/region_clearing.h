@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct EREGION;
+struct ItemSelectionFlags;
 
 // The entry flags of every detail kind but tuplets, cleared when a note in a
 // cleared span becomes a rest.
@@ -31,3 +32,10 @@ int16_t FindSmartShapeInSpan(int16_t staff, int16_t measure, const EREGION* regi
 // Deletes the shape of the measure's mark; false when nothing was deleted.
 bool DeleteSmartShapeAtMark(int16_t measure, int16_t incidence);
 void DeleteSmartShapesInSpan(int16_t staff, int16_t measure, const EREGION* region);
+
+// Deletes the measure expression assignments inside the region: by position
+// (an assignment in front of a pickup counts when the pickup start is
+// inside), on shown layers, on staves of the region's slots; staff-list
+// assignments only when the region is whole measures on all slots. With
+// flags, only the kinds they choose.
+void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* flags);

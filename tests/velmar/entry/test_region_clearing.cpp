@@ -7,7 +7,9 @@
 
 #include "measures_document.h"
 #include "stv/parts/measure_pickup.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -156,6 +158,50 @@ TEST_F(RegionClearing, ShapesReachingOutsideTheRegionSurvive)
         SMARTSHAPE left;
         EXPECT_EQ(left.Load(1), c.survives);
     }
+}
+
+TEST_F(RegionClearing, ExpressionsInsideTheRegionAreDeleted)
+{
+    INSTUSED second;
+    second.inst = 2;
+    ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+    const uint8_t definition[12] = {1};
+    ASSERT_GE(CreateOtherRecord(kTextExprDefTag, 1, definition), 0);
+    struct Case {
+        const char* name;
+        int16_t position;
+        int16_t staff;
+        int16_t staffList;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"inside the span", 1024, kStaff, 0, true},
+        {"at the span's end", 2047, kStaff, 0, true},
+        {"before the span", 1000, kStaff, 0, false},
+        {"after the span", 2048, kStaff, 0, false},
+        {"on a staff outside the slots", 1024, 2, 0, false},
+        {"a staff-list assignment in a partial region", 1024, kStaff, 3, false},
+    };
+    for (const Case& c : cases) {
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 1;
+        assign.horzVduOffLo = uint16_t(c.position);
+        assign.staffAssign = c.staff;
+        assign.staffList = c.staffList;
+        ASSERT_GE(assign.Save(1, -1), 0);
+    }
+    DeleteRegionExpressions(Region(1, 1024, 1, 2047), nullptr);
+    std::vector<int16_t> left;
+    for (int16_t i = 0; i < CountMeasExprAssigns(1); ++i) {
+        MEASEXPRASSIGN assign;
+        ASSERT_TRUE(assign.Load(1, i));
+        left.push_back(int16_t(assign.horzVduOffLo));
+    }
+    std::vector<int16_t> expected;
+    for (const Case& c : cases)
+        if (!c.deleted)
+            expected.push_back(c.position);
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace
