@@ -30,7 +30,6 @@ namespace {
 constexpr uint16_t kMirroredHolder = 0x0040;
 constexpr uint16_t kFillerRestMark = 0x0010;
 constexpr uint32_t kEntryFloatingRest = 0x01000000;
-constexpr uint32_t kEntryLaunchesVoice2 = 0x20000000;
 constexpr uint16_t kTieOptionsForClearing = 3;
 constexpr int16_t kPercussionStyle = 2;
 

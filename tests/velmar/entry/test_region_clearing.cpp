@@ -121,6 +121,26 @@ TEST_F(RegionClearing, SpansBecomeRestsOrAreErased)
     }
 }
 
+TEST_F(RegionClearing, VoiceTwoLauncherKeepsOneSlotNamingNoNote)
+{
+    constexpr uint32_t kLaunches = 0x20000000;
+    SaveMusic(1, {{1024, 0}, {1024, kLaunches}, {512, kEntryInVoice2}, {512, kEntryInVoice2}, {2048, 0}});
+    ClearRegionMusic(Region(1, 1024, 1, 2047), false, false, false);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(kStaff, 1, 0));
+    const TENTRY* launcher = nullptr;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (e->elapsed == 1024 && !(e->flags & kEntryInVoice2))
+            launcher = e;
+    }
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->flags & kEntryIsNote);
+    EXPECT_TRUE(launcher->flags & kLaunches);
+    ASSERT_EQ(launcher->noteCount, 1);
+    EXPECT_EQ(GetNoteId(launcher->notes[0]), kLauncherRestNoteId);
+}
+
 TEST_F(RegionClearing, WholeMeasuresClearTheirFrames)
 {
     SaveMusic(1, {{4096, 0}});
