@@ -41,34 +41,18 @@ const NoteIdMap* GetCurrentNoteIdMap()
 
 // ---- The base ------------------------------------------------------------------
 
-COPY_NOTE_DETAILS::COPY_NOTE_DETAILS(uint16_t tag_, int16_t sourceStaff_, int16_t sourceMeasure_,
-                                     const TENTRY* sourceEntries_, int16_t sourceCount_, int16_t destStaff_,
-                                     int16_t destMeasure_, LTGRAF* destFrame_, bool add_, const TENTRY* sourceEntry_,
-                                     TENTRY* destEntry_)
-    : tag(tag_),
-      sourceStaff(sourceStaff_),
-      sourceMeasure(sourceMeasure_),
-      sourceEntries(sourceEntries_),
-      sourceCount(sourceCount_),
-      destStaff(destStaff_),
-      destMeasure(destMeasure_),
-      destFrame(destFrame_),
-      add(add_),
-      sourceEntry(sourceEntry_),
-      destEntry(destEntry_)
-{
-}
+COPY_NOTE_DETAILS::COPY_NOTE_DETAILS(uint16_t tag_, const CopyNoteDetailsArgs& args_) : tag(tag_), args(args_) {}
 
 COPY_NOTE_DETAILS::~COPY_NOTE_DETAILS()
 {
-    sourceEntries = nullptr;
-    sourceEntry = nullptr;
-    destEntry = nullptr;
+    args.sourceEntries = nullptr;
+    args.sourceEntry = nullptr;
+    args.destEntry = nullptr;
 }
 
 void COPY_NOTE_DETAILS::DeleteDestDetails()
 {
-    DeleteEntryDetailRecords(tag, destEntry->entryNumber, 0, 0x7FFF);
+    DeleteEntryDetailRecords(tag, args.destEntry->entryNumber, 0, 0x7FFF);
 }
 
 bool COPY_NOTE_DETAILS::MarkDestNote(int16_t, bool)
@@ -78,8 +62,12 @@ bool COPY_NOTE_DETAILS::MarkDestNote(int16_t, bool)
 
 bool COPY_NOTE_DETAILS::CopyNotes()
 {
+    const TENTRY* sourceEntry = args.sourceEntry;
+    TENTRY* destEntry = args.destEntry;
+    LTGRAF* destFrame = args.destFrame;
     if (!sourceEntry || !destEntry)
         return false;
+    const bool add = args.add;
     if (!add)
         DeleteDestDetails();
     bool result = false;
@@ -120,14 +108,9 @@ bool COPY_NOTE_DETAILS::CopyNotes()
 
 // ---- Note and accidental alterations ------------------------------------------------
 
-COPY_NOTE_DETAILS_NOTEALTER::COPY_NOTE_DETAILS_NOTEALTER(int16_t sStaff, int16_t sMeasure, const TENTRY* sEntries,
-                                                         int16_t sCount, int16_t dStaff, int16_t dMeasure,
-                                                         LTGRAF* dFrame, bool add_, const TENTRY* sEntry,
-                                                         TENTRY* dEntry, bool keepAlterFlag4_, bool alterFlag4Only_)
-    : COPY_NOTE_DETAILS(kNoteAlterationTag, sStaff, sMeasure, sEntries, sCount, dStaff, dMeasure, dFrame, add_, sEntry,
-                        dEntry),
-      keepAlterFlag4(keepAlterFlag4_),
-      alterFlag4Only(alterFlag4Only_)
+COPY_NOTE_DETAILS_NOTEALTER::COPY_NOTE_DETAILS_NOTEALTER(const CopyNoteDetailsArgs& a, bool keepAlterFlag4_,
+                                                         bool alterFlag4Only_)
+    : COPY_NOTE_DETAILS(kNoteAlterationTag, a), keepAlterFlag4(keepAlterFlag4_), alterFlag4Only(alterFlag4Only_)
 {
 }
 
@@ -167,15 +150,11 @@ void COPY_NOTE_DETAILS_NOTEALTER::SaveDestNoteIfFound(int32_t entryNumber, int16
 
 void COPY_NOTE_DETAILS_NOTEALTER::FixDestEntry()
 {
-    destEntry->flags |= kEntryHasNoteDetails;
+    args.destEntry->flags |= kEntryHasNoteDetails;
 }
 
-COPY_NOTE_DETAILS_ACCIALTER::COPY_NOTE_DETAILS_ACCIALTER(int16_t sStaff, int16_t sMeasure, const TENTRY* sEntries,
-                                                         int16_t sCount, int16_t dStaff, int16_t dMeasure,
-                                                         LTGRAF* dFrame, bool add_, const TENTRY* sEntry,
-                                                         TENTRY* dEntry)
-    : COPY_NOTE_DETAILS(kAccidentalAlterationTag, sStaff, sMeasure, sEntries, sCount, dStaff, dMeasure, dFrame, add_,
-                        sEntry, dEntry)
+COPY_NOTE_DETAILS_ACCIALTER::COPY_NOTE_DETAILS_ACCIALTER(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS(kAccidentalAlterationTag, a)
 {
 }
 
@@ -201,16 +180,13 @@ void COPY_NOTE_DETAILS_ACCIALTER::SaveDestNoteIfFound(int32_t entryNumber, int16
 
 void COPY_NOTE_DETAILS_ACCIALTER::FixDestEntry()
 {
-    destEntry->flags |= kEntryHasNoteDetails;
+    args.destEntry->flags |= kEntryHasNoteDetails;
 }
 
 // ---- Tablature and tie alterations ------------------------------------------------
 
-COPY_NOTE_DETAILS_TABALTER::COPY_NOTE_DETAILS_TABALTER(int16_t sStaff, int16_t sMeasure, const TENTRY* sEntries,
-                                                       int16_t sCount, int16_t dStaff, int16_t dMeasure,
-                                                       LTGRAF* dFrame, bool add_, const TENTRY* sEntry, TENTRY* dEntry)
-    : COPY_NOTE_DETAILS(kTabAlterTag, sStaff, sMeasure, sEntries, sCount, dStaff, dMeasure, dFrame, add_, sEntry,
-                        dEntry)
+COPY_NOTE_DETAILS_TABALTER::COPY_NOTE_DETAILS_TABALTER(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS(kTabAlterTag, a)
 {
 }
 
@@ -236,14 +212,11 @@ void COPY_NOTE_DETAILS_TABALTER::SaveDestNoteIfFound(int32_t entryNumber, int16_
 
 void COPY_NOTE_DETAILS_TABALTER::FixDestEntry()
 {
-    destEntry->flags |= kEntryHasNoteDetails;
+    args.destEntry->flags |= kEntryHasNoteDetails;
 }
 
-COPY_NOTE_DETAILS_TIEALTER::COPY_NOTE_DETAILS_TIEALTER(uint16_t tag_, int16_t sStaff, int16_t sMeasure,
-                                                       const TENTRY* sEntries, int16_t sCount, int16_t dStaff,
-                                                       int16_t dMeasure, LTGRAF* dFrame, bool add_,
-                                                       const TENTRY* sEntry, TENTRY* dEntry)
-    : COPY_NOTE_DETAILS(tag_, sStaff, sMeasure, sEntries, sCount, dStaff, dMeasure, dFrame, add_, sEntry, dEntry)
+COPY_NOTE_DETAILS_TIEALTER::COPY_NOTE_DETAILS_TIEALTER(uint16_t tag_, const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS(tag_, a)
 {
 }
 
@@ -274,7 +247,7 @@ void COPY_NOTE_DETAILS_TIEALTER::SaveDestNoteIfFound(int32_t entryNumber, int16_
 
 void COPY_NOTE_DETAILS_TIEALTER::FixDestEntry()
 {
-    destEntry->flags |= kEntryHasDotOrTieAlters;
+    args.destEntry->flags |= kEntryHasDotOrTieAlters;
 }
 
 // ---- The 10-byte kinds ---------------------------------------------------------------
@@ -307,47 +280,40 @@ void COPY_NOTE_DETAILS_RECORD10::SaveDestNoteIfFound(int32_t entryNumber, int16_
     SaveEntryDetailRecord(tag, entryNumber, foundIndex, record);
 }
 
-#define STV_RECORD10_CONSTRUCTOR(Name, Tag)                                                                      \
-    Name::Name(int16_t sStaff, int16_t sMeasure, const TENTRY* sEntries, int16_t sCount, int16_t dStaff,         \
-               int16_t dMeasure, LTGRAF* dFrame, bool add_, const TENTRY* sEntry, TENTRY* dEntry)                \
-        : COPY_NOTE_DETAILS_RECORD10(Tag, sStaff, sMeasure, sEntries, sCount, dStaff, dMeasure, dFrame, add_, sEntry, \
-                                     dEntry)                                                                     \
-    {                                                                                                            \
-    }
-STV_RECORD10_CONSTRUCTOR(COPY_NOTE_DETAILS_NOTECODE, kPercNoteCodeTag)
-STV_RECORD10_CONSTRUCTOR(COPY_NOTE_DETAILS_PERFDATA, kPerformanceDataTag)
-STV_RECORD10_CONSTRUCTOR(COPY_NOTE_DETAILS_CROSSSTAFF, kCrossStaffNoteTag)
-STV_RECORD10_CONSTRUCTOR(COPY_NOTE_DETAILS_DOTOFFSET, kDotOffsetTag)
-#undef STV_RECORD10_CONSTRUCTOR
-
-void COPY_NOTE_DETAILS_NOTECODE::FixDestEntry()
+void COPY_NOTE_DETAILS_RECORD10::FixDestEntry()
 {
-    destEntry->flags |= kEntryHasNoteDetails;
+    args.destEntry->flags |= entryFlag;
 }
 
-bool COPY_NOTE_DETAILS_NOTECODE::MarkDestNote(int16_t, bool)
+COPY_NOTE_DETAILS_RECORD10::COPY_NOTE_DETAILS_RECORD10(uint16_t tag_, uint32_t entryFlag_,
+                                                       const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS(tag_, a), entryFlag(entryFlag_)
 {
-    return false;
 }
 
-void COPY_NOTE_DETAILS_PERFDATA::FixDestEntry()
+COPY_NOTE_DETAILS_NOTECODE::COPY_NOTE_DETAILS_NOTECODE(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS_RECORD10(kPercNoteCodeTag, kEntryHasNoteDetails, a)
 {
-    destEntry->flags |= kEntryHasPerformanceData;
 }
 
-bool COPY_NOTE_DETAILS_PERFDATA::MarkDestNote(int16_t, bool)
+COPY_NOTE_DETAILS_PERFDATA::COPY_NOTE_DETAILS_PERFDATA(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS_RECORD10(kPerformanceDataTag, kEntryHasPerformanceData, a)
 {
-    return false;
 }
 
-void COPY_NOTE_DETAILS_CROSSSTAFF::FixDestEntry()
+COPY_NOTE_DETAILS_DOTOFFSET::COPY_NOTE_DETAILS_DOTOFFSET(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS_RECORD10(kDotOffsetTag, kEntryHasDotOrTieAlters, a)
 {
-    destEntry->flags |= kEntryHasCrossStaffNotes;
+}
+
+COPY_NOTE_DETAILS_CROSSSTAFF::COPY_NOTE_DETAILS_CROSSSTAFF(const CopyNoteDetailsArgs& a)
+    : COPY_NOTE_DETAILS_RECORD10(kCrossStaffNoteTag, kEntryHasCrossStaffNotes, a)
+{
 }
 
 bool COPY_NOTE_DETAILS_CROSSSTAFF::MarkDestNote(int16_t slot, bool on)
 {
-    uint32_t& word = destEntry->notes[slot].noteWord;
+    uint32_t& word = args.destEntry->notes[slot].noteWord;
     if (on) {
         word |= kNoteCrossStaff;
         return true;
@@ -355,16 +321,6 @@ bool COPY_NOTE_DETAILS_CROSSSTAFF::MarkDestNote(int16_t slot, bool on)
     const bool was = (word & kNoteCrossStaff) != 0;
     word &= ~kNoteCrossStaff;
     return was;
-}
-
-void COPY_NOTE_DETAILS_DOTOFFSET::FixDestEntry()
-{
-    destEntry->flags |= kEntryHasDotOrTieAlters;
-}
-
-bool COPY_NOTE_DETAILS_DOTOFFSET::MarkDestNote(int16_t, bool)
-{
-    return false;
 }
 
 // ---- The managers' copies -----------------------------------------------------------
@@ -379,18 +335,18 @@ bool NoteAlterMgr::CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure,
                                      int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
                                      bool add, const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const
 {
-    COPY_NOTE_DETAILS_NOTEALTER copy(sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff, destMeasure,
-                                     destFrame, add, sourceEntry, destEntry, keepAlterFlag4, false);
-    return copy.CopyNotes();
+    const CopyNoteDetailsArgs args{sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff,
+                                   destMeasure, destFrame,     add,           sourceEntry, destEntry};
+    return COPY_NOTE_DETAILS_NOTEALTER(args, keepAlterFlag4, false).CopyNotes();
 }
 
 bool NoteCodeMgr::CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
                                     int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
                                     bool add, const TENTRY* sourceEntry, TENTRY* destEntry, bool) const
 {
-    COPY_NOTE_DETAILS_NOTECODE copy(sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff, destMeasure,
-                                    destFrame, add, sourceEntry, destEntry);
-    return copy.CopyNotes();
+    const CopyNoteDetailsArgs args{sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff,
+                                   destMeasure, destFrame,     add,           sourceEntry, destEntry};
+    return COPY_NOTE_DETAILS_NOTECODE(args).CopyNotes();
 }
 
 // ---- CopyNoteDetails -----------------------------------------------------------------
@@ -398,44 +354,36 @@ bool NoteCodeMgr::CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, 
 namespace {
 
 struct CopyCall {
-    int16_t sourceStaff;
-    int16_t sourceMeasure;
-    const TENTRY* sourceEntries;
-    int16_t sourceCount;
-    int16_t destStaff;
-    int16_t destMeasure;
-    LTGRAF& destFrame;
-    bool add;
+    CopyNoteDetailsArgs args;  // without the entry pair
     bool keepAlterFlag4;
 };
 
 bool RunNoteKind(const CopyCall& c, uint16_t tag, bool alterFlag4Only, const TENTRY& source, TENTRY& dest)
 {
-    const auto run = [&](COPY_NOTE_DETAILS&& copy) { return copy.CopyNotes(); };
-#define STV_ARGS c.sourceStaff, c.sourceMeasure, c.sourceEntries, c.sourceCount, c.destStaff, c.destMeasure, \
-                 &c.destFrame, c.add, &source, &dest
+    CopyNoteDetailsArgs args = c.args;
+    args.sourceEntry = &source;
+    args.destEntry = &dest;
     switch (tag) {
     case kNoteAlterationTag:
-        return run(COPY_NOTE_DETAILS_NOTEALTER(STV_ARGS, c.keepAlterFlag4, alterFlag4Only));
+        return COPY_NOTE_DETAILS_NOTEALTER(args, c.keepAlterFlag4, alterFlag4Only).CopyNotes();
     case kAccidentalAlterationTag:
-        return run(COPY_NOTE_DETAILS_ACCIALTER(STV_ARGS));
+        return COPY_NOTE_DETAILS_ACCIALTER(args).CopyNotes();
     case kTabAlterTag:
-        return run(COPY_NOTE_DETAILS_TABALTER(STV_ARGS));
+        return COPY_NOTE_DETAILS_TABALTER(args).CopyNotes();
     case kCrossStaffNoteTag:
-        return run(COPY_NOTE_DETAILS_CROSSSTAFF(STV_ARGS));
+        return COPY_NOTE_DETAILS_CROSSSTAFF(args).CopyNotes();
     case kDotOffsetTag:
-        return run(COPY_NOTE_DETAILS_DOTOFFSET(STV_ARGS));
+        return COPY_NOTE_DETAILS_DOTOFFSET(args).CopyNotes();
     case kPerformanceDataTag:
-        return run(COPY_NOTE_DETAILS_PERFDATA(STV_ARGS));
+        return COPY_NOTE_DETAILS_PERFDATA(args).CopyNotes();
     case kPercNoteCodeTag:
-        return run(COPY_NOTE_DETAILS_NOTECODE(STV_ARGS));
+        return COPY_NOTE_DETAILS_NOTECODE(args).CopyNotes();
     case kTieEndAlterTag:
     case kTieStartAlterTag:
-        return run(COPY_NOTE_DETAILS_TIEALTER(tag, STV_ARGS));
+        return COPY_NOTE_DETAILS_TIEALTER(tag, args).CopyNotes();
     default:
         return false;
     }
-#undef STV_ARGS
 }
 
 // Tablature records travel only between tablature staves of one fret
@@ -443,8 +391,8 @@ bool RunNoteKind(const CopyCall& c, uint16_t tag, bool alterFlag4Only, const TEN
 // the pitches, which is what a note without a record gets.
 bool CopyTablature(const CopyCall& c, const TENTRY& source, TENTRY& dest)
 {
-    const StaffSpec from(c.sourceStaff, c.sourceMeasure, source.elapsed);
-    const StaffSpec to(c.destStaff, c.destMeasure, dest.elapsed);
+    const StaffSpec from(c.args.sourceStaff, c.args.sourceMeasure, source.elapsed);
+    const StaffSpec to(c.args.destStaff, c.args.destMeasure, dest.elapsed);
     const bool toTab = to.GetNotationStyle() == kTablatureStyle;
     if (from.GetNotationStyle() == kTablatureStyle && toTab && from.record.fretInstId == to.record.fretInstId)
         return RunNoteKind(c, kTabAlterTag, false, source, dest);
@@ -481,8 +429,10 @@ bool CopyNoteDetails(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* s
     const CurrentNoteIdMap mapHolder(noteIdMap);
     if (!sourceEntries || !kinds)
         return false;
-    const CopyCall call{sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff, destMeasure,
-                        destFrame, add, keepAlterFlag4};
+    CopyCall call{};
+    call.args = {sourceStaff, sourceMeasure, sourceEntries, sourceCount, destStaff, destMeasure, &destFrame, add,
+                 nullptr,     nullptr};
+    call.keepAlterFlag4 = keepAlterFlag4;
     bool result = false;
     int32_t position = 0x7FFFFFFF;
     bool grace = false;

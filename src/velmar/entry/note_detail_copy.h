@@ -18,12 +18,26 @@ class TENTRY;
 // The note-word bit of a note drawn on another staff.
 constexpr uint32_t kNoteCrossStaff = 0x10000000;
 
+// What every per-note copy is given: the source run and entry, the
+// destination frame and entry, and whether to add to the destination's
+// records of the kind (else they are replaced).
+struct CopyNoteDetailsArgs {
+    int16_t sourceStaff = 0;
+    int16_t sourceMeasure = 0;
+    const TENTRY* sourceEntries = nullptr;
+    int16_t sourceCount = 0;
+    int16_t destStaff = 0;
+    int16_t destMeasure = 0;
+    LTGRAF* destFrame = nullptr;
+    bool add = false;
+    const TENTRY* sourceEntry = nullptr;
+    TENTRY* destEntry = nullptr;
+};
+
 // The per-note copy of one note-attached kind for one entry pair.
 class COPY_NOTE_DETAILS {
 public:
-    COPY_NOTE_DETAILS(uint16_t tag, int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
-                      int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add,
-                      const TENTRY* sourceEntry, TENTRY* destEntry);
+    COPY_NOTE_DETAILS(uint16_t tag, const CopyNoteDetailsArgs& args);
     virtual ~COPY_NOTE_DETAILS();
 
     // Deletes every record of the tag on the destination entry.
@@ -39,31 +53,19 @@ public:
 
 protected:
     uint16_t tag;
-    int16_t sourceStaff;
-    int16_t sourceMeasure;
-    const TENTRY* sourceEntries;
-    int16_t sourceCount;
-    int16_t destStaff;
-    int16_t destMeasure;
-    LTGRAF* destFrame;
-    bool add;
-    const TENTRY* sourceEntry;
-    TENTRY* destEntry;
+    CopyNoteDetailsArgs args;
     int16_t foundIndex = -1;
 };
 
-#define STV_COPY_NOTE_DETAILS_OVERRIDES                                  \
-    bool LoadSourceNote(int32_t entryNumber, int16_t noteId) override;   \
-    void SaveDestNote(int32_t entryNumber, int16_t noteId) override;     \
-    void SaveDestNoteIfFound(int32_t entryNumber, int16_t noteId) override; \
+#define STV_COPY_NOTE_DETAILS_OVERRIDES                                      \
+    bool LoadSourceNote(int32_t entryNumber, int16_t noteId) override;       \
+    void SaveDestNote(int32_t entryNumber, int16_t noteId) override;         \
+    void SaveDestNoteIfFound(int32_t entryNumber, int16_t noteId) override;  \
     void FixDestEntry() override;
 
 class COPY_NOTE_DETAILS_NOTEALTER : public COPY_NOTE_DETAILS {
 public:
-    COPY_NOTE_DETAILS_NOTEALTER(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
-                                int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
-                                bool add, const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4,
-                                bool alterFlag4Only);
+    COPY_NOTE_DETAILS_NOTEALTER(const CopyNoteDetailsArgs& args, bool keepAlterFlag4, bool alterFlag4Only);
     STV_COPY_NOTE_DETAILS_OVERRIDES
 
 private:
@@ -74,9 +76,7 @@ private:
 
 class COPY_NOTE_DETAILS_ACCIALTER : public COPY_NOTE_DETAILS {
 public:
-    COPY_NOTE_DETAILS_ACCIALTER(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
-                                int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
-                                bool add, const TENTRY* sourceEntry, TENTRY* destEntry);
+    explicit COPY_NOTE_DETAILS_ACCIALTER(const CopyNoteDetailsArgs& args);
     STV_COPY_NOTE_DETAILS_OVERRIDES
 
 private:
@@ -85,54 +85,57 @@ private:
 
 class COPY_NOTE_DETAILS_TABALTER : public COPY_NOTE_DETAILS {
 public:
-    COPY_NOTE_DETAILS_TABALTER(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
-                               int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
-                               bool add, const TENTRY* sourceEntry, TENTRY* destEntry);
+    explicit COPY_NOTE_DETAILS_TABALTER(const CopyNoteDetailsArgs& args);
     STV_COPY_NOTE_DETAILS_OVERRIDES
 
 private:
     TABALTER record;
 };
 
+// Tag 1070 (end of a tie) or 1071 (start).
 class COPY_NOTE_DETAILS_TIEALTER : public COPY_NOTE_DETAILS {
 public:
-    COPY_NOTE_DETAILS_TIEALTER(uint16_t tag, int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
-                               int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
-                               bool add, const TENTRY* sourceEntry, TENTRY* destEntry);
+    COPY_NOTE_DETAILS_TIEALTER(uint16_t tag, const CopyNoteDetailsArgs& args);
     STV_COPY_NOTE_DETAILS_OVERRIDES
 
 private:
     TIEALTER record;
 };
+#undef STV_COPY_NOTE_DETAILS_OVERRIDES
 
 // The kinds held in one 10-byte record found by the note id in its first
 // word: they differ only in tag, entry flag and note mark.
 class COPY_NOTE_DETAILS_RECORD10 : public COPY_NOTE_DETAILS {
 public:
-    using COPY_NOTE_DETAILS::COPY_NOTE_DETAILS;
+    COPY_NOTE_DETAILS_RECORD10(uint16_t tag, uint32_t entryFlag, const CopyNoteDetailsArgs& args);
     bool LoadSourceNote(int32_t entryNumber, int16_t noteId) override;
     void SaveDestNote(int32_t entryNumber, int16_t noteId) override;
     void SaveDestNoteIfFound(int32_t entryNumber, int16_t noteId) override;
+    void FixDestEntry() override;
 
-protected:
+private:
+    uint32_t entryFlag;
     int16_t record[5] = {};
 };
 
-#define STV_COPY_NOTE_DETAILS_RECORD10(Name)                                                                    \
-    class Name : public COPY_NOTE_DETAILS_RECORD10 {                                                            \
-    public:                                                                                                     \
-        Name(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries, int16_t sourceCount,      \
-             int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add, const TENTRY* sourceEntry,    \
-             TENTRY* destEntry);                                                                                \
-        void FixDestEntry() override;                                                                           \
-        bool MarkDestNote(int16_t slot, bool on) override;                                                      \
-    };
-STV_COPY_NOTE_DETAILS_RECORD10(COPY_NOTE_DETAILS_NOTECODE)
-STV_COPY_NOTE_DETAILS_RECORD10(COPY_NOTE_DETAILS_PERFDATA)
-STV_COPY_NOTE_DETAILS_RECORD10(COPY_NOTE_DETAILS_CROSSSTAFF)
-STV_COPY_NOTE_DETAILS_RECORD10(COPY_NOTE_DETAILS_DOTOFFSET)
-#undef STV_COPY_NOTE_DETAILS_RECORD10
-#undef STV_COPY_NOTE_DETAILS_OVERRIDES
+class COPY_NOTE_DETAILS_NOTECODE : public COPY_NOTE_DETAILS_RECORD10 {
+public:
+    explicit COPY_NOTE_DETAILS_NOTECODE(const CopyNoteDetailsArgs& args);
+};
+class COPY_NOTE_DETAILS_PERFDATA : public COPY_NOTE_DETAILS_RECORD10 {
+public:
+    explicit COPY_NOTE_DETAILS_PERFDATA(const CopyNoteDetailsArgs& args);
+};
+class COPY_NOTE_DETAILS_DOTOFFSET : public COPY_NOTE_DETAILS_RECORD10 {
+public:
+    explicit COPY_NOTE_DETAILS_DOTOFFSET(const CopyNoteDetailsArgs& args);
+};
+// Also sets or clears the note word's cross-staff bit.
+class COPY_NOTE_DETAILS_CROSSSTAFF : public COPY_NOTE_DETAILS_RECORD10 {
+public:
+    explicit COPY_NOTE_DETAILS_CROSSSTAFF(const CopyNoteDetailsArgs& args);
+    bool MarkDestNote(int16_t slot, bool on) override;
+};
 
 // The map in effect during one CopyNoteDetails call; null outside one.
 const NoteIdMap* GetCurrentNoteIdMap();
