@@ -1,9 +1,9 @@
 #include "velmar/entry/deferred_shape_copies.h"
 
+#include <initializer_list>
+
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-
-#include <initializer_list>
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/docfile/database_class_mgr.h"
 #include "velmar/entry/deferred_shape_copies.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/playback/performance_data.h"
-#include "velmar/entry/entryrec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 
@@ -358,8 +358,13 @@ struct CopyCall {
     bool keepAlterFlag4;
 };
 
-bool RunNoteKind(const CopyCall& c, uint16_t tag, bool alterFlag4Only, const TENTRY& source, TENTRY& dest)
+// The per-note copy of the tag's kind; *handled (when given) says whether the
+// tag is one of the per-note kinds at all.
+bool RunNoteKind(const CopyCall& c, uint16_t tag, bool alterFlag4Only, const TENTRY& source, TENTRY& dest,
+                 bool* handled = nullptr)
 {
+    if (handled)
+        *handled = true;
     CopyNoteDetailsArgs args = c.args;
     args.sourceEntry = &source;
     args.destEntry = &dest;
@@ -382,6 +387,8 @@ bool RunNoteKind(const CopyCall& c, uint16_t tag, bool alterFlag4Only, const TEN
     case kTieStartAlterTag:
         return COPY_NOTE_DETAILS_TIEALTER(tag, args).CopyNotes();
     default:
+        if (handled)
+            *handled = false;
         return false;
     }
 }
@@ -400,23 +407,6 @@ bool CopyTablature(const CopyCall& c, const TENTRY& source, TENTRY& dest)
         return false;
     DeleteEntryDetailRecords(kTabAlterTag, dest.entryNumber, 0, 0x7FFF);
     return true;
-}
-
-bool IsNoteKindTag(uint16_t tag)
-{
-    switch (tag) {
-    case kAccidentalAlterationTag:
-    case kCrossStaffNoteTag:
-    case kDotOffsetTag:
-    case kPerformanceDataTag:
-    case kTieEndAlterTag:
-    case kTieStartAlterTag:
-    case kNoteAlterationTag:
-    case kPercNoteCodeTag:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -465,19 +455,27 @@ bool CopyNoteDetails(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* s
                         result = true;
                     if (tag == kNoteAlterationTag)
                         alterationsDone = true;
-                } else if (IsNoteKindTag(tag)) {
-                    if (RunNoteKind(call, tag, false, source, *dest))
-                        result = true;
-                    if (tag == kNoteAlterationTag)
-                        alterationsDone = true;
-                } else if (tag == kSmartShapeEntMarkTag) {
+                    continue;
+                }
+                if (tag == kSmartShapeEntMarkTag) {
                     GetDeferredShapeCopies().CopyEntryShapes(sourceStaff, sourceMeasure, source, *dest, destFrame,
                                                              destStaff, destMeasure, add);
-                } else if (tag == kTabAlterTag) {
+                    continue;
+                }
+                if (tag == kTabAlterTag) {
                     if (CopyTablature(call, source, *dest))
                         result = true;
+                    continue;
+                }
+                bool perNote = false;
+                if (RunNoteKind(call, tag, false, source, *dest, &perNote))
+                    result = true;
+                if (perNote) {
+                    if (tag == kNoteAlterationTag)
+                        alterationsDone = true;
                 } else if (add ? CopyEntryDetails(tag, source.entryNumber, dest->entryNumber)
                                : ReplaceEntryDetails(tag, source.entryNumber, dest->entryNumber)) {
+                    // A whole-entry kind: the records move tag by tag.
                     dest->flags |= row->entryFlagMask;
                     dest->flags2 |= row->flags2Mask;
                     result = true;
