@@ -14,6 +14,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -258,5 +259,16 @@ void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* fl
             if (!DeleteMeasExprAssign(m, i))
                 ++i;
         }
+    }
+}
+
+void DeleteIndepSigsOfMeasure(int16_t measure)
+{
+    const IULIST scoreList(kScoreIUList);
+    const int16_t count = scoreList.CountSlots();
+    for (int16_t slot = 1; slot <= count; ++slot) {
+        const int16_t staff = scoreList.GetInstFromSlot(slot);
+        if (staff > 0)
+            DeleteIndepSigRec(staff, measure);
     }
 }

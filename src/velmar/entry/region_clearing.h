@@ -39,3 +39,7 @@ void DeleteSmartShapesInSpan(int16_t staff, int16_t measure, const EREGION* regi
 // assignments only when the region is whole measures on all slots. With
 // flags, only the kinds they choose.
 void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* flags);
+
+// Deletes the independent signature record of every staff of the score's
+// list in the measure.
+void DeleteIndepSigsOfMeasure(int16_t measure);

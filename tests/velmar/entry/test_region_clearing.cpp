@@ -7,6 +7,7 @@
 
 #include "measures_document.h"
 #include "stv/parts/measure_pickup.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -14,6 +15,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
@@ -222,6 +224,22 @@ TEST_F(RegionClearing, ExpressionsInsideTheRegionAreDeleted)
         if (!c.deleted)
             expected.push_back(c.position);
     EXPECT_EQ(left, expected);
+}
+
+TEST_F(RegionClearing, IndependentSignaturesOfOneMeasureGoForEveryStaff)
+{
+    INSTUSED second;
+    second.inst = 2;
+    ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+    const int16_t record[10] = {1};
+    for (int16_t staff : {int16_t(1), int16_t(2)})
+        for (int16_t measure : {int16_t(1), int16_t(2)})
+            ASSERT_GE(CreateDetailRecords(kIndepSigTag, uint16_t(staff), uint16_t(measure), 2, record), 0);
+    DeleteIndepSigsOfMeasure(1);
+    EXPECT_FALSE(IndepSigRecExists(1, 1));
+    EXPECT_FALSE(IndepSigRecExists(2, 1));
+    EXPECT_TRUE(IndepSigRecExists(1, 2));
+    EXPECT_TRUE(IndepSigRecExists(2, 2));
 }
 
 }  // namespace
