@@ -20,6 +20,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/eregion.h"
@@ -268,7 +270,70 @@ void DeleteIndepSigsOfMeasure(int16_t measure)
     const int16_t count = scoreList.CountSlots();
     for (int16_t slot = 1; slot <= count; ++slot) {
         const int16_t staff = scoreList.GetInstFromSlot(slot);
-        if (staff > 0)
-            DeleteIndepSigRec(staff, measure);
+        if (staff == 0)
+            break;
+        DeleteIndepSigRec(staff, measure);
     }
+}
+
+namespace {
+
+// The measure-level tags, in the order they are cleared.
+constexpr uint16_t kMeasureLevelTags[] = {176, 240, 203, 209, 122, 205, 206, 204, 210, 211, 221, 212, 243};
+constexpr uint16_t kTempoTag = 240;
+constexpr uint16_t kBeatChartTag = 122;
+constexpr uint16_t kMeflagRepeatLowBits = 0x0003;
+constexpr uint16_t kAuxflagPositioningMode = 0x0007;
+constexpr uint16_t kAuxflagPositioningBit3 = 0x0008;
+
+}  // namespace
+
+void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTempo)
+{
+    MSPEC spec;
+    const bool loaded = !deleteMeasure && spec.Load(measure);
+    bool changed = false;
+    const uint16_t cmper = uint16_t(measure);
+    for (uint16_t tag : kMeasureLevelTags) {
+        switch (tag) {
+        case 176:
+            if (deleteMeasure) {
+                DeleteMeasureSpec(measure);
+                DeleteIndepSigsOfMeasure(measure);
+            } else if (loaded) {
+                spec.SetForwardRepeat(false);
+                spec.SetBackwardRepeat(false);
+                spec.record.meflag &= uint16_t(~kMeflagRepeatLowBits);
+                changed = true;
+            }
+            break;
+        case kTempoTag:
+            if (deleteTempo && DeleteOtherRecords(kTempoTag, cmper, 0, 0x7FFF))
+                PlaybackDataChanged(0, 0);
+            break;
+        case 203:
+            DeleteRepeatBack(cmper);
+            break;
+        case 204:
+            DeleteRepeatEndingStart(cmper);
+            break;
+        case 243:
+            DeleteAllTextRepeatAssigns(cmper);
+            break;
+        case kBeatChartTag:
+            if (loaded) {
+                const uint16_t cleared = kAuxflagPositioningMode | kAuxflagPositioningBit3;
+                spec.record.auxflag = uint16_t((spec.record.auxflag & ~cleared) | uint16_t(kDefaultPositioningMode));
+                changed = true;
+            }
+            DeleteOtherRecords(kBeatChartTag, cmper, 0, 0x7FFF);
+            break;
+        default:
+            // The placements (209-212) and the other measure records.
+            DeleteOtherRecords(tag, cmper, 0, 0x7FFF);
+            break;
+        }
+    }
+    if (loaded && changed)
+        spec.Save();
 }

@@ -43,3 +43,9 @@ void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* fl
 // Deletes the independent signature record of every staff of the score's
 // list in the measure.
 void DeleteIndepSigsOfMeasure(int16_t measure);
+
+// Deletes the measure-level records of one measure (tempo only with
+// `deleteTempo`). With `deleteMeasure` the measure spec goes too, with the
+// staves' independent signatures; otherwise its repeat bits are cleared and
+// its positioning goes back to mode 4 without a beat chart.
+void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTempo);

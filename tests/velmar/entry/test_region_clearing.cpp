@@ -16,6 +16,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
@@ -240,6 +241,46 @@ TEST_F(RegionClearing, IndependentSignaturesOfOneMeasureGoForEveryStaff)
     EXPECT_FALSE(IndepSigRecExists(2, 1));
     EXPECT_TRUE(IndepSigRecExists(1, 2));
     EXPECT_TRUE(IndepSigRecExists(2, 2));
+}
+
+TEST_F(RegionClearing, MeasureLevelItemsAreClearedOrGoWithTheMeasure)
+{
+    struct Case {
+        const char* name;
+        bool deleteMeasure;
+        bool deleteTempo;
+        bool tempoLeft;
+        int32_t measuresLeft;
+    };
+    const Case cases[] = {
+        {"clear, keep tempo", false, false, true, 2},
+        {"clear with tempo", false, true, false, 2},
+        {"delete the measure", true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(1));
+        spec.SetForwardRepeat(true);
+        spec.SetPositioningMode(2);
+        ASSERT_TRUE(spec.Save());
+        const uint8_t record[12] = {1};
+        for (uint16_t tag : {uint16_t(240), uint16_t(122), uint16_t(209), uint16_t(212)})
+            ASSERT_GE(CreateOtherRecord(tag, 1, record), 0);
+        ClearMeasureLevelItems(1, c.deleteMeasure, c.deleteTempo);
+        EXPECT_EQ(OtherRecordExists(240, 1, 0), c.tempoLeft);
+        EXPECT_FALSE(OtherRecordExists(122, 1, 0));
+        EXPECT_FALSE(OtherRecordExists(209, 1, 0));
+        EXPECT_FALSE(OtherRecordExists(212, 1, 0));
+        EXPECT_EQ(GetMeasureCount(), c.measuresLeft);
+        if (c.deleteMeasure)
+            continue;
+        ASSERT_TRUE(spec.Load(1));
+        EXPECT_FALSE(spec.HasForwardRepeat());
+        EXPECT_EQ(spec.GetPositioningMode(), 4);
+    }
 }
 
 }  // namespace
