@@ -9,6 +9,8 @@ struct SwapLayout;
 struct FileConversionState;
 class LIBPACKET;
 class EData;
+class LTGRAF;
+class TENTRY;
 
 // Manager kinds a class manager may prefer for its tag.
 enum : int32_t {
@@ -69,6 +71,12 @@ public:
     // *entryFlags (or *flags2) the entry flag that may have lost its last
     // record. Nothing by default.
     virtual void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const;
+    // Copies the kind's records of the source entry's notes onto the notes
+    // of the destination entry made from them; true when any record was
+    // copied or any note marked. Nothing by default.
+    virtual bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
+                                   int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
+                                   bool add, const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const;
 };
 
 // Note alterations (detail tag 1058): kept per part with unlink masks.
@@ -79,6 +87,9 @@ public:
     int32_t GetDetailMgrKind() const override;
     void DeleteForEntry(int32_t entryNumber) const override;
     void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const override;
+    bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
+                           int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add,
+                           const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const override;
 };
 
 // Percussion note codes (detail tag 1105): shared by score and parts.
@@ -88,6 +99,9 @@ public:
     int32_t GetDetailMgrKind() const override;
     void DeleteForEntry(int32_t entryNumber) const override;
     void DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t* flags2) const override;
+    bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
+                           int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add,
+                           const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const override;
 };
 
 // The manager of every tag without knowledge of its own.

@@ -9,11 +9,11 @@
 #include "velmar/playback/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
+#include "velmar/shapes/smart_shape.h"
 
 namespace {
 
 constexpr uint16_t kCrossStaffNoteTag = 1036;
-constexpr uint16_t kEntryMarkTag = 1064;
 
 void Report(uint32_t* out, uint32_t bits)
 {
@@ -58,9 +58,9 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
             Report(outFlags, kEntryHasPerformanceData);
         break;
     }
-    case kEntryMarkTag:
-        // A note's entry marks go with the smart shapes attached to it; the
-        // engine keeps no smart shapes yet, so there is nothing to delete.
+    case kSmartShapeEntMarkTag:
+        // A note's entry marks go with the smart shapes attached to it.
+        DeleteSmartShapesOfEntry(entry, noteId);
         break;
     case kTabAlterTag:
         if (DeleteTabAlter(entry, noteId))

@@ -400,3 +400,8 @@ private:
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
 STV_LIST_RELOCATABLE(TENTRY);
+
+// A rebuilt entry takes the identity of the old entry it replaces: its entry
+// number and every flag but the valid, note, launch and voice-2 bits (which
+// it keeps and gains from the old one), its own 0x01000000 and bits 15 and 0.
+void ResetEntryFlags(TENTRY& rebuilt, const TENTRY& old);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "velmar/entry/note_id_map.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
@@ -390,6 +391,17 @@ public:
     bool DetachStoredRun();
     void RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool trim);
     bool AllDurationsLegal() const;
+
+    // ---- Frame copy and reconciliation with the old entries ----
+    // Copies `count` entries of the source from index `from` over this
+    // frame's entries from index `to`, growing the frame as needed; nothing
+    // for a negative index or count. Positions are not recalculated.
+    void CopyEntriesFrom(const LTGRAF& source, int32_t from, int32_t to, int32_t count);
+    // After a rebuild and save: each rebuilt entry takes over the old entry at
+    // its position (and grace flag), old entries that none took over before
+    // the last rebuilt position are deleted, and the note details of notes
+    // whose ids changed follow them; each change is added to the map.
+    void ReconcileWithOriginal(const LTGRAF& original, NoteIdMap* map);
 
 protected:
     STVLIST<TENTRY> entries;  // the real entries, then the end entry

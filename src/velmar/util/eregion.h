@@ -127,6 +127,9 @@ struct EREGION : STVREGION {
     // False when empty or already whole measures.
     bool ExpandToWholeMeasures();
     bool IsWholeMeasuresAllSlots() const;
+    // The mirrored staff measures of the region become measures that own
+    // independent copies of the music they showed (in mirror_frames.cpp).
+    void CopySharedFrames() const;
     // Whether pasting this region at the destination is a whole-measure paste.
     bool IsWholeMeasurePasteTarget(const STVMUSICPOINT& destination, bool anySlot) const;
     // For a region of list 65400: keeps it off the leading non-staff slots and,

@@ -1,0 +1,126 @@
+#include "velmar/entrydraw/note_id_remap.h"
+
+#include <initializer_list>
+
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/shapes/smart_shape.h"
+
+namespace {
+
+constexpr int16_t kPairSlots = 12;
+
+// Incidences per record: an alteration spans two, a tie alteration three.
+int16_t IncidencesPerRecord(uint16_t tag)
+{
+    switch (tag) {
+    case kNoteAlterationTag:
+    case kAccidentalAlterationTag:
+        return 2;
+    case kTieEndAlterTag:
+    case kTieStartAlterTag:
+        return kTieAlterIncidences;
+    default:
+        return 1;
+    }
+}
+
+// The ends of the entry's shapes that sit on a mapped note follow the note.
+void RemapNoteIdsInShapeEnds(const NoteIdPairs& pairs, int32_t entryNumber)
+{
+    SmartShapeEntMark mark;
+    for (int16_t i = 0; mark.Load(entryNumber, i); ++i) {
+        SMARTSHAPE shape;
+        if (!shape.Load(mark.shapeId))
+            continue;
+        bool changed = false;
+        ShapeEndPoint left = shape.GetLeftEnd();
+        ShapeEndPoint right = shape.GetRightEnd();
+        for (ShapeEndPoint* end : {&left, &right}) {
+            const int16_t to = end->entryNumber == entryNumber && end->noteId ? pairs.Lookup(end->noteId) : 0;
+            if (to != 0) {
+                end->noteId = to;
+                changed = true;
+            }
+        }
+        if (!changed)
+            continue;
+        shape.SetLeftEndpoint(left.staff, left.measure, left.entryNumber, left.noteId);
+        shape.SetRightEndpoint(right.staff, right.measure, right.entryNumber, right.noteId);
+        shape.Save(mark.shapeId, 0, 0);
+    }
+}
+
+}  // namespace
+
+void NoteIdPairs::Clear()
+{
+    *this = NoteIdPairs();
+}
+
+void NoteIdPairs::Set(int16_t slot, int16_t oldId, int16_t newId)
+{
+    if (slot < 0 || slot >= kPairSlots)
+        return;
+    words[slot] = uint16_t(oldId);
+    words[slot + kPairSlots] = uint16_t(newId);
+}
+
+int16_t NoteIdPairs::Lookup(int16_t oldId) const
+{
+    for (int16_t slot = 0; slot < kPairSlots; ++slot) {
+        if (words[slot] == uint16_t(oldId) && words[slot + kPairSlots] != 0)
+            return int16_t(words[slot + kPairSlots]);
+    }
+    return 0;
+}
+
+void RemapNoteIdsInDetailKind(const NoteIdPairs& pairs, uint16_t tag, int32_t entryNumber)
+{
+    const int16_t step = IncidencesPerRecord(tag);
+    int16_t record[5];
+    for (int16_t incident = 0; LoadEntryDetailRecord(tag, entryNumber, incident, record, nullptr); incident += step) {
+        const int16_t to = pairs.Lookup(record[0]);
+        if (to == 0)
+            continue;
+        record[0] = to;
+        SaveEntryDetailRecord(tag, entryNumber, incident, record);
+    }
+}
+
+void RemapNoteIdsInTieAlters(const NoteIdPairs& pairs, int32_t entryNumber)
+{
+    RemapNoteIdsInDetailKind(pairs, kTieEndAlterTag, entryNumber);
+    RemapNoteIdsInDetailKind(pairs, kTieStartAlterTag, entryNumber);
+}
+
+void RemapNoteIdsInDetails(const NoteIdPairs& pairs, int32_t entryNumber)
+{
+    for (const EntryDetailKind* row = GetEntryDetailKinds(); row->entryFlagMask || row->flags2Mask; ++row) {
+        for (uint16_t tag : row->tags) {
+            if (tag == 0)
+                break;
+            switch (tag) {
+            case 1007:
+            case 1036:
+            case 1037:
+            case 1058:
+            case 1060:
+            case 1069:
+            case 1105:
+                RemapNoteIdsInDetailKind(pairs, tag, entryNumber);
+                break;
+            case kSmartShapeEntMarkTag:
+                RemapNoteIdsInShapeEnds(pairs, entryNumber);
+                break;
+            case kTieStartAlterTag:
+                RemapNoteIdsInTieAlters(pairs, entryNumber);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
