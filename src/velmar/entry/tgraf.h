@@ -231,6 +231,10 @@ public:
     void ResetAutoFlagsInRange(int32_t from, int32_t to);
     // Some entry before the end entry, valid or not, lacks entry flag 0x8000.
     bool AnyUnflaggedEntryInRange(int32_t from, int32_t to) const;
+    // ---- Music spacing ----
+    // Clears the manual horizontal offsets of the non-grace and/or grace
+    // entries; true when any was cleared.
+    bool ResetManualOffsets(bool nonGrace, bool grace);
     // Valid entries left of xFrom, or (unless open-ended) at or right of xTo,
     // are marked as outside the window (layout bit 14, bits 0 and 2-5 off).
     void MarkEntriesOutsideWindow(int32_t xFrom, int32_t xTo, bool openEnded);
