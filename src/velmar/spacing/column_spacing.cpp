@@ -8,7 +8,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/eregion.h"
 
 void FinishMeasureColumns(const MusicSpacer& spacer, ColInfoList& list, bool byDurations)
 {
@@ -37,20 +36,4 @@ void WidenMeasureToChart(int16_t measure, MSPEC& spec)
     width = std::max<int32_t>(width, GetBeatChartNaturalWidth(measure));
     const int32_t total = width + extra;
     spec.record.measpace = int16_t(total > 32767 ? 32767 : total);
-}
-
-void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, const EREGION& region,
-                         bool byDurations)
-{
-    int16_t top = 0;
-    int16_t bottom = 0;
-    if (!region.GetSlotRange(&top, &bottom))
-        return;
-    ColInfoList list(measure, spec, spacer.minEntrySpace);
-    // Entry measuring is not installed in this build: no staff contributes
-    // columns, so the chart keeps its reference layout and the width rule
-    // below still holds the measure to what the chart needs.
-    FinishMeasureColumns(spacer, list, byDurations);
-    SaveBeatChartCache(measure);
-    WidenMeasureToChart(measure, spec);
 }

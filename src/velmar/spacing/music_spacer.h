@@ -11,6 +11,9 @@ struct EREGION;
 class LTGRAF;
 class TGRAF;
 struct MSPEC;
+class ColInfoList;
+class EntryDrawCtx;
+class KeySpec;
 struct TIMESIG;
 
 // The duration-width table: other tag 134, cmper = the duration in VDU,
@@ -107,6 +110,19 @@ struct MusicSpacer {
     // whose width passes the distance to the next entry, by the need scaled
     // from the entry's duration to the beat's, at most `maxMeasureWidth`.
     // Answers the new music width.
+    // ---- Column spacing ----
+    // Measures one staff of the measure and appends its columns.
+    void CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t measure, ColInfoList& list, MSPEC& spec,
+                      int32_t measureDur, int32_t staffDur, int16_t system) const;
+    // Measures the current layer's entries of one voice and appends one run
+    // of columns with its end column; answers the columns built (the end
+    // column not counted). Voice-2 entries seen in the voice-1 pass are
+    // counted in voice2Counter when given.
+    int32_t BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t measure, int16_t layer, bool voice2Pass,
+                         ColInfoList& list, int32_t referenceWidth, int32_t* voice2Counter, int32_t measureDur,
+                         int32_t staffDur, int32_t percent, bool skipFlagged, const KeySpec& keySpec,
+                         const TIMESIG& timeSig) const;
+
     int32_t WidenBeatsForFrame(TGRAF& frame, int16_t measure, const TIMESIG& measureTime, int32_t measureDur,
                                int32_t staffDur, int32_t musicWidth, const TIMESIG& staffTime, MSPEC& spec,
                                int32_t extra, bool interpolate) const;
@@ -122,6 +138,12 @@ void StoreDurationChart(int16_t measure, int32_t measureDur, const STVLIST<DURAT
 // Appends filler rests of at most 16384 VDU until the frame lasts the
 // staff's duration; the filler is never saved. True when any was added.
 bool PadFrameWithFillerRests(TGRAF& frame, int32_t staffDur, uint16_t frameId);
+
+// Document options read by spacing: the size of grace notes (percent) and
+// the spacing of grace notes before their main entry in placement mode 2
+// (VVPU). Neutral until the option pages load them.
+extern int16_t GraceNoteSizePercent;
+extern int16_t GraceNoteSpacing;
 
 // The settings of the current document.
 extern MusicSpacer GlobalMusicSpacer;
