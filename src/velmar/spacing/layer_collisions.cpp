@@ -59,6 +59,22 @@ uint16_t FirstNoteId(const TENTRY& entry)
 
 }  // namespace
 
+namespace {
+
+// The accidental of the entry that stays goes furthest left, the moved
+// entry's clears the other notehead; with the accidentals flag both go back
+// to 0.
+void PlaceAccidentals(TENTRY& staying, bool stayingHas, int32_t stayingX, TENTRY& moved, bool movedHas,
+                      int32_t movedX, bool reset)
+{
+    if (stayingHas)
+        SetFirstNoteAcciOffset(staying, reset ? 0 : stayingX);
+    if (movedHas)
+        SetFirstNoteAcciOffset(moved, reset ? 0 : movedX);
+}
+
+}  // namespace
+
 void SetFirstNoteAcciOffset(TENTRY& entry, int32_t x)
 {
     ACCIALTER alter(entry.entryNumber, FirstNoteId(entry));
@@ -139,31 +155,11 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         if (dotsA && !dotsB && onLine) {
             a.posOffset = int16_t(hB + b.posOffset - st);
             a.flags2 |= kEntryCountsOffset;
-            if (reset) {
-                if (accA)
-                    SetFirstNoteAcciOffset(a, 0);
-                if (accB)
-                    SetFirstNoteAcciOffset(b, 0);
-            } else {
-                if (accB)
-                    SetFirstNoteAcciOffset(b, -(aB + aA + 2 * sp));
-                if (accA)
-                    SetFirstNoteAcciOffset(a, -(aA + sp + hB));
-            }
+            PlaceAccidentals(b, accB, -(aB + aA + 2 * sp), a, accA, -(aA + sp + hB), reset);
         } else {
             b.posOffset = int16_t(hA + a.posOffset - st);
             b.flags2 |= kEntryCountsOffset;
-            if (reset) {
-                if (accA)
-                    SetFirstNoteAcciOffset(a, 0);
-                if (accB)
-                    SetFirstNoteAcciOffset(b, 0);
-            } else {
-                if (accA)
-                    SetFirstNoteAcciOffset(a, -(aA + aB + 2 * sp));
-                if (accB)
-                    SetFirstNoteAcciOffset(b, -(aB + sp + hA));
-            }
+            PlaceAccidentals(a, accA, -(aA + aB + 2 * sp), b, accB, -(aB + sp + hA), reset);
             if (dotsA && (dotsB || onLine))
                 SetFirstNoteDotOffset(a, b.posOffset);
         }

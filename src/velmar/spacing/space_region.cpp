@@ -195,12 +195,35 @@ int32_t BeatDurationAt(const TIMESIG& timeSig, int32_t vdu)
     return timeSig.beatDuration;
 }
 
-int32_t StaffAtSlot(const EREGION& region, int16_t slot, bool* nonStaff)
+// The measure's spec and its width before spacing; false when it is missing.
+bool LoadMeasureToSpace(int16_t measure, MSPEC& spec, int16_t* oldWidth)
 {
-    INSTUSED inst;
-    const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &inst);
-    *nonStaff = staff != 0 && inst.IsNonStaffSlot();
-    return staff;
+    if (!spec.Load(measure))
+        return false;
+    *oldWidth = spec.record.measpace;
+    return true;
+}
+
+int32_t MeasureDurationOf(const MSPEC& spec)
+{
+    TIMESIG timeSig;
+    timeSig.SetFromMSPEC(spec);
+    return timeSig.GetMeasureDuration();
+}
+
+// Calls fn(staff) for the staves of the slots top..bottom of the region's
+// list, stopping at the first slot without a staff.
+template <typename Fn>
+void ForEachRegionStaff(const EREGION& region, int16_t top, int16_t bottom, Fn fn)
+{
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        INSTUSED inst;
+        const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &inst);
+        if (staff == 0)
+            break;
+        if (!inst.IsNonStaffSlot())
+            fn(staff);
+    }
 }
 
 }  // namespace
@@ -213,33 +236,25 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
     STVLIST<DURATIONS> durations;
     for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
         MSPEC spec;
-        if (!spec.Load(m))
+        int16_t oldWidth = 0;
+        if (!LoadMeasureToSpace(m, spec, &oldWidth))
             break;
-        const int16_t oldWidth = spec.record.measpace;
         const StoredBeatChart oldChart(m);
         int16_t top = 0;
         int16_t bottom = 0;
         if (!region.GetSlotRange(&top, &bottom))
             break;
         durations.SetCount(0);
-        TIMESIG measureTime;
-        measureTime.SetFromMSPEC(spec);
-        const int32_t measureDur = measureTime.GetMeasureDuration();
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            bool nonStaff = false;
-            const int16_t staff = int16_t(StaffAtSlot(region, slot, &nonStaff));
-            if (staff == 0)
-                break;
-            if (nonStaff)
-                continue;
+        const int32_t measureDur = MeasureDurationOf(spec);
+        ForEachRegionStaff(region, top, bottom, [&](int16_t staff) {
             const StaffSpec staffSpec(staff, m, 0);
             StaffSpecRangeList ranges;
             if (ranges.AddFromStaffSpec(staffSpec, m))
-                continue;
+                return;
             AltNotationInfo info;
             staffSpec.GetNotationInfo(&info);
             if ((info.kind == 3 || info.kind == 4) && !(info.s[0] || info.s[1] || info.s[2] || info.s[3]))
-                continue;
+                return;
             const TIMESIG staffTime(staff, m, spec);
             const KeySpec key(uint16_t(spec.record.key));
             bool takesPart[kLayerCount];
@@ -250,7 +265,7 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
                     CollectFrameDurations(scope.frames.frames[layer], measureDur, staffTime.GetMeasureDuration(),
                                           durations);
             }
-        }
+        });
         const int32_t extra = MeasureExtra(spec);
         if (!durations.IsEmpty()) {
             const int16_t end = PlaceDurations(durations);
@@ -277,9 +292,9 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
     const bool interpolate = (spacingFlags & kSpacingInterpolateTable) != 0;
     for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
         MSPEC spec;
-        if (!spec.Load(m))
+        int16_t oldWidth = 0;
+        if (!LoadMeasureToSpace(m, spec, &oldWidth))
             break;
-        const int16_t oldWidth = spec.record.measpace;
         const StoredBeatChart oldChart(m);
         int16_t top = 0;
         int16_t bottom = -1;
@@ -295,13 +310,7 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
         spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kPositionByChart);
         spec.record.measpace = ClampToI16(extra + g);
         spec.Save();
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            bool nonStaff = false;
-            const int16_t staff = int16_t(StaffAtSlot(region, slot, &nonStaff));
-            if (staff == 0)
-                break;
-            if (nonStaff)
-                continue;
+        ForEachRegionStaff(region, top, bottom, [&](int16_t staff) {
             const StaffSpec staffSpec(staff, m, 0);
             const TIMESIG staffTime(staff, m, spec);
             const int32_t staffDur = staffTime.GetMeasureDuration();
@@ -317,7 +326,7 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
                 g = WidenBeatsForFrame(frame, m, measureTime, measureDur, staffDur, g, staffTime, spec, extra,
                                        interpolate);
             }
-        }
+        });
         SaveBeatChartCache(m);
         spec.record.measpace = ClampToI16(extra + g);
         spec.Save();

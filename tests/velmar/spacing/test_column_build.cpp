@@ -64,7 +64,7 @@ protected:
         GlobalGState.SetFontScaling(savedFont, true);
         MeasuresDocument::TearDown();
     }
-    void Frame(std::initializer_list<E> entries)
+    void Frame(const std::vector<E>& entries)
     {
         TGRAF& frame = frames.frames[0];
         frame.SetEntryCount(int32_t(entries.size()));
@@ -87,20 +87,6 @@ protected:
         return spacer.BuildColumns(frames, 1, 1, 0, voice2, list, 300, counter, 4096, 4096, 100, false,
                                    GetEmptyKeySpec(), timeSig);
     }
-    struct Got {
-        int16_t entryIndex;
-        int16_t left;
-        int16_t tightX;
-        bool operator==(const Got&) const = default;
-    };
-    static std::vector<Got> Columns(const ColInfoList& list)
-    {
-        std::vector<Got> out;
-        for (int32_t i = 0; i < list.GetCount(); ++i)
-            out.push_back({list.At(i).entryIndex, list.At(i).left, list.At(i).tightX});
-        return out;
-    }
-
     MSPEC spec;
     MusicSpacer spacer;
     EntryDrawCtx frames;
@@ -118,17 +104,7 @@ class ColumnRuns : public ColumnBuild, public ::testing::WithParamInterface<Buil
 
 TEST_P(ColumnRuns, EntriesPackLeftToRight)
 {
-    TGRAF& frame = frames.frames[0];
-    frame.SetEntryCount(int32_t(GetParam().entries.size()));
-    for (size_t i = 0; i < GetParam().entries.size(); ++i) {
-        const E& e = GetParam().entries[i];
-        TENTRY* t = frame.GetEntry(int32_t(i));
-        t->xPos = e.x;
-        t->elapsed = e.elapsed;
-        t->actualDuration = (e.extra & kEntryGraceNote) ? 0 : 1024;
-        t->flags = kEntryValid | kEntryIsNote | e.extra;
-        t->noteCount = e.notes;
-    }
+    Frame(GetParam().entries);
     ColInfoList list(1, spec, 6);
     Build(list);
     std::vector<std::tuple<int16_t, int16_t, int16_t>> got;
