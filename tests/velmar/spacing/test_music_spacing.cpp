@@ -12,7 +12,9 @@
 #include "stv/parts/measure_pickup.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/beat_chart_build.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
@@ -375,5 +377,54 @@ TEST_F(MusicSpacingOptionLoad, CurrentRecordIsTakenAsStored)
     EXPECT_EQ(GlobalMusicSpacer.referenceDuration, 20000);
     EXPECT_EQ(GlobalMusicSpacer.graceNoteMode, 1);
 }
+
+}  // namespace
+
+namespace {
+
+struct BeatCase {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> entries;  // elapsed, duration
+    int32_t maxWidth;
+    int32_t width;  // the music width after widening
+};
+
+class BeatWidening : public MusicSpacingDocument, public ::testing::WithParamInterface<BeatCase> {};
+
+TEST_P(BeatWidening, BeatWidensOnlyWhereAnEntryNeedsMoreThanTheDistanceToTheNext)
+{
+    AppendMeasure(4, 1024, 600);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    TIMESIG timeSig;
+    timeSig.SetFromMSPEC(spec);
+    MusicSpacer spacer;
+    spacer.maxMeasureWidth = GetParam().maxWidth;
+    const int32_t g = BuildBeatChartFromTimeSig(1, 0, timeSig);
+    ASSERT_EQ(g, 4 * 84);
+    TGRAF frame;
+    frame.SetEntryCount(int32_t(GetParam().entries.size()));
+    for (size_t i = 0; i < GetParam().entries.size(); ++i) {
+        TENTRY* e = frame.GetEntry(int32_t(i));
+        e->elapsed = GetParam().entries[i].first;
+        e->actualDuration = GetParam().entries[i].second;
+        e->flags = kEntryValid | kNote;
+    }
+    frame.PositionEntries(g, g, timeSig, 0, 2, 1, 0x7FFFFFFF, 0x7FFFFFFF, true);
+    EXPECT_EQ(spacer.WidenBeatsForFrame(frame, 1, timeSig, 4096, 4096, g, timeSig, spec, 36, false),
+              GetParam().width);
+}
+
+// An eighth (52 wide) gets half a beat (42): 10 more, stretched to the whole
+// beat, 20; at most maxMeasureWidth per widening, so with a maximum of 5
+// both eighths still find too little room and each widens the beat by 5.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BeatWidening,
+    ::testing::Values(BeatCase{"QuartersFit", {{0, 1024}, {1024, 1024}, {2048, 1024}, {3072, 1024}}, 1000, 336},
+                      BeatCase{"EighthsWidenTheirBeat", {{0, 512}, {512, 512}, {1024, 1024}, {2048, 2048}}, 1000,
+                               356},
+                      BeatCase{"WideningHeldToTheMaximum", {{0, 512}, {512, 512}, {1024, 1024}, {2048, 2048}}, 5,
+                               346}),
+    [](const ::testing::TestParamInfo<BeatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
