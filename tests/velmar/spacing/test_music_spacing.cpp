@@ -10,6 +10,8 @@
 #include "stv/options/document_options.h"
 #include "stv/options/music_spacing_options.h"
 #include "stv/parts/measure_pickup.h"
+#include "stv/shell/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/beat_chart_build.h"
@@ -426,5 +428,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BeatCase{"WideningHeldToTheMaximum", {{0, 512}, {512, 512}, {1024, 1024}, {2048, 2048}}, 5,
                                346}),
     [](const ::testing::TestParamInfo<BeatCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class AutoRespacing : public MusicSpacingDocument {
+protected:
+    void TearDown() override
+    {
+        SetProgramOption(kOptionAutoMusicSpacing, 0);
+        MusicSpacingDocument::TearDown();
+    }
+};
+
+TEST_F(AutoRespacing, EditsRespaceOnlyWhenTheOptionIsOn)
+{
+    AppendMeasure(4, 1024, 600);
+    GlobalMusicSpacer.maxMeasureWidth = 2000;
+    SetProgramOption(kOptionAutoMusicSpacing, 0);
+    EXPECT_EQ(AutoRespaceMeasure(1), 0);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_EQ(spec.record.measpace, 600);
+    SetProgramOption(kOptionAutoMusicSpacing, 1);
+    EXPECT_EQ(AutoRespaceMeasure(1) & kSpacedWidthChanged, kSpacedWidthChanged);
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_EQ(spec.record.measpace, 36 + 220);
+}
 
 }  // namespace
