@@ -6,6 +6,7 @@
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
+#include "stv/options/music_spacing_options.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -61,6 +62,7 @@ void LoadDocumentOptions()
     ResetClefAndTabOptions();
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();
+    LoadMusicSpacingOptions();
 }
 
 void LoadPartViewSettings()

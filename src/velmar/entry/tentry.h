@@ -137,6 +137,12 @@ static_assert(sizeof(NoteSnapshot) == 14);
 
 class TENTRY {
 public:
+    // ---- Column spacing ----
+    // Some used note slot of entry `index` has the tie-start (tie-end) flag
+    // in its note word; the slots are examined from the last to the first.
+    static bool AnyNoteHasTieStart(const TENTRY* entries, int32_t index);
+    static bool AnyNoteHasTieEnd(const TENTRY* entries, int32_t index);
+
     // Every field zero except the construction values above; bounds empty;
     // no buffers.
     TENTRY();

@@ -233,6 +233,14 @@ public:
     void ResetAutoFlagsInRange(int32_t from, int32_t to);
     // Some entry before the end entry, valid or not, lacks entry flag 0x8000.
     bool AnyUnflaggedEntryInRange(int32_t from, int32_t to) const;
+    // ---- Music spacing ----
+    // Clears the manual horizontal offsets of the non-grace and/or grace
+    // entries; true when any was cleared.
+    bool ResetManualOffsets(bool nonGrace, bool grace);
+    // The entry is the frame's first, or follows one with layout bit 0x4000,
+    // and the measure is the first of its staff system (the given one, else
+    // the system that holds the measure).
+    bool EntryBeginsSystem(int16_t system, int16_t measure, int32_t index) const;
     // Valid entries left of xFrom, or (unless open-ended) at or right of xTo,
     // are marked as outside the window (layout bit 14, bits 0 and 2-5 off).
     void MarkEntriesOutsideWindow(int32_t xFrom, int32_t xTo, bool openEnded);

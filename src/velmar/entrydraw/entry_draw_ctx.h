@@ -9,6 +9,7 @@
 #include "velmar/util/layers.h"
 
 class KeySpec;
+struct EntryBoundsSet;
 class StaffSpecRangeList;
 class TieCollector;
 struct MSPEC;
@@ -52,6 +53,14 @@ public:
                             uint16_t drawFlags, const MSPEC& spec, const KeySpec& keySpec, const TIMESIG& timeSig,
                             uint16_t interval, uint8_t chromatic, uint8_t singleLayer);
 
+    // ---- Measuring one entry (column spacing) ----
+    // Measures entry `index` of the current frame as it would be drawn under
+    // the draw flags and fills `out` (1/64 VVPU at the current drawing
+    // scale). Least form: the measurer that entry drawing installs does the
+    // work; without one the set stays empty and false is answered.
+    bool DrawEntry(int32_t index, bool flag, uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
+                   const KeySpec& keySpec, float sizePercent, EntryBoundsSet* out);
+
     // Header.
     int16_t currentLayer = 0;
     int16_t reservedWords[3] = {};
@@ -62,3 +71,8 @@ public:
 using EntryFrameDrawer = void (*)(EntryDrawCtx& context, uint16_t drawFlags, const ViewPosition& position,
                                   const TIMESIG& timeSig, const KeySpec& keySpec, TieCollector* ties);
 void SetEntryFrameDrawer(EntryFrameDrawer drawer);
+
+// What entry drawing installs to measure one entry; null removes it.
+using EntryMeasurer = bool (*)(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, float sizePercent,
+                               EntryBoundsSet* out);
+void SetEntryMeasurer(EntryMeasurer measurer);

@@ -1,0 +1,168 @@
+// Building the columns of one staff layer: extents from the measured
+// rectangles, grace notes before their main entry, accidentals reaching into
+// the front space, and the voice-2 run.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../entry/measures_document.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/meas_spacing_opts.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/spacing/column_info.h"
+#include "velmar/spacing/music_spacer.h"
+
+namespace {
+
+// Every entry is drawn from x - 5 to x + 10; an entry with two notes
+// carries an accidental from x - 20.
+bool Measure(EntryDrawCtx& context, int32_t index, uint16_t, float, EntryBoundsSet* out)
+{
+    const TENTRY* e = context.GetCurrentFrame().GetEntry(index);
+    out->notehead = ERECT((e->xPos - 5) * 64, 100, (e->xPos + 10) * 64, 0);
+    out->whole = out->notehead;
+    if (e->noteCount == 2) {
+        out->accidentals[0] = ERECT((e->xPos - 20) * 64, 100, (e->xPos - 8) * 64, 0);
+        out->accidentalBounds = out->accidentals[0];
+        out->whole.left = out->accidentals[0].left;
+    }
+    return true;
+}
+
+struct E {
+    int16_t x;
+    int32_t elapsed;
+    uint32_t extra = 0;
+    int16_t notes = 1;
+};
+
+class ColumnBuild : public MeasuresDocument {
+protected:
+    void SetUp() override
+    {
+        MeasuresDocument::SetUp();
+        GetMeasSpacingOpts() = MeasSpacingOpts();
+        savedScale = GlobalGState.GetScale();
+        savedFont = GlobalGState.GetFontScaling();
+        GlobalGState.SetScale(100.0f, true, true);
+        GlobalGState.SetFontScaling(100.0f, true);
+        SetEntryMeasurer(Measure);
+        AppendMeasure();
+        spec.Load(1);
+        spacer.minEntrySpace = 6;
+        spacer.graceEntrySpace = 12;
+        spacer.graceNoteMode = 1;
+    }
+    void TearDown() override
+    {
+        SetEntryMeasurer(nullptr);
+        GlobalGState.SetScale(savedScale, true, true);
+        GlobalGState.SetFontScaling(savedFont, true);
+        MeasuresDocument::TearDown();
+    }
+    void Frame(const std::vector<E>& entries)
+    {
+        TGRAF& frame = frames.frames[0];
+        frame.SetEntryCount(int32_t(entries.size()));
+        int32_t i = 0;
+        for (const E& e : entries) {
+            TENTRY* t = frame.GetEntry(i++);
+            t->xPos = e.x;
+            t->elapsed = e.elapsed;
+            t->actualDuration = (e.extra & kEntryGraceNote) ? 0 : 1024;
+            t->flags = kEntryValid | kEntryIsNote | e.extra;
+            t->noteCount = e.notes;
+            t->entryNumber = i;
+        }
+        frames.currentLayer = 0;
+    }
+    int32_t Build(ColInfoList& list, bool voice2 = false, int32_t* counter = nullptr)
+    {
+        TIMESIG timeSig;
+        TIMESIG::SetDefault(&timeSig);
+        return spacer.BuildColumns(frames, 1, 1, 0, voice2, list, 300, counter, 4096, 4096, 100, false,
+                                   GetEmptyKeySpec(), timeSig);
+    }
+    MSPEC spec;
+    MusicSpacer spacer;
+    EntryDrawCtx frames;
+    float savedScale = 100.0f;
+    float savedFont = 100.0f;
+};
+
+struct BuildCase {
+    const char* name;
+    std::vector<E> entries;
+    std::vector<std::tuple<int16_t, int16_t, int16_t>> columns;  // entry index, left, tight x
+};
+
+class ColumnRuns : public ColumnBuild, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(ColumnRuns, EntriesPackLeftToRight)
+{
+    Frame(GetParam().entries);
+    ColInfoList list(1, spec, 6);
+    Build(list);
+    std::vector<std::tuple<int16_t, int16_t, int16_t>> got;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        got.emplace_back(list.At(i).entryIndex, list.At(i).left, list.At(i).tightX);
+    EXPECT_EQ(got, GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnRuns,
+    ::testing::Values(
+        // Extents -5 and 10 + 6: the second column starts where the first
+        // one's right extent ends.
+        BuildCase{"TwoNotes", {{0, 0}, {40, 1024}}, {{0, -5, 5}, {1, -5, 26}, {-1, 0, 42}}},
+        // The grace note (x 10, left -5) makes no column; it widens the next
+        // entry's left extent by 30 - 5 = 25.
+        BuildCase{"GraceWidensTheNextEntry", {{10, 0, kEntryGraceNote}, {30, 0}}, {{1, -30, 30}, {-1, 0, 46}}},
+        BuildCase{"OnlyGraceNotesGiveNoColumns", {{10, 0, kEntryGraceNote}, {30, 0, kEntryGraceNote}}, {}},
+        // The first entry's accidental reaches 20 into the front space
+        // (within the third spacing value 24): its left extent -20 + 20 = 0;
+        // a later entry keeps its whole accidental.
+        BuildCase{"FirstAccidentalsReachIntoTheFrontSpace",
+                  {{20, 0, 0, 2}, {80, 1024, 0, 2}},
+                  {{0, 0, 0}, {1, -20, 36}, {-1, 0, 52}}}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ColumnBuild, AccidentalReachIsCappedByTheThirdSpacingValue)
+{
+    GetMeasSpacingOpts().SetThirdSpace(8);
+    Frame({{20, 0, 0, 2}});
+    ColInfoList list(1, spec, 6);
+    Build(list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.At(0).left, -20 + 8);
+    EXPECT_EQ(list.At(0).accidentalCount, 1);
+}
+
+TEST_F(ColumnBuild, VoiceTwoBuildsItsOwnRunFromZero)
+{
+    Frame({{0, 0, kEntryLaunchesVoice2}, {0, 0, kEntryInVoice2}, {40, 1024}});
+    ColInfoList list(1, spec, 6);
+    int32_t counter = 0;
+    EXPECT_EQ(Build(list, false, &counter), 2);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(Build(list, true), 1);
+    ASSERT_EQ(list.GetCount(), 5);
+    EXPECT_EQ(list.At(3).voice2, 1);
+    EXPECT_EQ(list.At(3).tightX, 5);  // from x = 0 again
+    EXPECT_EQ(list.At(4).end, 1);
+}
+
+TEST_F(ColumnBuild, WithoutAMeasurerNothingIsBuilt)
+{
+    SetEntryMeasurer(nullptr);
+    Frame({{0, 0}, {40, 1024}});
+    ColInfoList list(1, spec, 6);
+    EXPECT_EQ(Build(list), 0);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+}  // namespace
