@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         SetCurrentTrackerList(nullptr);
+        SetPickupValue(0);
         GetMeasSpacingOpts() = MeasSpacingOpts{};
         MeasuresDocument::TearDown();
     }
