@@ -10,7 +10,7 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/shapes/smart_shape_entry_marks.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
 
@@ -93,7 +93,7 @@ void ClearKindFromEntry(const TENTRY& entry, const EntryDetailKind& row)
 
     for (int32_t t = 0; t < kEntryDetailKindTagSlots && row.tags[t] != 0; ++t) {
         const uint16_t tag = row.tags[t];
-        if (tag == kSmartShapeEntryMarkTag)
+        if (tag == kSmartShapeEntMarkTag)
             DeleteSmartShapesOfEntry(entry.entryNumber, 0);
         else if (tag == kNoteAlterationTag || tag == kPercNoteCodeTag) {
             if (!keep)

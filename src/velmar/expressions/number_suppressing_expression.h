@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-constexpr uint16_t kMeasExprAssignTag = 177;
-constexpr uint16_t kTextExprDefTag = 241;
+#include "velmar/expressions/meas_expr_assign.h"
 
 // True when the staff carries in that measure a measure-attached text
 // expression (not a shape: flag 0x2000 clear) whose definition's word 13 is
