@@ -24,7 +24,7 @@ constexpr SettingID kCheckSymbolFontsSetting = MakeSettingID(kSettingsSectionPro
 
 // The chord-symbol font: its characters 17-20 sit at 252-255 on this platform.
 constexpr char kChordSymbolFontName[] = "Alcora";
-constexpr int32_t kFontNameLimit = 128;
+constexpr int32_t kRealisedFontNameLimit = 128;
 constexpr int16_t kRealisePointSize = 12;
 
 uint8_t textConvertedOnOpen = 0;
@@ -77,10 +77,10 @@ bool IsChordSymbolFont(int16_t font)
 {
     if (font == kNoFontNumber)
         return false;
-    char name[kFontNameLimit + 1] = {};
+    char name[kRealisedFontNameLimit + 1] = {};
     if (!FontNumToName(font, name, int32_t(sizeof name), nullptr))
         return false;
-    return std::strncmp(name, kChordSymbolFontName, kFontNameLimit) == 0;
+    return std::strncmp(name, kChordSymbolFontName, kRealisedFontNameLimit) == 0;
 }
 
 void ShowConversionResults(const FileConversionState& state)

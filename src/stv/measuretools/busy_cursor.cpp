@@ -20,7 +20,7 @@ struct BusyCursorState {
     DWORD lastChange = 0;
 };
 
-BusyCursorState& State()
+BusyCursorState& BusyState()
 {
     static BusyCursorState state;
     return state;
@@ -30,7 +30,7 @@ BusyCursorState& State()
 
 int16_t StepBusyCursor(int16_t phase)
 {
-    BusyCursorState& state = State();
+    BusyCursorState& state = BusyState();
     if (!state.settingRead) {
         state.animated = GetSettingBool(kSettingUseTruckCursor, false);
         state.settingRead = true;

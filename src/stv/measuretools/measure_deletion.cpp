@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kRefreshLayout = 1;
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 namespace {
 
 // The layout flag of the music window refresh after measure records change.
-constexpr int32_t kRefreshLayout = 1;
 
 }  // namespace
 

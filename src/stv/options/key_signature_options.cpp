@@ -1,6 +1,7 @@
 #include "stv/options/key_signature_options.h"
 
 #include "velmar/db/record_access.h"
+#include "stv/options/document_options.h"
 
 namespace {
 
@@ -20,11 +21,10 @@ constexpr int16_t kDefaultClefBase[kClefDefinitionCount] = {-10, -4, -2, 2,   -1
 
 int16_t ClefBase[kClefDefinitionCount];
 
-constexpr uint16_t kOptionCmper = 0xFFFE;
 
 bool LoadOption(uint16_t option, int16_t* words)
 {
-    return LoadOtherRecord(option, kOptionCmper, 0, words, nullptr);
+    return LoadOtherRecord(option, kOptionRecordCmper, 0, words, nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "stv/options/notehead_options.h"
 
 #include "velmar/db/record_access.h"
+#include "stv/options/document_options.h"
 
 namespace {
 
 constexpr uint16_t kNoteheadOption = 20;
-constexpr uint16_t kOptionCmper = 0xFFFE;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void ResetNoteheadOptions()
 void LoadNoteheadOptions()
 {
     int16_t w[6] = {};
-    if (!LoadOtherRecord(kNoteheadOption, kOptionCmper, 0, w, nullptr))
+    if (!LoadOtherRecord(kNoteheadOption, kOptionRecordCmper, 0, w, nullptr))
         return;
     symQuartHead = uint16_t(w[1]);
     symHalfHead = uint16_t(w[2]);

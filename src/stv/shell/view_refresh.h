@@ -27,3 +27,6 @@ int32_t CountPlaybackControlRefreshes();
 // Set by the command-line switch "f": the debug menu's timing runs show no
 // result boxes.
 extern bool QuietTiming;
+
+// The flag that asks RefreshViewAfterChange for a layout recomputation.
+constexpr int32_t kRefreshLayout = 1;

@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t kDefaultFrets = 20;
 // Open keys of the default tuning, string 1 (the highest) first.
 constexpr uint8_t kDefaultTuning[] = {64, 59, 55, 50, 45, 40};
-constexpr int32_t kStringsPerIncidence = 6;
 
 }  // namespace
 

@@ -98,3 +98,6 @@ public:
 private:
     void CopyFrom(const FretInstrument& other);
 };
+
+// Strings held by one incidence of a fret instrument record.
+constexpr int32_t kStringsPerIncidence = 6;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint16_t kFretInstrumentTag = 149;
 constexpr int32_t kIncidenceBytes = 12;
-constexpr int32_t kStringsPerIncidence = kIncidenceBytes / int32_t(sizeof(SCStringData));
+static_assert(kStringsPerIncidence == kIncidenceBytes / int32_t(sizeof(SCStringData)));
 
 }  // namespace
 

@@ -18,11 +18,6 @@ constexpr int32_t kChunkSize = kOtherRecordSize;
 constexpr int32_t kChunksPerRecord = 3;  // bytes 0-11, 12-23, 24-25
 constexpr int32_t kOldMeasureWordsSize = 12;
 
-void MarkDocumentChanged()
-{
-    SetCurrentDocumentDirty(kDocumentChanged);
-}
-
 void SetImageBytes(OtherCmperImage& image, const void* bytes, int32_t length)
 {
     const uint8_t* from = static_cast<const uint8_t*>(bytes);
@@ -156,7 +151,7 @@ void MeasSpecListMgr::StoreMeasure(int32_t measure, const MeasSpecData& record)
         if (info.partData.GetCount() > part)
             info.partData.GetItems()[part].TakeFrom(record);
     }
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
 }
 
 bool MeasSpecListMgr::SaveMeasure(int32_t measure, const MeasSpecData& record, bool recordUndo)
@@ -202,7 +197,7 @@ int32_t MeasSpecListMgr::AppendMeasure(const MeasSpecData& record, bool recordUn
         return 0;
     MeasureInfo& info = measures.GetItems()[measure];
     info.record = record;
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
     const bool recording = recordUndo && undoList;
     if (recording)
         RecordRecord(kUndoChangeCreated, measure, &record, nullptr);
@@ -268,7 +263,7 @@ bool MeasSpecListMgr::InsertMeasure(int32_t measure, const MeasSpecData* record,
         return false;
     if (record)
         StoreMeasure(measure, given);
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
     return true;
 }
 
@@ -286,7 +281,7 @@ bool MeasSpecListMgr::DeleteMeasure(int32_t measure, bool recordUndo)
         RecordRecord(kUndoChangeDeleted, count, &last.record, nullptr);
     }
     measures.RemoveAt(measure);
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
     return true;
 }
 
@@ -555,7 +550,7 @@ void MeasSpecListMgr::CreateNoUndo(const OtherRecKey& key, uint8_t, const UndoBu
             return;
         std::memcpy(static_cast<void*>(info.partData.GetItems() + part), buffer.Bytes(), kPartEntrySize);
     }
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
 }
 
 void MeasSpecListMgr::SaveNoUndo(const OtherRecKey& key, uint8_t maskFlag, const UndoBuffer& buffer)
@@ -582,7 +577,7 @@ void MeasSpecListMgr::DeleteNoUndo(const OtherRecKey& key, uint8_t)
             return;
         parts.SetCount(part);
     }
-    MarkDocumentChanged();
+    SetCurrentDocumentDirty(kDocumentChanged);
 }
 
 void* MeasSpecListMgr::GetRecordPointer(uint16_t cmper, int16_t, int16_t)

@@ -23,12 +23,6 @@ const DETAILBLOCK* Payloads(const void* records)
     return static_cast<const DETAILBLOCK*>(records);
 }
 
-void ZeroPayloads(void* out, int32_t count)
-{
-    if (out && count > 0)
-        std::memset(out, 0, size_t(count) * kDetailRecordSize);
-}
-
 // Deletes every incident of each pair a key walk over the tag finds.
 template <typename Step>
 bool DeleteWalkedPairs(uint16_t tag, Step step)
@@ -57,7 +51,7 @@ bool LoadDetailRecord(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incide
     DETAILBLOCK* target = out ? static_cast<DETAILBLOCK*>(out) : &scratch;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     if (!mgr) {
-        ZeroPayloads(target, 1);
+        ZeroDetailPayloads(target, 1);
         return false;
     }
     return mgr->Load(cmp1, cmp2, CurrentPart(), incident, target, count);
@@ -75,7 +69,7 @@ int16_t LoadDetailRecords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t fi
         return 0;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     if (!mgr) {
-        ZeroPayloads(out, count);
+        ZeroDetailPayloads(out, count);
         return 0;
     }
     return mgr->LoadMultiple(cmp1, cmp2, CurrentPart(), first, count, static_cast<DETAILBLOCK*>(out), total);

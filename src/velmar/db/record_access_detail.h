@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "velmar/db/record_keys.h"
 #include "velmar/util/stvlist.h"
@@ -71,3 +72,10 @@ int16_t FindNextDetailAcrossTags(DetailRecPre2007& record, int16_t incident);
 bool NextDetailAcrossTags(DetailIncidentBlock& block);
 uint16_t NextUsedDetailTag(uint16_t tag);
 uint16_t PreviousUsedDetailTag(uint16_t tag);
+
+// Clears `count` detail payloads at `out` (nothing when it is null).
+inline void ZeroDetailPayloads(void* out, int32_t count)
+{
+    if (out && count > 0)
+        std::memset(out, 0, size_t(count) * kDetailRecordSize);
+}

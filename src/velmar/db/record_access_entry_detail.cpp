@@ -9,12 +9,6 @@
 
 namespace {
 
-void ZeroPayloads(void* out, int32_t count)
-{
-    if (out && count > 0)
-        std::memset(out, 0, size_t(count) * kDetailRecordSize);
-}
-
 uint16_t High(int32_t entry)
 {
     return EntryNumberHigh(entry);
@@ -62,7 +56,7 @@ bool LoadEntryDetailRecord(uint16_t tag, int32_t entry, int16_t incident, void* 
 {
     if (entry != 0 && LoadDetailRecord(tag, High(entry), Low(entry), incident, out, count))
         return true;
-    ZeroPayloads(out, 1);
+    ZeroDetailPayloads(out, 1);
     return false;
 }
 
@@ -72,7 +66,7 @@ int16_t LoadEntryDetailRecords(uint16_t tag, int32_t entry, int16_t first, int16
     const int16_t loaded = entry != 0 ? LoadDetailRecords(tag, High(entry), Low(entry), first, count, out, total)
                                       : int16_t(0);
     if (loaded <= 0)
-        ZeroPayloads(out, count);
+        ZeroDetailPayloads(out, count);
     return loaded;
 }
 
@@ -162,7 +156,7 @@ int16_t FindNoteDetail(uint16_t tag, int32_t entry, int16_t noteId, void* out, i
         mgr ? mgr->FindByFirstWord(High(entry), Low(entry), int16_t(CurrentPartID), noteId, target, count)
             : int16_t(-1);
     if (incident < 0)
-        ZeroPayloads(target, 1);
+        ZeroDetailPayloads(target, 1);
     return incident;
 }
 

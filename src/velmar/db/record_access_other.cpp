@@ -8,14 +8,9 @@
 
 namespace {
 
-int16_t CurrentPart()
-{
-    return int16_t(CurrentPartID);
-}
-
 OtherRecKey KeyAt(uint16_t tag, uint16_t cmper, int16_t incident)
 {
-    return OtherRecKey(tag, cmper, CurrentPart(), incident);
+    return OtherRecKey(tag, cmper, int16_t(CurrentPartID), incident);
 }
 
 const OTHERBLOCK* Records(const void* records)
@@ -65,7 +60,7 @@ bool LoadOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, void* out, 
         ZeroRecords(target, 1);
         return false;
     }
-    return mgr->Load(cmper, CurrentPart(), incident, target, count);
+    return mgr->Load(cmper, int16_t(CurrentPartID), incident, target, count);
 }
 
 bool LoadOtherRecordByKey(const OtherRecKey& key, void* out, int16_t* count)
@@ -82,7 +77,7 @@ int16_t LoadOtherRecords(uint16_t tag, uint16_t cmper, int16_t first, int16_t co
         ZeroRecords(out, count);
         return 0;
     }
-    return mgr->LoadMultiple(cmper, CurrentPart(), first, count, static_cast<OTHERBLOCK*>(out), total);
+    return mgr->LoadMultiple(cmper, int16_t(CurrentPartID), first, count, static_cast<OTHERBLOCK*>(out), total);
 }
 
 void LoadAllOtherRecords(uint16_t tag, uint16_t cmper, STVLIST<OTHERBLOCK>& out)
@@ -92,7 +87,7 @@ void LoadAllOtherRecords(uint16_t tag, uint16_t cmper, STVLIST<OTHERBLOCK>& out)
         out.SetCount(0);
         return;
     }
-    mgr->LoadAll(cmper, CurrentPart(), out);
+    mgr->LoadAll(cmper, int16_t(CurrentPartID), out);
 }
 
 int16_t CreateOtherRecord(uint16_t tag, uint16_t cmper, const void* record)
@@ -161,13 +156,13 @@ bool DeleteOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t 
 bool OtherRecordExists(uint16_t tag, uint16_t cmper, int16_t incident)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->Exists(cmper, CurrentPart(), incident) : false;
+    return mgr ? mgr->Exists(cmper, int16_t(CurrentPartID), incident) : false;
 }
 
 int16_t CountOtherIncidents(uint16_t tag, uint16_t cmper)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->CountIncidents(cmper, CurrentPart()) : int16_t(0);
+    return mgr ? mgr->CountIncidents(cmper, int16_t(CurrentPartID)) : int16_t(0);
 }
 
 int32_t CountOtherCmpers(uint16_t tag, uint16_t first, bool consecutiveOnly)
@@ -199,25 +194,25 @@ uint16_t FindFreeOtherCmper(uint16_t tag, uint16_t from, uint16_t limit, bool af
 bool CopyOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->CopyCmper(tag, from, to, CurrentPart(), mgr->GetUndoList()) : false;
+    return mgr ? mgr->CopyCmper(tag, from, to, int16_t(CurrentPartID), mgr->GetUndoList()) : false;
 }
 
 bool MoveOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->MoveCmper(tag, from, to, CurrentPart(), mgr->GetUndoList()) : false;
+    return mgr ? mgr->MoveCmper(tag, from, to, int16_t(CurrentPartID), mgr->GetUndoList()) : false;
 }
 
 int16_t CopyOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->CopyIncident(tag, from, incident, to, CurrentPart(), mgr->GetUndoList()) : int16_t(-1);
+    return mgr ? mgr->CopyIncident(tag, from, incident, to, int16_t(CurrentPartID), mgr->GetUndoList()) : int16_t(-1);
 }
 
 int16_t MoveOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
-    return mgr ? mgr->MoveIncident(tag, from, incident, to, CurrentPart(), mgr->GetUndoList()) : int16_t(-1);
+    return mgr ? mgr->MoveIncident(tag, from, incident, to, int16_t(CurrentPartID), mgr->GetUndoList()) : int16_t(-1);
 }
 
 bool DeleteAllOtherRecordsOfTag(uint16_t tag)

@@ -5,6 +5,7 @@
 
 #include "velmar/db/record_keys.h"
 #include "velmar/docfile/database_class_mgr.h"
+#include "velmar/docfile/record_sections.h"
 
 // The descriptors. A text descriptor carries the payload size as its count so
 // that the transport file knows how many characters to write.
@@ -308,7 +309,6 @@ void SwapDetailPayload(const SwapLayout* layout, uint8_t* payload, uint8_t* mask
 
 namespace {
 
-constexpr int32_t kEntryItemSize = 38;
 constexpr int32_t kEntryItemNoteCount = 5;  // notes in an item of block 1 or 2
 constexpr int32_t kEntryNoteSize = 6;
 constexpr int32_t kLegacyBlockSize = 32;

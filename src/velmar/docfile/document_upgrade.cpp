@@ -30,6 +30,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winuser.h"
+#include "velmar/layout/staff_spec.h"
 
 const char kRefusedBetaMessage[] =
     "Files saved in Stavio beta versions 2k7.b35 through 2k7.b38 cannot be opened in 2k7.b39 or later.";
@@ -57,7 +58,6 @@ constexpr uint8_t kHeaderFlagIntegrityChecked = 0x02;
 constexpr char kPageFormatBetaMessage[] =
     "Please check your values in Page Format for Score. The values cannot be converted correctly in this beta file.";
 
-constexpr uint16_t kStaffRecordTag = 231;
 constexpr uint16_t kToolSlotTag = 141;
 constexpr int16_t kOtherRecordWords = 6;
 constexpr int32_t kDefaultFontTextEntry = 0;

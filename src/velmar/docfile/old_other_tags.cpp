@@ -48,17 +48,17 @@ struct OldOtherTagRow {
 };
 
 // Both working copies compare their values as signed 16-bit numbers.
-int CompareRowCodes(const void* a, const void* b)
+int CompareOtherRowCodes(const void* a, const void* b)
 {
     return int(static_cast<const OldOtherTagRow*>(a)->code) - int(static_cast<const OldOtherTagRow*>(b)->code);
 }
 
-int CompareRowTags(const void* a, const void* b)
+int CompareOtherRowTags(const void* a, const void* b)
 {
     return int(static_cast<const OldOtherTagRow*>(a)->tag) - int(static_cast<const OldOtherTagRow*>(b)->tag);
 }
 
-int CompareCodeWithRow(const void* key, const void* item, void*)
+int CompareCodeWithOtherRow(const void* key, const void* item, void*)
 {
     return int(*static_cast<const int16_t*>(key)) - int(static_cast<const OldOtherTagRow*>(item)->code);
 }
@@ -80,15 +80,15 @@ void SortRowsOnce()
         rowsByTag[i] = {int16_t((high << 8) | low), int16_t(i + 1)};
     }
     std::memcpy(rowsByCode, rowsByTag, sizeof(rowsByCode));
-    SortIfUnsorted(rowsByCode, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareRowCodes);
-    SortIfUnsorted(rowsByTag, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareRowTags);
+    SortIfUnsorted(rowsByCode, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareOtherRowCodes);
+    SortIfUnsorted(rowsByTag, kOldOtherTagCount, int(sizeof(OldOtherTagRow)), CompareOtherRowTags);
     rowsSorted = true;
 }
 
 int32_t SearchCode(int16_t code, bool* found)
 {
     SortRowsOnce();
-    return BinarySearch(&code, rowsByCode, kOldOtherTagCount, int32_t(sizeof(OldOtherTagRow)), CompareCodeWithRow,
+    return BinarySearch(&code, rowsByCode, kOldOtherTagCount, int32_t(sizeof(OldOtherTagRow)), CompareCodeWithOtherRow,
                         found, nullptr);
 }
 

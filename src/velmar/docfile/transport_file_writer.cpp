@@ -62,20 +62,20 @@ int32_t WriteLine(VELMARFILE& file, const char* text)
 }
 
 // Restores the status bar when the write showed progress.
-class ProgressKeeper {
+class WriteProgressKeeper {
 public:
-    explicit ProgressKeeper(bool active) : active(active)
+    explicit WriteProgressKeeper(bool active) : active(active)
     {
         if (active)
             saved.Save();
     }
-    ~ProgressKeeper()
+    ~WriteProgressKeeper()
     {
         if (active)
             saved.Restore();
     }
-    ProgressKeeper(const ProgressKeeper&) = delete;
-    ProgressKeeper& operator=(const ProgressKeeper&) = delete;
+    WriteProgressKeeper(const WriteProgressKeeper&) = delete;
+    WriteProgressKeeper& operator=(const WriteProgressKeeper&) = delete;
 
 private:
     bool active;
@@ -256,7 +256,7 @@ int32_t WriteTransportTexts(TransportWriteState& state, uint16_t tag)
 
 int32_t WriteTransportFile(VELMARFILE& file, bool progress, bool textsOnly)
 {
-    ProgressKeeper keeper(progress);
+    WriteProgressKeeper keeper(progress);
     if (progress)
         SetStatusProgressRange(CountAllRecords());
     TransportWriteState state;

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint16_t kCrossStaffNoteTag = 1036;
 
 const EntryDetailKind kKinds[kEntryDetailKindCount + 1] = {
     {0x400000, 0, {1008, 1058, 1007, 1069, 1105}},

@@ -46,3 +46,6 @@ void DeleteEntryDetailsByFlags(int32_t entryNumber, uint32_t flags, uint16_t fla
 // The note's cross-staff record (10 bytes into `out`); its incidence, negative
 // when the note has none.
 int16_t LoadCrossStaffNote(int32_t entryNumber, int16_t noteId, void* out);
+
+// The detail record that moves a note to another staff.
+constexpr uint16_t kCrossStaffNoteTag = 1036;

@@ -58,3 +58,7 @@ static_assert(sizeof(ENTRYREC) == 96);
 static_assert(offsetof(ENTRYREC, flags) == 16);
 static_assert(offsetof(ENTRYREC, noteCount) == 22);
 static_assert(offsetof(ENTRYREC, notes) == 24);
+
+// Stem bits of the entry flag word: the stem is frozen, and it points up.
+constexpr uint32_t kEntryFrozenStem = 0x00000100;
+constexpr uint32_t kEntryStemUp = 0x00000001;

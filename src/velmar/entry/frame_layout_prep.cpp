@@ -34,8 +34,6 @@ constexpr uint32_t kStaffFlagsWord10Bit2 = 0x4000;
 
 // Entry flag word bits read here.
 constexpr uint32_t kEntryLayoutDone = 0x00008000;
-constexpr uint32_t kEntryFrozenStem = 0x00000100;
-constexpr uint32_t kEntryStemUp = 0x00000001;
 constexpr uint32_t kEntryLayerMarked = 0x00002000;
 
 // Layout state values and layout flag bits.

@@ -19,8 +19,6 @@ constexpr uint16_t kOptionsRebuildingEntries = kFrameOptionReset | kFrameOptionT
 
 // Entry flags the reset always keeps, and those the stem option sets.
 constexpr uint32_t kEntryFlagsKeptByReset = 0x80008000;
-constexpr uint32_t kEntryFrozenStem = 0x00000100;
-constexpr uint32_t kEntryStemUp = 0x00000001;
 constexpr uint16_t kFlags2KeptByMaskBit = 0x0020;
 
 // Moves the entry's notes by diatonic steps; true when a pitch word changed.

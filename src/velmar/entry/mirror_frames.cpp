@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint16_t kMirrorDisplayTag = 1020;
 constexpr uint16_t kTieOptionsForCopies = 3;
-constexpr int16_t kPercussionStyle = 2;
 
 int16_t StaffOfSlot(uint16_t list, int16_t slot)
 {

@@ -14,12 +14,11 @@
 #include "velmar/playback/performance_data.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
+#include "velmar/entry/entry_detail_kinds.h"
 
 namespace {
 
-constexpr uint16_t kCrossStaffNoteTag = 1036;
 constexpr uint16_t kNoteAlterFlag4 = 0x0004;
-constexpr int16_t kTablatureStyle = 4;
 
 const NoteIdMap* currentNoteIdMap = nullptr;
 

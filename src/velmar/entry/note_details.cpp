@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kCrossStaffNoteTag = 1036;
 
 void Report(uint32_t* out, uint32_t bits)
 {

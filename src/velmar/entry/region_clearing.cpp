@@ -7,6 +7,7 @@
 #include "stv/parts/measure_pickup.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/entryrec.h"
@@ -34,7 +35,6 @@ constexpr uint16_t kMirroredHolder = 0x0040;
 constexpr uint16_t kFillerRestMark = 0x0010;
 constexpr uint32_t kEntryFloatingRest = 0x01000000;
 constexpr uint16_t kTieOptionsForClearing = 3;
-constexpr int16_t kPercussionStyle = 2;
 
 // What a note in the cleared span becomes.
 void TurnIntoRest(TENTRY& entry)
@@ -281,7 +281,6 @@ namespace {
 // The measure-level tags, in the order they are cleared.
 constexpr uint16_t kMeasureLevelTags[] = {176, 240, 203, 209, 122, 205, 206, 204, 210, 211, 221, 212, 243};
 constexpr uint16_t kTempoTag = 240;
-constexpr uint16_t kBeatChartTag = 122;
 constexpr uint16_t kMeflagRepeatLowBits = 0x0003;
 constexpr uint16_t kAuxflagPositioningMode = 0x0007;
 constexpr uint16_t kAuxflagPositioningBit3 = 0x0008;

@@ -10,6 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -61,7 +62,6 @@ void SaveSubList(uint16_t tag, int16_t number, const STVLIST<int16_t>& list)
 // single integer argument (a resource text is never trusted as a format).
 constexpr const char* kFallbackNameFormat = "Staff List %d";
 constexpr const char* kFallbackDisplayText = "Staff List ^1";
-constexpr int16_t kPlaceholderStaff = 0x7FFF;
 
 bool IsSingleIntegerFormat(const char* format)
 {

@@ -13,12 +13,11 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
+#include "velmar/layout/staff_spec.h"
 
 namespace {
 
 constexpr float kMeasuringScale = 100.0f;
-constexpr int16_t kPercussionStyle = 2;
-constexpr int16_t kTablatureStyle = 4;
 constexpr int16_t kPositionByChart = 2;
 // Entry flag bits that the beaming option drops before measuring.
 constexpr uint32_t kBeamFlagsKept = 0xFFFFFFE7u;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int16_t kTablatureStyle = 4;
-constexpr int32_t kHighestMidiKey = 127;
 
 // The step from C at which the key counts its displacements.
 int32_t DisplacementBase(const KeySpec& key)

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kHighestMidiKey = 127;
 
 // Item N of the tablature buffer, or null when the note has none.
 const TabNoteItem* TabItem(const TENTRY& entry, int16_t index)

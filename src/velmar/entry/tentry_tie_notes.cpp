@@ -1,10 +1,8 @@
 #include "velmar/entry/enote.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entry/tie_flags.h"
 
 namespace {
-
-constexpr uint32_t kNoteTieStart = 0x40000000;
-constexpr uint32_t kNoteTieEnd = 0x20000000;
 
 bool AnyNoteHas(const TENTRY& entry, uint32_t flag)
 {

@@ -7,13 +7,9 @@
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
+#include "velmar/util/engine_math.h"
 
 namespace {
-
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
-}
 
 }  // namespace
 
@@ -73,7 +69,7 @@ bool CONTEXTFONTSTATE::IsRealisedKeyCurrent() const
 
 int32_t CONTEXTFONTSTATE::PointSizeHundredths() const
 {
-    return RoundHalfAway(double(pointSize) * 100.0);
+    return RoundHalfAwayToInt32(double(pointSize) * 100.0);
 }
 
 bool CONTEXTFONTSTATE::RealiseOnDevice(EGraphicsContext& context)

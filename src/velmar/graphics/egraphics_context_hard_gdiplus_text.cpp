@@ -10,6 +10,7 @@
 #include "velmar/graphics/gstate.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
+#include "velmar/util/engine_math.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ namespace {
 constexpr int32_t kFixedAdvances = 256;
 constexpr int32_t kEncodingUtf8 = 2;
 constexpr uint16_t kSpace = 32;
-
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
-}
 
 // A per-call array of 32-bit values: fixed storage for short texts, the heap
 // for longer ones. Empty (null data) when the heap refuses.
@@ -180,8 +176,8 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
     // Letter spacing after every character but the last; word spacing on
     // spaces between words, not on leading or trailing ones.
     const auto unitAt = [&](int32_t k) { return utf8 ? uint16_t(wide.data[k]) : uint16_t(uint8_t(text[k])); };
-    const int32_t charExtra = RoundHalfAway(GlobalGState.VvpuToDevXf(letterSpacing));
-    const int32_t wordExtra = RoundHalfAway(GlobalGState.VvpuToDevXf(wordSpacing));
+    const int32_t charExtra = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(letterSpacing));
+    const int32_t wordExtra = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(wordSpacing));
     bool sawNonSpace = false;
     for (int32_t k = 0; k < count; ++k) {
         advances.data[k] += charExtra;
@@ -199,12 +195,12 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
     for (int32_t k = 0; k < count; ++k)
         total += advances.data[k];
 
-    const int32_t dx = RoundHalfAway(GlobalGState.VvpuToDevXf(x)) + GlobalGState.xDisplacement;
-    const int32_t dy = GlobalGState.yBase + GlobalGState.yDisplacement - RoundHalfAway(GlobalGState.VvpuToDevYf(y));
+    const int32_t dx = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(x)) + GlobalGState.xDisplacement;
+    const int32_t dy = GlobalGState.yBase + GlobalGState.yDisplacement - RoundHalfAwayToInt32(GlobalGState.VvpuToDevYf(y));
 
     if (hitTest) {
         // The first character whose middle lies beyond the hit; past the end: the count.
-        const int32_t target = RoundHalfAway(GlobalGState.VvpuToDevXf(hitX - x)) + dx;
+        const int32_t target = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(hitX - x)) + dx;
         int32_t hit = count;
         int32_t start = dx;
         for (int32_t k = 0; k < count; ++k) {

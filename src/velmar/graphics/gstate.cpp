@@ -9,6 +9,7 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/util/engine_math.h"
 
 GState GlobalGState;
 
@@ -47,11 +48,6 @@ bool FloatIsZero(float value)
 }
 
 // Half away from zero: add 0.5 with the value's sign, then truncate.
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
-}
-
 // The factors of one axis from its effective resolution. Each chain starts
 // from its smallest factor, rounded once to float, and steps up by 64: the
 // three factors of a chain then differ by exact powers of 64.
@@ -338,22 +334,22 @@ void GState::EndOutput()
 
 int32_t GState::VvpuToDevX(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpuX]));
 }
 
 int32_t GState::VvpuToDevY(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuY]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpuY]));
 }
 
 int32_t GState::Vvpu64ToDevX(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpu64X]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpu64X]));
 }
 
 int32_t GState::Vvpu64ToDevY(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpu64Y]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpu64Y]));
 }
 
 float GState::VvpuToDevXf(float length) const
@@ -378,22 +374,22 @@ double GState::VvpuToDevYd(double length) const
 
 int32_t GState::DevToVvpuX(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpuPerDevX]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpuPerDevX]));
 }
 
 int32_t GState::DevToVvpuY(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpuPerDevY]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpuPerDevY]));
 }
 
 int32_t GState::DevToVvpu64X(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpu64PerDevX]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpu64PerDevX]));
 }
 
 int32_t GState::DevToVvpu64Y(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpu64PerDevY]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpu64PerDevY]));
 }
 
 float GState::DevToVvpuXf(float length) const
@@ -434,22 +430,22 @@ void GState::SetConversionFactors(double resolutionX, double resolutionY)
 
 int32_t GState::VvpuToDev64X(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX64X]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpuX64X]));
 }
 
 int32_t GState::VvpuToDev64Y(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kDevPerVvpuX64Y]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kDevPerVvpuX64Y]));
 }
 
 int32_t GState::Dev64ToVvpuX(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpuX64PerDevX]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpuX64PerDevX]));
 }
 
 int32_t GState::Dev64ToVvpuY(int32_t length) const
 {
-    return RoundHalfAway(double(length) * double(factors[kVvpuX64PerDevY]));
+    return RoundHalfAwayToInt32(double(length) * double(factors[kVvpuX64PerDevY]));
 }
 
 void GState::DevPointToPage(const POINT& device, POINT& page) const
@@ -497,7 +493,7 @@ void GState::PageRectToDev(const RECT& page, RECT& device) const
 // The update area is kept in VVPU times the uniform scale / 100.
 int32_t GState::ScaledForClip(int32_t vvpu) const
 {
-    return RoundHalfAway(double(uniformScale) * double(vvpu) / kPercent);
+    return RoundHalfAwayToInt32(double(uniformScale) * double(vvpu) / kPercent);
 }
 
 int16_t GState::ClipTestVert(int32_t a, int32_t b) const

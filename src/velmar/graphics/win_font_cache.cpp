@@ -9,6 +9,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"
+#include "velmar/util/engine_math.h"
 
 WinFontCache WindowsFontCache;
 
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int32_t kPointsPerInch = 72;
 constexpr double kHundredthPointsPerInch = 7200.0;
-
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(value < 0.0 ? value - 0.5 : value + 0.5);
-}
 
 // The definition of a font of the current document's font table; the name
 // is cut to what a face name holds.
@@ -127,7 +123,7 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
     }
 
     LOGFONTA logFont{};
-    const int32_t pixels = RoundHalfAway(double(pointSize) * context.deviceResolutionY / kPointsPerInch);
+    const int32_t pixels = RoundHalfAwayToInt32(double(pointSize) * context.deviceResolutionY / kPointsPerInch);
     logFont.lfHeight = pixels != 0 ? -pixels : -1;
     // Rotated text needs the EANGLE conversions; every realisation is upright so far.
     (void)angle;
@@ -147,7 +143,7 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
         const TEXTMETRICA& text = state.sizeMetrics.text;
         const int32_t screen = ScreenPixelsPerInch();
         const int32_t em = text.tmHeight - text.tmInternalLeading;
-        state.sizeMetrics.emHundredths = screen != 0 ? RoundHalfAway(em * kHundredthPointsPerInch / screen) : em;
+        state.sizeMetrics.emHundredths = screen != 0 ? RoundHalfAwayToInt32(em * kHundredthPointsPerInch / screen) : em;
     } else {
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
     }

@@ -23,7 +23,7 @@ struct StoredFrameHolder {
 #pragma pack(pop)
 static_assert(sizeof(StoredFrameHolder) == kFrameHolderSize);
 
-constexpr uint16_t kShowModeBits = kFrameHolderClefHidden | kFrameHolderClefAlways;
+constexpr uint16_t kFrameHolderShowModeBits = kFrameHolderClefHidden | kFrameHolderClefAlways;
 
 }  // namespace
 
@@ -130,7 +130,7 @@ bool GFHOLD::GetClefListEntry(int16_t index, CLEFENUM* out) const
 
 int16_t GFHOLD::GetClefShowMode() const
 {
-    switch (flag & kShowModeBits) {
+    switch (flag & kFrameHolderShowModeBits) {
     case kFrameHolderClefHidden:
         return kClefHidden;
     case kFrameHolderClefAlways:
@@ -142,7 +142,7 @@ int16_t GFHOLD::GetClefShowMode() const
 
 void GFHOLD::SetClefShowMode(int16_t mode)
 {
-    flag &= uint16_t(~kShowModeBits);
+    flag &= uint16_t(~kFrameHolderShowModeBits);
     if (mode == kClefHidden)
         flag |= kFrameHolderClefHidden;
     else if (mode == kClefAlwaysShown)

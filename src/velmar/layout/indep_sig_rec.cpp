@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int16_t kIncidents = 2;
-constexpr int kDisplayValueShift = 4;
 
 void SetBit(uint16_t* word, uint16_t bit, bool on)
 {

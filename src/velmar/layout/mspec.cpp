@@ -15,7 +15,6 @@
 namespace {
 
 // The displayed value's flag bits 8-9 sit in bits 12-13 of newflag.
-constexpr int kDisplayValueShift = 4;
 constexpr int kBarlineShift = 4;
 
 void SetBits(uint16_t* word, uint16_t bits, bool on)

@@ -171,3 +171,11 @@ static_assert(offsetof(StaffSpec, staffId) == 84);
 static_assert(offsetof(StaffSpec, validRange) == 102);
 
 #pragma pack(pop)
+
+// The other record that stores a staff.
+constexpr uint16_t kStaffRecordTag = 231;
+// The staff line mask holds this many lines.
+constexpr int32_t kStaffLineMaskBits = 27;
+// Notation styles of a staff.
+constexpr int16_t kPercussionStyle = 2;
+constexpr int16_t kTablatureStyle = 4;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kStaffRecordTag = 231;
 constexpr uint16_t kStaffFlagCStemUp = 0x0040;    // stem mode 2
 constexpr uint16_t kStaffFlagCStemDown = 0x0020;  // stem mode 3
 

@@ -13,7 +13,6 @@ namespace {
 constexpr uint16_t kCustomLinesBit = 0x0001;
 constexpr int32_t kCustomLineBase = 11;
 constexpr int32_t kMaskBitsLow = 11;
-constexpr int32_t kMaskBits = 27;
 constexpr int32_t kStandardLineCount = 5;
 
 }  // namespace
@@ -25,12 +24,12 @@ int32_t StaffSpec::GetLineIndices(int32_t* indices) const
         // Mask bits 0-10 in bits 5-15 of the low word, 11-26 in the high word.
         const uint32_t mask =
             uint32_t(record.lineWordLow >> 5) | (uint32_t(uint16_t(record.lineWordHigh)) << kMaskBitsLow);
-        for (int32_t p = 0; p < kMaskBits; ++p)
+        for (int32_t p = 0; p < kStaffLineMaskBits; ++p)
             if ((mask & (1u << p)) != 0)
                 indices[count++] = p - kCustomLineBase;
         return count;
     }
-    const int32_t lines = record.lineWordHigh > 0 ? std::min<int32_t>(record.lineWordHigh, kMaskBits)
+    const int32_t lines = record.lineWordHigh > 0 ? std::min<int32_t>(record.lineWordHigh, kStaffLineMaskBits)
                                                   : kStandardLineCount;
     for (; count < lines; ++count)
         indices[count] = count;
@@ -39,7 +38,7 @@ int32_t StaffSpec::GetLineIndices(int32_t* indices) const
 
 int32_t StaffSpec::TopLinePosVvpu64(int32_t y, int32_t percent) const
 {
-    int32_t indices[kMaskBits];
+    int32_t indices[kStaffLineMaskBits];
     const int32_t top = GetLineIndices(indices) > 0 ? indices[0] : 0;
     return y * 64 - RoundHalfAwayToInt32(double(top) * double(record.lineSpacing) * percent / 100.0);
 }
@@ -52,7 +51,7 @@ int32_t StaffSpec::BottomBarlinePos(int32_t y, int32_t percent) const
 
 void StaffSpec::DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t percent) const
 {
-    int32_t indices[kMaskBits];
+    int32_t indices[kStaffLineMaskBits];
     const int32_t count = GetLineIndices(indices);
     EPEN kept;
     kept.SaveCurrent();

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr uint16_t kStaffRecordTag = 231;
 constexpr int kHideModeShift = 14;
-constexpr int32_t kMaskBits = 27;
 constexpr int32_t kStandardBottomIndex = 4;
 
 }  // namespace
@@ -52,7 +50,7 @@ bool StaffSpec::IsStaffHidden() const
 
 int32_t StaffSpec::BottomLinePosVvpu64(int32_t y, int32_t percent) const
 {
-    int32_t indices[kMaskBits];
+    int32_t indices[kStaffLineMaskBits];
     const int32_t count = GetLineIndices(indices);
     const int32_t bottomIndex = count > 0 ? indices[count - 1] : kStandardBottomIndex;
     const double span = double(bottomIndex) * double(record.lineSpacing) / 64.0;

@@ -79,3 +79,7 @@ void CopyTimeSigsWithComposites(const SigHolder& from, SigHolder* to)
     copy.CopyWithComposites(source);
     to->SetDisplayTimeSig(copy);
 }
+
+// How far a measure's displayed-value flag bits sit above a time
+// signature's.
+constexpr int kDisplayValueShift = 4;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kStaffRecordTag = 231;
 constexpr int16_t kStaffRecordIncidences = 7;
 // StaffRecord flag word A: the two repeat dots hidden.
 constexpr uint16_t kStaffUpperDotHidden = 0x0040;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int16_t kLowestMidiKey = 0;
-constexpr int16_t kHighestMidiKey = 127;
 // A transposition below the keyboard lands here, not on key 0.
 constexpr int16_t kTransposedFloorKey = 1;
 
@@ -125,7 +124,7 @@ void TransposeNoteBySemitones(int16_t semitones, ENOTE* note, const KeySpec* key
         if (moved < kLowestMidiKey)
             return kTransposedFloorKey;
         if (moved > kHighestMidiKey)
-            return kHighestMidiKey;
+            return int16_t(kHighestMidiKey);
         return int16_t(moved);
     });
 }

@@ -62,3 +62,6 @@ bool MoveDoubledNoteToEnd(TENTRY& entry, int16_t position);
 
 // Reverses the bytes of a 16-bit word followed by a 32-bit word.
 void SwapWordAndLong(void* record);
+
+// The highest MIDI key.
+constexpr int32_t kHighestMidiKey = 127;

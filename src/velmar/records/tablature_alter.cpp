@@ -8,7 +8,7 @@
 namespace {
 
 // Entry-attached records hold at most this many incidences per entry.
-constexpr int16_t kMaxIncidents = kIncidentAfterLast;
+constexpr int16_t kMaxIncidencesPerEntry = kIncidentAfterLast;
 
 bool ValidEntry(int32_t entry)
 {
@@ -22,7 +22,7 @@ void ForEachTabAlter(int32_t entry, Visit visit)
     if (!ValidEntry(entry))
         return;
     const int16_t count = CountEntryDetailIncidents(kTabAlterTag, entry);
-    for (int16_t i = 0; i < count && i < kMaxIncidents; ++i) {
+    for (int16_t i = 0; i < count && i < kMaxIncidencesPerEntry; ++i) {
         TabAlterPayload record;
         if (record.LoadForEntry(entry, i))
             visit(i, record);
@@ -97,7 +97,7 @@ bool TABALTER::LoadIncident(int32_t entryNumber, int16_t incidentNumber)
 
 bool TABALTER::LoadNext(int32_t entryNumber, int16_t* incidentNumber)
 {
-    if (!incidentNumber || *incidentNumber >= kMaxIncidents - 1)
+    if (!incidentNumber || *incidentNumber >= kMaxIncidencesPerEntry - 1)
         return false;
     ++*incidentNumber;
     return LoadIncident(entryNumber, *incidentNumber);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kLayerTakesPart = 0x2000;
 constexpr uint16_t kScrollViewList = 0;
 
 }  // namespace

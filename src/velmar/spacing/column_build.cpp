@@ -33,12 +33,10 @@
 namespace {
 
 constexpr uint32_t kEntryFlagged = 0x00008000;
-constexpr uint16_t kEntryTakesNoSpacing = 0x0800;  // second flag word
 constexpr uint16_t kEntryCountsOffset = 0x0002;    // second flag word: the collision pass moved it
 constexpr uint16_t kEntryMeasuredAlone = 0x0040;   // second flag word, option 0x0100
 constexpr uint16_t kLayoutStartsAfterBreak = 0x4000;
 constexpr uint16_t kLayoutNoAutoFlag = 0x8000;
-constexpr uint16_t kLayerTakesPart = 0x2000;
 
 int32_t R(double v)
 {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kEntryTakesNoSpacing = 0x0800;  // second flag word
 constexpr int32_t kLongestFiller = 16384;
 
 int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
@@ -26,11 +25,6 @@ int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
 int CompareDurationsVoid(const void* a, const void* b)
 {
     return CompareDurationItems(*static_cast<const DURATIONS*>(a), *static_cast<const DURATIONS*>(b));
-}
-
-int16_t ClampToI16(int32_t v)
-{
-    return int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
 }
 
 }  // namespace
@@ -77,7 +71,7 @@ void MusicSpacer::CollectFrameDurations(const LTGRAF& frame, int32_t measureDur,
         DURATIONS item;
         item.start = start;
         item.duration = duration;
-        item.width = haveWidth ? width : ClampToI16(DurationWidth(duration, interpolate));
+        item.width = haveWidth ? width : ClampToInt16(DurationWidth(duration, interpolate));
         list.Add(item);
     }
 }
@@ -105,7 +99,7 @@ int16_t PlaceDurations(STVLIST<DURATIONS>& list)
                                                                       double(until - from));
             const int32_t x = items[i].x + push;
             if (x > items[j].x)
-                items[j].x = ClampToI16(x);
+                items[j].x = ClampToInt16(x);
         }
     }
     for (int32_t i = list.GetCount() - 1; i > 0; --i) {

@@ -150,3 +150,8 @@ extern MusicSpacer GlobalMusicSpacer;
 
 // The width the global settings give a duration.
 int32_t DurationWidth(int32_t duration, bool interpolate);
+
+// Bit of a stored entry's second flag word: the entry takes no spacing.
+constexpr uint16_t kEntryTakesNoSpacing = 0x0800;
+// Bit of a layer frame's flags: the layer takes part in spacing.
+constexpr uint16_t kLayerTakesPart = 0x2000;

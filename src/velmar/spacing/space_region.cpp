@@ -37,9 +37,6 @@ namespace {
 constexpr float kSpacingScale = 400.0f;
 constexpr uint16_t kOutputPrinter = 4;
 constexpr uint16_t kOutputScreen = 0x80;
-constexpr uint16_t kLayerTakesPart = 0x2000;
-constexpr uint16_t kEntryTakesNoSpacing = 0x0800;  // second flag word
-constexpr int16_t kPercussionStyle = 2;
 constexpr int16_t kWholeNote = 4096;
 constexpr uint16_t kPositionMode = 0x0007;
 constexpr uint16_t kPositionByChart = 6;
@@ -155,11 +152,6 @@ void LoadSpacingFrames(const MusicSpacer& spacer, SpacingMeasureScope& scope, in
     }
 }
 
-int16_t ClampToI16(int32_t v)
-{
-    return int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
-}
-
 int32_t MeasureExtra(const MSPEC& spec)
 {
     const MeasSpacingOpts& opts = GetMeasSpacingOpts();
@@ -170,7 +162,7 @@ int32_t MeasureExtra(const MSPEC& spec)
 uint16_t FinishMeasure(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, int32_t measureDur,
                        int16_t oldWidth, const StoredBeatChart& oldChart)
 {
-    spec.record.measpace = ClampToI16(spacer.ClampWidth(spec.record.measpace, GetPickupValue(measure), measureDur));
+    spec.record.measpace = ClampToInt16(spacer.ClampWidth(spec.record.measpace, GetPickupValue(measure), measureDur));
     spec.Save();
     uint16_t result = 0;
     if (spec.record.measpace != oldWidth)
@@ -271,13 +263,13 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
             const int16_t end = PlaceDurations(durations);
             StoreDurationChart(m, measureDur, durations);
             spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kPositionByChart);
-            spec.record.measpace = ClampToI16(extra + end);
+            spec.record.measpace = ClampToInt16(extra + end);
             spec.Save();
             if (WantsColumnSpacing())
                 SpaceMeasureColumns(*this, m, spec, region, true);
         } else {
             const int32_t width = DurationWidth(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
-            spec.record.measpace = ClampToI16(extra + width);
+            spec.record.measpace = ClampToInt16(extra + width);
             spec.Save();
         }
         result |= FinishMeasure(*this, m, spec, measureDur, oldWidth, oldChart);
@@ -308,7 +300,7 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
         int32_t g = BuildBeatChartFromTimeSig(m, 0, measureTime);
         const int32_t extra = MeasureExtra(spec);
         spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kPositionByChart);
-        spec.record.measpace = ClampToI16(extra + g);
+        spec.record.measpace = ClampToInt16(extra + g);
         spec.Save();
         ForEachRegionStaff(region, top, bottom, [&](int16_t staff) {
             const StaffSpec staffSpec(staff, m, 0);
@@ -328,7 +320,7 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
             }
         });
         SaveBeatChartCache(m);
-        spec.record.measpace = ClampToI16(extra + g);
+        spec.record.measpace = ClampToInt16(extra + g);
         spec.Save();
         if (WantsColumnSpacing())
             SpaceMeasureColumns(*this, m, spec, region, false);
@@ -363,8 +355,8 @@ int32_t MusicSpacer::WidenBeatsForFrame(TGRAF& frame, int16_t measure, const TIM
         const int32_t beatDur = BeatDurationAt(measureTime, e);
         int32_t shift = d == 0 ? need - room : RoundHalfAwayToInt32(double(need - room) * beatDur / d);
         shift = std::min(shift, maxMeasureWidth);
-        g = ShiftBeatChartPoint(measure, e, 0, ClampToI16(shift), 0);
-        spec.record.measpace = ClampToI16(extra + g);
+        g = ShiftBeatChartPoint(measure, e, 0, ClampToInt16(shift), 0);
+        spec.record.measpace = ClampToInt16(extra + g);
         spec.Save();
         frame.PositionEntries(g, g, staffTime, 0, 2, measure, 0x7FFFFFFF, 0x7FFFFFFF, true);
     }

@@ -61,6 +61,11 @@ int32_t RoundHalfAwayToInt32(double value)
     return TruncateToInt32(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
+int16_t ClampToInt16(int32_t value)
+{
+    return int16_t(value > 32767 ? 32767 : (value < -32768 ? -32768 : value));
+}
+
 int32_t TruncateToInt32(double value)
 {
     if (std::isnan(value))

@@ -25,6 +25,8 @@ double NormalizeDegreesSigned(double degrees);  // [-180, 180)
 int32_t RoundHalfAwayToInt32(double value);
 // Truncated towards zero, held inside the 32-bit range; NaN gives 0.
 int32_t TruncateToInt32(double value);
+// Clamps to the int16_t range.
+int16_t ClampToInt16(int32_t value);
 
 // A pseudo-random value from lo to hi inclusive, where lo and hi are a and b
 // in ascending order. Drawn from the host's 16-bit source.

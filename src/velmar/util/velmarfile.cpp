@@ -25,7 +25,7 @@ constexpr int32_t kOpenDialogFlags = 0;
 
 VelmarFileServices g_services;
 
-bool IsSeparator(char c)
+bool IsPathSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -699,7 +699,7 @@ void VELMARFILE::GetFolder(VELMARFILE* out) const
     out->CopyFrom(*this);
     size_t end = 0;  // just after the last separator
     for (size_t i = 0; out->path[i]; ++i) {
-        if (IsSeparator(out->path[i]))
+        if (IsPathSeparator(out->path[i]))
             end = i + 1;
     }
     out->path[end] = 0;
@@ -783,7 +783,7 @@ const char* FindFileNamePart(const char* path)
     const char* afterSeparator = nullptr;
     const char* afterColon = nullptr;
     for (const char* p = path; *p; ++p) {
-        if (IsSeparator(*p))
+        if (IsPathSeparator(*p))
             afterSeparator = p + 1;
         else if (*p == ':')
             afterColon = p + 1;
