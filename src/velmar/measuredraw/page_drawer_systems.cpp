@@ -9,6 +9,7 @@
 #include "stv/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 
@@ -258,5 +259,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             SetStaffTrackerMeasure(&list, page, element, end, MeasureGeometry(top, width, F, x, flags));
         }
     }
+
+    // What runs across the whole system is drawn once every measure is placed.
+    if (draw)
+        DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0,
+                         first, end);
     return true;
 }

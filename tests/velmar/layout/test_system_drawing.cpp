@@ -3,8 +3,8 @@
 #include <climits>
 #include <vector>
 
+#include "drawing_document.h"
 #include "laid_out_measures.h"
-#include "layout_document.h"
 #include "stv/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
@@ -25,11 +25,11 @@ struct Placed {
     bool operator==(const Placed&) const = default;
 };
 
-class SystemDrawing : public LayoutDocument {
+class SystemDrawing : public DrawingDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
+        DrawingDocument::SetUp();
         StoreSlot(kScoreIUList, 1, 0);
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
     }
@@ -136,4 +136,19 @@ TEST_F(SystemDrawing, DrawingOffRecordsTheSameGeometry)
     const std::vector<Placed> drawn = LayOutAndDraw(1, 1, 320, true);
     EXPECT_EQ(measured, drawn);
     EXPECT_EQ(measured.size(), 3u);
+}
+
+TEST_F(SystemDrawing, DrawnSystemGetsItsStaffLinesAcrossTheWholeWidth)
+{
+    AppendMeasuresOfWidths({100, 100, 100});
+    LayOutAndDraw(1, 1, 350, false);
+    EXPECT_TRUE(OfKind(PageDrawing::kLine).empty());
+
+    Drawn().clear();
+    LayOutAndDraw(1, 1, 350, true);
+    int32_t fullWidth = 0;
+    for (const PageDrawing& line : OfKind(PageDrawing::kLine))
+        if (line.y1 == line.y2 && line.x1 == 0 && line.x2 == 350)
+            ++fullWidth;
+    EXPECT_EQ(fullWidth, 5);  // one five-line staff
 }
