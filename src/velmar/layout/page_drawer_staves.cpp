@@ -12,6 +12,7 @@
 #include "stv/shell/view_list_ids.h"
 #include "stv/shell/view_mode.h"
 #include "stv/ui/format_measurement.h"
+#include "velmar/db/current_state.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
@@ -232,6 +233,13 @@ void DrawSystemGroups(StaffSystemInfo& system, int32_t top, int32_t left)
         GroupDrawer drawer;
         if (!drawer.LoadFromSystem(system, id, top, left))
             continue;
+        // A group cut short by this system's staff list: while undo records,
+        // the groups that still count this system's measures take real
+        // measure numbers, so the step undoes to what was shown.
+        if (UndoRecordingState == kUndoRecordingOn &&
+            (system.staffList.GetSlotFromInst(group.startInst) == 0 ||
+             system.staffList.GetSlotFromInst(group.endInst) == 0))
+            ConvertSystemGroupRanges(system.system, false, false);
         drawer.DrawBracket(nullptr);
         drawer.DrawName(nullptr);
     }

@@ -11,9 +11,12 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/db/current_state.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/eregion.h"
 #include "velmar/text/text_block.h"
@@ -427,4 +430,40 @@ TEST_F(StaffGroups, SystemRangesBecomeTheSystemsMeasuresAndThenMerge)
     EXPECT_EQ(StoredRanges(), (Ranges{{5, 8}, {-3, 0}, {1, 4}}));
     ConvertSystemGroupRanges(0, false, true);
     EXPECT_EQ(StoredRanges(), (Ranges{{1, 8}, {-3, 0}}));
+}
+
+TEST_F(StaffGroups, DrawingAGroupCutShortBySystemConvertsTheSystemsOwnGroupsOnlyWhileUndoRecords)
+{
+    AppendSlots(0, {1, 2, 3});
+    AppendSlots(1, {1, 2});
+    StaffSystemSpec spec;
+    spec.mestart = 5;
+    spec.mend = 9;
+    OTHERBLOCK blocks[3]{};
+    std::memcpy(static_cast<void*>(blocks), &spec, kStaffSystemSpecBytes);
+    for (int16_t incident = 0; incident < 3; ++incident)
+        ASSERT_TRUE(SaveOtherRecord(kStaffSystemSpecTag, 1, incident, &blocks[incident]));
+    ASSERT_TRUE(Range(1, 20, 1, 3).Save(1, 0));  // reaches staff 3, which the system leaves out
+    ASSERT_TRUE(Range(-1, 0).Save(2, 0));        // the system's own group
+
+    StaffSystemInfo system;
+    system.system = 1;
+    system.firstMeasure = 5;
+    system.staffList.Load(1);
+    for (int16_t slot = 1; slot <= 2; ++slot) {
+        IMTStaffInfo info;
+        info.slot = slot;
+        info.inst.inst = slot;
+        info.topLineY = -288 * 64 * (slot - 1);
+        info.barlineBottomY = info.topLineY - 96 * 64;
+        system.staffInfos.push_back(info);
+    }
+    const int32_t savedRecording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOff;
+    DrawSystemGroups(system, 0, 0);
+    EXPECT_EQ(StoredRanges(), (Ranges{{1, 20}, {-1, 0}}));
+    UndoRecordingState = kUndoRecordingOn;
+    DrawSystemGroups(system, 0, 0);
+    UndoRecordingState = savedRecording;
+    EXPECT_EQ(StoredRanges(), (Ranges{{1, 20}, {5, 8}}));  // up to the last measure of the system
 }
