@@ -8,8 +8,10 @@
 #include "../db/record_access_document.h"
 #include "note_pitches.h"
 #include "score_slots.h"
+#include "stv/dialogs/measure_staff_info.h"
 #include "stv/maps/percussion_map.h"
 #include "stv/options/key_signature_options.h"
+#include "stv/options/transposed_display.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
@@ -306,6 +308,74 @@ TEST_F(RegionTranspose, ResortingLeavesFramesOfTwoNonPercussionStavesAlone)
     ResortPercussionFrame(kPlain, 1, kDrums, 1, frame);
     EXPECT_EQ(PitchOf(frame.GetEntry(0)->notes[0].pitchWord).displacement, 0);
     EXPECT_FALSE(IsPercussionStaffMode());
+}
+
+TEST_F(RegionTranspose, RespellingWritesEachNoteAsTheKeySpellsItsSound)
+{
+    struct Case {
+        const char* name;
+        bool transposedDisplay;
+        int16_t transposition;  // the staff's transposition word
+    };
+    const Case cases[] = {
+        {"concert pitch", false, 0},
+        {"a transposing staff shown transposed", true, int16_t(0x2000 | 0x0001)},
+        {"shown transposed, diatonic word", true, int16_t(1 << 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffRecord record;
+        record.transposition = c.transposition;
+        SaveOtherArrayData(kStaffRecordTag, uint16_t(kPlain), 0, &record, sizeof record, true);
+        TGRAF frame;
+        TENTRY entry;
+        entry.notatedDuration = 4096;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {DisplacementToPitchWord(1, -1), kNoteInUse | (1u << 16)};  // D flat
+        frame.AppendEntryCopy(entry);
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, kPlain, 1, 0, nullptr, 0, false, false, 0);
+        const bool saved = TransposedDisplay;
+        TransposedDisplay = c.transposedDisplay;
+        TransposeOptions options;
+        options.respell = 1;
+        TransposePercussionNotes(WholeMeasures(1, 1), options, 0);
+        TransposedDisplay = saved;
+        const Pitch pitch = PitchOf(Load(kPlain, 1).GetEntry(0)->notes[0].pitchWord);
+        EXPECT_EQ(pitch.displacement, 0);  // C sharp
+        EXPECT_EQ(pitch.alteration, 1);
+    }
+}
+
+TEST_F(RegionTranspose, TheStaffTranspositionIsAnIntervalWordOnlyWhenShownTransposed)
+{
+    struct Case {
+        uint16_t word;
+        bool transposedDisplay;
+        int16_t interval;
+        uint8_t chromatic;
+    };
+    const Case cases[] = {
+        {0x2F01, true, int16_t(-256 + 1), 1},   // one step up, one semitone less than major
+        {0x20FE, true, int16_t(0x00FE), 1},     // two steps down
+        {uint16_t(0x3E << 6), true, -2, 0},     // diatonic: two steps down
+        {0x2F01, false, 0, 0},                  // concert pitch
+        {0, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        StaffRecord record;
+        record.transposition = int16_t(c.word);
+        SaveOtherArrayData(kStaffRecordTag, uint16_t(kPlain), 0, &record, sizeof record, true);
+        const bool saved = TransposedDisplay;
+        TransposedDisplay = c.transposedDisplay;
+        MeasureStaffInfo info;
+        info.Load(kPlain, 1);
+        TransposedDisplay = saved;
+        EXPECT_EQ(info.transposition, c.interval) << std::hex << c.word;
+        EXPECT_EQ(info.isTransposed, c.chromatic) << std::hex << c.word;
+        EXPECT_EQ(info.measureDuration, 4096);
+    }
 }
 
 }  // namespace
