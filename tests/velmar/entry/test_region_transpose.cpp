@@ -14,6 +14,7 @@
 #include "stv/options/transposed_display.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/mirror_frames.h"
 #include "velmar/entry/record_array_storage.h"
@@ -22,6 +23,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
@@ -375,6 +377,47 @@ TEST_F(RegionTranspose, TheStaffTranspositionIsAnIntervalWordOnlyWhenShownTransp
         EXPECT_EQ(info.transposition, c.interval) << std::hex << c.word;
         EXPECT_EQ(info.isTransposed, c.chromatic) << std::hex << c.word;
         EXPECT_EQ(info.measureDuration, 4096);
+    }
+}
+
+TEST_F(RegionTranspose, RebeamingFollowsTheOptionsTimeSignatureOrTheStaffsOwn)
+{
+    struct Case {
+        const char* name;
+        int16_t beats;
+        int16_t beatDuration;
+    };
+    const Case cases[] = {{"the staff's own", 0, 0}, {"two halves", 2, 2048}, {"eight eighths", 8, 512}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGRAF frame;
+        for (int i = 0; i < 8; ++i) {
+            TENTRY entry;
+            entry.notatedDuration = 512;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {DisplacementToPitchWord(kDisplacement, 0), kNoteInUse | (1u << 16)};
+            frame.AppendEntryCopy(entry);
+        }
+        // A locked break that the pass overrides.
+        frame.GetEntry(1)->flags |= kEntryBeamBreak;
+        frame.GetEntry(1)->flags2 |= kEntryFlags2BeamBreakLocked;
+        frame.CalcElapsedAndDurations(0);
+        TGRAF expected = frame;
+        TIMESIG timeSig;
+        timeSig.Set(c.beats == 0 ? int16_t(4) : c.beats, c.beats == 0 ? int16_t(1024) : c.beatDuration, false, false);
+        expected.RebeamToTimeSig(timeSig, 0, INT_MAX, true, true);
+        SaveTGF(&frame, kPlain, 1, 0, nullptr, 0, false, false, 0);
+        TransposeOptions options;
+        options.rebeam = 1;
+        options.rebeamTimeSig[0] = c.beats;
+        options.rebeamTimeSig[1] = c.beatDuration;
+        TransposePercussionNotes(WholeMeasures(1, 1), options, 0);
+        TGRAF after = Load(kPlain, 1);
+        ASSERT_EQ(after.GetEntryCount(), 8);
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(after.GetEntry(i)->flags & kEntryBeamBreak, expected.GetEntry(i)->flags & kEntryBeamBreak) << i;
+        EXPECT_EQ(after.GetEntry(1)->flags2 & kEntryFlags2BeamBreakLocked, 0);
     }
 }
 
