@@ -186,9 +186,15 @@ TEST_F(LayerMoves, CopyingGivesNewEntriesWithTheSameMusicAndDetails)
 {
     Store(kTop, 1, L1, kLow, 7);
     Store(kTop, 1, L3, kHigh);
+    Store(kTop, 2, L1, kLow);
     const std::vector<int32_t> source = Numbers(kTop, 1, L1);
-    EXPECT_EQ(GetDocumentList().CountEntryRecords(), 4);
-    EXPECT_EQ(Move({{L1, L3}}, false, false), 0);
+    const std::vector<int32_t> following = Numbers(kTop, 2, L1);
+    EXPECT_EQ(GetDocumentList().CountEntryRecords(), 6);
+    EXPECT_EQ(Move({{L1, L3}}, false, false, Region(1, 1)), 0);
+    // The source stays in its layer's chain into the next measure.
+    ENTRYREC stored;
+    ASSERT_TRUE(LoadEntry(source.back(), &stored));
+    EXPECT_EQ(stored.nextEntry, following.front());
     EXPECT_EQ(Pitches(kTop, 1, L1), Two(kLow));
     EXPECT_EQ(Numbers(kTop, 1, L1), source);
     EXPECT_EQ(Pitches(kTop, 1, L3), Two(kLow));
@@ -196,8 +202,8 @@ TEST_F(LayerMoves, CopyingGivesNewEntriesWithTheSameMusicAndDetails)
     ASSERT_EQ(copies.size(), 2u);
     for (size_t i = 0; i < copies.size(); ++i)
         EXPECT_NE(copies[i], source[i]);
-    // The old music of layer 3 is gone: the source and its copy remain.
-    EXPECT_EQ(GetDocumentList().CountEntryRecords(), 4);
+    // The old music of layer 3 is gone: the sources and the copy remain.
+    EXPECT_EQ(GetDocumentList().CountEntryRecords(), 6);
     int16_t record[5] = {};
     ASSERT_GE(FindNoteDetail(kDotOffsetTag, copies[0], 1, record, nullptr), 0);
     EXPECT_EQ(record[1], 7);
