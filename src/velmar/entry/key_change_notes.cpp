@@ -3,11 +3,11 @@
 #include <climits>
 
 #include "stv/midifile/key_table.h"
-#include "velmar/chords/chord_key_change.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/chord_transpose.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/layout/instused.h"
@@ -130,7 +130,7 @@ void ChangeKeyOfStaffMeasure(uint16_t oldKey, uint16_t newKey, int32_t mode, int
         ChangeKeyOfFrame(staff, measure, frame, mode, newKey, oldKey);
         SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, kSavePlaceholderMode);
     }
-    ChangeKeyOfChords(staff, measure, mode, newSpec, oldSpec);
+    TransposeChordSymbols(staff, measure, mode, newSpec, oldSpec);
 }
 
 void ChangeKeyOfStaves(int32_t mode, int16_t measure, uint16_t oldKey, uint16_t newKey, bool allStaves, int16_t staff)

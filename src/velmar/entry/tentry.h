@@ -341,6 +341,14 @@ public:
     void PlaceFloatingRest(int16_t clef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
                            const StaffSpec& staffSpec, int16_t restOffset, int16_t reserved);
 
+    // ---- Transposition (entrydraw/entry_transpose.cpp) ----
+    // Every note moved `steps` staff steps in the pitch key, its alteration
+    // kept (TransposeNoteDiatonic). The add form (a moved copy beside each
+    // note) and the restoring of saved spellings wait for note duplication;
+    // the flags are taken for them. True when a note's pitch changed.
+    bool TransposeNotes(int16_t steps, const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool add,
+                        bool restore);
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry

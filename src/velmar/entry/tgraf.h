@@ -19,6 +19,8 @@
 
 class GFHOLD;
 class KeySpec;
+class PercussionTransposeInfo;
+class PercussionTransposeResults;
 struct AltNotationInfo;
 struct LayerPrefs;
 struct MSPEC;
@@ -386,6 +388,15 @@ public:
     // Every note of the entries respelled in the key's own spelling of its
     // sounding pitch, then the notes put in pitch order for the key.
     void RespellNotesForKey(const KeySpec* keySpec);
+
+    // ---- Percussion remapping (entrydraw/entry_transpose.cpp) ----
+    // Each note of the note entries starting in [from, to] whose percussion
+    // note type (else whose MIDI key in the key) the mapping names takes the
+    // mapping's target: a note type becomes the note's percussion note code,
+    // a MIDI key its pitch. Every pair used is added once to the results.
+    // True when a note changed.
+    bool RemapPercussionNotes(int32_t from, int32_t to, const PercussionTransposeInfo& info,
+                              PercussionTransposeResults& results, uint8_t option, const KeySpec* keySpec);
 
     // ---- Tie repair ----
     // ANDs the note word of every note of every valid entry with the mask.

@@ -26,3 +26,8 @@ int16_t NoteToMidiKey(const KeySpec* keySpec, const ENOTE& note, const PitchCont
 // pitch word changes. Nothing for a null note or when both are 0.
 void TransposeNoteByInterval(ENOTE* note, int16_t steps, int16_t alteration, const KeySpec* keySpec,
                              const PitchContext& context);
+
+// Moves the note `steps` staff steps, its alteration kept, as the context
+// reads it; nothing for a null note or 0 steps. On a percussion staff with
+// loaded note types a note (not a rest's slot) is written the percussion way.
+void TransposeNoteDiatonic(ENOTE* note, int16_t steps, const PitchContext& context);

@@ -1,6 +1,131 @@
 #include "velmar/expressions/expression_assign_update.h"
 
-// Least form: the assignments read their category's staff list when they are
-// drawn, so nothing stored needs rewriting yet; the per-assignment update
-// comes with the expression records.
-void UpdateAllExprAssigns() {}
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/iulist.h"
+
+namespace {
+
+// Assignment flags: the copy is not shown in the parts, not in the score.
+constexpr uint16_t kExprAssignHiddenInParts = 0x0800;
+constexpr uint16_t kExprAssignHiddenInScore = 0x1000;
+
+bool ListHolds(const STVLIST<int16_t>& list, int16_t staff)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItems()[i] == staff)
+            return true;
+    }
+    return false;
+}
+
+bool IsTextAssign(const MEASEXPRASSIGN& assign)
+{
+    return (assign.flag & kExprAssignShape) == 0;
+}
+
+}  // namespace
+
+void MergeStaffLists(const STVLIST<int16_t>& a, const STVLIST<int16_t>& b, STVLIST<int16_t>& out)
+{
+    out = a;
+    for (int32_t i = 0; i < b.GetCount(); ++i) {
+        if (!ListHolds(out, b.GetItems()[i]))
+            out.Add(b.GetItems()[i]);
+    }
+}
+
+int16_t FindGroupLeader(int16_t measure, int16_t group, int16_t expressionId, bool text)
+{
+    int16_t leader = -1;
+    int16_t leaderSlot = 0;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(measure, index); ++index) {
+        if (assign.staffGroup != group)
+            continue;
+        if (expressionId != -1 && (assign.dynumber != expressionId || IsTextAssign(assign) != text))
+            continue;
+        const int16_t slot = GetSlotFromInst(kScoreIUList, assign.GetStaff(kScoreIUList, false));
+        if (leader < 0 || (slot > 0 && (leaderSlot <= 0 || slot < leaderSlot))) {
+            leader = index;
+            leaderSlot = slot;
+        }
+        if (slot == 1)
+            break;
+    }
+    return leader;
+}
+
+void AddMissingGroupStaves(const MEASEXPRASSIGN& leader, const STVLIST<int16_t>& staves, int16_t measure)
+{
+    STVLIST<int16_t> present;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(measure, index); ++index) {
+        if (assign.staffList == leader.staffList && assign.staffGroup == leader.staffGroup)
+            present.Add(assign.staffAssign);
+    }
+    for (int32_t i = 0; i < staves.GetCount(); ++i) {
+        const int16_t staff = staves.GetItems()[i];
+        if (ListHolds(present, staff))
+            continue;
+        MEASEXPRASSIGN copy = leader;
+        copy.staffAssign = staff;
+        copy.Save(measure, -1);
+        present.Add(staff);
+    }
+}
+
+// No item selection is held by the program yet, so a copy that leaves the
+// view or is deleted needs no selection taken out.
+void UpdateMeasureExprAssigns(int16_t measure)
+{
+    STVLIST<int16_t> expanded;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(measure, index);) {
+        if (assign.staffList == 0) {
+            ++index;
+            continue;
+        }
+        ShowStaffList list(SL_TYPE_CATEGORY, assign.staffList, false);
+        const STVLIST<int16_t>* scoreMembers = list.GetSubList(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY));
+        const STVLIST<int16_t>* partMembers = list.GetSubList(ShowStaffList::PartListTag(SL_TYPE_CATEGORY));
+        const STVLIST<int16_t> none;
+        const STVLIST<int16_t>& score = scoreMembers ? *scoreMembers : none;
+        const STVLIST<int16_t>& parts = partMembers ? *partMembers : none;
+        if (!ListHolds(expanded, assign.staffGroup)) {
+            const int16_t leaderIndex = FindGroupLeader(measure, assign.staffGroup, -1, true);
+            MEASEXPRASSIGN leader;
+            if (leaderIndex >= 0 && leader.Load(measure, leaderIndex)) {
+                STVLIST<int16_t> staves;
+                MergeStaffLists(score, parts, staves);
+                AddMissingGroupStaves(leader, staves, measure);
+            }
+            expanded.Add(assign.staffGroup);
+        }
+        const bool inScore = ListHolds(score, assign.staffAssign);
+        const bool inParts = ListHolds(parts, assign.staffAssign);
+        if (!inScore && !inParts) {
+            // The next assignment moves into this index.
+            if (!DeleteMeasExprAssign(measure, index))
+                ++index;
+            continue;
+        }
+        assign.flag = uint16_t(assign.flag & ~(kExprAssignHiddenInParts | kExprAssignHiddenInScore));
+        if (!inParts)
+            assign.flag |= kExprAssignHiddenInParts;
+        if (!inScore)
+            assign.flag |= kExprAssignHiddenInScore;
+        assign.Save(measure, index);
+        ++index;
+    }
+}
+
+void UpdateAllExprAssigns()
+{
+    STVLIST<uint16_t> measures;
+    if (!CollectOtherCmpers(kMeasExprAssignTag, 1, 0x7FFF, measures))
+        return;
+    for (int32_t i = 0; i < measures.GetCount(); ++i)
+        UpdateMeasureExprAssigns(int16_t(measures.GetItems()[i]));
+}

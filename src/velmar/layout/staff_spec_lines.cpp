@@ -26,6 +26,11 @@ bool StaffSpec::LoadStaff(int16_t staff)
     *this = StaffSpec();
     record = stored;
     staffId = uint16_t(staff);
+    // The staff's own settings are keyed by the staff until a style redirects them.
+    noteShapeKey.id = staffId;
+    percussionKey.id = staffId;
+    fullNamePosKey.id = staffId;
+    abbrevNamePosKey.id = staffId;
     return true;
 }
 

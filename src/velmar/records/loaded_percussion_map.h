@@ -92,3 +92,8 @@ bool GetPercussionLevelRange(int16_t* lowest, int16_t* highest);
 // The type of the entry at (value - low) / ((high - low) / count), clamped
 // to the list; 0 for an empty list.
 uint16_t PercussionNoteTypeAtFraction(int32_t value, int32_t low, int32_t high);
+
+// The percussion map of the staff in effect at the point made the loaded
+// one, the percussion mode flag set to whether the staff is a percussion
+// staff there.
+void PreparePercussionMapForStaff(int16_t staff, int16_t measure, int32_t vdu);

@@ -8,11 +8,13 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/key_change_notes.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/chord_transpose.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/layout/gfhold.h"
@@ -252,6 +254,68 @@ TEST_F(KeyChangeNotes, RebasingMovesEachNoteByTheDifferenceOfTheTonics)
     Store(kPlain);
     ChangeKeyOfStaves(kKeyChangeRebase, kMeasure, kGMajor, kCMajor, true, 0);
     EXPECT_EQ(Displacements(kPlain), Shifted(4));
+}
+
+TEST_F(KeyChangeNotes, ChordSymbolsFollowTheKeyChange)
+{
+    constexpr uint16_t kCFlatMajor = 0x00F9;
+    constexpr uint16_t kAMinor = 0x0100;
+    constexpr uint16_t kFlags = 0x60E0;
+    const auto word = [](int16_t degree, int16_t alteration) {
+        return uint16_t(kFlags | uint16_t(degree) | ((uint16_t(alteration) & 0xF) << 8));
+    };
+    struct Case {
+        const char* name;
+        int32_t mode;
+        uint16_t oldKey;
+        uint16_t newKey;
+        uint16_t root;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"G in C keeps its letter in G", kKeyChangeChromatic, kCMajor, kGMajor, word(4, 0), word(0, 0)},
+        {"respelled, G in C is G's tonic", kKeyChangeRespell, kCMajor, kGMajor, word(4, 0), word(0, 0)},
+        {"D major to C major, one step up", kKeyChangeChromatic, kDMajor, kCMajor, word(0, 0), word(1, 0)},
+        {"across the octave: C into C flat", kKeyChangeChromatic, kCMajor, kCFlatMajor, word(0, 0), word(0, 1)},
+        {"B sharp keeps its sound in G", kKeyChangeChromatic, kCMajor, kGMajor, word(6, 1), word(2, 1)},
+        {"major to minor respells", kKeyChangeChromatic, kCMajor, kAMinor, word(0, 0), word(2, 0)},
+        {"no change of notes", kKeyChangeNone, kCMajor, kGMajor, word(4, 0), word(4, 0)},
+        {"rebasing leaves chords", kKeyChangeRebase, kCMajor, kGMajor, word(4, 0), word(4, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChordAssign chord;
+        chord.showPlay = c.root;
+        chord.altBass = uint16_t(c.root & 0x0F1F);
+        chord.horzDav = 2048;
+        ASSERT_TRUE(chord.Save(kPlain, kMeasure, 0));
+        ChangeKeyOfStaves(c.mode, kMeasure, c.oldKey, c.newKey, false, kPlain);
+        ChordAssign after;
+        ASSERT_TRUE(after.Load(kPlain, kMeasure, 0));
+        EXPECT_EQ(after.showPlay, c.expected) << std::hex << after.showPlay;
+        EXPECT_EQ(after.altBass, uint16_t(c.expected & 0x0F1F)) << std::hex << after.altBass;
+        EXPECT_EQ(after.horzDav, 2048);
+    }
+}
+
+TEST_F(KeyChangeNotes, EveryChordOfTheStaffMeasureIsVisitedUntilOneIsMissing)
+{
+    for (int16_t index = 0; index < 3; ++index) {
+        ChordAssign chord;
+        chord.showPlay = uint16_t(0x60E0 | 4);
+        ASSERT_TRUE(chord.Save(kPlain, kMeasure, index));
+    }
+    int16_t count = 0;
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Load(kPlain, kMeasure, 0, &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(TransposeChordSymbols(kPlain, kMeasure, kKeyChangeRespell, KeySpec(kGMajor), KeySpec(kCMajor)), 3);
+    for (int16_t index = 0; index < 3; ++index) {
+        ASSERT_TRUE(chord.Load(kPlain, kMeasure, index));
+        EXPECT_EQ(chord.showPlay & 0x1F, 0);
+    }
+    EXPECT_FALSE(chord.Load(kPlain, kMeasure, 3));
+    EXPECT_EQ(TransposeChordSymbols(kPercussion, kMeasure, kKeyChangeRespell, KeySpec(kGMajor), KeySpec(kCMajor)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// What is in effect for a staff at a measure: key, transposition, time
+// signature, measure length and clef.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/layout/timesig.h"
+
+#pragma pack(push, 1)
+struct MeasureStaffInfo {
+    int16_t key = 0;
+    // The interval word that LTGRAF::Transpose takes to write the staff's
+    // notes transposed: with isTransposed, low byte steps and high byte
+    // alteration (chromatic); otherwise diatonic steps. 0 when the staff is
+    // shown at concert pitch or does not transpose.
+    int16_t transposition = 0;
+    uint8_t isTransposed = 0;
+    TIMESIG timeSig;
+    int32_t measureDuration = 0;  // VDU
+    int16_t shownClef = 0;
+    int16_t actualClef = 0;
+
+    // Least form: the key is the measure's own (transposed keys wait for
+    // the key lookup with transposition), the diatonic interval is taken as
+    // it stands and both clefs are the clef in effect at the measure start.
+    void Load(int16_t staff, int16_t measure);
+};
+#pragma pack(pop)
+static_assert(sizeof(MeasureStaffInfo) == 19);
