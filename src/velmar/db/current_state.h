@@ -47,6 +47,12 @@ inline bool IsNoPartID(uint16_t partId)
 
 // The current part as record keys take it: a part id with bit 15 set names
 // no part and reads as the score.
+// The current part's id as stored in records' part fields, no-part ids kept.
+inline int16_t CurrentPartNumber()
+{
+    return int16_t(CurrentPartID);
+}
+
 inline int16_t GetCurrentRecordPartID()
 {
     return IsNoPartID(CurrentPartID) ? 0 : int16_t(CurrentPartID);

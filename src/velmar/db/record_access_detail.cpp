@@ -8,14 +8,9 @@
 
 namespace {
 
-int16_t CurrentPart()
-{
-    return int16_t(CurrentPartID);
-}
-
 DetailRecKey KeyAt(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incident)
 {
-    return DetailRecKey(tag, cmp1, cmp2, CurrentPart(), incident);
+    return DetailRecKey(tag, cmp1, cmp2, CurrentPartNumber(), incident);
 }
 
 const DETAILBLOCK* Payloads(const void* records)
@@ -54,7 +49,7 @@ bool LoadDetailRecord(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incide
         ZeroDetailPayloads(target, 1);
         return false;
     }
-    return mgr->Load(cmp1, cmp2, CurrentPart(), incident, target, count);
+    return mgr->Load(cmp1, cmp2, CurrentPartNumber(), incident, target, count);
 }
 
 bool LoadDetailRecordByKey(const DetailRecKey& key, void* out, int16_t* count)
@@ -72,7 +67,7 @@ int16_t LoadDetailRecords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t fi
         ZeroDetailPayloads(out, count);
         return 0;
     }
-    return mgr->LoadMultiple(cmp1, cmp2, CurrentPart(), first, count, static_cast<DETAILBLOCK*>(out), total);
+    return mgr->LoadMultiple(cmp1, cmp2, CurrentPartNumber(), first, count, static_cast<DETAILBLOCK*>(out), total);
 }
 
 void LoadAllDetailRecords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, STVLIST<DETAILBLOCK>& out)
@@ -82,7 +77,7 @@ void LoadAllDetailRecords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, STVLIST<DE
         out.SetCount(0);
         return;
     }
-    mgr->LoadAll(cmp1, cmp2, CurrentPart(), out);
+    mgr->LoadAll(cmp1, cmp2, CurrentPartNumber(), out);
 }
 
 int16_t CreateDetailRecord(uint16_t tag, uint16_t cmp1, uint16_t cmp2, const void* record)
@@ -154,13 +149,13 @@ bool DeleteDetailRecords(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t inc
 bool DetailRecordExists(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incident)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->Exists(cmp1, cmp2, CurrentPart(), incident) : false;
+    return mgr ? mgr->Exists(cmp1, cmp2, CurrentPartNumber(), incident) : false;
 }
 
 int16_t CountDetailIncidents(uint16_t tag, uint16_t cmp1, uint16_t cmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->CountIncidents(cmp1, cmp2, CurrentPart()) : int16_t(0);
+    return mgr ? mgr->CountIncidents(cmp1, cmp2, CurrentPartNumber()) : int16_t(0);
 }
 
 uint16_t FindFreeDetailCmp1(uint16_t tag, uint16_t start, uint16_t cmp2)
@@ -178,7 +173,7 @@ uint16_t FindFreeDetailCmp2(uint16_t tag, uint16_t cmp1, uint16_t start)
 bool MoveDetailCmperPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1, uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->MovePair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPart(), mgr->GetUndoList())
+    return mgr ? mgr->MovePair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPartNumber(), mgr->GetUndoList())
                : false;
 }
 
@@ -186,7 +181,7 @@ bool MoveDetailCmperPairReplacing(uint16_t tag, uint16_t fromCmp1, uint16_t from
                                   uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->MovePairReplacing(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPart(),
+    return mgr ? mgr->MovePairReplacing(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPartNumber(),
                                         mgr->GetUndoList())
                : false;
 }
@@ -194,14 +189,14 @@ bool MoveDetailCmperPairReplacing(uint16_t tag, uint16_t fromCmp1, uint16_t from
 bool CopyDetailCmperPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1, uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->CopyPair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPart(), mgr->GetUndoList())
+    return mgr ? mgr->CopyPair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPartNumber(), mgr->GetUndoList())
                : false;
 }
 
 bool ReplaceDetailCmperPair(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, uint16_t toCmp1, uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->ReplacePair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPart(), mgr->GetUndoList())
+    return mgr ? mgr->ReplacePair(tag, fromCmp1, fromCmp2, toCmp1, toCmp2, CurrentPartNumber(), mgr->GetUndoList())
                : false;
 }
 
@@ -209,7 +204,7 @@ int16_t MoveDetailIncident(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, i
                            uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->MoveIncident(tag, fromCmp1, fromCmp2, incident, toCmp1, toCmp2, CurrentPart(),
+    return mgr ? mgr->MoveIncident(tag, fromCmp1, fromCmp2, incident, toCmp1, toCmp2, CurrentPartNumber(),
                                    mgr->GetUndoList())
                : int16_t(-1);
 }
@@ -218,7 +213,7 @@ int16_t CopyDetailIncident(uint16_t tag, uint16_t fromCmp1, uint16_t fromCmp2, i
                            uint16_t toCmp2)
 {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->CopyIncident(tag, fromCmp1, fromCmp2, incident, toCmp1, toCmp2, CurrentPart(),
+    return mgr ? mgr->CopyIncident(tag, fromCmp1, fromCmp2, incident, toCmp1, toCmp2, CurrentPartNumber(),
                                    mgr->GetUndoList())
                : int16_t(-1);
 }

@@ -13,7 +13,7 @@ namespace {
 // own duration.
 constexpr int16_t kChartBuiltHere = 0x0001;
 
-int16_t R(double value)
+int16_t RoundToChart(double value)
 {
     return int16_t(RoundHalfAwayToInt32(value));
 }
@@ -75,8 +75,8 @@ int32_t BuildThreeLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidth
         }
         point.naturalX = int16_t(total);
         total += WiderSpan(items, count, i, w);
-        point.fullX = int16_t(w.offset + R(point.posi * q));
-        point.fullEnd = int16_t(w.offset + R(point.nextPosi * q));
+        point.fullX = int16_t(w.offset + RoundToChart(point.posi * q));
+        point.fullEnd = int16_t(w.offset + RoundToChart(point.nextPosi * q));
     }
     BEATCHARTSTUFF& last = items[count - 1];
     last.tightEnd = int16_t(w.minimum);
@@ -91,12 +91,12 @@ void BlendThreeLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidths& 
         BEATCHARTSTUFF& point = items[i];
         if (width < natural) {
             const double p = Ratio(width - w.minimum, natural - w.minimum);
-            point.xAtWidth = int16_t(point.tightX + R((point.naturalX - point.tightX) * p));
-            point.endAtWidth = int16_t(point.tightEnd + R((point.naturalEnd - point.tightEnd) * p));
+            point.xAtWidth = int16_t(point.tightX + RoundToChart((point.naturalX - point.tightX) * p));
+            point.endAtWidth = int16_t(point.tightEnd + RoundToChart((point.naturalEnd - point.tightEnd) * p));
         } else {
             const double p = Ratio(width - natural, w.full - natural);
-            point.xAtWidth = int16_t(point.naturalX + R((point.fullX - point.naturalX) * p));
-            point.endAtWidth = int16_t(point.naturalEnd + R((point.fullEnd - point.naturalEnd) * p));
+            point.xAtWidth = int16_t(point.naturalX + RoundToChart((point.fullX - point.naturalX) * p));
+            point.endAtWidth = int16_t(point.naturalEnd + RoundToChart((point.fullEnd - point.naturalEnd) * p));
         }
     }
     if (measureDuration != w.duration) {
@@ -105,8 +105,8 @@ void BlendThreeLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidths& 
         const double s = Ratio(measureDuration, w.duration);
         for (int32_t i = 1; i < count; ++i) {
             BEATCHARTSTUFF& point = items[i];
-            point.xAtWidth = int16_t(w.offset + R((point.xAtWidth - w.offset) * s));
-            point.endAtWidth = int16_t(w.offset + R((point.endAtWidth - w.offset) * s));
+            point.xAtWidth = int16_t(w.offset + RoundToChart((point.xAtWidth - w.offset) * s));
+            point.endAtWidth = int16_t(w.offset + RoundToChart((point.endAtWidth - w.offset) * s));
         }
     }
 }
@@ -117,9 +117,9 @@ void BlendTwoLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidths& w,
     const double b = Ratio(w.duration, measureDuration);
     for (int32_t i = 1; i < count; ++i) {
         BEATCHARTSTUFF& point = items[i];
-        point.xAtWidth = int16_t(w.offset + R(point.posi * a));
-        point.endAtWidth = int16_t(w.offset + R(point.nextPosi * a));
-        point.tightX = R(point.minPos * b);
+        point.xAtWidth = int16_t(w.offset + RoundToChart(point.posi * a));
+        point.endAtWidth = int16_t(w.offset + RoundToChart(point.nextPosi * a));
+        point.tightX = RoundToChart(point.minPos * b);
         if (i > 1)
             items[i - 1].tightEnd = point.tightX;
     }
@@ -127,8 +127,8 @@ void BlendTwoLayouts(BEATCHARTSTUFF* items, int32_t count, const ChartWidths& w,
     const double p = Ratio(width - w.minimum, w.full - w.minimum);
     for (int32_t i = 1; i < count; ++i) {
         BEATCHARTSTUFF& point = items[i];
-        point.xAtWidth = int16_t(point.tightX + R((point.xAtWidth - point.tightX) * p));
-        point.endAtWidth = int16_t(point.tightEnd + R((point.endAtWidth - point.tightEnd) * p));
+        point.xAtWidth = int16_t(point.tightX + RoundToChart((point.xAtWidth - point.tightX) * p));
+        point.endAtWidth = int16_t(point.tightEnd + RoundToChart((point.endAtWidth - point.tightEnd) * p));
     }
 }
 
@@ -164,9 +164,9 @@ void BuildBeatChart(int16_t measure, int16_t width)
             BEATCHARTSTUFF& point = items[i];
             int16_t v = point.minPos;
             if (w.builtHere)
-                v = R(double(point.minPos) * W / w.minimum);
+                v = RoundToChart(double(point.minPos) * W / w.minimum);
             else if (product != 0.0)
-                v = R(double(point.minPos) * W * w.duration / product);
+                v = RoundToChart(double(point.minPos) * W * w.duration / product);
             point.xAtWidth = v;
             if (i > 1)
                 items[i - 1].endAtWidth = v;
@@ -178,8 +178,8 @@ void BuildBeatChart(int16_t measure, int16_t width)
                                      : Ratio(double(W - w.offset) * w.duration, double(w.reference) * measureDuration);
         for (int32_t i = 1; i < count; ++i) {
             BEATCHARTSTUFF& point = items[i];
-            point.xAtWidth = int16_t(w.offset + R(point.posi * r));
-            point.endAtWidth = int16_t(w.offset + R(point.nextPosi * r));
+            point.xAtWidth = int16_t(w.offset + RoundToChart(point.posi * r));
+            point.endAtWidth = int16_t(w.offset + RoundToChart(point.nextPosi * r));
         }
     } else if (w.builtHere) {
         BlendThreeLayouts(items, count, w, W, measureDuration);
@@ -213,9 +213,9 @@ int16_t GetBeatChartNaturalWidth(int16_t measure)
         const int32_t nextPosi = last ? w.reference : items[i + 1].posi;
         const int32_t tight = nextMin - items[i].minPos;
         const int32_t reference = nextPosi - items[i].posi;
-        const int32_t scaled = (w.offset + R(nextPosi * q)) - (w.offset + R(items[i].posi * q));
+        const int32_t scaled = (w.offset + RoundToChart(nextPosi * q)) - (w.offset + RoundToChart(items[i].posi * q));
         if (tight < reference && scaled != tight) {
-            const int32_t v = R(double(reference - tight) * (widest - w.minimum) / double(scaled - tight));
+            const int32_t v = RoundToChart(double(reference - tight) * (widest - w.minimum) / double(scaled - tight));
             result = std::max(result, w.minimum + v);
             result = std::min(result, widest);
         }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t kPositioningModeMask = 0x0007;
 
-int32_t R(double value)
+int32_t RoundToVdu(double value)
 {
     return RoundHalfAwayToInt32(value);
 }
@@ -86,7 +86,7 @@ int32_t VduToMeasPosCore(int16_t measure, int32_t vdu, int16_t mode, int32_t mus
     if (mode == 2 || mode == 6) {
         const int32_t T = chartDuration;
         if (p != 0 && T != duration && duration != 0)
-            p = R(double(p) * T / duration);  // into the chart's time
+            p = RoundToVdu(double(p) * T / duration);  // into the chart's time
         const int32_t count = GetBeatChartCount(0);
         const BEATCHARTSTUFF* items = GetBeatChartItems(0);
         int32_t s0 = 0, x0 = 0, x1 = 0, s1 = T;
@@ -105,9 +105,9 @@ int32_t VduToMeasPosCore(int16_t measure, int32_t vdu, int16_t mode, int32_t mus
             s1 = T;
             x1 = musicWidth;
         }
-        result = s1 == s0 ? x0 : x0 + R(double(p - s0) * (x1 - x0) / double(s1 - s0));
+        result = s1 == s0 ? x0 : x0 + RoundToVdu(double(p - s0) * (x1 - x0) / double(s1 - s0));
     } else {
-        result = duration != 0 ? R(double(p) * musicWidth / duration) : p;
+        result = duration != 0 ? RoundToVdu(double(p) * musicWidth / duration) : p;
     }
     if ((flags & kMeasPosMusicArea) == 0)
         result += frontSpace;
@@ -146,7 +146,7 @@ int32_t MeasPosToVduCore(int32_t width, int32_t x, int16_t measure, uint16_t fla
     if (mode != 2 && mode != 6) {
         if (q <= 0 || w == 0)
             return q;
-        return R(double(q) * duration / w);
+        return RoundToVdu(double(q) * duration / w);
     }
     const int32_t T = chartDuration;
     const int32_t count = GetBeatChartCount(0);
@@ -175,9 +175,9 @@ int32_t MeasPosToVduCore(int32_t width, int32_t x, int16_t measure, uint16_t fla
     if (q < x0 || x1 == x0)
         result = s0;
     else
-        result = s0 + R(double(q - x0) * (s1 - s0) / double(x1 - x0));
+        result = s0 + RoundToVdu(double(q - x0) * (s1 - s0) / double(x1 - x0));
     if (duration != T && result > 0 && T != 0)
-        result = R(double(result) * duration / T);  // back into the measure's time
+        result = RoundToVdu(double(result) * duration / T);  // back into the measure's time
     return result;
 }
 
@@ -194,5 +194,5 @@ int16_t GetStaffPercentAtMeasure(int16_t measure, int16_t staff)
 
 int16_t ScaleByStaffPercent(int16_t value, int16_t measure, int16_t staff)
 {
-    return int16_t(R(double(value) * GetStaffPercentAtMeasure(measure, staff) / 100.0));
+    return int16_t(RoundToVdu(double(value) * GetStaffPercentAtMeasure(measure, staff) / 100.0));
 }

@@ -38,7 +38,7 @@ constexpr uint16_t kEntryMeasuredAlone = 0x0040;   // second flag word, option 0
 constexpr uint16_t kLayoutStartsAfterBreak = 0x4000;
 constexpr uint16_t kLayoutNoAutoFlag = 0x8000;
 
-int32_t R(double v)
+int32_t RoundToColumn(double v)
 {
     return RoundHalfAwayToInt32(v);
 }
@@ -50,7 +50,7 @@ int16_t I16(int32_t v)
 
 int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
 {
-    return staffDur == 0 ? value : R(double(value) * measureDur / staffDur);
+    return staffDur == 0 ? value : RoundToColumn(double(value) * measureDur / staffDur);
 }
 
 // The grace notes waiting for the entry they stand before.
@@ -135,9 +135,9 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
     const float fontScaling = GlobalGState.GetFontScaling();
     const float scale = GlobalGState.GetScale();
     const double fs = scale == 0.0f ? 1.0 : double(fontScaling) / double(scale);
-    const int32_t d1 = R(minEntrySpace * fs);
-    const int32_t d2 = R(minEntrySpaceB * fs);
-    const int32_t dg = R(graceEntrySpace * fs);
+    const int32_t d1 = RoundToColumn(minEntrySpace * fs);
+    const int32_t d2 = RoundToColumn(minEntrySpaceB * fs);
+    const int32_t dg = RoundToColumn(graceEntrySpace * fs);
     const bool offsetMode2 = (spacingFlags & kSpacingOffsetMode2) && !(spacingFlags & kSpacingResetManualOffsets);
     const MeasSpacingOpts& opts = GetMeasSpacingOpts();
     TGRAF& frame = frames.GetCurrentFrame();
@@ -176,7 +176,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         if ((skipFlagged && (entry->flags & kEntryFlagged)) || (entry->flags2 & kEntryTakesNoSpacing))
             continue;
         const bool grace = (entry->flags & kEntryGraceNote) != 0;
-        const int32_t dgG = grace ? R(dg * double(GraceNoteSizePercent) / 100.0) : dg;
+        const int32_t dgG = grace ? RoundToColumn(dg * double(GraceNoteSizePercent) / 100.0) : dg;
 
         const uint32_t savedFlags = entry->flags;
         entry->flags &= ~(kEntryInVoice2 | kEntryLaunchesVoice2);
@@ -216,9 +216,9 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
             right += entry->posOffset;
         }
         entry->flags2 &= uint16_t(~kEntryCountsOffset);
-        left = R(double(left) * percent / 100.0);
-        right = R(double(right) * percent / 100.0);
-        const int32_t scaledDistance = R(double(distance) * percent / 100.0);
+        left = RoundToColumn(double(left) * percent / 100.0);
+        right = RoundToColumn(double(right) * percent / 100.0);
+        const int32_t scaledDistance = RoundToColumn(double(distance) * percent / 100.0);
 
         if (grace) {
             if (run.start < 0) {
@@ -263,12 +263,12 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         col.accidentalCount = I16(k);
         if (!IsEmptyRect(bounds.notehead)) {
             const auto width = [&](const ERECT& r) {
-                return IsEmptyRect(r) ? 0 : R(double(Vvpu64ToVvpu(r.right) - Vvpu64ToVvpu(r.left)) * percent / 100.0);
+                return IsEmptyRect(r) ? 0 : RoundToColumn(double(Vvpu64ToVvpu(r.right) - Vvpu64ToVvpu(r.left)) * percent / 100.0);
             };
             col.noteheadWidth = I16(width(bounds.notehead));
             if (!IsEmptyRect(bounds.dotBounds)) {
                 col.dotWidth = I16(width(bounds.dotBounds));
-                col.dotGap = I16(R(double(Vvpu64ToVvpu(bounds.dotBounds.left) - Vvpu64ToVvpu(bounds.notehead.right)) *
+                col.dotGap = I16(RoundToColumn(double(Vvpu64ToVvpu(bounds.dotBounds.left) - Vvpu64ToVvpu(bounds.notehead.right)) *
                                    percent / 100.0));
             }
             col.accidentalWidth = I16(width(bounds.accidentalBounds));

@@ -31,14 +31,9 @@ int16_t g_savedSelectionPart = 0;
 
 SelectionHighlightHooks g_highlight;
 
-int16_t CurrentPart()
-{
-    return int16_t(CurrentPartID);
-}
-
 void StampCurrentPart()
 {
-    g_selectionPart = CurrentPart();
+    g_selectionPart = CurrentPartNumber();
 }
 
 // The list the score's current view draws: the scroll-type views' list
@@ -54,7 +49,7 @@ void TranslateIntoScoreView(EREGION* out, const EREGION& region, int16_t partId)
     const IULIST target(ScoreViewList());
     // The region's list as its own part sees it; nothing else runs against
     // the database while the part is switched.
-    const int16_t current = CurrentPart();
+    const int16_t current = CurrentPartNumber();
     SetCurrentPartID(partId, false);
     const IULIST own(region.GetIUList());
     SetCurrentPartID(current, false);
@@ -93,7 +88,7 @@ EREGION* GetCurERegionForCurrentPart(EREGION* out, const EREGION& region, int16_
 {
     if (!out)
         return nullptr;
-    if (partId == CurrentPart() || region.IsVelmarRegionEmpty() || CurrentPart() != 0) {
+    if (partId == CurrentPartNumber() || region.IsVelmarRegionEmpty() || CurrentPartNumber() != 0) {
         if (out != &region)
             *out = region;
         return out;
