@@ -17,6 +17,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/beat_chart_access.h"
+#include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/entryrec.h"
@@ -374,7 +375,7 @@ void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTemp
                 ResetPositioningBits(spec);
                 changed = true;
             }
-            DeleteAllOfMeasure(kBeatChartTag, measure);
+            ResetMeasureBeatChart(measure);
             break;
         default:
             // The placements (209-212) and the other measure records.
@@ -576,7 +577,7 @@ void ClearMeasureAttributes(const ItemTransferEntry* kindList, int16_t measure)
         switch (entry->tag) {
         case kAttrKindPositioning:
             ResetPositioningBits(spec);
-            DeleteAllOfMeasure(kBeatChartTag, measure);
+            ResetMeasureBeatChart(measure);
             save = true;
             break;
         case kAttrKindRepeats:

@@ -10,6 +10,7 @@
 #include "stv/parts/measure_pickup.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/beat_chart_cache.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/region_clearing.h"
@@ -274,7 +275,11 @@ TEST_F(RegionClearing, MeasureLevelItemsAreClearedOrGoWithTheMeasure)
         const uint8_t record[12] = {1};
         for (uint16_t tag : {uint16_t(240), uint16_t(122), uint16_t(209), uint16_t(212)})
             ASSERT_GE(CreateOtherRecord(tag, 1, record), 0);
+        StoreChart(1, {Chart(4096, 500, 0, 0, 1), Chart(1024, 100, 0, 0)});
+        EnsureBeatChartLoaded(1);
+        ASSERT_EQ(GetCachedBeatChartMeasure(), 1);
         ClearMeasureLevelItems(1, c.deleteMeasure, c.deleteTempo);
+        EXPECT_NE(GetCachedBeatChartMeasure(), 1) << "no chart of the cleared measure stays cached";
         EXPECT_EQ(OtherRecordExists(240, 1, 0), c.tempoLeft);
         EXPECT_FALSE(OtherRecordExists(122, 1, 0));
         EXPECT_FALSE(OtherRecordExists(209, 1, 0));
