@@ -11,6 +11,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/loaded_percussion_map.h"
@@ -215,12 +216,17 @@ STVHOST_API int16_t SX_SaveTGF(TGF* tgf, uint32_t interfaceVersion)
 {
     if (!tgf || !NamesAStaffMeasureLayer(*tgf))
         return 0;
+    // The staff's percussion map is current for the save; the mode the
+    // caller had comes back afterwards.
+    const bool percussionMode = IsPercussionStaffMode();
+    PreparePercussionMap(StaffSpec(tgf->inst, tgf->meas, 0));
     TGRAF frame;
     FrameFromPlugInRecords(*tgf, &frame, true);
     if (interfaceVersion < kPlugInKeepsFlag04Version)
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
             frame.GetEntry(i)->flags &= ~kClearedForOldPlugIns;
     SaveTGF(&frame, tgf->inst, tgf->meas, tgf->layer, nullptr, kPlugInSaveTieOptions, false, false, 1);
+    SetPercussionStaffMode(percussionMode);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "win32/low_heap.h"
 
 namespace {
@@ -146,4 +147,17 @@ TEST_F(PlugInFrames, ReductionRebuildsTheRecordsWithoutTouchingTheDocument)
     EXPECT_EQ(records[0].numNotes, 1);
     EXPECT_EQ(records[0].notes[0].tcd, 0);
     EXPECT_TRUE(StoredDurations().empty());
+}
+
+TEST_F(PlugInFrames, SavingLeavesTheCallersPercussionModeAsItWas)
+{
+    for (const bool mode : {true, false}) {
+        SCOPED_TRACE(mode);
+        FreePlugInArray(tgf.pent);
+        Fill({{4096, true}});
+        SetPercussionStaffMode(mode);
+        ASSERT_EQ(SX_SaveTGF(&tgf, kCurrentVersion), 1);
+        EXPECT_EQ(IsPercussionStaffMode(), mode);
+    }
+    SetPercussionStaffMode(false);
 }
