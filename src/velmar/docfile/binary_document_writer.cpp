@@ -24,6 +24,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/record_sections.h"
+#include "velmar/placed/measure_graphic_range.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 
@@ -36,10 +37,8 @@ constexpr int kSavingProgressText = 7018;
 // the graphic, which lies in the last incident of each graphic.
 constexpr uint16_t kPageGraphicTag = 188;
 constexpr uint16_t kShapeGraphicTag = 216;
-constexpr uint16_t kMeasureGraphicTag = 1053;
 constexpr int32_t kGraphicFileWordOffset = 34;
 constexpr int32_t kOtherGraphicIncidents = 3;    // 36 bytes in 12-byte incidents
-constexpr int32_t kMeasureGraphicIncidents = 4;  // 40 bytes in 10-byte incidents
 
 // The text kinds in the order they are written.
 constexpr uint16_t kTextWriteOrder[] = {kTextTagBlock,      kTextTagVerse,      kTextTagChorus,  kTextTagSection,

@@ -27,6 +27,8 @@ constexpr uint32_t kCurrentFileVersion = 0x1000021E;
 constexpr uint32_t kCurrentApplicationVersion = 0x10000402;
 constexpr int32_t kDocumentHeaderMinLength = 512;
 constexpr int32_t kDocumentBlockHeaderSize = 6;
+// The longest creator line (DescribeCreator) handed to the upgrade.
+constexpr int32_t kCreatorTextSize = 257;
 constexpr uint16_t kDocumentEndBlock = 0xFFFF;
 // A damaged container: a header length below the header's own 512 bytes, a
 // block length below the block header's own size, a block beyond the end of

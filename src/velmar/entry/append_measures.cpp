@@ -2,54 +2,32 @@
 // measure before it, with composite time-signature lists of its own, and a
 // staff with independent signatures takes its own from the measure before.
 #include "stv/measuretools/frame_filling.h"
-#include "velmar/db/meas_spec_list_mgr.h"
+#include "stv/shell/program_option_flags.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/measuredraw/layout_update.h"
 
 namespace {
 
 constexpr uint16_t kTemplateAuxBits = 0x000F;
 constexpr uint16_t kTemplateNewflagBit = 0x0004;
 
-// The record of a new measure as the measure tools make it: width 600,
-// positioning mode 4, a plain barline, the default left barline, key 0,
-// both signatures shown where they change, 4 beats of 1024.
-MSPEC DefaultMeasure()
+// Stores a new measure's record as measure j. A measure replaced there gives
+// up its composite lists first, so that none is left without an owner.
+bool SaveNewMeasure(MSPEC* spec, int16_t j)
 {
-    MSPEC spec;
-    MeasSpecData& r = spec.record;
-    r.measpace = 600;
-    r.key = 0;
-    r.meflag = uint16_t(0x0010);  // barline kind 1 in bits 4-7
-    r.newflag = 0x00F0;          // left barline kind 15
-    r.auxflag = 4;               // positioning mode 4; display modes 2 set neither flag
-    TIMESIG plain;
-    TIMESIG::SetDefault(&plain);
-    spec.SetTimeSig(plain);
-    spec.SetDisplayTimeSig(plain);
-    return spec;
-}
-
-// Stores the record as measure j: replaces it, or adds it after the last.
-bool SaveAsMeasure(MeasSpecListMgr* mgr, int16_t j, const MeasSpecData& record)
-{
-    if (j <= GetMeasSpecCount()) {
-        // The replaced measure's composite lists would have no owner left.
-        MSPEC old;
-        old.Load(j);
-        TIMESIG value;
-        old.GetTimeSig(&value);
-        value.DeleteComposites();
-        old.GetDisplayTimeSig(&value);
-        value.DeleteComposites();
-        return mgr->SaveMeasure(j, record, true);
+    MSPEC replaced;
+    if (replaced.Load(j)) {
+        replaced.DeleteTimeSigComposites();
+        replaced.DeleteDisplayTimeSigComposites();
     }
-    return mgr->AppendMeasure(record, true) == j;
+    return spec->SaveAsMeasure(j);
 }
 
 // Takes the time signatures `from` holds, lists and all, into `to`.
@@ -100,20 +78,30 @@ void CopyIndepSigsToMeasure(int16_t j)
     });
 }
 
+// The layout after new measures: from the page shown when the layout keeps
+// itself up to date, else from the last page with the measure tools' options.
+void UpdateLayoutAfterAppending()
+{
+    if (GetProgramOption(kOptionAutoUpdateLayout) != 0)
+        UpdateLayoutFromMeasure(false, -1, -1, false, true);
+    else
+        UpdateLayoutFromMeasure(true, GetPageCount(), -1, false, true);
+}
+
 }  // namespace
 
-int16_t AppendMeasures(int16_t count, bool, int16_t at)
+int16_t AppendMeasures(int16_t count, bool updateLayout, int16_t at)
 {
-    MeasSpecListMgr* mgr = GetMeasSpecListMgr();
-    if (!mgr || count <= 0)
+    if (!GetMeasSpecListMgr() || count <= 0)
         return 0;
     const int16_t n = GetMeasSpecCount();
     const int16_t d = at != 0 ? int16_t(at - 1) : n;
     int16_t sourceNumber = n;
     if (n == 0) {
-        const MSPEC fresh = DefaultMeasure();
+        MSPEC fresh;
+        fresh.ResetToDefaults();
         for (int16_t j = 1; j <= count; ++j) {
-            if (!SaveAsMeasure(mgr, j, fresh.record))
+            if (!fresh.SaveAsMeasure(j))
                 break;
         }
         ForEachScoreStaff([count](int16_t staff) { InitIndepSigsForStaff(staff, 1, count); });
@@ -121,29 +109,36 @@ int16_t AppendMeasures(int16_t count, bool, int16_t at)
         sourceNumber = d != 0 ? d : int16_t(1);
         MSPEC source;
         source.Load(sourceNumber);
-        MSPEC templ = DefaultMeasure();
+        // The template holds no composite lists of its own: each new measure
+        // takes its own copies of the source's.
+        MSPEC templ;
+        templ.ResetToDefaults();
         templ.record.measpace = source.record.measpace;
         templ.record.key = source.record.key;
-        templ.record.auxflag = uint16_t((templ.record.auxflag & ~kTemplateAuxBits) | (source.record.auxflag & kTemplateAuxBits));
+        templ.record.auxflag =
+            uint16_t((templ.record.auxflag & ~kTemplateAuxBits) | (source.record.auxflag & kTemplateAuxBits));
         templ.record.newflag =
             uint16_t((templ.record.newflag & ~kTemplateNewflagBit) | (source.record.newflag & kTemplateNewflagBit));
         for (int16_t j = int16_t(d + 1); j <= d + count; ++j) {
             MSPEC copy = templ;
-            CopyTimeSigsWithComposites(source, &copy);
-            if (!SaveAsMeasure(mgr, j, copy.record))
+            copy.CopyTimeSigFrom(source);
+            copy.CopyDisplayTimeSigFrom(source);
+            if (!SaveNewMeasure(&copy, j))
                 break;
-            if (sourceNumber != j && mgr->CopyMeasure(sourceNumber, j, true)) {
+            if (sourceNumber != j && CopyMeasureSpec(sourceNumber, j)) {
                 // The copy replaced the lists made above with lists of its
                 // own; the template takes those over, so nothing is orphaned
                 // and no two measures share a list.
                 MSPEC copied;
                 copied.Load(j);
                 TakeTimeSigs(copied, &copy);
-                mgr->SaveMeasure(j, copy.record, true);
+                copy.Save();
             }
             CopyIndepSigsToMeasure(j);
         }
     }
+    if (updateLayout)
+        UpdateLayoutAfterAppending();
     RebuildScratchStaffFrames(int16_t(sourceNumber + 1), int16_t(sourceNumber + count + 1));
     return int16_t(sourceNumber + 1);
 }

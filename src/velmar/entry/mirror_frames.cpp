@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "stv/texttools/lyric_smart_shapes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -147,4 +148,6 @@ void EREGION::CopySharedFrames() const
             UnshareStaffMeasure(staff, measure);
         }
     }
+    // The music now owns new entries: the lyric shapes follow them.
+    UpdateLyricSmartShapes(true, true, 0, false, false);
 }

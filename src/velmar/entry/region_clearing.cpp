@@ -4,10 +4,20 @@
 #include <climits>
 
 #include "stv/measuretools/frame_filling.h"
+#include "stv/midifile/tempo_records.h"
 #include "stv/parts/measure_pickup.h"
+#include "velmar/chords/chord_range_deletion.h"
+#include "velmar/placed/measure_graphic_range.h"
+#include "velmar/playback/midi_expression_range.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/records/ossia_assign.h"
+#include "velmar/records/staff_measure_span.h"
+#include "velmar/text/meas_text_span.h"
+#include "velmar/entry/region_slots.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/beat_chart_access.h"
+#include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/entryrec.h"
@@ -21,7 +31,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/playback/playback_data_change.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
@@ -88,6 +97,37 @@ int16_t NotatedStaffOfSlot(uint16_t list, int16_t slot)
     return used.IsNonStaffSlot() ? int16_t(-1) : used.inst;
 }
 
+// The slots a clearing walks: every staff of the all-staves list, or the
+// region's own list and slots. False when the region has no slots.
+struct ClearingSlotRange {
+    uint16_t list = 0;
+    int16_t top = 0;
+    int16_t bottom = 0;
+};
+
+bool GetClearingSlots(const EREGION& region, bool allStaves, ClearingSlotRange* range)
+{
+    if (allStaves) {
+        GetAllStavesSlotRange(&range->list, &range->top, &range->bottom);
+        return true;
+    }
+    return region.GetSlotRangeWithIUList(&range->list, &range->top, &range->bottom);
+}
+
+// Calls `visit` with the staff of each notated slot, top to bottom, until a
+// slot without staff.
+template <typename Visit>
+void ForEachNotatedStaff(const ClearingSlotRange& range, Visit visit)
+{
+    for (int16_t slot = range.top; slot <= range.bottom; ++slot) {
+        const int16_t staff = NotatedStaffOfSlot(range.list, slot);
+        if (staff == 0)
+            break;
+        if (staff > 0)
+            visit(staff);
+    }
+}
+
 }  // namespace
 
 void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t to, bool allLayers,
@@ -142,24 +182,17 @@ void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t
 
 void ClearRegionMusic(const EREGION& region, bool allStaves, bool eraseEntries, bool placeholderFlag)
 {
-    uint16_t list = 0;
-    int16_t top = 0, bottom = 0;
-    if (allStaves)
-        GetAllStavesSlotRange(&list, &top, &bottom);
-    else if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
+    ClearingSlotRange slots;
+    if (!GetClearingSlots(region, allStaves, &slots))
         return;
     const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         const int32_t from = m == region.GetStartMeas() ? region.GetStartVDU() : 0;
         const int32_t to = m == region.GetEndMeas() && !wholeAllSlots ? region.GetEndVDU() : INT_MAX;
         const bool allLayers = allStaves || !GetShowActiveLayerOnly();
-        for (int16_t slot = top; slot <= bottom; ++slot) {
-            const int16_t staff = NotatedStaffOfSlot(list, slot);
-            if (staff == 0)
-                break;
-            if (staff > 0)
-                ClearStaffMeasureSpan(staff, m, from, to, allLayers, eraseEntries, placeholderFlag);
-        }
+        ForEachNotatedStaff(slots, [&](int16_t staff) {
+            ClearStaffMeasureSpan(staff, m, from, to, allLayers, eraseEntries, placeholderFlag);
+        });
     }
 }
 
@@ -280,10 +313,30 @@ namespace {
 
 // The measure-level tags, in the order they are cleared.
 constexpr uint16_t kMeasureLevelTags[] = {176, 240, 203, 209, 122, 205, 206, 204, 210, 211, 221, 212, 243};
-constexpr uint16_t kTempoTag = 240;
 constexpr uint16_t kMeflagRepeatLowBits = 0x0003;
 constexpr uint16_t kAuxflagPositioningMode = 0x0007;
 constexpr uint16_t kAuxflagPositioningBit3 = 0x0008;
+
+// No repeats left on the measure: both repeat bits and the two low bits
+// that go with them.
+void ClearRepeatBits(MSPEC& spec)
+{
+    spec.SetForwardRepeat(false);
+    spec.SetBackwardRepeat(false);
+    spec.record.meflag &= uint16_t(~kMeflagRepeatLowBits);
+}
+
+// Positioning mode 4 without bit 3.
+void ResetPositioningBits(MSPEC& spec)
+{
+    const uint16_t cleared = kAuxflagPositioningMode | kAuxflagPositioningBit3;
+    spec.record.auxflag = uint16_t((spec.record.auxflag & ~cleared) | uint16_t(kDefaultPositioningMode));
+}
+
+void DeleteAllOfMeasure(uint16_t tag, int16_t measure)
+{
+    DeleteOtherRecords(tag, uint16_t(measure), 0, 0x7FFF);
+}
 
 }  // namespace
 
@@ -300,15 +353,13 @@ void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTemp
                 DeleteMeasureSpec(measure);
                 DeleteIndepSigsOfMeasure(measure);
             } else if (loaded) {
-                spec.SetForwardRepeat(false);
-                spec.SetBackwardRepeat(false);
-                spec.record.meflag &= uint16_t(~kMeflagRepeatLowBits);
+                ClearRepeatBits(spec);
                 changed = true;
             }
             break;
-        case kTempoTag:
-            if (deleteTempo && DeleteOtherRecords(kTempoTag, cmper, 0, 0x7FFF))
-                PlaybackDataChanged(0, 0);
+        case kTempoRecordTag:
+            if (deleteTempo)
+                DeleteTempoRecords(measure);
             break;
         case 203:
             DeleteRepeatBack(cmper);
@@ -321,18 +372,260 @@ void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTemp
             break;
         case kBeatChartTag:
             if (loaded) {
-                const uint16_t cleared = kAuxflagPositioningMode | kAuxflagPositioningBit3;
-                spec.record.auxflag = uint16_t((spec.record.auxflag & ~cleared) | uint16_t(kDefaultPositioningMode));
+                ResetPositioningBits(spec);
                 changed = true;
             }
-            DeleteOtherRecords(kBeatChartTag, cmper, 0, 0x7FFF);
+            ResetMeasureBeatChart(measure);
             break;
         default:
             // The placements (209-212) and the other measure records.
-            DeleteOtherRecords(tag, cmper, 0, 0x7FFF);
+            DeleteAllOfMeasure(tag, measure);
             break;
         }
     }
     if (loaded && changed)
+        spec.Save();
+}
+
+// ---- Measure items and measure attributes, kind by kind ----------------------
+
+namespace {
+
+constexpr uint16_t kAuxflagAttr0400 = 0x0400;
+constexpr uint16_t kNewflagAttr0800 = 0x0800;
+constexpr uint16_t kMeasureAttrRecordTag = 221;
+constexpr uint16_t kRepeatPlacementTags[] = {209, 210, 211, 212};
+
+std::vector<ItemTransferEntry> CompileKindList(const uint8_t* bytes, int32_t kindCount)
+{
+    std::vector<ItemTransferEntry> list;
+    for (int32_t kind = 0; kind < kindCount; ++kind)
+        if (bytes[kind] != 0)
+            list.push_back({kind, bytes[kind]});
+    list.push_back({kKindListEnd, 0});
+    return list;
+}
+
+// Deletes one kind of item of a staff measure inside [from, to]; expressions
+// are deleted measure-wide by DeleteRegionExpressions instead.
+void DeleteStaffItemsOfKind(int32_t kind, int16_t staff, int16_t measure, int32_t from, int32_t to,
+                            const EREGION& region)
+{
+    switch (kind) {
+    case kItemKindOssias:
+        DeleteMeasOssiaAssignsInRange(uint16_t(staff), uint16_t(measure), from, to);
+        break;
+    case kItemKindMeasureTexts:
+        DeleteMeasureTextsInSpan(staff, measure, from, to);
+        break;
+    case kItemKindMidiData:
+        DeleteMidiExpressionsInRange(staff, measure, from, to);
+        break;
+    case kItemKindSmartShapes:
+        DeleteSmartShapesInSpan(staff, measure, &region);
+        break;
+    case kItemKindMeasNumbers:
+        // A number belongs to the whole measure: it goes when the span runs
+        // to the end and starts no later than the music does.
+        if (to == INT_MAX && GetPickupStartPos(measure) >= from)
+            DeleteAllMeasNumbIndivPos(uint16_t(staff), uint16_t(measure));
+        break;
+    case kItemKindGraphics:
+        // The engine keeps no cache of placed graphics, so nothing is
+        // released after the records go.
+        DeleteMeasureGraphicsInRange(staff, measure, from, to);
+        break;
+    case kItemKindChords:
+        DeleteChordsInRange(staff, measure, from, to);
+        break;
+    default:
+        break;
+    }
+}
+
+bool MeasureHasOssias(int16_t measure)
+{
+    uint16_t staff = 0;
+    int16_t incident = -1;
+    return NextMeasOssiaAssign(staff, uint16_t(measure), incident);
+}
+
+void SetSpecBit(uint16_t* word, uint16_t bit, bool on)
+{
+    *word = on ? uint16_t(*word | bit) : uint16_t(*word & ~bit);
+}
+
+// Sets the measure spec's presence bit of an item kind from the records
+// that are left; ossias and measure texts only ever lose theirs here. True
+// when the bit changed.
+bool RefreshPresenceBit(int32_t kind, MSPEC& spec)
+{
+    const int16_t m = int16_t(spec.measure);
+    const MeasSpecData before = spec.record;
+    switch (kind) {
+    case kItemKindOssias:
+        if (!MeasureHasOssias(m))
+            SetSpecBit(&spec.record.meflag, kMeflagOssias, false);
+        break;
+    case kItemKindMeasureTexts:
+        if (!MeasureHasDetailRecords(kMeasTextAssignTag, uint16_t(m)))
+            SetSpecBit(&spec.record.meflag, kMeflagMeasureTexts, false);
+        break;
+    case kItemKindSmartShapes:
+        SetSpecBit(&spec.record.auxflag, kAuxflagSmartShapes,
+                   CountOtherIncidents(kSmartShapeMeasMarkTag, uint16_t(m)) > 0);
+        break;
+    case kItemKindExpressions:
+        SetSpecBit(&spec.record.meflag, kMeflagExpressions, CountOtherIncidents(kMeasExprAssignTag, uint16_t(m)) > 0);
+        break;
+    case kItemKindChords:
+        SetSpecBit(&spec.record.newflag, kNewflagChords, MeasureHasChords(m));
+        break;
+    default:
+        break;
+    }
+    return before.meflag != spec.record.meflag || before.auxflag != spec.record.auxflag ||
+           before.newflag != spec.record.newflag;
+}
+
+// The item kinds in the order ClearStaffMeasureItems deletes them (the order
+// of their records' tags).
+constexpr int32_t kStaffItemOrder[] = {kItemKindOssias,       kItemKindMeasureTexts, kItemKindMidiData,
+                                       kItemKindMeasNumbers,  kItemKindSmartShapes,  kItemKindGraphics,
+                                       kItemKindChords};
+// The kinds whose presence bits ClearRegionMeasureItems refreshes.
+constexpr int32_t kRefreshedAfterRegionClear[] = {kItemKindOssias, kItemKindMeasureTexts, kItemKindSmartShapes,
+                                                  kItemKindExpressions};
+
+}  // namespace
+
+std::vector<ItemTransferEntry> CompileMeasureItemKindList(const ItemSelectionFlags& flags)
+{
+    return CompileKindList(flags.measureItemFlags, kMeasureItemKindCount);
+}
+
+std::vector<ItemTransferEntry> CompileMeasureAttrKindList(const ItemSelectionFlags& flags)
+{
+    return CompileKindList(flags.measureFlags, kMeasureAttrKindCount);
+}
+
+void ClearStaffMeasureItems(int16_t staff, int16_t measure, const EREGION& region)
+{
+    int32_t from = 0, to = INT_MAX;
+    RegionSpanInMeasure(region, measure, INT_MAX, &from, &to);
+    for (int32_t kind : kStaffItemOrder)
+        DeleteStaffItemsOfKind(kind, staff, measure, from, to, region);
+}
+
+void ClearRegionMeasureItems(const EREGION& region, bool allStaves, bool refreshFlags)
+{
+    DeleteRegionExpressions(region, nullptr);
+    ClearingSlotRange slots;
+    if (!GetClearingSlots(region, allStaves, &slots))
+        return;
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        ForEachNotatedStaff(slots, [&](int16_t staff) { ClearStaffMeasureItems(staff, m, region); });
+        MSPEC spec;
+        if (!refreshFlags || !spec.Load(m))
+            continue;
+        bool changed = false;
+        for (int32_t kind : kRefreshedAfterRegionClear)
+            changed |= RefreshPresenceBit(kind, spec);
+        if (changed)
+            spec.Save();
+    }
+}
+
+void ClearSelectedMeasureItems(const EREGION& region, const ItemSelectionFlags& flags)
+{
+    ClearingSlotRange slots;
+    if (!GetClearingSlots(region, false, &slots))
+        return;
+    const std::vector<ItemTransferEntry> kinds = CompileMeasureItemKindList(flags);
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        MSPEC spec;
+        if (!spec.Load(m))
+            continue;
+        int32_t from = 0, to = INT_MAX;
+        RegionSpanInMeasure(region, m, INT_MAX, &from, &to);
+        bool changed = false;
+        bool expressionsHandled = false;
+        for (const ItemTransferEntry& entry : kinds) {
+            if (entry.tag == kKindListEnd)
+                break;
+            const int32_t kind = entry.tag;
+            if (kind != kItemKindMeasNumbers || (from == 0 && to == INT_MAX))
+                ForEachNotatedStaff(slots,
+                                    [&](int16_t staff) { DeleteStaffItemsOfKind(kind, staff, m, from, to, region); });
+            changed |= RefreshPresenceBit(kind, spec);
+            expressionsHandled |= kind == kItemKindExpressions;
+        }
+        if (!expressionsHandled && flags.staffListExpressionFlag != 0)
+            changed |= RefreshPresenceBit(kItemKindExpressions, spec);
+        if (changed)
+            spec.Save();
+    }
+}
+
+void ClearMeasureAttributes(const ItemTransferEntry* kindList, int16_t measure)
+{
+    MSPEC spec;
+    if (!kindList || !spec.Load(measure))
+        return;
+    bool save = false;
+    for (const ItemTransferEntry* entry = kindList; entry->tag != kKindListEnd; ++entry) {
+        switch (entry->tag) {
+        case kAttrKindPositioning:
+            ResetPositioningBits(spec);
+            ResetMeasureBeatChart(measure);
+            save = true;
+            break;
+        case kAttrKindRepeats:
+            ClearRepeatBits(spec);
+            DeleteAllOfMeasure(kRepeatEndingTextTag, measure);
+            DeleteAllOfMeasure(kRepeatEndingPassesTag, measure);
+            DeleteRepeatBack(uint16_t(measure));
+            DeleteRepeatEndingStart(uint16_t(measure));
+            for (uint16_t tag : kRepeatPlacementTags)
+                DeleteAllOfMeasure(tag, measure);
+            DeleteAllTextRepeatAssigns(uint16_t(measure));
+            save = true;
+            break;
+        case kAttrKindTempo:
+            DeleteTempoRecords(measure);
+            break;
+        case kAttrKindAuxflag0400:
+            SetSpecBit(&spec.record.auxflag, kAuxflagAttr0400, false);
+            save = true;
+            break;
+        case kAttrKindAuxflag0100:
+            SetSpecBit(&spec.record.auxflag, kAuxflagSplitAllowed, false);
+            DeleteAllOfMeasure(kMeasureAttrRecordTag, measure);
+            save = true;
+            break;
+        case kAttrKindNewflag0800:
+            SetSpecBit(&spec.record.newflag, kNewflagAttr0800, false);
+            save = true;
+            break;
+        case kAttrKindMeflag8000:
+            SetSpecBit(&spec.record.meflag, kMeflagNewSystem, false);
+            save = true;
+            break;
+        case kAttrKindExtraSpace:
+            spec.record.frontSpaceExtra = 0;
+            spec.record.backSpaceExtra = 0;
+            save = true;
+            break;
+        case kAttrKindBarlines:
+            spec.SetBarlineKind(kBarlineSingle);
+            spec.SetLeftBarlineKind(kBarlineSingle);
+            save = true;
+            break;
+        default:
+            // Key, time signature and width are not cleared.
+            break;
+        }
+    }
+    if (save)
         spec.Save();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/texttools/lyric_smart_shapes.h"
 #include "stv/measuretools/frame_filling.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/parts/measure_pickup.h"
@@ -283,4 +284,6 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         CopySplitSourceDetails(*frame);
         frame->hasSplitSources = false;
     }
+    if (updateLyrics)
+        UpdateLyricSmartShapes(true, true, uint16_t(staff), true, false);
 }

@@ -8,19 +8,13 @@
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/spacing/layer_collisions.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
 
 constexpr int32_t kLongestFiller = 16384;
-
-int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
-{
-    if (staffDur == 0)
-        return value;
-    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
-}
 
 int CompareDurationsVoid(const void* a, const void* b)
 {

@@ -20,10 +20,8 @@ uint8_t CollisionResetAccidentals = 0;
 
 namespace {
 
-constexpr uint32_t kEntryFlagged = 0x00008000;
 constexpr uint32_t kEntryHasDetails = 0x00400000;
 constexpr uint32_t kEntryHasDots = 0x00001000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;
 constexpr int32_t kLayoutSkipped = 1;
 
 bool Takes(const TENTRY& e)
@@ -233,4 +231,11 @@ bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t
     }
     frames.currentLayer = previous;
     return true;
+}
+
+int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
+{
+    if (staffDur == 0)
+        return value;
+    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
 }

@@ -31,6 +31,8 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/shapes/smart_shape.h"
+#include "stv/texttools/lyric_smart_shapes.h"
 
 namespace {
 
@@ -588,5 +590,24 @@ TEST_F(FrameSave, FirstMeasuresStartTheIndependentSignaturesFromTheirOwn)
                 EXPECT_EQ(time.beatDuration, 1024);
             }
         }
+    }
+}
+
+TEST_F(FrameSave, SavingWithLyricUpdateReevaluatesTheLyricShapes)
+{
+    for (const bool updateLyrics : {false, true}) {
+        SCOPED_TRACE(updateLyrics);
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(1);
+        SMARTSHAPE hyphen;
+        hyphen.shapeType = kLyricHyphenShapeType;
+        hyphen.flags = 0x8000 | kSmartShapeNotMeasureAttached;
+        ASSERT_TRUE(hyphen.Save(1, 0, 0));
+        MarkLyricShapesDirty();
+        TGRAF frame = Frame({4096});
+        SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, updateLyrics, 0);
+        // The document has no lyrics, so a lyric update takes the hyphen.
+        SMARTSHAPE left;
+        EXPECT_EQ(left.Load(1), !updateLyrics);
     }
 }

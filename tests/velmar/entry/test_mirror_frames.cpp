@@ -17,6 +17,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
+#include "velmar/shapes/smart_shape.h"
+#include "stv/texttools/lyric_smart_shapes.h"
 
 namespace {
 
@@ -146,6 +148,26 @@ TEST_F(MirrorFrames, CopySharedFramesGivesTheMeasureItsOwnEntriesAndDetails)
     TGRAF still;
     ASSERT_TRUE(still.LoadLayer(kSource, 1, 0));
     EXPECT_EQ(still.GetEntry(0)->entryNumber, firstSource);
+}
+
+TEST_F(MirrorFrames, CopyingSharedFramesRefreshesTheLyricShapes)
+{
+    SaveMusic(kSource, {0x10});
+    Mirror();
+    // A hyphen left over in a document without lyrics goes with the refresh.
+    SMARTSHAPE hyphen;
+    hyphen.shapeType = kLyricHyphenShapeType;
+    hyphen.flags = 0x8000 | kSmartShapeNotMeasureAttached;
+    ASSERT_TRUE(hyphen.Save(1, 0, 0));
+    MarkLyricShapesDirty();
+    SetLyricShapesOption(true);
+    EREGION region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(2, 1, 0);
+    region.SetEnd(2, 1, kEndOfMeasure);
+    region.CopySharedFrames();
+    SMARTSHAPE left;
+    EXPECT_FALSE(left.Load(1));
 }
 
 }  // namespace

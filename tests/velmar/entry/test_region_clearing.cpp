@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "measures_document.h"
 #include "stv/parts/measure_pickup.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/beat_chart_cache.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/region_clearing.h"
@@ -22,6 +24,10 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/eregion.h"
+#include "velmar/chords/chord_range_deletion.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/records/ossia_assign.h"
+#include "velmar/util/item_selection_flags.h"
 
 namespace {
 
@@ -269,7 +275,11 @@ TEST_F(RegionClearing, MeasureLevelItemsAreClearedOrGoWithTheMeasure)
         const uint8_t record[12] = {1};
         for (uint16_t tag : {uint16_t(240), uint16_t(122), uint16_t(209), uint16_t(212)})
             ASSERT_GE(CreateOtherRecord(tag, 1, record), 0);
+        StoreChart(1, {Chart(4096, 500, 0, 0, 1), Chart(1024, 100, 0, 0)});
+        EnsureBeatChartLoaded(1);
+        ASSERT_EQ(GetCachedBeatChartMeasure(), 1);
         ClearMeasureLevelItems(1, c.deleteMeasure, c.deleteTempo);
+        EXPECT_NE(GetCachedBeatChartMeasure(), 1) << "no chart of the cleared measure stays cached";
         EXPECT_EQ(OtherRecordExists(240, 1, 0), c.tempoLeft);
         EXPECT_FALSE(OtherRecordExists(122, 1, 0));
         EXPECT_FALSE(OtherRecordExists(209, 1, 0));
@@ -284,3 +294,227 @@ TEST_F(RegionClearing, MeasureLevelItemsAreClearedOrGoWithTheMeasure)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint16_t kChordTag = 1104;
+constexpr uint16_t kMidiTag = 1054;
+constexpr uint16_t kMeasTextTag = 1056;
+constexpr uint16_t kNumberTag = 1055;
+constexpr uint16_t kGraphicTag = 1053;
+
+// A 30-byte chord at a position of the measure.
+void AddChord(int16_t staff, int16_t measure, int32_t position)
+{
+    uint8_t chord[30] = {};
+    std::memcpy(chord + 20, &position, sizeof position);
+    ASSERT_GE(CreateDetailRecords(kChordTag, uint16_t(staff), uint16_t(measure), 3, chord), 0);
+}
+
+// One-incidence items whose position is a 16-bit or 32-bit word.
+void AddMidiEvent(int16_t staff, int16_t measure, int32_t time)
+{
+    uint8_t event[10] = {};
+    std::memcpy(event, &time, sizeof time);
+    event[4] = 0xB0;
+    ASSERT_GE(CreateDetailRecord(kMidiTag, uint16_t(staff), uint16_t(measure), event), 0);
+}
+
+void AddMeasureText(int16_t staff, int16_t measure, int16_t position)
+{
+    int16_t text[5] = {1, position};
+    ASSERT_GE(CreateDetailRecord(kMeasTextTag, uint16_t(staff), uint16_t(measure), text), 0);
+}
+
+std::vector<int32_t> ChordPositions(int16_t staff, int16_t measure)
+{
+    std::vector<int32_t> out;
+    uint8_t chord[30] = {};
+    for (int16_t n = 0; LoadDetailRecords(kChordTag, uint16_t(staff), uint16_t(measure), int16_t(3 * n), 3, chord,
+                                          nullptr) == 3;
+         ++n) {
+        int32_t position = 0;
+        std::memcpy(&position, chord + 20, sizeof position);
+        out.push_back(position);
+    }
+    return out;
+}
+
+int16_t Count(uint16_t tag, int16_t staff, int16_t measure)
+{
+    return CountDetailIncidents(tag, uint16_t(staff), uint16_t(measure));
+}
+
+void StoreShape(int16_t id, ShapeEndPoint left, ShapeEndPoint right)
+{
+    SMARTSHAPE shape;
+    shape.shapeType = 11;
+    shape.SetLeftEndpoint(left.staff, left.measure, left.entryNumber, 0);
+    shape.SetRightEndpoint(right.staff, right.measure, right.entryNumber, 0);
+    ASSERT_TRUE(shape.Save(id, 0, 0));
+    SmartShapeMeasMark mark;
+    mark.shapeId = id;
+    for (int16_t m = left.measure; m <= right.measure; ++m)
+        ASSERT_GE(mark.StoreAt(m), 0);
+}
+
+}  // namespace
+
+TEST_F(RegionClearing, ChordsGoByPositionAndTheFlagFollowsTheMeasure)
+{
+    struct Case {
+        const char* name;
+        int32_t from, to;
+        int16_t pickup;
+        bool otherStaffHasChords;
+        std::vector<int32_t> left;
+        bool flagLeft;
+    };
+    // Chords stand at -100 (only with a pickup), 0, 512 and 1024; in 4/4 a
+    // pickup of 1024 starts at 3072.
+    const Case cases[] = {
+        {"a span keeps what lies outside", 0, 512, 0, false, {1024}, true},
+        {"the whole measure empties it", 0, INT_MAX, 0, false, {}, false},
+        {"another staff keeps the flag", 0, INT_MAX, 0, true, {}, true},
+        {"in front of a pickup that starts inside the span", 3000, 3500, 1024, false, {0, 512, 1024}, true},
+        {"in front of a pickup that starts before the span", 3100, 3500, 1024, false, {-100, 0, 512, 1024}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetPickupValue(c.pickup);
+        for (int32_t position : {-100, 0, 512, 1024})
+            if (position >= 0 || c.pickup != 0)
+                AddChord(kStaff, 1, position);
+        if (c.otherStaffHasChords)
+            AddChord(2, 1, 0);
+        ASSERT_TRUE(SetChordDisplayFlag(1, true));
+        DeleteChordsInRange(kStaff, 1, c.from, c.to);
+        EXPECT_EQ(ChordPositions(kStaff, 1), c.left);
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(1));
+        EXPECT_EQ((spec.record.newflag & kNewflagChords) != 0, c.flagLeft);
+    }
+}
+
+TEST_F(RegionClearing, StaffMeasureItemsInsideTheSpanGo)
+{
+    AddChord(kStaff, 1, 1024);
+    AddChord(kStaff, 1, 3000);
+    AddMidiEvent(kStaff, 1, 1500);
+    AddMidiEvent(kStaff, 1, 0);
+    AddMeasureText(kStaff, 1, 2047);
+    AddMeasureText(kStaff, 1, 2048);
+    MeasNumbIndivPos number;
+    ASSERT_TRUE(number.Create(kStaff, 1));
+    StoreShape(1, {kStaff, 1, 1024, 0}, {kStaff, 1, 2000, 0});
+    StoreShape(2, {kStaff, 1, 1024, 0}, {kStaff, 2, 512, 0});
+    ClearStaffMeasureItems(kStaff, 1, Region(1, 1024, 1, 2047));
+    EXPECT_EQ(ChordPositions(kStaff, 1), (std::vector<int32_t>{3000}));
+    EXPECT_EQ(Count(kMidiTag, kStaff, 1), 1);
+    EXPECT_EQ(Count(kMeasTextTag, kStaff, 1), 1);
+    EXPECT_GT(Count(kNumberTag, kStaff, 1), 0) << "a number stays unless the span runs to the measure's end";
+    SMARTSHAPE shape;
+    EXPECT_FALSE(shape.Load(1));
+    EXPECT_TRUE(shape.Load(2)) << "a shape reaching outside the region survives";
+
+    const int16_t graphic[20] = {};
+    ASSERT_GE(CreateDetailRecords(kGraphicTag, kStaff, 1, 4, graphic), 0);
+    ClearStaffMeasureItems(kStaff, 1, Region(1, 0, 1, INT_MAX));
+    for (uint16_t tag : {kChordTag, kMidiTag, kMeasTextTag, kNumberTag, kGraphicTag})
+        EXPECT_EQ(Count(tag, kStaff, 1), 0) << tag;
+}
+
+TEST_F(RegionClearing, RegionItemsGoAndThePresenceBitsFollowWhatIsLeft)
+{
+    MeasOssiaAssign ossia;
+    ossia.arbnum = 1;
+    ASSERT_GE(ossia.Save(kStaff, 1, -1), 0);
+    AddMeasureText(kStaff, 1, 0);
+    StoreShape(1, {kStaff, 1, 0, 0}, {kStaff, 2, 512, 0});
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.meflag |= kMeflagOssias | kMeflagMeasureTexts | kMeflagExpressions;
+    ASSERT_TRUE(spec.Save());
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh);
+        ClearRegionMeasureItems(Region(1, 0, 1, INT_MAX), false, refresh);
+        EXPECT_EQ(Count(kMeasOssiaAssignTag, kStaff, 1), 0);
+        EXPECT_EQ(Count(kMeasTextTag, kStaff, 1), 0);
+        ASSERT_TRUE(spec.Load(1));
+        EXPECT_EQ((spec.record.meflag & kMeflagOssias) == 0, refresh);
+        EXPECT_EQ((spec.record.meflag & kMeflagMeasureTexts) == 0, refresh);
+        EXPECT_EQ((spec.record.meflag & kMeflagExpressions) == 0, refresh);
+        // The shape into measure 2 survives, and its mark keeps the bit.
+        SMARTSHAPE shape;
+        EXPECT_TRUE(shape.Load(1));
+        EXPECT_NE(spec.record.auxflag & kAuxflagSmartShapes, 0);
+    }
+}
+
+TEST_F(RegionClearing, SelectedItemKindsAloneAreCleared)
+{
+    AddChord(kStaff, 1, 0);
+    AddMidiEvent(kStaff, 1, 0);
+    AddMeasureText(kStaff, 1, 0);
+    ItemSelectionFlags flags;
+    flags.measureItemFlags[kItemKindChords] = 1;
+    flags.measureItemFlags[kItemKindMidiData] = 2;
+    const std::vector<ItemTransferEntry> kinds = CompileMeasureItemKindList(flags);
+    ASSERT_EQ(kinds.size(), 3u);
+    EXPECT_EQ(kinds[0].tag, kItemKindMidiData);
+    EXPECT_EQ(kinds[0].value, 2);
+    EXPECT_EQ(kinds[1].tag, kItemKindChords);
+    EXPECT_EQ(kinds[2].tag, kKindListEnd);
+    ASSERT_TRUE(SetChordDisplayFlag(1, true));
+    ClearSelectedMeasureItems(Region(1, 0, 1, INT_MAX), flags);
+    EXPECT_EQ(Count(kChordTag, kStaff, 1), 0);
+    EXPECT_EQ(Count(kMidiTag, kStaff, 1), 0);
+    EXPECT_EQ(Count(kMeasTextTag, kStaff, 1), 1);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_EQ(spec.record.newflag & kNewflagChords, 0);
+}
+
+TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
+{
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.SetForwardRepeat(true);
+    spec.SetBackwardRepeat(true);
+    spec.record.meflag |= kMeflagNewSystem | kMeflagRepeatEnding;
+    spec.record.key = 2;
+    spec.record.frontSpaceExtra = 30;
+    spec.SetBarlineKind(3);
+    ASSERT_TRUE(spec.Save());
+    const uint8_t record[12] = {1};
+    const uint16_t repeatTags[] = {203, 204, 205, 206, 209, 210, 211, 212, 243};
+    for (uint16_t tag : repeatTags)
+        ASSERT_GE(CreateOtherRecord(tag, 1, record), 0);
+    ASSERT_GE(CreateOtherRecord(240, 1, record), 0);
+
+    const ItemTransferEntry kinds[] = {
+        {kAttrKindKey, 1}, {kAttrKindRepeats, 1}, {kAttrKindMeflag8000, 1}, {kAttrKindBarlines, 1}, {kKindListEnd, 0}};
+    ClearMeasureAttributes(kinds, 1);
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_FALSE(spec.HasForwardRepeat());
+    EXPECT_FALSE(spec.HasBackwardRepeat());
+    EXPECT_EQ(spec.record.meflag & (kMeflagNewSystem | kMeflagRepeatEnding), 0);
+    EXPECT_EQ(spec.GetBarlineKind(), kBarlineSingle);
+    EXPECT_EQ(spec.GetLeftBarlineKind(), kBarlineSingle);
+    EXPECT_EQ(spec.record.key, 2) << "the key is not an attribute clearing resets";
+    EXPECT_EQ(spec.record.frontSpaceExtra, 30);
+    for (uint16_t tag : repeatTags)
+        EXPECT_FALSE(OtherRecordExists(tag, 1, 0)) << tag;
+    EXPECT_TRUE(OtherRecordExists(240, 1, 0));
+
+    const ItemTransferEntry more[] = {{kAttrKindTempo, 1}, {kAttrKindExtraSpace, 1}, {kKindListEnd, 0}};
+    ClearMeasureAttributes(more, 1);
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_EQ(spec.record.frontSpaceExtra, 0);
+    EXPECT_FALSE(OtherRecordExists(240, 1, 0));
+    // A measure that does not load changes nothing and does not crash.
+    ClearMeasureAttributes(more, 40);
+    ClearMeasureAttributes(nullptr, 1);
+}

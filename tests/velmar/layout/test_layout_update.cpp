@@ -9,6 +9,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -262,4 +263,18 @@ TEST_F(LayoutUpdate, ResizingPagesStoresThePercentageAndRescalesTheFormat)
     }
     EXPECT_FALSE(ResizePages(1)) << "a cancelled dialog changes nothing";
     ScorePageFormat = savedFormat;
+}
+
+TEST_F(LayoutUpdate, AppendedMeasuresAreLaidOutOnlyWhenAsked)
+{
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update);
+        TearDown();
+        SetUp();
+        AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));
+        StoreSystemRange(1, 1, 5, -30000);
+        StorePage(1, 1);
+        ASSERT_EQ(AppendMeasures(2, update, 0), 5);
+        EXPECT_EQ(GetSystemOfMeasure(6) != 0, update);
+    }
 }

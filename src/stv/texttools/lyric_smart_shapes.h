@@ -1,0 +1,26 @@
+// Keeping the lyric word extensions (smart shape type 39) and hyphens
+// (type 38) in step with the lyrics after edits that move, add or remove
+// notes or syllables.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t kLyricHyphenShapeType = 38;
+constexpr int16_t kLyricWordExtensionShapeType = 39;
+
+// The program view option that lets the update run after edits (on at
+// start); a forced update runs regardless.
+bool GetLyricShapesOption();
+void SetLyricShapesOption(bool on);
+
+// Lyric shapes were made (or copied) outside the update: the next update
+// looks for shapes to delete even in a document without lyrics.
+void MarkLyricShapesDirty();
+
+// Re-evaluates the lyric shapes of the asked kinds (staff 0: every staff)
+// when `force` is set or the view option is on; false at once otherwise.
+// A document without lyric assignments loses its lyric shapes once; later
+// runs change nothing until lyrics appear. The answer is whether automatic
+// word extensions existed before the run, or (with `reportNewExtensions`)
+// one was made.
+bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, bool force, bool reportNewExtensions);
