@@ -17,7 +17,7 @@ struct MidiMapState {
     int16_t indexedDocument = -1;
 };
 
-MidiMapState& State()
+MidiMapState& MidiMapsState()
 {
     static MidiMapState* state = new MidiMapState;
     return *state;
@@ -25,7 +25,7 @@ MidiMapState& State()
 
 const std::vector<PercussionMidiKeyPair>* MapAt(int32_t index)
 {
-    MidiMapState& state = State();
+    MidiMapState& state = MidiMapsState();
     if (index < 0 || index >= int32_t(state.maps.size()))
         return nullptr;
     return &state.maps[size_t(index)];
@@ -56,18 +56,18 @@ int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t c
 {
     if (count < 0 || (count > 0 && !pairs))
         return -1;
-    State().maps.emplace_back(pairs, pairs + count);
-    return int32_t(State().maps.size()) - 1;
+    MidiMapsState().maps.emplace_back(pairs, pairs + count);
+    return int32_t(MidiMapsState().maps.size()) - 1;
 }
 
 int32_t CountLoadedPercussionMidiMaps()
 {
-    return int32_t(State().maps.size());
+    return int32_t(MidiMapsState().maps.size());
 }
 
 void ClearLoadedPercussionMidiMaps()
 {
-    MidiMapState& state = State();
+    MidiMapState& state = MidiMapsState();
     state.maps.clear();
     state.references.clear();
     state.indexedDocument = -1;
@@ -75,13 +75,13 @@ void ClearLoadedPercussionMidiMaps()
 
 void RebuildPercussionMapIndex()
 {
-    MidiMapState& state = State();
+    MidiMapState& state = MidiMapsState();
     state.indexedDocument = CurrentDocumentNumber;
 }
 
 int32_t GetPercussionMapId(uint16_t reference)
 {
-    MidiMapState& state = State();
+    MidiMapState& state = MidiMapsState();
     if (reference == 0)
         return state.maps.empty() ? -1 : 0;
     const auto found = state.references.find({CurrentDocumentNumber, reference});
@@ -92,7 +92,7 @@ int32_t GetPercussionMapId(uint16_t reference)
 
 uint16_t AssignPercussionMap(uint16_t reference, int32_t mapIndex)
 {
-    MidiMapState& state = State();
+    MidiMapState& state = MidiMapsState();
     if (!MapAt(mapIndex))
         return 0;
     if (reference == 0) {
@@ -116,7 +116,7 @@ void RemovePercussionMap(uint16_t reference)
     if (reference == 0)
         return;
     DeleteOtherRecords(kPercussionMidiMapTag, reference, 0, kIncidentAfterLast);
-    State().references.erase({CurrentDocumentNumber, reference});
+    MidiMapsState().references.erase({CurrentDocumentNumber, reference});
 }
 
 uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_t noteType)

@@ -8,5 +8,10 @@
 #include "velmar/util/fontspec.h"
 
 constexpr int32_t kDefaultFontCount = 45;
+// Whether an index names an entry of the default-font table.
+inline bool IsDefaultFontEntry(int32_t entry)
+{
+    return entry >= 0 && entry < kDefaultFontCount;
+}
 
 extern FONTSPEC DefaultFonts[kDefaultFontCount];

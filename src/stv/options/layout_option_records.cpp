@@ -109,12 +109,12 @@ int32_t Join(int16_t high, int16_t low)
     return int32_t((uint32_t(uint16_t(high)) << 16) | uint16_t(low));
 }
 
-int16_t High(int32_t value)
+int16_t HighWordOf(int32_t value)
 {
     return int16_t(uint32_t(value) >> 16);
 }
 
-int16_t Low(int32_t value)
+int16_t LowWordOf(int32_t value)
 {
     return int16_t(uint32_t(value) & 0xFFFF);
 }
@@ -157,12 +157,12 @@ void SaveOptionWords()
     for (const OptionWord& option : kOptionWords)
         SaveWords(option.tag, option.incidence, [&option](int16_t* w) { w[option.word] = *option.field(); });
     SaveWords(28, 0, [](int16_t* w) {
-        w[0] = High(ScorePageFormat.PageHeight);
-        w[1] = Low(ScorePageFormat.PageHeight);
+        w[0] = HighWordOf(ScorePageFormat.PageHeight);
+        w[1] = LowWordOf(ScorePageFormat.PageHeight);
     });
     SaveWords(29, 0, [](int16_t* w) {
-        w[2] = High(ScorePageFormat.PageWidth);
-        w[3] = Low(ScorePageFormat.PageWidth);
+        w[2] = HighWordOf(ScorePageFormat.PageWidth);
+        w[3] = LowWordOf(ScorePageFormat.PageWidth);
     });
     SaveWords(33, 0, [](int16_t* w) {
         w[2] = AbbreviateCommonTime ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/chords/chord_key_change.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/staff_measure_span.h"
 

@@ -26,7 +26,7 @@ bool InTable(const uint16_t (&table)[N], uint16_t tag)
     return std::find(std::begin(table), std::end(table), tag) != std::end(table);
 }
 
-int32_t TableKind(uint16_t tag)
+int32_t OtherTableKind(uint16_t tag)
 {
     if (tag == kMeasureSpecTag)
         return kOtherMgrKindMeasureSpec;
@@ -46,7 +46,7 @@ int32_t GetOtherTagMgrKind(uint16_t tag)
         if (kind >= kClassMgrKindShared && kind < kClassMgrKindNoPreference)
             return kind;
     }
-    return TableKind(tag);
+    return OtherTableKind(tag);
 }
 
 // ---- OtherTagRecord ----

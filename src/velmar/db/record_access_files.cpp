@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SamePathIgnoringCase(const char* a, const char* b)
+bool SameFilePathIgnoringCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
         if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
@@ -98,7 +98,7 @@ bool CopyVELMARFILE(VELMARFILE* source, VELMARFILE* destination, bool markSource
 {
     if (!source || !destination)
         return false;
-    if (!SamePathIgnoringCase(source->GetPath(), destination->GetPath()) && CopyBytes(*source, *destination) != 0)
+    if (!SameFilePathIgnoringCase(source->GetPath(), destination->GetPath()) && CopyBytes(*source, *destination) != 0)
         return false;
     MarkCopied(*source, *destination, markSource);
     return true;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kNameSize = 64;
+constexpr int kCreatorNameSize = 64;
 
 int PlatformNameId(int16_t platform)
 {
@@ -53,10 +53,10 @@ char* DescribeFileCreator(int16_t platformCode, int16_t applicationCode, uint32_
         LoadResString(kFileCreatorUnknownStringId, buffer, size);
         return buffer;
     }
-    char format[kNameSize * 2];
-    char application[kNameSize];
-    char versionName[kNameSize];
-    char platform[kNameSize];
+    char format[kCreatorNameSize * 2];
+    char application[kCreatorNameSize];
+    char versionName[kCreatorNameSize];
+    char platform[kCreatorNameSize];
     LoadResString(kFileCreatorFormatStringId, format, sizeof format);
     LoadResString(ApplicationNameId(applicationCode, version), application, sizeof application);
     VersionName(version, versionName, sizeof versionName);

@@ -28,7 +28,7 @@ namespace {
 constexpr int kProgramMusicFontNameId = 2107;  // the program's own music font
 constexpr int kSonataFontNameId = 2105;
 constexpr int kMissingMusicFontMessageId = 9599;
-constexpr SettingID kMusicFontNameSetting = MakeSettingID(kSettingsSectionSettings, 3905);
+constexpr SettingID kOpenMusicFontSetting = MakeSettingID(kSettingsSectionSettings, 3905);
 constexpr int kMusicFontEntry = 0;  // of the default-font table
 
 // Undo recording is off for the whole read and comes back on every path.
@@ -190,7 +190,7 @@ void CheckDocumentFontsAfterLoad()
         return;
 
     char preferred[kFontNameBufferSize] = {};
-    GetSettingString(kMusicFontNameSetting, programFont, preferred, kFontNameBufferSize);
+    GetSettingString(kOpenMusicFontSetting, programFont, preferred, kFontNameBufferSize);
     FONTINFO definition(preferred);
     definition.Define(font, preferred);
     char sonata[kFontNameBufferSize] = {};

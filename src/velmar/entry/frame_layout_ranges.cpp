@@ -20,7 +20,7 @@ constexpr uint32_t kNoteKeepsAutoFlags = 0x20000000;
 
 // Calls f on every entry in [from, to] up to the first entry that is not valid.
 template <typename F>
-void ForEachInRange(LTGRAF& frame, int32_t from, int32_t to, F f)
+void ForEachRangeEntry(LTGRAF& frame, int32_t from, int32_t to, F f)
 {
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         TENTRY* entry = frame.GetEntry(i);
@@ -45,7 +45,7 @@ void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*key
     font.fontId = spec.record.fontId;
     font.size = int16_t(spec.record.fontSizeEffects >> 8);
     font.effects = uint16_t(spec.record.fontSizeEffects & 0xFF);
-    ForEachInRange(*this, from, to, [&](TENTRY& e) {
+    ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
         e.EnsureTabNotes();
         e.layoutState = kLayoutPrepared;
         e.font = font;
@@ -63,7 +63,7 @@ void LTGRAF::ApplyStaffSpecToEntries(int16_t /*measure*/, const StaffSpec& spec,
     // Staff styles are not applied inside a measure yet: the spec holds for
     // every entry.
     const int32_t offset = spec.OffsetByRefLine(referencePos);
-    ForEachInRange(*this, from, to, [offset](TENTRY& e) { e.SetRefLineOffset(offset); });
+    ForEachRangeEntry(*this, from, to, [offset](TENTRY& e) { e.SetRefLineOffset(offset); });
 }
 
 void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int16_t /*staff*/, int16_t /*measure*/,
@@ -74,7 +74,7 @@ void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int1
     const int32_t space = StaffSpaceForLineSpacing(spec.record.lineSpacing);
     const int16_t stemMode = spec.GetStemMode();
     const int32_t bottomLine = spec.BottomLinePosVvpu64(referencePos, 100);
-    ForEachInRange(*this, from, to, [&](TENTRY& e) {
+    ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
         e.staffRefY = referencePos;
         e.staffSpace = space;
         if ((e.flags & kEntryIsNote) == 0)

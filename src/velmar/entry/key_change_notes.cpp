@@ -23,16 +23,16 @@
 
 namespace {
 
-constexpr uint16_t kLastStandardKey = 0x3FFF;
+constexpr uint16_t kHighestStandardKey = 0x3FFF;
 // Staff flag word B: the staff keeps independent key signatures.
 constexpr uint16_t kStaffIndependentKey = 0x8000;
 // Entry-option flag of LTGRAF::ApplyEntryOptions: transpose by the steps.
 constexpr uint16_t kEntryOptionTranspose = 0x4000;
-constexpr int32_t kSavePlaceholderMode = 1;
+constexpr int32_t kKeyChangeSaveMode = 1;
 
 bool IsStandardKeyCode(uint16_t code)
 {
-    return code <= kLastStandardKey;
+    return code <= kHighestStandardKey;
 }
 
 // Adds (or subtracts) the key's tonic step and first attribute word to the
@@ -128,7 +128,7 @@ void ChangeKeyOfStaffMeasure(uint16_t oldKey, uint16_t newKey, int32_t mode, int
         if (!LoadLayerFrameForEdit(frame, staff, measure, layer))
             continue;
         ChangeKeyOfFrame(staff, measure, frame, mode, newKey, oldKey);
-        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, kSavePlaceholderMode);
+        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, kKeyChangeSaveMode);
     }
     TransposeChordSymbols(staff, measure, mode, newSpec, oldSpec);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 
-void Report(uint32_t* out, uint32_t bits)
+void ReportDetailChange(uint32_t* out, uint32_t bits)
 {
     if (out)
         *out |= bits;
@@ -29,32 +29,32 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
     switch (tag) {
     case kAccidentalAlterationTag:
         if (ACCIALTER::DeleteForNote(entry, uint16_t(noteId)))
-            Report(outFlags, kEntryHasNoteDetails);
+            ReportDetailChange(outFlags, kEntryHasNoteDetails);
         break;
     case kCrossStaffNoteTag: {
         int16_t record[5];
         const int16_t incident = LoadCrossStaffNote(entry, noteId, record);
         if (incident >= 0 && DeleteEntryDetailRecord(tag, entry, incident))
-            Report(outFlags, kEntryHasCrossStaffNotes);
+            ReportDetailChange(outFlags, kEntryHasCrossStaffNotes);
         break;
     }
     case kDotOffsetTag: {
         DOTOFFSET offset;
         const int16_t incident = offset.FindForNote(entry, noteId);
         if (incident >= 0 && DeleteEntryDetailRecord(tag, entry, incident))
-            Report(outFlags, kEntryHasDotOrTieAlters);
+            ReportDetailChange(outFlags, kEntryHasDotOrTieAlters);
         break;
     }
     case kNoteAlterationTag:
         // Reached only when the tag has no manager of its own.
         if (NOTEALTER::DeleteForNote(entry, uint16_t(noteId)))
-            Report(outFlags, kEntryHasNoteDetails);
+            ReportDetailChange(outFlags, kEntryHasNoteDetails);
         break;
     case kPerformanceDataTag: {
         PerformanceData data;
         const int16_t incident = LoadPerformanceDataNext(&data, entry, noteId);
         if (incident >= 0 && DeletePerformanceData(entry, incident))
-            Report(outFlags, kEntryHasPerformanceData);
+            ReportDetailChange(outFlags, kEntryHasPerformanceData);
         break;
     }
     case kSmartShapeEntMarkTag:
@@ -63,12 +63,12 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
         break;
     case kTabAlterTag:
         if (DeleteTabAlter(entry, noteId))
-            Report(outFlags, kEntryHasNoteDetails);
+            ReportDetailChange(outFlags, kEntryHasNoteDetails);
         break;
     case kTieEndAlterTag:
     case kTieStartAlterTag:
         if (TIEALTER::DeleteForNote(entry, noteId, tag == kTieEndAlterTag ? kTieAlterKindEnd : 0))
-            Report(outFlags, kEntryHasDotOrTieAlters);
+            ReportDetailChange(outFlags, kEntryHasDotOrTieAlters);
         break;
     default:
         break;
@@ -105,7 +105,7 @@ void NoteAlterMgr::DeleteForEntry(int32_t entryNumber) const
 void NoteAlterMgr::DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t*) const
 {
     if (NOTEALTER::DeleteForNote(entryNumber, uint16_t(noteId)))
-        Report(entryFlags, kEntryHasNoteDetails);
+        ReportDetailChange(entryFlags, kEntryHasNoteDetails);
 }
 
 void NoteCodeMgr::DeleteForEntry(int32_t entryNumber) const
@@ -116,5 +116,5 @@ void NoteCodeMgr::DeleteForEntry(int32_t entryNumber) const
 void NoteCodeMgr::DeleteForNote(int32_t entryNumber, int16_t noteId, uint32_t* entryFlags, uint16_t*) const
 {
     if (DeletePercNoteCode(entryNumber, uint16_t(noteId)))
-        Report(entryFlags, kEntryHasNoteDetails);
+        ReportDetailChange(entryFlags, kEntryHasNoteDetails);
 }

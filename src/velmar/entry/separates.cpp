@@ -12,7 +12,7 @@
 
 namespace {
 
-OtherCmperMapPartialSharedMgr* PartialManager(uint16_t tag)
+OtherCmperMapPartialSharedMgr* SeparatesManager(uint16_t tag)
 {
     return dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherClassicMgr(tag));
 }
@@ -91,7 +91,7 @@ int16_t SEPARATES::FindOrInitForStaff(uint16_t cmper, int16_t staff, int16_t sub
 
 int32_t SEPARATES::CompareWithParts(uint16_t cmper, int16_t incidence) const
 {
-    OtherCmperMapPartialSharedMgr* mgr = PartialManager(GetRecordTag());
+    OtherCmperMapPartialSharedMgr* mgr = SeparatesManager(GetRecordTag());
     if (!mgr || incidence < 0)
         return kMasksNothingCompared;
     std::unique_ptr<SEPARATES> linked(Create());
@@ -117,7 +117,7 @@ int16_t SEPARATES::UpdateSeparates(uint16_t cmper, int16_t incidence, const SEPA
                                    int16_t ownerSecond, bool keepLinked, int16_t hookValue)
 {
     const uint16_t tag = GetRecordTag();
-    OtherCmperMapPartialSharedMgr* mgr = PartialManager(tag);
+    OtherCmperMapPartialSharedMgr* mgr = SeparatesManager(tag);
     if (!mgr)
         return -1;
     const int16_t part = GetCurrentRecordPartID();

@@ -15,11 +15,11 @@ namespace {
 // The program's own music font, which stands in for a music font without an
 // annotation of its own.
 constexpr int kFallbackMusicFontNameId = 2107;
-constexpr int kMusicFontEntry = 0;  // of the default-font table
+constexpr int kAnnotationMusicFontEntry = 0;  // of the default-font table
 
 int16_t DocumentMusicFont()
 {
-    return DefaultFonts[kMusicFontEntry].fontId;
+    return DefaultFonts[kAnnotationMusicFontEntry].fontId;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ WinFontCache WindowsFontCache;
 
 namespace {
 
-constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kFontPointsPerInch = 72;
 constexpr double kHundredthPointsPerInch = 7200.0;
 
 // The definition of a font of the current document's font table; the name
@@ -123,7 +123,7 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
     }
 
     LOGFONTA logFont{};
-    const int32_t pixels = RoundHalfAwayToInt32(double(pointSize) * context.deviceResolutionY / kPointsPerInch);
+    const int32_t pixels = RoundHalfAwayToInt32(double(pointSize) * context.deviceResolutionY / kFontPointsPerInch);
     logFont.lfHeight = pixels != 0 ? -pixels : -1;
     // Rotated text needs the EANGLE conversions; every realisation is upright so far.
     (void)angle;

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int32_t kPageSpecBytes = 24;
-constexpr int16_t kLastSystemNumber = 32765;
-constexpr int16_t kFullSize = 100;
+constexpr int16_t kLastPageSystem = 32765;
+constexpr int16_t kFullPagePercent = 100;
 
 // A value at 100 / percent, half away from zero; a percent of 0 leaves it.
 int32_t Enlarged(int32_t value, int16_t percent)
@@ -29,7 +29,7 @@ int32_t Enlarged(int32_t value, int16_t percent)
 // The four sides at 100 / percent when the page reduces.
 void EnlargeWhenReduced(ERECT* rect, const PageSpec& spec)
 {
-    if (spec.percent == kFullSize || (spec.pageflag & kPageflagReduce) == 0)
+    if (spec.percent == kFullPagePercent || (spec.pageflag & kPageflagReduce) == 0)
         return;
     rect->left = Enlarged(rect->left, spec.percent);
     rect->top = Enlarged(rect->top, spec.percent);
@@ -271,7 +271,7 @@ int16_t AdjustPageNumberForBlankPages(int16_t page, int32_t direction, bool nonP
 
 int16_t GetSystemOfMeasure(int16_t measure)
 {
-    for (int16_t system = 1; system <= kLastSystemNumber; ++system) {
+    for (int16_t system = 1; system <= kLastPageSystem; ++system) {
         StaffSystemSpec spec;
         if (!spec.Load(system))
             break;

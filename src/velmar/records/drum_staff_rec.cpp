@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kSetDrumStaffMapUndoId = 5903;
 constexpr int32_t kOldDrumStaffSize = 24;
 constexpr int32_t kDrumStaffSize = 12;
-constexpr int32_t kMidiKeyCount = 128;
+constexpr int32_t kDrumMidiKeys = 128;
 
 bool StyleKindOf(const StaffSpec& spec)
 {
@@ -120,7 +120,7 @@ bool SaveDrumStaffData12(uint16_t tag, uint16_t id, const void* buffer)
 bool GetOldPlayMapKeys(const OldDrumStaffRec& record, STVLIST<uint8_t>& keys)
 {
     bool any = false;
-    for (int32_t key = 0; key < kMidiKeyCount; ++key) {
+    for (int32_t key = 0; key < kDrumMidiKeys; ++key) {
         if (record.rawPlayMap[key / 16] & (1u << (key % 16))) {
             const uint8_t value = uint8_t(key);
             keys.Add(value);

@@ -4,7 +4,7 @@
 
 namespace {
 
-int16_t Word(const uint8_t* record, int offset)
+int16_t SpacerOptionWord(const uint8_t* record, int offset)
 {
     int16_t value = 0;
     std::memcpy(&value, record + offset, sizeof(value));
@@ -14,8 +14,8 @@ int16_t Word(const uint8_t* record, int offset)
 // 32-bit values are stored as two 16-bit words, low word first.
 int32_t Long(const uint8_t* record, int offset)
 {
-    const uint32_t low = uint16_t(Word(record, offset));
-    const uint32_t high = uint16_t(Word(record, offset + 2));
+    const uint32_t low = uint16_t(SpacerOptionWord(record, offset));
+    const uint32_t high = uint16_t(SpacerOptionWord(record, offset + 2));
     return int32_t(low | (high << 16));
 }
 
@@ -35,13 +35,13 @@ void PutLong(uint8_t* record, int offset, int32_t value)
 
 void MusicSpacer::SetFromOldOptions(const uint8_t record[kOldMusicSpacingOptionsSize])
 {
-    spacingMethod = Word(record, 0);
-    minMeasureWidth = Word(record, 2);
-    maxMeasureWidth = Word(record, 4);
-    minEntrySpace = Word(record, 6);
-    minEntrySpaceB = Word(record, 8);
-    spacingFlags = uint16_t(Word(record, 10));
-    useWidthTable = Word(record, 12) != 0 ? 1 : 0;
+    spacingMethod = SpacerOptionWord(record, 0);
+    minMeasureWidth = SpacerOptionWord(record, 2);
+    maxMeasureWidth = SpacerOptionWord(record, 4);
+    minEntrySpace = SpacerOptionWord(record, 6);
+    minEntrySpaceB = SpacerOptionWord(record, 8);
+    spacingFlags = uint16_t(SpacerOptionWord(record, 10));
+    useWidthTable = SpacerOptionWord(record, 12) != 0 ? 1 : 0;
     referenceDuration = Long(record, 14);
     referenceWidth = Long(record, 18);
     spacingRatio = float(Long(record, 22)) / 10000.0f;
@@ -50,9 +50,9 @@ void MusicSpacer::SetFromOldOptions(const uint8_t record[kOldMusicSpacingOptions
 void MusicSpacer::SetFromOptions(const uint8_t record[kMusicSpacingOptionsSize])
 {
     SetFromOldOptions(record);
-    tableDefaultWidth = Word(record, 26);
+    tableDefaultWidth = SpacerOptionWord(record, 26);
     graceEntrySpace = Long(record, 28);
-    graceNoteMode = Word(record, 32);
+    graceNoteMode = SpacerOptionWord(record, 32);
 }
 
 void MusicSpacer::GetOptions(uint8_t record[kMusicSpacingOptionsSize]) const

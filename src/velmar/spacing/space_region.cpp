@@ -39,7 +39,7 @@ constexpr uint16_t kOutputPrinter = 4;
 constexpr uint16_t kOutputScreen = 0x80;
 constexpr int16_t kWholeNote = 4096;
 constexpr uint16_t kPositionMode = 0x0007;
-constexpr uint16_t kPositionByChart = 6;
+constexpr uint16_t kSpaceRegionByChart = 6;
 
 // The drawing state while a region is measured: a device at 100 percent,
 // drawing scales at 400; all put back at the end.
@@ -262,7 +262,7 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
         if (!durations.IsEmpty()) {
             const int16_t end = PlaceDurations(durations);
             StoreDurationChart(m, measureDur, durations);
-            spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kPositionByChart);
+            spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kSpaceRegionByChart);
             spec.record.measpace = ClampToInt16(extra + end);
             spec.Save();
             if (WantsColumnSpacing())
@@ -299,7 +299,7 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
         const int32_t measureDur = measureTime.GetMeasureDuration();
         int32_t g = BuildBeatChartFromTimeSig(m, 0, measureTime);
         const int32_t extra = MeasureExtra(spec);
-        spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kPositionByChart);
+        spec.record.auxflag = uint16_t((spec.record.auxflag & ~kPositionMode) | kSpaceRegionByChart);
         spec.record.measpace = ClampToInt16(extra + g);
         spec.Save();
         ForEachRegionStaff(region, top, bottom, [&](int16_t staff) {

@@ -32,7 +32,7 @@ void AppendBounded(char* buffer, int size, int& length, const char* text, int co
     buffer[length] = '\0';
 }
 
-bool MeasureIsNumbered(int measure)
+bool MeasureShowsNumber(int measure)
 {
     MSPEC spec;
     spec.Load(measure);
@@ -101,7 +101,7 @@ int FormatMeasureNumberText(const MeasNumbRegion& region, int measure, char* buf
     if (!buffer || size < 1)
         return 0;
     buffer[0] = '\0';
-    if (measure != 0 && !MeasureIsNumbered(measure))
+    if (measure != 0 && !MeasureShowsNumber(measure))
         return 0;
     if (region.base <= 0)
         return WriteNumber("%d", measure, buffer, size);
@@ -110,7 +110,7 @@ int FormatMeasureNumberText(const MeasNumbRegion& region, int measure, char* buf
     AppendBounded(buffer, size, length, region.prefix, kMeasNumbAffixSize);
     int n = 0;
     for (int m = region.startMeas; m < measure; ++m)
-        if (MeasureIsNumbered(m))
+        if (MeasureShowsNumber(m))
             ++n;
     n += region.offset;
     if (region.flag & kMeasNumbStyleFromOne)

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int16_t kIncidencesPerAssign = 2;
+constexpr int16_t kPageTextIncidences = 2;
 constexpr int16_t kAppendIndexBit = 0x4000;
 
 // A part keeps its offsets, its right-page words and bits 7 and 11.
@@ -16,22 +16,22 @@ const UnlinkGroups kPageTextGroups{12, 0xC6u, 5, kPageTextHidden | kPageTextRigh
 bool PageTextAssign::Load(uint16_t cmper, int16_t index, int16_t* count)
 {
     int16_t incidents = 0;
-    const bool loaded = index >= 0 && LoadTypedOther(kPageTextAssignTag, cmper, int16_t(index * kIncidencesPerAssign),
-                                                     kIncidencesPerAssign, this, &incidents);
+    const bool loaded = index >= 0 && LoadTypedOther(kPageTextAssignTag, cmper, int16_t(index * kPageTextIncidences),
+                                                     kPageTextIncidences, this, &incidents);
     if (!loaded)
         *this = PageTextAssign();
     if (count)
-        *count = int16_t(incidents / kIncidencesPerAssign);
+        *count = int16_t(incidents / kPageTextIncidences);
     return loaded;
 }
 
 int16_t PageTextAssign::Save(uint16_t cmper, int16_t index) const
 {
     const bool append = (index & kAppendIndexBit) != 0;
-    const int16_t incident = append ? kAppendIncident : int16_t(index * kIncidencesPerAssign);
+    const int16_t incident = append ? kAppendIncident : int16_t(index * kPageTextIncidences);
     const int16_t stored =
-        SaveTypedOther(kPageTextAssignTag, cmper, incident, kIncidencesPerAssign, this, &kPageTextGroups, false);
-    return stored < 0 ? int16_t(-1) : int16_t(stored / kIncidencesPerAssign);
+        SaveTypedOther(kPageTextAssignTag, cmper, incident, kPageTextIncidences, this, &kPageTextGroups, false);
+    return stored < 0 ? int16_t(-1) : int16_t(stored / kPageTextIncidences);
 }
 
 bool PageTextAssign::IsOnPage(int32_t page, int32_t pageFlags) const
@@ -89,7 +89,7 @@ int32_t PageTextAssign::GetLinkState(uint16_t cmper, int16_t index) const
 {
     if (index < 0)
         return kLinkStateLinked;
-    const int32_t state = CompareTypedOtherWithParts(kPageTextAssignTag, cmper, int16_t(index * kIncidencesPerAssign),
-                                                     kIncidencesPerAssign, kPageTextGroups);
+    const int32_t state = CompareTypedOtherWithParts(kPageTextAssignTag, cmper, int16_t(index * kPageTextIncidences),
+                                                     kPageTextIncidences, kPageTextGroups);
     return state == kLinkStateNothingToCompare ? int32_t(kLinkStateLinked) : state;
 }

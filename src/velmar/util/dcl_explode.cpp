@@ -67,15 +67,15 @@ namespace {
 // What the decoder reports for bits that match no code.
 constexpr int kNoSymbol = -9;
 
-struct Tables {
+struct ExplodeTables {
     DclHuffmanTable literal;
     DclHuffmanTable length;
     DclHuffmanTable distance;
 };
 
-Tables BuildTables()
+ExplodeTables BuildTables()
 {
-    Tables t;
+    ExplodeTables t;
     DclBuildHuffmanTable(kDclLiteralCodeLengths, sizeof kDclLiteralCodeLengths, kDclLiteralSymbols, &t.literal);
     DclBuildHuffmanTable(kDclLengthCodeLengths, sizeof kDclLengthCodeLengths, kDclLengthSymbols, &t.length);
     DclBuildHuffmanTable(kDclDistanceCodeLengths, sizeof kDclDistanceCodeLengths, kDclDistanceSymbols,
@@ -83,10 +83,10 @@ Tables BuildTables()
     return t;
 }
 
-const Tables& FixedTables()
+const ExplodeTables& FixedTables()
 {
     // Built on the first call; the tables never change afterwards.
-    static const Tables tables = BuildTables();
+    static const ExplodeTables tables = BuildTables();
     return tables;
 }
 
@@ -200,7 +200,7 @@ bool Decoder::Copy(unsigned distance, unsigned length)
 
 int Decoder::Run()
 {
-    const Tables& tables = FixedTables();
+    const ExplodeTables& tables = FixedTables();
     try {
         const unsigned literalCoding = Bits(8);
         if (literalCoding > 1)

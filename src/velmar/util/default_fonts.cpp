@@ -104,11 +104,6 @@ constexpr DefaultFontRow kDefaultFontRows[] = {
     {17, DefaultFontSource::Fretboard, 0, 0},
 };
 
-bool IsDefaultFontEntry(int32_t entry)
-{
-    return entry >= 0 && entry < kDefaultFontCount;
-}
-
 // The setting's text, or the string-table default when it is missing.
 void ReadFontSetting(SettingID setting, int nameId, char* name, int size)
 {

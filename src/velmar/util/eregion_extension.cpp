@@ -19,7 +19,7 @@ namespace {
 
 // Where a measure's music begins: 0, or later in measure 1 of a document
 // with a pickup.
-int32_t MeasureStart(int32_t measure)
+int32_t RegionMeasureStart(int32_t measure)
 {
     return GetPickupStartPos(int16_t(measure));
 }
@@ -97,7 +97,7 @@ int32_t STVMUSICPOINT::PreviousEntryVDU() const
         if (positions.GetItems()[i] < position)
             return positions.GetItems()[i];
     }
-    return MeasureStart(measure);
+    return RegionMeasureStart(measure);
 }
 
 // ---- By measures ----------------------------------------------------------
@@ -136,7 +136,7 @@ bool EREGION::ExtendStartByMeasures(int32_t n)
 {
     if (n < 1)
         return false;
-    const int32_t measureStart = MeasureStart(start.measure);
+    const int32_t measureStart = RegionMeasureStart(start.measure);
     if (start.position != measureStart) {
         start.position = measureStart;
         return true;
@@ -159,7 +159,7 @@ bool EREGION::ShrinkStartByMeasures(int32_t n)
         return true;
     }
     start.measure = ClampMeasure(std::min<int64_t>(int64_t(start.measure) + n, end.measure));
-    start.position = MeasureStart(start.measure);
+    start.position = RegionMeasureStart(start.measure);
     return true;
 }
 
@@ -209,7 +209,7 @@ void EREGION::ShrinkEndToPreviousEntry()
 
 bool EREGION::ExtendStartToPreviousEntry()
 {
-    if (start.position == MeasureStart(start.measure)) {
+    if (start.position == RegionMeasureStart(start.measure)) {
         if (start.measure < 2 || !ExtendStartByMeasures(1))
             return false;
         start.position = kEndOfMeasure;  // the end of the earlier measure

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int16_t kInfoIncident = 0;
 constexpr int16_t kNameIncident = 1;
-constexpr int16_t kDeleteToEnd = 0x7FFF;
+constexpr int16_t kDeleteFontsToEnd = 0x7FFF;
 constexpr uint16_t kDefaultEncoding = kEncodingKindCharSet | DEFAULT_CHARSET;
 // RefreshFromFont measures the font at this size.
 constexpr int16_t kRefreshPointSize = 12;
@@ -146,7 +146,7 @@ void FONTINFO::Define(int16_t font, const char* name)
 {
     if (!IsFontNumber(font))
         return;
-    DeleteOtherRecords(kFontTableTag, uint16_t(font), kInfoIncident, kDeleteToEnd);
+    DeleteOtherRecords(kFontTableTag, uint16_t(font), kInfoIncident, kDeleteFontsToEnd);
     Save(font);
     SaveOtherString(kFontTableTag, uint16_t(font), kNameIncident, name ? name : "");
     if (RefreshFromFont(font))

@@ -6,15 +6,6 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/velmarfile.h"
 
-namespace {
-
-bool IsDefaultFontEntry(int32_t entry)
-{
-    return entry >= 0 && entry < kDefaultFontCount;
-}
-
-}  // namespace
-
 void FONTSPEC::SetFromDefault(int32_t entry)
 {
     if (IsDefaultFontEntry(entry))

@@ -16,7 +16,7 @@ constexpr int32_t kDefaultClefMode = 1;
 // The switch: a byte, off at start-up.
 uint8_t itemSelectionSwitch = 0;
 
-ItemSelectionFlags MakeDefaults()
+ItemSelectionFlags MakeDefaultSelectionFlags()
 {
     ItemSelectionFlags flags;
     flags.SetDefaults();
@@ -79,13 +79,13 @@ void ItemSelectionFlags::MakeCurrent() const
 
 ItemSelectionFlags* GetFirstItemSelectionFlags()
 {
-    static ItemSelectionFlags first = MakeDefaults();
+    static ItemSelectionFlags first = MakeDefaultSelectionFlags();
     return &first;
 }
 
 ItemSelectionFlags* GetSecondItemSelectionFlags()
 {
-    static ItemSelectionFlags second = MakeDefaults();
+    static ItemSelectionFlags second = MakeDefaultSelectionFlags();
     return &second;
 }
 
