@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// Entry flag bits the spacing passes share: an entry flagged for a pass,
+// and the second-flag bit saying the collision pass moved it.
+constexpr uint32_t kEntryFlagged = 0x00008000;
+constexpr uint16_t kEntryCountsOffset = 0x0002;
+
 class ColInfoList;
 class EntryDrawCtx;
 class KeySpec;

@@ -7,6 +7,9 @@
 
 #include "win32/wintypes.h"
 
+// Redraws the current views whatever their view mode.
+constexpr int32_t kRefreshEverything = 0xFFFF;
+
 // Dialog ids and the items the code addresses.
 enum : int {
     kOtherBrowserDialog = 134,
