@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "velmar/chords/chord_display_flag.h"
+#include "velmar/chords/chord_range_deletion.h"
 #include "velmar/chords/chord_key_change.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

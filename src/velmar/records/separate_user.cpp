@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t kPlacementIncidences = 2;
+constexpr int16_t kSeparateRecordIncidences = 2;
 
 OtherCmperMapPartialSharedMgr* PartialManager(uint16_t tag)
 {
@@ -127,8 +127,8 @@ bool IsSeparateUserPlacementLinked(uint16_t tag, uint16_t measure, int16_t first
     OtherCmperMapPartialSharedMgr* mgr = PartialManager(tag);
     if (!mgr || firstIncident < 0)
         return true;
-    OTHERBLOCK masks[kPlacementIncidences] = {};
-    if (mgr->LoadUnlinkMasks(measure, GetCurrentRecordPartID(), firstIncident, kPlacementIncidences, masks,
+    OTHERBLOCK masks[kSeparateRecordIncidences] = {};
+    if (mgr->LoadUnlinkMasks(measure, GetCurrentRecordPartID(), firstIncident, kSeparateRecordIncidences, masks,
                              nullptr) <= 0)
         std::memset(masks, 0, sizeof(masks));
     return (uint16_t(masks[0].words[kSeparateUserFlagWord]) & kSeparateUserIndividual) == 0;
@@ -143,11 +143,11 @@ bool SaveSeparateUserIncidences(const SeparateUserKind& kind, uint16_t measure, 
     const int16_t part = GetCurrentRecordPartID();
     const OtherRecKey key(kind.tag, measure, part, firstIncident);
     if (part != 0 && !keepLinks) {
-        OTHERBLOCK seen[kPlacementIncidences] = {};
-        const int16_t found = mgr->LoadMultiple(measure, part, firstIncident, kPlacementIncidences, seen, nullptr);
-        if (!onlyOverExisting || found == kPlacementIncidences) {
-            OTHERBLOCK masks[kPlacementIncidences] = {};
-            if (mgr->LoadUnlinkMasks(measure, part, firstIncident, kPlacementIncidences, masks, nullptr) <= 0)
+        OTHERBLOCK seen[kSeparateRecordIncidences] = {};
+        const int16_t found = mgr->LoadMultiple(measure, part, firstIncident, kSeparateRecordIncidences, seen, nullptr);
+        if (!onlyOverExisting || found == kSeparateRecordIncidences) {
+            OTHERBLOCK masks[kSeparateRecordIncidences] = {};
+            if (mgr->LoadUnlinkMasks(measure, part, firstIncident, kSeparateRecordIncidences, masks, nullptr) <= 0)
                 std::memset(masks, 0, sizeof(masks));
             int16_t* mask = masks[0].words;
             const int16_t* before = seen[0].words;
@@ -167,10 +167,10 @@ bool SaveSeparateUserIncidences(const SeparateUserKind& kind, uint16_t measure, 
                     if (IsPositionWord(kind, w))
                         mask[w] = -1;
             }
-            mgr->SaveUnlinkMasks(key, kPlacementIncidences, masks, mgr->GetUndoList());
+            mgr->SaveUnlinkMasks(key, kSeparateRecordIncidences, masks, mgr->GetUndoList());
         }
     }
-    mgr->SaveMultiple(key, kPlacementIncidences, reinterpret_cast<const OTHERBLOCK*>(record), mgr->GetUndoList());
+    mgr->SaveMultiple(key, kSeparateRecordIncidences, reinterpret_cast<const OTHERBLOCK*>(record), mgr->GetUndoList());
     return true;
 }
 
@@ -178,7 +178,7 @@ int32_t CompareSeparateUserIncidences(const SeparateUserKind& kind, uint16_t mea
                                       int16_t incidences)
 {
     OtherCmperMapPartialSharedMgr* mgr = PartialManager(kind.tag);
-    if (!mgr || firstIncident < 0 || incidences < 1 || incidences > kPlacementIncidences)
+    if (!mgr || firstIncident < 0 || incidences < 1 || incidences > kSeparateRecordIncidences)
         return kLinkStateNothingToCompare;
     int16_t reference[kSeparateUserWords];
     int16_t ignore[kSeparateUserWords];

@@ -8,6 +8,7 @@
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/spacing/layer_collisions.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/engine_math.h"
 

@@ -232,3 +232,10 @@ bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t
     frames.currentLayer = previous;
     return true;
 }
+
+int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
+{
+    if (staffDur == 0)
+        return value;
+    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
+}

@@ -5,11 +5,6 @@
 
 #include <cstdint>
 
-// Entry flag bits the spacing passes share: an entry flagged for a pass,
-// and the second-flag bit saying the collision pass moved it.
-constexpr uint32_t kEntryFlagged = 0x00008000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;
-
 class ColInfoList;
 class EntryDrawCtx;
 class KeySpec;
@@ -24,6 +19,15 @@ struct TIMESIG;
 extern int16_t CollisionStemLineWidth;
 extern int16_t CollisionAccidentalSeparation;
 extern uint8_t CollisionResetAccidentals;
+
+// Entry flags the collision pass and the column builder share: the flagged
+// entry, and the second-flag-word bit saying the collision pass moved it.
+constexpr uint32_t kEntryFlagged = 0x00008000;
+constexpr uint16_t kEntryCountsOffset = 0x0002;
+
+// A staff's duration (value in a staff measure of staffDur) scaled to the
+// measure's duration, rounded half away from zero; unscaled when staffDur is 0.
+int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur);
 
 // True when an entry was changed: the measured layers are measured again
 // and the caller rebuilds the staff's columns.

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "velmar/util/engine_math.h"
 #include "velmar/util/stvlist.h"
 
 struct EREGION;
@@ -156,10 +155,3 @@ int32_t DurationWidth(int32_t duration, bool interpolate);
 constexpr uint16_t kEntryTakesNoSpacing = 0x0800;
 // Bit of a layer frame's flags: the layer takes part in spacing.
 constexpr uint16_t kLayerTakesPart = 0x2000;
-
-// A position measured in a staff's own measure length taken into the
-// measure's length, rounded half away from zero; unchanged for length 0.
-inline int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
-{
-    return staffDur == 0 ? value : RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
-}
