@@ -41,14 +41,17 @@ bool InMeasureRange(int32_t measure)
 
 }  // namespace
 
+namespace {
+
+// The measures a shape moved by `distance` needs beyond the last one. An end
+// already past the last measure names no measure of the score: it must not
+// make the score grow.
 int16_t MeasuresNeededForShapeMove(int16_t oldLeft, int16_t oldRight, int32_t distance)
 {
     if (distance <= 0)
         return 0;
     const int32_t count = GetMeasureCount();
     int32_t furthest = 0;
-    // An end already past the last measure names no measure of the score;
-    // it must not make the score grow.
     for (int32_t end : {int32_t(oldLeft), int32_t(oldRight)}) {
         if (end >= 1 && end <= count)
             furthest = std::max(furthest, end + distance);
@@ -56,9 +59,26 @@ int16_t MeasuresNeededForShapeMove(int16_t oldLeft, int16_t oldRight, int32_t di
     return int16_t(std::clamp<int32_t>(furthest - count, 0, kLastMeasureNumber));
 }
 
+}  // namespace
+
+bool ShiftShapeEnds(SMARTSHAPE& shape, int16_t destStaff, int32_t distance)
+{
+    const int32_t left = shape.left.measure + distance, right = shape.right.measure + distance;
+    if (!InMeasureRange(left) || !InMeasureRange(right))
+        return false;
+    if (const int16_t missing = MeasuresNeededForShapeMove(shape.left.measure, shape.right.measure, distance))
+        AppendMeasures(missing, false, 0);
+    shape.left.staff = destStaff;
+    shape.right.staff = destStaff;
+    shape.left.measure = int16_t(left);
+    shape.right.measure = int16_t(right);
+    return true;
+}
+
 void MoveMeasureStaffItems(int16_t from, int16_t to)
 {
-    if (from == to || from == 0 || to == 0)
+    // Measure numbers below 1 name no measure.
+    if (from == to || from <= 0 || to <= 0)
         return;
     MoveSmartShapeMeasureRefs(from, to);
     MoveMeasExprAssigns(from, to);
@@ -188,14 +208,8 @@ bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destSta
     const int16_t oldLeft = shape.left.measure;
     const int16_t oldRight = shape.right.measure;
     const int32_t distance = int32_t(to) - measure;
-    if (!InMeasureRange(oldLeft + distance) || !InMeasureRange(oldRight + distance))
+    if (!ShiftShapeEnds(shape, destStaff, distance))
         return false;
-    shape.left.staff = destStaff;
-    shape.right.staff = destStaff;
-    shape.left.measure = int16_t(oldLeft + distance);
-    shape.right.measure = int16_t(oldRight + distance);
-    if (const int16_t missing = MeasuresNeededForShapeMove(oldLeft, oldRight, distance))
-        AppendMeasures(missing, false, 0);
     shape.Save(shapeId, 0, 0);
     STVLIST<MeasMarkListItem> marks;
     for (int32_t m = oldLeft; m >= 1 && m <= oldRight; ++m) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class SMARTSHAPE;
+
 // A measure mark remembered with its measure while a shape's marks move.
 struct MeasMarkListItem {
     int16_t measure = 0;
@@ -38,7 +40,9 @@ void MoveStaffSmartShapes(int16_t staff, int16_t from, int16_t destStaff, int16_
 // is missing or the shape would leave the range of measure numbers.
 bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destStaff, int16_t to);
 
-// The measures a shape moved by `distance` needs beyond the last one: only
-// an end that lay within the score before the move can ask for more
-// measures. Shared by the moves and the paste of smart shapes.
-int16_t MeasuresNeededForShapeMove(int16_t oldLeft, int16_t oldRight, int32_t distance);
+// Puts both ends of the shape on the destination staff and `distance`
+// measures on, appending first the measures the new ends need beyond the
+// last one (only an end that lay within the score can ask for more); false,
+// the shape unchanged, when an end would leave the range of measure numbers.
+// Shared by the moves and the paste of smart shapes.
+bool ShiftShapeEnds(SMARTSHAPE& shape, int16_t destStaff, int32_t distance);

@@ -422,20 +422,12 @@ bool CopySmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destSta
         return false;
     const int16_t sourceId = sourceMark.shapeId;
     const int32_t distance = int32_t(destMeasure) - measure;
-    const int32_t left = source.left.measure + distance, right = source.right.measure + distance;
-    if (left < 1 || right < 1 || left > 0x7FFF || right > 0x7FFF)
+    SMARTSHAPE copy = source;
+    if (!ShiftShapeEnds(copy, destStaff, distance))
         return false;
     const int16_t copyId = DuplicateSmartShape(sourceId);
-    SMARTSHAPE copy;
-    if (copyId <= 0 || !copy.Load(copyId))
+    if (copyId <= 0 || !copy.Save(copyId, 0, 0))
         return false;
-    copy.left.staff = destStaff;
-    copy.right.staff = destStaff;
-    copy.left.measure = int16_t(left);
-    copy.right.measure = int16_t(right);
-    if (const int16_t missing = MeasuresNeededForShapeMove(source.left.measure, source.right.measure, distance))
-        AppendMeasures(missing, false, 0);
-    copy.Save(copyId, 0, 0);
     for (int32_t m = source.left.measure; m >= 1 && m <= source.right.measure; ++m) {
         SmartShapeMeasMark mark;
         mark.Find(sourceId, int16_t(m));

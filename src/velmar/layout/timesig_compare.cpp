@@ -8,22 +8,14 @@ namespace {
 
 constexpr uint16_t kComparedTimeSigFlags = kTimeSigCompositeTop | kTimeSigCompositeBottom | kTimeSigSymbol;
 
-bool SameUpperLists(uint16_t a, uint16_t b)
+// Both composite lists of one side hold the same elements.
+template <typename Element, int32_t Maximum>
+bool SameLists(int32_t (*load)(uint16_t, Element*, int32_t), uint16_t a, uint16_t b)
 {
-    CompositeTimeUpperElement first[kCompositeUpperMaxElements];
-    CompositeTimeUpperElement second[kCompositeUpperMaxElements];
-    const int32_t n = LoadCompositeTimeUpper(a, first, kCompositeUpperMaxElements);
-    return n == LoadCompositeTimeUpper(b, second, kCompositeUpperMaxElements) &&
-           std::memcmp(first, second, sizeof(first[0]) * size_t(n)) == 0;
-}
-
-bool SameLowerLists(uint16_t a, uint16_t b)
-{
-    CompositeTimeLowerElement first[kCompositeLowerMaxElements];
-    CompositeTimeLowerElement second[kCompositeLowerMaxElements];
-    const int32_t n = LoadCompositeTimeLower(a, first, kCompositeLowerMaxElements);
-    return n == LoadCompositeTimeLower(b, second, kCompositeLowerMaxElements) &&
-           std::memcmp(first, second, sizeof(first[0]) * size_t(n)) == 0;
+    Element first[Maximum];
+    Element second[Maximum];
+    const int32_t n = load(a, first, Maximum);
+    return n == load(b, second, Maximum) && std::memcmp(first, second, sizeof(first[0]) * size_t(n)) == 0;
 }
 
 }  // namespace
@@ -32,9 +24,12 @@ bool TIMESIG::IsEqual(const TIMESIG& other) const
 {
     if ((flags & kComparedTimeSigFlags) != (other.flags & kComparedTimeSigFlags))
         return false;
-    const bool top = IsCompositeTop() ? SameUpperLists(uint16_t(beats), uint16_t(other.beats)) : beats == other.beats;
-    const bool bottom = IsCompositeBottom()
-                            ? SameLowerLists(uint16_t(beatDuration), uint16_t(other.beatDuration))
-                            : beatDuration == other.beatDuration;
+    const bool top = IsCompositeTop() ? SameLists<CompositeTimeUpperElement, kCompositeUpperMaxElements>(
+                                            LoadCompositeTimeUpper, uint16_t(beats), uint16_t(other.beats))
+                                      : beats == other.beats;
+    const bool bottom = IsCompositeBottom() ? SameLists<CompositeTimeLowerElement, kCompositeLowerMaxElements>(
+                                                  LoadCompositeTimeLower, uint16_t(beatDuration),
+                                                  uint16_t(other.beatDuration))
+                                            : beatDuration == other.beatDuration;
     return top && bottom;
 }

@@ -269,3 +269,27 @@ TEST_F(MeasureItemPaste, ResavingFramesKeepsTheirMusic)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeasureItemPaste, DeletingCollectedShapesRenumbersTheOnesAbove)
+{
+    const int16_t first = StoreShape(1, 2, 2);
+    const int16_t second = StoreShape(1, 2, 2);
+    const int16_t third = StoreShape(2, 2, 2);
+    STVLIST<MassEditSmartShapeInfo> deleted, kept;
+    deleted.Add({1, first, 0});
+    kept.Add({1, first, 0});
+    kept.Add({1, second, 1});
+    kept.Add({2, third, 2});
+    DeleteCollectedSmartShapes(2, &kept, deleted);
+    EXPECT_EQ(MarksOf(2), (std::vector<int16_t>{second, third}));
+    EXPECT_EQ(kept.GetItems()[0].incidence, -1);
+    EXPECT_EQ(kept.GetItems()[1].incidence, 0);
+    EXPECT_EQ(kept.GetItems()[2].incidence, 1);
+    // A collected incidence that now names another shape is left alone.
+    DeleteCollectedSmartShapes(2, nullptr, deleted);
+    EXPECT_EQ(MarksOf(2), (std::vector<int16_t>{second, third}));
+}
+
+}  // namespace
