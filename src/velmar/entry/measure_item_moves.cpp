@@ -61,6 +61,12 @@ int16_t MeasuresNeededForShapeMove(int16_t oldLeft, int16_t oldRight, int32_t di
 
 }  // namespace
 
+int16_t LoadShapeAtMark(int16_t measure, int16_t incidence, SMARTSHAPE& shape)
+{
+    SmartShapeMeasMark mark;
+    return mark.Load(measure, incidence) && shape.Load(mark.shapeId) ? mark.shapeId : int16_t(0);
+}
+
 bool ShiftShapeEnds(SMARTSHAPE& shape, int16_t destStaff, int32_t distance)
 {
     const int32_t left = shape.left.measure + distance, right = shape.right.measure + distance;
@@ -200,11 +206,10 @@ void MoveStaffSmartShapes(int16_t staff, int16_t from, int16_t destStaff, int16_
 
 bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destStaff, int16_t to)
 {
-    SmartShapeMeasMark mark;
     SMARTSHAPE shape;
-    if (!mark.Load(measure, incidence) || !shape.Load(mark.shapeId))
+    const int16_t shapeId = LoadShapeAtMark(measure, incidence, shape);
+    if (shapeId == 0)
         return false;
-    const int16_t shapeId = mark.shapeId;
     const int16_t oldLeft = shape.left.measure;
     const int16_t oldRight = shape.right.measure;
     const int32_t distance = int32_t(to) - measure;

@@ -40,6 +40,9 @@ void MoveStaffSmartShapes(int16_t staff, int16_t from, int16_t destStaff, int16_
 // is missing or the shape would leave the range of measure numbers.
 bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destStaff, int16_t to);
 
+// Loads the shape the measure's mark names; its id, 0 when the mark or the
+// shape is missing.
+int16_t LoadShapeAtMark(int16_t measure, int16_t incidence, SMARTSHAPE& shape);
 // Puts both ends of the shape on the destination staff and `distance`
 // measures on, appending first the measures the new ends need beyond the
 // last one (only an end that lay within the score can ask for more); false,

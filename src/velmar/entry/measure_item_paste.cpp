@@ -416,11 +416,10 @@ void DeleteCollectedSmartShapes(int16_t measure, STVLIST<MassEditSmartShapeInfo>
 
 bool CopySmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destStaff, int16_t destMeasure)
 {
-    SmartShapeMeasMark sourceMark;
     SMARTSHAPE source;
-    if (!sourceMark.Load(measure, incidence) || !source.Load(sourceMark.shapeId))
+    const int16_t sourceId = LoadShapeAtMark(measure, incidence, source);
+    if (sourceId == 0)
         return false;
-    const int16_t sourceId = sourceMark.shapeId;
     const int32_t distance = int32_t(destMeasure) - measure;
     SMARTSHAPE copy = source;
     if (!ShiftShapeEnds(copy, destStaff, distance))
