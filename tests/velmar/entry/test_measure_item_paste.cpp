@@ -7,6 +7,10 @@
 #include "measure_items_document.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/measure_item_paste.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
@@ -290,6 +294,34 @@ TEST_F(MeasureItemPaste, DeletingCollectedShapesRenumbersTheOnesAbove)
     // A collected incidence that now names another shape is left alone.
     DeleteCollectedSmartShapes(2, nullptr, deleted);
     EXPECT_EQ(MarksOf(2), (std::vector<int16_t>{second, third}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeasureItemPaste, IndependentSignaturesGoOnlyToStavesThatAllowThem)
+{
+    StaffRecord allowing;
+    allowing.flagsB = kStaffIndependentKey | kStaffIndependentTime;
+    ASSERT_GE(SaveOtherArrayData(kStaffRecordTag, 1, 0, &allowing, sizeof(allowing), true), 0);
+    for (int16_t staff : {int16_t(1), int16_t(2)}) {
+        IndepSigRec source;
+        source.key = 3;
+        TIMESIG threeFour;
+        threeFour.Set(3, 1024, false, false);
+        source.SetTimeSig(threeFour);
+        source.flags |= kIndepSigHasKey | kIndepSigHasTime;
+        ASSERT_TRUE(source.Save(staff, 2));
+    }
+    const std::vector<ItemTransferEntry> kinds = Kinds({kKeyAttribute, kTimeSigAttribute});
+    PasteMeasureAttributes(WholeMeasures(1, 2, 2, 2), Point(kScoreIUList, 1, 5), kinds.data());
+    IndepSigRec pasted;
+    ASSERT_TRUE(pasted.Load(1, 5));
+    EXPECT_EQ(pasted.key, 3);
+    EXPECT_EQ(pasted.beats, 3);
+    EXPECT_EQ(pasted.flags & (kIndepSigHasKey | kIndepSigHasTime), kIndepSigHasKey | kIndepSigHasTime);
+    EXPECT_FALSE(IndepSigRecExists(2, 5));
 }
 
 }  // namespace
