@@ -4,6 +4,8 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/entry/measure_item_moves.h"
+#include "velmar/entry/region_clearing.h"
 #include "velmar/layout/mspec.h"
 #include "stv/shell/view_refresh.h"
 
@@ -27,9 +29,19 @@ bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
         // first measure; a document without measures takes the default.
         MeasSpecData templ;
         const bool haveTemplate = mgr->LoadMeasure(at > 1 ? at - 1 : 1, &templ);
-        ok = true;
-        for (int16_t i = 0; i < count && ok; ++i)
-            ok = mgr->InsertMeasure(at, haveTemplate ? &templ : nullptr, true);
+        int16_t inserted = 0;
+        while (inserted < count && mgr->InsertMeasure(at, haveTemplate ? &templ : nullptr, true))
+            ++inserted;
+        ok = inserted == count;
+        // The records keyed by the measures that moved up follow them, from
+        // the last measure down so that none is overwritten before it moved;
+        // the new measures keep none of the measure-level records left behind.
+        for (int32_t m = last; m >= at && inserted > 0; --m) {
+            MoveMeasureLevelItems(int16_t(m), int16_t(m + inserted));
+            MoveMeasureStaffItems(int16_t(m), int16_t(m + inserted));
+        }
+        for (int32_t m = at; m < at + inserted && at <= last; ++m)
+            ClearMeasureLevelItems(int16_t(m), false, true);
         if (updateLayout)
             RefreshViewAfterChange(kRefreshLayout);
     }

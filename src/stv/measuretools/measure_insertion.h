@@ -1,12 +1,14 @@
 // Inserting empty measures into the current document.
 //
-// So far only the measure specs move: the new measures are inserted into the
-// measure-spec store (copying the attributes of the measure before the
-// insertion point, or of the first measure when inserting at 1) and the later
-// specs move up with it. The moves of the items keyed by measure number
-// (frames, measure-level records, staff styles, multimeasure rests, frozen
-// systems), the progress display, the beat staff and the layout update wait
-// for those records and for the mass-edit session.
+// The new measures are inserted into the measure-spec store (copying the
+// attributes of the measure before the insertion point, or of the first
+// measure when inserting at 1) and the later specs move up with it; the
+// records keyed by those measures (frames, staff-measure items, smart shapes,
+// expressions and the measure-level records) follow them, and the new
+// measures lose the measure-level records left behind. The staff styles,
+// multimeasure rests and frozen systems, the progress display, the beat
+// staff and the layout update wait for those records and for the mass-edit
+// session.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/records/key_tonic_step.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr uint16_t kHighestStandardKey = 0x3FFF;
-// Staff flag word B: the staff keeps independent key signatures.
-constexpr uint16_t kStaffIndependentKey = 0x8000;
 // Entry-option flag of LTGRAF::ApplyEntryOptions: transpose by the steps.
 constexpr uint16_t kEntryOptionTranspose = 0x4000;
 constexpr int32_t kKeyChangeSaveMode = 1;

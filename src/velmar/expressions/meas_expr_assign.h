@@ -40,6 +40,9 @@ struct MEASEXPRASSIGN {
     // Belongs to a layer that is not shown (without a layer: some used layer
     // of a staff in the region is not shown).
     bool IsOnHiddenLayer(const EREGION& region, int16_t measure) const;
+    // As GetStaff, against the list of the staff system (the score's list
+    // for a system below 1).
+    int16_t GetPlacementStaff(int16_t system, bool raw) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(MEASEXPRASSIGN) == 24);
@@ -47,3 +50,13 @@ static_assert(sizeof(MEASEXPRASSIGN) == 24);
 int16_t CountMeasExprAssigns(int16_t measure);
 // Deletes one assignment; the later ones move down. False when absent.
 bool DeleteMeasExprAssign(int16_t measure, int16_t index);
+
+// Deletes every assignment of the measure; playback is told when something
+// went. True when something was deleted.
+bool DeleteMeasExprAssigns(int16_t measure);
+// The destination measure's assignments are replaced by (copies of) the
+// source's; playback is told on success.
+bool MoveMeasExprAssigns(int16_t from, int16_t to);
+// Appends a copy of one assignment to another measure (playback told); the
+// new index, -1 when the assignment is missing or could not be stored.
+int16_t CopyMeasExprAssign(int16_t measure, int16_t index, int16_t to);

@@ -62,6 +62,12 @@ struct TIMESIG {
     // Becomes a copy of source whose composite lists are duplicated under new
     // ids, so that the two values own separate lists.
     void CopyWithComposites(const TIMESIG& source);
+
+    // The same value: the composite and symbol flags agree, and either both
+    // composite lists hold the same elements or beats and beat duration
+    // agree. The display value bits are not compared.
+    bool IsEqual(const TIMESIG& other) const;
+    bool NotEqual(const TIMESIG& other) const { return !IsEqual(other); }
 };
 static_assert(sizeof(TIMESIG) == 6);
 

@@ -275,3 +275,38 @@ bool DeleteSmartShapesOfEntry(int32_t entryNumber, int16_t noteId)
         SetStoredSmartShapeFlag(entryNumber, false);
     return deleted;
 }
+
+// ---- Moving and copying shapes between measures ------------------------------------
+
+int16_t SmartShapeMeasMark::Add(int16_t measure) const
+{
+    MSPEC spec;
+    if (measure <= 0 || shapeId <= 0 || !spec.Load(measure))
+        return -1;
+    if (!(spec.record.auxflag & kAuxflagSmartShapes)) {
+        spec.record.auxflag |= kAuxflagSmartShapes;
+        spec.Save();
+    }
+    SmartShapeMeasMark existing;
+    const int16_t at = existing.Find(shapeId, measure);
+    if (at >= 0)
+        return SaveOtherRecord(kSmartShapeMeasMarkTag, uint16_t(measure), at, this) ? at : int16_t(-1);
+    return CreateOtherRecord(kSmartShapeMeasMarkTag, uint16_t(measure), this);
+}
+
+int16_t DuplicateSmartShape(int16_t shapeId)
+{
+    SMARTSHAPE shape;
+    if (!shape.Load(shapeId))
+        return 0;
+    const int16_t newId = NewSmartShapeID();
+    if (newId <= 0 || !CopyOtherCmper(kSmartShapeTag, uint16_t(shapeId), uint16_t(newId)))
+        return 0;
+    return newId;
+}
+
+void DeleteSmartShapeMeasMarks(int16_t shapeId, int16_t measure)
+{
+    if (measure > 0)
+        DeleteMeasureMarksOfShape(measure, shapeId);
+}

@@ -86,6 +86,10 @@ struct SmartShapeMeasMark {
     // Sets the measure's smart-shape bit and stores the mark as a new mark of
     // the measure; its incidence, -1 when the measure has no spec.
     int16_t StoreAt(int16_t measure) const;
+    // Sets the measure's smart-shape bit (saved only when newly set) and
+    // stores the mark in place of the shape's mark there, or as a new mark
+    // when the shape has none; its incidence, -1 when the measure has no spec.
+    int16_t Add(int16_t measure) const;
 };
 static_assert(sizeof(SmartShapeMeasMark) == 12);
 
@@ -110,3 +114,11 @@ void DeleteSmartShapeEntMarks(int32_t entryNumber);
 // Deletes the shapes attached to the entry (or only to the note) with their
 // marks; true when one was deleted.
 bool DeleteSmartShapesOfEntry(int32_t entryNumber, int16_t noteId);
+
+// Copies the shape record under the lowest free shape id (marks and centre
+// shapes are not copied); the new id, 0 when the shape is missing or no id
+// is free.
+int16_t DuplicateSmartShape(int16_t shapeId);
+// Deletes every mark of the shape in the measure and clears the measure's
+// smart-shape bit when no mark is left there.
+void DeleteSmartShapeMeasMarks(int16_t shapeId, int16_t measure);

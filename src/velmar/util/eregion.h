@@ -178,6 +178,12 @@ struct EREGION : STVREGION {
     // Makes this region's points the current selection, in the current part,
     // with both anchors 1 (defined with the current selection).
     void MakeCurERegion() const;
+
+    // Loads every layer frame of every notated staff of the region's list in
+    // the region's measures and saves the non-empty ones back unchanged
+    // (mirrored staff measures are left alone). Defined with the paste of
+    // measure items.
+    void ResaveFrames() const;
 };
 static_assert(sizeof(EREGION) == 28);
 

@@ -9,6 +9,8 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/util/eregion.h"
 
@@ -58,6 +60,27 @@ TEST_F(MeasureInsertion, NewMeasuresCopyTheMeasureBeforeAndMoveTheRestUp)
     const int16_t expected[] = {2, 2, 2, 3, 4};
     for (int32_t m = 1; m <= 5; ++m)
         EXPECT_EQ(Beats(m), expected[m - 1]) << m;
+}
+
+TEST_F(MeasureInsertion, RecordsOfTheMovedMeasuresFollowThem)
+{
+    constexpr uint16_t kTempoTag = 240;
+    const int16_t tempo[6] = {120};
+    ASSERT_GE(CreateOtherRecord(kTempoTag, 2, tempo), 0);
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 7;
+    assign.staffAssign = 1;
+    ASSERT_GE(assign.Save(2, -1), 0);
+    EXPECT_TRUE(InsertMeasures(2, 2, false));
+    int16_t moved[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kTempoTag, 4, 0, moved, nullptr));
+    EXPECT_EQ(moved[0], 120);
+    EXPECT_FALSE(OtherRecordExists(kTempoTag, 2, 0));
+    EXPECT_FALSE(OtherRecordExists(kTempoTag, 3, 0));
+    ASSERT_EQ(CountMeasExprAssigns(4), 1);
+    EXPECT_EQ(CountMeasExprAssigns(2), 0);
+    ASSERT_TRUE(assign.Load(4, 0));
+    EXPECT_EQ(assign.dynumber, 7);
 }
 
 TEST_F(MeasureInsertion, InsertingAtOneCopiesTheFirstAndPastTheEndAppends)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "layout_document.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -275,6 +277,44 @@ TEST_F(MeasureSpecs, CopiedDataOwnsItsCompositeLists)
     copy.GetTimeSig(&copied);
     EXPECT_EQ(copied.beats, 4);
     EXPECT_FALSE(copied.IsCompositeTop());
+}
+
+TEST_F(MeasureSpecs, TimeSignaturesCompareCompositeListsByContent)
+{
+    const auto store = [](uint16_t id, std::initializer_list<int16_t> beats) {
+        for (int16_t main : beats) {
+            const int16_t element[6] = {main, 0, 0};
+            ASSERT_GE(CreateOtherRecord(kCompositeTimeUpperTag, id, element), 0);
+        }
+    };
+    store(5, {3, 2});
+    store(6, {3, 2});
+    store(7, {2, 3});
+    struct Case {
+        const char* name;
+        TIMESIG first, second;
+        bool equal;
+    };
+    const auto sig = [](int16_t beats, int16_t duration, bool top, uint16_t more = 0) {
+        TIMESIG value;
+        value.Set(beats, duration, top, false);
+        value.flags |= more;
+        return value;
+    };
+    const Case cases[] = {
+        {"same plain value", sig(3, 1024, false), sig(3, 1024, false), true},
+        {"other beats", sig(3, 1024, false), sig(4, 1024, false), false},
+        {"symbol against none", sig(4, 1024, false, kTimeSigSymbol), sig(4, 1024, false), false},
+        {"display value bits are not compared", sig(4, 1024, false, 0x100), sig(4, 1024, false), true},
+        {"lists with the same groups", sig(5, 1024, true), sig(6, 1024, true), true},
+        {"lists in another order", sig(5, 1024, true), sig(7, 1024, true), false},
+        {"composite against plain", sig(5, 1024, true), sig(5, 1024, false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.first.IsEqual(c.second), c.equal);
+        EXPECT_EQ(c.first.NotEqual(c.second), !c.equal);
+    }
 }
 
 TEST_F(MeasureSpecs, DeletingAMeasureMovesTheLaterOnesDown)
