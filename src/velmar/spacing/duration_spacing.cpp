@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kLongestFiller = 16384;
 
-int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
+int32_t ScaleDurationToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
 {
     if (staffDur == 0)
         return value;
@@ -48,8 +48,8 @@ void MusicSpacer::CollectFrameDurations(const LTGRAF& frame, int32_t measureDur,
             break;
         if (entry->actualDuration == 0 || (entry->flags2 & kEntryTakesNoSpacing))
             continue;
-        const int32_t start = ScaleToMeasure(entry->elapsed, measureDur, staffDur);
-        const int32_t duration = ScaleToMeasure(entry->actualDuration, measureDur, staffDur);
+        const int32_t start = ScaleDurationToMeasure(entry->elapsed, measureDur, staffDur);
+        const int32_t duration = ScaleDurationToMeasure(entry->actualDuration, measureDur, staffDur);
         // A duration already listed lends its width, so each duration is
         // worked out once per measure.
         bool haveWidth = false;

@@ -20,15 +20,15 @@ uint8_t CollisionResetAccidentals = 0;
 
 namespace {
 
-constexpr uint32_t kEntryFlagged = 0x00008000;
+constexpr uint32_t kCollisionEntryFlagged = 0x00008000;
 constexpr uint32_t kEntryHasDetails = 0x00400000;
 constexpr uint32_t kEntryHasDots = 0x00001000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;
+constexpr uint16_t kCollisionEntryCountsOffset = 0x0002;
 constexpr int32_t kLayoutSkipped = 1;
 
 bool Takes(const TENTRY& e)
 {
-    return (e.flags & kEntryValid) && (e.flags & kEntryIsNote) && !(e.flags & kEntryFlagged);
+    return (e.flags & kEntryValid) && (e.flags & kEntryIsNote) && !(e.flags & kCollisionEntryFlagged);
 }
 
 int16_t Step(const ENOTE& note)
@@ -154,18 +154,18 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         const bool onLine = (Step(b.notes[0]) & 1) == 0;
         if (dotsA && !dotsB && onLine) {
             a.posOffset = int16_t(hB + b.posOffset - st);
-            a.flags2 |= kEntryCountsOffset;
+            a.flags2 |= kCollisionEntryCountsOffset;
             PlaceAccidentals(b, accB, -(aB + aA + 2 * sp), a, accA, -(aA + sp + hB), reset);
         } else {
             b.posOffset = int16_t(hA + a.posOffset - st);
-            b.flags2 |= kEntryCountsOffset;
+            b.flags2 |= kCollisionEntryCountsOffset;
             PlaceAccidentals(a, accA, -(aA + aB + 2 * sp), b, accB, -(aB + sp + hA), reset);
             if (dotsA && (dotsB || onLine))
                 SetFirstNoteDotOffset(a, b.posOffset);
         }
     } else {
         b.posOffset = int16_t((!dotsA && !accB) || reset ? hA + a.posOffset - st : rightA - leftB);
-        b.flags2 |= kEntryCountsOffset;
+        b.flags2 |= kCollisionEntryCountsOffset;
     }
     for (TENTRY* e : {&a, &b}) {
         const TENTRY& old = e == &a ? oldA : oldB;
@@ -199,7 +199,7 @@ bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t
                 continue;
             if ((a.flags & kEntryLaunchesVoice2) && x + 1 < frameA.GetEntryCount()) {
                 TENTRY& partner = *frameA.GetEntry(x + 1);
-                if ((partner.flags & kEntryValid) && !(partner.flags & kEntryFlagged) &&
+                if ((partner.flags & kEntryValid) && !(partner.flags & kCollisionEntryFlagged) &&
                     (partner.flags & kEntryInVoice2) && partner.elapsed == a.elapsed &&
                     OffsetEntryPair(staff, measure, a, partner, x, x + 1, i, i, unisonMode, seconds, list, first,
                                     end, percent, offsetMode2))

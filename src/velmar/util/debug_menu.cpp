@@ -100,7 +100,7 @@ constexpr int16_t kTimedInsertCount = 250;
 constexpr int32_t kTimedUndoId = 5704;
 constexpr int kTimingRepeats = 20;
 // Redraws the current views whatever their view mode.
-constexpr int32_t kRefreshEverything = 0xFFFF;
+constexpr int32_t kDebugMenuRefreshEverything = 0xFFFF;
 
 DeveloperTestRunner testRunner = nullptr;
 
@@ -116,7 +116,7 @@ bool MenuHasItem(HMENU menu, UINT id)
 
 void RedrawViews()
 {
-    RefreshViewAfterChange(kRefreshEverything);
+    RefreshViewAfterChange(kDebugMenuRefreshEverything);
 }
 
 // Fills a submenu with the table's items that it holds.

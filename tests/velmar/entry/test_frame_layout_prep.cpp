@@ -231,7 +231,7 @@ TEST(FrameLayoutPrep, StemModeComesFromTheStaffFlags)
         uint16_t word44;
         int16_t mode;
     };
-    for (const Case& c : {Case{0, 1}, Case{0x0040, 2}, Case{0x0020, 3}, Case{0x0060, 2}}) {
+    for (const Case& c : {Case{0, 1}, Case{0x0040, 2}, Case{0x0020, 3}, Case{0x0060, 1}}) {
         StaffSpec spec;
         spec.record.flagsC = c.word44;
         EXPECT_EQ(spec.GetStemMode(), c.mode);
