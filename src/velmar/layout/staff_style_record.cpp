@@ -291,8 +291,11 @@ void StaffStyleRecord::Reset()
 
 void StaffStyleRecord::GetStyleName(char* buffer, size_t size) const
 {
+    if (!buffer || size == 0)
+        return;
+    // At most size - 1 characters, so the copy always fits.
     size_t length = 0;
-    while (length < size_t(kStaffStyleNameBytes) && name[length] != 0)
+    while (length < size_t(kStaffStyleNameBytes) && length + 1 < size && name[length] != 0)
         ++length;
     CopyStringBounded(buffer, size, name, length);
 }
