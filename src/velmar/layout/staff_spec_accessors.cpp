@@ -53,31 +53,31 @@ uint16_t NotationWordValue(const StaffRecord& record, NotationWordOf word)
     return NotationWordRef(const_cast<StaffRecord&>(record), word);
 }
 
-uint16_t WithBits(uint16_t word, bool on, uint16_t bits)
+uint16_t StaffWordWithBits(uint16_t word, bool on, uint16_t bits)
 {
     return on ? uint16_t(word | bits) : uint16_t(word & ~bits);
 }
 
-uint16_t WithByte(uint16_t word, bool high, int8_t value)
+uint16_t StaffWordWithByte(uint16_t word, bool high, int8_t value)
 {
     return high ? uint16_t((word & 0x00FFu) | (uint16_t(uint8_t(value)) << 8))
                 : uint16_t((word & 0xFF00u) | uint8_t(value));
 }
 
-int8_t ByteOf(uint16_t word, bool high)
+int8_t StaffWordByte(uint16_t word, bool high)
 {
     return int8_t(uint8_t(high ? word >> 8 : word & 0xFFu));
 }
 
-int32_t SignedSixBits(uint16_t bits)
+int32_t TranspositionSixBitValue(uint16_t bits)
 {
     return (bits & 0x20u) != 0 ? int32_t(bits) - 64 : int32_t(bits);
 }
 
-constexpr uint16_t kStemBits = 0x0060;
-constexpr uint16_t kStemUpBit = 0x0040;    // stem mode 2
-constexpr uint16_t kStemDownBit = 0x0020;  // stem mode 3
-constexpr uint16_t kCustomLinesFlag = 0x0001;
+constexpr uint16_t kStaffStemModeBits = 0x0060;
+constexpr uint16_t kStaffStemUpBit = 0x0040;    // stem mode 2
+constexpr uint16_t kStaffStemDownBit = 0x0020;  // stem mode 3
+constexpr uint16_t kStaffCustomLinesFlag = 0x0001;
 constexpr uint16_t kTranspositionNonStandard = 0x2000;
 constexpr uint16_t kTranspositionStandardFlag = 0x4000;
 
@@ -111,7 +111,7 @@ void StaffSpec::SetNotationInfo(const StaffAttrMask& info)
     for (int32_t n = 1; n <= kStaffAttrOptionCount; ++n) {
         const NotationOptionBit& where = kNotationOptionBits[n - 1];
         uint16_t& word = NotationWordRef(record, where.word);
-        word = WithBits(word, (info.GetOption(n) != 0) != where.inverted, where.bit);
+        word = StaffWordWithBits(word, (info.GetOption(n) != 0) != where.inverted, where.bit);
     }
 }
 
@@ -122,14 +122,7 @@ void StaffSpec::SetNotationInfo(const AltNotationInfo& info)
 
 bool StaffSpec::NotationWordEqual(const StaffSpec& other) const
 {
-    const StaffAttrMask a = GetNotationInfo();
-    const StaffAttrMask b = other.GetNotationInfo();
-    if (a.kind != b.kind || a.layer != b.layer)
-        return false;
-    for (int32_t n = 1; n <= kNotationWordOptions; ++n)
-        if (a.GetOption(n) != b.GetOption(n))
-            return false;
-    return true;
+    return NotationInfoEqual(GetNotationInfo(), other.GetNotationInfo(), kNotationWordOptions);
 }
 
 void StaffSpec::SetNotationStyleFlags(int16_t style)
@@ -155,22 +148,22 @@ bool StaffSpec::UsesStaffListForCategory(int16_t category, int16_t layer) const
 
 void StaffSpec::SetHalfRestStep(int8_t v)
 {
-    record.restStepsShort = WithByte(record.restStepsShort, false, v);
+    record.restStepsShort = StaffWordWithByte(record.restStepsShort, false, v);
 }
 
 void StaffSpec::SetQuarterRestStep(int8_t v)
 {
-    record.restStepsShort = WithByte(record.restStepsShort, true, v);
+    record.restStepsShort = StaffWordWithByte(record.restStepsShort, true, v);
 }
 
 void StaffSpec::SetLowerDotStep(int8_t v)
 {
-    record.repeatDotSteps = WithByte(record.repeatDotSteps, false, v);
+    record.repeatDotSteps = StaffWordWithByte(record.repeatDotSteps, false, v);
 }
 
 void StaffSpec::SetUpperDotStep(int8_t v)
 {
-    record.repeatDotSteps = WithByte(record.repeatDotSteps, true, v);
+    record.repeatDotSteps = StaffWordWithByte(record.repeatDotSteps, true, v);
 }
 
 void StaffSpec::SetLineSpacingVvpu(int32_t n)
@@ -200,17 +193,17 @@ int32_t StaffSpec::GetLineSpacing() const
 
 void StaffSpec::SetFlagsA(bool on, uint16_t bits)
 {
-    record.flagsA = WithBits(record.flagsA, on, bits);
+    record.flagsA = StaffWordWithBits(record.flagsA, on, bits);
 }
 
 void StaffSpec::SetFlagsB(bool on, uint16_t bits)
 {
-    record.flagsB = WithBits(record.flagsB, on, bits);
+    record.flagsB = StaffWordWithBits(record.flagsB, on, bits);
 }
 
 void StaffSpec::SetFlagsC(bool on, uint16_t bits)
 {
-    record.flagsC = WithBits(record.flagsC, on, bits);
+    record.flagsC = StaffWordWithBits(record.flagsC, on, bits);
 }
 
 void StaffSpec::SetNotationOption12(bool on)
@@ -241,7 +234,7 @@ FONTSPEC StaffSpec::GetFontSpec() const
 
 void StaffSpec::SetLineCount(int16_t n)
 {
-    record.lineWordLow = uint16_t(record.lineWordLow & ~kCustomLinesFlag);
+    record.lineWordLow = uint16_t(record.lineWordLow & ~kStaffCustomLinesFlag);
     record.lineWordHigh = n;
 }
 
@@ -253,7 +246,7 @@ uint32_t StaffSpec::GetCustomLineMask() const
 
 void StaffSpec::SetCustomLineMask(uint32_t mask)
 {
-    const uint32_t word = (mask << 5) | kCustomLinesFlag;
+    const uint32_t word = (mask << 5) | kStaffCustomLinesFlag;
     record.lineWordLow = uint16_t(word & 0xFFFFu);
     record.lineWordHigh = int16_t(uint16_t(word >> 16));
 }
@@ -288,21 +281,21 @@ int32_t StaffSpec::CountStaffLines() const
 int16_t StaffSpec::GetRestPosition(int32_t duration) const
 {
     if (duration >= 8192)
-        return ByteOf(record.restStepsLong, false);
+        return StaffWordByte(record.restStepsLong, false);
     if (duration >= 4096)
-        return ByteOf(record.restStepsLong, true);
+        return StaffWordByte(record.restStepsLong, true);
     if (duration < 2048)
-        return ByteOf(record.restStepsShort, true);
-    return ByteOf(record.restStepsShort, false);
+        return StaffWordByte(record.restStepsShort, true);
+    return StaffWordByte(record.restStepsShort, false);
 }
 
 void StaffSpec::SetStemMode(int16_t mode)
 {
-    record.flagsC = uint16_t(record.flagsC & ~kStemBits);
+    record.flagsC = uint16_t(record.flagsC & ~kStaffStemModeBits);
     if (mode == 2)
-        record.flagsC |= kStemUpBit;
+        record.flagsC |= kStaffStemUpBit;
     else if (mode == 3)
-        record.flagsC |= kStemDownBit;
+        record.flagsC |= kStaffStemDownBit;
 }
 
 // ---- Transposition word ----
@@ -312,8 +305,8 @@ uint16_t TranspositionWord::UpdateStandardFlag(uint16_t word)
     static const int8_t kStandard[][2] = {{1, 4}, {2, 1}, {2, 8}, {3, 5}, {3, 12}, {3, -2}, {-3, 2}, {-2, -1}, {-1, 3}};
     bool standard = false;
     if ((word & kTranspositionNonStandard) == 0) {
-        const int32_t a = SignedSixBits(uint16_t(word & 0x3Fu));
-        const int32_t b = SignedSixBits(uint16_t((word >> 6) & 0x3Fu));
+        const int32_t a = TranspositionSixBitValue(uint16_t(word & 0x3Fu));
+        const int32_t b = TranspositionSixBitValue(uint16_t((word >> 6) & 0x3Fu));
         for (const auto& pair : kStandard)
             standard = standard || (pair[0] == a && pair[1] == b);
     }

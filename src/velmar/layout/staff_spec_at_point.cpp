@@ -13,28 +13,28 @@ namespace {
 
 constexpr uint16_t kStaffHasStyleAssignsBit = 0x1000;  // flag A
 
-MeasRange WholeScoreRange()
+MeasRange StaffStyleWholeScore()
 {
     return MeasRange{MeasPos(1, 0), MeasPos(kLastMeasure, kEndOfMeasure)};
 }
 
-bool IsNullPoint(const MeasPos& point)
+bool IsNullStylePoint(const MeasPos& point)
 {
     return point.measure == 0 && point.position == 0;
 }
 
-bool Before(const MeasPos& a, const MeasPos& b)
+bool StylePointBefore(const MeasPos& a, const MeasPos& b)
 {
     return CompareMeasPos(&a, &b) < 0;
 }
 
 // The line layout, or all zeros when the staff is not shown.
-StaffLineLayout ShownLineLayout(const StaffSpec& spec)
+StaffLineLayout ShownStaffLineLayout(const StaffSpec& spec)
 {
     return spec.IsStaffHidden() ? StaffLineLayout{} : spec.GetLineLayout();
 }
 
-bool SameLineLayout(const StaffLineLayout& a, const StaffLineLayout& b)
+bool SameStaffLineLayout(const StaffLineLayout& a, const StaffLineLayout& b)
 {
     return a.custom == b.custom && a.lineCount == b.lineCount && a.customMask == b.customMask &&
            a.lineSpacing == b.lineSpacing;
@@ -57,9 +57,9 @@ bool StaffSpec::LoadAtPoint(int16_t staff, const MeasPos& point, uint32_t versio
 
 bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t version)
 {
-    if (IsNullPoint(point))
+    if (IsNullStylePoint(point))
         return false;
-    validRange = WholeScoreRange();
+    validRange = StaffStyleWholeScore();
     if ((record.flagsA & kStaffHasStyleAssignsBit) == 0)
         return true;
     StaffStyleAssignList list;
@@ -68,25 +68,25 @@ bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t vers
         const StaffStyleAssignRec& item = list.GetItems()[i];
         const MeasPos& s = item.range.start;
         const MeasPos& e = item.range.end;
-        if (Before(point, s)) {
-            if (Before(s, validRange.end)) {
+        if (StylePointBefore(point, s)) {
+            if (StylePointBefore(s, validRange.end)) {
                 MeasPos before = s;
                 if (before.StepBack())
                     validRange.end = before;
             }
             break;
         }
-        if (Before(e, point)) {
-            if (Before(validRange.start, e)) {
+        if (StylePointBefore(e, point)) {
+            if (StylePointBefore(validRange.start, e)) {
                 MeasPos after = e;
                 if (after.StepForward())
                     validRange.start = after;
             }
             continue;
         }
-        if (Before(validRange.start, s))
+        if (StylePointBefore(validRange.start, s))
             validRange.start = s;
-        if (Before(e, validRange.end))
+        if (StylePointBefore(e, validRange.end))
             validRange.end = e;
         const uint16_t styleId = uint16_t(item.styleId);
         const StaffStyleRecord style(styleId);
@@ -99,17 +99,17 @@ bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t vers
 bool StaffSpec::UpdateAtPoint(int16_t measure, int32_t vdu)
 {
     if ((record.flagsA & kStaffHasStyleAssignsBit) == 0) {
-        validRange = WholeScoreRange();
+        validRange = StaffStyleWholeScore();
         return true;
     }
     const MeasPos point(measure, vdu);
-    if (IsNullPoint(point)) {
+    if (IsNullStylePoint(point)) {
         if (stylesApplied)
             return LoadStaff(int16_t(staffId));
         validRange = MeasRange{};
         return true;
     }
-    if (!Before(point, validRange.start) && !Before(validRange.end, point))
+    if (!StylePointBefore(point, validRange.start) && !StylePointBefore(validRange.end, point))
         return true;
     if (stylesApplied)
         return LoadAtPoint(int16_t(staffId), point, kStaffVersionWord);
@@ -160,15 +160,15 @@ void StaffSpec::SetLineLayout(const StaffLineLayout& layout)
 
 bool FindLineLayoutRange(int16_t staff, const MeasRange& query, StaffLineLayout* layout, MeasRange* found)
 {
-    if (IsNullPoint(query.start))
+    if (IsNullStylePoint(query.start))
         return true;
     StaffSpec spec;
     if (!spec.LoadAtPoint(staff, query.start, kStaffVersionWord))
         return false;
-    const StaffLineLayout first = ShownLineLayout(spec);
+    const StaffLineLayout first = ShownStaffLineLayout(spec);
     MeasRange stretch = spec.validRange;
-    while (Before(stretch.end, query.end) && spec.ReloadAfterPoint()) {
-        if (!SameLineLayout(ShownLineLayout(spec), first))
+    while (StylePointBefore(stretch.end, query.end) && spec.ReloadAfterPoint()) {
+        if (!SameStaffLineLayout(ShownStaffLineLayout(spec), first))
             break;
         stretch.end = spec.validRange.end;
     }
@@ -181,7 +181,7 @@ bool FindLineLayoutRange(int16_t staff, const MeasRange& query, StaffLineLayout*
 
 bool FindNotationInfoRange(int16_t staff, const MeasPos& point, StaffAttrMask* info, MeasRange* found)
 {
-    if (IsNullPoint(point))
+    if (IsNullStylePoint(point))
         return true;
     StaffSpec spec;
     if (!spec.LoadAtPoint(staff, point, kStaffVersionWord))

@@ -55,7 +55,7 @@ int32_t RelativeBottomIndex(const StaffSpec& spec)
 }
 
 // v VVPU (times 64) at a percentage, rounded half away from zero.
-int32_t ScaleToVvpu64(int32_t v, int32_t percent)
+int32_t StaffScaleToVvpu64(int32_t v, int32_t percent)
 {
     return RoundHalfAwayToInt32(double(v) * 64.0 * double(percent) / 100.0);
 }
@@ -156,12 +156,12 @@ int32_t StaffSpec::BottomLinePos(int32_t y) const
 
 int32_t StaffSpec::TopLinePosVvpu64(int32_t y, int32_t percent) const
 {
-    return y * 64 - ScaleToVvpu64(RelativeTopIndex(*this) * GetLineSpacing(), percent);
+    return y * 64 - StaffScaleToVvpu64(RelativeTopIndex(*this) * GetLineSpacing(), percent);
 }
 
 int32_t StaffSpec::BottomLinePosVvpu64(int32_t y, int32_t percent) const
 {
-    return y * 64 - ScaleToVvpu64(RelativeBottomIndex(*this) * GetLineSpacing(), percent);
+    return y * 64 - StaffScaleToVvpu64(RelativeBottomIndex(*this) * GetLineSpacing(), percent);
 }
 
 int32_t StaffSpec::StaffHeight(int32_t percent) const
@@ -171,12 +171,12 @@ int32_t StaffSpec::StaffHeight(int32_t percent) const
 
 int32_t StaffSpec::TopBarlinePos(int32_t y, int32_t percent) const
 {
-    return TopLinePosVvpu64(y, percent) + ScaleToVvpu64(record.topBarlineOffset, percent);
+    return TopLinePosVvpu64(y, percent) + StaffScaleToVvpu64(record.topBarlineOffset, percent);
 }
 
 int32_t StaffSpec::BottomBarlinePos(int32_t y, int32_t percent) const
 {
-    return BottomLinePosVvpu64(y, percent) + ScaleToVvpu64(record.bottomBarlineOffset, percent);
+    return BottomLinePosVvpu64(y, percent) + StaffScaleToVvpu64(record.bottomBarlineOffset, percent);
 }
 
 // ---- Classifying positions ----

@@ -54,11 +54,11 @@ StaffAttrMask StaffAttrMask::FromAltNotationInfo(const AltNotationInfo& info)
     return mask;
 }
 
-bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b)
+bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b, int32_t options)
 {
     if (a.kind != b.kind || a.layer != b.layer)
         return false;
-    for (int32_t n = 1; n <= kStaffAttrOptionCount; ++n)
+    for (int32_t n = 1; n <= options; ++n)
         if (a.GetOption(n) != b.GetOption(n))
             return false;
     return true;

@@ -51,5 +51,5 @@ static_assert(offsetof(StaffAttrMask, option13) == 18);
 
 #pragma pack(pop)
 
-// Every field equal: kind, layer, options 1-13.
-bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b);
+// Kind, layer and options 1 to `options` equal (every field by default).
+bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b, int32_t options = kStaffAttrOptionCount);
