@@ -78,6 +78,7 @@ constexpr uint16_t kStaffStemModeBits = 0x0060;
 constexpr uint16_t kStaffStemUpBit = 0x0040;    // stem mode 2
 constexpr uint16_t kStaffStemDownBit = 0x0020;  // stem mode 3
 constexpr uint16_t kStaffCustomLinesFlag = 0x0001;
+constexpr int32_t kLargestLineSpacing = 32766;  // VVPU
 constexpr uint16_t kTranspositionNonStandard = 0x2000;
 constexpr uint16_t kTranspositionStandardFlag = 0x4000;
 
@@ -177,6 +178,10 @@ void StaffSpec::SetLineSpacingVvpu(int32_t n)
 int32_t QuantiseLineSpacing(int32_t spacing64)
 {
     int32_t n = RoundHalfAwayToInt32(double(spacing64) / 64.0);
+    // A stored spacing far beyond any page reads as the largest even one,
+    // so that line positions computed from it stay within 32 bits.
+    if (n > kLargestLineSpacing)
+        return kLargestLineSpacing;
     n = (n + 1) / 2 * 2;
     return n < 2 ? 2 : n;
 }

@@ -207,6 +207,26 @@ TEST(StaffSpecRecord, ClefOutsideTheDefinitionsReadsAsTheFirstClef)
     EXPECT_EQ(spec.ClefBaseStep(300), -4 + 10);
 }
 
+TEST(StaffSpecRecord, AbsurdStoredValuesStayWithinTheirTables)
+{
+    StaffSpec spec;
+    spec.record.lineSpacing = 0x7FFFFFFF;
+    EXPECT_EQ(spec.GetLineSpacing(), 32766);
+    spec.SetLineCount(32767);
+    EXPECT_EQ(spec.CountStaffLines(), 100);
+    EXPECT_EQ(spec.LinePos64(99), -99 * 32766 * 64);
+    EXPECT_EQ(spec.BottomLinePos(0), -32766 * 32766);
+    spec.SetLineCount(-7);
+    EXPECT_EQ(spec.LinePos64(0), 0);
+    EXPECT_EQ(spec.AvoidStaffLine(-10, 1, false, 4), -10);
+    spec.record.lineWordLow = 0xFFFF;  // custom, every mask bit
+    spec.record.lineWordHigh = -1;
+    EXPECT_EQ(spec.CountStaffLines(), 27);
+    EXPECT_EQ(spec.LinePos64(27), 0);
+    EXPECT_FALSE(spec.HasLineAt(16));
+    EXPECT_EQ(spec.ClassifyPosition(-12), 0);
+}
+
 // ---- Line geometry ----
 
 TEST(StaffLineGeometry, StandardFiveLineStaff)
