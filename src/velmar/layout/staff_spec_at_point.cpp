@@ -167,10 +167,13 @@ bool FindLineLayoutRange(int16_t staff, const MeasRange& query, StaffLineLayout*
         return false;
     const StaffLineLayout first = ShownStaffLineLayout(spec);
     MeasRange stretch = spec.validRange;
-    while (StylePointBefore(stretch.end, query.end) && spec.ReloadAfterPoint()) {
-        if (!SameStaffLineLayout(ShownStaffLineLayout(spec), first))
-            break;
+    // The stretch takes in each following range of the same layout, at least
+    // one beyond the first when it has the same layout, until it reaches the
+    // query's end.
+    while (spec.ReloadAfterPoint() && SameStaffLineLayout(ShownStaffLineLayout(spec), first)) {
         stretch.end = spec.validRange.end;
+        if (!StylePointBefore(stretch.end, query.end))
+            break;
     }
     if (layout)
         *layout = first;

@@ -182,6 +182,11 @@ TEST_F(StaffStyles, LineLayoutAndNotationInfoOverRanges)
     EXPECT_EQ(layout.lineCount, 1);
     EXPECT_EQ(found, Range(4, 0, 5, kEndOfMeasure));
 
+    // A first range that already covers the query still takes in the next
+    // range of the same layout.
+    ASSERT_TRUE(FindLineLayoutRange(kStaff, Range(1, 0, 1, 10), &layout, &found));
+    EXPECT_EQ(found, Range(1, 0, 2, kEndOfMeasure));
+
     StaffAttrMask info;
     ASSERT_TRUE(FindNotationInfoRange(kStaff, 4, 0, &info, &found));
     EXPECT_EQ(found, WholeScore());
