@@ -275,8 +275,10 @@ bool DeleteStaffRecord(int16_t staff)
 {
     if (staff == kPlaceholderStaffId)
         return false;
-    if (staff == 0)
-        return DeleteOtherRecords(kStaffRecordTag, 0, 0, 0x7FFF);
+    if (staff == 0) {
+        DeleteOtherRecords(kStaffRecordTag, 0, 0, 0x7FFF);
+        return true;
+    }
     StaffRecord stored;
     const bool loaded = stored.Load(staff);
     DeleteOtherRecords(kStaffRecordTag, uint16_t(staff), 0, 0x7FFF);

@@ -16,6 +16,7 @@
 #include "velmar/layout/staff_style_ranges.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/drum_staff_rec.h"
+#include "velmar/util/staff_style_assign.h"
 
 namespace {
 
@@ -146,6 +147,25 @@ TEST_F(StaffStyles, AMissingStyleDefinitionChangesNothing)
     EXPECT_EQ(ClefOf(spec), 0);
     EXPECT_EQ(spec.CountStaffLines(), 5);
     EXPECT_FALSE(StaffSpec().ApplyStylesAt(kStaff, MeasPos(0, 0), kStaffVersionWord));
+}
+
+TEST_F(StaffStyles, DamagedAssignmentsAreReadSafely)
+{
+    ASSERT_TRUE(ClefStyle(4).Save(1));
+    Assign(0, 1, Range(5, 0, 2, 0));  // ends before it starts
+    Assign(1, 1, Range(6, 0, 6, kEndOfMeasure));
+    const OTHERBLOCK half{};
+    ASSERT_GE(CreateOtherRecord(kStaffStyleAssignTag, uint16_t(kStaff), &half), 0);  // a lone incidence
+    const StaffSpec before = At(3, 0);
+    EXPECT_EQ(ClefOf(before), 0);
+    EXPECT_EQ(before.validRange, Range(1, 0, 4, kEndOfMeasure));
+    const StaffSpec inside = At(6, 10);
+    EXPECT_EQ(ClefOf(inside), 4);
+    EXPECT_EQ(inside.validRange, Range(6, 0, 6, kEndOfMeasure));
+    StaffStyleAssignList list;
+    EXPECT_TRUE(list.LoadUpToPoint(kStaff, MeasPos(kLastMeasure, 0)));
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_FALSE(list.LoadUpToPoint(99, MeasPos(1, 0)));
 }
 
 TEST_F(StaffStyles, StyleRangesFollowTheAssignments)
