@@ -119,22 +119,14 @@ bool StaffSpec::UpdateAtPoint(int16_t measure, int32_t vdu)
 
 bool StaffSpec::ReloadAfterPoint()
 {
-    if (staffId == 0)
-        return false;
     MeasPos next = validRange.end;
-    if (!next.StepForward())
-        return false;
-    return LoadAtPoint(int16_t(staffId), next, kStaffVersionWord);
+    return staffId != 0 && next.StepForward() && LoadAtPoint(int16_t(staffId), next, kStaffVersionWord);
 }
 
 bool StaffSpec::ReloadBeforePoint()
 {
-    if (staffId == 0)
-        return false;
     MeasPos previous = validRange.start;
-    if (!previous.StepBack())
-        return false;
-    return LoadAtPoint(int16_t(staffId), previous, kStaffVersionWord);
+    return staffId != 0 && previous.StepBack() && LoadAtPoint(int16_t(staffId), previous, kStaffVersionWord);
 }
 
 StaffLineLayout StaffSpec::GetLineLayout() const
