@@ -38,45 +38,46 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
 
 }  // namespace
 
-void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*keySpec*/, int16_t /*measure*/,
+void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*keySpec*/, int16_t measure,
                                      int32_t from, int32_t to)
 {
-    FONTSPEC font{};
-    font.fontId = spec.record.fontId;
-    font.size = int16_t(spec.record.fontSizeEffects >> 8);
-    font.effects = uint16_t(spec.record.fontSizeEffects & 0xFF);
+    // A staff style can start or end inside the measure: each entry reads the
+    // spec in force at its own position.
+    StaffSpec at = spec;
     ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
         e.EnsureTabNotes();
+        at.UpdateAtPoint(measure, e.elapsed);
         e.layoutState = kLayoutPrepared;
-        e.font = font;
-        e.staffValue = spec.record.tabOffset;
-        e.staffFlagA = (spec.record.flagsC & 0x0200) ? 1 : 0;
-        e.staffFlagB = (spec.record.flagsC & 0x0800) ? 1 : 0;
+        e.font = at.GetFontSpec();
+        e.staffValue = at.record.tabOffset;
+        e.staffFlagA = (at.record.flagsC & 0x0200) ? 1 : 0;
+        e.staffFlagB = (at.record.flagsC & 0x0800) ? 1 : 0;
         for (int16_t n = 0; n < e.noteCount && n < kMaxEntryNotes; ++n)
             e.notes[n].noteWord &= ~kNoteLayoutMarks;
     });
 }
 
-void LTGRAF::ApplyStaffSpecToEntries(int16_t /*measure*/, const StaffSpec& spec, int32_t referencePos, int32_t from,
+void LTGRAF::ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int32_t referencePos, int32_t from,
                                      int32_t to)
 {
-    // Staff styles are not applied inside a measure yet: the spec holds for
-    // every entry.
-    const int32_t offset = spec.OffsetByRefLine(referencePos);
-    ForEachRangeEntry(*this, from, to, [offset](TENTRY& e) { e.SetRefLineOffset(offset); });
+    StaffSpec at = spec;
+    ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
+        at.UpdateAtPoint(measure, e.elapsed);
+        e.SetClefBaseStep(at.ClefBaseStep(e.clef));
+        e.SetRefLineOffset(at.OffsetByRefLine(referencePos));
+    });
 }
 
-void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int16_t /*staff*/, int16_t /*measure*/,
+void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int16_t /*staff*/, int16_t measure,
                               const StaffSpec& spec, const KeySpec* /*keySpec*/, int32_t referencePos, int32_t from,
                               int32_t to)
 {
-    const uint16_t w44 = spec.record.flagsC;
-    const int32_t space = StaffSpaceForLineSpacing(spec.record.lineSpacing);
-    const int16_t stemMode = spec.GetStemMode();
-    const int32_t bottomLine = spec.BottomLinePosVvpu64(referencePos, 100);
+    StaffSpec at = spec;
     ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
+        at.UpdateAtPoint(measure, e.elapsed);
+        const uint16_t w44 = at.record.flagsC;
         e.staffRefY = referencePos;
-        e.staffSpace = space;
+        e.staffSpace = StaffSpaceForLineSpacing(at.record.lineSpacing);
         if ((e.flags & kEntryIsNote) == 0)
             e.ResetAutoFlagsForRest((w44 & 0x0002) != 0);
         SetBit(&e.staffFlags, 0x0004, (w44 & 0x0004) != 0);
@@ -87,18 +88,20 @@ void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int1
             if (all)
                 e.ResetAutoFlags();
         }
-        e.ApplyStaffFlags(spec);
+        e.ApplyStaffFlags(at);
+        const int16_t stemMode = at.GetStemMode();
         if (stemMode == 2)
             e.SetStemMode2Flag(true);
         else if (stemMode == 3)
             e.SetStemMode3Flag(true);
         for (int32_t k = 0; k < kEntryStaffMetricCount; ++k)
-            e.staffMetrics[k] = spec.record.tabMetrics[k];
-        e.bottomLineY = bottomLine;
+            e.staffMetrics[k] = at.record.tabMetrics[k];
+        e.topLineY = at.TopLinePosVvpu64(referencePos, 100);
+        e.bottomLineY = at.BottomLinePosVvpu64(referencePos, 100);
         SetBit(&e.staffFlags, 0x0400, (w44 & 0x1000) != 0);
         SetBit(&e.staffFlags, 0x0080, (w44 & 0x0080) != 0);
         SetBit(&e.staffFlags, 0x0100, (w44 & 0x0100) != 0);
-        SetBit(&e.staffFlags, 0x0200, (w44 & 0x0100) != 0 || (spec.record.flagsA & 0x4000) != 0);
+        SetBit(&e.staffFlags, 0x0200, (w44 & 0x0100) != 0 || (at.record.flagsA & 0x4000) != 0);
     });
 }
 

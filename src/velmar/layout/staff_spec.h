@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "velmar/util/fontspec.h"
 #include "velmar/util/measure_position.h"
+#include "velmar/util/staff_attr_mask.h"
 
 struct AltNotationInfo;
-struct FONTSPEC;
+struct INSTUSED;
 class NAMEPOS;
 
 // Flag word A (byte 10): the notation style bits.
@@ -64,6 +66,15 @@ struct StaffRecord {
     int32_t tabMetrics[6] = {};        // 1/64 VVPU
     uint16_t flagsD = 0x001F;
     uint8_t reserved[10] = {};
+
+    // Reads the staff's 84 bytes in the current part; anything else read
+    // leaves the slot-kind-0 defaults and answers false.
+    bool Load(int16_t staff);
+    // Writes the seven incidences and deletes any beyond them.
+    bool Save(int16_t staff) const;
+    // Kind 1 (a non-staff slot): two lines, no barlines, hide mode 1; any
+    // other kind: every field up to flag word D back to its default.
+    void SetDefaultsForSlotKind(int16_t kind);
 };
 static_assert(sizeof(StaffRecord) == 84);
 static_assert(offsetof(StaffRecord, flagsA) == 10);
@@ -71,6 +82,16 @@ static_assert(offsetof(StaffRecord, lineSpacing) == 36);
 static_assert(offsetof(StaffRecord, flagsC) == 44);
 static_assert(offsetof(StaffRecord, tabMetrics) == 48);
 static_assert(offsetof(StaffRecord, flagsD) == 72);
+
+// A staff's line set-up, compared byte for byte when staff lines are
+// broken into stretches: 11 bytes.
+struct StaffLineLayout {
+    uint8_t custom = 0;
+    int16_t lineCount = 0;     // standard staves, else 0
+    uint32_t customMask = 0;   // custom staves, else 0
+    int32_t lineSpacing = 0;   // 1/64 VVPU, quantised to whole even VVPU
+};
+static_assert(sizeof(StaffLineLayout) == 11);
 
 // A record key: tag and id (cmper).
 struct StaffRecordKey {
@@ -92,39 +113,145 @@ struct StaffSpec {
     // Whether the staff uses percussion notation (flag A 0x2000).
     bool IsPercussionStyle() const;
 
-    // ---- The spec in effect at a point, and what layout asks of it ----
+    // ---- Construction and loading (staff_spec_record.cpp) ----
+    // The record defaults, staff id 0, the staff's own key tags with id 0,
+    // an all-zero range.
     StaffSpec() = default;
-    // The staff's attributes at a measure and VDU position. Least form: the
-    // staff's own stored record (the defaults for a staff without one);
-    // staff styles are not applied yet, so the range is the whole score.
+    // Defaults, then the staff's stored record (LoadStaff).
+    explicit StaffSpec(int16_t staff);
+    // The staff's attributes with the staff styles assigned at the point
+    // applied (LoadAt with the program version word).
     StaffSpec(int16_t staff, int16_t measure, int32_t vdu);
-    // The alternate notation: kind and layer from bits 0-3 and 4-7 of the
-    // notation word; the switches keep their defaults.
+    StaffSpec(int16_t staff, const MeasPos& point);
+    // A staff slot loads its staff; a non-staff slot takes the defaults of
+    // slot kind 1.
+    explicit StaffSpec(const INSTUSED& slot);
+    // Defaults, then the slot-kind defaults of kind 0 or 1 (other kinds: 0;
+    // kind 2 keeps the plain defaults).
+    static StaffSpec ForSlotKind(int16_t kind);
+    // The stored record alone; on success the staff id and the four keys
+    // name the staff, the range is cleared and no style counts as applied.
+    // False, with the record at the slot-kind-0 defaults and the rest
+    // untouched, when the staff has no full record.
+    bool LoadStaff(int16_t staff);
+    // LoadStaff, then the styles in effect at the point; the answer is
+    // LoadStaff's.
+    bool LoadAt(int16_t staff, int16_t measure, int32_t vdu, uint32_t version);
+    bool LoadAtPoint(int16_t staff, const MeasPos& point, uint32_t version);
+    // Writes the record; when the hide mode changed in a way the score or
+    // the parts show, refreshes the staff's slot in their staff systems.
+    bool SaveStaff(int16_t staff) const;
+    // A default spec with the given clef, transposition clef, transposition
+    // word (each when given) and names (new text blocks), saved as the staff.
+    bool InitNewStaff(int16_t staff, const int16_t* clef, const int16_t* transpositionClef,
+                      const int16_t* transposition, const char* fullName, const char* abbrevName);
+    // Sets or clears flag A 0x1000 by whether the staff has style assignments
+    // in the score or in any part; answers the finding.
+    bool RefreshHasStyleAssignments(int16_t staff);
+
+    // ---- Staff styles at a position (staff_spec_at_point.cpp) ----
+    // Lays every style assigned over the point over the record just loaded,
+    // in assignment order, and narrows the valid range to the stretch where
+    // the same assignments apply. False, nothing changed, for point (0, 0).
+    bool ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t version);
+    // Moves the spec to a point: reloads only when the point lies outside
+    // the valid range.
+    bool UpdateAtPoint(int16_t measure, int32_t vdu);
+    // The spec of the range after (before) the valid range; false at the end
+    // (start) of the score or without a staff.
+    bool ReloadAfterPoint();
+    bool ReloadBeforePoint();
+    StaffLineLayout GetLineLayout() const;
+    void SetLineLayout(const StaffLineLayout& layout);
+
+    // ---- Notation (staff_spec_accessors.cpp) ----
+    // The notation info as the record stores it (current layout).
+    StaffAttrMask GetNotationInfo() const;
     void GetNotationInfo(AltNotationInfo* out) const;
+    // Writes kind, layer and the thirteen options; other bits stay.
+    void SetNotationInfo(const StaffAttrMask& info);
+    void SetNotationInfo(const AltNotationInfo& info);
+    // Kind, layer, the notation-word option bits and flag word D bits 0-2
+    // equal (options 12 and 13 are not compared).
+    bool NotationWordEqual(const StaffSpec& other) const;
     // 2 percussion, else 4 tablature, else 3 note shapes, else 1.
     int16_t GetNotationStyle() const;
-    // 2 for flag C 0x0040, 3 for 0x0020, else 1.
-    int16_t GetStemMode() const;
-    // The value plus the reference-line step times half the line spacing.
-    int32_t OffsetByRefLine(int32_t value) const;
+    // Clears the three style bits of flag A and sets the one of the style.
+    void SetNotationStyleFlags(int16_t style);
     // Loads the program's notehead-shape table from the staff's note-shape
     // key on a note-shape staff; true when it did.
     bool PrepareNoteShapes() const;
     // The percussion map of a percussion staff (see PreparePercussionMap).
     void PreparePercussionMap() const;
-    // The staff's stored record alone (no staff styles applied yet); false
-    // when the staff does not exist.
-    bool LoadStaff(int16_t staff);
+    // Whether markings of the category on the layer go by a staff list.
+    bool UsesStaffListForCategory(int16_t category, int16_t layer) const;
+
+    // ---- Small accessors (staff_spec_accessors.cpp) ----
+    int16_t GetTopBarlineOffset() const { return record.topBarlineOffset; }
+    void SetTopBarlineOffset(int16_t v) { record.topBarlineOffset = v; }
+    int16_t GetBottomBarlineOffset() const { return record.bottomBarlineOffset; }
+    void SetBottomBarlineOffset(int16_t v) { record.bottomBarlineOffset = v; }
+    void SetHalfRestStep(int8_t v);
+    void SetQuarterRestStep(int8_t v);
+    void SetLowerDotStep(int8_t v);
+    void SetUpperDotStep(int8_t v);
+    // n rounded up to even (at least 2), stored in 1/64 VVPU.
+    void SetLineSpacingVvpu(int32_t n);
+    // The stored spacing in whole VVPU: rounded, up to even, at least 2.
+    int32_t GetLineSpacing() const;
+    int32_t GetLineSpacing64() const { return GetLineSpacing() * 64; }
+    void SetFlagsA(bool on, uint16_t bits);
+    void SetFlagsB(bool on, uint16_t bits);
+    void SetFlagsC(bool on, uint16_t bits);
+    // Inverted flags: cleared when on is true.
+    void SetNotationOption12(bool on);
+    void SetNotationOption13(bool on);
+    void SetFlagB0008Inverted(bool on);
+    // The show-flag family: each sets its bit off when the argument is true
+    // and on when it is false.
+    void ShowFlagA0010(bool off) { SetFlagsA(!off, 0x0010); }
+    void ShowFlagB0100(bool off) { SetFlagsB(!off, 0x0100); }
+    void ShowFlagB0080(bool off) { SetFlagsB(!off, 0x0080); }
+    void ShowFlagB0040(bool off) { SetFlagsB(!off, 0x0040); }
+    void ShowFlagA0400(bool off) { SetFlagsA(!off, 0x0400); }
+    void ShowFlagA0001(bool off) { SetFlagsA(!off, 0x0001); }
+    int16_t GetTransposition() const { return record.transposition; }
+    // The music font held in the record (words 6 and 8).
+    FONTSPEC GetFontSpec() const;
+    // Standard staves: the line count word; custom staves: meaningless.
+    int16_t GetStaffLines() const { return record.lineWordHigh; }
+    void SetLineCount(int16_t n);
+    uint32_t GetCustomLineMask() const;
+    void SetCustomLineMask(uint32_t mask);
+    bool HasCustomLine(int32_t position) const;
+    void SetCustomLine(int32_t position, bool on);
+    bool IsCustomLines() const { return (record.lineWordLow & 0x0001) != 0; }
+    // Custom: the set mask bits (0 without a mask); standard: the count
+    // word; at most 100.
+    int32_t CountStaffLines() const;
+    // The rest step for a duration (VDU).
+    int16_t GetRestPosition(int32_t duration) const;
+    // 2 for flag C 0x0040 alone, 3 for 0x0020 alone, else 1.
+    int16_t GetStemMode() const;
+    void SetStemMode(int16_t mode);
+    bool IsNonStaffSlot() const { return (record.flagsA & 0x0002) != 0; }
+    // The value plus the reference-line step times half the line spacing.
+    int32_t OffsetByRefLine(int32_t value) const;
+
+    // ---- Hide modes (staff_spec_lines.cpp) ----
     // Hide mode 1 to 4 (bits 14-15 of flag word C, plus 1).
     int16_t GetHideMode() const;
+    // Modes 1-4; any other value gives mode 1.
+    void SetHideMode(int16_t mode);
     // Mode 3, or mode 2 while the score is current.
     bool IsHiddenInCurrentPart() const;
     // Left out of the current view: mode 4 always, modes 2 and 3 when hidden
     // in this part while page view is shown.
     bool IsStaffHidden() const;
-    // The bottom staff line for a staff whose top is at y VVPU, at a size
-    // percentage; 1/64 VVPU.
-    int32_t BottomLinePosVvpu64(int32_t y, int32_t percent) const;
+    bool UpgradeLegacyFlags();
+    void ApplyLegacyModeFlag();
+    void StoreLegacyModeFlag();
+
     // ---- Used by entry layout (staff_spec_layout.cpp) ----
     // The staff's own music font (flag A 0x0020) or the document's default
     // music font.
@@ -147,19 +274,44 @@ struct StaffSpec {
     // reference step (its middle C; -10 on a percussion staff): where a note
     // on the reference line lies above middle C.
     int16_t ClefBaseStep(int16_t clef) const;
-    // ---- Staff lines (staff_spec_draw_lines.cpp) ----
-    // The line indices from the top reference line down (0 = the reference
-    // line): 0 .. count - 1 for standard lines, the set mask bits less 11 for
-    // custom lines. At most 27.
-    int32_t GetLineIndices(int32_t* indices) const;
-    // The top staff line for a staff whose reference is at y VVPU, at a size
-    // percentage; 1/64 VVPU.
+
+    // ---- Staff line geometry (staff_spec_lines.cpp) ----
+    // Line i from the top: its offset below the reference position in 1/64
+    // VVPU (0 outside the lines), and in VVPU.
+    int32_t LinePos64(int32_t i) const;
+    int32_t LinePosVvpu(int32_t i) const;
+    int32_t TopLinePos(int32_t y) const;
+    int32_t BottomLinePos(int32_t y) const;
+    // For a staff whose reference is at y VVPU, at a size percentage; 1/64 VVPU.
     int32_t TopLinePosVvpu64(int32_t y, int32_t percent) const;
-    // Where barlines end below the staff: the bottom line plus the bottom
-    // barline offset, scaled; 1/64 VVPU.
+    int32_t BottomLinePosVvpu64(int32_t y, int32_t percent) const;
+    int32_t StaffHeight(int32_t percent) const;
+    // Where barlines start above the top line and end below the bottom line;
+    // 1/64 VVPU.
+    int32_t TopBarlinePos(int32_t y, int32_t percent) const;
     int32_t BottomBarlinePos(int32_t y, int32_t percent) const;
+    // Positions v in VVPU relative to the reference position.
+    bool IsWithinStaff(int32_t v) const;
+    bool IsOnLinePosition(int32_t v) const;
+    bool IsInSpace(int32_t v) const { return !IsOnLinePosition(v); }
+    bool IsNearActualLine(int32_t v) const;
+    bool IsLedgerPosition(int32_t v) const;
+    bool IsSpaceInsideStaff(int32_t v) const;
+    bool IsSpaceOutsideStaff(int32_t v) const;
+    // Whether a line lies r line spaces below the reference.
+    bool HasLineAt(int32_t r) const;
+    // 0 on a staff line, 1 on a ledger-line position, 2 in a space inside
+    // the staff, 3 in a space outside it.
+    int32_t ClassifyPosition(int32_t v) const;
+    // Moves v off the nearest staff line in the direction given.
+    int32_t AvoidStaffLine(int32_t v, int32_t direction, bool centreInSpace, int32_t tolerance) const;
+    // Presets: 1 one line, 2 no lines, 3 one line with short barlines, else
+    // the standard five lines; GetLinePreset answers 0-3 for those shapes
+    // (0 the standard one) and 4 for anything else.
+    void SetLinePreset(int32_t preset);
+    int32_t GetLinePreset() const;
     // Draws the staff's lines from x for width VVPU, the staff's reference at
-    // y, in the document's staff-line width.
+    // y, in the document's staff-line width at the percentage.
     void DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t percent) const;
 };
 
@@ -172,10 +324,69 @@ static_assert(offsetof(StaffSpec, validRange) == 102);
 
 #pragma pack(pop)
 
-// The other record that stores a staff.
+// The other records of staves, staff styles and style assignments.
 constexpr uint16_t kStaffRecordTag = 231;
+constexpr uint16_t kStaffStyleRecordTag = 232;
+constexpr uint16_t kStaffStyleAssignTag = 233;
+// The program version word every load of staff attributes passes; older
+// words select older rules.
+constexpr uint32_t kStaffVersionWord = 0x10000402;
+// Below this version word mask A bit 0x0800 of a style is applied.
+constexpr uint32_t kStaffVersionOldA0800 = 0x0E000220;
+// The staff of internal scratch frames; it cannot be deleted.
+constexpr int16_t kPlaceholderStaffId = 0x7FFF;
+// Custom-line mask position of the reference (a standard staff's top line).
+constexpr int32_t kCustomLineReference = 11;
+constexpr int32_t kMaxCustomStaffLines = 27;
+constexpr int32_t kMaxCountedStaffLines = 100;
+inline int32_t MaxCustomStaffLines() { return kMaxCustomStaffLines; }
+inline int32_t GetMaxCustomStaffLine() { return kCustomLineReference; }
+
+// The stored spacing (1/64 VVPU) as whole VVPU: rounded half away from zero,
+// up to even, at least 2.
+int32_t QuantiseLineSpacing(int32_t spacing64);
+// value x percent / 100 rounded half away from zero.
+int32_t ScalePercentRounded(int32_t value, int32_t percent);
+
+// Staff ids (staff_spec_record.cpp). Mode 1: the highest free id below
+// 32000; otherwise the first free from start. 0 when none is free.
+uint16_t NewStaffId(int32_t mode, uint16_t start);
+// The next (previous) staff with a record in the current part.
+bool NextStaffId(int16_t* staff);
+bool PreviousStaffId(int16_t* staff);
+bool StaffExists(int16_t staff);
+// False for the placeholder staff; otherwise deletes the record and the
+// name text blocks it names.
+bool DeleteStaffRecord(int16_t staff);
+// DeleteStaffRecord, then the staff's note shapes, percussion setting,
+// name positions and style assignments.
+bool DeleteStaff(int16_t staff);
+bool CreateStaffWithAttributes(int16_t staff, const int16_t* clef, const int16_t* transpositionClef,
+                               const int16_t* transposition, const char* fullName, const char* abbrevName);
+// The one-line placeholder staff 0x7FFF, saved.
+bool InitPlaceholderStaff();
+// ClefBaseStep of the staff's spec at the place.
+int16_t ClefBaseStepAt(int16_t clef, int16_t staff, int16_t measure, int32_t vdu);
+
+// The line layout of a staff over a query range: the first stretch's layout
+// and how far it holds unchanged (stops at the query end).
+bool FindLineLayoutRange(int16_t staff, const MeasRange& query, StaffLineLayout* layout, MeasRange* found);
+// The notation info at a point and the stretch around it where it holds.
+bool FindNotationInfoRange(int16_t staff, const MeasPos& point, StaffAttrMask* info, MeasRange* found);
+bool FindNotationInfoRange(int16_t staff, int16_t measure, int32_t vdu, StaffAttrMask* info, MeasRange* found);
+
+// A plain five-line staff of the default spacing from x1 to x2 (VVPU), its
+// top line at y, in the unscaled staff-line width.
+void DrawStaffSegment(int32_t y, int32_t x1, int32_t x2);
+
+// The transposition word's standard-interval flag.
+struct TranspositionWord {
+    // Bit 14 cleared for one of the standard intervals, set otherwise (and
+    // whenever bit 13 is set).
+    static uint16_t UpdateStandardFlag(uint16_t word);
+};
 // The staff line mask holds this many lines.
-constexpr int32_t kStaffLineMaskBits = 27;
+constexpr int32_t kStaffLineMaskBits = kMaxCustomStaffLines;
 // Notation styles of a staff.
 constexpr int16_t kPercussionStyle = 2;
 constexpr int16_t kTablatureStyle = 4;

@@ -1,66 +1,114 @@
-// Where a staff's lines lie and how they are drawn: standard staves have
-// their line count of lines from the reference line down, custom staves the
-// lines their mask names.
-#include <algorithm>
-
+// The four line presets of a staff and the drawing of staff lines through
+// the current graphics context.
 #include "stv/options/bracket_name_options.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
 
-constexpr uint16_t kCustomLinesBit = 0x0001;
-constexpr int32_t kCustomLineBase = 11;
-constexpr int32_t kMaskBitsLow = 11;
-constexpr int32_t kStandardLineCount = 5;
+constexpr uint16_t kPresetDotsHidden = 0x0040 | 0x8000;  // flag A
+constexpr uint32_t kPresetOneLineMask = 1u << 13;        // one line two spaces below the reference
+constexpr uint16_t kPresetRestsAllFour = 0xFCFC;
+constexpr uint16_t kPresetOneLineLongRests = 0xFAFB;     // whole -6, breve -5
+constexpr uint16_t kPresetDots = 0xFDFB;                 // upper -3, lower -5
+constexpr int16_t kPresetRefStep = -4;
+constexpr int32_t kPresetSpacing = 1536;
+constexpr int16_t kStaffLinePenStyle = 3;
+constexpr int32_t kStaffLinesMarkerKind = 53;
+constexpr int32_t kStaffSegmentLines = 5;
+
+// Whether the spec has one preset's shape apart from its lines.
+bool HasPresetFrame(const StaffSpec& spec, int16_t top, int16_t bottom, uint16_t longRests)
+{
+    const StaffRecord& r = spec.record;
+    return r.topBarlineOffset == top && r.bottomBarlineOffset == bottom && r.refLineStep == kPresetRefStep &&
+           r.restStepsLong == longRests && r.restStepsShort == kPresetRestsAllFour && r.repeatDotSteps == kPresetDots &&
+           (r.flagsA & kPresetDotsHidden) == 0 && r.lineSpacing == kPresetSpacing;
+}
+
+// 1/64 VVPU to whole VVPU, half away from zero.
+int32_t StaffLineToVvpu(int32_t v64)
+{
+    return RoundHalfAwayToInt32(double(v64) / 64.0);
+}
 
 }  // namespace
 
-int32_t StaffSpec::GetLineIndices(int32_t* indices) const
+void StaffSpec::SetLinePreset(int32_t preset)
 {
-    int32_t count = 0;
-    if ((record.lineWordLow & kCustomLinesBit) != 0) {
-        // Mask bits 0-10 in bits 5-15 of the low word, 11-26 in the high word.
-        const uint32_t mask =
-            uint32_t(record.lineWordLow >> 5) | (uint32_t(uint16_t(record.lineWordHigh)) << kMaskBitsLow);
-        for (int32_t p = 0; p < kStaffLineMaskBits; ++p)
-            if ((mask & (1u << p)) != 0)
-                indices[count++] = p - kCustomLineBase;
-        return count;
+    record.refLineStep = kPresetRefStep;
+    record.flagsA = uint16_t(record.flagsA & ~kPresetDotsHidden);
+    record.lineSpacing = kPresetSpacing;
+    record.repeatDotSteps = kPresetDots;
+    record.restStepsShort = kPresetRestsAllFour;
+    switch (preset) {
+    case 1:
+    case 3:
+        SetCustomLineMask(kPresetOneLineMask);
+        record.topBarlineOffset = preset == 1 ? 48 : 24;
+        record.bottomBarlineOffset = preset == 1 ? -48 : -24;
+        record.restStepsLong = kPresetOneLineLongRests;
+        break;
+    case 2:
+        SetLineCount(0);
+        record.topBarlineOffset = 0;
+        record.bottomBarlineOffset = 0;
+        record.restStepsLong = kPresetRestsAllFour;
+        break;
+    default:
+        SetLineCount(5);
+        record.topBarlineOffset = 0;
+        record.bottomBarlineOffset = 0;
+        record.restStepsLong = kPresetRestsAllFour;
+        SetLineSpacingVvpu(24);
+        break;
     }
-    const int32_t lines = record.lineWordHigh > 0 ? std::min<int32_t>(record.lineWordHigh, kStaffLineMaskBits)
-                                                  : kStandardLineCount;
-    for (; count < lines; ++count)
-        indices[count] = count;
-    return count;
 }
 
-int32_t StaffSpec::TopLinePosVvpu64(int32_t y, int32_t percent) const
+int32_t StaffSpec::GetLinePreset() const
 {
-    int32_t indices[kStaffLineMaskBits];
-    const int32_t top = GetLineIndices(indices) > 0 ? indices[0] : 0;
-    return y * 64 - RoundHalfAwayToInt32(double(top) * double(record.lineSpacing) * percent / 100.0);
-}
-
-int32_t StaffSpec::BottomBarlinePos(int32_t y, int32_t percent) const
-{
-    return BottomLinePosVvpu64(y, percent) +
-           RoundHalfAwayToInt32(double(record.bottomBarlineOffset) * 64.0 * percent / 100.0);
+    const bool oneLine = IsCustomLines() && GetCustomLineMask() == kPresetOneLineMask;
+    if (!IsCustomLines() && GetStaffLines() == 5 && HasPresetFrame(*this, 0, 0, kPresetRestsAllFour))
+        return 0;
+    if (oneLine && HasPresetFrame(*this, 48, -48, kPresetOneLineLongRests))
+        return 1;
+    if (!IsCustomLines() && GetStaffLines() == 0 && HasPresetFrame(*this, 0, 0, kPresetRestsAllFour))
+        return 2;
+    if (oneLine && HasPresetFrame(*this, 24, -24, kPresetOneLineLongRests))
+        return 3;
+    return 4;
 }
 
 void StaffSpec::DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t percent) const
 {
-    int32_t indices[kStaffLineMaskBits];
-    const int32_t count = GetLineIndices(indices);
     EPEN kept;
     kept.SaveCurrent();
-    SetDrawPen(0, DocStaffLineWidth, 0, 0, 0);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t line64 =
-            y * 64 - RoundHalfAwayToInt32(double(indices[i]) * double(record.lineSpacing) * percent / 100.0);
-        const int32_t lineY = line64 >= 0 ? (line64 + 32) / 64 : (line64 - 32) / 64;
-        DrawPageLine(x, lineY, x + width, lineY);
+    SetDrawPen(kStaffLinePenStyle, ScalePercentRounded(DocStaffLineWidth, percent), 0, 0, 0);
+    {
+        StObjectMarker marker(kStaffLinesMarkerKind, nullptr);
+        const int32_t count = CountStaffLines();
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t v = LinePos64(i);
+            if (percent != 100)
+                v = ScalePercentRounded(v, percent);
+            // Drawn at whole VVPU until the context draws at 1/64 VVPU.
+            const int32_t lineY = StaffLineToVvpu(y * 64 + v);
+            DrawPageLine(x, lineY, x + width, lineY);
+        }
+    }
+    kept.RestoreCurrent();
+}
+
+void DrawStaffSegment(int32_t y, int32_t x1, int32_t x2)
+{
+    EPEN kept;
+    kept.SaveCurrent();
+    SetDrawPen(kStaffLinePenStyle, DocStaffLineWidth, 0, 0, 0);
+    for (int32_t i = 0; i < kStaffSegmentLines; ++i) {
+        const int32_t lineY = StaffLineToVvpu(y * 64 - i * kPresetSpacing);
+        DrawPageLine(x1, lineY, x2, lineY);
     }
     kept.RestoreCurrent();
 }

@@ -15,9 +15,11 @@ constexpr uint16_t kTranspositionShowsClef = 0x8000;  // transposition word: sho
 
 int16_t StaffSpec::GetStemMode() const
 {
-    if (record.flagsC & kStaffStemsUp)
+    // Both bits set count as the default mode.
+    const uint16_t bits = uint16_t(record.flagsC & (kStaffStemsUp | kStaffStemsDown));
+    if (bits == kStaffStemsUp)
         return 2;
-    if (record.flagsC & kStaffStemsDown)
+    if (bits == kStaffStemsDown)
         return 3;
     return 1;
 }
@@ -27,9 +29,7 @@ void StaffSpec::GetMusicFont(FONTSPEC* out) const
     if (!out)
         return;
     if (record.flagsA & kStaffFlagOwnFont) {
-        out->fontId = record.fontId;
-        out->size = int16_t(record.fontSizeEffects >> 8);
-        out->effects = uint16_t(record.fontSizeEffects & 0xFF);
+        *out = GetFontSpec();
         return;
     }
     out->SetFromDefault(kDefaultMusicFontEntry);

@@ -15,8 +15,10 @@ bool FindStaffStyleRange(int16_t staff, const MeasPos& at, MeasRange* range, Sta
 {
     if (installed)
         return installed(staff, at, range, spec);
-    range->Init(at, MeasPos(kLastMeasure, kEndOfMeasure));
-    *spec = StaffSpec(staff, at.measure, at.position);
+    *spec = StaffSpec(staff, at);
+    // A spec that could not apply styles (no staff record) holds to the end.
+    const MeasPos end = spec->validRange.end.measure == 0 ? MeasPos(kLastMeasure, kEndOfMeasure) : spec->validRange.end;
+    range->Init(at, end);
     return true;
 }
 

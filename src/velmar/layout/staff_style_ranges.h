@@ -1,10 +1,8 @@
 // The stretches over which a staff's shown state does not change: a staff
 // style starting or ending changes it, so staff lines break there.
 //
-// Least form: staff specs do not apply staff styles yet, so without an
-// installed lookup a staff has one range from the point asked to the end of
-// the score, with its own record. Whoever applies styles (a test now)
-// installs the lookup.
+// A range runs from the point asked to the end of the valid range of the
+// staff spec there; a lookup can be installed in its place.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,65 @@
 #include "velmar/util/staff_attr_mask.h"
 
-StaffAttrMask::StaffAttrMask()
+#include <cstring>
+
+#include "velmar/records/alternate_notation.h"
+
+static_assert(sizeof(AltNotationInfo) == sizeof(StaffAttrMask));
+
+namespace {
+
+uint8_t StaffAttrMask::* const kStaffAttrOptions[kStaffAttrOptionCount] = {
+    &StaffAttrMask::option1,  &StaffAttrMask::option2,  &StaffAttrMask::option3, &StaffAttrMask::option4,
+    &StaffAttrMask::option5,  &StaffAttrMask::option6,  &StaffAttrMask::option7, &StaffAttrMask::option8,
+    &StaffAttrMask::option9,  &StaffAttrMask::option10, &StaffAttrMask::option11, &StaffAttrMask::option12,
+    &StaffAttrMask::option13,
+};
+
+}  // namespace
+
+uint8_t StaffAttrMask::GetOption(int32_t n) const
 {
-    for (int32_t i = 0; i < kStaffAttrGroupCount; ++i)
-        groupFlags[i] = 1;
+    if (n < 1 || n > kStaffAttrOptionCount)
+        return 0;
+    return this->*kStaffAttrOptions[n - 1];
+}
+
+void StaffAttrMask::SetOption(int32_t n, uint8_t value)
+{
+    if (n >= 1 && n <= kStaffAttrOptionCount)
+        this->*kStaffAttrOptions[n - 1] = value;
+}
+
+AltNotationInfo StaffAttrMask::ToAltNotationInfo() const
+{
+    AltNotationInfo info;
+    info.kind = uint32_t(kind);
+    info.layer = layer;
+    info.extra1 = option1;
+    info.extra2 = option2;
+    for (int32_t n = 3; n <= kStaffAttrOptionCount; ++n)
+        info.s[n - 3] = GetOption(n);
+    return info;
+}
+
+StaffAttrMask StaffAttrMask::FromAltNotationInfo(const AltNotationInfo& info)
+{
+    StaffAttrMask mask;
+    mask.kind = int32_t(info.kind);
+    mask.layer = info.layer;
+    mask.option1 = info.extra1;
+    mask.option2 = info.extra2;
+    for (int32_t n = 3; n <= kStaffAttrOptionCount; ++n)
+        mask.SetOption(n, info.s[n - 3]);
+    return mask;
+}
+
+bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b, int32_t options)
+{
+    if (a.kind != b.kind || a.layer != b.layer)
+        return false;
+    for (int32_t n = 1; n <= options; ++n)
+        if (a.GetOption(n) != b.GetOption(n))
+            return false;
+    return true;
 }

@@ -49,4 +49,14 @@ public:
     StaffStyleAssignList(const StaffStyleAssignList& other) = default;
     StaffStyleAssignList& operator=(const StaffStyleAssignList& other) = default;
     ~StaffStyleAssignList() override = default;
+
+    // The staff's stored assignments in order, each with its ordinal in the
+    // final word, up to and including the first that starts after the point.
+    bool LoadUpToPoint(int16_t staff, const MeasPos& point);
 };
+
+// Stored assignment N of a staff (other record 233, incidences 2N and 2N+1);
+// true only when both were read. count receives the stored incidences / 2.
+bool LoadStaffStyleAssign(StaffStyleAssignRec* out, int16_t staff, int16_t n, int16_t* count);
+// Whether incidence 2N of the staff's assignments exists.
+bool StaffStyleAssignExists(int16_t staff, int16_t n);

@@ -13,6 +13,7 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
 #include "stv/options/transposed_display.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -231,7 +232,7 @@ TEST(FrameLayoutPrep, StemModeComesFromTheStaffFlags)
         uint16_t word44;
         int16_t mode;
     };
-    for (const Case& c : {Case{0, 1}, Case{0x0040, 2}, Case{0x0020, 3}, Case{0x0060, 2}}) {
+    for (const Case& c : {Case{0, 1}, Case{0x0040, 2}, Case{0x0020, 3}, Case{0x0060, 1}}) {
         StaffSpec spec;
         spec.record.flagsC = c.word44;
         EXPECT_EQ(spec.GetStemMode(), c.mode);
@@ -637,4 +638,48 @@ TEST_F(FrameLayoutWithDocument, FrameBeamsBreakAtTheListedPositionsOfTheirOwnFra
     EXPECT_EQ(frame.GetEntry(0)->flags2 & 0x1000, 0);  // the lock is gone
     // Notes are kept without a note list.
     EXPECT_EQ(frame.GetEntry(0)->noteCount, 2);
+}
+
+TEST_F(FrameLayoutWithDocument, AStaffStyleStartingInsideTheMeasureLaysOutTheEntriesFromItsPosition)
+{
+    constexpr int16_t kStaff = 3;
+    StaffSpec own;
+    own.record.flagsA = 0x1000;  // the staff has style assignments
+    ASSERT_TRUE(own.record.Save(kStaff));
+    StaffStyleRecord wide;
+    wide.maskA = 0x0080 | 0x0001;  // lines and the staff's font
+    wide.record.lineSpacing = 2304;
+    wide.record.refLineStep = -2;
+    wide.record.lineWordHigh = 5;
+    wide.record.flagsA = 0x0020;
+    wide.record.fontId = 9;
+    ASSERT_TRUE(wide.Save(1));
+    uint8_t assignment[24] = {};
+    assignment[0] = 1;  // style 1 over (1, 1024) .. (1, end)
+    const MeasRange range{MeasPos(1, 1024), MeasPos(1, kEndOfMeasure)};
+    std::memcpy(assignment + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, kStaff, 0, 2, assignment));
+
+    const StaffSpec spec(kStaff, 1, 0);
+    constexpr int32_t kRef = 100;
+    TGRAF frame = MakeFrame({{0}, {1024}, {2048}});
+    frame.GetEntry(1)->clef = 3;
+    frame.CalcEntryStaffLayout(0, 0, kStaff, 1, nullptr, spec, kRef, 0, 2048);
+    frame.PrepareEntriesForLayout(spec, nullptr, 1, 0, 2048);
+    const struct {
+        int32_t space, refLineOffset;
+        int16_t font;
+    } expected[] = {{1536, kRef - 48, 0}, {2304, kRef - 36, 9}, {2304, kRef - 36, 9}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        EXPECT_EQ(entry.staffSpace, expected[i].space) << i;
+        EXPECT_EQ(entry.refLineOffset, expected[i].refLineOffset) << i;
+        EXPECT_EQ(entry.font.fontId, expected[i].font) << i;
+        EXPECT_EQ(entry.topLineY, kRef * 64) << i;
+    }
+    EXPECT_EQ(frame.GetEntry(0)->bottomLineY, (kRef - 96) * 64);
+    EXPECT_EQ(frame.GetEntry(1)->bottomLineY, (kRef - 144) * 64);
+    // The clef base step follows the entry's own clef under the style's reference line.
+    EXPECT_EQ(frame.GetEntry(1)->clefBaseStep, StaffSpec(kStaff, 1, 1024).ClefBaseStep(3));
+    EXPECT_NE(frame.GetEntry(1)->clefBaseStep, frame.GetEntry(0)->clefBaseStep);
 }

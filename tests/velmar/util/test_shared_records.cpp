@@ -288,14 +288,16 @@ TEST(PercussionNoteKey, FreshKeyAndOrder)
     EXPECT_FALSE(info.Find(PercussionNoteKey{37, 0}, &target));
 }
 
-TEST(StaffAttrMask, NewMaskTouchesEveryGroup)
+TEST(StaffAttrMask, NewMaskHasKindZeroAndOptionsTwoToThirteenSet)
 {
     const StaffAttrMask mask;
     EXPECT_EQ(mask.kind, 0);
     EXPECT_EQ(mask.layer, 0);
     EXPECT_EQ(mask.option1, 0);
-    for (uint8_t flag : mask.groupFlags)
-        EXPECT_EQ(flag, 1);
+    for (int32_t n = 2; n <= kStaffAttrOptionCount; ++n)
+        EXPECT_EQ(mask.GetOption(n), 1) << n;
+    EXPECT_EQ(mask.GetOption(0), 0);
+    EXPECT_EQ(mask.GetOption(14), 0);
 }
 
 TEST(ItemSelectionFlags, InitValuesAtTheirOffsets)

@@ -1,0 +1,501 @@
+// Staff style definitions: loading and saving, names, laying a style over a
+// staff spec, the single-bit overrides the style editor reads and sets, and
+// the two comparisons of style definitions.
+#include "velmar/layout/staff_style_record.h"
+
+#include <cstring>
+
+#include "stv/maps/percussion_map.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/name_pos.h"
+#include "velmar/records/drum_staff_rec.h"
+#include "velmar/records/notehead_shapes.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/bounded_copy.h"
+
+namespace {
+
+enum class StyleWord { kA, kB, kC };
+
+// One override: its mask and mask bit, the staff-record word and bit it
+// carries, whether its value reads inverted, and whether it has a setter.
+struct StyleOverrideBit {
+    char mask;
+    uint16_t maskBit;
+    StyleWord word;
+    uint16_t bit;
+    bool inverted;
+    bool settable;
+};
+
+const StyleOverrideBit kStyleOverrideBits[] = {
+    {'A', 0x0001, StyleWord::kA, 0x0020, false, true}, {'A', 0x0002, StyleWord::kA, 0x4000, false, true},
+    {'A', 0x0008, StyleWord::kA, 0x0400, true, true},  {'A', 0x0010, StyleWord::kA, 0x0100, true, true},
+    {'A', 0x0020, StyleWord::kA, 0x0001, true, true},  {'A', 0x0200, StyleWord::kB, 0x2000, false, true},
+    {'A', 0x0400, StyleWord::kB, 0x1000, false, true}, {'A', 0x0800, StyleWord::kB, 0x0800, true, false},
+    {'A', 0x1000, StyleWord::kB, 0x0400, true, true},  {'A', 0x2000, StyleWord::kB, 0x0200, true, true},
+    {'A', 0x4000, StyleWord::kB, 0x0100, true, true},  {'A', 0x8000, StyleWord::kB, 0x0080, true, true},
+    {'B', 0x0004, StyleWord::kB, 0x8000, false, true}, {'B', 0x0008, StyleWord::kB, 0x4000, false, true},
+    {'B', 0x0010, StyleWord::kB, 0x0040, true, true},  {'B', 0x0020, StyleWord::kB, 0x0020, true, true},
+    {'B', 0x0040, StyleWord::kB, 0x0010, true, true},  {'B', 0x0080, StyleWord::kB, 0x0008, true, true},
+    {'B', 0x0200, StyleWord::kB, 0x0001, false, true}, {'B', 0x2000, StyleWord::kC, 0x0004, false, true},
+    {'B', 0x4000, StyleWord::kC, 0x0008, false, true}, {'B', 0x8000, StyleWord::kC, 0x0002, false, true},
+    {'C', 0x0001, StyleWord::kC, 0x0010, false, true}, {'C', 0x0002, StyleWord::kB, 0x0002, true, true},
+    {'C', 0x0004, StyleWord::kA, 0x0800, true, true},  {'C', 0x0008, StyleWord::kA, 0x0010, true, true},
+    {'C', 0x0010, StyleWord::kA, 0x0008, false, true},
+    // Read from flag A 0x0004; its setter only sets or clears the mask bit.
+    {'C', 0x0020, StyleWord::kA, 0x0004, false, false},
+};
+
+const StyleOverrideBit* FindStyleOverride(char mask, uint16_t bit)
+{
+    for (const StyleOverrideBit& one : kStyleOverrideBits)
+        if (one.mask == mask && one.maskBit == bit)
+            return &one;
+    return nullptr;
+}
+
+uint16_t& StyleWordRef(StaffRecord& record, StyleWord word)
+{
+    return word == StyleWord::kA ? record.flagsA : word == StyleWord::kB ? record.flagsB : record.flagsC;
+}
+
+uint16_t StyleWordValue(const StaffRecord& record, StyleWord word)
+{
+    return word == StyleWord::kA ? record.flagsA : word == StyleWord::kB ? record.flagsB : record.flagsC;
+}
+
+void CopyStyleBits(uint16_t& target, uint16_t source, uint16_t bits)
+{
+    target = uint16_t((target & ~bits) | (source & bits));
+}
+
+// Flag-word bits that a mask bit carries on its own: mask bit, word, bit.
+struct StyleBitCopy {
+    uint16_t maskBit;
+    StyleWord word;
+    uint16_t bit;
+};
+// Mask A bits 0x0200 upwards (0x0800 is handled by version).
+const StyleBitCopy kStyleMaskAHighBits[] = {
+    {0x0200, StyleWord::kB, 0x2000}, {0x0400, StyleWord::kB, 0x1000}, {0x0800, StyleWord::kB, 0x0800},
+    {0x1000, StyleWord::kB, 0x0400}, {0x2000, StyleWord::kB, 0x0200}, {0x4000, StyleWord::kB, 0x0100},
+    {0x8000, StyleWord::kB, 0x0080},
+};
+// Mask B bits 0x0004-0x0080.
+const StyleBitCopy kStyleMaskBLowBits[] = {
+    {0x0004, StyleWord::kB, 0x8000}, {0x0008, StyleWord::kB, 0x4000}, {0x0010, StyleWord::kB, 0x0040},
+    {0x0020, StyleWord::kB, 0x0020}, {0x0040, StyleWord::kB, 0x0010}, {0x0080, StyleWord::kB, 0x0008},
+};
+// Mask B bits 0x2000-0x8000.
+const StyleBitCopy kStyleMaskBHighBits[] = {
+    {0x2000, StyleWord::kC, 0x0004},
+    {0x4000, StyleWord::kC, 0x0008},
+    {0x8000, StyleWord::kC, 0x0002},
+};
+// Mask C bits 0x0002-0x0010.
+const StyleBitCopy kStyleMaskCBits[] = {
+    {0x0002, StyleWord::kB, 0x0002},
+    {0x0004, StyleWord::kA, 0x0800},
+    {0x0008, StyleWord::kA, 0x0010},
+    {0x0010, StyleWord::kA, 0x0008},
+};
+
+constexpr uint16_t kTabFlagsCBits = 0x0200 | 0x0800 | 0x2000 | 0x0001;
+constexpr uint16_t kTabMetricFlagsCBits = 0x0400 | 0x1000 | 0x0080 | 0x0100;
+constexpr uint16_t kTabMetricsInUse = 0x0010;  // flag C
+constexpr uint16_t kRepeatDotsHidden = 0x0040 | 0x8000;  // flag A
+constexpr uint16_t kOwnMusicFont = 0x0020;       // flag A
+
+// The style-owned record keys.
+constexpr uint16_t kStyleKindNamePosFull = 182;
+constexpr uint16_t kStyleKindNamePosAbbr = 180;
+
+bool TextBlocksDiffer(uint16_t a, uint16_t b)
+{
+    if (a == b)
+        return false;
+    TEXTBLOCK first;
+    TEXTBLOCK second;
+    first.Load(a);
+    second.Load(b);
+    return first.GetRawText() != second.GetRawText();
+}
+
+bool PercussionSettingsDiffer(uint16_t a, uint16_t b)
+{
+    const DrumStaffRec first(true, a);
+    const DrumStaffRec second(true, b);
+    if (first.whichDrumLib == second.whichDrumLib)
+        return false;
+    const PercussionMap mapA(first.whichDrumLib);
+    const PercussionMap mapB(second.whichDrumLib);
+    return !(mapA == mapB);
+}
+
+bool NoteShapesDiffer(uint16_t a, uint16_t b)
+{
+    NOTESHAPES_LIST first;
+    NOTESHAPES_LIST second;
+    first.Load(kStyleNoteShapeTag, a);
+    second.Load(kStyleNoteShapeTag, b);
+    return !first.Equals(second);
+}
+
+bool NamePositionsDiffer(int16_t kind, uint16_t a, uint16_t b)
+{
+    NAMEPOS first;
+    NAMEPOS second;
+    first.Load(kind, int16_t(a));
+    second.Load(kind, int16_t(b));
+    return !first.IsEqual(second);
+}
+
+bool BitsDiffer(uint16_t x, uint16_t y, uint16_t bits)
+{
+    return (x & bits) != (y & bits);
+}
+
+bool FontsDiffer(const StaffRecord& x, const StaffRecord& y)
+{
+    return x.fontId != y.fontId || x.fontSizeEffects != y.fontSizeEffects;
+}
+
+bool LinesDiffer(const StaffSpec& x, const StaffSpec& y)
+{
+    const StaffRecord& p = x.record;
+    const StaffRecord& q = y.record;
+    if (p.topBarlineOffset != q.topBarlineOffset || p.bottomBarlineOffset != q.bottomBarlineOffset ||
+        BitsDiffer(p.flagsA, q.flagsA, kRepeatDotsHidden) || p.restStepsLong != q.restStepsLong ||
+        p.restStepsShort != q.restStepsShort || p.repeatDotSteps != q.repeatDotSteps ||
+        p.refLineStep != q.refLineStep || x.IsCustomLines() != y.IsCustomLines())
+        return true;
+    if (x.IsCustomLines() ? x.GetCustomLineMask() != y.GetCustomLineMask()
+                          : x.CountStaffLines() != y.CountStaffLines())
+        return true;
+    return x.GetLineSpacing() != y.GetLineSpacing();
+}
+
+bool NotationStylesDiffer(const StaffSpec& x, const StaffSpec& y, uint16_t a, uint16_t b)
+{
+    const int16_t style = x.GetNotationStyle();
+    if (style != y.GetNotationStyle())
+        return true;
+    const StaffRecord& p = x.record;
+    const StaffRecord& q = y.record;
+    switch (style) {
+    case kPercussionStyle:
+        return PercussionSettingsDiffer(a, b);
+    case 3:
+        return NoteShapesDiffer(a, b);
+    case kTablatureStyle:
+        return p.fretInstId != q.fretInstId || p.tabOffset != q.tabOffset || FontsDiffer(p, q) ||
+               p.tabBytes != q.tabBytes || BitsDiffer(p.flagsC, q.flagsC, kTabFlagsCBits);
+    default:
+        return false;
+    }
+}
+
+bool NotationInfoGroupDiffers(const StaffRecord& p, const StaffRecord& q)
+{
+    return (p.notationWord & 0x000Fu) != (q.notationWord & 0x000Fu) ||
+           ((p.notationWord >> 4) & 0x000Fu) != ((q.notationWord >> 4) & 0x000Fu) ||
+           (p.notationWord & 0xFF00u) != (q.notationWord & 0xFF00u) || BitsDiffer(p.flagsD, q.flagsD, 0x0007);
+}
+
+// The group comparisons of the masks given, in their order; true at the
+// first group that differs.
+bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uint16_t a, uint16_t b, uint16_t maskA,
+                       uint16_t maskB, uint16_t maskC)
+{
+    const StaffSpec sx = x.AsSpec();
+    const StaffSpec sy = y.AsSpec();
+    const StaffRecord& p = x.record;
+    const StaffRecord& q = y.record;
+    if (maskA != 0) {
+        if (((maskA & 0x0002) && BitsDiffer(p.flagsA, q.flagsA, 0x4000)) ||
+            ((maskA & 0x0008) && BitsDiffer(p.flagsA, q.flagsA, 0x0400)) ||
+            ((maskA & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, 0x0100)) ||
+            ((maskA & 0x0001) && (BitsDiffer(p.flagsA, q.flagsA, kOwnMusicFont) || FontsDiffer(p, q))) ||
+            ((maskA & 0x0004) && NotationStylesDiffer(sx, sy, a, b)) ||
+            ((maskA & 0x0020) && BitsDiffer(p.flagsA, q.flagsA, 0x0001)) ||
+            ((maskA & 0x0040) && (p.clefWord & 0x00FFu) != (q.clefWord & 0x00FFu)) ||
+            ((maskA & 0x0080) && LinesDiffer(sx, sy)) ||
+            ((maskA & 0x0100) && (p.transposition != q.transposition || (p.clefWord >> 8) != (q.clefWord >> 8))))
+            return true;
+        for (const StyleBitCopy& one : kStyleMaskAHighBits)
+            if (one.maskBit != 0x0800 && (maskA & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
+                return true;
+    }
+    if (maskB != 0) {
+        if (((maskB & 0x0001) && TextBlocksDiffer(p.fullNameId, q.fullNameId)) ||
+            ((maskB & 0x0002) && TextBlocksDiffer(p.abbrevNameId, q.abbrevNameId)))
+            return true;
+        for (const StyleBitCopy& one : kStyleMaskBLowBits)
+            if ((maskB & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
+                return true;
+        if (((maskB & 0x0100) && sx.GetHideMode() != sy.GetHideMode()) ||
+            ((maskB & 0x0200) && BitsDiffer(p.flagsB, q.flagsB, 0x0001)) ||
+            ((maskB & 0x0400) && NamePositionsDiffer(kStyleKindNamePosFull, a, b)) ||
+            ((maskB & 0x0800) && NamePositionsDiffer(kStyleKindNamePosAbbr, a, b)) ||
+            ((maskB & 0x1000) && NotationInfoGroupDiffers(p, q)))
+            return true;
+        for (const StyleBitCopy& one : kStyleMaskBHighBits)
+            if ((maskB & one.maskBit) && BitsDiffer(p.flagsC, q.flagsC, one.bit))
+                return true;
+    }
+    if (maskC & 0x0001) {
+        if (BitsDiffer(p.flagsC, q.flagsC, kTabMetricsInUse))
+            return true;
+        if ((p.flagsC & kTabMetricsInUse) && (q.flagsC & kTabMetricsInUse) &&
+            (sx.GetStemMode() != sy.GetStemMode() || BitsDiffer(p.flagsC, q.flagsC, kTabMetricFlagsCBits) ||
+             std::memcmp(p.tabMetrics, q.tabMetrics, sizeof p.tabMetrics) != 0))
+            return true;
+        if (BitsDiffer(p.flagsB, q.flagsB, 0x0002) || BitsDiffer(p.flagsA, q.flagsA, 0x0800) ||
+            BitsDiffer(p.flagsA, q.flagsA, 0x0010))
+            return true;
+    }
+    return (maskC & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, 0x0008);
+}
+
+}  // namespace
+
+StaffStyleRecord::StaffStyleRecord(uint16_t styleId)
+{
+    Load(styleId);
+}
+
+bool StaffStyleRecord::Load(uint16_t styleId)
+{
+    // The record layer clears the buffer: a missing style reads as zeros.
+    const int32_t read = LoadOtherArrayData(kStaffStyleRecordTag, styleId, 0, this, int32_t(sizeof *this), nullptr);
+    if (read != int32_t(sizeof *this))
+        return false;
+    if ((styleFlags & kStyleFlagsCurrent) == 0) {
+        styleFlags = uint16_t((styleFlags & ~kStyleFlagsNotationInfo) |
+                              ((maskB & 0x1000) ? kStyleFlagsNotationInfo : 0) | kStyleFlagsCurrent | kStyleFlagsLoaded);
+    }
+    return true;
+}
+
+bool StaffStyleRecord::Save(uint16_t styleId) const
+{
+    SaveOtherArrayData(kStaffStyleRecordTag, styleId, 0, this, int32_t(sizeof *this), true);
+    return true;
+}
+
+void StaffStyleRecord::Reset()
+{
+    *this = StaffStyleRecord();
+}
+
+void StaffStyleRecord::GetStyleName(char* buffer, size_t size) const
+{
+    if (!buffer || size == 0)
+        return;
+    // At most size - 1 characters, so the copy always fits.
+    size_t length = 0;
+    while (length < size_t(kStaffStyleNameBytes) && length + 1 < size && name[length] != 0)
+        ++length;
+    CopyStringBounded(buffer, size, name, length);
+}
+
+void StaffStyleRecord::SetStyleName(const char* text)
+{
+    std::memset(name, 0, sizeof name);
+    if (!text)
+        return;
+    const size_t length = std::strlen(text);
+    std::memcpy(name, text, length < sizeof name ? length : sizeof name);
+}
+
+StaffSpec StaffStyleRecord::AsSpec() const
+{
+    StaffSpec spec;
+    spec.record = record;
+    return spec;
+}
+
+void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t version) const
+{
+    StaffRecord& t = spec.record;
+    const StaffRecord& s = record;
+    const StaffSpec style = AsSpec();
+    if (maskA != 0) {
+        if (maskA & 0x0002)
+            CopyStyleBits(t.flagsA, s.flagsA, 0x4000);
+        if (maskA & 0x0008)
+            CopyStyleBits(t.flagsA, s.flagsA, 0x0400);
+        if (maskA & 0x0010)
+            CopyStyleBits(t.flagsA, s.flagsA, 0x0100);
+        if (maskA & 0x0001) {
+            CopyStyleBits(t.flagsA, s.flagsA, kOwnMusicFont);
+            t.fontId = s.fontId;
+            t.fontSizeEffects = s.fontSizeEffects;
+        }
+        if (maskA & 0x0004) {
+            const int16_t notation = style.GetNotationStyle();
+            spec.SetNotationStyleFlags(notation);
+            if (notation == kPercussionStyle) {
+                spec.percussionKey = {kStylePercussionTag, styleId};
+            } else if (notation == 3) {
+                spec.noteShapeKey = {kStyleNoteShapeTag, styleId};
+            } else if (notation == kTablatureStyle) {
+                t.fretInstId = s.fretInstId;
+                t.tabOffset = s.tabOffset;
+                t.fontId = s.fontId;
+                t.fontSizeEffects = s.fontSizeEffects;
+                t.tabBytes = s.tabBytes;
+                CopyStyleBits(t.flagsC, s.flagsC, kTabFlagsCBits);
+            }
+        }
+        if (maskA & 0x0020)
+            CopyStyleBits(t.flagsA, s.flagsA, 0x0001);
+        if (maskA & 0x0040)
+            t.clefWord = uint16_t((t.clefWord & 0xFF00u) | (s.clefWord & 0x00FFu));
+        if (maskA & 0x0080) {
+            t.topBarlineOffset = s.topBarlineOffset;
+            t.bottomBarlineOffset = s.bottomBarlineOffset;
+            CopyStyleBits(t.flagsA, s.flagsA, kRepeatDotsHidden);
+            t.restStepsLong = s.restStepsLong;
+            t.restStepsShort = s.restStepsShort;
+            t.repeatDotSteps = s.repeatDotSteps;
+            t.refLineStep = s.refLineStep;
+            if (style.IsCustomLines())
+                spec.SetCustomLineMask(style.GetCustomLineMask());
+            else
+                spec.SetLineCount(int16_t(style.CountStaffLines()));
+            t.lineSpacing = style.GetLineSpacing64();
+        }
+        if (maskA & 0x0100) {
+            t.transposition = s.transposition;
+            t.clefWord = uint16_t((t.clefWord & 0x00FFu) | (s.clefWord & 0xFF00u));
+        }
+        for (const StyleBitCopy& one : kStyleMaskAHighBits) {
+            if ((maskA & one.maskBit) == 0)
+                continue;
+            if (one.maskBit == 0x0800 && version >= kStaffVersionOldA0800)
+                continue;
+            CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
+        }
+    }
+    if (maskB != 0) {
+        if (maskB & 0x0001)
+            t.fullNameId = s.fullNameId;
+        if (maskB & 0x0002)
+            t.abbrevNameId = s.abbrevNameId;
+        for (const StyleBitCopy& one : kStyleMaskBLowBits)
+            if (maskB & one.maskBit)
+                CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
+        if (maskB & 0x0100)
+            spec.SetHideMode(style.GetHideMode());
+        if (maskB & 0x0200)
+            CopyStyleBits(t.flagsB, s.flagsB, 0x0001);
+        if (maskB & 0x0400)
+            spec.fullNamePosKey = {kStyleFullNamePosTag, styleId};
+        if (maskB & 0x0800)
+            spec.abbrevNamePosKey = {kStyleAbbrevNamePosTag, styleId};
+        if (maskB & 0x1000)
+            spec.SetNotationInfo(style.GetNotationInfo());
+        for (const StyleBitCopy& one : kStyleMaskBHighBits)
+            if (maskB & one.maskBit)
+                CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
+    }
+    if (maskC != 0) {
+        if (maskC & 0x0001) {
+            CopyStyleBits(t.flagsC, s.flagsC, kTabMetricsInUse);
+            if (s.flagsC & kTabMetricsInUse) {
+                spec.SetStemMode(style.GetStemMode());
+                CopyStyleBits(t.flagsC, s.flagsC, kTabMetricFlagsCBits);
+                std::memcpy(t.tabMetrics, s.tabMetrics, sizeof t.tabMetrics);
+            }
+        }
+        for (const StyleBitCopy& one : kStyleMaskCBits)
+            if (maskC & one.maskBit)
+                CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
+    }
+}
+
+bool StaffStyleRecord::AffectsNotePositions() const
+{
+    if ((maskB & (0x0004 | 0x0008)) != 0 || (maskA & 0x0100) != 0)
+        return true;
+    if ((maskA & 0x0004) && AsSpec().GetNotationStyle() == kPercussionStyle)
+        return true;
+    if (maskB & 0x1000) {
+        const int32_t kind = record.notationWord & 0x000F;
+        if (kind == 3 || kind == 4)
+            return true;
+    }
+    return (maskA & 0x0040) != 0;
+}
+
+bool StaffStyleRecord::ConflictsWith(uint16_t a, uint16_t b, const StaffStyleRecord& other) const
+{
+    return StyleGroupsDiffer(*this, other, a, b, uint16_t(maskA & other.maskA), uint16_t(maskB & other.maskB),
+                             uint16_t(maskC & other.maskC));
+}
+
+bool StaffStyleRecord::DiffersFrom(uint16_t a, uint16_t b, const StaffStyleRecord& other) const
+{
+    if (maskA != other.maskA || maskB != other.maskB || maskC != other.maskC || styleFlags != other.styleFlags ||
+        std::strncmp(name, other.name, sizeof name) != 0)
+        return true;
+    return StyleGroupsDiffer(*this, other, a, b, maskA, maskB, maskC);
+}
+
+int32_t StaffStyleRecord::GetOverride(char mask, uint16_t bit) const
+{
+    const StyleOverrideBit* one = FindStyleOverride(mask, bit);
+    if (!one)
+        return kStyleOverrideNotSet;
+    const uint16_t maskWord = mask == 'A' ? maskA : mask == 'B' ? maskB : maskC;
+    if ((maskWord & bit) == 0)
+        return kStyleOverrideNotSet;
+    const bool set = (StyleWordValue(record, one->word) & one->bit) != 0;
+    return set != one->inverted ? 1 : 0;
+}
+
+bool StaffStyleRecord::SetOverride(char mask, uint16_t bit, int32_t value)
+{
+    const StyleOverrideBit* one = FindStyleOverride(mask, bit);
+    if (!one || value < 0 || value > kStyleOverrideNotSet)
+        return false;
+    // Mask C 0x0020 keeps no value: its setter only names whether the style
+    // sets it.
+    const bool maskOnly = mask == 'C' && bit == 0x0020;
+    if (!one->settable && !maskOnly)
+        return false;
+    uint16_t& maskWord = mask == 'A' ? maskA : mask == 'B' ? maskB : maskC;
+    if (value == kStyleOverrideNotSet) {
+        maskWord = uint16_t(maskWord & ~bit);
+        return true;
+    }
+    if (!maskOnly) {
+        uint16_t& word = StyleWordRef(record, one->word);
+        const bool on = (value != 0) != one->inverted;
+        word = on ? uint16_t(word | one->bit) : uint16_t(word & ~one->bit);
+    }
+    maskWord = uint16_t(maskWord | bit);
+    return true;
+}
+
+void StaffStyleRecord::GetNotationInfoEx(StaffAttrMask* info, bool* overridden) const
+{
+    if (overridden)
+        *overridden = (maskB & 0x1000) != 0;
+    if (info)
+        *info = AsSpec().GetNotationInfo();
+}
+
+void StaffStyleRecord::SetNotationInfoEx(bool overridden, const StaffAttrMask& info)
+{
+    maskB = overridden ? uint16_t(maskB | 0x1000) : uint16_t(maskB & ~0x1000);
+    StaffSpec spec = AsSpec();
+    spec.SetNotationInfo(info);
+    record = spec.record;
+    if (overridden) {
+        SetOverride('C', 0x0002, info.option12);
+        SetOverride('C', 0x0004, info.option13);
+    }
+}
