@@ -261,6 +261,8 @@ void FillDeviceRect(const DcObject& dc, RECT rect, COLORREF color, const RECT* l
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
 std::vector<RECT> RectsOf(const RECT& rect);
 RECT BoxOf(const std::vector<RECT>& rects);
+// Whether two canonical lists hold the same area.
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b);
 int ComplexityOf(const std::vector<RECT>& rects);  // NULLREGION, SIMPLEREGION or COMPLEXREGION
 bool RectsContain(const std::vector<RECT>& rects, long long x, long long y);
 // Makes `rects` (device pixels) the device context's clip region.

@@ -132,6 +132,13 @@ std::vector<RECT> RectsOf(const RECT& rect)
     return {rect};
 }
 
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    });
+}
+
 RECT BoxOf(const std::vector<RECT>& rects)
 {
     if (rects.empty())
@@ -229,10 +236,7 @@ BOOL WINAPI EqualRgn(HRGN region1, HRGN region2)
     RegionObject* b = FindRegion(region2);
     if (!a || !b)
         return RGN_ERROR;
-    return std::equal(a->rects.begin(), a->rects.end(), b->rects.begin(), b->rects.end(),
-                      [](const RECT& x, const RECT& y) {
-                          return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-                      });
+    return SameRects(a->rects, b->rects);
 }
 
 int WINAPI GetRgnBox(HRGN handle, LPRECT rect)
