@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 inline constexpr int kSize = 40;
 inline constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -59,4 +61,18 @@ inline RECT BoxOfColor(HDC dc, COLORREF color)
                 box.bottom = std::max<LONG>(box.bottom, y + 1);
             }
     return box.right == 0 ? RECT{0, 0, 0, 0} : box;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
 }

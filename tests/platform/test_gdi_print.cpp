@@ -7,20 +7,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "gdi_test_surface.h"
 
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
+namespace {
 
 // What pdfinfo says a PDF file has in its "Pages:" line; -1 when it cannot read it.
 int PdfPages(const std::string& path)
@@ -96,9 +85,9 @@ TEST(GdiPrint, PdfHasOnePagePerStartPage)
         ASSERT_GT(EndPage(dc), 0);
     }
     // Nothing is written over the target until the job ends.
-    EXPECT_TRUE(ReadFile(path).empty());
+    EXPECT_TRUE(ReadWholeFile(path).empty());
     ASSERT_GT(EndDoc(dc), 0);
-    std::string pdf = ReadFile(path);
+    std::string pdf = ReadWholeFile(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(PdfPages(path), 3);
     EXPECT_EQ(Escape(dc, POSTSCRIPT_DATA, 4, "\x02\x00ab", nullptr), 0);  // a PDF printer takes none
@@ -130,7 +119,7 @@ TEST(GdiPrint, PostScriptEscapeBytesAppearVerbatim)
     ASSERT_GT(StartPage(dc), 0);
     ASSERT_GT(EndPage(dc), 0);
     ASSERT_GT(EndDoc(dc), 0);
-    std::string ps = ReadFile(path);
+    std::string ps = ReadWholeFile(path);
     EXPECT_EQ(ps.substr(0, 4), "%!PS");
     size_t at = ps.find(first);
     ASSERT_NE(at, std::string::npos);
@@ -166,7 +155,7 @@ TEST(GdiPrint, AbortLeavesTheOldFileInPlace)
     ASSERT_GT(StartPage(dc), 0);
     EXPECT_EQ(EndPage(dc), SP_APPABORT);
     EXPECT_EQ(EndDoc(dc), SP_ERROR);  // the job is gone
-    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(ReadWholeFile(path), "old");
     // A job into a folder that does not exist fails at once.
     DOCINFOA nowhere{sizeof(DOCINFOA), "Nowhere", "/nonexistent-folder/out.pdf", nullptr, 0};
     EXPECT_EQ(StartDocA(dc, &nowhere), SP_ERROR);

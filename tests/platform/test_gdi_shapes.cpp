@@ -230,21 +230,10 @@ TEST_F(GdiDrawTest, SurfaceWrittenTwiceGivesTheSameBytes)
     std::string second = ::testing::TempDir() + "gdi_twice_2.png";
     ASSERT_TRUE(StvGdiWritePng(dc_, first.c_str()));
     ASSERT_TRUE(StvGdiWritePng(dc_, second.c_str()));
-    auto read = [](const std::string& path) {
-        std::string bytes;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                bytes.append(buffer, n);
-            std::fclose(f);
-        }
-        return bytes;
-    };
-    std::string a = read(first);
+    std::string a = ReadWholeFile(first);
     EXPECT_GT(a.size(), 8u);
     EXPECT_EQ(a.substr(1, 3), "PNG");
-    EXPECT_EQ(a, read(second));
+    EXPECT_EQ(a, ReadWholeFile(second));
     EXPECT_FALSE(StvGdiWritePng(dc_, "/nonexistent-folder/x.png"));
     std::remove(first.c_str());
     std::remove(second.c_str());

@@ -366,14 +366,7 @@ TEST_F(GdiplusTest, TiffWithLzwRoundTripsPixelsAndResolution)
     std::string path = ::testing::TempDir() + "gdiplus_lzw.tif";
     std::u16string wide = Wide(path);
     ASSERT_EQ(GdipSaveImageToFile(bitmap, wide.c_str(), tiff, &parameters), Gdiplus::Ok);
-    std::string file;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            file.append(chunk, n);
-        std::fclose(f);
-    }
+    std::string file = ReadWholeFile(path);
     ASSERT_GT(file.size(), 8u);
     EXPECT_EQ(file.substr(0, 4), std::string("II*\0", 4));
     EXPECT_EQ(TiffTag(file, 259), 5);  // compression: LZW

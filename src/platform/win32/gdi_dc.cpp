@@ -280,6 +280,50 @@ bool WritePngFile(cairo_surface_t* surface, const std::string& posixPath)
     return ReplaceFileWith(posixPath, bytes.data(), bytes.size());
 }
 
+int DeviceCapsOf(const DeviceTraits& device, int index)
+{
+    switch (index) {
+    case DRIVERVERSION:
+        return 0x0400;
+    case TECHNOLOGY:
+        return device.technology;
+    case HORZSIZE:
+        return (device.width * 254 + device.dpi * 5) / (device.dpi * 10);
+    case VERTSIZE:
+        return (device.height * 254 + device.dpi * 5) / (device.dpi * 10);
+    case HORZRES:
+        return device.width;
+    case VERTRES:
+        return device.height;
+    case PHYSICALWIDTH:
+        return device.page ? device.width : 0;
+    case PHYSICALHEIGHT:
+        return device.page ? device.height : 0;
+    case BITSPIXEL:
+        return device.bitsPixel;
+    case PLANES:
+        return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return device.rasterCaps;
+    case ASPECTX:
+    case ASPECTY:
+        return device.aspect;
+    case ASPECTXY:
+        return device.aspectXY;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return device.dpi;
+    case COLORRES:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
 cairo_surface_t* NewSurface(int width, int height, COLORREF fill)
 {
     if (width <= 0 || height <= 0)
@@ -397,46 +441,11 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
     DcObject* dc = FindDc(handle);
     if (!dc)
         return 0;
-    if (dc->dcKind == DcKind::Printer)
-        return PrinterDeviceCaps(*dc, index);
-    // Every other device context here is a display: memory and window device
-    // contexts answer for the screen they are compatible with.
-    switch (index) {
-    case DRIVERVERSION:
-        return 0x0400;
-    case TECHNOLOGY:
-        return DT_RASDISPLAY;
-    case HORZSIZE:
-        return (kScreenWidth * 254 + kDpi * 5) / (kDpi * 10);
-    case VERTSIZE:
-        return (kScreenHeight * 254 + kDpi * 5) / (kDpi * 10);
-    case HORZRES:
-        return kScreenWidth;
-    case VERTRES:
-        return kScreenHeight;
-    case BITSPIXEL:
-        return 32;
-    case PLANES:
-        return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-        return -1;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64;
-    case ASPECTX:
-    case ASPECTY:
-        return 36;
-    case ASPECTXY:
-        return 51;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return kDpi;
-    case COLORRES:
-        return 24;
-    default:
-        return 0;
-    }
+    // Memory and window device contexts answer for the screen they are
+    // compatible with.
+    static const DeviceTraits screen{DT_RASDISPLAY, kScreenWidth, kScreenHeight, kDpi, 32, 36, 51,
+                                     RC_BITBLT | RC_BITMAP64, false};
+    return DeviceCapsOf(dc->dcKind == DcKind::Printer ? PrinterTraits() : screen, index);
 }
 
 UINT WINAPI SetTextAlign(HDC handle, UINT align)

@@ -308,8 +308,20 @@ void StrokeOps(const DcObject& dc, const std::vector<PathOp>& ops, bool closedSh
 cairo_surface_t* DecodePng(const BYTE* data, size_t size);
 cairo_surface_t* IconSurface(HICON icon);
 
-// ---- Printing (gdi_print.cpp) ---------------------------------------------
-int PrinterDeviceCaps(const DcObject& dc, int index);
+// ---- Device capabilities (gdi_dc.cpp, gdi_print.cpp) ------------------------
+struct DeviceTraits {
+    int technology;
+    int width;  // device units
+    int height;
+    int dpi;
+    int bitsPixel;
+    int aspect;
+    int aspectXY;
+    int rasterCaps;
+    bool page;  // a printed page: PHYSICALWIDTH and PHYSICALHEIGHT answer
+};
+int DeviceCapsOf(const DeviceTraits& device, int index);
+const DeviceTraits& PrinterTraits();
 
 // ---- Fonts (gdi_font.cpp) -------------------------------------------------
 struct FaceEntry;

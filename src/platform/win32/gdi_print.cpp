@@ -176,47 +176,12 @@ bool ContainsNoCase(const char* text, const char* word)
 
 }  // namespace
 
-int PrinterDeviceCaps(const DcObject& dc, int index)
+const DeviceTraits& PrinterTraits()
 {
-    (void)dc;
-    switch (index) {
-    case DRIVERVERSION:
-        return 0x0400;
-    case TECHNOLOGY:
-        return DT_RASPRINTER;
-    case HORZSIZE:
-        return (kPageWidth * 254 + kPrinterDpi * 5) / (kPrinterDpi * 10);
-    case VERTSIZE:
-        return (kPageHeight * 254 + kPrinterDpi * 5) / (kPrinterDpi * 10);
-    case HORZRES:
-    case PHYSICALWIDTH:
-        return kPageWidth;
-    case VERTRES:
-    case PHYSICALHEIGHT:
-        return kPageHeight;
-    case BITSPIXEL:
-        return 24;
-    case PLANES:
-        return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-        return -1;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
-    case ASPECTX:
-    case ASPECTY:
-        return kPrinterDpi;
-    case ASPECTXY:
-        return 849;  // the diagonal of a square dot
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return kPrinterDpi;
-    case COLORRES:
-        return 24;
-    default:
-        return 0;
-    }
+    // ASPECTXY: the diagonal of a square dot.
+    static const DeviceTraits printer{DT_RASPRINTER, kPageWidth, kPageHeight, kPrinterDpi, 24, kPrinterDpi, 849,
+                                      RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT, true};
+    return printer;
 }
 
 }  // namespace stvgdi

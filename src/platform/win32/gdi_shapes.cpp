@@ -138,6 +138,18 @@ void Append(std::vector<PathOp>& ops, PathOp::Type type, const POINT* points, si
     ops.push_back(op);
 }
 
+// A figure of straight lines through the points, closed when asked.
+std::vector<PathOp> LinesThrough(const POINT* points, size_t count, bool closed)
+{
+    std::vector<PathOp> ops;
+    Append(ops, PathOp::Move, points, 1);
+    for (size_t i = 1; i < count; ++i)
+        Append(ops, PathOp::Line, points + i, 1);
+    if (closed)
+        ops.push_back({PathOp::Close, {}});
+    return ops;
+}
+
 bool BrushFill(const DcObject& dc, COLORREF& color)
 {
     return BrushColor(dc.state.brush, color);
@@ -191,10 +203,8 @@ bool IsGeometricPen(const DcObject& dc)
 void AppendRectangle(std::vector<PathOp>& ops, const RECT& r)
 {
     POINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    Append(ops, PathOp::Move, corners, 1);
-    for (int i = 1; i < 4; ++i)
-        Append(ops, PathOp::Line, corners + i, 1);
-    ops.push_back({PathOp::Close, {}});
+    std::vector<PathOp> figure = LinesThrough(corners, 4, true);
+    ops.insert(ops.end(), figure.begin(), figure.end());
 }
 
 void FillOps(const DcObject& dc, const std::vector<PathOp>& ops, COLORREF color)
@@ -237,10 +247,7 @@ BOOL WINAPI Polyline(HDC handle, const POINT* points, int count)
     DcObject* dc = DrawingDc(handle);
     if (!dc || !points || count < 2)
         return FALSE;
-    std::vector<PathOp> ops;
-    Append(ops, PathOp::Move, points, 1);
-    for (int i = 1; i < count; ++i)
-        Append(ops, PathOp::Line, points + i, 1);
+    std::vector<PathOp> ops = LinesThrough(points, size_t(count), false);
     if (dc->path.open) {
         dc->path.ops.insert(dc->path.ops.end(), ops.begin(), ops.end());
         return TRUE;
@@ -286,11 +293,7 @@ BOOL WINAPI Polygon(HDC handle, const POINT* points, int count)
     DcObject* dc = DrawingDc(handle);
     if (!dc || !points || count < 2)
         return FALSE;
-    std::vector<PathOp> ops;
-    Append(ops, PathOp::Move, points, 1);
-    for (int i = 1; i < count; ++i)
-        Append(ops, PathOp::Line, points + i, 1);
-    ops.push_back({PathOp::Close, {}});
+    std::vector<PathOp> ops = LinesThrough(points, size_t(count), true);
     if (dc->path.open) {
         dc->path.ops.insert(dc->path.ops.end(), ops.begin(), ops.end());
         return TRUE;

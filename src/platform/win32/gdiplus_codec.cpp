@@ -52,12 +52,6 @@ void QuietLibtiff()
     });
 }
 
-uint32_t* Row(cairo_surface_t* surface, int y)
-{
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-}
-
 // The TIFF compression the parameters ask for; 0 for parameters we do not take.
 int TiffCompression(const EncoderParameters* parameters)
 {
@@ -85,7 +79,7 @@ bool WriteTiff(int fd, cairo_surface_t* surface, int compression, REAL dpiX, REA
     bool opaque = true;
     for (int y = 0; y < height && opaque; ++y)
         for (int x = 0; x < width; ++x)
-            if ((Row(surface, y)[x] >> 24) != 0xFF) {
+            if ((PixelRow(surface, y)[x] >> 24) != 0xFF) {
                 opaque = false;
                 break;
             }
@@ -120,17 +114,15 @@ bool WriteTiff(int fd, cairo_surface_t* surface, int compression, REAL dpiX, REA
     std::vector<uint8_t> line(static_cast<size_t>(width) * samples);
     bool ok = true;
     for (int y = 0; y < height && ok; ++y) {
-        const uint32_t* row = Row(surface, y);
+        const uint32_t* row = PixelRow(surface, y);
         for (int x = 0; x < width; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            auto channel = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            ARGB p = StraightArgb(row[x]);
             uint8_t* out = &line[size_t(x) * samples];
-            out[0] = channel((p >> 16) & 0xFF);
-            out[1] = channel((p >> 8) & 0xFF);
-            out[2] = channel(p & 0xFF);
+            out[0] = uint8_t(p >> 16);
+            out[1] = uint8_t(p >> 8);
+            out[2] = uint8_t(p);
             if (samples == 4)
-                out[3] = uint8_t(a);
+                out[3] = uint8_t(p >> 24);
         }
         ok = TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0) == 1;
     }
@@ -170,7 +162,7 @@ GpStatus LoadTiff(const std::string& path, GpImage** image)
     }
     cairo_surface_t* surface = made->Surface();
     for (uint32_t y = 0; y < height; ++y) {
-        uint32_t* row = Row(surface, int(y));
+        uint32_t* row = PixelRow(surface, int(y));
         for (uint32_t x = 0; x < width; ++x) {
             uint32_t v = raster[size_t(y) * width + x];  // premultiplied A, B, G, R from the top byte down
             row[x] = (TIFFGetA(v) << 24) | (TIFFGetR(v) << 16) | (TIFFGetG(v) << 8) | TIFFGetB(v);

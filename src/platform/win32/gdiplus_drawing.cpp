@@ -23,23 +23,13 @@ bool Finite(std::initializer_list<REAL> values)
     return true;
 }
 
-void Lines(cairo_t* cr, const PointF* points, INT count)
+void Lines(cairo_t* cr, const PointF* points, INT count, bool closed = false)
 {
     cairo_move_to(cr, points[0].X, points[0].Y);
     for (INT i = 1; i < count; ++i)
         cairo_line_to(cr, points[i].X, points[i].Y);
-}
-
-// A path call: checks the handle, then `add` builds on the path.
-template <class Add>
-GpStatus ChangePath(GpPath* handle, bool valid, Add add)
-{
-    std::lock_guard lock(stvgdi::Lock());
-    PathObject* path = GetPath(handle);
-    if (!path || !valid)
-        return InvalidParameter;
-    add(*path);
-    return Ok;
+    if (closed)
+        cairo_close_path(cr);
 }
 
 // Continues the open figure from its last point, or starts a new figure.
@@ -185,7 +175,7 @@ GpStatus WINAPI GdipDeletePath(GpPath* path)
 
 GpStatus WINAPI GdipResetPath(GpPath* path)
 {
-    return ChangePath(path, true, [](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, true, [](PathObject& p) {
         p.ops.clear();
         p.figureOpen = false;
         p.fillMode = FillModeAlternate;
@@ -194,18 +184,18 @@ GpStatus WINAPI GdipResetPath(GpPath* path)
 
 GpStatus WINAPI GdipSetPathFillMode(GpPath* path, GpFillMode mode)
 {
-    return ChangePath(path, mode == FillModeAlternate || mode == FillModeWinding,
+    return WithObject<PathObject>(path, GpKind::Path, mode == FillModeAlternate || mode == FillModeWinding,
                       [&](PathObject& p) { p.fillMode = mode; });
 }
 
 GpStatus WINAPI GdipGetPathFillMode(GpPath* path, GpFillMode* mode)
 {
-    return ChangePath(path, mode != nullptr, [&](PathObject& p) { *mode = p.fillMode; });
+    return WithObject<PathObject>(path, GpKind::Path, mode != nullptr, [&](PathObject& p) { *mode = p.fillMode; });
 }
 
 GpStatus WINAPI GdipGetPointCount(GpPath* path, INT* count)
 {
-    return ChangePath(path, count != nullptr, [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, count != nullptr, [&](PathObject& p) {
         *count = 0;
         for (const PathOpF& op : p.ops)
             *count += op.type == PathOpF::Curve ? 3 : op.type == PathOpF::Close ? 0 : 1;
@@ -215,7 +205,7 @@ GpStatus WINAPI GdipGetPointCount(GpPath* path, INT* count)
 GpStatus WINAPI GdipAddPathLine(GpPath* path, Gdiplus::REAL x1, Gdiplus::REAL y1, Gdiplus::REAL x2,
                                 Gdiplus::REAL y2)
 {
-    return ChangePath(path, Finite({x1, y1, x2, y2}), [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, Finite({x1, y1, x2, y2}), [&](PathObject& p) {
         ConnectTo(p, {x1, y1});
         LineTo(p, {x2, y2});
     });
@@ -223,7 +213,7 @@ GpStatus WINAPI GdipAddPathLine(GpPath* path, Gdiplus::REAL x1, Gdiplus::REAL y1
 
 GpStatus WINAPI GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count)
 {
-    return ChangePath(path, points && count >= 1, [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, points && count >= 1, [&](PathObject& p) {
         ConnectTo(p, points[0]);
         for (INT i = 1; i < count; ++i)
             LineTo(p, points[i]);
@@ -232,7 +222,7 @@ GpStatus WINAPI GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count
 
 GpStatus WINAPI GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count)
 {
-    return ChangePath(path, points && count >= 4 && (count - 1) % 3 == 0, [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, points && count >= 4 && (count - 1) % 3 == 0, [&](PathObject& p) {
         ConnectTo(p, points[0]);
         for (INT i = 1; i < count; i += 3) {
             p.ops.push_back({PathOpF::Curve, {points[i], points[i + 1], points[i + 2]}});
@@ -251,14 +241,14 @@ GpStatus WINAPI GdipAddPathBezier(GpPath* path, Gdiplus::REAL x1, Gdiplus::REAL 
 
 GpStatus WINAPI GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count)
 {
-    return ChangePath(path, points && count >= 1, [&](PathObject& p) { AddClosed(p, points, count); });
+    return WithObject<PathObject>(path, GpKind::Path, points && count >= 1, [&](PathObject& p) { AddClosed(p, points, count); });
 }
 
 GpStatus WINAPI GdipAddPathRectangle(GpPath* path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL width,
                                      Gdiplus::REAL height)
 {
     const GpPointF corners[4] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
-    return ChangePath(path, Finite({x, y, width, height}), [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, Finite({x, y, width, height}), [&](PathObject& p) {
         if (width > 0 && height > 0)
             AddClosed(p, corners, 4);
     });
@@ -267,7 +257,7 @@ GpStatus WINAPI GdipAddPathRectangle(GpPath* path, Gdiplus::REAL x, Gdiplus::REA
 GpStatus WINAPI GdipAddPathEllipse(GpPath* path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL width,
                                    Gdiplus::REAL height)
 {
-    return ChangePath(path, Finite({x, y, width, height}), [&](PathObject& p) {
+    return WithObject<PathObject>(path, GpKind::Path, Finite({x, y, width, height}), [&](PathObject& p) {
         // Four quarter arcs as Bezier curves.
         const REAL k = 0.5522847498f;
         REAL cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
@@ -286,12 +276,12 @@ GpStatus WINAPI GdipAddPathEllipse(GpPath* path, Gdiplus::REAL x, Gdiplus::REAL 
 
 GpStatus WINAPI GdipStartPathFigure(GpPath* path)
 {
-    return ChangePath(path, true, [](PathObject& p) { p.figureOpen = false; });
+    return WithObject<PathObject>(path, GpKind::Path, true, [](PathObject& p) { p.figureOpen = false; });
 }
 
 GpStatus WINAPI GdipClosePathFigure(GpPath* path)
 {
-    return ChangePath(path, true, [](PathObject& p) { CloseFigure(p); });
+    return WithObject<PathObject>(path, GpKind::Path, true, [](PathObject& p) { CloseFigure(p); });
 }
 
 GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen)
@@ -422,10 +412,7 @@ GpStatus WINAPI GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF
     if (!points || count < 2)
         return InvalidParameter;
     std::lock_guard lock(stvgdi::Lock());
-    return StrokeWith(graphics, pen, true, [&](cairo_t* cr) {
-        Lines(cr, points, count);
-        cairo_close_path(cr);
-    });
+    return StrokeWith(graphics, pen, true, [&](cairo_t* cr) { Lines(cr, points, count, true); });
 }
 
 GpStatus WINAPI GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
@@ -434,10 +421,7 @@ GpStatus WINAPI GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPo
     if (!points || count < 1)
         return InvalidParameter;
     std::lock_guard lock(stvgdi::Lock());
-    return FillWith(graphics, brush, mode, [&](cairo_t* cr) {
-        Lines(cr, points, count);
-        cairo_close_path(cr);
-    });
+    return FillWith(graphics, brush, mode, [&](cairo_t* cr) { Lines(cr, points, count, true); });
 }
 
 GpStatus WINAPI GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count,

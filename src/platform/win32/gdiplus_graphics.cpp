@@ -196,12 +196,7 @@ GpStatus WINAPI GdipSetPageUnit(GpGraphics* graphics, GpUnit unit)
 
 GpStatus WINAPI GdipGetPageUnit(GpGraphics* graphics, GpUnit* unit)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    GraphicsObject* g = GetGraphics(graphics);
-    if (!g || !unit)
-        return InvalidParameter;
-    *unit = g->pageUnit;
-    return Ok;
+    return WithObject<GraphicsObject>(graphics, GpKind::Graphics, unit != nullptr, [&](GraphicsObject& g) { *unit = g.pageUnit; });
 }
 
 GpStatus WINAPI GdipSetPageScale(GpGraphics* graphics, Gdiplus::REAL scale)
@@ -218,12 +213,7 @@ GpStatus WINAPI GdipSetPageScale(GpGraphics* graphics, Gdiplus::REAL scale)
 
 GpStatus WINAPI GdipGetPageScale(GpGraphics* graphics, Gdiplus::REAL* scale)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    GraphicsObject* g = GetGraphics(graphics);
-    if (!g || !scale)
-        return InvalidParameter;
-    *scale = g->pageScale;
-    return Ok;
+    return WithObject<GraphicsObject>(graphics, GpKind::Graphics, scale != nullptr, [&](GraphicsObject& g) { *scale = g.pageScale; });
 }
 
 GpStatus WINAPI GdipSetSmoothingMode(GpGraphics* graphics, Gdiplus::SmoothingMode mode)
@@ -240,12 +230,7 @@ GpStatus WINAPI GdipSetSmoothingMode(GpGraphics* graphics, Gdiplus::SmoothingMod
 
 GpStatus WINAPI GdipGetSmoothingMode(GpGraphics* graphics, Gdiplus::SmoothingMode* mode)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    GraphicsObject* g = GetGraphics(graphics);
-    if (!g || !mode)
-        return InvalidParameter;
-    *mode = g->smoothing;
-    return Ok;
+    return WithObject<GraphicsObject>(graphics, GpKind::Graphics, mode != nullptr, [&](GraphicsObject& g) { *mode = g.smoothing; });
 }
 
 GpStatus WINAPI GdipGetDpiX(GpGraphics* graphics, Gdiplus::REAL* dpi)
@@ -363,12 +348,7 @@ GpStatus WINAPI GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect)
 
 GpStatus WINAPI GdipIsClipEmpty(GpGraphics* graphics, BOOL* result)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    GraphicsObject* g = GetGraphics(graphics);
-    if (!g || !result)
-        return InvalidParameter;
-    *result = g->clip.rects.empty();
-    return Ok;
+    return WithObject<GraphicsObject>(graphics, GpKind::Graphics, result != nullptr, [&](GraphicsObject& g) { *result = g.clip.rects.empty(); });
 }
 
 }  // extern "C"

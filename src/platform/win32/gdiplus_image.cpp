@@ -28,22 +28,6 @@ uint32_t Premultiplied(ARGB color)
            channel(color & 0xFF);
 }
 
-ARGB Straight(uint32_t pixel)
-{
-    uint32_t a = pixel >> 24;
-    if (a == 0)
-        return 0;
-    auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (channel((pixel >> 16) & 0xFF) << 16) | (channel((pixel >> 8) & 0xFF) << 8) |
-           channel(pixel & 0xFF);
-}
-
-uint32_t* Row(cairo_surface_t* surface, int y)
-{
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-}
-
 // One pixel of a caller's buffer in `format` as a premultiplied pixel.
 uint32_t PixelFromScan(const BYTE* row, int x, PixelFormat format)
 {
@@ -86,8 +70,8 @@ GpStatus BitmapOfSurface(cairo_surface_t* source, bool opaque, PixelFormat forma
         return OutOfMemory;
     cairo_surface_t* target = made->Surface();
     for (int y = 0; y < height; ++y) {
-        const uint32_t* from = Row(source, y);
-        uint32_t* to = Row(target, y);
+        const uint32_t* from = PixelRow(source, y);
+        uint32_t* to = PixelRow(target, y);
         for (int x = 0; x < width; ++x)
             to[x] = opaque ? from[x] | 0xFF000000u : from[x];
     }
@@ -152,6 +136,16 @@ bool NaturalSize(GpGraphics* graphics, GpImage* image, REAL& width, REAL& height
 
 }  // namespace
 
+ARGB StraightArgb(uint32_t pixel)
+{
+    uint32_t a = pixel >> 24;
+    if (a == 0)
+        return 0;
+    auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (channel((pixel >> 16) & 0xFF) << 16) | (channel((pixel >> 8) & 0xFF) << 8) |
+           channel(pixel & 0xFF);
+}
+
 BitmapObject::~BitmapObject()
 {
     if (hbitmap)
@@ -210,7 +204,7 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Gdi
     cairo_surface_t* surface = made->Surface();
     bool opaqueStart = format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB;
     for (int y = 0; y < height; ++y) {
-        uint32_t* to = Row(surface, y);
+        uint32_t* to = PixelRow(surface, y);
         const BYTE* from = scan0 ? scan0 + static_cast<ptrdiff_t>(y) * stride : nullptr;
         for (int x = 0; x < width; ++x)
             to[x] = from ? PixelFromScan(from, x, format) : opaqueStart ? 0xFF000000u : 0;
@@ -277,7 +271,7 @@ GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, 
     cairo_surface_flush(surface);
     // A GDI bitmap is opaque: what shows is the picture over black.
     for (int y = 0; y < height; ++y) {
-        uint32_t* row = Row(surface, y);
+        uint32_t* row = PixelRow(surface, y);
         for (int x = 0; x < width; ++x)
             row[x] |= 0xFF000000u;
     }
@@ -299,65 +293,38 @@ GpStatus WINAPI GdipDisposeImage(GpImage* image)
 
 GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* bitmap = GetBitmap(image);
-    cairo_surface_t* surface = bitmap ? bitmap->Surface() : nullptr;
-    if (!surface || !width)
-        return InvalidParameter;
-    *width = UINT(cairo_image_surface_get_width(surface));
-    return Ok;
+    return WithObject<BitmapObject>(image, GpKind::Bitmap, width != nullptr,
+                                    [&](BitmapObject& b) { *width = UINT(cairo_image_surface_get_width(b.Surface())); });
 }
 
 GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* bitmap = GetBitmap(image);
-    cairo_surface_t* surface = bitmap ? bitmap->Surface() : nullptr;
-    if (!surface || !height)
-        return InvalidParameter;
-    *height = UINT(cairo_image_surface_get_height(surface));
-    return Ok;
+    return WithObject<BitmapObject>(image, GpKind::Bitmap, height != nullptr,
+                                    [&](BitmapObject& b) { *height = UINT(cairo_image_surface_get_height(b.Surface())); });
 }
 
 GpStatus WINAPI GdipGetImagePixelFormat(GpImage* image, Gdiplus::PixelFormat* format)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* bitmap = GetBitmap(image);
-    if (!bitmap || !format)
-        return InvalidParameter;
-    *format = bitmap->format;
-    return Ok;
+    return WithObject<BitmapObject>(image, GpKind::Bitmap, format != nullptr, [&](BitmapObject& b) { *format = b.format; });
 }
 
 GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, Gdiplus::REAL dpiX, Gdiplus::REAL dpiY)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* target = GetBitmap(bitmap);
-    if (!target || !(dpiX > 0) || !(dpiY > 0) || !std::isfinite(dpiX) || !std::isfinite(dpiY))
-        return InvalidParameter;
-    target->dpiX = dpiX;
-    target->dpiY = dpiY;
-    return Ok;
+    bool valid = dpiX > 0 && dpiY > 0 && std::isfinite(dpiX) && std::isfinite(dpiY);
+    return WithObject<BitmapObject>(bitmap, GpKind::Bitmap, valid, [&](BitmapObject& b) {
+        b.dpiX = dpiX;
+        b.dpiY = dpiY;
+    });
 }
 
 GpStatus WINAPI GdipGetImageHorizontalResolution(GpImage* image, Gdiplus::REAL* dpi)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* bitmap = GetBitmap(image);
-    if (!bitmap || !dpi)
-        return InvalidParameter;
-    *dpi = bitmap->dpiX;
-    return Ok;
+    return WithObject<BitmapObject>(image, GpKind::Bitmap, dpi != nullptr, [&](BitmapObject& b) { *dpi = b.dpiX; });
 }
 
 GpStatus WINAPI GdipGetImageVerticalResolution(GpImage* image, Gdiplus::REAL* dpi)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BitmapObject* bitmap = GetBitmap(image);
-    if (!bitmap || !dpi)
-        return InvalidParameter;
-    *dpi = bitmap->dpiY;
-    return Ok;
+    return WithObject<BitmapObject>(image, GpKind::Bitmap, dpi != nullptr, [&](BitmapObject& b) { *dpi = b.dpiY; });
 }
 
 GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, Gdiplus::ARGB* color)
@@ -369,7 +336,7 @@ GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, Gdiplus::ARGB
         y >= cairo_image_surface_get_height(surface))
         return InvalidParameter;
     cairo_surface_flush(surface);
-    *color = Straight(Row(surface, y)[x]);
+    *color = StraightArgb(PixelRow(surface, y)[x]);
     return Ok;
 }
 
@@ -382,7 +349,7 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, Gdiplus::ARGB
         y >= cairo_image_surface_get_height(surface))
         return InvalidParameter;
     cairo_surface_flush(surface);
-    Row(surface, y)[x] = Premultiplied(color);
+    PixelRow(surface, y)[x] = Premultiplied(color);
     cairo_surface_mark_dirty(surface);
     return Ok;
 }

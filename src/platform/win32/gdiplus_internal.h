@@ -6,6 +6,8 @@
 #include "win32/gdi_internal.h"
 #include "win32/gdiplus_flat.h"
 
+#include <cairo.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,6 +109,19 @@ T* Get(const void* handle, GpKind kind)
     return object && object->kind == kind ? static_cast<T*>(object) : nullptr;
 }
 BrushObject* GetBrush(const void* handle);  // solid fill or texture
+// The pattern of the calls that read or change one object: under the lock,
+// a live handle of the kind and `valid` arguments let `use` run; anything
+// else is InvalidParameter.
+template <class T, class Use>
+Status WithObject(const void* handle, GpKind kind, bool valid, Use use)
+{
+    std::lock_guard lock(stvgdi::Lock());
+    T* object = Get<T>(handle, kind);
+    if (!object || !valid)
+        return InvalidParameter;
+    use(*object);
+    return Ok;
+}
 bool RemoveObject(const void* handle);
 
 // ---- Drawing (gdiplus_graphics.cpp) -----------------------------------------
@@ -141,6 +156,14 @@ RECT PixelRect(REAL x, REAL y, REAL width, REAL height);
 bool CombineRegion(RegionData& target, const RegionData& other, CombineMode mode);
 
 // ---- Images (gdiplus_image.cpp) ---------------------------------------------
+// Row y of an image surface (premultiplied 0xAARRGGBB pixels).
+inline uint32_t* PixelRow(cairo_surface_t* surface, int y)
+{
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+}
+// A premultiplied pixel as straight ARGB.
+ARGB StraightArgb(uint32_t pixel);
 // A new bitmap object over a new surface of the size (transparent black);
 // null when it cannot be made.
 BitmapObject* NewBitmap(int width, int height, PixelFormat format, void** handle);

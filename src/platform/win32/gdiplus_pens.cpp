@@ -38,29 +38,6 @@ cairo_line_cap_t CairoCap(LineCap cap)
     }
 }
 
-// A pen setter: checks the handle and applies `change` when `valid`.
-template <class Change>
-GpStatus ChangePen(GpPen* handle, bool valid, Change change)
-{
-    std::lock_guard lock(stvgdi::Lock());
-    PenObject* pen = GetPen(handle);
-    if (!pen || !valid)
-        return InvalidParameter;
-    change(*pen);
-    return Ok;
-}
-
-template <class Read>
-GpStatus ReadPen(GpPen* handle, const void* out, Read read)
-{
-    std::lock_guard lock(stvgdi::Lock());
-    PenObject* pen = GetPen(handle);
-    if (!pen || !out)
-        return InvalidParameter;
-    read(*pen);
-    return Ok;
-}
-
 // Applies `change` to the texture's transform matrix in the given order.
 GpStatus ChangeTexture(GpTexture* handle, const cairo_matrix_t& change, GpMatrixOrder order)
 {
@@ -204,38 +181,38 @@ GpStatus WINAPI GdipDeletePen(GpPen* pen)
 
 GpStatus WINAPI GdipSetPenWidth(GpPen* pen, Gdiplus::REAL width)
 {
-    return ChangePen(pen, width >= 0 && std::isfinite(width), [&](PenObject& p) { p.width = width; });
+    return WithObject<PenObject>(pen, GpKind::Pen, width >= 0 && std::isfinite(width), [&](PenObject& p) { p.width = width; });
 }
 
 GpStatus WINAPI GdipGetPenWidth(GpPen* pen, Gdiplus::REAL* width)
 {
-    return ReadPen(pen, width, [&](PenObject& p) { *width = p.width; });
+    return WithObject<PenObject>(pen, GpKind::Pen, width != nullptr, [&](PenObject& p) { *width = p.width; });
 }
 
 GpStatus WINAPI GdipSetPenColor(GpPen* pen, Gdiplus::ARGB color)
 {
-    return ChangePen(pen, true, [&](PenObject& p) { p.color = color; });
+    return WithObject<PenObject>(pen, GpKind::Pen, true, [&](PenObject& p) { p.color = color; });
 }
 
 GpStatus WINAPI GdipGetPenColor(GpPen* pen, Gdiplus::ARGB* color)
 {
-    return ReadPen(pen, color, [&](PenObject& p) { *color = p.color; });
+    return WithObject<PenObject>(pen, GpKind::Pen, color != nullptr, [&](PenObject& p) { *color = p.color; });
 }
 
 GpStatus WINAPI GdipSetPenStartCap(GpPen* pen, GpLineCap cap)
 {
-    return ChangePen(pen, ValidCap(cap), [&](PenObject& p) { p.startCap = cap; });
+    return WithObject<PenObject>(pen, GpKind::Pen, ValidCap(cap), [&](PenObject& p) { p.startCap = cap; });
 }
 
 GpStatus WINAPI GdipSetPenEndCap(GpPen* pen, GpLineCap cap)
 {
-    return ChangePen(pen, ValidCap(cap), [&](PenObject& p) { p.endCap = cap; });
+    return WithObject<PenObject>(pen, GpKind::Pen, ValidCap(cap), [&](PenObject& p) { p.endCap = cap; });
 }
 
 GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap start, GpLineCap end, GpDashCap dash)
 {
     (void)dash;  // dashes end flat
-    return ChangePen(pen, ValidCap(start) && ValidCap(end), [&](PenObject& p) {
+    return WithObject<PenObject>(pen, GpKind::Pen, ValidCap(start) && ValidCap(end), [&](PenObject& p) {
         p.startCap = start;
         p.endCap = end;
     });
@@ -243,19 +220,19 @@ GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap start, GpLineCap e
 
 GpStatus WINAPI GdipSetPenLineJoin(GpPen* pen, GpLineJoin join)
 {
-    return ChangePen(pen, join >= LineJoinMiter && join <= LineJoinMiterClipped,
+    return WithObject<PenObject>(pen, GpKind::Pen, join >= LineJoinMiter && join <= LineJoinMiterClipped,
                      [&](PenObject& p) { p.join = join; });
 }
 
 GpStatus WINAPI GdipSetPenDashStyle(GpPen* pen, GpDashStyle style)
 {
-    return ChangePen(pen, style >= DashStyleSolid && style <= DashStyleCustom,
+    return WithObject<PenObject>(pen, GpKind::Pen, style >= DashStyleSolid && style <= DashStyleCustom,
                      [&](PenObject& p) { p.dashStyle = style; });
 }
 
 GpStatus WINAPI GdipGetPenDashStyle(GpPen* pen, GpDashStyle* style)
 {
-    return ReadPen(pen, style, [&](PenObject& p) { *style = p.dashStyle; });
+    return WithObject<PenObject>(pen, GpKind::Pen, style != nullptr, [&](PenObject& p) { *style = p.dashStyle; });
 }
 
 GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const Gdiplus::REAL* dashes, INT count)
@@ -263,7 +240,7 @@ GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const Gdiplus::REAL* dashes, INT
     bool valid = dashes && count > 0 && count <= 1024;
     for (INT i = 0; valid && i < count; ++i)
         valid = dashes[i] > 0 && std::isfinite(dashes[i]);
-    return ChangePen(pen, valid, [&](PenObject& p) {
+    return WithObject<PenObject>(pen, GpKind::Pen, valid, [&](PenObject& p) {
         p.dashes.assign(dashes, dashes + count);
         p.dashStyle = DashStyleCustom;
     });
@@ -271,20 +248,20 @@ GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const Gdiplus::REAL* dashes, INT
 
 GpStatus WINAPI GdipGetPenDashCount(GpPen* pen, INT* count)
 {
-    return ReadPen(pen, count, [&](PenObject& p) {
+    return WithObject<PenObject>(pen, GpKind::Pen, count != nullptr, [&](PenObject& p) {
         *count = p.dashStyle == DashStyleCustom ? static_cast<INT>(p.dashes.size()) : 0;
     });
 }
 
 GpStatus WINAPI GdipSetPenMode(GpPen* pen, Gdiplus::PenAlignment alignment)
 {
-    return ChangePen(pen, alignment == PenAlignmentCenter || alignment == PenAlignmentInset,
+    return WithObject<PenObject>(pen, GpKind::Pen, alignment == PenAlignmentCenter || alignment == PenAlignmentInset,
                      [&](PenObject& p) { p.alignment = alignment; });
 }
 
 GpStatus WINAPI GdipGetPenMode(GpPen* pen, Gdiplus::PenAlignment* alignment)
 {
-    return ReadPen(pen, alignment, [&](PenObject& p) { *alignment = p.alignment; });
+    return WithObject<PenObject>(pen, GpKind::Pen, alignment != nullptr, [&](PenObject& p) { *alignment = p.alignment; });
 }
 
 GpStatus WINAPI GdipCreateSolidFill(Gdiplus::ARGB color, GpSolidFill** brush)
@@ -300,22 +277,13 @@ GpStatus WINAPI GdipCreateSolidFill(Gdiplus::ARGB color, GpSolidFill** brush)
 
 GpStatus WINAPI GdipSetSolidFillColor(GpSolidFill* brush, Gdiplus::ARGB color)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    auto* fill = Get<BrushObject>(brush, GpKind::SolidFill);
-    if (!fill)
-        return InvalidParameter;
-    fill->color = color;
-    return Ok;
+    return WithObject<BrushObject>(brush, GpKind::SolidFill, true, [&](BrushObject& b) { b.color = color; });
 }
 
 GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, Gdiplus::ARGB* color)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    auto* fill = Get<BrushObject>(brush, GpKind::SolidFill);
-    if (!fill || !color)
-        return InvalidParameter;
-    *color = fill->color;
-    return Ok;
+    return WithObject<BrushObject>(brush, GpKind::SolidFill, color != nullptr,
+                                   [&](BrushObject& b) { *color = b.color; });
 }
 
 GpStatus WINAPI GdipCreateTexture2I(GpImage* image, GpWrapMode wrap, INT x, INT y, INT width, INT height,
@@ -375,13 +343,10 @@ GpStatus WINAPI GdipScaleTextureTransform(GpTexture* brush, Gdiplus::REAL sx, Gd
 
 GpStatus WINAPI GdipResetTextureTransform(GpTexture* brush)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    BrushObject* texture = GetTexture(brush);
-    if (!texture)
-        return InvalidParameter;
-    const double identity[6] = {1, 0, 0, 1, 0, 0};
-    std::copy_n(identity, 6, texture->transform);
-    return Ok;
+    return WithObject<BrushObject>(brush, GpKind::Texture, true, [](BrushObject& b) {
+        const double identity[6] = {1, 0, 0, 1, 0, 0};
+        std::copy_n(identity, 6, b.transform);
+    });
 }
 
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush)

@@ -148,22 +148,13 @@ GpStatus WINAPI GdipDeleteRegion(GpRegion* region)
 
 GpStatus WINAPI GdipSetInfinite(GpRegion* region)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    auto* target = Get<RegionObject>(region, GpKind::Region);
-    if (!target)
-        return InvalidParameter;
-    target->data = RegionData::Infinite();
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, true,
+                                    [](RegionObject& r) { r.data = RegionData::Infinite(); });
 }
 
 GpStatus WINAPI GdipSetEmpty(GpRegion* region)
 {
-    std::lock_guard lock(stvgdi::Lock());
-    auto* target = Get<RegionObject>(region, GpKind::Region);
-    if (!target)
-        return InvalidParameter;
-    target->data.rects.clear();
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, true, [](RegionObject& r) { r.data.rects.clear(); });
 }
 
 GpStatus WINAPI GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, Gdiplus::CombineMode mode)
@@ -213,35 +204,24 @@ GpStatus WINAPI GdipGetRegionHRgn(GpRegion* region, GpGraphics* graphics, HRGN* 
 GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect)
 {
     (void)graphics;
-    std::lock_guard lock(stvgdi::Lock());
-    auto* source = Get<RegionObject>(region, GpKind::Region);
-    if (!source || !rect)
-        return InvalidParameter;
-    RECT box = stvgdi::BoxOf(source->data.rects);
-    *rect = {REAL(box.left), REAL(box.top), REAL(box.right - box.left), REAL(box.bottom - box.top)};
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, rect != nullptr, [&](RegionObject& r) {
+        RECT box = stvgdi::BoxOf(r.data.rects);
+        *rect = {REAL(box.left), REAL(box.top), REAL(box.right - box.left), REAL(box.bottom - box.top)};
+    });
 }
 
 GpStatus WINAPI GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result)
 {
     (void)graphics;
-    std::lock_guard lock(stvgdi::Lock());
-    auto* source = Get<RegionObject>(region, GpKind::Region);
-    if (!source || !result)
-        return InvalidParameter;
-    *result = source->data.rects.empty();
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, result != nullptr,
+                                    [&](RegionObject& r) { *result = r.data.rects.empty(); });
 }
 
 GpStatus WINAPI GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result)
 {
     (void)graphics;
-    std::lock_guard lock(stvgdi::Lock());
-    auto* source = Get<RegionObject>(region, GpKind::Region);
-    if (!source || !result)
-        return InvalidParameter;
-    *result = source->data.IsInfinite();
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, result != nullptr,
+                                    [&](RegionObject& r) { *result = r.data.IsInfinite(); });
 }
 
 GpStatus WINAPI GdipIsEqualRegion(GpRegion* region, GpRegion* other, GpGraphics* graphics, BOOL* result)
@@ -260,12 +240,8 @@ GpStatus WINAPI GdipIsEqualRegion(GpRegion* region, GpRegion* other, GpGraphics*
 GpStatus WINAPI GdipIsVisibleRegionPointI(GpRegion* region, INT x, INT y, GpGraphics* graphics, BOOL* result)
 {
     (void)graphics;
-    std::lock_guard lock(stvgdi::Lock());
-    auto* source = Get<RegionObject>(region, GpKind::Region);
-    if (!source || !result)
-        return InvalidParameter;
-    *result = stvgdi::RectsContain(source->data.rects, x, y);
-    return Ok;
+    return WithObject<RegionObject>(region, GpKind::Region, result != nullptr,
+                                    [&](RegionObject& r) { *result = stvgdi::RectsContain(r.data.rects, x, y); });
 }
 
 }  // extern "C"
