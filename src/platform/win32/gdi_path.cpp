@@ -29,6 +29,19 @@ BOOL UsePath(HDC handle, PathUse use)
     return TRUE;
 }
 
+// A bracket call: a device context (with an open bracket when asked) lets
+// `change` run.
+template <class Change>
+BOOL ChangePath(HDC handle, bool mustBeOpen, Change change)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || (mustBeOpen && !dc->path.open))
+        return FALSE;
+    change(*dc);
+    return TRUE;
+}
+
 }  // namespace
 
 void AddPathRectangle(DcObject& dc, const RECT& rect)
@@ -44,46 +57,30 @@ extern "C" {
 
 BOOL WINAPI BeginPath(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc)
-        return FALSE;
-    dc->path = PathState{};
-    dc->path.open = true;
-    // Figures start from the current position until a move says otherwise.
-    dc->path.ops.push_back({PathOp::Move, {dc->state.position}});
-    return TRUE;
+    return ChangePath(handle, false, [](DcObject& dc) {
+        dc.path = PathState{};
+        dc.path.open = true;
+        // Figures start from the current position until a move says otherwise.
+        dc.path.ops.push_back({PathOp::Move, {dc.state.position}});
+    });
 }
 
 BOOL WINAPI EndPath(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc || !dc->path.open)
-        return FALSE;
-    dc->path.open = false;
-    dc->path.ready = true;
-    return TRUE;
+    return ChangePath(handle, true, [](DcObject& dc) {
+        dc.path.open = false;
+        dc.path.ready = true;
+    });
 }
 
 BOOL WINAPI AbortPath(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc)
-        return FALSE;
-    dc->path = PathState{};
-    return TRUE;
+    return ChangePath(handle, false, [](DcObject& dc) { dc.path = PathState{}; });
 }
 
 BOOL WINAPI CloseFigure(HDC handle)
 {
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc || !dc->path.open)
-        return FALSE;
-    dc->path.ops.push_back({PathOp::Close, {}});
-    return TRUE;
+    return ChangePath(handle, true, [](DcObject& dc) { dc.path.ops.push_back({PathOp::Close, {}}); });
 }
 
 BOOL WINAPI StrokePath(HDC dc)
