@@ -82,6 +82,11 @@ TEST(GdiPrint, PdfHasOnePagePerStartPage)
         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
         TextOutA(dc, 600, 4000, "Cambrel", 7);
         SelectObject(dc, old);
+        // A page has no pixels to hand out, and asking leaves it whole.
+        int width = 0;
+        EXPECT_EQ(StvGdiGetSurfacePixels(dc, &width, nullptr, nullptr), nullptr);
+        EXPECT_FALSE(StvGdiWritePng(dc, (::testing::TempDir() + "gdi_page.png").c_str()));
+        EXPECT_EQ(SetPixel(dc, 10, 10, RGB(1, 2, 3)), RGB(1, 2, 3));
         ASSERT_GT(EndPage(dc), 0);
     }
     // Nothing is written over the target until the job ends.

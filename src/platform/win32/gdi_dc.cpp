@@ -541,7 +541,9 @@ const BYTE* StvGdiGetSurfacePixels(HDC handle, int* width, int* height, int* str
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
-    if (!surface)
+    // A printed page has no pixels; asking an image call of it would leave
+    // the page's surface in error.
+    if (!surface || IsVectorTarget(*dc))
         return nullptr;
     cairo_surface_flush(surface);
     if (width)
@@ -567,7 +569,7 @@ BOOL StvGdiWritePng(HDC handle, const char* path)
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
-    if (!surface || !path)
+    if (!surface || !path || IsVectorTarget(*dc))
         return FALSE;
     return WritePngFile(surface, path);
 }
