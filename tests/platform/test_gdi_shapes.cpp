@@ -1,6 +1,7 @@
 // Figures of the graphics stand-in: geometric pens, polylines, polygons,
 // Bezier curves, ellipses, path brackets, the viewport origin and the pixel
 // rules that keep outlines where they belong.
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,35 @@ TEST_F(GdiDrawTest, SurfaceWrittenTwiceGivesTheSameBytes)
     EXPECT_FALSE(StvGdiWritePng(dc_, "/nonexistent-folder/x.png"));
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The test resource module carries icon 7: 32x32, its left half opaque red,
+// its right half transparent.
+HMODULE IconModule()
+{
+    static HMODULE module = LoadLibraryA("PLATFORMRES.DLL");
+    return module;
+}
+
+TEST_F(GdiDrawTest, IconsLoadFromModulesAndDrawWithTransparency)
+{
+    ASSERT_NE(IconModule(), nullptr);
+    HICON icon = LoadIconA(IconModule(), MAKEINTRESOURCEA(7));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(IconModule(), MAKEINTRESOURCEA(8)), nullptr);
+    EXPECT_EQ(LoadIconA(IconModule(), "#7") != nullptr, true);
+    ASSERT_TRUE(DrawIcon(dc_, 4, 2, icon));
+    EXPECT_EQ(At(4, 2), kRed);
+    EXPECT_EQ(At(19, 33), kRed);
+    EXPECT_EQ(At(20, 10), kWhite);  // the transparent half leaves the surface as it was
+    EXPECT_EQ(At(3, 10), kWhite);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_FALSE(DrawIcon(dc_, 0, 0, icon));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clips and their GDI regions, the lent device context, images, texture
 // brushes and image files.
 #include "win32/gdiplus_flat.h"
+#include "win32/winbase.h"
 
 #include <gtest/gtest.h>
 
@@ -488,6 +489,32 @@ TEST(Gdiplus, StartupPairsWithShutdown)
     EXPECT_NE(token, 0u);
     GdiplusShutdown(token);
     EXPECT_EQ(GdiplusStartup(nullptr, &input, nullptr), Gdiplus::InvalidParameter);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GdiplusTest, IconBitmapKeepsTheIconsTransparency)
+{
+    HMODULE module = LoadLibraryA("PLATFORMRES.DLL");
+    ASSERT_NE(module, nullptr);
+    HICON icon = LoadIconA(module, MAKEINTRESOURCEA(7));
+    ASSERT_NE(icon, nullptr);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHICON(icon, &bitmap), Gdiplus::Ok);
+    UINT width = 0;
+    GdipGetImageWidth(bitmap, &width);
+    EXPECT_EQ(width, 32u);
+    Gdiplus::ARGB pixel = 0;
+    GdipBitmapGetPixel(bitmap, 20, 5, &pixel);
+    EXPECT_EQ(pixel >> 24, 0u);
+    // Drawn unscaled, its top-left corner where asked.
+    ASSERT_EQ(GdipDrawImageI(graphics_, bitmap, 2, 6), Gdiplus::Ok);
+    EXPECT_EQ(At(2, 6), kRed);
+    EXPECT_EQ(At(25, 20), kWhite);
+    GdipDisposeImage(bitmap);
+    DestroyIcon(icon);
 }
 
 }  // namespace
