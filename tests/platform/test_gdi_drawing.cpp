@@ -4,44 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gdi_test_surface.h"
+
 namespace {
-
-constexpr int kSize = 40;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-// A white kSize x kSize bitmap in a memory device context.
-class GdiDrawTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateCompatibleBitmap(dc_, kSize, kSize);
-        oldBitmap_ = SelectObject(dc_, bitmap_);
-        PatBlt(dc_, 0, 0, kSize, kSize, WHITENESS);
-    }
-    void TearDown() override
-    {
-        SelectObject(dc_, oldBitmap_);
-        EXPECT_TRUE(DeleteObject(bitmap_));
-        EXPECT_TRUE(DeleteDC(dc_));
-    }
-    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-    int Count(COLORREF color) const
-    {
-        int count = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                count += At(x, y) == color;
-        return count;
-    }
-
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
-};
 
 TEST_F(GdiDrawTest, LineToLeavesOutTheEndPoint)
 {

@@ -108,6 +108,37 @@ bool NeedsSource(DWORD rop)
     return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT;
 }
 
+// A block transfer onto a page of a print job: the source's pixels are
+// painted, or the area filled; no operation reads the page back.
+bool BlitToPage(DcObject& dest, int x, int y, int width, int height, DcObject* source, int sourceX,
+                int sourceY, DWORD rop)
+{
+    Canvas canvas(dest);
+    if (!canvas)
+        return false;
+    cairo_t* cr = canvas.get();
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_clip(cr);
+    if (rop == SRCCOPY) {
+        cairo_surface_t* from = SurfaceOf(*source);
+        if (!from || cairo_surface_get_type(from) != CAIRO_SURFACE_TYPE_IMAGE)
+            return false;
+        cairo_set_source_surface(cr, from, double(x) - sourceX, double(y) - sourceY);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    } else if (rop == PATCOPY) {
+        COLORREF color = 0;
+        if (!BrushColor(dest.state.brush, color))
+            return true;
+        SetSourceColor(cr, color);
+    } else if (rop == BLACKNESS || rop == WHITENESS) {
+        SetSourceColor(cr, rop == BLACKNESS ? 0x000000 : 0xFFFFFF);
+    } else {
+        return false;
+    }
+    cairo_paint(cr);
+    return true;
+}
+
 bool Blit(DcObject& dest, int x, int y, int width, int height, DcObject* source, int sourceX,
           int sourceY, DWORD rop)
 {
@@ -117,6 +148,17 @@ bool Blit(DcObject& dest, int x, int y, int width, int height, DcObject* source,
     bool fromSource = NeedsSource(rop);
     if (fromSource && !source)
         return false;
+    if (IsVectorTarget(dest))
+        return BlitToPage(dest, x, y, width, height, source, sourceX, sourceY, rop);
+    // Device pixels from here on.
+    POINT at = ToDevice(dest, POINT{x, y});
+    x = at.x;
+    y = at.y;
+    if (source) {
+        POINT from = ToDevice(*source, POINT{sourceX, sourceY});
+        sourceX = from.x;
+        sourceY = from.y;
+    }
     if (width < 0) {
         x += width;
         sourceX += width;
@@ -176,6 +218,8 @@ bool Blit(DcObject& dest, int x, int y, int width, int height, DcObject* source,
         for (long long px = left; px < right; ++px) {
             uint32_t sourcePixel =
                 fromSource ? copied[static_cast<size_t>((py - fromTop) * copiedWidth + (px - fromLeft))] : 0;
+            if (!to.Inside(px, py))
+                continue;
             uint32_t out = 0;
             Combine(rop, row[px], sourcePixel, pattern, out);
             to.Put(static_cast<int>(px), static_cast<int>(py), out);

@@ -2,6 +2,7 @@
 // states, device capabilities, text attributes and the surface a device
 // context draws into.
 #include "win32/gdi_internal.h"
+#include "win32/replacing_file.h"
 
 #include <cairo.h>
 
@@ -24,6 +25,8 @@ HGDIOBJ Held(const DcState& state, Kind kind)
     case Kind::Bitmap:
         return state.bitmap;
     case Kind::Dc:
+    case Kind::Region:
+    case Kind::Icon:
         break;
     }
     return nullptr;
@@ -45,6 +48,8 @@ void Hold(DcState& state, Kind kind, HGDIOBJ object)
         state.bitmap = static_cast<HBITMAP>(object);
         break;
     case Kind::Dc:
+    case Kind::Region:
+    case Kind::Icon:
         break;
     }
 }
@@ -61,6 +66,8 @@ HGDIOBJ DefaultOf(Kind kind)
     case Kind::Bitmap:
         return DefaultBitmap();
     case Kind::Dc:
+    case Kind::Region:
+    case Kind::Icon:
         break;
     }
     return nullptr;
@@ -96,11 +103,6 @@ void Reselect(DcObject& dc, const DcState& wanted)
         }
     }
     dc.state = next;
-}
-
-LONG Clamp(long long value)
-{
-    return static_cast<LONG>(std::clamp<long long>(value, -0x40000000LL, 0x40000000LL));
 }
 
 // The Set... and Get... pairs of one text attribute of a device context:
@@ -188,6 +190,11 @@ RECT DrawableBounds(const DcObject& dc)
         // Known without making the screen's surface.
         bounds.right = kScreenWidth;
         bounds.bottom = kScreenHeight;
+    } else if (dc.dcKind == DcKind::Printer) {
+        if (SurfaceOf(dc)) {
+            bounds.right = dc.deviceWidth;
+            bounds.bottom = dc.deviceHeight;
+        }
     } else if (cairo_surface_t* surface = SurfaceOf(dc)) {
         bounds.right = cairo_image_surface_get_width(surface);
         bounds.bottom = cairo_image_surface_get_height(surface);
@@ -216,8 +223,18 @@ Canvas::Canvas(const DcObject& dc)
         cr_ = nullptr;
         return;
     }
-    if (dc.state.clipped)
-        ClipTo(dc.state.clip);
+    // Device units first (a printer page has its own), then the clip region
+    // in device pixels, then logical coordinates for the caller.
+    if (dc.scale != 1.0)
+        cairo_scale(cr_, dc.scale, dc.scale);
+    if (dc.state.clipped) {
+        for (const RECT& r : dc.state.clipRects)
+            cairo_rectangle(cr_, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);
+        if (dc.state.clipRects.empty())
+            cairo_rectangle(cr_, 0, 0, 0, 0);
+        cairo_clip(cr_);
+    }
+    cairo_translate(cr_, dc.state.viewportOrg.x, dc.state.viewportOrg.y);
 }
 
 Canvas::~Canvas()
@@ -243,6 +260,68 @@ void SetSourceColor(cairo_t* cr, COLORREF color)
 {
     cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                          ((color >> 16) & 0xFF) / 255.0);
+}
+
+namespace {
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool WritePngFile(cairo_surface_t* surface, const std::string& posixPath)
+{
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        return false;
+    return ReplaceFileWith(posixPath, bytes.data(), bytes.size());
+}
+
+int DeviceCapsOf(const DeviceTraits& device, int index)
+{
+    switch (index) {
+    case DRIVERVERSION:
+        return 0x0400;
+    case TECHNOLOGY:
+        return device.technology;
+    case HORZSIZE:
+        return (device.width * 254 + device.dpi * 5) / (device.dpi * 10);
+    case VERTSIZE:
+        return (device.height * 254 + device.dpi * 5) / (device.dpi * 10);
+    case HORZRES:
+        return device.width;
+    case VERTRES:
+        return device.height;
+    case PHYSICALWIDTH:
+        return device.page ? device.width : 0;
+    case PHYSICALHEIGHT:
+        return device.page ? device.height : 0;
+    case BITSPIXEL:
+        return device.bitsPixel;
+    case PLANES:
+        return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return device.rasterCaps;
+    case ASPECTX:
+    case ASPECTY:
+        return device.aspect;
+    case ASPECTXY:
+        return device.aspectXY;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return device.dpi;
+    case COLORRES:
+        return 24;
+    default:
+        return 0;
+    }
 }
 
 cairo_surface_t* NewSurface(int width, int height, COLORREF fill)
@@ -291,8 +370,13 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object)
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     Object* found = Find(object);
-    if (!dc || !found || found->kind == Kind::Dc)
+    if (!dc || !found || found->kind == Kind::Dc || found->kind == Kind::Icon)
         return nullptr;
+    if (found->kind == Kind::Region) {
+        // Selecting a region makes it the clip; the answer is its kind.
+        int kind = ExtSelectClipRgn(handle, static_cast<HRGN>(object), RGN_COPY);
+        return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(kind == RGN_ERROR ? 0 : kind));
+    }
     if (found->kind == Kind::Bitmap &&
         (dc->dcKind != DcKind::Memory || !BitmapFree(object, dc->state)))
         return nullptr;
@@ -354,46 +438,14 @@ BOOL WINAPI RestoreDC(HDC handle, int savedDc)
 int WINAPI GetDeviceCaps(HDC handle, int index)
 {
     std::lock_guard lock(Lock());
-    if (!FindDc(handle))
+    DcObject* dc = FindDc(handle);
+    if (!dc)
         return 0;
-    // Every device context here is a display: memory and window device
-    // contexts answer for the screen they are compatible with.
-    switch (index) {
-    case DRIVERVERSION:
-        return 0x0400;
-    case TECHNOLOGY:
-        return DT_RASDISPLAY;
-    case HORZSIZE:
-        return (kScreenWidth * 254 + kDpi * 5) / (kDpi * 10);
-    case VERTSIZE:
-        return (kScreenHeight * 254 + kDpi * 5) / (kDpi * 10);
-    case HORZRES:
-        return kScreenWidth;
-    case VERTRES:
-        return kScreenHeight;
-    case BITSPIXEL:
-        return 32;
-    case PLANES:
-        return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-        return -1;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64;
-    case ASPECTX:
-    case ASPECTY:
-        return 36;
-    case ASPECTXY:
-        return 51;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return kDpi;
-    case COLORRES:
-        return 24;
-    default:
-        return 0;
-    }
+    // Memory and window device contexts answer for the screen they are
+    // compatible with.
+    static const DeviceTraits screen{DT_RASDISPLAY, kScreenWidth, kScreenHeight, kDpi, 32, 36, 51,
+                                     RC_BITBLT | RC_BITMAP64, false};
+    return DeviceCapsOf(dc->dcKind == DcKind::Printer ? PrinterTraits() : screen, index);
 }
 
 UINT WINAPI SetTextAlign(HDC handle, UINT align)
@@ -438,48 +490,50 @@ int WINAPI GetBkMode(HDC handle)
     return GetAttribute(handle, &DcState::bkMode, 0);
 }
 
-int WINAPI IntersectClipRect(HDC handle, int left, int top, int right, int bottom)
+int WINAPI SetPolyFillMode(HDC handle, int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return SetAttribute(handle, &DcState::polyFillMode, mode, 0);
+}
+
+int WINAPI GetPolyFillMode(HDC handle)
+{
+    return GetAttribute(handle, &DcState::polyFillMode, 0);
+}
+
+int WINAPI SetMapMode(HDC handle, int mode)
+{
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
+    return SetAttribute(handle, &DcState::mapMode, mode, 0);
+}
+
+int WINAPI GetMapMode(HDC handle)
+{
+    return GetAttribute(handle, &DcState::mapMode, 0);
+}
+
+BOOL WINAPI SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous)
 {
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     if (!dc)
-        return RGN_ERROR;
-    RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right),
-              std::max(top, bottom)};
-    DcState& state = dc->state;
-    if (state.clipped) {
-        rect.left = std::max(rect.left, state.clip.left);
-        rect.top = std::max(rect.top, state.clip.top);
-        rect.right = std::min(rect.right, state.clip.right);
-        rect.bottom = std::min(rect.bottom, state.clip.bottom);
-    }
-    rect.left = Clamp(rect.left);
-    rect.top = Clamp(rect.top);
-    rect.right = Clamp(std::max(rect.right, rect.left));
-    rect.bottom = Clamp(std::max(rect.bottom, rect.top));
-    state.clipped = true;
-    state.clip = rect;
-    return rect.right > rect.left && rect.bottom > rect.top ? SIMPLEREGION : NULLREGION;
+        return FALSE;
+    if (previous)
+        *previous = dc->state.viewportOrg;
+    dc->state.viewportOrg = {x, y};
+    return TRUE;
 }
 
-int WINAPI SelectClipRgn(HDC handle, HRGN region)
+BOOL WINAPI GetViewportOrgEx(HDC handle, LPPOINT origin)
 {
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
-    if (!dc || region)
-        return RGN_ERROR;
-    dc->state.clipped = false;
-    return SIMPLEREGION;
-}
-
-int WINAPI GetClipBox(HDC handle, LPRECT rect)
-{
-    std::lock_guard lock(Lock());
-    DcObject* dc = FindDc(handle);
-    if (!dc || !rect)
-        return RGN_ERROR;
-    *rect = DrawableBounds(*dc);
-    return rect->right > rect->left && rect->bottom > rect->top ? SIMPLEREGION : NULLREGION;
+    if (!dc || !origin)
+        return FALSE;
+    *origin = dc->state.viewportOrg;
+    return TRUE;
 }
 
 const BYTE* StvGdiGetSurfacePixels(HDC handle, int* width, int* height, int* stride)
@@ -487,7 +541,9 @@ const BYTE* StvGdiGetSurfacePixels(HDC handle, int* width, int* height, int* str
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
-    if (!surface)
+    // A printed page has no pixels; asking an image call of it would leave
+    // the page's surface in error.
+    if (!surface || IsVectorTarget(*dc))
         return nullptr;
     cairo_surface_flush(surface);
     if (width)
@@ -513,9 +569,9 @@ BOOL StvGdiWritePng(HDC handle, const char* path)
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     cairo_surface_t* surface = dc ? SurfaceOf(*dc) : nullptr;
-    if (!surface || !path)
+    if (!surface || !path || IsVectorTarget(*dc))
         return FALSE;
-    return cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    return WritePngFile(surface, path);
 }
 
 }  // extern "C"

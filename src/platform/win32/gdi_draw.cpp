@@ -96,9 +96,38 @@ bool ClipLongLine(const RECT& bounds, POINT& from, POINT& to, long long& skipped
     return true;
 }
 
-// Bresenham from `from` up to, not including, `to`.
+// A line of one device unit on a page of a print job: no pixels to set.
+void VectorLine(const DcObject& dc, POINT from, POINT to, const DashPattern* pattern, COLORREF color)
+{
+    Canvas canvas(dc);
+    if (!canvas)
+        return;
+    cairo_t* cr = canvas.get();
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    if (pattern) {
+        double runs[6];
+        for (int i = 0; i < pattern->count; ++i)
+            runs[i] = pattern->runs[i];
+        cairo_set_dash(cr, runs, pattern->count, 0);
+    }
+    SetSourceColor(cr, color);
+    cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
+    cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+// Bresenham from `from` up to, not including, `to` (logical coordinates).
 void CosmeticLine(const DcObject& dc, POINT from, POINT to, UINT style, COLORREF color)
 {
+    if (IsVectorTarget(dc)) {
+        VectorLine(dc, from, to, PatternOf(style), color);
+        return;
+    }
+    from = ToDevice(dc, from);
+    to = ToDevice(dc, to);
     Pixels pixels(dc);
     if (!pixels)
         return;
@@ -136,6 +165,8 @@ void CosmeticLine(const DcObject& dc, POINT from, POINT to, UINT style, COLORREF
     }
 }
 
+namespace {
+
 // A pen wider than one pixel: round-capped, centred on the line.
 void WideLine(const DcObject& dc, POINT from, POINT to, int width, COLORREF color)
 {
@@ -151,6 +182,8 @@ void WideLine(const DcObject& dc, POINT from, POINT to, int width, COLORREF colo
     cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
     cairo_stroke(cr);
 }
+
+}  // namespace
 
 void PenLine(const DcObject& dc, const LOGPEN& pen, POINT from, POINT to)
 {
@@ -171,7 +204,6 @@ const LOGPEN& PenOf(const DcObject& dc)
     return pen->pen;
 }
 
-// The colour a brush paints with; false for a hollow or bad brush.
 bool BrushColor(HBRUSH handle, COLORREF& color)
 {
     BrushObject* brush = FindAs<BrushObject>(handle, Kind::Brush);
@@ -180,6 +212,8 @@ bool BrushColor(HBRUSH handle, COLORREF& color)
     color = brush->brush.lbColor;
     return true;
 }
+
+namespace {
 
 // The band between `outer` and `outer` shrunk by `width` on every side.
 void FillBand(const DcObject& dc, const RECT& outer, int width, COLORREF color)
@@ -198,14 +232,42 @@ void FillBand(const DcObject& dc, const RECT& outer, int width, COLORREF color)
 
 Pixels::Pixels(const DcObject& dc) : surface_(SurfaceOf(dc))
 {
-    if (!surface_)
+    // A page of a print job has no pixels; the callers draw it with Cairo.
+    if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) {
+        surface_ = nullptr;
         return;
+    }
     cairo_surface_flush(surface_);
     data_ = cairo_image_surface_get_data(surface_);
     stride_ = cairo_image_surface_get_stride(surface_);
     width_ = cairo_image_surface_get_width(surface_);
     height_ = cairo_image_surface_get_height(surface_);
     bounds_ = DrawableBounds(dc);
+    if (dc.state.clipped && dc.state.clipRects.size() > 1)
+        region_ = &dc.state.clipRects;
+}
+
+std::vector<RECT> Pixels::Areas() const
+{
+    std::vector<RECT> areas;
+    if (!region_) {
+        if (bounds_.right > bounds_.left && bounds_.bottom > bounds_.top)
+            areas.push_back(bounds_);
+        return areas;
+    }
+    for (const RECT& r : *region_) {
+        RECT a{std::max(r.left, bounds_.left), std::max(r.top, bounds_.top), std::min(r.right, bounds_.right),
+               std::min(r.bottom, bounds_.bottom)};
+        if (a.right > a.left && a.bottom > a.top)
+            areas.push_back(a);
+    }
+    return areas;
+}
+
+bool IsVectorTarget(const DcObject& dc)
+{
+    cairo_surface_t* surface = SurfaceOf(dc);
+    return surface && cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE;
 }
 
 Pixels::~Pixels()
@@ -216,24 +278,37 @@ Pixels::~Pixels()
 
 void FillDeviceRect(const DcObject& dc, RECT rect, COLORREF color, const RECT* limit)
 {
+    rect = ToDevice(dc, rect);
+    if (limit) {
+        RECT l = ToDevice(dc, *limit);
+        rect = {std::max(rect.left, l.left), std::max(rect.top, l.top), std::min(rect.right, l.right),
+                std::min(rect.bottom, l.bottom)};
+    }
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    if (IsVectorTarget(dc)) {
+        Canvas canvas(dc);
+        if (!canvas)
+            return;
+        cairo_t* cr = canvas.get();
+        cairo_translate(cr, -dc.state.viewportOrg.x, -dc.state.viewportOrg.y);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        SetSourceColor(cr, color);
+        cairo_rectangle(cr, rect.left, rect.top, double(rect.right) - rect.left, double(rect.bottom) - rect.top);
+        cairo_fill(cr);
+        return;
+    }
     Pixels pixels(dc);
     if (!pixels)
         return;
-    RECT area = pixels.bounds();
-    area.left = std::max(area.left, rect.left);
-    area.top = std::max(area.top, rect.top);
-    area.right = std::min(area.right, rect.right);
-    area.bottom = std::min(area.bottom, rect.bottom);
-    if (limit) {
-        area.left = std::max(area.left, limit->left);
-        area.top = std::max(area.top, limit->top);
-        area.right = std::min(area.right, limit->right);
-        area.bottom = std::min(area.bottom, limit->bottom);
-    }
     uint32_t value = PixelOf(color);
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            pixels.Put(x, y, value);
+    for (const RECT& area : pixels.Areas()) {
+        long left = std::max(area.left, rect.left), right = std::min(area.right, rect.right);
+        long top = std::max(area.top, rect.top), bottom = std::min(area.bottom, rect.bottom);
+        for (long y = top; y < bottom; ++y)
+            for (long x = left; x < right; ++x)
+                pixels.Put(int(x), int(y), value);
+    }
 }
 
 }  // namespace stvgdi
@@ -251,6 +326,8 @@ BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous)
     if (previous)
         *previous = dc->state.position;
     dc->state.position = {x, y};
+    if (dc->path.open)
+        dc->path.ops.push_back({PathOp::Move, {{x, y}}});
     return TRUE;
 }
 
@@ -261,7 +338,10 @@ BOOL WINAPI LineTo(HDC handle, int x, int y)
     if (!dc)
         return FALSE;
     POINT to{x, y};
-    PenLine(*dc, PenOf(*dc), dc->state.position, to);
+    if (dc->path.open)
+        dc->path.ops.push_back({PathOp::Line, {to}});
+    else
+        PenLine(*dc, PenOf(*dc), dc->state.position, to);
     dc->state.position = to;
     return TRUE;
 }
@@ -283,8 +363,22 @@ BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom)
     if (!dc)
         return FALSE;
     RECT rect = Normalized(left, top, right, bottom);
+    if (dc->path.open) {
+        AddPathRectangle(*dc, rect);
+        return TRUE;
+    }
     const LOGPEN& pen = PenOf(*dc);
     UINT style = pen.lopnStyle & PS_STYLE_MASK;
+    if (IsGeometricPen(*dc) && PatternOf(style)) {
+        // Dashed or dotted geometric outlines follow the figure with Cairo.
+        std::vector<PathOp> ops;
+        AppendRectangle(ops, rect);
+        COLORREF fill = 0;
+        if (BrushColor(dc->state.brush, fill))
+            FillOps(*dc, ops, fill);
+        StrokeOps(*dc, ops, true);
+        return TRUE;
+    }
     COLORREF fill = 0;
     bool filled = BrushColor(dc->state.brush, fill);
     if (style == PS_NULL) {
@@ -347,10 +441,15 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color)
     DcObject* dc = FindDc(handle);
     if (!dc)
         return CLR_INVALID;
+    if (IsVectorTarget(*dc)) {
+        FillDeviceRect(*dc, {x, y, x + 1, y + 1}, color);
+        return color & 0xFFFFFF;
+    }
+    POINT at = ToDevice(*dc, POINT{x, y});
     Pixels pixels(*dc);
-    if (!pixels || !pixels.Inside(x, y))
+    if (!pixels || !pixels.Inside(at.x, at.y))
         return CLR_INVALID;
-    pixels.Put(x, y, PixelOf(color));
+    pixels.Put(at.x, at.y, PixelOf(color));
     return color & 0xFFFFFF;
 }
 
@@ -360,10 +459,11 @@ COLORREF WINAPI GetPixel(HDC handle, int x, int y)
     DcObject* dc = FindDc(handle);
     if (!dc)
         return CLR_INVALID;
+    POINT at = ToDevice(*dc, POINT{x, y});
     Pixels pixels(*dc);
-    if (!pixels || !pixels.Inside(x, y))
+    if (!pixels || !pixels.Inside(at.x, at.y))
         return CLR_INVALID;
-    return ColorOf(pixels.Get(x, y));
+    return ColorOf(pixels.Get(at.x, at.y));
 }
 
 }  // extern "C"

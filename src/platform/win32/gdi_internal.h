@@ -18,12 +18,14 @@ typedef struct _FcPattern FcPattern;
 
 namespace stvgdi {
 
+bool RectsContain(const std::vector<RECT>& rects, long long x, long long y);
+
 // Every device context measures at the display's resolution.
 constexpr int kDpi = 96;
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-enum class Kind { Dc, Font, Pen, Brush, Bitmap };
+enum class Kind { Dc, Font, Pen, Brush, Bitmap, Region, Icon };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -36,6 +38,9 @@ struct Object {
 struct PenObject : Object {
     PenObject() : Object(Kind::Pen) {}
     LOGPEN pen{};
+    // ExtCreatePen: the whole style word (type, end cap and join bits);
+    // 0 for a pen of CreatePen.
+    DWORD extStyle = 0;
 };
 
 struct BrushObject : Object {
@@ -74,9 +79,30 @@ struct DcState {
     POINT position{0, 0};
     bool clipped = false;
     RECT clip{0, 0, 0, 0};
+    // ---- Regions, fill mode and viewport ----
+    // When clipped: the clip region's disjoint rectangles (device pixels),
+    // `clip` being their bounding box; empty when nothing may be drawn.
+    std::vector<RECT> clipRects;
+    int polyFillMode = ALTERNATE;
+    int mapMode = MM_TEXT;
+    POINT viewportOrg{0, 0};  // added to every logical coordinate
 };
 
-enum class DcKind { Memory, Screen, Window };
+enum class DcKind { Memory, Screen, Window, Printer };
+
+struct PrintJob;
+
+// A figure of a path bracket, in logical coordinates.
+struct PathOp {
+    enum Type { Move, Line, Curve, Close } type;
+    POINT points[3];
+};
+
+struct PathState {
+    bool open = false;   // between BeginPath and EndPath: drawing calls add to it
+    bool ready = false;  // after EndPath, until a call uses or drops it
+    std::vector<PathOp> ops;
+};
 
 struct DcObject : Object {
     DcObject() : Object(Kind::Dc) {}
@@ -88,6 +114,27 @@ struct DcObject : Object {
     mutable cairo_surface_t* target = nullptr;
     DcState state;
     std::vector<DcState> saved;
+    // ---- Printer device contexts and paths ----
+    // A target that is not an image surface (a printer page) is drawn in
+    // device units scaled by `scale` to its own units, over a page of
+    // deviceWidth x deviceHeight device units.
+    double scale = 1.0;
+    int deviceWidth = 0;
+    int deviceHeight = 0;
+    int logPixels = kDpi;
+    std::shared_ptr<PrintJob> print;
+    PathState path;
+};
+
+struct RegionObject : Object {
+    RegionObject() : Object(Kind::Region) {}
+    std::vector<RECT> rects;  // disjoint, in bands from top to bottom, each band left to right
+};
+
+struct IconObject : Object {
+    IconObject() : Object(Kind::Icon) {}
+    ~IconObject() override;
+    cairo_surface_t* surface = nullptr;  // with its transparency
 };
 
 // ---- Object table (gdi_objects.cpp) ---------------------------------------
@@ -111,6 +158,9 @@ void Release(HGDIOBJ handle);
 
 // Creates an opaque 32-bit surface filled with `fill` (0x00BBGGRR); null on failure.
 cairo_surface_t* NewSurface(int width, int height, COLORREF fill);
+
+// Writes an image surface as a PNG file that replaces `posixPath` whole.
+bool WritePngFile(cairo_surface_t* surface, const std::string& posixPath);
 
 // ---- Screen and window surfaces (gdi_window_dc.cpp) -------------------------
 // The screen's one surface, made on the first call; the caller holds Lock().
@@ -164,8 +214,11 @@ public:
     int height() const { return height_; }
     bool Inside(long long x, long long y) const
     {
-        return x >= bounds_.left && x < bounds_.right && y >= bounds_.top && y < bounds_.bottom;
+        return x >= bounds_.left && x < bounds_.right && y >= bounds_.top && y < bounds_.bottom &&
+               (!region_ || RectsContain(*region_, x, y));
     }
+    // The clip region's rectangles within the surface (device pixels).
+    std::vector<RECT> Areas() const;
     uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(data_ + static_cast<ptrdiff_t>(y) * stride_); }
     uint32_t Get(int x, int y) { return Row(y)[x]; }
     void Put(int x, int y, uint32_t value)
@@ -181,6 +234,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     RECT bounds_{0, 0, 0, 0};
+    const std::vector<RECT>* region_ = nullptr;  // a clip of more than one rectangle
     bool written_ = false;
 };
 
@@ -196,9 +250,78 @@ inline COLORREF ColorOf(uint32_t pixel)
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
 }
 
-// Fills a device rectangle (right and bottom excluded) within the clip and,
-// when given, within `limit` too.
+// Fills a rectangle (logical coordinates, right and bottom excluded) within
+// the clip and, when given, within `limit` (logical) too.
 void FillDeviceRect(const DcObject& dc, RECT rect, COLORREF color, const RECT* limit = nullptr);
+
+// ---- Regions (gdi_region.cpp) -------------------------------------------
+// Region arithmetic on sorted disjoint rectangles; `mode` is RGN_AND,
+// RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY. The result is in the one canonical
+// form, so that equal areas have equal rectangle lists.
+std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
+std::vector<RECT> RectsOf(const RECT& rect);
+RECT BoxOf(const std::vector<RECT>& rects);
+// Whether two canonical lists hold the same area.
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b);
+int ComplexityOf(const std::vector<RECT>& rects);  // NULLREGION, SIMPLEREGION or COMPLEXREGION
+bool RectsContain(const std::vector<RECT>& rects, long long x, long long y);
+// Makes `rects` (device pixels) the device context's clip region.
+void SetClipRects(DcState& state, std::vector<RECT> rects);
+// The clip region in force, the whole surface when there is none.
+std::vector<RECT> ClipRectsOf(const DcObject& dc);
+HRGN NewRegion(std::vector<RECT> rects);
+
+// ---- Logical coordinates (gdi_shapes.cpp) ---------------------------------
+inline POINT ToDevice(const DcObject& dc, POINT p)
+{
+    return {p.x + dc.state.viewportOrg.x, p.y + dc.state.viewportOrg.y};
+}
+inline RECT ToDevice(const DcObject& dc, RECT r)
+{
+    const POINT& o = dc.state.viewportOrg;
+    return {r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+}
+// Whether the device context's surface is a page of a print job (drawn
+// through Cairo's vector surfaces, not pixel by pixel).
+bool IsVectorTarget(const DcObject& dc);
+
+// ---- Pens and outlines (gdi_draw.cpp) --------------------------------------
+// Bresenham from `from` up to, not including, `to` (logical coordinates).
+void CosmeticLine(const DcObject& dc, POINT from, POINT to, UINT style, COLORREF color);
+void PenLine(const DcObject& dc, const LOGPEN& pen, POINT from, POINT to);
+const LOGPEN& PenOf(const DcObject& dc);
+// The colour a brush paints with; false for a hollow or bad brush.
+bool BrushColor(HBRUSH handle, COLORREF& color);
+
+// ---- Figures (gdi_shapes.cpp, gdi_path.cpp) ---------------------------------
+bool IsGeometricPen(const DcObject& dc);
+void AppendRectangle(std::vector<PathOp>& ops, const RECT& rect);
+void AddPathRectangle(DcObject& dc, const RECT& rect);
+// Fills the figures (closed or not) with the polygon fill mode.
+void FillOps(const DcObject& dc, const std::vector<PathOp>& ops, COLORREF color);
+// Outlines the figures with the selected pen; `closedShape` lets a
+// PS_INSIDEFRAME pen keep inside them.
+void StrokeOps(const DcObject& dc, const std::vector<PathOp>& ops, bool closedShape);
+
+// ---- Icons and images (gdi_icon.cpp) ----------------------------------------
+// A PNG file's image with its transparency; null when it does not decode.
+cairo_surface_t* DecodePng(const BYTE* data, size_t size);
+cairo_surface_t* IconSurface(HICON icon);
+
+// ---- Device capabilities (gdi_dc.cpp, gdi_print.cpp) ------------------------
+struct DeviceTraits {
+    int technology;
+    int width;  // device units
+    int height;
+    int dpi;
+    int bitsPixel;
+    int aspect;
+    int aspectXY;
+    int rasterCaps;
+    bool page;  // a printed page: PHYSICALWIDTH and PHYSICALHEIGHT answer
+};
+int DeviceCapsOf(const DeviceTraits& device, int index);
+const DeviceTraits& PrinterTraits();
 
 // ---- Fonts (gdi_font.cpp) -------------------------------------------------
 struct FaceEntry;

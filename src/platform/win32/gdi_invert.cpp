@@ -3,6 +3,8 @@
 
 #include "win32/gdi_internal.h"
 
+#include <cairo.h>
+
 using namespace stvgdi;
 
 BOOL WINAPI InvertRect(HDC handle, const RECT* rect)
@@ -11,16 +13,32 @@ BOOL WINAPI InvertRect(HDC handle, const RECT* rect)
     DcObject* dc = FindDc(handle);
     if (!dc || !rect)
         return FALSE;
+    RECT r = ToDevice(*dc, *rect);
+    if (IsVectorTarget(*dc)) {
+        // A page has no pixels to read back: the difference with white
+        // inverts whatever lies below when the page is shown.
+        Canvas canvas(*dc);
+        if (!canvas)
+            return FALSE;
+        cairo_t* cr = canvas.get();
+        cairo_translate(cr, -dc->state.viewportOrg.x, -dc->state.viewportOrg.y);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);
+        cairo_fill(cr);
+        return TRUE;
+    }
     Pixels pixels(*dc);
     if (!pixels)
         return FALSE;
-    const RECT& area = pixels.bounds();
-    const long left = std::max<long>(rect->left, area.left);
-    const long right = std::min<long>(rect->right, area.right);
-    const long top = std::max<long>(rect->top, area.top);
-    const long bottom = std::min<long>(rect->bottom, area.bottom);
-    for (long y = top; y < bottom; ++y)
-        for (long x = left; x < right; ++x)
-            pixels.Put(int(x), int(y), pixels.Get(int(x), int(y)) ^ 0x00FFFFFFu);
+    for (const RECT& area : pixels.Areas()) {
+        const long left = std::max<long>(r.left, area.left);
+        const long right = std::min<long>(r.right, area.right);
+        const long top = std::max<long>(r.top, area.top);
+        const long bottom = std::min<long>(r.bottom, area.bottom);
+        for (long y = top; y < bottom; ++y)
+            for (long x = left; x < right; ++x)
+                pixels.Put(int(x), int(y), pixels.Get(int(x), int(y)) ^ 0x00FFFFFFu);
+    }
     return TRUE;
 }

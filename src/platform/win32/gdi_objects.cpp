@@ -212,6 +212,8 @@ int DescribeObject(Object* object, bool wide, int size, LPVOID buffer)
         break;
     }
     case Kind::Dc:
+    case Kind::Region:
+    case Kind::Icon:
         return 0;
     }
     if (!buffer)
@@ -283,6 +285,12 @@ BitmapObject::~BitmapObject()
         cairo_surface_destroy(surface);
 }
 
+IconObject::~IconObject()
+{
+    if (surface)
+        cairo_surface_destroy(surface);
+}
+
 }  // namespace stvgdi
 
 using namespace stvgdi;
@@ -349,6 +357,10 @@ DWORD WINAPI GetObjectType(HGDIOBJ object)
         return OBJ_BITMAP;
     case Kind::Dc:
         return static_cast<DcObject*>(found)->dcKind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
+    case Kind::Region:
+        return OBJ_REGION;
+    case Kind::Icon:
+        return 0;
     }
     return 0;
 }
@@ -357,7 +369,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
 {
     std::lock_guard lock(Lock());
     Object* found = Find(object);
-    if (!found || found->kind == Kind::Dc)
+    if (!found || found->kind == Kind::Dc || found->kind == Kind::Icon)
         return FALSE;
     if (found->stock)
         return TRUE;

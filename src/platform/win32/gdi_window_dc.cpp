@@ -115,7 +115,7 @@ int WINAPI ReleaseDC(HWND window, HDC handle)
     (void)window;  // the device context knows its window
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
-    if (!dc || dc->dcKind == DcKind::Memory)
+    if (!dc || dc->dcKind == DcKind::Memory || dc->dcKind == DcKind::Printer)
         return 0;
     DestroyDc(handle);
     return 1;

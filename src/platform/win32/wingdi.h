@@ -476,4 +476,148 @@ STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
 
+// ---- Geometric pens ----------------------------------------------------
+#define PS_USERSTYLE 7
+#define PS_ALTERNATE 8
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
+// A geometric pen draws `width` pixels wide with its caps and joins (a
+// PS_INSIDEFRAME pen keeps the outlines of closed figures inside them); its
+// dashes are multiples of the width (dash 3, dot 1, gap 1). A cosmetic pen is
+// one pixel wide. Only solid brushes; PS_USERSTYLE and PS_ALTERNATE draw solid.
+STVPLATFORM_API HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush,
+                                         DWORD styleCount, const DWORD* styles);
+
+// ---- Fill mode, mapping, viewport ------------------------------------------
+#define ALTERNATE 1
+#define WINDING 2
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+// Each answers the value before, 0 on error.
+STVPLATFORM_API int WINAPI SetPolyFillMode(HDC dc, int mode);
+STVPLATFORM_API int WINAPI GetPolyFillMode(HDC dc);
+// Only MM_TEXT maps coordinates (one logical unit is one pixel); the other
+// modes are kept and answered but map as MM_TEXT does.
+STVPLATFORM_API int WINAPI SetMapMode(HDC dc, int mode);
+STVPLATFORM_API int WINAPI GetMapMode(HDC dc);
+// The device point of logical (0, 0); every drawing call and clip rectangle
+// in logical coordinates moves by it, regions selected as clip do not.
+STVPLATFORM_API BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
+STVPLATFORM_API BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin);
+
+// ---- Lines, curves and shapes ----------------------------------------------
+// Outlines with the selected pen; Polygon and Ellipse fill with the brush
+// (Polygon in the polygon fill mode). Ellipse stays inside its box, right
+// and bottom excluded. Bezier points come in threes after the start point.
+STVPLATFORM_API BOOL WINAPI Polyline(HDC dc, const POINT* points, int count);
+STVPLATFORM_API BOOL WINAPI PolylineTo(HDC dc, const POINT* points, DWORD count);
+STVPLATFORM_API BOOL WINAPI Polygon(HDC dc, const POINT* points, int count);
+STVPLATFORM_API BOOL WINAPI PolyBezier(HDC dc, const POINT* points, DWORD count);
+STVPLATFORM_API BOOL WINAPI PolyBezierTo(HDC dc, const POINT* points, DWORD count);
+STVPLATFORM_API BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+
+// ---- Paths -------------------------------------------------------------
+// Between BeginPath and EndPath the drawing calls above (and MoveToEx,
+// LineTo, Rectangle) add figures to the path instead of drawing. The path
+// is used up by StrokePath, FillPath or StrokeAndFillPath.
+STVPLATFORM_API BOOL WINAPI BeginPath(HDC dc);
+STVPLATFORM_API BOOL WINAPI EndPath(HDC dc);
+STVPLATFORM_API BOOL WINAPI AbortPath(HDC dc);
+STVPLATFORM_API BOOL WINAPI CloseFigure(HDC dc);
+STVPLATFORM_API BOOL WINAPI StrokePath(HDC dc);
+STVPLATFORM_API BOOL WINAPI FillPath(HDC dc);
+STVPLATFORM_API BOOL WINAPI StrokeAndFillPath(HDC dc);
+
+// ---- Regions -----------------------------------------------------------
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+// Regions are sets of whole pixels in device coordinates (right and bottom
+// excluded). CombineRgn writes into an existing destination region.
+STVPLATFORM_API HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+STVPLATFORM_API HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
+STVPLATFORM_API BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+STVPLATFORM_API int WINAPI CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode);
+STVPLATFORM_API BOOL WINAPI EqualRgn(HRGN region1, HRGN region2);
+STVPLATFORM_API int WINAPI GetRgnBox(HRGN region, LPRECT rect);
+STVPLATFORM_API int WINAPI OffsetRgn(HRGN region, int x, int y);
+STVPLATFORM_API BOOL WINAPI PtInRegion(HRGN region, int x, int y);
+// Copies the clip region into `region`: 1 when there is one, 0 when the
+// device context has none (the region is left as it was), -1 on error.
+STVPLATFORM_API int WINAPI GetClipRgn(HDC dc, HRGN region);
+// ExtSelectClipRgn combines the region with the clip (RGN_COPY replaces it;
+// a null region with RGN_COPY removes it). SelectClipRgn is RGN_COPY.
+STVPLATFORM_API int WINAPI ExtSelectClipRgn(HDC dc, HRGN region, int mode);
+STVPLATFORM_API BOOL WINAPI FillRgn(HDC dc, HRGN region, HBRUSH brush);
+STVPLATFORM_API BOOL WINAPI InvertRgn(HDC dc, HRGN region);
+
+// ---- Icons -------------------------------------------------------------
+// An icon is the PNG image stored as resource "icon/<id>" of the module (a
+// null module is the running program); null when there is none or it does
+// not decode. DrawIcon draws it at the system icon size with its transparency.
+STVPLATFORM_API HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name);
+STVPLATFORM_API BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+STVPLATFORM_API BOOL WINAPI DestroyIcon(HICON icon);
+
+// ---- Printing ----------------------------------------------------------
+// CreateDCA with the driver or device "DISPLAY" gives a screen device
+// context. Any other device names a printer of 600 dots per inch and a US
+// Letter page: a device name that contains "PostScript" (any case) prints
+// PostScript, every other one PDF. `output`, when given, names the file the
+// jobs of the device context write unless their DOCINFOA names one.
+typedef struct _DOCINFOA {
+    int cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;  // the file written; null: the device context's, else "<document>.pdf|.ps" in the temporary folder
+    LPCSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOA, *LPDOCINFOA;
+
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+typedef BOOL(CALLBACK* ABORTPROC)(HDC dc, int error);
+
+STVPLATFORM_API HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode);
+// The file is written beside its target and replaces it at EndDoc; AbortDoc
+// (or an abort procedure answering FALSE at EndPage) drops it. StartDocA
+// answers a job number above 0; the page calls answer above 0 too; failures
+// answer SP_ERROR or below.
+STVPLATFORM_API int WINAPI StartDocA(HDC dc, const DOCINFOA* info);
+STVPLATFORM_API int WINAPI StartPage(HDC dc);
+STVPLATFORM_API int WINAPI EndPage(HDC dc);
+STVPLATFORM_API int WINAPI EndDoc(HDC dc);
+STVPLATFORM_API int WINAPI AbortDoc(HDC dc);
+STVPLATFORM_API int WINAPI SetAbortProc(HDC dc, ABORTPROC proc);
+
+#define QUERYESCSUPPORT 8
+#define PASSTHROUGH 19
+#define POSTSCRIPT_DATA 37
+// POSTSCRIPT_DATA and PASSTHROUGH take a 16-bit byte count followed by the
+// bytes; a PostScript printer appends the bytes to its output as they are
+// and answers the count. QUERYESCSUPPORT answers whether the escape named by
+// the int at `in` is supported. Other escapes, and every escape on a PDF or
+// display device context, answer 0; errors SP_ERROR.
+STVPLATFORM_API int WINAPI Escape(HDC dc, int escape, int count, LPCSTR in, LPVOID out);
+
 }  // extern "C"

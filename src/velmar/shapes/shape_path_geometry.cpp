@@ -22,8 +22,8 @@ struct PathPoint {
 };
 
 // The outline of a path as straight segments, in path order: each run of
-// connected points is one polyline.
-using Polyline = std::vector<PathPoint>;
+// connected points is one run.
+using PointRun = std::vector<PathPoint>;
 
 double Word(const PATHDATA* data, int32_t count, int32_t index)
 {
@@ -32,9 +32,9 @@ double Word(const PATHDATA* data, int32_t count, int32_t index)
     return data[index].floatData ? double(data[index].f) : double(data[index].l);
 }
 
-std::vector<Polyline> Flatten(const SHAPEDEF& shape, double dx, double dy)
+std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy)
 {
-    std::vector<Polyline> lines;
+    std::vector<PointRun> lines;
     const PATHINST* insts = shape.GetInstructions();
     const PATHDATA* data = shape.GetData();
     const int32_t words = shape.GetDataCount();
@@ -44,7 +44,7 @@ std::vector<Polyline> Flatten(const SHAPEDEF& shape, double dx, double dy)
     bool open = false;
     const auto lineTo = [&](PathPoint to) {
         if (!open) {
-            lines.push_back(Polyline{current});
+            lines.push_back(PointRun{current});
             open = true;
         }
         lines.back().push_back(to);
@@ -92,10 +92,10 @@ std::vector<Polyline> Flatten(const SHAPEDEF& shape, double dx, double dy)
     return lines;
 }
 
-ERECT BoundsOf(const std::vector<Polyline>& lines)
+ERECT BoundsOf(const std::vector<PointRun>& lines)
 {
     double left = DBL_MAX, right = -DBL_MAX, top = -DBL_MAX, bottom = DBL_MAX;
-    for (const Polyline& line : lines) {
+    for (const PointRun& line : lines) {
         for (const PathPoint& p : line) {
             left = std::min(left, p.x);
             right = std::max(right, p.x);
@@ -117,7 +117,7 @@ int32_t EdgeToVvpu(int32_t edge)
     return RoundHalfAwayToInt32(double(edge) / 64.0);
 }
 
-void StrokeOnDevice(const std::vector<Polyline>& lines)
+void StrokeOnDevice(const std::vector<PointRun>& lines)
 {
     StDrawEDC device;
     HDC dc = device.GetHDC();
@@ -126,7 +126,7 @@ void StrokeOnDevice(const std::vector<Polyline>& lines)
     const GState& state = GlobalGState;
     const auto devX = [&](double x) { return int(state.VvpuToDevXf(float(x))) + state.xDisplacement; };
     const auto devY = [&](double y) { return int(state.PageToDevYf(float(y))); };
-    for (const Polyline& line : lines) {
+    for (const PointRun& line : lines) {
         if (line.size() < 2)
             continue;
         MoveToEx(dc, devX(line[0].x), devY(line[0].y), nullptr);
@@ -144,7 +144,7 @@ ERECT SHAPEDEF::ComputeBounds() const
 
 int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
 {
-    const std::vector<Polyline> lines = Flatten(*this, x, y);
+    const std::vector<PointRun> lines = Flatten(*this, x, y);
     drawnBounds = BoundsOf(lines);
     if (flag != 0 && drawnBounds.left != INT_MAX) {
         // Fills are drawn as their outlines until the shape renderer exists.
@@ -165,7 +165,7 @@ int32_t SHAPEDEF::GetWidth() const
 
 void SHAPEDEF::CollectLineHits(STVLIST<int32_t>& out, int32_t y) const
 {
-    for (const Polyline& line : Flatten(*this, 0.0, 0.0)) {
+    for (const PointRun& line : Flatten(*this, 0.0, 0.0)) {
         for (size_t k = 1; k < line.size(); ++k) {
             const PathPoint& a = line[k - 1];
             const PathPoint& b = line[k];

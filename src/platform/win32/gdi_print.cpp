@@ -1,0 +1,380 @@
+// Printer device contexts. A printer here is a file: a PDF printer draws its
+// pages on a Cairo PDF surface; a PostScript printer writes a PostScript
+// document of its own, in which the bytes of the POSTSCRIPT_DATA escape go
+// out as they are and each stretch of GDI drawing between them is placed as
+// an encapsulated PostScript picture that Cairo makes. Both have 600 dots per
+// inch on a US Letter page; drawing is in those device units, Cairo's
+// surfaces being in points.
+#include "win32/gdi_internal.h"
+#include "win32/path_map.h"
+#include "win32/replacing_file.h"
+#include "win32/winbase.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace stvgdi {
+
+namespace {
+
+constexpr int kPrinterDpi = 600;
+constexpr double kPageWidthPoints = 612;   // 8.5 inches
+constexpr double kPageHeightPoints = 792;  // 11 inches
+constexpr int kPageWidth = 5100;           // device units
+constexpr int kPageHeight = 6600;
+
+}  // namespace
+
+struct PrintJob {
+    ~PrintJob() { DropSurfaces(); }
+
+    void DropSurfaces()
+    {
+        if (recording)
+            cairo_surface_destroy(recording);
+        recording = nullptr;
+        if (pdf) {
+            // Finishing writes what is left; the file may be gone already.
+            cairo_surface_destroy(pdf);
+        }
+        pdf = nullptr;
+    }
+
+    bool postscript = false;
+    std::string defaultOutput;
+    ABORTPROC abortProc = nullptr;
+    bool started = false;
+    bool pageOpen = false;
+    int pages = 0;
+    int jobId = 0;
+    ReplacingFile file;
+    cairo_surface_t* pdf = nullptr;
+    cairo_surface_t* recording = nullptr;  // PostScript: drawing since the last escape
+};
+
+namespace {
+
+int g_nextJob = 1;
+
+cairo_status_t WriteToJob(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* job = static_cast<PrintJob*>(closure);
+    return job->file.Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool WriteText(PrintJob& job, const std::string& text)
+{
+    return job.file.Write(text.data(), text.size());
+}
+
+PrintJob* JobOf(HDC handle, DcObject** found = nullptr)
+{
+    DcObject* dc = FindDc(handle);
+    if (!dc || dc->dcKind != DcKind::Printer || !dc->print)
+        return nullptr;
+    if (found)
+        *found = dc;
+    return dc->print.get();
+}
+
+void SetTarget(DcObject& dc, cairo_surface_t* surface)
+{
+    if (dc.target)
+        cairo_surface_destroy(dc.target);
+    dc.target = surface ? cairo_surface_reference(surface) : nullptr;
+}
+
+cairo_surface_t* NewRecording()
+{
+    cairo_rectangle_t page{0, 0, kPageWidthPoints, kPageHeightPoints};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+// Writes the drawing of a PostScript page made since the last escape as an
+// encapsulated picture over the whole page, and starts a fresh recording.
+bool FlushDrawing(DcObject& dc, PrintJob& job)
+{
+    if (!job.recording)
+        return true;
+    double x = 0, y = 0, width = 0, height = 0;
+    cairo_recording_surface_ink_extents(job.recording, &x, &y, &width, &height);
+    bool ok = true;
+    if (width > 0 && height > 0) {
+        std::string eps;
+        cairo_surface_t* ps =
+            cairo_ps_surface_create_for_stream(AppendToString, &eps, kPageWidthPoints, kPageHeightPoints);
+        cairo_ps_surface_set_eps(ps, 1);
+        cairo_t* cr = cairo_create(ps);
+        cairo_set_source_surface(cr, job.recording, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_finish(ps);
+        ok = cairo_surface_status(ps) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(ps);
+        ok = ok && WriteText(job,
+                             "gsave matrix defaultmatrix setmatrix save\n"
+                             "userdict begin /showpage {} def\n%%BeginDocument: drawing\n") &&
+             WriteText(job, eps) && WriteText(job, "\n%%EndDocument\nend restore grestore\n");
+        cairo_surface_destroy(job.recording);
+        job.recording = NewRecording();
+        SetTarget(dc, job.recording);
+        ok = ok && job.recording;
+    }
+    return ok;
+}
+
+std::string DefaultOutput(const DOCINFOA* info, const PrintJob& job)
+{
+    if (info && info->lpszOutput && *info->lpszOutput)
+        return StvPosixPathFromAnsi(info->lpszOutput);
+    if (!job.defaultOutput.empty())
+        return job.defaultOutput;
+    char folder[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof folder, folder);
+    std::string name = info && info->lpszDocName && *info->lpszDocName ? info->lpszDocName : "print";
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    return StvPosixPathFromAnsi(folder) + "/" + name + (job.postscript ? ".ps" : ".pdf");
+}
+
+void EndJob(DcObject& dc, PrintJob& job)
+{
+    SetTarget(dc, nullptr);
+    job.DropSurfaces();
+    job.file.Abandon();
+    job.started = false;
+    job.pageOpen = false;
+}
+
+bool ContainsNoCase(const char* text, const char* word)
+{
+    if (!text)
+        return false;
+    std::string a(text), b(word);
+    std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(b.begin(), b.end(), b.begin(), [](unsigned char c) { return std::tolower(c); });
+    return a.find(b) != std::string::npos;
+}
+
+}  // namespace
+
+const DeviceTraits& PrinterTraits()
+{
+    // ASPECTXY: the diagonal of a square dot.
+    static const DeviceTraits printer{DT_RASPRINTER, kPageWidth, kPageHeight, kPrinterDpi, 24, kPrinterDpi, 849,
+                                      RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT, true};
+    return printer;
+}
+
+}  // namespace stvgdi
+
+using namespace stvgdi;
+
+extern "C" {
+
+HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode)
+{
+    (void)devmode;  // one page size
+    bool display = (driver && ContainsNoCase(driver, "display") && std::strlen(driver) == 7) ||
+                   (device && ContainsNoCase(device, "display") && std::strlen(device) == 7);
+    std::lock_guard lock(Lock());
+    if (display)
+        return NewDc(DcKind::Screen, nullptr, nullptr);
+    if (!device || !*device)
+        return nullptr;
+    auto job = std::make_shared<PrintJob>();
+    job->postscript = ContainsNoCase(device, "postscript");
+    if (output && *output)
+        job->defaultOutput = StvPosixPathFromAnsi(output);
+    HDC handle = NewDc(DcKind::Printer, nullptr, nullptr);
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return nullptr;
+    dc->print = std::move(job);
+    dc->scale = 72.0 / kPrinterDpi;
+    dc->deviceWidth = kPageWidth;
+    dc->deviceHeight = kPageHeight;
+    dc->logPixels = kPrinterDpi;
+    return handle;
+}
+
+int WINAPI StartDocA(HDC handle, const DOCINFOA* info)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = nullptr;
+    PrintJob* job = JobOf(handle, &dc);
+    if (!job || job->started)
+        return SP_ERROR;
+    if (!job->file.Open(DefaultOutput(info, *job)))
+        return SP_ERROR;
+    if (job->postscript) {
+        if (!WriteText(*job, "%!PS-Adobe-3.0\n%%Creator: StavioVistel\n%%Pages: (atend)\n"
+                             "%%BoundingBox: 0 0 612 792\n%%EndComments\n")) {
+            EndJob(*dc, *job);
+            return SP_ERROR;
+        }
+    } else {
+        job->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, job, kPageWidthPoints, kPageHeightPoints);
+        if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
+            EndJob(*dc, *job);
+            return SP_ERROR;
+        }
+    }
+    job->started = true;
+    job->pages = 0;
+    job->jobId = g_nextJob++;
+    return job->jobId;
+}
+
+int WINAPI StartPage(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = nullptr;
+    PrintJob* job = JobOf(handle, &dc);
+    if (!job || !job->started || job->pageOpen)
+        return SP_ERROR;
+    ++job->pages;
+    if (job->postscript) {
+        // Device units of 1/600 inch from the top-left corner, y growing
+        // downwards, as the drawing calls count them.
+        std::string setup = "%%Page: " + std::to_string(job->pages) + " " + std::to_string(job->pages) +
+                            "\nsave\n0 792 translate 0.12 -0.12 scale\n";
+        job->recording = NewRecording();
+        if (!job->recording || !WriteText(*job, setup))
+            return SP_ERROR;
+        SetTarget(*dc, job->recording);
+    } else {
+        SetTarget(*dc, job->pdf);
+    }
+    // Each page starts with the device context's defaults for drawing.
+    dc->path = PathState{};
+    job->pageOpen = true;
+    return 1;
+}
+
+int WINAPI EndPage(HDC handle)
+{
+    ABORTPROC abortProc = nullptr;
+    {
+        std::lock_guard lock(Lock());
+        DcObject* dc = nullptr;
+        PrintJob* job = JobOf(handle, &dc);
+        if (!job || !job->pageOpen)
+            return SP_ERROR;
+        bool ok = true;
+        if (job->postscript) {
+            ok = FlushDrawing(*dc, *job) && WriteText(*job, "restore\nshowpage\n");
+            cairo_surface_destroy(job->recording);
+            job->recording = nullptr;
+        } else {
+            cairo_surface_show_page(job->pdf);
+            ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
+        }
+        SetTarget(*dc, nullptr);
+        job->pageOpen = false;
+        if (!ok) {
+            EndJob(*dc, *job);
+            return SP_OUTOFDISK;
+        }
+        abortProc = job->abortProc;
+    }
+    // The abort procedure may call back into the graphics layer.
+    if (abortProc && !abortProc(handle, 0)) {
+        AbortDoc(handle);
+        return SP_APPABORT;
+    }
+    return 1;
+}
+
+int WINAPI EndDoc(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = nullptr;
+    PrintJob* job = JobOf(handle, &dc);
+    if (!job || !job->started)
+        return SP_ERROR;
+    if (job->pageOpen)
+        EndPage(handle);
+    bool ok = job->started;
+    if (ok && job->postscript) {
+        ok = WriteText(*job, "%%Trailer\n%%Pages: " + std::to_string(job->pages) + "\n%%EOF\n");
+    } else if (ok) {
+        cairo_surface_finish(job->pdf);
+        ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
+    }
+    job->DropSurfaces();
+    ok = ok && job->file.Commit();
+    EndJob(*dc, *job);
+    return ok ? 1 : SP_ERROR;
+}
+
+int WINAPI AbortDoc(HDC handle)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = nullptr;
+    PrintJob* job = JobOf(handle, &dc);
+    if (!job || !job->started)
+        return SP_ERROR;
+    EndJob(*dc, *job);
+    return 1;
+}
+
+int WINAPI SetAbortProc(HDC handle, ABORTPROC proc)
+{
+    std::lock_guard lock(Lock());
+    PrintJob* job = JobOf(handle);
+    if (!job)
+        return SP_ERROR;
+    job->abortProc = proc;
+    return 1;
+}
+
+int WINAPI Escape(HDC handle, int escape, int count, LPCSTR in, LPVOID out)
+{
+    (void)out;
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc)
+        return SP_ERROR;
+    PrintJob* job = dc->dcKind == DcKind::Printer ? dc->print.get() : nullptr;
+    bool passThrough = job && job->postscript;
+    if (escape == QUERYESCSUPPORT) {
+        if (!in || count < int(sizeof(int)))
+            return SP_ERROR;
+        int asked = 0;
+        std::memcpy(&asked, in, sizeof asked);
+        return asked == QUERYESCSUPPORT || (passThrough && (asked == POSTSCRIPT_DATA || asked == PASSTHROUGH));
+    }
+    if (escape != POSTSCRIPT_DATA && escape != PASSTHROUGH)
+        return 0;
+    if (!passThrough)
+        return 0;
+    if (!job->started || !in || count < 2)
+        return SP_ERROR;
+    unsigned length = static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8);
+    if (length > static_cast<unsigned>(count - 2))
+        return SP_ERROR;
+    if ((job->pageOpen && !FlushDrawing(*dc, *job)) || !job->file.Write(in + 2, length))
+        return SP_ERROR;
+    return static_cast<int>(length);
+}
+
+}  // extern "C"
