@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -505,6 +508,117 @@ TEST(FontEscape, FaceNameEscapeAndItsSupport)
               0);
     EXPECT_EQ(ExtEscape(font.dc(), GETFACENAME, 0, nullptr, 0, nullptr), -1);
     EXPECT_EQ(ExtEscape(reinterpret_cast<HDC>(0x1234), GETFACENAME, 0, nullptr, sizeof(name), name), -1);
+}
+
+// ---- Fixture faces added for the process ----------------------------------
+
+std::string Fixture(const char* name)
+{
+    return std::string(STV_TESTDATA_DIR) + "/fonts/" + name;
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The data of each PFB segment, in order, up to the end marker.
+std::vector<std::vector<unsigned char>> Segments(const std::vector<unsigned char>& pfb, bool& ended)
+{
+    std::vector<std::vector<unsigned char>> segments;
+    ended = false;
+    size_t at = 0;
+    while (at + 2 <= pfb.size() && pfb[at] == 0x80) {
+        if (pfb[at + 1] == 3) {
+            ended = at + 2 == pfb.size();
+            break;
+        }
+        if (at + 6 > pfb.size())
+            break;
+        const size_t length = pfb[at + 2] | pfb[at + 3] << 8 | pfb[at + 4] << 16 | size_t(pfb[at + 5]) << 24;
+        if (at + 6 + length > pfb.size())
+            break;
+        segments.emplace_back(pfb.begin() + long(at + 6), pfb.begin() + long(at + 6 + length));
+        at += 6 + length;
+    }
+    return segments;
+}
+
+TEST(FontResources, OnlyPrivateFontFilesThatExistAreAdded)
+{
+    EXPECT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), 0, nullptr), 0);
+    EXPECT_EQ(AddFontResourceExA(Fixture("NoSuchFace.ttf").c_str(), FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(AddFontResourceExA(nullptr, FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), FR_PRIVATE, nullptr), 1);
+}
+
+TEST(FontNames, ALongFamilyNameIsCutToThirtyOneCharacters)
+{
+    ASSERT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), FR_PRIVATE, nullptr), 1);
+    const std::string cut = std::string("Cambrel Fixture Face With A Family Name Of Fifty").substr(0, LF_FACESIZE - 1);
+    std::vector<Enumerated> listed;
+    for (const Enumerated& face : Enumerate(""))
+        if (face.face.rfind("Cambrel Fixture Face", 0) == 0)
+            listed.push_back(face);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].face, cut);
+    // The cut name, which is all a logical font can hold, finds the face again.
+    EXPECT_EQ(Enumerate(cut.c_str()).size(), 1u);
+    FontDc font(MakeFont(cut.c_str(), -1000));
+    EXPECT_EQ(GetTextFaceA(font.dc(), 0, nullptr), LF_FACESIZE);
+    EXPECT_EQ(font.Face(), cut);
+    INT width = 0;
+    ASSERT_TRUE(GetCharWidth32A(font.dc(), 'A', 'A', &width));
+    EXPECT_EQ(width, 600);
+}
+
+TEST(FontType1, ProgramsInOnePieceAreCutIntoPrinterFontBinarySegments)
+{
+    struct Case {
+        const char* file;
+        const char* family;
+        const char* postScriptName;
+        bool hex;
+    };
+    for (const Case& c : {Case{"FixtureOne.pfa", "Cambrel Fixture One", "CambrelFixtureOne", true},
+                          Case{"FixtureTwo.t1", "Cambrel Fixture Two", "CambrelFixtureTwo", false}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(AddFontResourceExA(Fixture(c.file).c_str(), FR_PRIVATE, nullptr), 1);
+        FontDc font(MakeFont(c.family, -1000));
+        ASSERT_EQ(font.Face(), c.family);
+        EXPECT_FALSE(font.Metrics().tmPitchAndFamily & TMPF_TRUETYPE);
+        char name[64] = {};
+        ExtEscape(font.dc(), GETFACENAME, 0, nullptr, sizeof(name), name);
+        EXPECT_STREQ(name, c.postScriptName);
+
+        const std::vector<unsigned char> file = FileBytes(Fixture(c.file));
+        const std::vector<unsigned char> pfb = font.Table(nullptr);
+        bool ended = false;
+        const auto segments = Segments(pfb, ended);
+        EXPECT_TRUE(ended);
+        ASSERT_EQ(segments.size(), 3u);
+        const std::string clear(segments[0].begin(), segments[0].end());
+        EXPECT_EQ(clear.rfind("%!PS-AdobeFont-1.0", 0), 0u);
+        EXPECT_EQ(clear.substr(clear.size() - 6), "eexec\n");
+        const std::string trailer(segments[2].begin(), segments[2].end());
+        EXPECT_EQ(trailer.rfind(std::string(64, '0'), 0), 0u);
+        EXPECT_NE(trailer.find("cleartomark"), std::string::npos);
+        std::vector<unsigned char> middle(file.begin() + long(segments[0].size()),
+                                          file.end() - long(segments[2].size()));
+        if (c.hex) {
+            std::vector<unsigned char> decoded;
+            std::string digits;
+            for (unsigned char byte : middle)
+                if (std::isxdigit(byte))
+                    digits.push_back(char(byte));
+            for (size_t i = 0; i + 1 < digits.size(); i += 2)
+                decoded.push_back(static_cast<unsigned char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+            EXPECT_EQ(segments[1], decoded);
+        } else {
+            EXPECT_EQ(segments[1], middle);
+        }
+    }
 }
 
 // ---- The shipped music font ---------------------------------------------

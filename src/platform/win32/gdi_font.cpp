@@ -9,6 +9,7 @@
 // transform while it draws, so every use of a face, measuring or drawing,
 // holds the font lock.
 #include "win32/gdi_font_internal.h"
+#include "win32/path_map.h"
 #include "win32/text_convert.h"
 
 #include <cairo-ft.h>
@@ -308,9 +309,7 @@ Resolution Accept(FontCache& cache, const Match& match, const std::string& lower
         if (Lower(name) == lowered)
             family = name;
     // A face name holds at most 31 characters, as the logical font's does.
-    resolution.family = StvUtf8ToUtf16(family);
-    if (resolution.family.size() > LF_FACESIZE - 1)
-        resolution.family.resize(LF_FACESIZE - 1);
+    resolution.family = StvUtf8ToUtf16(CutFaceName(family));
     return resolution;
 }
 
@@ -323,9 +322,14 @@ const Resolution& Resolve(FontCache& cache, const std::string& name, bool bold, 
         return found->second;
     Resolution resolution;
     Match match;
-    // A face that is not installed becomes the one fontconfig substitutes.
-    if (ReadyFontconfig() && MatchFamily(name, bold, italic, match))
-        resolution = Accept(cache, match, lowered);
+    // A face that is not installed becomes the one fontconfig substitutes. A
+    // name that fills the face field may be a longer family's cut name.
+    if (ReadyFontconfig()) {
+        const std::string full = FamilyOfCutName(name);
+        const std::string& asked = full.empty() ? name : full;
+        if (MatchFamily(asked, bold, italic, match))
+            resolution = Accept(cache, match, Lower(asked));
+    }
     if (!resolution.face) {
         Match fallback;
         if (MatchFamily(kFallbackFamily, bold, italic, fallback))
@@ -716,6 +720,31 @@ BOOL WINAPI StvFontFamilyInstalled(LPCSTR name)
     stvgdi::Match match;
     return stvgdi::MatchFamily(name, false, false, match) && stvgdi::HasFamily(match, stvgdi::Lower(name)) ? TRUE
                                                                                                          : FALSE;
+}
+
+int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID)
+{
+    if (!name || !*name || !(flags & FR_PRIVATE))
+        return 0;
+    const std::string path = StvPosixPathFromAnsi(name);
+    FontCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    if (!ReadyFontconfig())
+        return 0;
+    if (!cache.library && FT_Init_FreeType(&cache.library) != 0) {
+        cache.library = nullptr;
+        return 0;
+    }
+    FT_Face probe = nullptr;
+    if (FT_New_Face(cache.library, path.c_str(), -1, &probe) != 0)
+        return 0;
+    const int faces = static_cast<int>(probe->num_faces);
+    FT_Done_Face(probe);
+    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
+        return 0;
+    // Names resolved before may now have a face of their own.
+    cache.resolutions.clear();
+    return faces;
 }
 
 }  // extern "C"

@@ -81,16 +81,28 @@ int IntegerOf(FcPattern* pattern, const char* object, int otherwise)
     return value;
 }
 
+// Whether a name fills the face name field, so that it may be the cut form
+// of a longer family name.
+bool FillsFaceField(const std::string& name)
+{
+    return StvUtf8ToUtf16(name).size() == LF_FACESIZE - 1;
+}
+
 // The family of a listed face that answers the request: the asked name as
-// the face spells it, or its first family when every family is asked for.
+// the face spells it (or the family whose cut name it is), or its first
+// family when every family is asked for.
 bool FamilyOf(FcPattern* pattern, const std::string& asked, std::string& family)
 {
+    const auto* wanted = reinterpret_cast<const FcChar8*>(asked.c_str());
+    const bool mayBeCut = FillsFaceField(asked);
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
         if (!value)
             continue;
-        if (asked.empty() || FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(asked.c_str())) == 0) {
-            family = reinterpret_cast<const char*>(value);
+        const std::string name = reinterpret_cast<const char*>(value);
+        if (asked.empty() || FcStrCmpIgnoreCase(value, wanted) == 0 ||
+            (mayBeCut && FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(CutFaceName(name).c_str()), wanted) == 0)) {
+            family = name;
             return true;
         }
     }
@@ -130,7 +142,8 @@ std::vector<Listing> ListFaces(const std::string& asked)
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX, FC_FONTFORMAT,
                                             FC_WEIGHT, FC_SLANT, FC_VARIABLE, nullptr);
     if (pattern && objects) {
-        if (!asked.empty())
+        // A name that fills the field is compared with every family's cut name.
+        if (!asked.empty() && !FillsFaceField(asked))
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(asked.c_str()));
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
@@ -242,7 +255,7 @@ void Describe(const Listing& listing, FaceEntry& face, BYTE charSet, std::vector
         static_cast<BYTE>((face.pitchAndFamily & 0xF0) | ((face.pitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH
                                                                                                   : FIXED_PITCH));
     // Names are cut to what the fields hold: 31 characters for a face.
-    const std::string family = StvUtf16ToAnsi(StvUtf8ToUtf16(listing.family));
+    const std::string family = StvUtf16ToAnsi(StvUtf8ToUtf16(CutFaceName(listing.family)));
     std::memcpy(log.lfFaceName, family.data(), std::min<size_t>(family.size(), LF_FACESIZE - 1));
     CopyCut(StvUtf16ToAnsi(StvUtf8ToUtf16(listing.fullName.empty() ? listing.family : listing.fullName)),
             entry.log.elfFullName);
@@ -273,6 +286,26 @@ std::vector<Entry> Collect(const std::string& asked, BYTE charSet)
 }
 
 }  // namespace
+
+std::string CutFaceName(const std::string& family)
+{
+    std::u16string units = StvUtf8ToUtf16(family);
+    if (units.size() <= LF_FACESIZE - 1)
+        return family;
+    units.resize(LF_FACESIZE - 1);
+    if (StvIsHighSurrogate(units.back()))
+        units.pop_back();
+    return StvUtf16ToUtf8(units);
+}
+
+std::string FamilyOfCutName(const std::string& cut)
+{
+    if (!FillsFaceField(cut))
+        return {};
+    for (const Listing& listing : ListFaces(cut))
+        return listing.family;
+    return {};
+}
 
 std::vector<BYTE> CharSetsOfFace(const FaceEntry& face)
 {

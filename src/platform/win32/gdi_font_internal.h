@@ -93,6 +93,12 @@ bool GlyphInk(RealizedFont& font, uint32_t glyph, int& left, int& right);
 // The 8-bit form of text metrics (characters cut to the first 256 codes).
 void NarrowTextMetrics(const TEXTMETRICW& wide, TEXTMETRICA& narrow);
 
+// A family name cut to what a face name field holds (31 UTF-16 units), and
+// the installed family a name of that full length is the cut form of ("" for
+// none). The caller holds FontLock().
+std::string CutFaceName(const std::string& family);
+std::string FamilyOfCutName(const std::string& cut);
+
 // The Windows character sets a face serves, in ascending order of their
 // code-page bits, and the name Windows gives the script of a set.
 std::vector<BYTE> CharSetsOfFace(const FaceEntry& face);

@@ -361,6 +361,11 @@ STVPLATFORM_API int WINAPI GetTextCharsetInfo(HDC dc, LPFONTSIGNATURE signature,
 // lowest set bit that names a set decides).
 STVPLATFORM_API BOOL WINAPI TranslateCharsetInfo(DWORD* source, LPCHARSETINFO info, DWORD flags);
 
+#define FR_PRIVATE 0x10
+// Adds the faces of a font file for this process only (FR_PRIVATE is
+// required); answers the number of faces, 0 when none could be added.
+STVPLATFORM_API int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID reserved);
+
 #define QUERYESCSUPPORT 8
 #define GETFACENAME 513
 // QUERYESCSUPPORT (input: the escape as a DWORD) answers 1 for the escapes
