@@ -1,6 +1,7 @@
 // Font services of the graphics stand-in that the font cache builds on:
 // enumeration of installed faces, widths, kerning pairs, character sets,
 // substitution, turned text, Type 1 faces and the shipped music font.
+#include "support/logical_font.h"
 #include "win32/wingdi.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-HFONT MakeFont(const char* face, LONG height, BYTE charSet = DEFAULT_CHARSET, LONG escapement = 0)
-{
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfEscapement = escapement;
-    font.lfOrientation = escapement;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = charSet;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-    return CreateFontIndirectA(&font);
-}
 
 // A memory device context with a bitmap and a font; all go when it does.
 class FontDc {
@@ -263,7 +252,7 @@ TEST(FontEnumeration, EveryFamilyOnceAndAZeroAnswerStops)
 
 TEST(FontWidths, DesignSizeMetricsAreTheFontUnits)
 {
-    FontDc font(MakeFont("DejaVu Sans", -2048));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -2048));
     const TEXTMETRICA metrics = font.Metrics();
     EXPECT_EQ(metrics.tmAscent, 1901);
     EXPECT_EQ(metrics.tmDescent, 483);
@@ -274,7 +263,7 @@ TEST(FontWidths, DesignSizeMetricsAreTheFontUnits)
 
 TEST(FontWidths, AbcWidthsAreTheHorizontalMetricsTable)
 {
-    FontDc font(MakeFont("DejaVu Sans", -2048, ANSI_CHARSET));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -2048, FW_NORMAL, 0, ANSI_CHARSET));
     const std::vector<unsigned char> cmap = font.Table("cmap");
     const std::vector<unsigned char> hhea = font.Table("hhea");
     const std::vector<unsigned char> hmtx = font.Table("hmtx");
@@ -299,7 +288,7 @@ TEST(FontWidths, AbcWidthsAreTheHorizontalMetricsTable)
 
 TEST(FontWidths, WidthQueriesRefuseBadInput)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     ABC abc[2] = {};
     INT widths[2] = {};
     EXPECT_FALSE(GetCharABCWidthsA(font.dc(), 66, 65, abc));
@@ -311,7 +300,7 @@ TEST(FontWidths, WidthQueriesRefuseBadInput)
 
 TEST(FontKerning, PairsAreTheKernTableByByteCode)
 {
-    FontDc font(MakeFont("DejaVu Sans", -2048, ANSI_CHARSET));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -2048, FW_NORMAL, 0, ANSI_CHARSET));
     const std::vector<unsigned char> cmap = font.Table("cmap");
     const std::vector<unsigned char> kern = font.Table("kern");
     const size_t unicode = Subtable(cmap, 3, 1);
@@ -353,7 +342,7 @@ TEST(FontKerning, PairsAreTheKernTableByByteCode)
 
 TEST(FontKerning, AShortBufferGetsAtMostItsSize)
 {
-    FontDc font(MakeFont("DejaVu Sans", -2048));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -2048));
     const DWORD count = GetKerningPairsA(font.dc(), 0, nullptr);
     ASSERT_GT(count, 4u);
     std::vector<KERNINGPAIR> read(5, KERNINGPAIR{0xEEEE, 0xEEEE, 77});
@@ -365,8 +354,8 @@ TEST(FontKerning, AShortBufferGetsAtMostItsSize)
 
 TEST(FontKerning, AmountsFollowTheSize)
 {
-    FontDc design(MakeFont("DejaVu Sans", -2048));
-    FontDc small(MakeFont("DejaVu Sans", -1024));
+    FontDc design(MakeLogicalFont("DejaVu Sans", -2048));
+    FontDc small(MakeLogicalFont("DejaVu Sans", -1024));
     std::vector<KERNINGPAIR> large(GetKerningPairsA(design.dc(), 0, nullptr));
     std::vector<KERNINGPAIR> half(GetKerningPairsA(small.dc(), 0, nullptr));
     ASSERT_EQ(large.size(), half.size());
@@ -380,7 +369,7 @@ TEST(FontKerning, AmountsFollowTheSize)
 
 TEST(FontCharSets, TextCharsetInfoAndItsTranslation)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12, DEFAULT_CHARSET));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12, FW_NORMAL, 0, DEFAULT_CHARSET));
     FONTSIGNATURE signature{};
     EXPECT_EQ(GetTextCharsetInfo(font.dc(), &signature, 0), ANSI_CHARSET);
     EXPECT_TRUE(signature.fsCsb[0] & 1u);
@@ -418,7 +407,7 @@ TEST(FontSubstitution, AFaceNotInstalledAnswersTheSubstitutedFace)
         const char* answered;
     };
     for (const Case& c : {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"}}) {
-        FontDc font(MakeFont(c.asked, -12));
+        FontDc font(MakeLogicalFont(c.asked, -12));
         EXPECT_EQ(font.Face(), c.answered) << c.asked;
         EXPECT_FALSE(StvFontFamilyInstalled(c.asked)) << c.asked;
     }
@@ -426,8 +415,8 @@ TEST(FontSubstitution, AFaceNotInstalledAnswersTheSubstitutedFace)
 
 TEST(FontRotation, EscapementNineHundredDrawsUpwards)
 {
-    FontDc flat(MakeFont("DejaVu Sans", -20));
-    FontDc turned(MakeFont("DejaVu Sans", -20, DEFAULT_CHARSET, 900));
+    FontDc flat(MakeLogicalFont("DejaVu Sans", -20));
+    FontDc turned(MakeLogicalFont("DejaVu Sans", -20, FW_NORMAL, 0, DEFAULT_CHARSET, 900));
     for (const FontDc* font : {&flat, &turned}) {
         font->Clear();
         SetBkMode(font->dc(), TRANSPARENT);
@@ -455,7 +444,7 @@ TEST(FontType1, AType1FaceGivesItsProgramAsPrinterFontBinary)
 {
     if (!StvFontFamilyInstalled("Nimbus Sans"))
         GTEST_SKIP() << "the standard PostScript faces are not installed";
-    FontDc font(MakeFont("Nimbus Sans", -1000));
+    FontDc font(MakeLogicalFont("Nimbus Sans", -1000));
     EXPECT_EQ(font.Face(), "Nimbus Sans");
     EXPECT_FALSE(font.Metrics().tmPitchAndFamily & TMPF_TRUETYPE);
     const std::vector<unsigned char> program = font.Table(nullptr);
@@ -496,7 +485,7 @@ TEST(FontType1, AType1FaceGivesItsProgramAsPrinterFontBinary)
 
 TEST(FontEscape, FaceNameEscapeAndItsSupport)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     char name[8] = {};
     EXPECT_EQ(ExtEscape(font.dc(), GETFACENAME, 0, nullptr, sizeof(name), name), 8);
     EXPECT_STREQ(name, "DejaVuS");  // cut to the buffer
@@ -565,7 +554,7 @@ TEST(FontNames, ALongFamilyNameIsCutToThirtyOneCharacters)
     EXPECT_EQ(listed[0].face, cut);
     // The cut name, which is all a logical font can hold, finds the face again.
     EXPECT_EQ(Enumerate(cut.c_str()).size(), 1u);
-    FontDc font(MakeFont(cut.c_str(), -1000));
+    FontDc font(MakeLogicalFont(cut.c_str(), -1000));
     EXPECT_EQ(GetTextFaceA(font.dc(), 0, nullptr), LF_FACESIZE);
     EXPECT_EQ(font.Face(), cut);
     INT width = 0;
@@ -585,7 +574,7 @@ TEST(FontType1, ProgramsInOnePieceAreCutIntoPrinterFontBinarySegments)
                           Case{"FixtureTwo.t1", "Cambrel Fixture Two", "CambrelFixtureTwo", false}}) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(AddFontResourceExA(Fixture(c.file).c_str(), FR_PRIVATE, nullptr), 1);
-        FontDc font(MakeFont(c.family, -1000));
+        FontDc font(MakeLogicalFont(c.family, -1000));
         ASSERT_EQ(font.Face(), c.family);
         EXPECT_FALSE(font.Metrics().tmPitchAndFamily & TMPF_TRUETYPE);
         char name[64] = {};
@@ -635,7 +624,7 @@ TEST(MusicFont, CambrelIsFoundBesideTheProgram)
 
 TEST(MusicFont, CambrelRealizesAsASymbolFontWithItsByteCodes)
 {
-    FontDc font(MakeFont("Cambrel", -32, ANSI_CHARSET));  // 24 points at 96 dpi
+    FontDc font(MakeLogicalFont("Cambrel", -32, FW_NORMAL, 0, ANSI_CHARSET));  // 24 points at 96 dpi
     EXPECT_EQ(font.Face(), "Cambrel");
     const TEXTMETRICA metrics = font.Metrics();
     EXPECT_EQ(metrics.tmCharSet, SYMBOL_CHARSET);
@@ -665,7 +654,7 @@ TEST(MusicFont, CambrelRealizesAsASymbolFontWithItsByteCodes)
 
 TEST(MusicFont, TheQuarterNoteheadIsAStaffSpaceHigh)
 {
-    FontDc font(MakeFont("Cambrel", -32));
+    FontDc font(MakeLogicalFont("Cambrel", -32));
     font.Clear();
     SetBkMode(font.dc(), TRANSPARENT);
     SetTextAlign(font.dc(), TA_BASELINE);
@@ -687,7 +676,7 @@ TEST(MusicFont, TheQuarterNoteheadIsAStaffSpaceHigh)
 
 TEST(MusicFont, EveryCodeTheDrawingUsesHasAGlyph)
 {
-    FontDc font(MakeFont("Cambrel", -32));
+    FontDc font(MakeLogicalFont("Cambrel", -32));
     const std::vector<unsigned char> cmap = font.Table("cmap");
     const size_t bytes = Subtable(cmap, 1, 0);
     ASSERT_NE(bytes, 0u);

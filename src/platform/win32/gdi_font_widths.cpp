@@ -47,26 +47,57 @@ Selected SelectedFont(HDC handle)
     return selected;
 }
 
+// One character code laid out in the selected font.
+GlyphRun RunOfCode(const Selected& selected, UINT code)
+{
+    const char16_t unit = UnitOfCode(selected.object, selected.font, code);
+    GlyphRun run;
+    Shape(*selected.font, &unit, 1, false, run);
+    return run;
+}
+
 bool ValidRange(UINT first, UINT last, const void* buffer)
 {
     return buffer && first <= last && last < kMaxCodes;
 }
 
-BOOL Widths(HDC handle, UINT first, UINT last, INT* widths)
+// Fills one item per code from `first` to `last` with what `measure` gives
+// for the code in the selected font; outline-only measures (ABC widths) are
+// refused for faces that are not TrueType or OpenType.
+template <class Item, class Measure>
+BOOL MeasureCodes(HDC handle, UINT first, UINT last, Item* items, bool sfntOnly, Measure measure)
 {
-    if (!ValidRange(first, last, widths))
+    if (!ValidRange(first, last, items))
         return FALSE;
     std::lock_guard lock(Lock());
     Selected selected = SelectedFont(handle);
     if (!selected.font)
         return FALSE;
-    for (UINT code = first; code <= last; ++code) {
-        const char16_t unit = UnitOfCode(selected.object, selected.font, code);
-        GlyphRun run;
-        Shape(*selected.font, &unit, 1, false, run);
-        widths[code - first] = run.width;
-    }
+    const FaceFormat format = selected.font->face->format;
+    if (sfntOnly && format != FaceFormat::TrueType && format != FaceFormat::OpenTypeCff)
+        return FALSE;
+    for (UINT code = first; code <= last; ++code)
+        items[code - first] = measure(selected, code);
     return TRUE;
+}
+
+int WidthOfCode(const Selected& selected, UINT code)
+{
+    return RunOfCode(selected, code).width;
+}
+
+ABC AbcOfCode(const Selected& selected, UINT code)
+{
+    const GlyphRun run = RunOfCode(selected, code);
+    int left = 0;
+    int right = 0;
+    if (run.glyphs.empty() || !GlyphInk(*selected.font, run.glyphs.front().index, left, right))
+        left = right = 0;
+    ABC abc;
+    abc.abcA = left;
+    abc.abcB = static_cast<UINT>(std::max(0, right - left));
+    abc.abcC = run.width - abc.abcA - static_cast<int>(abc.abcB);
+    return abc;
 }
 
 uint16_t Read16(const std::vector<unsigned char>& data, size_t at)
@@ -157,39 +188,17 @@ extern "C" {
 
 BOOL WINAPI GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths)
 {
-    return Widths(dc, first, last, widths);
+    return MeasureCodes(dc, first, last, widths, false, WidthOfCode);
 }
 
 BOOL WINAPI GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths)
 {
-    return Widths(dc, first, last, widths);
+    return MeasureCodes(dc, first, last, widths, false, WidthOfCode);
 }
 
-BOOL WINAPI GetCharABCWidthsA(HDC handle, UINT first, UINT last, LPABC widths)
+BOOL WINAPI GetCharABCWidthsA(HDC dc, UINT first, UINT last, LPABC widths)
 {
-    if (!ValidRange(first, last, widths))
-        return FALSE;
-    std::lock_guard lock(Lock());
-    Selected selected = SelectedFont(handle);
-    if (!selected.font)
-        return FALSE;
-    const FaceFormat format = selected.font->face->format;
-    if (format != FaceFormat::TrueType && format != FaceFormat::OpenTypeCff)
-        return FALSE;
-    for (UINT code = first; code <= last; ++code) {
-        const char16_t unit = UnitOfCode(selected.object, selected.font, code);
-        GlyphRun run;
-        Shape(*selected.font, &unit, 1, false, run);
-        int left = 0;
-        int right = 0;
-        if (run.glyphs.empty() || !GlyphInk(*selected.font, run.glyphs.front().index, left, right))
-            left = right = 0;
-        ABC& abc = widths[code - first];
-        abc.abcA = left;
-        abc.abcB = static_cast<UINT>(std::max(0, right - left));
-        abc.abcC = run.width - abc.abcA - static_cast<int>(abc.abcB);
-    }
-    return TRUE;
+    return MeasureCodes(dc, first, last, widths, true, AbcOfCode);
 }
 
 DWORD WINAPI GetKerningPairsA(HDC handle, DWORD count, LPKERNINGPAIR pairs)
