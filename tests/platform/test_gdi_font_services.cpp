@@ -666,12 +666,20 @@ TEST(MusicFont, TheQuarterNoteheadIsAStaffSpaceHigh)
     SIZE extent{};
     ASSERT_TRUE(GetTextExtentPoint32A(font.dc(), &notehead, 1, &extent));
     EXPECT_NEAR(extent.cx, ink.right - ink.left, 1);
-    // The wide form reaches the same glyph through its byte code.
+    // The wide form reaches the same glyph through its byte code, and so does
+    // text that went through the 8-bit code page.
     font.Clear();
     const WCHAR wide = 207;
     ASSERT_TRUE(TextOutW(font.dc(), 50, 100, &wide, 1));
     const RECT wideInk = font.Ink(true);
     EXPECT_EQ(wideInk.bottom - wideInk.top, ink.bottom - ink.top);
+    const char repeat = char(139);  // a clef whose code the 8-bit code page maps above 0x100
+    SIZE direct{};
+    ASSERT_TRUE(GetTextExtentPoint32A(font.dc(), &repeat, 1, &direct));
+    RECT box{0, 0, 200, 200};
+    ASSERT_GT(DrawTextA(font.dc(), &repeat, 1, &box, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE), 0);
+    EXPECT_EQ(box.right - box.left, direct.cx);
+    EXPECT_GT(direct.cx, 10);
 }
 
 TEST(MusicFont, EveryCodeTheDrawingUsesHasAGlyph)

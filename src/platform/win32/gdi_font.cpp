@@ -574,9 +574,19 @@ std::u16string UnitsOfBytes(const FontObject* object, const RealizedFont* font, 
 uint32_t GlyphOfCharacter(const FaceEntry& face, uint32_t character)
 {
     uint32_t glyph = FT_Get_Char_Index(face.face, character);
-    if (glyph == 0 && face.symbol && character < 0x100)
-        glyph = FT_Get_Char_Index(face.face, 0xF000 | character);
-    return glyph;
+    if (glyph != 0 || !face.symbol || character >= 0x10000)
+        return glyph;
+    // Text that reached a symbol face through the 8-bit code page (DrawTextA,
+    // or a W call given such text) finds its byte code again.
+    uint32_t code = character;
+    if (code >= 0x100) {
+        bool usedDefault = false;
+        const std::string bytes = StvUtf16ToAnsi(std::u16string(1, static_cast<char16_t>(code)), &usedDefault);
+        if (usedDefault || bytes.size() != 1)
+            return 0;
+        code = static_cast<unsigned char>(bytes[0]);
+    }
+    return FT_Get_Char_Index(face.face, 0xF000 | code);
 }
 
 bool GlyphInk(RealizedFont& font, uint32_t glyph, int& left, int& right)

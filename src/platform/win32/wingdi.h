@@ -231,7 +231,8 @@ STVPLATFORM_API DWORD WINAPI GetFontData(HDC dc, DWORD table, DWORD offset, LPVO
 // GetTextFace names that face. Text is turned by lfEscapement (tenths of a
 // degree, anticlockwise) about its reference point; extents stay unturned.
 // A symbol face (its code pages say so, or its only map is the symbol one)
-// realizes in SYMBOL_CHARSET and maps byte b of an A call to 0xF000 + b.
+// realizes in SYMBOL_CHARSET and maps byte b of an A call to 0xF000 + b; W
+// text finds the same glyph by b itself or by b's 8-bit code-page character.
 #define HEBREW_CHARSET 177
 #define ARABIC_CHARSET 178
 #define VIETNAMESE_CHARSET 163
