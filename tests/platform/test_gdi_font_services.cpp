@@ -638,6 +638,13 @@ TEST(MusicFont, CambrelRealizesAsASymbolFontWithItsByteCodes)
     EXPECT_NE(cmap.at(bytes + 6 + 207), 0);
     EXPECT_NE(Subtable(cmap, 3, 0), 0u);
     EXPECT_EQ(U32(font.Table("post"), 0), 0x00020000u);
+    // Quadratic outlines, the symbol code page and a decorative class.
+    EXPECT_FALSE(font.Table("glyf").empty());
+    EXPECT_TRUE(font.Table("CFF ").empty());
+    const std::vector<unsigned char> os2 = font.Table("OS/2");
+    ASSERT_GE(os2.size(), 86u);
+    EXPECT_EQ(os2[32], 4);  // the PANOSE family kind
+    EXPECT_EQ(U32(os2, 78), 0x80000000u);
 
     char name[32] = {};
     ExtEscape(font.dc(), GETFACENAME, 0, nullptr, sizeof(name), name);
