@@ -1,5 +1,6 @@
 // Fonts of the graphics stand-in: face resolution, sizes, metrics and text
 // extents, in both the 8-bit and the UTF-16 forms.
+#include "support/logical_font.h"
 #include "win32/wingdi.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace {
-
-HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE italic = 0)
-{
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfWeight = weight;
-    font.lfItalic = italic;
-    font.lfCharSet = ANSI_CHARSET;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-    return CreateFontIndirectA(&font);
-}
 
 // A memory device context with a font selected; both go when it does.
 class FontDc {
@@ -72,7 +62,7 @@ private:
 
 TEST(GdiFont, ExtentIsTheSumOfTheCharacterAdvances)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     const std::u16string hello = u"Hello";
     LONG sum = 0;
     for (char16_t c : hello)
@@ -86,7 +76,7 @@ TEST(GdiFont, ExtentIsTheSumOfTheCharacterAdvances)
 
 TEST(GdiFont, ExtentHeightIsAscentPlusDescent)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     TEXTMETRICW metrics = font.Metrics();
     EXPECT_EQ(font.Extent(u"Hello").cy, metrics.tmAscent + metrics.tmDescent);
     SIZE empty = font.Extent(u"");
@@ -98,7 +88,7 @@ TEST(GdiFont, ExtentGrowsWithTheSize)
 {
     LONG previous = 0;
     for (LONG height : {-8, -12, -16, -24, -48}) {
-        FontDc font(MakeFont("DejaVu Sans", height));
+        FontDc font(MakeLogicalFont("DejaVu Sans", height));
         LONG width = font.Extent(u"Hello, world").cx;
         EXPECT_GT(width, previous) << "height " << height;
         previous = width;
@@ -107,9 +97,9 @@ TEST(GdiFont, ExtentGrowsWithTheSize)
 
 TEST(GdiFont, BoldIsWider)
 {
-    FontDc normal(MakeFont("DejaVu Sans", -12, FW_NORMAL));
-    FontDc bold(MakeFont("DejaVu Sans", -12, FW_BOLD));
-    FontDc semibold(MakeFont("DejaVu Sans", -12, FW_SEMIBOLD));
+    FontDc normal(MakeLogicalFont("DejaVu Sans", -12, FW_NORMAL));
+    FontDc bold(MakeLogicalFont("DejaVu Sans", -12, FW_BOLD));
+    FontDc semibold(MakeLogicalFont("DejaVu Sans", -12, FW_SEMIBOLD));
     EXPECT_GT(bold.Extent(u"Hello").cx, normal.Extent(u"Hello").cx);
     EXPECT_EQ(semibold.Extent(u"Hello").cx, bold.Extent(u"Hello").cx);
     EXPECT_EQ(bold.Metrics().tmWeight, FW_BOLD);
@@ -118,17 +108,17 @@ TEST(GdiFont, BoldIsWider)
 TEST(GdiFont, BoldWithoutABoldFaceIsOnePixelWiderPerCharacter)
 {
     // DejaVu's mathematical face comes in one weight only.
-    FontDc regular(MakeFont("DejaVu Math TeX Gyre", -12));
+    FontDc regular(MakeLogicalFont("DejaVu Math TeX Gyre", -12));
     if (regular.Face() != "DejaVu Math TeX Gyre")
         GTEST_SKIP() << "DejaVu Math TeX Gyre is not installed";
-    FontDc bold(MakeFont("DejaVu Math TeX Gyre", -12, FW_BOLD));
+    FontDc bold(MakeLogicalFont("DejaVu Math TeX Gyre", -12, FW_BOLD));
     EXPECT_EQ(bold.Face(), "DejaVu Math TeX Gyre");
     EXPECT_EQ(bold.Extent(u"Hello").cx, regular.Extent(u"Hello").cx + 5);
 }
 
 TEST(GdiFont, AnsiAndWideFormsAgree)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     struct Case {
         std::string bytes;
         std::u16string wide;
@@ -161,7 +151,7 @@ TEST(GdiFont, AnsiAndWideFormsAgree)
 
 TEST(GdiFont, ExtentExGivesFitCountAndPartialExtents)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     const std::u16string text = u"abcdef";
     std::vector<INT> partial(text.size());
     INT fit = -1;
@@ -183,7 +173,7 @@ TEST(GdiFont, ExtentExGivesFitCountAndPartialExtents)
 
 TEST(GdiFont, MetricsAreConsistent)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     TEXTMETRICW m = font.Metrics();
     EXPECT_GT(m.tmAscent, 0);
     EXPECT_GT(m.tmDescent, 0);
@@ -210,7 +200,7 @@ TEST(GdiFont, MetricsAreConsistent)
 
 TEST(GdiFont, MonospacedFaceReportsFixedPitch)
 {
-    FontDc font(MakeFont("DejaVu Sans Mono", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans Mono", -12));
     TEXTMETRICW m = font.Metrics();
     EXPECT_EQ(m.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
     EXPECT_EQ(m.tmPitchAndFamily & 0xF0, FF_MODERN);
@@ -225,18 +215,18 @@ TEST(GdiFont, HeightSelectsCellOrCharacterSize)
     };
     const Case cases[] = {{20, 20}, {13, 13}, {0, 16}, {40, 40}};
     for (const Case& c : cases) {
-        FontDc font(MakeFont("DejaVu Sans", c.lfHeight));
+        FontDc font(MakeLogicalFont("DejaVu Sans", c.lfHeight));
         EXPECT_EQ(font.Metrics().tmHeight, c.cellHeight) << c.lfHeight;
     }
-    FontDc em(MakeFont("DejaVu Sans", -20));
-    FontDc cell(MakeFont("DejaVu Sans", 20));
+    FontDc em(MakeLogicalFont("DejaVu Sans", -20));
+    FontDc cell(MakeLogicalFont("DejaVu Sans", 20));
     EXPECT_GT(em.Metrics().tmHeight, cell.Metrics().tmHeight);
 }
 
 TEST(GdiFont, UnknownFaceFallsBackToDejaVuSans)
 {
-    FontDc unknown(MakeFont("No Such Face At All", -12));
-    FontDc dejavu(MakeFont("DejaVu Sans", -12));
+    FontDc unknown(MakeLogicalFont("No Such Face At All", -12));
+    FontDc dejavu(MakeLogicalFont("DejaVu Sans", -12));
     EXPECT_EQ(unknown.Face(), "DejaVu Sans");
     EXPECT_EQ(unknown.Extent(u"Hello").cx, dejavu.Extent(u"Hello").cx);
     EXPECT_EQ(unknown.Metrics().tmHeight, dejavu.Metrics().tmHeight);
@@ -244,15 +234,15 @@ TEST(GdiFont, UnknownFaceFallsBackToDejaVuSans)
 
 TEST(GdiFont, KnownFaceKeepsItsName)
 {
-    FontDc mono(MakeFont("dejavu sans mono", -12));
+    FontDc mono(MakeLogicalFont("dejavu sans mono", -12));
     EXPECT_EQ(mono.Face(), "DejaVu Sans Mono");
 }
 
 TEST(GdiFont, SystemFaceNamesResolveStably)
 {
     for (const char* name : {"Arial", "MS Sans Serif", "Tahoma", "Segoe UI", "System", ""}) {
-        FontDc first(MakeFont(name, -12));
-        FontDc second(MakeFont(name, -12));
+        FontDc first(MakeLogicalFont(name, -12));
+        FontDc second(MakeLogicalFont(name, -12));
         std::string face = first.Face();
         EXPECT_FALSE(face.empty()) << name;
         EXPECT_EQ(face, second.Face()) << name;
@@ -263,7 +253,7 @@ TEST(GdiFont, SystemFaceNamesResolveStably)
 
 TEST(GdiFont, GetTextFaceReportsSizeAndCuts)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     EXPECT_EQ(GetTextFaceA(font.dc(), 0, nullptr), int(std::strlen("DejaVu Sans")) + 1);
     char shortBuffer[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(GetTextFaceA(font.dc(), 4, shortBuffer), 4);
@@ -352,7 +342,7 @@ TEST(GdiFont, NewDeviceContextMeasuresWithTheSystemFont)
 
 TEST(GdiFont, MeasuringRefusesBadInput)
 {
-    FontDc font(MakeFont("DejaVu Sans", -12));
+    FontDc font(MakeLogicalFont("DejaVu Sans", -12));
     SIZE size{};
     TEXTMETRICW metrics{};
     EXPECT_FALSE(GetTextExtentPoint32W(nullptr, u"a", 1, &size));
@@ -367,7 +357,7 @@ TEST(GdiFont, MeasuringRefusesBadInput)
     EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
     EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
     // A font handle is not a device context.
-    HFONT other = MakeFont("DejaVu Sans", -10);
+    HFONT other = MakeLogicalFont("DejaVu Sans", -10);
     EXPECT_FALSE(GetTextExtentPoint32W(reinterpret_cast<HDC>(other), u"a", 1, &size));
     DeleteObject(other);
 }
@@ -375,7 +365,7 @@ TEST(GdiFont, MeasuringRefusesBadInput)
 TEST(GdiFont, ExtremeHeightsStaySafe)
 {
     for (LONG height : {LONG(-2147483647 - 1), LONG(2147483647), LONG(-1), LONG(1), LONG(-100000)}) {
-        FontDc font(MakeFont("DejaVu Sans", height));
+        FontDc font(MakeLogicalFont("DejaVu Sans", height));
         SIZE size{};
         EXPECT_TRUE(GetTextExtentPoint32W(font.dc(), u"Hi", 2, &size)) << height;
         EXPECT_GE(size.cx, 0) << height;
@@ -385,20 +375,20 @@ TEST(GdiFont, ExtremeHeightsStaySafe)
 
 TEST(GdiFont, ThreadsMeasureTheSameAsOneThread)
 {
-    FontDc reference(MakeFont("DejaVu Sans", -13));
+    FontDc reference(MakeLogicalFont("DejaVu Sans", -13));
     const LONG expected = reference.Extent(u"The quick brown fox").cx;
     std::vector<LONG> results(4, 0);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < results.size(); ++t) {
         threads.emplace_back([t, &results] {
-            FontDc font(MakeFont(t % 2 ? "DejaVu Sans" : "Unknown Face", -13));
+            FontDc font(MakeLogicalFont(t % 2 ? "DejaVu Sans" : "Unknown Face", -13));
             LONG last = 0;
             for (int i = 0; i < 200; ++i) {
                 SIZE size{};
                 GetTextExtentPoint32W(font.dc(), u"The quick brown fox", 19, &size);
                 last = size.cx;
                 if (i % 50 == 0) {
-                    HFONT other = MakeFont("DejaVu Sans", -10 - i / 50);
+                    HFONT other = MakeLogicalFont("DejaVu Sans", -10 - i / 50);
                     HGDIOBJ old = SelectObject(font.dc(), other);
                     GetTextExtentPoint32W(font.dc(), u"xyz", 3, &size);
                     SelectObject(font.dc(), old);

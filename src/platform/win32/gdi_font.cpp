@@ -8,7 +8,8 @@
 // hinter of the FreeType version at hand. Cairo sets the face's size and
 // transform while it draws, so every use of a face, measuring or drawing,
 // holds the font lock.
-#include "win32/gdi_internal.h"
+#include "win32/gdi_font_internal.h"
+#include "win32/path_map.h"
 #include "win32/text_convert.h"
 
 #include <cairo-ft.h>
@@ -17,7 +18,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <cmath>
@@ -28,37 +31,13 @@
 
 namespace stvgdi {
 
-struct FaceEntry {
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairoFace = nullptr;
-    int unitsPerEm = 2048;
-    int winAscent = 0;
-    int winDescent = 0;
-    int hheaAscent = 0;
-    int hheaDescent = 0;  // negative below the baseline
-    int lineGap = 0;
-    int averageWidth = 0;
-    int maxAdvance = 0;
-    int underlinePosition = 0;  // centre of the stroke, negative below the baseline
-    int underlineThickness = 0;
-    int strikeoutPosition = 0;  // top of the stroke above the baseline
-    int strikeoutSize = 0;
-    BYTE pitchAndFamily = 0;
-    // The face's own style. Fontconfig's answer cannot tell: it reports
-    // the weight and slant it would synthesize.
-    bool bold = false;
-    bool italic = false;
-};
-
 namespace {
 
-// Names that stand for the platform's user-interface fonts: whatever
-// fontconfig maps them to is taken as it is. Any other name that fontconfig
-// does not know exactly becomes DejaVu Sans.
-constexpr const char* kSystemFaceNames[] = {"arial", "ms sans serif", "tahoma", "segoe ui", "system", ""};
+// The face taken when fontconfig answers nothing at all.
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr double kSyntheticSlant = 0.2;  // horizontal shift per unit of height
 constexpr long long kMaxHeight = 16384;
+constexpr DWORD kSymbolCodePageBit = 0x80000000u;
 
 struct RealizedFontData : RealizedFont {
     // Per character code (or glyph index with the top bit set): glyph and advance.
@@ -72,7 +51,6 @@ struct Resolution {
 
 struct FontCache {
     std::mutex mutex;
-    bool fontconfigReady = false;
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
     std::map<std::tuple<std::string, bool, bool>, Resolution> resolutions;
@@ -93,34 +71,82 @@ std::string Lower(std::string text)
     return text;
 }
 
-bool IsSystemFaceName(const std::string& lowered)
-{
-    for (const char* name : kSystemFaceNames)
-        if (lowered == name)
-            return true;
-    return false;
-}
-
 struct Match {
     std::string file;
     int index = 0;
     std::vector<std::string> families;
 };
 
-bool MatchFamily(const std::string& family, bool bold, bool italic, Match& out)
+FcPattern* StylePattern(const std::string& family, bool bold, bool italic)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
-        return false;
+        return nullptr;
     if (!family.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    return pattern;
+}
+
+bool FormatIs(FcPattern* match, const char* format)
+{
+    FcChar8* value = nullptr;
+    return FcPatternGetString(match, FC_FONTFORMAT, 0, &value) == FcResultMatch && value &&
+           std::strcmp(reinterpret_cast<const char*>(value), format) == 0;
+}
+
+bool SameStyle(FcPattern* a, FcPattern* b)
+{
+    for (const char* object : {FC_WEIGHT, FC_SLANT}) {
+        int left = -1;
+        int right = -2;
+        FcPatternGetInteger(a, object, 0, &left);
+        FcPatternGetInteger(b, object, 0, &right);
+        if (left != right)
+            return false;
+    }
+    FcChar8* family = nullptr;
+    FcChar8* other = nullptr;
+    return FcPatternGetString(a, FC_FAMILY, 0, &family) == FcResultMatch &&
+           FcPatternGetString(b, FC_FAMILY, 0, &other) == FcResultMatch && FcStrCmpIgnoreCase(family, other) == 0;
+}
+
+// A family installed both as a Type 1 font and as its OpenType conversion
+// (the standard PostScript faces) is taken as the Type 1 font, whose program
+// PostScript output can embed as it stands.
+FcPattern* PreferType1(FcPattern* match, bool bold, bool italic)
+{
+    if (!FormatIs(match, "CFF"))
+        return match;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch || !family)
+        return match;
+    FcPattern* pattern = StylePattern(reinterpret_cast<const char*>(family), bold, italic);
+    if (!pattern)
+        return match;
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Type 1"));
+    FcPattern* type1 = MatchFontPattern(pattern);
+    if (!type1 || !FormatIs(type1, "Type 1") || !SameStyle(match, type1)) {
+        if (type1)
+            FcPatternDestroy(type1);
+        return match;
+    }
+    FcPatternDestroy(match);
+    return type1;
+}
+
+bool MatchFamily(const std::string& family, bool bold, bool italic, Match& out)
+{
+    FcPattern* pattern = StylePattern(family, bold, italic);
+    if (!pattern)
+        return false;
     FcPattern* match = MatchFontPattern(pattern);
     if (!match)
         return false;
+    match = PreferType1(match, bold, italic);
     FcChar8* file = nullptr;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
     if (found) {
@@ -135,7 +161,7 @@ bool MatchFamily(const std::string& family, bool bold, bool italic, Match& out)
     return found;
 }
 
-BYTE PitchAndFamilyOf(FT_Face face, const TT_OS2* os2)
+BYTE PitchAndFamilyOf(FT_Face face, const TT_OS2* os2, bool sfnt)
 {
     bool fixed = FT_IS_FIXED_WIDTH(face);
     BYTE family = FF_DONTCARE;
@@ -152,7 +178,59 @@ BYTE PitchAndFamilyOf(FT_Face face, const TT_OS2* os2)
             family = FF_DECORATIVE;
     }
     // TMPF_FIXED_PITCH is set for variable-pitch faces.
-    return static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+    return static_cast<BYTE>(family | TMPF_VECTOR | (sfnt ? TMPF_TRUETYPE : 0) | (fixed ? 0 : TMPF_FIXED_PITCH));
+}
+
+FaceFormat FormatOf(FT_Face face)
+{
+    const char* format = FT_Get_Font_Format(face);
+    if (!format)
+        return FaceFormat::Other;
+    if (std::strcmp(format, "TrueType") == 0)
+        return FaceFormat::TrueType;
+    if (std::strcmp(format, "CFF") == 0)
+        return FT_IS_SFNT(face) ? FaceFormat::OpenTypeCff : FaceFormat::Other;
+    if (std::strcmp(format, "Type 1") == 0)
+        return FaceFormat::Type1;
+    return FaceFormat::Other;
+}
+
+bool SelectCharMap(FT_Face face, FT_Encoding encoding)
+{
+    for (int i = 0; i < face->num_charmaps; ++i)
+        if (face->charmaps[i]->encoding == encoding)
+            return FT_Set_Charmap(face, face->charmaps[i]) == 0;
+    return false;
+}
+
+// Symbol faces: those that say so in their code pages, and those whose only
+// character map is the symbol one; a face without OS/2 ranges (a Type 1
+// font) is a text face when it maps the letter 'A'. The symbol map is
+// selected for a symbol face, so that FreeType reads characters through it.
+void SetCharacterSets(FaceEntry& entry, const TT_OS2* os2)
+{
+    FT_Face face = entry.face;
+    const bool hasUnicode = face->charmap && face->charmap->encoding == FT_ENCODING_UNICODE;
+    bool hasSymbolMap = false;
+    for (int i = 0; i < face->num_charmaps; ++i)
+        hasSymbolMap = hasSymbolMap || face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
+    if (os2 && os2->version >= 1 && (os2->ulCodePageRange1 | os2->ulCodePageRange2) != 0) {
+        entry.codePageRanges[0] = static_cast<DWORD>(os2->ulCodePageRange1);
+        entry.codePageRanges[1] = static_cast<DWORD>(os2->ulCodePageRange2);
+    } else if (hasSymbolMap && !hasUnicode) {
+        entry.codePageRanges[0] = kSymbolCodePageBit;
+    } else {
+        entry.codePageRanges[0] = hasUnicode && FT_Get_Char_Index(face, 'A') != 0 ? 1u : kSymbolCodePageBit;
+    }
+    if (os2) {
+        entry.unicodeRanges[0] = static_cast<DWORD>(os2->ulUnicodeRange1);
+        entry.unicodeRanges[1] = static_cast<DWORD>(os2->ulUnicodeRange2);
+        entry.unicodeRanges[2] = static_cast<DWORD>(os2->ulUnicodeRange3);
+        entry.unicodeRanges[3] = static_cast<DWORD>(os2->ulUnicodeRange4);
+    }
+    entry.symbol = (entry.codePageRanges[0] & kSymbolCodePageBit) != 0 && (entry.codePageRanges[0] & 1u) == 0;
+    if (entry.symbol && hasSymbolMap)
+        SelectCharMap(face, FT_ENCODING_MS_SYMBOL);
 }
 
 FaceEntry* LoadFace(FontCache& cache, const std::string& file, int index)
@@ -193,9 +271,14 @@ FaceEntry* LoadFace(FontCache& cache, const std::string& file, int index)
     entry->underlineThickness = face->underline_thickness;
     entry->strikeoutPosition = useOs2 ? os2->yStrikeoutPosition : entry->unitsPerEm / 4;
     entry->strikeoutSize = useOs2 ? os2->yStrikeoutSize : face->underline_thickness;
-    entry->pitchAndFamily = PitchAndFamilyOf(face, useOs2 ? os2 : nullptr);
+    entry->file = file;
+    entry->format = FormatOf(face);
+    const bool sfnt = FT_IS_SFNT(face);
+    entry->pitchAndFamily = PitchAndFamilyOf(face, useOs2 ? os2 : nullptr, sfnt);
     entry->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (useOs2 && os2->usWeightClass >= FW_SEMIBOLD);
     entry->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    entry->weight = useOs2 && os2->usWeightClass > 0 ? os2->usWeightClass : entry->bold ? FW_BOLD : FW_NORMAL;
+    SetCharacterSets(*entry, useOs2 ? os2 : nullptr);
     entry->cairoFace = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
     if (cairo_font_face_status(entry->cairoFace) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(entry->cairoFace);
@@ -225,7 +308,8 @@ Resolution Accept(FontCache& cache, const Match& match, const std::string& lower
     for (const std::string& name : match.families)
         if (Lower(name) == lowered)
             family = name;
-    resolution.family = StvUtf8ToUtf16(family);
+    // A face name holds at most 31 characters, as the logical font's does.
+    resolution.family = StvUtf8ToUtf16(CutFaceName(family));
     return resolution;
 }
 
@@ -236,13 +320,16 @@ const Resolution& Resolve(FontCache& cache, const std::string& name, bool bold, 
     auto found = cache.resolutions.find(key);
     if (found != cache.resolutions.end())
         return found->second;
-    if (!cache.fontconfigReady)
-        cache.fontconfigReady = FcInit() == FcTrue;
     Resolution resolution;
     Match match;
-    bool systemName = IsSystemFaceName(lowered);
-    if (MatchFamily(name, bold, italic, match) && (systemName || HasFamily(match, lowered)))
-        resolution = Accept(cache, match, lowered);
+    // A face that is not installed becomes the one fontconfig substitutes. A
+    // name that fills the face field may be a longer family's cut name.
+    if (ReadyFontconfig()) {
+        const std::string full = FamilyOfCutName(name);
+        const std::string& asked = full.empty() ? name : full;
+        if (MatchFamily(asked, bold, italic, match))
+            resolution = Accept(cache, match, Lower(asked));
+    }
     if (!resolution.face) {
         Match fallback;
         if (MatchFamily(kFallbackFamily, bold, italic, fallback))
@@ -403,7 +490,7 @@ void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, 
                 PrepareFace(font);
                 prepared = true;
             }
-            uint32_t glyph = glyphIndices ? text[i] : FT_Get_Char_Index(face, key);
+            uint32_t glyph = glyphIndices ? text[i] : GlyphOfCharacter(*font.face, key);
             if (glyph >= static_cast<uint32_t>(face->num_glyphs))
                 glyph = 0;
             FT_Fixed advance = 0;
@@ -457,6 +544,67 @@ void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, 
     cairo_restore(cr);
 }
 
+FaceEntry* LoadFaceFile(const std::string& file, int index)
+{
+    return LoadFace(Cache(), file, index);
+}
+
+RealizedFont* SizedFace(FaceEntry* face, LONG height)
+{
+    return face ? SizeFace(Cache(), face, height, false, false) : nullptr;
+}
+
+BYTE RealizedCharSet(const FontObject& object, const RealizedFont& font)
+{
+    if (font.face && font.face->symbol)
+        return SYMBOL_CHARSET;
+    return object.logW.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : object.logW.lfCharSet;
+}
+
+std::u16string UnitsOfBytes(const FontObject* object, const RealizedFont* font, std::string_view bytes)
+{
+    if (!object || !font || RealizedCharSet(*object, *font) != SYMBOL_CHARSET)
+        return StvAnsiToUtf16(bytes);
+    std::u16string units(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        units[i] = static_cast<char16_t>(0xF000 | static_cast<unsigned char>(bytes[i]));
+    return units;
+}
+
+uint32_t GlyphOfCharacter(const FaceEntry& face, uint32_t character)
+{
+    uint32_t glyph = FT_Get_Char_Index(face.face, character);
+    if (glyph != 0 || !face.symbol || character >= 0x10000)
+        return glyph;
+    // Text that reached a symbol face through the 8-bit code page (DrawTextA,
+    // or a W call given such text) finds its byte code again.
+    uint32_t code = character;
+    if (code >= 0x100) {
+        bool usedDefault = false;
+        const std::string bytes = StvUtf16ToAnsi(std::u16string(1, static_cast<char16_t>(code)), &usedDefault);
+        if (usedDefault || bytes.size() != 1)
+            return 0;
+        code = static_cast<unsigned char>(bytes[0]);
+    }
+    return FT_Get_Char_Index(face.face, 0xF000 | code);
+}
+
+bool GlyphInk(RealizedFont& font, uint32_t glyph, int& left, int& right)
+{
+    std::lock_guard lock(Cache().mutex);
+    FT_Face face = font.face->face;
+    PrepareFace(font);
+    if (glyph >= static_cast<uint32_t>(face->num_glyphs) ||
+        FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    left = static_cast<int>(std::lround(metrics.horiBearingX / 64.0));
+    right = static_cast<int>(std::lround((metrics.horiBearingX + metrics.width) / 64.0));
+    if (metrics.width > 0 && font.synthBold)
+        ++right;
+    return true;
+}
+
 FT_Face FaceOf(const RealizedFont& font)
 {
     return font.face ? font.face->face : nullptr;
@@ -469,6 +617,7 @@ std::mutex& FontLock()
 
 FcPattern* MatchFontPattern(FcPattern* pattern)
 {
+    ReadyFontconfig();
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -501,8 +650,7 @@ void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMET
     metrics.tmUnderlined = log.lfUnderline ? 0xFF : 0;
     metrics.tmStruckOut = log.lfStrikeOut ? 0xFF : 0;
     metrics.tmPitchAndFamily = font.pitchAndFamily;
-    // The default character set realizes as the ANSI one.
-    metrics.tmCharSet = log.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : log.lfCharSet;
+    metrics.tmCharSet = RealizedCharSet(object, font);
 }
 
 }  // namespace stvgdi
@@ -577,9 +725,36 @@ BOOL WINAPI StvFontFamilyInstalled(LPCSTR name)
     if (!name || !*name)
         return FALSE;
     std::lock_guard<std::mutex> lock(stvgdi::FontLock());
+    if (!stvgdi::ReadyFontconfig())
+        return FALSE;
     stvgdi::Match match;
     return stvgdi::MatchFamily(name, false, false, match) && stvgdi::HasFamily(match, stvgdi::Lower(name)) ? TRUE
                                                                                                          : FALSE;
+}
+
+int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID)
+{
+    if (!name || !*name || !(flags & FR_PRIVATE))
+        return 0;
+    const std::string path = StvPosixPathFromAnsi(name);
+    FontCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    if (!ReadyFontconfig())
+        return 0;
+    if (!cache.library && FT_Init_FreeType(&cache.library) != 0) {
+        cache.library = nullptr;
+        return 0;
+    }
+    FT_Face probe = nullptr;
+    if (FT_New_Face(cache.library, path.c_str(), -1, &probe) != 0)
+        return 0;
+    const int faces = static_cast<int>(probe->num_faces);
+    FT_Done_Face(probe);
+    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
+        return 0;
+    // Names resolved before may now have a face of their own.
+    cache.resolutions.clear();
+    return faces;
 }
 
 }  // extern "C"

@@ -1,9 +1,12 @@
 // Text output and measurement: extents, metrics, face names, TextOut and
 // ExtTextOut, with the device context's alignment, colours and background mode.
-#include "win32/gdi_internal.h"
+#include "win32/gdi_font_internal.h"
 #include "win32/text_convert.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace stvgdi {
@@ -27,6 +30,39 @@ int AlignedBaseline(UINT align, int y, const RealizedFont& font)
     if (align & TA_BOTTOM)
         return y - font.descent;
     return y + font.ascent;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A run turned anticlockwise by `angle` about (x, y): the text cell, glyphs,
+// underline and strike-out laid out as PaintRun does, in the turned frame
+// whose origin is the reference point; `left` and `baseline` place the run
+// in that frame.
+void PaintTurnedRun(const DcObject& dc, const FontObject& object, RealizedFont& font, const GlyphRun& run, int x,
+                    int y, int left, int baseline, double angle, const RECT* limit)
+{
+    Canvas canvas(dc);
+    if (!canvas)
+        return;
+    if (limit)
+        canvas.ClipTo(*limit);
+    cairo_t* cr = canvas.get();
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -angle);
+    auto fill = [&](double top, double height, COLORREF color) {
+        SetSourceColor(cr, color);
+        cairo_rectangle(cr, left, top, run.width, height);
+        cairo_fill(cr);
+    };
+    if (dc.state.bkMode == OPAQUE)
+        fill(baseline - font.ascent, font.ascent + font.descent, dc.state.bkColor);
+    DrawGlyphs(cr, font, run, left, baseline, dc.state.textColor, object.logW.lfQuality != NONANTIALIASED_QUALITY);
+    if (object.logW.lfUnderline)
+        fill(baseline + font.underlineOffset, font.underlineThickness, dc.state.textColor);
+    if (object.logW.lfStrikeOut)
+        fill(baseline - font.strikeoutOffset, font.strikeoutThickness, dc.state.textColor);
+    cairo_restore(cr);
 }
 
 BOOL TextCore(HDC handle, int x, int y, UINT options, const RECT* rect, const WCHAR* text, int count,
@@ -63,9 +99,24 @@ BOOL TextCore(HDC handle, int x, int y, UINT options, const RECT* rect, const WC
         x = dc->state.position.x;
         y = dc->state.position.y;
     }
+    const RECT* limit = rect && (options & ETO_CLIPPED) ? &box : nullptr;
+    const LONG escapement = object->logW.lfEscapement % 3600;
+    if (escapement != 0) {
+        // Laid out along the turned baseline, with the reference point where
+        // alignment puts it.
+        const double angle = escapement * kPi / 1800.0;
+        PaintTurnedRun(*dc, *object, *font, run, x, y, AlignedLeft(align, 0, run.width),
+                       AlignedBaseline(align, 0, *font), angle, limit);
+        if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) {
+            const int signedWidth = (align & TA_RIGHT) ? -run.width : run.width;
+            dc->state.position.x = x + static_cast<int>(std::lround(signedWidth * std::cos(angle)));
+            dc->state.position.y = y - static_cast<int>(std::lround(signedWidth * std::sin(angle)));
+        }
+        return TRUE;
+    }
     int left = AlignedLeft(align, x, run.width);
     int baseline = AlignedBaseline(align, y, *font);
-    PaintRun(*dc, *object, *font, run, left, baseline, rect && (options & ETO_CLIPPED) ? &box : nullptr);
+    PaintRun(*dc, *object, *font, run, left, baseline, limit);
     if (align & TA_UPDATECP) {
         if ((align & TA_CENTER) != TA_CENTER)
             dc->state.position.x = (align & TA_RIGHT) ? x - run.width : x + run.width;
@@ -168,19 +219,49 @@ void PaintRun(const DcObject& dc, const FontObject& object, RealizedFont& font, 
     }
 }
 
+void NarrowTextMetrics(const TEXTMETRICW& wide, TEXTMETRICA& narrow)
+{
+    narrow = TEXTMETRICA{};
+    narrow.tmHeight = wide.tmHeight;
+    narrow.tmAscent = wide.tmAscent;
+    narrow.tmDescent = wide.tmDescent;
+    narrow.tmInternalLeading = wide.tmInternalLeading;
+    narrow.tmExternalLeading = wide.tmExternalLeading;
+    narrow.tmAveCharWidth = wide.tmAveCharWidth;
+    narrow.tmMaxCharWidth = wide.tmMaxCharWidth;
+    narrow.tmWeight = wide.tmWeight;
+    narrow.tmOverhang = wide.tmOverhang;
+    narrow.tmDigitizedAspectX = wide.tmDigitizedAspectX;
+    narrow.tmDigitizedAspectY = wide.tmDigitizedAspectY;
+    narrow.tmFirstChar = 0x20;
+    narrow.tmLastChar = 0xFF;
+    narrow.tmDefaultChar = 0x1F;
+    narrow.tmBreakChar = 0x20;
+    narrow.tmItalic = wide.tmItalic;
+    narrow.tmUnderlined = wide.tmUnderlined;
+    narrow.tmStruckOut = wide.tmStruckOut;
+    narrow.tmPitchAndFamily = wide.tmPitchAndFamily;
+    narrow.tmCharSet = wide.tmCharSet;
+}
+
 }  // namespace stvgdi
 
 using namespace stvgdi;
 
 namespace {
 
-// The UTF-16 form of an A text of `count` bytes (one unit per byte in the
-// 8-bit code page); false for a bad count or pointer.
-bool UnitsOf(LPCSTR text, int count, std::u16string& out)
+// The UTF-16 form of an A text of `count` bytes in the device context's
+// font: one unit per byte, through the 8-bit code page or, for a symbol
+// font, as 0xF000 + byte. False for a bad count or pointer.
+bool UnitsOf(HDC handle, LPCSTR text, int count, std::u16string& out)
 {
     if (count < 0 || (count > 0 && !text))
         return false;
-    out = StvAnsiToUtf16(std::string_view(text, static_cast<size_t>(count)));
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    FontObject* object = nullptr;
+    RealizedFont* font = dc ? DcFont(*dc, &object) : nullptr;
+    out = UnitsOfBytes(object, font, std::string_view(text, static_cast<size_t>(count)));
     return true;
 }
 
@@ -197,7 +278,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size)
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
 {
     std::u16string wide;
-    if (!UnitsOf(text, count, wide))
+    if (!UnitsOf(dc, text, count, wide))
         return FALSE;
     return GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), size);
 }
@@ -223,7 +304,7 @@ BOOL WINAPI GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent,
                                   INT* partial, LPSIZE size)
 {
     std::u16string wide;
-    if (!UnitsOf(text, count, wide))
+    if (!UnitsOf(dc, text, count, wide))
         return FALSE;
     return GetTextExtentExPointW(dc, wide.data(), static_cast<int>(wide.size()), maxExtent, fit, partial,
                                  size);
@@ -242,27 +323,7 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
     TEXTMETRICW wide{};
     if (!metrics || !GetTextMetricsW(dc, &wide))
         return FALSE;
-    *metrics = TEXTMETRICA{};
-    metrics->tmHeight = wide.tmHeight;
-    metrics->tmAscent = wide.tmAscent;
-    metrics->tmDescent = wide.tmDescent;
-    metrics->tmInternalLeading = wide.tmInternalLeading;
-    metrics->tmExternalLeading = wide.tmExternalLeading;
-    metrics->tmAveCharWidth = wide.tmAveCharWidth;
-    metrics->tmMaxCharWidth = wide.tmMaxCharWidth;
-    metrics->tmWeight = wide.tmWeight;
-    metrics->tmOverhang = wide.tmOverhang;
-    metrics->tmDigitizedAspectX = wide.tmDigitizedAspectX;
-    metrics->tmDigitizedAspectY = wide.tmDigitizedAspectY;
-    metrics->tmFirstChar = 0x20;
-    metrics->tmLastChar = 0xFF;
-    metrics->tmDefaultChar = 0x1F;
-    metrics->tmBreakChar = 0x20;
-    metrics->tmItalic = wide.tmItalic;
-    metrics->tmUnderlined = wide.tmUnderlined;
-    metrics->tmStruckOut = wide.tmStruckOut;
-    metrics->tmPitchAndFamily = wide.tmPitchAndFamily;
-    metrics->tmCharSet = wide.tmCharSet;
+    NarrowTextMetrics(wide, *metrics);
     return TRUE;
 }
 
@@ -295,7 +356,7 @@ BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
 {
     std::u16string wide;
-    if (!UnitsOf(text, count, wide))
+    if (!UnitsOf(dc, text, count, wide))
         return FALSE;
     return TextOutW(dc, x, y, wide.data(), static_cast<int>(wide.size()));
 }
@@ -320,8 +381,8 @@ BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LP
         wide.resize(count);
         if (count > 0)
             std::memcpy(wide.data(), text, count * sizeof(WCHAR));
-    } else {
-        wide = StvAnsiToUtf16(std::string_view(text, count));
+    } else if (!UnitsOf(dc, text, static_cast<int>(count), wide)) {
+        return FALSE;
     }
     return ExtTextOutW(dc, x, y, options, rect, wide.data(), static_cast<UINT>(wide.size()), dx);
 }

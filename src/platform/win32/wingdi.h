@@ -195,15 +195,13 @@ typedef struct tagTEXTMETRICW {
 
 static_assert(sizeof(TEXTMETRICA) == 56 && sizeof(TEXTMETRICW) == 60);
 
-// Fonts resolve their face name through fontconfig. A name fontconfig knows
-// exactly is used as it stands; "Arial", "MS Sans Serif", "Tahoma",
-// "Segoe UI", "System" and "" take whatever fontconfig maps them to; every
-// other name falls back to DejaVu Sans. Weights of 600 and above ask for the
-// bold face (drawn emboldened, one pixel wider per character, when the family
-// has none); italic without an italic face is slanted. Advance widths are the
+// Fonts resolve their face name through fontconfig: a name it knows is used
+// as it stands, any other takes the face fontconfig substitutes. Weights of
+// 600 and above ask for the bold face (drawn emboldened, one pixel wider per
+// character, when the family has none); italic without an italic face is slanted. Advance widths are the
 // unhinted advances rounded to whole pixels, the same for measuring and
-// drawing; there is no kerning. Width, escapement and orientation are kept
-// for GetObject but not applied.
+// drawing; text is not kerned (GetKerningPairs reports the pairs). Width and
+// orientation are kept for GetObject but not applied.
 // Whether fontconfig knows a family of exactly this name (a name it would
 // only substitute answers FALSE).
 STVPLATFORM_API BOOL WINAPI StvFontFamilyInstalled(LPCSTR name);
@@ -225,6 +223,157 @@ STVPLATFORM_API HFONT WINAPI CreateFontW(int height, int width, int escapement, 
 // a null buffer or a size of 0 answers the length of the file or table.
 // GDI_ERROR for a bad device context, a missing table or an offset past its end.
 STVPLATFORM_API DWORD WINAPI GetFontData(HDC dc, DWORD table, DWORD offset, LPVOID buffer, DWORD size);
+
+// ---- Font enumeration, widths, kerning, character sets ------------------
+// Face names are fontconfig's families, cut to 31 characters. A face that is
+// not installed realizes as the face fontconfig substitutes ("Arial" and
+// "Times New Roman" become the metric-compatible faces when installed), and
+// GetTextFace names that face. Text is turned by lfEscapement (tenths of a
+// degree, anticlockwise) about its reference point; extents stay unturned.
+// A symbol face (its code pages say so, or its only map is the symbol one)
+// realizes in SYMBOL_CHARSET and maps byte b of an A call to 0xF000 + b; W
+// text finds the same glyph by b itself or by b's 8-bit code-page character.
+#define HEBREW_CHARSET 177
+#define ARABIC_CHARSET 178
+#define VIETNAMESE_CHARSET 163
+#define THAI_CHARSET 222
+#define SHIFTJIS_CHARSET 128
+#define HANGUL_CHARSET 129
+#define JOHAB_CHARSET 130
+#define GB2312_CHARSET 134
+#define CHINESEBIG5_CHARSET 136
+#define MAC_CHARSET 77
+
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+
+#define NTM_ITALIC 0x00000001
+#define NTM_BOLD 0x00000020
+#define NTM_REGULAR 0x00000040
+#define NTM_PS_OPENTYPE 0x00020000
+#define NTM_TT_OPENTYPE 0x00040000
+#define NTM_TYPE1 0x00100000
+
+#define LF_FULLFACESIZE 64
+
+typedef struct tagNEWTEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+} NEWTEXTMETRICA, *PNEWTEXTMETRICA, *LPNEWTEXTMETRICA;
+
+typedef struct tagFONTSIGNATURE {
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+} FONTSIGNATURE, *PFONTSIGNATURE, *LPFONTSIGNATURE;
+
+typedef struct tagNEWTEXTMETRICEXA {
+    NEWTEXTMETRICA ntmTm;
+    FONTSIGNATURE ntmFontSig;
+} NEWTEXTMETRICEXA;
+
+typedef struct tagENUMLOGFONTEXA {
+    LOGFONTA elfLogFont;
+    BYTE elfFullName[LF_FULLFACESIZE];
+    BYTE elfStyle[LF_FACESIZE];
+    BYTE elfScript[LF_FACESIZE];
+} ENUMLOGFONTEXA, *LPENUMLOGFONTEXA;
+
+static_assert(sizeof(NEWTEXTMETRICA) == 72 && sizeof(NEWTEXTMETRICEXA) == 96 && sizeof(ENUMLOGFONTEXA) == 188);
+
+// The callback gets an ENUMLOGFONTEXA and a NEWTEXTMETRICEXA (both as their
+// first members' types) and the font type; 0 stops the enumeration.
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM);
+
+// Installed faces only, never a substitute. An empty lfFaceName lists one
+// entry per family and character set; a name lists every style of that
+// family. DEFAULT_CHARSET lists every set a face serves, another set only
+// that set. The metrics are those of the face at an em of ntmSizeEM pixels
+// (its design units). TrueType and OpenType faces are TRUETYPE_FONTTYPE;
+// Type 1 faces are of type 0 with NTM_TYPE1. Answers the callback's last
+// answer, 1 when it was never called, 0 for bad arguments.
+STVPLATFORM_API int WINAPI EnumFontFamiliesExA(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM data,
+                                               DWORD flags);
+
+typedef struct _ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+} ABC, *PABC, *LPABC;
+
+typedef struct tagKERNINGPAIR {
+    WORD wFirst;
+    WORD wSecond;
+    int iKernAmount;
+} KERNINGPAIR, *LPKERNINGPAIR;
+
+static_assert(sizeof(ABC) == 12 && sizeof(KERNINGPAIR) == 8);
+
+// The A forms take character codes (bytes, as the A text calls read them).
+// ABC widths: TrueType and OpenType faces only (FALSE for others); A is the
+// left bearing, B the ink width, C the rest of the advance, unhinted pixels.
+STVPLATFORM_API BOOL WINAPI GetCharABCWidthsA(HDC dc, UINT first, UINT last, LPABC widths);
+// Advance widths of every face, as the text calls measure them.
+STVPLATFORM_API BOOL WINAPI GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths);
+STVPLATFORM_API BOOL WINAPI GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths);
+// The horizontal pairs of the face's 'kern' table between byte codes, the
+// amounts in pixels of the font. A null buffer or a count of 0 answers the
+// number of pairs; else at most `count` pairs are copied and counted.
+STVPLATFORM_API DWORD WINAPI GetKerningPairsA(HDC dc, DWORD count, LPKERNINGPAIR pairs);
+
+#define TCI_SRCCHARSET 1
+#define TCI_SRCCODEPAGE 2
+#define TCI_SRCFONTSIG 3
+#define CP_SYMBOL 42
+
+typedef struct tagCHARSETINFO {
+    UINT ciCharset;
+    UINT ciACP;
+    FONTSIGNATURE fs;
+} CHARSETINFO, *PCHARSETINFO, *LPCHARSETINFO;
+
+// The realized character set of the selected font (DEFAULT_CHARSET on
+// error), with the face's Unicode and code-page ranges when asked.
+STVPLATFORM_API int WINAPI GetTextCharsetInfo(HDC dc, LPFONTSIGNATURE signature, DWORD flags);
+// TCI_SRCCHARSET and TCI_SRCCODEPAGE take the value itself in place of the
+// pointer; TCI_SRCFONTSIG points to the two code-page range words (the
+// lowest set bit that names a set decides).
+STVPLATFORM_API BOOL WINAPI TranslateCharsetInfo(DWORD* source, LPCHARSETINFO info, DWORD flags);
+
+#define FR_PRIVATE 0x10
+// Adds the faces of a font file for this process only (FR_PRIVATE is
+// required); answers the number of faces, 0 when none could be added.
+STVPLATFORM_API int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID reserved);
+
+#define QUERYESCSUPPORT 8
+#define GETFACENAME 513
+// QUERYESCSUPPORT (input: the escape as a DWORD) answers 1 for the escapes
+// here; GETFACENAME writes the selected face's PostScript name, terminated,
+// and answers its length with the terminator. Other escapes answer 0, errors -1.
+STVPLATFORM_API int WINAPI ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize,
+                                     LPSTR output);
 
 // ---- Pens, brushes, bitmaps --------------------------------------------
 #define PS_SOLID 0
