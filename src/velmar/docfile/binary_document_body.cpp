@@ -22,7 +22,6 @@
 namespace {
 
 // The creator line handed to the upgrade.
-constexpr int32_t kCreatorTextSize = 257;
 // File bytes are moved through a buffer of this size.
 constexpr int32_t kFileCopyPiece = 65536;
 

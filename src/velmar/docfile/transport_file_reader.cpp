@@ -39,7 +39,6 @@ constexpr uint16_t kDetailTagLetterC = 1014;
 constexpr uint16_t kDetailTagLetterS = 1015;
 constexpr uint16_t kDetailTagLetterV = 1016;
 // The longest creator line handed to the upgrade.
-constexpr int32_t kCreatorTextSize = 257;
 // Stamp 2 fields whose values the file object takes over.
 constexpr int32_t kStamp2ApplicationCodeField = 14;
 constexpr int32_t kStamp2PlatformCodeField = 15;

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int16_t kFullSize = 100;
+constexpr int16_t kClefFullSize = 100;
 
 struct ShownClef {
     int16_t clef = 0;
     int16_t mode = kClefShownWhenChanged;
-    int16_t percent = kFullSize;
+    int16_t percent = kClefFullSize;
     bool atStart = false;
 };
 
@@ -22,7 +22,7 @@ bool ClefOfHolder(const GFHOLD& holder, int32_t vdu, ShownClef* out)
     if (!(holder.flag & kFrameHolderHasClefList)) {
         out->clef = holder.clef;
         out->mode = holder.GetClefShowMode();
-        out->percent = holder.clefPercent != 0 ? holder.clefPercent : kFullSize;
+        out->percent = holder.clefPercent != 0 ? holder.clefPercent : kClefFullSize;
         out->atStart = (holder.flag & kFrameHolderClefShown) != 0;
         return true;
     }
@@ -35,7 +35,7 @@ bool ClefOfHolder(const GFHOLD& holder, int32_t vdu, ShownClef* out)
         return false;
     out->clef = found->clef;
     out->mode = found->GetShowMode();
-    out->percent = found->percent != 0 ? found->percent : kFullSize;
+    out->percent = found->percent != 0 ? found->percent : kClefFullSize;
     out->atStart = (found->flags & kClefEntryShownAtStart) != 0;
     return true;
 }

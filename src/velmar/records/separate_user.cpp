@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t kIncidencesPerRecord = 2;
+constexpr int16_t kSeparateUserIncidences = 2;
 
 OtherCmperMapPartialSharedMgr* PartialManager(uint16_t tag)
 {
@@ -127,8 +127,8 @@ bool IsSeparateUserPlacementLinked(uint16_t tag, uint16_t measure, int16_t first
     OtherCmperMapPartialSharedMgr* mgr = PartialManager(tag);
     if (!mgr || firstIncident < 0)
         return true;
-    OTHERBLOCK masks[kIncidencesPerRecord] = {};
-    if (mgr->LoadUnlinkMasks(measure, GetCurrentRecordPartID(), firstIncident, kIncidencesPerRecord, masks,
+    OTHERBLOCK masks[kSeparateUserIncidences] = {};
+    if (mgr->LoadUnlinkMasks(measure, GetCurrentRecordPartID(), firstIncident, kSeparateUserIncidences, masks,
                              nullptr) <= 0)
         std::memset(masks, 0, sizeof(masks));
     return (uint16_t(masks[0].words[kSeparateUserFlagWord]) & kSeparateUserIndividual) == 0;
@@ -143,11 +143,11 @@ bool SaveSeparateUserIncidences(const SeparateUserKind& kind, uint16_t measure, 
     const int16_t part = GetCurrentRecordPartID();
     const OtherRecKey key(kind.tag, measure, part, firstIncident);
     if (part != 0 && !keepLinks) {
-        OTHERBLOCK seen[kIncidencesPerRecord] = {};
-        const int16_t found = mgr->LoadMultiple(measure, part, firstIncident, kIncidencesPerRecord, seen, nullptr);
-        if (!onlyOverExisting || found == kIncidencesPerRecord) {
-            OTHERBLOCK masks[kIncidencesPerRecord] = {};
-            if (mgr->LoadUnlinkMasks(measure, part, firstIncident, kIncidencesPerRecord, masks, nullptr) <= 0)
+        OTHERBLOCK seen[kSeparateUserIncidences] = {};
+        const int16_t found = mgr->LoadMultiple(measure, part, firstIncident, kSeparateUserIncidences, seen, nullptr);
+        if (!onlyOverExisting || found == kSeparateUserIncidences) {
+            OTHERBLOCK masks[kSeparateUserIncidences] = {};
+            if (mgr->LoadUnlinkMasks(measure, part, firstIncident, kSeparateUserIncidences, masks, nullptr) <= 0)
                 std::memset(masks, 0, sizeof(masks));
             int16_t* mask = masks[0].words;
             const int16_t* before = seen[0].words;
@@ -167,10 +167,10 @@ bool SaveSeparateUserIncidences(const SeparateUserKind& kind, uint16_t measure, 
                     if (IsPositionWord(kind, w))
                         mask[w] = -1;
             }
-            mgr->SaveUnlinkMasks(key, kIncidencesPerRecord, masks, mgr->GetUndoList());
+            mgr->SaveUnlinkMasks(key, kSeparateUserIncidences, masks, mgr->GetUndoList());
         }
     }
-    mgr->SaveMultiple(key, kIncidencesPerRecord, reinterpret_cast<const OTHERBLOCK*>(record), mgr->GetUndoList());
+    mgr->SaveMultiple(key, kSeparateUserIncidences, reinterpret_cast<const OTHERBLOCK*>(record), mgr->GetUndoList());
     return true;
 }
 
@@ -178,7 +178,7 @@ int32_t CompareSeparateUserIncidences(const SeparateUserKind& kind, uint16_t mea
                                       int16_t incidences)
 {
     OtherCmperMapPartialSharedMgr* mgr = PartialManager(kind.tag);
-    if (!mgr || firstIncident < 0 || incidences < 1 || incidences > kIncidencesPerRecord)
+    if (!mgr || firstIncident < 0 || incidences < 1 || incidences > kSeparateUserIncidences)
         return kLinkStateNothingToCompare;
     int16_t reference[kSeparateUserWords];
     int16_t ignore[kSeparateUserWords];

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kEntryFlagged = 0x00008000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;    // second flag word: the collision pass moved it
 constexpr uint16_t kEntryMeasuredAlone = 0x0040;   // second flag word, option 0x0100
 constexpr uint16_t kLayoutStartsAfterBreak = 0x4000;
 constexpr uint16_t kLayoutNoAutoFlag = 0x8000;
@@ -46,11 +44,6 @@ int32_t R(double v)
 int16_t I16(int32_t v)
 {
     return int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
-}
-
-int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
-{
-    return staffDur == 0 ? value : R(double(value) * measureDur / staffDur);
 }
 
 // The grace notes waiting for the entry they stand before.

@@ -15,13 +15,6 @@ namespace {
 
 constexpr int32_t kLongestFiller = 16384;
 
-int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
-{
-    if (staffDur == 0)
-        return value;
-    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
-}
-
 int CompareDurationsVoid(const void* a, const void* b)
 {
     return CompareDurationItems(*static_cast<const DURATIONS*>(a), *static_cast<const DURATIONS*>(b));
@@ -184,4 +177,11 @@ bool LTGRAF::ResetManualOffsets(bool nonGrace, bool grace)
         }
     }
     return changed;
+}
+
+int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
+{
+    if (staffDur == 0)
+        return value;
+    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
 }

@@ -20,10 +20,8 @@ uint8_t CollisionResetAccidentals = 0;
 
 namespace {
 
-constexpr uint32_t kEntryFlagged = 0x00008000;
 constexpr uint32_t kEntryHasDetails = 0x00400000;
 constexpr uint32_t kEntryHasDots = 0x00001000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;
 constexpr int32_t kLayoutSkipped = 1;
 
 bool Takes(const TENTRY& e)

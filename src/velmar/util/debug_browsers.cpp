@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kOtherDataWords = 6;
 constexpr int32_t kLargestEntryNumber = 0x7FFFFFFF;
-constexpr int32_t kRefreshEverything = 0xFFFF;
 
 std::string ItemText(HWND dialog, int item)
 {

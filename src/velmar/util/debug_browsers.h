@@ -7,6 +7,9 @@
 
 #include "win32/wintypes.h"
 
+// The refresh of the whole view after a debug command changed records.
+constexpr int32_t kRefreshEverything = 0xFFFF;
+
 // Dialog ids and the items the code addresses.
 enum : int {
     kOtherBrowserDialog = 134,

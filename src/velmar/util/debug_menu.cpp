@@ -100,7 +100,6 @@ constexpr int16_t kTimedInsertCount = 250;
 constexpr int32_t kTimedUndoId = 5704;
 constexpr int kTimingRepeats = 20;
 // Redraws the current views whatever their view mode.
-constexpr int32_t kRefreshEverything = 0xFFFF;
 
 DeveloperTestRunner testRunner = nullptr;
 
