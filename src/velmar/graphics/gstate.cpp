@@ -9,6 +9,7 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/util/engine_math.h"
 
 GState GlobalGState;
@@ -77,9 +78,8 @@ int32_t WholeVvpu(int32_t vvpu64)
 
 EGraphicsContext* ContextForFlags(uint16_t flags)
 {
-    // The PostScript context does not exist yet: while a PostScript kind is
-    // current the flag says so and drawing still reaches the screen context.
-    (void)flags;
+    if (flags & kGStatePostScriptContextCurrent)
+        return &PostScriptGraphicsContext;
     return &ScreenGraphicsContext;
 }
 
@@ -197,14 +197,15 @@ void GState::OffsetHardDisplacement(int32_t dx, int32_t dy)
     yDisplacement += dy;
 }
 
-void GState::SetScale(float scale, bool force, bool check)
+bool GState::SetScale(float scale, bool force, bool check)
 {
     if (FloatIsZero(scale))
-        return;
+        return false;
     if (!force && check && FloatsEqual(scale, uniformScale))
-        return;
+        return false;
     uniformScale = scale;
     SetScaleXY(scale, scale, true, force);
+    return true;
 }
 
 void GState::SetScaleXY(float horizontal, float vertical, bool record, bool force)
@@ -244,6 +245,30 @@ void GState::SetDefaultViewMargins()
 {
     verticalViewMargin = int32_t(uint16_t(ScreenGraphicsContext.deviceResolutionY) / 4);
     horizontalViewMargin = int32_t(uint16_t(ScreenGraphicsContext.deviceResolutionX) / 2);
+}
+
+void GState::BeginPostScriptState()
+{
+    ++postScriptStateDepth;
+    postScriptStateOpen = 0;
+    if ((contextFlags & kGStatePostScriptContextCurrent) && postScriptStateDepth != 0 && !postScriptStateOpen) {
+        PostScriptGraphicsContext.OpenSavedState();
+        postScriptStateOpen = 1;
+    }
+}
+
+void GState::EndPostScriptState()
+{
+    if (postScriptStateOpen) {
+        // The closing is written by the PostScript context whichever context
+        // is current now.
+        const uint16_t keptFlags = contextFlags;
+        contextFlags = kGStatePostScriptContextCurrent;
+        PostScriptGraphicsContext.CloseSavedState();
+        contextFlags = keptFlags;
+        postScriptStateOpen = 0;
+    }
+    --postScriptStateDepth;
 }
 
 void GState::ReleaseContextDC()
