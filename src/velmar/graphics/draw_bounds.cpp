@@ -51,6 +51,20 @@ void GrowNormalised(float top, float left, float bottom, float right)
     AddToDrawBounds(r, GlobalGState.horizontalScale, GlobalGState.verticalScale);
 }
 
+// The two coordinates of one axis brought from the frame's scale to a new
+// one; a frame without a scale yet takes the new one as it is.
+void RescaleAxis(float& frameScale, float scale, float& low, float& high)
+{
+    if (frameScale == scale)
+        return;
+    if (frameScale != 0.0f) {
+        const double k = double(frameScale) / double(scale);
+        low = float(double(low) * k);
+        high = float(double(high) * k);
+    }
+    frameScale = scale;
+}
+
 // Drawn in the current context without growing any frame.
 void OutlineRect(const FRECT& rect)
 {
@@ -193,22 +207,8 @@ void AddToDrawBounds(const FRECT& rect, float scaleX, float scaleY)
     if (!f || rect.IsEmpty())
         return;
     FRECT& b = f->bounds;
-    if (f->scaleX != scaleX) {
-        if (f->scaleX != 0.0f) {
-            const double k = double(f->scaleX) / double(scaleX);
-            b.left = float(double(b.left) * k);
-            b.right = float(double(b.right) * k);
-        }
-        f->scaleX = scaleX;
-    }
-    if (f->scaleY != scaleY) {
-        if (f->scaleY != 0.0f) {
-            const double k = double(f->scaleY) / double(scaleY);
-            b.top = float(double(b.top) * k);
-            b.bottom = float(double(b.bottom) * k);
-        }
-        f->scaleY = scaleY;
-    }
+    RescaleAxis(f->scaleX, scaleX, b.left, b.right);
+    RescaleAxis(f->scaleY, scaleY, b.top, b.bottom);
     b.left = std::min(b.left, rect.left);
     b.top = std::max(b.top, rect.top);
     b.right = std::max(b.right, rect.right);

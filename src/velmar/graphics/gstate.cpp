@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "stv/tools/gstate_scales.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
@@ -293,14 +294,11 @@ void GState::PopDeviceState()
         return;
     const int32_t top = saveStack->GetCount() - 1;
     const SavedGState entry = saveStack->ElementAt(top);
-    // The scales come back only as a whole, and only when none is zero.
-    if (!FloatIsZero(entry.horizontalScale) && !FloatIsZero(entry.verticalScale) &&
-        !FloatIsZero(entry.uniformScale) && !FloatIsZero(entry.fontScaling) && !FloatIsZero(entry.viewScale)) {
-        SetScale(entry.uniformScale, false, true);
-        SetFontScaling(entry.fontScaling, false);
-        SetScaleXY(entry.horizontalScale, entry.verticalScale, true, false);
-        viewScale = entry.viewScale;
-    }
+    // The scales come back only as a whole, and only when none is zero; the
+    // kind comes back in every case.
+    const GSTATE_SCALES scales{entry.horizontalScale, entry.verticalScale, entry.uniformScale, entry.fontScaling,
+                               entry.viewScale};
+    scales.ApplyTo(*this);
     SetOutputKind(entry.outputKind);
     saveStack->RemoveAt(top);
 }

@@ -27,6 +27,17 @@ bool ScalePairApplies(float newScale, float oldScale)
     return oldScale != 0.0f && oldScale != newScale;
 }
 
+// Both coordinates of one axis times new / old, unless old is 0 or equals new.
+template <typename T, typename Scaled>
+void ScalePair(T& a, T& b, float newScale, float oldScale, Scaled scaled)
+{
+    if (!ScalePairApplies(newScale, oldScale))
+        return;
+    const double factor = double(newScale) / double(oldScale);
+    a = scaled(a, factor);
+    b = scaled(b, factor);
+}
+
 int32_t RoundedOrUnset(float value, float unset, int32_t unsetResult)
 {
     return value == unset ? unsetResult : RoundHalfAwayToInt32(double(value));
@@ -43,16 +54,8 @@ void ERECT::ScaleXY(float newX, float oldX, float newY, float oldY)
 {
     if (IsEmpty())
         return;
-    if (ScalePairApplies(newX, oldX)) {
-        const double f = double(newX) / double(oldX);
-        left = ScaledCoordinate(left, f);
-        right = ScaledCoordinate(right, f);
-    }
-    if (ScalePairApplies(newY, oldY)) {
-        const double f = double(newY) / double(oldY);
-        top = ScaledCoordinate(top, f);
-        bottom = ScaledCoordinate(bottom, f);
-    }
+    ScalePair(left, right, newX, oldX, ScaledCoordinate);
+    ScalePair(top, bottom, newY, oldY, ScaledCoordinate);
 }
 
 void ERECT::Union(const ERECT& other)
@@ -136,16 +139,9 @@ void FRECT::ScaleXY(float newX, float oldX, float newY, float oldY)
 {
     if (IsEmpty())
         return;
-    if (ScalePairApplies(newX, oldX)) {
-        const double f = double(newX) / double(oldX);
-        left = float(double(left) * f);
-        right = float(double(right) * f);
-    }
-    if (ScalePairApplies(newY, oldY)) {
-        const double f = double(newY) / double(oldY);
-        top = float(double(top) * f);
-        bottom = float(double(bottom) * f);
-    }
+    const auto scaled = [](float value, double factor) { return float(double(value) * factor); };
+    ScalePair(left, right, newX, oldX, scaled);
+    ScalePair(top, bottom, newY, oldY, scaled);
 }
 
 ERECT FRECT::ToERECT() const

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Where a measure's music begins: 0, or later in measure 1 of a document
-// with a pickup.
-int32_t MeasureStart(int32_t measure)
-{
-    return GetPickupStartPos(int16_t(measure));
-}
-
 int16_t ClampMeasure(int64_t measure)
 {
     return int16_t(std::clamp<int64_t>(measure, INT16_MIN, INT16_MAX));

@@ -1,10 +1,12 @@
-// The redraw rectangles of an edit, and the scale snapshot that drawing at
-// another scale captures and applies again.
+// The redraw rectangles of an edit, the scale snapshot that drawing at
+// another scale captures and applies again, and the save-and-reset guard.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "stv/reports/saved_draw_state.h"
 #include "stv/tools/gstate_scales.h"
+#include "support/graphics_state_guard.h"
 #include "stv/tools/update_rect_list.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -18,21 +20,7 @@ bool Same(const EHRECT& a, const EHRECT& b)
 
 class GlobalScales : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalGState;
-        savedX = ScreenGraphicsContext.deviceResolutionX;
-        savedY = ScreenGraphicsContext.deviceResolutionY;
-    }
-    void TearDown() override
-    {
-        GlobalGState = saved;
-        ScreenGraphicsContext.deviceResolutionX = savedX;
-        ScreenGraphicsContext.deviceResolutionY = savedY;
-    }
-    GState saved;
-    int32_t savedX = 0;
-    int32_t savedY = 0;
+    GraphicsStateGuard guard;
 };
 
 }  // namespace
@@ -70,10 +58,8 @@ TEST(UpdateRects, IndexedReadRefusesIndexesOutsideTheList)
 
 TEST_F(GlobalScales, PageRectanglesBecomeDeviceRectanglesTwoPixelsLarger)
 {
-    ScreenGraphicsContext.deviceResolutionX = 288;
-    ScreenGraphicsContext.deviceResolutionY = 288;
     GlobalGState.SetScale(200.0f, true, false);
-    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);  // one device unit per VVPU
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
     GlobalGState.SetHardDisplacement(10, 5);
     GlobalGState.SetDeviceYBase(100);
     UpdateRectList list;
@@ -126,4 +112,25 @@ TEST_F(GlobalScales, SetScaleWithoutCompareReappliesAnEqualScale)
     EXPECT_FALSE(GlobalGState.SetScale(100.0f, false, true));
     EXPECT_TRUE(GlobalGState.SetScale(100.0f, false, false));
     EXPECT_FALSE(GlobalGState.SetScale(0.0f, true, false));
+}
+
+TEST_F(GlobalScales, TheSaveAndResetGuardZeroesTheOriginAndPutsItBack)
+{
+    GlobalGState.SetHardDisplacement(12, 34);
+    GlobalGState.SetDeviceYBase(500);
+    GlobalGState.pageXOffset = 7;
+    GlobalGState.SetScale(150.0f, true, false);
+    {
+        SavedDrawState state;
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 0);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 0);
+        EXPECT_EQ(GlobalGState.GetDeviceYBase(), 0);
+        EXPECT_EQ(GlobalGState.pageXOffset, 0);
+        GlobalGState.SetScale(100.0f, true, false);
+    }
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 12);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 34);
+    EXPECT_EQ(GlobalGState.GetDeviceYBase(), 500);
+    EXPECT_EQ(GlobalGState.pageXOffset, 7);
+    EXPECT_EQ(GlobalGState.GetScale(), 150.0f);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/graphics_state_guard.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -93,18 +94,13 @@ class ContextDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = GlobalGState;
         GetDrawColor(&savedColour);
         GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
         GlobalGState.SetOutputKind(kOutputScreen);
         GlobalGState.measureOnly = 0;
         context.pen.width = 2.0f;
     }
-    void TearDown() override
-    {
-        GlobalGState = saved;
-        StoreDrawColor(savedColour);
-    }
+    void TearDown() override { StoreDrawColor(savedColour); }
 
     // Runs the drawing inside a frame and answers the frame's bounds.
     template <typename Draw>
@@ -124,8 +120,8 @@ protected:
         context.fontState.font = FONTSPEC{1, 12, uint16_t(hidden ? kFontEffectHidden : 0)};
     }
 
+    GraphicsStateGuard guard;
     LoggingContext context;
-    GState saved;
     COLORREF savedColour = 0;
 };
 

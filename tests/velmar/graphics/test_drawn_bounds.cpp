@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 
+#include "support/graphics_state_guard.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -15,29 +16,9 @@ namespace {
 
 class DrawnBounds : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalGState;
-        savedX = ScreenGraphicsContext.deviceResolutionX;
-        savedY = ScreenGraphicsContext.deviceResolutionY;
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-    }
-    void TearDown() override
-    {
-        GlobalGState = saved;
-        ScreenGraphicsContext.deviceResolutionX = savedX;
-        ScreenGraphicsContext.deviceResolutionY = savedY;
-    }
-    // A 288-per-inch screen at 100 percent: one device unit per VVPU.
-    void OneUnitPerVvpu()
-    {
-        ScreenGraphicsContext.deviceResolutionX = 288;
-        ScreenGraphicsContext.deviceResolutionY = 288;
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-    }
-    GState saved;
-    int32_t savedX = 0;
-    int32_t savedY = 0;
+    void SetUp() override { GlobalGState.SetScaleXY(100.0f, 100.0f, false, true); }
+    static void OneUnitPerVvpu() { GraphicsStateGuard::OneDeviceUnitPerVvpu(); }
+    GraphicsStateGuard guard;
 };
 
 }  // namespace

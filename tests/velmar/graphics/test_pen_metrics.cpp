@@ -2,6 +2,7 @@
 // at least one pixel except in PostScript.
 #include <gtest/gtest.h>
 
+#include "support/graphics_state_guard.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
@@ -10,19 +11,7 @@ namespace {
 
 class PenMetricsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalGState;
-        savedResolution = ScreenGraphicsContext.deviceResolutionX;
-        savedPen = ScreenGraphicsContext.pen;
-        ScreenGraphicsContext.deviceResolutionX = 96;
-    }
-    void TearDown() override
-    {
-        GlobalGState = saved;
-        ScreenGraphicsContext.deviceResolutionX = savedResolution;
-        ScreenGraphicsContext.pen = savedPen;
-    }
+    void SetUp() override { ScreenGraphicsContext.deviceResolutionX = 96; }
     static EPEN Pen(uint32_t mode, float width, float dash, float gap)
     {
         EPEN pen;
@@ -32,9 +21,7 @@ protected:
         pen.dashGap = gap;
         return pen;
     }
-    GState saved;
-    int32_t savedResolution = 0;
-    EPEN savedPen;
+    GraphicsStateGuard guard;
 };
 
 }  // namespace
