@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "support/graphics_state_guard.h"
+#include "velmar/graphics/diagnostic_switches.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -240,4 +241,25 @@ TEST(Rectangles, AColumnsRectangleSetScalesEveryRectangleAndSyllable)
     const COLBOUNDRECTS copy(set);
     EXPECT_EQ(copy.noteheads[11], set.noteheads[11]);
     EXPECT_EQ(copy.GetSyllable(0).rect, ERECT(2, 4, 6, 8));
+}
+
+TEST_F(DrawnBounds, TheBoundsOutlineIsDrawnWithoutGrowingAnyFrame)
+{
+    const bool kept = ShowBoundingRects;
+    ShowBoundingRects = true;
+    GlobalGState.SetScale(200.0f, true, false);
+    DrawBounds outer;
+    outer.Begin(0);
+    DrawBounds inner;
+    inner.Begin(0);
+    GrowDrawBounds(10, 0, 0, 10);
+    EndDrawBounds(inner, true);
+    EndDrawBounds(outer, false);
+    ShowBoundingRects = kept;
+    // Drawn at 200 percent the inner rectangle is twice as large on the page;
+    // its outline (one unit wide, with half a unit outside) adds nothing to
+    // the outer frame, and the scales come back.
+    EXPECT_EQ(outer.bounds, FRECT(0, 20, 20, 0));
+    EXPECT_EQ(GlobalGState.GetScale(), 200.0f);
+    EXPECT_FALSE(IsDrawBoundsActive());
 }
