@@ -337,3 +337,20 @@ TEST_F(ContextDrawing, PostScriptStateBracketsNestAndOpenOnlyOnPostScript)
     EXPECT_EQ(GlobalGState.GetContextFlags(), kGStateScreenContextCurrent);
     EXPECT_EQ(GlobalGState.postScriptStateDepth, 0);
 }
+
+TEST_F(ContextDrawing, CharacterBoxesSpanAdvanceAscentAndDescentAtFullSize)
+{
+    context.fontState.metrics.ascent = 20;
+    context.fontState.metrics.descent = 5;
+    for (const float scale : {100.0f, 200.0f}) {
+        GlobalGState.SetScale(scale, true, false);
+        DrawBounds outer;
+        outer.Begin(0);
+        FRECT box;
+        context.GetCharBoxAt(box, 65, 5.0f, 10.0f);
+        EndDrawBounds(outer, false);
+        EXPECT_EQ(box, FRECT(5.0f, 30.0f, 15.5f, 5.0f)) << scale;
+        // The box also went into the enclosing frame.
+        EXPECT_FALSE(outer.bounds.IsEmpty()) << scale;
+    }
+}
