@@ -57,8 +57,8 @@ public:
     int16_t pageNumber = 0;
     int32_t viewMode = -1;  // while a page is drawn; -1 otherwise
     std::vector<StaffSystemInfo> systems;  // one per system laid out, in layout order
-    ERECT pageRect;         // device units
-    ERECT drawnBounds;      // 1/64 VVPU
+    ERECT pageRect{0, 0, 0, 0};  // device units
+    ERECT drawnBounds;           // 1/64 VVPU; empty until something is drawn
     void ClearSystemList() { systems.clear(); }
     std::vector<StaffSystemInfo>& GetSystemList() { return systems; }
     // The first tracker of a system measure; null when none.

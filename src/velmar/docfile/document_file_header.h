@@ -26,6 +26,8 @@ class VELMARFILE;
 constexpr uint32_t kCurrentFileVersion = 0x1000021E;
 constexpr uint32_t kCurrentApplicationVersion = 0x10000402;
 constexpr int32_t kDocumentHeaderMinLength = 512;
+// The creator text of a document: a length byte and up to 255 characters and a terminator.
+constexpr int32_t kCreatorTextSize = 257;
 constexpr int32_t kDocumentBlockHeaderSize = 6;
 // The longest creator line (DescribeCreator) handed to the upgrade.
 constexpr int32_t kCreatorTextSize = 257;

@@ -6,6 +6,7 @@
 namespace {
 
 COLORREF currentDrawColor = 0;
+COLORREF lastSetDrawColor = 0;
 
 }  // namespace
 
@@ -13,8 +14,10 @@ bool SetDrawColor(COLORREF colour)
 {
     if (colour == currentDrawColor)
         return false;
-    GlobalGState.GetCurrentContext()->SetColor(colour);
     currentDrawColor = colour;
+    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+        context->SetColor(colour);
+    lastSetDrawColor = colour;
     return true;
 }
 
@@ -22,6 +25,12 @@ void GetDrawColor(COLORREF* colour)
 {
     if (colour)
         *colour = currentDrawColor;
+}
+
+void GetDrawColorInto(COLORREF* colour)
+{
+    if (colour)
+        *colour = lastSetDrawColor;
 }
 
 void StoreDrawColor(COLORREF colour)

@@ -9,8 +9,51 @@ EGraphicsContext::~EGraphicsContext() = default;
 
 void EGraphicsContext::ReleaseResources()
 {
+    ResetPen();
     fontState.ResetToDefaultFont();
+    cachedSymbolWidth = 0.0f;
 }
+
+bool EGraphicsContext::Polygon(const STVLIST<DPOINT>& points, bool fill, int16_t shade, bool winding)
+{
+    return DoPolygon(points, fill, shade, winding, true);
+}
+
+int32_t EGraphicsContext::FlattenBezier(const FBezier& curve, STVLIST<DPOINT>& points)
+{
+    return DoFlattenBezier(curve, points);
+}
+
+void EGraphicsContext::CurveTo(const FBezier& curve)
+{
+    DoCurveTo(curve);
+}
+
+void EGraphicsContext::Bezier(const FBezier& curve)
+{
+    DoBezier(curve);
+}
+
+void EGraphicsContext::Slur(const FSlur& slur)
+{
+    DoSlur(slur);
+}
+
+// ---- Primitives a context may leave out: they draw nothing ----
+
+void EGraphicsContext::ForgetHardPen() {}
+
+bool EGraphicsContext::IsHardPenRealized(const EPEN&)
+{
+    return true;
+}
+
+bool EGraphicsContext::RealizeHardPen(const EPEN&)
+{
+    return true;
+}
+
+void EGraphicsContext::Reserved() {}
 
 bool EGraphicsContext::RealizeFont()
 {
@@ -23,31 +66,102 @@ const REALISEDFONTMETRICS* EGraphicsContext::GetRealizedFont()
     return &fontState.metrics;
 }
 
-bool EGraphicsContext::SkipsHiddenText() const
+void EGraphicsContext::EllipsePolygon(float, float, float, float, int32_t, float, bool, int16_t) {}
+
+bool EGraphicsContext::DoPolygon(const STVLIST<DPOINT>&, bool, int16_t, bool, bool)
 {
-    return (fontState.font.effects & kFontEffectHidden) != 0 && (GlobalGState.outputKind & kOutputScreen) == 0;
+    return false;
 }
 
-// Hidden text on the screen is meant to be drawn lightened by the hidden-text
-// shade setting; until that setting can be read it is drawn in the current colour.
-float EGraphicsContext::DrawString(const char* text, int32_t length, float x, float y, bool measureOnly,
-                                   int32_t encoding, float letterSpacing, float wordSpacing, bool hitTest, float hitX,
-                                   int32_t* hitIndex, bool boundsWhenMeasuring, bool noAdvanceArray)
+void EGraphicsContext::DoEllipse(float, float, float, float, float, bool, int16_t) {}
+
+void EGraphicsContext::DoRectangle(const FRECT&, float, bool, int16_t) {}
+
+bool EGraphicsContext::DoPolyCurve(const ePolyCurve&, bool, bool, int16_t, DRECT*)
 {
-    if (!text || length <= 0 || SkipsHiddenText())
-        return x;
-    return DoDrawString(text, length, x, y, 0, measureOnly, encoding, nullptr, letterSpacing, wordSpacing, hitTest,
-                        hitX, hitIndex, boundsWhenMeasuring, noAdvanceArray);
+    return false;
 }
 
-float EGraphicsContext::DrawStringW(const WCHAR* text, int32_t count, float x, float y, bool measureOnly, int32_t mode,
-                                    float letterSpacing, float wordSpacing, bool hitTest, float hitX,
-                                    int32_t* hitIndex, bool boundsWhenMeasuring)
+void EGraphicsContext::DoCurveTo(const FBezier&) {}
+
+void EGraphicsContext::DoBezier(const FBezier&) {}
+
+int32_t EGraphicsContext::DoFlattenBezier(const FBezier&, STVLIST<DPOINT>&)
 {
-    if (!text || count <= 0 || SkipsHiddenText())
-        return x;
-    return DoDrawStringW(text, count, x, y, 0, measureOnly, mode, nullptr, letterSpacing, wordSpacing, hitTest, hitX,
-                         hitIndex, boundsWhenMeasuring);
+    return 0;
+}
+
+bool EGraphicsContext::DoPolyline(const STVLIST<DPOINT>&)
+{
+    return false;
+}
+
+void EGraphicsContext::DoSlur(const FSlur&) {}
+
+void EGraphicsContext::DoBeam(float, float, float, float, float, float, int32_t, int32_t) {}
+
+void EGraphicsContext::DoLine(float, float, float, float) {}
+
+void EGraphicsContext::DoVerticalLine(float, float, float, int32_t) {}
+
+void EGraphicsContext::DoStem(float, float, float, int32_t) {}
+
+float EGraphicsContext::DrawChar(uint32_t character, float x, float, bool, int32_t, float)
+{
+    return x + CharWidth(character);
+}
+
+float EGraphicsContext::CharWidth(uint32_t)
+{
+    return 0.0f;
+}
+
+DPOINT EGraphicsContext::DrawCharAtPoint(uint32_t, const DPOINT& point, int32_t, bool)
+{
+    return point;
+}
+
+DPOINT EGraphicsContext::DrawStringAtPoint(const char*, int32_t, const DPOINT& point, int32_t, bool, int32_t, float*,
+                                           float, float, bool, float, int32_t*)
+{
+    return point;
+}
+
+DPOINT EGraphicsContext::DrawStringWAtPoint(const WCHAR*, int32_t, const DPOINT& point, int32_t, bool, int32_t,
+                                            float*, float, float, bool, float, int32_t*)
+{
+    return point;
+}
+
+float EGraphicsContext::DrawMusicChar(uint32_t, float x, float, bool, float, float, float, bool)
+{
+    return x;
+}
+
+// ---- Pen ----
+
+const EPEN& EGraphicsContext::SetPen(uint32_t mode, float width, float dashLength, float dashGap, int16_t shade)
+{
+    EPEN next;
+    next.mode = mode;
+    next.width = width;
+    next.dashLength = dashLength;
+    next.dashGap = dashGap;
+    next.shade = shade;
+    pen = next;
+    return pen;
+}
+
+bool EGraphicsContext::SetAndRealizePen(uint32_t mode, float width, float dashLength, float dashGap, int16_t shade)
+{
+    SetPen(mode, width, dashLength, dashGap, shade);
+    return RealizeHardPen(pen);
+}
+
+void EGraphicsContext::ResetPen()
+{
+    ForgetHardPen();
+    SetPen(kPenScalesWithUniform, kDefaultPenWidth, 0.0f, 0.0f, 0);
 }
 
 UINT EGraphicsContext::SetTextAlign(UINT alignment)

@@ -34,6 +34,10 @@ struct FontCharAnnotation {
     int32_t bottomAdjust = 0;      // below the descent
     int32_t rightAdjust = 0;       // after the advance width
     int32_t leftAdjust = 0;        // at the origin
+
+    // Each value times (P x 100) / (U x 96), half away from zero, with P the
+    // realised point size in hundredths and U the uniform scale x 100.
+    void ScaleToPointSize(int32_t pointSizeHundredths);
 };
 static_assert(sizeof(FontCharAnnotation) == 24, "six 32-bit values");
 
@@ -81,6 +85,10 @@ public:
     // After a document is opened: warns when the document's music font has
     // no annotation that was read from a file.
     void LoadAll();
+    // The annotation of the character's low byte in the font's annotation
+    // (at `index` when that names an element, else looked up by font id);
+    // false, out unchanged, when the font has none.
+    bool GetCharAnnotationByFontId(int16_t fontId, uint32_t character, FontCharAnnotation* out, int32_t index);
 };
 
 // The program-wide list.

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <new>
 
+#include "stv/tools/gstate_scales.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/util/engine_math.h"
 
 GState GlobalGState;
@@ -77,9 +79,8 @@ int32_t WholeVvpu(int32_t vvpu64)
 
 EGraphicsContext* ContextForFlags(uint16_t flags)
 {
-    // The PostScript context does not exist yet: while a PostScript kind is
-    // current the flag says so and drawing still reaches the screen context.
-    (void)flags;
+    if (flags & kGStatePostScriptContextCurrent)
+        return &PostScriptGraphicsContext;
     return &ScreenGraphicsContext;
 }
 
@@ -197,14 +198,15 @@ void GState::OffsetHardDisplacement(int32_t dx, int32_t dy)
     yDisplacement += dy;
 }
 
-void GState::SetScale(float scale, bool force, bool check)
+bool GState::SetScale(float scale, bool force, bool check)
 {
     if (FloatIsZero(scale))
-        return;
+        return false;
     if (!force && check && FloatsEqual(scale, uniformScale))
-        return;
+        return false;
     uniformScale = scale;
     SetScaleXY(scale, scale, true, force);
+    return true;
 }
 
 void GState::SetScaleXY(float horizontal, float vertical, bool record, bool force)
@@ -246,6 +248,30 @@ void GState::SetDefaultViewMargins()
     horizontalViewMargin = int32_t(uint16_t(ScreenGraphicsContext.deviceResolutionX) / 2);
 }
 
+void GState::BeginPostScriptState()
+{
+    ++postScriptStateDepth;
+    postScriptStateOpen = 0;
+    if ((contextFlags & kGStatePostScriptContextCurrent) && postScriptStateDepth != 0 && !postScriptStateOpen) {
+        PostScriptGraphicsContext.OpenSavedState();
+        postScriptStateOpen = 1;
+    }
+}
+
+void GState::EndPostScriptState()
+{
+    if (postScriptStateOpen) {
+        // The closing is written by the PostScript context whichever context
+        // is current now.
+        const uint16_t keptFlags = contextFlags;
+        contextFlags = kGStatePostScriptContextCurrent;
+        PostScriptGraphicsContext.CloseSavedState();
+        contextFlags = keptFlags;
+        postScriptStateOpen = 0;
+    }
+    --postScriptStateDepth;
+}
+
 void GState::ReleaseContextDC()
 {
     currentContext->ReleaseResources();
@@ -268,14 +294,11 @@ void GState::PopDeviceState()
         return;
     const int32_t top = saveStack->GetCount() - 1;
     const SavedGState entry = saveStack->ElementAt(top);
-    // The scales come back only as a whole, and only when none is zero.
-    if (!FloatIsZero(entry.horizontalScale) && !FloatIsZero(entry.verticalScale) &&
-        !FloatIsZero(entry.uniformScale) && !FloatIsZero(entry.fontScaling) && !FloatIsZero(entry.viewScale)) {
-        SetScale(entry.uniformScale, false, true);
-        SetFontScaling(entry.fontScaling, false);
-        SetScaleXY(entry.horizontalScale, entry.verticalScale, true, false);
-        viewScale = entry.viewScale;
-    }
+    // The scales come back only as a whole, and only when none is zero; the
+    // kind comes back in every case.
+    const GSTATE_SCALES scales{entry.horizontalScale, entry.verticalScale, entry.uniformScale, entry.fontScaling,
+                               entry.viewScale};
+    scales.ApplyTo(*this);
     SetOutputKind(entry.outputKind);
     saveStack->RemoveAt(top);
 }

@@ -70,8 +70,8 @@ public:
 
     // Sets the uniform scale and through it both axis scales. Ignored for 0;
     // unless forced, ignored when equal to the stored uniform scale (check
-    // false skips that test).
-    void SetScale(float scale, bool force, bool check);
+    // false skips that test). True when it was set.
+    bool SetScale(float scale, bool force, bool check);
     // Sets the axis scales and recomputes the conversion factors from the
     // screen context's resolution; a negative scale gives a 288-per-inch device.
     void SetScaleXY(float horizontal, float vertical, bool record, bool force);
@@ -92,6 +92,11 @@ public:
 
     void PushDeviceState();
     void PopDeviceState();
+
+    // A nesting bracket around PostScript output that saves and restores the
+    // PostScript interpreter state.
+    void BeginPostScriptState();
+    void EndPostScriptState();
 
     // ---- Page and device lengths -------------------------------------
     // Page lengths to device lengths (no displacement, no flip). The integer

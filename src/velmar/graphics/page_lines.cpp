@@ -14,8 +14,7 @@ namespace {
 
 EPEN& CurrentPen()
 {
-    static EPEN pen;
-    return pen;
+    return GlobalGState.GetCurrentContext()->pen;
 }
 
 PageDrawingObserver& Observer()
@@ -58,19 +57,17 @@ POINT ToDevice(int32_t x, int32_t y)
 
 }  // namespace
 
-void EPEN::SaveCurrent()
-{
-    *this = CurrentPen();
-}
-
-void EPEN::RestoreCurrent() const
-{
-    CurrentPen() = *this;
-}
-
 void SetDrawPen(int16_t style, int32_t width, int32_t dashLength, int32_t dashGap, uint16_t flags)
 {
-    CurrentPen() = EPEN{style, width, dashLength, dashGap, flags};
+    EPEN pen;
+    pen.mode = kPenScalesWithUniform;
+    pen.width = width < 0 ? -1.0f : float(width) / 64.0f;
+    pen.dashLength = float(dashLength);
+    pen.dashGap = float(dashGap);
+    // The style and the flags ride in the pen's free words.
+    pen.extraWords[0] = uint16_t(style);
+    pen.extraWords[1] = flags;
+    CurrentPen() = pen;
 }
 
 void SetPageDrawingObserver(PageDrawingObserver observer)
@@ -80,8 +77,7 @@ void SetPageDrawingObserver(PageDrawingObserver observer)
 
 void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    GrowDrawBounds(float(std::min(x1, x2)), float(std::max(y1, y2)), float(std::max(x1, x2)),
-                   float(std::min(y1, y2)));
+    GrowDrawBounds(float(y1), float(x1), float(y2), float(x2));
     if (GlobalGState.measureOnly)
         return;
     Notify(Describe(PageDrawing::kLine, x1, y1, x2, y2));
@@ -95,8 +91,7 @@ void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom,
 {
     (void)lineWidth;
     (void)pattern;
-    GrowDrawBounds(float(std::min(left, right)), float(std::max(top, bottom)), float(std::max(left, right)),
-                   float(std::min(top, bottom)));
+    GrowDrawBounds(float(top), float(left), float(bottom), float(right));
     if (GlobalGState.measureOnly)
         return;
     PageDrawing drawing = Describe(PageDrawing::kRectangle, left, top, right, bottom);

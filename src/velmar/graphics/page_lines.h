@@ -8,22 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "velmar/graphics/epen.h"
 #include "win32/wintypes.h"
 
-// The pen of the current graphics context.
-struct EPEN {
-    int16_t style = 0;        // 0 solid, 1 thin
-    int32_t width = 0;        // 1/64 VVPU; negative for the device's thinnest line
-    int32_t dashLength = 0;   // VVPU, 0 for a solid line
-    int32_t dashGap = 0;      // VVPU
-    uint16_t flags = 0;
-
-    // Copies the current pen into this one, and this one back.
-    void SaveCurrent();
-    void RestoreCurrent() const;
-};
-
-// Sets the pen of the current graphics context.
+// Sets the pen of the current graphics context: style 0 solid, 1 thin; the
+// width in 1/64 VVPU, negative for the device's thinnest line; dash length
+// and gap in VVPU (gap 0: solid). The pen scales with the uniform scale.
 void SetDrawPen(int16_t style, int32_t width, int32_t dashLength, int32_t dashGap, uint16_t flags);
 
 void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,6 +1,7 @@
 // Scoped guards for code that needs a device for a moment.
 #pragma once
 
+#include "velmar/graphics/epen.h"
 #include "win32/wintypes.h"
 
 class EGraphicsContext;
@@ -19,6 +20,7 @@ protected:
     EGraphicsContext* context;
 
 private:
+    EPEN keptPen;
     bool acquired;
 };
 

@@ -54,7 +54,7 @@ void DrawGroupPart(int32_t markerKind, Report_Object* owner, Report_Object& repo
     StObjectMarker marker(markerKind, owner ? owner : &report);
     COLORREF kept = 0;
     GetDrawColor(&kept);
-    SetElementColor(kTextElementGroupName, false, false, -1);
+    SetElementColor(kTextElementGroupName, false, 0);
     DrawBounds frame;
     frame.Begin(kDrawBoundsGroup);
     draw();

@@ -179,7 +179,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
         GetDrawColor(&keptColour);
         const bool placeholder = staff == kInstSlotPlaceholder;
         if (placeholder)
-            SetElementColor(kElementColorPlaceholderStaff, false, false, -1);
+            SetElementColor(kElementColorPlaceholderStaff, false, 0);
 
         // The first range draws with the system's own spec of the slot; later
         // ranges with the spec in force where they begin.

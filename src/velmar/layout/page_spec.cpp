@@ -117,6 +117,9 @@ void PageSpec::GetPageSize(ERECT* rect) const
 {
     if (!rect)
         return;
+    // The page starts at the origin; callers' rectangles start out empty.
+    rect->left = 0;
+    rect->bottom = 0;
     rect->top = height;
     rect->right = width;
     EnlargeWhenReduced(rect, *this);

@@ -95,7 +95,8 @@ void DrawNameBlock(ALIGNED_TEXT_BLOCK& block, int16_t system, int16_t staff, boo
     frame.Begin(kDrawBoundsStaffName);
     COLORREF kept = 0;
     GetDrawColor(&kept);
-    SetElementColor(kTextElementStaffName, hidden, modified, -1);
+    (void)modified;  // element colours carry no colour for part-changed names
+    SetElementColor(kTextElementStaffName, hidden, 0);
     DrawTextBlockGrowingBounds(block);
     EndDrawBounds(frame, true);
     report->system = system;

@@ -117,7 +117,7 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
     const int32_t yBase = gs.yBase;
     const uint16_t outputKind = gs.outputKind;
     GSTATE_SCALES scales;
-    scales.CaptureCurrent(gs);
+    scales.CaptureFrom(gs);
     if (firstPage == 0)
         firstPage = 1;
     if (forcePrinter)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "stv/reports/staff_tracker.h"
+#include "stv/tools/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/util/erect.h"
 
@@ -81,16 +82,6 @@ struct SystemMeasureItem {
 // The item that starts at the measure: a multimeasure rest when one starts
 // there (an end not after its start counts as one measure), else the measure.
 SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth);
-
-// A snapshot of the drawing state's scales, put back with ApplyTo.
-struct GSTATE_SCALES {
-    float uniform = 100.0f;
-    float font = 100.0f;
-    float x = 100.0f;
-    float y = 100.0f;
-    void CaptureCurrent(const GState& state);
-    void ApplyTo(GState& state) const;
-};
 
 // Rounds half away from zero.
 int32_t RoundHalfAway(double value);

@@ -69,7 +69,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
 
     GState& gs = GlobalGState;
     GSTATE_SCALES scales;
-    scales.CaptureCurrent(gs);
+    scales.CaptureFrom(gs);
     const float secondScale = gs.secondScale;
     gs.SetScale(400.0f, true, false);
     gs.secondScale = 400.0f;

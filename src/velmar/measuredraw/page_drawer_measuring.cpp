@@ -33,21 +33,6 @@ SystemSignatureOptions& GetSystemSignatureOptions()
     return signatureOptions;
 }
 
-void GSTATE_SCALES::CaptureCurrent(const GState& state)
-{
-    uniform = state.uniformScale;
-    font = state.fontScaling;
-    x = state.horizontalScale;
-    y = state.verticalScale;
-}
-
-void GSTATE_SCALES::ApplyTo(GState& state) const
-{
-    state.SetScale(uniform, true, false);
-    state.SetScaleXY(x, y, false, true);
-    state.SetFontScaling(font, true);
-}
-
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t /*kindFlags*/, bool continued,
                          int32_t partStart, int32_t /*partEnd*/, int32_t* forwardWidth, int32_t* backwardWidth)
 {

@@ -138,12 +138,13 @@ int32_t DrawOssia(int16_t ossiaId, int32_t top, int32_t left, int32_t tieValue, 
 {
     (void)tieValue;      // for the tie collector of the entries
     (void)measureWidth;  // for the measure's expressions
+    (void)unlinked;      // element colours carry no colour for part-changed items
     GState& state = GlobalGState;
     EGraphicsContext* context = state.GetCurrentContext();
     const FONTSPEC savedFont = context ? context->fontState.font : FONTSPEC{};
     COLORREF savedColour = 0;
     GetDrawColor(&savedColour);
-    SetElementColor(pageOssia ? kElementColorPageOssia : kElementColorMeasureOssia, hidden, unlinked, -1);
+    SetElementColor(pageOssia ? kElementColorPageOssia : kElementColorMeasureOssia, hidden, 0);
 
     int32_t staves = 0;
     for (int16_t n = 0; n >= 0 && n < 0x7FFF; ++n) {

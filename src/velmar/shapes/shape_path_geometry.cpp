@@ -150,8 +150,7 @@ int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
         // Fills are drawn as their outlines until the shape renderer exists.
         if (!GlobalGState.measureOnly)
             StrokeOnDevice(lines);
-        GrowDrawBounds(float(drawnBounds.left) / 64.0f, float(drawnBounds.top) / 64.0f,
-                       float(drawnBounds.right) / 64.0f, float(drawnBounds.bottom) / 64.0f);
+        GrowDrawBoundsVvpu64(drawnBounds.top, drawnBounds.left, drawnBounds.bottom, drawnBounds.right);
     }
     return GetWidth();
 }

@@ -55,6 +55,9 @@ struct EntryBoundsSet {
     LYRICBOUNDRECT GetSyllable(int32_t index) const;
     // Every rectangle times 100 / scale (a drawing scale in percent).
     void ScaleToFull(float scale);
+    // Every rectangle, the syllables' included, scaled from old to new
+    // percent as ERECT::Scale does.
+    void Scale(float newScale, float oldScale);
 };
 // A byte move leaves the syllable list's block with its one owner.
 STV_LIST_RELOCATABLE(EntryBoundsSet);

@@ -53,6 +53,10 @@ enum : uint16_t {
 };
 
 // One moment of a measure as spacing by durations collects it.
+// A staff's own duration scaled to the measure's: value x measureDur /
+// staffDur, half away from zero (value unchanged for staffDur 0).
+int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur);
+
 struct DURATIONS {
     int32_t start = 0;     // VDU, in the measure's time
     int32_t duration = 0;  // VDU

@@ -46,7 +46,7 @@ bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y,
 
 void ALIGNED_TEXT_BLOCK::Layout()
 {
-    textBounds = ERECT();
+    textBounds.SetZero();
     baseline = 0;
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)

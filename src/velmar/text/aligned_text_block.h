@@ -66,7 +66,7 @@ public:
     TextBlockPoint position;
     // The laid-out text in block coordinates: the frame's top left corner
     // at (0, 0), y growing upwards, the text below it.
-    ERECT textBounds;
+    ERECT textBounds{0, 0, 0, 0};
     int32_t baseline = 0;  // of the line, block coordinates
     int32_t anchorX = 0;
     int32_t anchorY = 0;

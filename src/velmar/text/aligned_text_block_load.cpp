@@ -1,5 +1,6 @@
 #include <string>
 
+#include "stv/pagetools/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/text/aligned_text_block.h"
@@ -7,15 +8,11 @@
 
 namespace {
 
-// Hidden items are drawn in the hidden colour, items a part changed on its
-// own in the unlinked colour; the element colour table waits for the
-// graphics options.
+// Hidden text is drawn in the text colour lightened by the hidden-text shade.
 COLORREF ColourOf(const TextColorAttributes& attributes)
 {
     if (attributes.hidden)
-        return kHiddenElementColor;
-    if (attributes.unlinked)
-        return kUnlinkedElementColor;
+        return LightenColor(kDefaultTextColor, GetHiddenTextShade());
     return kDefaultTextColor;
 }
 
@@ -49,6 +46,6 @@ bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block)
 {
     const bool drawn = block.DrawTextBlockAt(0, nullptr, 0, 0);
     const ERECT frame = block.GetFrameRect();
-    GrowDrawBounds(float(frame.left), float(frame.top), float(frame.right), float(frame.bottom));
+    GrowDrawBounds(float(frame.top), float(frame.left), float(frame.bottom), float(frame.right));
     return drawn;
 }

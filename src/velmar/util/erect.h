@@ -4,8 +4,12 @@
 // rectangle is in VVPU with y growing upwards (top >= bottom); PageToDevice
 // turns it into a device rectangle with y growing downwards (top <= bottom),
 // and the containment, inflation and overlap tests work on device rectangles.
+// A default ERECT is empty: left INT_MAX, top INT_MIN, right INT_MIN, bottom
+// INT_MAX, so that a union into it is a plain copy. FRECT is its float twin.
 #pragma once
 
+#include <cfloat>
+#include <climits>
 #include <cstdint>
 
 #include "win32/wintypes.h"
@@ -13,15 +17,43 @@
 class GState;
 
 struct ERECT {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
+    int32_t left = INT_MAX;
+    int32_t top = INT_MIN;
+    int32_t right = INT_MIN;
+    int32_t bottom = INT_MAX;
 
     ERECT() = default;
     ERECT(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
 
     bool operator==(const ERECT& other) const = default;
+
+    // All four coordinates hold their empty values.
+    bool IsEmpty() const { return left == INT_MAX && top == INT_MIN && right == INT_MIN && bottom == INT_MAX; }
+    void SetEmpty() { *this = ERECT(); }
+    // All four coordinates 0 (the form some records store for "none").
+    void SetZero() { left = top = right = bottom = 0; }
+    // Every coordinate times new / old, rounded half away from zero (a result
+    // outside the 32-bit range becomes INT_MIN); nothing when old is 0 or
+    // equals new, or the rectangle is empty.
+    void Scale(float newScale, float oldScale);
+    // Left and right by newX / oldX, top and bottom by newY / oldY, each pair
+    // under the conditions of Scale; nothing for an empty rectangle.
+    void ScaleXY(float newX, float oldX, float newY, float oldY);
+    // Left and top take the smaller and larger of each, right and bottom the
+    // larger and smaller (y up): an empty side adds nothing.
+    void Union(const ERECT& other);
+    // Top becomes the larger y and right the larger x.
+    void Normalize();
+    // False for an empty rectangle; else normalises it and answers true.
+    bool NormalizeIfNotEmpty();
+    // This 1/64 VVPU page rectangle as a device rectangle (with the
+    // displacement and the y flip), and as device lengths (without).
+    void ToDevice(ERECT& out) const;
+    void ToDeviceSize(ERECT& out) const;
+    // This rectangle becomes the 1/64 VVPU page form of a device rectangle,
+    // or of device lengths.
+    void FromDevice(const ERECT& device);
+    void FromDeviceSize(const ERECT& device);
 
     // This rectangle becomes the device form of a page rectangle under the
     // global drawing state (or the given one): x through VvpuToDevX plus the
@@ -43,11 +75,41 @@ struct ERECT {
     // only touch at an edge do not meet. Defined with the rectangle lists.
     bool Intersect(const ERECT& a, const ERECT& b);
     // Left and right times xNum / denom, top and bottom times yNum / denom,
+    // (the integer-ratio overload of the scale forms above),
     // each rounded half away from zero; nothing for denom 0. Defined in
     // erect_scale.cpp.
     void ScaleXY(int32_t xNum, int32_t yNum, int32_t denom);
 };
 static_assert(sizeof(ERECT) == 16);
+
+// Float rectangle in VVPU, y up. A single coordinate counts as unset while
+// it holds its empty value; the rectangle is empty when all four do.
+struct FRECT {
+    float left = FLT_MAX;
+    float top = -FLT_MAX;
+    float right = -FLT_MAX;
+    float bottom = FLT_MAX;
+
+    FRECT() = default;
+    FRECT(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
+
+    bool operator==(const FRECT& other) const = default;
+
+    bool IsEmpty() const { return left == FLT_MAX && top == -FLT_MAX && right == -FLT_MAX && bottom == FLT_MAX; }
+    void SetEmpty() { *this = FRECT(); }
+    // Swaps top and bottom when bottom is the greater, left and right when
+    // left is the greater.
+    void Normalize();
+    // As the ERECT forms, in floats without rounding.
+    void Scale(float newScale, float oldScale);
+    void ScaleXY(float newX, float oldX, float newY, float oldY);
+    // Each coordinate rounded half away from zero; unset ones become the
+    // ERECT empty values.
+    ERECT ToERECT() const;
+    // VVPU lengths to rounded device lengths, and device lengths back.
+    void ToDeviceSize(ERECT& out) const;
+    void FromDeviceSize(const ERECT& device);
+};
 
 // Four 32-bit words copied as a unit: the device rectangles that wait to be
 // redrawn, in Windows RECT order.

@@ -11,14 +11,12 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/timesig.h"
 
-namespace {
-
-// Where a measure's music begins: 0, or later in measure 1 of a document
-// with a pickup.
 int32_t MeasureStart(int16_t measure)
 {
     return GetPickupStartPos(measure);
 }
+
+namespace {
 
 bool Within(int32_t value, int32_t low, int32_t high)
 {

@@ -29,6 +29,10 @@ constexpr uint16_t kAllStavesIUList = 65400;
 
 #pragma pack(push, 1)
 
+// Where a measure's music begins: 0, or later in measure 1 of a document
+// with a pickup.
+int32_t MeasureStart(int16_t measure);
+
 struct EREGION : STVREGION {
     int32_t horzAnchor = kRegionAnchorNone;
     int32_t vertAnchor = kRegionAnchorNone;

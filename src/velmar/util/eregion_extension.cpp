@@ -17,13 +17,6 @@
 
 namespace {
 
-// Where a measure's music begins: 0, or later in measure 1 of a document
-// with a pickup.
-int32_t RegionMeasureStart(int32_t measure)
-{
-    return GetPickupStartPos(int16_t(measure));
-}
-
 int16_t ClampMeasure(int64_t measure)
 {
     return int16_t(std::clamp<int64_t>(measure, INT16_MIN, INT16_MAX));
@@ -97,7 +90,7 @@ int32_t STVMUSICPOINT::PreviousEntryVDU() const
         if (positions.GetItems()[i] < position)
             return positions.GetItems()[i];
     }
-    return RegionMeasureStart(measure);
+    return MeasureStart(int16_t(measure));
 }
 
 // ---- By measures ----------------------------------------------------------
@@ -136,7 +129,7 @@ bool EREGION::ExtendStartByMeasures(int32_t n)
 {
     if (n < 1)
         return false;
-    const int32_t measureStart = RegionMeasureStart(start.measure);
+    const int32_t measureStart = MeasureStart(int16_t(start.measure));
     if (start.position != measureStart) {
         start.position = measureStart;
         return true;
@@ -159,7 +152,7 @@ bool EREGION::ShrinkStartByMeasures(int32_t n)
         return true;
     }
     start.measure = ClampMeasure(std::min<int64_t>(int64_t(start.measure) + n, end.measure));
-    start.position = RegionMeasureStart(start.measure);
+    start.position = MeasureStart(int16_t(start.measure));
     return true;
 }
 
@@ -209,7 +202,7 @@ void EREGION::ShrinkEndToPreviousEntry()
 
 bool EREGION::ExtendStartToPreviousEntry()
 {
-    if (start.position == RegionMeasureStart(start.measure)) {
+    if (start.position == MeasureStart(int16_t(start.measure))) {
         if (start.measure < 2 || !ExtendStartByMeasures(1))
             return false;
         start.position = kEndOfMeasure;  // the end of the earlier measure

@@ -25,6 +25,16 @@ bool ERECT::Intersect(const ERECT& a, const ERECT& b)
     return true;
 }
 
+bool RECTLIST::SetCount(int32_t n, bool exact)
+{
+    const int32_t old = GetCount();
+    if (!STVLIST<ERECT>::SetCount(n, exact))
+        return false;
+    for (int32_t i = old; i < n; ++i)
+        GetItems()[i].SetZero();
+    return true;
+}
+
 bool RECTLIST::ForEach(RectListCallback callback, void* userData)
 {
     if (!callback)
@@ -64,7 +74,7 @@ bool RECTLIST::FindIntersecting(const ERECT& rect, ERECT* intersection, int32_t*
     if (index)
         *index = search.index;
     if (intersection)
-        *intersection = found ? search.found : ERECT();
+        *intersection = found ? search.found : ERECT(0, 0, 0, 0);
     return found;
 }
 

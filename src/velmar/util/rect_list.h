@@ -17,6 +17,8 @@ typedef bool (*RectListCallback)(RECTLIST* list, int32_t index, ERECT* rect, voi
 
 class RECTLIST : public STVLIST<ERECT> {
 public:
+    // New items are all zero (not the empty rectangle of a default ERECT).
+    bool SetCount(int32_t n, bool exact = false) override;
     // Calls the callback for the items in index order until it answers false;
     // true when every item was visited (an empty list included), false when
     // stopped early or without a callback.

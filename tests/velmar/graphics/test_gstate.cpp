@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 
 namespace {
@@ -183,8 +184,10 @@ TEST(GStateOutputKind, OnlyKinds8And12SelectPostScript)
         state.SetOutputKind(c.kind);
         EXPECT_EQ(state.GetOutputKind(), c.kind);
         EXPECT_EQ(state.GetContextFlags(), c.flags) << "kind " << c.kind;
-        // No PostScript context exists yet; drawing stays on the screen context.
-        EXPECT_EQ(state.GetCurrentContext(), &ScreenGraphicsContext);
+        EGraphicsContext* expected = c.flags == kGStatePostScriptContextCurrent
+                                         ? static_cast<EGraphicsContext*>(&PostScriptGraphicsContext)
+                                         : static_cast<EGraphicsContext*>(&ScreenGraphicsContext);
+        EXPECT_EQ(state.GetCurrentContext(), expected) << "kind " << c.kind;
     }
 }
 

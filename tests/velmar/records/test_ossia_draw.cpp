@@ -185,28 +185,27 @@ TEST_F(OssiaDrawing, AnOssiaWithoutMusicDrawsNothing)
     EXPECT_EQ(DrawOssia(77, 0, 0, 0, 0, 0, true, false, false), 0);
 }
 
-TEST(ElementColours, HiddenAndUnlinkedItemsAreColouredExplicitColourWins)
+TEST(ElementColours, OssiasTakeTheirTableColourAndHiddenOnesAreLightened)
 {
     COLORREF saved = 0;
     GetDrawColor(&saved);
+    SetPostScriptColorMode(true, true);
     const struct {
+        int32_t kind;
         bool hidden;
-        bool unlinked;
-        int32_t colour;
         COLORREF expected;
     } cases[] = {
-        {false, false, -1, 0x00010203},
-        {true, false, -1, kHiddenElementColor},
-        {false, true, -1, kUnlinkedElementColor},
-        {true, true, -1, kHiddenElementColor},
-        {true, false, 0x00445566, 0x00445566},
+        {kElementColorMeasureOssia, false, 0x5C7034},
+        {kElementColorPageOssia, false, 0x5C7034},
+        {kElementColorMeasureOssia, true, 0xFFFFFF},  // lightened by the default shade of 100
     };
     for (const auto& c : cases) {
         SetDrawColor(0x00010203);
-        SetElementColor(kElementColorMeasureOssia, c.hidden, c.unlinked, c.colour);
+        SetElementColor(c.kind, c.hidden, 0);
         COLORREF now = 0;
         GetDrawColor(&now);
-        EXPECT_EQ(now, c.expected) << c.hidden << c.unlinked << c.colour;
+        EXPECT_EQ(now, c.expected) << c.kind << " " << c.hidden;
     }
+    SetPostScriptColorMode(false, true);
     SetDrawColor(saved);
 }

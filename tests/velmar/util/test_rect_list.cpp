@@ -125,9 +125,9 @@ TEST(RectListFindIntersecting, FirstMeetingItemAndItsCommonArea)
         {"first line", {100, 290, 120, 270}, true, 0, {100, 290, 120, 270}},
         {"across two lines takes the first", {100, 280, 120, 240}, true, 0, {100, 280, 120, 260}},
         {"last line", {100, 200, 200, 190}, true, 2, {100, 200, 150, 190}},
-        {"right of the short last line", {150, 200, 200, 190}, false, -1, {}},
-        {"touching the top edge only", {0, 320, 400, 300}, false, -1, {}},
-        {"below everything", {0, 100, 400, 0}, false, -1, {}},
+        {"right of the short last line", {150, 200, 200, 190}, false, -1, {0, 0, 0, 0}},
+        {"touching the top edge only", {0, 320, 400, 300}, false, -1, {0, 0, 0, 0}},
+        {"below everything", {0, 100, 400, 0}, false, -1, {0, 0, 0, 0}},
     };
     RECTLIST list = lines;
     for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST(RectListFindIntersecting, EmptyListAndMissingOutputs)
     int32_t index = 99;
     EXPECT_FALSE(empty.FindIntersecting(ERECT(0, 10, 10, 0), &intersection, &index));
     EXPECT_EQ(index, -1);
-    EXPECT_EQ(intersection, ERECT());
+    EXPECT_EQ(intersection, ERECT(0, 0, 0, 0));
 
     RECTLIST list = ListOf({{0, 10, 10, 0}});
     EXPECT_TRUE(list.FindIntersecting(ERECT(5, 15, 15, 5), nullptr, nullptr));
@@ -157,7 +157,7 @@ TEST(RectList, NewItemsAreZero)
     RECTLIST list;
     ASSERT_TRUE(list.SetCount(3));
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(list.GetItems()[i], ERECT());
+        EXPECT_EQ(list.GetItems()[i], ERECT(0, 0, 0, 0));
 }
 
 namespace {
