@@ -421,6 +421,8 @@ STVPLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 STVPLATFORM_API HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 STVPLATFORM_API HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
                                             const void* bits);
+// CreateBitmap with the size, planes, depth and bits of a description.
+STVPLATFORM_API HBITMAP WINAPI CreateBitmapIndirect(const BITMAP* description);
 
 // ---- Objects -----------------------------------------------------------
 STVPLATFORM_API HGDIOBJ WINAPI GetStockObject(int index);

@@ -1,10 +1,29 @@
 #include "velmar/graphics/diagnostic_switches.h"
 
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+
 bool ShowBoundingRects = false;
 bool RedrawClipping = false;
-bool LogDisplistToConsole = false;
 
-void DumpPageDisplayList()
+namespace {
+
+bool g_displayListLogging = false;
+
+}  // namespace
+
+bool IsDisplayListLogging()
 {
-    // No page keeps a display list yet: there is nothing to log.
+    return g_displayListLogging;
+}
+
+void SetDisplayListLogging(bool on)
+{
+    g_displayListLogging = on;
+}
+
+void LogCurrentDisplayList(const char* title)
+{
+    if (DISPLIST* list = GetScreenDisplayList())
+        list->LogDisplayList(title);
 }

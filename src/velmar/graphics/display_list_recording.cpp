@@ -1,7 +1,25 @@
 #include "velmar/graphics/display_list_recording.h"
 
-int32_t RecordDisplayData(const DLDATA*, uint32_t*)
+#include "velmar/graphics/dldata.h"
+
+namespace {
+
+DISPLIST* g_screenDisplayList = nullptr;
+
+}  // namespace
+
+int32_t RecordMarkerEnd()
 {
-    // Nothing records until the display list exists.
-    return -1;
+    const DLDATA_MARKER_END end;
+    return RecordDisplayData(&end);
+}
+
+void SetScreenDisplayList(DISPLIST* list)
+{
+    g_screenDisplayList = list;
+}
+
+DISPLIST* GetScreenDisplayList()
+{
+    return g_screenDisplayList;
 }

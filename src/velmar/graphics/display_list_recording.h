@@ -1,16 +1,25 @@
 // The one door through which drawing records reach the display list that is
-// recording the music view.
-//
-// No display list exists yet, so no list records: every record handed in is
-// dropped and the answer is -1. Callers build their records and ignore the
-// answer, so nothing they do depends on whether a list records.
+// recording the music view. At most one list records at a time; while none
+// does, every record handed in is dropped and the answer is -1. Callers
+// build their records and ignore the answer, so nothing they draw depends on
+// whether a list records.
 #pragma once
 
 #include <cstdint>
 
 class DLDATA;
+class DISPLIST;
 
 // Keeps a copy of the record in the recording display list and answers its
-// index there, or -1 when nothing records. With an object-id slot, a kept
+// index there, or -1 when nothing keeps it. With an object-id slot, a kept
 // marker takes the id found there (or gives it a new one).
 int32_t RecordDisplayData(const DLDATA* record, uint32_t* objectIdSlot = nullptr);
+// Records one end record: it closes the innermost open marker bracket.
+int32_t RecordMarkerEnd();
+// The list that records; null when none does.
+DISPLIST* GetRecordingDisplayList();
+
+// The display list of the music view. Its owner (the screen tracker list)
+// registers it; null when there is none.
+void SetScreenDisplayList(DISPLIST* list);
+DISPLIST* GetScreenDisplayList();

@@ -271,3 +271,4 @@ ERECT EmptyDrawRect()
 {
     return ERECT();
 }
+

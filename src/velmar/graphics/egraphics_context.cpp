@@ -98,7 +98,10 @@ bool EGraphicsContext::DoPolyline(const STVLIST<DPOINT>&)
 
 void EGraphicsContext::DoSlur(const FSlur&) {}
 
-void EGraphicsContext::DoBeam(float, float, float, float, float, float, int32_t, int32_t) {}
+int32_t EGraphicsContext::DoBeam(float, float, float, float, float, float, int32_t, int32_t)
+{
+    return 0;
+}
 
 void EGraphicsContext::DoLine(float, float, float, float) {}
 

@@ -83,7 +83,7 @@ public:
     // True when the device grew the drawn bounds itself.
     virtual bool DoPolyline(const STVLIST<DPOINT>& points);
     virtual void DoSlur(const FSlur& slur);
-    virtual void DoBeam(float x1, float y1, float x2, float y2, float thickness, float extension, int32_t startMode,
+    virtual int32_t DoBeam(float x1, float y1, float x2, float y2, float thickness, float extension, int32_t startMode,
                         int32_t endMode);
     virtual void DoLine(float x1, float y1, float x2, float y2);
     virtual void DoVerticalLine(float x, float y1, float y2, int32_t endMode);

@@ -7,14 +7,11 @@
 // editing transformations arrive with the smart shapes.
 #pragma once
 
+#include "velmar/util/dpoint.h"
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
 
-struct DPOINT {
-    double x = 0.0;
-    double y = 0.0;
-};
 
 // Left, top, right, bottom; top is the larger y.
 struct DRECT {

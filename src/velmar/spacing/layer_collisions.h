@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// Entry flag bits the collision pass and the column builder share.
-constexpr uint32_t kEntryFlagged = 0x00008000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;  // second flag word: the collision pass moved it
-
 class ColInfoList;
 class EntryDrawCtx;
 class KeySpec;

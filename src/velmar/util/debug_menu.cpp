@@ -225,7 +225,7 @@ void UpdateDebugMenu()
     CheckItem(menu, kDebugRedrawClipping, RedrawClipping);
     CheckItem(menu, kDebugAssertAlwaysBreak, GetAssertAlwaysBreak());
     CheckItem(menu, kDebugKeepUndoLog, GetKeepUndoLog());
-    CheckItem(menu, kDebugLogDisplist, LogDisplistToConsole);
+    CheckItem(menu, kDebugLogDisplist, IsDisplayListLogging());
     CheckItem(menu, kDebugMidiDataAsText, MidiShowDataAsText);
     for (int i = 0; i < 3; ++i)
         CheckItem(menu, kServerItems[i], DebugServerChoice == i);
@@ -270,10 +270,10 @@ bool DoDebugMenuCommand(UINT commandId)
         SetKeepUndoLog(!GetKeepUndoLog());
         return true;
     case kDebugLogDisplist:
-        LogDisplistToConsole = !LogDisplistToConsole;
+        SetDisplayListLogging(!IsDisplayListLogging());
         return true;
     case kDebugDumpDisplist:
-        DumpPageDisplayList();
+        LogCurrentDisplayList();
         return true;
     case kDebugDumpMeasureDurations:
         DumpMeasureDurations();

@@ -97,6 +97,14 @@ struct FRECT {
 
     bool IsEmpty() const { return left == FLT_MAX && top == -FLT_MAX && right == -FLT_MAX && bottom == FLT_MAX; }
     void SetEmpty() { *this = FRECT(); }
+    // Each coordinate is 0 or lies strictly inside the float tolerance:
+    // such a rectangle draws nothing.
+    bool IsZero() const
+    {
+        constexpr float tolerance = 1.1920929e-7f;
+        auto nearZero = [](float v) { return v == 0.0f || (v > -tolerance && v < tolerance); };
+        return nearZero(left) && nearZero(top) && nearZero(right) && nearZero(bottom);
+    }
     // Swaps top and bottom when bottom is the greater, left and right when
     // left is the greater.
     void Normalize();

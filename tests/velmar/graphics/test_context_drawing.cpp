@@ -65,7 +65,11 @@ public:
     void ClipRestore() override {}
 
     void DoLine(float, float, float, float) override { log.push_back("line"); }
-    void DoBeam(float, float, float, float, float, float, int32_t, int32_t) override { log.push_back("beam"); }
+    int32_t DoBeam(float, float, float, float, float, float, int32_t, int32_t) override
+    {
+        log.push_back("beam");
+        return 0;
+    }
     void DoRectangle(const FRECT&, float, bool, int16_t) override { log.push_back("rectangle"); }
     void DoEllipse(float, float, float, float, float, bool, int16_t) override { log.push_back("ellipse"); }
     bool DoPolyline(const STVLIST<DPOINT>&) override

@@ -53,7 +53,8 @@ protected:
         ResetAssertSettings();
         RunUnitTestsAtLaunch = false;
         DebugServerChoice = 0;
-        ShowBoundingRects = RedrawClipping = LogDisplistToConsole = MidiShowDataAsText = false;
+        ShowBoundingRects = RedrawClipping = MidiShowDataAsText = false;
+        SetDisplayListLogging(false);
         SetKeepUndoLog(false);
         QuietTiming = true;
         StvClearMessageBoxLog();
@@ -68,7 +69,8 @@ protected:
         ResetAssertSettings();
         RunUnitTestsAtLaunch = false;
         DebugServerChoice = 0;
-        ShowBoundingRects = RedrawClipping = LogDisplistToConsole = MidiShowDataAsText = false;
+        ShowBoundingRects = RedrawClipping = MidiShowDataAsText = false;
+        SetDisplayListLogging(false);
         SetKeepUndoLog(false);
         QuietTiming = false;
         SetDeveloperTestRunner(nullptr);
@@ -223,7 +225,7 @@ TEST_F(DebugMenu, ToggleCheckMarksFollowTheFlags)
         {kDebugRedrawClipping, [] { return RedrawClipping; }},
         {kDebugAssertAlwaysBreak, [] { return GetAssertAlwaysBreak(); }},
         {kDebugKeepUndoLog, [] { return GetKeepUndoLog(); }},
-        {kDebugLogDisplist, [] { return LogDisplistToConsole; }},
+        {kDebugLogDisplist, [] { return IsDisplayListLogging(); }},
         {kDebugMidiDataAsText, [] { return MidiShowDataAsText; }},
         {kDebugRunUnitTestsAtLaunch, [] { return RunUnitTestsAtLaunch; }},
     };
