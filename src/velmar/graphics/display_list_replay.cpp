@@ -114,6 +114,18 @@ struct DISPLIST::Replay {
             context.DevicePolygon(poly.points, poly.IsFilled(), poly.shade, poly.IsWinding(), false);
             break;
         }
+        case kDLPolyCurve: {
+            const auto& path = static_cast<const DLDATA_POLYCURVE&>(r);
+            path.pen.RestoreCurrent();
+            context.DevicePolyCurve(path.curve, path.IsClosed(), path.IsFilled(), path.shade, nullptr);
+            break;
+        }
+        case kDLSlur: {
+            const auto& slur = static_cast<const DLDATA_SLUR&>(r);
+            slur.pen.RestoreCurrent();
+            context.DeviceSlur(slur.slur);
+            break;
+        }
         case kDLEllipse: {
             const auto& e = static_cast<const DLDATA_ELLIPSE&>(r);
             e.pen.RestoreCurrent();
@@ -422,6 +434,12 @@ int32_t DISPLIST::OffsetBracket(int32_t markerIndex, float dxPage, float dyPage,
             break;
         case kDLPolygon:
             OffsetPoints(static_cast<DLDATA_POLYGON&>(*r).points, dxPage, dyPage);
+            break;
+        case kDLPolyCurve:
+            static_cast<DLDATA_POLYCURVE&>(*r).curve.Offset(dxPage, dyPage);
+            break;
+        case kDLSlur:
+            static_cast<DLDATA_SLUR&>(*r).slur.Offset(dxPage, dyPage);
             break;
         case kDLEllipse: {
             auto& e = static_cast<DLDATA_ELLIPSE&>(*r);

@@ -36,6 +36,17 @@ DLDATA* DLDATA_POLYGON::Clone() const { return ListClone(*this, &DLDATA_POLYGON:
 DLDATA* DLDATA_ELLIPSE::Clone() const { return PlainClone(*this); }
 DLDATA* DLDATA_RECTANGLE::Clone() const { return PlainClone(*this); }
 DLDATA* DLDATA_BEAM::Clone() const { return PlainClone(*this); }
+DLDATA* DLDATA_SLUR::Clone() const { return PlainClone(*this); }
+
+DLDATA* DLDATA_POLYCURVE::Clone() const
+{
+    DLDATA_POLYCURVE* copy = new (std::nothrow) DLDATA_POLYCURVE(*this);
+    if (copy && copy->curve.Count() != curve.Count()) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
 DLDATA* DLDATA_CURVETO::Clone() const { return PlainClone(*this); }
 DLDATA* DLDATA_BEZIER::Clone() const { return PlainClone(*this); }
 DLDATA* DLDATA_DRAWSTRING::Clone() const { return ListClone(*this, &DLDATA_DRAWSTRING::text); }

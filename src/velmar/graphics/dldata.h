@@ -13,6 +13,7 @@
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/placed/graphic_id.h"
+#include "velmar/shapes/poly_curve.h"
 #include "velmar/util/dpoint.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
@@ -32,7 +33,7 @@ enum : int32_t {
     kDLDrawString = 10,
     kDLXGraphic = 11,
     kDLIcon = 12,
-    kDLSlur = 13,       // slur and path records come with the smart-shape paths
+    kDLSlur = 13,
     kDLPolyCurve = 14,
     kDLDrawPaper = 15,
     kDLLastDrawing = 16,  // 16 carries no record but counts as drawing
@@ -180,6 +181,40 @@ public:
     EPEN pen;
     uint8_t fill;
     int16_t shade;
+};
+
+// A slur outline: the full outline it was drawn from, and the pen.
+class DLDATA_SLUR : public DLDATA {
+public:
+    DLDATA_SLUR(const FSlur& outline, const EPEN& slurPen) : DLDATA(kDLSlur), slur(outline), pen(slurPen) {}
+    DLDATA* Clone() const override;
+    void LogPrint(int32_t index) const override;
+
+    FSlur slur;
+    EPEN pen;
+};
+
+// Bits of DLDATA_POLYCURVE::flags.
+constexpr uint8_t kDLPolyCurveFill = 0x01;
+constexpr uint8_t kDLPolyCurveClosed = 0x02;
+
+// A path of moves, lines and curves, with its own copy of every operation.
+class DLDATA_POLYCURVE : public DLDATA {
+public:
+    DLDATA_POLYCURVE(const ePolyCurve& path, int16_t fillShade, const EPEN& linePen, bool fill, bool closed)
+        : DLDATA(kDLPolyCurve), curve(path), shade(fillShade), pen(linePen),
+          flags(uint8_t((fill ? kDLPolyCurveFill : 0) | (closed ? kDLPolyCurveClosed : 0)))
+    {
+    }
+    DLDATA* Clone() const override;
+    void LogPrint(int32_t index) const override;
+    bool IsFilled() const { return (flags & kDLPolyCurveFill) != 0; }
+    bool IsClosed() const { return (flags & kDLPolyCurveClosed) != 0; }
+
+    ePolyCurve curve;
+    int16_t shade;
+    EPEN pen;
+    uint8_t flags;
 };
 
 // A beam carries no pen: it is filled in the current colour.

@@ -100,6 +100,23 @@ void DLDATA_BEAM::LogPrint(int32_t index) const
                 double(y2), double(thickness));
 }
 
+// The outline as the current context flattens it.
+void DLDATA_SLUR::LogPrint(int32_t index) const
+{
+    LogPrefix(index, objectId);
+    STVLIST<DPOINT> outline;
+    slur.Flatten(outline);
+    LogPoints("DLDATA_SLUR:", outline);
+}
+
+void DLDATA_POLYCURVE::LogPrint(int32_t index) const
+{
+    LogPrefix(index, objectId);
+    DRECT box;
+    curve.GetBounds(box);
+    DebugPrintf("DLDATA_POLYCURVE: l = %.2f, t = %.2f, r = %.2f, b-%.2f\n", box.left, box.top, box.right, box.bottom);
+}
+
 void DLDATA_CURVE::LogPrint(int32_t index) const
 {
     LogPrefix(index, objectId);

@@ -137,6 +137,21 @@ bool EGraphicsContextHard::DoPolygon(const STVLIST<DPOINT>& points, bool fill, i
     return DevicePolygon(points, fill, shade, winding, flag);
 }
 
+// The bounds argument is the caller's and is not kept: a replay asks for none.
+bool EGraphicsContextHard::DoPolyCurve(const ePolyCurve& path, bool closed, bool fill, int16_t shade, DRECT* bounds)
+{
+    const DLDATA_POLYCURVE record(path, shade, PenInForce(), fill, closed);
+    RecordDisplayData(&record);
+    return DevicePolyCurve(path, closed, fill, shade, bounds);
+}
+
+void EGraphicsContextHard::DoSlur(const FSlur& slur)
+{
+    const DLDATA_SLUR record(slur, PenInForce());
+    RecordDisplayData(&record);
+    DeviceSlur(slur);
+}
+
 void EGraphicsContextHard::EllipsePolygon(float cx, float cy, float width, float height, int32_t segments,
                                           float penWidth, bool fill, int16_t shade)
 {
@@ -503,6 +518,8 @@ int32_t EGraphicsContextHard::DeviceBeam(float, float, float, float, int32_t, in
 void EGraphicsContextHard::DeviceLine(float, float, float, float, int32_t) {}
 bool EGraphicsContextHard::DevicePolyline(const STVLIST<DPOINT>&, bool) { return false; }
 void EGraphicsContextHard::DeviceCurveTo(const DPOINT[4]) {}
+bool EGraphicsContextHard::DevicePolyCurve(const ePolyCurve&, bool, bool, int16_t, DRECT*) { return false; }
+void EGraphicsContextHard::DeviceSlur(const FSlur&) {}
 void EGraphicsContextHard::DeviceBezier(const DPOINT[4]) {}
 float EGraphicsContextHard::DeviceChar(uint16_t, float x, float, float, int32_t, bool) { return x; }
 DPOINT EGraphicsContextHard::DeviceCharMetrics(uint16_t, const DPOINT& point, int32_t, bool) { return point; }

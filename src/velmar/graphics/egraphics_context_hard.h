@@ -27,6 +27,9 @@ public:
     virtual bool DoPolygon(const STVLIST<DPOINT>& points, bool fill, int16_t shade, bool winding, bool flag);
     virtual void DoEllipse(float cx, float cy, float width, float height, float penWidth, bool fill, int16_t shade);
     virtual void DoRectangle(const FRECT& rect, float penWidth, bool fill, int16_t shade);
+    // The device's answer; bounds (when given) receive what it drew.
+    bool DoPolyCurve(const ePolyCurve& path, bool closed, bool fill, int16_t shade, DRECT* bounds) override;
+    void DoSlur(const FSlur& slur) override;
     // Appends the curve's points at the document's curve resolution; the count appended.
     int32_t DoFlattenBezier(const FBezier& curve, STVLIST<DPOINT>& out) override;
     virtual bool DoPolyline(const STVLIST<DPOINT>& points);
@@ -76,6 +79,9 @@ public:
     // True when it grew the drawn bounds.
     virtual bool DevicePolyline(const STVLIST<DPOINT>& points, bool growBounds);
     virtual void DeviceCurveTo(const DPOINT curve[4]);
+    // True when it drew the path; bounds (when given) receive what it drew.
+    virtual bool DevicePolyCurve(const ePolyCurve& path, bool closed, bool fill, int16_t shade, DRECT* bounds);
+    virtual void DeviceSlur(const FSlur& slur);
     virtual void DeviceBezier(const DPOINT curve[4]);
     virtual float DeviceString(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,
                                int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing,

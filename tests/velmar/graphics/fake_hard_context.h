@@ -60,6 +60,21 @@ public:
         Log("Polyline %d points grow %d", points.GetCount(), grow);
         return false;
     }
+    bool DevicePolyCurve(const ePolyCurve& path, bool closed, bool fill, int16_t shade, DRECT* bounds) override
+    {
+        DRECT box;
+        path.GetBounds(box);
+        Log("PolyCurve %d ops closed %d fill %d shade %d bounds %s from %.2f %.2f", path.Count(), closed, fill,
+            shade, bounds ? "asked" : "none", box.left, box.bottom);
+        if (bounds)
+            *bounds = box;
+        return true;
+    }
+    void DeviceSlur(const FSlur& slur) override
+    {
+        Log("Slur from %.2f %.2f inner %.2f %.2f", slur.points[0].x, slur.points[0].y, slur.inner[0].x,
+            slur.inner[0].y);
+    }
     void DeviceEllipse(float cx, float cy, float w, float h, bool fill, int16_t) override
     {
         Log("Ellipse %.2f %.2f %.2f %.2f fill %d", cx, cy, w, h, fill);

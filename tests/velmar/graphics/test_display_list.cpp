@@ -454,6 +454,68 @@ TEST_F(DisplayListTest, OffsetMovesOnlySelectedGeometry)
     EXPECT_EQ(static_cast<const DLDATA_COLOR*>(list.GetRecord(2))->color, blue);
 }
 
+// A path and a slur are recorded as copies of their own: changing the
+// caller's after drawing changes nothing in the list, replay and offsets
+// act on the copies, and replay asks for no bounds.
+TEST_F(DisplayListTest, PathsAndSlursRecordTheirOwnCopiesAndReplay)
+{
+    uint32_t shape = 0;
+    ePolyCurve path;
+    path.Begin(DPOINT{1.0, 2.0});
+    path.LineTo(DPOINT{11.0, 2.0});
+    path.CurveTo(DPOINT{12.0, 3.0}, DPOINT{12.0, 5.0}, DPOINT{11.0, 6.0});
+    FSlur slur;
+    slur.points[0] = DPOINT{20.0, 0.0};
+    slur.inner[0] = DPOINT{40.0, 1.0};
+    {
+        StObjectMarker marker(kObjectMarkerEntry, 0u);
+        shape = marker.GetObjectId();
+        DRECT drawn;
+        EXPECT_TRUE(device.DoPolyCurve(path, true, false, 30, &drawn));
+        EXPECT_DOUBLE_EQ(drawn.right, 12.0);
+        device.DoSlur(slur);
+    }
+    list.StopRecording();
+    path.Clear();
+    slur.points[0] = DPOINT{-5.0, -5.0};
+
+    const auto* recordedPath = static_cast<const DLDATA_POLYCURVE*>(list.GetRecord(1));
+    ASSERT_EQ(recordedPath->type, kDLPolyCurve);
+    EXPECT_EQ(recordedPath->curve.Count(), 3);
+    EXPECT_TRUE(recordedPath->IsClosed());
+    EXPECT_FALSE(recordedPath->IsFilled());
+    EXPECT_EQ(recordedPath->shade, 30);
+    ASSERT_EQ(list.GetRecord(2)->type, kDLSlur);
+
+    device.Take();
+    list.PlayDisplayList(100.0f, kPlayAll, false, 0, false);
+    const std::vector<std::string> expected = {
+        "PolyCurve 3 ops closed 1 fill 0 shade 30 bounds none from 1.00 2.00",
+        "Slur from 20.00 0.00 inner 40.00 1.00"};
+    std::vector<std::string> drawn;
+    for (const std::string& call : device.Take())
+        if (call.rfind("PolyCurve", 0) == 0 || call.rfind("Slur", 0) == 0)
+            drawn.push_back(call);
+    EXPECT_EQ(drawn, expected);
+
+    // Both move with their object.
+    ASSERT_TRUE(list.SelectObject(shape));
+    const double dx = GlobalGState.DevToVvpuXf(4.0f);
+    EXPECT_TRUE(list.OffsetSelectedObjects(4, 0, nullptr));
+    EXPECT_DOUBLE_EQ(recordedPath->curve.GetOps()[0].points[0].x, 1.0 + dx);
+    EXPECT_DOUBLE_EQ(static_cast<const DLDATA_SLUR*>(list.GetRecord(2))->slur.inner[0].x, 40.0 + dx);
+
+    // A copied list holds paths of its own.
+    DISPLIST copy(list);
+    list.Clear();
+    EXPECT_EQ(static_cast<const DLDATA_POLYCURVE*>(copy.GetRecord(1))->curve.Count(), 3);
+
+    // The debug line gives the path's box.
+    g_debugText.clear();
+    copy.GetRecord(1)->LogPrint(1);
+    EXPECT_NE(g_debugText.find("DLDATA_POLYCURVE: l = "), std::string::npos);
+}
+
 TEST_F(DisplayListTest, CopiedListOwnsItsOwnRecords)
 {
     Line(1.0f);
