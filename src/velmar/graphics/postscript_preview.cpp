@@ -10,7 +10,6 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/placed/graphic_file_kind.h"
 #include "velmar/placed/save_bitmap_as_image.h"
@@ -101,10 +100,14 @@ bool EGraphicsContextPostScript::WritePreview(int32_t viewMode, int16_t firstPag
         DeleteDC(memory);
     gs.SetOutputKind(keptKind);
     {
+        // The device the job holds, if any; without one the main window's
+        // screen. A device taken only for this would end the job's kind.
         const uint8_t measuring = gs.measureOnly;
         gs.measureOnly = 1;
-        StDrawEDC guard;
-        ScreenGraphicsContext.SetDeviceResolution(guard.GetHDC());
+        HDC dc = HasDevice() ? GetDeviceHandle() : nullptr;
+        ScreenGraphicsContext.SetDeviceResolution(dc);
+        if (dc)
+            ReleaseDeviceHandle(dc);
         gs.measureOnly = measuring;
     }
     gs.SetScale(100.0f, true, true);
