@@ -133,7 +133,7 @@ bool EGraphicsContextPostScript::DownloadFontProgram()
 
 namespace {
 
-void ReportDeviceUnavailable()
+void PostScriptReportDeviceUnavailable()
 {
     StvMessageBox(MainWindowHandle, MB_ICONEXCLAMATION, kMessagePrinterUnavailable);
 }
@@ -167,7 +167,7 @@ bool EGraphicsContextPostScript::AttachDeviceDC(HDC dc, float scale, bool colour
     const bool ok = dc ? hardContext->AttachDeviceDC(dc, scale, colourFlag)
                        : hardContext->CreateDeviceDC(scale, colourFlag);
     if (!ok)
-        ReportDeviceUnavailable();
+        PostScriptReportDeviceUnavailable();
     return ok;
 }
 
@@ -176,7 +176,7 @@ bool EGraphicsContextPostScript::CreateDeviceDC(float scale, bool colourFlag)
     hardContext = &ScreenGraphicsContext;
     const bool ok = hardContext->CreateDeviceDC(scale, colourFlag);
     if (!ok)
-        ReportDeviceUnavailable();
+        PostScriptReportDeviceUnavailable();
     return ok;
 }
 

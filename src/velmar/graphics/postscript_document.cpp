@@ -18,17 +18,17 @@ namespace {
 // The document's recorded PostScript font names and the document fonts
 // they came from: string records numbered from 1.
 constexpr uint16_t kPostScriptFontNameTag = 4;
-constexpr uint16_t kDocumentFontNameTag = 3;
+constexpr uint16_t kPostScriptDocumentFontTag = 3;
 // Longest recorded name, terminator not counted.
-constexpr uint32_t kRecordedFontNameSize = 101;
+constexpr uint32_t kPostScriptRecordedNameSize = 101;
 // Bytes copied at once when a tile repeats the page body.
-constexpr int32_t kTileCopyBlock = 4096;
+constexpr int32_t kPostScriptTileCopyBlock = 4096;
 // A temporary file beside the target takes the output until it is complete.
 constexpr const char* kPostScriptPendingSuffix = ".stvpending";
 
-constexpr float kPointsPerInch = 72.0f;
+constexpr float kPostScriptHeaderPointsPerInch = 72.0f;
 
-void PutLittle32(uint8_t* out, uint32_t value)
+void EpsPutLittle32(uint8_t* out, uint32_t value)
 {
     out[0] = uint8_t(value);
     out[1] = uint8_t(value >> 8);
@@ -36,7 +36,7 @@ void PutLittle32(uint8_t* out, uint32_t value)
     out[3] = uint8_t(value >> 24);
 }
 
-uint32_t GetLittle32(const uint8_t* in)
+uint32_t EpsGetLittle32(const uint8_t* in)
 {
     return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
 }
@@ -54,28 +54,28 @@ std::string& PostScriptTargetPath()
 
 void EpsBinaryHeader::Encode(uint8_t out[kEpsBinaryHeaderSize]) const
 {
-    PutLittle32(out + 0, magic);
-    PutLittle32(out + 4, postScriptOffset);
-    PutLittle32(out + 8, postScriptLength);
-    PutLittle32(out + 12, metafileOffset);
-    PutLittle32(out + 16, metafileLength);
-    PutLittle32(out + 20, tiffOffset);
-    PutLittle32(out + 24, tiffLength);
+    EpsPutLittle32(out + 0, magic);
+    EpsPutLittle32(out + 4, postScriptOffset);
+    EpsPutLittle32(out + 8, postScriptLength);
+    EpsPutLittle32(out + 12, metafileOffset);
+    EpsPutLittle32(out + 16, metafileLength);
+    EpsPutLittle32(out + 20, tiffOffset);
+    EpsPutLittle32(out + 24, tiffLength);
     out[28] = uint8_t(checksum);
     out[29] = uint8_t(checksum >> 8);
 }
 
 bool EpsBinaryHeader::Decode(const uint8_t in[kEpsBinaryHeaderSize])
 {
-    if (GetLittle32(in) != EpsBinaryHeader().magic)
+    if (EpsGetLittle32(in) != EpsBinaryHeader().magic)
         return false;
-    magic = GetLittle32(in + 0);
-    postScriptOffset = GetLittle32(in + 4);
-    postScriptLength = GetLittle32(in + 8);
-    metafileOffset = GetLittle32(in + 12);
-    metafileLength = GetLittle32(in + 16);
-    tiffOffset = GetLittle32(in + 20);
-    tiffLength = GetLittle32(in + 24);
+    magic = EpsGetLittle32(in + 0);
+    postScriptOffset = EpsGetLittle32(in + 4);
+    postScriptLength = EpsGetLittle32(in + 8);
+    metafileOffset = EpsGetLittle32(in + 12);
+    metafileLength = EpsGetLittle32(in + 16);
+    tiffOffset = EpsGetLittle32(in + 20);
+    tiffLength = EpsGetLittle32(in + 24);
     checksum = uint16_t(in[28] | (in[29] << 8));
     return true;
 }
@@ -305,8 +305,8 @@ bool EGraphicsContextPostScript::WriteHeader(const char* const texts[4], int16_t
     // Device units of the hard context become points.
     EGraphicsContextHard* hard = GetHardContext();
     if (hard->deviceResolutionX != 72 || hard->deviceResolutionY != 72) {
-        const float sx = hard->deviceResolutionX > 0 ? kPointsPerInch / float(hard->deviceResolutionX) : 1.0f;
-        const float sy = hard->deviceResolutionY > 0 ? kPointsPerInch / float(hard->deviceResolutionY) : 1.0f;
+        const float sx = hard->deviceResolutionX > 0 ? kPostScriptHeaderPointsPerInch / float(hard->deviceResolutionX) : 1.0f;
+        const float sy = hard->deviceResolutionY > 0 ? kPostScriptHeaderPointsPerInch / float(hard->deviceResolutionY) : 1.0f;
         PutScale(sx, sy);
         EndLine();
     }
@@ -333,8 +333,8 @@ bool EGraphicsContextPostScript::WriteTrailer(int16_t pageCount, uint16_t option
 void EGraphicsContextPostScript::WriteDocumentFonts()
 {
     for (uint16_t number = 1; number != 0 && OtherRecordExists(kPostScriptFontNameTag, number, 0); ++number) {
-        char name[kRecordedFontNameSize];
-        LoadOtherString(kPostScriptFontNameTag, number, 0, name, kRecordedFontNameSize, nullptr);
+        char name[kPostScriptRecordedNameSize];
+        LoadOtherString(kPostScriptFontNameTag, number, 0, name, kPostScriptRecordedNameSize, nullptr);
         if (number > 1) {
             WriteChar('\r');
             WriteString("%%+ ");
@@ -346,7 +346,7 @@ void EGraphicsContextPostScript::WriteDocumentFonts()
 void EGraphicsContextPostScript::DeleteDocumentFontLists()
 {
     DeleteAllOtherRecordsOfTag(kPostScriptFontNameTag);
-    DeleteAllOtherRecordsOfTag(kDocumentFontNameTag);
+    DeleteAllOtherRecordsOfTag(kPostScriptDocumentFontTag);
 }
 
 // ---- Pages -----------------------------------------------------------------
@@ -496,9 +496,9 @@ bool EGraphicsContextPostScript::WriteRemainingTiles(int16_t page, int32_t bodyE
             const std::string body = memorySink->substr(size_t(bodyStart), size_t(bodyEnd - bodyStart));
             WriteBytes(body.data(), int32_t(body.size()));
         } else if (PostScriptState.outputOpen) {
-            uint8_t block[kTileCopyBlock];
+            uint8_t block[kPostScriptTileCopyBlock];
             for (int32_t at = bodyStart; at < bodyEnd;) {
-                const int32_t n = std::min(kTileCopyBlock, bodyEnd - at);
+                const int32_t n = std::min(kPostScriptTileCopyBlock, bodyEnd - at);
                 const int32_t end = outputFile.Tell();
                 if (end < 0 || outputFile.Seek(at) != 0 || outputFile.Read(block, n) != 0 ||
                     outputFile.Seek(end) != 0 || !WriteBytes(block, n))

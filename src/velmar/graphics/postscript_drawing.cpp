@@ -47,7 +47,7 @@ bool PostScriptWidthIsZero(float width)
 }
 
 // The box of the control points of a cubic segment, in VVPU.
-void GrowBoundsByCurve(const DPOINT points[4])
+void PostScriptGrowBoundsByCurve(const DPOINT points[4])
 {
     double left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < 4; ++i) {
@@ -59,7 +59,7 @@ void GrowBoundsByCurve(const DPOINT points[4])
     GrowDrawBounds(float(top), float(left), float(bottom), float(right));
 }
 
-bool SamePoint(const DPOINT& a, const DPOINT& b)
+bool PostScriptSamePoint(const DPOINT& a, const DPOINT& b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -72,7 +72,7 @@ namespace {
 
 // A line in VVPU: the move, then, under a pen with a width, the line and the
 // stroke. kind 2 and 3 shift both points to one side by half a line width.
-void PutStrokedLine(EGraphicsContextPostScript& context, float x1, float y1, float x2, float y2, int32_t kind)
+void PostScriptStrokedLine(EGraphicsContextPostScript& context, float x1, float y1, float x2, float y2, int32_t kind)
 {
     context.RealizeHardPen(context.pen);
     context.PutMoveTo(PostScriptDevX(x1), PostScriptDevY(y1), true, true, kind);
@@ -86,12 +86,12 @@ void PutStrokedLine(EGraphicsContextPostScript& context, float x1, float y1, flo
 
 void EGraphicsContextPostScript::DoLine(float x1, float y1, float x2, float y2)
 {
-    PutStrokedLine(*this, x1, y1, x2, y2, 1);
+    PostScriptStrokedLine(*this, x1, y1, x2, y2, 1);
 }
 
 void EGraphicsContextPostScript::DoVerticalLine(float x, float y1, float y2, int32_t endMode)
 {
-    PutStrokedLine(*this, x, y1, x, y2, endMode);
+    PostScriptStrokedLine(*this, x, y1, x, y2, endMode);
 }
 
 void EGraphicsContextPostScript::DoStem(float x, float y1, float y2, int32_t endMode)
@@ -203,7 +203,7 @@ void EGraphicsContextPostScript::DrawBezierPath(const DPOINT* points, int32_t co
         const DPOINT& c2 = points[i + 1];
         const DPOINT& end = points[i + 2];
         const bool straight =
-            (SamePoint(c1, start) || SamePoint(c1, end)) && (SamePoint(c2, start) || SamePoint(c2, end));
+            (PostScriptSamePoint(c1, start) || PostScriptSamePoint(c1, end)) && (PostScriptSamePoint(c2, start) || PostScriptSamePoint(c2, end));
         if (straight)
             PutLineTo(PostScriptDevX(end.x), PostScriptDevY(end.y), true, true, 1);
         else
@@ -240,7 +240,7 @@ void EGraphicsContextPostScript::DoCurveTo(const FBezier& curve)
     const DPOINT* p = curve.points;
     PutCurveTo(PostScriptDevX(p[1].x), PostScriptDevY(p[1].y), PostScriptDevX(p[2].x), PostScriptDevY(p[2].y),
                PostScriptDevX(p[3].x), PostScriptDevY(p[3].y));
-    GrowBoundsByCurve(p);
+    PostScriptGrowBoundsByCurve(p);
 }
 
 void EGraphicsContextPostScript::DoBezier(const FBezier& curve)
@@ -250,7 +250,7 @@ void EGraphicsContextPostScript::DoBezier(const FBezier& curve)
     PutCurveTo(PostScriptDevX(p[1].x), PostScriptDevY(p[1].y), PostScriptDevX(p[2].x), PostScriptDevY(p[2].y),
                PostScriptDevX(p[3].x), PostScriptDevY(p[3].y));
     PutStroke();
-    GrowBoundsByCurve(p);
+    PostScriptGrowBoundsByCurve(p);
 }
 
 bool EGraphicsContextPostScript::DoPolygon(const STVLIST<DPOINT>&, bool, int16_t, bool, bool)

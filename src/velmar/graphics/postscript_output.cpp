@@ -1,5 +1,6 @@
 // The PostScript context's writers: bytes to the printer, the file or
 // memory; numbers and coordinates; one function per operator.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -39,7 +40,12 @@ bool EGraphicsContextPostScript::WriteString(const char* text)
         return false;
     if (!text || !*text)
         return true;
-    return WriteBytes(text, int32_t(uint16_t(std::strlen(text))));
+    // The whole text: a length cut to 16 bits would drop the text of a
+    // long string without a word.
+    const size_t length = std::strlen(text);
+    if (length > size_t(INT32_MAX))
+        return false;
+    return WriteBytes(text, int32_t(length));
 }
 
 bool EGraphicsContextPostScript::WriteBytes(const void* bytes, int32_t count)
@@ -214,7 +220,7 @@ void EGraphicsContextPostScript::PutCurveTo(float x1, float y1, float x2, float 
 namespace {
 
 // One operator on a line of its own.
-void PutOperatorLine(EGraphicsContextPostScript& context, const char* op)
+void PostScriptOperatorLine(EGraphicsContextPostScript& context, const char* op)
 {
     if (PostScriptMeasuring())
         return;
@@ -226,7 +232,7 @@ void PutOperatorLine(EGraphicsContextPostScript& context, const char* op)
 
 void EGraphicsContextPostScript::PutStroke()
 {
-    PutOperatorLine(*this, "S");
+    PostScriptOperatorLine(*this, "S");
 }
 
 void EGraphicsContextPostScript::PutNewPath()
@@ -234,12 +240,12 @@ void EGraphicsContextPostScript::PutNewPath()
     if (PostScriptMeasuring())
         return;
     RealizeHardPen(pen);
-    PutOperatorLine(*this, "newpath");
+    PostScriptOperatorLine(*this, "newpath");
 }
 
 void EGraphicsContextPostScript::PutClosePath()
 {
-    PutOperatorLine(*this, "closepath");
+    PostScriptOperatorLine(*this, "closepath");
 }
 
 void EGraphicsContextPostScript::PutClosePathFill(bool evenOdd)
@@ -267,7 +273,7 @@ void EGraphicsContextPostScript::PutLineWidth(float width)
     if (PostScriptMeasuring())
         return;
     WriteNumber(width);
-    PutOperatorLine(*this, "w");
+    PostScriptOperatorLine(*this, "w");
 }
 
 void EGraphicsContextPostScript::PutDash(float on, float off)
@@ -291,7 +297,7 @@ void EGraphicsContextPostScript::PutDash(float on, float off)
     WriteString("]");
     WriteChar(' ');
     WriteString("0 ");
-    PutOperatorLine(*this, "setdash");
+    PostScriptOperatorLine(*this, "setdash");
 }
 
 void EGraphicsContextPostScript::PutGray(float gray)
@@ -299,11 +305,11 @@ void EGraphicsContextPostScript::PutGray(float gray)
     if (PostScriptMeasuring())
         return;
     WriteNumber(gray);
-    PutOperatorLine(*this, "setgray");
+    PostScriptOperatorLine(*this, "setgray");
     if (gray == 0.0f) {
         // Black also as CMYK, so that separations print it on the black plate.
         WriteString("0 0 0 1 ");
-        PutOperatorLine(*this, "setcmykcolor");
+        PostScriptOperatorLine(*this, "setcmykcolor");
     }
 }
 
@@ -314,7 +320,7 @@ void EGraphicsContextPostScript::PutRGBColor(COLORREF value)
     WriteNumber(float(value & 0xFF) * kPostScriptColourUnit);
     WriteNumber(float((value >> 8) & 0xFF) * kPostScriptColourUnit);
     WriteNumber(float((value >> 16) & 0xFF) * kPostScriptColourUnit);
-    PutOperatorLine(*this, "setrgbcolor");
+    PostScriptOperatorLine(*this, "setrgbcolor");
 }
 
 void EGraphicsContextPostScript::PutScale(float sx, float sy)
@@ -322,7 +328,7 @@ void EGraphicsContextPostScript::PutScale(float sx, float sy)
     if (PostScriptMeasuring())
         return;
     WritePair(sx, sy);
-    PutOperatorLine(*this, "scale");
+    PostScriptOperatorLine(*this, "scale");
 }
 
 void EGraphicsContextPostScript::PutTranslate(float tx, float ty)
@@ -330,7 +336,7 @@ void EGraphicsContextPostScript::PutTranslate(float tx, float ty)
     if (PostScriptMeasuring())
         return;
     WritePair(tx, ty);
-    PutOperatorLine(*this, "translate");
+    PostScriptOperatorLine(*this, "translate");
 }
 
 void EGraphicsContextPostScript::PutRotate(float degrees)
@@ -338,7 +344,7 @@ void EGraphicsContextPostScript::PutRotate(float degrees)
     if (PostScriptMeasuring())
         return;
     WriteNumber(degrees);
-    PutOperatorLine(*this, "rotate");
+    PostScriptOperatorLine(*this, "rotate");
 }
 
 void EGraphicsContextPostScript::PutConcat(const float matrix[6])
@@ -351,27 +357,27 @@ void EGraphicsContextPostScript::PutConcat(const float matrix[6])
         WriteNumber(matrix[i]);
     WriteString("]");
     WriteChar(' ');
-    PutOperatorLine(*this, "concat");
+    PostScriptOperatorLine(*this, "concat");
 }
 
 void EGraphicsContextPostScript::PutGSave()
 {
-    PutOperatorLine(*this, "gs");
+    PostScriptOperatorLine(*this, "gs");
 }
 
 void EGraphicsContextPostScript::PutGRestore()
 {
-    PutOperatorLine(*this, "gr");
+    PostScriptOperatorLine(*this, "gr");
 }
 
 void EGraphicsContextPostScript::PutSave()
 {
-    PutOperatorLine(*this, "save /StvState exch def");
+    PostScriptOperatorLine(*this, "save /StvState exch def");
 }
 
 void EGraphicsContextPostScript::PutRestore()
 {
-    PutOperatorLine(*this, "StvState restore");
+    PostScriptOperatorLine(*this, "StvState restore");
     ForgetHardPen();
 }
 

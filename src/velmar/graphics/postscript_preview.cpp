@@ -19,7 +19,7 @@
 namespace {
 
 // The preview's resolution: one pixel per point.
-constexpr int32_t kPreviewDotsPerInch = 72;
+constexpr int32_t kEpsPreviewDotsPerInch = 72;
 
 // Reads the whole file; empty when it cannot be read.
 std::vector<uint8_t> ReadWholePreviewFile(VELMARFILE& file)
@@ -52,8 +52,8 @@ bool EGraphicsContextPostScript::WritePreview(int32_t viewMode, int16_t firstPag
     int32_t width;
     int32_t height;
     if (bounds) {
-        width = int32_t((int64_t(bounds->right) - bounds->left) * kPreviewDotsPerInch / 288);
-        height = int32_t((int64_t(bounds->top) - bounds->bottom) * kPreviewDotsPerInch / 288);
+        width = int32_t((int64_t(bounds->right) - bounds->left) * kEpsPreviewDotsPerInch / 288);
+        height = int32_t((int64_t(bounds->top) - bounds->bottom) * kEpsPreviewDotsPerInch / 288);
     } else {
         width = int32_t(pageWidth);
         height = int32_t(pageHeight);
@@ -80,8 +80,8 @@ bool EGraphicsContextPostScript::WritePreview(int32_t viewMode, int16_t firstPag
             SetMapMode(memory, MM_TEXT);
             SetViewportOrgEx(memory, 0, 0, nullptr);
             PatBlt(memory, 0, 0, width, height, WHITENESS);
-            ScreenGraphicsContext.deviceResolutionX = kPreviewDotsPerInch;
-            ScreenGraphicsContext.deviceResolutionY = kPreviewDotsPerInch;
+            ScreenGraphicsContext.deviceResolutionX = kEpsPreviewDotsPerInch;
+            ScreenGraphicsContext.deviceResolutionY = kEpsPreviewDotsPerInch;
             gs.SetScale(100.0f, true, true);
             gs.SetFontScaling(100.0f, true);
             ResetTrackerList();
@@ -126,7 +126,7 @@ bool EGraphicsContextPostScript::WriteHeaderAndPreview(HBITMAP bitmap)
     VELMARFILE temporary;
     if (temporary.CreateTempFile() != 0)
         return false;
-    SaveBitmapAsImage(bitmap, kGraphicKindTiff, temporary.GetPath(), float(kPreviewDotsPerInch));
+    SaveBitmapAsImage(bitmap, kGraphicKindTiff, temporary.GetPath(), float(kEpsPreviewDotsPerInch));
     const std::vector<uint8_t> tiff = ReadWholePreviewFile(temporary);
     temporary.Delete();
     if (tiff.empty() || outputFile.Write(tiff.data(), int32_t(tiff.size())) != 0)

@@ -18,7 +18,7 @@ constexpr int32_t kPostScriptResourcePiece = 79;
 // A Ctrl-Z ends a piece of the resource.
 constexpr uint8_t kPostScriptPieceEnd = 0x1A;
 // Head of a paper set-up entry.
-constexpr int32_t kPaperEntryHeadSize = 8;
+constexpr int32_t kPostScriptPaperEntryHead = 8;
 
 const char* const kPrologHead[] = {
     "/StavioDict 100 dict def",
@@ -162,14 +162,14 @@ void EGraphicsContextPostScript::WritePaperSetup(const uint8_t* table, int32_t s
     // the table.
     int32_t at = 0;
     for (int16_t entry = 1;; ++entry) {
-        if (at + kPaperEntryHeadSize > size)
+        if (at + kPostScriptPaperEntryHead > size)
             return;
         const uint32_t mark = uint32_t(table[at]) | (uint32_t(table[at + 1]) << 8) |
                               (uint32_t(table[at + 2]) << 16) | (uint32_t(table[at + 3]) << 24);
         if (mark == 0)
             return;
         const char* texts[3];
-        int32_t p = at + kPaperEntryHeadSize;
+        int32_t p = at + kPostScriptPaperEntryHead;
         for (int i = 0; i < 3; ++i) {
             const void* end = p < size ? std::memchr(table + p, 0, size_t(size - p)) : nullptr;
             if (!end)

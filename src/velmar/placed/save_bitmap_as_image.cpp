@@ -11,7 +11,7 @@
 
 namespace {
 
-int MimeTypeStringOfKind(int32_t outputKind)
+int SaveImageMimeStringOfKind(int32_t outputKind)
 {
     switch (outputKind) {
     case kGraphicKindTiff: return kMimeTypeTiffStringId;
@@ -22,7 +22,7 @@ int MimeTypeStringOfKind(int32_t outputKind)
 }
 
 // ANSI text as a terminated UTF-16 text; empty on failure.
-std::vector<WCHAR> AnsiToWideText(const char* text)
+std::vector<WCHAR> SaveImageAnsiToWide(const char* text)
 {
     std::vector<WCHAR> wide;
     const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -76,14 +76,14 @@ void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, flo
     if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != Gdiplus::Ok || !image)
         return;
     GdipBitmapSetResolution(image, resolution, resolution);
-    const std::vector<WCHAR> widePath = AnsiToWideText(path);
+    const std::vector<WCHAR> widePath = SaveImageAnsiToWide(path);
     char mime[64];
-    const int mimeId = MimeTypeStringOfKind(outputKind);
+    const int mimeId = SaveImageMimeStringOfKind(outputKind);
     mime[0] = 0;
     if (mimeId != 0)
         LoadResString(mimeId, mime, int(sizeof mime));
     CLSID encoder{};
-    if (!widePath.empty() && mime[0] && FindImageEncoder(AnsiToWideText(mime).data(), &encoder) >= 0) {
+    if (!widePath.empty() && mime[0] && FindImageEncoder(SaveImageAnsiToWide(mime).data(), &encoder) >= 0) {
         LONG compression = EncoderValueCompressionLZW;
         Gdiplus::EncoderParameters parameters{};
         parameters.Count = 1;

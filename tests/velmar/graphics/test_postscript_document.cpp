@@ -13,6 +13,7 @@
 #include "stv/options/page_format.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/print_job.h"
+#include "support/file_size_limit.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
@@ -340,6 +341,29 @@ TEST_F(PostScriptDocument, TheTargetIsReplacedOnlyWhenTheFileIsComplete)
     EXPECT_EQ(ReadFileBytes(path), "older score");
     EXPECT_TRUE(PostScriptGraphicsContext.WriteTrailer(1, 0));
     EXPECT_EQ(ReadFileBytes(path).find("%!PS-Adobe-2.0\r\n"), 0u);
+}
+
+TEST_F(PostScriptDocument, AFailedWriteDropsTheFileAndKeepsTheOlderOne)
+{
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "older score";
+    }
+    const char* const texts[4] = {};
+    ASSERT_TRUE(PostScriptGraphicsContext.WriteHeader(texts, 1, 0, 1, false, 1, 0, nullptr));
+    {
+        ScopedFileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Active());
+        const std::string page(1024 * 1024, '%');
+        EXPECT_FALSE(PostScriptGraphicsContext.WriteString(page.c_str()));
+    }
+    EXPECT_FALSE(PostScriptGraphicsContext.IsOutputOpen());
+    EXPECT_TRUE(PostScriptGraphicsContext.HasOutputError());
+    EXPECT_FALSE(FileExists((path + ".stvpending").c_str()));
+    // Later output is dropped; the trailer finds no file and the older one stays.
+    EXPECT_TRUE(PostScriptGraphicsContext.WriteString("gs"));
+    EXPECT_TRUE(PostScriptGraphicsContext.WriteTrailer(1, 0));
+    EXPECT_EQ(ReadFileBytes(path), "older score");
 }
 
 TEST_F(PostScriptDocument, AFileThatCannotBeMadeFailsTheHeader)

@@ -51,6 +51,14 @@ TEST(PostScriptOutput, NothingIsWrittenUnlessThePostScriptContextIsCurrent)
     EXPECT_EQ(capture.text, "gs");
 }
 
+TEST(PostScriptOutput, AStringLongerThanSixteenBitsIsWrittenWhole)
+{
+    PostScriptCapture capture;
+    const std::string text(70000, 'x');
+    EXPECT_TRUE(PostScriptGraphicsContext.WriteString(text.c_str()));
+    EXPECT_EQ(capture.text.size(), text.size());
+}
+
 TEST(PostScriptOutput, OperatorsWriteNothingWhileOnlyMeasuring)
 {
     PostScriptCapture capture;
