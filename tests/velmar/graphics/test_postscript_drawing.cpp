@@ -200,6 +200,22 @@ TEST(PostScriptDrawing, ACurvePathReportsItsOwnBounds)
     EXPECT_EQ(bounds.bottom, -1.0);
 }
 
+TEST(PostScriptDrawing, AClosedFilledCurvePathIsFilledEvenUnderAPenWithoutWidth)
+{
+    PostScriptCapture capture;
+    PostScriptGraphicsContext.SetPen(kPenScalesWithUniform, 0.0f, 0.0f, 0.0f, 0);
+    PostScriptGraphicsContext.RealizeHardPen(PostScriptGraphicsContext.pen);
+    capture.Clear();
+    ePolyCurve path;
+    path.Begin(DPOINT{0, 0});
+    path.LineTo(DPOINT{10, 0});
+    path.LineTo(DPOINT{10, 10});
+    DRECT bounds;
+    EXPECT_TRUE(PostScriptGraphicsContext.DoPolyCurve(path, true, true, 0, &bounds));
+    EXPECT_EQ(capture.text, "newpath\r\n0 0 elw m\r\n10 0 elw L\r\n10 10 elw L\r\n0 setgray\r\n"
+                            "0 0 0 1 setcmykcolor\r\nclosepath fill\r\n");
+}
+
 TEST(PostScriptDrawing, AnEllipsePolygonIsStrokedInsideASavedState)
 {
     PostScriptCapture capture;
