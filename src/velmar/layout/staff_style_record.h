@@ -12,6 +12,13 @@
 #include "velmar/layout/staff_spec.h"
 
 constexpr int32_t kStaffStyleNameBytes = 48;
+// The mark of a style record already converted from the oldest layout: its
+// last byte.
+constexpr char kConvertedStyleMark = '7';
+
+// A style name into a 48-byte field: shorter texts with their terminator,
+// longer ones cut to their first 48 bytes without one.
+void StoreStaffStyleName(char* field, const char* text);
 
 // Style-flag bits.
 enum : uint16_t {
@@ -76,6 +83,17 @@ struct StaffStyleRecord {
     // Mask B 0x1000 and the notation info.
     void GetNotationInfoEx(StaffAttrMask* info, bool* overridden) const;
     void SetNotationInfoEx(bool overridden, const StaffAttrMask& info);
+
+    // A tablature style: the staff part set up for tablature, lines and
+    // transposition set by the style, the default notation info set, and the
+    // display options a tablature staff turns off set to 0.
+    void InitTablatureStyle();
+
+    // Converts a definition of the oldest 96-byte layout (style flags at 46,
+    // masks at 36, name at 48, oldest staff part). Unless styleId is -1 the
+    // record is read first; a record whose last byte is '7' is taken as
+    // converted and left alone (false). Nothing is saved.
+    bool UpgradeFromOldest(int32_t styleId);
 };
 static_assert(sizeof(StaffStyleRecord) == 144);
 static_assert(offsetof(StaffStyleRecord, maskA) == 84);
