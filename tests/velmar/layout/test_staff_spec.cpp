@@ -514,7 +514,8 @@ TEST_F(StaffSpecDocument, StaffLinesAtHalfSizeAreHalfAsFarApartAndHalfAsThick)
         EXPECT_EQ(lines[i].y2, lines[i].y1);
         EXPECT_EQ(lines[i].x1, 100);
         EXPECT_EQ(lines[i].x2, 500);
-        EXPECT_EQ(lines[i].pen.width, 100);
+        // The pen carries the width in VVPU: 100/64 of the scaled thickness.
+        EXPECT_FLOAT_EQ(lines[i].pen.width, 100.0f / 64.0f);
     }
 }
 
