@@ -9,5 +9,6 @@
 #include <cstdint>
 
 // With names: "%s%d" of the note name and the octave (key + 12) / 12 - 2;
-// without: "%d" of the key. The text is cut to the buffer.
+// without: "%d" of the key. A text that does not fit leaves the buffer
+// empty.
 void FormatPitchName(int32_t key, char* buffer, size_t size, bool showNames);
