@@ -10,11 +10,6 @@
 
 namespace {
 
-// The oldest style layout inside the 132 bytes, by byte offset.
-constexpr size_t kOldestStyleMaskWord = 36;
-constexpr size_t kOldestStyleFlagWord = 46;
-constexpr size_t kOldestStyleNameAt = 48;
-constexpr uint16_t kOldestStyleMaskB = 0x1FFF;
 constexpr int32_t kOldStyleInMemory = -1;
 
 // Mask bits whose older-layout meaning differs from the current one.
@@ -88,17 +83,12 @@ bool OldStaffSpec::UpgradeOldestStyle(int32_t styleId)
     const auto* bytes = reinterpret_cast<const uint8_t*>(&raw);
     if (bytes[sizeof raw - 1] == uint8_t(kConvertedStyleMark))
         return false;
-    char name[kStaffStyleNameBytes] = {};
-    std::memcpy(name, bytes + kOldestStyleNameAt, size_t(kStaffStyleNameBytes - 1));
-    uint16_t flags = 0;
-    std::memcpy(&flags, bytes + kOldestStyleFlagWord, sizeof flags);
-    uint32_t masks = 0;
-    std::memcpy(&masks, bytes + kOldestStyleMaskWord, sizeof masks);
-
-    SetStyleName(name);
-    style.styleFlags = flags;
-    style.maskA = uint16_t(masks & 0xFFFFu);
-    style.maskB = uint16_t((masks >> 16) & kOldestStyleMaskB);
+    // The oldest fields overlap the style part: take them all out first.
+    const OldestStyleFields oldest = ReadOldestStyleFields(bytes);
+    SetStyleName(oldest.name);
+    style.styleFlags = oldest.styleFlags;
+    style.maskA = oldest.maskA;
+    style.maskB = oldest.maskB;
     style.maskC = 0;
     style.reserved[0] = 0;
     style.reserved[1] = 0;

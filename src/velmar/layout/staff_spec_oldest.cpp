@@ -97,6 +97,19 @@ void StaffSpec::UpgradeFromOldestRecord(int16_t staff)
         record.Save(staff);
 }
 
+OldestStyleFields ReadOldestStyleFields(const void* bytes)
+{
+    OldestStyleFields fields;
+    const auto* raw = static_cast<const uint8_t*>(bytes);
+    std::memcpy(fields.name, raw + kOldestStyleName, size_t(kStaffStyleNameBytes - 1));
+    std::memcpy(&fields.styleFlags, raw + kOldestStyleFlags, sizeof fields.styleFlags);
+    uint32_t masks = 0;
+    std::memcpy(&masks, raw + kOldestStyleMasks, sizeof masks);
+    fields.maskA = uint16_t(masks & 0xFFFFu);
+    fields.maskB = uint16_t((masks >> 16) & kOldestMaskBBits);
+    return fields;
+}
+
 bool StaffStyleRecord::UpgradeFromOldest(int32_t styleId)
 {
     if (styleId != -1)
@@ -104,18 +117,11 @@ bool StaffStyleRecord::UpgradeFromOldest(int32_t styleId)
     if (name[kStaffStyleNameBytes - 1] == kConvertedStyleMark)
         return false;
     // The oldest fields overlap the current ones: take them all out first.
-    const auto* bytes = reinterpret_cast<const uint8_t*>(this);
-    char oldName[kStaffStyleNameBytes] = {};
-    std::memcpy(oldName, bytes + kOldestStyleName, size_t(kStaffStyleNameBytes - 1));
-    uint16_t oldFlags = 0;
-    std::memcpy(&oldFlags, bytes + kOldestStyleFlags, sizeof oldFlags);
-    uint32_t oldMasks = 0;
-    std::memcpy(&oldMasks, bytes + kOldestStyleMasks, sizeof oldMasks);
-
-    SetStyleName(oldName);
-    styleFlags = oldFlags;
-    maskA = uint16_t(oldMasks & 0xFFFFu);
-    maskB = uint16_t((oldMasks >> 16) & kOldestMaskBBits);
+    const OldestStyleFields oldest = ReadOldestStyleFields(this);
+    SetStyleName(oldest.name);
+    styleFlags = oldest.styleFlags;
+    maskA = oldest.maskA;
+    maskB = oldest.maskB;
     maskC = 0;
     reserved[0] = 0;
     reserved[1] = 0;

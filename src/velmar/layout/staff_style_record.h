@@ -20,6 +20,18 @@ constexpr char kConvertedStyleMark = '7';
 // longer ones cut to their first 48 bytes without one.
 void StoreStaffStyleName(char* field, const char* text);
 
+// The style fields of a definition in the oldest 96-byte layout, read from
+// its raw bytes before a conversion overwrites them: the name at 48 (cut to
+// 47 characters), the style flags at 46, and mask A and mask B (bits 13-15
+// cleared) from the low and high halves of the 32-bit word at 36.
+struct OldestStyleFields {
+    char name[kStaffStyleNameBytes] = {};
+    uint16_t styleFlags = 0;
+    uint16_t maskA = 0;
+    uint16_t maskB = 0;
+};
+OldestStyleFields ReadOldestStyleFields(const void* bytes);
+
 // Style-flag bits.
 enum : uint16_t {
     kStyleFlagsCurrent = 0x0001,      // bit 1 has been derived

@@ -480,7 +480,7 @@ TEST_F(OldStaffRecords, StyleWithoutMasksChangesNothing)
 {
     OldStaffSpec style;
     style.ResetAsStaffStyle();
-    std::memset(&style.record, 0xA5, sizeof style.record);
+    std::memset(static_cast<void*>(&style.record), 0xA5, sizeof style.record);
     OldStaffSpec target;
     target.record.clefWord = 2;
     const OldStaffSpec before = target;
