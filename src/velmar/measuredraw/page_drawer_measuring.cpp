@@ -37,6 +37,18 @@ bool SignaturePassTakesStaff(const IMTStaffInfo& info, const StaffSpec& staffSpe
            (staffSpec.record.flagsB & noSignatureBit) == 0;
 }
 
+// The staff's spec at the start of the measure: the element's spec moved
+// there when it belongs to the staff, else built anew.
+StaffSpec SignaturePassStaffSpec(const IMTStaffInfo& info, int16_t measure)
+{
+    if (info.staffSpec.staffId != 0 && info.staffSpec.staffId == uint16_t(info.inst.inst)) {
+        StaffSpec moved = info.staffSpec;
+        if (moved.UpdateAtPoint(measure, 0))
+            return moved;
+    }
+    return StaffSpec(info.inst.inst, measure, 0);
+}
+
 // Tablature staves (without percussion) show no key signature.
 bool IsTablatureOnlyStaff(const StaffSpec& staffSpec)
 {
@@ -130,7 +142,7 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
         return x;
     const bool forced = (spec.record.meflag & kMeflagKeyDisplayOn) != 0;
     for (const IMTStaffInfo& info : element.staffInfos) {
-        const StaffSpec staffSpec(info.inst.inst, measure, 0);
+        const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoKeySigs) || IsTablatureOnlyStaff(staffSpec))
             continue;
         const int16_t newKey = GetKeyAtStaffMeas(info.inst.inst, measure);
@@ -160,13 +172,13 @@ int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t m
     MSPEC previous;
     const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
     for (const IMTStaffInfo& info : element.staffInfos) {
-        const StaffSpec staffSpec(info.inst.inst, measure, 0);
+        const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoTimeSigs))
             continue;
         const TIMESIG now = ShownTimeSigForStaff(info.inst.inst, measure, spec, staffSpec);
         TIMESIG before = now;
         if (hasPrevious) {
-            const StaffSpec previousSpec(info.inst.inst, int16_t(measure - 1), 0);
+            const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
             before = ShownTimeSigForStaff(info.inst.inst, int16_t(measure - 1), previous, previousSpec);
         }
         // Time signatures are not repeated at system starts.
