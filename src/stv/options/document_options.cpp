@@ -6,7 +6,9 @@
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
+#include "stv/options/multi_meas_rest_options.h"
 #include "stv/options/music_spacing_options.h"
+#include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -63,6 +65,10 @@ void LoadDocumentOptions()
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();
     LoadMusicSpacingOptions();
+    ResetNoteShapeOptions();
+    LoadNoteShapeOptions();
+    ResetMultiMeasRestOptions();
+    LoadMultiMeasRestOptions();
 }
 
 void LoadPartViewSettings()

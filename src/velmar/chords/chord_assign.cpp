@@ -62,3 +62,8 @@ int16_t ChordAssign::GetBassKey(const KeySpec& keySpec) const
 {
     return WordKey(altBass, keySpec);
 }
+
+bool ChordAssignExists(int16_t staff, int16_t measure)
+{
+    return DetailRecordExists(kChordAssignTag, uint16_t(staff), uint16_t(measure), 0);
+}

@@ -50,6 +50,9 @@ struct ChordAssign {
 #pragma pack(pop)
 static_assert(sizeof(ChordAssign) == 30);
 
+// Whether the staff measure holds a chord assignment (detail record 1104).
+bool ChordAssignExists(int16_t staff, int16_t measure);
+
 // The degree (bits 0-4) and the signed 4-bit alteration (bits 8-11) of a
 // root or bass word.
 int16_t ChordWordDegree(uint16_t word);

@@ -87,6 +87,23 @@ public:
     // the id is kept either way.
     void Load(uint16_t instrumentId);
 
+    // ---- Editing and saving (fret_instrument_save.cpp) ----
+    // noOfStrings = n (above 24: 24); the string list grows with zeroed
+    // strings or loses strings from its end.
+    void SetNumStrings(int32_t n);
+    // noOfFrets = n (above 63: 63).
+    void SetNumFrets(int32_t n);
+    // Byte 0 of string k (1-based); nothing outside the list.
+    void SetStringPitch(int32_t k, uint8_t key);
+    // At most 47 characters.
+    void SetName(const char* text);
+    // Writes record 149: the five header incidences, then six strings per
+    // incidence, and deletes every incidence after them. Id 0: nothing
+    // without create, else a new id is taken first. False when nothing was
+    // written.
+    bool Save(bool create);
+    bool SaveAs(uint16_t instrumentId, bool create);
+
     FretInstrumentRec rec;
     STVLIST<SCStringData> strings;
     uint16_t id = 0;
@@ -101,3 +118,20 @@ private:
 
 // Strings held by one incidence of a fret instrument record.
 constexpr int32_t kStringsPerIncidence = 6;
+
+// Whether incidence 0 of record 149 exists for the id.
+bool FretInstrumentExists(uint16_t instrumentId);
+// The first gap above the run of ids from 1, else the id after the highest.
+uint16_t NewFretInstrumentID();
+// Steps `instrumentId` to the next stored instrument (start with 0); false
+// at the end.
+bool FindFretInstrument(uint16_t& instrumentId);
+// The first stored instrument that is chromatic and has exactly one string
+// tuned to the key (compared as 16-bit values); when there is none, a new
+// one of 20 frets with that string, named after the pitch, is saved. Its id.
+uint16_t FindOrCreateSingleStringInstrument(uint16_t key);
+// The same, under the name the staff upgrade knows it by.
+inline uint16_t FindOrCreateOneStringInstrument(uint16_t key)
+{
+    return FindOrCreateSingleStringInstrument(key);
+}

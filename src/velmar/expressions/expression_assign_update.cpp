@@ -7,10 +7,6 @@
 
 namespace {
 
-// Assignment flags: the copy is not shown in the parts, not in the score.
-constexpr uint16_t kExprAssignHiddenInParts = 0x0800;
-constexpr uint16_t kExprAssignHiddenInScore = 0x1000;
-
 bool ListHolds(const STVLIST<int16_t>& list, int16_t staff)
 {
     for (int32_t i = 0; i < list.GetCount(); ++i) {

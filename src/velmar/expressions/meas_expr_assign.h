@@ -11,6 +11,9 @@ constexpr uint16_t kTextExprDefTag = 241;
 constexpr uint16_t kShapeExprDefTag = 235;
 constexpr uint16_t kExprAssignLayerMask = 0x0007;
 constexpr uint16_t kExprAssignShape = 0x2000;
+// The assignment is not shown in the parts, not in the score.
+constexpr uint16_t kExprAssignHiddenInParts = 0x0800;
+constexpr uint16_t kExprAssignHiddenInScore = 0x1000;
 
 #pragma pack(push, 2)
 struct MEASEXPRASSIGN {

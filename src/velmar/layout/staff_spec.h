@@ -178,8 +178,12 @@ struct StaffSpec {
     int16_t GetNotationStyle() const;
     // Clears the three style bits of flag A and sets the one of the style.
     void SetNotationStyleFlags(int16_t style);
-    // Loads the program's notehead-shape table from the staff's note-shape
-    // key on a note-shape staff; true when it did.
+    // Writes kind, layer and options 1-6 in the notation word's older layout
+    // (see ReadOldNotationWord); bits 13-14 and the other words stay.
+    void SetNotationInfoOldLayout(const StaffAttrMask& info);
+    // Loads the program's notehead-shape table: from the staff's note-shape
+    // key on a note-shape staff, else from the document's own shapes when
+    // the document draws every staff with them. True when it loaded.
     bool PrepareNoteShapes() const;
     // The percussion map of a percussion staff (see PreparePercussionMap).
     void PreparePercussionMap() const;
@@ -218,6 +222,22 @@ struct StaffSpec {
     int16_t GetTransposition() const { return record.transposition; }
     // The music font held in the record (words 6 and 8).
     FONTSPEC GetFontSpec() const;
+    // Stores a font in words 6 and 8 (the size in the high byte).
+    void SetFontSpec(const FONTSPEC& font);
+
+    // ---- Tablature (staff_spec_tablature.cpp) ----
+    // Makes the staff a tablature staff of its fret instrument's strings:
+    // lines, repeat dots, tablature flags and metrics, stem mode, and the
+    // line spacing its music font asks for. keepClef true keeps the clef and
+    // takes the document's tablature font and a tablature offset; false sets
+    // the tablature clef.
+    void SetUpTablature(bool keepClef);
+
+    // ---- The oldest record layout (staff_spec_oldest.cpp) ----
+    // Converts a staff record of the oldest 36-byte layout: staff 0xFFFF
+    // (-1) converts the record in memory; any other staff reads its 36
+    // bytes first and saves the converted record afterwards.
+    void UpgradeFromOldestRecord(int16_t staff);
     // Standard staves: the line count word; custom staves: meaningless.
     int16_t GetStaffLines() const { return record.lineWordHigh; }
     void SetLineCount(int16_t n);
@@ -365,6 +385,17 @@ bool CreateStaffWithAttributes(int16_t staff, const int16_t* clef, const int16_t
                                const int16_t* transposition, const char* fullName, const char* abbrevName);
 // The one-line placeholder staff 0x7FFF, saved.
 bool InitPlaceholderStaff();
+// The placeholder staff's record, not saved.
+StaffRecord PlaceholderStaffRecord();
+// DeleteStaffRecord over a stored record of `bytes` bytes (the older layouts
+// keep the name text ids at the same places).
+bool DeleteStaffRecordOfSize(int16_t staff, int32_t bytes);
+// Reads up to 36 bytes of the staff's record (the oldest layout) into the
+// buffer; the bytes read.
+int32_t LoadOldestStaffRecord(void* buffer, int16_t staff);
+// The oldest-layout conversion of the record's first 72 bytes in memory;
+// both staff record types convert through it.
+void UpgradeOldestStaffBytes(StaffRecord& record);
 // ClefBaseStep of the staff's spec at the place.
 int16_t ClefBaseStepAt(int16_t clef, int16_t staff, int16_t measure, int32_t vdu);
 

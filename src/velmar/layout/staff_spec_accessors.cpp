@@ -126,6 +126,11 @@ bool StaffSpec::NotationWordEqual(const StaffSpec& other) const
     return NotationInfoEqual(GetNotationInfo(), other.GetNotationInfo(), kNotationWordOptions);
 }
 
+void StaffSpec::SetNotationInfoOldLayout(const StaffAttrMask& info)
+{
+    record.notationWord = WriteOldNotationWord(record.notationWord, info);
+}
+
 void StaffSpec::SetNotationStyleFlags(int16_t style)
 {
     record.flagsA = uint16_t(record.flagsA & ~(kStaffFlagPercussion | kStaffFlagTablature | kStaffFlagNoteShapes));
@@ -233,6 +238,12 @@ FONTSPEC StaffSpec::GetFontSpec() const
     font.size = int16_t(record.fontSizeEffects >> 8);
     font.effects = uint16_t(record.fontSizeEffects & 0x00FFu);
     return font;
+}
+
+void StaffSpec::SetFontSpec(const FONTSPEC& font)
+{
+    record.fontId = font.fontId;
+    record.fontSizeEffects = uint16_t((uint16_t(font.size) << 8) | (font.effects & 0x00FFu));
 }
 
 // ---- Lines ----

@@ -2,9 +2,11 @@
 // with the styles assigned over the point laid on it, and the range over
 // which that holds, so that a spec walked along the score reloads only where
 // an assignment starts or ends.
+#include "stv/options/note_shape_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
+#include "velmar/layout/staff_style_walk.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/util/staff_style_assign.h"
@@ -15,7 +17,7 @@ constexpr uint16_t kStaffHasStyleAssignsBit = 0x1000;  // flag A
 
 MeasRange StaffStyleWholeScore()
 {
-    return MeasRange{MeasPos(1, 0), MeasPos(kLastMeasure, kEndOfMeasure)};
+    return StaffStyleWholeScoreRange();
 }
 
 bool IsNullStylePoint(const MeasPos& point)
@@ -62,37 +64,11 @@ bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t vers
     validRange = StaffStyleWholeScore();
     if ((record.flagsA & kStaffHasStyleAssignsBit) == 0)
         return true;
-    StaffStyleAssignList list;
-    list.LoadUpToPoint(staff, point);
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        const StaffStyleAssignRec& item = list.GetItems()[i];
-        const MeasPos& s = item.range.start;
-        const MeasPos& e = item.range.end;
-        if (StylePointBefore(point, s)) {
-            if (StylePointBefore(s, validRange.end)) {
-                MeasPos before = s;
-                if (before.StepBack())
-                    validRange.end = before;
-            }
-            break;
-        }
-        if (StylePointBefore(e, point)) {
-            if (StylePointBefore(validRange.start, e)) {
-                MeasPos after = e;
-                if (after.StepForward())
-                    validRange.start = after;
-            }
-            continue;
-        }
-        if (StylePointBefore(validRange.start, s))
-            validRange.start = s;
-        if (StylePointBefore(e, validRange.end))
-            validRange.end = e;
-        const uint16_t styleId = uint16_t(item.styleId);
+    WalkStyleAssignsAt(staff, point, validRange, [&](uint16_t styleId) {
         const StaffStyleRecord style(styleId);
         style.ApplyTo(styleId, *this, version);
         stylesApplied = 1;
-    }
+    });
     return true;
 }
 
@@ -218,9 +194,14 @@ int32_t StaffSpec::OffsetByRefLine(int32_t value) const
 
 bool StaffSpec::PrepareNoteShapes() const
 {
-    if (GetNotationStyle() != 3)
+    if (GetNotationStyle() == 3) {
+        GetCurrentNoteShapes().Load(noteShapeKey.tag, noteShapeKey.id);
+        return true;
+    }
+    if (!UseNoteShapes)
         return false;
-    GetCurrentNoteShapes().Load(noteShapeKey.tag, noteShapeKey.id);
+    // The document's own shapes: the staff set kept under id 0.
+    GetCurrentNoteShapes().Load(kStaffNoteShapeTag, 0);
     return true;
 }
 

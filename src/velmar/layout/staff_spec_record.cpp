@@ -206,13 +206,20 @@ bool CreateStaffWithAttributes(int16_t staff, const int16_t* clef, const int16_t
     return spec.InitNewStaff(staff, clef, transpositionClef, transposition, fullName, abbrevName);
 }
 
-bool InitPlaceholderStaff()
+StaffRecord PlaceholderStaffRecord()
 {
     StaffSpec spec;
     spec.SetLinePreset(1);
     spec.record.clefWord = uint16_t(spec.record.clefWord & 0xFF00u);
     spec.SetStemMode(2);
     spec.SetFlagsB(true, kPlaceholderFlagsB);
+    return spec.record;
+}
+
+bool InitPlaceholderStaff()
+{
+    StaffSpec spec;
+    spec.record = PlaceholderStaffRecord();
     return spec.SaveStaff(kPlaceholderStaffId);
 }
 
@@ -273,14 +280,23 @@ bool StaffExists(int16_t staff)
 
 bool DeleteStaffRecord(int16_t staff)
 {
+    return DeleteStaffRecordOfSize(staff, int32_t(sizeof(StaffRecord)));
+}
+
+bool DeleteStaffRecordOfSize(int16_t staff, int32_t bytes)
+{
     if (staff == kPlaceholderStaffId)
         return false;
     if (staff == 0) {
         DeleteOtherRecords(kStaffRecordTag, 0, 0, 0x7FFF);
         return true;
     }
+    // The name text ids lie within every layout's first 36 bytes.
     StaffRecord stored;
-    const bool loaded = stored.Load(staff);
+    const int32_t size = bytes < 0 ? 0 : bytes > int32_t(sizeof stored) ? int32_t(sizeof stored) : bytes;
+    const bool loaded =
+        staff > 0 && size > 0 &&
+        LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &stored, size, nullptr) == size;
     DeleteOtherRecords(kStaffRecordTag, uint16_t(staff), 0, 0x7FFF);
     if (loaded) {
         if (stored.fullNameId != 0)

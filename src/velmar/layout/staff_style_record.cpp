@@ -300,13 +300,18 @@ void StaffStyleRecord::GetStyleName(char* buffer, size_t size) const
     CopyStringBounded(buffer, size, name, length);
 }
 
-void StaffStyleRecord::SetStyleName(const char* text)
+void StoreStaffStyleName(char* field, const char* text)
 {
-    std::memset(name, 0, sizeof name);
+    std::memset(field, 0, size_t(kStaffStyleNameBytes));
     if (!text)
         return;
     const size_t length = std::strlen(text);
-    std::memcpy(name, text, length < sizeof name ? length : sizeof name);
+    std::memcpy(field, text, length < size_t(kStaffStyleNameBytes) ? length : size_t(kStaffStyleNameBytes));
+}
+
+void StaffStyleRecord::SetStyleName(const char* text)
+{
+    StoreStaffStyleName(name, text);
 }
 
 StaffSpec StaffStyleRecord::AsSpec() const

@@ -12,6 +12,25 @@
 #include "velmar/layout/staff_spec.h"
 
 constexpr int32_t kStaffStyleNameBytes = 48;
+// The mark of a style record already converted from the oldest layout: its
+// last byte.
+constexpr char kConvertedStyleMark = '7';
+
+// A style name into a 48-byte field: shorter texts with their terminator,
+// longer ones cut to their first 48 bytes without one.
+void StoreStaffStyleName(char* field, const char* text);
+
+// The style fields of a definition in the oldest 96-byte layout, read from
+// its raw bytes before a conversion overwrites them: the name at 48 (cut to
+// 47 characters), the style flags at 46, and mask A and mask B (bits 13-15
+// cleared) from the low and high halves of the 32-bit word at 36.
+struct OldestStyleFields {
+    char name[kStaffStyleNameBytes] = {};
+    uint16_t styleFlags = 0;
+    uint16_t maskA = 0;
+    uint16_t maskB = 0;
+};
+OldestStyleFields ReadOldestStyleFields(const void* bytes);
 
 // Style-flag bits.
 enum : uint16_t {
@@ -76,6 +95,17 @@ struct StaffStyleRecord {
     // Mask B 0x1000 and the notation info.
     void GetNotationInfoEx(StaffAttrMask* info, bool* overridden) const;
     void SetNotationInfoEx(bool overridden, const StaffAttrMask& info);
+
+    // A tablature style: the staff part set up for tablature, lines and
+    // transposition set by the style, the default notation info set, and the
+    // display options a tablature staff turns off set to 0.
+    void InitTablatureStyle();
+
+    // Converts a definition of the oldest 96-byte layout (style flags at 46,
+    // masks at 36, name at 48, oldest staff part). Unless styleId is -1 the
+    // record is read first; a record whose last byte is '7' is taken as
+    // converted and left alone (false). Nothing is saved.
+    bool UpgradeFromOldest(int32_t styleId);
 };
 static_assert(sizeof(StaffStyleRecord) == 144);
 static_assert(offsetof(StaffStyleRecord, maskA) == 84);

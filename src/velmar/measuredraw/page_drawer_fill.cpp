@@ -13,7 +13,6 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/page_view_staff_list.h"
-#include "velmar/entry/record_array_storage.h"
 
 int32_t RoundHalfAway(double value)
 {
@@ -24,8 +23,7 @@ SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth)
 {
     SystemMeasureItem item{measure, int16_t(measure + 1), storedWidth};
     MultiMeasRest rest;
-    if (measure > 0 &&
-        LoadOtherArrayData(kMultiMeasRestTag, uint16_t(measure), 0, &rest, int32_t(sizeof(rest)), nullptr) > 0) {
+    if (measure > 0 && rest.LoadFirstIncidence(measure)) {
         item.width = rest.measureWidth;
         // A rest whose end is not after its start counts as one measure, so
         // that every system advances.
@@ -36,12 +34,6 @@ SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth)
 }
 
 namespace {
-
-bool IsMultiMeasRestAt(int16_t measure)
-{
-    MultiMeasRest rest;
-    return LoadOtherArrayData(kMultiMeasRestTag, uint16_t(measure), 0, &rest, int32_t(sizeof(rest)), nullptr) > 0;
-}
 
 bool MaySplit(const MSPEC& spec)
 {
@@ -200,7 +192,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
             FreezeMeasures lockHere;
             if (lockHere.Load(w)) {
                 const int16_t s0 = GetFirstMeasureSplitPoint(w);
-                if (!IsMultiMeasRestAt(w) && MaySplit(specW) && s0 != 0) {
+                if (!MultiMeasRestExists(w) && MaySplit(specW) && s0 != 0) {
                     rec.splitMeasure = w;
                     rec.splitWidth = s0;
                     M += s0;
@@ -214,7 +206,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
         const int16_t end = givenEnd != 0 ? givenEnd : lock.measure;
         bool done = false;
         const int16_t s0 = GetFirstMeasureSplitPoint(first);
-        if (givenEnd == 0 && !IsMultiMeasRestAt(first) && MaySplit(spec0) && s0 != 0) {
+        if (givenEnd == 0 && !MultiMeasRestExists(first) && MaySplit(spec0) && s0 != 0) {
             if (previous.splitMeasure == 0) {
                 rec.splitMeasure = first;
                 rec.splitWidth = s0;
@@ -234,7 +226,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
                 if (!advance())
                     break;
             }
-            if (givenEnd == 0 && w == end && !IsMultiMeasRestAt(w) && MaySplit(specW)) {
+            if (givenEnd == 0 && w == end && !MultiMeasRestExists(w) && MaySplit(specW)) {
                 const int16_t s = GetFirstMeasureSplitPoint(w);
                 if (s != 0) {
                     rec.splitMeasure = w;

@@ -2,9 +2,17 @@
 // least form layout needs: they give the room each item takes. Clefs, key
 // and time signatures and barlines take no room of their own yet (their
 // drawing comes with the measure drawer); repeat signs take a fixed width.
+// The key and time signature passes already tell whether a signature shows
+// at a measure, from the measure's display settings and each shown staff's
+// keys and time signatures.
 #include "velmar/graphics/gstate.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/staff_measure_state.h"
 
 namespace {
 
@@ -13,6 +21,66 @@ SystemSignatureOptions signatureOptions;
 
 // VVPU taken by a repeat sign beside its barline.
 constexpr int32_t kRepeatSignWidth = 24;
+
+// Flag word B of a staff: its key (time) signatures are not drawn.
+constexpr uint16_t kStaffNoKeySigs = 0x0020;
+constexpr uint16_t kStaffNoTimeSigs = 0x0010;
+constexpr uint16_t kStaffOwnTimeSigs = 0x4000;
+// The document option that keeps key signatures at system starts to the
+// first system of each page; off until the key-signature options hold it.
+constexpr bool kKeySigAtPageStartsOnly = false;
+
+// A shown notated staff that draws the kind of signature.
+bool SignaturePassTakesStaff(const IMTStaffInfo& info, const StaffSpec& staffSpec, uint16_t noSignatureBit)
+{
+    return !info.inst.IsNonStaffSlot() && info.inst.inst != 0 && !staffSpec.IsStaffHidden() &&
+           (staffSpec.record.flagsB & noSignatureBit) == 0;
+}
+
+// The staff's spec at the start of the measure: the element's spec moved
+// there when it belongs to the staff, else built anew.
+StaffSpec SignaturePassStaffSpec(const IMTStaffInfo& info, int16_t measure)
+{
+    if (info.staffSpec.staffId != 0 && info.staffSpec.staffId == uint16_t(info.inst.inst)) {
+        StaffSpec moved = info.staffSpec;
+        if (moved.UpdateAtPoint(measure, 0))
+            return moved;
+    }
+    return StaffSpec(info.inst.inst, measure, 0);
+}
+
+// Tablature staves (without percussion) show no key signature.
+bool IsTablatureOnlyStaff(const StaffSpec& staffSpec)
+{
+    return (staffSpec.record.flagsA & kStaffFlagTablature) != 0 &&
+           (staffSpec.record.flagsA & kStaffFlagPercussion) == 0;
+}
+
+// The time signature a staff shows in a measure: its own displayed (else
+// actual) one where it keeps independent signatures, else the measure's
+// displayed one when the measure uses one, else the measure's.
+TIMESIG ShownTimeSigForStaff(int16_t staff, int16_t measure, const MSPEC& spec, const StaffSpec& staffSpec)
+{
+    TIMESIG shown;
+    if (staffSpec.record.flagsB & kStaffOwnTimeSigs) {
+        IndepSigRec own;
+        if (own.Load(staff, measure)) {
+            if (own.flags & kIndepSigHasDisplayTime) {
+                own.GetDisplayTimeSig(&shown);
+                return shown;
+            }
+            if (own.flags & kIndepSigHasTime) {
+                own.GetTimeSig(&shown);
+                return shown;
+            }
+        }
+    }
+    if (spec.record.newflag & kNewflagDisplayUsed)
+        spec.GetDisplayTimeSig(&shown);
+    else
+        spec.GetTimeSig(&shown);
+    return shown;
+}
 
 }  // namespace
 
@@ -64,19 +132,61 @@ int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo&, int16_t, int32_t, in
     return x;
 }
 
-int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo&, int16_t, int32_t, int32_t x, bool, bool, bool* keyDrawn,
-                                      bool)
+int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,
+                                      bool startOfSystem, bool* keyDrawn, bool firstOnPage)
 {
     if (keyDrawn)
         *keyDrawn = false;
+    MSPEC spec;
+    if (!spec.Load(measure) || (spec.record.auxflag & kAuxflagKeyDisplayOff))
+        return x;
+    const bool forced = (spec.record.meflag & kMeflagKeyDisplayOn) != 0;
+    for (const IMTStaffInfo& info : element.staffInfos) {
+        const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
+        if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoKeySigs) || IsTablatureOnlyStaff(staffSpec))
+            continue;
+        const int16_t newKey = GetKeyAtStaffMeas(info.inst.inst, measure);
+        const int16_t prevKey = measure == 1 ? newKey : GetKeyAtStaffMeas(info.inst.inst, int16_t(measure - 1));
+        const bool changed = newKey != prevKey;
+        const bool shown = forced || changed || (startOfSystem && (firstOnPage || !kKeySigAtPageStartsOnly));
+        // Something is drawn when the new key has accidentals, or (within a
+        // system) naturals cancel the outgoing key.
+        const bool hasAccidentals = KeySpec(uint16_t(newKey)).accidentalCount > 0;
+        if (shown && (hasAccidentals || (changed && !startOfSystem))) {
+            if (keyDrawn)
+                *keyDrawn = true;
+        }
+    }
     return x;
 }
 
-int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo&, int16_t, int32_t, int32_t x, bool, bool,
-                                       bool* timeDrawn)
+int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,
+                                       bool measureOneFlag, bool* timeDrawn)
 {
     if (timeDrawn)
         *timeDrawn = false;
+    MSPEC spec;
+    if (!spec.Load(measure) || (spec.record.auxflag & kAuxflagTimeDisplayOff))
+        return x;
+    const bool forced = (spec.record.meflag & kMeflagTimeDisplayOn) != 0;
+    MSPEC previous;
+    const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
+    for (const IMTStaffInfo& info : element.staffInfos) {
+        const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
+        if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoTimeSigs))
+            continue;
+        const TIMESIG now = ShownTimeSigForStaff(info.inst.inst, measure, spec, staffSpec);
+        TIMESIG before = now;
+        if (hasPrevious) {
+            const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
+            before = ShownTimeSigForStaff(info.inst.inst, int16_t(measure - 1), previous, previousSpec);
+        }
+        // Time signatures are not repeated at system starts.
+        if (forced || now.NotEqual(before) || (measure == 1 && measureOneFlag)) {
+            if (timeDrawn)
+                *timeDrawn = true;
+        }
+    }
     return x;
 }
 

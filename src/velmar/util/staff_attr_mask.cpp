@@ -15,6 +15,11 @@ uint8_t StaffAttrMask::* const kStaffAttrOptions[kStaffAttrOptionCount] = {
     &StaffAttrMask::option13,
 };
 
+// The bit of each option 1-6 in the older notation word.
+constexpr uint16_t kOldNotationOptionBits[kOldNotationWordOptions] = {0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x8000};
+constexpr uint16_t kOldNotationKindLayer = 0x00FF;
+constexpr uint16_t kOldNotationUnusedBits = 0x6000;
+
 }  // namespace
 
 uint8_t StaffAttrMask::GetOption(int32_t n) const
@@ -62,4 +67,31 @@ bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b, int32_t o
         if (a.GetOption(n) != b.GetOption(n))
             return false;
     return true;
+}
+
+void ReadOldNotationWord(uint16_t word, StaffAttrMask* info)
+{
+    if (!info)
+        return;
+    info->kind = int32_t(word & 0x000Fu);
+    info->layer = int16_t((word >> 4) & 0x000Fu);
+    for (int32_t n = 1; n <= kOldNotationWordOptions; ++n)
+        info->SetOption(n, (word & kOldNotationOptionBits[n - 1]) != 0 ? 1 : 0);
+}
+
+uint16_t WriteOldNotationWord(uint16_t word, const StaffAttrMask& info)
+{
+    uint16_t result = uint16_t((word & kOldNotationUnusedBits) | (uint16_t(info.kind) & 0x000Fu) |
+                               ((uint16_t(info.layer) & 0x000Fu) << 4));
+    for (int32_t n = 1; n <= kOldNotationWordOptions; ++n)
+        if (info.GetOption(n) != 0)
+            result = uint16_t(result | kOldNotationOptionBits[n - 1]);
+    return result;
+}
+
+bool OldNotationWordsEqual(uint16_t a, uint16_t b)
+{
+    constexpr uint16_t kCompared = uint16_t(~kOldNotationUnusedBits);
+    static_assert((kCompared & kOldNotationKindLayer) == kOldNotationKindLayer);
+    return (a & kCompared) == (b & kCompared);
 }

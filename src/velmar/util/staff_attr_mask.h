@@ -53,3 +53,14 @@ static_assert(offsetof(StaffAttrMask, option13) == 18);
 
 // Kind, layer and options 1 to `options` equal (every field by default).
 bool NotationInfoEqual(const StaffAttrMask& a, const StaffAttrMask& b, int32_t options = kStaffAttrOptionCount);
+
+// The notation word as records written before flag word D existed keep it:
+// bits 0-3 kind, 4-7 layer, bits 8-12 options 1-5 in order, bit 15 option 6.
+// Bits 13 and 14 hold no option; options 7-13 have no place in it.
+constexpr int32_t kOldNotationWordOptions = 6;
+// Kind, layer and options 1-6 from the word; options 7-13 keep their values.
+void ReadOldNotationWord(uint16_t word, StaffAttrMask* info);
+// The word with kind, layer and options 1-6 written; bits 13-14 kept.
+uint16_t WriteOldNotationWord(uint16_t word, const StaffAttrMask& info);
+// Kind, layer and the six option bits of two older-layout words equal.
+bool OldNotationWordsEqual(uint16_t a, uint16_t b);

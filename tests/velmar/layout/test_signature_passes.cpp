@@ -1,0 +1,126 @@
+// The system's key and time signature passes, asked without drawing whether
+// a signature shows at a measure.
+#include <gtest/gtest.h>
+
+#include "layout_document.h"
+#include "stv/reports/staff_system_info.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/page_drawer.h"
+
+namespace {
+
+constexpr int16_t kStaff = 1;
+
+class SignaturePasses : public LayoutDocument {
+protected:
+    void SetUp() override
+    {
+        LayoutDocument::SetUp();
+        ASSERT_TRUE(StaffSpec().record.Save(kStaff));
+        StoreSlot(0, kStaff, 0);
+        for (int16_t m = 0; m < 4; ++m) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+        }
+    }
+    template <typename Change>
+    static void ChangeMeasure(int16_t measure, Change change)
+    {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        change(spec.record);
+        ASSERT_TRUE(GetDocumentList().GetMeasSpecListMgr()->SaveMeasure(measure, spec.record, false));
+    }
+    static void ChangeStaff(uint16_t flagsA, uint16_t flagsB)
+    {
+        StaffSpec spec(kStaff);
+        spec.record.flagsA = flagsA;
+        spec.record.flagsB = flagsB;
+        ASSERT_TRUE(spec.record.Save(kStaff));
+    }
+    static bool KeyShown(int16_t measure, bool systemStart = false)
+    {
+        StaffSystemInfo element;
+        element.Load(-1, 0, measure, 100.0f);
+        IMTREPORTLIST list;
+        PageDrawer drawer(list);
+        bool shown = false;
+        EXPECT_EQ(drawer.DrawSystemKeySigs(element, measure, 0, 77, false, systemStart, &shown, false), 77);
+        return shown;
+    }
+    static bool TimeShown(int16_t measure, bool measureOne = false)
+    {
+        StaffSystemInfo element;
+        element.Load(-1, 0, measure, 100.0f);
+        IMTREPORTLIST list;
+        PageDrawer drawer(list);
+        bool shown = false;
+        EXPECT_EQ(drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, measureOne, &shown), 77);
+        return shown;
+    }
+};
+
+TEST_F(SignaturePasses, AKeyShowsWhereItChangesOrAtASystemStartWithAccidentals)
+{
+    EXPECT_FALSE(KeyShown(2));
+    EXPECT_FALSE(KeyShown(1, true));  // no accidentals to draw
+    ChangeMeasure(3, [](MeasSpecData& r) { r.key = 2; });
+    EXPECT_TRUE(KeyShown(3));
+    EXPECT_TRUE(KeyShown(3, true));
+    EXPECT_TRUE(KeyShown(4));  // back to no accidentals: naturals cancel the key
+    ChangeMeasure(4, [](MeasSpecData& r) { r.key = 2; });
+    EXPECT_FALSE(KeyShown(4));  // the same key goes on
+    ChangeMeasure(4, [](MeasSpecData& r) { r.meflag |= kMeflagKeyDisplayOn; });
+    EXPECT_TRUE(KeyShown(4));
+    ChangeMeasure(3, [](MeasSpecData& r) { r.auxflag |= kAuxflagKeyDisplayOff; });
+    EXPECT_FALSE(KeyShown(3));
+}
+
+TEST_F(SignaturePasses, StavesThatDrawNoKeyShowNone)
+{
+    ChangeMeasure(3, [](MeasSpecData& r) { r.key = 2; });
+    ChangeStaff(0, 0x0020);
+    EXPECT_FALSE(KeyShown(3));
+    ChangeStaff(0x0200, 0);  // tablature
+    EXPECT_FALSE(KeyShown(3));
+    ChangeStaff(0x0200 | 0x2000, 0);  // percussion wins over tablature
+    EXPECT_TRUE(KeyShown(3));
+}
+
+TEST_F(SignaturePasses, ATimeSignatureShowsWhereItChangesAndInMeasureOneWhenAsked)
+{
+    EXPECT_FALSE(TimeShown(1));
+    EXPECT_TRUE(TimeShown(1, true));
+    EXPECT_FALSE(TimeShown(2, true));
+    ChangeMeasure(3, [](MeasSpecData& r) { r.beats = 3; });
+    EXPECT_TRUE(TimeShown(3));
+    ChangeMeasure(2, [](MeasSpecData& r) { r.meflag |= kMeflagTimeDisplayOn; });
+    EXPECT_TRUE(TimeShown(2));
+    ChangeMeasure(3, [](MeasSpecData& r) { r.auxflag |= kAuxflagTimeDisplayOff; });
+    EXPECT_FALSE(TimeShown(3));
+    ChangeStaff(0, 0x0010);
+    EXPECT_FALSE(TimeShown(2));
+}
+
+TEST_F(SignaturePasses, AStaffsOwnTimeSignatureDecidesWhereItKeepsOne)
+{
+    ChangeStaff(0, 0x4000);
+    IndepSigRec own;
+    TIMESIG three;
+    three.Set(3, 1024, false, false);
+    own.SetTimeSig(three);
+    own.flags = uint16_t(own.flags | kIndepSigHasTime);
+    ASSERT_TRUE(own.Save(kStaff, 2));
+    EXPECT_TRUE(TimeShown(2));
+    EXPECT_TRUE(TimeShown(3));  // back to the measure's 4/4
+}
+
+}  // namespace
