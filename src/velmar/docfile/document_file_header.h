@@ -29,8 +29,6 @@ constexpr int32_t kDocumentHeaderMinLength = 512;
 // The creator text of a document: a length byte and up to 255 characters and a terminator.
 constexpr int32_t kCreatorTextSize = 257;
 constexpr int32_t kDocumentBlockHeaderSize = 6;
-// The longest creator line (DescribeCreator) handed to the upgrade.
-constexpr int32_t kCreatorTextSize = 257;
 constexpr uint16_t kDocumentEndBlock = 0xFFFF;
 // A damaged container: a header length below the header's own 512 bytes, a
 // block length below the block header's own size, a block beyond the end of

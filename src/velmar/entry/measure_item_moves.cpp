@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_range_deletion.h"
-#include "velmar/chords/chord_key_change.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/beat_chart_cache.h"

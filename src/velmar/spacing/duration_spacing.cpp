@@ -179,10 +179,3 @@ bool LTGRAF::ResetManualOffsets(bool nonGrace, bool grace)
     }
     return changed;
 }
-
-int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur)
-{
-    if (staffDur == 0)
-        return value;
-    return RoundHalfAwayToInt32(double(value) * double(measureDur) / double(staffDur));
-}

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "measure_items_document.h"
-#include "velmar/chords/chord_key_change.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/measure_item_moves.h"
 #include "velmar/entry/measure_item_tags.h"

@@ -514,7 +514,7 @@ TEST_F(StaffSpecDocument, StaffLinesAtHalfSizeAreHalfAsFarApartAndHalfAsThick)
         EXPECT_EQ(lines[i].y2, lines[i].y1);
         EXPECT_EQ(lines[i].x1, 100);
         EXPECT_EQ(lines[i].x2, 500);
-        EXPECT_EQ(lines[i].pen.width, 100);
+        EXPECT_FLOAT_EQ(lines[i].pen.width, 100 / 64.0f) << "the pen carries VVPU";
     }
 }
 
