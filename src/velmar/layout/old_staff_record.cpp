@@ -11,7 +11,8 @@ int32_t LoadOldestStaffRecord(void* buffer, int16_t staff)
         return 0;
     // Whole incidences are read; only the 36 bytes of the oldest layout count.
     uint8_t read[kOldestStaffRecordBytes] = {};
-    const int32_t bytes = LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, read, kOldestStaffRecordBytes, nullptr);
+    const int32_t bytes =
+        LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, read, kOldestStaffRecordBytes, nullptr);
     const int32_t kept = bytes < kOldestStaffRecordBytes ? (bytes > 0 ? bytes : 0) : kOldestStaffRecordBytes;
     std::memcpy(buffer, read, size_t(kept));
     return kept;

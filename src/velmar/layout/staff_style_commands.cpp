@@ -24,7 +24,7 @@ static_assert(kSettingAskWholeMeasureStyle == 131396);
 // time signatures, whatever value it sets.
 constexpr uint16_t kStyleOverridesIndependentSigs = 0x0004 | 0x0008;
 
-bool IsWholeMeasures(const MeasRange& range)
+bool StaffStyleRangeIsWholeMeasures(const MeasRange& range)
 {
     return range.start.position == 0 && range.end.position == kEndOfMeasure;
 }
@@ -75,7 +75,7 @@ INT_PTR CALLBACK WholeMeasureStyleDialogProc(HWND dialog, UINT message, WPARAM w
 
 bool WidenAssignRangeForStyle(const StaffStyleRecord& style, MeasRange* range)
 {
-    if (!range || IsWholeMeasures(*range) || !style.AffectsNotePositions())
+    if (!range || StaffStyleRangeIsWholeMeasures(*range) || !style.AffectsNotePositions())
         return true;
     if (!ConfirmWholeMeasureStyle())
         return false;

@@ -23,7 +23,7 @@ constexpr uint16_t kHighestStaffStyleId = 0x7FFF;
 
 // The style's name equals the default name, compared byte by byte up to the
 // first zero.
-bool HasDefaultStyleName(const StaffStyleRecord& style, const char* defaultName)
+bool StaffStyleHasDefaultName(const StaffStyleRecord& style, const char* defaultName)
 {
     for (int32_t i = 0; i < kStaffStyleNameBytes; ++i) {
         if (style.name[i] != defaultName[i])
@@ -131,7 +131,7 @@ bool DeleteUnusedDefaultStaffStyles()
         const uint16_t current = id;
         more = NextStaffStyleId(&id);
         const StaffStyleRecord style(current);
-        if (style.maskA == 0 && style.maskB == 0 && HasDefaultStyleName(style, defaultName)) {
+        if (style.maskA == 0 && style.maskB == 0 && StaffStyleHasDefaultName(style, defaultName)) {
             DeleteStaffStyle(current);
             deleted = true;
         }

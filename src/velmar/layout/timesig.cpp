@@ -9,18 +9,16 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_spec_data.h"
 
 namespace {
 
-// Flag word B of a staff: the staff may keep time signatures of its own.
-constexpr uint16_t kStaffAllowsIndependentTime = 0x4000;
-
-constexpr int16_t kCutBeats = 2;
-constexpr int16_t kCutBeatDuration = 2048;
-constexpr int16_t kEighth = 512;
-constexpr int16_t kDottedQuarter = 1536;
+constexpr int16_t kTimeSigCutBeats = 2;
+constexpr int16_t kTimeSigCutBeatDuration = 2048;
+constexpr int16_t kTimeSigEighth = 512;
+constexpr int16_t kTimeSigDottedQuarter = 1536;
 
 // One row of the preset table: a plain value, or the upper counts of a
 // composite top over eighths.
@@ -39,39 +37,39 @@ constexpr TimeSigPresetRow kTimeSigPresetRows[] = {
     {4, 1024, {}, 0},                   // 4/4
     {4, 1024, {}, 0},                   // common time once the symbol is set
     {5, 1024, {}, 0},                   // 5/4
-    {1, kDottedQuarter, {}, 0},         // 3/8
-    {0, kEighth, {2, 3, 0}, 2},         // (2+3)/8
-    {0, kEighth, {3, 2, 0}, 2},         // (3+2)/8
-    {2, kDottedQuarter, {}, 0},         // 6/8
-    {0, kEighth, {2, 2, 3}, 3},         // (2+2+3)/8
-    {0, kEighth, {3, 2, 2}, 3},         // (3+2+2)/8
-    {3, kDottedQuarter, {}, 0},         // 9/8
-    {4, kDottedQuarter, {}, 0},         // 12/8
+    {1, kTimeSigDottedQuarter, {}, 0},         // 3/8
+    {0, kTimeSigEighth, {2, 3, 0}, 2},         // (2+3)/8
+    {0, kTimeSigEighth, {3, 2, 0}, 2},         // (3+2)/8
+    {2, kTimeSigDottedQuarter, {}, 0},         // 6/8
+    {0, kTimeSigEighth, {2, 2, 3}, 3},         // (2+2+3)/8
+    {0, kTimeSigEighth, {3, 2, 2}, 3},         // (3+2+2)/8
+    {3, kTimeSigDottedQuarter, {}, 0},         // 9/8
+    {4, kTimeSigDottedQuarter, {}, 0},         // 12/8
     {4, 1024, {}, 0},                   // 4/4 shown as 2/2
     {4, 1024, {}, 0},                   // 4/4 shown as cut time
 };
 static_assert(std::size(kTimeSigPresetRows) == kLastTimeSigPreset + 1);
 
-bool StaffAllowsIndependentTime(const StaffSpec& staffSpec)
+bool TimeSigStaffAllowsOwnTime(const StaffSpec& staffSpec)
 {
-    return (staffSpec.record.flagsB & kStaffAllowsIndependentTime) != 0;
+    return (staffSpec.record.flagsB & kStaffIndependentTime) != 0;
 }
 
 // The staff's own record for the measure when the staff may keep its own
 // time signatures; false otherwise or when there is none.
-bool LoadOwnSignatures(int16_t staff, int16_t measure, const StaffSpec& staffSpec, IndepSigRec* own)
+bool TimeSigLoadOwnRecord(int16_t staff, int16_t measure, const StaffSpec& staffSpec, IndepSigRec* own)
 {
-    return StaffAllowsIndependentTime(staffSpec) && own->Load(staff, measure);
+    return TimeSigStaffAllowsOwnTime(staffSpec) && own->Load(staff, measure);
 }
 
 // The staff's spec at the start of the measure, its styles applied.
-StaffSpec StaffSpecAtMeasureStart(int16_t staff, int16_t measure)
+StaffSpec TimeSigStaffSpecAtMeasure(int16_t staff, int16_t measure)
 {
     return StaffSpec(staff, measure, 0);
 }
 
 // A composite upper list of one group over eighths: a new list each time.
-void SetCompositePreset(TIMESIG* value, const TimeSigPresetRow& row)
+void TimeSigSetCompositePreset(TIMESIG* value, const TimeSigPresetRow& row)
 {
     const uint16_t id = FindFreeCompositeTimeUpperId();
     value->Set(int16_t(id), row.beatDuration, true, false);
@@ -85,7 +83,7 @@ void SetCompositePreset(TIMESIG* value, const TimeSigPresetRow& row)
 }
 
 // One upper group whose elements are the given counts with no fractions.
-bool UpperGroupIs(const CompositeTimeSig& groups, const int16_t* counts, int32_t n)
+bool TimeSigUpperGroupIs(const CompositeTimeSig& groups, const int16_t* counts, int32_t n)
 {
     if (groups.CountUpperGroups() != 1 || groups.CountUpperElements(0) != n)
         return false;
@@ -188,7 +186,7 @@ bool TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure)
 {
     if (staff == 0)
         return LoadForMeasure(measure);
-    return LoadForStaff(staff, measure, StaffSpecAtMeasureStart(staff, measure));
+    return LoadForStaff(staff, measure, TimeSigStaffSpecAtMeasure(staff, measure));
 }
 
 void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec)
@@ -197,7 +195,7 @@ void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& sp
         SetFromMSPEC(spec);
         return;
     }
-    SetForStaffMeas(staff, measure, spec, StaffSpecAtMeasureStart(staff, measure));
+    SetForStaffMeas(staff, measure, spec, TimeSigStaffSpecAtMeasure(staff, measure));
 }
 
 void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MeasSpecData& record)
@@ -208,7 +206,7 @@ void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MeasSpecD
 bool TIMESIG::LoadForStaff(int16_t staff, int16_t measure, const StaffSpec& staffSpec)
 {
     IndepSigRec own;
-    if (LoadOwnSignatures(staff, measure, staffSpec, &own) && (own.flags & kIndepSigHasTime) != 0) {
+    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own) && (own.flags & kIndepSigHasTime) != 0) {
         own.GetTimeSig(this);
         return true;
     }
@@ -218,7 +216,7 @@ bool TIMESIG::LoadForStaff(int16_t staff, int16_t measure, const StaffSpec& staf
 void TIMESIG::SetForStaffMeas(int16_t staff, int16_t measure, const MSPEC& spec, const StaffSpec& staffSpec)
 {
     IndepSigRec own;
-    if (LoadOwnSignatures(staff, measure, staffSpec, &own) && (own.flags & kIndepSigHasTime) != 0) {
+    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own) && (own.flags & kIndepSigHasTime) != 0) {
         own.GetTimeSig(this);
         return;
     }
@@ -237,7 +235,7 @@ void TIMESIG::SetPreset(int16_t index)
         return;
     const TimeSigPresetRow& row = kTimeSigPresetRows[index];
     if (row.countCount > 0)
-        SetCompositePreset(this, row);
+        TimeSigSetCompositePreset(this, row);
     else
         Set(row.beats, row.beatDuration, false, false);
 }
@@ -265,13 +263,13 @@ bool TIMESIG::LoadDisplayedForStaffMeasure(int16_t staff, int16_t measure)
 {
     if (staff == 0)
         return LoadDisplayedForMeasure(measure);
-    return LoadDisplayedForStaff(staff, measure, StaffSpecAtMeasureStart(staff, measure));
+    return LoadDisplayedForStaff(staff, measure, TimeSigStaffSpecAtMeasure(staff, measure));
 }
 
 bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const StaffSpec& staffSpec)
 {
     IndepSigRec own;
-    if (LoadOwnSignatures(staff, measure, staffSpec, &own)) {
+    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own)) {
         if ((own.flags & kIndepSigHasDisplayTime) != 0) {
             own.GetDisplayTimeSig(this);
             return true;
@@ -287,7 +285,7 @@ bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const StaffS
 bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const MSPEC& spec, const StaffSpec& staffSpec)
 {
     IndepSigRec own;
-    if (LoadOwnSignatures(staff, measure, staffSpec, &own)) {
+    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own)) {
         if ((own.flags & kIndepSigHasDisplayTime) != 0) {
             own.GetDisplayTimeSig(this);
             return true;
@@ -307,7 +305,7 @@ void TIMESIG::SetDisplayedForStaffMeasure(int16_t staff, int16_t measure, const 
         SetDisplayedFromMSPEC(spec);
         return;
     }
-    LoadDisplayedForStaff(staff, measure, spec, StaffSpecAtMeasureStart(staff, measure));
+    LoadDisplayedForStaff(staff, measure, spec, TimeSigStaffSpecAtMeasure(staff, measure));
 }
 
 // ---- Setters ----
@@ -333,11 +331,11 @@ void TIMESIG::SetDisplayPreset(int16_t index)
     switch (TimeSigPreset(index)) {
     case TimeSigPreset::kTwoPlusThreeEight:
     case TimeSigPreset::kThreePlusTwoEight:
-        Set(5, kEighth, false, false);
+        Set(5, kTimeSigEighth, false, false);
         break;
     case TimeSigPreset::kTwoTwoThreeEight:
     case TimeSigPreset::kThreeTwoTwoEight:
-        Set(7, kEighth, false, false);
+        Set(7, kTimeSigEighth, false, false);
         break;
     case TimeSigPreset::kFourFourShownTwoTwo:
         SetPreset(int16_t(TimeSigPreset::kTwoTwo));
@@ -357,20 +355,20 @@ int16_t TIMESIG::GetPresetIndex() const
     if (IsCompositeBottom())
         return kNoTimeSigPreset;
     if (IsCompositeTop()) {
-        if (beatDuration != kEighth)
+        if (beatDuration != kTimeSigEighth)
             return kNoTimeSigPreset;
         CompositeTimeSig groups;
         groups.LoadFor(*this);
         // Only the fraction-free upper groups of the tools' presets.
         for (int16_t index : {8, 9, 11, 12}) {
             const TimeSigPresetRow& row = kTimeSigPresetRows[index];
-            if (UpperGroupIs(groups, row.counts, row.countCount))
+            if (TimeSigUpperGroupIs(groups, row.counts, row.countCount))
                 return index;
         }
         return kNoTimeSigPreset;
     }
     const bool symbol = (flags & kTimeSigSymbol) != 0;
-    if (beatDuration == kCutBeatDuration && beats == kCutBeats)
+    if (beatDuration == kTimeSigCutBeatDuration && beats == kTimeSigCutBeats)
         return int16_t(symbol ? TimeSigPreset::kCutTime : TimeSigPreset::kTwoTwo);
     if (beatDuration == kDefaultTimeSigBeatDuration) {
         switch (beats) {
@@ -386,7 +384,7 @@ int16_t TIMESIG::GetPresetIndex() const
             return kNoTimeSigPreset;
         }
     }
-    if (beatDuration == kDottedQuarter) {
+    if (beatDuration == kTimeSigDottedQuarter) {
         switch (beats) {
         case 1:
             return int16_t(TimeSigPreset::kThreeEight);
@@ -409,7 +407,7 @@ bool TIMESIG::ApplyAbbreviation()
     if (IsComposite())
         return false;
     const bool common = beats == kDefaultTimeSigBeats && beatDuration == kDefaultTimeSigBeatDuration;
-    const bool cut = beats == kCutBeats && beatDuration == kCutBeatDuration;
+    const bool cut = beats == kTimeSigCutBeats && beatDuration == kTimeSigCutBeatDuration;
     if ((common && AbbreviateCommonTime) || (cut && AbbreviateCutTime)) {
         flags |= kTimeSigSymbol;
         return true;

@@ -24,21 +24,23 @@
 namespace {
 
 // The lowest unit GetSimpleEquivalent still divides.
-constexpr int64_t kSimpleEquivalentFloor = 128;
+constexpr int64_t kTimeSigSimpleEquivalentFloor = 128;
 // The written denominator doubles until the beat reaches a whole note.
 constexpr int64_t kTimeSigWholeNote = 4096;
-constexpr double kTempoOne = 65536.0;
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kHundredths = 100.0;
+constexpr double kTimeSigTempoOne = 65536.0;
+constexpr double kTimeSigSecondsPerMinute = 60.0;
+constexpr double kTimeSigHundredths = 100.0;
 
 int32_t TimeSigClamp32(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int16_t TimeSigClamp16(int64_t value)
 {
-    return int16_t(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    return int16_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // value x n / d with the multiplication first, truncated toward zero.
@@ -482,7 +484,7 @@ void TIMESIG::GetSimpleEquivalent(int32_t* count, int32_t* unit) const
     if (largest == 0)
         return;
     int64_t step = largest;
-    while (step > kSimpleEquivalentFloor && sum % step != 0) {
+    while (step > kTimeSigSimpleEquivalentFloor && sum % step != 0) {
         const int32_t clamped = TimeSigClamp32(step);
         step = CountDurationDots(clamped) > 0 ? GetBaseDuration(clamped) : step / 2;
     }
@@ -504,16 +506,16 @@ int32_t TIMESIG::TempoToBeatRate(int32_t tempo) const
     const int32_t first = GetBeatDuration(0);
     if (first == 0)
         return 0;
-    return RoundHalfAwayToInt32(double(tempo) / kTempoOne * kSecondsPerMinute * TimeSigClockResolution() *
-                                kHundredths / double(first));
+    return RoundHalfAwayToInt32(double(tempo) / kTimeSigTempoOne * kTimeSigSecondsPerMinute * TimeSigClockResolution() *
+                                kTimeSigHundredths / double(first));
 }
 
 int32_t TIMESIG::BeatRateToTempo(int32_t rate) const
 {
-    const double perMinute = TimeSigClockResolution() * kSecondsPerMinute * kHundredths;
+    const double perMinute = TimeSigClockResolution() * kTimeSigSecondsPerMinute * kTimeSigHundredths;
     if (perMinute == 0)
         return rate;
-    const double tempo = double(rate) * (double(GetBeatDuration(0)) * kTempoOne) / perMinute;
+    const double tempo = double(rate) * (double(GetBeatDuration(0)) * kTimeSigTempoOne) / perMinute;
     const double rounded = tempo >= 0 ? tempo + 0.5 : tempo - 0.5;
     return TimeSigClamp32(int64_t(std::clamp(rounded, double(std::numeric_limits<int64_t>::min()),
                                              double(std::numeric_limits<int64_t>::max()))));
@@ -529,5 +531,5 @@ double TIMESIG::TempoToBeatsPerMinute(int32_t tempo) const
     const int32_t first = GetBeatDuration(0);
     if (first == 0)
         return 0;
-    return double(tempo) / kTempoOne * kSecondsPerMinute * TimeSigClockResolution() / double(first);
+    return double(tempo) / kTimeSigTempoOne * kTimeSigSecondsPerMinute * TimeSigClockResolution() / double(first);
 }

@@ -220,9 +220,9 @@ int32_t TupletDef::CompareWithParts(int32_t entryNumber, int16_t index) const
     // score are left out of the comparison.
     const TupletBlocks pattern = ToTupletBlocks(InitUnlinkMask(kTupletUnlinkNothing, 0));
     const TupletBlocks ignored = ToTupletBlocks(InitSharedMask(0));
-    const int32_t state =
-        mgr->CompareWithPartsMultiple(EntryNumberHigh(entryNumber), EntryNumberLow(entryNumber), 0,
-                                      FirstTupletIncidence(index), kTupletDefIncidences, pattern.blocks, ignored.blocks);
+    const int32_t state = mgr->CompareWithPartsMultiple(EntryNumberHigh(entryNumber), EntryNumberLow(entryNumber), 0,
+                                                        FirstTupletIncidence(index), kTupletDefIncidences,
+                                                        pattern.blocks, ignored.blocks);
     if (state == kTupletPartsEqual || state == kTupletNoPartData)
         return state;
     return kTupletPartsDiffer;

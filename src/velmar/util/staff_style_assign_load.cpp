@@ -52,7 +52,8 @@ int16_t SaveStaffStyleAssign(const StaffStyleAssignRec& item, int16_t staff, int
     std::memcpy(stored, &item.styleId, sizeof item.styleId);
     std::memcpy(stored + offsetof(StaffStyleAssignRec, range), &item.range, sizeof item.range);
     if (n < 0) {
-        const int16_t first = CreateOtherRecords(kStaffStyleAssignTag, uint16_t(staff), kStyleAssignIncidences, stored);
+        const int16_t first =
+            CreateOtherRecords(kStaffStyleAssignTag, uint16_t(staff), kStyleAssignIncidences, stored);
         return first < 0 ? int16_t(-1) : int16_t(first / kStyleAssignIncidences);
     }
     if (!ValidStyleAssignOrdinal(n) ||

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool AssignPosBefore(const MeasPos& a, const MeasPos& b)
+bool StyleAssignBefore(const MeasPos& a, const MeasPos& b)
 {
     return CompareMeasPos(&a, &b) < 0;
 }
@@ -45,7 +45,7 @@ int CompareAssignByRange(const void* a, const void* b)
     return uint16_t(x->styleId) < uint16_t(y->styleId) ? -1 : 1;
 }
 
-int CompareSegmentPoints(const void* a, const void* b)
+int CompareStyleSegmentPoints(const void* a, const void* b)
 {
     return CompareMeasPos(static_cast<const MeasPos*>(a), static_cast<const MeasPos*>(b));
 }
@@ -180,15 +180,15 @@ bool StaffStyleAssignList::AddAssignment(const StaffStyleAssignRec& item, bool* 
                     resume = MeasPos(int16_t(resume.measure + 1), 0);
             }
         }
-        if (AssignPosBefore(existing.range.start, cutStart)) {
+        if (StyleAssignBefore(existing.range.start, cutStart)) {
             MeasPos lastKept = cutStart;
             lastKept.StepBack();
             ElementAt(i).range.end = lastKept;
-            if (resumes && !AssignPosBefore(existing.range.end, resume))
+            if (resumes && !StyleAssignBefore(existing.range.end, resume))
                 Add(StaffStyleAssignRec(oldId, MeasRange{resume, existing.range.end}));
             ++i;
-        } else if (resumes && AssignPosBefore(existing.range.start, resume) &&
-                   !AssignPosBefore(existing.range.end, resume)) {
+        } else if (resumes && StyleAssignBefore(existing.range.start, resume) &&
+                   !StyleAssignBefore(existing.range.end, resume)) {
             ElementAt(i).range.start = resume;
             ++i;
         } else {
@@ -234,12 +234,12 @@ void StaffStyleAssignList::CollectSegments(MeasRangeList* out) const
         if (after.StepForward())
             addOnce(after);
     }
-    points.SortRangeIfNeeded(CompareSegmentPoints);
+    points.SortRangeIfNeeded(CompareStyleSegmentPoints);
     const MeasPos last(GetMeasureCount(), kEndOfMeasure);
     MeasPos current = points.GetItems()[0];
     for (int32_t i = 1; i < points.GetCount(); ++i) {
         const MeasPos& p = points.GetItems()[i];
-        if (AssignPosBefore(last, p))
+        if (StyleAssignBefore(last, p))
             break;
         MeasPos before = p;
         before.StepBack();
@@ -247,6 +247,6 @@ void StaffStyleAssignList::CollectSegments(MeasRangeList* out) const
         current = p;
     }
     // A document without measures has no timeline to cut.
-    if (!AssignPosBefore(last, current))
+    if (!StyleAssignBefore(last, current))
         out->Add(MeasRange{current, last});
 }

@@ -14,33 +14,33 @@
 
 namespace {
 
-bool ShiftPosBefore(const MeasPos& a, const MeasPos& b)
+bool StyleShiftBefore(const MeasPos& a, const MeasPos& b)
 {
     return CompareMeasPos(&a, &b) < 0;
 }
 
-bool AtScoreEnd(const MeasPos& p)
+bool StyleShiftAtScoreEnd(const MeasPos& p)
 {
     return p.measure == kLastMeasure && p.position == kEndOfMeasure;
 }
 
 // Moves one boundary back when it lies after p; a boundary moved before p
 // (or run out before measure 1) stops at p.
-using ShiftBack = std::function<bool(MeasPos&)>;
+using StyleShiftBack = std::function<bool(MeasPos&)>;
 
-void MoveBoundaryBack(MeasPos& boundary, const MeasPos& p, const ShiftBack& back)
+void StyleShiftBoundaryBack(MeasPos& boundary, const MeasPos& p, const StyleShiftBack& back)
 {
-    if (!ShiftPosBefore(p, boundary))
+    if (!StyleShiftBefore(p, boundary))
         return;
     back(boundary);
-    if (ShiftPosBefore(boundary, p))
+    if (StyleShiftBefore(boundary, p))
         boundary = p;
 }
 
 // The removal pass shared by RemoveTime and RemoveMeasures. An item goes
 // when its end falls before its start, or when its end cannot be stepped
 // back from E' (the removal reached the start of the score: nothing is left).
-bool RemoveBefore(StaffStyleAssignList& list, const MeasPos& p, const ShiftBack& back)
+bool StyleShiftRemove(StaffStyleAssignList& list, const MeasPos& p, const StyleShiftBack& back)
 {
     bool changed = false;
     for (int32_t i = 0; i < list.GetCount();) {
@@ -48,15 +48,15 @@ bool RemoveBefore(StaffStyleAssignList& list, const MeasPos& p, const ShiftBack&
         MeasPos start = item.range.start;
         MeasPos end = item.range.end;
         bool keep = true;
-        MoveBoundaryBack(start, p, back);
-        if (!AtScoreEnd(end)) {
+        StyleShiftBoundaryBack(start, p, back);
+        if (!StyleShiftAtScoreEnd(end)) {
             MeasPos after = end;
             after.StepForward();
-            MoveBoundaryBack(after, p, back);
+            StyleShiftBoundaryBack(after, p, back);
             end = after;
             keep = end.StepBack();
         }
-        if (!keep || ShiftPosBefore(end, start)) {
+        if (!keep || StyleShiftBefore(end, start)) {
             list.RemoveAt(i);
             changed = true;
             continue;
@@ -71,13 +71,13 @@ bool RemoveBefore(StaffStyleAssignList& list, const MeasPos& p, const ShiftBack&
 }
 
 // Moves every start and end at or after p on.
-bool MoveOnFrom(StaffStyleAssignList& list, const MeasPos& p, const std::function<void(MeasPos&)>& on)
+bool StyleShiftOnFrom(StaffStyleAssignList& list, const MeasPos& p, const std::function<void(MeasPos&)>& on)
 {
     bool changed = false;
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         StaffStyleAssignRec& item = list.ElementAt(i);
         for (MeasPos* boundary : {&item.range.start, &item.range.end}) {
-            if (ShiftPosBefore(*boundary, p) || AtScoreEnd(*boundary))
+            if (StyleShiftBefore(*boundary, p) || StyleShiftAtScoreEnd(*boundary))
                 continue;
             const MeasPos was = *boundary;
             on(*boundary);
@@ -89,7 +89,7 @@ bool MoveOnFrom(StaffStyleAssignList& list, const MeasPos& p, const std::functio
 
 // Runs the shift on this list for the current part and on every other
 // part's stored set, storing each that changed; the current part comes back.
-bool ShiftInParts(StaffStyleAssignList& list, int16_t staff,
+bool StyleShiftInParts(StaffStyleAssignList& list, int16_t staff,
                   const std::function<bool(StaffStyleAssignList&)>& shift)
 {
     if (staff < 0)
@@ -117,7 +117,7 @@ bool ShiftInParts(StaffStyleAssignList& list, int16_t staff,
 
 bool StaffStyleAssignList::RemoveTime(const MeasPos& p, int32_t duration)
 {
-    return RemoveBefore(*this, p, [duration](MeasPos& boundary) { return boundary.Retreat(duration, true); });
+    return StyleShiftRemove(*this, p, [duration](MeasPos& boundary) { return boundary.Retreat(duration, true); });
 }
 
 bool StaffStyleAssignList::RemoveRangeTime(const MeasRange& range)
@@ -127,17 +127,17 @@ bool StaffStyleAssignList::RemoveRangeTime(const MeasRange& range)
 
 bool StaffStyleAssignList::RemoveMeasures(const MeasPos& p, int16_t count)
 {
-    return RemoveBefore(*this, p, [count](MeasPos& boundary) { return boundary.SubtractMeasures(count); });
+    return StyleShiftRemove(*this, p, [count](MeasPos& boundary) { return boundary.SubtractMeasures(count); });
 }
 
 bool StaffStyleAssignList::InsertTime(const MeasPos& p, int32_t duration)
 {
-    return MoveOnFrom(*this, p, [duration](MeasPos& boundary) { boundary.Advance(duration, true); });
+    return StyleShiftOnFrom(*this, p, [duration](MeasPos& boundary) { boundary.Advance(duration, true); });
 }
 
 bool StaffStyleAssignList::InsertMeasures(const MeasPos& p, int16_t count)
 {
-    return MoveOnFrom(*this, p, [count](MeasPos& boundary) {
+    return StyleShiftOnFrom(*this, p, [count](MeasPos& boundary) {
         // Nothing lies after the last measure: a boundary pushed past it
         // stays at the end of the score.
         const int32_t moved = int32_t(boundary.measure) + count;
@@ -151,29 +151,29 @@ bool StaffStyleAssignList::InsertMeasures(const MeasPos& p, int16_t count)
 
 bool StaffStyleAssignList::RemoveTimeInParts(int16_t staff, const MeasPos& p, int32_t duration)
 {
-    return ShiftInParts(*this, staff,
+    return StyleShiftInParts(*this, staff,
                         [&](StaffStyleAssignList& list) { return list.RemoveTime(p, duration); });
 }
 
 bool StaffStyleAssignList::RemoveRangeTimeInParts(int16_t staff, const MeasRange& range)
 {
-    return ShiftInParts(*this, staff, [&](StaffStyleAssignList& list) { return list.RemoveRangeTime(range); });
+    return StyleShiftInParts(*this, staff, [&](StaffStyleAssignList& list) { return list.RemoveRangeTime(range); });
 }
 
 bool StaffStyleAssignList::RemoveMeasuresInParts(int16_t staff, const MeasPos& p, int16_t count)
 {
-    return ShiftInParts(*this, staff,
+    return StyleShiftInParts(*this, staff,
                         [&](StaffStyleAssignList& list) { return list.RemoveMeasures(p, count); });
 }
 
 bool StaffStyleAssignList::InsertTimeInParts(int16_t staff, const MeasPos& p, int32_t duration)
 {
-    return ShiftInParts(*this, staff,
+    return StyleShiftInParts(*this, staff,
                         [&](StaffStyleAssignList& list) { return list.InsertTime(p, duration); });
 }
 
 bool StaffStyleAssignList::InsertMeasuresInParts(int16_t staff, const MeasPos& p, int16_t count)
 {
-    return ShiftInParts(*this, staff,
+    return StyleShiftInParts(*this, staff,
                         [&](StaffStyleAssignList& list) { return list.InsertMeasures(p, count); });
 }

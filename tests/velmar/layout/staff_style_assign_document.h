@@ -95,7 +95,10 @@ protected:
     }
     // Measures m1 to m2, whole.
     static MeasRange Bars(int16_t m1, int16_t m2) { return Range(m1, 0, m2, kEndOfMeasure); }
-    static StaffStyleAssignRec Item(uint16_t style, const MeasRange& range) { return StaffStyleAssignRec(style, range); }
+    static StaffStyleAssignRec Item(uint16_t style, const MeasRange& range)
+    {
+        return StaffStyleAssignRec(style, range);
+    }
 
     struct Stored {
         uint16_t style;
