@@ -13,7 +13,6 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
@@ -121,8 +120,8 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryCopiedToPieces;
-            const int32_t start = GetTimeSigVduOfBeat(timeSig, j);
-            entry.notatedDuration = int16_t(GetTimeSigVduOfBeat(timeSig, j + 1) - start);
+            const int32_t start = timeSig.GetVduOfBeat(j);
+            entry.notatedDuration = int16_t(timeSig.GetVduOfBeat(j + 1) - start);
             entry.actualDuration = entry.notatedDuration;
             entry.elapsed = start;
             entry.SetNoteCount(1);

@@ -4,7 +4,6 @@
 #include "velmar/entry/legaldur.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ struct Meter {
         // are 6/8.
         numerator = (beat > 0 && beat % 3 == 0) ? beats * 3 : beats;
     }
-    int32_t StartOf(int32_t b, const TIMESIG& t) const { return GetTimeSigVduOfBeat(t, b); }
+    int32_t StartOf(int32_t b, const TIMESIG& t) const { return t.GetVduOfBeat(b); }
     // The beat holding the position, the position capped at the measure
     // duration first: the measure end is beat N.
     int32_t BeatAt(int32_t v, const TIMESIG& t) const
@@ -36,7 +35,7 @@ struct Meter {
         if (v > measure)
             v = measure;
         int32_t b = 0;
-        while (b < beats && GetTimeSigVduOfBeat(t, b + 1) <= v)
+        while (b < beats && t.GetVduOfBeat(b + 1) <= v)
             ++b;
         return b;
     }

@@ -13,3 +13,12 @@ bool GetNextPartID(int16_t& partId)
     partId = int16_t(key.cmp1);
     return true;
 }
+
+bool StepToNextPartIncludingScore(int16_t& partId)
+{
+    if (partId < 0) {
+        partId = 0;
+        return true;
+    }
+    return GetNextPartID(partId);
+}

@@ -10,3 +10,6 @@
 // Advances `partId` to the next part definition after it (from the first
 // when negative or 0); false when none is left.
 bool GetNextPartID(int16_t& partId);
+// The score, then every part definition, as one walk: a negative id steps
+// to the score (0), the score to the first part.
+bool StepToNextPartIncludingScore(int16_t& partId);

@@ -6,7 +6,6 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/engine_math.h"
 
@@ -145,8 +144,8 @@ int16_t BuildBeatChartFromTimeSig(int16_t measure, int16_t width, const TIMESIG&
     int32_t x = 0;
     int32_t total = width;
     for (int32_t beat = 0; beat < timeSig.beats; ++beat) {
-        const int32_t start = GetTimeSigVduOfBeat(timeSig, beat);
-        const int32_t beatDuration = GetTimeSigVduOfBeat(timeSig, beat + 1) - start;
+        const int32_t start = timeSig.GetVduOfBeat(beat);
+        const int32_t beatDuration = timeSig.GetVduOfBeat(beat + 1) - start;
         int32_t beatWidth = 0;
         if (width != 0) {
             beatWidth = RoundHalfAwayToInt32(double(width) * beatDuration / duration);

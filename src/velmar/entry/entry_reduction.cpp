@@ -13,7 +13,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/duration_dots.h"
-#include "velmar/layout/timesig_beats.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
@@ -547,7 +547,7 @@ void LTGRAF::RebeamToTimeSig(const TIMESIG& timeSig, int32_t from, int32_t to, b
                 outOfBeats = true;
                 break;
             }
-            p = GetTimeSigVduOfBeat(timeSig, beat);
+            p = timeSig.GetVduOfBeat(beat);
         }
         if (outOfBeats)
             break;

@@ -78,10 +78,10 @@ TENTRY* LTGRAF::InsertEntryCopyAt(int32_t index, const TENTRY& entry)
 {
     // The source may live in this list, which the insertion moves.
     const TENTRY copy(entry);
-    TENTRY* slot = InsertEntryAt(index);
-    if (slot)
-        *slot = copy;
-    return slot;
+    if (!InsertEntryAt(index))
+        return nullptr;
+    entries.GetItems()[index] = copy;
+    return entries.GetItems() + index;
 }
 
 TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails, bool fixVoice2)

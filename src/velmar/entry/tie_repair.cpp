@@ -11,7 +11,6 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/util/busy_progress.h"
@@ -153,7 +152,7 @@ static bool RebeamFrameToLyrics(TGRAF& frame, int16_t staff, int16_t measure, in
         }
         if (options.beats) {
             while (beat < timeSig.beats && entry.elapsed > beatPosition)
-                beatPosition = GetTimeSigVduOfBeat(timeSig, ++beat);
+                beatPosition = timeSig.GetVduOfBeat(++beat);
             if (entry.elapsed == beatPosition)
                 entry.flags |= kEntryBeamBreak;
         }

@@ -29,16 +29,6 @@ constexpr uint16_t kPlaceholderFlagsB = 0x0001 | 0x0008 | 0x0020 | 0x0040 | 0x02
 constexpr uint16_t kHighestFreeStaffId = 32000;
 constexpr int16_t kStaffListZero = 0;
 
-// The score, then every part definition, as one walk: -1 steps to the score.
-bool StepToNextPartIncludingScore(int16_t& part)
-{
-    if (part < 0) {
-        part = 0;
-        return true;
-    }
-    return GetNextPartID(part);
-}
-
 // Refreshes the staff's slot in the systems of the score (when asked) and of
 // every part (when asked); the current part is restored.
 void RefreshStaffSlotInParts(int16_t staff, bool score, bool parts)

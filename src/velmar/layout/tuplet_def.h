@@ -1,12 +1,21 @@
 // Tuplet definitions: detail record 1072 keyed by the number of the entry on
 // which the tuplet starts, three 10-byte incidences per tuplet, so that an
 // entry can start several tuplets (tuplet N at incidences 3N to 3N + 2).
+//
+// The score and its linked parts share a definition: the ratio and the
+// structural flags always follow the score, while a part may keep positions,
+// hooks, slope and a few display bits of its own. A part's save unlinks
+// exactly the groups it changes.
 #pragma once
 
 #include <cstdint>
 
 constexpr uint16_t kTupletDefTag = 1072;
 constexpr int16_t kTupletDefIncidences = 3;
+
+// Bits a part may keep for itself.
+constexpr uint16_t kTupletPartTuplFlagBits = 0x0020;
+constexpr uint16_t kTupletPartFlagBits = 0x0070;
 
 #pragma pack(push, 2)
 struct TupletDef {
@@ -35,18 +44,37 @@ struct TupletDef {
     int32_t ReferenceSpan() const { return int32_t(tupNum) * tupSymDur; }
     int32_t NominalActualSpan() const { return int32_t(refNum) * refDur; }
 
-    // Tuplet `index` of the entry: true when its three incidences were read,
-    // `count` (may be null) then receiving the entry's number of tuplets;
-    // otherwise the defaults and false.
+    // Tuplet `index` of the entry as the current part sees it: true when its
+    // three incidences were read, `count` (may be null) then receiving the
+    // entry's number of tuplets; otherwise the defaults and false.
     bool Load(int32_t entryNumber, int16_t index, int16_t* count);
-    // Stores tuplet `index` of the entry, replacing it or appending it; a
-    // negative index writes nothing. False when the records were refused.
+    // Stores tuplet `index` of the entry in the current part; a tuplet not
+    // yet stored is appended. In a part without `propagate`, the groups this
+    // value changes against the part's view are unlinked first; in the score
+    // with `propagate`, the parts are handed the value under the masks of
+    // `kind`. A negative index writes nothing. False when refused.
     bool Save(int32_t entryNumber, int16_t index, bool propagate, int16_t kind) const;
     // Appends a tuplet to the entry; its index, -1 when refused.
     int16_t CreateForEntry(int32_t entryNumber) const;
     // Units from a span played in the time of a reference span: 1536 in the
     // time of 1024 gives 3 x 512 in the time of 2 x 512.
     void SetFromDurations(int32_t span, int32_t referenceSpan);
+    // How the score's definition stands against the parts' copies over the
+    // fields a part may keep: 1 some part differs, 2 all equal, 3 no part data.
+    int32_t CompareWithParts(int32_t entryNumber, int16_t index) const;
+    // The masked save of this value into the parts (see InitUnlinkMask and
+    // InitSharedMask).
+    void ApplyMasksToParts(int32_t mode, int32_t entryNumber, int16_t index, int32_t kind) const;
+
+    // The unlink mask a propagation uses (the bits a part keeps): all zeros
+    // for mode 1; otherwise the part bit of tuplFlag unless the kind is 2,
+    // and the offsets, hooks, slope and the part bits of flag unless the kind
+    // is 1.
+    static TupletDef InitUnlinkMask(int32_t mode, int32_t kind);
+    // The bits that follow the score for a kind.
+    static TupletDef InitSharedMask(int32_t kind);
+    // All fifteen words zero (a mask with nothing set).
+    static TupletDef ZeroMask();
 
     bool operator==(const TupletDef& other) const = default;
 };
@@ -57,3 +85,9 @@ bool TupletExists(int32_t entryNumber, int16_t index);
 bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);
 // Every tuplet definition of the entry.
 bool DeleteEntryTuplets(int32_t entryNumber);
+// The entry's next tuplet after `index`; false when none.
+bool NextEntryTuplet(int32_t entryNumber, int16_t* index);
+// The next (previous) tuplet of the current part in key order: the entry's
+// next (previous) tuplet, or one of a later (earlier) entry. False at the end.
+bool NextTupletKey(int32_t* entryNumber, int16_t* index);
+bool PreviousTupletKey(int32_t* entryNumber, int16_t* index);

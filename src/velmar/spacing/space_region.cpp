@@ -21,7 +21,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/layer_frame.h"
@@ -177,7 +176,7 @@ int32_t BeatDurationAt(const TIMESIG& timeSig, int32_t vdu)
 {
     int32_t start = 0;
     for (int32_t beat = 1; beat < 4096; ++beat) {
-        const int32_t next = GetTimeSigVduOfBeat(timeSig, beat);
+        const int32_t next = timeSig.GetVduOfBeat(beat);
         if (next <= start)
             break;
         if (vdu < next)

@@ -6,7 +6,6 @@
 
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/layout/timesig_beats.h"
 #include "velmar/util/bounded_copy.h"
 
 void ParseMeasureBeat(const char* text, int16_t* measure, int32_t* position)
@@ -37,7 +36,7 @@ void ParseMeasureBeat(const char* text, int16_t* measure, int32_t* position)
     TIMESIG timeSig;
     spec.GetTimeSig(&timeSig);
     if (beat > 0)
-        *position = GetTimeSigVduOfBeat(timeSig, beat - 1) + ticks;
+        *position = timeSig.GetVduOfBeat(beat - 1) + ticks;
 }
 
 void FormatMeasureLabel(int32_t /*staff*/, int32_t measure, char* buffer, int32_t size)

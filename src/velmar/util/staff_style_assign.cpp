@@ -2,14 +2,22 @@
 
 #include <cstring>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+
 StaffStyleAssignRec::StaffStyleAssignRec() : range{}
 {
     range.start = MeasPos(1, 0);
     range.end = MeasPos(kLastMeasure, kEndOfMeasure);
 }
 
+StaffStyleAssignRec::StaffStyleAssignRec(uint16_t style, const MeasRange& assigned)
+    : styleId(int16_t(style)), range(assigned), ordinal(kUnstoredStaffStyleAssign)
+{
+}
+
 StaffStyleAssignRec::StaffStyleAssignRec(const StaffStyleAssignRec& other)
-    : styleId(other.styleId), range(other.range), finalWord(other.finalWord)
+    : styleId(other.styleId), range(other.range), ordinal(other.ordinal)
 {
 }
 
@@ -18,5 +26,21 @@ void StaffStyleAssignRec::InitFrom(const StaffStyleAssignRec& other)
     styleId = other.styleId;
     std::memset(working, 0, sizeof working);
     range = other.range;
-    finalWord = other.finalWord;
+    ordinal = other.ordinal;
+}
+
+bool StaffStyleAssignRec::ExistsInScore(int16_t staff) const
+{
+    const int16_t current = GetCurrentRecordPartID();
+    if (current == 0)
+        return true;
+    SetCurrentPartID(0, false);
+    const StaffStyleAssignList score(staff);
+    SetCurrentPartID(current, false);
+    for (int32_t i = 0; i < score.GetCount(); ++i) {
+        const StaffStyleAssignRec& item = score.GetItems()[i];
+        if (item.styleId == styleId && item.range == range)
+            return true;
+    }
+    return false;
 }

@@ -47,7 +47,7 @@ TEST(StaffStyleAssignRec, NewRecordCoversTheWholePiece)
     const StaffStyleAssignRec rec;
     EXPECT_EQ(rec.styleId, 0);
     EXPECT_EQ(rec.range, kWholePiece);
-    EXPECT_EQ(rec.finalWord, 0);
+    EXPECT_EQ(rec.ordinal, 0);
     for (uint8_t b : rec.working)
         EXPECT_EQ(b, 0);
 
@@ -67,12 +67,12 @@ TEST(StaffStyleAssignRec, CopiesLeaveTheWorkingBytesBehind)
     source.styleId = 12;
     std::memset(source.working, 0xAB, sizeof source.working);
     source.range = MeasRange{MeasPos(3, 512), MeasPos(8, kEndOfMeasure)};
-    source.finalWord = -7;
+    source.ordinal = -7;
 
     const StaffStyleAssignRec copy(source);
     EXPECT_EQ(copy.styleId, 12);
     EXPECT_EQ(copy.range, source.range);
-    EXPECT_EQ(copy.finalWord, -7);
+    EXPECT_EQ(copy.ordinal, -7);
     for (uint8_t b : copy.working)
         EXPECT_EQ(b, 0);
 

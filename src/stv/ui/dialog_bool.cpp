@@ -1,0 +1,20 @@
+#include "stv/ui/dialog_bool.h"
+
+#include "stv/shell/app_globals.h"
+
+bool RunDialogBoxBool(int templateId, DLGPROC dialogProc, LPARAM initParam)
+{
+    const INT_PTR answer = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(templateId), MainWindowHandle,
+                                           dialogProc, initParam);
+    return answer != 0 && answer != -1;
+}
+
+void EndDialogBool(HWND dialog, bool answer)
+{
+    EndDialog(dialog, answer ? 1 : 0);
+}
+
+bool IsDlgItemChecked(HWND dialog, int itemId)
+{
+    return IsDlgButtonChecked(dialog, itemId) == BST_CHECKED;
+}
