@@ -1,7 +1,8 @@
 // The measure drawing routines a system is measured and drawn with, in the
-// least form layout needs: they give the room each item takes. Clefs, key
-// and time signatures and barlines take no room of their own yet (their
-// drawing comes with the measure drawer); repeat signs take a fixed width.
+// least form layout needs: they give the room each item takes. Key and time
+// signatures and barlines take no room of their own yet (their drawing comes
+// with the measure drawer); repeat signs take a fixed width. The clefs at a
+// system's start are drawn in page_drawer_clefs.cpp.
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -57,11 +58,6 @@ int32_t DrawBarline(int16_t style, int16_t /*shape*/, int32_t /*highY*/, int32_t
     // (style 0) neither.
     (void)style;
     return 0;
-}
-
-int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo&, int16_t, int32_t, int32_t x, bool, bool)
-{
-    return x;
 }
 
 int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo&, int16_t, int32_t, int32_t x, bool, bool, bool* keyDrawn,
