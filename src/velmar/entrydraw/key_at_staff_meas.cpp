@@ -28,7 +28,7 @@ int16_t KeyAtStaffSignExtend(uint32_t value, int32_t bits)
     return int16_t(int32_t(value ^ sign) - int32_t(sign));
 }
 
-int16_t MeasureKey(int16_t measure, const MSPEC* mspec)
+int16_t KeyAtStaffMeasureKey(int16_t measure, const MSPEC* mspec)
 {
     if (mspec)
         return mspec->record.key;
@@ -48,7 +48,7 @@ int16_t GetKeyAtStaffMeas(int16_t staff, int16_t measure, bool applyTranspositio
     if (chromaticFlag)
         *chromaticFlag = 0;
     if (!staffSpec && staff == 0)
-        return MeasureKey(measure, mspec);
+        return KeyAtStaffMeasureKey(measure, mspec);
     StaffSpec own;
     if (!staffSpec) {
         own = StaffSpec(staff, measure, 0);
@@ -64,9 +64,9 @@ int16_t GetKeyAtStaffMeas(int16_t staff, int16_t measure, bool applyTranspositio
     } else if (flags & kStaffIndependentKey) {
         IndepSigRec record;
         key = record.Load(staff, measure) && (record.flags & kIndepSigHasKey) ? uint16_t(record.key)
-                                                                               : uint16_t(MeasureKey(measure, mspec));
+                                                                               : uint16_t(KeyAtStaffMeasureKey(measure, mspec));
     } else {
-        key = uint16_t(MeasureKey(measure, mspec));
+        key = uint16_t(KeyAtStaffMeasureKey(measure, mspec));
     }
 
     const uint16_t word = uint16_t(staffSpec->record.transposition);

@@ -19,7 +19,7 @@ constexpr int kClefSansSerifFontNameId = 2102;
 constexpr int16_t kTabClefLetterSize = 9;
 constexpr int32_t kTabClefLetterCount = 3;
 constexpr char kTabClefLetters[kTabClefLetterCount] = {'T', 'A', 'B'};
-constexpr int32_t kShapeScalePerMille = 1000;
+constexpr int32_t kTabClefScalePerMille = 1000;
 
 struct TabClefStyle {
     int fontNameId;
@@ -28,7 +28,7 @@ struct TabClefStyle {
     int32_t points[kTabClefLetterCount][2];
 };
 
-const TabClefStyle& StyleOf(int16_t clef)
+const TabClefStyle& TabClefStyleOf(int16_t clef)
 {
     static const TabClefStyle sans{kClefSansSerifFontNameId, &SansSerifFont, 1, {{0, -32}, {-2, -62}, {-1, -92}}};
     static const TabClefStyle serif{kClefSerifFontNameId, &SerifFont, 0, {{0, -29}, {-2, -60}, {0, -91}}};
@@ -50,14 +50,14 @@ int16_t ClefShapeFont(const TabClefStyle& style)
 
 void BuildTabClefShape(int16_t clef, SHAPEDEF& shape)
 {
-    const TabClefStyle& style = StyleOf(clef);
+    const TabClefStyle& style = TabClefStyleOf(clef);
     const int16_t font = ClefShapeFont(style);
     shape.Reset();
     shape.shapeKind = kClefShapeKind;
     for (int32_t i = 0; i < kTabClefLetterCount; ++i) {
         // Each letter is a group of its own at its point, with an empty box.
         shape.AppendInstruction(kPathStartObject, {style.points[i][0], style.points[i][1], INT_MAX, INT_MIN, INT_MIN,
-                                                   INT_MAX, kShapeScalePerMille, kShapeScalePerMille, 0, 0, 0});
+                                                   INT_MAX, kTabClefScalePerMille, kTabClefScalePerMille, 0, 0, 0});
         shape.AppendInstruction(kPathSetFont, {font, kTabClefLetterSize, int32_t(style.effects)});
         shape.AppendInstruction(kPathDrawChar, {int32_t(uint8_t(kTabClefLetters[i]))});
     }

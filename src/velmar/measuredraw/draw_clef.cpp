@@ -44,7 +44,8 @@ public:
     ~ClefDrawState()
     {
         GlobalGState.measureOnly = measureOnly;
-        GlobalGState.SetFontScaling(fontScaling, true);
+        // Unchanged at full size: nothing to put back, nothing recorded.
+        GlobalGState.SetFontScaling(fontScaling, false);
         if (context)
             SetDrawFont(font);
     }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int16_t kFullClefPercent = 100;
 
-struct FoundClef {
+struct ShownClefFound {
     int16_t clef = 0;
     int16_t mode = kClefShownWhenChanged;
     int16_t percent = kFullClefPercent;
@@ -19,7 +19,7 @@ struct FoundClef {
 // The clef the holder gives at the position: its clef list's last entry at
 // or before the position, or its own clef; false when its list holds no
 // such entry.
-bool ClefFromHolder(const GFHOLD& holder, int32_t vdu, FoundClef* out)
+bool ShownClefFromHolder(const GFHOLD& holder, int32_t vdu, ShownClefFound* out)
 {
     if (!(holder.flag & kFrameHolderHasClefList)) {
         out->clef = holder.clef;
@@ -51,7 +51,7 @@ bool ClefFromHolder(const GFHOLD& holder, int32_t vdu, FoundClef* out)
     return true;
 }
 
-int16_t FirstClefOf(const StaffSpec& spec)
+int16_t ShownClefFirstOf(const StaffSpec& spec)
 {
     return int16_t(spec.record.clefWord & 0xFF);
 }
@@ -62,31 +62,31 @@ int16_t GetClefAtPosition(int16_t staff, int16_t measure, int32_t vdu, const Sta
                           int16_t defaultClef, ClefListEntryRef* entryRef, int16_t* showMode, int16_t* percent,
                           bool* atStart, const GFHOLD* holder)
 {
-    FoundClef answer;
+    ShownClefFound answer;
     GFHOLD loaded;
     const GFHOLD* here = holder;
     if (!here && loaded.Load(uint16_t(staff), uint16_t(measure)))
         here = &loaded;
-    bool found = here && ClefFromHolder(*here, vdu, &answer);
+    bool found = here && ShownClefFromHolder(*here, vdu, &answer);
     if (!found && defaultClef >= 0) {
-        answer = FoundClef{};
+        answer = ShownClefFound{};
         answer.clef = defaultClef;
         found = true;
     }
     for (uint16_t earlier = uint16_t(measure); !found && PrevFrameHolderOfStaff(uint16_t(staff), &earlier);) {
         const GFHOLD previous(uint16_t(staff), earlier);
-        found = ClefFromHolder(previous, INT32_MAX, &answer);
+        found = ShownClefFromHolder(previous, INT32_MAX, &answer);
         // Always shown where it was set, not in the measures that follow.
         if (found && answer.mode == kClefAlwaysShown)
             answer.mode = kClefShownWhenChanged;
     }
     if (!found) {
-        answer = FoundClef{};
+        answer = ShownClefFound{};
         if (staffSpec) {
-            answer.clef = FirstClefOf(*staffSpec);
+            answer.clef = ShownClefFirstOf(*staffSpec);
         } else {
             StaffSpec first;
-            answer.clef = first.LoadAt(staff, 1, 0, kStaffVersionWord) ? FirstClefOf(first) : DefaultClef;
+            answer.clef = first.LoadAt(staff, 1, 0, kStaffVersionWord) ? ShownClefFirstOf(first) : DefaultClef;
         }
     }
     if (entryRef)

@@ -118,7 +118,7 @@ std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy, const
 }
 
 // A box in 1/64 VVPU joined to another; the empty markers count as nothing.
-void UnionFixedBox(ERECT& into, const ERECT& box)
+void ShapeGlyphBoxUnion(ERECT& into, const ERECT& box)
 {
     if (box.left == INT_MAX || box.left > box.right)
         return;
@@ -201,7 +201,7 @@ int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
         frame.Begin(0);
         const float after = context->DrawCharColored(glyph.character, float(glyph.x), float(glyph.y), true, 0, 0.0f);
         // Read while open: in drawing units, as the outline's box is.
-        UnionFixedBox(glyphBounds, frame.GetRect());
+        ShapeGlyphBoxUnion(glyphBounds, frame.GetRect());
         EndDrawBounds(frame, flag != 0);
         GlobalGState.measureOnly = keptMeasureOnly;
         SetDrawFont(saved);
@@ -210,7 +210,7 @@ int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
     const std::vector<PointRun> lines = Flatten(*this, x, y, drawGlyph);
     drawnBounds = BoundsOf(lines);
     const bool outlineEmpty = drawnBounds.left == INT_MAX;
-    UnionFixedBox(drawnBounds, glyphBounds);
+    ShapeGlyphBoxUnion(drawnBounds, glyphBounds);
     if (outlineEmpty) {
         // Only characters: their frames have grown the drawn bounds already.
         return GetWidth();
