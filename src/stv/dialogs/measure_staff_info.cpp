@@ -2,9 +2,10 @@
 
 #include "stv/options/transposed_display.h"
 #include "stv/parts/measure_pickup.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
-#include "velmar/measuredraw/staff_measure_state.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/loaded_percussion_map.h"
 
 namespace {

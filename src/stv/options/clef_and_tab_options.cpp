@@ -4,12 +4,16 @@
 #include "velmar/db/record_access_other.h"
 
 int16_t ClefChangePercent = kDefaultClefChangePercent;
+int16_t DefaultClef = 0;
+uint8_t ClefFirstSystemOnly = 0;
 uint8_t TabSlideFallingOption = 1;
 uint8_t TabSlideRisingOption = 1;
 
 namespace {
 
 constexpr uint16_t kClefOptionTag = 27;
+constexpr uint16_t kDefaultClefOptionTag = 15;
+constexpr uint16_t kClefSystemOptionTag = 41;
 constexpr uint16_t kStaffDistanceOptionTag = 111;
 
 }  // namespace
@@ -17,6 +21,8 @@ constexpr uint16_t kStaffDistanceOptionTag = 111;
 void ResetClefAndTabOptions()
 {
     ClefChangePercent = kDefaultClefChangePercent;
+    DefaultClef = 0;
+    ClefFirstSystemOnly = 0;
     TabSlideFallingOption = 1;
     TabSlideRisingOption = 1;
 }
@@ -26,6 +32,10 @@ void LoadClefAndTabOptions()
     int16_t w[6] = {};
     if (LoadOtherRecord(kClefOptionTag, kOptionRecordCmper, 0, w, nullptr) && w[2] > 0)
         ClefChangePercent = w[2];
+    if (LoadOtherRecord(kDefaultClefOptionTag, kOptionRecordCmper, 0, w, nullptr))
+        DefaultClef = w[0];
+    if (LoadOtherRecord(kClefSystemOptionTag, kOptionRecordCmper, 0, w, nullptr))
+        ClefFirstSystemOnly = w[1] != 0 ? 1 : 0;
     if (LoadOtherRecord(kStaffDistanceOptionTag, kOptionRecordCmper, 1, w, nullptr)) {
         TabSlideFallingOption = w[0] != 0 ? 1 : 0;
         TabSlideRisingOption = w[1] != 0 ? 1 : 0;

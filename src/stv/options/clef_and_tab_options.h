@@ -1,6 +1,8 @@
-// Two small groups of document options that frame holders and layout
-// preparation read: the size of clef changes (document-option record 27,
-// word 2) and the two tablature-slide switches (record 111, incidence 1,
+// Two small groups of document options that frame holders, layout
+// preparation and clef drawing read: the clef options (the size of clef
+// changes, document-option record 27 word 2; the clef a staff falls back to,
+// record 15 word 0; clefs at the start of the first system only, record 41
+// word 1) and the two tablature-slide switches (record 111, incidence 1,
 // words 0 and 1: falling and rising slides).
 //
 // Least form: the values start at their defaults and the load reads them from
@@ -14,6 +16,11 @@ constexpr int16_t kDefaultClefChangePercent = 75;
 
 // Percent; the size a frame holder's clef takes when it stores none.
 extern int16_t ClefChangePercent;
+// The clef of a staff that cannot be loaded (0).
+extern int16_t DefaultClef;
+// Non-zero: clefs that only repeat the clef in effect are drawn at the start
+// of the first system alone (off).
+extern uint8_t ClefFirstSystemOnly;
 // Non-zero is on; both are on in a new document.
 extern uint8_t TabSlideFallingOption;
 extern uint8_t TabSlideRisingOption;

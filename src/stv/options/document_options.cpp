@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/options/clef_and_tab_options.h"
+#include "stv/options/clef_definitions.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
@@ -47,8 +48,10 @@ void SaveDocumentOptions()
 {
     // The option groups held outside their records are read-only so far
     // (nothing in the program changes them), so there is nothing to write
-    // back. The layout options are written by SaveLayoutOptions when the
-    // option pages that change them store their work.
+    // back. The layout options are written by SaveLayoutOptions, the key
+    // signature options and the clef definitions by SaveKeySignatureOptions
+    // and SaveClefDefinitions, when the option pages that change them store
+    // their work.
 }
 
 void LoadDocumentOptions()
@@ -57,6 +60,8 @@ void LoadDocumentOptions()
     // back to its defaults, then takes what the document's records hold.
     ResetKeySignatureOptions();
     LoadKeySignatureOptions();
+    ResetClefDefinitions();
+    LoadClefDefinitions();
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();

@@ -14,13 +14,12 @@ constexpr uint16_t kDefaultDblSharp = 220;
 constexpr int16_t kDefaultAccidentalGlyphSpacing = 4;
 constexpr int16_t kDefaultKeySymbolSize = 24;
 
-// Middle C of the common clefs, in staff steps from the top line; the clefs
-// whose shape the document defines start at the treble placement.
-constexpr int16_t kDefaultClefBase[kClefDefinitionCount] = {-10, -4, -2, 2,   -10, -3,  9,  -5, -17,
-                                                            2,   -10, -10, -10, -10, -4, -10, -10, -10};
+// Record 55, incidence 2, word 1: the octave option.
+constexpr uint16_t kKeySigOctaveOptionTag = 55;
+constexpr int16_t kKeySigOctaveOptionIncidence = 2;
+constexpr int32_t kKeySigOctaveOptionWord = 1;
 
-int16_t ClefBase[kClefDefinitionCount];
-
+bool KeySigOctaveOption = true;
 
 bool LoadOption(uint16_t option, int16_t* words)
 {
@@ -43,13 +42,24 @@ const bool kDefaultsSet = (ResetKeySignatureOptions(), true);
 
 int16_t GetClefBasePosition(int32_t clef)
 {
-    return clef >= 0 && clef < kClefDefinitionCount ? ClefBase[clef] : int16_t(0);
+    const ClefDef* def = GetClefDef(clef);
+    return def ? def->adjust : int16_t(0);
 }
 
 void SetClefBasePosition(int32_t clef, int16_t position)
 {
-    if (clef >= 0 && clef < kClefDefinitionCount)
-        ClefBase[clef] = position;
+    if (ClefDef* def = GetClefDefToChange(clef))
+        def->adjust = position;
+}
+
+bool GetKeySigOctaveOption()
+{
+    return KeySigOctaveOption;
+}
+
+void SetKeySigOctaveOption(bool on)
+{
+    KeySigOctaveOption = on;
 }
 
 void ResetKeySignatureOptions()
@@ -62,8 +72,7 @@ void ResetKeySignatureOptions()
     AccidentalGlyphSpacing = kDefaultAccidentalGlyphSpacing;
     KeyCancellationSpacing = 0;
     KeySymbolFont = FONTSPEC{0, kDefaultKeySymbolSize, 0};
-    for (int32_t i = 0; i < kClefDefinitionCount; ++i)
-        ClefBase[i] = kDefaultClefBase[i];
+    KeySigOctaveOption = true;
 }
 
 void LoadKeySignatureOptions()
@@ -93,4 +102,14 @@ void LoadKeySignatureOptions()
     }
     if (LoadOption(35, w))
         AccidentalGlyphSpacing = w[5];
+    if (LoadOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w, nullptr))
+        KeySigOctaveOption = w[kKeySigOctaveOptionWord] != 0;
+}
+
+void SaveKeySignatureOptions()
+{
+    int16_t w[6] = {};
+    LoadOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w, nullptr);
+    w[kKeySigOctaveOptionWord] = KeySigOctaveOption ? 1 : 0;
+    SaveOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w);
 }

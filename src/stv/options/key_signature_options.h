@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "stv/options/clef_definitions.h"
 #include "velmar/util/fontspec.h"
 
 // Music characters (character codes; compared as unsigned 8-bit values).
@@ -26,15 +27,24 @@ extern int16_t KeyCancellationSpacing;
 // Size and effects of the key symbol font (its font id comes from the key).
 extern FONTSPEC KeySymbolFont;
 
-constexpr int32_t kClefDefinitionCount = 18;
-// The staff step of a clef's middle C: the first word of its definition.
-// 0 for an index outside the table.
+// The staff step of a clef's middle C: the first word of its definition
+// (clef_definitions.h). 0 for an index outside the table.
 int16_t GetClefBasePosition(int32_t clef);
 void SetClefBasePosition(int32_t clef, int16_t position);
 
+// Whether a transposing staff whose transposed key is simplified (eight
+// sharps written as four flats) keeps its notes in their octave when the
+// simplified tonic lies across the octave (option record 55 incidence 2
+// word 1; on).
+bool GetKeySigOctaveOption();
+void SetKeySigOctaveOption(bool on);
+
 // Every value above back to its default.
 void ResetKeySignatureOptions();
-// Reads the characters and the glyph spacing from the current document's
-// option records (other records with cmper -2); a missing record keeps the
-// values it would set.
+// Reads the characters, the glyph spacing and the octave option from the
+// current document's option records (other records with cmper -2); a missing
+// record keeps the values it would set.
 void LoadKeySignatureOptions();
+// Writes the octave option back into its record, the record's other words
+// kept.
+void SaveKeySignatureOptions();

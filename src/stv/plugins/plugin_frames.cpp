@@ -13,7 +13,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"

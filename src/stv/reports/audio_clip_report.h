@@ -7,8 +7,6 @@
 
 #include "stv/reports/report_objects.h"
 
-class IMT_Attached_Report_Obj : public Report_Object {};
-
 class AudioClip_Object : public IMT_Attached_Report_Obj {
 public:
     // Empty bounds; the caller value and the file id 0.

@@ -25,6 +25,13 @@ public:
     int32_t displayListRef = -1;  // -1 while no display list records
 };
 
+// An item drawn in one staff measure: its staff and measure.
+class IMT_Attached_Report_Obj : public Report_Object {
+public:
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+
 // An item attached to a range of staves.
 class Multi_Inst_Attached_Report_Obj : public Report_Object {
 public:

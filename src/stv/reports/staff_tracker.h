@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stv/reports/audio_clip_report.h"
+#include "stv/reports/clef_report.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
@@ -68,6 +69,11 @@ public:
     // Copied over an equal report of that tracker, else appended.
     void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
     std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
+    // ---- Clef reports, kept per tracker (system, staff, measure) ----
+    // Copied over a report of the same clef of that tracker, else appended;
+    // nothing for an index outside the trackers.
+    void AddClefReport(int32_t trackerIndex, const Clef_Object& report);
+    std::vector<Clef_Object> GetClefReports(int32_t trackerIndex) const;
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
@@ -90,6 +96,13 @@ private:
         AudioClip_Object report;
     };
     std::vector<ClipReport> clipReports;
+    struct ClefReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        Clef_Object report;
+    };
+    std::vector<ClefReport> clefReports;
     std::vector<int16_t> measureNumbers;
 };
 

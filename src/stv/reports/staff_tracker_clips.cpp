@@ -1,4 +1,4 @@
-// The audio clip reports and the view mode kept with the screen trackers.
+// The audio clip and clef reports and the view mode kept with the screen trackers.
 #include "stv/reports/staff_tracker.h"
 
 #include "stv/shell/view_mode.h"
@@ -19,6 +19,33 @@ std::vector<AudioClip_Object> IMTREPORTLIST::GetAudioClipReports(int16_t system,
     std::vector<AudioClip_Object> found;
     for (const ClipReport& kept : clipReports)
         if (kept.system == system && kept.staff == staff && kept.measure == measure)
+            found.push_back(kept.report);
+    return found;
+}
+
+void IMTREPORTLIST::AddClefReport(int32_t trackerIndex, const Clef_Object& report)
+{
+    const IMTRACKER* tracker = GetTracker(trackerIndex);
+    if (!tracker)
+        return;
+    for (ClefReport& kept : clefReports) {
+        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
+            kept.report.SameItem(report)) {
+            kept.report = report;
+            return;
+        }
+    }
+    clefReports.push_back(ClefReport{tracker->system, tracker->staff, tracker->measure, report});
+}
+
+std::vector<Clef_Object> IMTREPORTLIST::GetClefReports(int32_t trackerIndex) const
+{
+    std::vector<Clef_Object> found;
+    const IMTRACKER* tracker = GetTracker(trackerIndex);
+    if (!tracker)
+        return found;
+    for (const ClefReport& kept : clefReports)
+        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure)
             found.push_back(kept.report);
     return found;
 }

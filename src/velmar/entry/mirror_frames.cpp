@@ -16,7 +16,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/measuredraw/staff_measure_state.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/util/eregion.h"
 

@@ -19,7 +19,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -6,7 +6,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/staff_spec.h"
-#include "velmar/measuredraw/staff_measure_state.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

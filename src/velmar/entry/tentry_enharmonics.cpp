@@ -9,7 +9,6 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/pitch_context.h"

@@ -17,7 +17,6 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"

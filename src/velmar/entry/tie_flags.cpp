@@ -9,7 +9,6 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/layout/mspec.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 

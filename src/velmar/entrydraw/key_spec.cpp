@@ -6,10 +6,6 @@
 
 namespace {
 
-// Bounds of a stored format: the working tables stay small whatever a
-// damaged record says.
-constexpr int16_t kMaxChromaticSteps = 96;
-constexpr int16_t kMaxDiatonicSteps = 64;
 constexpr int16_t kStandardMaxCount = 7;
 constexpr int16_t kStandardRowCount = 8;
 
@@ -46,8 +42,8 @@ void BuildKey(uint16_t format, int16_t count, bool linear, const KeyFormatAttrs&
     int16_t semitones = kDefaultKeySemitones;
     int16_t steps = kDefaultKeyScaleSteps;
     GetKeyFormatStepsForFormat(format, &semitones, &steps);
-    out.chromaticSteps = Clamp16(semitones, 1, kMaxChromaticSteps);
-    out.diatonicSteps = Clamp16(steps, 1, kMaxDiatonicSteps);
+    out.chromaticSteps = Clamp16(semitones, 1, kMaxKeyFormatSemitones);
+    out.diatonicSteps = Clamp16(steps, 1, kMaxKeyFormatScaleSteps);
     const int16_t cs = out.chromaticSteps;
     const int16_t ds = out.diatonicSteps;
 
@@ -154,6 +150,14 @@ KeySpec::KeySpec(uint16_t code)
 {
     Clear();
     SetKey(code, true);
+}
+
+KeySpec::KeySpec(int16_t staff, int16_t measure) : KeySpec(staff, measure, nullptr) {}
+
+KeySpec::KeySpec(int16_t staff, int16_t measure, const StaffSpec* staffSpec)
+{
+    Clear();
+    LoadForStaffMeas(staff, measure, false, nullptr, nullptr, staffSpec, nullptr);
 }
 
 KeySpec::KeySpec(const KeySpec& other)
@@ -286,6 +290,16 @@ uint16_t KeySpec::SetKey(uint16_t code, bool force)
     return previous;
 }
 
+uint16_t KeySpec::LoadForStaffMeas(int16_t staff, int16_t measure, bool applyTransposition,
+                                   int16_t* displacementShift, const MSPEC* mspec, const StaffSpec* staffSpec,
+                                   int16_t* chromaticFlag)
+{
+    const uint16_t code = uint16_t(
+        GetKeyAtStaffMeas(staff, measure, applyTransposition, displacementShift, mspec, staffSpec, chromaticFlag));
+    SetKey(code, false);
+    return code;
+}
+
 void KeySpec::BuildStandard(uint16_t format, int16_t count)
 {
     const StandardTables& tables = GetStandardTables();
@@ -367,8 +381,11 @@ int16_t KeySpec::MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration) con
 {
     if (alteration)
         *alteration = 0;
+    // Steps count from the tonic as StepToMidiKey counts them, stepOffset
+    // included, so that the two conversions undo each other.
+    const int32_t fromC = int32_t(tonicStep) + keyAttrs.stepOffset;
     if (!chromaticTable || chromaticSteps <= 0 || diatonicSteps <= 0)
-        return int16_t(-int32_t(tonicStep));
+        return int16_t(-fromC);
     const int32_t b = int32_t(midiKey) - keyAttrs.baseMidiKey;
     int32_t octave = FloorDiv(b, chromaticSteps);
     const int32_t pc = b - octave * chromaticSteps;
@@ -403,7 +420,7 @@ int16_t KeySpec::MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration) con
         }
     }
     if (!IsStep(found))
-        return int16_t(octave * diatonicSteps - int32_t(tonicStep));
+        return int16_t(octave * diatonicSteps - fromC);
     step = int32_t(found & kKeyStepMask);
     if (found & kKeyStepOctaveUp)
         --octave;
@@ -411,7 +428,7 @@ int16_t KeySpec::MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration) con
         ++octave;
     if (alteration)
         *alteration = int16_t(alter);
-    return int16_t(step + octave * diatonicSteps - int32_t(tonicStep));
+    return int16_t(step + octave * diatonicSteps - fromC);
 }
 
 int16_t KeySpec::StepToChromaticIndex(int16_t displacement) const

@@ -8,17 +8,22 @@
 // format records of the current document (velmar/records/key_format.h) and
 // owns its tables.
 //
-// This is the least form the key formats and the key-signature glyphs need:
-// building from a key code, copying, comparing and the pitch conversions.
-// The key of a staff in a measure (LoadForStaffMeas, GetKeyAtStaffMeas with
-// independent keys and transposition), key names and the note conversions
-// through pitch contexts wait for the staff specs and the entry drawing they
-// read. UI thread only.
+// A KeySpec is built from a key code, or for a staff in a measure: the key
+// in effect there (GetKeyAtStaffMeas) takes the staff's independent key
+// signature and, on request, its transposition into account. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "velmar/records/key_format.h"
+
+struct ENOTE;
+struct MSPEC;
+struct StaffSpec;
+class PitchContext;
+namespace Tutorix {
+class CharString;
+}
 
 // Chromatic-table words.
 constexpr uint32_t kKeyStepFlag = 0x80000000u;       // the pitch class is a scale step (bits 0-11)
@@ -31,6 +36,10 @@ constexpr uint32_t kKeyStepMask = 0x0FFFu;
 class KeySpec {
 public:
     explicit KeySpec(uint16_t keyCode = 0);
+    // The key in effect for the staff in the measure, untransposed; the given
+    // staff spec is used instead of the staff's own at the measure.
+    KeySpec(int16_t staff, int16_t measure);
+    KeySpec(int16_t staff, int16_t measure, const StaffSpec* staffSpec);
     KeySpec(const KeySpec& other);
     KeySpec& operator=(const KeySpec& other);
     ~KeySpec();
@@ -47,6 +56,11 @@ public:
     // forced); answers the previous code.
     uint16_t SetKey(uint16_t code, bool force);
     void Rebuild() { SetKey(uint16_t(keyCode), true); }
+    // SetKey (not forced) of the key GetKeyAtStaffMeas answers, which is
+    // returned; the outputs are GetKeyAtStaffMeas's.
+    uint16_t LoadForStaffMeas(int16_t staff, int16_t measure, bool applyTransposition = false,
+                              int16_t* displacementShift = nullptr, const MSPEC* mspec = nullptr,
+                              const StaffSpec* staffSpec = nullptr, int16_t* chromaticFlag = nullptr);
 
     // The format's high byte for linear keys, -1 for nonlinear ones.
     int16_t GetMode() const;
@@ -63,6 +77,22 @@ public:
     int16_t MidiKeyToDisplacement(int16_t midiKey, int16_t* alteration) const;
     // Pitch class of a displacement's step; -1 when the key has none.
     int16_t StepToChromaticIndex(int16_t displacement) const;
+
+    // The note's alteration counted from its natural letter: what the
+    // signature gives its step plus the note's own alteration.
+    int16_t GetNoteAlteration(const ENOTE& note, const PitchContext& context) const;
+    // Zeroes `count` keys, then converts the notes in order (NoteToMidiKey)
+    // while each is a note in use.
+    void NotesToMidiKeys(const ENOTE* notes, int32_t count, const PitchContext& context, int32_t mapIndex,
+                         int32_t entryNumber, int16_t* keys) const;
+
+    // The key's name appended to `out` ("C minor", or "Cm" in the short
+    // form); nothing more once the tonic names no letter.
+    void GetKeyName(Tutorix::CharString& out, bool shortForm) const;
+    // Appends the name of a step with an alteration ("F sharp", "F#");
+    // false, with the unknown-key text appended, when the step names no
+    // letter A to G.
+    bool AppendTonicName(int16_t step, int16_t alteration, Tutorix::CharString& out, bool shortForm) const;
 
     // Accidental row `index` (0 the wrap row, 1 to accidentalCount the
     // signature's accidentals); null outside the table.
@@ -91,3 +121,18 @@ private:
 
 // A shared KeySpec of key code 0, built on first use.
 const KeySpec& GetEmptyKeySpec();
+
+// The key code in effect for a staff in a measure. Staff 0 (without a staff
+// spec) is the measure itself: its key, no shift. Otherwise, from the given
+// staff spec or the staff's own at the measure: 0 on a percussion staff or
+// one that shows no key signature; the staff's independent key when it may
+// have one and the measure holds one; else the measure's key (from the given
+// MSPEC or the measure's; 0 when it does not load). With applyTransposition,
+// while the score is shown transposed, a transposing staff's key is
+// transposed by its transposition word; `displacementShift` then gets what
+// the staff's displacements gain in the transposed key (a chromatic
+// transposition gives its steps and alteration and sets `chromaticFlag`).
+// Either output may be null; both start at 0.
+int16_t GetKeyAtStaffMeas(int16_t staff, int16_t measure, bool applyTransposition = false,
+                          int16_t* displacementShift = nullptr, const MSPEC* mspec = nullptr,
+                          const StaffSpec* staffSpec = nullptr, int16_t* chromaticFlag = nullptr);

@@ -42,6 +42,29 @@ int16_t NoteToMidiKey(const KeySpec* keySpec, const ENOTE& note, const PitchCont
     return midiKey;
 }
 
+int16_t KeySpec::GetNoteAlteration(const ENOTE& note, const PitchContext& context) const
+{
+    int16_t alteration = 0;
+    const int16_t displacement = ConvertNoteWithPitchContext(note, context, &alteration);
+    if (diatonicSteps <= 0)
+        return alteration;
+    int32_t step = (int32_t(displacement) + tonicStep + keyAttrs.stepOffset) % diatonicSteps;
+    if (step < 0)
+        step += diatonicSteps;
+    return int16_t(FindTableEntryValue(int16_t(step)) + alteration);
+}
+
+void KeySpec::NotesToMidiKeys(const ENOTE* notes, int32_t count, const PitchContext& context, int32_t mapIndex,
+                              int32_t entryNumber, int16_t* keys) const
+{
+    if (!keys || count <= 0)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        keys[i] = 0;
+    for (int32_t i = 0; notes && i < count && (notes[i].noteWord & kNoteInUse); ++i)
+        keys[i] = NoteToMidiKey(this, notes[i], context, mapIndex, entryNumber);
+}
+
 void TransposeNoteByInterval(ENOTE* note, int16_t steps, int16_t alteration, const KeySpec* keySpec,
                              const PitchContext& context)
 {

@@ -1,10 +1,10 @@
 // The measure drawing routines a system is measured and drawn with, in the
-// least form layout needs: they give the room each item takes. Clefs, key
-// and time signatures and barlines take no room of their own yet (their
-// drawing comes with the measure drawer); repeat signs take a fixed width.
-// The key and time signature passes already tell whether a signature shows
-// at a measure, from the measure's display settings and each shown staff's
-// keys and time signatures.
+// least form layout needs: they give the room each item takes. Key and time
+// signatures and barlines take no room of their own yet (their drawing comes
+// with the measure drawer); repeat signs take a fixed width. The key and time
+// signature passes already tell whether a signature shows at a measure, from
+// the measure's display settings and each shown staff's keys and time
+// signatures. The clefs at a system's start are drawn in page_drawer_clefs.cpp.
 #include "velmar/graphics/gstate.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
@@ -12,7 +12,6 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/measuredraw/staff_measure_state.h"
 
 namespace {
 
@@ -125,11 +124,6 @@ int32_t DrawBarline(int16_t style, int16_t /*shape*/, int32_t /*highY*/, int32_t
     // (style 0) neither.
     (void)style;
     return 0;
-}
-
-int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo&, int16_t, int32_t, int32_t x, bool, bool)
-{
-    return x;
 }
 
 int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,

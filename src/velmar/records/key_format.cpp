@@ -511,3 +511,37 @@ void EnsureKeyFormatRecords()
             break;
     }
 }
+
+// ---- The whole document's formats --------------------------------------------------------
+
+int16_t GetMaxKeyFormatSteps()
+{
+    int16_t most = kDefaultKeyScaleSteps;
+    uint16_t id = 0;
+    while (NextKeyFormat(id)) {
+        int16_t steps = kDefaultKeyScaleSteps;
+        GetKeyFormatStepsForFormat(id, nullptr, &steps);
+        if (steps > kMaxKeyFormatScaleSteps)
+            steps = kMaxKeyFormatScaleSteps;
+        if (steps > most)
+            most = steps;
+        if (id == 0xFFFF)
+            break;
+    }
+    return most;
+}
+
+void DeleteKeyFormat(uint16_t keyWord)
+{
+    const uint16_t format = KeyFormatOf(keyWord);
+    KeyAttributes attributes;
+    if (attributes.Load(format, 0) && attributes.symbolListId != 0)
+        DeleteAllDetailRecordsOfCmp1(kKeySymbolListTag, uint16_t(attributes.symbolListId));
+    static constexpr uint16_t kFormatTags[] = {kKeyFormatTag,       kToneCenterFlatsTag,  kToneCenterSharpsTag,
+                                               kKeyMapTag,          kAcciOrderFlatsTag,   kAcciOrderSharpsTag,
+                                               kAcciAmountFlatsTag, kAcciAmountSharpsTag, kKeyAttributesTag};
+    for (uint16_t tag : kFormatTags)
+        DeleteOtherRecords(tag, format, 0, 0x7FFF);
+    DeleteAllDetailRecordsOfCmp1(kClefOctaveFlatsTag, format);
+    DeleteAllDetailRecordsOfCmp1(kClefOctaveSharpsTag, format);
+}

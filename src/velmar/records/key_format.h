@@ -51,6 +51,11 @@ constexpr uint16_t kLinearKeyFormatLimit = 64;
 // Steps of the built-in formats.
 constexpr int16_t kDefaultKeySemitones = 12;
 constexpr int16_t kDefaultKeyScaleSteps = 7;
+// The most steps a stored format is taken to have: a damaged record cannot
+// make the key tables, or anything sized by the largest format, grow past
+// these.
+constexpr int16_t kMaxKeyFormatSemitones = 96;
+constexpr int16_t kMaxKeyFormatScaleSteps = 64;
 
 // Clefs that carry their own octave placement of key accidentals.
 constexpr int32_t kKeyClefCount = 18;
@@ -197,3 +202,12 @@ bool NextNonlinearKeyFormat(uint16_t& id);
 bool NextKeyFormatAcrossTags(uint16_t& id);
 // Gives every format in use a record 160 (a zero one when missing).
 void EnsureKeyFormatRecords();
+
+// 7, or the most scale steps any format of the document has, each taken
+// within kMaxKeyFormatScaleSteps as the key tables take it.
+int16_t GetMaxKeyFormatSteps();
+// Removes every record of the key word's format: the symbol strings of the
+// list its attributes name (detail 1046), its other records 160, 154, 155,
+// 161, 116, 117, 114, 115 and 162 (every incident) and its per-clef octave
+// details 1032 and 1033.
+void DeleteKeyFormat(uint16_t keyWord);

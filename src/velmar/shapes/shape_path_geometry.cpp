@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/shapes/shape_path_tags.h"
@@ -32,8 +35,19 @@ double Word(const PATHDATA* data, int32_t count, int32_t index)
     return data[index].floatData ? double(data[index].f) : double(data[index].l);
 }
 
-std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy)
+// One character of a path, in the font the path set last, with its origin.
+struct PathGlyph {
+    FONTSPEC font;
+    uint8_t character;
+    double x;
+    double y;
+};
+// Draws or measures a character; answers its advance.
+using PathGlyphDrawer = std::function<double(const PathGlyph&)>;
+
+std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy, const PathGlyphDrawer& glyphs = nullptr)
 {
+    FONTSPEC font{0, 0, 0};
     std::vector<PointRun> lines;
     const PATHINST* insts = shape.GetInstructions();
     const PATHDATA* data = shape.GetData();
@@ -85,11 +99,37 @@ std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy)
         case kPathStroke:
             open = false;
             break;
+        case kPathSetFont:
+            font = FONTSPEC{int16_t(v(0)), int16_t(v(1)), uint16_t(int32_t(v(2)))};
+            break;
+        case kPathDrawChar:
+            // Characters are not part of the outline; only a drawer sees them.
+            if (glyphs) {
+                const uint8_t character = uint8_t(int32_t(v(0)) & 0xFF);
+                current.x += glyphs(PathGlyph{font, character, current.x, current.y});
+            }
+            open = false;
+            break;
         default:
             break;
         }
     }
     return lines;
+}
+
+// A box in 1/64 VVPU joined to another; the empty markers count as nothing.
+void ShapeGlyphBoxUnion(ERECT& into, const ERECT& box)
+{
+    if (box.left == INT_MAX || box.left > box.right)
+        return;
+    if (into.left == INT_MAX || into.left > into.right) {
+        into = box;
+        return;
+    }
+    into.left = std::min(into.left, box.left);
+    into.right = std::max(into.right, box.right);
+    into.top = std::max(into.top, box.top);
+    into.bottom = std::min(into.bottom, box.bottom);
 }
 
 ERECT BoundsOf(const std::vector<PointRun>& lines)
@@ -144,8 +184,37 @@ ERECT SHAPEDEF::ComputeBounds() const
 
 int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
 {
-    const std::vector<PointRun> lines = Flatten(*this, x, y);
+    // Characters go through the current context in their own font, each in a
+    // frame of its own so that its box joins the shape's; measuring draws
+    // nothing but gives the same boxes.
+    ERECT glyphBounds = EmptyDrawRect();
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const auto drawGlyph = [&](const PathGlyph& glyph) -> double {
+        if (!context || glyph.character == 0)
+            return 0.0;
+        const FONTSPEC saved = context->fontState.font;
+        SetDrawFont(glyph.font);
+        const uint8_t keptMeasureOnly = GlobalGState.measureOnly;
+        if (flag == 0)
+            GlobalGState.measureOnly = 1;
+        DrawBounds frame;
+        frame.Begin(0);
+        const float after = context->DrawCharColored(glyph.character, float(glyph.x), float(glyph.y), true, 0, 0.0f);
+        // Read while open: in drawing units, as the outline's box is.
+        ShapeGlyphBoxUnion(glyphBounds, frame.GetRect());
+        EndDrawBounds(frame, flag != 0);
+        GlobalGState.measureOnly = keptMeasureOnly;
+        SetDrawFont(saved);
+        return double(after) - glyph.x;
+    };
+    const std::vector<PointRun> lines = Flatten(*this, x, y, drawGlyph);
     drawnBounds = BoundsOf(lines);
+    const bool outlineEmpty = drawnBounds.left == INT_MAX;
+    ShapeGlyphBoxUnion(drawnBounds, glyphBounds);
+    if (outlineEmpty) {
+        // Only characters: their frames have grown the drawn bounds already.
+        return GetWidth();
+    }
     if (flag != 0 && drawnBounds.left != INT_MAX) {
         // Fills are drawn as their outlines until the shape renderer exists.
         if (!GlobalGState.measureOnly)
@@ -218,4 +287,32 @@ int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& o
             ++i;
     }
     return spans;
+}
+
+int32_t DrawShapeAt(ERECT* bounds, int32_t x, int32_t y, uint16_t number, int32_t flag, float horizontalPercent,
+                    float verticalPercent)
+{
+    SHAPEDEF shape;
+    if (!shape.Load(number)) {
+        if (bounds)
+            *bounds = ERECT(0, 0, 0, 0);
+        return 0;
+    }
+    GState& state = GlobalGState;
+    const float oldH = state.horizontalScale;
+    const float oldV = state.verticalScale;
+    const float newH = oldH * horizontalPercent / 100.0f;
+    const float newV = oldV * verticalPercent / 100.0f;
+    const bool rescale = newH > 0.0f && newV > 0.0f && (newH != oldH || newV != oldV);
+    if (rescale) {
+        state.SetScaleXY(newH, newV, true, false);
+        x = RoundHalfAwayToInt32(double(x) * oldH / newH);
+        y = RoundHalfAwayToInt32(double(y) * oldV / newV);
+    }
+    const int32_t width = shape.Draw(x, y, flag);
+    if (rescale)
+        state.SetScaleXY(oldH, oldV, true, false);
+    if (bounds)
+        *bounds = shape.GetDrawnBounds();
+    return width;
 }

@@ -20,6 +20,10 @@ constexpr uint16_t kPathClosePath = ShapePathTag('c', 'p');
 constexpr uint16_t kPathFill = ShapePathTag('f', 's');
 constexpr uint16_t kPathStroke = ShapePathTag('s', 't');
 constexpr uint16_t kPathEndGroup = ShapePathTag('e', 'r');
+// Text in a path: set font (font id, size, effects) and draw one character
+// (its code in the low byte) at the current point, which moves past it.
+constexpr uint16_t kPathSetFont = ShapePathTag('s', 'f');
+constexpr uint16_t kPathDrawChar = ShapePathTag('d', 'c');
 
 // Data words of 'so' and 'sr': x, y, the box (4), 1000, 1000, 0, width, height.
 constexpr int32_t kStartObjectWords = 11;

@@ -149,6 +149,74 @@ int32_t SHAPEDEF::CountInstructions() const
     return count;
 }
 
+uint16_t SHAPEDEF::Save(uint16_t number)
+{
+    ShapeHeader header;
+    if (number != 0) {
+        // The old lists go; their numbers are used again.
+        LoadShapeHeader(&header, number);
+        if (header.instructionList > 0)
+            DeleteOtherRecords(kShapeInstructionTag, uint16_t(header.instructionList), 0, 0x7FFF);
+        if (header.dataList > 0)
+            DeleteOtherRecords(kShapeDataTag, uint16_t(header.dataList), 0, 0x7FFF);
+    } else {
+        number = NewShapeNumber();
+        if (number == 0)
+            return 0;
+    }
+    header.shapeKind = int16_t(shapeKind);
+    const int32_t count = CountInstructions();
+    if (count == 0) {
+        header.instructionList = 0;
+        header.dataList = 0;
+        SaveShapeHeader(header, number);
+        return number;
+    }
+    if (header.instructionList <= 0)
+        header.instructionList = int16_t(FindFreeOtherCmper(kShapeInstructionTag, 1, kLastShapeNumber, true));
+    if (header.instructionList <= 0)
+        return 0;
+
+    const PATHINST* insts = instructions.GetItems();
+    ThreeWords words{};
+    int32_t dataWords = 0;
+    for (int32_t i = 0; i <= count; ++i) {
+        uint32_t word = 0;
+        if (i < count) {
+            word = uint32_t(insts[i].tag) | (uint32_t(insts[i].numData) << 16) |
+                   (uint32_t(kShapeInstructionRevision) << 24);
+            dataWords += insts[i].numData;
+        }
+        words.w[i % 3] = int32_t(word);
+        if (i % 3 == 2 || i == count) {
+            CreateOtherRecord(kShapeInstructionTag, uint16_t(header.instructionList), &words);
+            words = ThreeWords{};
+        }
+    }
+
+    if (dataWords > data.GetCount())
+        dataWords = data.GetCount();
+    if (dataWords == 0) {
+        header.dataList = 0;
+    } else {
+        if (header.dataList <= 0)
+            header.dataList = int16_t(FindFreeOtherCmper(kShapeDataTag, 1, kLastShapeNumber, true));
+        if (header.dataList <= 0)
+            return 0;
+        const PATHDATA* items = data.GetItems();
+        ThreeWords values{};
+        for (int32_t k = 0; k < dataWords; ++k) {
+            values.w[k % 3] = items[k].l;
+            if (k % 3 == 2 || k == dataWords - 1) {
+                CreateOtherRecord(kShapeDataTag, uint16_t(header.dataList), &values);
+                values = ThreeWords{};
+            }
+        }
+    }
+    SaveShapeHeader(header, number);
+    return number;
+}
+
 bool SHAPEDEF::Equals(const SHAPEDEF& other) const
 {
     if (this == &other)

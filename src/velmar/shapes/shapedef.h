@@ -76,6 +76,12 @@ public:
     const PATHDATA* GetData() const { return data.IsEmpty() ? nullptr : data.GetItems(); }
     int32_t GetDataCount() const { return data.GetCount(); }
 
+    // Writes the definition as shape `number` (a new number for 0): its old
+    // instruction and data records are deleted and written anew, under the
+    // same list numbers when it had them. Answers the number used; 0 when no
+    // number is free.
+    uint16_t Save(uint16_t number);
+
     // Same kind, same form, the same instructions and data words (floats
     // within the float tolerance; a float word never equals an integer word).
     bool Equals(const SHAPEDEF& other) const;
@@ -100,11 +106,15 @@ public:
     // drawn bounds when the path draws nothing.
     ERECT ComputeBounds() const;
     // Draws the path moved by (x, y) with the current colour and grows the
-    // drawn bounds (flag 1), or only measures it (flag 0). Answers the width
-    // in VVPU.
+    // drawn bounds (flag 1), or only measures it (flag 0). Characters of the
+    // path are drawn in their fonts through the current graphics context.
+    // Answers the width in VVPU.
     int32_t Draw(int32_t x, int32_t y, int32_t flag);
     // The width of the bounding box of the last draw, VVPU.
     int32_t GetWidth() const;
+    // The bounding box of the last draw, 1/64 VVPU (the empty markers when it
+    // drew nothing).
+    const ERECT& GetDrawnBounds() const { return drawnBounds; }
     // Appends the x of every crossing of the outline with height y, in path
     // order, rounded half away from zero.
     void CollectLineHits(STVLIST<int32_t>& out, int32_t y) const;
@@ -125,6 +135,15 @@ private:
     uint8_t instFlag = 0;
     ERECT drawnBounds{};  // of the last draw, 1/64 VVPU
 };
+
+// Draws (flag 1) or measures (flag 0) stored shape `number` at (x, y) with
+// the axis scales multiplied by the percents for the call (x and y are given
+// at the current scales and converted). `bounds` (may be null) gets the
+// drawn box in 1/64 VVPU of the scaled drawing; all zero when the shape does
+// not load. Answers the width in VVPU of the scaled drawing; 0 when it does
+// not load.
+int32_t DrawShapeAt(ERECT* bounds, int32_t x, int32_t y, uint16_t number, int32_t flag, float horizontalPercent,
+                    float verticalPercent);
 
 // Incident 0 of record 214; false (header zeroed) when absent.
 bool LoadShapeHeader(ShapeHeader* out, uint16_t number);

@@ -12,6 +12,7 @@
 #include "velmar/layout/measure_split_point.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 
@@ -30,8 +31,17 @@ protected:
     void SetUp() override
     {
         DrawingDocument::SetUp();
-        StoreSlot(kScoreIUList, 1, 0);
+        StoreStaff();
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
+    }
+    // Staff 1 in slot 1. These tests place measures: the staff draws no clef
+    // at the start of a system, so nothing comes before the first measure.
+    static void StoreStaff()
+    {
+        StoreSlot(kScoreIUList, 1, 0);
+        StaffRecord staff;
+        staff.flagsB |= 0x0008;
+        ASSERT_TRUE(staff.Save(1));
     }
     // Fills system `system` from `first` within 0 .. right, saves it as the
     // page drawer would and measures it into a fresh tracker list.
@@ -131,7 +141,7 @@ TEST_F(SystemDrawing, DrawingOffRecordsTheSameGeometry)
     AppendMeasuresOfWidths({100, 130, 70, 100});
     const std::vector<Placed> measured = LayOutAndDraw(1, 1, 320, false);
     GetDocumentList().ClearDocument(kDocument);
-    StoreSlot(kScoreIUList, 1, 0);
+    StoreStaff();
     AppendMeasuresOfWidths({100, 130, 70, 100});
     const std::vector<Placed> drawn = LayOutAndDraw(1, 1, 320, true);
     EXPECT_EQ(measured, drawn);

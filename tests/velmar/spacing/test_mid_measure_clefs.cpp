@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "stv/options/clef_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/measuredraw/draw_clef.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/mid_measure_clefs.h"
 
@@ -17,10 +19,19 @@ namespace {
 constexpr int16_t kStaff = 1;
 constexpr int16_t kListId = 5;
 
-// Every clef is 20 wide at full size.
-int32_t TwentyWide(int16_t, int32_t x, int32_t, int16_t percent, bool, const StaffSpec*)
+// Clef 1 is drawn as a stored shape 20 wide at full size.
+void MakeClefOneTwentyWide()
 {
-    return x + 20 * percent / 100;
+    SHAPEDEF line;
+    line.AppendInstruction(kPathStartObject, {0, 0, 0, 0, 0, 0, 1000, 1000, 0, 0, 0});
+    line.AppendInstruction(kPathRelLine, {20, 0});
+    line.AppendInstruction(kPathStroke, {});
+    line.AppendEnd();
+    const uint16_t shape = line.Save(0);
+    ASSERT_NE(shape, 0);
+    ClefDef* def = GetClefDefToChange(1);
+    def->shapeID = int16_t(shape);
+    def->flag = kClefDefShape;
 }
 
 CLEFENUM ClefChange(int16_t clef, int16_t vdu, int16_t mode)
@@ -38,7 +49,7 @@ protected:
     void SetUp() override
     {
         MeasuresDocument::SetUp();
-        SetClefDrawer(TwentyWide);
+        MakeClefOneTwentyWide();
         AppendMeasure();
         AppendMeasure();
         AppendMeasure();
@@ -46,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        SetClefDrawer(nullptr);
+        ResetClefDefinitions();
         MeasuresDocument::TearDown();
     }
     static void StoreListHolder(int16_t measure, std::initializer_list<CLEFENUM> entries)
