@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
@@ -286,6 +287,8 @@ TEST_F(GdiplusShapes, AClosedFilledPathIsFilledNotStrokedAndItsBoundsLeaveOutThe
 TEST(GdiplusShapesWithoutDevice, DrawNothingAndAnswerAsTheyDo)
 {
     ASSERT_FALSE(ScreenGraphicsContext.HasDevice());
+    GraphicsStateGuard kept;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
     ScreenGraphicsContext.SetPen(0, -2.0f, 0.0f, 0.0f, 0);
     STVLIST<DPOINT> points;
     points.Add(DPOINT{0, 0});
@@ -299,5 +302,4 @@ TEST(GdiplusShapesWithoutDevice, DrawNothingAndAnswerAsTheyDo)
     ScreenGraphicsContext.DeviceLine(0, 0, 30, 30, 1);
     ScreenGraphicsContext.DeviceEllipse(0, 0, 30, 30, true, 0);
     EXPECT_EQ(ScreenGraphicsContext.GetDeviceHandle(), nullptr);
-    ScreenGraphicsContext.ResetPen();
 }
