@@ -171,7 +171,13 @@ void EGraphicsContextHardGDIplus::DetachDeviceDC()
     if (owned)
         DeleteDC(owned);
     SetDeviceResolution(nullptr);
+    // Releasing the device's fonts would also drop the font state the pop
+    // gave back: the output around the printer job goes on in its font,
+    // realised again into its device when next used.
+    const CONTEXTFONTSTATE restored = fontState;
     ReleaseResources();
+    fontState = restored;
+    fontState.realised = REALISEDFONTKEY{};
     // Back to the zoom of the music view, which the graphics state keeps as
     // its view scale.
     const float viewPercent = GlobalGState.viewScale;
