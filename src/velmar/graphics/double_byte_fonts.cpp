@@ -38,8 +38,10 @@ struct FaceFacts {
 };
 
 // Realises the font at the query size on the current context and reads the
-// realised face's code page; the context's font is put back. Facts stay 0
-// when nothing could be realised (no device, no definition).
+// realised face's code page. The context's whole font state is put back, its
+// realisation too, so that a caller in the middle of drawing text goes on
+// with the font it realised. Facts stay 0 when nothing could be realised (no
+// device, no definition).
 FaceFacts RealiseAndReadFace(int16_t font)
 {
     FaceFacts facts;
@@ -47,7 +49,7 @@ FaceFacts RealiseAndReadFace(int16_t font)
     if (!context)
         return facts;
     CONTEXTFONTSTATE& state = context->fontState;
-    const FONTSPEC kept = state.font;
+    const CONTEXTFONTSTATE kept = state;
     SetDrawFont(FONTSPEC{font, kFaceQueryPointSize, 0});
     context->RealizeFont();
     if (state.IsRealisedKeyCurrent() && state.sizeMetrics.font) {
@@ -58,7 +60,7 @@ FaceFacts RealiseAndReadFace(int16_t font)
             DeleteDC(dc);
         }
     }
-    state.SetFont(kept);
+    state = kept;
     return facts;
 }
 

@@ -191,6 +191,10 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
     if (!advances)
         return x;
 
+    // Asked before the font is realised: the answer may realise the face
+    // on its own the first time.
+    const bool utf8 = encoding == kGdipTextUtf8;
+    const bool doubleByte = !utf8 && IsDBCSFont(fontState.font.fontId);
     fontState.angle = angle;
     RealizeFont();
     const GState& gs = GlobalGState;
@@ -206,10 +210,8 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
     const int32_t wordExtra = RoundHalfAwayToInt32(gs.VvpuToDevXf(float(double(wordSpacing) * ratio)));
 
     GdipTextFontWidths widths(*this);
-    const bool utf8 = encoding == kGdipTextUtf8;
-    const int64_t total = ComputeDesignAdvances(text, length, fontState.font.fontId,
-                                                !utf8 && IsDBCSFont(fontState.font.fontId), utf8, widths, charExtra,
-                                                wordExtra, advances);
+    const int64_t total = ComputeDesignAdvances(text, length, fontState.font.fontId, doubleByte, utf8, widths,
+                                                charExtra, wordExtra, advances);
     const int32_t dx = RoundHalfAwayToInt32(gs.VvpuToDevXf(x)) + gs.xDisplacement;
     const int32_t dy = gs.yBase + gs.yDisplacement - RoundHalfAwayToInt32(gs.VvpuToDevYf(y));
 
