@@ -264,6 +264,31 @@ TEST_F(GdiplusTest, TextThroughTheLentDeviceContextIsClippedLikeTheGraphics)
     GdipDeleteBrush(red);
 }
 
+TEST_F(GdiplusTest, TheLentDeviceContextKeepsWhatIsSetOnItButTheClip)
+{
+    IntersectClipRect(dc_, 0, 0, 30, 30);
+    ASSERT_EQ(GdipSetClipRect(graphics_, 10, 10, 40, 40, Gdiplus::CombineModeIntersect), Gdiplus::Ok);
+    HDC lent = nullptr;
+    ASSERT_EQ(GdipGetDC(graphics_, &lent), Gdiplus::Ok);
+    RECT box{};
+    GetClipBox(lent, &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 30);
+    HFONT font = CreateFontA(-20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(lent, font);
+    SetTextAlign(lent, TA_BASELINE);
+    SetTextColor(lent, 0x123456);
+    ASSERT_EQ(GdipReleaseDC(graphics_, lent), Gdiplus::Ok);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_FONT), font);
+    EXPECT_EQ(GetTextAlign(dc_), UINT(TA_BASELINE));
+    EXPECT_EQ(GetTextColor(dc_), COLORREF(0x123456));
+    GetClipBox(dc_, &box);
+    EXPECT_EQ(box.left, 0);  // its own clip again
+    EXPECT_EQ(box.right, 30);
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
 TEST_F(GdiplusTest, DrawImagePointsTakesThreeOrFourPoints)
 {
     // A 2x2 image: red, blue / blue, red.

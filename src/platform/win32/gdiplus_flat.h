@@ -228,7 +228,8 @@ STVPLATFORM_API GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGr
 STVPLATFORM_API GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
 // Lends the device context the graphics object draws on, its clip narrowed
 // to the graphics object's, so that GDI text lands where the shapes do;
-// GdipReleaseDC gives it back as it was.
+// GdipReleaseDC gives the device context its own clip back. What else is
+// set on the lent device context (font, colours, alignment) stays.
 STVPLATFORM_API GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* dc);
 STVPLATFORM_API GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC dc);
 STVPLATFORM_API GpStatus WINAPI GdipSetPageUnit(GpGraphics* graphics, GpUnit unit);

@@ -43,12 +43,27 @@ GraphicsObject* GetGraphics(GpGraphics* handle)
     return Get<GraphicsObject>(handle, GpKind::Graphics);
 }
 
+// The device context's own clip as it was before the lend.
+void GiveBackDcClip(GraphicsObject& graphics)
+{
+    stvgdi::DcObject* dc = stvgdi::FindDc(graphics.dc);
+    if (!dc)
+        return;
+    if (graphics.lentClipped) {
+        stvgdi::SetClipRects(dc->state, std::move(graphics.lentClipRects));
+    } else {
+        dc->state.clipped = false;
+        dc->state.clipRects.clear();
+    }
+    graphics.lentClipRects.clear();
+}
+
 }  // namespace
 
 GraphicsObject::~GraphicsObject()
 {
     if (lent)
-        RestoreDC(dc, lentLevel);
+        GiveBackDcClip(*this);
     if (ownedDc) {
         SelectObject(ownedDc, oldBitmap);
         DeleteDC(ownedDc);
@@ -162,9 +177,11 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* dc)
         return InvalidParameter;
     if (g->lent)
         return ObjectBusy;
-    g->lentLevel = SaveDC(g->dc);
-    if (!g->lentLevel)
+    stvgdi::DcObject* own = stvgdi::FindDc(g->dc);
+    if (!own)
         return GenericError;
+    g->lentClipped = own->state.clipped;
+    g->lentClipRects = own->state.clipRects;
     NarrowDcClip(*g);
     g->lent = true;
     *dc = g->dc;
@@ -177,7 +194,7 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC dc)
     GraphicsObject* g = GetGraphics(graphics);
     if (!g || !g->lent || dc != g->dc)
         return InvalidParameter;
-    RestoreDC(g->dc, g->lentLevel);
+    GiveBackDcClip(*g);
     g->lent = false;
     return Ok;
 }

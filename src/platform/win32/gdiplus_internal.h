@@ -44,7 +44,12 @@ struct GraphicsObject : GpObject {
     SmoothingMode smoothing = SmoothingModeDefault;
     RegionData clip = RegionData::Infinite();
     bool lent = false;
-    int lentLevel = 0;
+    // The device context's own clip while it is lent out, narrowed to the
+    // graphics object's: it comes back at the release, and only the clip
+    // does, so fonts, colours and alignment set on the lent device context
+    // stay with it as on a device context drawn on directly.
+    bool lentClipped = false;
+    std::vector<RECT> lentClipRects;
 };
 
 struct PenObject : GpObject {

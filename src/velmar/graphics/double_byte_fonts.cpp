@@ -1,97 +1,106 @@
 #include "velmar/graphics/double_byte_fonts.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/font_table.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 
 namespace {
 
-constexpr int kCurrentFontFlag = 0x8000;
+// The size at which a face is realised only to ask about it.
+constexpr int16_t kFaceQueryPointSize = 12;
+constexpr int32_t kScriptNameChars = 31;
 
-struct CharSetInfo {
-    uint16_t charSet;
-    unsigned codePage;
-    bool doubleByte;
-    const char* script;
+// The remembered GetFontCodePage answer.
+struct CodePageAnswer {
+    int16_t font = -1;
+    uint32_t codePage = 0;
 };
 
-// The character sets a document font can name, with their code pages and
-// the names the font descriptions show for their scripts.
-constexpr CharSetInfo kCharSets[] = {
-    {ANSI_CHARSET, 1252, false, "Western"},
-    {SYMBOL_CHARSET, 42, false, "Symbol"},
-    {77, 10000, false, "Mac"},
-    {128, 932, true, "Japanese"},
-    {129, 949, true, "Hangul"},
-    {130, 1361, true, "Johab"},
-    {134, 936, true, "Chinese Simplified"},
-    {136, 950, true, "Chinese Traditional"},
-    {GREEK_CHARSET, 1253, false, "Greek"},
-    {TURKISH_CHARSET, 1254, false, "Turkish"},
-    {163, 1258, false, "Vietnamese"},
-    {177, 1255, false, "Hebrew"},
-    {178, 1256, false, "Arabic"},
-    {BALTIC_CHARSET, 1257, false, "Baltic"},
-    {RUSSIAN_CHARSET, 1251, false, "Cyrillic"},
-    {222, 874, false, "Thai"},
-    {EASTEUROPE_CHARSET, 1250, false, "Central European"},
-    {OEM_CHARSET, 437, false, "OEM/DOS"},
+CodePageAnswer& LastCodePageAnswer()
+{
+    static CodePageAnswer answer;
+    return answer;
+}
+
+// Facts of a realised face: its code page and whether it is double-byte.
+struct FaceFacts {
+    uint32_t codePage = 0;
+    bool doubleByte = false;
 };
 
-const CharSetInfo* FindCharSet(uint16_t charSet)
+// Realises the font at the query size on the current context and reads the
+// realised face's code page. The context's whole font state is put back, its
+// realisation too, so that a caller in the middle of drawing text goes on
+// with the font it realised. Facts stay 0 when nothing could be realised (no
+// device, no definition).
+FaceFacts RealiseAndReadFace(int16_t font)
 {
-    for (const CharSetInfo& info : kCharSets) {
-        if (info.charSet == charSet)
-            return &info;
-    }
-    return nullptr;
-}
-
-// The character set the font's definition names; the default set when the
-// font has none.
-uint16_t CharSetOfFont(int font)
-{
-    FONTINFO info;
-    if (font < 0 || font > INT16_MAX || !info.Load(int16_t(font)))
-        return DEFAULT_CHARSET;
-    return info.GetCharSet();
-}
-
-int CurrentFontNumber()
-{
+    FaceFacts facts;
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    return context ? context->fontState.font.fontId : 0;
+    if (!context)
+        return facts;
+    CONTEXTFONTSTATE& state = context->fontState;
+    const CONTEXTFONTSTATE kept = state;
+    SetDrawFont(FONTSPEC{font, kFaceQueryPointSize, 0});
+    context->RealizeFont();
+    if (state.IsRealisedKeyCurrent() && state.sizeMetrics.font) {
+        if (HDC dc = CreateCompatibleDC(nullptr)) {
+            HGDIOBJ previous = SelectObject(dc, state.sizeMetrics.font);
+            ReadFaceCodePage(dc, &facts.codePage, &facts.doubleByte);
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+        }
+    }
+    state = kept;
+    return facts;
 }
 
 }  // namespace
 
-unsigned CodePageOfCharSet(uint16_t charSet)
+// ---- Script names ------------------------------------------------------------
+
+void SCRIPTNAMELIST::AddIfAbsent(uint16_t charSet, const char* name, int32_t length)
 {
-    const CharSetInfo* info = FindCharSet(charSet);
-    return info ? info->codePage : GetACP();
+    if (Find(charSet, nullptr, 0))
+        return;
+    SCRIPTNAME entry{};
+    entry.charSet = charSet;
+    if (name && length > 0) {
+        const size_t n = strnlen(name, size_t(std::min(length, kScriptNameChars)));
+        std::memcpy(entry.name, name, n);
+    }
+    Add(entry);
 }
 
-bool IsDoubleByteCharSet(uint16_t charSet)
+bool SCRIPTNAMELIST::Find(uint16_t charSet, char* buffer, int32_t size) const
 {
-    const CharSetInfo* info = FindCharSet(charSet);
-    return info && info->doubleByte;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        const SCRIPTNAME& entry = GetItems()[i];
+        if (entry.charSet != charSet)
+            continue;
+        if (buffer && size > 0) {
+            const size_t n = std::min(std::strlen(entry.name), size_t(size - 1));
+            std::memcpy(buffer, entry.name, n);
+            buffer[n] = '\0';
+        }
+        return true;
+    }
+    return false;
 }
 
-bool IsDoubleByteFont(int font)
+SCRIPTNAMELIST& GetScriptNameList()
 {
-    return IsDoubleByteCharSet(CharSetOfFont(font));
-}
-
-unsigned GetFontCodePage(int font)
-{
-    // Asked afresh each time: one record lookup, and a redefined font can
-    // never answer with its old character set.
-    const int number = (font & kCurrentFontFlag) ? CurrentFontNumber() : font;
-    return CodePageOfCharSet(CharSetOfFont(number));
+    static SCRIPTNAMELIST list;
+    return list;
 }
 
 bool GetFontScriptName(int16_t font, char* buffer, int32_t size)
@@ -105,9 +114,73 @@ bool GetFontScriptName(int16_t font, char* buffer, int32_t size)
     const uint16_t charSet = info.GetCharSet();
     if (charSet == ANSI_CHARSET || charSet == DEFAULT_CHARSET || charSet == SYMBOL_CHARSET)
         return false;
-    const CharSetInfo* known = FindCharSet(charSet);
-    if (!known || std::strlen(known->script) >= size_t(size))
+    // Realising the face enumerates it when it is new, which names its sets.
+    if (!ScreenGraphicsContext.AttachWindowDC(nullptr, 100.0f))
+        return GetScriptNameList().Find(charSet, buffer, size);
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const FONTSPEC kept = context ? context->fontState.font : FONTSPEC{};
+    SetDrawFont(FONTSPEC{font, kFaceQueryPointSize, 0});
+    ScreenGraphicsContext.RealizeFont();
+    const bool found = GetScriptNameList().Find(charSet, buffer, size);
+    if (context)
+        context->fontState.SetFont(kept);
+    ScreenGraphicsContext.ReleaseScreenDC();
+    return found;
+}
+
+// ---- Double-byte faces and code pages -------------------------------------------
+
+bool ReadFaceCodePage(HDC dc, uint32_t* codePage, bool* doubleByte)
+{
+    if (codePage)
+        *codePage = 0;
+    if (doubleByte)
+        *doubleByte = false;
+    if (!dc || !GetCurrentObject(dc, OBJ_FONT))
         return false;
-    std::strcpy(buffer, known->script);
+    const int charSet = GetTextCharsetInfo(dc, nullptr, 0);
+    CHARSETINFO info{};
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t(charSet)), &info, TCI_SRCCHARSET))
+        return false;
+    CPINFO page{};
+    if (codePage)
+        *codePage = info.ciACP;
+    if (doubleByte)
+        *doubleByte = GetCPInfo(info.ciACP, &page) && page.MaxCharSize > 1;
     return true;
+}
+
+bool IsDoubleByteFace(int font)
+{
+    FontDocRec definition{};
+    if (font < INT16_MIN || font > INT16_MAX || !WindowsFontCache.FindFontDocRec(int16_t(font), &definition))
+        return false;
+    StDrawContext guard;
+    return RealiseAndReadFace(int16_t(font)).doubleByte;
+}
+
+unsigned GetFontCodePage(int font)
+{
+    int16_t id = int16_t(font);
+    if (id < 0)
+        id = ScreenGraphicsContext.fontState.font.fontId;
+    CodePageAnswer& last = LastCodePageAnswer();
+    if (id == last.font)
+        return last.codePage;
+    FontDocRec definition{};
+    if (!WindowsFontCache.FindFontDocRec(id, &definition))
+        return 0;
+    // A face that could not be realised is asked again next time rather
+    // than answered 0 for good.
+    const FaceFacts facts = RealiseAndReadFace(id);
+    if (facts.codePage != 0) {
+        last.font = id;
+        last.codePage = facts.codePage;
+    }
+    return facts.codePage;
+}
+
+void ForgetFontCodePageAnswer()
+{
+    LastCodePageAnswer() = CodePageAnswer{};
 }

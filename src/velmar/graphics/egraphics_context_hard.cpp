@@ -518,9 +518,9 @@ int32_t EGraphicsContextHard::DeviceBeam(float, float, float, float, int32_t, in
 void EGraphicsContextHard::DeviceLine(float, float, float, float, int32_t) {}
 bool EGraphicsContextHard::DevicePolyline(const STVLIST<DPOINT>&, bool) { return false; }
 void EGraphicsContextHard::DeviceCurveTo(const DPOINT[4]) {}
+void EGraphicsContextHard::DeviceBezier(const DPOINT[4]) {}
 bool EGraphicsContextHard::DevicePolyCurve(const ePolyCurve&, bool, bool, int16_t, DRECT*) { return false; }
 void EGraphicsContextHard::DeviceSlur(const FSlur&) {}
-void EGraphicsContextHard::DeviceBezier(const DPOINT[4]) {}
 float EGraphicsContextHard::DeviceChar(uint16_t, float x, float, float, int32_t, bool) { return x; }
 DPOINT EGraphicsContextHard::DeviceCharMetrics(uint16_t, const DPOINT& point, int32_t, bool) { return point; }
 bool EGraphicsContextHard::DevicePaper(const RECT&, const ERECT&) { return false; }
@@ -542,6 +542,29 @@ void EGraphicsContextHard::SetDeviceResolution(HDC dc)
     deviceResolutionY = int32_t(uint16_t(GetDeviceCaps(measured, LOGPIXELSY)));
     if (!dc)
         ReleaseDC(window, measured);
+}
+
+// The font services keep no design widths of a face yet: the advance is
+// measured in the realised font, on the context's measuring device context
+// or else its device, so design units are that font's device units.
+int32_t EGraphicsContextHard::CharWidthOnDevice(uint16_t character)
+{
+    HFONT font = fontState.sizeMetrics.font;
+    if (!font)
+        return 0;
+    HDC attrib = GetAttribDC();
+    HDC dc = attrib ? attrib : GetDeviceHandle();
+    if (!dc)
+        return 0;
+    HGDIOBJ previous = SelectObject(dc, font);
+    INT width = 0;
+    if (!GetCharWidth32A(dc, character, character, &width))
+        width = 0;
+    if (attrib)
+        SelectObject(dc, previous);
+    else
+        ReleaseDeviceHandle(dc);
+    return int32_t(width);
 }
 
 int32_t SetCustomColorTable(const COLORREF* colours, int32_t count)

@@ -79,10 +79,11 @@ public:
     // True when it grew the drawn bounds.
     virtual bool DevicePolyline(const STVLIST<DPOINT>& points, bool growBounds);
     virtual void DeviceCurveTo(const DPOINT curve[4]);
-    // True when it drew the path; bounds (when given) receive what it drew.
+    virtual void DeviceBezier(const DPOINT curve[4]);
+    // The path in page units; with bounds given, true and the box of what was
+    // drawn (VVPU) when something was.
     virtual bool DevicePolyCurve(const ePolyCurve& path, bool closed, bool fill, int16_t shade, DRECT* bounds);
     virtual void DeviceSlur(const FSlur& slur);
-    virtual void DeviceBezier(const DPOINT curve[4]);
     virtual float DeviceString(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,
                                int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing,
                                bool hitTest, float hitX, int32_t* hitIndex, bool boundsWhenMeasuring,
@@ -105,6 +106,9 @@ public:
     // Reads the pixels per inch of the device, or of the main window's screen
     // device when dc is null.
     void SetDeviceResolution(HDC dc);
+    // The advance of the character in the current font state, in the units
+    // of the font's design metrics; 0 without a realised font.
+    int32_t CharWidthOnDevice(uint16_t character);
 
     int32_t deviceResolutionX;
     int32_t deviceResolutionY;

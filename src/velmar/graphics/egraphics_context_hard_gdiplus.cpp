@@ -1,11 +1,21 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stv/shell/app_globals.h"
+#include "stv/shell/current_printer.h"
 #include "stv/shell/music_window.h"
+#include "stv/shell/texture_settings.h"
+#include "stv/shell/view_mode.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/dldata.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -14,90 +24,96 @@ EGraphicsContextHardGDIplus ScreenGraphicsContext;
 namespace {
 
 // Printer and memory devices always get white and black.
-constexpr COLORREF kDeviceBackground = 0xFFFFFF;
-constexpr COLORREF kDeviceText = 0x000000;
+constexpr COLORREF kGdiplusDeviceBackground = 0xFFFFFF;
+constexpr COLORREF kGdiplusDeviceText = 0x000000;
+// The message shown when a memory device context for text cannot be made.
+constexpr int kNoMemoryDcMessageId = 7012;
 
 // The window whose device context screen output acquires: the music view of
 // the current music window, else the main window (null, the whole screen,
 // before there is one).
-HWND ScreenOutputWindow()
+HWND GdiplusScreenOutputWindow()
 {
     if (HWND view = GetMusicWindowItem(kMusicViewItem))
         return view;
     return MainWindowHandle;
 }
 
-bool IsZeroScale(float scale)
+bool GdiplusIsZeroScale(float scale)
 {
     return std::fabs(scale) < kGraphicsFloatTolerance;
 }
 
-void SelectSystemFont(HDC dc)
+void GdiplusSelectSystemFont(HDC dc)
 {
     if (dc)
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
 }
 
-// What drawing inside a clip may have changed on the device besides the clip.
-// Going back to a saved level brings back all of the device's state; a clip
-// restore must bring back the clip only, or the realised font the font state
-// counts on would silently leave the device.
-class DeviceDrawingState {
-public:
-    explicit DeviceDrawingState(HDC dc)
-        : font(GetCurrentObject(dc, OBJ_FONT)),
-          pen(GetCurrentObject(dc, OBJ_PEN)),
-          brush(GetCurrentObject(dc, OBJ_BRUSH)),
-          textColour(GetTextColor(dc)),
-          backgroundColour(GetBkColor(dc)),
-          backgroundMode(GetBkMode(dc)),
-          textAlign(GetTextAlign(dc))
-    {
-        GetCurrentPositionEx(dc, &position);
+// A memory device context for measuring text, in the attached device's
+// mapping; a message tells the user when it cannot be made.
+HDC GdiplusMakeTextDC(HDC dc)
+{
+    HDC made = CreateCompatibleDC(dc);
+    if (!made) {
+        StvMessageBox(MainWindowHandle, 0, kNoMemoryDcMessageId);
+        return nullptr;
     }
+    SetMapMode(made, MM_TEXT);
+    return made;
+}
 
-    void ApplyTo(HDC dc) const
-    {
-        for (HGDIOBJ object : {font, pen, brush}) {
-            if (object)
-                SelectObject(dc, object);
-        }
-        SetTextColor(dc, textColour);
-        SetBkColor(dc, backgroundColour);
-        SetBkMode(dc, backgroundMode);
-        ::SetTextAlign(dc, textAlign);
-        MoveToEx(dc, position.x, position.y, nullptr);
-    }
+// The pen of the graphics state's current context, as curve records keep it.
+EPEN GdiplusPenInForce()
+{
+    EPEN current;
+    current.SaveCurrent();
+    return current;
+}
 
-private:
-    HGDIOBJ font;
-    HGDIOBJ pen;
-    HGDIOBJ brush;
-    COLORREF textColour;
-    COLORREF backgroundColour;
-    int backgroundMode;
-    UINT textAlign;
-    POINT position{0, 0};
-};
+// The box of a curve's four control points holds the curve.
+void GdiplusGrowByControlPoints(const DPOINT points[4])
+{
+    const double corners[8] = {points[0].x, points[0].y, points[1].x, points[1].y,
+                               points[2].x, points[2].y, points[3].x, points[3].y};
+    GrowDrawBoundsByPoints(corners);
+}
 
 }  // namespace
+
+Gdiplus::ARGB OpaqueArgbOf(COLORREF colour)
+{
+    const uint32_t red = colour & 0xFF;
+    const uint32_t green = (colour >> 8) & 0xFF;
+    const uint32_t blue = (colour >> 16) & 0xFF;
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
 
 int32_t ScreenPixelsPerInch()
 {
     return ScreenGraphicsContext.deviceResolutionY;
 }
 
-// Device contexts of states still pushed at exit belong to their owners.
-EGraphicsContextHardGDIplus::~EGraphicsContextHardGDIplus() = default;
+EGraphicsContextHardGDIplus::~EGraphicsContextHardGDIplus()
+{
+    for (int32_t i = 0; i < clipStack.GetCount(); ++i)
+        GdipDeleteRegion(clipStack[i]);
+    clipStack.SetCount(0);
+}
+
+// ---- Attaching and detaching ---------------------------------------------
 
 void EGraphicsContextHardGDIplus::ReleaseResources()
 {
     if (!states.IsEmpty()) {
         // No realised font stays selected in a device the context lets go of.
         const StvGDIPlusState& top = states[states.GetCount() - 1];
-        SelectSystemFont(top.graphics);
-        SelectSystemFont(top.attribDC);
-        SelectSystemFont(top.outputDC);
+        {
+            StvLentGraphicsDC lent(top.graphics);
+            GdiplusSelectSystemFont(lent.get());
+        }
+        GdiplusSelectSystemFont(top.attribDC);
+        GdiplusSelectSystemFont(top.outputDC);
     }
     EGraphicsContextHard::ReleaseResources();
 }
@@ -111,7 +127,7 @@ bool EGraphicsContextHardGDIplus::AttachWindowDC(HDC dc, float scale)
 
 bool EGraphicsContextHardGDIplus::AcquireScreenDC(float scale)
 {
-    const HWND window = ScreenOutputWindow();
+    const HWND window = GdiplusScreenOutputWindow();
     HDC dc = GetDC(window);
     if (!dc)
         return false;
@@ -126,7 +142,7 @@ void EGraphicsContextHardGDIplus::ReleaseScreenDC()
 {
     HDC owned = PopState();
     if (owned)
-        ReleaseDC(ScreenOutputWindow(), owned);
+        ReleaseDC(GdiplusScreenOutputWindow(), owned);
     SetDeviceResolution(nullptr);
 }
 
@@ -137,12 +153,16 @@ bool EGraphicsContextHardGDIplus::AttachDeviceDC(HDC dc, float scale, bool colou
     return SetupDC2(dc, nullptr, scale, colourFlag);
 }
 
-// Output to the selected printer needs the printer set-up of the application
-// shell, which does not exist yet: there is no printer device to create, and
-// callers fall back to the screen as they do when no printer is installed.
-bool EGraphicsContextHardGDIplus::CreateDeviceDC(float, bool)
+bool EGraphicsContextHardGDIplus::CreateDeviceDC(float scale, bool colourFlag)
 {
-    return false;
+    HDC dc = CreateCurrentPrinterDC();
+    if (!dc)
+        return false;
+    if (!SetupDC2(dc, dc, scale, colourFlag)) {
+        DeleteDC(dc);
+        return false;
+    }
+    return true;
 }
 
 void EGraphicsContextHardGDIplus::DetachDeviceDC()
@@ -151,7 +171,13 @@ void EGraphicsContextHardGDIplus::DetachDeviceDC()
     if (owned)
         DeleteDC(owned);
     SetDeviceResolution(nullptr);
+    // Releasing the device's fonts would also drop the font state the pop
+    // gave back: the output around the printer job goes on in its font,
+    // realised again into its device when next used.
+    const CONTEXTFONTSTATE restored = fontState;
     ReleaseResources();
+    fontState = restored;
+    fontState.realised = REALISEDFONTKEY{};
     // Back to the zoom of the music view, which the graphics state keeps as
     // its view scale.
     const float viewPercent = GlobalGState.viewScale;
@@ -161,62 +187,18 @@ void EGraphicsContextHardGDIplus::DetachDeviceDC()
 
 HDC EGraphicsContextHardGDIplus::GetDeviceHandle()
 {
-    return GetTopGraphics();
+    GpGraphics* graphics = GetTopGraphics();
+    HDC dc = nullptr;
+    if (!graphics || GdipGetDC(graphics, &dc) != Gdiplus::Ok)
+        return nullptr;
+    return dc;
 }
 
-// The device context is drawn on directly; there is nothing to give back.
-void EGraphicsContextHardGDIplus::ReleaseDeviceHandle(HDC) {}
-
-void EGraphicsContextHardGDIplus::GetColor(COLORREF* colour)
+void EGraphicsContextHardGDIplus::ReleaseDeviceHandle(HDC dc)
 {
-    GetDrawColor(colour);
-}
-
-void EGraphicsContextHardGDIplus::DeviceSetColor(COLORREF colour)
-{
-    StoreDrawColor(colour);
-}
-
-// The display list takes its clip records here once it keeps clip kinds.
-void EGraphicsContextHardGDIplus::ClipSet(const ERECT& rect)
-{
-    DeviceClipSet(rect);
-}
-
-// The clip before is kept as a save level of the device; the new clip is the
-// rectangle within it, in device pixels (right and bottom outside).
-int32_t EGraphicsContextHardGDIplus::DeviceClipSet(const ERECT& rect)
-{
-    HDC dc = GetTopGraphics();
-    if (!dc)
-        return 0;
-    const int level = SaveDC(dc);
-    if (level <= 0)
-        return 0;
-    if (clipStack.Add(StvClipLevel{dc, level}) < 0) {
-        RestoreDC(dc, level);
-        return 0;
-    }
-    ERECT device;
-    device.PageToDevice(rect);
-    return IntersectClipRect(dc, device.left, device.top, device.right, device.bottom);
-}
-
-// A restore without a saved clip leaves the clip as it is. A clip saved on a
-// device that is no longer the one drawn on is dropped with its level.
-void EGraphicsContextHardGDIplus::DeviceClipRestore()
-{
-    if (clipStack.IsEmpty())
-        return;
-    const int32_t top = clipStack.GetCount() - 1;
-    const StvClipLevel saved = clipStack[top];
-    clipStack.RemoveAt(top);
-    HDC dc = GetTopGraphics();
-    if (!dc || dc != saved.dc)
-        return;
-    const DeviceDrawingState kept(dc);
-    if (RestoreDC(dc, saved.savedLevel))
-        kept.ApplyTo(dc);
+    GpGraphics* graphics = GetTopGraphics();
+    if (graphics && dc)
+        GdipReleaseDC(graphics, dc);
 }
 
 bool EGraphicsContextHardGDIplus::PrepareAndPush(HDC dc, HDC owned, float scale, COLORREF background, COLORREF text,
@@ -224,6 +206,7 @@ bool EGraphicsContextHardGDIplus::PrepareAndPush(HDC dc, HDC owned, float scale,
 {
     // Text is positioned on its baseline; device units are pixels already.
     ::SetTextAlign(dc, TA_BASELINE);
+    SetMapMode(dc, MM_TEXT);
     SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, background);
     SetTextColor(dc, text);
@@ -231,7 +214,7 @@ bool EGraphicsContextHardGDIplus::PrepareAndPush(HDC dc, HDC owned, float scale,
         return false;
     SetDeviceResolution(dc);
     ReleaseResources();
-    if (!IsZeroScale(scale)) {
+    if (!GdiplusIsZeroScale(scale)) {
         GlobalGState.SetScale(scale, true, true);
         GlobalGState.SetFontScaling(scale, true);
     }
@@ -248,26 +231,38 @@ bool EGraphicsContextHardGDIplus::SetupDC(HDC dc, HDC owned, float scale)
 // colour on every device.
 bool EGraphicsContextHardGDIplus::SetupDC2(HDC dc, HDC owned, float scale, bool)
 {
-    return PrepareAndPush(dc, owned, scale, kDeviceBackground, kDeviceText, true);
+    return PrepareAndPush(dc, owned, scale, kGdiplusDeviceBackground, kGdiplusDeviceText, true);
 }
 
-// The memory DCs of double-byte text measuring (attribDC, and outputDC when
-// asked) are made here once double-byte text handling reaches the graphics
-// output; until then both stay null.
-bool EGraphicsContextHardGDIplus::PushState(HDC dc, HDC owned, bool)
+bool EGraphicsContextHardGDIplus::PushState(HDC dc, HDC owned, bool withOutputDC)
 {
     const int32_t index = states.AddDefault();
     if (index < 0)
         return false;
     StvGDIPlusState& state = states[index];
-    state.graphics = dc;
+    state.savedFontState = fontState;
+    state.savedFontScaling = GlobalGState.fontScaling;
+    state.savedScale = GlobalGState.uniformScale;
+    state.savedOutputKind = GlobalGState.outputKind;
+    // A graphics object that cannot be made leaves the state without one:
+    // the device then draws nothing, silently.
+    GpGraphics* graphics = nullptr;
+    if (GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok)
+        GdipSetPageUnit(graphics, Gdiplus::UnitPixel);
+    else
+        graphics = nullptr;
+    state.graphics = graphics;
     state.ownedDC = owned;
     state.attribDC = nullptr;
     state.outputDC = nullptr;
-    state.savedFontState = fontState;
-    state.savedScale = GlobalGState.uniformScale;
-    state.savedFontScaling = GlobalGState.fontScaling;
-    state.savedOutputKind = GlobalGState.outputKind;
+    if (IsDBCSEnabled()) {
+        HDC attrib = GdiplusMakeTextDC(dc);
+        HDC output = withOutputDC ? GdiplusMakeTextDC(dc) : nullptr;
+        // The list may have moved while the message was up.
+        StvGDIPlusState& pushed = states[index];
+        pushed.attribDC = attrib;
+        pushed.outputDC = output;
+    }
     return true;
 }
 
@@ -276,24 +271,267 @@ HDC EGraphicsContextHardGDIplus::PopState()
     if (states.IsEmpty())
         return nullptr;
     const int32_t top = states.GetCount() - 1;
-    const StvGDIPlusState state = states[top];
+    StvGDIPlusState& state = states[top];
+    if (state.graphics)
+        GdipDeleteGraphics(state.graphics);
+    state.graphics = nullptr;
     for (HDC helper : {state.attribDC, state.outputDC}) {
         if (helper) {
-            SelectSystemFont(helper);
+            GdiplusSelectSystemFont(helper);
             DeleteDC(helper);
         }
     }
     fontState = state.savedFontState;
-    GlobalGState.SetFontScaling(state.savedFontScaling, false);
-    GlobalGState.SetScale(state.savedScale, false, true);
-    GlobalGState.SetOutputKind(state.savedOutputKind);
+    const float fontScaling = state.savedFontScaling;
+    const float scale = state.savedScale;
+    const uint16_t kind = state.savedOutputKind;
+    HDC owned = state.ownedDC;
     states.RemoveAt(top);
-    return state.ownedDC;
+    GlobalGState.SetFontScaling(fontScaling, false);
+    GlobalGState.SetScale(scale, false, true);
+    GlobalGState.SetOutputKind(kind);
+    return owned;
 }
 
-HDC EGraphicsContextHardGDIplus::GetTopGraphics() const
+GpGraphics* EGraphicsContextHardGDIplus::GetTopGraphics() const
 {
     if (states.IsEmpty())
         return nullptr;
     return states.GetItems()[states.GetCount() - 1].graphics;
+}
+
+HDC EGraphicsContextHardGDIplus::GetAttribDC()
+{
+    return states.IsEmpty() ? nullptr : states[states.GetCount() - 1].attribDC;
+}
+
+HDC EGraphicsContextHardGDIplus::GetOutputDC()
+{
+    return states.IsEmpty() ? nullptr : states[states.GetCount() - 1].outputDC;
+}
+
+// ---- Print jobs ------------------------------------------------------------
+
+int EGraphicsContextHardGDIplus::StartDoc(const DOCINFOA* info)
+{
+    StvLentGraphicsDC lent(GetTopGraphics());
+    return lent.get() ? StartDocA(lent.get(), info) : 0;
+}
+
+int EGraphicsContextHardGDIplus::EndDoc()
+{
+    StvLentGraphicsDC lent(GetTopGraphics());
+    return lent.get() ? ::EndDoc(lent.get()) : 0;
+}
+
+int EGraphicsContextHardGDIplus::StartPage()
+{
+    StvLentGraphicsDC lent(GetTopGraphics());
+    return lent.get() ? ::StartPage(lent.get()) : 0;
+}
+
+int EGraphicsContextHardGDIplus::EndPage()
+{
+    StvLentGraphicsDC lent(GetTopGraphics());
+    return lent.get() ? ::EndPage(lent.get()) : 0;
+}
+
+// ---- Curves, colour ----------------------------------------------------------
+
+void EGraphicsContextHardGDIplus::DoCurveTo(const FBezier& curve)
+{
+    const DLDATA_CURVETO record(curve.points, GdiplusPenInForce());
+    RecordDisplayData(&record);
+    DeviceCurveTo(curve.points);
+    GdiplusGrowByControlPoints(curve.points);
+}
+
+void EGraphicsContextHardGDIplus::DoBezier(const FBezier& curve)
+{
+    const DLDATA_BEZIER record(curve.points, GdiplusPenInForce());
+    RecordDisplayData(&record);
+    if (!GlobalGState.measureOnly)
+        DeviceBezier(curve.points);
+    GdiplusGrowByControlPoints(curve.points);
+}
+
+void EGraphicsContextHardGDIplus::GetColor(COLORREF* colour)
+{
+    GetDrawColor(colour);
+}
+
+void EGraphicsContextHardGDIplus::DeviceSetColor(COLORREF colour)
+{
+    StoreDrawColor(colour);
+}
+
+// ---- Clipping ----------------------------------------------------------------
+// The clip lives in the graphics object; the platform narrows the device
+// context it lends out to that clip at every lend, so GDI text is clipped
+// like the shapes without a copy of the clip kept in the device context.
+
+void EGraphicsContextHardGDIplus::ClipSet(const ERECT& rect)
+{
+    const DLDATA_CLIP_SET record(rect);
+    RecordDisplayData(&record);
+    DeviceClipSet(rect);
+}
+
+bool EGraphicsContextHardGDIplus::SaveClip(GpGraphics* graphics)
+{
+    GpRegion* current = nullptr;
+    if (GdipCreateRegion(&current) != Gdiplus::Ok)
+        return false;
+    GpRegion* copy = nullptr;
+    const bool read = GdipGetClip(graphics, current) == Gdiplus::Ok && GdipCloneRegion(current, &copy) == Gdiplus::Ok;
+    GdipDeleteRegion(current);
+    if (!read)
+        return false;
+    if (clipStack.Add(copy) < 0) {
+        GdipDeleteRegion(copy);
+        return false;
+    }
+    return true;
+}
+
+int32_t EGraphicsContextHardGDIplus::DeviceClipSet(const ERECT& rect)
+{
+    GpGraphics* graphics = GetTopGraphics();
+    if (!graphics || !SaveClip(graphics))
+        return 0;
+    const GState& gs = GlobalGState;
+    const double left = gs.xDisplacement + gs.VvpuToDevXd(rect.left);
+    const double right = gs.xDisplacement + gs.VvpuToDevXd(rect.right);
+    const double top = gs.yDisplacement + gs.yBase - gs.VvpuToDevYd(rect.top);
+    const double bottom = gs.yDisplacement + gs.yBase - gs.VvpuToDevYd(rect.bottom);
+    GdipSetClipRect(graphics, Gdiplus::REAL(std::min(left, right)), Gdiplus::REAL(std::min(top, bottom)),
+                    Gdiplus::REAL(std::fabs(right - left)), Gdiplus::REAL(std::fabs(bottom - top)),
+                    Gdiplus::CombineModeIntersect);
+    BOOL empty = FALSE;
+    GdipIsClipEmpty(graphics, &empty);
+    return empty ? NULLREGION : SIMPLEREGION;
+}
+
+int32_t EGraphicsContextHardGDIplus::SelectClipRegion(HRGN* region)
+{
+    GpGraphics* graphics = GetTopGraphics();
+    if (!graphics || !region || !*region || !SaveClip(graphics))
+        return 0;
+    GpRegion* given = nullptr;
+    if (GdipCreateRegionHrgn(*region, &given) == Gdiplus::Ok) {
+        GdipSetClipRegion(graphics, given, Gdiplus::CombineModeIntersect);
+        GdipDeleteRegion(given);
+    }
+    BOOL empty = FALSE;
+    GdipIsClipEmpty(graphics, &empty);
+    return empty ? NULLREGION : SIMPLEREGION;
+}
+
+// A restore without a saved clip leaves the clip as it is.
+void EGraphicsContextHardGDIplus::DeviceClipRestore()
+{
+    GpGraphics* graphics = GetTopGraphics();
+    if (!graphics || clipStack.IsEmpty())
+        return;
+    const int32_t top = clipStack.GetCount() - 1;
+    GpRegion* saved = clipStack[top];
+    clipStack.RemoveAt(top);
+    GdipSetClipRegion(graphics, saved, Gdiplus::CombineModeReplace);
+    GdipDeleteRegion(saved);
+}
+
+// ---- Images, icons, paper ------------------------------------------------------
+
+void EGraphicsContextHardGDIplus::DrawImage(GpImage* image, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    GpGraphics* graphics = GetTopGraphics();
+    if (!graphics || !image)
+        return;
+    const GState& gs = GlobalGState;
+    const int32_t left = gs.VvpuToDevX(x) + gs.xDisplacement;
+    const int32_t bottom = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(y);
+    const int32_t top = bottom - gs.VvpuToDevY(height);
+    const int32_t right = left + gs.VvpuToDevX(width);
+    const Gdiplus::PointF corners[3] = {{Gdiplus::REAL(left), Gdiplus::REAL(top)},
+                                        {Gdiplus::REAL(right), Gdiplus::REAL(top)},
+                                        {Gdiplus::REAL(left), Gdiplus::REAL(bottom)}};
+    GdipDrawImagePoints(graphics, image, corners, 3);
+}
+
+bool EGraphicsContextHardGDIplus::DeviceIcon(int32_t x, int32_t y, int32_t iconId)
+{
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(iconId));
+    if (!icon)
+        return false;
+    if (GpGraphics* graphics = GetTopGraphics()) {
+        GpBitmap* bitmap = nullptr;
+        if (GdipCreateBitmapFromHICON(icon, &bitmap) == Gdiplus::Ok) {
+            UINT height = 0;
+            GdipGetImageHeight(bitmap, &height);
+            const GState& gs = GlobalGState;
+            const int32_t left = gs.VvpuToDevX(x) + gs.xDisplacement;
+            const int32_t bottom = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(y);
+            GdipDrawImageI(graphics, bitmap, left, bottom - int32_t(height));
+            GdipDisposeImage(bitmap);
+        }
+    }
+    DestroyIcon(icon);
+    return true;
+}
+
+bool EGraphicsContextHardGDIplus::DevicePaper(const RECT& area, const ERECT& page)
+{
+    GpGraphics* graphics = GetTopGraphics();
+    if (!graphics)
+        return false;
+    RECT pageRect{page.left, page.top, page.right, page.bottom};
+    RECT device{};
+    GlobalGState.PageRectToDev(pageRect, device);
+    device = RECT{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                  std::max(device.left, device.right), std::max(device.top, device.bottom)};
+    RECT client{0, 0, 0, 0};
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        GetClientRect(view, &client);
+
+    RECT solid{};
+    RECT textured{};
+    if (GetCurrentViewMode() == kPageViewMode) {
+        IntersectRects(&solid, &client, &device);
+        textured = solid;
+    } else {
+        UnionRects(&solid, &client, &device);
+        IntersectRects(&textured, &client, &area);
+    }
+
+    const TextureSettings& paper = GetPaperSettings();
+    if (paper.textureOn && paper.texture) {
+        UINT bitmapWidth = 0;
+        UINT bitmapHeight = 0;
+        GdipGetImageWidth(paper.texture, &bitmapWidth);
+        GdipGetImageHeight(paper.texture, &bitmapHeight);
+        GpTexture* brush = nullptr;
+        if (bitmapWidth > 0 && bitmapHeight > 0 &&
+            GdipCreateTexture2I(paper.texture, Gdiplus::WrapModeTile, 0, 0, INT(bitmapWidth), INT(bitmapHeight),
+                                &brush) == Gdiplus::Ok) {
+            // The texture is anchored at the page origin of the device; one
+            // copy is stretched over the page unless it is tiled at its size.
+            GdipTranslateTextureTransform(brush, Gdiplus::REAL(GlobalGState.xDisplacement),
+                                          Gdiplus::REAL(GlobalGState.yDisplacement), Gdiplus::MatrixOrderPrepend);
+            if (!paper.tiled) {
+                GdipScaleTextureTransform(brush, Gdiplus::REAL(device.right - device.left) / Gdiplus::REAL(bitmapWidth),
+                                          Gdiplus::REAL(device.bottom - device.top) / Gdiplus::REAL(bitmapHeight),
+                                          Gdiplus::MatrixOrderPrepend);
+            }
+            GdipFillRectangleI(graphics, brush, textured.left, textured.top, textured.right - textured.left,
+                               textured.bottom - textured.top);
+            GdipDeleteBrush(brush);
+        }
+        return true;
+    }
+    GpSolidFill* brush = nullptr;
+    if (GdipCreateSolidFill(OpaqueArgbOf(paper.colour), &brush) == Gdiplus::Ok) {
+        GdipFillRectangleI(graphics, brush, solid.left, solid.top, solid.right - solid.left, solid.bottom - solid.top);
+        GdipDeleteBrush(brush);
+    }
+    return true;
 }

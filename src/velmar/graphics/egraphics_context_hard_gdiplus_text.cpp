@@ -1,129 +1,180 @@
-// String drawing of the screen context. Text is measured on the device with
-// the realised font and drawn with the platform's text output at the
-// baseline, in the current drawing colour; the context places every
-// character itself when letter or word spacing asks for it.
+// Text drawing of the screen context. Characters are measured with the
+// font's design metrics and drawn with GDI on the device context the top
+// graphics object lends out, at positions the context computes itself: the
+// device context is in baseline alignment, so a text position is the origin
+// of the first character on its baseline.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <new>
+#include <string>
 
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/string_advances.h"
+#include "velmar/util/eangle.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
-#include "velmar/util/engine_math.h"
 
 namespace {
 
-// Up to this many advances live in a fixed buffer; longer texts allocate.
-constexpr int32_t kFixedAdvances = 256;
-constexpr int32_t kEncodingUtf8 = 2;
-constexpr uint16_t kSpace = 32;
+constexpr int32_t kGdipTextUtf8 = 2;
+// Passed with every text call; without options it has no effect.
+constexpr RECT kGdipTextNoClip{-16384, -16384, 16383, 16383};
 
-// A per-call array of 32-bit values: fixed storage for short texts, the heap
-// for longer ones. Empty (null data) when the heap refuses.
-class ScratchInts {
-public:
-    explicit ScratchInts(int32_t count)
-    {
-        if (count <= kFixedAdvances) {
-            data = fixed;
-        } else {
-            data = new (std::nothrow) int32_t[size_t(count)];
-            onHeap = data != nullptr;
-        }
-        if (data)
-            std::memset(data, 0, sizeof(int32_t) * size_t(count));
-    }
-    ~ScratchInts()
-    {
-        if (onHeap)
-            delete[] data;
-    }
-    ScratchInts(const ScratchInts&) = delete;
-    ScratchInts& operator=(const ScratchInts&) = delete;
-
-    int32_t* data = nullptr;
-
-private:
-    int32_t fixed[kFixedAdvances];
-    bool onHeap = false;
-};
-
-// The same for 16-bit text.
-class ScratchWide {
-public:
-    explicit ScratchWide(int32_t count)
-    {
-        if (count <= kFixedAdvances) {
-            data = fixed;
-        } else {
-            data = new (std::nothrow) WCHAR[size_t(count)];
-            onHeap = data != nullptr;
-        }
-    }
-    ~ScratchWide()
-    {
-        if (onHeap)
-            delete[] data;
-    }
-    ScratchWide(const ScratchWide&) = delete;
-    ScratchWide& operator=(const ScratchWide&) = delete;
-
-    WCHAR* data = nullptr;
-
-private:
-    WCHAR fixed[kFixedAdvances];
-    bool onHeap = false;
-};
-
-// Bytes of UTF-8 that one UTF-16 unit stood for (a surrogate pair counts 2 + 2).
-int32_t Utf8BytesOfUnit(WCHAR unit)
+bool GdipTextNearZero(float value)
 {
-    const uint16_t u = uint16_t(unit);
-    if (u < 0x80)
-        return 1;
-    if (u < 0x800)
-        return 2;
-    if (u >= 0xD800 && u <= 0xDFFF)
-        return 2;
-    return 3;
+    return std::fabs(value) < kGraphicsFloatTolerance;
 }
 
-// A device context for measuring when no device is attached: a memory DC
-// with the realised font, gone with the object.
-class MeasuringDC {
-public:
-    MeasuringDC(HDC attached, HFONT font) : dc(attached)
-    {
-        if (dc || !font)
-            return;
-        dc = CreateCompatibleDC(nullptr);
-        owned = dc != nullptr;
-        if (owned)
-            SelectObject(dc, font);
-    }
-    ~MeasuringDC()
-    {
-        if (owned) {
-            SelectObject(dc, GetStockObject(SYSTEM_FONT));
-            DeleteDC(dc);
-        }
-    }
-    MeasuringDC(const MeasuringDC&) = delete;
-    MeasuringDC& operator=(const MeasuringDC&) = delete;
+// The em height of the font's design metrics in hundredths of a point; 0
+// without a realised font. The font services keep no design-size face yet:
+// the widths are those of the realised size, whose em is its point size.
+int32_t GdipTextDesignEm(const CONTEXTFONTSTATE& state)
+{
+    return state.sizeMetrics.font ? state.PointSizeHundredths() : 0;
+}
 
-    HDC dc = nullptr;
+// The byte of the program's code page for a Unicode character of the first
+// 256; '?' when it has none.
+uint8_t AnsiByteOfUnicode(uint32_t codePoint)
+{
+    const WCHAR unit = WCHAR(codePoint);
+    char byte = '?';
+    if (codePoint > 0xFFFF || WideCharToMultiByte(CP_ACP, 0, &unit, 1, &byte, 1, nullptr, nullptr) != 1)
+        return uint8_t('?');
+    return uint8_t(byte);
+}
+
+// The design metrics of the context's current font.
+class GdipTextFontWidths : public DesignWidthSource {
+public:
+    explicit GdipTextFontWidths(EGraphicsContextHardGDIplus& context) : context_(context) {}
+    int32_t Advance(uint16_t character) override { return context_.CharWidthOnDevice(character); }
+    // The realised font is measured by Unicode above the first 256 codes.
+    int32_t AdvanceOfUnicode(uint32_t codePoint) override
+    {
+        return codePoint < 0x80 || (codePoint >= 0x100 && codePoint <= 0xFFFF)
+                   ? context_.CharWidthOnDevice(uint16_t(codePoint))
+                   : context_.CharWidthOnDevice(uint16_t(AnsiByteOfUnicode(codePoint)));
+    }
+    // Kerning pairs come with the design metrics of the face.
+    bool HasKerning() override { return false; }
+    int32_t Kerning(uint16_t, uint16_t) override { return 0; }
 
 private:
-    bool owned = false;
+    EGraphicsContextHardGDIplus& context_;
+};
+
+// Draws in the current drawing colour with the realised font on the lent
+// device context, and gives its text colour back afterwards.
+class GdipTextOnDevice {
+public:
+    GdipTextOnDevice(GpGraphics* graphics, HFONT font) : lent_(graphics)
+    {
+        if (!lent_.get())
+            return;
+        if (font)
+            SelectObject(lent_.get(), font);
+        COLORREF colour = 0;
+        GetDrawColor(&colour);
+        kept_ = SetTextColor(lent_.get(), colour);
+    }
+    ~GdipTextOnDevice()
+    {
+        if (lent_.get())
+            SetTextColor(lent_.get(), kept_);
+    }
+    GdipTextOnDevice(const GdipTextOnDevice&) = delete;
+    GdipTextOnDevice& operator=(const GdipTextOnDevice&) = delete;
+
+    HDC dc() const { return lent_.get(); }
+
+private:
+    StvLentGraphicsDC lent_;
+    COLORREF kept_ = 0;
 };
 
 }  // namespace
 
+// ---- Single characters -----------------------------------------------------
+
+// A font without design size answers 0 rather than dividing by it.
+float EGraphicsContextHardGDIplus::DrawCharCore(uint16_t character, int32_t x, int32_t y, int32_t angle,
+                                                bool measureOnly)
+{
+    if (character == 0)
+        return 0.0f;
+    fontState.angle = angle;
+    RealizeFont();
+    const int32_t designEm = GdipTextDesignEm(fontState);
+    if (designEm == 0)
+        return 0.0f;
+    const float advance =
+        float(double(fontState.PointSizeHundredths()) * double(CharWidthOnDevice(character)) / double(designEm));
+    if (!measureOnly && GetTopGraphics()) {
+        // The low byte, then the high byte of a double-byte character; a low
+        // byte of 0 draws nothing.
+        char bytes[2];
+        int count = 0;
+        if ((character & 0xFF) != 0) {
+            bytes[count++] = char(character & 0xFF);
+            if (character >= 256 && character <= 65279)
+                bytes[count++] = char(character >> 8);
+        }
+        GdipTextOnDevice device(GetTopGraphics(), fontState.sizeMetrics.font);
+        if (device.dc() && count > 0)
+            ExtTextOutA(device.dc(), x, y, 0, &kGdipTextNoClip, bytes, UINT(count), nullptr);
+    }
+    return advance;
+}
+
+float EGraphicsContextHardGDIplus::DeviceChar(uint16_t character, float x, float y, float extent, int32_t alignMode,
+                                              bool measureOnly)
+{
+    const GState& gs = GlobalGState;
+    int32_t dx = RoundHalfAwayToInt32(gs.VvpuToDevXf(x)) + gs.xDisplacement;
+    const int32_t dy = gs.yBase + gs.yDisplacement - RoundHalfAwayToInt32(gs.VvpuToDevYf(y));
+    if (!GdipTextNearZero(extent)) {
+        if (alignMode == 2)
+            dx -= RoundHalfAwayToInt32(gs.VvpuToDevXf(extent)) / 2;
+        else if (alignMode == 4)
+            dx -= std::max(RoundHalfAwayToInt32(extent), 1);  // the extent as it is, not converted
+    }
+    const float advance = DrawCharCore(character, dx, dy, 0, measureOnly);
+    return gs.DevToVvpuXf(float(dx - gs.xDisplacement) + advance);
+}
+
+int32_t EGraphicsContextHardGDIplus::DeviceTextOut(uint16_t character, int32_t x, int32_t y, bool measureOnly)
+{
+    const GState& gs = GlobalGState;
+    const float advance = DrawCharCore(character, x + gs.xDisplacement, gs.yBase - y + gs.yDisplacement, 0, measureOnly);
+    return x + RoundHalfAwayToInt32(advance);
+}
+
+DPOINT EGraphicsContextHardGDIplus::DeviceCharMetrics(uint16_t character, const DPOINT& point, int32_t angle,
+                                                      bool measureOnly)
+{
+    const GState& gs = GlobalGState;
+    const int32_t dx = RoundHalfAwayToInt32(gs.VvpuToDevXf(float(point.x))) + gs.xDisplacement;
+    const int32_t dy = gs.yBase + gs.yDisplacement - RoundHalfAwayToInt32(gs.VvpuToDevYf(float(point.y)));
+    const float advance = gs.DevToVvpuXf(DrawCharCore(character, dx, dy, angle, measureOnly));
+    EPointD along{};
+    EANGLE::FromRaw(angle).VectorOfLength(&along, double(advance));
+    return DPOINT{point.x + along.x, point.y + along.y};
+}
+
+// ---- Strings ----------------------------------------------------------------
+
 float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length, float x, float y, int32_t angle,
                                                 bool measureOnly, int32_t encoding, float* widthOut,
                                                 float letterSpacing, float wordSpacing, bool hitTest, float hitX,
-                                                int32_t* hitIndex, bool, bool noAdvanceArray)
+                                                int32_t* hitIndex, bool boundsWhenMeasuring, bool noAdvanceArray)
 {
     if (widthOut)
         *widthOut = 0.0f;
@@ -135,108 +186,103 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
         if (hitX < x)
             return x;
     }
+    TextAdvanceBuffer buffer(length + 1);
+    int32_t* advances = buffer.data();
+    if (!advances)
+        return x;
 
+    // Asked before the font is realised: the answer may realise the face
+    // on its own the first time.
+    const bool utf8 = encoding == kGdipTextUtf8;
+    const bool doubleByte = !utf8 && IsDBCSFont(fontState.font.fontId);
     fontState.angle = angle;
     RealizeFont();
-    const bool draw = !measureOnly && !GlobalGState.measureOnly;
-    // Without a realised font there is nothing to measure or draw with.
-    if (!fontState.sizeMetrics.font || fontState.PointSizeHundredths() == 0)
+    const GState& gs = GlobalGState;
+    const bool draw = !measureOnly && !gs.measureOnly;
+    // A font without design size answers the start rather than dividing by it.
+    const int32_t designEm = GdipTextDesignEm(fontState);
+    const int32_t size100 = fontState.PointSizeHundredths();
+    if (designEm == 0 || size100 == 0)
         return x;
+    const double ratio = double(designEm) / double(size100);
+    const double inverse = double(size100) / double(designEm);
+    const int32_t charExtra = RoundHalfAwayToInt32(gs.VvpuToDevXf(float(double(letterSpacing) * ratio)));
+    const int32_t wordExtra = RoundHalfAwayToInt32(gs.VvpuToDevXf(float(double(wordSpacing) * ratio)));
 
-    // The units measured and drawn: the bytes, or the UTF-16 form of UTF-8
-    // text (up to its end or `length` bytes, whichever comes first).
-    const bool utf8 = encoding == kEncodingUtf8;
-    const int32_t byteCount = utf8 ? int32_t(strnlen(text, size_t(length))) : length;
-    int32_t count = byteCount;
-    ScratchWide wide(utf8 ? byteCount + 1 : 0);
-    if (utf8) {
-        if (!wide.data)
-            return x;
-        count = byteCount > 0 ? MultiByteToWideChar(CP_UTF8, 0, text, byteCount, wide.data, byteCount) : 0;
-        if (count <= 0)
-            return x;
-    }
+    GdipTextFontWidths widths(*this);
+    const int64_t total = ComputeDesignAdvances(text, length, fontState.font.fontId, doubleByte, utf8, widths,
+                                                charExtra, wordExtra, advances);
+    const int32_t dx = RoundHalfAwayToInt32(gs.VvpuToDevXf(x)) + gs.xDisplacement;
+    const int32_t dy = gs.yBase + gs.yDisplacement - RoundHalfAwayToInt32(gs.VvpuToDevYf(y));
 
-    ScratchInts advances(count + 1);
-    if (!advances.data)
-        return x;
-    MeasuringDC measuring(GetTopGraphics(), fontState.sizeMetrics.font);
-    if (!measuring.dc)
-        return x;
-    SIZE extent{};
-    const BOOL measured = utf8 ? GetTextExtentExPointW(measuring.dc, wide.data, count, 0, nullptr, advances.data, &extent)
-                               : GetTextExtentExPointA(measuring.dc, text, count, 0, nullptr, advances.data, &extent);
-    if (!measured)
-        return x;
-    // Cumulative extents become advances; rounding stayed with the platform,
-    // so it does not add up along the string.
-    for (int32_t k = count - 1; k > 0; --k)
-        advances.data[k] -= advances.data[k - 1];
-
-    // Letter spacing after every character but the last; word spacing on
-    // spaces between words, not on leading or trailing ones.
-    const auto unitAt = [&](int32_t k) { return utf8 ? uint16_t(wide.data[k]) : uint16_t(uint8_t(text[k])); };
-    const int32_t charExtra = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(letterSpacing));
-    const int32_t wordExtra = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(wordSpacing));
-    bool sawNonSpace = false;
-    for (int32_t k = 0; k < count; ++k) {
-        advances.data[k] += charExtra;
-        if (unitAt(k) != kSpace)
-            sawNonSpace = true;
-        else if (sawNonSpace)
-            advances.data[k] += wordExtra;
-    }
-    advances.data[count - 1] -= charExtra;
-    if (wordExtra != 0 && sawNonSpace && unitAt(count - 1) == kSpace) {
-        for (int32_t k = count - 1; k >= 0 && unitAt(k) == kSpace; --k)
-            advances.data[k] -= wordExtra;
-    }
-    int64_t total = 0;
-    for (int32_t k = 0; k < count; ++k)
-        total += advances.data[k];
-
-    const int32_t dx = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(x)) + GlobalGState.xDisplacement;
-    const int32_t dy = GlobalGState.yBase + GlobalGState.yDisplacement - RoundHalfAwayToInt32(GlobalGState.VvpuToDevYf(y));
-
+    const bool wantBounds = (!measureOnly || boundsWhenMeasuring) && IsDrawBoundsActive();
     if (hitTest) {
-        // The first character whose middle lies beyond the hit; past the end: the count.
-        const int32_t target = RoundHalfAwayToInt32(GlobalGState.VvpuToDevXf(hitX - x)) + dx;
-        int32_t hit = count;
-        int32_t start = dx;
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t end = start + advances.data[k];
-            if (target < (start + end) / 2) {
-                hit = k;
-                break;
-            }
-            start = end;
-        }
-        // UTF-8 text answers the byte position of the character.
-        if (utf8) {
-            int32_t bytes = 0;
-            for (int32_t k = 0; k < hit && k < count; ++k)
-                bytes += Utf8BytesOfUnit(wide.data[k]);
-            hit = hit >= count ? byteCount : bytes;
-        }
+        const int32_t target = RoundHalfAwayToInt32(gs.VvpuToDevXf(float(double(hitX - x) * ratio))) + dx;
+        const int32_t hit = HitIndexOfAdvances(advances, length, dx, target);
         if (hitIndex)
             *hitIndex = hit;
-    } else if (draw && GetTopGraphics()) {
-        HDC dc = GetTopGraphics();
-        COLORREF colour = 0;
-        GetDrawColor(&colour);
-        const COLORREF previous = SetTextColor(dc, colour);
-        if (utf8) {
-            TextOutW(dc, dx, dy, wide.data, count);
-        } else if (noAdvanceArray || (charExtra == 0 && wordExtra == 0)) {
-            TextOutA(dc, dx, dy, text, count);
-        } else {
-            ExtTextOutA(dc, dx, dy, 0, nullptr, text, UINT(count), advances.data);
+        // The character boxes are laid out in device pixels.
+        if (wantBounds)
+            ConvertAdvancesToDevice(advances, length, inverse);
+    } else {
+        ConvertAdvancesToDevice(advances, length, inverse);
+        if (draw && GetTopGraphics()) {
+            GdipTextOnDevice device(GetTopGraphics(), fontState.sizeMetrics.font);
+            if (device.dc()) {
+                if (utf8) {
+                    // Unicode text is placed by the device; its width still
+                    // counts the spacing. Only the given bytes are read.
+                    const int bytes = int(strnlen(text, size_t(length)));
+                    const int units = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
+                    std::u16string wide(size_t(units > 0 ? units : 0), u'\0');
+                    if (units > 0)
+                        MultiByteToWideChar(CP_UTF8, 0, text, bytes, wide.data(), units);
+                    ExtTextOutW(device.dc(), dx, dy, 0, &kGdipTextNoClip, wide.c_str(), UINT(wide.size()), nullptr);
+                } else {
+                    ExtTextOutA(device.dc(), dx, dy, 0, &kGdipTextNoClip, text, UINT(length),
+                                noAdvanceArray ? nullptr : advances);
+                }
+            }
         }
-        SetTextColor(dc, previous);
     }
 
-    const float width = GlobalGState.DevToVvpuXf(float(total));
+    const float width = float(double(gs.DevToVvpuXf(float(total))) * inverse);
     if (widthOut)
         *widthOut = width;
+    if (wantBounds)
+        GrowStringCharBounds(text, length, x, y, advances);
     return x + width;
+}
+
+void EGraphicsContextHardGDIplus::GrowStringCharBounds(const char* text, int32_t length, float x, float y,
+                                                       const int32_t* advances)
+{
+    const GState& gs = GlobalGState;
+    const int32_t size100 = fontState.PointSizeHundredths();
+    const float ascent = float(fontState.metrics.ascent);
+    const float descent = float(fontState.metrics.descent);
+    const bool underline = (fontState.GetRealisedKey().effects & kFontEffectUnderline) != 0;
+    float running = x;
+    for (int32_t i = 0; i < length && text[i] != 0; ++i) {
+        FontCharAnnotation entry;
+        if (!GetFontAnnotations().GetCharAnnotationByFontId(fontState.font.fontId, uint8_t(text[i]), &entry,
+                                                            fontState.annotationIndex))
+            return;
+        entry.ScaleToPointSize(size100);
+        float topAdjust = float(entry.topAdjust) / 64.0f;
+        float bottomAdjust = float(entry.bottomAdjust) / 64.0f;
+        float leftAdjust = float(entry.leftAdjust) / 64.0f;
+        float rightAdjust = float(entry.rightAdjust) / 64.0f;
+        if (underline) {
+            // The underline spans the advance and hangs below the descent.
+            leftAdjust = 0.0f;
+            rightAdjust = 0.0f;
+            if (bottomAdjust > 0.0f)
+                bottomAdjust = 0.0f;
+        }
+        const float advance = gs.DevToVvpuXf(float(advances[i]));
+        GrowDrawBounds(y + ascent + topAdjust, running + leftAdjust, y - descent + bottomAdjust,
+                       running + advance + rightAdjust);
+        running += advance;
+    }
 }

@@ -4,7 +4,7 @@
 
 TEXTSTYLE::TEXTSTYLE(const FONTSPEC& spec, uint32_t colour)
     : font(spec.fontId), size(spec.size), efx(spec.effects), color(colour),
-      dbcsCache(int16_t(IsDoubleByteFont(spec.fontId) ? 1 : 0))
+      dbcsCache(int16_t(IsDoubleByteFace(spec.fontId) ? 1 : 0))
 {
 }
 

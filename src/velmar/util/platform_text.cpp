@@ -173,7 +173,7 @@ bool IsDBCSFont(int font)
         font = CurrentDrawingFont();
     if (font != g_dbcs.font) {
         g_dbcs.font = font;
-        g_dbcs.fontIsDBCS = IsDoubleByteFont(font);
+        g_dbcs.fontIsDBCS = IsDoubleByteFace(font);
     }
     return g_dbcs.fontIsDBCS;
 }

@@ -1,10 +1,13 @@
-// Clipping of the screen context: ClipSet narrows the device's clip to a page
-// rectangle, ClipRestore brings back exactly the clip before it.
+// Clipping of the screen context: ClipSet narrows the clip of the graphics
+// object to a page rectangle, ClipRestore brings back exactly the clip
+// before it, and the device context the context lends out follows it.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "support/screen_surface.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/dldata.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
@@ -34,17 +37,22 @@ protected:
     void TearDown() override { surface.EndOutput(); }
     EGraphicsContext& context() { return *GlobalGState.GetCurrentContext(); }
 
+    // The clip box of the device context the context lends out.
     RECT ClipBox() const
     {
         RECT box{-1, -1, -1, -1};
-        GetClipBox(surface.dc, &box);
+        HDC lent = ScreenGraphicsContext.GetDeviceHandle();
+        GetClipBox(lent, &box);
+        ScreenGraphicsContext.ReleaseDeviceHandle(lent);
         return box;
     }
-    // Paints the whole surface black through the device's clip.
+    // Paints the whole surface black through the lent device context.
     void PaintEverything()
     {
         const RECT all{0, 0, kWidth, kHeight};
-        FillRect(surface.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HDC lent = ScreenGraphicsContext.GetDeviceHandle();
+        FillRect(lent, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ScreenGraphicsContext.ReleaseDeviceHandle(lent);
     }
     // The box of every pixel that is not white (right and bottom outside);
     // all zero when there is none.
@@ -126,6 +134,43 @@ TEST_F(ContextClip, ARestoreWithoutAClipLeavesTheClipAlone)
     context().ClipRestore();
     EXPECT_EQ(ClipBox(), (RECT{5, 6, 50, 60}));
     EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);
+    context().ClipSet(ERECT(0, 0, 60, -60));  // device (10, 90, 30, 110)
+    context().ClipRestore();
+    context().ClipRestore();
+    EXPECT_EQ(ClipBox(), (RECT{5, 6, 50, 60}));
+}
+
+TEST_F(ContextClip, ARegionNarrowsTheClipToWhereBothMeet)
+{
+    context().ClipSet(ERECT(0, 0, 300, -60));  // device (10, 90, 110, 110)
+    HRGN region = CreateRectRgn(50, 0, 200, 100);
+    EXPECT_EQ(ScreenGraphicsContext.SelectClipRegion(&region), SIMPLEREGION);
+    DeleteObject(region);
+    EXPECT_EQ(ClipBox(), (RECT{50, 90, 110, 100}));
+    PaintEverything();
+    EXPECT_EQ(InkBox(), (RECT{50, 90, 110, 100}));
+    context().ClipRestore();
+    EXPECT_EQ(ClipBox(), (RECT{10, 90, 110, 110}));
+    context().ClipRestore();
+    EXPECT_EQ(ClipBox(), wholeSurface);
+}
+
+TEST_F(ContextClip, ClipsAreRecordedAndReplayedThroughTheDevice)
+{
+    DISPLIST list;
+    list.StartRecording(100.0f);
+    context().ClipSet(ERECT(30, 0, 90, -60));
+    context().ClipRestore();
+    list.StopRecording();
+    ASSERT_EQ(list.GetRecordCount(), 2);
+    ASSERT_EQ(list.GetRecord(0)->type, kDLClipSet);
+    EXPECT_EQ(static_cast<const DLDATA_CLIP_SET*>(list.GetRecord(0))->rect, ERECT(30, 0, 90, -60));
+    EXPECT_EQ(list.GetRecord(1)->type, kDLClipRestore);
+
+    // Played back, the clip is set and given back again.
+    list.PlayDisplayList(100.0f, 0, false, 0, false);
+    EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);
+    EXPECT_EQ(ClipBox(), wholeSurface);
 }
 
 TEST(ContextClipWithoutDevice, SetsAndRestoresNothing)

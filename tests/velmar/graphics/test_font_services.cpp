@@ -14,7 +14,11 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/font_postscript_name.h"
+#include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
+#include "win32/wingdi.h"
 #include "velmar/util/font_table.h"
 
 namespace {
@@ -44,31 +48,73 @@ protected:
 
 }  // namespace
 
-TEST(FontCharSets, CodePagesAndDoubleByteSets)
+TEST(FontCharSets, TheFaceInADeviceContextGivesItsCodePage)
 {
     struct Case {
-        uint16_t charSet;
-        unsigned codePage;
+        BYTE charSet;
+        uint32_t codePage;
         bool doubleByte;
     };
     const Case cases[] = {
-        {0, 1252, false},   {2, 42, false},    {128, 932, true},   {129, 949, true},  {134, 936, true},
-        {136, 950, true},   {161, 1253, false}, {204, 1251, false}, {238, 1250, false}, {222, 874, false},
+        {ANSI_CHARSET, 1252, false}, {128, 932, true},   {129, 949, true},   {134, 936, true},
+        {136, 950, true},            {161, 1253, false}, {204, 1251, false}, {238, 1250, false},
     };
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    uint32_t codePage = 7;
+    bool doubleByte = true;
+    EXPECT_FALSE(ReadFaceCodePage(nullptr, &codePage, &doubleByte));
+    EXPECT_EQ(codePage, 0u);
+    EXPECT_FALSE(doubleByte);
     for (const Case& c : cases) {
-        EXPECT_EQ(CodePageOfCharSet(c.charSet), c.codePage) << c.charSet;
-        EXPECT_EQ(IsDoubleByteCharSet(c.charSet), c.doubleByte) << c.charSet;
+        LOGFONTA log{};
+        log.lfHeight = -16;
+        log.lfCharSet = c.charSet;
+        std::strcpy(log.lfFaceName, "DejaVu Sans");
+        HFONT font = CreateFontIndirectA(&log);
+        HGDIOBJ previous = SelectObject(dc, font);
+        EXPECT_TRUE(ReadFaceCodePage(dc, &codePage, &doubleByte)) << int(c.charSet);
+        EXPECT_EQ(codePage, c.codePage) << int(c.charSet);
+        EXPECT_EQ(doubleByte, c.doubleByte) << int(c.charSet);
+        SelectObject(dc, previous);
+        DeleteObject(font);
     }
-    EXPECT_FALSE(IsDoubleByteCharSet(1));
+    DeleteDC(dc);
+}
+
+TEST(ScriptNames, OneEntryPerSetWithItsNameCut)
+{
+    SCRIPTNAMELIST list;
+    list.AddIfAbsent(204, "Cyrillic", 8);
+    list.AddIfAbsent(204, "Other", 5);
+    list.AddIfAbsent(177, "Hebrew and then far more than thirty-one characters", 60);
+    list.AddIfAbsent(161, "Greekish", 5);
+    ASSERT_EQ(list.GetCount(), 3);
+    char name[64] = "junk";
+    EXPECT_TRUE(list.Find(204, name, sizeof name));
+    EXPECT_STREQ(name, "Cyrillic");
+    EXPECT_TRUE(list.Find(177, name, sizeof name));
+    EXPECT_EQ(std::strlen(name), 31u);
+    EXPECT_TRUE(list.Find(161, name, sizeof name));
+    EXPECT_STREQ(name, "Greek");
+    char tiny[4] = "zz";
+    EXPECT_TRUE(list.Find(204, tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "Cyr");
+    EXPECT_TRUE(list.Find(204, nullptr, 0));
+    EXPECT_FALSE(list.Find(238, name, sizeof name));
 }
 
 TEST_F(DocumentFonts, ScriptNamesOnlyForSetsBeyondAnsiDefaultAndSymbol)
 {
-    Store(1, "MS Mincho", 0x2080);
-    Store(2, "Arial", 0x2001);
-    Store(3, "Symbol", 0x2002);
-    Store(4, "Arial CE", 0x20EE);
-    Store(5, "Old Mac Face", 0x1003);
+    Store(1, "DejaVu Sans", 0x20CC);
+    Store(2, "DejaVu Sans", 0x2000);
+    Store(3, "DejaVu Sans", 0x2001);
+    Store(4, "DejaVu Sans", 0x2002);
+    Store(5, "DejaVu Sans", 0x20EE);
+    // Enumeration names the sets of the faces it meets.
+    GetScriptNameList().AddIfAbsent(204, "Cyrillic", 8);
+    GetScriptNameList().AddIfAbsent(0, "Western", 7);
+    GetScriptNameList().AddIfAbsent(2, "Symbol", 6);
 
     struct Case {
         int16_t font;
@@ -76,25 +122,31 @@ TEST_F(DocumentFonts, ScriptNamesOnlyForSetsBeyondAnsiDefaultAndSymbol)
         const char* script;
     };
     const Case cases[] = {
-        {1, true, "Japanese"}, {2, false, ""}, {3, false, ""}, {4, true, "Central European"},
-        {5, true, "Hangul"},   {9, false, ""},
+        {1, true, "Cyrillic"}, {2, false, ""}, {3, false, ""}, {4, false, ""}, {9, false, ""},
     };
     for (const Case& c : cases) {
         char name[64] = "junk";
         EXPECT_EQ(GetFontScriptName(c.font, name, sizeof name), c.named) << c.font;
         EXPECT_STREQ(name, c.script) << c.font;
     }
-    char tiny[4] = "zz";
-    EXPECT_FALSE(GetFontScriptName(1, tiny, sizeof tiny));
-    EXPECT_STREQ(tiny, "");
+    char name[64] = "junk";
+    const bool centralEuropean = GetScriptNameList().Find(238, nullptr, 0);
+    EXPECT_EQ(GetFontScriptName(5, name, sizeof name), centralEuropean);
+    EXPECT_FALSE(ScreenGraphicsContext.HasDevice());
 }
 
-TEST_F(DocumentFonts, DoubleByteAndCodePageFollowTheDefinition)
+TEST_F(DocumentFonts, DoubleByteAndCodePageComeFromTheRealisedFace)
 {
-    Store(1, "MS Mincho", 0x2080);
-    Store(2, "Arial", 0x20CC);
-    EXPECT_TRUE(IsDoubleByteFont(1));
-    EXPECT_FALSE(IsDoubleByteFont(2));
+    Store(1, "DejaVu Sans", 0x2080);
+    Store(2, "DejaVu Sans", 0x20CC);
+    EXPECT_TRUE(IsDoubleByteFace(1));
+    EXPECT_FALSE(IsDoubleByteFace(2));
+    EXPECT_FALSE(IsDoubleByteFace(9));  // no definition
+    EXPECT_FALSE(ScreenGraphicsContext.HasDevice());
+
+    ForgetFontCodePageAnswer();
+    EXPECT_EQ(GetFontCodePage(1), 0u);  // no device to realise it on: asked again later
+    StDrawContext device;
     EXPECT_EQ(GetFontCodePage(1), 932u);
     EXPECT_EQ(GetFontCodePage(2), 1251u);
 
@@ -104,9 +156,49 @@ TEST_F(DocumentFonts, DoubleByteAndCodePageFollowTheDefinition)
     EXPECT_EQ(GetFontCodePage(0x8000), 932u);
     context.fontState.SetFont(saved);
 
-    // Redefining the font is seen at once.
-    Store(1, "MS Mincho", 0x2081);
-    EXPECT_EQ(GetFontCodePage(1), 949u);
+    // The answer for the last font asked is kept, even across a redefinition.
+    EXPECT_EQ(GetFontCodePage(2), 1251u);
+    Store(2, "DejaVu Sans", 0x20EE);
+    EXPECT_EQ(GetFontCodePage(2), 1251u);
+    // Asked afresh, the face is realised again with its new set.
+    ForgetFontCodePageAnswer();
+    context.fontState.Reset();
+    EXPECT_EQ(GetFontCodePage(2), 1250u);
+    ForgetFontCodePageAnswer();
+    context.fontState.SetFont(saved);
+}
+
+TEST(PostScriptFontNames, TheEncodedCopyEndsInTheProgramsSuffix)
+{
+    char name[kPostScriptFontNameSize];
+    MakeEncodedFontName(name, sizeof name, "Times-Roman");
+    EXPECT_STREQ(name, "Times-RomanStvANSI");
+    MakeEncodedFontName(name, sizeof name, "");
+    EXPECT_STREQ(name, "StvANSI");
+}
+
+TEST(PostScriptFontNames, NoDeviceNoName)
+{
+    ASSERT_FALSE(ScreenGraphicsContext.HasDevice());
+    char name[kPostScriptFontNameSize] = "junk";
+    EXPECT_FALSE(GetPostScriptFontName(name, sizeof name));
+    EXPECT_STREQ(name, "");
+}
+
+TEST_F(DocumentFonts, ATrueTypeFaceIsNamedByItsNameTable)
+{
+    Store(1, "DejaVu Sans", 0x2000);
+    StDrawContext device;
+    EGraphicsContext& context = *GlobalGState.GetCurrentContext();
+    const FONTSPEC saved = context.fontState.font;
+    context.fontState.SetFont(FONTSPEC{1, 12, 0});
+    char name[kPostScriptFontNameSize] = "";
+    EXPECT_TRUE(GetPostScriptFontName(name, sizeof name));
+    EXPECT_STREQ(name, "DejaVuSans");
+    context.fontState.SetFont(FONTSPEC{1, 12, kFontEffectBold});
+    EXPECT_TRUE(GetPostScriptFontName(name, sizeof name));
+    EXPECT_STREQ(name, "DejaVuSans-Bold");
+    context.fontState.SetFont(saved);
 }
 
 TEST_F(DocumentFonts, TheFontCacheReadsDefinitionsFromTheDocument)

@@ -223,7 +223,13 @@ TEST(ScreenContextGuards, ADrawContextGuardAcquiresAndReleasesTheScreen)
         StDrawEDC guard;
         EXPECT_TRUE(ScreenGraphicsContext.HasDevice());
         EXPECT_NE(guard.GetHDC(), nullptr);
-        EXPECT_EQ(ScreenGraphicsContext.SetTextAlign(TA_BASELINE), UINT(TA_BASELINE));
+        // The guard holds the lent device context: the context lends no second.
+        EXPECT_EQ(::SetTextAlign(guard.GetHDC(), TA_BASELINE), UINT(TA_BASELINE));
+        EXPECT_EQ(ScreenGraphicsContext.GetDeviceHandle(), nullptr);
+    }
+    {
+        StDrawContext guard;
+        EXPECT_EQ(ScreenGraphicsContext.SetTextAlign(TA_TOP), UINT(TA_BASELINE));
     }
     EXPECT_FALSE(ScreenGraphicsContext.HasDevice());
     EXPECT_EQ(ScreenGraphicsContext.SetTextAlign(TA_TOP), UINT(GDI_ERROR));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/graphics/double_byte_fonts.h"
 #include "stv/options/default_font_table.h"
 #include "stv/shapetools/smart_shape_defaults.h"
 #include "stv/shell/settings_access.h"
@@ -176,6 +177,8 @@ TEST_F(FontDefaults, DescribeNamesTheScriptOfAnotherCharacterSet)
 {
     Store(4, "MS Mincho", 0x2080);
     Store(5, "Symbol", 0x2002);
+    // The name of a set is the one font enumeration reported for it.
+    GetScriptNameList().AddIfAbsent(128, "Japanese", 8);
     char text[128];
     FONTSPEC{4, 10, 0}.Describe(text, sizeof text, true, true);
     EXPECT_STREQ(text, "MS Mincho Japanese 10 plain");
