@@ -4,7 +4,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/mspec.h"
-#include "velmar/layout/old_staff_record.h"
+#include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/util/staff_style_assign.h"
@@ -94,7 +94,11 @@ bool RefreshStaffStyleAssignFlag(int16_t staff, bool olderLayout)
     // The older layout: the defaults with the oldest stored form over them.
     if (LoadOldestStaffRecord(&spec.record, staff) <= 0)
         return false;
-    return spec.RefreshHasStyleAssignments(staff) && SaveOldLayoutStaffRecord(&spec.record, staff);
+    if (!spec.RefreshHasStyleAssignments(staff))
+        return false;
+    OldStaffSpec older;
+    older.CopyFromStaffSpec(spec);
+    return older.Save(staff);
 }
 
 bool StaffStyleAssignList::MergeAdjacent(int16_t staff, bool olderLayout)

@@ -91,7 +91,9 @@ TEST_F(SignaturePasses, StavesThatDrawNoKeyShowNone)
     EXPECT_FALSE(KeyShown(3));
     ChangeStaff(0x0200, 0);  // tablature
     EXPECT_FALSE(KeyShown(3));
-    ChangeStaff(0x0200 | 0x2000, 0);  // percussion wins over tablature
+    ChangeStaff(0x2000, 0);  // percussion: its key is always C
+    EXPECT_FALSE(KeyShown(3));
+    ChangeStaff(0, 0);
     EXPECT_TRUE(KeyShown(3));
 }
 

@@ -9,7 +9,7 @@
 
 #include "staff_style_assign_document.h"
 #include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/old_staff_record.h"
+#include "velmar/layout/old_staff_spec.h"
 
 namespace {
 

@@ -254,8 +254,11 @@ TEST_F(ClefDrawing, SystemClefsTakeTheWidestStaffWithTheirSpaces)
     IMTREPORTLIST trackers;
     PageDrawer drawer(trackers);
 
-    const int32_t treble = DrawOne(0, false).x - 100;
-    const int32_t bass = DrawOne(3, false).x - 100;
+    // Measured where the system puts them: a glyph's end is rounded on the
+    // device, so its width can differ by a unit from one x to another.
+    const int32_t start = 20 + 10;
+    const int32_t treble = DrawClef(0, 1, 2, -1, -1, start, kTop, 100, false, nullptr, nullptr) - start;
+    const int32_t bass = DrawClef(3, 1, 2, -1, -1, start, kTop, 100, false, nullptr, nullptr) - start;
     const int32_t widest = std::max(treble, bass);
 
     RecordedDrawing recorded;
