@@ -28,6 +28,8 @@ struct StvGDIPlusState {
     float savedFontScaling;
     uint16_t savedOutputKind;
 };
+// Its font state owns heap tables only: a byte move is sound.
+STV_LIST_RELOCATABLE(StvGDIPlusState);
 
 // One ClipSet: the device context it narrowed and the save level that holds
 // the clip before it.
