@@ -37,7 +37,7 @@ void FONTSPEC::ApplyTo(CONTEXTFONTSTATE& state) const
     // A saved spec of size 0 was no font at all: the state goes back to empty
     // rather than to a font of 0 points.
     if (size != 0)
-        SetDrawFont(*this);
+        state.SetFont(*this);
     else
         state.Reset();
 }
@@ -47,14 +47,15 @@ float EGraphicsContext::GetCachedSymbolWidth()
     const FONTSPEC& noteFont = DefaultFonts[kNoteMusicFontKind];
     if (std::fabs(cachedSymbolWidth) >= kGraphicsFloatTolerance && cachedSymbolFont == noteFont)
         return cachedSymbolWidth;
+    // Measured in this context's own font state (the current context's, as
+    // drawing calls it), which gets its font back afterwards.
     float width = 0.0f;
     {
         StDrawContext guard;
-        FONTSPEC saved{};
-        saved.SaveCurrent();
-        SetDrawFontOfKind(kNoteMusicFontKind);
+        const FONTSPEC saved = fontState.font;
+        fontState.SetFontOfKind(kNoteMusicFontKind);
         width = CharWidth(symQuartHead);
-        saved.RestoreCurrent();
+        saved.ApplyTo(fontState);
     }
     cachedSymbolWidth = width;
     cachedSymbolFont = noteFont;

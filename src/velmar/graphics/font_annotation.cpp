@@ -149,6 +149,11 @@ int32_t FontAnnotationList::FindOrAddByName(const char* fontName)
     const int16_t fontId = wanted.GetFontId();
     if (fontId < 0)
         return -1;
+    // Numbering a new name defines the font, which may realise it and so
+    // ask for this same annotation: it may be listed by now.
+    const int32_t listed = FindByName(wanted);
+    if (listed >= 0)
+        return listed;
     char fallbackName[kFontNameBufferSize];
     AnnotationFallbackName(fallbackName, kFontNameBufferSize);
     if (fontId == AnnotationMusicFont() && std::strcmp(wanted.name, fallbackName) != 0)
