@@ -1,54 +1,281 @@
+// The PostScript context's slots: the realised pen, the delegation of every
+// device operation to the screen context, colour and strings.
 #include "velmar/graphics/egraphics_context_postscript.h"
 
+#include "stv/options/page_format.h"
+#include "stv/shell/app_globals.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 EGraphicsContextPostScript PostScriptGraphicsContext;
+PostScriptModuleState PostScriptState;
+
+namespace {
+
+// 288 VVPU per inch, 72 points per inch.
+constexpr float kPostScriptPointsPerInch = 72.0f;
+constexpr float kPostScriptVvpuPerInch = 288.0f;
+
+}  // namespace
+
+EGraphicsContextPostScript::EGraphicsContextPostScript() : escapeFunction(&::Escape) {}
+
+EGraphicsContextPostScript::~EGraphicsContextPostScript() = default;
+
+void EGraphicsContextPostScript::SetEscapeFunction(PostScriptEscapeFunction function)
+{
+    escapeFunction = function ? function : &::Escape;
+}
+
+bool EGraphicsContextPostScript::IsPrinterOutput()
+{
+    return (GlobalGState.outputKind & kOutputPrinter) != 0;
+}
 
 EGraphicsContextHard* EGraphicsContextPostScript::GetHardContext()
 {
-    return hardContext ? hardContext : &ScreenGraphicsContext;
+    if (!hardContext)
+        hardContext = &ScreenGraphicsContext;
+    return hardContext;
 }
 
-bool EGraphicsContextPostScript::AttachWindowDC(HDC, float)
+void EGraphicsContextPostScript::ResetOutputState()
+{
+    penState = PSPenState();
+    lastWrittenColor = 0;
+    const uint8_t open = PostScriptState.outputOpen;
+    const uint8_t header = PostScriptState.binaryHeaderWritten;
+    PostScriptState = PostScriptModuleState();
+    PostScriptState.outputOpen = open;
+    PostScriptState.binaryHeaderWritten = header;
+}
+
+// ---- Pen ------------------------------------------------------------------
+
+void EGraphicsContextPostScript::ForgetHardPen()
+{
+    penState.realised = 0;
+}
+
+bool EGraphicsContextPostScript::PenScaleChanged(const EPEN& devicePen) const
+{
+    if (devicePen.mode != penState.pen.mode)
+        return true;
+    if (devicePen.mode == kPenScalesWithUniform && GlobalGState.uniformScale != penState.uniformScale)
+        return true;
+    if (devicePen.mode == kPenScalesWithFont && GlobalGState.fontScaling != penState.fontScaling)
+        return true;
+    return false;
+}
+
+bool EGraphicsContextPostScript::IsHardPenRealized(const EPEN& devicePen)
+{
+    if (!penState.realised)
+        return false;
+    if (!(devicePen == penState.pen))
+        return false;
+    if (PenScaleChanged(devicePen))
+        return false;
+    if (colorOutput && colour != lastWrittenColor)
+        return false;
+    return true;
+}
+
+bool EGraphicsContextPostScript::RealizeHardPen(const EPEN& devicePen)
+{
+    if (IsHardPenRealized(devicePen))
+        return false;
+    const bool wasRealised = penState.realised != 0;
+    if (!wasRealised || PenScaleChanged(devicePen) || devicePen.width != penState.pen.width ||
+        devicePen.dashLength != penState.pen.dashLength || devicePen.dashGap != penState.pen.dashGap) {
+        penState.metrics.Compute(devicePen);
+        PutLineWidth(penState.metrics.width);
+        if (devicePen.dashGap == kPenGapDefaultDots)
+            PutDash(4.5f, 4.5f);
+        else
+            PutDash(penState.metrics.dashLength, penState.metrics.gap);
+    }
+    if (colorOutput && colour != lastWrittenColor)
+        PutRGBColor(colour);
+    else if (!(wasRealised && devicePen.shade == penState.pen.shade))
+        PutGray(float(devicePen.shade) / 100.0f);
+
+    penState.realised = 1;
+    penState.pen = devicePen;
+    penState.uniformScale = GlobalGState.uniformScale;
+    penState.fontScaling = GlobalGState.fontScaling;
+    if (colorOutput)
+        lastWrittenColor = colour;
+    return true;
+}
+
+// Fonts are chosen in the output by the font state's PostScript selection,
+// which arrives with the font download; until then the font is realised on
+// the hard context so that text measures.
+bool EGraphicsContextPostScript::RealizeFont()
+{
+    return EGraphicsContext::RealizeFont();
+}
+
+void EGraphicsContextPostScript::SelectFont(const char*, const char*, float, bool) {}
+
+bool EGraphicsContextPostScript::DownloadFontProgram()
 {
     return false;
 }
 
-bool EGraphicsContextPostScript::AcquireScreenDC(float)
+// ---- Devices: all of them are the screen context's -------------------------
+
+namespace {
+
+void ReportDeviceUnavailable()
 {
-    return false;
+    StvMessageBox(MainWindowHandle, MB_ICONEXCLAMATION, kMessagePrinterUnavailable);
 }
 
-bool EGraphicsContextPostScript::AttachDeviceDC(HDC, float, bool)
+}  // namespace
+
+bool EGraphicsContextPostScript::AttachWindowDC(HDC dc, float scale)
 {
-    return false;
+    hardContext = &ScreenGraphicsContext;
+    if (!dc)
+        return hardContext->AcquireScreenDC(scale);
+    return hardContext->AttachWindowDC(dc, scale);
 }
 
-bool EGraphicsContextPostScript::CreateDeviceDC(float, bool)
+bool EGraphicsContextPostScript::AcquireScreenDC(float scale)
 {
-    return false;
+    hardContext = &ScreenGraphicsContext;
+    return hardContext->AcquireScreenDC(scale);
 }
 
-float EGraphicsContextPostScript::DoDrawString(const char* text, int32_t length, float x, float y, int32_t angle,
-                                               bool, int32_t encoding, float* widthOut, float letterSpacing,
-                                               float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                               bool boundsWhenMeasuring, bool noAdvanceArray)
+void EGraphicsContextPostScript::ReleaseScreenDC()
 {
-    return GetHardContext()->DoDrawString(text, length, x, y, angle, true, encoding, widthOut, letterSpacing,
-                                          wordSpacing, hitTest, hitX, hitIndex, boundsWhenMeasuring, noAdvanceArray);
+    GetHardContext()->ReleaseScreenDC();
+    hardContext = nullptr;
+    GlobalGState.SetOutputKind(kOutputScreen);
 }
 
-float EGraphicsContextPostScript::DoDrawStringW(const WCHAR* text, int32_t count, float x, float y, int32_t angle,
-                                                bool, int32_t mode, float* widthOut, float letterSpacing,
-                                                float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                                bool boundsWhenMeasuring)
+bool EGraphicsContextPostScript::AttachDeviceDC(HDC dc, float scale, bool colourFlag)
 {
-    return GetHardContext()->DoDrawStringW(text, count, x, y, angle, true, mode, widthOut, letterSpacing,
-                                           wordSpacing, hitTest, hitX, hitIndex, boundsWhenMeasuring);
+    hardContext = &ScreenGraphicsContext;
+    const bool ok = dc ? hardContext->AttachDeviceDC(dc, scale, colourFlag)
+                       : hardContext->CreateDeviceDC(scale, colourFlag);
+    if (!ok)
+        ReportDeviceUnavailable();
+    return ok;
 }
+
+bool EGraphicsContextPostScript::CreateDeviceDC(float scale, bool colourFlag)
+{
+    hardContext = &ScreenGraphicsContext;
+    const bool ok = hardContext->CreateDeviceDC(scale, colourFlag);
+    if (!ok)
+        ReportDeviceUnavailable();
+    return ok;
+}
+
+void EGraphicsContextPostScript::DetachDeviceDC()
+{
+    GetHardContext()->DetachDeviceDC();
+    hardContext = nullptr;
+    GlobalGState.SetOutputKind(kOutputScreen);
+}
+
+HDC EGraphicsContextPostScript::GetDeviceHandle()
+{
+    return GetHardContext()->GetDeviceHandle();
+}
+
+void EGraphicsContextPostScript::ReleaseDeviceHandle(HDC dc)
+{
+    GetHardContext()->ReleaseDeviceHandle(dc);
+}
+
+bool EGraphicsContextPostScript::HasDevice()
+{
+    return GetHardContext()->HasDevice();
+}
+
+int32_t EGraphicsContextPostScript::DoFlattenBezier(const FBezier& curve, STVLIST<DPOINT>& points)
+{
+    return GetHardContext()->DoFlattenBezier(curve, points);
+}
+
+// ---- Colour and strings ----------------------------------------------------
 
 void EGraphicsContextPostScript::GetColor(COLORREF* out)
 {
     if (out)
         *out = colour;
+}
+
+float EGraphicsContextPostScript::DoDrawString(const char* text, int32_t length, float x, float y, int32_t angle,
+                                               bool measureOnly, int32_t encoding, float* widthOut,
+                                               float letterSpacing, float wordSpacing, bool hitTest, float hitX,
+                                               int32_t* hitIndex, bool boundsWhenMeasuring, bool)
+{
+    if (length < 1)
+        return x;
+    return ShowStringA(text, length, x, y, angle, measureOnly, encoding, widthOut, letterSpacing, wordSpacing,
+                       hitTest, hitX, hitIndex, boundsWhenMeasuring);
+}
+
+float EGraphicsContextPostScript::DoDrawStringW(const WCHAR* text, int32_t count, float x, float y, int32_t angle,
+                                                bool measureOnly, int32_t mode, float* widthOut,
+                                                float letterSpacing, float wordSpacing, bool hitTest, float hitX,
+                                                int32_t* hitIndex, bool boundsWhenMeasuring)
+{
+    if (count <= 0)
+        return x;
+    return ShowStringW(text, count, x, y, angle, measureOnly, mode, widthOut, letterSpacing, wordSpacing, hitTest,
+                       hitX, hitIndex, boundsWhenMeasuring);
+}
+
+float EGraphicsContextPostScript::ShowStringA(const char* text, int32_t length, float x, float y, int32_t angle,
+                                              bool, int32_t encoding, float* widthOut, float letterSpacing,
+                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
+                                              bool recordBounds)
+{
+    return GetHardContext()->DoDrawString(text, length, x, y, angle, true, encoding, widthOut, letterSpacing,
+                                          wordSpacing, hitTest, hitX, hitIndex, recordBounds, false);
+}
+
+float EGraphicsContextPostScript::ShowStringW(const WCHAR* text, int32_t count, float x, float y, int32_t angle,
+                                              bool, int32_t mode, float* widthOut, float letterSpacing,
+                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
+                                              bool recordBounds)
+{
+    return GetHardContext()->DoDrawStringW(text, count, x, y, angle, true, mode, widthOut, letterSpacing,
+                                           wordSpacing, hitTest, hitX, hitIndex, recordBounds);
+}
+
+// ---- Pages -----------------------------------------------------------------
+
+void EGraphicsContextPostScript::GetPageSizePoints(int16_t page, float* width, float* height) const
+{
+    PageSpec spec;
+    float w;
+    float h;
+    if (spec.Load(page)) {
+        w = float(spec.width) * kPostScriptPointsPerInch / kPostScriptVvpuPerInch;
+        h = float(spec.height) * kPostScriptPointsPerInch / kPostScriptVvpuPerInch;
+        if (spec.percent != 100 && (spec.pageflag & kPageflagReduce) == 0) {
+            w = w * float(spec.percent) / 100.0f;
+            h = h * float(spec.percent) / 100.0f;
+        }
+    } else {
+        const PAGEFORMAT& format = CurrentPageFormat();
+        w = float(format.PageWidth) * kPostScriptPointsPerInch / kPostScriptVvpuPerInch;
+        h = float(format.PageHeight) * kPostScriptPointsPerInch / kPostScriptVvpuPerInch;
+    }
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
 }

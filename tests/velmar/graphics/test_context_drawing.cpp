@@ -315,11 +315,14 @@ TEST_F(ContextDrawing, PostScriptKindsReachThePostScriptContext)
     GlobalGState.SetOutputKind(kOutputPrinter);
     EXPECT_EQ(GlobalGState.GetCurrentContext(), &ScreenGraphicsContext);
 
-    // The PostScript shell has no device yet: a job asking for one is
-    // refused with the kind and the save stack as before.
+    // A PostScript file job takes its device from the screen context and
+    // gives it back, leaving the kind and the save stack as before.
     GlobalGState.SetOutputKind(kOutputScreen);
     const int32_t depth = GlobalGState.GetSaveDepth();
-    EXPECT_FALSE(GlobalGState.BeginOutput(100.0f, kOutputPostScript, false));
+    ASSERT_TRUE(GlobalGState.BeginOutput(100.0f, kOutputPostScript, false));
+    EXPECT_EQ(GlobalGState.GetCurrentContext(), &PostScriptGraphicsContext);
+    EXPECT_TRUE(PostScriptGraphicsContext.HasDevice());
+    GlobalGState.EndOutput();
     EXPECT_EQ(GlobalGState.GetOutputKind(), kOutputScreen);
     EXPECT_EQ(GlobalGState.GetSaveDepth(), depth);
 }

@@ -1,0 +1,14 @@
+#include "stv/entrytools/reset_tracker_list.h"
+
+#include "stv/reports/staff_tracker.h"
+
+void ResetTrackerList()
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return;
+    list->ClearTrackers();
+    list->ClearSystemList();
+    list->drawnBounds.SetEmpty();
+    list->viewMode = -1;
+}
