@@ -142,5 +142,10 @@ bool IsPostScriptFontDownloadOn();
 bool DownloadPostScriptFont(const char* name);
 void PushPostScriptFontLevel();
 void PopPostScriptFontLevel();
+// What writes a font program into the output for DownloadPostScriptFont:
+// the PostScript context's download unless another is set (null puts the
+// default back); true when a complete program was written.
+using PostScriptFontProgramWriter = bool (*)();
+void SetPostScriptFontProgramWriter(PostScriptFontProgramWriter writer);
 // Records in the document under which PostScript name a font was output.
 void RecordPostScriptFontName(const char* fontName, const char* psName);
