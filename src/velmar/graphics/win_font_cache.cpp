@@ -158,6 +158,22 @@ const WINFONTHEAD* WinFontCache::GetHead(int32_t index) const
     return index >= 0 && index < heads.GetCount() ? heads.GetItems() + index : nullptr;
 }
 
+int32_t WinFontCache::FindHead(int32_t deviceKind, int32_t resolutionX, int32_t resolutionY, const char* faceName,
+                               uint16_t effects, int16_t charSet, int32_t* sameFace) const
+{
+    for (int32_t i = 0; i < heads.GetCount(); ++i) {
+        const WINFONTHEAD& head = heads.GetItems()[i];
+        if (head.deviceKind != deviceKind || head.resolutionX != int16_t(resolutionX) ||
+            head.resolutionY != int16_t(resolutionY) || head.effects != effects ||
+            strcasecmp(head.faceName, faceName) != 0)
+            continue;
+        if (head.ServesCharSet(charSet))
+            return i;
+        *sameFace = i;
+    }
+    return -1;
+}
+
 const WINFONTHEAD* WinFontCache::FindHeadByName(const char* faceName) const
 {
     if (!faceName)
@@ -291,16 +307,17 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
     // A head of the same face that serves another set only is remembered:
     // a match in another set then records the wanted set on it.
     int32_t sameFace = -1;
-    for (int32_t i = 0; i < heads.GetCount(); ++i) {
-        const WINFONTHEAD& head = heads.GetItems()[i];
-        if (head.deviceKind != deviceKind || head.resolutionX != int16_t(resolutionX) ||
-            head.resolutionY != int16_t(resolutionY) || head.effects != effects ||
-            strcasecmp(head.faceName, definition.name) != 0)
-            continue;
-        if (head.ServesCharSet(wantedCharSet))
-            return i;
-        sameFace = i;
-    }
+    const int32_t served =
+        FindHead(deviceKind, resolutionX, resolutionY, definition.name, effects, wantedCharSet, &sameFace);
+    if (served >= 0)
+        return served;
+    // The annotation lookup may reach other code that realises fonts: a head
+    // for this request may exist once it returns.
+    const int32_t annotationIndex = GetFontAnnotations().FindOrAddByFontId(definition.fontId);
+    const int32_t servedNow =
+        FindHead(deviceKind, resolutionX, resolutionY, definition.name, effects, wantedCharSet, &sameFace);
+    if (servedNow >= 0)
+        return servedNow;
 
     const int32_t wantedHeight = FontCachePixels(pointSize, resolutionY);
     FontMatchRequest request;
@@ -352,7 +369,7 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
     FontCacheCopyFaceName(head.faceName, definition.name);
     for (int16_t& slot : head.charSets)
         slot = -1;
-    head.annotationIndex = GetFontAnnotations().FindOrAddByName(definition.name);
+    head.annotationIndex = annotationIndex;
     head.effects = effects;
     head.fontType = request.bestFontType;
     head.logFont = request.bestLogFont;
@@ -419,12 +436,15 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
         return 0;
     }
 
+    if (heads[index].annotationIndex < 0) {
+        // Looked up before the head is held: the lookup may add heads.
+        const int32_t annotationIndex = GetFontAnnotations().FindOrAddByFontId(fontId);
+        heads[index].annotationIndex = annotationIndex;
+    }
     WINFONTHEAD& head = heads[index];
     state.designMetrics = head.design.metrics;
     state.isDoubleByte = head.isDoubleByte;
     state.codePage = head.codePage;
-    if (head.annotationIndex < 0)
-        head.annotationIndex = GetFontAnnotations().FindOrAddByName(head.faceName);
     state.annotationIndex = head.annotationIndex;
 
     HFONT font = nullptr;

@@ -121,6 +121,11 @@ public:
     WinFontCache& operator=(const WinFontCache&) = delete;
 
 private:
+    // The first head of the face, device, resolution and effects that serves
+    // the set; -1 when none does, with `sameFace` the last head that matched
+    // in everything but the set.
+    int32_t FindHead(int32_t deviceKind, int32_t resolutionX, int32_t resolutionY, const char* faceName,
+                     uint16_t effects, int16_t charSet, int32_t* sameFace) const;
     // The index of the head serving the request, building one when needed;
     // -1 when none could be built.
     int32_t FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolutionX, int32_t resolutionY,
