@@ -82,13 +82,13 @@ std::string FindSharedFolder(const char* folderName)
 bool EnsureUserLevelFolder(int32_t folderId, bool createWithoutSource, bool refresh)
 {
     const std::string defaultPath = GetUserLevelFolderPath(folderId);
-    if (defaultPath.empty())
-        return false;
     char current[kVelmarPathSize] = {};
     GetStandardFolderPath(folderId, current);
     // The user has moved the folder: it is theirs to keep.
     if (current[0] != 0 && defaultPath != current)
         return true;
+    if (defaultPath.empty())
+        return false;
     const std::string name = UserFolderText(GetFolderNameStringId(folderId));
     if (!UserFolderIsFolder(defaultPath)) {
         const std::string shared = FindSharedFolder(name.c_str());

@@ -21,7 +21,8 @@ std::string GetUserLevelFolderPath(int32_t folderId);
 std::string FindSharedFolder(const char* folderName);
 
 // Makes sure the user-level copy of the folder exists. A folder setting that
-// points elsewhere is left alone (true). A missing copy is created, and
+// points elsewhere is left alone (true); without a user data folder there is
+// no copy to make (false). A missing copy is created, and
 // filled from the shared copy, when there is a shared copy or
 // createWithoutSource is set (true); otherwise false. An existing copy is
 // topped up from the shared one (entries it lacks) when refresh is set.

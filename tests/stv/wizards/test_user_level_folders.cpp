@@ -120,8 +120,11 @@ TEST_F(UserLevelFolders, AFolderTheUserMovedIsLeftAlone)
     std::strcpy(FontAnnotationFolderPath, GetUserLevelFolderPath(6).c_str());
     EXPECT_TRUE(EnsureUserLevelFolder(6, false, false));
     EXPECT_TRUE(fs::exists(root / "user" / "Font Annotations" / "Cambrel.fan"));
-    // Without a user data folder there is no user-level copy.
+    // Without a user data folder there is no user-level copy, but a folder
+    // of the user's choice is still theirs.
     UserDataFolderPath[0] = 0;
+    EXPECT_TRUE(EnsureUserLevelFolder(6, true, false));
+    FontAnnotationFolderPath[0] = 0;
     EXPECT_FALSE(EnsureUserLevelFolder(6, true, false));
     EXPECT_EQ(GetFolderNameStringId(99), 0);
 }
