@@ -11,10 +11,15 @@
 #include <cstdlib>
 
 #include "stv/shell/app_globals.h"
+#include "stv/shell/folder_paths.h"
+#include "stv/wizards/user_level_folders.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/docfile/standard_folders.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -80,6 +85,23 @@ int OpenOne(const char* path)
     return 0;
 }
 
+// Until the start-up sequence sets the program's folders, the font
+// annotations come from the default files beside the program (the shared
+// copy of the annotation folder), so that the music font's bounds are known.
+void ReadDefaultFontAnnotations()
+{
+    char programFolder[kVelmarPathSize] = {};
+    GetStandardFolderPath(kStandardFolderProgram, programFolder);
+    if (AllUsersDataFolderPath[0] == 0)
+        std::snprintf(AllUsersDataFolderPath, kFolderPathSize, "%s", programFolder);
+    if (FontAnnotationFolderPath[0] == 0) {
+        char name[kFolderPathSize] = {};
+        LoadResString(GetFolderNameStringId(kStandardFolderFontAnnotations), name, sizeof name);
+        std::snprintf(FontAnnotationFolderPath, kFolderPathSize, "%s\\%s", programFolder, name);
+    }
+    LoadFontAnnotations();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +113,7 @@ int main(int argc, char** argv)
         return 1;
     }
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
+    ReadDefaultFontAnnotations();
     if (argc < 2)
         std::fprintf(stderr, "StavioVistel: name the score files to open.\n");
     int failures = 0;

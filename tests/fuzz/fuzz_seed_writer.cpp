@@ -8,7 +8,8 @@
 // items of the old codes and the tagged text the writer made) and DCL
 // streams (the writer's section contents coded as plain literals), together
 // with the plain and old-item blocks that only older files carry (the zlib
-// ones compressed by zlib itself, as the writer's sections are).
+// ones compressed by zlib itself, as the writer's sections are), and font
+// annotation files from the annotation writer.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -43,6 +44,7 @@
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
@@ -394,6 +396,26 @@ void WriteLineSeeds()
     }
 }
 
+void WriteAnnotationSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed.fan";
+    FontAnnotation annotation("Cambrel");
+    annotation.SetFile(VELMARFILE(path.c_str()));
+    if (annotation.Write() != 0) {
+        Fail("cannot write an annotation");
+        return;
+    }
+    Put("font_annotation", "empty.fan", ReadAll(path));
+    annotation.entries[0] = FontCharAnnotation{1, -2, 3, -4, 5, -6};
+    annotation.entries[207] = FontCharAnnotation{0, 0, 640, -320, 64, -64};
+    annotation.entries[255].leftAdjust = 0x7FFFFFFF;
+    if (annotation.Write() != 0) {
+        Fail("cannot write an annotation");
+        return;
+    }
+    Put("font_annotation", "annotated.fan", ReadAll(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -407,5 +429,6 @@ int main(int argc, char** argv)
     WriteDocumentSeeds();
     WriteIniSeeds();
     WriteLineSeeds();
+    WriteAnnotationSeeds();
     return g_failures == 0 ? 0 : 1;
 }

@@ -140,7 +140,7 @@ public:
         while (ScreenGraphicsContext.HasDevice())
             GlobalGState.EndOutput();
         SetDrawColor(0);
-        DropFontCacheEntry(font);
+        ForgetDocumentFont(font);
         if (stateKept)
             GlobalGState = saved;
         ScreenGraphicsContext.fontState.Reset();

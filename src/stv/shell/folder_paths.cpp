@@ -11,6 +11,7 @@ char DocStylesFolderPath[kFolderPathSize] = {};
 char DefaultFilesFolderPath[kFolderPathSize] = {};
 char ConfigFilesFolderPath[kFolderPathSize] = {};
 char UserDataFolderPath[kFolderPathSize] = {};
+char AllUsersDataFolderPath[kFolderPathSize] = {};
 char UserSubfolderPath[kFolderPathSize] = {};
 char ResourceSubfolderPath[kFolderPathSize] = {};
 char InternalPluginFolderPath[kFolderPathSize] = {};

@@ -17,6 +17,10 @@ extern char DocStylesFolderPath[kFolderPathSize];       // "DocStyles"
 extern char DefaultFilesFolderPath[kFolderPathSize];    // "DefaultFilesDir"
 extern char ConfigFilesFolderPath[kFolderPathSize];     // "ConfigFilesDir"
 extern char UserDataFolderPath[kFolderPathSize];        // the user's data folder
+// The program's folder of data shared by all users: the installation's copies
+// of the program folders (the default annotation files among them), from
+// which the user-level copies are filled.
+extern char AllUsersDataFolderPath[kFolderPathSize];
 extern char UserSubfolderPath[kFolderPathSize];         // user data folder + string 7839
 extern char ResourceSubfolderPath[kFolderPathSize];     // root folder + string 7843
 extern char InternalPluginFolderPath[kFolderPathSize];  // root folder + string 7846

@@ -98,7 +98,7 @@ int32_t CloseDocument(int16_t document)
         SetCurrentDocument(previous);
     else
         PlaybackDataChanged(1, 0);
-    DropDocumentFontCache(document);
+    ForgetDocumentFonts(document);
     return 0;
 }
 

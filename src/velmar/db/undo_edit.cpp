@@ -133,7 +133,7 @@ public:
         if (TheUndoRefreshFlags.InstrumentListAffected())
             RefreshInstrumentListModel();
         InvalidateBeatChartCache();
-        DropDocumentFontCache(CurrentDocumentNumber);
+        ForgetDocumentFonts(CurrentDocumentNumber);
         const int16_t part = GetCurrentRecordPartID();
         if (part != 0 && !OtherRecordExists(kPartDefinitionTag, uint16_t(part), 0))
             SetCurrentPartID(0, true);  // the step took the part away

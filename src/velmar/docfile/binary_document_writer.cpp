@@ -24,6 +24,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/record_sections.h"
+#include "velmar/docfile/replacing_write.h"
 #include "velmar/placed/measure_graphic_range.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
@@ -1039,59 +1040,9 @@ int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel)
     return status;
 }
 
-namespace {
-
-// A path beside `target` that names no file yet: the target's path with a
-// suffix and a number; empty when none fits the path field.
-std::string FreeSiblingPath(const char* target, const char* suffix)
-{
-    for (int n = 0; n < 1000; ++n) {
-        char candidate[kVelmarPathSize + 32];
-        std::snprintf(candidate, sizeof(candidate), "%s.%s%d", target, suffix, n);
-        if (std::strlen(candidate) >= size_t(kVelmarPathSize))
-            return std::string();
-        if (!FileExists(candidate))
-            return candidate;
-    }
-    return std::string();
-}
-
-bool IsFolder(const char* path)
-{
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
 int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel)
 {
-    if (path == nullptr || *path == '\0' || std::strlen(path) >= size_t(kVelmarPathSize) || IsFolder(path))
-        return kFileErrorOpen;
-    const std::string partialPath = FreeSiblingPath(path, "stvnew");
-    if (partialPath.empty())
-        return kFileErrorOpen;
-
-    VELMARFILE partial(partialPath.c_str());
-    partial.fileKind = 1;
-    int32_t status = partial.Open(kFileOpenReadWrite);
-    if (status != 0)
-        return status;
-    status = WriteBinaryDocument(partial, progressLabel != nullptr ? progressLabel : path);
-    // The new bytes are on the disk before the file takes the document's
-    // name, so that a crash never leaves the name on a half-written file.
-    if (status == 0)
-        status = partial.FlushToDisk();
-    const int32_t closed = partial.Close();
-    if (status == 0)
-        status = closed;
-    if (status == 0) {
-        // One rename over the old file: the name always stands for the old
-        // document or the new one, and a failure leaves the old one.
-        VELMARFILE target(path);
-        status = VELMARFILE::Replace(partial, target);
-    }
-    if (status != 0)
-        partial.Delete();
-    return status;
+    return WriteFileReplacing(path, "stvnew", 1, [path, progressLabel](VELMARFILE& file) {
+        return WriteBinaryDocument(file, progressLabel != nullptr ? progressLabel : path);
+    });
 }

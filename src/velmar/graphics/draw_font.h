@@ -1,4 +1,6 @@
-// The font of the current graphics context.
+// Font choice on the current graphics context: the draw font, fonts of a
+// kind from the document's default-font table, and the width of the
+// reference notehead that each context caches.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,11 @@
 // Makes the spec the current font of the current graphics context (realised
 // when text is next measured or drawn).
 void SetDrawFont(const FONTSPEC& spec);
+// The same with entry `kind` of the default-font table.
+void SetDrawFontOfKind(int32_t kind);
+
+// The font kind whose music font the cached symbol width is measured in.
+constexpr int32_t kNoteMusicFontKind = 24;
 
 // Realises the document font at the point size on the current graphics
 // context (a device is acquired for the call) and copies its text metrics

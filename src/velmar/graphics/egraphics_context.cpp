@@ -11,7 +11,7 @@ void EGraphicsContext::ReleaseResources()
 {
     ResetPen();
     fontState.ResetToDefaultFont();
-    cachedSymbolWidth = 0.0f;
+    ClearCachedSymbolWidth();
 }
 
 bool EGraphicsContext::Polygon(const STVLIST<DPOINT>& points, bool fill, int16_t shade, bool winding)

@@ -200,10 +200,13 @@ public:
 
     EPEN pen;
     CONTEXTFONTSTATE fontState;
-    // Width in VVPU of the notehead symbol that entry drawing caches for the
-    // context's music font (0 until it caches one), and the font it was
-    // measured for; hit testing sizes entries by it.
-    float GetCachedSymbolWidth() const { return cachedSymbolWidth; }
+    // Width in VVPU of the document's quarter notehead in the music font of
+    // notes (default-font entry 24), measured once and kept with the font it
+    // was measured in; measured again when that entry changes. Hit testing
+    // sizes entries by it.
+    float GetCachedSymbolWidth();
+    // Forgets the width: the next request measures again.
+    void ClearCachedSymbolWidth();
     float cachedSymbolWidth = 0.0f;
     FONTSPEC cachedSymbolFont{};
     uint8_t enabled;

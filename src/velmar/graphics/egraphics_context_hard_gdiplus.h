@@ -30,6 +30,8 @@ struct StvGDIPlusState {
     float savedFontScaling;
     uint16_t savedOutputKind;
 };
+// Its font state owns heap tables only: a byte move is sound.
+STV_LIST_RELOCATABLE(StvGDIPlusState);
 
 class EGraphicsContextHardGDIplus : public EGraphicsContextHard {
 public:

@@ -15,14 +15,37 @@ namespace {
 // The program's own music font, which stands in for a music font without an
 // annotation of its own.
 constexpr int kFallbackMusicFontNameId = 2107;
-constexpr int kAnnotationMusicFontEntry = 0;  // of the default-font table
+constexpr int32_t kAnnotationMusicFontEntry = 0;  // of the default-font table
 
-int16_t DocumentMusicFont()
+int16_t AnnotationMusicFont()
 {
     return DefaultFonts[kAnnotationMusicFontEntry].fontId;
 }
 
+void AnnotationFallbackName(char* buffer, int size)
+{
+    buffer[0] = 0;
+    LoadResString(kFallbackMusicFontNameId, buffer, size);
+}
+
 }  // namespace
+
+// ---- FontCharAnnotation ---------------------------------------------------------
+
+bool FontCharAnnotation::IsEmpty() const
+{
+    return verticalOffset == 0 && horizontalOffset == 0 && topAdjust == 0 && bottomAdjust == 0 && rightAdjust == 0 &&
+           leftAdjust == 0;
+}
+
+bool operator==(const FontCharAnnotation& a, const FontCharAnnotation& b)
+{
+    return a.verticalOffset == b.verticalOffset && a.horizontalOffset == b.horizontalOffset &&
+           a.topAdjust == b.topAdjust && a.bottomAdjust == b.bottomAdjust && a.rightAdjust == b.rightAdjust &&
+           a.leftAdjust == b.leftAdjust;
+}
+
+// ---- FontAnnotation -------------------------------------------------------------
 
 FontAnnotation::FontAnnotation() : name{}, entries{}, notLoaded(1)
 {
@@ -59,6 +82,28 @@ bool FontAnnotation::SetName(const char* text)
     return true;
 }
 
+int16_t FontAnnotation::GetFontId() const
+{
+    return FontNameToNum(name, 0);
+}
+
+void FontAnnotation::SetFile(const VELMARFILE& source)
+{
+    file.CopyFrom(source);
+    file.fileKind = kFontAnnotationFileKind;
+}
+
+bool FontAnnotation::EntriesEqual(const FontAnnotation& other) const
+{
+    for (int32_t i = 0; i < kFontAnnotationEntryCount; ++i) {
+        if (!(entries[i] == other.entries[i]))
+            return false;
+    }
+    return true;
+}
+
+// ---- The list -------------------------------------------------------------------
+
 int32_t FontAnnotationList::FindByName(const FontAnnotation& annotation, FontAnnotation* out) const
 {
     const FontAnnotation* items = GetItems();
@@ -77,6 +122,59 @@ int32_t FontAnnotationList::Append(const FontAnnotation& annotation)
     return Add(annotation);
 }
 
+bool FontAnnotationList::ReplaceAt(int32_t index, const FontAnnotation& annotation)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    GetItems()[index] = annotation;
+    return true;
+}
+
+int32_t FontAnnotationList::AddOrReplace(const FontAnnotation& annotation)
+{
+    const int32_t index = FindByName(annotation);
+    if (index >= 0) {
+        ReplaceAt(index, annotation);
+        return index;
+    }
+    return Append(annotation);
+}
+
+int32_t FontAnnotationList::FindOrAddByName(const char* fontName)
+{
+    const FontAnnotation wanted(fontName ? fontName : "");
+    const int32_t index = FindByName(wanted);
+    if (index >= 0)
+        return index;
+    const int16_t fontId = wanted.GetFontId();
+    if (fontId < 0)
+        return -1;
+    // Numbering a new name defines the font, which may realise it and so
+    // ask for this same annotation: it may be listed by now.
+    const int32_t listed = FindByName(wanted);
+    if (listed >= 0)
+        return listed;
+    char fallbackName[kFontNameBufferSize];
+    AnnotationFallbackName(fallbackName, kFontNameBufferSize);
+    if (fontId == AnnotationMusicFont() && std::strcmp(wanted.name, fallbackName) != 0)
+        return FindOrAddByName(fallbackName);
+    return Append(wanted);
+}
+
+int32_t FontAnnotationList::FindOrAddByFontId(int16_t fontId)
+{
+    const FontAnnotation wanted(fontId);
+    const int32_t index = FindByName(wanted);
+    if (index >= 0)
+        return index;
+    if (fontId == AnnotationMusicFont()) {
+        char fallbackName[kFontNameBufferSize];
+        AnnotationFallbackName(fallbackName, kFontNameBufferSize);
+        return FindOrAddByName(fallbackName);
+    }
+    return Append(wanted);
+}
+
 void FontAnnotationList::LoadForFont(int16_t fontId, FontAnnotation* out)
 {
     if (!out)
@@ -84,9 +182,9 @@ void FontAnnotationList::LoadForFont(int16_t fontId, FontAnnotation* out)
     const FontAnnotation wanted(fontId);
     if (FindByName(wanted, out) >= 0)
         return;
-    if (fontId == DocumentMusicFont()) {
-        char fallbackName[kFontNameBufferSize] = {};
-        LoadResString(kFallbackMusicFontNameId, fallbackName, kFontNameBufferSize);
+    if (fontId == AnnotationMusicFont()) {
+        char fallbackName[kFontNameBufferSize];
+        AnnotationFallbackName(fallbackName, kFontNameBufferSize);
         const FontAnnotation fallback(fallbackName);
         if (FindByName(fallback, out) >= 0)
             return;
@@ -101,9 +199,14 @@ void FontAnnotationList::LoadForFont(int16_t fontId, FontAnnotation* out)
 void FontAnnotationList::LoadAll()
 {
     FontAnnotation music;
-    LoadForFont(DocumentMusicFont(), &music);
+    LoadForFont(AnnotationMusicFont(), &music);
     if (music.notLoaded)
         StvMessageBox(nullptr, MB_OK | MB_ICONWARNING, kMissingMusicFontAnnotationMessageId);
+}
+
+void FontAnnotationList::Compact()
+{
+    ResizeStorage(GetCount(), true);
 }
 
 FontAnnotationList& GetFontAnnotations()

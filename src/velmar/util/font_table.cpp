@@ -124,7 +124,7 @@ void FONTINFO::Save(int16_t font)
         return;
     reserved = 0;
     SaveOtherRecord(kFontTableTag, uint16_t(font), kInfoIncident, this);
-    DropFontCacheEntry(font);
+    ForgetDocumentFont(font);
 }
 
 void FONTINFO::SetEncoding(uint16_t value, bool)

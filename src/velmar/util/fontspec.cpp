@@ -55,11 +55,5 @@ void FONTSPEC::SwitchFont(int16_t font, int16_t pointSize, uint16_t fontEffects)
 
 void FONTSPEC::Apply() const
 {
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context)
-        return;
-    if (size == 0)
-        context->fontState.Reset();
-    else
-        SetDrawFont(*this);
+    RestoreCurrent();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class BitVector;
+class CONTEXTFONTSTATE;
 class VELMARFILE;
 
 struct FONTSPEC {
@@ -34,6 +35,15 @@ struct FONTSPEC {
     // context's font instead).
     void SwitchFont(int16_t font, int16_t size, uint16_t effects);
     void Apply() const;
+
+    // The save and restore pair around drawing: SaveCurrent keeps the current
+    // graphics context's font in this spec; RestoreCurrent makes it current
+    // again (ApplyTo the current context's state).
+    void SaveCurrent();
+    void RestoreCurrent() const;
+    // A size other than 0 makes the spec the current draw font; a size of 0
+    // resets the given state to the empty state.
+    void ApplyTo(CONTEXTFONTSTATE& state) const;
 };
 static_assert(sizeof(FONTSPEC) == 6);
 

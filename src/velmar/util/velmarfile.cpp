@@ -69,6 +69,13 @@ void SetVelmarFileServices(const VelmarFileServices& services)
     g_services = services;
 }
 
+bool DoSaveFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags)
+{
+    if (!g_services.saveFileDialog || !file)
+        return false;
+    return g_services.saveFileDialog(parent, file, fileKind, flags);
+}
+
 // ---- Construction ----
 
 VELMARFILE::VELMARFILE()
@@ -748,11 +755,8 @@ bool VELMARFILE::ChooseFile(int32_t kind)
         return CreateTempFile() == 0;
     case kChooseSaveKind133:
     case kChooseSaveKind135:
-        if (!g_services.saveFileDialog)
-            return false;
-        return g_services.saveFileDialog(MainWindowHandle, this,
-                                         kind == kChooseSaveKind133 ? kSaveDialogKindA : kSaveDialogKindB,
-                                         kSaveDialogFlags);
+        return DoSaveFileDialog(MainWindowHandle, this,
+                                kind == kChooseSaveKind133 ? kSaveDialogKindA : kSaveDialogKindB, kSaveDialogFlags);
     case kChooseOpenKind112:
         if (!g_services.openFileDialog)
             return false;

@@ -77,6 +77,10 @@ struct VelmarFileServices {
     bool (*pickFolder)(const char* initialFolder, const char* title, HWND owner, char* chosen) = nullptr;
 };
 void SetVelmarFileServices(const VelmarFileServices& services);
+// The common save dialog for a file kind through the installed services:
+// true when a name was chosen (it is then the file's path); false when
+// cancelled or when no dialog is installed.
+bool DoSaveFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags);
 
 class VELMARFILE {
 public:

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         RecordAccessDocument::SetUp();
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         std::snprintf(iniPath, sizeof iniPath, "%s/stv_encoding_%d.ini", ::testing::TempDir().c_str(),
                       int(getpid()));
         std::remove(iniPath);
@@ -53,7 +53,7 @@ protected:
         SetTextConvertedOnOpen(0);
         std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
         std::remove(iniPath);
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         RecordAccessDocument::TearDown();
     }
     static void DefineFontWithEncoding(int16_t font, const char* name, uint16_t encoding)

@@ -8,6 +8,8 @@
 #include "../db/record_access_document.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "stv/options/default_font_table.h"
+#include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/clef_list.h"
@@ -336,6 +338,7 @@ protected:
         GlobalGState.SetDeviceYBase(0);
         GlobalGState.measureOrigin = 100;
         GlobalGState.GetCurrentContext()->cachedSymbolWidth = 10.0f;
+        GlobalGState.GetCurrentContext()->cachedSymbolFont = DefaultFonts[kNoteMusicFontKind];
     }
     void TearDown() override
     {

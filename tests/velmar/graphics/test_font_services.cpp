@@ -28,11 +28,11 @@ protected:
     void SetUp() override
     {
         RecordAccessDocument::SetUp();
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
     }
     void TearDown() override
     {
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         RecordAccessDocument::TearDown();
     }
     static void Store(int16_t font, const char* name, uint16_t encoding)
@@ -42,7 +42,7 @@ protected:
         info.pitchAndFamily = 0x20;
         SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info);
         SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
-        DropFontCacheEntry(font);
+        ForgetDocumentFont(font);
     }
 };
 

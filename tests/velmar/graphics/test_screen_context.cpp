@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "support/screen_surface.h"
@@ -71,8 +72,10 @@ TEST_F(ScreenContextDrawing, RealisingTheFontFillsItsMetrics)
     EXPECT_EQ(state.GetRealisedKey().pointSize, 24.0f);
     EXPECT_NE(state.sizeMetrics.font, nullptr);
     EXPECT_GT(state.sizeMetrics.text.tmAscent, 20);
-    // Ascent in VVPU: three per pixel at 96 dpi.
-    EXPECT_EQ(state.metrics.ascent, state.sizeMetrics.text.tmAscent * 3);
+    // Ascent in VVPU, from the design size: three per pixel at 96 dpi,
+    // scaled from the design em to 24 points.
+    const double designAscent = state.designMetrics.text.tmAscent * 3.0;
+    EXPECT_EQ(state.metrics.ascent, int16_t(std::lround(designAscent * 2400.0 / state.designMetrics.emHundredths)));
     EXPECT_FALSE(context().RealizeFont());  // already realised
 }
 
@@ -267,9 +270,9 @@ TEST(FontDefinitions, AreKeptPerDocumentAndDropped)
     EXPECT_EQ(record.fontInfo[1], 0x20);
     EXPECT_FALSE(WindowsFontCache.AddFontDocRec(document, 4, 0x2000, 0, "A face name far longer than thirty-one"));
     EXPECT_FALSE(WindowsFontCache.AddFontDocRec(document, 4, 0x2000, 0, nullptr));
-    DropFontCacheEntry(3);
+    ForgetDocumentFont(3);
     EXPECT_FALSE(WindowsFontCache.FindFontDocRec(3, &record));
     ASSERT_TRUE(WindowsFontCache.AddFontDocRec(document, 3, 0x2000, 0, "DejaVu Sans"));
-    DropDocumentFontCache(document);
+    ForgetDocumentFonts(document);
     EXPECT_FALSE(WindowsFontCache.FindFontDocRec(3, nullptr));
 }

@@ -75,7 +75,7 @@ protected:
         while (ScreenGraphicsContext.HasDevice())
             GlobalGState.EndOutput();
         SetDrawColor(0);
-        DropFontCacheEntry(textFont_);
+        ForgetDocumentFont(textFont_);
         GlobalGState = savedState_;
         ScreenGraphicsContext.fontState.Reset();
         SelectObject(dc, previousBitmap_);

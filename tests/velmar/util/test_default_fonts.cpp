@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         RecordAccessDocument::SetUp();
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         std::snprintf(iniPath, sizeof iniPath, "%s/stv_fonts_%d.ini", ::testing::TempDir().c_str(), int(getpid()));
         std::remove(iniPath);
         std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
@@ -62,7 +62,7 @@ protected:
         std::memcpy(SmartShapeDefaults, savedShapes, sizeof savedShapes);
         std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
         std::remove(iniPath);
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         RecordAccessDocument::TearDown();
     }
     void Setting(const char* key, const char* value)
@@ -80,7 +80,7 @@ protected:
         info.encoding = encoding;
         SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info);
         SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
-        DropFontCacheEntry(font);
+        ForgetDocumentFont(font);
     }
 
     char iniPath[512];

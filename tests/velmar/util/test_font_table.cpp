@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         RecordAccessDocument::SetUp();
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
     }
     void TearDown() override
     {
-        DropDocumentFontCache(kDocument);
+        ForgetDocumentFonts(kDocument);
         RecordAccessDocument::TearDown();
     }
     // Writes a definition straight into the table, without realising it.
@@ -37,7 +37,7 @@ protected:
         info.pitchAndFamily = pitch;
         ASSERT_TRUE(SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info));
         SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
-        DropFontCacheEntry(font);
+        ForgetDocumentFont(font);
     }
     static std::string Name(int16_t font)
     {

@@ -1,0 +1,245 @@
+#include "velmar/graphics/font_metrics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int32_t kSingleByteCodes = 256;
+constexpr double kHundredthPointsPerInch = 7200.0;
+
+bool KernPairLess(const KERNINGPAIR& a, const KERNINGPAIR& b)
+{
+    if (a.wFirst != b.wFirst)
+        return a.wFirst < b.wFirst;
+    return a.wSecond < b.wSecond;
+}
+
+bool InCharSet(const uint16_t* set, uint16_t character)
+{
+    return (set[character >> 4] >> (character & 15)) & 1u;
+}
+
+// The widths could not be read at all: the user learns why from the system.
+void WarnWidthsUnreadable()
+{
+    char text[256] = {};
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, text,
+                       sizeof text, nullptr) == 0)
+        text[0] = 0;
+    StvMessageBox(nullptr, MB_ICONWARNING, 0, "%s", text);
+}
+
+}  // namespace
+
+// ---- KERNPAIRS ----------------------------------------------------------------
+
+KERNPAIRS::KERNPAIRS(const KERNPAIRS& other)
+{
+    *this = other;
+}
+
+KERNPAIRS& KERNPAIRS::operator=(const KERNPAIRS& other)
+{
+    if (&other == this)
+        return *this;
+    Clear();
+    if (other.count > 0 && other.pairs) {
+        pairs = new (std::nothrow) KERNINGPAIR[size_t(other.count)];
+        if (!pairs)
+            return *this;
+        std::memcpy(pairs, other.pairs, sizeof(KERNINGPAIR) * size_t(other.count));
+        count = other.count;
+        std::memcpy(firstSet, other.firstSet, sizeof firstSet);
+        std::memcpy(secondSet, other.secondSet, sizeof secondSet);
+    }
+    return *this;
+}
+
+KERNPAIRS::~KERNPAIRS()
+{
+    delete[] pairs;
+}
+
+void KERNPAIRS::Clear()
+{
+    delete[] pairs;
+    pairs = nullptr;
+    count = 0;
+    std::memset(firstSet, 0, sizeof firstSet);
+    std::memset(secondSet, 0, sizeof secondSet);
+}
+
+bool KERNPAIRS::Read(HDC dc)
+{
+    Clear();
+    const DWORD wanted = GetKerningPairsA(dc, 0, nullptr);
+    if (wanted == 0 || wanted > DWORD(INT32_MAX / int32_t(sizeof(KERNINGPAIR))))
+        return wanted == 0;
+    pairs = new (std::nothrow) KERNINGPAIR[wanted];
+    if (!pairs)
+        return false;
+    const DWORD got = GetKerningPairsA(dc, wanted, pairs);
+    count = int32_t(std::min(got, wanted));
+    std::sort(pairs, pairs + count, KernPairLess);
+    FillSets();
+    return true;
+}
+
+bool KERNPAIRS::Assign(const KERNINGPAIR* source, int32_t pairCount)
+{
+    Clear();
+    if (!source || pairCount <= 0)
+        return true;
+    pairs = new (std::nothrow) KERNINGPAIR[size_t(pairCount)];
+    if (!pairs)
+        return false;
+    std::memcpy(pairs, source, sizeof(KERNINGPAIR) * size_t(pairCount));
+    count = pairCount;
+    std::sort(pairs, pairs + count, KernPairLess);
+    FillSets();
+    return true;
+}
+
+void KERNPAIRS::FillSets()
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (pairs[i].wFirst < kSingleByteCodes)
+            firstSet[pairs[i].wFirst >> 4] |= uint16_t(1u << (pairs[i].wFirst & 15));
+        if (pairs[i].wSecond < kSingleByteCodes)
+            secondSet[pairs[i].wSecond >> 4] |= uint16_t(1u << (pairs[i].wSecond & 15));
+    }
+}
+
+int32_t KERNPAIRS::GetKernAmount(uint16_t first, uint16_t second) const
+{
+    if (count <= 0 || !pairs)
+        return 0;
+    // The sets only know characters below 256; others go to the search.
+    if (first < kSingleByteCodes && !InCharSet(firstSet, first))
+        return 0;
+    if (second < kSingleByteCodes && !InCharSet(secondSet, second))
+        return 0;
+    const KERNINGPAIR key{first, second, 0};
+    const KERNINGPAIR* begin = pairs;
+    const KERNINGPAIR* end = pairs + count;
+    const KERNINGPAIR* found = std::lower_bound(begin, end, key, KernPairLess);
+    if (found != end && found->wFirst == first && found->wSecond == second)
+        return found->iKernAmount;
+    return 0;
+}
+
+// ---- FONTMETRICS --------------------------------------------------------------
+
+FONTMETRICS::FONTMETRICS()
+    : text{}, ntmFlags(0), ntmSizeEM(0), ntmCellHeight(0), ntmAvgWidth(0), emHundredths(0), widths(nullptr),
+      font(nullptr)
+{
+}
+
+FONTMETRICS::FONTMETRICS(const FONTMETRICS& other) : FONTMETRICS()
+{
+    *this = other;
+}
+
+FONTMETRICS& FONTMETRICS::operator=(const FONTMETRICS& other)
+{
+    if (&other == this)
+        return *this;
+    TakeMetricsOf(other);
+    emHundredths = other.emHundredths;
+    kerning = other.kerning;
+    delete[] widths;
+    widths = nullptr;
+    if (other.widths) {
+        widths = new (std::nothrow) int32_t[kSingleByteCodes];
+        if (widths)
+            std::memcpy(widths, other.widths, sizeof(int32_t) * kSingleByteCodes);
+    }
+    font = other.font;
+    return *this;
+}
+
+FONTMETRICS::~FONTMETRICS()
+{
+    delete[] widths;
+}
+
+void FONTMETRICS::Clear()
+{
+    delete[] widths;
+    widths = nullptr;
+    kerning.Clear();
+    text = TEXTMETRICA{};
+    ntmFlags = 0;
+    ntmSizeEM = 0;
+    ntmCellHeight = 0;
+    ntmAvgWidth = 0;
+    emHundredths = 0;
+    font = nullptr;
+}
+
+void FONTMETRICS::TakeMetricsOf(const FONTMETRICS& other)
+{
+    text = other.text;
+    ntmFlags = other.ntmFlags;
+    ntmSizeEM = other.ntmSizeEM;
+    ntmCellHeight = other.ntmCellHeight;
+    ntmAvgWidth = other.ntmAvgWidth;
+}
+
+void FONTMETRICS::TakeEnumeratedMetrics(const NEWTEXTMETRICA& metrics)
+{
+    static_assert(sizeof(TEXTMETRICA) == 56 && sizeof(NEWTEXTMETRICA) == 72);
+    std::memcpy(&text, &metrics, sizeof(TEXTMETRICA));
+    ntmFlags = metrics.ntmFlags;
+    ntmSizeEM = metrics.ntmSizeEM;
+    ntmCellHeight = metrics.ntmCellHeight;
+    ntmAvgWidth = metrics.ntmAvgWidth;
+}
+
+bool FONTMETRICS::Measure(HDC dc, bool withWidths, bool trueType)
+{
+    delete[] widths;
+    widths = nullptr;
+    GetTextMetricsA(dc, &text);
+    bool measured = true;
+    if (withWidths) {
+        widths = new (std::nothrow) int32_t[kSingleByteCodes]();
+        if (widths) {
+            bool read = false;
+            if (trueType) {
+                ABC abc[kSingleByteCodes] = {};
+                if (GetCharABCWidthsA(dc, 0, kSingleByteCodes - 1, abc)) {
+                    for (int32_t i = 0; i < kSingleByteCodes; ++i)
+                        widths[i] = abc[i].abcA + int32_t(abc[i].abcB) + abc[i].abcC;
+                    read = true;
+                }
+            }
+            if (!read)
+                read = GetCharWidth32A(dc, 0, kSingleByteCodes - 1, widths) != FALSE;
+            if (!read) {
+                WarnWidthsUnreadable();
+                measured = false;
+            }
+        }
+        kerning.Read(dc);
+    }
+    emHundredths = EmHeightHundredths(text, ScreenPixelsPerInch());
+    return measured;
+}
+
+int32_t EmHeightHundredths(const TEXTMETRICA& text, int32_t screenResolution)
+{
+    const int32_t em = text.tmHeight - text.tmInternalLeading;
+    if (screenResolution == 0)
+        return em;
+    return RoundHalfAwayToInt32(double(em) * kHundredthPointsPerInch / double(screenResolution));
+}

@@ -1,0 +1,395 @@
+// The Windows font cache: faces matched once per device, resolution and
+// effects, measured at their design size; sizes made once per point size
+// and escapement; the vertical metrics a context answers; kerning pairs and
+// the match score.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "fake_hard_context.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/util/eangle.h"
+#include "win32/wingdi.h"
+
+namespace {
+
+// A hard context whose device is a memory device context of its own.
+class FontDeviceContext : public FakeHardContext {
+public:
+    explicit FontDeviceContext(int32_t resolution)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        deviceResolutionX = resolution;
+        deviceResolutionY = resolution;
+    }
+    ~FontDeviceContext() override
+    {
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteDC(dc);
+    }
+    HDC GetDeviceHandle() override { return withDevice ? dc : nullptr; }
+
+    HDC dc;
+    bool withDevice = true;
+};
+
+// A context that measures through another one, as the PostScript context does.
+class BorrowingContext : public FakeHardContext {
+public:
+    explicit BorrowingContext(EGraphicsContextHard& lender) : lender(lender) {}
+    EGraphicsContextHard* GetHardContext() override { return &lender; }
+
+private:
+    EGraphicsContextHard& lender;
+};
+
+// Document 1 with DejaVu Sans as font 1 (ANSI) and as font 2 (Shift-JIS,
+// which the face does not serve); the drawing state at 100 percent on a
+// 96-dpi screen.
+class FontCache : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        saved = GlobalGState;
+        savedResolutionX = ScreenGraphicsContext.deviceResolutionX;
+        savedResolutionY = ScreenGraphicsContext.deviceResolutionY;
+        ScreenGraphicsContext.deviceResolutionX = 96;
+        ScreenGraphicsContext.deviceResolutionY = 96;
+        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+        GlobalGState.SetFontScaling(100.0f, true);
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kAnsiFont, 0x2000, 0, "DejaVu Sans"));
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kJapaneseFont, 0x2080, 0, "DejaVu Sans"));
+    }
+    void TearDown() override
+    {
+        ForgetDocumentFonts(kDocument);
+        GlobalGState = saved;
+        ScreenGraphicsContext.deviceResolutionX = savedResolutionX;
+        ScreenGraphicsContext.deviceResolutionY = savedResolutionY;
+        RecordAccessDocument::TearDown();
+    }
+
+    // The head of the face for the resolution and effects; null when none.
+    static const WINFONTHEAD* Head(int32_t resolution, uint16_t effects)
+    {
+        for (int32_t i = 0; i < WindowsFontCache.GetHeadCount(); ++i) {
+            const WINFONTHEAD* head = WindowsFontCache.GetHead(i);
+            if (head->resolutionY == resolution && head->effects == effects &&
+                std::strcmp(head->faceName, "DejaVu Sans") == 0)
+                return head;
+        }
+        return nullptr;
+    }
+
+    static constexpr int16_t kAnsiFont = 1;
+    static constexpr int16_t kJapaneseFont = 2;
+
+private:
+    GState saved;
+    int32_t savedResolutionX = 0;
+    int32_t savedResolutionY = 0;
+};
+
+}  // namespace
+
+TEST_F(FontCache, DesignMetricsGiveTheVerticalMetricsInVvpu)
+{
+    FontDeviceContext context(96);
+    CONTEXTFONTSTATE& state = context.fontState;
+    state.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    ASSERT_TRUE(context.RealizeFont());
+
+    // DejaVu Sans has 2048 units to the em: at 96 dpi 1536 points.
+    EXPECT_EQ(state.designMetrics.emHundredths, 153600);
+    EXPECT_EQ(state.metrics.ascent, 45);
+    EXPECT_EQ(state.metrics.descent, 11);
+    EXPECT_EQ(state.metrics.height, state.metrics.ascent + state.metrics.descent);
+    ASSERT_NE(state.designMetrics.widths, nullptr);
+    EXPECT_GT(state.designMetrics.widths['W'], state.designMetrics.widths['i']);
+    EXPECT_EQ(state.sizeMetrics.widths, nullptr);
+    EXPECT_NE(state.sizeMetrics.font, nullptr);
+    EXPECT_EQ(state.sizeMetrics.text.tmHeight - state.sizeMetrics.text.tmInternalLeading, 16);
+    EXPECT_EQ(state.codePage, 1252u);
+    EXPECT_EQ(state.isDoubleByte, 0);
+    EXPECT_GE(state.annotationIndex, 0);
+
+    // The advance of a single-byte character comes from the design widths.
+    EXPECT_EQ(state.GetCharAdvance('W', nullptr, nullptr), state.designMetrics.widths['W']);
+    EXPECT_FALSE(context.RealizeFont());  // the key still matches
+}
+
+TEST_F(FontCache, OneHeadPerFaceAndOneSizePerPointSizeAndEscapement)
+{
+    constexpr uint16_t kBoldItalic = 0x03;
+    FontDeviceContext context(96);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const int32_t turned = EANGLE::FromRadians(M_PI / 4.0).GetRaw();
+    struct Step {
+        int32_t angle;
+        int32_t newSizes;
+    };
+    const Step steps[] = {{0, 1}, {turned, 1}, {0, 0}, {turned, 0}};
+    const int32_t headsBefore = WindowsFontCache.GetHeadCount();
+    int32_t sizes = 0;
+    for (const Step& step : steps) {
+        state.SetFont(FONTSPEC{kAnsiFont, 13, kBoldItalic});
+        state.angle = step.angle;
+        ASSERT_TRUE(state.RealiseOnDevice(context));
+        const WINFONTHEAD* head = Head(96, kBoldItalic);
+        ASSERT_NE(head, nullptr);
+        sizes += step.newSizes;
+        EXPECT_EQ(head->sizes.GetCount(), sizes) << step.angle;
+        EXPECT_EQ(state.GetRealisedKey().angle, step.angle);
+    }
+    EXPECT_LE(WindowsFontCache.GetHeadCount(), headsBefore + 1);
+    const WINFONTHEAD* head = Head(96, kBoldItalic);
+    EXPECT_EQ(head->sizes.GetItems()[1].escapement, 450);
+    EXPECT_EQ(head->logFont.lfWeight, FW_BOLD);
+}
+
+TEST_F(FontCache, APointSizeOfNoPixelsMakesAFontOneHigh)
+{
+    FontDeviceContext context(96);
+    CONTEXTFONTSTATE& state = context.fontState;
+    state.SetFont(FONTSPEC{kAnsiFont, 1, 0x20});
+    state.pointSize = 0.2f;  // 0.27 pixels
+    ASSERT_TRUE(state.RealiseOnDevice(context));
+    LOGFONTA made{};
+    ASSERT_NE(state.sizeMetrics.font, nullptr);
+    ASSERT_EQ(GetObjectA(state.sizeMetrics.font, sizeof made, &made), int(sizeof made));
+    EXPECT_EQ(made.lfHeight, -1);
+    EXPECT_EQ(made.lfStrikeOut, 1);
+}
+
+TEST_F(FontCache, ASetTheFaceLacksIsRecordedOnItsHeadUpToFourSets)
+{
+    // A resolution of its own gives this test fresh heads.
+    constexpr int32_t kResolution = 97;
+    FontDeviceContext context(kResolution);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const int32_t headsBefore = WindowsFontCache.GetHeadCount();
+
+    // Asked in Shift-JIS, the face is enumerated again in every set and
+    // takes the set it has: the head serves ANSI.
+    state.SetFont(FONTSPEC{kJapaneseFont, 10, 0});
+    ASSERT_TRUE(state.RealiseOnDevice(context));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), headsBefore + 1);
+    const WINFONTHEAD* head = Head(kResolution, 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->charSets[0], ANSI_CHARSET);
+    EXPECT_EQ(head->charSets[1], -1);
+
+    // Each later request in a set the head lacks records the set on it.
+    struct Case {
+        uint16_t encoding;
+        int16_t slots[kFontHeadCharSetSlots];
+    };
+    const Case cases[] = {
+        {0x2080, {0, 128, -1, -1}},
+        {0x2080, {0, 128, -1, -1}},  // served now
+        {0x2081, {0, 128, 129, -1}},
+        {0x2088, {0, 128, 129, 136}},
+        {0x2086, {0, 128, 129, 136}},  // a fifth set has no slot
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kJapaneseFont, c.encoding, 0, "DejaVu Sans"));
+        state.Reset();
+        state.SetFont(FONTSPEC{kJapaneseFont, 11, 0});
+        ASSERT_TRUE(state.RealiseOnDevice(context)) << c.encoding;
+        EXPECT_EQ(WindowsFontCache.GetHeadCount(), headsBefore + 1) << c.encoding;
+        head = Head(kResolution, 0);
+        for (int32_t slot = 0; slot < kFontHeadCharSetSlots; ++slot)
+            EXPECT_EQ(head->charSets[slot], c.slots[slot]) << c.encoding << " slot " << slot;
+    }
+}
+
+TEST_F(FontCache, NothingIsRealisedWithoutADeviceOrADefinition)
+{
+    FontDeviceContext context(96);
+    CONTEXTFONTSTATE& state = context.fontState;
+    context.withDevice = false;
+    state.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    EXPECT_FALSE(context.RealizeFont());
+    EXPECT_EQ(state.sizeMetrics.font, nullptr);
+    // Tried again once a device is there, not taken as realised.
+    context.withDevice = true;
+    EXPECT_TRUE(context.RealizeFont());
+
+    state.SetFont(FONTSPEC{42, 12, 0});
+    EXPECT_FALSE(context.RealizeFont());
+    EXPECT_EQ(WindowsFontCache.RealiseFont(context, 42, 12.0f, 0, 0, kFontDeviceScreen), 0);
+}
+
+TEST_F(FontCache, AContextMeasuringThroughAnotherTakesItsMetricsAndMakesItRealiseAgain)
+{
+    FontDeviceContext lender(96);
+    BorrowingContext borrower(lender);
+    lender.fontState.SetFont(FONTSPEC{kAnsiFont, 20, 0});
+    ASSERT_TRUE(lender.RealizeFont());
+    ASSERT_TRUE(lender.fontState.IsRealisedKeyCurrent());
+
+    borrower.fontState.SetFont(FONTSPEC{kAnsiFont, 12, kFontEffectItalic});
+    ASSERT_TRUE(borrower.RealizeFont());
+    EXPECT_EQ(borrower.fontState.designMetrics.emHundredths, 153600);
+    ASSERT_NE(borrower.fontState.designMetrics.widths, nullptr);
+    EXPECT_EQ(borrower.fontState.sizeMetrics.font, lender.fontState.sizeMetrics.font);
+    EXPECT_EQ(borrower.fontState.metrics.ascent, 45);
+    // The lender's device now holds the borrowed font.
+    EXPECT_FALSE(lender.fontState.IsRealisedKeyCurrent());
+    EXPECT_TRUE(lender.RealizeFont());
+}
+
+TEST_F(FontCache, DefinitionsAreReadAgainOnceForgotten)
+{
+    FontDocRec definition{};
+    ASSERT_TRUE(WindowsFontCache.FindFontDocRec(kAnsiFont, &definition));
+    EXPECT_STREQ(definition.name, "DejaVu Sans");
+    ForgetDocumentFont(kAnsiFont);
+    // Font 1 has no definition in the document itself.
+    EXPECT_FALSE(WindowsFontCache.FindFontDocRec(kAnsiFont, nullptr));
+    EXPECT_TRUE(WindowsFontCache.FindFontDocRec(kJapaneseFont, nullptr));
+    ForgetDocumentFonts(kDocument);
+    EXPECT_FALSE(WindowsFontCache.FindFontDocRec(kJapaneseFont, nullptr));
+}
+
+TEST(KerningPairs, PairsAreFoundByTheirSetsAndTheSearch)
+{
+    const KERNINGPAIR pairs[] = {
+        {'V', 'A', -80}, {'A', 'V', -70}, {'A', 300, -12}, {300, 'A', 9}, {'T', 'o', -40},
+    };
+    KERNPAIRS kerning;
+    ASSERT_TRUE(kerning.Assign(pairs, 5));
+    struct Case {
+        uint16_t first;
+        uint16_t second;
+        int32_t amount;
+    };
+    const Case cases[] = {
+        {'A', 'V', -70}, {'V', 'A', -80}, {'T', 'o', -40},
+        {'A', 300, -12},  // a second character above 255: the search alone finds it
+        {300, 'A', 9},    // and a first one
+        {300, 'B', 0},    // 'B' starts no pair's second half
+        {'B', 'A', 0},    // 'B' starts no pair
+        {'A', 'o', 0},    // both in their sets, no such pair
+        {'V', 301, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kerning.GetKernAmount(c.first, c.second), c.amount) << c.first << "," << c.second;
+
+    // Copies are deep; an empty set answers 0.
+    KERNPAIRS copy(kerning);
+    kerning.Clear();
+    EXPECT_EQ(copy.GetKernAmount('A', 'V'), -70);
+    EXPECT_EQ(kerning.GetKernAmount('A', 'V'), 0);
+}
+
+TEST(FontMetrics, CopiesOwnTheirTablesAndShareTheFont)
+{
+    FONTMETRICS metrics;
+    metrics.widths = new int32_t[256]();
+    metrics.widths['a'] = 7;
+    metrics.font = reinterpret_cast<HFONT>(0x1234);
+    metrics.emHundredths = 1200;
+    FONTMETRICS copy = metrics;
+    EXPECT_NE(copy.widths, metrics.widths);
+    EXPECT_EQ(copy.widths['a'], 7);
+    EXPECT_EQ(copy.font, metrics.font);
+    metrics.Clear();
+    EXPECT_EQ(metrics.widths, nullptr);
+    EXPECT_EQ(metrics.font, nullptr);
+    EXPECT_EQ(copy.widths['a'], 7);
+}
+
+TEST(FontMatch, ScoresFollowStyleSetPitchAndRasterSize)
+{
+    const int32_t savedX = ScreenGraphicsContext.deviceResolutionX;
+    const int32_t savedY = ScreenGraphicsContext.deviceResolutionY;
+    ScreenGraphicsContext.deviceResolutionX = 96;
+    ScreenGraphicsContext.deviceResolutionY = 96;
+    struct Case {
+        const char* what;
+        DWORD type;
+        uint16_t wantedEffects;
+        int16_t wantedCharSet;
+        int16_t wantedPitch;
+        DWORD ntmFlags;
+        LONG weight;
+        BYTE italic;
+        BYTE charSet;
+        BYTE pitch;
+        LONG height;  // raster: tmHeight, internal leading 2
+        LONG aspectX;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"TrueType regular as asked", TRUETYPE_FONTTYPE, 0, 0, 0, NTM_REGULAR, 400, 0, 0, 0, 0, 0, 0},
+        {"TrueType italic not asked", TRUETYPE_FONTTYPE, 0, 0, 0, NTM_ITALIC, 400, 1, 0, 0, 0, 0, 100},
+        {"TrueType bold asked, regular found", TRUETYPE_FONTTYPE, 1, 0, 0, NTM_REGULAR, 400, 0, 0, 0, 0, 0, 300},
+        {"another set", TRUETYPE_FONTTYPE, 0, 128, 0, NTM_REGULAR, 400, 0, 0, 0, 0, 0, 50},
+        {"the default set serves all", TRUETYPE_FONTTYPE, 0, 1, 0, NTM_REGULAR, 400, 0, 0, 0, 0, 0, 0},
+        {"pitches differ", TRUETYPE_FONTTYPE, 0, 0, 1, NTM_REGULAR, 400, 0, 0, 2, 0, 0, 50},
+        {"families differ", TRUETYPE_FONTTYPE, 0, 0, 0x22, NTM_REGULAR, 400, 0, 0, 0x12, 0, 0, 50},
+        {"other font, weight 0 counts as 400", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"other font, bold asked of 400", 0, 1, 0, 0, 0, 400, 0, 0, 0, 0, 0, 300},
+        {"other font, italic and 500", 0, 0, 0, 0, 0, 500, 1, 0, 0, 0, 0, 200},
+        {"raster of the wanted size", RASTER_FONTTYPE, 0, 0, 0, 0, 400, 0, 0, 0, 14, 100, 0},
+        {"raster 4 pixels too small", RASTER_FONTTYPE, 0, 0, 0, 0, 400, 0, 0, 0, 10, 100, 300},
+        {"raster of another aspect", RASTER_FONTTYPE, 0, 0, 0, 0, 400, 0, 0, 0, 14, 50, 1000},
+    };
+    for (const Case& c : cases) {
+        FontMatchRequest request{};
+        request.wantedHeight = 12;
+        request.effects = c.wantedEffects;
+        request.charSet = c.wantedCharSet;
+        request.pitchAndFamily = c.wantedPitch;
+        request.bestScore = 2147483647;
+        ENUMLOGFONTEXA described{};
+        described.elfLogFont.lfWeight = c.weight;
+        described.elfLogFont.lfItalic = c.italic;
+        described.elfLogFont.lfCharSet = c.charSet;
+        described.elfLogFont.lfPitchAndFamily = c.pitch;
+        NEWTEXTMETRICEXA metrics{};
+        metrics.ntmTm.ntmFlags = c.ntmFlags;
+        metrics.ntmTm.tmHeight = c.height;
+        metrics.ntmTm.tmInternalLeading = 2;
+        metrics.ntmTm.tmDigitizedAspectX = c.aspectX;
+        metrics.ntmTm.tmDigitizedAspectY = 100;
+        EXPECT_EQ(WinFontCache::ScoreMatch(&described.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&metrics),
+                                           c.type, reinterpret_cast<LPARAM>(&request)),
+                  1);
+        EXPECT_EQ(request.bestScore, c.score) << c.what;
+        EXPECT_EQ(request.matchCount, 1) << c.what;
+    }
+
+    // Raster faces: the largest em seen is kept; among equal scores the
+    // first face stays.
+    FontMatchRequest request{};
+    request.wantedHeight = 12;
+    request.bestScore = 2147483647;
+    const LONG heights[] = {14, 18, 14};  // the third ties with the first
+    const char* names[] = {"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i) {
+        ENUMLOGFONTEXA described{};
+        std::strcpy(described.elfLogFont.lfFaceName, names[i]);
+        NEWTEXTMETRICEXA metrics{};
+        metrics.ntmTm.tmHeight = heights[i];
+        metrics.ntmTm.tmInternalLeading = 2;
+        metrics.ntmTm.tmDigitizedAspectX = 100;
+        metrics.ntmTm.tmDigitizedAspectY = 100;
+        WinFontCache::ScoreMatch(&described.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&metrics),
+                                 RASTER_FONTTYPE, reinterpret_cast<LPARAM>(&request));
+    }
+    EXPECT_EQ(request.largestRasterEm, 16);
+    EXPECT_EQ(request.bestRasterEm, 12);
+    EXPECT_STREQ(request.bestLogFont.lfFaceName, "First");
+    EXPECT_EQ(request.matchCount, 3);
+    ScreenGraphicsContext.deviceResolutionX = savedX;
+    ScreenGraphicsContext.deviceResolutionY = savedY;
+}
