@@ -15,8 +15,6 @@ namespace {
 constexpr int32_t kMusicFontKind = 0;  // entry of the default-font table
 constexpr uint8_t kDecorativeFamily = 0x50;
 constexpr uint8_t kFamilyMask = 0xF0;
-constexpr int32_t kFirstDoubleByteCode = 256;
-constexpr int32_t kLastDoubleByteCode = 65279;
 
 bool FontStateFloatsEqual(float a, float b)
 {

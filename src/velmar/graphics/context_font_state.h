@@ -105,14 +105,19 @@ public:
 // Its metrics own heap tables only; nothing points back into the state.
 STV_LIST_RELOCATABLE(CONTEXTFONTSTATE);
 
+// The codes GetCharAdvance measures on the device rather than in the design
+// width table: double-byte characters.
+constexpr int32_t kFirstDoubleByteCode = 256;
+constexpr int32_t kLastDoubleByteCode = 65279;
+
 // ---- PostScript output jobs --------------------------------------------------
 // One job at a time, for the global PostScript context.
 constexpr int32_t kMaxDownloadedPostScriptFonts = 25;
-constexpr int32_t kPostScriptFontNameSize = 60;  // 59 characters and a terminator
+constexpr int32_t kDownloadedFontNameSize = 60;  // 59 characters and a terminator
 constexpr int16_t kMaxPostScriptFontLevel = 6;
 
 struct DownloadedPostScriptFont {
-    char name[kPostScriptFontNameSize];
+    char name[kDownloadedFontNameSize];
     int16_t level;  // the font save level it was downloaded at
     uint8_t downloaded;
 };

@@ -17,7 +17,6 @@ namespace {
 
 // The size at which a face is realised only to ask about it.
 constexpr int16_t kFaceQueryPointSize = 12;
-constexpr int32_t kScriptNameChars = 31;
 
 // The remembered GetFontCodePage answer.
 struct CodePageAnswer {
@@ -67,41 +66,6 @@ FaceFacts RealiseAndReadFace(int16_t font)
 }  // namespace
 
 // ---- Script names ------------------------------------------------------------
-
-void SCRIPTNAMELIST::AddIfAbsent(uint16_t charSet, const char* name, int32_t length)
-{
-    if (Find(charSet, nullptr, 0))
-        return;
-    SCRIPTNAME entry{};
-    entry.charSet = charSet;
-    if (name && length > 0) {
-        const size_t n = strnlen(name, size_t(std::min(length, kScriptNameChars)));
-        std::memcpy(entry.name, name, n);
-    }
-    Add(entry);
-}
-
-bool SCRIPTNAMELIST::Find(uint16_t charSet, char* buffer, int32_t size) const
-{
-    for (int32_t i = 0; i < GetCount(); ++i) {
-        const SCRIPTNAME& entry = GetItems()[i];
-        if (entry.charSet != charSet)
-            continue;
-        if (buffer && size > 0) {
-            const size_t n = std::min(std::strlen(entry.name), size_t(size - 1));
-            std::memcpy(buffer, entry.name, n);
-            buffer[n] = '\0';
-        }
-        return true;
-    }
-    return false;
-}
-
-SCRIPTNAMELIST& GetScriptNameList()
-{
-    static SCRIPTNAMELIST list;
-    return list;
-}
 
 bool GetFontScriptName(int16_t font, char* buffer, int32_t size)
 {

@@ -5,31 +5,8 @@
 
 #include <cstdint>
 
-#include "velmar/util/stvlist.h"
+#include "velmar/graphics/script_name_list.h"
 #include "win32/wintypes.h"
-
-// A Windows character set and the name of its script as font enumeration
-// reports it (at most 31 characters).
-struct SCRIPTNAME {
-    uint16_t charSet;
-    char name[32];
-};
-static_assert(sizeof(SCRIPTNAME) == 34, "a 16-bit set and a 32-byte name");
-
-// The script names of every character set the enumerated faces serve; one
-// entry per set, growing only.
-class SCRIPTNAMELIST : public STVLIST<SCRIPTNAME> {
-public:
-    // Appends the set with the first min(length, 31) characters of the name
-    // unless the set is present already.
-    void AddIfAbsent(uint16_t charSet, const char* name, int32_t length);
-    // Whether the set is present; with a buffer, its name is copied (at most
-    // size - 1 characters).
-    bool Find(uint16_t charSet, char* buffer, int32_t size) const;
-};
-
-// The program-wide list, filled by font enumeration.
-SCRIPTNAMELIST& GetScriptNameList();
 
 // Empties the buffer; for a font whose character set is not ANSI, default or
 // symbol, writes the script name of the set as enumeration named it. True

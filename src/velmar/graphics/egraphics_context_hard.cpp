@@ -544,11 +544,13 @@ void EGraphicsContextHard::SetDeviceResolution(HDC dc)
         ReleaseDC(window, measured);
 }
 
-// The font services keep no design widths of a face yet: the advance is
-// measured in the realised font, on the context's measuring device context
-// or else its device, so design units are that font's device units.
+// Single-byte codes read the design width table of the face; a double-byte
+// code is measured in the realised font on the context's measuring device
+// context, or else its device.
 int32_t EGraphicsContextHard::CharWidthOnDevice(uint16_t character)
 {
+    if (character < uint16_t(kFirstDoubleByteCode) || character > uint16_t(kLastDoubleByteCode))
+        return fontState.GetCharAdvance(character, nullptr, nullptr);
     HFONT font = fontState.sizeMetrics.font;
     if (!font)
         return 0;
@@ -557,14 +559,12 @@ int32_t EGraphicsContextHard::CharWidthOnDevice(uint16_t character)
     if (!dc)
         return 0;
     HGDIOBJ previous = SelectObject(dc, font);
-    INT width = 0;
-    if (!GetCharWidth32A(dc, character, character, &width))
-        width = 0;
+    const int32_t width = fontState.GetCharAdvance(character, dc, nullptr);
     if (attrib)
         SelectObject(dc, previous);
     else
         ReleaseDeviceHandle(dc);
-    return int32_t(width);
+    return width;
 }
 
 int32_t SetCustomColorTable(const COLORREF* colours, int32_t count)

@@ -33,11 +33,10 @@ bool GdipTextNearZero(float value)
 }
 
 // The em height of the font's design metrics in hundredths of a point; 0
-// without a realised font. The font services keep no design-size face yet:
-// the widths are those of the realised size, whose em is its point size.
+// without a realised font or for a size of 0, so that nothing draws.
 int32_t GdipTextDesignEm(const CONTEXTFONTSTATE& state)
 {
-    return state.sizeMetrics.font ? state.PointSizeHundredths() : 0;
+    return state.sizeMetrics.font && state.PointSizeHundredths() > 0 ? state.designMetrics.emHundredths : 0;
 }
 
 // The byte of the program's code page for a Unicode character of the first
@@ -63,9 +62,11 @@ public:
                    ? context_.CharWidthOnDevice(uint16_t(codePoint))
                    : context_.CharWidthOnDevice(uint16_t(AnsiByteOfUnicode(codePoint)));
     }
-    // Kerning pairs come with the design metrics of the face.
-    bool HasKerning() override { return false; }
-    int32_t Kerning(uint16_t, uint16_t) override { return 0; }
+    bool HasKerning() override { return context_.fontState.designMetrics.kerning.count > 0; }
+    int32_t Kerning(uint16_t first, uint16_t second) override
+    {
+        return context_.fontState.designMetrics.kerning.GetKernAmount(first, second);
+    }
 
 private:
     EGraphicsContextHardGDIplus& context_;

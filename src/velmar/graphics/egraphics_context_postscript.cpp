@@ -114,12 +114,11 @@ bool EGraphicsContextPostScript::RealizeHardPen(const EPEN& devicePen)
     return true;
 }
 
-// Fonts are chosen in the output by the font state's PostScript selection,
-// which arrives with the font download; until then the font is realised on
-// the hard context so that text measures.
+// The font is realised on the hard context so that text measures, and in
+// PostScript output selected in the stream when it changed.
 bool EGraphicsContextPostScript::RealizeFont()
 {
-    return EGraphicsContext::RealizeFont();
+    return fontState.RealiseForPostScript(*this);
 }
 
 void EGraphicsContextPostScript::SelectFont(const char*, const char*, float, bool) {}

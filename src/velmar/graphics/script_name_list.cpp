@@ -32,7 +32,7 @@ bool SCRIPTNAMELIST::Find(int16_t charSet, char* buffer, int32_t size) const
     return false;
 }
 
-SCRIPTNAMELIST& GetScriptNames()
+SCRIPTNAMELIST& GetScriptNameList()
 {
     static SCRIPTNAMELIST list;
     return list;

@@ -25,4 +25,4 @@ public:
 };
 
 // The program-wide list.
-SCRIPTNAMELIST& GetScriptNames();
+SCRIPTNAMELIST& GetScriptNameList();

@@ -245,7 +245,7 @@ int CALLBACK WinFontCache::ScoreMatch(const LOGFONTA* logFont, const TEXTMETRICA
     if (!request || !logFont || !metrics)
         return 1;
     const ENUMLOGFONTEXA* described = reinterpret_cast<const ENUMLOGFONTEXA*>(logFont);
-    GetScriptNames().AddIfAbsent(logFont->lfCharSet, reinterpret_cast<const char*>(described->elfScript),
+    GetScriptNameList().AddIfAbsent(logFont->lfCharSet, reinterpret_cast<const char*>(described->elfScript),
                                  LF_FACESIZE);
     ++request->matchCount;
 

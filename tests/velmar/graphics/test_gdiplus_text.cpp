@@ -230,7 +230,7 @@ TEST_F(GdiplusText, StringsGrowTheDrawnBoundsByTheirCharacters)
     FRECT box;
     drawn.GetFloatRect(box);
     EXPECT_NEAR(box.left, 30.0f, 0.01f);
-    EXPECT_NEAR(box.right, end, 0.01f);
+    EXPECT_NEAR(box.right, end, 1.0f);  // the box is kept in whole units
     EXPECT_GT(box.top, 40.0f);   // the ascent of 24 points
     EXPECT_LT(box.bottom, 0.0f);  // the descent
 

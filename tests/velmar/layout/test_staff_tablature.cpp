@@ -133,7 +133,7 @@ protected:
         info.encoding = 0x2001;
         ASSERT_TRUE(SaveOtherRecord(kFontTableTag, uint16_t(font), 0, &info));
         SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
-        DropFontCacheEntry(font);
+        ForgetDocumentFont(font);
     }
     static StaffSpec SetUp(int32_t strings, bool keepClef, int16_t font = 0)
     {
