@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "stv/shell/music_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
+#include "velmar/graphics/gdi_paper.h"
 #include "velmar/graphics/gstate.h"
+#include "win32/gdiplus_flat.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -244,4 +249,77 @@ TEST_F(GdiContextDrawing, ColourAndDevicesWithoutADevice)
     EXPECT_EQ(context.DeviceClipSet(ERECT(0, 30, 30, 0)), 0);
     EXPECT_FALSE(context.DeviceIcon(0, 0, 31999));
     ASSERT_TRUE(context.AttachDeviceDC(surface.dc, 100.0f, false));
+}
+
+namespace {
+
+// The GDI context on a memory device of the size of a music view; page
+// (0, 0) at device (0, 60).
+class GdiContextPaper : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RegisterProgramWindowClasses());
+        frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 60, 40, frame, nullptr, nullptr,
+                               nullptr);
+        SetCurrentMusicWindow(frame, view);
+        ASSERT_TRUE(context.AttachDeviceDC(surface.dc, 100.0f, false));
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(kHeight);
+        saved = GetGdiPaperAppearance();
+    }
+    void TearDown() override
+    {
+        GetGdiPaperAppearance() = saved;
+        while (context.HasDevice())
+            context.DetachDeviceDC();
+        SetCurrentMusicWindow(nullptr, nullptr);
+        DestroyWindow(frame);
+    }
+
+    GraphicsStateGuard guard;
+    MemorySurface surface{kWidth, kHeight};
+    EGraphicsContextHardGDI context;
+    GdiPaperAppearance saved;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GdiContextPaper, PageViewPaintsThePaperWhereThePageMeetsTheView)
+{
+    GetGdiPaperAppearance().colour = RGB(0, 200, 0);
+    RECT client{};
+    GetClientRect(view, &client);
+    // The page covers device x 30 to 75 and y 15 to 60.
+    EXPECT_TRUE(context.DevicePaper(RECT{0, 0, kWidth, kHeight}, ERECT(90, 135, 225, 0)));
+    EXPECT_EQ(surface.Pixel(35, 20), 0x00C800u);
+    EXPECT_EQ(surface.Pixel(20, 20), 0xFFFFFFu) << "left of the page";
+    const RECT ink = surface.InkBox();
+    EXPECT_EQ(ink.left, 30);
+    EXPECT_EQ(ink.top, 15);
+    EXPECT_EQ(ink.right, std::min<LONG>(74, client.right - 1));
+    EXPECT_EQ(ink.bottom, std::min<LONG>(59, client.bottom - 1));
+}
+
+TEST_F(GdiContextPaper, ATiledTextureCoversThePaperArea)
+{
+    GpBitmap* texture = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &texture), Gdiplus::Ok);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            GdipBitmapSetPixel(texture, x, y, 0xFF0000FFu);
+    GetGdiPaperAppearance().textureOn = 1;
+    GetGdiPaperAppearance().tiled = 1;
+    GetGdiPaperAppearance().texture = texture;
+    EXPECT_TRUE(context.DevicePaper(RECT{0, 0, kWidth, kHeight}, ERECT(90, 135, 225, 0)));
+    EXPECT_EQ(surface.Pixel(35, 20), 0x0000FFu);
+    EXPECT_EQ(surface.Pixel(20, 20), 0xFFFFFFu) << "the texture stays inside the paper";
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(surface.dc, region), 0) << "the clip is given back";
+    DeleteObject(region);
+    GdipDisposeImage(texture);
 }
