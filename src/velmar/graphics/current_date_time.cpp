@@ -10,7 +10,7 @@ constexpr int kStampYearBase = 1900;
 
 // The length of the text the platform wrote, or 0 with an empty text when it
 // wrote none (a buffer too small for the locale's text).
-int32_t WrittenLength(int written, char* buffer, int32_t size)
+int32_t DateTimeTextLength(int written, char* buffer, int32_t size)
 {
     if (!buffer || size <= 0)
         return 0;
@@ -49,7 +49,7 @@ int16_t FormatStampDate(const StampDate& date, char* buffer, int16_t size, bool 
         return 0;
     const int written = GetDateFormatA(LOCALE_USER_DEFAULT, longFormat ? DATE_LONGDATE : DATE_SHORTDATE, &checked,
                                        nullptr, buffer, size);
-    return int16_t(WrittenLength(written, buffer, size));
+    return int16_t(DateTimeTextLength(written, buffer, size));
 }
 
 int16_t FormatCurrentDate(char* buffer, int16_t size, bool longFormat)
@@ -67,5 +67,5 @@ int32_t FormatCurrentTime(char* buffer, int32_t size, bool withSeconds)
     GetLocalTime(&now);
     const int written = GetTimeFormatA(LOCALE_USER_DEFAULT, withSeconds ? 0 : TIME_NOSECONDS, &now, nullptr, buffer,
                                        int(size));
-    return WrittenLength(written, buffer, size);
+    return DateTimeTextLength(written, buffer, size);
 }

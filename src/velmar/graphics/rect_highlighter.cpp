@@ -23,7 +23,7 @@ namespace {
 constexpr float kHighlightWorkingScale = 100.0f;
 
 // Replays the music view's display list into the current context.
-void ReplayViewInto(float percent, bool fixedColour, COLORREF colour, bool drawPaper)
+void HighlightReplayView(float percent, bool fixedColour, COLORREF colour, bool drawPaper)
 {
     if (DISPLIST* list = GetScreenDisplayList())
         list->PlayDisplayList(percent, kPlayAll, fixedColour, colour, drawPaper);
@@ -73,10 +73,10 @@ void RectHighlighter::PrepareSurface(bool selectedLook)
         GlobalGState.DevRectToPage(device, page);
         DrawRectOutline(context, ERECT(page.left, page.top, page.right, page.bottom), 0, 1, 0);
         SetDrawColor(kept);
-        ReplayViewInto(percent, true, COLORREF(GetSysColor(COLOR_HIGHLIGHTTEXT)), false);
+        HighlightReplayView(percent, true, COLORREF(GetSysColor(COLOR_HIGHLIGHTTEXT)), false);
     } else {
         surface->DrawViewBackground();
-        ReplayViewInto(percent, false, 0, true);
+        HighlightReplayView(percent, false, 0, true);
     }
     context->ReleaseScreenDC();
     surface->ApplyViewportOrigin();
