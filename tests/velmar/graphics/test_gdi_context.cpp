@@ -106,6 +106,37 @@ TEST_F(GdiContextDrawing, ADashedLineRunsItsPatternFromTheStart)
     EXPECT_EQ(context.pen.dashGap, 12.0f) << "the dashed pen comes back";
 }
 
+TEST_F(GdiContextDrawing, ADashedPolylineStartsItsPatternAfreshAtEachVertex)
+{
+    // Dash 6 and gap 4 pixels; two legs of 8 pixels along device row 40.
+    UsePen(1, 18.0f, 12.0f);
+    STVLIST<DPOINT> points;
+    points.Add(DPOINT{30.0, 60.0});   // device x 10
+    points.Add(DPOINT{54.0, 60.0});   // device x 18
+    points.Add(DPOINT{78.0, 60.0});   // device x 26
+    context.DevicePolyline(points, true);
+    std::set<int> expected;
+    for (int x : {10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23})
+        expected.insert(x);
+    EXPECT_EQ(InkedColumns(40), expected);
+}
+
+TEST_F(GdiContextDrawing, ADashedCurveRunsItsPatternAlongTheWholeCurve)
+{
+    UsePen(1, 18.0f, 12.0f);
+    // A straight "curve" of 25 pixels from device x 10 along row 40.
+    const FBezier curve(DPOINT{30.0, 60.0}, DPOINT{55.0, 60.0}, DPOINT{80.0, 60.0}, DPOINT{105.0, 60.0});
+    context.DoCurveTo(curve);
+    std::set<int> expected;
+    for (int x : {10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34})
+        expected.insert(x);
+    EXPECT_EQ(InkedColumns(40), expected);
+    surface.Clear();
+    UsePen(2);
+    context.DoCurveTo(curve);
+    EXPECT_EQ(InkedColumns(40).size(), 25u) << "a solid curve is stroked whole";
+}
+
 TEST_F(GdiContextDrawing, PolylinePointsThatRoundToOnePixelDrawNothing)
 {
     UsePen(2);

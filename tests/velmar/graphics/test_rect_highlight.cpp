@@ -193,3 +193,15 @@ TEST_F(RectHighlighting, WithoutAMusicViewTheRepaintingModesDrawNothing)
     EXPECT_EQ(ViewPixels(), before);
     EXPECT_EQ(list.GetCount(), 2);
 }
+
+TEST_F(RectHighlighting, TheNormalLookRepaintsTheViewAsDrawn)
+{
+    const ERECT rect = PageRect(5, 5, 40, 30);
+    rect.Highlight(kHighlightInvert, nullptr, nullptr);
+    ASSERT_EQ(ViewPixel(10, 8), 0x000000u);
+    rect.Highlight(kHighlightNormal, nullptr, nullptr);
+    // An empty display list draws nothing on the white copy of the view.
+    EXPECT_EQ(ViewPixel(10, 8), 0xFFFFFFu);
+    EXPECT_EQ(ViewPixel(10, 15), 0xFFFFFFu);
+    EXPECT_EQ(ViewPixel(50, 15), 0xFF0000u) << "outside the rectangle";
+}
