@@ -1,10 +1,11 @@
 // The application-framework classes the program derives its windows and
-// dialogs from, kept small: a CWnd wraps a window handle, a CDialog runs a
-// dialog template. Messages reach C++ code through virtual functions
+// dialogs from, kept small: a CWnd wraps a window handle, a CDC a device
+// context (mfc/cdc.h), a CDialog runs a dialog template. Messages reach C++ code through virtual functions
 // (WindowProc, OnCommand, OnInitDialog, OnOK, OnCancel); message maps can
 // be layered on WindowProc when they are needed.
 #pragma once
 
+#include "mfc/cdc.h"
 #include "win32/windows.h"
 
 // ---- Module state ------------------------------------------------------

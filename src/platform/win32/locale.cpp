@@ -1,6 +1,7 @@
 // Locale information from the POSIX locale the environment names: the
 // country (as a dialling code, the form the program stores) and the decimal
 // separator. Tests replace the locale name or single answers.
+#include "win32/locale_internal.h"
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
 
@@ -61,9 +62,9 @@ const Territory* FindTerritory(const std::string& iso)
     return nullptr;
 }
 
-std::string EnvironmentLocaleName()
+std::string EnvironmentLocaleName(const char* category)
 {
-    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
         const char* value = std::getenv(variable);
         if (value && *value)
             return value;
@@ -71,12 +72,16 @@ std::string EnvironmentLocaleName()
     return {};
 }
 
-std::string UserLocaleName()
+}  // namespace
+
+std::string StvUserLocaleName(const char* category)
 {
     LocaleState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.nameOverridden ? state.name : EnvironmentLocaleName();
+    return state.nameOverridden ? state.name : EnvironmentLocaleName(category);
 }
+
+namespace {
 
 // "de_DE.UTF-8@euro" -> "DE"; empty when the name has no territory.
 std::string TerritoryOf(const std::string& name)
@@ -152,7 +157,7 @@ int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size)
     }
     std::string value;
     if (!OverrideFor(type, &value)) {
-        const std::string name = UserLocaleName();
+        const std::string name = StvUserLocaleName("LC_NUMERIC");
         value = type == LOCALE_ICOUNTRY ? CountryAnswer(name) : DecimalAnswer(name);
     }
     const int needed = int(value.size()) + 1;

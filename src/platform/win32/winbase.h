@@ -405,6 +405,49 @@ typedef struct _FILETIME {
     DWORD dwHighDateTime;
 } FILETIME, *LPFILETIME;
 
+// ---- Calendar dates and times -------------------------------------------
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;      // 1-12
+    WORD wDayOfWeek;  // 0 = Sunday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME, *LPSYSTEMTIME;
+static_assert(sizeof(SYSTEMTIME) == 16);
+
+// The local time from the system clock and time zone, or the test time.
+STVPLATFORM_API void WINAPI GetLocalTime(LPSYSTEMTIME time);
+// A test hook: GetLocalTime answers this time (null: the clock again).
+STVPLATFORM_API void StvSetTestLocalTime(const SYSTEMTIME* time);
+// FALSE (ERROR_INVALID_PARAMETER) for a field out of range: a year outside
+// 1601-30827, a day the month does not have, 24 hours and more ... The day
+// of the week is not read.
+STVPLATFORM_API BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime);
+// Fills every field, the day of the week too; FALSE for a time at or past 2^63.
+STVPLATFORM_API BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime);
+
+// Dates and times as text of the user's locale (the one GetLocaleInfoA names,
+// from LC_ALL, LC_TIME or LANG; "C", POSIX and an unknown name format as
+// United States English), through ICU. The short date writes the year in
+// full ("12/16/2010"), the long date names weekday and month; times are
+// "3:04:05 PM" or, with TIME_NOSECONDS, "3:04 PM". A null date or time is
+// the local time now. Text is CP_ACP; the locale's non-breaking spaces
+// become plain spaces. Only the two default locales are known and no
+// picture is taken (ERROR_INVALID_PARAMETER); an impossible date fails the
+// same way. Size 0 answers the size needed with the terminator; else the
+// text and its terminator are stored and their count answered, or 0 with
+// ERROR_INSUFFICIENT_BUFFER, the buffer untouched, when they do not fit.
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define TIME_NOSECONDS 0x00000002
+STVPLATFORM_API int WINAPI GetDateFormatA(DWORD locale, DWORD flags, const SYSTEMTIME* date, LPCSTR picture,
+                                          LPSTR buffer, int size);
+STVPLATFORM_API int WINAPI GetTimeFormatA(DWORD locale, DWORD flags, const SYSTEMTIME* time, LPCSTR picture,
+                                          LPSTR buffer, int size);
+
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
     LPVOID lpSecurityDescriptor;

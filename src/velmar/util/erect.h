@@ -15,6 +15,8 @@
 #include "win32/wintypes.h"
 
 class GState;
+class RectHighlighter;
+class UpdateRectList;
 
 struct ERECT {
     int32_t left = INT_MAX;
@@ -79,6 +81,15 @@ struct ERECT {
     // each rounded half away from zero; nothing for denom 0. Defined in
     // erect_scale.cpp.
     void ScaleXY(int32_t xNum, int32_t yNum, int32_t denom);
+
+    // Shows this 1/64 VVPU page rectangle highlighted in the music view in a
+    // highlight mode (rect_highlighter.h) and appends its device rectangle to
+    // the list when given; 0, touching neither, for an empty rectangle.
+    // Defined with the highlighter.
+    int32_t HighlightWith(int32_t mode, RectHighlighter* highlighter, const COLORREF* colour,
+                          UpdateRectList* list) const;
+    // The same with a highlighter of its own for the one rectangle.
+    void Highlight(int32_t mode, const COLORREF* colour, UpdateRectList* list) const;
 };
 static_assert(sizeof(ERECT) == 16);
 

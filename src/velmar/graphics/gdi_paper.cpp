@@ -1,0 +1,7 @@
+#include "velmar/graphics/gdi_paper.h"
+
+GdiPaperAppearance& GetGdiPaperAppearance()
+{
+    static GdiPaperAppearance appearance;
+    return appearance;
+}
