@@ -37,17 +37,25 @@ protected:
         StvSetTestLocalTime(nullptr);
     }
 
+    // The failure as "<code>".
+    static std::string ErrorText()
+    {
+        std::string text = "<";
+        text += std::to_string(GetLastError());
+        text += '>';
+        return text;
+    }
     static std::string DateText(const SYSTEMTIME& t, DWORD flags)
     {
         char buffer[128] = "untouched";
         const int n = GetDateFormatA(LOCALE_USER_DEFAULT, flags, &t, nullptr, buffer, int(sizeof buffer));
-        return n > 0 ? std::string(buffer) : std::string("<") + std::to_string(GetLastError()) + ">";
+        return n > 0 ? std::string(buffer) : ErrorText();
     }
     static std::string TimeText(const SYSTEMTIME& t, DWORD flags)
     {
         char buffer[128] = "untouched";
         const int n = GetTimeFormatA(LOCALE_USER_DEFAULT, flags, &t, nullptr, buffer, int(sizeof buffer));
-        return n > 0 ? std::string(buffer) : std::string("<") + std::to_string(GetLastError()) + ">";
+        return n > 0 ? std::string(buffer) : ErrorText();
     }
 };
 

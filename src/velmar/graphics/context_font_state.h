@@ -83,6 +83,12 @@ public:
     const REALISEDFONTKEY& GetRealisedKey() const { return realised; }
     // pointSize x 100, rounded half away from zero.
     int32_t PointSizeHundredths() const;
+    // The em height of the design metrics in hundredths of a point; 0 without
+    // a realised font or for a size of 0, so that nothing is drawn.
+    int32_t DesignEmHundredths() const
+    {
+        return sizeMetrics.font && PointSizeHundredths() > 0 ? designMetrics.emHundredths : 0;
+    }
     // The advance of a character in device units of its font: the design
     // width table for single-byte codes, the device for double-byte ones
     // (asked of the second device first when given).

@@ -10,7 +10,7 @@
 #include "stv/shell/view_mode.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
-#include "velmar/graphics/gdi_paper.h"
+#include "stv/shell/texture_settings.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/winuser.h"
@@ -300,7 +300,7 @@ bool EGraphicsContextHardGDI::DevicePaper(const RECT& area, const ERECT& page)
     HRGN paperRegion = CreateRectRgnIndirect(&paper);
     HRGN drawnRegion = CreateRectRgnIndirect(&drawn);
 
-    const GdiPaperAppearance& look = GetGdiPaperAppearance();
+    const TextureSettings& look = GetPaperSettings();
     UINT cx = 0;
     UINT cy = 0;
     if (look.textureOn && look.texture) {

@@ -10,7 +10,6 @@
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context_hard_gdi.h"
 #include "velmar/graphics/font_annotation.h"
-#include "velmar/graphics/gdi_font_bridge.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
@@ -70,8 +69,8 @@ float EGraphicsContextHardGDI::DrawCharacter(uint16_t character, int32_t x, int3
         return 0.0f;
     fontState.angle = angle;
     RealizeFont();
-    const int32_t width = GdiCharAdvance(*this, character);
-    const int32_t design = GdiDesignEmHundredths(fontState);
+    const int32_t width = CharWidthOnDevice(character);
+    const int32_t design = fontState.DesignEmHundredths();
     // A face without a design size has nothing to scale by.
     if (design == 0)
         return 0.0f;
@@ -146,8 +145,8 @@ float EGraphicsContextHardGDI::DeviceString(const char* text, int32_t count, flo
     fontState.angle = angle;
     RealizeFont();
     const bool draw = !measureOnly && !GlobalGState.measureOnly;
-    const GdiKerningPairs kerning(GetDeviceHandle());
-    const int32_t design = GdiDesignEmHundredths(fontState);
+    const KERNPAIRS& kerning = fontState.designMetrics.kerning;
+    const int32_t design = fontState.DesignEmHundredths();
     const int32_t requested = fontState.PointSizeHundredths();
     if (design == 0 || requested == 0)
         return x;
@@ -173,11 +172,11 @@ float EGraphicsContextHardGDI::DeviceString(const char* text, int32_t count, flo
             character = uint16_t(lead | (uint16_t(uint8_t(text[i + 1])) << 8));
             next = i + 2;
         }
-        const int32_t w = GdiCharAdvance(*this, character);
+        const int32_t w = CharWidthOnDevice(character);
         adv[i] = w + ls;
         total += w;
         extra += ls;
-        if (kerning.HasPairs() && previous != 0) {
+        if (kerning.count > 0 && previous != 0) {
             const int32_t k = kerning.GetKernAmount(previous, character);
             if (k != 0) {
                 adv[i - 1] += k;
@@ -252,7 +251,7 @@ float EGraphicsContextHardGDI::DeviceString(const char* text, int32_t count, flo
         const REALISEDFONTMETRICS* metrics = GetRealizedFont();
         const float ascent = metrics ? float(metrics->ascent) : 0.0f;
         const float descent = metrics ? float(metrics->descent) : 0.0f;
-        const int32_t annotation = GdiAnnotationIndex(fontState);
+        const int32_t annotation = fontState.GetAnnotationIndex();
         const bool underlined = (fontState.GetRealisedKey().effects & kFontEffectUnderline) != 0;
         float penX = x;
         for (int32_t k = 0; annotation >= 0 && k < count && text[k] != 0; ++k) {

@@ -32,13 +32,6 @@ bool GdipTextNearZero(float value)
     return std::fabs(value) < kGraphicsFloatTolerance;
 }
 
-// The em height of the font's design metrics in hundredths of a point; 0
-// without a realised font or for a size of 0, so that nothing draws.
-int32_t GdipTextDesignEm(const CONTEXTFONTSTATE& state)
-{
-    return state.sizeMetrics.font && state.PointSizeHundredths() > 0 ? state.designMetrics.emHundredths : 0;
-}
-
 // The byte of the program's code page for a Unicode character of the first
 // 256; '?' when it has none.
 uint8_t AnsiByteOfUnicode(uint32_t codePoint)
@@ -113,7 +106,7 @@ float EGraphicsContextHardGDIplus::DrawCharCore(uint16_t character, int32_t x, i
         return 0.0f;
     fontState.angle = angle;
     RealizeFont();
-    const int32_t designEm = GdipTextDesignEm(fontState);
+    const int32_t designEm = fontState.DesignEmHundredths();
     if (designEm == 0)
         return 0.0f;
     const float advance =
@@ -201,7 +194,7 @@ float EGraphicsContextHardGDIplus::DeviceString(const char* text, int32_t length
     const GState& gs = GlobalGState;
     const bool draw = !measureOnly && !gs.measureOnly;
     // A font without design size answers the start rather than dividing by it.
-    const int32_t designEm = GdipTextDesignEm(fontState);
+    const int32_t designEm = fontState.DesignEmHundredths();
     const int32_t size100 = fontState.PointSizeHundredths();
     if (designEm == 0 || size100 == 0)
         return x;

@@ -13,7 +13,7 @@
 #include "support/screen_surface.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
-#include "velmar/graphics/gdi_paper.h"
+#include "stv/shell/texture_settings.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/wingdi.h"
@@ -299,11 +299,11 @@ protected:
         ASSERT_TRUE(context.AttachDeviceDC(surface.dc, 100.0f, false));
         GlobalGState.SetHardDisplacement(0, 0);
         GlobalGState.SetDeviceYBase(kHeight);
-        saved = GetGdiPaperAppearance();
+        saved = GetPaperSettings();
     }
     void TearDown() override
     {
-        GetGdiPaperAppearance() = saved;
+        GetPaperSettings() = saved;
         while (context.HasDevice())
             context.DetachDeviceDC();
         SetCurrentMusicWindow(nullptr, nullptr);
@@ -313,7 +313,7 @@ protected:
     GraphicsStateGuard guard;
     MemorySurface surface{kWidth, kHeight};
     EGraphicsContextHardGDI context;
-    GdiPaperAppearance saved;
+    TextureSettings saved;
     HWND frame = nullptr;
     HWND view = nullptr;
 };
@@ -322,7 +322,7 @@ protected:
 
 TEST_F(GdiContextPaper, PageViewPaintsThePaperWhereThePageMeetsTheView)
 {
-    GetGdiPaperAppearance().colour = RGB(0, 200, 0);
+    GetPaperSettings().colour = RGB(0, 200, 0);
     RECT client{};
     GetClientRect(view, &client);
     // The page covers device x 30 to 75 and y 15 to 60.
@@ -343,9 +343,9 @@ TEST_F(GdiContextPaper, ATiledTextureCoversThePaperArea)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             GdipBitmapSetPixel(texture, x, y, 0xFF0000FFu);
-    GetGdiPaperAppearance().textureOn = 1;
-    GetGdiPaperAppearance().tiled = 1;
-    GetGdiPaperAppearance().texture = texture;
+    GetPaperSettings().textureOn = 1;
+    GetPaperSettings().tiled = 1;
+    GetPaperSettings().texture = texture;
     EXPECT_TRUE(context.DevicePaper(RECT{0, 0, kWidth, kHeight}, ERECT(90, 135, 225, 0)));
     EXPECT_EQ(surface.Pixel(35, 20), 0x0000FFu);
     EXPECT_EQ(surface.Pixel(20, 20), 0xFFFFFFu) << "the texture stays inside the paper";

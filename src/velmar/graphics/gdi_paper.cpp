@@ -1,7 +1,0 @@
-#include "velmar/graphics/gdi_paper.h"
-
-GdiPaperAppearance& GetGdiPaperAppearance()
-{
-    static GdiPaperAppearance appearance;
-    return appearance;
-}
