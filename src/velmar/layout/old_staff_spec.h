@@ -207,6 +207,3 @@ private:
 
 // DeleteStaffRecord over the 72-byte layout.
 bool DeleteOldStaffRecord(int16_t staff);
-// The six words of a stored assignment's first 12 bytes, then each range
-// position, for files of the other byte order.
-void SwapStaffStyleAssignBytes(StaffStyleAssignRec& assignment);

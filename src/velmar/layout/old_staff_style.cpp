@@ -154,17 +154,3 @@ void OldStaffSpec::ApplyStaffStyle(uint16_t styleId, OldStaffSpec& target, uint3
     if (style.maskC & kOldMaskCFlagA4)
         CopyOldStyleBit(target.record.flagsA, record.flagsA, kOldFlagA4Bit);
 }
-
-void SwapStaffStyleAssignBytes(StaffStyleAssignRec& assignment)
-{
-    uint8_t* head = reinterpret_cast<uint8_t*>(&assignment);
-    for (int32_t w = 0; w < 6; ++w) {
-        uint16_t value;
-        std::memcpy(&value, head + 2 * w, sizeof value);
-        SwapBytes16(&value);
-        std::memcpy(head + 2 * w, &value, sizeof value);
-    }
-    MeasRange range = assignment.range;
-    range.SwapBytes();
-    assignment.range = range;
-}

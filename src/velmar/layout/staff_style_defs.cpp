@@ -65,6 +65,25 @@ bool StyleAssignedInPart(uint16_t id)
     return false;
 }
 
+// Removes every assignment of the style from each staff of the current
+// part; a list that lost any is merged and saved.
+void RemoveStyleAssignsInPart(uint16_t id)
+{
+    int16_t staff = 0;
+    while (NextStaffWithStyleAssigns(&staff)) {
+        StaffStyleAssignList list(staff);
+        bool removed = false;
+        for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
+            if (uint16_t(list.GetItems()[i].styleId) == id) {
+                list.RemoveAt(i);
+                removed = true;
+            }
+        }
+        if (removed)
+            list.MergeAdjacent(staff, false);
+    }
+}
+
 }  // namespace
 
 bool StaffStyleExists(uint16_t id)
@@ -168,6 +187,19 @@ bool MergeDuplicateStaffStyles()
         }
     }
     return merged;
+}
+
+bool DeleteStaffStyleEverywhere(uint16_t id)
+{
+    const bool deleted = DeleteStaffStyle(id);
+    const int16_t current = GetCurrentRecordPartID();
+    int16_t part = -1;
+    while (StepToNextPartIncludingScore(part)) {
+        SetCurrentPartID(part, false);
+        RemoveStyleAssignsInPart(id);
+    }
+    SetCurrentPartID(current, false);
+    return deleted;
 }
 
 bool IsStaffStyleUsed(uint16_t id)

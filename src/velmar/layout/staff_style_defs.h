@@ -22,6 +22,11 @@ uint16_t NewStaffStyleId();
 // Deletes the style with its name texts, note shapes, percussion setting and
 // name positions. Assignments that name it are left as they are.
 bool DeleteStaffStyle(uint16_t id);
+// Deletes the style as DeleteStaffStyle does, then takes its assignments off
+// every staff of the score and of each part (the current part comes back),
+// merging and saving each list that lost any. True when the style was
+// deleted.
+bool DeleteStaffStyleEverywhere(uint16_t id);
 // Deletes every style that sets nothing under the default name; true when
 // any went.
 bool DeleteUnusedDefaultStaffStyles();

@@ -55,29 +55,11 @@ bool IsTablatureOnlyStaff(const StaffSpec& staffSpec)
            (staffSpec.record.flagsA & kStaffFlagPercussion) == 0;
 }
 
-// The time signature a staff shows in a measure: its own displayed (else
-// actual) one where it keeps independent signatures, else the measure's
-// displayed one when the measure uses one, else the measure's.
+// The time signature a staff shows in a measure.
 TIMESIG ShownTimeSigForStaff(int16_t staff, int16_t measure, const MSPEC& spec, const StaffSpec& staffSpec)
 {
     TIMESIG shown;
-    if (staffSpec.record.flagsB & kStaffOwnTimeSigs) {
-        IndepSigRec own;
-        if (own.Load(staff, measure)) {
-            if (own.flags & kIndepSigHasDisplayTime) {
-                own.GetDisplayTimeSig(&shown);
-                return shown;
-            }
-            if (own.flags & kIndepSigHasTime) {
-                own.GetTimeSig(&shown);
-                return shown;
-            }
-        }
-    }
-    if (spec.record.newflag & kNewflagDisplayUsed)
-        spec.GetDisplayTimeSig(&shown);
-    else
-        spec.GetTimeSig(&shown);
+    shown.LoadDisplayedForStaff(staff, measure, spec, staffSpec);
     return shown;
 }
 

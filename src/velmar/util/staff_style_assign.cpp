@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "velmar/db/current_state.h"
+#include "velmar/docfile/byte_order.h"
 #include "velmar/db/document_switching.h"
 
 StaffStyleAssignRec::StaffStyleAssignRec() : range{}
@@ -43,4 +44,18 @@ bool StaffStyleAssignRec::ExistsInScore(int16_t staff) const
             return true;
     }
     return false;
+}
+
+void StaffStyleAssignRec::SwapBytes()
+{
+    uint8_t* head = reinterpret_cast<uint8_t*>(this);
+    for (int32_t w = 0; w < 6; ++w) {
+        uint16_t value;
+        std::memcpy(&value, head + 2 * w, sizeof value);
+        SwapBytes16(&value);
+        std::memcpy(head + 2 * w, &value, sizeof value);
+    }
+    MeasRange swapped = range;
+    swapped.SwapBytes();
+    range = swapped;
 }

@@ -46,6 +46,9 @@ struct StaffStyleAssignRec {
 
     // The copy rule applied to this record.
     void InitFrom(const StaffStyleAssignRec& other);
+    // The six words of the stored first 12 bytes, then each range position,
+    // for files of the other byte order.
+    void SwapBytes();
 
     // True when the score is current; otherwise whether the score's set for
     // the staff holds the same style over an equal range (the assignment is

@@ -566,7 +566,7 @@ TEST_F(OldStaffRecords, StoredAssignmentSwapsItsWordsAndRange)
     StaffStyleAssignRec assignment;
     assignment.styleId = 0x0102;
     assignment.range = MeasRange{MeasPos(0x0304, 0x05060708), MeasPos(0x090A, 0x0B0C0D0E)};
-    SwapStaffStyleAssignBytes(assignment);
+    assignment.SwapBytes();
     EXPECT_EQ(assignment.styleId, 0x0201);
     EXPECT_EQ(assignment.range.start.measure, 0x0403);
     EXPECT_EQ(assignment.range.start.position, 0x08070605);

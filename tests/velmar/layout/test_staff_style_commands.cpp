@@ -298,6 +298,22 @@ TEST_F(StaffStyleCommands, DeletingAStyleLeavesItsAssignments)
     EXPECT_EQ(NewStaffStyleId(), kFlagStyle);
 }
 
+TEST_F(StaffStyleCommands, DeletingAStyleEverywhereTakesItsAssignmentsOffScoreAndParts)
+{
+    Store({Item(kOneLine, Bars(1, 2)), Item(kFlagStyle, Bars(3, 4)), Item(kOneLine, Bars(5, 6))});
+    StoreInPart({Item(kFlagStyle, Bars(7, 8))});
+    CurrentPartID = kPart;
+    EXPECT_TRUE(DeleteStaffStyleEverywhere(kFlagStyle));
+    EXPECT_EQ(CurrentPartID, kPart);
+    EXPECT_FALSE(StaffStyleExists(kFlagStyle));
+    // The two stretches either side of the removed one are kept apart: they
+    // do not touch.
+    CurrentPartID = 0;
+    EXPECT_EQ(StoredSet(), (std::vector<Stored>{{kOneLine, Bars(1, 2)}, {kOneLine, Bars(5, 6)}}));
+    EXPECT_TRUE(StoredSetIn(kPart).empty());
+    EXPECT_FALSE(IsStaffStyleUsed(kFlagStyle));
+}
+
 TEST_F(StaffStyleCommands, UnusedDefaultStylesGoAndNamedOrSettingOnesStay)
 {
     char defaultName[kStaffStyleNameBytes + 1] = {};
