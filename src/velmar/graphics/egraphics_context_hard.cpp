@@ -12,6 +12,7 @@
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/util/engine_math.h"
@@ -283,7 +284,16 @@ float EGraphicsContextHard::DrawChar(uint32_t character, float x, float y, bool 
         const REALISEDFONTMETRICS* metrics = GetRealizedFont();
         const float ascent = metrics ? float(metrics->ascent) : 0.0f;
         const float descent = metrics ? float(metrics->descent) : 0.0f;
-        GrowDrawBounds(y + ascent, x, y - descent, end);
+        // The glyph's annotated box (1/64 VVPU at the realised size) widens
+        // or narrows the nominal one.
+        FontCharAnnotation box;
+        if (GetFontAnnotations().GetCharAnnotationByFontId(fontState.font.fontId, uint8_t(character & 0xFF), &box,
+                                                           fontState.GetAnnotationIndex()))
+            box.ScaleToPointSize(fontState.PointSizeHundredths());
+        else
+            box = FontCharAnnotation{};
+        GrowDrawBounds(y + ascent + float(box.topAdjust) / 64.0f, x + float(box.leftAdjust) / 64.0f,
+                       y - descent + float(box.bottomAdjust) / 64.0f, end + float(box.rightAdjust) / 64.0f);
         EndDrawBounds(frame, true);
     }
     if (!measureOnly) {
@@ -299,6 +309,18 @@ float EGraphicsContextHard::DrawChar(uint32_t character, float x, float y, bool 
         RecordDisplayData(&record);
     }
     return end;
+}
+
+float EGraphicsContextHard::CharWidth(uint32_t character)
+{
+    fontState.angle = 0;
+    RealizeFont();
+    int32_t width = CharWidthOnDevice(uint16_t(character));
+    const int32_t base = fontState.designMetrics.emHundredths;
+    const int32_t size = fontState.PointSizeHundredths();
+    if (base != 0)
+        width = RoundHalfAwayToInt32(double(width) * double(size) / double(base));
+    return GlobalGState.DevToVvpuXf(float(width));
 }
 
 DPOINT EGraphicsContextHard::DrawCharAtPoint(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly)

@@ -41,6 +41,9 @@ public:
     // The x just after the character.
     virtual float DrawChar(uint32_t character, float x, float y, bool measureOnly, int32_t alignMode,
                            float alignWidth);
+    // The advance of the character in the current font, as a horizontal VVPU
+    // length: its design width scaled to the realised size.
+    float CharWidth(uint32_t character) override;
     // The point just after the character along its angle.
     virtual DPOINT DrawCharAtPoint(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly);
     float DoDrawString(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,

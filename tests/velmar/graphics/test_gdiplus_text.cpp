@@ -12,6 +12,7 @@
 #include "support/screen_surface.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/string_advances.h"
 #include "win32/wingdi.h"
@@ -263,4 +264,48 @@ TEST_F(GdiplusText, StringsGrowTheDrawnBoundsByTheirCharacters)
     Measure("Hi");
     EndDrawBounds(nothing, false);
     EXPECT_TRUE(nothing.IsEmpty());
+}
+
+TEST_F(GdiplusText, ACharactersWidthIsItsDesignAdvanceAtTheRealisedSize)
+{
+    const float wide = context().CharWidth('W');
+    const float narrow = context().CharWidth('i');
+    EXPECT_GT(narrow, 0.0f);
+    EXPECT_GT(wide, narrow);
+    // The width the character is drawn with, to within the device's rounding.
+    const float end = context().DrawChar('W', 30.0f, 0.0f, true, 0, 0.0f);
+    EXPECT_NEAR(end - 30.0f, wide, 1.5f);
+}
+
+TEST_F(GdiplusText, ADrawnCharacterGrowsTheBoundsByItsAnnotatedBox)
+{
+    const REALISEDFONTMETRICS metrics = *context().GetRealizedFont();
+    auto drawnBox = [this](float* end) {
+        DrawBounds frame;
+        frame.Begin(0);
+        *end = context().DrawChar('H', 30.0f, 10.0f, false, 0, 0.0f);
+        EndDrawBounds(frame, false);
+        FRECT box;
+        frame.GetFloatRect(box);
+        return box;
+    };
+    float end = 0.0f;
+    const FRECT plain = drawnBox(&end);
+    EXPECT_NEAR(plain.top, 10.0f + float(metrics.ascent), 1.0f);
+    EXPECT_NEAR(plain.right, end, 1.0f);
+
+    // At 24 points the annotation's values, given for 96 points, count a
+    // quarter: 640 sixty-fourths above the ascent become 2.5 VVPU.
+    FontAnnotationList& list = GetFontAnnotations();
+    const int32_t index = context().fontState.GetAnnotationIndex();
+    ASSERT_GE(index, 0);
+    FontCharAnnotation& entry = list.ElementAt(index).entries['H'];
+    const FontCharAnnotation kept = entry;
+    entry.topAdjust = 640;
+    entry.rightAdjust = 1280;
+    const FRECT annotated = drawnBox(&end);
+    entry = kept;
+    EXPECT_NEAR(annotated.top - plain.top, 2.5f, 1.0f);
+    EXPECT_NEAR(annotated.right - plain.right, 5.0f, 1.0f);
+    EXPECT_NEAR(annotated.left, plain.left, 0.01f);
 }
