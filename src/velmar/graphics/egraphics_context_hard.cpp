@@ -160,7 +160,11 @@ void EGraphicsContextHard::EllipsePolygon(float cx, float cy, float width, float
         return;
     EPEN saved;
     saved.SaveCurrent();
-    SetCurrentPenWidth(penWidth);
+    // The outline follows the uniform scale, whatever mode the pen had.
+    EPEN outline = saved;
+    outline.mode = kPenScalesWithUniform;
+    outline.width = penWidth;
+    outline.RestoreCurrent();
 
     STVLIST<DPOINT> points;
     const double step = 2.0 * M_PI / double(segments);

@@ -119,6 +119,9 @@ TEST_F(HardContextRecording, EllipsePolygonRecordsTheFillBeforeTheOutline)
     EXPECT_EQ(filled->shade, 50);
     EXPECT_FALSE(outline->IsFilled());
     EXPECT_EQ(outline->shade, -1);
+    // Both carry the given width in a pen that follows the uniform scale.
+    EXPECT_EQ(outline->pen.mode, uint32_t(kPenScalesWithUniform));
+    EXPECT_FLOAT_EQ(outline->pen.width, 1.0f);
     const DPOINT expected[] = {{0, 1}, {-2, 0}, {0, -1}, {2, 0}};
     ASSERT_EQ(filled->points.GetCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -131,7 +134,7 @@ TEST_F(HardContextRecording, EllipsePolygonRecordsTheFillBeforeTheOutline)
     device.EllipsePolygon(0.0f, 0.0f, 4.0f, 2.0f, 4, 3.0f, false, 0);
     EPEN after;
     after.SaveCurrent();
-    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(HardContextRecording, ShapesWithoutExtentRecordAndDrawNothing)
