@@ -83,6 +83,9 @@ public:
     const REALISEDFONTKEY& GetRealisedKey() const { return realised; }
     // pointSize x 100, rounded half away from zero.
     int32_t PointSizeHundredths() const;
+    // The encoding word of a font definition refreshed from the real font:
+    // 0x2000 with the character set of the design metrics.
+    uint16_t GetEncodingWord() const { return uint16_t(0x2000 | designMetrics.text.tmCharSet); }
     // The em height of the design metrics in hundredths of a point; 0 without
     // a realised font or for a size of 0, so that nothing is drawn.
     int32_t DesignEmHundredths() const
