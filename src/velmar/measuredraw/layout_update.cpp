@@ -13,6 +13,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -92,6 +93,9 @@ void UpdateLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, in
             return;
     }
     RecomputeLayout(templateFlag, firstPage, forcePrinter, lastPage);
+    // Kerning pairs gathered while laying out for PostScript belong to that run.
+    if (lastLayoutOutputKind & kOutputPostScript)
+        PostScriptGraphicsContext.ClearKerningPairs();
     const int16_t current = GetCurrentRecordPartID();
     SCPartDefinition definition;
     if (definition.LoadPartDefinition(current))
