@@ -115,6 +115,8 @@ private:
     // Runs of solid lines of the pen's width and colour along the points
     // (VVPU); the pattern runs on across the vertices.
     bool StrokeDashed(const DPOINT* points, int32_t count, float dash, float gap);
+    // DoCurveTo (kDLCurveTo) and DoBezier (kDLBezier).
+    void StrokeCurve(const FBezier& curve, int32_t kind);
     // A filled polygon of device points in the shaded colour.
     void FillPolygonPoints(const POINT* points, int32_t count, int16_t shade, bool winding);
     // The pen of outlines: dotted for the default dashes, else inside the frame.

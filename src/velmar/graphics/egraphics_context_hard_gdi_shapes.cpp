@@ -363,33 +363,17 @@ bool EGraphicsContextHardGDI::DevicePolyCurve(const ePolyCurve& path, bool close
 
 void EGraphicsContextHardGDI::DoCurveTo(const FBezier& curve)
 {
-    if (!HasDevice())
-        return;
-    RealizeHardPen(pen);
-    float width = 0.0f;
-    float dash = 0.0f;
-    float gap = 0.0f;
-    GetPenMetrics(nullptr, &dash, &gap, &width);
-    if (width == 0.0f)
-        return;
-    if (gap > 0.0f) {
-        STVLIST<DPOINT> flat;
-        DoFlattenBezier(curve, flat);
-        StrokeDashed(flat.GetItems(), flat.GetCount(), dash, gap);
-    } else {
-        EPEN inForce;
-        inForce.SaveCurrent();
-        const DLDATA_CURVETO record(curve.points, inForce);
-        RecordDisplayData(&record);
-        if (!GlobalGState.measureOnly)
-            DeviceCurveTo(curve.points);
-    }
-    const DPOINT* c = curve.points;
-    const double corners[8] = {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y};
-    GrowDrawBoundsByPoints(corners);
+    StrokeCurve(curve, kDLCurveTo);
 }
 
 void EGraphicsContextHardGDI::DoBezier(const FBezier& curve)
+{
+    StrokeCurve(curve, kDLBezier);
+}
+
+// A dashed curve is stroked as its flattened points and recorded as the
+// lines they make; a solid one is recorded as the curve of its kind.
+void EGraphicsContextHardGDI::StrokeCurve(const FBezier& curve, int32_t kind)
 {
     if (!HasDevice())
         return;
@@ -407,10 +391,17 @@ void EGraphicsContextHardGDI::DoBezier(const FBezier& curve)
     } else {
         EPEN inForce;
         inForce.SaveCurrent();
-        const DLDATA_BEZIER record(curve.points, inForce);
-        RecordDisplayData(&record);
-        if (!GlobalGState.measureOnly)
-            DeviceBezier(curve.points);
+        if (kind == kDLCurveTo) {
+            const DLDATA_CURVETO record(curve.points, inForce);
+            RecordDisplayData(&record);
+            if (!GlobalGState.measureOnly)
+                DeviceCurveTo(curve.points);
+        } else {
+            const DLDATA_BEZIER record(curve.points, inForce);
+            RecordDisplayData(&record);
+            if (!GlobalGState.measureOnly)
+                DeviceBezier(curve.points);
+        }
     }
     const DPOINT* c = curve.points;
     const double corners[8] = {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y};

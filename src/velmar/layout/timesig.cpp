@@ -266,36 +266,35 @@ bool TIMESIG::LoadDisplayedForStaffMeasure(int16_t staff, int16_t measure)
     return LoadDisplayedForStaff(staff, measure, TimeSigStaffSpecAtMeasure(staff, measure));
 }
 
-bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const StaffSpec& staffSpec)
+// The staff's own displayed (else own actual) time signature into `shown`,
+// where its spec allows independent ones and it has one.
+static bool TimeSigTakeOwnDisplayed(int16_t staff, int16_t measure, const StaffSpec& staffSpec, TIMESIG* shown)
 {
     IndepSigRec own;
-    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own)) {
-        if ((own.flags & kIndepSigHasDisplayTime) != 0) {
-            own.GetDisplayTimeSig(this);
-            return true;
-        }
-        if ((own.flags & kIndepSigHasTime) != 0) {
-            own.GetTimeSig(this);
-            return true;
-        }
+    if (!TimeSigLoadOwnRecord(staff, measure, staffSpec, &own))
+        return false;
+    if ((own.flags & kIndepSigHasDisplayTime) != 0) {
+        own.GetDisplayTimeSig(shown);
+        return true;
     }
+    if ((own.flags & kIndepSigHasTime) != 0) {
+        own.GetTimeSig(shown);
+        return true;
+    }
+    return false;
+}
+
+bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const StaffSpec& staffSpec)
+{
+    if (TimeSigTakeOwnDisplayed(staff, measure, staffSpec, this))
+        return true;
     return LoadDisplayedForMeasure(measure);
 }
 
 bool TIMESIG::LoadDisplayedForStaff(int16_t staff, int16_t measure, const MSPEC& spec, const StaffSpec& staffSpec)
 {
-    IndepSigRec own;
-    if (TimeSigLoadOwnRecord(staff, measure, staffSpec, &own)) {
-        if ((own.flags & kIndepSigHasDisplayTime) != 0) {
-            own.GetDisplayTimeSig(this);
-            return true;
-        }
-        if ((own.flags & kIndepSigHasTime) != 0) {
-            own.GetTimeSig(this);
-            return true;
-        }
-    }
-    SetDisplayedFromMSPEC(spec);
+    if (!TimeSigTakeOwnDisplayed(staff, measure, staffSpec, this))
+        SetDisplayedFromMSPEC(spec);
     return true;
 }
 
