@@ -236,24 +236,6 @@ float EGraphicsContextPostScript::DoDrawStringW(const WCHAR* text, int32_t count
                        hitX, hitIndex, boundsWhenMeasuring);
 }
 
-float EGraphicsContextPostScript::ShowStringA(const char* text, int32_t length, float x, float y, int32_t angle,
-                                              bool, int32_t encoding, float* widthOut, float letterSpacing,
-                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                              bool recordBounds)
-{
-    return GetHardContext()->DoDrawString(text, length, x, y, angle, true, encoding, widthOut, letterSpacing,
-                                          wordSpacing, hitTest, hitX, hitIndex, recordBounds, false);
-}
-
-float EGraphicsContextPostScript::ShowStringW(const WCHAR* text, int32_t count, float x, float y, int32_t angle,
-                                              bool, int32_t mode, float* widthOut, float letterSpacing,
-                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                              bool recordBounds)
-{
-    return GetHardContext()->DoDrawStringW(text, count, x, y, angle, true, mode, widthOut, letterSpacing,
-                                           wordSpacing, hitTest, hitX, hitIndex, recordBounds);
-}
-
 // ---- Pages -----------------------------------------------------------------
 
 void EGraphicsContextPostScript::GetPageSizePoints(int16_t page, float* width, float* height) const
