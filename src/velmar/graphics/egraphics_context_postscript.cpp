@@ -121,12 +121,6 @@ bool EGraphicsContextPostScript::RealizeFont()
     return fontState.RealiseForPostScript(*this);
 }
 
-void EGraphicsContextPostScript::SelectFont(const char*, const char*, float, bool) {}
-
-bool EGraphicsContextPostScript::DownloadFontProgram()
-{
-    return false;
-}
 
 // ---- Devices: all of them are the screen context's -------------------------
 

@@ -305,12 +305,22 @@ public:
     bool EmbedEPS(int32_t x, int32_t y, int32_t width, int32_t height, XFile& file, const char* name,
                   const ERECT& box);
 
-    // ---- Fonts (arrive with the font download) ----
-    // The selection of a PostScript font at a size in output units.
+    // ---- Fonts (postscript_fonts.cpp) ----
+    // The selection of a PostScript font at a size in output units: found
+    // ("ff") or re-encoded under the encoded name, scaled and set.
     void SelectFont(const char* encodedName, const char* postScriptName, float size, bool reencode);
-    // The font program of the font selected in the attribute device
-    // context; false, writing nothing, until the download is built.
+    // The font program of the font realised for the current font state: a
+    // TrueType face converted to Type 1, any other face's own Type 1
+    // program; true when a complete program was produced. The program goes
+    // to the output file only (or the memory output): printing writes none.
     bool DownloadFontProgram();
+    // The data parts of Printer Font Binary segments, back to back; false,
+    // at the first fault, when the data are not PFB or a segment runs past
+    // their end; true at the end segment.
+    bool WritePrinterFontBinary(const uint8_t* data, size_t size);
+    // Font program bytes: to the memory output when set, else to the open
+    // output file of file output; nothing when printing.
+    void WriteFontBytes(const void* bytes, size_t count);
     // The pairs that kern shown text (device units at the design size of
     // the hundredths-rounded point size); none are taken from the fonts, so
     // the table stays empty unless filled here. The layout pass empties it
