@@ -10,7 +10,8 @@
 //
 // Sources: egraphics_context_postscript.cpp (slots, pen, devices),
 // postscript_output.cpp (writers and operators), postscript_drawing.cpp
-// (shapes and clips), postscript_document.cpp (file, header, pages,
+// (shapes and clips), postscript_text.cpp (shown text), postscript_fonts.cpp
+// (font selection and font programs), postscript_document.cpp (file, header, pages,
 // trailer), postscript_prolog.cpp (procedure set and paper set-up),
 // postscript_preview.cpp (binary EPS with its TIFF preview) and
 // postscript_embed_eps.cpp (placed EPS graphics).

@@ -185,3 +185,20 @@ TEST_F(PostScriptText, UnderlinedTextDrawsALineBelowTheBaseline)
     EXPECT_NE(capture.text.find(" 98.5 elw L\r\n"), std::string::npos) << capture.text;
     EXPECT_GT(end, 0.0f);
 }
+
+TEST_F(PostScriptText, MusicCharactersAreDrawnAtTheirOffsetsAndAlternatesShiftByTheStemSize)
+{
+    StDrawContext device;
+    PostScriptCapture capture;
+    UseFont();
+    PostScriptGraphicsContext.DrawMusicChar('a', 100.0f, 50.0f, false, 10.0f, 4.0f, 6.0f, false);
+    EXPECT_EQ(capture.text, "106 44 elw m\r\n(a) t\r\n");
+    capture.Clear();
+    // The stem option of 224/64 moves an alternate character 3.5 to the left.
+    PostScriptGraphicsContext.DrawMusicChar('a', 100.0f, 50.0f, true, 10.0f, 4.0f, 6.0f, false);
+    EXPECT_EQ(capture.text, "102.5 44 elw m\r\n(a) t\r\n");
+    capture.Clear();
+    const float end = PostScriptGraphicsContext.DrawMusicChar('a', 100.0f, 50.0f, false, 10.0f, 4.0f, 6.0f, true);
+    EXPECT_EQ(capture.text, "");
+    EXPECT_FLOAT_EQ(end, 106.0f + PostScriptGraphicsContext.CharWidth('a'));
+}
