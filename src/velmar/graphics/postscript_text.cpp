@@ -160,11 +160,13 @@ void EGraphicsContextPostScript::EndShow()
 float EGraphicsContextPostScript::PutShowChar(uint32_t character)
 {
     if (!PostScriptTextMeasuring()) {
-        if (character == '(' || character == ')' || character == '\\')
-            WriteString("\\");
         uint32_t code = character;
         if (code < 256 || code > 65279)
             code &= 0xFF;
+        // The escape follows the reduction: a code above 65279 whose low
+        // byte is a parenthesis would otherwise unbalance the literal.
+        if (code == '(' || code == ')' || code == '\\')
+            WriteString("\\");
         if (code >= 32 && code <= 127) {
             const char text[2] = {char(code), 0};
             WriteString(text);

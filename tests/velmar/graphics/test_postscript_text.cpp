@@ -74,7 +74,8 @@ TEST_F(PostScriptText, CharactersOutsidePrintableAsciiAreOctalEscapes)
         uint32_t code;
         const char* literal;
     };
-    const Case cases[] = {{233, "(\\351)"}, {'\\', "(\\\\)"}, {10, "(\\12)"}, {0x4E2D, "(\\55\\116)"}, {'Z', "(Z)"}};
+    const Case cases[] = {{233, "(\\351)"}, {'\\', "(\\\\)"}, {10, "(\\12)"}, {0x4E2D, "(\\55\\116)"}, {'Z', "(Z)"},
+                          {0xFF28, "(\\()"}, {0xFF29, "(\\))"}};
     for (const Case& c : cases) {
         capture.Clear();
         PostScriptGraphicsContext.DrawChar(c.code, 0.0f, 0.0f, false, 0, 0.0f);
