@@ -467,3 +467,37 @@ TEST(TrueTypeToType1, TheMusicFontConvertsWhole)
     DeleteObject(font);
     DeleteDC(dc);
 }
+
+TEST(TrueTypeToType1, CompoundPartsAreDrawnAtTheirOffsetsAndPointMatchedPartsKeepThePrevious)
+{
+    Bytes parts;
+    PutU16(parts, 0x0001 | 0x0002 | 0x0020);  // word offsets, more follow
+    PutU16(parts, 1);
+    PutU16(parts, 300);
+    PutU16(parts, 0);
+    PutU16(parts, 0x0000);  // point matching: the previous offset stays
+    PutU16(parts, 1);
+    parts.push_back(0);
+    parts.push_back(0);
+    TestGlyph compound;
+    compound.compound = parts;
+    TestFont font = MakeFont({TestGlyph{}, Square(), compound});
+    uint8_t map[256] = {};
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    CTTtoT1 converter;
+    converter.SetTableSource(font.Source());
+    ASSERT_TRUE(converter.ReadTables());
+    std::string unused;
+    Type1Writer writer(&unused);
+    converter.SetOutputStream(&writer);
+    writer.SetMode(Type1Writer::kCharString);
+    converter.ConvertGlyph(2, nullptr);
+    const std::vector<uint8_t> expected = {
+        139, 247, 92, 13,                           // hsbw 0 200
+        247, 192, 22,                               // hmoveto 300
+        239, 6, 239, 7, 39, 6, 9,                   // the square at (300, 0)
+        39, 4,                                      // vmoveto -100 back to its start
+        239, 6, 239, 7, 39, 6, 9,                   // the square again at the same offset
+    };
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), expected);
+}
