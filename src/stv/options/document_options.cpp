@@ -11,6 +11,7 @@
 #include "stv/options/music_spacing_options.h"
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
+#include "stv/options/text_draw_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -74,6 +75,7 @@ void LoadDocumentOptions()
     LoadNoteShapeOptions();
     ResetMultiMeasRestOptions();
     LoadMultiMeasRestOptions();
+    ResetTextDrawOptions();
 }
 
 void LoadPartViewSettings()

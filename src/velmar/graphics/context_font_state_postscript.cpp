@@ -11,9 +11,12 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
+#include "velmar/graphics/font_postscript_name.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/font_table.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr int kDefaultMaxPSFontsPerPage = 15;
 constexpr uint16_t kRecordedPostScriptNameTag = 4;
 constexpr uint16_t kRecordedDocumentFontTag = 3;
 constexpr int32_t kFontJobRecordedNameSize = 101;  // 100 characters and a terminator
+constexpr int32_t kFontJobDocumentFontNameSize = 32;  // 31 characters and a terminator
 
 PostScriptFontJob g_postScriptFontJob{};
 
@@ -216,14 +220,31 @@ void RecordPostScriptFontName(const char* fontName, const char* psName)
     SaveOtherString(kRecordedDocumentFontTag, number, 0, fontName ? fontName : "");
 }
 
-// The selection itself belongs to the font queries (the face's PostScript
-// name, its download and the selection written); until they take it over,
-// only a job's bookkeeping of the selected font is kept here.
-void CONTEXTFONTSTATE::SelectPostScriptFont(EGraphicsContext&, int16_t fontId, float size, uint16_t effects, bool)
+// Selects the current font in the PostScript output: its PostScript name,
+// its download when the job downloads fonts, the record of the name in the
+// document, and the selection at the size in output units.
+void CONTEXTFONTSTATE::SelectPostScriptFont(EGraphicsContext&, int16_t fontId, float size, uint16_t effects,
+                                            bool reencode)
 {
     if (!IsPostScriptJobActive())
         return;
+    // The key is set first: finding the PostScript name realises the font
+    // again, which must find it selected rather than select it once more.
     psFontId = fontId;
     psPointSize = size;
     psEffects = effects;
+    char name[kPostScriptFontNameSize] = {};
+    if (GetPostScriptFontName(name, sizeof name))
+        DownloadPostScriptFont(name);
+    if (GlobalGState.GetOutputKind() & kOutputPostScript) {
+        // The document's name of the font, cut to what the record keeps.
+        char fontName[kFontJobRecordedNameSize] = {};
+        FontNumToName(fontId, fontName, sizeof fontName, nullptr);
+        fontName[kFontJobDocumentFontNameSize - 1] = '\0';
+        RecordPostScriptFontName(fontName, name);
+    }
+    const float outputSize = float(ScreenGraphicsContext.deviceResolutionX) * size / 72.0f;
+    char encoded[kPostScriptFontNameSize] = {};
+    MakeEncodedFontName(encoded, sizeof encoded, name);
+    PostScriptGraphicsContext.SelectFont(encoded, name, outputSize, reencode);
 }

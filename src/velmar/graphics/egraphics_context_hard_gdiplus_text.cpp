@@ -252,31 +252,11 @@ void EGraphicsContextHardGDIplus::GrowStringCharBounds(const char* text, int32_t
                                                        const int32_t* advances)
 {
     const GState& gs = GlobalGState;
-    const int32_t size100 = fontState.PointSizeHundredths();
-    const float ascent = float(fontState.metrics.ascent);
-    const float descent = float(fontState.metrics.descent);
-    const bool underline = (fontState.GetRealisedKey().effects & kFontEffectUnderline) != 0;
     float running = x;
     for (int32_t i = 0; i < length && text[i] != 0; ++i) {
-        FontCharAnnotation entry;
-        if (!GetFontAnnotations().GetCharAnnotationByFontId(fontState.font.fontId, uint8_t(text[i]), &entry,
-                                                            fontState.annotationIndex))
-            return;
-        entry.ScaleToPointSize(size100);
-        float topAdjust = float(entry.topAdjust) / 64.0f;
-        float bottomAdjust = float(entry.bottomAdjust) / 64.0f;
-        float leftAdjust = float(entry.leftAdjust) / 64.0f;
-        float rightAdjust = float(entry.rightAdjust) / 64.0f;
-        if (underline) {
-            // The underline spans the advance and hangs below the descent.
-            leftAdjust = 0.0f;
-            rightAdjust = 0.0f;
-            if (bottomAdjust > 0.0f)
-                bottomAdjust = 0.0f;
-        }
         const float advance = gs.DevToVvpuXf(float(advances[i]));
-        GrowDrawBounds(y + ascent + topAdjust, running + leftAdjust, y - descent + bottomAdjust,
-                       running + advance + rightAdjust);
+        if (!GrowCharAnnotationBounds(fontState, uint8_t(text[i]), running, y, advance))
+            return;
         running += advance;
     }
 }

@@ -121,12 +121,6 @@ bool EGraphicsContextPostScript::RealizeFont()
     return fontState.RealiseForPostScript(*this);
 }
 
-void EGraphicsContextPostScript::SelectFont(const char*, const char*, float, bool) {}
-
-bool EGraphicsContextPostScript::DownloadFontProgram()
-{
-    return false;
-}
 
 // ---- Devices: all of them are the screen context's -------------------------
 
@@ -234,24 +228,6 @@ float EGraphicsContextPostScript::DoDrawStringW(const WCHAR* text, int32_t count
         return x;
     return ShowStringW(text, count, x, y, angle, measureOnly, mode, widthOut, letterSpacing, wordSpacing, hitTest,
                        hitX, hitIndex, boundsWhenMeasuring);
-}
-
-float EGraphicsContextPostScript::ShowStringA(const char* text, int32_t length, float x, float y, int32_t angle,
-                                              bool, int32_t encoding, float* widthOut, float letterSpacing,
-                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                              bool recordBounds)
-{
-    return GetHardContext()->DoDrawString(text, length, x, y, angle, true, encoding, widthOut, letterSpacing,
-                                          wordSpacing, hitTest, hitX, hitIndex, recordBounds, false);
-}
-
-float EGraphicsContextPostScript::ShowStringW(const WCHAR* text, int32_t count, float x, float y, int32_t angle,
-                                              bool, int32_t mode, float* widthOut, float letterSpacing,
-                                              float wordSpacing, bool hitTest, float hitX, int32_t* hitIndex,
-                                              bool recordBounds)
-{
-    return GetHardContext()->DoDrawStringW(text, count, x, y, angle, true, mode, widthOut, letterSpacing,
-                                           wordSpacing, hitTest, hitX, hitIndex, recordBounds);
 }
 
 // ---- Pages -----------------------------------------------------------------

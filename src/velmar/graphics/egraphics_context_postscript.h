@@ -10,7 +10,8 @@
 //
 // Sources: egraphics_context_postscript.cpp (slots, pen, devices),
 // postscript_output.cpp (writers and operators), postscript_drawing.cpp
-// (shapes and clips), postscript_document.cpp (file, header, pages,
+// (shapes and clips), postscript_text.cpp (shown text), postscript_fonts.cpp
+// (font selection and font programs), postscript_document.cpp (file, header, pages,
 // trailer), postscript_prolog.cpp (procedure set and paper set-up),
 // postscript_preview.cpp (binary EPS with its TIFF preview) and
 // postscript_embed_eps.cpp (placed EPS graphics).
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/epen.h"
@@ -151,10 +153,43 @@ public:
     // "gr"; the pen is written again afterwards.
     void ClipRestore() override;
 
+    // ---- Text (postscript_text.cpp) ----
+    // A character shown with "t" in the current font: the move, the string
+    // literal and the underline when the font has one; the x after it.
+    float DrawChar(uint32_t character, float x, float y, bool measureOnly, int32_t alignMode,
+                   float alignWidth) override;
+    float CharWidth(uint32_t character) override;
+    // Rotated text: inside a saved graphics state, translated to the point
+    // and turned by the angle.
+    DPOINT DrawCharAtPoint(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly) override;
+    DPOINT DrawStringAtPoint(const char* text, int32_t length, const DPOINT& point, int32_t angle, bool measureOnly,
+                             int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing, bool hitTest,
+                             float hitX, int32_t* hitIndex) override;
+    DPOINT DrawStringWAtPoint(const WCHAR* text, int32_t count, const DPOINT& point, int32_t angle,
+                              bool measureOnly, int32_t mode, float* widthOut, float letterSpacing, float wordSpacing,
+                              bool hitTest, float hitX, int32_t* hitIndex) override;
+    float DrawMusicChar(uint32_t character, float x, float y, bool flag, float dx, float ox, float oy,
+                        bool noDraw) override;
+
+    // Measurements in device units: the advance the screen context gives,
+    // corrected for the rounding of the size to hundredths.
+    float GetCharWidthPS(uint32_t character);
+    float GetKernWidth(uint32_t first, uint32_t second);
+    float GetStringWidthA(const char* text, int32_t length);
+    // charSpacing and wordSpacing in device units.
+    float GetStringWidthW(const WCHAR* text, int32_t count, float charSpacing, float wordSpacing);
+    // The start of a shown string (the font realised, the move, "(") and its
+    // end (") t"); nothing while only measuring. Device units.
+    void BeginShow(float x, float y, bool adjust, bool absolute);
+    void EndShow();
+    // The character inside a string literal; answers its width.
+    float PutShowChar(uint32_t character);
+    // The underline from x0 to x1 at baseline y (device units).
+    void PutUnderline(float x0, float x1, float y, float pointSize);
+
     // ---- Own slots ----
-    // 8-bit and 16-bit string output. Text output arrives with the font
-    // download; until then both measure through the hard context and write
-    // nothing. They answer the x after the string.
+    // 8-bit and 16-bit string output in the current font, spaced and
+    // underlined. They answer the x after the string.
     virtual float ShowStringA(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,
                               int32_t encoding, float* widthOut, float letterSpacing, float wordSpacing,
                               bool hitTest, float hitX, int32_t* hitIndex, bool recordBounds);
@@ -271,15 +306,28 @@ public:
     bool EmbedEPS(int32_t x, int32_t y, int32_t width, int32_t height, XFile& file, const char* name,
                   const ERECT& box);
 
-    // ---- Fonts (arrive with the font download) ----
-    // The selection of a PostScript font at a size in output units.
+    // ---- Fonts (postscript_fonts.cpp) ----
+    // The selection of a PostScript font at a size in output units: found
+    // ("ff") or re-encoded under the encoded name, scaled and set.
     void SelectFont(const char* encodedName, const char* postScriptName, float size, bool reencode);
-    // The font program of the font selected in the attribute device
-    // context; false, writing nothing, until the download is built.
+    // The font program of the font realised for the current font state: a
+    // TrueType face converted to Type 1, any other face's own Type 1
+    // program; true when a complete program was produced. The program goes
+    // to the output file only (or the memory output): printing writes none.
     bool DownloadFontProgram();
-    // The layout pass empties the kerning pairs after a PostScript run; no
-    // pairs are kept.
-    void ClearKerningPairs() {}
+    // The data parts of Printer Font Binary segments, back to back; false,
+    // at the first fault, when the data are not PFB or a segment runs past
+    // their end; true at the end segment.
+    bool WritePrinterFontBinary(const uint8_t* data, size_t size);
+    // Font program bytes: to the memory output when set, else to the open
+    // output file of file output; nothing when printing.
+    void WriteFontBytes(const void* bytes, size_t count);
+    // The pairs that kern shown text (device units at the design size of
+    // the hundredths-rounded point size); none are taken from the fonts, so
+    // the table stays empty unless filled here. The layout pass empties it
+    // after a PostScript run.
+    void AddKerningPair(uint16_t first, uint16_t second, float amount);
+    void ClearKerningPairs() { kerningPairs.clear(); }
 
     // ---- Settings of a job ----
     void SetColorOutput(bool on) { colorOutput = on; }
@@ -328,6 +376,21 @@ private:
     bool WritePreview(int32_t viewMode, int16_t firstPage, const ERECT* bounds);
     bool WriteHeaderAndPreview(HBITMAP bitmap);
 
+    // The string's 16-bit text to the stream, with spacing; the end x in
+    // device units.
+    float ShowDeviceStringW(const WCHAR* text, int32_t count, float x, float y, float charSpacing,
+                            float wordSpacing, bool measureOnly, bool recordBounds);
+    float ShowDeviceStringA(const char* text, int32_t length, float x, float y, bool measureOnly, bool recordBounds);
+    // The rotation around drawing at (0, 0) for the point forms.
+    void BeginRotatedText(const DPOINT& point, int32_t angle);
+    void EndRotatedText(bool previousFlip);
+
+    struct KerningPair {
+        uint16_t first;
+        uint16_t second;
+        float amount;
+    };
+    std::vector<KerningPair> kerningPairs;
     PSPenState penState;
     // Set while a path to be filled or clipped to is built: its segments
     // stay segments under a pen without width.

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "stv/options/default_font_table.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
@@ -213,4 +215,27 @@ FontAnnotationList& GetFontAnnotations()
 {
     static FontAnnotationList list;
     return list;
+}
+
+bool GrowCharAnnotationBounds(CONTEXTFONTSTATE& state, uint32_t character, float x, float y, float advance)
+{
+    FontCharAnnotation entry;
+    if (!GetFontAnnotations().GetCharAnnotationByFontId(state.font.fontId, uint8_t(character), &entry,
+                                                        state.annotationIndex))
+        return false;
+    entry.ScaleToPointSize(state.PointSizeHundredths());
+    const float topAdjust = float(entry.topAdjust) / 64.0f;
+    float bottomAdjust = float(entry.bottomAdjust) / 64.0f;
+    float leftAdjust = float(entry.leftAdjust) / 64.0f;
+    float rightAdjust = float(entry.rightAdjust) / 64.0f;
+    if ((state.GetRealisedKey().effects & kFontEffectUnderline) != 0) {
+        // The underline spans the advance and hangs below the descent.
+        leftAdjust = 0.0f;
+        rightAdjust = 0.0f;
+        if (bottomAdjust > 0.0f)
+            bottomAdjust = 0.0f;
+    }
+    GrowDrawBounds(y + float(state.metrics.ascent) + topAdjust, x + leftAdjust,
+                   y - float(state.metrics.descent) + bottomAdjust, x + advance + rightAdjust);
+    return true;
 }

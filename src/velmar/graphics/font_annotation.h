@@ -151,6 +151,14 @@ public:
 // The program-wide list.
 FontAnnotationList& GetFontAnnotations();
 
+class CONTEXTFONTSTATE;
+// Grows the drawn bounds by the box of one character drawn at (x, y) with
+// the advance (VVPU): ascent and descent of the realised font widened by the
+// character's annotation scaled to the font's size; an underlined font keeps
+// the advance and hangs at least to its descent. False, nothing grown, when
+// the character has no annotation.
+bool GrowCharAnnotationBounds(CONTEXTFONTSTATE& state, uint32_t character, float x, float y, float advance);
+
 // The start-up search: makes sure the annotation folder exists, reads every
 // "*fan" file of it into the list (a later file with the same internal name
 // replaces an earlier one) and compacts the list. Nothing is read when the

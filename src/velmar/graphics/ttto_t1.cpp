@@ -1,8 +1,13 @@
 #include "velmar/graphics/ttto_t1.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/ttto_t1_names.h"
+#include "velmar/placed/type1_writer.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 
 namespace {
@@ -17,6 +22,49 @@ DWORD TTTableTag(const char tag[4])
 // The 'name' record of the PostScript name: Macintosh, Roman, English.
 constexpr uint16_t kTTMacintoshPlatform = 1;
 constexpr uint16_t kTTPostScriptNameId = 6;
+constexpr uint16_t kTTVersionNameId = 5;
+constexpr uint16_t kTTCopyrightNameId = 0;
+constexpr uint16_t kTTWindowsPlatform = 3;
+constexpr uint16_t kTTWindowsUnicode = 1;
+
+// Compound glyphs nest at most this deep; a part referring to itself (or a
+// loop of parts) stops there instead of recursing forever.
+constexpr int32_t kTTMaxComponentDepth = 8;
+
+// Charstring commands.
+constexpr uint8_t kT1ClosePath = 9;
+constexpr uint8_t kT1Hsbw = 13;
+constexpr uint8_t kT1EndChar = 14;
+constexpr uint8_t kT1VMoveTo = 4;
+constexpr uint8_t kT1RMoveTo = 21;
+constexpr uint8_t kT1HMoveTo = 22;
+constexpr uint8_t kT1VLineTo = 7;
+constexpr uint8_t kT1RLineTo = 5;
+constexpr uint8_t kT1HLineTo = 6;
+constexpr uint8_t kT1RRCurveTo = 8;
+constexpr uint8_t kT1HVCurveTo = 31;
+constexpr uint8_t kT1VHCurveTo = 30;
+
+// Simple-glyph point flags.
+constexpr uint8_t kTTOnCurve = 0x01;
+constexpr uint8_t kTTXShort = 0x02;
+constexpr uint8_t kTTYShort = 0x04;
+constexpr uint8_t kTTRepeat = 0x08;
+constexpr uint8_t kTTXSame = 0x10;
+constexpr uint8_t kTTYSame = 0x20;
+
+// Compound-glyph component flags.
+constexpr uint16_t kTTArgsAreWords = 0x0001;
+constexpr uint16_t kTTArgsAreXY = 0x0002;
+constexpr uint16_t kTTHaveScale = 0x0008;
+constexpr uint16_t kTTMoreComponents = 0x0020;
+constexpr uint16_t kTTHaveXYScale = 0x0040;
+constexpr uint16_t kTTHaveTwoByTwo = 0x0080;
+
+TTPoint TTMidpoint(const TTPoint& a, const TTPoint& b)
+{
+    return TTPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+}
 
 }  // namespace
 
@@ -86,7 +134,11 @@ bool CTTtoT1::LoadTable(const char tag[4])
         return true;
     };
     bool loaded = false;
-    if (deviceContext) {
+    if (tableSource) {
+        loaded = tableSource(tag, table) && !table.empty();
+        if (!loaded)
+            table.clear();
+    } else if (deviceContext) {
         loaded = load(deviceContext);
     } else {
         StDrawEDC guard;
@@ -151,4 +203,625 @@ bool CTTtoT1::GetPostScriptName(std::string* out)
     if (out)
         *out = record.text;
     return true;
+}
+
+// ---- Reading the tables ------------------------------------------------------
+
+bool CTTtoT1::ReadTables()
+{
+    if (!LoadTable("head"))
+        return false;
+    ReadHead();
+    // A font without its em size cannot be scaled.
+    if (!cursor.IsGood() || unitsPerEm == 0)
+        return false;
+    ReadMaxp();
+    ReadHhea();
+    ReadPost();
+    if (!ReadCmap())
+        return false;
+    ReadLoca();
+    ReadHmtx();
+    ReadNameTable();
+    ReadOS2();
+    ReadGlyf();
+    return true;
+}
+
+void CTTtoT1::ReadHead()
+{
+    headVersion = cursor.ReadU32();
+    fontRevision = cursor.ReadU32();
+    cursor.Skip(8);  // checksum adjustment, magic number
+    cursor.Skip2();  // flags
+    unitsPerEm = cursor.ReadU16();
+    cursor.Skip(16);  // created, modified
+    xMin = cursor.ReadS16();
+    yMin = cursor.ReadS16();
+    xMax = cursor.ReadS16();
+    yMax = cursor.ReadS16();
+    cursor.Skip(6);  // macStyle, lowestRecPPEM, fontDirectionHint
+    indexToLocFormat = cursor.ReadS16();
+}
+
+void CTTtoT1::ReadMaxp()
+{
+    numGlyphs = 0;
+    if (!LoadTable("maxp"))
+        return;
+    cursor.ReadU32();
+    numGlyphs = cursor.ReadU16();
+}
+
+void CTTtoT1::ReadHhea()
+{
+    ascender = 0;
+    descender = 0;
+    numberOfHMetrics = 0;
+    if (!LoadTable("hhea"))
+        return;
+    cursor.ReadU32();
+    ascender = cursor.ReadS16();
+    descender = cursor.ReadS16();
+    if (ascender == 0 && descender == 0)
+        ascender = int32_t(unitsPerEm * 0.8);
+    if (ascender + descender != unitsPerEm && ascender + descender != 0) {
+        ascender = int32_t(int64_t(ascender) * unitsPerEm / (ascender + descender));
+        descender = unitsPerEm - ascender;
+    }
+    cursor.Skip(2 + 2 + 6 * 2 + 8 + 2);  // lineGap .. caretOffset, reserved, metricDataFormat
+    numberOfHMetrics = cursor.ReadU16();
+}
+
+void CTTtoT1::ReadPost()
+{
+    postVersion = 0;
+    glyphNameIndexes.clear();
+    customNames.clear();
+    if (!LoadTable("post"))
+        return;
+    postVersion = cursor.ReadU32();
+    cursor.Skip(4 + 2 + 2 + 5 * 4);
+    if ((postVersion >> 16) != 2 || !cursor.IsGood())
+        return;
+    const uint16_t count = cursor.ReadU16();
+    uint32_t customCount = 0;
+    for (uint16_t i = 0; i < count && cursor.IsGood(); ++i) {
+        const uint16_t index = cursor.ReadU16();
+        if (!cursor.IsGood())
+            break;
+        glyphNameIndexes.push_back(index);
+        if (index >= kTTMacintoshGlyphCount)
+            ++customCount;
+    }
+    // The names stop where the table does.
+    for (uint32_t i = 0; i < customCount; ++i) {
+        uint8_t length = 0;
+        if (!cursor.ReadBytes(&length, 1))
+            break;
+        std::string name(length, '\0');
+        if (!cursor.ReadBytes(name.data(), length))
+            break;
+        customNames.push_back(std::move(name));
+    }
+}
+
+bool CTTtoT1::ReadCmap()
+{
+    glyphMap.clear();
+    if (!LoadTable("cmap"))
+        return false;
+    const uint16_t version = cursor.ReadU16();
+    uint16_t count = cursor.ReadU16();
+    if (count == 0 && version != 0)
+        count = version;
+    bool chosen = false;
+    bool macintoshChosen = false;
+    uint32_t chosenOffset = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t platform = cursor.ReadU16();
+        const uint16_t encoding = cursor.ReadU16();
+        const uint32_t offset = cursor.ReadU32();
+        if (!cursor.IsGood())
+            break;
+        if (platform == kTTWindowsPlatform && encoding == kTTWindowsUnicode && !macintoshChosen) {
+            chosen = true;
+            chosenOffset = offset;
+        } else if (platform == kTTMacintoshPlatform && encoding == 0 && !macintoshChosen) {
+            chosen = true;
+            macintoshChosen = true;
+            chosenOffset = offset;
+        }
+    }
+    if (!chosen || !cursor.Seek(chosenOffset))
+        return true;
+    const uint16_t format = cursor.ReadU16();
+    cursor.Skip(4);  // length, language
+    if (!cursor.IsGood())
+        return true;
+    if (format == 4)
+        return false;
+    if (format == 0) {
+        std::vector<uint8_t> map(256);
+        if (cursor.ReadBytes(map.data(), 256))
+            glyphMap = std::move(map);
+    } else if (format == 6) {
+        const uint16_t firstCode = cursor.ReadU16();
+        const uint16_t entryCount = cursor.ReadU16();
+        std::vector<uint8_t> map(256, 0);
+        for (uint32_t i = 0; i < entryCount && cursor.IsGood(); ++i) {
+            const uint16_t glyph = cursor.ReadU16();
+            const uint32_t code = uint32_t(firstCode) + i;
+            if (cursor.IsGood() && code <= 255)
+                map[code] = glyph < 256 ? uint8_t(glyph) : 0;
+        }
+        glyphMap = std::move(map);
+    }
+    return true;
+}
+
+void CTTtoT1::ReadLoca()
+{
+    glyphOffsets.clear();
+    if (!LoadTable("loca"))
+        return;
+    for (uint32_t i = 0; i <= numGlyphs; ++i) {
+        const uint32_t offset = indexToLocFormat != 0 ? cursor.ReadU32() : uint32_t(cursor.ReadU16()) * 2;
+        if (!cursor.IsGood())
+            break;
+        glyphOffsets.push_back(offset);
+    }
+}
+
+void CTTtoT1::ReadHmtx()
+{
+    advances.assign(numGlyphs, 0);
+    sideBearings.assign(numGlyphs, 0);
+    if (!LoadTable("hmtx"))
+        return;
+    uint16_t lastAdvance = 0;
+    for (uint32_t i = 0; i < numberOfHMetrics; ++i) {
+        const uint16_t advance = cursor.ReadU16();
+        const int16_t bearing = cursor.ReadS16();
+        if (!cursor.IsGood())
+            return;
+        lastAdvance = advance;
+        if (i < numGlyphs) {
+            advances[i] = advance;
+            sideBearings[i] = bearing;
+        }
+    }
+    for (uint32_t i = numberOfHMetrics; i < numGlyphs; ++i) {
+        const int16_t bearing = cursor.ReadS16();
+        if (!cursor.IsGood())
+            return;
+        advances[i] = lastAdvance;
+        sideBearings[i] = bearing;
+    }
+}
+
+void CTTtoT1::ReadOS2()
+{
+    // Nothing of it reaches the font program.
+    if (LoadTable("OS/2"))
+        cursor.ReadU16();
+}
+
+void CTTtoT1::ReadGlyf()
+{
+    glyf.clear();
+    if (LoadTable("glyf"))
+        glyf = table;
+    table.clear();
+    cursor = BigEndianCursor();
+}
+
+// ---- Codes and names -----------------------------------------------------------
+
+int32_t CTTtoT1::GetCodeOfGlyph(uint16_t glyph) const
+{
+    if (glyphMap.empty())
+        return glyph < 256 ? int32_t(glyph) : -1;
+    for (int32_t code = 0; code < int32_t(glyphMap.size()); ++code) {
+        if (glyphMap[size_t(code)] == glyph)
+            return code;
+    }
+    return -1;
+}
+
+std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
+{
+    if (glyphNameIndexes.size() <= 1) {
+        const char* name = TTMacintoshGlyphName(glyph);
+        return name ? name : "";
+    }
+    if (glyph >= glyphNameIndexes.size())
+        return "";
+    const uint16_t index = glyphNameIndexes[glyph];
+    if (index < kTTMacintoshGlyphCount)
+        return TTMacintoshGlyphName(index);
+    const size_t custom = size_t(index) - kTTMacintoshGlyphCount;
+    return custom < customNames.size() ? customNames[custom] : "";
+}
+
+std::string CTTtoT1::GetGlyphNameOfCode(int32_t code) const
+{
+    if (code < 0 || size_t(code) >= glyphMap.size())
+        return TTSingleByteEncodingName(uint32_t(code < 0 ? 0 : code));
+    return GetGlyphName(glyphMap[size_t(code)]);
+}
+
+// ---- Writing the font program ---------------------------------------------------
+
+void CTTtoT1::PutLine(const char* text)
+{
+    output->PutText(text);
+    output->PutByte('\n');
+}
+
+void CTTtoT1::WriteType1Font()
+{
+    if (!output)
+        return;
+    WriteClearPart();
+    WriteEncryptedPart();
+}
+
+void CTTtoT1::WriteClearPart()
+{
+    char line[512];
+    output->SetMode(Type1Writer::kPlain);
+    ReadNameTable();
+    TTNameRecord psName;
+    TTNameRecord version;
+    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
+        FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTVersionNameId, &version) && !version.text.empty()) {
+        std::snprintf(line, sizeof line, "%%!FontType1-1.1: %s %s", psName.text.c_str(), version.text.c_str());
+        PutLine(line);
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    std::snprintf(line, sizeof line, "%%%%CreationDate: %d:%02d %d-%d-%d", now.wHour, now.wMinute, now.wDay,
+                  now.wMonth, now.wYear);
+    PutLine(line);
+    TTNameRecord copyright;
+    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId, &copyright) && !copyright.text.empty()) {
+        std::snprintf(line, sizeof line, "%%%%Copyright: %s", copyright.text.c_str());
+        PutLine(line);
+    }
+    PutLine("11 dict begin");
+    PutLine("/FontInfo 5 dict dup begin");
+    PutLine("/ItalicAngle 0 def");
+    PutLine("/FSType 1 def");
+    PutLine("end def");
+    std::string name;
+    if (GetPostScriptName(&name)) {
+        std::snprintf(line, sizeof line, "/FontName /%s def", name.c_str());
+        PutLine(line);
+    }
+    PutLine("/PaintType 0 def");
+    PutLine("/FontType 1 def");
+    const double scale = 1.0 / unitsPerEm;
+    std::snprintf(line, sizeof line, "/FontMatrix [%g 0 0 %g 0 0] def", scale, scale);
+    PutLine(line);
+    PutLine("/Encoding 256 array");
+    PutLine("0 1 255 {1 index exch /.notdef put} for");
+    for (int32_t code = 0; code < 256; ++code) {
+        const std::string glyphName = GetGlyphNameOfCode(code);
+        if (glyphName.empty() || glyphName == ".notdef")
+            continue;
+        std::snprintf(line, sizeof line, "dup %d /%s put", code, glyphName.c_str());
+        PutLine(line);
+    }
+    PutLine("readonly def");
+    std::snprintf(line, sizeof line, "/FontBBox {%d %d %d %d} def", xMin, yMin, xMax, yMax);
+    PutLine(line);
+    PutLine("currentdict end");
+}
+
+void CTTtoT1::WriteGlyphCharString(uint16_t glyph, const std::string& name)
+{
+    output->SetMode(Type1Writer::kCharString);
+    output->PutText("9603");
+    ConvertGlyph(glyph, nullptr);
+    output->PutByte(kT1EndChar);
+    output->WriteCharString(name.c_str());
+}
+
+void CTTtoT1::WriteEncryptedPart()
+{
+    char line[128];
+    output->SetMode(Type1Writer::kPlain);
+    PutLine("currentfile eexec");
+    output->SetMode(Type1Writer::kEexec);
+    output->PutText("GGGG");
+    PutLine("dup /Private 6 dict dup begin");
+    PutLine("/RD {string currentfile exch readstring pop} executeonly def");
+    PutLine("/ND {noaccess def} executeonly def");
+    PutLine("/NP {noaccess put} executeonly def");
+    PutLine("/BlueValues [] def");
+    PutLine("/MinFeature {16 16} def");
+    PutLine("/password 5839 def");
+    // Room for the extra /.notdef that a glyph 0 of another name brings.
+    std::snprintf(line, sizeof line, "2 index /CharStrings %d dict dup begin", int32_t(numGlyphs) + 1);
+    PutLine(line);
+    bool notdefWritten = false;
+    for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) {
+        if (GetCodeOfGlyph(uint16_t(glyph)) == -1)
+            continue;
+        const std::string name = GetGlyphName(uint16_t(glyph));
+        if (name.empty())
+            continue;
+        if (glyph == 0 && name != ".notdef") {
+            WriteGlyphCharString(0, ".notdef");
+            notdefWritten = true;
+        }
+        WriteGlyphCharString(uint16_t(glyph), name);
+        if (name == ".notdef")
+            notdefWritten = true;
+    }
+    // Every Type 1 font needs a /.notdef; glyph 0 is it when no code reaches it.
+    if (!notdefWritten)
+        WriteGlyphCharString(0, ".notdef");
+    PutLine("end");
+    PutLine("end");
+    PutLine("readonly put");
+    PutLine("noaccess put");
+    PutLine("dup /FontName get exch definefont pop");
+    PutLine("mark currentfile closefile");
+    output->SetMode(Type1Writer::kPlain);
+    for (int i = 0; i < 512; ++i)
+        output->PutByte('0');
+    output->PutByte('\n');
+    PutLine("cleartomark");
+}
+
+// ---- Glyph outlines -------------------------------------------------------------
+
+void CTTtoT1::PutMove(const TTPoint& to)
+{
+    const double dx = to.x - current.x;
+    const double dy = to.y - current.y;
+    if (dx == 0.0) {
+        output->PutNumberReal(dy);
+        output->PutByte(kT1VMoveTo);
+    } else if (dy != 0.0) {
+        output->PutNumberReal(dx);
+        output->PutNumberReal(dy);
+        output->PutByte(kT1RMoveTo);
+    } else {
+        output->PutNumberReal(dx);
+        output->PutByte(kT1HMoveTo);
+    }
+    current = to;
+}
+
+void CTTtoT1::PutLineTo(const TTPoint& to)
+{
+    const double dx = to.x - current.x;
+    const double dy = to.y - current.y;
+    if (dx == 0.0) {
+        output->PutNumberReal(dy);
+        output->PutByte(kT1VLineTo);
+    } else if (dy != 0.0) {
+        output->PutNumberReal(dx);
+        output->PutNumberReal(dy);
+        output->PutByte(kT1RLineTo);
+    } else {
+        output->PutNumberReal(dx);
+        output->PutByte(kT1HLineTo);
+    }
+    current = to;
+}
+
+void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
+{
+    const TTPoint& p0 = current;
+    const TTPoint c1{p0.x + 2.0 / 3.0 * (control.x - p0.x), p0.y + 2.0 / 3.0 * (control.y - p0.y)};
+    const TTPoint c2{to.x + 2.0 / 3.0 * (control.x - to.x), to.y + 2.0 / 3.0 * (control.y - to.y)};
+    const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
+    const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
+    const TTPoint d3{to.x - c2.x, to.y - c2.y};
+    if (d1.y == 0.0 && d3.x == 0.0) {
+        output->PutNumberReal(d1.x);
+        output->PutNumberReal(d2.x);
+        output->PutNumberReal(d2.y);
+        output->PutNumberReal(d3.y);
+        output->PutByte(kT1HVCurveTo);
+    } else if (d1.x != 0.0 || d3.y != 0.0) {
+        output->PutNumberReal(d1.x);
+        output->PutNumberReal(d1.y);
+        output->PutNumberReal(d2.x);
+        output->PutNumberReal(d2.y);
+        output->PutNumberReal(d3.x);
+        output->PutNumberReal(d3.y);
+        output->PutByte(kT1RRCurveTo);
+    } else {
+        output->PutNumberReal(d1.y);
+        output->PutNumberReal(d2.x);
+        output->PutNumberReal(d2.y);
+        output->PutNumberReal(d3.x);
+        output->PutByte(kT1VHCurveTo);
+    }
+    current = to;
+}
+
+void CTTtoT1::ConvertGlyph(uint16_t glyph, const TTPoint* offset, int32_t depth)
+{
+    if (!output)
+        return;
+    if (!offset) {
+        const int16_t bearing = glyph < sideBearings.size() ? sideBearings[glyph] : 0;
+        const uint16_t advance = glyph < advances.size() ? advances[glyph] : 0;
+        output->PutNumber(bearing);
+        output->PutNumberReal(double(advance));
+        output->PutByte(kT1Hsbw);
+        current = TTPoint{double(bearing), 0.0};
+    }
+    // The glyph's data must lie inside 'glyf'.
+    if (size_t(glyph) + 1 >= glyphOffsets.size())
+        return;
+    const uint32_t start = glyphOffsets[glyph];
+    const uint32_t end = glyphOffsets[size_t(glyph) + 1];
+    if (end <= start || end > glyf.size())
+        return;
+    BigEndianCursor glyphCursor(glyf.data() + start, end - start);
+    const int16_t contours = glyphCursor.ReadS16();
+    glyphCursor.Skip(8);  // the bounding box
+    if (!glyphCursor.IsGood())
+        return;
+    const TTPoint base = offset ? *offset : TTPoint{};
+    if (contours >= 0) {
+        ConvertSimpleGlyph(glyphCursor, contours, base);
+        return;
+    }
+    if (depth >= kTTMaxComponentDepth)
+        return;
+    TTPoint componentOffset{};
+    uint16_t flags = 0;
+    do {
+        flags = glyphCursor.ReadU16();
+        const uint16_t component = glyphCursor.ReadU16();
+        int32_t argument1 = 0;
+        int32_t argument2 = 0;
+        if (flags & kTTArgsAreWords) {
+            argument1 = glyphCursor.ReadS16();
+            argument2 = glyphCursor.ReadS16();
+        } else {
+            uint8_t bytes[2] = {};
+            glyphCursor.ReadBytes(bytes, 2);
+            argument1 = int8_t(bytes[0]);
+            argument2 = int8_t(bytes[1]);
+        }
+        if (flags & kTTArgsAreXY)
+            componentOffset = TTPoint{double(argument1), double(argument2)};
+        if (flags & kTTHaveScale)
+            glyphCursor.Skip(2);
+        else if (flags & kTTHaveXYScale)
+            glyphCursor.Skip(4);
+        else if (flags & kTTHaveTwoByTwo)
+            glyphCursor.Skip(8);
+        if (!glyphCursor.IsGood())
+            break;
+        // Parts that name no glyph of the font are left out.
+        if (component < numGlyphs) {
+            const TTPoint placed{base.x + componentOffset.x, base.y + componentOffset.y};
+            ConvertGlyph(component, &placed, depth + 1);
+        }
+    } while (flags & kTTMoreComponents);
+    if (!offset)
+        current = TTPoint{};
+}
+
+void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours, const TTPoint& offset)
+{
+    if (contours == 0)
+        return;
+    std::vector<uint16_t> endPoints(static_cast<size_t>(contours));
+    for (int16_t i = 0; i < contours; ++i)
+        endPoints[size_t(i)] = glyphCursor.ReadU16();
+    if (!glyphCursor.IsGood())
+        return;
+    const uint32_t pointCount = uint32_t(endPoints.back()) + 1;
+    // Every point takes at least a flag byte: a count the data cannot hold is damage.
+    if (pointCount > glyphCursor.Remaining())
+        return;
+    const uint16_t instructionLength = glyphCursor.ReadU16();
+    glyphCursor.Skip(instructionLength);
+    std::vector<uint8_t> flags;
+    flags.reserve(pointCount);
+    while (flags.size() < pointCount && glyphCursor.IsGood()) {
+        uint8_t flag = 0;
+        if (!glyphCursor.ReadBytes(&flag, 1))
+            break;
+        flags.push_back(flag);
+        if (flag & kTTRepeat) {
+            uint8_t repeat = 0;
+            glyphCursor.ReadBytes(&repeat, 1);
+            for (uint32_t r = 0; r < repeat && flags.size() < pointCount; ++r)
+                flags.push_back(flag);
+        }
+    }
+    if (!glyphCursor.IsGood() || flags.size() < pointCount)
+        return;
+    std::vector<TTPoint> points(pointCount);
+    const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
+        int32_t value = 0;
+        for (uint32_t i = 0; i < pointCount; ++i) {
+            const uint8_t flag = flags[i];
+            if (flag & shortBit) {
+                uint8_t delta = 0;
+                glyphCursor.ReadBytes(&delta, 1);
+                value += (flag & sameBit) ? delta : -int32_t(delta);
+            } else if (!(flag & sameBit)) {
+                value += glyphCursor.ReadS16();
+            }
+            (isX ? points[i].x : points[i].y) = double(value) + (isX ? offset.x : offset.y);
+        }
+    };
+    readCoordinates(kTTXShort, kTTXSame, true);
+    readCoordinates(kTTYShort, kTTYSame, false);
+    if (!glyphCursor.IsGood())
+        return;
+
+    uint32_t first = 0;
+    for (int16_t c = 0; c < contours; ++c) {
+        const uint32_t last = endPoints[size_t(c)];
+        if (last < first || last >= pointCount) {
+            // End points that do not rise are damage: the rest is left out.
+            return;
+        }
+        const auto onCurve = [&](uint32_t i) { return (flags[i] & kTTOnCurve) != 0; };
+        if (last == first) {
+            // A single point draws nothing but its move.
+            if (onCurve(first)) {
+                PutMove(points[first]);
+                output->PutByte(kT1ClosePath);
+            }
+            first = last + 1;
+            continue;
+        }
+        bool drawn = false;
+        bool pending = false;
+        TTPoint control;
+        for (uint32_t i = first; i <= last; ++i) {
+            const TTPoint& p = points[i];
+            if (onCurve(i)) {
+                if (!drawn)
+                    PutMove(p);
+                else if (pending)
+                    PutCurve(control, p);
+                else
+                    PutLineTo(p);
+                drawn = true;
+                pending = false;
+            } else if (pending) {
+                const TTPoint mid = TTMidpoint(control, p);
+                if (!drawn)
+                    PutMove(mid);
+                else
+                    PutCurve(control, mid);
+                drawn = true;
+                control = p;
+            } else {
+                control = p;
+                pending = true;
+            }
+        }
+        const bool firstOff = !onCurve(first);
+        const bool lastOff = !onCurve(last);
+        const uint32_t second = first + 1;
+        if (firstOff && lastOff) {
+            const TTPoint mid = TTMidpoint(points[last], points[first]);
+            PutCurve(points[last], mid);
+            const TTPoint target = onCurve(second) ? points[second] : TTMidpoint(points[first], points[second]);
+            PutCurve(points[first], target);
+        } else if (firstOff) {
+            PutCurve(points[first], points[second]);
+        } else if (lastOff) {
+            PutCurve(points[last], points[first]);
+        }
+        output->PutByte(kT1ClosePath);
+        first = last + 1;
+    }
 }

@@ -2,12 +2,14 @@
 // device context into a Type 1 font program for PostScript output. It reads
 // the font's tables through GetFontData; every read stays inside its table.
 //
-// Built so far: loading a table, the big-endian cursor over it, the 'name'
-// table and the font's PostScript name. Reading the outline tables and
-// writing the Type 1 program come with the PostScript font download.
+// It converts every glyph that the font's single-byte character map reaches
+// from quadratic TrueType contours into Type 1 charstrings and writes the
+// font dictionary, the Private dictionary and the charstrings through a
+// Type1Writer. The same class answers the font's PostScript name.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,18 @@ struct TTNameRecord {
     std::string text;
 };
 
+class Type1Writer;
+
+// Where the tables come from instead of the device context (tests build
+// fonts in memory): fills the bytes of the tag's table, false when missing.
+using TTTableSource = std::function<bool(const char tag[4], std::vector<uint8_t>& out)>;
+
+// A point of a glyph outline in font units.
+struct TTPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 class CTTtoT1 {
 public:
     CTTtoT1() = default;
@@ -63,6 +77,30 @@ public:
     // The device context the tables are read from; without one, the native
     // handle of the current graphics context is taken for each read.
     void SetDeviceContext(HDC dc) { deviceContext = dc; }
+    void SetTableSource(TTTableSource source) { tableSource = std::move(source); }
+
+    // Reads every table the conversion needs; false without 'head' or
+    // 'cmap', or for a character map this converter cannot use (format 4).
+    bool ReadTables();
+    // The stream the font program goes to (not owned).
+    void SetOutputStream(Type1Writer* stream) { output = stream; }
+    // The clear part, then the encrypted part; nothing without a stream.
+    void WriteType1Font();
+
+    // The first single-byte code mapped to the glyph; -1 for none.
+    int32_t GetCodeOfGlyph(uint16_t glyph) const;
+    // The glyph's name from 'post' or the standard Macintosh order; empty
+    // when it has none.
+    std::string GetGlyphName(uint16_t glyph) const;
+    // The name of the glyph a code maps to; codes beyond the map take the
+    // name of the program's single-byte encoding.
+    std::string GetGlyphNameOfCode(int32_t code) const;
+    // The outline of the glyph as charstring commands; offset is the
+    // component offset of a compound glyph's part (null at the top level).
+    void ConvertGlyph(uint16_t glyph, const TTPoint* offset, int32_t depth = 0);
+
+    uint16_t GetGlyphCount() const { return numGlyphs; }
+    uint16_t GetUnitsPerEm() const { return unitsPerEm; }
 
     // Drops the table read before and reads the one of the tag (four
     // characters, as "name"); false when the font has no such table.
@@ -79,7 +117,60 @@ public:
     bool GetPostScriptName(std::string* out);
 
 private:
+    void ReadHead();
+    void ReadMaxp();
+    void ReadHhea();
+    void ReadPost();
+    bool ReadCmap();
+    void ReadLoca();
+    void ReadHmtx();
+    void ReadOS2();
+    void ReadGlyf();
+    void WriteClearPart();
+    void WriteEncryptedPart();
+    void WriteGlyphCharString(uint16_t glyph, const std::string& name);
+    void PutLine(const char* text);
+    // Charstring commands from point p0 (the current point) on.
+    void PutMove(const TTPoint& to);
+    void PutLineTo(const TTPoint& to);
+    void PutCurve(const TTPoint& control, const TTPoint& to);
+    void ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours, const TTPoint& offset);
+
     HDC deviceContext = nullptr;
+    TTTableSource tableSource;
+    Type1Writer* output = nullptr;
+
+    // 'head'
+    uint32_t headVersion = 0;
+    uint32_t fontRevision = 0;
+    uint16_t unitsPerEm = 0;
+    int16_t xMin = 0;
+    int16_t yMin = 0;
+    int16_t xMax = 0;
+    int16_t yMax = 0;
+    int16_t indexToLocFormat = 0;
+    // 'maxp'
+    uint16_t numGlyphs = 0;
+    // 'hhea'
+    int32_t ascender = 0;
+    int32_t descender = 0;
+    uint16_t numberOfHMetrics = 0;
+    // 'hmtx': advance and left side bearing per glyph
+    std::vector<uint16_t> advances;
+    std::vector<int16_t> sideBearings;
+    // 'loca'
+    std::vector<uint32_t> glyphOffsets;
+    // 'cmap': the glyph of each single-byte code, when a usable map exists
+    std::vector<uint8_t> glyphMap;
+    // 'post'
+    uint32_t postVersion = 0;
+    std::vector<uint16_t> glyphNameIndexes;
+    std::vector<std::string> customNames;
+    // 'glyf'
+    std::vector<uint8_t> glyf;
+    // The current point of the outline, carried across compound parts.
+    TTPoint current;
+
     std::vector<uint8_t> table;
     BigEndianCursor cursor;
     uint16_t nameFormat = 0;

@@ -1,0 +1,57 @@
+// Type1Writer: the encoder of a Type 1 font program. It encodes charstring
+// numbers, applies the two encryptions of the Type 1 font format (the
+// charstring encryption and the eexec encryption) and writes each finished
+// glyph as one "RD ... ND" definition in hexadecimal eexec form. What goes
+// into the font is the converter's business; this class fixes the bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class VELMARFILE;
+
+class Type1Writer {
+public:
+    enum Mode : int32_t {
+        kPlain = 0,       // bytes go to the output unchanged
+        kEexec = 1,       // eexec-encrypted, written as two upper-case hex digits
+        kCharString = 2,  // charstring-encrypted into the charstring buffer
+    };
+    static constexpr uint16_t kCharStringSeed = 4330;
+    static constexpr uint16_t kEexecSeed = 55665;
+
+    // The output file is not owned; write errors stay with it.
+    explicit Type1Writer(VELMARFILE* file);
+    // Output into a string instead of a file (memory output of PostScript).
+    explicit Type1Writer(std::string* sink);
+    Type1Writer(const Type1Writer&) = delete;
+    Type1Writer& operator=(const Type1Writer&) = delete;
+
+    // Mode 2 also starts a fresh charstring: key 4330, empty buffer.
+    void SetMode(int32_t mode);
+    int32_t GetMode() const { return mode; }
+    void PutByte(uint8_t byte);
+    // Every byte of the text; length 0 = up to the terminating zero.
+    void PutText(const char* text, int32_t length = 0);
+    // The charstring number encoding. Values the short forms cannot hold,
+    // the 16-bit extremes included, take the five-byte form.
+    void PutNumber(int16_t value);
+    // The value truncated to an integer and taken as 16 bits.
+    void PutNumberReal(double value);
+    // The buffered charstring as "/name  n RD <bytes> ND" in eexec mode
+    // (the mode stays 1 afterwards).
+    void WriteCharString(const char* name);
+
+    const std::vector<uint8_t>& GetCharStringBuffer() const { return charString; }
+
+private:
+    void Emit(uint8_t byte);
+
+    VELMARFILE* file = nullptr;
+    std::string* sink = nullptr;
+    int32_t mode = kPlain;
+    std::vector<uint8_t> charString;
+    uint16_t charStringKey = kCharStringSeed;
+    uint16_t eexecKey = kEexecSeed;
+};
