@@ -106,6 +106,14 @@ const PATHDATA* SHAPEDEF::GetInstructionData(int32_t index) const
     return pathData.GetItems() + inst->dataOff;
 }
 
+bool SHAPEDEF::SetGroupFlag(int32_t index, uint16_t flag)
+{
+    if (index < 0 || index >= CountInstructions() || !IsShapeGroupStart(pathInst.GetItems()[index].tag))
+        return false;
+    pathInst.GetItems()[index].flag = flag;
+    return true;
+}
+
 void SHAPEDEF::StoreGroupBounds(int32_t groupStart, const ERECT& rect64)
 {
     const PATHINST* inst = GetInstruction(groupStart);
@@ -329,9 +337,9 @@ void SHAPEDEF::SetFloatData(bool on)
             PATHDATA& d = pathData.GetItems()[item];
             if (on) {
                 d.f = float(d.l);
-                d.l = int32_t(std::trunc(double(d.f)));
+                d.l = TruncateToInt32(double(d.f));
             } else {
-                d.l = int32_t(std::trunc(double(d.f)));
+                d.l = TruncateToInt32(double(d.f));
                 d.f = float(d.l);
             }
             d.floatData = mode;

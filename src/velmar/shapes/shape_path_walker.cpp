@@ -82,7 +82,7 @@ int32_t ShapeTruncatedWord(const SHAPEDEF& shape, int32_t item)
     const PATHDATA* d = WalkDataItem(shape, item);
     if (!d)
         return 0;
-    return d->floatData ? int32_t(std::trunc(double(d->f))) : d->l;
+    return d->floatData ? TruncateToInt32(double(d->f)) : d->l;
 }
 
 void WalkShapePath(const SHAPEDEF& shape, int32_t first, int32_t end, const ShapeWalkParams& params,

@@ -139,6 +139,9 @@ public:
     // Stores a rectangle in 1/64 VVPU, in VVPU rounded half away from zero
     // (the empty markers kept), as data words 2 to 5 of a group start.
     void StoreGroupBounds(int32_t groupStart, const ERECT& rect64);
+    // Sets the group flags (kShapeGroupHidden, kShapeGroupMarked) of the
+    // group start at `index`; false when there is none.
+    bool SetGroupFlag(int32_t index, uint16_t flag);
     // The instruction at an index, its first data word; null outside.
     const PATHINST* GetInstruction(int32_t index) const;
     const PATHDATA* GetInstructionData(int32_t index) const;
