@@ -74,13 +74,11 @@ int32_t RunForTest(SHAPEDEF& shape, bool trackBounds, int32_t testKind, STVHITTE
     const double keptObjectX = shape.startObjectX;
     const double keptObjectY = shape.startObjectY;
     DrawBounds frame;
-    if (trackBounds)
-        frame.Begin(kRunnerBoundsFrame);
+    frame.Begin(kRunnerBoundsFrame);
     const int32_t stop = shape.RunInstructions(0, shape.CountInstructions(), kRunnerPerMille, kRunnerPerMille, 0, 0,
-                                               int32_t(shape.startPointX), int32_t(shape.startPointY), 0,
+                                               TruncateToInt32(shape.startPointX), TruncateToInt32(shape.startPointY), 0,
                                                trackBounds, testKind, test);
-    if (trackBounds)
-        EndDrawBounds(frame, true);
+    EndDrawBounds(frame, true);
     // Nested runs move the draw position to their own origins.
     shape.startObjectX = keptObjectX;
     shape.startObjectY = keptObjectY;
@@ -193,6 +191,9 @@ int32_t SHAPEDEF::RunInstructions(int32_t first, int32_t end, int32_t horizontal
             }
             if (stop < 0)
                 return -1;
+            // A run without its 'er' ends the whole run.
+            if (stop >= end)
+                return end;
             i = stop;
             flags = groupFlags;
             groupStart = -1;

@@ -9,6 +9,7 @@
 #include "../records/records_fixture.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
@@ -296,4 +297,31 @@ TEST(BeamLines, LimitingTheRiseAndTheLineGrid)
     EXPECT_EQ(SnapToLineGrid(-7680, kSpace64, 1152, 0), 0);
     EXPECT_EQ(SnapToLineGrid(-7680, kSpace64, 1920, 384), 1920);
     EXPECT_EQ(SnapToLineGrid(-7680, kSpace64, -8000, 0), -7680);
+}
+
+TEST_F(BeamGroups, TheOptionsComeFromTheDocumentsOptionRecords)
+{
+    LoadStemBeamOptions();
+    EXPECT_EQ(DocStemBeamOptions.stemLength, 84);  // no records: the defaults
+    EXPECT_EQ(DocStemBeamOptions.beamThickness, 768);
+    const int16_t stems[6] = {10, 20, 2, 0, 90, 70};
+    const int16_t slopes[6] = {3, 0x00A0, 0, 0, 0, 0};
+    const int16_t thickness[6] = {0, 0, 0, 0, 0x0001, 0x0010};  // 0x00010010
+    const int16_t cross[6] = {0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(34, 0xFFFE, 0, stems));
+    ASSERT_TRUE(SaveOtherRecord(55, 0xFFFE, 0, slopes));
+    ASSERT_TRUE(SaveOtherRecord(76, 0xFFFE, 0, thickness));
+    ASSERT_TRUE(SaveOtherRecord(26, 0xFFFE, 0, cross));
+    LoadStemBeamOptions();
+    const StemBeamOptions& o = DocStemBeamOptions;
+    EXPECT_EQ(o.maxBeamRise, 10);
+    EXPECT_EQ(o.beamSpacing, 20);
+    EXPECT_EQ(o.minBeamReach, 2);
+    EXPECT_EQ(o.stemLength, 90);
+    EXPECT_EQ(o.shortStemLength, 70);
+    EXPECT_EQ(o.beamSlopeStyle, 3);
+    EXPECT_EQ(o.beamingFlags, 0x00A0);
+    EXPECT_EQ(o.beamThickness, 0x00010010);
+    EXPECT_EQ(o.crossStaffNotation, 0);
+    EXPECT_EQ(o.reversedStemAllowance, 432);
 }

@@ -10,6 +10,7 @@
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/dldata.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/measuredraw/stv_hit_test.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
@@ -89,6 +90,79 @@ TEST(ShapePathRunner, AHiddenGroupIsNeitherDrawnNorHit)
     EXPECT_EQ(nested.HitTestPoint(50, 50, 0.0f), -1);
     ASSERT_TRUE(nested.SetGroupFlag(0, 0));
     EXPECT_EQ(nested.HitTestPoint(50, 50, 0.0f), 1);
+}
+
+TEST(ShapePathRunner, DrawingFillsStrokesAndOutlinesFilledGroupsWithALineWidth)
+{
+    ScreenSurface surface(200, 200, kSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    const auto polyCurves = [](SHAPEDEF& shape, int32_t draw) {
+        RecordedDrawing recorded;
+        DrawBounds frame;
+        frame.Begin(0);
+        shape.RunInstructions(0, shape.CountInstructions(), 1000, 1000, 0, 0, 10, 10, draw, true, kShapeTestNone,
+                              nullptr);
+        EndDrawBounds(frame, false);
+        // Measured, the square itself; drawn, what the device covered.
+        const ERECT r = frame.GetRect();
+        if (draw == 0) {
+            EXPECT_EQ(r, ERECT(10 * 64, 110 * 64, 110 * 64, 10 * 64));
+        } else {
+            EXPECT_LE(r.left, 10 * 64);
+            EXPECT_GE(r.top, 110 * 64);
+            EXPECT_GE(r.right, 110 * 64);
+            EXPECT_LE(r.bottom, 10 * 64);
+        }
+        return recorded.CountOf(kDLPolyCurve);
+    };
+    SHAPEDEF filled;
+    Square(filled, 0, 0, 100);
+    filled.AppendEnd();
+    EXPECT_EQ(polyCurves(filled, 1), 1);
+    EXPECT_EQ(polyCurves(filled, 0), 0);  // measured: the same bounds, nothing drawn
+
+    SHAPEDEF outlined;
+    StartGroup(outlined, kPathStartObject, 0, 0);
+    outlined.AppendInstruction(kPathLineWidth, {64});
+    outlined.AppendInstruction(kPathRelLine, {100, 0});
+    outlined.AppendInstruction(kPathRelLine, {0, 100});
+    outlined.AppendInstruction(kPathRelLine, {-100, 0});
+    outlined.AppendInstruction(kPathClosePath, {});
+    outlined.AppendInstruction(kPathFill, {});
+    outlined.AppendEnd();
+    EXPECT_EQ(polyCurves(outlined, 1), 2);
+    // The group's bounds went into its start's words.
+    EXPECT_EQ(polyCurves(outlined, 0), 0);
+    const PATHDATA* words = outlined.GetInstructionData(0);
+    EXPECT_EQ(ERECT(words[2].l, words[3].l, words[4].l, words[5].l), ERECT(10, 110, 110, 10));
+}
+
+TEST(ShapePathRunner, ARunAnswersWhereItStopped)
+{
+    // 0 sr { 1 so 2 rl 3 rl 4 rl 5 cp 6 fl 7 er } 8 so 9 rl 10 st
+    SHAPEDEF shape;
+    StartGroup(shape, kPathStartGroup, 0, 0);
+    Square(shape, 0, 0, 100);
+    shape.AppendInstruction(kPathEndGroup, {});
+    StartGroup(shape, kPathStartObject, 0, 0);
+    shape.AppendInstruction(kPathRelLine, {10, 10});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    const int32_t n = shape.CountInstructions();
+    ASSERT_EQ(n, 11);
+    const auto run = [&](int32_t first, int32_t end, STVHITTEST* test, int32_t kind) {
+        return shape.RunInstructions(first, end, 1000, 1000, 0, 0, 0, 0, 0, false, kind, test);
+    };
+    EXPECT_EQ(run(0, n, nullptr, kShapeTestNone), n);
+    EXPECT_EQ(run(1, n, nullptr, kShapeTestNone), 7);  // inside the run: its 'er'
+    EXPECT_EQ(run(0, 5, nullptr, kShapeTestNone), 5);  // a run cut short before its 'er'
+    HITRECTSTUFF far(ERECT(500, 510, 510, 500));
+    EXPECT_EQ(run(0, n, &far, kShapeTestRect), n);
+    HITRECTSTUFF near(ERECT(-5, 5, 5, -5));
+    EXPECT_EQ(run(0, n, &near, kShapeTestRect), -1);
+    HITRECTSTUFF second(ERECT(5, 15, 15, 5));
+    EXPECT_EQ(run(0, n, &second, kShapeTestRect), -1);
+    EXPECT_EQ(run(0, 0, nullptr, kShapeTestNone), 0);
 }
 
 TEST(ShapePathRunner, NestedRunsMultiplyTheirScalesAndAddTheirAngles)
