@@ -7,11 +7,11 @@ StemBeamOptions DocStemBeamOptions;
 
 namespace {
 
-constexpr uint16_t kStemOptionTag = 34;
-constexpr uint16_t kStemAllowanceOptionTag = 35;
-constexpr uint16_t kBeamStyleOptionTag = 55;
-constexpr uint16_t kBeamThicknessOptionTag = 76;
-constexpr uint16_t kCrossStaffOptionTag = 26;
+constexpr uint16_t kStemBeamStemTag = 34;
+constexpr uint16_t kStemBeamAllowanceTag = 35;
+constexpr uint16_t kStemBeamStyleTag = 55;
+constexpr uint16_t kStemBeamThicknessTag = 76;
+constexpr uint16_t kStemBeamCrossStaffTag = 26;
 
 }  // namespace
 
@@ -24,21 +24,21 @@ void LoadStemBeamOptions()
 {
     StemBeamOptions& o = DocStemBeamOptions;
     int16_t w[6] = {};
-    if (LoadOtherRecord(kStemOptionTag, kOptionRecordCmper, 0, w, nullptr)) {
+    if (LoadOtherRecord(kStemBeamStemTag, kOptionRecordCmper, 0, w, nullptr)) {
         o.maxBeamRise = w[0];
         o.beamSpacing = w[1];
         o.minBeamReach = w[2];
         o.stemLength = w[4];
         o.shortStemLength = w[5];
     }
-    if (LoadOtherRecord(kStemAllowanceOptionTag, kOptionRecordCmper, 0, w, nullptr))
+    if (LoadOtherRecord(kStemBeamAllowanceTag, kOptionRecordCmper, 0, w, nullptr))
         o.reversedStemAllowance = w[2];
-    if (LoadOtherRecord(kBeamStyleOptionTag, kOptionRecordCmper, 0, w, nullptr)) {
+    if (LoadOtherRecord(kStemBeamStyleTag, kOptionRecordCmper, 0, w, nullptr)) {
         o.beamSlopeStyle = w[0];
         o.beamingFlags = uint16_t(w[1]);
     }
-    if (LoadOtherRecord(kBeamThicknessOptionTag, kOptionRecordCmper, 0, w, nullptr))
+    if (LoadOtherRecord(kStemBeamThicknessTag, kOptionRecordCmper, 0, w, nullptr))
         o.beamThickness = int32_t((uint32_t(uint16_t(w[4])) << 16) | uint16_t(w[5]));
-    if (LoadOtherRecord(kCrossStaffOptionTag, kOptionRecordCmper, 0, w, nullptr))
+    if (LoadOtherRecord(kStemBeamCrossStaffTag, kOptionRecordCmper, 0, w, nullptr))
         o.crossStaffNotation = w[4] != 0 ? 1 : 0;
 }

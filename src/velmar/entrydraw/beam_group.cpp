@@ -17,7 +17,7 @@
 namespace {
 
 // Durations from a quarter up take no beam.
-constexpr int32_t kUnbeamedDuration = 1024;
+constexpr int32_t kBeamUnbeamedDuration = 1024;
 constexpr int16_t kBeamCountOfZero = 11;
 constexpr int32_t kBeamSlashNotation = 2;
 // The line grid starts this many spaces above the middle line.
@@ -26,7 +26,7 @@ constexpr int32_t kGridSpacesAboveMiddle = 5;
 constexpr int32_t kNearStaffSpaces = 2;
 // Stem ends closer to the beam than three spaces push it away.
 constexpr int32_t kBeamClearanceSpaces = 3;
-constexpr uint16_t kShownLayoutBit = 0x0001;
+constexpr uint16_t kBeamShownLayoutBit = 0x0001;
 
 int16_t BeamRunOf(int32_t fromX, int32_t toX)
 {
@@ -44,12 +44,12 @@ bool BeamCountsExtremes(const TENTRY& e)
     return (e.flags & kEntryIsNote) || (DocStemBeamOptions.beamingFlags & kBeamingRestsCountForExtremes);
 }
 
-int32_t UpStemSideX(const TENTRY& e)
+int32_t BeamUpStemSideX(const TENTRY& e)
 {
     return e.xPos * 64 + ((e.flags & kEntryUpStemAtDownSide) ? e.downStemX : e.upStemX);
 }
 
-int32_t DownStemSideX(const TENTRY& e)
+int32_t BeamDownStemSideX(const TENTRY& e)
 {
     return e.xPos * 64 + ((e.flags & kEntryDownStemAtUpSide) ? e.upStemX : e.downStemX);
 }
@@ -119,7 +119,7 @@ int16_t BeamCountOf(int32_t duration)
     if (duration <= 0)
         return kBeamCountOfZero;
     int16_t count = 0;
-    for (int32_t d = duration; d < kUnbeamedDuration; d *= 2)
+    for (int32_t d = duration; d < kBeamUnbeamedDuration; d *= 2)
         ++count;
     return count;
 }
@@ -274,12 +274,12 @@ void BeamGroup::Compute(const LTGRAF& frame, int32_t first, int32_t last, bool g
     const StemBeamOptions& options = DocStemBeamOptions;
 
     // 1. The lines from the first stem to the last, as the notes stand.
-    upBeam.x = UpStemSideX(f);
-    downBeam.x = DownStemSideX(f);
+    upBeam.x = BeamUpStemSideX(f);
+    downBeam.x = BeamDownStemSideX(f);
     upBeam.y = f.StemTopY() * 64;
     downBeam.y = f.StemBottomY() * 64;
-    const int32_t xUpEnd = UpStemSideX(l);
-    const int32_t xDownEnd = DownStemSideX(l);
+    const int32_t xUpEnd = BeamUpStemSideX(l);
+    const int32_t xDownEnd = BeamDownStemSideX(l);
     int32_t yUpEnd = l.StemTopY() * 64;
     int32_t yDownEnd = l.StemBottomY() * 64;
     const int32_t middle = f.middleY;
@@ -289,7 +289,7 @@ void BeamGroup::Compute(const LTGRAF& frame, int32_t first, int32_t last, bool g
     int32_t lowest = INT_MAX;
     int32_t xHigh = upBeam.x;
     int32_t xLow = downBeam.x;
-    int32_t minDuration = kUnbeamedDuration;
+    int32_t minDuration = kBeamUnbeamedDuration;
     int32_t above = 0;
     int32_t below = 0;
     int32_t style3High = -1;
@@ -311,7 +311,7 @@ void BeamGroup::Compute(const LTGRAF& frame, int32_t first, int32_t last, bool g
             }
         }
         allCrossStaff = allCrossStaff && (e.flags & kEntryHasCrossStaffNotes) && e.AllNotesCrossStaff();
-        const bool counted = (e.layoutFlags & kShownLayoutBit) && (graceGroup || !(e.flags & kEntryGraceNote));
+        const bool counted = (e.layoutFlags & kBeamShownLayoutBit) && (graceGroup || !(e.flags & kEntryGraceNote));
         if (counted) {
             const bool extremes = BeamCountsExtremes(e);
             const int32_t top = e.StemTopY();

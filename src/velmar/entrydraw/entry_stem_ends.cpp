@@ -17,7 +17,7 @@
 namespace {
 
 // Stems of notes of a quarter or longer may be shortened.
-constexpr int32_t kShortStemMinDuration = 1024;
+constexpr int32_t kStemShortMinDuration = 1024;
 // Notation kind of slash noteheads: their stems are a space longer.
 constexpr int32_t kStemSlashNotation = 2;
 constexpr int32_t kStemTablatureNotation = 1;
@@ -80,20 +80,20 @@ int32_t StemScan(const TENTRY& e, int32_t start, StemPart part, bool highest, bo
     return y;
 }
 
-int32_t TopNoteY(const TENTRY& e)
+int32_t StemTopNoteY(const TENTRY& e)
 {
     const int32_t n = StemScanCount(e);
     return StemScan(e, n - 1, StemPart::All, true, false, n);
 }
 
-int32_t BottomNoteY(const TENTRY& e)
+int32_t StemBottomNoteY(const TENTRY& e)
 {
     const int32_t n = StemScanCount(e);
     return StemScan(e, 0, StemPart::All, false, false, n);
 }
 
 // The highest-indexed (lowest-indexed) note of a part; `fallback` when none.
-int32_t LastInPart(const TENTRY& e, StemPart part, int32_t fallback)
+int32_t StemLastInPart(const TENTRY& e, StemPart part, int32_t fallback)
 {
     for (int32_t i = StemScanCount(e) - 1; i >= 0; --i)
         if (StemInPart(e, i, part))
@@ -101,7 +101,7 @@ int32_t LastInPart(const TENTRY& e, StemPart part, int32_t fallback)
     return fallback;
 }
 
-int32_t FirstInPart(const TENTRY& e, StemPart part, int32_t fallback)
+int32_t StemFirstInPart(const TENTRY& e, StemPart part, int32_t fallback)
 {
     for (int32_t i = 0; i < StemScanCount(e); ++i)
         if (StemInPart(e, i, part))
@@ -109,36 +109,36 @@ int32_t FirstInPart(const TENTRY& e, StemPart part, int32_t fallback)
     return fallback;
 }
 
-int32_t UpperPartTopY(const TENTRY& e)
+int32_t StemUpperPartTopY(const TENTRY& e)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, LastInPart(e, StemPart::Upper, n - 1), StemPart::Upper, true, false, n);
+    return StemScan(e, StemLastInPart(e, StemPart::Upper, n - 1), StemPart::Upper, true, false, n);
 }
 
-int32_t UpperPartBottomY(const TENTRY& e)
+int32_t StemUpperPartBottomY(const TENTRY& e)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, FirstInPart(e, StemPart::Upper, 0), StemPart::Upper, false, false, n);
+    return StemScan(e, StemFirstInPart(e, StemPart::Upper, 0), StemPart::Upper, false, false, n);
 }
 
-int32_t LowerPartBottomY(const TENTRY& e)
+int32_t StemLowerPartBottomY(const TENTRY& e)
 {
-    const int32_t start = LastInPart(e, StemPart::Lower, 0);
+    const int32_t start = StemLastInPart(e, StemPart::Lower, 0);
     return StemScan(e, start, StemPart::Lower, false, true, start);
 }
 
-int32_t LowerPartTopY(const TENTRY& e)
+int32_t StemLowerPartTopY(const TENTRY& e)
 {
-    const int32_t start = LastInPart(e, StemPart::Lower, StemScanCount(e) - 1);
+    const int32_t start = StemLastInPart(e, StemPart::Lower, StemScanCount(e) - 1);
     return StemScan(e, start, StemPart::Lower, true, false, start);
 }
 
-int32_t ReversedStemAllowance()
+int32_t StemReversedAllowance()
 {
     return ScaleBySizeRatio(DocStemBeamOptions.reversedStemAllowance, EntrySizeRatio());
 }
 
-int32_t RoundFixedStemEnd(int32_t value64)
+int32_t StemRoundFixedEnd(int32_t value64)
 {
     return RoundHalfAwayToInt32(double(value64) / 64.0);
 }
@@ -149,16 +149,16 @@ int32_t TENTRY::StemTopY() const
 {
     const bool split = (flags & kEntrySplitStem) != 0;
     if (flags & kEntryUpStemAtDownSide)
-        return (split ? UpperPartBottomY(*this) : BottomNoteY(*this)) - ReversedStemAllowance();
-    return split ? UpperPartTopY(*this) : TopNoteY(*this);
+        return (split ? StemUpperPartBottomY(*this) : StemBottomNoteY(*this)) - StemReversedAllowance();
+    return split ? StemUpperPartTopY(*this) : StemTopNoteY(*this);
 }
 
 int32_t TENTRY::StemBottomY() const
 {
     const bool split = (flags & kEntrySplitStem) != 0;
     if (flags & kEntryDownStemAtUpSide)
-        return (split ? LowerPartTopY(*this) : TopNoteY(*this)) + ReversedStemAllowance();
-    return split ? LowerPartBottomY(*this) : BottomNoteY(*this);
+        return (split ? StemLowerPartTopY(*this) : StemTopNoteY(*this)) + StemReversedAllowance();
+    return split ? StemLowerPartBottomY(*this) : StemBottomNoteY(*this);
 }
 
 bool TENTRY::AllNotesCrossStaff() const
@@ -191,9 +191,9 @@ bool TENTRY::CalcStemEnds()
     }
 
     if (staffFlags & kStaffFlagsFixedStemEnds) {
-        stemTopEnd = RoundFixedStemEnd(staffMetrics[kStaffMetricStemStartUp] + staffMetrics[kStaffMetricStemEndUp]);
+        stemTopEnd = StemRoundFixedEnd(staffMetrics[kStaffMetricStemStartUp] + staffMetrics[kStaffMetricStemEndUp]);
         stemBottomEnd =
-            RoundFixedStemEnd(staffMetrics[kStaffMetricStemStartDown] + staffMetrics[kStaffMetricStemEndDown]);
+            StemRoundFixedEnd(staffMetrics[kStaffMetricStemStartDown] + staffMetrics[kStaffMetricStemEndDown]);
         return up;
     }
     stemTopEnd = top;
@@ -206,7 +206,7 @@ bool TENTRY::CalcStemEnds()
     const int32_t shortStem = ScaleBySizeRatio(DocStemBeamOptions.shortStemLength, r);
     const int32_t space = ScaleBySizeRatio(RoundHalfAwayToInt32(double(staffSpace) / 64.0), r);
     const bool grace = (flags & kEntryGraceNote) != 0;
-    const bool shortens = !grace && notatedDuration >= kShortStemMinDuration;
+    const bool shortens = !grace && notatedDuration >= kStemShortMinDuration;
 
     if (notationKind == kStemSlashNotation)
         stemTopEnd += stem + space;

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int32_t kMeasureOwnSpace = 0x7FFFFFFF;
+constexpr int32_t kPlaceMeasureOwnSpace = 0x7FFFFFFF;
 // Measure 0 (music outside any measure) is placed by time behind this front.
-constexpr int32_t kNoMeasureFrontSpace = 36;
+constexpr int32_t kPlaceNoMeasureFrontSpace = 36;
 // Manual offsets that scale with the measure stand per this content width.
-constexpr int32_t kManualOffsetWidth = 600;
-constexpr int32_t kWholeRestDuration = 4096;
+constexpr int32_t kPlaceManualOffsetWidth = 600;
+constexpr int32_t kPlaceWholeRestDuration = 4096;
 
 enum : int16_t {
     kPlaceManual = 0,
@@ -46,12 +46,12 @@ int32_t PlacedManualOffset(const TENTRY& e, double ratio, int32_t contentRaw)
     if (offset == 0)
         return 0;
     if (ScaleManualOffsets)
-        return int32_t(int64_t(offset) * contentRaw / kManualOffsetWidth);
+        return int32_t(int64_t(offset) * contentRaw / kPlaceManualOffsetWidth);
     return offset;
 }
 
 // The width of the document's whole rest, VVPU.
-int32_t WholeRestWidth()
+int32_t PlaceWholeRestWidth()
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
@@ -63,7 +63,7 @@ int32_t WholeRestWidth()
     return width;
 }
 
-bool MeasureHasUsableChart(int16_t measure)
+bool PlaceMeasureHasUsableChart(int16_t measure)
 {
     if (GetBeatChartCount(measure) == 0)
         return false;
@@ -82,21 +82,21 @@ int32_t LTGRAF::PositionEntries(int32_t contentRaw, int32_t contentWidth, const 
     if (count == 0)
         return 0;
     if (measure == 0) {
-        front = kNoMeasureFrontSpace;
+        front = kPlaceNoMeasureFrontSpace;
         back = 0;
         mode = kPlaceByTime;
     } else {
-        if (front == kMeasureOwnSpace)
+        if (front == kPlaceMeasureOwnSpace)
             front = GetMeasSpacingOpts().GetFrontSpaceOfMeasure(measure);
-        if (back == kMeasureOwnSpace)
+        if (back == kPlaceMeasureOwnSpace)
             back = GetMeasSpacingOpts().GetBackSpaceOfMeasure(measure);
     }
     const double ratio = contentWidth != 0 ? double(contentRaw) / double(contentWidth) : 0.0;
 
     if (centreWholeRest && count == 1) {
         TENTRY& rest = *GetEntry(0);
-        if (!(rest.flags & kEntryIsNote) && rest.notatedDuration == kWholeRestDuration) {
-            const int32_t x = (front + back + contentWidth - WholeRestWidth()) / 2 - front;
+        if (!(rest.flags & kEntryIsNote) && rest.notatedDuration == kPlaceWholeRestDuration) {
+            const int32_t x = (front + back + contentWidth - PlaceWholeRestWidth()) / 2 - front;
             rest.xPos = ClampToInt16(x + PlacedManualOffset(rest, ratio, contentRaw));
             return 1;
         }
@@ -109,9 +109,9 @@ int32_t LTGRAF::PositionEntries(int32_t contentRaw, int32_t contentWidth, const 
         if (duration == 0)
             return 0;
     }
-    if ((mode == kPlaceByChart || mode == kPlaceByChartAndOffset) && !MeasureHasUsableChart(measure))
+    if ((mode == kPlaceByChart || mode == kPlaceByChartAndOffset) && !PlaceMeasureHasUsableChart(measure))
         mode = mode == kPlaceByChart ? kPlaceByTime : kPlaceByTimeAndOffset;
-    if (mode == kPlaceManual && contentRaw == kManualOffsetWidth)
+    if (mode == kPlaceManual && contentRaw == kPlaceManualOffsetWidth)
         return 0;
 
     bool anyGrace = false;
@@ -128,7 +128,7 @@ int32_t LTGRAF::PositionEntries(int32_t contentRaw, int32_t contentWidth, const 
         switch (mode) {
         case kPlaceManual: {
             const int32_t offset = RoundHalfAwayToInt32(double(e.posOffset) * ratio);
-            e.xPos = ClampToInt16(offset == 0 ? 0 : int32_t(int64_t(contentRaw) * offset / kManualOffsetWidth));
+            e.xPos = ClampToInt16(offset == 0 ? 0 : int32_t(int64_t(contentRaw) * offset / kPlaceManualOffsetWidth));
             break;
         }
         case kPlaceByTime:

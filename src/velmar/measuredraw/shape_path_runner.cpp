@@ -61,7 +61,7 @@ int32_t RunnerBoundsWord(int32_t v64)
 
 // Runs a whole path for a question: the pen reset and given back, the shape
 // run from its start point, measuring only, scale 1000 by 1000, no rotation.
-int32_t RunForTest(SHAPEDEF& shape, bool trackBounds, int32_t testKind, STVHITTEST* test)
+int32_t ShapeRunForTest(SHAPEDEF& shape, bool trackBounds, int32_t testKind, STVHITTEST* test)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     EPEN saved;
@@ -352,7 +352,7 @@ void SHAPEDEF::SetFloatData(bool on)
 int16_t SHAPEDEF::HitTestPoint(int32_t x, int32_t y, float tolerance)
 {
     HITPOINTSTUFF test(x, y, tolerance);
-    RunForTest(*this, true, kShapeTestPoint, &test);
+    ShapeRunForTest(*this, true, kShapeTestPoint, &test);
     return test.hitId;
 }
 
@@ -360,7 +360,7 @@ int32_t SHAPEDEF::CollectLineHits(STVLIST<int32_t>& out, int32_t y)
 {
     const int32_t before = out.GetCount();
     HITLINESTUFF test(&out, y);
-    RunForTest(*this, true, kShapeTestLine, &test);
+    ShapeRunForTest(*this, true, kShapeTestLine, &test);
     out.SortRangeIfNeeded(CompareInts32, before, out.GetCount());
     return out.GetCount() - before;
 }
@@ -371,7 +371,7 @@ bool SHAPEDEF::GetYIntercept(int32_t x, int32_t* y)
         return false;
     HITYINTERCEPTSTUFF test(x);
     if (x >= RunnerBoundsWord(boundRectLeft))
-        RunForTest(*this, true, kShapeTestYIntercept, &test);
+        ShapeRunForTest(*this, true, kShapeTestYIntercept, &test);
     if (y)
         *y = test.found ? test.y : 0;
     return true;
@@ -380,6 +380,6 @@ bool SHAPEDEF::GetYIntercept(int32_t x, int32_t* y)
 bool SHAPEDEF::HitTestRect(const ERECT& rect)
 {
     HITRECTSTUFF test(rect);
-    RunForTest(*this, false, kShapeTestRect, &test);
+    ShapeRunForTest(*this, false, kShapeTestRect, &test);
     return test.hit != 0;
 }
