@@ -4,6 +4,7 @@
 
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
+#include "stv/options/entry_position_options.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
@@ -12,6 +13,7 @@
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
 #include "stv/options/text_draw_options.h"
+#include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -76,6 +78,9 @@ void LoadDocumentOptions()
     ResetMultiMeasRestOptions();
     LoadMultiMeasRestOptions();
     ResetTextDrawOptions();
+    ResetStemBeamOptions();
+    LoadStemBeamOptions();
+    ResetEntryPositionOptions();
 }
 
 void LoadPartViewSettings()

@@ -1,19 +1,13 @@
 // What spacing asks of entry and measure drawing for a loaded frame: entry
-// widths, flag masks, the alternate notation of a layer and horizontal
-// positions across the measure.
+// widths, flag masks and the alternate notation of a layer (the horizontal
+// positions are measure drawing's, position_entries.cpp).
 #include <algorithm>
 
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
 #include "velmar/records/alternate_notation.h"
 
 namespace {
 
-constexpr int32_t kMeasureOwnSpace = 0x7FFFFFFF;
 // Alternate notations that take a layer over.
 constexpr uint32_t kAltNotationTakesLayerA = 3;
 constexpr uint32_t kAltNotationTakesLayerB = 4;
@@ -47,21 +41,4 @@ int16_t LTGRAF::ApplyAltNotation(LTGRAF* /*second*/, int32_t from, int32_t to, c
     if (info.kind == kAltNotationTakesLayerA || info.kind == kAltNotationTakesLayerB)
         return int16_t(info.kind);
     return 0;
-}
-
-void LTGRAF::PositionEntries(int32_t musicWidth, int32_t /*musicWidth2*/, const TIMESIG& timeSig, uint16_t flags,
-                             int16_t mode, int16_t measure, int32_t frontSpace, int32_t /*backSpace*/,
-                             bool /*loneWholeRest*/)
-{
-    if (frontSpace == kMeasureOwnSpace)
-        frontSpace = GetMeasSpacingOpts().GetFrontSpaceOfMeasure(measure);
-    // An overfull frame still maps into the measure.
-    const int32_t duration = std::max(timeSig.GetMeasureDuration(), GetDuration());
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
-        TENTRY* entry = GetEntry(i);
-        if ((entry->flags & kEntryValid) == 0)
-            break;
-        entry->xPos = int16_t(VduToMeasPosCore(measure, entry->elapsed, mode, musicWidth, duration, frontSpace,
-                                               uint16_t(flags | kMeasPosMusicArea)));
-    }
 }

@@ -399,4 +399,10 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     enharmonicMemo = other.enharmonicMemo;
     rawPitch = other.rawPitch;
     rawPitchMemo = other.rawPitchMemo;
+    middleY = other.middleY;
+    upStemX = other.upStemX;
+    downStemX = other.downStemX;
+    notationKind = other.notationKind;
+    stemTopEnd = other.stemTopEnd;
+    stemBottomEnd = other.stemBottomEnd;
 }

@@ -67,6 +67,17 @@ constexpr int32_t kEntryDefaultFontEntry = 24;
 constexpr int32_t kEntryExtentCount = 4;
 constexpr int32_t kEntryLayoutAuxCount = 2;
 constexpr int32_t kEntryStaffMetricCount = 6;
+// The staff values in TENTRY::staffMetrics, 1/64 VVPU: the fixed stem
+// offsets of a staff with fixed stem ends (start and end, up and down) and
+// the two stem-attachment offsets.
+enum : int32_t {
+    kStaffMetricStemStartUp = 0,
+    kStaffMetricStemStartDown = 1,
+    kStaffMetricStemEndUp = 2,
+    kStaffMetricStemEndDown = 3,
+    kStaffMetricStemAttachUp = 4,
+    kStaffMetricStemAttachDown = 5,
+};
 
 // One layout item per note, filled by entry measuring. The two alteration
 // records are owned (default: size 100, the rest 0).
@@ -349,6 +360,19 @@ public:
     bool TransposeNotes(int16_t steps, const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool add,
                         bool restore);
 
+    // ---- Stem ends (entrydraw/entry_stem_ends.cpp) ----
+    // Where an up stem (down stem) leaves the notes, VVPU: the top (bottom)
+    // note, the upper (lower) part of a split stem, or, for a stem standing
+    // at the other side, the far note moved by the reversed-stem allowance.
+    int32_t StemTopY() const;
+    int32_t StemBottomY() const;
+    // Every note is a cross-staff note placed on its target staff (true for
+    // an entry without notes); false while cross-staff notation is off.
+    bool AllNotesCrossStaff() const;
+    // The direction and both stem ends of an entry drawn outside a beamed
+    // group: stores `stemTopEnd` and `stemBottomEnd` and answers stems up.
+    bool CalcStemEnds();
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
@@ -398,6 +422,13 @@ public:
     uint16_t enharmonicMemo = 0;
     uint8_t rawPitch = 0;
     uint8_t rawPitchMemo = 0;
+    // Stem geometry read and written by entry drawing.
+    int32_t middleY = 0;        // VVPU: the staff's middle line
+    int32_t upStemX = 0;        // 1/64 VVPU from xPos: where an up stem stands
+    int32_t downStemX = 0;      // 1/64 VVPU from xPos: where a down stem stands
+    int32_t notationKind = 0;   // 0 ordinary, 1 tablature, 2 slash noteheads, 3 beat slashes, 4 shape notes, 5 percussion
+    int32_t stemTopEnd = 0;     // VVPU: the free end of an up stem
+    int32_t stemBottomEnd = 0;  // VVPU: the free end of a down stem
 
 private:
     void CopyPlainFields(const TENTRY& other);

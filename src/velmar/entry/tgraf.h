@@ -318,11 +318,18 @@ public:
     int16_t ApplyAltNotation(LTGRAF* second, int32_t from, int32_t to, const AltNotationInfo& info, int16_t staff,
                              int16_t measure, int16_t layer, const MSPEC& spec, const StaffSpec& staffSpec,
                              const KeySpec* keySpec, const TIMESIG& timeSig);
-    // Each entry's xPos from the music start, through the measure position
-    // conversion in the given positioning mode at the music width. A front
-    // or back space of 0x7FFFFFFF means the measure's own.
-    void PositionEntries(int32_t musicWidth, int32_t musicWidth2, const TIMESIG& timeSig, uint16_t flags,
-                         int16_t mode, int16_t measure, int32_t frontSpace, int32_t backSpace, bool loneWholeRest);
+    // Each entry's xPos from the start of the measure's content
+    // (measuredraw/position_entries.cpp). Positions are found for the
+    // unscaled content width `contentRaw` in the positioning mode (0 manual,
+    // 1 by time, 2 by the beat chart, 4 and 6 the same plus the manual
+    // offset, 5 the manual offset alone, 3 and 7 kept), then brought to the
+    // drawn width; grace notes move left of their note and, when asked, a
+    // lone whole rest is centred. The duration is the frame's own with
+    // useFrameDuration, else the time signature's. A front or back space of
+    // 0x7FFFFFFF means the measure's own; measure 0 places by time behind a
+    // front of 36. Answers the entries placed (0 when nothing was done).
+    int32_t PositionEntries(int32_t contentRaw, int32_t contentWidth, const TIMESIG& timeSig, bool useFrameDuration,
+                            int16_t mode, int16_t measure, int32_t front, int32_t back, bool centreWholeRest);
 
     // Stored enharmonic spellings (tentry_enharmonics.cpp). Apply: every
     // entry's pitch words marked as carrying their spellings, and each note

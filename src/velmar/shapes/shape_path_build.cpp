@@ -19,21 +19,21 @@ PATHINST MakeInstruction(uint16_t tag, int32_t dataOffset, size_t count)
 
 void SHAPEDEF::AppendInstruction(uint16_t tag, std::initializer_list<int32_t> values)
 {
-    instructions.Add(MakeInstruction(tag, data.GetCount(), values.size()));
+    pathInst.Add(MakeInstruction(tag, pathData.GetCount(), values.size()));
     for (int32_t value : values)
-        data.Add(PATHDATA{float(value), value, 0});
+        pathData.Add(PATHDATA{float(value), value, 0});
 }
 
 void SHAPEDEF::AppendInstructionF(uint16_t tag, std::initializer_list<float> values)
 {
-    instructions.Add(MakeInstruction(tag, data.GetCount(), values.size()));
+    pathInst.Add(MakeInstruction(tag, pathData.GetCount(), values.size()));
     for (float value : values)
-        data.Add(PATHDATA{value, RoundHalfAwayToInt32(value), 1});
+        pathData.Add(PATHDATA{value, RoundHalfAwayToInt32(value), 1});
 }
 
 void SHAPEDEF::AppendEnd()
 {
-    instructions.Add(MakeInstruction(0, data.GetCount(), 0));
+    pathInst.Add(MakeInstruction(0, pathData.GetCount(), 0));
 }
 
 void SHAPEDEF::SetInstFlag(uint8_t flag)
@@ -41,8 +41,8 @@ void SHAPEDEF::SetInstFlag(uint8_t flag)
     if (flag == instFlag)
         return;
     instFlag = flag;
-    PATHINST* items = instructions.IsEmpty() ? nullptr : instructions.GetItems();
-    for (int32_t i = 0; items && i < instructions.GetCount(); ++i)
+    PATHINST* items = pathInst.IsEmpty() ? nullptr : pathInst.GetItems();
+    for (int32_t i = 0; items && i < pathInst.GetCount(); ++i)
         if (items[i].tag == kPathStroke || items[i].tag == kPathFill)
             items[i].flag = flag;
 }

@@ -10,6 +10,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
 #include "win32/wingdi.h"
@@ -19,21 +20,11 @@ namespace {
 // Curves are followed as this many straight pieces.
 constexpr int32_t kCurvePieces = 16;
 
-struct PathPoint {
-    double x;
-    double y;
-};
+using PathPoint = DPOINT;
 
 // The outline of a path as straight segments, in path order: each run of
 // connected points is one run.
 using PointRun = std::vector<PathPoint>;
-
-double Word(const PATHDATA* data, int32_t count, int32_t index)
-{
-    if (!data || index < 0 || index >= count)
-        return 0.0;
-    return data[index].floatData ? double(data[index].f) : double(data[index].l);
-}
 
 // One character of a path, in the font the path set last, with its origin.
 struct PathGlyph {
@@ -45,76 +36,69 @@ struct PathGlyph {
 // Draws or measures a character; answers its advance.
 using PathGlyphDrawer = std::function<double(const PathGlyph&)>;
 
-std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy, const PathGlyphDrawer& glyphs = nullptr)
-{
-    FONTSPEC font{0, 0, 0};
+// Collects the outline of a whole path as runs of points; characters go to
+// the drawer when there is one.
+class OutlineCollector : public ShapePathSink {
+public:
+    explicit OutlineCollector(const PathGlyphDrawer& glyphs) : glyphs(glyphs) {}
+
+    void StartGroup(int32_t, const ShapeWalkState&) override { open = false; }
+    void Move(int32_t, const DPOINT&, const DPOINT&, bool) override { open = false; }
+    void Line(int32_t, const DPOINT& from, const DPOINT& to) override { LineTo(from, to); }
+    void Curve(int32_t, const FBezier& curve) override
+    {
+        const DPOINT* p = curve.points;
+        for (int32_t k = 1; k <= kCurvePieces; ++k) {
+            const double t = double(k) / kCurvePieces;
+            const double u = 1.0 - t;
+            LineTo(p[0], PathPoint{u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x +
+                                       t * t * t * p[3].x,
+                                   u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y +
+                                       t * t * t * p[3].y});
+        }
+    }
+    void Close(int32_t, const DPOINT& from, const DPOINT& start, bool closes) override
+    {
+        if (closes && open)
+            LineTo(from, start);
+        open = false;
+    }
+    double Character(int32_t, const FONTSPEC& font, uint16_t character, const DPOINT& at) override
+    {
+        // Characters are not part of the outline; only a drawer sees them.
+        open = false;
+        if (!glyphs)
+            return at.x;
+        return at.x + glyphs(PathGlyph{font, uint8_t(character & 0xFF), at.x, at.y});
+    }
+    void EndGroup(int32_t) override { open = false; }
+
     std::vector<PointRun> lines;
-    const PATHINST* insts = shape.GetInstructions();
-    const PATHDATA* data = shape.GetData();
-    const int32_t words = shape.GetDataCount();
-    const int32_t count = shape.CountInstructions();
-    PathPoint current{dx, dy};
-    PathPoint start = current;
-    bool open = false;
-    const auto lineTo = [&](PathPoint to) {
+
+private:
+    void LineTo(const PathPoint& from, const PathPoint& to)
+    {
         if (!open) {
-            lines.push_back(PointRun{current});
+            lines.push_back(PointRun{from});
             open = true;
         }
         lines.back().push_back(to);
-        current = to;
-    };
-    for (int32_t i = 0; insts && i < count; ++i) {
-        const PATHINST& inst = insts[i];
-        const auto v = [&](int32_t k) { return Word(data, words, inst.dataOff + k); };
-        switch (inst.tag) {
-        case kPathStartObject:
-            current = PathPoint{dx + v(0), dy + v(1)};
-            start = current;
-            open = false;
-            break;
-        case kPathRelLine:
-            lineTo(PathPoint{current.x + v(0), current.y + v(1)});
-            break;
-        case kPathRelCurve: {
-            const PathPoint p0 = current;
-            const PathPoint p1{p0.x + v(0), p0.y + v(1)};
-            const PathPoint p2{p1.x + v(2), p1.y + v(3)};
-            const PathPoint p3{p2.x + v(4), p2.y + v(5)};
-            for (int32_t k = 1; k <= kCurvePieces; ++k) {
-                const double t = double(k) / kCurvePieces;
-                const double s = 1.0 - t;
-                lineTo(PathPoint{s * s * s * p0.x + 3 * s * s * t * p1.x + 3 * s * t * t * p2.x + t * t * t * p3.x,
-                                 s * s * s * p0.y + 3 * s * s * t * p1.y + 3 * s * t * t * p2.y + t * t * t * p3.y});
-            }
-            break;
-        }
-        case kPathClosePath:
-            if (open)
-                lineTo(start);
-            open = false;
-            current = start;
-            break;
-        case kPathFill:
-        case kPathStroke:
-            open = false;
-            break;
-        case kPathSetFont:
-            font = FONTSPEC{int16_t(v(0)), int16_t(v(1)), uint16_t(int32_t(v(2)))};
-            break;
-        case kPathDrawChar:
-            // Characters are not part of the outline; only a drawer sees them.
-            if (glyphs) {
-                const uint8_t character = uint8_t(int32_t(v(0)) & 0xFF);
-                current.x += glyphs(PathGlyph{font, character, current.x, current.y});
-            }
-            open = false;
-            break;
-        default:
-            break;
-        }
     }
-    return lines;
+
+    PathGlyphDrawer glyphs;
+    bool open = false;
+};
+
+std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy, const PathGlyphDrawer& glyphs = nullptr)
+{
+    ShapeWalkParams params;
+    params.startObject = DPOINT{dx, dy};
+    params.groupOrigin = params.startObject;
+    params.groupsFromWords = true;
+    params.allRevisions = true;
+    OutlineCollector collector(glyphs);
+    WalkShapePath(shape, 0, shape.CountInstructions(), params, collector);
+    return std::move(collector.lines);
 }
 
 // A box in 1/64 VVPU joined to another; the empty markers count as nothing.
@@ -211,6 +195,7 @@ int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
     drawnBounds = BoundsOf(lines);
     const bool outlineEmpty = drawnBounds.left == INT_MAX;
     ShapeGlyphBoxUnion(drawnBounds, glyphBounds);
+    RememberDraw(x, y);
     if (outlineEmpty) {
         // Only characters: their frames have grown the drawn bounds already.
         return GetWidth();
@@ -224,27 +209,32 @@ int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
     return GetWidth();
 }
 
+void SHAPEDEF::RememberDraw(int32_t x, int32_t y)
+{
+    // Hit tests run the path again where it was drawn last.
+    startObjectX = startPointX = curpntX = double(x);
+    startObjectY = startPointY = curpntY = double(y);
+    horzPerc = 100.0f;
+    vertPerc = 100.0f;
+    if (drawnBounds.left == INT_MAX || drawnBounds.left > drawnBounds.right) {
+        // Nothing drawn: the zero-size rectangle at the position.
+        boundRectLeft = x == INT_MAX ? INT_MAX : x * 64;
+        boundRectRight = x == INT_MIN ? INT_MIN : x * 64;
+        boundRectTop = y == INT_MIN ? INT_MIN : y * 64;
+        boundRectBottom = y == INT_MAX ? INT_MAX : y * 64;
+        return;
+    }
+    boundRectLeft = drawnBounds.left;
+    boundRectTop = drawnBounds.top;
+    boundRectRight = drawnBounds.right;
+    boundRectBottom = drawnBounds.bottom;
+}
+
 int32_t SHAPEDEF::GetWidth() const
 {
     if (drawnBounds.left == INT_MAX || drawnBounds.left > drawnBounds.right)
         return 0;
     return RoundHalfAwayToInt32(double(drawnBounds.right - drawnBounds.left) / 64.0);
-}
-
-void SHAPEDEF::CollectLineHits(STVLIST<int32_t>& out, int32_t y) const
-{
-    for (const PointRun& line : Flatten(*this, 0.0, 0.0)) {
-        for (size_t k = 1; k < line.size(); ++k) {
-            const PathPoint& a = line[k - 1];
-            const PathPoint& b = line[k];
-            // Half-open in y, so a vertex on the line counts once.
-            const bool crosses = (a.y <= y && y < b.y) || (b.y <= y && y < a.y);
-            if (!crosses)
-                continue;
-            const double x = a.x + (double(y) - a.y) * (b.x - a.x) / (b.y - a.y);
-            out.Add(RoundHalfAwayToInt32(x));
-        }
-    }
 }
 
 int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& out) const
@@ -256,8 +246,10 @@ int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& o
     const int32_t bottom = EdgeToVvpu(box.bottom);
     if (y > top || y <= bottom)
         return 0;
+    // The line test runs the path and keeps runner state: run it on a copy.
+    SHAPEDEF probe(*this);
     STVLIST<int32_t> hits;
-    CollectLineHits(hits, y);
+    probe.CollectLineHits(hits, y);
     if (hits.IsEmpty())
         return 0;
     // Spans run left to right whatever way the outline was drawn.

@@ -61,8 +61,8 @@ void SHAPEDEF::Reset()
 {
     shapeKind = 0;
     floatData = 0;
-    instructions.SetCount(0);
-    data.SetCount(0);
+    pathInst.SetCount(0);
+    pathData.SetCount(0);
 }
 
 bool SHAPEDEF::Load(uint16_t number)
@@ -104,18 +104,18 @@ bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
             inst.revNum = uint8_t((word >> 24) & 0x7Fu);
             inst.dataOff = int16_t(total);
             inst.flag = 0;
-            instructions.Add(inst);
+            pathInst.Add(inst);
             total += inst.numData;
         }
     }
-    if (instructions.IsEmpty()) {
+    if (pathInst.IsEmpty()) {
         Reset();
         return false;
     }
     PATHINST end{};
     end.revNum = kShapeInstructionRevision;
     end.dataOff = int16_t(total);
-    instructions.Add(end);
+    pathInst.Add(end);
     floatData = 0;
 
     // Data words are read in list order, three to an incident; a missing
@@ -134,15 +134,15 @@ bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
         word.l = dataWords.w[k % 3];
         word.f = float(word.l);
         word.floatData = 0;
-        data.Add(word);
+        pathData.Add(word);
     }
     return true;
 }
 
 int32_t SHAPEDEF::CountInstructions() const
 {
-    const int32_t count = instructions.GetCount();
-    const PATHINST* items = instructions.GetItems();
+    const int32_t count = pathInst.GetCount();
+    const PATHINST* items = pathInst.GetItems();
     for (int32_t i = 0; i < count; ++i)
         if (items[i].tag == 0)
             return i;
@@ -177,7 +177,7 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     if (header.instructionList <= 0)
         return 0;
 
-    const PATHINST* insts = instructions.GetItems();
+    const PATHINST* insts = pathInst.GetItems();
     ThreeWords words{};
     int32_t dataWords = 0;
     for (int32_t i = 0; i <= count; ++i) {
@@ -194,8 +194,8 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         }
     }
 
-    if (dataWords > data.GetCount())
-        dataWords = data.GetCount();
+    if (dataWords > pathData.GetCount())
+        dataWords = pathData.GetCount();
     if (dataWords == 0) {
         header.dataList = 0;
     } else {
@@ -203,7 +203,7 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             header.dataList = int16_t(FindFreeOtherCmper(kShapeDataTag, 1, kLastShapeNumber, true));
         if (header.dataList <= 0)
             return 0;
-        const PATHDATA* items = data.GetItems();
+        const PATHDATA* items = pathData.GetItems();
         ThreeWords values{};
         for (int32_t k = 0; k < dataWords; ++k) {
             values.w[k % 3] = items[k].l;
@@ -223,13 +223,13 @@ bool SHAPEDEF::Equals(const SHAPEDEF& other) const
         return true;
     if (shapeKind != other.shapeKind || floatData != other.floatData)
         return false;
-    if (instructions.GetCount() != other.instructions.GetCount() || data.GetCount() != other.data.GetCount())
+    if (pathInst.GetCount() != other.pathInst.GetCount() || pathData.GetCount() != other.pathData.GetCount())
         return false;
-    for (int32_t i = 0; i < instructions.GetCount(); ++i)
-        if (!InstructionsMatch(instructions.GetItems()[i], other.instructions.GetItems()[i]))
+    for (int32_t i = 0; i < pathInst.GetCount(); ++i)
+        if (!InstructionsMatch(pathInst.GetItems()[i], other.pathInst.GetItems()[i]))
             return false;
-    for (int32_t k = 0; k < data.GetCount(); ++k)
-        if (!DataWordsMatch(data.GetItems()[k], other.data.GetItems()[k]))
+    for (int32_t k = 0; k < pathData.GetCount(); ++k)
+        if (!DataWordsMatch(pathData.GetItems()[k], other.pathData.GetItems()[k]))
             return false;
     return true;
 }

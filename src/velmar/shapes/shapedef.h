@@ -2,12 +2,13 @@
 // other-record kinds (header 214, instruction list 215, data list 213), and
 // the record-level operations on them.
 //
-// This is the least form that the typed records need (existence, copying a
-// definition's records, loading its instructions and data, comparing two
-// definitions). It waits for the shape subsystem proper: the renderer state
-// and bounds of SHAPEDEF, the upgrade of definitions of revision 1 on load
-// (instructions are read as stored until then), saving from memory, deleting,
-// swapping and compacting shape numbers, and the opcode builders.
+// Besides the records (existence, copying a definition's records, loading
+// its instructions and data, comparing two definitions) it runs its path:
+// for drawing and for hit tests, through the instruction runner and the
+// fill and stroke routines. Still to come with the shape subsystem proper:
+// the upgrade of definitions of revision 1 on load (instructions are read as
+// stored until then), deleting, swapping and compacting shape numbers, and
+// the opcode builders of the shape designer.
 //
 // Every operation works on the current document and the current part and
 // opens no edit of its own. UI thread only.
@@ -52,11 +53,30 @@ struct PATHINST {
 };
 static_assert(sizeof(PATHINST) == 8);
 
+#pragma pack(push, 1)
 // One data word, in float or integer form.
 struct PATHDATA {
     float f;
     int32_t l;
     uint8_t floatData;  // 1: f is the value; 0: l is the value
+};
+#pragma pack(pop)
+static_assert(sizeof(PATHDATA) == 9);
+
+class STVHITTEST;
+
+// Kinds of question a shape run answers besides drawing (0: none).
+enum : int32_t {
+    kShapeTestNone = 0,
+    kShapeTestPoint = 1,       // HITPOINTSTUFF
+    kShapeTestLine = 2,        // HITLINESTUFF
+    kShapeTestYIntercept = 3,  // HITYINTERCEPTSTUFF
+    kShapeTestRect = 4,        // HITRECTSTUFF
+};
+// Group flags of 'so' and 'sr': the group is not drawn; the group is marked.
+enum : uint16_t {
+    kShapeGroupHidden = 0x0001,
+    kShapeGroupMarked = 0x0002,
 };
 
 class SHAPEDEF {
@@ -72,9 +92,9 @@ public:
 
     // Instructions up to the terminator (the whole list when there is none).
     int32_t CountInstructions() const;
-    const PATHINST* GetInstructions() const { return instructions.IsEmpty() ? nullptr : instructions.GetItems(); }
-    const PATHDATA* GetData() const { return data.IsEmpty() ? nullptr : data.GetItems(); }
-    int32_t GetDataCount() const { return data.GetCount(); }
+    const PATHINST* GetInstructions() const { return pathInst.IsEmpty() ? nullptr : pathInst.GetItems(); }
+    const PATHDATA* GetData() const { return pathData.IsEmpty() ? nullptr : pathData.GetItems(); }
+    int32_t GetDataCount() const { return pathData.GetCount(); }
 
     // Writes the definition as shape `number` (a new number for 0): its old
     // instruction and data records are deleted and written anew, under the
@@ -89,6 +109,92 @@ public:
 
     int32_t shapeKind = 0;
     uint8_t floatData = 0;  // 1: the data words are authoritative as floats
+
+    // ---- Running the path (measuredraw/shape_path_runner.cpp) ----
+    // Runs instructions first..end-1 of revision 2: groups opened by 'so'
+    // and 'sr' are handed, when their closing 'st', 'fl' or 'fs' comes, to
+    // the stroke or fill routine with the accumulated scales (per mille),
+    // rotation (an EANGLE word) and origin; 'sr' runs its instructions up to
+    // its 'er' as a nested run. Groups whose accumulated flags hold
+    // kShapeGroupHidden are skipped. `draw` is handed on to the routines
+    // (0 only measures); with trackBounds every group's drawn bounds are
+    // stored in its data words 2 to 5. Answers the index it stopped at (the
+    // 'er' of a nested run, or end), -1 when the hit test reported a hit.
+    int32_t RunInstructions(int32_t first, int32_t end, int32_t horizontalScale, int32_t verticalScale,
+                            int32_t rotation, uint16_t groupFlags, int32_t originX, int32_t originY, int32_t draw,
+                            bool trackBounds, int32_t testKind, STVHITTEST* test);
+    // Navigation over groups (-1 for a negative index or past the end): the
+    // instruction closing the group opened at or after `index`; the start of
+    // the outermost group open at `index` (its closing instruction included);
+    // the first instruction after the group holding `index` (the first group
+    // when it lies in none), only groups marked kShapeGroupMarked with
+    // markedOnly.
+    int32_t FindGroupEnd(int32_t index) const;
+    int32_t FindGroupStart(int32_t index) const;
+    int32_t NextGroup(int32_t index, bool markedOnly) const;
+    // Converts every numeric data word (the angle of 'so' and 'sr' excepted)
+    // to float or integer form when the mode changes: floats take the
+    // integer values, integers the floats truncated toward zero.
+    void SetFloatData(bool on);
+    // Stores a rectangle in 1/64 VVPU, in VVPU rounded half away from zero
+    // (the empty markers kept), as data words 2 to 5 of a group start.
+    void StoreGroupBounds(int32_t groupStart, const ERECT& rect64);
+    // Sets the group flags (kShapeGroupHidden, kShapeGroupMarked) of the
+    // group start at `index`; false when there is none.
+    bool SetGroupFlag(int32_t index, uint16_t flag);
+    // The instruction at an index, its first data word; null outside.
+    const PATHINST* GetInstruction(int32_t index) const;
+    const PATHDATA* GetInstructionData(int32_t index) const;
+
+    // ---- Hit tests (measuredraw/shape_path_runner.cpp) ----
+    // Each runs the whole path at the start point, measuring only, with the
+    // pen reset. The piece under a point (-1 none): the index of the drawing
+    // instruction, or of the start of a filled group the point lies in.
+    int16_t HitTestPoint(int32_t x, int32_t y, float tolerance);
+    // Appends the x of every crossing of the horizontal line at y, sorted;
+    // answers their number.
+    int32_t CollectLineHits(STVLIST<int32_t>& out, int32_t y);
+    // False when x lies right of the bounds of the last draw; otherwise true
+    // with the height of the shape at x in *y (0 when nothing is found there
+    // or x lies left of the shape).
+    bool GetYIntercept(int32_t x, int32_t* y);
+    // The outline meets the rectangle (VVPU, top the larger y).
+    bool HitTestRect(const ERECT& rect);
+
+    // ---- The shape renderer (shapes/shape_path_render.cpp) ----
+    // Fills (FillPath: the second fill form with nonZero) or strokes the
+    // group of instructions first..end-1 at the group's scales, rotations
+    // and origin, drawing when `draw` is set, growing the drawn bounds with
+    // trackBounds and feeding every piece to the hit test. strokeMode 1
+    // strokes a group, 0 the outline of a filled one.
+    void FillPath(int32_t first, int32_t end, bool nonZero, int32_t horizontalScale, int32_t verticalScale,
+                  int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY, int32_t draw,
+                  bool trackBounds, int32_t testKind, STVHITTEST* test);
+    void StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_t horizontalScale, int32_t verticalScale,
+                    int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY, int32_t draw,
+                    bool trackBounds, int32_t testKind, STVHITTEST* test);
+
+    // Renderer state (VVPU, y up): the untransformed and the transformed
+    // current point, the draw position, the origin of the current 'so'
+    // group and the centre of the enclosing 'sr' rotation.
+    double curpntX = 0.0;
+    double curpntY = 0.0;
+    double startPointX = 0.0;
+    double startPointY = 0.0;
+    double startObjectX = 0.0;
+    double startObjectY = 0.0;
+    double objectOriginX = 0.0;
+    double objectOriginY = 0.0;
+    double rotateCenterX = 0.0;
+    double rotateCenterY = 0.0;
+    // The bounds of the last draw, 1/64 VVPU, at 100 percent.
+    int32_t boundRectLeft = 0;
+    int32_t boundRectTop = 0;
+    int32_t boundRectRight = 0;
+    int32_t boundRectBottom = 0;
+    // The scales (percent) the last draw ran at.
+    float horzPerc = 100.0f;
+    float vertPerc = 100.0f;
 
     // ---- Paths built in memory (shape_path_build.cpp) ----
     // Appends an instruction with integer or float data words.
@@ -115,9 +221,6 @@ public:
     // The bounding box of the last draw, 1/64 VVPU (the empty markers when it
     // drew nothing).
     const ERECT& GetDrawnBounds() const { return drawnBounds; }
-    // Appends the x of every crossing of the outline with height y, in path
-    // order, rounded half away from zero.
-    void CollectLineHits(STVLIST<int32_t>& out, int32_t y) const;
     // The free horizontal spans of the shape at height y, each narrowed by
     // the inset (1/64 VVPU) on both sides, as pairs of x values appended to
     // `out`; answers the number of spans.
@@ -130,8 +233,11 @@ public:
     void BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32_t x, const BraceShapeParams& params);
 
 private:
-    STVLIST<PATHINST> instructions;
-    STVLIST<PATHDATA> data;
+    // The position and bounds of a draw, for the hit tests that follow it.
+    void RememberDraw(int32_t x, int32_t y);
+
+    STVLIST<PATHINST> pathInst;
+    STVLIST<PATHDATA> pathData;
     uint8_t instFlag = 0;
     ERECT drawnBounds{};  // of the last draw, 1/64 VVPU
 };

@@ -167,6 +167,13 @@ void StvListMoveBytes(void* block, int32_t allocated, int32_t to, int32_t from, 
                       size_t(n) * size_t(size));
 }
 
+int CompareInts32(const void* a, const void* b)
+{
+    const int32_t x = *static_cast<const int32_t*>(a);
+    const int32_t y = *static_cast<const int32_t*>(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 void StvListQuickSort(void* base, int32_t n, int32_t size, StvItemCompare compare)
 {
     if (base && n > 1)

@@ -22,6 +22,8 @@
 typedef int (*StvSearchCompare)(const void* key, const void* item, void* userData);
 // compare(item a, item b): negative, 0 or positive.
 typedef int (*StvItemCompare)(const void* a, const void* b);
+// Two int32_t items in ascending order.
+int CompareInts32(const void* a, const void* b);
 
 // Binary search over a sorted array: the index of a match (found set), or the
 // index at which the key would be inserted.

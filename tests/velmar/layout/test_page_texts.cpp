@@ -215,7 +215,7 @@ TEST(TextFrameSpans, SpansFollowTheOutlineAtEachHeight)
 TEST(TextFrameSpans, AnUnpairedLastCrossingOpensNoSpan)
 {
     // An open outline that crosses y 50 three times: 0, 200 and 300.
-    const SHAPEDEF open = Outline({{0, -100}, {200, 0}, {0, 100}, {100, 0}, {0, -60}}, 0, 100, false);
+    SHAPEDEF open = Outline({{0, -100}, {200, 0}, {0, 100}, {100, 0}, {0, -60}}, 0, 100, false);
     STVLIST<int32_t> hits;
     open.CollectLineHits(hits, 50);
     EXPECT_EQ(hits.GetCount(), 3);

@@ -1,0 +1,39 @@
+// The document options that stem and beam geometry read: the beam-slope
+// style and the beaming word (option record 55 words 0 and 1), the beam and
+// stem distances of record 34, the reversed-stem allowance (record 35 word
+// 2), the beam thickness (record 76 words 4 and 5, one 32-bit value) and the
+// cross-staff switch (record 26 word 4).
+//
+// Least form: the values start at the defaults of a new document and the
+// load reads them from the option records; the option pages take them over
+// when they arrive. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+// Bits of `beamingFlags`.
+enum : uint16_t {
+    kBeamingRestsCountForExtremes = 0x0020,  // rests count for a beam's highest and lowest stem ends
+    kBeamingNoStaffSnap = 0x0080,            // sloped beams are not snapped to the staff lines
+};
+
+struct StemBeamOptions {
+    int16_t beamSlopeStyle = 2;            // 1, 2 or 3
+    uint16_t beamingFlags = 0;
+    int16_t maxBeamRise = 12;              // VVPU
+    int16_t beamSpacing = 18;              // VVPU
+    int16_t minBeamReach = 0;              // VVPU
+    int16_t stemLength = 84;               // VVPU
+    int16_t shortStemLength = 60;          // VVPU
+    int32_t beamThickness = 768;           // 1/64 VVPU
+    int16_t reversedStemAllowance = 432;   // VVPU
+    uint8_t crossStaffNotation = 1;        // cross-staff notes sit on their target staff
+};
+
+extern StemBeamOptions DocStemBeamOptions;
+
+// Every value back to its default.
+void ResetStemBeamOptions();
+// Reads the values from the current document's option records; a missing
+// record keeps them.
+void LoadStemBeamOptions();
