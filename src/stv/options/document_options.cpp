@@ -8,9 +8,11 @@
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
 #include "stv/options/multi_meas_rest_options.h"
+#include "stv/options/music_char_options.h"
 #include "stv/options/music_spacing_options.h"
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
+#include "stv/options/stem_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -74,6 +76,10 @@ void LoadDocumentOptions()
     LoadNoteShapeOptions();
     ResetMultiMeasRestOptions();
     LoadMultiMeasRestOptions();
+    ResetMusicCharOptions();
+    LoadMusicCharOptions();
+    ResetStemOptions();
+    LoadStemOptions();
 }
 
 void LoadPartViewSettings()

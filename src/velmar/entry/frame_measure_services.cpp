@@ -1,5 +1,5 @@
-// What spacing asks of entry and measure drawing for a loaded frame: entry
-// widths, flag masks, the alternate notation of a layer and horizontal
+// What spacing asks of entry and measure drawing for a loaded frame: flag
+// masks, the alternate notation of a layer and horizontal
 // positions across the measure.
 #include <algorithm>
 
@@ -19,12 +19,6 @@ constexpr uint32_t kAltNotationTakesLayerA = 3;
 constexpr uint32_t kAltNotationTakesLayerB = 4;
 
 }  // namespace
-
-void LTGRAF::CalcEntryWidths(const KeySpec* /*keySpec*/)
-{
-    // The glyph widths come from the music font's metrics, which entry
-    // drawing measures; until it does, entries keep the widths they have.
-}
 
 void LTGRAF::MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask)
 {

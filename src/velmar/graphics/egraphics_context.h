@@ -200,10 +200,11 @@ public:
 
     EPEN pen;
     CONTEXTFONTSTATE fontState;
-    // Width in VVPU of the notehead symbol that entry drawing caches for the
-    // context's music font (0 until it caches one), and the font it was
-    // measured for; hit testing sizes entries by it.
-    float GetCachedSymbolWidth() const { return cachedSymbolWidth; }
+    // Width in VVPU of the document's quarter notehead in the font of entry 24
+    // of the default-font table, and the font it was measured for: measured
+    // when nothing (or another font) is cached. Entry widths and hit testing
+    // size entries by it.
+    float GetCachedSymbolWidth();
     float cachedSymbolWidth = 0.0f;
     FONTSPEC cachedSymbolFont{};
     uint8_t enabled;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stv/options/notehead_options.h"
 #include "stv/pagetools/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
@@ -12,10 +13,15 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/engine_math.h"
 #include "win32/winbase.h"
 
 namespace {
+
+// The default-font table entry whose font the cached symbol width is
+// measured in.
+constexpr int32_t kSymbolWidthFontEntry = 24;
 
 bool OnScreen()
 {
@@ -75,6 +81,22 @@ float EGraphicsContext::GetCharWidth(uint32_t character)
     if (character == 0 || SkipsHiddenText())
         return 0.0f;
     return CharWidth(character);
+}
+
+float EGraphicsContext::GetCachedSymbolWidth()
+{
+    FONTSPEC reference{0, 0, 0};
+    reference.SetFromDefault(kSymbolWidthFontEntry);
+    if (std::fabs(cachedSymbolWidth) > kGraphicsFloatTolerance && cachedSymbolFont == reference)
+        return cachedSymbolWidth;
+    StDrawContext device;
+    const FONTSPEC kept = fontState.font;
+    fontState.SetFont(reference);
+    const float width = GetCharWidth(symQuartHead);
+    fontState.SetFont(kept);
+    cachedSymbolWidth = width;
+    cachedSymbolFont = reference;
+    return width;
 }
 
 int32_t EGraphicsContext::CharWidthVVPU64(uint32_t character)

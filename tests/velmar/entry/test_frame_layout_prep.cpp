@@ -336,6 +336,7 @@ protected:
         GlobalGState.SetDeviceYBase(0);
         GlobalGState.measureOrigin = 100;
         GlobalGState.GetCurrentContext()->cachedSymbolWidth = 10.0f;
+        GlobalGState.GetCurrentContext()->cachedSymbolFont.SetFromDefault(24);
     }
     void TearDown() override
     {
