@@ -302,6 +302,20 @@ float EGraphicsContextHard::DrawChar(uint32_t character, float x, float y, bool 
     return end;
 }
 
+float EGraphicsContextHard::CharWidth(uint32_t character)
+{
+    fontState.angle = 0;
+    RealizeFont();
+    double width = double(CharWidthOnDevice(uint16_t(character)));
+    // The device advance is in the units of the font's design widths; those
+    // are kept for the realised size, so the design size is that size.
+    const int32_t design = fontState.sizeMetrics.font ? fontState.PointSizeHundredths() : 0;
+    const int32_t size = fontState.PointSizeHundredths();
+    if (design != 0)
+        width = double(RoundHalfAwayToInt32(width * double(size) / double(design)));
+    return GlobalGState.DevToVvpuXf(float(width));
+}
+
 float EGraphicsContextHard::DrawMusicChar(uint32_t character, float x, float y, bool flag, float dx, float ox,
                                           float oy, bool noDraw)
 {

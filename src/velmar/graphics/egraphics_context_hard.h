@@ -41,6 +41,9 @@ public:
     // The x just after the character.
     virtual float DrawChar(uint32_t character, float x, float y, bool measureOnly, int32_t alignMode,
                            float alignWidth);
+    // The advance of a character in the current font (realised first, with
+    // no text angle), as a horizontal VVPU length.
+    float CharWidth(uint32_t character) override;
     // A music character moved by dx and by its own offsets (ox, oy at the
     // font scaling), aligned against the width of a stem line at the device's
     // resolution: to its left when `flag` is set (up stems), else plainly.
