@@ -13,7 +13,7 @@ constexpr uint16_t kStemConnectionOption = 54;  // one table entry a incidence
 
 MusicCharsPrefs CurrentMusicChars;
 
-bool LoadMusicOptionWords(uint16_t tag, int16_t incident, int16_t* words)
+bool LoadMusicCharOptionWords(uint16_t tag, int16_t incident, int16_t* words)
 {
     return LoadOtherRecord(tag, kOptionRecordCmper, incident, words, nullptr);
 }
@@ -34,29 +34,29 @@ void LoadMusicCharOptions()
 {
     MusicCharsPrefs& p = CurrentMusicChars;
     int16_t w[6] = {};
-    if (LoadMusicOptionWords(kLongRestsOption, 0, w)) {
+    if (LoadMusicCharOptionWords(kLongRestsOption, 0, w)) {
         p.symLongaRest = uint16_t(w[1]);
         p.symDwRest = uint16_t(w[2]);
         p.symWRest = uint16_t(w[3]);
         p.symHRest = uint16_t(w[4]);
         p.symQRest = uint16_t(w[5]);
     }
-    if (LoadMusicOptionWords(kShortRestsOption, 0, w)) {
+    if (LoadMusicCharOptionWords(kShortRestsOption, 0, w)) {
         p.symERest = uint16_t(w[0]);
         p.symSRest = uint16_t(w[1]);
         p.symTRest = uint16_t(w[2]);
         p.symSxRest = uint16_t(w[3]);
     }
-    if (LoadMusicOptionWords(kRestExtrasOption, 0, w) && w[3] != 0)
+    if (LoadMusicCharOptionWords(kRestExtrasOption, 0, w) && w[3] != 0)
         p.symOteRest = uint16_t(w[3]);
-    if (LoadMusicOptionWords(kStemAttachOption, 0, w))
+    if (LoadMusicCharOptionWords(kStemAttachOption, 0, w))
         p.stemConnectionsOn = w[5] != 0 ? 1 : 0;
     // The stored table replaces the one held, up to its first missing
     // incidence; the entries after it are empty.
     bool any = false;
     for (int16_t i = 0; i < kStemConnectionCount; ++i) {
         StemConnection entry;
-        if (!LoadMusicOptionWords(kStemConnectionOption, i, reinterpret_cast<int16_t*>(&entry)))
+        if (!LoadMusicCharOptionWords(kStemConnectionOption, i, reinterpret_cast<int16_t*>(&entry)))
             break;
         if (!any) {
             for (StemConnection& old : p.stemConnections)

@@ -16,16 +16,16 @@ namespace {
 
 // The alterations in force in one call: one slot per displacement that
 // carries an alteration, at most this many at once.
-constexpr int32_t kAccidentalSlotCount = 128;
+constexpr int32_t kShownAccidentalSlots = 128;
 
-struct AccidentalSlot {
+struct ShownAccidentalSlot {
     uint8_t inUse = 0;
     int16_t displacement = 0;
     int16_t alteration = 0;
     uint8_t shown = 0;
 };
 
-class AccidentalTable {
+class ShownAccidentalTable {
 public:
     // One note of a note entry, in slot order.
     void Visit(ENOTE& note, const PitchContext& context, bool keepShownNaturals)
@@ -48,7 +48,7 @@ public:
         int32_t firstFree = -1;
         bool matched = false;
         for (int32_t s = 0; s < live; ++s) {
-            AccidentalSlot& slot = slots[s];
+            ShownAccidentalSlot& slot = slots[s];
             if (!slot.inUse) {
                 if (firstFree < 0)
                     firstFree = s;
@@ -60,7 +60,7 @@ public:
             if (alteration != slot.alteration) {
                 show();
                 if (alteration != 0)
-                    slot = AccidentalSlot{1, displacement, alteration, shownNow()};
+                    slot = ShownAccidentalSlot{1, displacement, alteration, shownNow()};
                 else
                     slot.inUse = 0;
             } else if (alteration != 0 && !slot.shown) {
@@ -73,11 +73,11 @@ public:
         if (!matched) {
             live = lastInUse + 1;
             if (alteration != 0) {
-                const int32_t at = firstFree >= 0 ? firstFree : (live < kAccidentalSlotCount ? live : -1);
+                const int32_t at = firstFree >= 0 ? firstFree : (live < kShownAccidentalSlots ? live : -1);
                 // A note that finds no slot left shows no accidental.
                 if (at >= 0) {
                     show();
-                    slots[at] = AccidentalSlot{1, displacement, alteration, shownNow()};
+                    slots[at] = ShownAccidentalSlot{1, displacement, alteration, shownNow()};
                     live = std::max(live, at + 1);
                 }
             } else if (keepShownNaturals && wasShown) {
@@ -89,11 +89,11 @@ public:
     }
 
 private:
-    AccidentalSlot slots[kAccidentalSlotCount];
+    ShownAccidentalSlot slots[kShownAccidentalSlots];
     int32_t live = 0;
 };
 
-int16_t SecondsDisplacement(const ENOTE& note, const PitchContext& context)
+int16_t ShownSecondsDisplacement(const ENOTE& note, const PitchContext& context)
 {
     return ConvertNoteWithPitchContext(note, context, nullptr);
 }
@@ -109,7 +109,7 @@ void LTGRAF::CalcAccidentals(uint16_t staff, uint16_t measure, bool keepShownNat
         keySpec = &inEffect;
     }
     // Each call starts from the key signature.
-    AccidentalTable table;
+    ShownAccidentalTable table;
     const PitchContext plain;
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         TENTRY& entry = entries.GetItems()[i];
@@ -151,11 +151,11 @@ void FlipChordSeconds(ENOTE* notes, int32_t count, const PitchContext& context)
         notes[k].noteWord &= ~kBothFlips;
     int32_t i = 0;
     while (i < count - 1) {
-        int16_t top = SecondsDisplacement(notes[i], context);
+        int16_t top = ShownSecondsDisplacement(notes[i], context);
         int32_t joined = 0;
         int32_t l = i + 1;
         for (; l <= count - 1; ++l) {
-            const int16_t next = SecondsDisplacement(notes[l], context);
+            const int16_t next = ShownSecondsDisplacement(notes[l], context);
             if (next != top && next != top + 1)
                 break;
             top = next;

@@ -7,19 +7,19 @@
 
 namespace {
 
-constexpr int32_t kPairHalfWords = 5;
-constexpr int16_t kDefaultBeamWidth = -1;
+constexpr int32_t kDetailPairHalfWords = 5;
+constexpr int16_t kDetailPairDefaultBeamWidth = -1;
 
 // The incidence of a pair walk's start: before the entry's first record for
 // a negative index.
-int16_t PairWalkIncident(int16_t index)
+int16_t DetailPairWalkIncident(int16_t index)
 {
     return index < 0 ? kIncidentBeforeFirst : int16_t(2 * index);
 }
 
 // Steps the key until it stands on a first half; false at the end.
 template <typename Step>
-bool StepToFirstHalf(DetailRecKey& key, Step step)
+bool DetailPairStepToFirstHalf(DetailRecKey& key, Step step)
 {
     while (step(key)) {
         if ((key.incident & 1) == 0)
@@ -33,7 +33,7 @@ bool StepToFirstHalf(DetailRecKey& key, Step step)
 DetailRecord20 EmptyBeamAlter()
 {
     DetailRecord20 record;
-    record.words[kBeamAlterBeamWidth] = kDefaultBeamWidth;
+    record.words[kBeamAlterBeamWidth] = kDetailPairDefaultBeamWidth;
     return record;
 }
 
@@ -47,8 +47,8 @@ bool LoadEntryDetailPair(DetailRecord20* out, uint16_t tag, int32_t entryNumber,
         *out = empty;
         return false;
     }
-    if (!LoadEntryDetailRecord(tag, entryNumber, int16_t(2 * index + 1), out->words + kPairHalfWords, nullptr)) {
-        for (int32_t w = kPairHalfWords; w < kRecord20Words; ++w)
+    if (!LoadEntryDetailRecord(tag, entryNumber, int16_t(2 * index + 1), out->words + kDetailPairHalfWords, nullptr)) {
+        for (int32_t w = kDetailPairHalfWords; w < kRecord20Words; ++w)
             out->words[w] = empty.words[w];
     }
     return true;
@@ -60,7 +60,7 @@ int16_t SaveEntryDetailPair(const DetailRecord20& record, uint16_t tag, int32_t 
         // A record stored only half-way gets its second half back.
         const int16_t first = int16_t(2 * index);
         if (!EntryDetailRecordExists(tag, entryNumber, int16_t(first + 1)))
-            InsertEntryDetailRecord(tag, entryNumber, int16_t(first + 1), record.words + kPairHalfWords);
+            InsertEntryDetailRecord(tag, entryNumber, int16_t(first + 1), record.words + kDetailPairHalfWords);
         return SaveEntryDetailRecords(tag, entryNumber, first, 2, record.words) ? index : int16_t(-1);
     }
     const int16_t incident = CreateEntryDetailRecords(tag, entryNumber, 2, record.words);
@@ -84,8 +84,8 @@ bool NextEntryDetailPair(uint16_t tag, int32_t entryNumber, int16_t* index)
     if (!index)
         return false;
     DetailRecKey key(tag, EntryCmp1(entryNumber), EntryCmp2(entryNumber), GetCurrentRecordPartID(),
-                     PairWalkIncident(*index));
-    if (!StepToFirstHalf(key, [&](DetailRecKey& k) { return k.NextForEntry(tag, entryNumber); }))
+                     DetailPairWalkIncident(*index));
+    if (!DetailPairStepToFirstHalf(key, [&](DetailRecKey& k) { return k.NextForEntry(tag, entryNumber); }))
         return false;
     *index = int16_t(key.incident / 2);
     return true;
@@ -96,8 +96,8 @@ bool NextNoteDetail(uint16_t tag, int32_t* entryNumber, int16_t* index)
     if (!entryNumber || !index)
         return false;
     DetailRecKey key(tag, EntryCmp1(*entryNumber), EntryCmp2(*entryNumber), GetCurrentRecordPartID(),
-                     PairWalkIncident(*index));
-    if (!StepToFirstHalf(key, [&](DetailRecKey& k) { return k.NextEntryDetail(tag); }))
+                     DetailPairWalkIncident(*index));
+    if (!DetailPairStepToFirstHalf(key, [&](DetailRecKey& k) { return k.NextEntryDetail(tag); }))
         return false;
     *entryNumber = EntryFromCmpers(key.cmp1, key.cmp2);
     *index = int16_t(key.incident / 2);

@@ -29,17 +29,17 @@
 namespace {
 
 // Notation kinds of an entry (TENTRY::notationKind).
-constexpr int32_t kNotationSlashNoteheads = 2;
-constexpr int32_t kNotationBeatSlashes = 3;
-constexpr int32_t kNotationShapeNotes = 4;
+constexpr int32_t kWidthsSlashNoteheads = 2;
+constexpr int32_t kWidthsBeatSlashes = 3;
+constexpr int32_t kWidthsShapeNotes = 4;
 
 // The entry of the default-font table that staves take their music font
 // from (StaffSpec::GetMusicFont): a stem connection stored for font 0 means it.
 constexpr int32_t kWidthsMusicFontEntry = 0;
 
 // Entry flag bits that decide the stem sides.
-constexpr uint32_t kEntrySplitStem = 0x00000002;
-constexpr uint32_t kEntryBothStems = 0x00000004;
+constexpr uint32_t kWidthsSplitStem = 0x00000002;
+constexpr uint32_t kWidthsBothStems = 0x00000004;
 
 // Durations (VDU) that separate the notehead and rest classes.
 constexpr int32_t kWidthsHalf = 2048;
@@ -48,23 +48,23 @@ constexpr int32_t kWidthsDoubleWhole = 8192;
 
 // The notated duration as a VDU count: 0x8000 (a longa) is stored in the
 // signed field as its bit pattern.
-int32_t NotatedVdu(const TENTRY& entry)
+int32_t WidthsNotatedVdu(const TENTRY& entry)
 {
     return int32_t(uint16_t(entry.notatedDuration));
 }
 
-bool IsNoteEntry(const TENTRY& entry)
+bool WidthsIsNoteEntry(const TENTRY& entry)
 {
     return (entry.flags & kEntryIsNote) != 0;
 }
 
 // v / 64 rounded half away from zero: 1/64 VVPU to VVPU.
-int32_t WholeVvpu(int32_t v)
+int32_t WidthsWholeVvpu(int32_t v)
 {
     return v >= 0 ? (v + 32) / 64 : (v - 32) / 64;
 }
 
-FONTSPEC DefaultMusicFont()
+FONTSPEC WidthsDefaultMusicFont()
 {
     FONTSPEC font{0, 0, 0};
     font.SetFromDefault(kWidthsMusicFontEntry);
@@ -73,11 +73,11 @@ FONTSPEC DefaultMusicFont()
 
 // The stem-connection values of a notehead character in a font, at size s
 // over base b; zeros when the table has no entry for them.
-void FindStemConnection(uint16_t character, const FONTSPEC& font, float size, float base, int16_t out[4])
+void WidthsFindStemConnection(uint16_t character, const FONTSPEC& font, float size, float base, int16_t out[4])
 {
     std::fill(out, out + 4, int16_t(0));
     const MusicCharsPrefs& prefs = GetMusicCharsPrefs();
-    const int16_t musicFont = DefaultMusicFont().fontId;
+    const int16_t musicFont = WidthsDefaultMusicFont().fontId;
     for (const StemConnection& entry : prefs.stemConnections) {
         if (entry.character == 0)
             return;
@@ -95,7 +95,7 @@ void FindStemConnection(uint16_t character, const FONTSPEC& font, float size, fl
 
 // The advance width (1/64 VVPU) of a character in a font at a font scaling,
 // measured on the current context; font and scaling are put back.
-int32_t MeasureNoteheadWidth(uint16_t character, const FONTSPEC& font, float scaling)
+int32_t WidthsMeasureNotehead(uint16_t character, const FONTSPEC& font, float scaling)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
@@ -116,17 +116,17 @@ uint16_t NoteheadCharFor(uint16_t defaultChar, int16_t step, const ENOTE& note, 
                          const KeySpec* keySpec)
 {
     const MusicCharsPrefs& prefs = GetMusicCharsPrefs();
-    const int32_t duration = NotatedVdu(entry);
+    const int32_t duration = WidthsNotatedVdu(entry);
     switch (entry.notationKind) {
-    case kNotationBeatSlashes:
+    case kWidthsBeatSlashes:
         return prefs.symSlashBar;
-    case kNotationSlashNoteheads:
+    case kWidthsSlashNoteheads:
         if (duration < kWidthsHalf)
             return prefs.symQuartSlash;
         if (duration < kWidthsWhole)
             return prefs.symHalfSlash;
         return duration < kWidthsDoubleWhole ? prefs.symWholeSlash : prefs.symDwholeSlash;
-    case kNotationShapeNotes: {
+    case kWidthsShapeNotes: {
         const KeySpec& key = keySpec ? *keySpec : GetEmptyKeySpec();
         const NOTESHAPES_LIST& shapes = GetCurrentNoteShapes();
         int32_t degree = step;
@@ -156,8 +156,8 @@ uint16_t NoteheadCharFor(uint16_t defaultChar, int16_t step, const ENOTE& note, 
 
 uint16_t TENTRY::GetDefaultGlyphChar() const
 {
-    const int32_t d = NotatedVdu(*this);
-    if (IsNoteEntry(*this)) {
+    const int32_t d = WidthsNotatedVdu(*this);
+    if (WidthsIsNoteEntry(*this)) {
         if (d >= kWidthsDoubleWhole)
             return symDwholeHead;
         if (d >= kWidthsWhole)
@@ -186,7 +186,7 @@ void TENTRY::CalcNoteLayouts(const KeySpec* keySpec, GlyphWidthCache& cache)
     const uint16_t defaultGlyph = GetDefaultGlyphChar();
     const float current = GlobalGState.fontScaling;
     const PitchContext context(keySpec, *this);
-    const bool noteEntry = IsNoteEntry(*this);
+    const bool noteEntry = WidthsIsNoteEntry(*this);
     const int32_t count =
         std::min<int32_t>(noteEntry ? std::min<int32_t>(noteCount, kMaxEntryNotes) : 1, GetNoteLayoutCapacity());
     const bool stemConnections = GetMusicCharsPrefs().stemConnectionsOn != 0;
@@ -223,12 +223,12 @@ void TENTRY::CalcNoteLayouts(const KeySpec* keySpec, GlyphWidthCache& cache)
             if ((cache.glyphChar & 0xFF) == (item.noteheadChar & 0xFF) && cache.glyphFont == itemFont) {
                 std::copy(cache.glyphConnect, cache.glyphConnect + 4, item.stemConnect);
             } else {
-                FindStemConnection(item.noteheadChar, itemFont, size, base, item.stemConnect);
+                WidthsFindStemConnection(item.noteheadChar, itemFont, size, base, item.stemConnect);
                 std::copy(item.stemConnect, item.stemConnect + 4, cache.glyphConnect);
             }
         }
         if (!(cache.glyphChar == item.noteheadChar && cache.glyphFont == itemFont && cache.glyphScale == size)) {
-            cache.glyphWidth = MeasureNoteheadWidth(item.noteheadChar, itemFont, size);
+            cache.glyphWidth = WidthsMeasureNotehead(item.noteheadChar, itemFont, size);
             cache.glyphChar = item.noteheadChar;
             cache.glyphFont = itemFont;
             cache.glyphScale = size;
@@ -247,7 +247,7 @@ void TENTRY::CalcWidths(const KeySpec* keySpec, GlyphWidthCache& cache)
     int32_t up = reference;
     int32_t down = 0;
     const int32_t count = std::min<int32_t>(std::min<int32_t>(noteCount, kMaxEntryNotes), GetNoteLayoutCapacity());
-    if (IsNoteEntry(*this) && count > 0) {
+    if (WidthsIsNoteEntry(*this) && count > 0) {
         up = INT32_MIN;
         down = INT32_MAX;
         for (int32_t i = 0; i < count; ++i) {
@@ -259,8 +259,8 @@ void TENTRY::CalcWidths(const KeySpec* keySpec, GlyphWidthCache& cache)
     // stem sides.
     const bool secondPair = noteCount == 2 && (notes[0].noteWord & kNoteSecondFlipLeft) &&
                             (notes[1].noteWord & kNoteSecondFlipRight);
-    if ((flags & (kEntrySplitStem | kEntryBothStems)) && secondPair) {
-        if (flags & kEntryBothStems) {
+    if ((flags & (kWidthsSplitStem | kWidthsBothStems)) && secondPair) {
+        if (flags & kWidthsBothStems) {
             up = 0;
         } else {
             const bool upperDown = !(notes[1].noteWord & kNoteOwnStemSide);
@@ -287,41 +287,41 @@ int32_t TENTRY::CalcNoteheadPositions()
                           : lineWidth;
     int32_t left = INT32_MAX;
     int32_t right = INT32_MIN;
-    if (!IsNoteEntry(*this)) {
+    if (!WidthsIsNoteEntry(*this)) {
         NOTELAYOUT& item = noteLayouts[0];
         item.noteheadX = xPos;
         item.stemSide = 0;
         left = xPos;
-        right = xPos + WholeVvpu(item.noteheadWidth);
+        right = xPos + WidthsWholeVvpu(item.noteheadWidth);
     } else {
-        const int32_t duration = NotatedVdu(*this);
+        const int32_t duration = WidthsNotatedVdu(*this);
         const int32_t count =
             std::min<int32_t>(std::min<int32_t>(noteCount, kMaxEntryNotes), GetNoteLayoutCapacity());
         for (int32_t i = 0; i < count; ++i) {
             NOTELAYOUT& item = noteLayouts[i];
             const uint32_t word = notes[i].noteWord;
-            const bool upSide = (flags & kEntrySplitStem) ? (word & kNoteOwnStemSide) != 0 : (flags & kEntryStemUp) != 0;
+            const bool upSide = (flags & kWidthsSplitStem) ? (word & kNoteOwnStemSide) != 0 : (flags & kEntryStemUp) != 0;
             const int32_t width = item.noteheadWidth;
             int32_t x = xPos;
             if (upSide) {
                 if (!(word & kNoteSecondFlipRight))
-                    x += WholeVvpu(upStemX - item.stemConnect[2] - width);
+                    x += WidthsWholeVvpu(upStemX - item.stemConnect[2] - width);
                 else if (duration < kWidthsWhole)
-                    x += WholeVvpu(upStemX - item.stemConnect[3] - g);
+                    x += WidthsWholeVvpu(upStemX - item.stemConnect[3] - g);
                 else
-                    x += WholeVvpu(upStemX - item.stemConnect[3]) - 5;
+                    x += WidthsWholeVvpu(upStemX - item.stemConnect[3]) - 5;
             } else {
                 if (!(word & kNoteSecondFlipLeft))
-                    x += WholeVvpu(downStemX - item.stemConnect[3]);
+                    x += WidthsWholeVvpu(downStemX - item.stemConnect[3]);
                 else if (duration < kWidthsWhole)
-                    x += WholeVvpu(downStemX + g - item.stemConnect[2] - width);
+                    x += WidthsWholeVvpu(downStemX + g - item.stemConnect[2] - width);
                 else
-                    x += WholeVvpu(downStemX - item.stemConnect[2] - width) + 5;
+                    x += WidthsWholeVvpu(downStemX - item.stemConnect[2] - width) + 5;
             }
             item.noteheadX = int16_t(x);
             item.stemSide = upSide ? 1 : 0;
             left = std::min(left, x);
-            right = std::max(right, x + WholeVvpu(width));
+            right = std::max(right, x + WidthsWholeVvpu(width));
         }
     }
     noteheadLeft = int16_t(left == INT32_MAX ? xPos : left);

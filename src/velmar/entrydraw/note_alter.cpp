@@ -13,11 +13,11 @@ namespace {
 constexpr UnlinkGroups kNoteAlterGroups{10, 0, 4, kNoteAlterEnharmonic};
 
 // The incidences of record `index`: two, from 2 x index.
-constexpr int16_t kAlterIncidences = 2;
+constexpr int16_t kNoteAlterIncidences = 2;
 
 // Record `index` advanced within the entry: false and -1 once it is past the
 // entry's incidences of the tag.
-bool NextAlterIndex(uint16_t tag, int32_t entryNumber, int16_t* index)
+bool NextNoteOrAcciAlterIndex(uint16_t tag, int32_t entryNumber, int16_t* index)
 {
     if (!index)
         return false;
@@ -86,13 +86,13 @@ void NOTEALTER::PropagateToParts(int16_t flag, int32_t entryNumber, int16_t inde
     auto* mgr = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kNoteAlterationTag));
     if (!mgr || entryNumber == 0 || index < 0)
         return;
-    DETAILBLOCK records[kAlterIncidences] = {};
-    DETAILBLOCK masks[kAlterIncidences] = {};
+    DETAILBLOCK records[kNoteAlterIncidences] = {};
+    DETAILBLOCK masks[kNoteAlterIncidences] = {};
     MakeUnlinkMask(reinterpret_cast<uint16_t*>(records), kNoteAlterGroups, flag == 1, kLinkGroupAll);
     MakeCompareMask(reinterpret_cast<uint16_t*>(masks), kNoteAlterGroups, kLinkGroupAll);
     const DetailRecKey key(kNoteAlterationTag, EntryCmp1(entryNumber), EntryCmp2(entryNumber),
                            GetCurrentRecordPartID(), int16_t(2 * index));
-    mgr->SaveMaskedMultiple(key, kAlterIncidences, records, masks, mgr->GetUndoList());
+    mgr->SaveMaskedMultiple(key, kNoteAlterIncidences, records, masks, mgr->GetUndoList());
 }
 
 bool NOTEALTER::IsDefaultEverywhere(int32_t entryNumber, uint16_t noteId)
@@ -171,12 +171,12 @@ bool DeleteEntryAcciAlters(int32_t entryNumber)
 
 bool NextNoteAlterIndex(int32_t entryNumber, int16_t* index)
 {
-    return NextAlterIndex(kNoteAlterationTag, entryNumber, index);
+    return NextNoteOrAcciAlterIndex(kNoteAlterationTag, entryNumber, index);
 }
 
 bool NextAcciAlterIndex(int32_t entryNumber, int16_t* index)
 {
-    return NextAlterIndex(kAccidentalAlterationTag, entryNumber, index);
+    return NextNoteOrAcciAlterIndex(kAccidentalAlterationTag, entryNumber, index);
 }
 
 bool NextNoteAlterKey(int32_t* entryNumber, int16_t* index)

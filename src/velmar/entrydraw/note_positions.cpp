@@ -1,7 +1,6 @@
 #include "velmar/entrydraw/note_positions.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "stv/options/clef_definitions.h"
 #include "stv/options/music_char_options.h"
@@ -27,18 +26,18 @@ constexpr int32_t kPositionsSlashNoteheads = 2;
 constexpr int32_t kPositionsBeatSlashes = 3;
 
 // The middle-C step every clef counts as on a percussion staff.
-constexpr int16_t kPercussionClefStep = -10;
+constexpr int16_t kPositionsPercussionClefStep = -10;
 
 constexpr uint32_t kPositionsCrossStaffNote = 0x10000000;
 constexpr uint32_t kPositionsHasCrossStaffNotes = 0x00000040;
 
 // The staff space (VVPU) of a line spacing held in 1/64 VVPU.
-int32_t SpaceOf(int32_t spacing64)
+int32_t PositionsSpaceOf(int32_t spacing64)
 {
     return spacing64 >= 0 ? (spacing64 + 32) / 64 : (spacing64 - 32) / 64;
 }
 
-int16_t ClefMiddleCStep(int16_t clef)
+int16_t PositionsClefMiddleCStep(int16_t clef)
 {
     const ClefDef* def = GetClefDef(clef);
     if (!def)
@@ -47,20 +46,20 @@ int16_t ClefMiddleCStep(int16_t clef)
 }
 
 // Switches the percussion mode off for a conversion when asked, and back.
-class PercussionModeOff {
+class PositionsPercussionModeOff {
 public:
-    explicit PercussionModeOff(bool off) : switched(off && IsPercussionStaffMode())
+    explicit PositionsPercussionModeOff(bool off) : switched(off && IsPercussionStaffMode())
     {
         if (switched)
             SetPercussionStaffMode(false);
     }
-    ~PercussionModeOff()
+    ~PositionsPercussionModeOff()
     {
         if (switched)
             SetPercussionStaffMode(true);
     }
-    PercussionModeOff(const PercussionModeOff&) = delete;
-    PercussionModeOff& operator=(const PercussionModeOff&) = delete;
+    PositionsPercussionModeOff(const PositionsPercussionModeOff&) = delete;
+    PositionsPercussionModeOff& operator=(const PositionsPercussionModeOff&) = delete;
 
 private:
     bool switched;
@@ -69,7 +68,7 @@ private:
 // The top of the system in the coordinates of the list's distances, as the
 // tracker of its measure recorded it: the tracked staff's position less its
 // slot's distance.
-bool TrackedSystemTop(int16_t system, int16_t measure, uint16_t listId, int32_t* top)
+bool PositionsTrackedSystemTop(int16_t system, int16_t measure, uint16_t listId, int32_t* top)
 {
     IMTRACKER tracker;
     if (!FindNearestStaffTracker(system, measure, &tracker))
@@ -97,7 +96,7 @@ int16_t CrossStaffTarget(int32_t entryNumber, int32_t elapsed, const ENOTE& note
         distance = slot.separ;
         const int16_t clef = GetShownClefAt(uint16_t(target), uint16_t(measure), elapsed, nullptr, nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
-        clefStep = ClefMiddleCStep(clef);
+        clefStep = PositionsClefMiddleCStep(clef);
         const StaffSpec targetSpec(target, measure, elapsed);
         offset = int32_t(clefStep) * (targetSpec.GetLineSpacing() / 2);
     }
@@ -120,14 +119,14 @@ int32_t CrossStaffNoteY(const TENTRY& entry, const ENOTE& note, int32_t dy, int1
         CrossStaffTarget(entry.entryNumber, entry.elapsed, note, measure, listId, &distance, &clefOffset, &clefStep);
     if (target == 0) {
         const StaffSpec own(staff, measure, entry.elapsed);
-        const int16_t c = ClefMiddleCStep(entry.clef);
+        const int16_t c = PositionsClefMiddleCStep(entry.clef);
         if (step)
             *step = int16_t(*step + c);
         return referenceY + dy + int32_t(c) * (own.GetLineSpacing() / 2);
     }
     int32_t base = distance;
     int32_t systemTop = 0;
-    if (TrackedSystemTop(system, measure, listId, &systemTop))
+    if (PositionsTrackedSystemTop(system, measure, listId, &systemTop))
         base += systemTop;
     const StaffSystemSpec systemSpec(system);
     const int32_t own = systemSpec.GetStaffPercent(staff);
@@ -150,7 +149,7 @@ int32_t TENTRY::CalcLayout(uint16_t listId, int16_t system, int16_t staff, int16
 {
     if (step)
         *step = 0;
-    const int32_t space = SpaceOf(staffSpace);
+    const int32_t space = PositionsSpaceOf(staffSpace);
     const bool noteEntry = (flags & kEntryIsNote) != 0;
     if (!noteEntry && (flags & kEntryRestAtLayerPosition)) {
         const int16_t restStep = staffSpec.GetRestPosition(int32_t(uint16_t(notatedDuration)));
@@ -192,7 +191,7 @@ int32_t TENTRY::CalcLayout(uint16_t listId, int16_t system, int16_t staff, int16
         const bool slashes = notationKind == kPositionsSlashNoteheads || notationKind == kPositionsBeatSlashes;
         int16_t displacement = 0;
         {
-            const PercussionModeOff modeOff(fixedRest || slashes);
+            const PositionsPercussionModeOff modeOff(fixedRest || slashes);
             displacement = ConvertNoteWithPitchContext(note, context, nullptr);
         }
         noteStep = int16_t(displacement + key.tonicStep + key.keyAttrs.stepOffset);
@@ -208,7 +207,7 @@ int32_t TENTRY::CalcLayout(uint16_t listId, int16_t system, int16_t staff, int16
 
     int32_t cls = 0;
     if (!tabNote) {
-        const int16_t c = IsPercussionStaffMode() ? kPercussionClefStep : ClefMiddleCStep(clef);
+        const int16_t c = IsPercussionStaffMode() ? kPositionsPercussionClefStep : PositionsClefMiddleCStep(clef);
         noteStep = int16_t(noteStep + c);
         dy += c * space / 2;
         cls = staffSpec.ClassifyPosition(dy);

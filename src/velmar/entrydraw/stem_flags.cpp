@@ -13,25 +13,25 @@
 namespace {
 
 // The default-font table entry of the flag characters.
-constexpr int32_t kFlagFontEntry = 18;
-constexpr int32_t kFlagQuarter = 1024;
+constexpr int32_t kStemFlagFontEntry = 18;
+constexpr int32_t kStemFlagQuarter = 1024;
 
 // One flag character with its adjustments (1/64 VVPU).
-struct FlagGlyph {
+struct StemFlagGlyph {
     uint16_t character;
     int16_t hadj;
     int16_t vadj;
 };
 
 // The glyphs of one stem direction.
-struct FlagGlyphs {
-    FlagGlyph first;
-    FlagGlyph further;
-    FlagGlyph twoFlags;
-    FlagGlyph straight;
+struct StemFlagGlyphs {
+    StemFlagGlyph first;
+    StemFlagGlyph further;
+    StemFlagGlyph twoFlags;
+    StemFlagGlyph straight;
 };
 
-FlagGlyphs UpGlyphs(const MusicCharsPrefs& p)
+StemFlagGlyphs StemFlagUpGlyphs(const MusicCharsPrefs& p)
 {
     return {{p.symFlgUp, p.flgUpHadj, p.flgUpVadj},
             {p.symFlg2Up, p.flg2UpHadj, p.flg2UpVadj},
@@ -39,7 +39,7 @@ FlagGlyphs UpGlyphs(const MusicCharsPrefs& p)
             {p.symFlgStUp, p.flgStUpHadj, p.flgStUpVadj}};
 }
 
-FlagGlyphs DownGlyphs(const MusicCharsPrefs& p)
+StemFlagGlyphs StemFlagDownGlyphs(const MusicCharsPrefs& p)
 {
     return {{p.symFlgDn, p.flgDnHadj, p.flgDnVadj},
             {p.symFlg2Dn, p.flg2DnHadj, p.flg2DnVadj},
@@ -48,24 +48,24 @@ FlagGlyphs DownGlyphs(const MusicCharsPrefs& p)
 }
 
 // Makes the flag font current and puts the previous font back at the end.
-class FlagFontScope {
+class StemFlagFontScope {
 public:
-    explicit FlagFontScope(EGraphicsContext* context) : context(context)
+    explicit StemFlagFontScope(EGraphicsContext* context) : context(context)
     {
         if (!context)
             return;
         kept = context->fontState.font;
         FONTSPEC font{0, 0, 0};
-        font.SetFromDefault(kFlagFontEntry);
+        font.SetFromDefault(kStemFlagFontEntry);
         SetDrawFont(font);
     }
-    ~FlagFontScope()
+    ~StemFlagFontScope()
     {
         if (context)
             SetDrawFont(kept);
     }
-    FlagFontScope(const FlagFontScope&) = delete;
-    FlagFontScope& operator=(const FlagFontScope&) = delete;
+    StemFlagFontScope(const StemFlagFontScope&) = delete;
+    StemFlagFontScope& operator=(const StemFlagFontScope&) = delete;
 
 private:
     EGraphicsContext* context;
@@ -74,15 +74,15 @@ private:
 
 // Both directions: `sign` is +1 for an up stem (flags stack upwards from the
 // end) and -1 for a down stem.
-float DrawFlagsOfStem(int32_t duration, bool draw, float x, float stemEndY, float size, int32_t sign)
+float DrawStemFlagsOfSide(int32_t duration, bool draw, float x, float stemEndY, float size, int32_t sign)
 {
     int32_t n = 0;
-    for (int32_t b = kFlagQuarter; duration > 0 && b > duration; b /= 2)
+    for (int32_t b = kStemFlagQuarter; duration > 0 && b > duration; b /= 2)
         ++n;
     if (n == 0)
         return stemEndY;
     const MusicCharsPrefs& prefs = GetMusicCharsPrefs();
-    const FlagGlyphs glyphs = sign > 0 ? UpGlyphs(prefs) : DownGlyphs(prefs);
+    const StemFlagGlyphs glyphs = sign > 0 ? StemFlagUpGlyphs(prefs) : StemFlagDownGlyphs(prefs);
     const bool straight = prefs.straightFlags != 0;
     const GState& gs = GlobalGState;
     const double r = std::fabs(gs.secondScale) > kGraphicsFloatTolerance ? double(gs.GetScale()) / gs.secondScale : 1.0;
@@ -98,14 +98,14 @@ float DrawFlagsOfStem(int32_t duration, bool draw, float x, float stemEndY, floa
     EGraphicsContext* context = gs.GetCurrentContext();
     if (!context)
         return end;
-    const FlagFontScope font(context);
-    const auto drawGlyph = [&](const FlagGlyph& glyph, float y) {
+    const StemFlagFontScope font(context);
+    const auto drawGlyph = [&](const StemFlagGlyph& glyph, float y) {
         context->DrawMusicChar(glyph.character, x, y, sign > 0, size, float(glyph.hadj) / 64.0f,
                                float(glyph.vadj) / 64.0f, !draw);
     };
 
     float y = stemEndY;
-    FlagGlyph glyph = glyphs.first;
+    StemFlagGlyph glyph = glyphs.first;
     if (straight) {
         glyph = glyphs.straight;
     } else if (n > 1 && glyphs.twoFlags.character != 0) {
@@ -141,10 +141,10 @@ float DrawFlagsOfStem(int32_t duration, bool draw, float x, float stemEndY, floa
 
 float DrawStemFlags(int32_t duration, bool draw, float x, float stemEndY, float size)
 {
-    return DrawFlagsOfStem(duration, draw, x, stemEndY, size, 1);
+    return DrawStemFlagsOfSide(duration, draw, x, stemEndY, size, 1);
 }
 
 float DrawStemFlagsDown(int32_t duration, bool draw, float x, float stemEndY, float size)
 {
-    return DrawFlagsOfStem(duration, draw, x, stemEndY, size, -1);
+    return DrawStemFlagsOfSide(duration, draw, x, stemEndY, size, -1);
 }

@@ -273,6 +273,19 @@ TEST_F(EntryWidths, ARestTakesTheReferenceWidthForItsUpStemAndItsOwnCharactersWi
     EXPECT_EQ(rest.noteheadLeft, 40);
 }
 
+TEST_F(EntryWidths, ARestKeepsItsRestCharacterOnStavesThatChangeNoteheads)
+{
+    SetPercussionStaffMode(true);
+    for (int32_t kind : {0, 2, 3, 4}) {
+        TENTRY rest = Chord({}, 2048, kEntryValid);
+        rest.notationKind = kind;
+        GlyphWidthCache cache;
+        rest.CalcWidths(&GetEmptyKeySpec(), cache);
+        EXPECT_EQ(rest.noteLayouts[0].noteheadChar, GetMusicCharsPrefs().symHRest) << kind;
+        EXPECT_EQ(rest.noteLayouts[0].noteheadWidth, Measure(GetMusicCharsPrefs().symHRest)) << kind;
+    }
+}
+
 TEST_F(EntryWidths, ASplitStemSecondMovesTheStemThatWouldCrossIt)
 {
     const int32_t reference = RoundHalfAwayToInt32(double(GlobalGState.GetCurrentContext()->GetCachedSymbolWidth()) * 64.0);
