@@ -9,6 +9,7 @@
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
 #include "stv/options/multi_meas_rest_options.h"
+#include "stv/options/music_char_options.h"
 #include "stv/options/music_spacing_options.h"
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
@@ -81,6 +82,8 @@ void LoadDocumentOptions()
     ResetStemBeamOptions();
     LoadStemBeamOptions();
     ResetEntryPositionOptions();
+    ResetMusicCharOptions();
+    LoadMusicCharOptions();
 }
 
 void LoadPartViewSettings()

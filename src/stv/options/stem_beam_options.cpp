@@ -12,6 +12,7 @@ constexpr uint16_t kStemBeamAllowanceTag = 35;
 constexpr uint16_t kStemBeamStyleTag = 55;
 constexpr uint16_t kStemBeamThicknessTag = 76;
 constexpr uint16_t kStemBeamCrossStaffTag = 26;
+constexpr uint16_t kStemBeamWidthsTag = 78;
 
 }  // namespace
 
@@ -41,4 +42,6 @@ void LoadStemBeamOptions()
         o.beamThickness = int32_t((uint32_t(uint16_t(w[4])) << 16) | uint16_t(w[5]));
     if (LoadOtherRecord(kStemBeamCrossStaffTag, kOptionRecordCmper, 0, w, nullptr))
         o.crossStaffNotation = w[4] != 0 ? 1 : 0;
+    if (LoadOtherRecord(kStemBeamWidthsTag, kOptionRecordCmper, 0, w, nullptr))
+        o.stemLineWidth = w[5];
 }

@@ -2,7 +2,8 @@
 // style and the beaming word (option record 55 words 0 and 1), the beam and
 // stem distances of record 34, the reversed-stem allowance (record 35 word
 // 2), the beam thickness (record 76 words 4 and 5, one 32-bit value) and the
-// cross-staff switch (record 26 word 4).
+// cross-staff switch (record 26 word 4) and the width of a stem line (record
+// 78 word 5).
 //
 // Least form: the values start at the defaults of a new document and the
 // load reads them from the option records; the option pages take them over
@@ -28,6 +29,7 @@ struct StemBeamOptions {
     int32_t beamThickness = 768;           // 1/64 VVPU
     int16_t reversedStemAllowance = 432;   // VVPU
     uint8_t crossStaffNotation = 1;        // cross-staff notes sit on their target staff
+    int16_t stemLineWidth = 224;           // 1/64 VVPU
 };
 
 extern StemBeamOptions DocStemBeamOptions;

@@ -11,6 +11,17 @@ enum : uint32_t {
     kNoteIdMask = 0x001F0000,  // the note id: 0 none, 1-12 assigned, 31 a rest's placeholder
 };
 
+// Bits of the note word that say how the note is shown: its accidental and
+// which side of the stem its notehead takes.
+enum : uint32_t {
+    kNoteAccidentalFrozen = 0x00000002,  // the shown-accidental bit is the user's: never recomputed
+    kNoteNeedsAccidental = 0x00800000,   // set by respelling: always shown, drawn from the second set
+    kNoteShowAccidental = 0x01000000,
+    kNoteOwnStemSide = 0x02000000,       // the note's stem side when the entry splits its stem
+    kNoteSecondFlipLeft = 0x04000000,    // a second: the notehead goes left of a down stem
+    kNoteSecondFlipRight = 0x08000000,   // a second: the notehead goes right of an up stem
+};
+
 #pragma pack(push, 2)
 struct ENOTE {
     uint16_t pitchWord;  // bits 4-15 displacement (signed), bit 3 alteration negative, bits 0-2 its size

@@ -1,5 +1,7 @@
 // Copying the staff-dependent values that entry layout needs into the
 // entries of a loaded frame, range by range of elapsed positions.
+#include <algorithm>
+
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/entryrec.h"
@@ -68,8 +70,8 @@ void LTGRAF::ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int
     });
 }
 
-void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int16_t /*staff*/, int16_t measure,
-                              const StaffSpec& spec, const KeySpec* /*keySpec*/, int32_t referencePos, int32_t from,
+void LTGRAF::CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staff, int16_t measure,
+                              const StaffSpec& spec, const KeySpec* keySpec, int32_t referencePos, int32_t from,
                               int32_t to)
 {
     StaffSpec at = spec;
@@ -78,6 +80,16 @@ void LTGRAF::CalcEntryLayouts(int16_t /*position1*/, int16_t /*position2*/, int1
         const uint16_t w44 = at.record.flagsC;
         e.staffRefY = referencePos;
         e.staffSpace = StaffSpaceForLineSpacing(at.record.lineSpacing);
+        // Note 0 also for a rest, whose position it holds.
+        const int16_t slots = std::max<int16_t>(std::min<int16_t>(e.noteCount, kMaxEntryNotes), 1);
+        for (int16_t n = 0; n < slots; ++n) {
+            int16_t step = 0;
+            int32_t positionClass = 0;
+            const int32_t y = e.CalcLayout(uint16_t(position1), position2, staff, measure, n, referencePos, at,
+                                           keySpec, &step, &positionClass);
+            e.SetNoteY(n, y - referencePos, step);
+            e.SetNoteLayoutBits(n, positionClass);
+        }
         if ((e.flags & kEntryIsNote) == 0)
             e.ResetAutoFlagsForRest((w44 & 0x0002) != 0);
         SetBit(&e.staffFlags, 0x0004, (w44 & 0x0004) != 0);

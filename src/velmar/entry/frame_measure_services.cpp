@@ -1,6 +1,7 @@
-// What spacing asks of entry and measure drawing for a loaded frame: entry
-// widths, flag masks and the alternate notation of a layer (the horizontal
-// positions are measure drawing's, position_entries.cpp).
+// What spacing asks of entry and measure drawing for a loaded frame: flag
+// masks and the alternate notation of a layer (entry widths are entry
+// drawing's, entry_widths.cpp; horizontal positions measure drawing's,
+// position_entries.cpp).
 #include <algorithm>
 
 #include "velmar/entry/tgraf.h"
@@ -13,12 +14,6 @@ constexpr uint32_t kAltNotationTakesLayerA = 3;
 constexpr uint32_t kAltNotationTakesLayerB = 4;
 
 }  // namespace
-
-void LTGRAF::CalcEntryWidths(const KeySpec* /*keySpec*/)
-{
-    // The glyph widths come from the music font's metrics, which entry
-    // drawing measures; until it does, entries keep the widths they have.
-}
 
 void LTGRAF::MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask)
 {

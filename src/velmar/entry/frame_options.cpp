@@ -64,7 +64,7 @@ void LTGRAF::ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measur
     if (record.optionFlags & kOptionsRebuildingEntries)
         ApplyEntryOptions(staff, measure, record.entryFlagMask, record.steps, record.optionFlags, keySpec, keySpec,
                           true);
-    CalcAccidentals(keySpec);
+    CalcAccidentals(staff, measure, true, keySpec, true);
     SortAllNotesForKey(keySpec);
 }
 
@@ -95,13 +95,4 @@ void LTGRAF::ApplyEntryOptions(uint16_t /*staff*/, uint16_t /*measure*/, uint32_
     }
     if (changed)
         CalcAccidentals(sortingKey);
-}
-
-void LTGRAF::SortAllNotesForKey(const KeySpec* keySpec)
-{
-    for (int32_t i = 0; IsValid(i); ++i) {
-        TENTRY& entry = entries.GetItems()[i];
-        entry.SortNotes(PitchContext(keySpec, entry));
-        entry.AssignNoteIds(false, keySpec);
-    }
 }

@@ -1,6 +1,7 @@
 #include "velmar/entry/tentry.h"
 
 #include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/note_alter.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -95,77 +96,107 @@ void AssignBuffer(Item*& target, const Item* source, int32_t needed)
     CopyItems(target, source, needed);
 }
 
-DetailRecord20* NewAlterationRecord()
+// A fresh record of the kind with its defaults; null when the heap refuses.
+template <typename Record>
+Record* NewAlterationRecord()
 {
-    auto* record = new (std::nothrow) DetailRecord20;
-    InitAlterationRecord(record);
-    return record;
+    return new (std::nothrow) Record();
 }
 
 // A copy of the record with its tenth word cleared; null for null.
-DetailRecord20* CloneAlterationRecord(const DetailRecord20* source)
+template <typename Record>
+Record* CloneAlterationRecord(const Record* source)
 {
     if (!source)
         return nullptr;
-    auto* record = new (std::nothrow) DetailRecord20;
-    CopyRecord20ClearLast(record, source);
+    auto* record = new (std::nothrow) Record(*source);
+    if (record)
+        record->reserved = 0;
     return record;
 }
 
-void AssignAlterationRecord(DetailRecord20*& target, const DetailRecord20* source)
+template <typename Record>
+void AssignAlterationRecord(Record*& target, const Record* source)
 {
     if (!source) {
         delete target;
         target = nullptr;
-    } else if (target) {
-        CopyRecord20ClearLast(target, source);
-    } else {
-        target = CloneAlterationRecord(source);
+    } else if (target != source) {
+        if (!target) {
+            target = CloneAlterationRecord(source);
+            return;
+        }
+        *target = *source;
+        target->reserved = 0;
     }
 }
 
 }  // namespace
 
-// ---- NoteLayoutItem -------------------------------------------------------
+// ---- NOTELAYOUT -------------------------------------------------------------
 
-NoteLayoutItem::NoteLayoutItem() : alteration(NewAlterationRecord()), secondAlteration(NewAlterationRecord()) {}
-
-NoteLayoutItem::NoteLayoutItem(const NoteLayoutItem& other)
-    : middle(other.middle), flag(other.flag)
+NOTELAYOUT::NOTELAYOUT()
+    : noteAlter(NewAlterationRecord<NOTEALTER>()), acciAlter(NewAlterationRecord<ACCIALTER>())
 {
-    std::copy(std::begin(other.head), std::end(other.head), head);
-    std::copy(std::begin(other.tail), std::end(other.tail), tail);
-    alteration = CloneAlterationRecord(other.alteration);
-    secondAlteration = CloneAlterationRecord(other.secondAlteration);
 }
 
-NoteLayoutItem& NoteLayoutItem::operator=(const NoteLayoutItem& other)
+NOTELAYOUT::NOTELAYOUT(const NOTELAYOUT& other)
+    : pitchStep(other.pitchStep),
+      pitchAlter(other.pitchAlter),
+      noteheadChar(other.noteheadChar),
+      defaultChar(other.defaultChar),
+      noteAlterIndex(other.noteAlterIndex),
+      noteAlter(CloneAlterationRecord(other.noteAlter)),
+      acciAlterIndex(other.acciAlterIndex),
+      acciAlter(CloneAlterationRecord(other.acciAlter)),
+      noteheadWidth(other.noteheadWidth),
+      noteheadPercent(other.noteheadPercent),
+      noteheadX(other.noteheadX),
+      tieFlags(other.tieFlags),
+      stemSide(other.stemSide)
+{
+    std::copy(std::begin(other.stemConnect), std::end(other.stemConnect), stemConnect);
+}
+
+NOTELAYOUT& NOTELAYOUT::operator=(const NOTELAYOUT& other)
 {
     if (&other == this)
         return *this;
-    std::copy(std::begin(other.head), std::end(other.head), head);
-    middle = other.middle;
-    std::copy(std::begin(other.tail), std::end(other.tail), tail);
-    flag = other.flag;
-    AssignAlterationRecord(alteration, other.alteration);
-    AssignAlterationRecord(secondAlteration, other.secondAlteration);
+    pitchStep = other.pitchStep;
+    pitchAlter = other.pitchAlter;
+    noteheadChar = other.noteheadChar;
+    defaultChar = other.defaultChar;
+    noteAlterIndex = other.noteAlterIndex;
+    AssignAlterationRecord(noteAlter, other.noteAlter);
+    acciAlterIndex = other.acciAlterIndex;
+    AssignAlterationRecord(acciAlter, other.acciAlter);
+    noteheadWidth = other.noteheadWidth;
+    noteheadPercent = other.noteheadPercent;
+    noteheadX = other.noteheadX;
+    std::copy(std::begin(other.stemConnect), std::end(other.stemConnect), stemConnect);
+    tieFlags = other.tieFlags;
+    stemSide = other.stemSide;
     return *this;
 }
 
-NoteLayoutItem::~NoteLayoutItem()
+NOTELAYOUT::~NOTELAYOUT()
 {
-    delete alteration;
-    delete secondAlteration;
+    delete noteAlter;
+    delete acciAlter;
 }
 
-void NoteLayoutItem::Reset()
+void NOTELAYOUT::Reset()
 {
-    std::fill(std::begin(head), std::end(head), int16_t(0));
-    middle = 0;
-    std::fill(std::begin(tail), std::end(tail), int16_t(0));
-    flag = 0;
-    InitAlterationRecord(alteration);
-    InitAlterationRecord(secondAlteration);
+    pitchStep = pitchAlter = defaultChar = noteAlterIndex = acciAlterIndex = 0;
+    noteheadChar = 0;
+    noteheadWidth = noteheadPercent = noteheadX = 0;
+    std::fill(std::begin(stemConnect), std::end(stemConnect), int16_t(0));
+    tieFlags = 0;
+    stemSide = 0;
+    if (noteAlter)
+        noteAlter->SetDefaultForNote(0);
+    if (acciAlter)
+        acciAlter->SetDefaultForNote(0);
 }
 
 // ---- TENTRY -----------------------------------------------------------------
@@ -270,7 +301,7 @@ int32_t TENTRY::GetCarriedDetailCapacity() const
 bool TENTRY::EnsureNoteLayouts()
 {
     if (!noteLayouts) {
-        noteLayouts = NewBuffer<NoteLayoutItem>(BufferItemsFor());
+        noteLayouts = NewBuffer<NOTELAYOUT>(BufferItemsFor());
         return noteLayouts != nullptr;
     }
     for (int32_t i = 0; i < BufferCount(noteLayouts); ++i)
@@ -405,4 +436,6 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     notationKind = other.notationKind;
     stemTopEnd = other.stemTopEnd;
     stemBottomEnd = other.stemBottomEnd;
+    noteheadLeft = other.noteheadLeft;
+    noteheadRight = other.noteheadRight;
 }

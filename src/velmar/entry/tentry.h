@@ -16,8 +16,11 @@
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
 
+class ACCIALTER;
 class FretInstrument;
 class KeySpec;
+class NOTEALTER;
+struct GlyphWidthCache;
 class PitchContext;
 struct ENTRYREC;
 struct StaffSpec;
@@ -79,24 +82,34 @@ enum : int32_t {
     kStaffMetricStemAttachDown = 5,
 };
 
-// One layout item per note, filled by entry measuring. The two alteration
-// records are owned (default: size 100, the rest 0).
-struct NoteLayoutItem {
-    int16_t head[5] = {};
-    DetailRecord20* alteration = nullptr;
-    int16_t middle = 0;
-    DetailRecord20* secondAlteration = nullptr;
-    int16_t tail[8] = {};
-    uint8_t flag = 0;
+// NOTELAYOUT: one layout item per note slot, filled when the entry is
+// measured (TENTRY::CalcWidths). The two alteration records are owned
+// (defaults: size 100, the rest 0).
+struct NOTELAYOUT {
+    int16_t pitchStep = 0;         // displacement in the entry's pitch context
+    int16_t pitchAlter = 0;        // alteration in that context
+    uint16_t noteheadChar = 0;     // after the note alteration's character
+    int16_t defaultChar = 0;       // the entry's default character for its duration
+    int16_t noteAlterIndex = 0;    // -1: the note has no note alteration
+    NOTEALTER* noteAlter = nullptr;
+    int16_t acciAlterIndex = 0;    // -1: the note has no accidental alteration
+    ACCIALTER* acciAlter = nullptr;
+    int16_t noteheadWidth = 0;     // advance width at the notehead's size, 1/64 VVPU
+    int16_t noteheadPercent = 0;   // notehead size percent
+    int16_t noteheadX = 0;         // VVPU, from TENTRY::CalcNoteheadPositions
+    int16_t stemConnect[4] = {};   // 1/64 VVPU at the notehead's size: [2] up-stem x from the
+                                   // right edge, [3] down-stem x from the left edge
+    uint16_t tieFlags = 0;         // written by tie marking
+    uint8_t stemSide = 0;          // 1: placed for the up-stem side
 
     // Zeros, with two fresh alteration records (none when the heap refuses).
-    NoteLayoutItem();
+    NOTELAYOUT();
     // New copies of both alteration records, each with its tenth word cleared.
-    NoteLayoutItem(const NoteLayoutItem& other);
+    NOTELAYOUT(const NOTELAYOUT& other);
     // Unless to itself: the words, and the records copied into this item's
     // own ones (tenth word cleared).
-    NoteLayoutItem& operator=(const NoteLayoutItem& other);
-    ~NoteLayoutItem();
+    NOTELAYOUT& operator=(const NOTELAYOUT& other);
+    ~NOTELAYOUT();
 
     // Zeros, with both alteration records back to their default.
     void Reset();
@@ -373,6 +386,39 @@ public:
     // group: stores `stemTopEnd` and `stemBottomEnd` and answers stems up.
     bool CalcStemEnds();
 
+    // ---- Note positions on the staff (entrydraw/note_positions.cpp) ----
+    // The vertical position (VVPU) of note `index` on the staff whose top line
+    // lies at referenceY, with its staff step and position class (0 on a line
+    // inside the staff, 1 on a ledger-line position, 2 in a space inside, 3 in
+    // a space outside) into the outputs that are given. A negative index asks
+    // for a neutral note; an index at or past the note count for the staff's
+    // reference line. A rest flagged for its default position sits at the
+    // staff's rest step for its duration. Cross-staff notes sit on their
+    // target staff in the instruments-used list (listId) of the system.
+    int32_t CalcLayout(uint16_t listId, int16_t system, int16_t staff, int16_t measure, int16_t index,
+                       int32_t referenceY, const StaffSpec& staffSpec, const KeySpec* keySpec, int16_t* step,
+                       int32_t* positionClass);
+
+    // ---- Widths and notehead positions (entrydraw/entry_widths.cpp) ----
+    // The default notehead (note entry) or rest character of the notated
+    // duration.
+    uint16_t GetDefaultGlyphChar() const;
+    // Fills the NOTELAYOUT items: each note's notehead character, its note
+    // and accidental alterations, its width and stem connections at its size.
+    void CalcNoteLayouts(const KeySpec* keySpec, GlyphWidthCache& cache);
+    // Prepares the NOTELAYOUT items, CalcNoteLayouts, then the stem offsets
+    // upStemX and downStemX.
+    void CalcWidths(const KeySpec* keySpec, GlyphWidthCache& cache);
+    // Each notehead's x (noteheads of seconds on the other side of the stem)
+    // and side, and the entry's leftmost and rightmost notehead edges; the
+    // rightmost edge. Needs xPos and the stem offsets; nothing without items.
+    int32_t CalcNoteheadPositions();
+
+    // ---- Chord order and seconds (entrydraw/accidentals_shown.cpp) ----
+    // The notes in pitch order in the entry's context (or the plain one),
+    // note ids assigned, then the seconds of the chord flagged.
+    void SortNotesForKey(const KeySpec* keySpec, bool entryContext);
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
@@ -408,7 +454,7 @@ public:
     int16_t layoutAux2 = 0;
     int32_t refLineOffset = 0;
     int16_t clefBaseStep = 0;
-    NoteLayoutItem* noteLayouts = nullptr;
+    NOTELAYOUT* noteLayouts = nullptr;
     NoteOrigins* noteOrigins = nullptr;
     TabNoteItem* tabNotes = nullptr;
     CarriedNoteDetail* carriedDetails = nullptr;
@@ -429,6 +475,8 @@ public:
     int32_t notationKind = 0;   // 0 ordinary, 1 tablature, 2 slash noteheads, 3 beat slashes, 4 shape notes, 5 percussion
     int32_t stemTopEnd = 0;     // VVPU: the free end of an up stem
     int32_t stemBottomEnd = 0;  // VVPU: the free end of a down stem
+    int16_t noteheadLeft = 0;   // VVPU: the outer notehead edges
+    int16_t noteheadRight = 0;
 
 private:
     void CopyPlainFields(const TENTRY& other);

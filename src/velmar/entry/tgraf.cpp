@@ -298,10 +298,6 @@ int32_t LTGRAF::GetDuration() const
     return duration;
 }
 
-void LTGRAF::CalcAccidentals(const KeySpec*)
-{
-}
-
 bool LTGRAF::RespellMarkedNotes(const KeySpec* keySpec)
 {
     return ApplyStoredEnharmonics(keySpec);

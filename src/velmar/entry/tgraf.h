@@ -18,6 +18,7 @@
 #include "velmar/util/stvlist.h"
 
 class GFHOLD;
+struct GlyphWidthCache;
 class KeySpec;
 class PercussionTransposeInfo;
 class PercussionTransposeResults;
@@ -199,11 +200,20 @@ public:
     int16_t FindWidestTupletEnd(int32_t entryNumber) const;
     // The largest elapsed position plus duration of the entries.
     int32_t GetDuration() const;
-    // Accidentals and enharmonic respelling in a key. Without a key held by
-    // the engine the accidentals are left as stored; RespellMarkedNotes is
-    // ApplyStoredEnharmonics, the step of frame loading that shows stored
-    // spellings.
+    // Which notes show an accidental (entrydraw/accidentals_shown.cpp): an
+    // alteration shows once per displacement and measure until another
+    // alteration on the same displacement replaces it; tie ends never gain
+    // one, frozen notes keep theirs, and a note that respelling marked always
+    // shows it. Without a KeySpec the key in effect for (staff, measure) is
+    // built; keepShownNaturals gives a natural that showed before its sign
+    // back; entryContexts converts in each entry's pitch context (else the
+    // pitch words as they stand). The short form keeps shown naturals and
+    // uses entry contexts, with the key given (none: no sharps or flats).
+    void CalcAccidentals(uint16_t staff, uint16_t measure, bool keepShownNaturals, const KeySpec* keySpec,
+                         bool entryContexts);
     void CalcAccidentals(const KeySpec* keySpec);
+    // RespellMarkedNotes is ApplyStoredEnharmonics, the step of frame loading
+    // that shows stored spellings.
     bool RespellMarkedNotes(const KeySpec* keySpec);
 
     // ---- Layout preparation and entry lookup (frame_layout_prep.cpp) ----
@@ -286,7 +296,8 @@ public:
     // accidentals are recomputed when a note moved.
     void ApplyEntryOptions(uint16_t staff, uint16_t measure, uint32_t entryFlagMask, int16_t steps,
                            uint16_t optionFlags, const KeySpec* sortingKey, const KeySpec* pitchKey, bool restore);
-    // Every valid entry's notes in pitch order for the key, with note ids.
+    // Every entry's notes in pitch order for the key, with note ids and the
+    // seconds of each chord flagged (TENTRY::SortNotesForKey).
     void SortAllNotesForKey(const KeySpec* keySpec);
 
     // Staff values entry layout reads (frame_layout_ranges.cpp).
@@ -310,7 +321,11 @@ public:
                             const TIMESIG& timeSig);
 
     // ---- Measuring services of entry and measure drawing ----
+    // TENTRY::CalcWidths for every entry (entrydraw/entry_widths.cpp): with
+    // one fresh glyph cache, respectively for entries first..last inclusive
+    // with the caller's cache.
     void CalcEntryWidths(const KeySpec* keySpec);
+    void CalcEntryWidthsRange(int32_t first, int32_t last, const KeySpec* keySpec, GlyphWidthCache& cache);
     // ANDs both flag words of every entry with the masks.
     void MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask);
     // The alternate notation's kind (3 or 4) when it takes this layer over

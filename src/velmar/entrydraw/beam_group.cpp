@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/entry_detail_pairs.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/engine_math.h"
@@ -77,11 +80,11 @@ bool LoadBeamAlteration(uint16_t tag, int32_t entryNumber, int16_t index, BeamMo
     *out = BeamMods{};
     if (index < 0 || index > 0x3FFF)
         return false;
-    BeamMods loaded;
-    int16_t total = 0;
-    if (LoadEntryDetailRecords(tag, entryNumber, int16_t(2 * index), 2, &loaded, &total) != 2)
+    DetailRecord20 loaded;
+    if (!LoadEntryDetailPair(&loaded, tag, entryNumber, index))
         return false;
-    *out = loaded;
+    static_assert(sizeof loaded == sizeof *out);
+    std::memcpy(static_cast<void*>(out), &loaded, sizeof *out);
     return true;
 }
 

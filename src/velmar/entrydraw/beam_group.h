@@ -68,8 +68,8 @@ struct BeamMods {
 static_assert(sizeof(BeamMods) == 20);
 
 // Loads record `index` (incidences 2 x index and 2 x index + 1) of a beam
-// alteration detail of an entry; false, `out` emptied, when either is
-// missing.
+// alteration detail of an entry as a two-incidence detail does; false, `out`
+// emptied, when the record is missing.
 bool LoadBeamAlteration(uint16_t tag, int32_t entryNumber, int16_t index, BeamMods* out);
 
 // Follows the stem ends of a group for the flat-beam test of style 2: the

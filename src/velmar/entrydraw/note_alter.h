@@ -10,9 +10,9 @@
 // may keep for itself (its unlink mask then carries 0x0004 in word 4); an
 // ACCIALTER is the same in score and parts.
 //
-// What entry editing needs so far: finding, loading, saving and deleting a
-// note's record and the entry-wide tests of note alterations; the walks over the document and the
-// part comparisons for drawing wait for entry drawing.
+// A record that cannot be loaded reads as the defaults for its note (size
+// 100, everything else 0); finding never fails, it answers -1 with those
+// defaults. Every store goes through the current document's undo list.
 #pragma once
 
 #include <cstdint>
@@ -151,6 +151,14 @@ public:
     // other part and the score (each made current in turn; the current part
     // is restored). In the score the record is saved first.
     bool IsDefaultEverywhere(int32_t entryNumber, uint16_t noteId);
+
+    // How the current part's copy of record `index` stands to the score's in
+    // the enharmonic bit, the one field a part may keep: 1 differs, 2 equal,
+    // 3 the part has no data of its own.
+    static int32_t DiffersFromScore(int32_t entryNumber, int16_t index);
+    // Hands the parts' masked save record `index` with the enharmonic unlink
+    // record (all zero with flag 1) under the linked-fields mask.
+    static void PropagateToParts(int16_t flag, int32_t entryNumber, int16_t index);
 };
 
 class ACCIALTER : public NoteAlterationRecord<AcciAlterPayload> {
@@ -162,12 +170,35 @@ public:
     // Stores over the note's record, or as a new one at the end; the index
     // used, -1 when nothing was stored. A default record is stored too.
     int16_t SaveForNote(int32_t entryNumber);
+    int16_t SaveForNoteId(int32_t entryNumber, uint16_t noteId);
+    // Stores over record `index`, or appends for a negative index (bit 15);
+    // the index used, -1 when nothing was stored.
+    int16_t SaveAtIndex(int32_t entryNumber, int16_t index);
 };
 
-// Incident 0 of the entry's note alterations exists.
+// Incident 0 of the entry's note (accidental) alterations exists.
 bool EntryHasNoteAlters(int32_t entryNumber);
+bool EntryHasAcciAlters(int32_t entryNumber);
 bool NoteHasNoteAlter(int32_t entryNumber, uint16_t noteId);
-// Deletes every note alteration of the entry.
+bool NoteHasAcciAlter(int32_t entryNumber, uint16_t noteId);
+// Deletes every note (accidental) alteration of the entry.
 bool DeleteEntryNoteAlters(int32_t entryNumber);
+bool DeleteEntryAcciAlters(int32_t entryNumber);
 // Increments the index; false and -1 once record `index` does not exist.
 bool NextNoteAlterIndex(int32_t entryNumber, int16_t* index);
+bool NextAcciAlterIndex(int32_t entryNumber, int16_t* index);
+// The current part's next record after (entry, index) over every entry (an
+// index of -1: from the entry's start); its entry number and index. False at
+// the end.
+bool NextNoteAlterKey(int32_t* entryNumber, int16_t* index);
+bool NextAccidentalAlteration(int32_t* entryNumber, int16_t* index);
+// Every record of one entry copied, replaced, moved or moved replacing onto
+// another entry.
+bool CopyNoteAlters(int32_t fromEntry, int32_t toEntry);
+bool ReplaceNoteAlters(int32_t fromEntry, int32_t toEntry);
+bool MoveNoteAlters(int32_t fromEntry, int32_t toEntry);
+bool MoveNoteAltersReplacing(int32_t fromEntry, int32_t toEntry);
+bool CopyAcciAlters(int32_t fromEntry, int32_t toEntry);
+bool ReplaceAcciAlters(int32_t fromEntry, int32_t toEntry);
+bool MoveAcciAlters(int32_t fromEntry, int32_t toEntry);
+bool MoveAcciAltersReplacing(int32_t fromEntry, int32_t toEntry);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stv/options/curve_resolution.h"
+#include "stv/options/stem_beam_options.h"
 #include "stv/shell/app_globals.h"
 #include "stv/ui/unicode_char_string.h"
 #include "velmar/graphics/blend_colors.h"
@@ -325,6 +326,18 @@ float EGraphicsContextHard::CharWidth(uint32_t character)
     if (base != 0)
         width = RoundHalfAwayToInt32(double(width) * double(size) / double(base));
     return GlobalGState.DevToVvpuXf(float(width));
+}
+
+float EGraphicsContextHard::DrawMusicChar(uint32_t character, float x, float y, bool flag, float dx, float ox,
+                                          float oy, bool noDraw)
+{
+    const GState& gs = GlobalGState;
+    const float scale = std::fabs(gs.uniformScale) > kGraphicsFloatTolerance ? gs.uniformScale : 100.0f;
+    const float at = x + dx - gs.fontScaling * ox / scale;
+    const float up = y - gs.fontScaling * oy / scale;
+    const float stemWidth = float(DocStemBeamOptions.stemLineWidth) / 64.0f;
+    const float size = gs.fontScaling * float(deviceResolutionX) * stemWidth / 28800.0f;
+    return DrawCharColored(character, at, up, !noDraw, flag ? 4 : 3, size);
 }
 
 DPOINT EGraphicsContextHard::DrawCharAtPoint(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly)

@@ -44,6 +44,11 @@ public:
     // The advance of the character in the current font, as a horizontal VVPU
     // length: its design width scaled to the realised size.
     float CharWidth(uint32_t character) override;
+    // A music character moved by dx and by its own offsets (ox, oy at the
+    // font scaling), aligned against the width of a stem line at the device's
+    // resolution: to its left when `flag` is set (up stems), else plainly.
+    float DrawMusicChar(uint32_t character, float x, float y, bool flag, float dx, float ox, float oy,
+                        bool noDraw) override;
     // The point just after the character along its angle.
     virtual DPOINT DrawCharAtPoint(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly);
     float DoDrawString(const char* text, int32_t length, float x, float y, int32_t angle, bool measureOnly,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stv/options/notehead_options.h"
 #include "stv/pagetools/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
@@ -12,10 +13,14 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/engine_math.h"
 #include "win32/winbase.h"
 
 namespace {
+
+// The default-font table entry whose font the cached symbol width is
+// measured in.
 
 bool OnScreen()
 {

@@ -289,7 +289,8 @@ TEST_F(StoredSpellings, AFrameShowsTheStoredSpellingsAndTakesThemBackFromItsRefe
 
     EXPECT_TRUE(frame.RevertEnharmonics(1, 1));
     ExpectPitch(frame.GetEntry(0)->notes[0].pitchWord, {kF, 1});
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, kNoteInUse | (1u << 16));
+    // The sharp shows again: the accidentals are recomputed after the revert.
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
     EXPECT_FALSE(frame.GetEntry(0)->IsNoteEnharmonic(0));
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
         EXPECT_FALSE(frame.GetEntry(i)->staffFlags & kStaffFlagsEnharmonicApplied);
@@ -311,7 +312,7 @@ TEST_F(StoredSpellings, ANoteWithoutItsReferenceSpellingIsRespelledInTheMeasures
     frame.AppendEntryCopy(entry);
     EXPECT_TRUE(frame.RevertEnharmonics(1, 1));
     ExpectPitch(frame.GetEntry(0)->notes[0].pitchWord, {-1, 1});
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, kNoteInUse | (1u << 16));
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
     EXPECT_FALSE(frame.GetEntry(0)->IsNoteEnharmonic(0));
 }
 

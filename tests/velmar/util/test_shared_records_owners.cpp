@@ -13,6 +13,7 @@
 #include "stv/maps/percussion_note_info.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/stvlist.h"
@@ -236,9 +237,9 @@ TEST(FrameEntry, CopyGivesTheCopyItsOwnBuffersWithCleanAlterationTails)
     ASSERT_TRUE(source.EnsureNoteOrigins());
     ASSERT_TRUE(source.EnsureTabNotes());
     EXPECT_EQ(source.GetNoteLayoutCapacity(), 3);
-    source.noteLayouts[2].head[0] = 17;
-    source.noteLayouts[2].alteration->words[9] = 5;
-    source.noteLayouts[2].alteration->words[3] = 6;
+    source.noteLayouts[2].pitchStep = 17;
+    source.noteLayouts[2].noteAlter->reserved = 5;
+    source.noteLayouts[2].noteAlter->fontChar = 6;
     source.noteOrigins->entryNumbers[11] = 1234;
     source.tabNotes[1].fret = 7;
 
@@ -246,12 +247,12 @@ TEST(FrameEntry, CopyGivesTheCopyItsOwnBuffersWithCleanAlterationTails)
     EXPECT_EQ(copy.layoutAux2, 9);
     ASSERT_NE(copy.noteLayouts, nullptr);
     EXPECT_NE(copy.noteLayouts, source.noteLayouts);
-    EXPECT_EQ(copy.noteLayouts[2].head[0], 17);
-    ASSERT_NE(copy.noteLayouts[2].alteration, nullptr);
-    EXPECT_NE(copy.noteLayouts[2].alteration, source.noteLayouts[2].alteration);
-    EXPECT_EQ(copy.noteLayouts[2].alteration->words[3], 6);
-    EXPECT_EQ(copy.noteLayouts[2].alteration->words[9], 0);
-    EXPECT_EQ(copy.noteLayouts[0].secondAlteration->words[1], 100);
+    EXPECT_EQ(copy.noteLayouts[2].pitchStep, 17);
+    ASSERT_NE(copy.noteLayouts[2].noteAlter, nullptr);
+    EXPECT_NE(copy.noteLayouts[2].noteAlter, source.noteLayouts[2].noteAlter);
+    EXPECT_EQ(copy.noteLayouts[2].noteAlter->fontChar, 6);
+    EXPECT_EQ(copy.noteLayouts[2].noteAlter->reserved, 0);
+    EXPECT_EQ(copy.noteLayouts[0].acciAlter->resizePercent, 100);
     ASSERT_NE(copy.noteOrigins, nullptr);
     EXPECT_EQ(copy.noteOrigins->entryNumbers[11], 1234);
     ASSERT_NE(copy.tabNotes, nullptr);
@@ -292,7 +293,7 @@ TEST(FrameEntry, EntriesSurviveMovesInsideAList)
     TENTRY entry;
     entry.noteCount = 1;
     ASSERT_TRUE(entry.EnsureNoteLayouts());
-    entry.noteLayouts[0].tail[7] = 21;
+    entry.noteLayouts[0].tieFlags = 21;
     for (int i = 0; i < 3; ++i) {
         entry.entryNumber = i + 1;
         entries.Add(entry);
@@ -303,7 +304,7 @@ TEST(FrameEntry, EntriesSurviveMovesInsideAList)
     EXPECT_EQ(entries[0].entryNumber, 0);
     EXPECT_EQ(entries[1].entryNumber, 1);
     EXPECT_EQ(entries[2].entryNumber, 3);
-    EXPECT_EQ(entries[2].noteLayouts[0].tail[7], 21);
+    EXPECT_EQ(entries[2].noteLayouts[0].tieFlags, 21);
 }
 
 // ---- Staff specs ------------------------------------------------------------
