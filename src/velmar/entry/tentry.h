@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+#include <map>
+#include <set>
+#include <utility>
+
+#include "stv/maps/percussion_transpose_info.h"
 #include "velmar/entry/enote.h"
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
@@ -348,6 +353,20 @@ public:
     // the flags are taken for them. True when a note's pitch changed.
     bool TransposeNotes(int16_t steps, const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool add,
                         bool restore);
+
+    // ---- Note maps (entrydraw/note_map.cpp) ----
+    // A copy of note `index` inserted at `position` (the note count when the
+    // caller's loop began), with a fresh id and copies of its details; false
+    // for a full entry.
+    bool DuplicateNote(int16_t position, int16_t index);
+    // Every later note that reads as the same pitch in the key is deleted
+    // with its details.
+    void RemoveDuplicatePitches(const KeySpec* keySpec);
+    // Each note the map names replaced (with `add`, beside a copy of the old
+    // note; duplicates then go and the notes are sorted for the key).
+    void ApplyNoteMap(const std::map<PercussionNoteKey, PercussionNoteKey>& map,
+                      std::set<std::pair<PercussionNoteKey, PercussionNoteKey>>& results, bool add,
+                      const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag);
 
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
