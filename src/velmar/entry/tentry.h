@@ -368,6 +368,10 @@ public:
                       std::set<std::pair<PercussionNoteKey, PercussionNoteKey>>& results, bool add,
                       const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag);
 
+    // The highest and lowest staff step of the notes in the context; -2047
+    // and 2047 without notes (entrydraw/frame_events.cpp).
+    void GetStepRange(int16_t* highest, int16_t* lowest, const PitchContext& context) const;
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry

@@ -17,6 +17,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
 
+class CptrList;
 class GFHOLD;
 class KeySpec;
 class PercussionTransposeInfo;
@@ -442,6 +443,19 @@ class TGRAF : public LTGRAF {
 public:
     TGRAF() = default;
     ~TGRAF() override = default;
+
+    // ---- Performed notes (entrydraw/frame_events.cpp) ----
+    // One record per note of the note entries from record `first` on (an
+    // entry whose notes do not fit is left out whole), then the terminator
+    // and the list sorted by start. With `performance` the notes' velocity,
+    // performance offsets and string channels are added and the entries'
+    // tablature alterations deleted. The terminator's index, -1 (nothing
+    // terminated) when the list has no room for it.
+    int32_t FrameToEvents(CptrList& list, int32_t first, bool performance, int32_t timeBase, const KeySpec* keySpec);
+    // From time 0 without performance data; with `append` from the list's
+    // terminator, else from record 0.
+    void EntriesToEvents(CptrList& list, bool append, const KeySpec* keySpec);
+    void EntriesToPerformedEvents(CptrList& list, bool append, int32_t timeBase, const KeySpec* keySpec);
 
     // N more real entries before the end entry; the index of the first new
     // one, negative when the list cannot grow.
