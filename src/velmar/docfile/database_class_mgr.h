@@ -11,6 +11,7 @@ class LIBPACKET;
 class EData;
 class LTGRAF;
 class TENTRY;
+struct NoteIdPairs;
 
 // Manager kinds a class manager may prefer for its tag.
 enum : int32_t {
@@ -77,6 +78,9 @@ public:
     virtual bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
                                    int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame,
                                    bool add, const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const;
+    // Rewrites the note ids of the kind's records on the entry from the old
+    // ids of the pairs to the new ones. Nothing by default.
+    virtual void RemapNoteIds(int32_t entryNumber, const NoteIdPairs& pairs) const;
 };
 
 // Note alterations (detail tag 1058): kept per part with unlink masks.
@@ -90,6 +94,7 @@ public:
     bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
                            int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add,
                            const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const override;
+    void RemapNoteIds(int32_t entryNumber, const NoteIdPairs& pairs) const override;
 };
 
 // Percussion note codes (detail tag 1105): shared by score and parts.
@@ -102,6 +107,7 @@ public:
     bool CopyDetailsOfKind(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY* sourceEntries,
                            int16_t sourceCount, int16_t destStaff, int16_t destMeasure, LTGRAF* destFrame, bool add,
                            const TENTRY* sourceEntry, TENTRY* destEntry, bool keepAlterFlag4) const override;
+    void RemapNoteIds(int32_t entryNumber, const NoteIdPairs& pairs) const override;
 };
 
 // The manager of every tag without knowledge of its own.

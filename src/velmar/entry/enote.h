@@ -22,6 +22,9 @@ enum : uint32_t {
     kNoteSecondFlipRight = 0x08000000,   // a second: the notehead goes right of an up stem
 };
 
+class KeySpec;
+class PitchContext;
+
 #pragma pack(push, 2)
 struct ENOTE {
     uint16_t pitchWord;  // bits 4-15 displacement (signed), bit 3 alteration negative, bits 0-2 its size
@@ -31,6 +34,10 @@ struct ENOTE {
     {
         return pitchWord == other.pitchWord && noteWord == other.noteWord;
     }
+    // First respelling pass (entry/key_respelling.cpp): the pitch word becomes
+    // the MIDI key the note sounds in the key, the note word a hint of how it
+    // was altered; note ids are dropped.
+    void RespellInKey(const KeySpec* keySpec, const PitchContext& context);
 };
 #pragma pack(pop)
 static_assert(sizeof(ENOTE) == 6);

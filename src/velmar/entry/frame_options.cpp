@@ -21,22 +21,6 @@ constexpr uint16_t kOptionsRebuildingEntries = kFrameOptionReset | kFrameOptionT
 constexpr uint32_t kEntryFlagsKeptByReset = 0x80008000;
 constexpr uint16_t kFlags2KeptByMaskBit = 0x0020;
 
-// Moves the entry's notes by diatonic steps; true when a pitch word changed.
-bool MoveNotesBySteps(TENTRY& entry, int16_t steps)
-{
-    if (!(entry.flags & kEntryIsNote))
-        return false;
-    bool changed = false;
-    for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
-        int16_t alteration = 0;
-        const int16_t displacement = PitchWordToDisplacement(entry.notes[n].pitchWord, &alteration);
-        const uint16_t moved = DisplacementToPitchWord(int16_t(displacement + steps), alteration);
-        changed = changed || moved != entry.notes[n].pitchWord;
-        entry.notes[n].pitchWord = moved;
-    }
-    return changed;
-}
-
 }  // namespace
 
 void LTGRAF::ApplyFrameOptions(uint16_t frameId, uint16_t staff, uint16_t measure, const TIMESIG* timeSig,
@@ -73,6 +57,7 @@ void LTGRAF::ApplyEntryOptions(uint16_t /*staff*/, uint16_t /*measure*/, uint32_
 {
     const bool diatonic = (optionFlags & kFrameOptionTranspose) && !(optionFlags & kFrameOptionChromatic);
     bool changed = false;
+    // The walk ends at the end entry or the first entry not in the frame.
     for (int32_t i = 0; IsValid(i); ++i) {
         TENTRY& entry = entries.GetItems()[i];
         if (optionFlags & kFrameOptionReset) {
@@ -86,7 +71,7 @@ void LTGRAF::ApplyEntryOptions(uint16_t /*staff*/, uint16_t /*measure*/, uint32_
                 (optionFlags & kFrameOptionStemUp) ? (entry.flags | kEntryStemUp) : (entry.flags & ~kEntryStemUp);
         }
         if (diatonic)
-            changed = MoveNotesBySteps(entry, steps) || changed;
+            changed = entry.TransposeNotes(steps, sortingKey, pitchKey, false, false, restore) || changed;
     }
     if ((optionFlags & kFrameOptionTranspose) && (optionFlags & kFrameOptionChromatic)) {
         TransposeChromatic(0, 0x7FFFFFFF, int16_t(int8_t(steps & 0xFF)), int16_t(int8_t((steps >> 8) & 0xFF)),

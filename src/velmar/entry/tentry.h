@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+#include <map>
+#include <set>
+#include <utility>
+
+#include "stv/maps/percussion_transpose_info.h"
 #include "velmar/entry/enote.h"
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"
@@ -418,6 +423,24 @@ public:
     // The notes in pitch order in the entry's context (or the plain one),
     // note ids assigned, then the seconds of the chord flagged.
     void SortNotesForKey(const KeySpec* keySpec, bool entryContext);
+
+    // ---- Note maps (entrydraw/note_map.cpp) ----
+    // A copy of note `index` inserted at `position` (the note count when the
+    // caller's loop began), with a fresh id and copies of its details; false
+    // for a full entry.
+    bool DuplicateNote(int16_t position, int16_t index);
+    // Every later note that reads as the same pitch in the key is deleted
+    // with its details.
+    void RemoveDuplicatePitches(const KeySpec* keySpec);
+    // Each note the map names replaced (with `add`, beside a copy of the old
+    // note; duplicates then go and the notes are sorted for the key).
+    void ApplyNoteMap(const std::map<PercussionNoteKey, PercussionNoteKey>& map,
+                      std::set<std::pair<PercussionNoteKey, PercussionNoteKey>>& results, bool add,
+                      const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag);
+
+    // The highest and lowest staff step of the notes in the context; -2047
+    // and 2047 without notes (entrydraw/frame_events.cpp).
+    void GetStepRange(int16_t* highest, int16_t* lowest, const PitchContext& context) const;
 
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)

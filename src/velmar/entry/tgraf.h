@@ -17,6 +17,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
 
+class CptrList;
 class GFHOLD;
 struct GlyphWidthCache;
 class KeySpec;
@@ -402,13 +403,13 @@ public:
     void DropTrailingTieRests(bool deleteStored, bool markedOnly);
     bool HasNoteEntry() const;
 
-    // ---- Respelling through the key tables (key_respelling.cpp) ----
-    // Every note of the note entries, read in the key, written as the pitch
-    // word of the key without sharps or flats that sounds the same: the form
-    // ApplyKeyTableToEntries reads.
+    // ---- Respelling for a key (key_respelling.cpp) ----
+    // First pass: every note of the note entries, read in the key, becomes
+    // its MIDI key with a spelling hint (ENOTE::RespellInKey); the frame must
+    // not be drawn or saved in that form.
     void RespellNotesInKey(const KeySpec* keySpec);
-    // Every note of the entries respelled in the key's own spelling of its
-    // sounding pitch, then the notes put in pitch order for the key.
+    // Second pass: every note spelled in the key from its MIDI key and hint
+    // (RespellNoteForKey), then the notes put in pitch order for the key.
     void RespellNotesForKey(const KeySpec* keySpec);
 
     // ---- Percussion remapping (entrydraw/entry_transpose.cpp) ----
@@ -419,6 +420,12 @@ public:
     // True when a note changed.
     bool RemapPercussionNotes(int32_t from, int32_t to, const PercussionTransposeInfo& info,
                               PercussionTransposeResults& results, uint8_t option, const KeySpec* keySpec);
+
+    // ---- Note maps (entrydraw/note_map.cpp) ----
+    // TENTRY::ApplyNoteMap for every note entry starting in [first, last].
+    void ApplyNoteMap(int32_t first, int32_t last, const std::map<PercussionNoteKey, PercussionNoteKey>& map,
+                      std::set<std::pair<PercussionNoteKey, PercussionNoteKey>>& results, bool add,
+                      const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag);
 
     // ---- Tie repair ----
     // ANDs the note word of every note of every valid entry with the mask.
@@ -458,6 +465,19 @@ class TGRAF : public LTGRAF {
 public:
     TGRAF() = default;
     ~TGRAF() override = default;
+
+    // ---- Performed notes (entrydraw/frame_events.cpp) ----
+    // One record per note of the note entries from record `first` on (an
+    // entry whose notes do not fit is left out whole), then the terminator
+    // and the list sorted by start. With `performance` the notes' velocity,
+    // performance offsets and string channels are added and the entries'
+    // tablature alterations deleted. The terminator's index, -1 (nothing
+    // terminated) when the list has no room for it.
+    int32_t FrameToEvents(CptrList& list, int32_t first, bool performance, int32_t timeBase, const KeySpec* keySpec);
+    // From time 0 without performance data; with `append` from the list's
+    // terminator, else from record 0.
+    void EntriesToEvents(CptrList& list, bool append, const KeySpec* keySpec);
+    void EntriesToPerformedEvents(CptrList& list, bool append, int32_t timeBase, const KeySpec* keySpec);
 
     // N more real entries before the end entry; the index of the first new
     // one, negative when the list cannot grow.

@@ -85,7 +85,7 @@ void RespellMidiKeyInKey(const KeySpec& keySpec, int16_t midiKey, ENOTE* out)
     TENTRY entry;
     entry.flags = kEntryValid | kEntryIsNote;
     entry.SetNoteCount(1);
-    SetNoteFromMidiKey(midiKey, &entry.notes[0], nullptr);
+    entry.notes[0] = {uint16_t(midiKey), kNoteInUse};
     frame.AppendEntryCopy(entry);
     ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
     frame.RespellNotesForKey(&keySpec);

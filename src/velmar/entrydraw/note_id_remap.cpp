@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/docfile/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/tie_alter.h"
@@ -102,6 +103,10 @@ void RemapNoteIdsInDetails(const NoteIdPairs& pairs, int32_t entryNumber)
         for (uint16_t tag : row->tags) {
             if (tag == 0)
                 break;
+            if (const auto* manager = dynamic_cast<const NoteDetailsMgr*>(GetDatabaseClassMgr(tag))) {
+                manager->RemapNoteIds(entryNumber, pairs);
+                continue;
+            }
             switch (tag) {
             case 1007:
             case 1036:
@@ -109,7 +114,6 @@ void RemapNoteIdsInDetails(const NoteIdPairs& pairs, int32_t entryNumber)
             case 1058:
             case 1060:
             case 1069:
-            case 1105:
                 RemapNoteIdsInDetailKind(pairs, tag, entryNumber);
                 break;
             case kSmartShapeEntMarkTag:
@@ -123,4 +127,16 @@ void RemapNoteIdsInDetails(const NoteIdPairs& pairs, int32_t entryNumber)
             }
         }
     }
+}
+
+void NoteDetailsMgr::RemapNoteIds(int32_t, const NoteIdPairs&) const {}
+
+void NoteAlterMgr::RemapNoteIds(int32_t entryNumber, const NoteIdPairs& pairs) const
+{
+    RemapNoteIdsInDetailKind(pairs, kNoteAlterationTag, entryNumber);
+}
+
+void NoteCodeMgr::RemapNoteIds(int32_t entryNumber, const NoteIdPairs& pairs) const
+{
+    RemapNoteIdsInDetailKind(pairs, kPercussionNoteCodeTag, entryNumber);
 }
