@@ -148,7 +148,10 @@ private:
 int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& spec);
 
 // Widths in VVPU of a forward repeat at the first measure and a backward
-// repeat at the second; 0 when not shown in that part of the measure.
+// repeat at the second (lines, space and half a dot); 0 when not shown in
+// that part of the measure. kindFlags: 0x2 the forward measure starts its
+// system, 0x4 the backward measure ends it (neither then meets a neighbour
+// back to back). The signs are built in repeat_bars.cpp.
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
                          int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth);
 

@@ -1,7 +1,6 @@
 // The measure drawing routines a system is measured and drawn with. Key
-// signatures are drawn (or measured) staff by staff where they show, and the
-// pass answers the x after the widest; time signatures so far only tell
-// whether they show; repeat signs take a fixed width. Barlines are in
+// and time signatures are drawn (or measured) staff by staff where they
+// show, and each pass answers the x after the widest. Barlines are in
 // page_drawer_barlines.cpp, the clefs at a system's start in
 // page_drawer_clefs.cpp.
 #include <algorithm>
@@ -22,9 +21,6 @@ namespace {
 
 uint16_t drawFlags = kDefaultDrawFlags;
 SystemSignatureOptions signatureOptions;
-
-// VVPU taken by a repeat sign beside its barline.
-constexpr int32_t kRepeatSignWidth = 24;
 
 // Flag word B of a staff: its key (time) signatures are not drawn.
 constexpr uint16_t kStaffNoKeySigs = 0x0020;
@@ -84,23 +80,6 @@ SystemSignatureOptions& GetSystemSignatureOptions()
     return signatureOptions;
 }
 
-void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t /*kindFlags*/, bool continued,
-                         int32_t partStart, int32_t /*partEnd*/, int32_t* forwardWidth, int32_t* backwardWidth)
-{
-    int32_t fwd = 0;
-    int32_t back = 0;
-    MSPEC spec;
-    // A forward repeat shows where the measure starts, not in a later part.
-    if (spec.Load(forwardMeasure) && spec.HasForwardRepeat() && !(continued && partStart > 0))
-        fwd = kRepeatSignWidth;
-    if (spec.Load(backwardMeasure) && spec.HasBackwardRepeat())
-        back = kRepeatSignWidth;
-    if (forwardWidth)
-        *forwardWidth = fwd;
-    if (backwardWidth)
-        *backwardWidth = back;
-}
-
 int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
                                       bool draw, bool startOfSystem, bool* keyDrawn, bool firstOnPage)
 {
@@ -148,8 +127,8 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
     return largest;
 }
 
-int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,
-                                       bool measureOneFlag, bool* timeDrawn)
+int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                                       bool draw, bool measureOneFlag, bool* timeDrawn)
 {
     if (timeDrawn)
         *timeDrawn = false;
@@ -159,21 +138,31 @@ int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t m
     const bool forced = (spec.record.meflag & kMeflagTimeDisplayOn) != 0;
     MSPEC previous;
     const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
+    GState& state = GlobalGState;
+    int32_t largest = x;
     for (const IMTStaffInfo& info : element.staffInfos) {
         const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoTimeSigs))
             continue;
-        const TIMESIG now = ShownTimeSigForStaff(info.inst.inst, measure, spec, staffSpec);
+        const int16_t staff = info.inst.inst;
+        const TIMESIG now = ShownTimeSigForStaff(staff, measure, spec, staffSpec);
         TIMESIG before = now;
         if (hasPrevious) {
             const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
-            before = ShownTimeSigForStaff(info.inst.inst, int16_t(measure - 1), previous, previousSpec);
+            before = ShownTimeSigForStaff(staff, int16_t(measure - 1), previous, previousSpec);
         }
         // Time signatures are not repeated at system starts.
-        if (forced || now.NotEqual(before) || (measure == 1 && measureOneFlag)) {
-            if (timeDrawn)
-                *timeDrawn = true;
-        }
+        if (!(forced || now.NotEqual(before) || (measure == 1 && measureOneFlag)))
+            continue;
+        if (timeDrawn)
+            *timeDrawn = true;
+        const int32_t y = top + info.inst.separ;
+        const int32_t spacing = staffSpec.GetLineSpacing();
+        const bool drawStaff = draw && state.ClipTestVert(y, y - 4 * spacing) == 0;
+        const int32_t percent = info.sizePercent > 0 ? info.sizePercent : 100;
+        const int32_t tracker = drawStaff ? FindStaffTracker(staff, measure, nullptr) : -1;
+        largest = std::max(largest, now.Draw(staff, measure, false, x, y, !drawStaff, percent, spacing, tracker,
+                                             nullptr));
     }
-    return x;
+    return largest;
 }

@@ -65,7 +65,12 @@ protected:
         IMTREPORTLIST list;
         PageDrawer drawer(list);
         bool shown = false;
-        EXPECT_EQ(drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, measureOne, &shown), 77);
+        const int32_t x = drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, measureOne, &shown);
+        // Without a graphics context the numbers have no width; none shown
+        // leaves x where it was.
+        EXPECT_GE(x, 77);
+        if (!shown)
+            EXPECT_EQ(x, 77);
         return shown;
     }
 };

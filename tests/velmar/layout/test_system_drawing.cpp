@@ -35,12 +35,13 @@ protected:
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
     }
     // Staff 1 in slot 1. These tests place measures: the staff draws no clef
-    // at the start of a system, so nothing comes before the first measure.
+    // and no time signature at the start of a system, so nothing comes
+    // before the first measure.
     static void StoreStaff()
     {
         StoreSlot(kScoreIUList, 1, 0);
         StaffRecord staff;
-        staff.flagsB |= 0x0008;
+        staff.flagsB |= 0x0008 | 0x0010;
         ASSERT_TRUE(staff.Save(1));
     }
     // Fills system `system` from `first` within 0 .. right, saves it as the
