@@ -133,6 +133,18 @@ public:
     int32_t DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
                                bool towardLeft, bool endsSystem, bool draw);
 
+    // Draws (flags 0x1) or measures the repeat signs at one barline on every
+    // shown staff that shows repeat signs: the forward sign of
+    // forwardMeasure from x rightwards, the backward sign of backwardMeasure
+    // ending at x + backwardOffset (VVPU). Flags 0x2: the forward measure
+    // starts the system; 0x4: the backward measure ends it. A split measure
+    // (split, its piece's start and end) shows each sign on its own piece.
+    // Answers the forward sign's width with its dots; backwardWidth (may be
+    // null) gets the backward one's.
+    int32_t DrawRepeatBars(const StaffSystemInfo& element, int16_t forwardMeasure, int16_t backwardMeasure,
+                           int32_t top, int32_t x, int32_t backwardOffset, uint16_t flags, bool split,
+                           int32_t pieceStart, int32_t pieceEnd, int32_t* backwardWidth);
+
 private:
     // The staff groups' barlines of DrawSystemBarlines; marks the slots it
     // handled in `done` (index slot - 1).

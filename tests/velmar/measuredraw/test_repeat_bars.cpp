@@ -10,10 +10,13 @@
 #include "../layout/layout_document.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/repeat_bar_options.h"
+#include "stv/reports/staff_system_info.h"
+#include "stv/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -264,4 +267,32 @@ TEST_F(RepeatSigns, ASplitMeasureShowsItsForwardSignFirstAndItsBackwardSignLast)
     EXPECT_FALSE(ForwardRepeatJoinsBackward(1, true, 120, false, &joined));
     EXPECT_FALSE(BackwardRepeatJoinsForward(1, true, 120, true, &joined));
     EXPECT_TRUE(BackwardRepeatJoinsForward(1, true, 200, true, &joined));
+}
+
+TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
+{
+    MakeScore(3);
+    Repeats(1, false, true);
+    Repeats(2, true, false);
+    StaffSpec second(2);
+    second.record.flagsB = 0x0040;  // hides repeat signs
+    ASSERT_TRUE(second.record.Save(2));
+    StaffSystemInfo element;
+    element.Load(-1, 0, 1, 100.0f);
+    IMTREPORTLIST list;
+    PageDrawer drawer(list);
+    RecordedDrawing recorded;
+    int32_t backward = 0;
+    const int32_t forward = drawer.DrawRepeatBars(element, 2, 1, 300, 100, 0, 0x1, false, 0, 0, &backward);
+    EXPECT_EQ(forward, 28 + 12 + HalfDot());
+    EXPECT_EQ(backward, 16 + 12 + HalfDot());
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 2);  // staff 1 only, one per sign
+    EXPECT_EQ(recorded.Chars().size(), 4u);                      // two dots per sign
+    EXPECT_EQ(Lines(recorded).size(), 3u);                       // shared thick line
+
+    recorded.Restart();
+    int32_t measuredBackward = 0;
+    EXPECT_EQ(drawer.DrawRepeatBars(element, 2, 1, 300, 100, 0, 0, false, 0, 0, &measuredBackward), forward);
+    EXPECT_EQ(measuredBackward, backward);
+    EXPECT_EQ(recorded.Count(), 0);
 }
