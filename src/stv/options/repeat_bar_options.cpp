@@ -2,7 +2,13 @@
 
 namespace {
 RepeatBarOptions currentRepeatBarOptions;
+RepeatEndingOptions currentRepeatEndingOptions;
 }  // namespace
+
+RepeatEndingOptions& GetRepeatEndingOptions()
+{
+    return currentRepeatEndingOptions;
+}
 
 RepeatBarOptions& GetRepeatBarOptions()
 {
@@ -12,4 +18,5 @@ RepeatBarOptions& GetRepeatBarOptions()
 void ResetRepeatBarOptions()
 {
     currentRepeatBarOptions = RepeatBarOptions{};
+    currentRepeatEndingOptions = RepeatEndingOptions{};
 }

@@ -40,7 +40,21 @@ struct RepeatBarOptions {
     int32_t repeatWingRise2 = 21;
 };
 
+// Repeat endings and back brackets (VVPU unless stated).
+struct RepeatEndingOptions {
+    int32_t endingBracketHeight = 96;   // added to the top line and both hook bottoms
+    int32_t endingLeftHookLength = 72;  // taken off the left hook bottom
+    int32_t endingRightHookLength = 0;  // taken off an ending's right hook bottom
+    int32_t bracketLeftInset = 0;
+    int32_t bracketRightInset = 0;
+    int32_t endingLineWidth = 224;      // 1/64 VVPU
+    int32_t endingTextX = 36;           // 24 is taken off each
+    int32_t endingTextY = 24;
+    bool endingNumberPeriod = true;     // "." after the pass numbers
+};
+
 // The current document's values.
 RepeatBarOptions& GetRepeatBarOptions();
-// Every value back to its default.
+RepeatEndingOptions& GetRepeatEndingOptions();
+// Every value of both sets back to its default.
 void ResetRepeatBarOptions();
