@@ -62,8 +62,18 @@ void SetKeySigOctaveOption(bool on)
     KeySigOctaveOption = on;
 }
 
+namespace {
+KeySigDrawOptions currentKeySigDrawOptions;
+}  // namespace
+
+KeySigDrawOptions& GetKeySigDrawOptions()
+{
+    return currentKeySigDrawOptions;
+}
+
 void ResetKeySignatureOptions()
 {
+    currentKeySigDrawOptions = KeySigDrawOptions{};
     symNatural = symPNatural = symKeysigNatural = kDefaultNatural;
     symFlat = symPFlat = symKeysigFlat = kDefaultFlat;
     symSharp = symPSharp = symKeysigSharp = kDefaultSharp;

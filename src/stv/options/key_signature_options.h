@@ -39,6 +39,19 @@ void SetClefBasePosition(int32_t clef, int16_t position);
 bool GetKeySigOctaveOption();
 void SetKeySigOctaveOption(bool on);
 
+// The spacing and the switches a key signature is drawn with (VVPU).
+struct KeySigDrawOptions {
+    int32_t keySpaceBefore = 24;       // before a key signature or its cancellation
+    int32_t keySpaceAfterCancel = 0;   // between the cancelling naturals and the new accidentals
+    int32_t keySpaceAfter = 12;        // after the key signature (also after naturals alone)
+    int32_t keyAccidentalSpace = 0;    // after each accidental of a key signature
+    bool keyCancelOutgoing = true;     // naturals cancel the outgoing key
+    bool keyCancelAtSystemStart = false;
+    bool keyRedisplayOnModeChange = true;  // a change of mode alone counts as a key change
+    bool keySigPageStartOnly = false;  // at system starts, only where the caller asks
+};
+KeySigDrawOptions& GetKeySigDrawOptions();
+
 // Every value above back to its default.
 void ResetKeySignatureOptions();
 // Reads the characters, the glyph spacing and the octave option from the

@@ -19,6 +19,7 @@
 
 #include "stv/reports/audio_clip_report.h"
 #include "stv/reports/clef_report.h"
+#include "stv/reports/signature_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
@@ -74,6 +75,11 @@ public:
     // nothing for an index outside the trackers.
     void AddClefReport(int32_t trackerIndex, const Clef_Object& report);
     std::vector<Clef_Object> GetClefReports(int32_t trackerIndex) const;
+    // ---- Key and time signature reports, kept as the clef reports ----
+    void AddKeySigReport(int32_t trackerIndex, const Key_Sig_Object& report);
+    std::vector<Key_Sig_Object> GetKeySigReports(int32_t trackerIndex) const;
+    void AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report);
+    std::vector<Time_Sig_Object> GetTimeSigReports(int32_t trackerIndex) const;
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
@@ -103,6 +109,15 @@ private:
         Clef_Object report;
     };
     std::vector<ClefReport> clefReports;
+    template <typename Report>
+    struct SigReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        Report report;
+    };
+    std::vector<SigReport<Key_Sig_Object>> keySigReports;
+    std::vector<SigReport<Time_Sig_Object>> timeSigReports;
     std::vector<int16_t> measureNumbers;
 };
 

@@ -1,4 +1,4 @@
-// The audio clip and clef reports and the view mode kept with the screen trackers.
+// The audio clip, clef and signature reports and the view mode kept with the screen trackers.
 #include "stv/reports/staff_tracker.h"
 
 #include "stv/shell/view_mode.h"
@@ -48,6 +48,57 @@ std::vector<Clef_Object> IMTREPORTLIST::GetClefReports(int32_t trackerIndex) con
         if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure)
             found.push_back(kept.report);
     return found;
+}
+
+namespace {
+
+template <typename Report, typename Kept>
+void AddTrackerSigReport(const IMTRACKER* tracker, std::vector<Kept>& reports, const Report& report)
+{
+    if (!tracker)
+        return;
+    for (Kept& kept : reports) {
+        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
+            kept.report.SameItem(report)) {
+            kept.report = report;
+            return;
+        }
+    }
+    reports.push_back(Kept{tracker->system, tracker->staff, tracker->measure, report});
+}
+
+template <typename Report, typename Kept>
+std::vector<Report> GetTrackerSigReports(const IMTRACKER* tracker, const std::vector<Kept>& reports)
+{
+    std::vector<Report> found;
+    if (!tracker)
+        return found;
+    for (const Kept& kept : reports)
+        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure)
+            found.push_back(kept.report);
+    return found;
+}
+
+}  // namespace
+
+void IMTREPORTLIST::AddKeySigReport(int32_t trackerIndex, const Key_Sig_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), keySigReports, report);
+}
+
+std::vector<Key_Sig_Object> IMTREPORTLIST::GetKeySigReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Key_Sig_Object>(GetTracker(trackerIndex), keySigReports);
+}
+
+void IMTREPORTLIST::AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), timeSigReports, report);
+}
+
+std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
 }
 
 int16_t IMTREPORTLIST::GetViewMode() const

@@ -171,6 +171,19 @@ struct TIMESIG {
     int32_t BeatRateToTempo(int32_t rate) const;
     int32_t BeatsPerMinuteToTempo(int32_t bpm) const;
     double TempoToBeatsPerMinute(int32_t tempo) const;
+
+    // ---- Drawing (measuredraw/timesig_draw.cpp) ----
+    // Draws (measureOnly clear) or measures the signature after its space
+    // before, at x on a staff whose top line is at y (VVPU) with `lineSpacing`
+    // VVPU between lines, at `percent` size: the common or cut time symbol
+    // for an abbreviated 4/4 or 2/2, the groups of a composite signature, else
+    // two numbers. Answers the x after it and its space after. Drawing
+    // brackets it with a time-signature marker and, when staff and measure
+    // are not 0 and the tracker index names a tracker of the current list,
+    // hands that tracker a report. `extent` (may be null) gets its extent in
+    // 1/64 VVPU.
+    int32_t Draw(int16_t staff, int16_t measure, bool previousMeasure, int32_t x, int32_t y, bool measureOnly,
+                 int32_t percent, int32_t lineSpacing, int32_t trackerIndex, struct ERECT* extent) const;
 };
 static_assert(sizeof(TIMESIG) == 6);
 

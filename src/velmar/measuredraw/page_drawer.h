@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "stv/reports/staff_tracker.h"
 #include "stv/tools/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
+#include "velmar/measuredraw/draw_barline.h"
 #include "velmar/util/erect.h"
 
 struct MSPEC;
@@ -123,11 +125,33 @@ public:
                               bool startOfSystem, bool* keyDrawn, bool firstOnPage);
     int32_t DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
                                bool startOfSystem, bool* timeDrawn);
-    // The width of the barline that ends the measure.
-    int32_t DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
-                               bool endsSystem, bool visible);
+    // Draws (draw) or measures the barlines that end the measure on every
+    // staff of the system, through staff groups where they say so; top is
+    // the system's top, x the barline's position (VVPU), towardLeft puts the
+    // barline left of x. Answers the largest width (VVPU); 0 with barlines
+    // off.
+    int32_t DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                               bool towardLeft, bool endsSystem, bool draw);
+
+    // Draws (flags 0x1) or measures the repeat signs at one barline on every
+    // shown staff that shows repeat signs: the forward sign of
+    // forwardMeasure from x rightwards, the backward sign of backwardMeasure
+    // ending at x + backwardOffset (VVPU). Flags 0x2: the forward measure
+    // starts the system; 0x4: the backward measure ends it. A split measure
+    // (split, its piece's start and end) shows each sign on its own piece.
+    // Answers the forward sign's width with its dots; backwardWidth (may be
+    // null) gets the backward one's.
+    int32_t DrawRepeatBars(const StaffSystemInfo& element, int16_t forwardMeasure, int16_t backwardMeasure,
+                           int32_t top, int32_t x, int32_t backwardOffset, uint16_t flags, bool split,
+                           int32_t pieceStart, int32_t pieceEnd, int32_t* backwardWidth);
 
 private:
+    // The staff groups' barlines of DrawSystemBarlines; marks the slots it
+    // handled in `done` (index slot - 1).
+    int32_t DrawGroupBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, int16_t kind,
+                              int16_t shape, bool towardLeft, bool overridesGroups, bool draw, bool endsSystem,
+                              bool backwardRepeat, std::vector<uint8_t>& done);
+
     IMTREPORTLIST& list;
 };
 
@@ -136,9 +160,10 @@ private:
 int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& spec);
 
 // Widths in VVPU of a forward repeat at the first measure and a backward
-// repeat at the second; 0 when not shown in that part of the measure.
+// repeat at the second (lines, space and half a dot); 0 when not shown in
+// that part of the measure. kindFlags: 0x2 the forward measure starts its
+// system, 0x4 the backward measure ends it (neither then meets a neighbour
+// back to back). The signs are built in repeat_bars.cpp.
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
                          int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth);
-// Draws or measures a barline; its width in 1/64 VVPU.
-int32_t DrawBarline(int16_t style, int16_t shape, int32_t highY, int32_t lowY, int32_t x64, int32_t unused, bool draw,
-                    int32_t mode);
+

@@ -1,11 +1,15 @@
-// The measure drawing routines a system is measured and drawn with, in the
-// least form layout needs: they give the room each item takes. Key and time
-// signatures and barlines take no room of their own yet (their drawing comes
-// with the measure drawer); repeat signs take a fixed width. The key and time
-// signature passes already tell whether a signature shows at a measure, from
-// the measure's display settings and each shown staff's keys and time
-// signatures. The clefs at a system's start are drawn in page_drawer_clefs.cpp.
+// The measure drawing routines a system is measured and drawn with. Key
+// and time signatures are drawn (or measured) staff by staff where they
+// show, and each pass answers the x after the widest. Barlines are in
+// page_drawer_barlines.cpp, the clefs at a system's start in
+// page_drawer_clefs.cpp.
+#include <algorithm>
+
+#include "stv/entrytools/staff_tracker_find.h"
+#include "stv/options/key_signature_options.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/measuredraw/draw_key_sig.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
@@ -18,16 +22,10 @@ namespace {
 uint16_t drawFlags = kDefaultDrawFlags;
 SystemSignatureOptions signatureOptions;
 
-// VVPU taken by a repeat sign beside its barline.
-constexpr int32_t kRepeatSignWidth = 24;
-
 // Flag word B of a staff: its key (time) signatures are not drawn.
 constexpr uint16_t kStaffNoKeySigs = 0x0020;
 constexpr uint16_t kStaffNoTimeSigs = 0x0010;
 constexpr uint16_t kStaffOwnTimeSigs = 0x4000;
-// The document option that keeps key signatures at system starts to the
-// first system of each page; off until the key-signature options hold it.
-constexpr bool kKeySigAtPageStartsOnly = false;
 
 // A shown notated staff that draws the kind of signature.
 bool SignaturePassTakesStaff(const IMTStaffInfo& info, const StaffSpec& staffSpec, uint16_t noSignatureBit)
@@ -82,34 +80,8 @@ SystemSignatureOptions& GetSystemSignatureOptions()
     return signatureOptions;
 }
 
-void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t /*kindFlags*/, bool continued,
-                         int32_t partStart, int32_t /*partEnd*/, int32_t* forwardWidth, int32_t* backwardWidth)
-{
-    int32_t fwd = 0;
-    int32_t back = 0;
-    MSPEC spec;
-    // A forward repeat shows where the measure starts, not in a later part.
-    if (spec.Load(forwardMeasure) && spec.HasForwardRepeat() && !(continued && partStart > 0))
-        fwd = kRepeatSignWidth;
-    if (spec.Load(backwardMeasure) && spec.HasBackwardRepeat())
-        back = kRepeatSignWidth;
-    if (forwardWidth)
-        *forwardWidth = fwd;
-    if (backwardWidth)
-        *backwardWidth = back;
-}
-
-int32_t DrawBarline(int16_t style, int16_t /*shape*/, int32_t /*highY*/, int32_t /*lowY*/, int32_t /*x64*/,
-                    int32_t /*unused*/, bool /*draw*/, int32_t /*mode*/)
-{
-    // A barline is a hairline: it takes no horizontal room. No barline
-    // (style 0) neither.
-    (void)style;
-    return 0;
-}
-
-int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,
-                                      bool startOfSystem, bool* keyDrawn, bool firstOnPage)
+int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                                      bool draw, bool startOfSystem, bool* keyDrawn, bool firstOnPage)
 {
     if (keyDrawn)
         *keyDrawn = false;
@@ -117,27 +89,46 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
     if (!spec.Load(measure) || (spec.record.auxflag & kAuxflagKeyDisplayOff))
         return x;
     const bool forced = (spec.record.meflag & kMeflagKeyDisplayOn) != 0;
+    MSPEC previous;
+    const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
+    const KeySigDrawOptions& options = GetKeySigDrawOptions();
+    GState& state = GlobalGState;
+    int32_t largest = x;
     for (const IMTStaffInfo& info : element.staffInfos) {
         const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoKeySigs) || IsTablatureOnlyStaff(staffSpec))
             continue;
-        const int16_t newKey = GetKeyAtStaffMeas(info.inst.inst, measure);
-        const int16_t prevKey = measure == 1 ? newKey : GetKeyAtStaffMeas(info.inst.inst, int16_t(measure - 1));
-        const bool changed = newKey != prevKey;
-        const bool shown = forced || changed || (startOfSystem && (firstOnPage || !kKeySigAtPageStartsOnly));
-        // Something is drawn when the new key has accidentals, or (within a
-        // system) naturals cancel the outgoing key.
-        const bool hasAccidentals = KeySpec(uint16_t(newKey)).accidentalCount > 0;
-        if (shown && (hasAccidentals || (changed && !startOfSystem))) {
-            if (keyDrawn)
-                *keyDrawn = true;
+        const int16_t staff = info.inst.inst;
+        const int16_t newKey = GetKeyAtStaffMeas(staff, measure, true, nullptr, &spec, &staffSpec);
+        int16_t prevKey = newKey;
+        if (hasPrevious) {
+            const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
+            prevKey = GetKeyAtStaffMeas(staff, int16_t(measure - 1), true, nullptr, &previous, &previousSpec);
         }
+        const bool shown = forced || (startOfSystem && (firstOnPage || !options.keySigPageStartOnly)) ||
+                           KeyChangeShows(uint16_t(newKey), uint16_t(prevKey));
+        if (!shown)
+            continue;
+        const int32_t y = top + info.inst.separ;
+        const int32_t spacing = staffSpec.GetLineSpacing();
+        const bool drawStaff = draw && state.ClipTestVert(y, y - 4 * spacing) == 0;
+        const int32_t percent = info.sizePercent > 0 ? info.sizePercent : 100;
+        const int16_t clef = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &staffSpec, nullptr,
+                                            nullptr, nullptr, nullptr);
+        const KeySpec key{uint16_t(newKey)};
+        const int32_t tracker = drawStaff ? FindStaffTracker(staff, measure, nullptr) : -1;
+        bool drawn = false;
+        const int32_t after = DrawKeySig(key, clef, uint16_t(prevKey), staff, measure, false, x, y, !drawStaff,
+                                         startOfSystem, percent, &drawn, spacing, tracker, nullptr);
+        if (drawn && keyDrawn)
+            *keyDrawn = true;
+        largest = std::max(largest, after);
     }
-    return x;
+    return largest;
 }
 
-int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t, int32_t x, bool,
-                                       bool measureOneFlag, bool* timeDrawn)
+int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                                       bool draw, bool measureOneFlag, bool* timeDrawn)
 {
     if (timeDrawn)
         *timeDrawn = false;
@@ -147,26 +138,31 @@ int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t m
     const bool forced = (spec.record.meflag & kMeflagTimeDisplayOn) != 0;
     MSPEC previous;
     const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
+    GState& state = GlobalGState;
+    int32_t largest = x;
     for (const IMTStaffInfo& info : element.staffInfos) {
         const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoTimeSigs))
             continue;
-        const TIMESIG now = ShownTimeSigForStaff(info.inst.inst, measure, spec, staffSpec);
+        const int16_t staff = info.inst.inst;
+        const TIMESIG now = ShownTimeSigForStaff(staff, measure, spec, staffSpec);
         TIMESIG before = now;
         if (hasPrevious) {
             const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
-            before = ShownTimeSigForStaff(info.inst.inst, int16_t(measure - 1), previous, previousSpec);
+            before = ShownTimeSigForStaff(staff, int16_t(measure - 1), previous, previousSpec);
         }
         // Time signatures are not repeated at system starts.
-        if (forced || now.NotEqual(before) || (measure == 1 && measureOneFlag)) {
-            if (timeDrawn)
-                *timeDrawn = true;
-        }
+        if (!(forced || now.NotEqual(before) || (measure == 1 && measureOneFlag)))
+            continue;
+        if (timeDrawn)
+            *timeDrawn = true;
+        const int32_t y = top + info.inst.separ;
+        const int32_t spacing = staffSpec.GetLineSpacing();
+        const bool drawStaff = draw && state.ClipTestVert(y, y - 4 * spacing) == 0;
+        const int32_t percent = info.sizePercent > 0 ? info.sizePercent : 100;
+        const int32_t tracker = drawStaff ? FindStaffTracker(staff, measure, nullptr) : -1;
+        largest = std::max(largest, now.Draw(staff, measure, false, x, y, !drawStaff, percent, spacing, tracker,
+                                             nullptr));
     }
-    return x;
-}
-
-int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo&, int16_t, int32_t, int32_t, bool, bool, bool)
-{
-    return 0;
+    return largest;
 }

@@ -1,5 +1,5 @@
-// The system's key and time signature passes, asked without drawing whether
-// a signature shows at a measure.
+// The system's key and time signature passes, measured without drawing:
+// whether a signature shows at a measure.
 #include <gtest/gtest.h>
 
 #include "layout_document.h"
@@ -53,7 +53,9 @@ protected:
         IMTREPORTLIST list;
         PageDrawer drawer(list);
         bool shown = false;
-        EXPECT_EQ(drawer.DrawSystemKeySigs(element, measure, 0, 77, false, systemStart, &shown, false), 77);
+        const int32_t x = drawer.DrawSystemKeySigs(element, measure, 0, 77, false, systemStart, &shown, false);
+        // A shown key signature takes room; none leaves x where it was.
+        EXPECT_EQ(x > 77, shown);
         return shown;
     }
     static bool TimeShown(int16_t measure, bool measureOne = false)
@@ -63,7 +65,12 @@ protected:
         IMTREPORTLIST list;
         PageDrawer drawer(list);
         bool shown = false;
-        EXPECT_EQ(drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, measureOne, &shown), 77);
+        const int32_t x = drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, measureOne, &shown);
+        // Without a graphics context the numbers have no width; none shown
+        // leaves x where it was.
+        EXPECT_GE(x, 77);
+        if (!shown)
+            EXPECT_EQ(x, 77);
         return shown;
     }
 };

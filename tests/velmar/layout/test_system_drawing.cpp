@@ -35,12 +35,13 @@ protected:
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
     }
     // Staff 1 in slot 1. These tests place measures: the staff draws no clef
-    // at the start of a system, so nothing comes before the first measure.
+    // and no time signature at the start of a system, so nothing comes
+    // before the first measure.
     static void StoreStaff()
     {
         StoreSlot(kScoreIUList, 1, 0);
         StaffRecord staff;
-        staff.flagsB |= 0x0008;
+        staff.flagsB |= 0x0008 | 0x0010;
         ASSERT_TRUE(staff.Save(1));
     }
     // Fills system `system` from `first` within 0 .. right, saves it as the
@@ -82,10 +83,12 @@ TEST_F(SystemDrawing, MeasuresArePlacedLeftToRightAndTheLastEndsAtTheRightEdge)
 {
     AppendMeasuresOfWidths({100, 100, 100, 100});
     const std::vector<Placed> placed = LayOutAndDraw(1, 1, 350);
+    // Each barline takes its thin width, 3.5 VVPU rounded to 4; the last
+    // measure leaves room for its own before the right edge.
     const std::vector<Placed> expected = {
         {1, 0, 117, kMeasFirstOfSystem},
-        {2, 117, 117, 0},
-        {3, 234, 116, kMeasBeforeEnd | kMeasLastOfSystem},
+        {2, 121, 117, 0},
+        {3, 242, 104, kMeasBeforeEnd | kMeasLastOfSystem},
     };
     EXPECT_EQ(placed, expected);
 }
@@ -100,7 +103,7 @@ TEST_F(SystemDrawing, MultimeasureRestCountsAsOneMeasure)
     const std::vector<Placed> placed = LayOutAndDraw(1, 1, 400);
     const std::vector<Placed> expected = {
         {1, 0, 267, kMeasFirstOfSystem},
-        {3, 267, 133, kMeasBeforeEnd | kMeasLastOfSystem},
+        {3, 271, 125, kMeasBeforeEnd | kMeasLastOfSystem},
     };
     EXPECT_EQ(placed, expected);
 }

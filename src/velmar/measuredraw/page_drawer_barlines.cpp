@@ -1,0 +1,292 @@
+// The barlines at the end of a measure on every staff of a system: one
+// barline through the whole system at its end when the document asks for it,
+// else the staff groups' barlines, then one barline on each staff the groups
+// left.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "stv/options/barline_options.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/draw_barline.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/util/engine_math.h"
+
+namespace {
+
+// The measure's barline kind stands for every staff group (layout flags).
+constexpr uint16_t kBarlineOverridesGroups = kAuxflagBit12;
+// Staff display word: a group barline breaks above this staff.
+constexpr uint16_t kBarlineGroupBreakAbove = 0x2000;
+// Group barline modes.
+constexpr int32_t kGroupBarlineThrough = 1;
+constexpr int32_t kGroupBarlineBetween = 2;
+// Element colours of group barlines and of the placeholder slot.
+constexpr int32_t kGroupBarlineColour = 17;
+constexpr int32_t kPlaceholderBarlineColour = 23;
+constexpr int16_t kBarlinePlaceholderStaff = 0x7FFF;
+constexpr COLORREF kNonStaffBarlineColour = RGB(218, 215, 191);
+
+// A slot's staff spec at a point of a measure; non-staff slots share one
+// default spec built once.
+StaffSpec BarlineSlotSpec(const IMTStaffInfo& info, int16_t measure, int32_t vdu)
+{
+    if (info.inst.IsNonStaffSlot() || info.inst.inst == 0) {
+        static const StaffSpec nonStaff = [] {
+            StaffSpec spec;
+            spec.record.SetDefaultsForSlotKind(1);
+            return spec;
+        }();
+        return nonStaff;
+    }
+    StaffSpec spec = info.staffSpec;
+    if (spec.staffId == uint16_t(info.inst.inst) && spec.UpdateAtPoint(measure, vdu))
+        return spec;
+    return StaffSpec(info.inst.inst, measure, vdu);
+}
+
+// One slot's barline span (1/64 VVPU) in this measure and, away from the
+// system's end, the next.
+struct BarlineSlot {
+    StaffSpec spec;
+    StaffSpec next;
+    int32_t y = 0;        // VVPU
+    int32_t percent = 100;
+    int32_t top = 0;      // this measure's top and bottom barline positions
+    int32_t bottom = 0;
+    int32_t nextTop = 0;
+    int32_t nextBottom = 0;
+    bool eligible = false;
+};
+
+int32_t BarlineTickHalf64(const BarlineSlot& slot)
+{
+    const int32_t n = RoundHalfAwayToInt32(double(slot.spec.GetLineSpacing()) * slot.percent / 100.0);
+    return n * 32;
+}
+
+// Restores the drawing colour a barline pass changed.
+class BarlineColourKeeper {
+public:
+    BarlineColourKeeper()
+    {
+        context = GlobalGState.GetCurrentContext();
+        if (context)
+            context->GetColor(&colour);
+    }
+    ~BarlineColourKeeper()
+    {
+        if (context)
+            context->SetColor(colour);
+    }
+    BarlineColourKeeper(const BarlineColourKeeper&) = delete;
+    BarlineColourKeeper& operator=(const BarlineColourKeeper&) = delete;
+
+    EGraphicsContext* context = nullptr;
+    COLORREF colour = 0;
+};
+
+std::vector<BarlineSlot> CollectBarlineSlots(const StaffSystemInfo& element, int16_t measure, int32_t top,
+                                             bool endsSystem, bool backwardRepeat)
+{
+    MSPEC spec;
+    int32_t lastVdu = 0;
+    if (spec.Load(measure)) {
+        TIMESIG time;
+        spec.GetTimeSig(&time);
+        lastVdu = std::max(0, time.GetMeasureDuration() - 1);
+    }
+    std::vector<BarlineSlot> slots;
+    for (const IMTStaffInfo& info : element.staffInfos) {
+        BarlineSlot slot;
+        slot.spec = BarlineSlotSpec(info, measure, lastVdu);
+        slot.next = endsSystem ? slot.spec : BarlineSlotSpec(info, int16_t(measure + 1), 0);
+        slot.y = top + info.inst.separ;
+        slot.percent = info.sizePercent > 0 ? info.sizePercent : 100;
+        slot.top = slot.spec.TopBarlinePos(slot.y, slot.percent);
+        slot.bottom = slot.spec.BottomBarlinePos(slot.y, slot.percent);
+        slot.nextTop = endsSystem ? slot.top : slot.next.TopBarlinePos(slot.y, slot.percent);
+        slot.nextBottom = endsSystem ? slot.bottom : slot.next.BottomBarlinePos(slot.y, slot.percent);
+        slot.eligible = !info.hidden && (endsSystem ? IsBarlineStaff(slot.spec, backwardRepeat)
+                                                    : IsBarlineStaffInEither(slot.spec, slot.next, backwardRepeat));
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+// A staff's own barline extent: the higher top and the lower bottom of this
+// and the next measure.
+void BarlineStaffExtent(const BarlineSlot& slot, int16_t kind, int32_t* top, int32_t* bottom)
+{
+    *top = std::max(slot.top, slot.nextTop);
+    *bottom = std::min(slot.bottom, slot.nextBottom);
+    if (kind == kBarlineKindTick) {
+        const int32_t half = BarlineTickHalf64(slot);
+        *bottom = *top - half;
+        *top += half;
+    }
+}
+
+}  // namespace
+
+int32_t PageDrawer::DrawGroupBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                                      int16_t kind, int16_t shape, bool towardLeft, bool overridesGroups, bool draw,
+                                      bool endsSystem, bool backwardRepeat, std::vector<uint8_t>& done)
+{
+    const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
+    const int32_t count = int32_t(slots.size());
+    BarlineColourKeeper colour;
+    if (draw)
+        SetElementColor(kGroupBarlineColour, false, 0);
+    int32_t largest = 0;
+    int16_t id = 0;
+    GroupSpec group;
+    while (NextGroupAtMeasure(measure, &id, &group)) {
+        const int32_t mode = group.GetFlagField10();
+        const bool ownKind = group.GetNameWordBit12();
+        if (mode == 0 && !ownKind)
+            continue;
+        int16_t groupKind = kind;
+        int16_t groupShape = shape;
+        if (ownKind && !overridesGroups) {
+            groupKind = int16_t(group.GetNameWordBits6to9());
+            groupShape = group.customBarShape;
+        }
+        int16_t first = 0;
+        int16_t last = 0;
+        group.GetSlotRange(element.staffList, &first, &last, true);
+        if (first < 1 || last <= first)
+            continue;
+        last = int16_t(std::min<int32_t>(last, count));
+        for (int32_t s = first; s <= last; ++s)
+            done[size_t(s - 1)] = 1;
+        if (groupKind == kBarlineKindNone)
+            continue;
+        if (!draw) {
+            largest = std::max(largest, RoundHalfAwayToInt32(
+                                            DrawBarline(groupKind, groupShape, 0, 0, 0, towardLeft, false, false) /
+                                            64.0));
+            continue;
+        }
+        const auto draws = [&](int32_t high, int32_t low) {
+            largest = std::max(largest, DrawBarlineVvpu(groupKind, groupShape, high, low, x * 64, towardLeft));
+        };
+        if (groupKind != kBarlineKindTick && mode == kGroupBarlineBetween) {
+            int32_t upper = -1;
+            for (int32_t s = first; s <= last; ++s) {
+                const BarlineSlot& slot = slots[size_t(s - 1)];
+                if (!slot.eligible)
+                    continue;
+                if (upper >= 0) {
+                    const BarlineSlot& above = slots[size_t(upper)];
+                    draws(std::max(above.bottom, above.nextBottom), std::min(slot.top, slot.nextTop));
+                }
+                upper = s - 1;
+            }
+        } else if (groupKind != kBarlineKindTick && mode == kGroupBarlineThrough) {
+            int32_t runStart = -1;
+            int32_t runEnd = -1;
+            const auto closeRun = [&] {
+                if (runStart >= 0) {
+                    int32_t high = 0, low = 0, ignored = 0;
+                    BarlineStaffExtent(slots[size_t(runStart)], groupKind, &high, &ignored);
+                    BarlineStaffExtent(slots[size_t(runEnd)], groupKind, &ignored, &low);
+                    draws(high, low);
+                }
+                runStart = runEnd = -1;
+            };
+            for (int32_t s = first; s <= last; ++s) {
+                const BarlineSlot& slot = slots[size_t(s - 1)];
+                if (!slot.eligible)
+                    continue;
+                if (runStart >= 0 && (slot.spec.record.flagsB & kBarlineGroupBreakAbove))
+                    closeRun();
+                if (runStart < 0)
+                    runStart = s - 1;
+                runEnd = s - 1;
+            }
+            closeRun();
+        } else {
+            for (int32_t s = first; s <= last; ++s) {
+                const BarlineSlot& slot = slots[size_t(s - 1)];
+                if (!slot.eligible)
+                    continue;
+                int32_t high = 0, low = 0;
+                BarlineStaffExtent(slot, groupKind, &high, &low);
+                draws(high, low);
+            }
+        }
+    }
+    return largest;
+}
+
+int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                                       bool towardLeft, bool endsSystem, bool draw)
+{
+    const BarlineOptions& options = GetBarlineOptions();
+    MSPEC spec;
+    if (!options.showBarlines || !spec.Load(measure))
+        return 0;
+    int16_t kind = int16_t(spec.record.meflag & kMeflagBarlineMask);
+    const int16_t shape = spec.record.customBarShape;
+    const bool overridesGroups = (spec.record.auxflag & kBarlineOverridesGroups) != 0;
+    if (kind == kBarlineKindNone && overridesGroups)
+        return 0;
+    const bool lastMeasure = measure == GetMeasureCount();
+    if (kind == kBarlineKindNormal && endsSystem && options.finalBarlineAtEnd && lastMeasure)
+        kind = kBarlineKindFinal;
+    const bool backwardRepeat = spec.HasBackwardRepeat();
+
+    if ((endsSystem && options.barlineThroughSystemEnds) || (options.barlineThroughAtEnd && lastMeasure)) {
+        if (!draw)
+            return RoundHalfAwayToInt32(DrawBarline(kind, shape, 0, 0, 0, towardLeft, false, false) / 64.0);
+        const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, true, false);
+        int32_t high = INT_MIN;
+        int32_t low = INT_MAX;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const IMTStaffInfo& info = element.staffInfos[i];
+            if (info.hidden || info.inst.IsNonStaffSlot() || !IsBarlineStaff(slots[i].spec, false))
+                continue;
+            if (high == INT_MIN)
+                high = slots[i].top;
+            low = slots[i].bottom;
+        }
+        if (high == INT_MIN)
+            return 0;
+        return DrawBarlineVvpu(kind, shape, high, low, x * 64, towardLeft);
+    }
+
+    std::vector<uint8_t> done(element.staffInfos.size(), 0);
+    int32_t largest = DrawGroupBarlines(element, measure, top, x, kind, shape, towardLeft, overridesGroups, draw,
+                                        endsSystem, backwardRepeat, done);
+    if (kind == kBarlineKindNone)
+        return largest;
+    const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (done[i])
+            continue;
+        const BarlineSlot& slot = slots[i];
+        const IMTStaffInfo& info = element.staffInfos[i];
+        if (!slot.eligible)
+            continue;
+        if (!draw)
+            return std::max(largest,
+                            RoundHalfAwayToInt32(DrawBarline(kind, shape, 0, 0, 0, towardLeft, false, false) / 64.0));
+        int32_t high = 0, low = 0;
+        BarlineStaffExtent(slot, kind, &high, &low);
+        BarlineColourKeeper colour;
+        if (info.inst.inst == kBarlinePlaceholderStaff)
+            SetElementColor(kPlaceholderBarlineColour, false, 0);
+        else if (info.inst.IsNonStaffSlot() && colour.context)
+            colour.context->SetColor(kNonStaffBarlineColour);
+        largest = std::max(largest, DrawBarlineVvpu(kind, shape, high, low, x * 64, towardLeft));
+    }
+    return largest;
+}
