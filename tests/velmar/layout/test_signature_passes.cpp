@@ -69,8 +69,9 @@ protected:
         // Without a graphics context the numbers have no width; none shown
         // leaves x where it was.
         EXPECT_GE(x, 77);
-        if (!shown)
+        if (!shown) {
             EXPECT_EQ(x, 77);
+        }
         return shown;
     }
 };
