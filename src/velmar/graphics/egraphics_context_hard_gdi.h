@@ -115,6 +115,7 @@ private:
     // Runs of solid lines of the pen's width and colour along the points
     // (VVPU); the pattern runs on across the vertices.
     bool StrokeDashed(const DPOINT* points, int32_t count, float dash, float gap);
+    void StrokeDashedSegments(const STVLIST<DPOINT>& points, float dash, float gap);
     // DoCurveTo (kDLCurveTo) and DoBezier (kDLBezier).
     void StrokeCurve(const FBezier& curve, int32_t kind);
     // A filled polygon of device points in the shaded colour.

@@ -231,14 +231,21 @@ bool EGraphicsContextHardGDI::DevicePolyline(const STVLIST<DPOINT>& points, bool
             deviceContext.StrokePath();
         }
     } else {
-        const DPOINT* p = points.GetItems();
-        for (int32_t i = 1; i < points.GetCount(); ++i) {
-            if (p[i].x != p[i - 1].x || p[i].y != p[i - 1].y)
-                StrokeDashed(p + i - 1, 2, dash, gap);
-        }
+        StrokeDashedSegments(points, dash, gap);
     }
     deviceContext.SetPen(kept);
     return false;
+}
+
+// Each segment of the point list dashed on its own, so that every corner
+// starts a fresh dash; segments of no length are left out.
+void EGraphicsContextHardGDI::StrokeDashedSegments(const STVLIST<DPOINT>& points, float dash, float gap)
+{
+    const DPOINT* p = points.GetItems();
+    for (int32_t i = 1; i < points.GetCount(); ++i) {
+        if (p[i].x != p[i - 1].x || p[i].y != p[i - 1].y)
+            StrokeDashed(p + i - 1, 2, dash, gap);
+    }
 }
 
 // ---- Polygons -------------------------------------------------------------------
@@ -294,11 +301,7 @@ bool EGraphicsContextHardGDI::DevicePolygon(const STVLIST<DPOINT>& points, bool 
             deviceContext.StrokePath();
         }
     } else {
-        const DPOINT* p = points.GetItems();
-        for (int32_t i = 1; i < points.GetCount(); ++i) {
-            if (p[i].x != p[i - 1].x || p[i].y != p[i - 1].y)
-                StrokeDashed(p + i - 1, 2, dash, gap);
-        }
+        StrokeDashedSegments(points, dash, gap);
     }
     deviceContext.SetPen(kept);
     return false;
