@@ -105,3 +105,23 @@ int16_t IMTREPORTLIST::GetViewMode() const
 {
     return viewMode != -1 ? viewMode : int16_t(GetCurrentViewMode());
 }
+
+void IMTREPORTLIST::AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), measTextReports, report);
+}
+
+std::vector<Meas_Att_Text_Object> IMTREPORTLIST::GetMeasTextReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Meas_Att_Text_Object>(GetTracker(trackerIndex), measTextReports);
+}
+
+void IMTREPORTLIST::AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), measOssiaReports, report);
+}
+
+std::vector<Meas_Att_Ossia_Object> IMTREPORTLIST::GetMeasOssiaReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Meas_Att_Ossia_Object>(GetTracker(trackerIndex), measOssiaReports);
+}
