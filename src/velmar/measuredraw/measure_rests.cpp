@@ -100,7 +100,9 @@ void DrawMeasureRest(const StaffSpec& staffSpec, int32_t front, int32_t back, in
         SetDrawFontOfKind(kMeasureRestFontKind);
     const int32_t width = MeasureRestCharWidth(kept.context, MeasureRestCharacter);
     const int32_t x = (front + back + contentWidth - width) / 2;
-    const int32_t duration = hasPickup ? GetPickupValue(1) : RestCharToDuration(MeasureRestCharacter);
+    // Without a pickup stored the rest stands for the whole measure.
+    const int32_t pickup = hasPickup ? GetPickupValue(1) : 0;
+    const int32_t duration = pickup > 0 ? pickup : RestCharToDuration(MeasureRestCharacter);
     const int32_t lineSpace = staffSpec.GetLineSpacing();
     TENTRY entry;
     MeasureRestPrepareEntry(entry, duration, x, lineSpace);
@@ -111,9 +113,15 @@ void DrawMeasureRest(const StaffSpec& staffSpec, int32_t front, int32_t back, in
 void DrawMultiMeasRest(int16_t measure, int32_t left, float hStretch, int32_t right, float unscaledScale, float scale,
                        int32_t staffY, int32_t lineSpace)
 {
-    MeasureRestFontKeeper kept;
-    const MultiMeasRest rest(measure);
+    MultiMeasRest rest;
+    // A damaged or missing record gives no run of measures: nothing to draw
+    // rather than a bar with a negative count.
+    if (!rest.Load(measure))
+        return;
     const int32_t count = rest.endMeasure - measure;
+    if (count <= 0)
+        return;
+    MeasureRestFontKeeper kept;
     const int32_t origin = GlobalGState.measureOrigin;
     int32_t centre = origin + (right - left) / 2;
     const int32_t midY = staffY - 2 * lineSpace;

@@ -18,7 +18,8 @@ int32_t RestCharToDuration(uint16_t character);
 // Draws the measure-rest character centred between the measure's barlines
 // (front + back + contentWidth is the distance between them) on the staff
 // whose top line is at staffY, at the staff's rest step for its duration.
-// With `hasPickup` the rest stands for measure 1's pickup duration. The
+// With `hasPickup` the rest stands for measure 1's pickup duration (the
+// measure rest's own when no pickup is stored). The
 // graphics state's measure origin is the measure's left edge.
 void DrawMeasureRest(const StaffSpec& staffSpec, int32_t front, int32_t back, int32_t contentWidth, int32_t staffY,
                      bool hasPickup);
@@ -29,7 +30,8 @@ void DrawMeasureRest(const StaffSpec& staffSpec, int32_t front, int32_t back, in
 // record's width (`hStretch` percent; `unscaledScale` is the scale before
 // the staff's size was applied, `scale` the current one), then the count of
 // measures from the record's number threshold on. `lineSpace` is the
-// staff's line spacing in whole VVPU.
+// staff's line spacing in whole VVPU. Nothing without a stored rest at the
+// measure or when its end does not lie after it.
 void DrawMultiMeasRest(int16_t measure, int32_t left, float hStretch, int32_t right, float unscaledScale, float scale,
                        int32_t staffY, int32_t lineSpace);
 

@@ -216,22 +216,37 @@ TEST_F(MeasureRestDrawing, RestsAtTheThresholdOrWithoutSymbolsUseTheStretchedBar
         int16_t count;
         uint16_t flags;
         float stretch;
+        int16_t measureWidth;
+        int16_t startAdjust;
+        int16_t endAdjust;
+        float scale;  // the staff's scale, the unscaled one being 100
         int32_t length;
     } cases[] = {
-        {9, 0x0001, 100.0f, 288},  // at the symbol threshold
-        {4, 0x0000, 100.0f, 288},  // no symbols asked for
-        {9, 0x0001, 50.0f, 144},
+        {9, 0x0001, 100.0f, 360, 0, 0, 100.0f, 288},  // at the symbol threshold
+        {4, 0x0000, 100.0f, 360, 0, 0, 100.0f, 288},  // no symbols asked for
+        {9, 0x0001, 50.0f, 360, 0, 0, 100.0f, 144},
+        {9, 0x0000, 100.0f, 720, 0, 0, 100.0f, 576},
+        {9, 0x0000, 100.0f, 360, 10, 20, 100.0f, 298},
+        {9, 0x0000, 100.0f, 360, 0, 0, 80.0f, 360},  // back to the unscaled size
     };
     for (const auto& c : cases) {
-        StoreRest(c.count, c.flags, 100, int16_t(bar));
+        MultiMeasRest rest;
+        rest.endMeasure = int16_t(2 + c.count);
+        rest.flags = c.flags;
+        rest.numberThreshold = 100;
+        rest.shapeId = int16_t(bar);
+        rest.measureWidth = c.measureWidth;
+        rest.barStartAdjust = c.startAdjust;
+        rest.barEndAdjust = c.endAdjust;
+        ASSERT_TRUE(rest.Save(2));
         RecordedDrawing recorded;
         DrawBounds frame;
         frame.Begin(0);
-        DrawMultiMeasRest(2, 0, c.stretch, 600, 100.0f, 100.0f, kTop, 24);
+        DrawMultiMeasRest(2, 0, c.stretch, 600, 100.0f, c.scale, kTop, 24);
         EndDrawBounds(frame, false);
         EXPECT_TRUE(recorded.Chars().empty()) << c.count;
         const ERECT drawn = frame.GetRect();
-        EXPECT_EQ(drawn.right - drawn.left, c.length * 64) << c.count;
+        EXPECT_EQ(drawn.right - drawn.left, c.length * 64) << c.length;
     }
 
     // The count with the default number settings: centred over the bar,
@@ -250,4 +265,21 @@ TEST_F(MeasureRestDrawing, ACountBelowTheNumberThresholdDrawsNoNumber)
     RecordedDrawing recorded;
     DrawMultiMeasRest(2, 0, 100.0f, 600, 100.0f, 100.0f, kTop, 24);
     EXPECT_TRUE(Strings(recorded).empty());
+}
+
+TEST_F(MeasureRestDrawing, AMissingOrBackwardRestRecordDrawsNothing)
+{
+    const uint16_t bar = StoreBarShape(288);
+    {
+        RecordedDrawing recorded;
+        DrawMultiMeasRest(2, 0, 100.0f, 600, 100.0f, 100.0f, kTop, 24);
+        EXPECT_EQ(recorded.Count(), 0);
+    }
+    MultiMeasRest backward;
+    backward.endMeasure = 1;
+    backward.shapeId = int16_t(bar);
+    ASSERT_TRUE(backward.Save(2));
+    RecordedDrawing recorded;
+    DrawMultiMeasRest(2, 0, 100.0f, 600, 100.0f, 100.0f, kTop, 24);
+    EXPECT_EQ(recorded.Count(), 0);
 }
