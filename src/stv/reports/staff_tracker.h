@@ -19,6 +19,7 @@
 
 #include "stv/reports/audio_clip_report.h"
 #include "stv/reports/clef_report.h"
+#include "stv/reports/repeat_reports.h"
 #include "stv/reports/signature_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
@@ -80,6 +81,9 @@ public:
     std::vector<Key_Sig_Object> GetKeySigReports(int32_t trackerIndex) const;
     void AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report);
     std::vector<Time_Sig_Object> GetTimeSigReports(int32_t trackerIndex) const;
+    // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
+    void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
+    std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
@@ -118,6 +122,7 @@ private:
     };
     std::vector<SigReport<Key_Sig_Object>> keySigReports;
     std::vector<SigReport<Time_Sig_Object>> timeSigReports;
+    std::vector<SigReport<Repeat_Object>> repeatReports;
     std::vector<int16_t> measureNumbers;
 };
 
