@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stv/options/barline_options.h"
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
 #include "stv/options/entry_position_options.h"
@@ -13,6 +14,7 @@
 #include "stv/options/music_spacing_options.h"
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
+#include "stv/options/repeat_bar_options.h"
 #include "stv/options/text_draw_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
@@ -84,6 +86,10 @@ void LoadDocumentOptions()
     ResetEntryPositionOptions();
     ResetMusicCharOptions();
     LoadMusicCharOptions();
+    ResetBarlineOptions();
+    LoadBarlineOptions();
+    ResetRepeatBarOptions();
+    LoadRepeatBarOptions();
 }
 
 void LoadPartViewSettings()

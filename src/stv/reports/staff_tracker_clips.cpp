@@ -101,6 +101,16 @@ std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerInd
     return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
 }
 
+void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);
+}
+
+std::vector<Repeat_Object> IMTREPORTLIST::GetRepeatReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Repeat_Object>(GetTracker(trackerIndex), repeatReports);
+}
+
 int16_t IMTREPORTLIST::GetViewMode() const
 {
     return viewMode != -1 ? viewMode : int16_t(GetCurrentViewMode());
