@@ -295,3 +295,21 @@ TEST_F(EntryStemDrawing, FlagsOfAGraceEighthComeWithItsSlashAndLengthenTheStem)
     EXPECT_EQ(recorded.Count(), 0);
     EXPECT_EQ(measured.stemTopEnd, 100 + 18);
 }
+
+TEST_F(EntryStemDrawing, ADownStemAtTheUpSideHangsItsFlagsFromItsOwnEnd)
+{
+    // The stem stands at the up-stem x but runs down: its flag belongs at the
+    // down stem's free end, and neither end is lengthened.
+    TENTRY e = StemNoteEntry({30}, kEntryDownStemAtUpSide, 512);
+    e.stemTopEnd = 150;
+    e.stemBottomEnd = 20;
+    RecordedDrawing recorded;
+    DrawEntryFlagsAndSlashes(e, false);
+    const auto chars = recorded.Chars();
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0]->character, GetMusicCharsPrefs().symFlgDn);
+    EXPECT_FLOAT_EQ(chars[0]->y, 20.0f);
+    EXPECT_FLOAT_EQ(chars[0]->x, float(kEntryX + 10));
+    EXPECT_EQ(e.stemTopEnd, 150);
+    EXPECT_EQ(e.stemBottomEnd, 20);
+}
