@@ -19,6 +19,8 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/graphics/element_color.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/records/layer_frame.h"
 
@@ -276,4 +278,102 @@ TEST_F(EntryNoteheadDrawing, ATablatureNoteDrawsItsFretCentredInACellWithoutLedg
     EXPECT_EQ(parenthesized[0], "(");
     EXPECT_EQ(parenthesized[1], "9");
     EXPECT_EQ(parenthesized[2], ")");
+}
+
+namespace entry_noteheads_test {
+
+std::vector<COLORREF> NoteheadColours(const RecordedDrawing& recorded)
+{
+    std::vector<COLORREF> colours;
+    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+        if (recorded.list.GetRecord(i)->type == kDLColor)
+            colours.push_back(static_cast<const DLDATA_COLOR*>(recorded.list.GetRecord(i))->color);
+    return colours;
+}
+
+}  // namespace entry_noteheads_test
+
+TEST_F(EntryNoteheadDrawing, ASelectedNoteIsDrawnInTheSelectionColourLighterWhenInactive)
+{
+    const bool keptDisplay = GetColorDisplay();
+    SetPostScriptColorMode(true, true);
+    COLORREF selection = 0;
+    GetElementColor(&selection, 18, false, 0);
+    COLORREF before = 0;
+    GetDrawColor(&before);
+    // Highlights are for the screen.
+    const uint16_t keptKind = GlobalGState.outputKind;
+    GlobalGState.outputKind |= kOutputScreen;
+
+    TENTRY e = NoteheadChord({4});
+    e.entryNumber = 31;
+    e.SelectNote(0, true);
+    RecordedDrawing recorded;
+    Draw(e, recorded);
+    auto colours = entry_noteheads_test::NoteheadColours(recorded);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), selection);
+    COLORREF after = 0;
+    GetDrawColor(&after);
+    EXPECT_EQ(after, before);
+
+    e.dispFlags = 0x0020;
+    Draw(e, recorded);
+    colours = entry_noteheads_test::NoteheadColours(recorded);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), LightenColor(selection, 75));
+
+    // An unselected note is not highlighted.
+    e.SelectNote(0, false);
+    Draw(e, recorded);
+    EXPECT_TRUE(entry_noteheads_test::NoteheadColours(recorded).empty());
+
+    // Nor is a selected note in other output.
+    e.SelectNote(0, true);
+    GlobalGState.outputKind = keptKind;
+    Draw(e, recorded);
+    EXPECT_TRUE(entry_noteheads_test::NoteheadColours(recorded).empty());
+    e.SelectNote(0, false);
+    SetPostScriptColorMode(keptDisplay, true);
+}
+
+TEST_F(EntryNoteheadDrawing, AMarkedFretTakesTheWarningColourAndTheBackgroundIsErasedBehindIt)
+{
+    TENTRY tab = NoteheadChord({-6});
+    tab.notationKind = 1;
+    ASSERT_TRUE(tab.EnsureTabNotes());
+    tab.tabNotes[0].fret = 3;
+    tab.tabNotes[0].flag = kTabNoteMarked;
+    const uint16_t keptKind = GlobalGState.outputKind;
+    GlobalGState.outputKind |= kOutputScreen;
+    RecordedDrawing recorded;
+    Draw(tab, recorded);
+    GlobalGState.outputKind = keptKind;
+    const auto colours = entry_noteheads_test::NoteheadColours(recorded);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), DocEntryDrawOptions.warningColour);
+    EXPECT_EQ(recorded.CountOf(kDLRectangle), 0);
+
+    tab.tabNotes[0].flag = 0;
+    tab.staffFlagB = 1;
+    Draw(tab, recorded);
+    EXPECT_EQ(recorded.CountOf(kDLRectangle), 1);
+    EXPECT_LT(recorded.IndexOf(kDLRectangle), recorded.IndexOf(kDLDrawString));
+}
+
+TEST_F(EntryNoteheadDrawing, TheFretNumberOffsetMovesTheNumber)
+{
+    TENTRY tab = NoteheadChord({-6});
+    tab.notationKind = 1;
+    ASSERT_TRUE(tab.EnsureTabNotes());
+    tab.tabNotes[0].fret = 5;
+    RecordedDrawing recorded;
+    Draw(tab, recorded);
+    ASSERT_EQ(recorded.CountOf(kDLDrawString), 1);
+    const float plainY = static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(recorded.IndexOf(kDLDrawString)))->y;
+    tab.staffValue = -10 * 64;
+    Draw(tab, recorded);
+    ASSERT_EQ(recorded.CountOf(kDLDrawString), 1);
+    const float movedY = static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(recorded.IndexOf(kDLDrawString)))->y;
+    EXPECT_FLOAT_EQ(movedY, plainY - 10.0f);
 }

@@ -16,6 +16,8 @@
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/graphics/element_color.h"
 #include "velmar/records/layer_frame.h"
 
 namespace entry_rests_test {
@@ -238,4 +240,41 @@ TEST_F(EntryRestDrawing, MeasuringGivesTheSameBoundsWithoutOutput)
     EXPECT_EQ(recorded.CountOf(kDLLine), 0);
     EXPECT_FALSE(drawn.IsEmpty());
     EXPECT_EQ(frame.GetRect(), drawn);
+}
+
+TEST_F(EntryRestDrawing, ASelectedRestIsDrawnInTheSelectionColourOnTheScreenOnly)
+{
+    const bool keptDisplay = GetColorDisplay();
+    SetPostScriptColorMode(true, true);
+    COLORREF selection = 0;
+    GetElementColor(&selection, 18, false, 0);
+    const uint16_t keptKind = GlobalGState.outputKind;
+
+    TENTRY rest = RestEntry(1024);
+    rest.entryNumber = 12;
+    rest.SelectWholeEntry(true);
+    const auto colourCount = [](const RecordedDrawing& recorded, COLORREF colour) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+            if (recorded.list.GetRecord(i)->type == kDLColor &&
+                static_cast<const DLDATA_COLOR*>(recorded.list.GetRecord(i))->color == colour)
+                ++n;
+        return n;
+    };
+    {
+        GlobalGState.outputKind |= kOutputScreen;
+        RecordedDrawing recorded;
+        rest.DrawRestEntry(entry_rests_test::kRestY);
+        EXPECT_EQ(colourCount(recorded, selection), 1);
+        rest.dispFlags = 0x0020;
+        recorded.Restart();
+        rest.DrawRestEntry(entry_rests_test::kRestY);
+        EXPECT_EQ(colourCount(recorded, LightenColor(selection, 75)), 1);
+    }
+    GlobalGState.outputKind = keptKind;
+    RecordedDrawing recorded;
+    rest.DrawRestEntry(entry_rests_test::kRestY);
+    EXPECT_EQ(recorded.CountOf(kDLColor), 0);
+    rest.SelectWholeEntry(false);
+    SetPostScriptColorMode(keptDisplay, true);
 }
