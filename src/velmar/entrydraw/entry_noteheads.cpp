@@ -25,6 +25,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/util/font_table.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ constexpr int32_t kNoteheadsFretCharLift = 12;
 constexpr double kNoteheadsFretBackgroundHeight = 0.8;
 constexpr int32_t kNoteheadsParenGap = -2;
 constexpr int32_t kNoteheadsParenLift = 4;
+constexpr const char* kNoteheadsPlainParenFont = "BoplineText";
 // Notehead durations (VDU) of the slash-notehead lift classes.
 constexpr int32_t kNoteheadsDoubleWhole = 8192;
 constexpr int32_t kNoteheadsWhole = 4096;
@@ -475,14 +477,24 @@ float DrawTabText(const char* text, float x, float y, int32_t mode, bool parenth
     if (!context || !text)
         return x;
     const int32_t length = int32_t(std::strlen(text));
+    // A text font whose parentheses are drawn for fret numbers already sits
+    // them beside the number without the usual offsets.
+    int32_t gap = kNoteheadsParenGap;
+    int32_t lift = kNoteheadsParenLift;
+    char name[kFontNameBufferSize] = {};
+    if (parenthesized && FontNumToName(context->fontState.font.fontId, name, kFontNameBufferSize, nullptr) &&
+        std::strcmp(name, kNoteheadsPlainParenFont) == 0) {
+        gap = 0;
+        lift = 0;
+    }
     const auto put = [&](const char* s, int32_t n, float at, float atY) {
         const float after = context->DrawString(s, n, at, atY, measureOnly || mode == 1);
         return measureOnly ? float(RoundHalfAwayToInt32(double(after))) : after;
     };
     if (parenthesized) {
-        x = put("(", 1, x, y + float(kNoteheadsParenLift)) + float(kNoteheadsParenGap);
+        x = put("(", 1, x, y + float(lift)) + float(gap);
         x = put(text, length, x, y);
-        return put(")", 1, x + float(kNoteheadsParenGap), y + float(kNoteheadsParenLift));
+        return put(")", 1, x + float(gap), y + float(lift));
     }
     return put(text, length, x, y);
 }

@@ -278,6 +278,13 @@ TEST_F(EntryNoteheadDrawing, ATablatureNoteDrawsItsFretCentredInACellWithoutLedg
     EXPECT_EQ(parenthesized[0], "(");
     EXPECT_EQ(parenthesized[1], "9");
     EXPECT_EQ(parenthesized[2], ")");
+    std::vector<float> ys;
+    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+        if (recorded.list.GetRecord(i)->type == kDLDrawString)
+            ys.push_back(static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(i))->y);
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_FLOAT_EQ(ys[0], ys[1] + 4.0f);
+    EXPECT_FLOAT_EQ(ys[2], ys[1] + 4.0f);
 }
 
 namespace entry_noteheads_test {
