@@ -46,6 +46,9 @@ constexpr int32_t kNoteheadsStaffSpaces = 4;
 constexpr uint32_t kNoteheadsCrossStaffNote = 0x10000000;
 constexpr uint32_t kNoteheadsHasNoteDetails = 0x00400000;
 constexpr uint16_t kNoteheadsNoLedgerLines = 0x0040;
+constexpr uint32_t kNoteheadsColouredByPitch = 0x4000;
+// The closed notehead: coloured by pitch in two layers.
+constexpr uint16_t kNoteheadsClosedChar = 207;
 // Element-colour kind of a note that differs from the score in a part.
 constexpr int32_t kNoteheadsPartDifferenceKind = 24;
 // Frets are centred in a cell of one space.
@@ -100,20 +103,33 @@ bool NoteheadsPercussionTypeUnknown(const TENTRY& entry, int32_t noteIndex)
 }
 
 // ---- Call points of the pitch colouring and tie marks ----
-// Noteheads coloured by pitch are drawn in layers; until the pitch colour
-// table is wired in, a note is drawn in one uncoloured pass.
-int32_t NoteheadsPitchColourPasses(const TENTRY& /*entry*/, const NOTELAYOUT& /*layout*/, bool /*highlighted*/)
+// The pitch colour table is in use (its first word is not 0). Until the
+// table is wired in, noteheads are never coloured by pitch.
+bool NoteheadsPitchTableInUse()
 {
-    return 1;
+    return false;
 }
 // The size (percent) of layer `pass` of a notehead coloured by pitch.
 int32_t NoteheadsPitchLayerPercent(int32_t /*pass*/, uint16_t /*character*/)
 {
     return 100;
 }
-// Sets the colour of the coloured layer of a note coloured by pitch.
+// Sets the colour of the coloured layer of a note coloured by pitch: the
+// table's colour of the note's MIDI key.
 void NoteheadsSetPitchColour(const TENTRY& /*entry*/, int32_t /*noteIndex*/, const ViewPosition& /*position*/)
 {
+}
+
+// Noteheads coloured by pitch are drawn in layers, the last one coloured: two
+// for the closed notehead, five for the others; one uncoloured pass for a
+// highlighted note, on tablature and when the staff does not colour by pitch.
+int32_t NoteheadsPitchColourPasses(const TENTRY& entry, const NOTELAYOUT& layout, bool highlighted)
+{
+    if (!(entry.staffFlags & kNoteheadsColouredByPitch) || highlighted)
+        return 1;
+    if (!NoteheadsPitchTableInUse() || entry.notationKind == kNoteheadsTablature)
+        return 1;
+    return layout.noteheadChar == kNoteheadsClosedChar ? 2 : 5;
 }
 
 // The notehead of one pass: the fret on a tablature staff, else the
