@@ -6,6 +6,7 @@
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
 #include "stv/options/entry_position_options.h"
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
@@ -83,6 +84,8 @@ void LoadDocumentOptions()
     ResetTextDrawOptions();
     ResetStemBeamOptions();
     LoadStemBeamOptions();
+    ResetEntryDrawOptions();
+    LoadEntryDrawOptions();
     ResetEntryPositionOptions();
     ResetMusicCharOptions();
     LoadMusicCharOptions();

@@ -442,6 +442,11 @@ public:
     // and 2047 without notes (entrydraw/frame_events.cpp).
     void GetStepRange(int16_t* highest, int16_t* lowest, const PitchContext& context) const;
 
+    // ---- Rests (entrydraw/entry_rests.cpp) ----
+    // Draws (or, while the graphics state measures, measures) the rest of a
+    // rest entry with its dots; y is the rest's reference position (VVPU).
+    void DrawRestEntry(int32_t y);
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
@@ -500,6 +505,7 @@ public:
     int32_t stemBottomEnd = 0;  // VVPU: the free end of a down stem
     int16_t noteheadLeft = 0;   // VVPU: the outer notehead edges
     int16_t noteheadRight = 0;
+    uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
 
 private:
     void CopyPlainFields(const TENTRY& other);
