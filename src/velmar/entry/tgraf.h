@@ -148,16 +148,22 @@ public:
     // inclusive VDU range. Interval 0 does nothing and answers false.
     // Diatonic: interval steps (negated downward), answer false. Chromatic:
     // low byte steps and high byte alteration, both signed, answer true.
+    // The option flag is both the key flag and the restore flag of the
+    // transposition below (a displayed transposition gives notes respelled
+    // for display their saved spelling back); nothing is added.
     bool Transpose(int16_t interval, bool chromatic, const KeySpec* source, const KeySpec* destination,
                    bool downward, bool option);
     bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, const KeySpec* source,
                         const KeySpec* destination, bool downward, bool option);
-    // Moves the notes of the entries starting in the range by staff steps
-    // (and, chromatically, by an alteration as well).
-    void TransposeDiatonic(int32_t from, int32_t to, int16_t steps, const KeySpec* source,
-                           const KeySpec* destination, bool option);
-    void TransposeChromatic(int32_t from, int32_t to, int16_t steps, int16_t alteration, bool option,
-                            const KeySpec* source, const KeySpec* destination);
+    // TENTRY::TransposeNotes (TransposeChromatic) for the note entries whose
+    // elapsed position lies in [first, last], from the first entry and
+    // stopping at the first entry not in the frame (entrydraw/frame_transpose.cpp).
+    // Steps 0 (and alteration 0) do nothing; diatonic answers whether any
+    // note changed or lost a stored enharmonic choice.
+    bool TransposeDiatonic(int32_t first, int32_t last, int16_t steps, const KeySpec* sortKey,
+                           const KeySpec* pitchKey, bool keyFlag, bool restore);
+    void TransposeChromatic(int32_t first, int32_t last, int16_t steps, int16_t alteration, bool add,
+                            const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool restore);
 
     // Tuplet `index` of the list; false outside it.
     bool GetTuplet(int32_t index, TupletRec* out) const;
