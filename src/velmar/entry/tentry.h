@@ -401,6 +401,9 @@ public:
                             const KeySpec* pitchKey, bool keyFlag, bool restore);
     // Clears (true) or sets (false) bit 0x0400 of the second flag word.
     void SetFlag0400(bool clear);
+    // Entry flags 0x00700000 and bit 0x0020 of the second flag word cleared
+    // (measuredraw/alt_notation_draw.cpp).
+    void ClearNotationFlags();
 
     // ---- Stem ends (entrydraw/entry_stem_ends.cpp) ----
     // Where an up stem (down stem) leaves the notes, VVPU: the top (bottom)

@@ -335,11 +335,24 @@ public:
     void CalcEntryWidthsRange(int32_t first, int32_t last, const KeySpec* keySpec, GlyphWidthCache& cache);
     // ANDs both flag words of every entry with the masks.
     void MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask);
-    // The alternate notation's kind (3 or 4) when it takes this layer over
-    // in the range, else 0.
+    // Alternate notation (measuredraw/alt_notation_draw.cpp). Applies the
+    // notation to this layer frame over [from, to] (kEndOfMeasure: to the
+    // end): display bits, slash noteheads, rests, and beat slashes appended
+    // to `second` when given; on another layer than the notation's, hides
+    // the entries unless the notation keeps the other layers. Answers the
+    // kind (3 or 4) when a repeat sign replaces the layer, else 0.
     int16_t ApplyAltNotation(LTGRAF* second, int32_t from, int32_t to, const AltNotationInfo& info, int16_t staff,
                              int16_t measure, int16_t layer, const MSPEC& spec, const StaffSpec& staffSpec,
                              const KeySpec* keySpec, const TIMESIG& timeSig);
+    // The notation of every staff-style range of the measure applied to the
+    // layer; false when a repeat sign replaces it somewhere.
+    bool ApplyAltNotationAtMeasure(int16_t staff, int16_t measure, int16_t layer, const MSPEC& spec,
+                                   const KeySpec* keySpec, const TIMESIG& timeSig);
+    // The note entries in the range become one slash notehead each.
+    void MakeSlashNoteheads(int32_t from, int32_t to, bool slashFlag, const StaffSpec& staffSpec,
+                            const KeySpec* keySpec);
+    // Grace entries in the range are removed, every other entry becomes a rest.
+    void RestoreRestsForNotation(int32_t from, int32_t to, bool anyShowFlag);
     // Each entry's xPos from the start of the measure's content
     // (measuredraw/position_entries.cpp). Positions are found for the
     // unscaled content width `contentRaw` in the positioning mode (0 manual,
