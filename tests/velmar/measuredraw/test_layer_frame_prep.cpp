@@ -252,6 +252,27 @@ TEST_F(LayerFramePrep, TwoLayersWithEntriesHintEveryLayerAndOneHintsTheOthers)
     }
 }
 
+TEST_F(LayerFramePrep, WithOnlyTheCurrentLayerShownTheOthersAreCountedFromTheirStoredFrames)
+{
+    // Layer 1's frame in the context has entries, but with only the current
+    // layer shown the count reads the stored frames, and layer 1 has none.
+    SetShowActiveLayerOnly(true);
+    SetCurrentLayer(0);
+    shown[1] = shown[2] = shown[3] = 0;
+    EntryDrawCtx context;
+    context.frames[0].AppendEntryCopy(PrepEntry(0));
+    context.frames[1].AppendEntryCopy(PrepEntry(0));
+    StaffSpecRangeList ranges;
+    ranges.Add(RangeWithNotation(0xE700, 0, kEndOfMeasure));
+    LTGRAF scratch;
+    KeySpec key(0);
+    TIMESIG timeSig;
+    const LayerFramePrepArgs args = Prepare(context, ranges, scratch, key, timeSig);
+    const bool expected[kLayerCount] = {false, true, true, true};
+    for (int16_t k = 0; k < kLayerCount; ++k)
+        EXPECT_EQ(args.severalLayers[k], expected[k]) << k;
+}
+
 TEST_F(LayerFramePrep, AnEmptyRangeListLeavesKeyAndTimeSignatureAlone)
 {
     StaffSpecRangeList ranges;
