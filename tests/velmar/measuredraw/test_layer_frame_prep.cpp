@@ -273,6 +273,35 @@ TEST_F(LayerFramePrep, WithOnlyTheCurrentLayerShownTheOthersAreCountedFromTheirS
         EXPECT_EQ(args.severalLayers[k], expected[k]) << k;
 }
 
+TEST_F(LayerFramePrep, AMeasureWalkReportsARepeatSignThatReplacesTheLayer)
+{
+    StaffStyleRecord repeat;
+    repeat.maskB = 0x1000;
+    repeat.record.notationWord = 0xE703;  // one-measure repeat on layer 0
+    ASSERT_TRUE(repeat.Save(2));
+    PrepAssign(0, 2, PrepRange(4, 1024, 4, kEndOfMeasure));
+    struct Case {
+        int16_t measure, layer;
+        bool result;
+    };
+    for (const Case c : {Case{4, 0, false}, Case{4, 1, true}, Case{2, 0, true}}) {
+        MSPEC measureSpec;
+        ASSERT_TRUE(measureSpec.Load(c.measure));
+        TIMESIG timeSig;
+        timeSig.Set(4, 1024, false, false);
+        const KeySpec key(0);
+        LTGRAF frame;
+        frame.AppendEntryCopy(PrepEntry(0));
+        frame.AppendEntryCopy(PrepEntry(2048));
+        EXPECT_EQ(frame.ApplyAltNotationAtMeasure(kPrepStaff, c.measure, c.layer, measureSpec, &key, timeSig),
+                  c.result)
+            << c.measure << " " << c.layer;
+        // Only the styled part of the measure changes: the entry before it
+        // keeps its display bits.
+        EXPECT_EQ(frame.GetEntry(0)->layoutFlags, TENTRY().layoutFlags) << c.measure << " " << c.layer;
+    }
+}
+
 TEST_F(LayerFramePrep, AnEmptyRangeListLeavesKeyAndTimeSignatureAlone)
 {
     StaffSpecRangeList ranges;
