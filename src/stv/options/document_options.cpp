@@ -4,6 +4,7 @@
 
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
+#include "stv/options/entry_attachment_options.h"
 #include "stv/options/entry_position_options.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
@@ -82,6 +83,8 @@ void LoadDocumentOptions()
     ResetStemBeamOptions();
     LoadStemBeamOptions();
     ResetEntryPositionOptions();
+    ResetEntryAttachmentOptions();
+    LoadEntryAttachmentOptions();
     ResetMusicCharOptions();
     LoadMusicCharOptions();
 }
