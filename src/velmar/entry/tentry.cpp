@@ -438,4 +438,5 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     stemBottomEnd = other.stemBottomEnd;
     noteheadLeft = other.noteheadLeft;
     noteheadRight = other.noteheadRight;
+    lyricBaseY = other.lyricBaseY;
 }

@@ -500,6 +500,8 @@ public:
     int32_t stemBottomEnd = 0;  // VVPU: the free end of a down stem
     int16_t noteheadLeft = 0;   // VVPU: the outer notehead edges
     int16_t noteheadRight = 0;
+    // VVPU: where the entry's lyric lines are measured from (entry drawing).
+    int32_t lyricBaseY = 0;
 
 private:
     void CopyPlainFields(const TENTRY& other);
