@@ -438,7 +438,7 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
 
 int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t /*textNumber*/,
                           int16_t /*justification*/, bool justificationDefaulted, int16_t /*alignment*/,
-                          bool alignmentDefaulted, int16_t ordinal, int16_t /*assignIndex*/, int32_t /*entryNumber*/,
+                          bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t /*entryNumber*/,
                           int16_t /*staff*/, int16_t /*measure*/, STVLIST<ERECT>* rects,
                           STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* /*report*/, Report_Object* displayObject)
 {
@@ -455,7 +455,10 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
     if (bounds) {
         LYRICBOUNDRECT bound;
         bound.kind = int16_t(kind);
-        bound.number = ordinal;
+        // Spacing finds the assignment again by its first incidence within
+        // its kind to shift it; a running number over all kinds would name
+        // another kind's assignment.
+        bound.number = int16_t(assignIndex * 2);
         bound.rect = rect;
         bound.movable = alignmentDefaulted && justificationDefaulted ? 1 : 0;
         bounds->Add(bound);

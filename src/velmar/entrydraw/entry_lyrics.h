@@ -119,8 +119,9 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
 
 // ---- Drawing ----
 // Draws one syllable at (x, y) in a lyric marker and a bounds frame of its
-// own; appends its rectangle and bound record to the lists given. Answers
-// its right edge (measure-relative).
+// own; appends its rectangle and bound record to the lists given (the bound
+// record names the assignment by its first incidence within its kind, as
+// spacing reads it). Answers its right edge (measure-relative).
 int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t textNumber,
                           int16_t justification, bool justificationDefaulted, int16_t alignment,
                           bool alignmentDefaulted, int16_t ordinal, int16_t assignIndex, int32_t entryNumber,

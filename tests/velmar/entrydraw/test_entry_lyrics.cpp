@@ -323,8 +323,8 @@ TEST_F(EntryLyricsDrawing, TwoVersesShareOneBlockWidth)
     EXPECT_LT(narrow.right - narrow.left, wide.right - wide.left);
     // The short syllable is centred in the block the long one fills.
     EXPECT_NEAR(double(narrow.left + narrow.right) / 2.0, double(wide.left + wide.right) / 2.0, 3.0 * 64);
-    EXPECT_EQ(bounds[0].number, 0);  // the running number among the entry's syllables
-    EXPECT_EQ(bounds[1].number, 1);
+    EXPECT_EQ(bounds[0].number, 0);  // the first incidence of each assignment
+    EXPECT_EQ(bounds[1].number, 2);
     EXPECT_EQ(bounds[0].movable, 1);  // alignment and justification from the defaults
     EXPECT_GT(narrow.top, wide.top);  // verse 2 lies 30 lower
 }
