@@ -11,6 +11,7 @@
 #include "velmar/entrydraw/entry_accidentals.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/records/key_glyphs.h"
 #include "velmar/records/pitch_words.h"
@@ -256,3 +257,34 @@ TEST_F(EntryAccidentalPlacement, AGraceEntryKeepsItsColumnsToItself)
     ASSERT_EQ(catcher.glyphs.size(), 1u);
     EXPECT_EQ(catcher.glyphs[0].x + kGlyphWidth, 100 - 8);
 }
+
+TEST_F(EntryAccidentalPlacement, ADraggedAccidentalKeepsItsPlaceAndTheOthersCloseUp)
+{
+    GetEntryAttachmentOptions().crossLayerAccidentals = false;
+    EntryDrawCtx context;
+    TENTRY entry = AcciEntry({{0, 1}, {1, 1}});
+    ASSERT_TRUE(entry.EnsureNoteLayouts());
+    entry.noteLayouts[1].acciAlterIndex = 0;
+    entry.noteLayouts[1].acciAlter->horizPos = -30;
+    entry.noteLayouts[1].acciAlter->vertPos = 4;
+    context.frames[0].AppendEntryCopy(entry);
+    Place(context);
+    // The dragged one begins at the entry's x plus its offsets.
+    const AcciGlyphCatcher::Glyph* dragged = catcher.At(kStepVvpu + 4);
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->x, 100 - 30);
+    EXPECT_EQ(rects[1].left, INT_MAX);  // no rectangle for it
+    // The other takes column 0 as if the dragged one were absent.
+    const AcciGlyphCatcher::Glyph* other = catcher.At(0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->x + kGlyphWidth, 100 - 8);
+
+    // With the entry's offsets ignored both stand in columns again.
+    catcher.glyphs.clear();
+    context.frames[0].GetEntry(0)->layoutFlags |= 0x0080;
+    Place(context);
+    ASSERT_NE(catcher.At(kStepVvpu), nullptr);
+    EXPECT_EQ(catcher.At(kStepVvpu)->x + kGlyphWidth, 100 - 8);
+    EXPECT_EQ(catcher.At(0)->x + kGlyphWidth, catcher.At(kStepVvpu)->x - 8);
+}
+
