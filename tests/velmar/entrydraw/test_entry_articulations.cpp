@@ -6,7 +6,10 @@
 #include <climits>
 #include <memory>
 
+#include "../records/records_fixture.h"
+#include "stv/ui/view_position.h"
 #include "support/recorded_drawing.h"
+#include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_articulations.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/articulation_assign.h"
@@ -234,4 +237,81 @@ TEST_F(EntryArticulationDrawing, ASingleSymbolIsDrawnWhereThePlacementPutsIt)
     EXPECT_FLOAT_EQ(chars[0]->y, 30.0f);  // under the stem-up note
     ASSERT_EQ(rects.GetCount(), 1);
     EXPECT_FALSE(rects[0].IsEmpty());
+}
+
+namespace entry_articulations_test {
+
+constexpr int16_t kArticDocTextFont = 7;
+
+class EntryArticulationRecords
+    : public records_fixture::DrawingTest<records_fixture::HookedDocumentTest> {
+protected:
+    EntryArticulationRecords() : DrawingTest(600, 200, kArticDocTextFont) {}
+
+    // Definition 1 puts an 'x' 10 above the entry rectangle; the entry has
+    // one shown and one hidden assignment of it.
+    static TENTRY StoreEntry(int32_t entryNumber, bool note)
+    {
+        ArticDef def = ArticTestDef(uint16_t(kArticDefAutoPlace | 2));
+        def.sizeFontMain = uint16_t((12 << 8) | kArticDocTextFont);
+        EXPECT_TRUE(def.Save(1));
+        ArticAssign shown;
+        shown.imrkdef = 1;
+        shown.noteadd = 10;
+        ArticAssign hidden = shown;
+        hidden.flags = kArticAssignHidden;
+        hidden.posadd = 50;
+        EXPECT_GE(shown.Create(entryNumber), 0);
+        EXPECT_GE(hidden.Create(entryNumber), 0);
+        TENTRY entry;
+        entry.entryNumber = entryNumber;
+        entry.flags = 0x80000000u | 0x00200000u | (note ? 0x40000000u : 0u);
+        entry.xPos = 100;
+        entry.noteY[0] = -40;
+        entry.SetNoteCount(note ? 1 : 0);
+        entry.noteY[0] = -40;
+        return entry;
+    }
+};
+
+}  // namespace entry_articulations_test
+
+TEST_F(EntryArticulationRecords, AHiddenAssignmentIsDrawnOnlyOnScreen)
+{
+    const TENTRY entry = StoreEntry(5, true);
+    const ERECT rect{90 * 64, 0, 110 * 64, -60 * 64};
+    ViewPosition position;
+    const uint16_t kept = GlobalGState.outputKind;
+    for (bool screen : {false, true}) {
+        GlobalGState.outputKind = uint16_t(screen ? (kept | 1u) : (kept & ~1u));
+        RecordedDrawing recorded;
+        STVLIST<ERECT> rects;
+        DrawEntryArticulations(position, entry, &rect, &rects, nullptr);
+        EXPECT_EQ(recorded.Chars().size(), screen ? 2u : 1u) << screen;
+        EXPECT_EQ(rects.GetCount(), screen ? 2 : 1) << screen;
+        ASSERT_FALSE(recorded.Chars().empty());
+        EXPECT_FLOAT_EQ(recorded.Chars()[0]->y, 10.0f);  // above the rectangle's top
+    }
+    GlobalGState.outputKind = kept;
+}
+
+TEST_F(EntryArticulationRecords, ARestIsPlacedAgainstItsPoint)
+{
+    const TENTRY rest = StoreEntry(6, false);
+    const ERECT ignored{0, 500 * 64, 10, 400 * 64};
+    ViewPosition position;
+    RecordedDrawing recorded;
+    DrawEntryArticulations(position, rest, &ignored, nullptr, nullptr);
+    ASSERT_EQ(recorded.Chars().size(), 1u);
+    EXPECT_FLOAT_EQ(recorded.Chars()[0]->y, -30.0f);  // the rest's y plus 10
+}
+
+TEST_F(EntryArticulationRecords, EntriesThatDoNotShowArticulationsDrawNone)
+{
+    TENTRY entry = StoreEntry(7, true);
+    entry.layoutFlags = uint16_t(entry.layoutFlags & ~0x0008);
+    const ERECT rect{90 * 64, 0, 110 * 64, -60 * 64};
+    RecordedDrawing recorded;
+    DrawEntryArticulations(ViewPosition{}, entry, &rect, nullptr, nullptr);
+    EXPECT_TRUE(recorded.Chars().empty());
 }
