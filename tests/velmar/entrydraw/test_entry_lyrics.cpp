@@ -13,6 +13,7 @@
 #include "stv/shell/app_globals.h"
 #include "stv/options/entry_attachment_options.h"
 #include "stv/ui/view_position.h"
+#include "support/recorded_drawing.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
@@ -362,4 +363,58 @@ TEST_F(EntryLyricsDrawing, HyphensRunToTheNextSyllableWhenTheyAreNotSmartShapes)
     // The hyphens reach towards the next syllable at 400: well past the first.
     EXPECT_GT(all.GetRect().right, bounds[0].rect.right + 200 * 64);
     EXPECT_LT(all.GetRect().right, 400 * 64);
+}
+
+TEST_F(EntryLyricsDrawing, VerseNumbersEndAtTheLeftmostSyllable)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    ASSERT_TRUE(SaveText(2001, 1, "la"));
+    ASSERT_TRUE(SaveText(2001, 2, "lo"));
+    StoreLyric(kLyricAssignVerseTag, 5, LyricOf(1, 1));
+    StoreLyric(kLyricAssignVerseTag, 6, LyricOf(2, 1, -30));
+    GetEntryAttachmentOptions().showVerseNumbers = true;
+    GetEntryAttachmentOptions().verseNumberMode = 1;
+    TGRAF frame;
+    frame.AppendEntryCopy(LyricEntry(5));
+    STVLIST<LYRICBOUNDRECT> bounds;
+    {
+        RecordedDrawing recorded;
+        DrawEntryLyrics(frame, FirstMeasure(), *frame.GetEntry(0), 0, 100, false, nullptr, &bounds, nullptr);
+        std::vector<const DLDATA_DRAWSTRING*> strings;
+        for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+            if (recorded.list.GetRecord(i)->type == kDLDrawString)
+                strings.push_back(static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(i)));
+        ASSERT_EQ(strings.size(), 3u);  // the syllable, then both verses' numbers
+        const auto textOf = [](const DLDATA_DRAWSTRING* s) {
+            return std::string(s->text.GetItems(), size_t(s->text.GetCount()));
+        };
+        EXPECT_EQ(textOf(strings[0]), "la");
+        EXPECT_EQ(textOf(strings[1]).find('1'), 0u);
+        EXPECT_EQ(textOf(strings[2]).find('2'), 0u);
+        EXPECT_LT(strings[1]->x, strings[0]->x);
+        EXPECT_FLOAT_EQ(strings[1]->y, strings[0]->y);
+        EXPECT_FLOAT_EQ(strings[2]->y, strings[0]->y - 30.0f);  // verse 2's own line
+    }
+    FreeResourceLibrary();
+}
+
+TEST_F(EntryLyricsDrawing, LyricsHiddenOnTheEntryOrStaffAreNotDrawn)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "la"));
+    StoreLyric(kLyricAssignVerseTag, 5, LyricOf(1, 1));
+    TGRAF frame;
+    frame.AppendEntryCopy(LyricEntry(5));
+    TENTRY& entry = *frame.GetEntry(0);
+    struct Case {
+        uint16_t layoutFlags;
+        uint32_t staffFlags;
+        int32_t drawn;
+    };
+    for (const Case& c : {Case{0x0004, 0x1000, 1}, Case{0x0000, 0x1000, 0}, Case{0x0004, 0x0000, 0}}) {
+        entry.layoutFlags = c.layoutFlags;
+        entry.staffFlags = c.staffFlags;
+        STVLIST<LYRICBOUNDRECT> bounds;
+        DrawEntryLyricsIfShown(frame, FirstMeasure(), entry, 0, false, nullptr, &bounds, nullptr);
+        EXPECT_EQ(bounds.GetCount(), c.drawn) << c.layoutFlags << " " << c.staffFlags;
+    }
 }
