@@ -19,9 +19,9 @@
 
 namespace entry_accidentals_test {
 
-constexpr uint32_t kNoteHiddenAccidental = 0x10;
-constexpr int32_t kGlyphWidth = 10;
-constexpr int32_t kStepVvpu = 12;  // half a 24-VVPU staff space
+constexpr uint32_t kAcciTestHiddenFlag = 0x10;
+constexpr int32_t kAcciTestGlyphWidth = 10;
+constexpr int32_t kAcciTestStep = 12;  // half a 24-VVPU staff space
 
 // Catches the accidental glyphs instead of drawing them.
 class AcciGlyphCatcher final : public KeyGlyphSink {
@@ -39,8 +39,8 @@ public:
         if (!(x == 0 && measureOnly))  // the width probe of a leftward layout
             glyphs.push_back({character, x, y, measureOnly});
         if (!measureOnly)
-            AddRectToDrawBounds(y + 20, x, y, x + kGlyphWidth);
-        return x + kGlyphWidth;
+            AddRectToDrawBounds(y + 20, x, y, x + kAcciTestGlyphWidth);
+        return x + kAcciTestGlyphWidth;
     }
     // The glyph drawn at height y; null when none.
     const Glyph* At(int32_t y) const
@@ -74,7 +74,7 @@ TENTRY AcciEntry(std::initializer_list<AcciNote> notes, int32_t elapsed = 0)
         entry.notes[i] = {DisplacementToPitchWord(n.displacement, n.alteration),
                           kNoteInUse | (uint32_t(i + 1) << 16) | kNoteShowAccidental | n.extra};
         entry.refNotes[i] = entry.notes[i];
-        entry.noteY[i] = n.displacement * kStepVvpu;
+        entry.noteY[i] = n.displacement * kAcciTestStep;
         ++i;
     }
     return entry;
@@ -129,7 +129,7 @@ TEST(EntryAccidentalColumns, FiveNeighbouringAccidentalsAlternateTheScan)
 {
     STVLIST<AcciPosInfo> list;
     for (int16_t d = 0; d < 5; ++d)  // C D E F G
-        list.Add(AcciAt(d, d * kStepVvpu));
+        list.Add(AcciAt(d, d * kAcciTestStep));
     AssignAccidentalColumns(list, 72, false, 7);
     const int16_t expected[5] = {1, 3, 4, 2, 0};  // C 1, D 3, E 4, F 2, G 0
     for (int32_t i = 0; i < 5; ++i)
@@ -146,7 +146,7 @@ TEST(EntryAccidentalColumns, ASeventhSharesAColumnASixthDoesNot)
     for (const Case& c : {Case{6, 0, 0}, Case{5, 0, 1}, Case{7, 0, 0}}) {
         STVLIST<AcciPosInfo> list;
         list.Add(AcciAt(0, 0));
-        list.Add(AcciAt(c.steps, c.steps * kStepVvpu));
+        list.Add(AcciAt(c.steps, c.steps * kAcciTestStep));
         AssignAccidentalColumns(list, 72, false, 7);
         EXPECT_EQ(list[1].column, c.upperColumn) << c.steps;
         EXPECT_EQ(list[0].column, c.lowerColumn) << c.steps;
@@ -157,7 +157,7 @@ TEST(EntryAccidentalColumns, AManuallyPlacedAccidentalLeavesTheColumns)
 {
     STVLIST<AcciPosInfo> list;
     list.Add(AcciAt(0, 0));
-    list.Add(AcciAt(1, kStepVvpu));
+    list.Add(AcciAt(1, kAcciTestStep));
     list[1].manuallyPlaced = 1;
     AssignAccidentalColumns(list, 72, false, 7);
     EXPECT_EQ(list[1].column, -1);
@@ -169,9 +169,9 @@ TEST(EntryAccidentalColumns, AcrossLayersOctavesShareAColumnAUnisonDoesNot)
     // Layer 1: C and E; layer 2: the C an octave up and a unison E.
     STVLIST<AcciPosInfo> list;
     list.Add(AcciAt(0, 0));
-    list.Add(AcciAt(2, 2 * kStepVvpu));
-    list.Add(AcciAt(2, 2 * kStepVvpu));
-    list.Add(AcciAt(7, 7 * kStepVvpu));
+    list.Add(AcciAt(2, 2 * kAcciTestStep));
+    list.Add(AcciAt(2, 2 * kAcciTestStep));
+    list.Add(AcciAt(7, 7 * kAcciTestStep));
     AssignAccidentalColumns(list, 72, true, 7);
     EXPECT_EQ(list[0].column, list[3].column);
     EXPECT_NE(list[1].column, list[2].column);
@@ -189,9 +189,9 @@ TEST_F(EntryAccidentalPlacement, ColumnsStandLeftOfEachOtherFromTheNoteheads)
     const int16_t order[5] = {4, 0, 3, 1, 2};
     int32_t expectEnd = 100 - 8;
     for (int16_t d : order) {
-        const AcciGlyphCatcher::Glyph* g = catcher.At(d * kStepVvpu);
+        const AcciGlyphCatcher::Glyph* g = catcher.At(d * kAcciTestStep);
         ASSERT_NE(g, nullptr) << d;
-        EXPECT_EQ(g->x + kGlyphWidth, expectEnd) << d;
+        EXPECT_EQ(g->x + kAcciTestGlyphWidth, expectEnd) << d;
         EXPECT_FALSE(g->measureOnly);
         expectEnd = g->x - 8;
     }
@@ -199,22 +199,22 @@ TEST_F(EntryAccidentalPlacement, ColumnsStandLeftOfEachOtherFromTheNoteheads)
     const AcciGlyphCatcher::Glyph* c = catcher.At(0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(rects[0].left, c->x * 64);
-    EXPECT_EQ(rects[0].right, (c->x + kGlyphWidth) * 64);
+    EXPECT_EQ(rects[0].right, (c->x + kAcciTestGlyphWidth) * 64);
 }
 
 TEST_F(EntryAccidentalPlacement, AHiddenAccidentalStillPushesTheNextColumn)
 {
     GetEntryAttachmentOptions().crossLayerAccidentals = false;
     EntryDrawCtx context;
-    context.frames[0].AppendEntryCopy(AcciEntry({{0, 1}, {1, -1, kNoteHiddenAccidental}}));
+    context.frames[0].AppendEntryCopy(AcciEntry({{0, 1}, {1, -1, kAcciTestHiddenFlag}}));
     Place(context);
-    const AcciGlyphCatcher::Glyph* hidden = catcher.At(kStepVvpu);
+    const AcciGlyphCatcher::Glyph* hidden = catcher.At(kAcciTestStep);
     const AcciGlyphCatcher::Glyph* shown = catcher.At(0);
     ASSERT_NE(hidden, nullptr);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(hidden->measureOnly);
-    EXPECT_EQ(hidden->x, 100 - 8 - kGlyphWidth);
-    EXPECT_EQ(shown->x + kGlyphWidth, hidden->x - 8);
+    EXPECT_EQ(hidden->x, 100 - 8 - kAcciTestGlyphWidth);
+    EXPECT_EQ(shown->x + kAcciTestGlyphWidth, hidden->x - 8);
 }
 
 TEST_F(EntryAccidentalPlacement, AChordWithoutAccidentalsOnlyEmptiesTheRectangles)
@@ -237,13 +237,13 @@ TEST_F(EntryAccidentalPlacement, OtherLayersAtTheSameTimeAreMeasuredIntoTheColum
     context.frames[1].AppendEntryCopy(AcciEntry({{5, 1}}, 1024));  // later: left out
     Place(context);
     ASSERT_EQ(catcher.glyphs.size(), 2u);
-    const AcciGlyphCatcher::Glyph* other = catcher.At(kStepVvpu);
+    const AcciGlyphCatcher::Glyph* other = catcher.At(kAcciTestStep);
     const AcciGlyphCatcher::Glyph* own = catcher.At(0);
     ASSERT_NE(other, nullptr);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(other->measureOnly);  // the other layer draws its own
     EXPECT_FALSE(own->measureOnly);
-    EXPECT_EQ(own->x + kGlyphWidth, other->x - 8);
+    EXPECT_EQ(own->x + kAcciTestGlyphWidth, other->x - 8);
 }
 
 TEST_F(EntryAccidentalPlacement, AGraceEntryKeepsItsColumnsToItself)
@@ -255,7 +255,7 @@ TEST_F(EntryAccidentalPlacement, AGraceEntryKeepsItsColumnsToItself)
     context.frames[1].AppendEntryCopy(AcciEntry({{1, 1}}));
     Place(context);
     ASSERT_EQ(catcher.glyphs.size(), 1u);
-    EXPECT_EQ(catcher.glyphs[0].x + kGlyphWidth, 100 - 8);
+    EXPECT_EQ(catcher.glyphs[0].x + kAcciTestGlyphWidth, 100 - 8);
 }
 
 TEST_F(EntryAccidentalPlacement, ADraggedAccidentalKeepsItsPlaceAndTheOthersCloseUp)
@@ -270,21 +270,21 @@ TEST_F(EntryAccidentalPlacement, ADraggedAccidentalKeepsItsPlaceAndTheOthersClos
     context.frames[0].AppendEntryCopy(entry);
     Place(context);
     // The dragged one begins at the entry's x plus its offsets.
-    const AcciGlyphCatcher::Glyph* dragged = catcher.At(kStepVvpu + 4);
+    const AcciGlyphCatcher::Glyph* dragged = catcher.At(kAcciTestStep + 4);
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->x, 100 - 30);
     EXPECT_EQ(rects[1].left, INT_MAX);  // no rectangle for it
     // The other takes column 0 as if the dragged one were absent.
     const AcciGlyphCatcher::Glyph* other = catcher.At(0);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->x + kGlyphWidth, 100 - 8);
+    EXPECT_EQ(other->x + kAcciTestGlyphWidth, 100 - 8);
 
     // With the entry's offsets ignored both stand in columns again.
     catcher.glyphs.clear();
     context.frames[0].GetEntry(0)->layoutFlags |= 0x0080;
     Place(context);
-    ASSERT_NE(catcher.At(kStepVvpu), nullptr);
-    EXPECT_EQ(catcher.At(kStepVvpu)->x + kGlyphWidth, 100 - 8);
-    EXPECT_EQ(catcher.At(0)->x + kGlyphWidth, catcher.At(kStepVvpu)->x - 8);
+    ASSERT_NE(catcher.At(kAcciTestStep), nullptr);
+    EXPECT_EQ(catcher.At(kAcciTestStep)->x + kAcciTestGlyphWidth, 100 - 8);
+    EXPECT_EQ(catcher.At(0)->x + kAcciTestGlyphWidth, catcher.At(kAcciTestStep)->x - 8);
 }
 
