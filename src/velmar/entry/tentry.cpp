@@ -439,4 +439,5 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     noteheadLeft = other.noteheadLeft;
     noteheadRight = other.noteheadRight;
     dispFlags = other.dispFlags;
+    lyricBaseY = other.lyricBaseY;
 }

@@ -533,6 +533,8 @@ public:
     int16_t noteheadLeft = 0;   // VVPU: the outer notehead edges
     int16_t noteheadRight = 0;
     uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
+    // VVPU: where the entry's lyric lines are measured from (entry drawing).
+    int32_t lyricBaseY = 0;
 
 private:
     void CopyPlainFields(const TENTRY& other);

@@ -9,6 +9,7 @@
 #include "velmar/util/layers.h"
 
 class KeySpec;
+struct ERECT;
 struct EntryBoundsSet;
 struct LayerFramePrepArgs;
 class StaffSpecRangeList;
@@ -66,6 +67,17 @@ public:
     // work; without one the set stays empty and false is answered.
     bool DrawEntry(int32_t index, bool flag, uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
                    const KeySpec& keySpec, float sizePercent, EntryBoundsSet* out);
+
+    // ---- Accidentals (entry_accidentals.cpp) ----
+    // Lays out and draws (or, through the context's measuring mode, measures)
+    // the accidentals of entry `entryIndex` of the current frame in columns
+    // left of `noteheadLeft` (VVPU, measure-relative); with cross-layer
+    // placement the other layers' accidentals at the same time share the
+    // columns. `flipShift` is the shift of a notehead flipped across the
+    // stem. `noteRects` (one per note) get the drawn rectangle of each
+    // column-placed accidental, the others stay empty.
+    void PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, int32_t flipShift, ERECT* noteRects,
+                          KeySpec* keySpec);
 
     // Header.
     int16_t currentLayer = 0;
