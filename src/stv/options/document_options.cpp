@@ -46,13 +46,25 @@ void LoadTieOptions()
     block.ApplyToGlobals();
 }
 
+// Writes the tie option globals as arrays 98, 99 and 100.
+void SaveTieOptions()
+{
+    DocOptions98To100 block;
+    block.CaptureFromGlobals();
+    SaveOtherArrayData(kTieOptionsTag, kOptionRecordCmper, 0, block.options, kTieOptionsSize, true);
+    SaveOtherArrayData(kTieEndPointOffsetsTag, kOptionRecordCmper, 0, block.endPointOffsets,
+                       kTieEndPointOffsetsSize, true);
+    SaveOtherArrayData(kTieContoursTag, kOptionRecordCmper, 0, block.contours, kTieContoursSize, true);
+}
+
 }  // namespace
 
 void SaveDocumentOptions()
 {
-    // The option groups held outside their records are read-only so far
-    // (nothing in the program changes them), so there is nothing to write
-    // back. The layout options are written by SaveLayoutOptions, the key
+    SaveTieOptions();
+    // The other option groups held outside their records are read-only so
+    // far (nothing in the program changes them), so there is nothing more to
+    // write back. The layout options are written by SaveLayoutOptions, the key
     // signature options and the clef definitions by SaveKeySignatureOptions
     // and SaveClefDefinitions, when the option pages that change them store
     // their work.
