@@ -19,6 +19,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
 
 OTHERBLOCK PartViewSettings{};
@@ -57,11 +58,28 @@ void SaveTieOptions()
     SaveOtherArrayData(kTieContoursTag, kOptionRecordCmper, 0, block.contours, kTieContoursSize, true);
 }
 
+// The pitch colour table is option record 113; a missing or short record
+// gives the built-in colours.
+void LoadPitchColors()
+{
+    DocPitchColors.ResetToDefaults();
+    PitchColorTable stored;
+    if (LoadOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &stored, kPitchColorTableSize, nullptr) ==
+        kPitchColorTableSize)
+        DocPitchColors = stored;
+}
+
+void SavePitchColors()
+{
+    SaveOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &DocPitchColors, kPitchColorTableSize, true);
+}
+
 }  // namespace
 
 void SaveDocumentOptions()
 {
     SaveTieOptions();
+    SavePitchColors();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -81,6 +99,7 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    LoadPitchColors();
     LoadLayoutOptions();
     ResetClefAndTabOptions();
     LoadClefAndTabOptions();
