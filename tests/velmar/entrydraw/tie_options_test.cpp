@@ -7,7 +7,12 @@
 #include "../db/record_access_document.h"
 #include "stv/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entrydraw/tie_marks.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "velmar/records/layer_frame.h"
 
 namespace tie_options_test {
 
@@ -120,4 +125,71 @@ TEST_F(TieOptionRecords, TheRelativeFormOfOldSettingsTakesItsHeightsAndOffsetsFr
     EXPECT_EQ(TieEndPointOffsets[4].x, 8) << "types 4-7 keep their defaults";
     EXPECT_EQ(DocTieOptions.mixedStemsRule, 2);
     EXPECT_FALSE(DocTieOptions.outerPlacement);
+}
+
+namespace tie_options_test {
+
+// A stored one-note entry (note id 1, tied both ways) with its stem as
+// given; its number.
+int32_t StoreTieConversionEntry(bool stemUp, int16_t duration)
+{
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote | (stemUp ? 0x1u : 0u);
+    entry.notatedDuration = duration;
+    entry.SetNoteCount(1);
+    entry.notes[0].noteWord = kNoteInUse | 0x10000 | kNoteTiedTo | kNoteTiedFrom;
+    return entry.StoreEntry(0, 0, 0);
+}
+
+}  // namespace tie_options_test
+
+TEST_F(TieOptionRecords, OldAlterationsAreAllReachedAndTakeTheNewOffsetsAndModes)
+{
+    DocOptions98To100 block;
+    block.SetDefaults(0);
+    block.ApplyToGlobals();
+    OldTieConversionForm = 1;
+    const int32_t dotted = StoreTieConversionEntry(true, 1536);
+    const int32_t plain = StoreTieConversionEntry(false, 1024);
+    ASSERT_NE(dotted, 0);
+    ASSERT_NE(plain, 0);
+
+    TIEALTER offsets;
+    offsets.xstart = 2;
+    offsets.ystart = 1;
+    ASSERT_TRUE(offsets.SaveForNote(dotted, 1, kTieAlterKindStart));
+    TIEALTER empty;
+    empty.placementOpts = 0x3FF;
+    ASSERT_TRUE(empty.SaveForNote(plain, 1, kTieAlterKindStart));
+    TIEALTER endShape;
+    endShape.height1 = 5;
+    endShape.xend = -3;
+    ASSERT_TRUE(endShape.SaveForNote(plain, 1, kTieAlterKindEnd));
+
+    OldTieSettings old;
+    old.w[0] = 10;
+    ConvertOldTieAlterations(old);
+
+    TIEALTER found;
+    ASSERT_EQ(found.FindForNote(dotted, 1, kTieAlterKindStart), 0);
+    // Stem up: the tie goes under, so type 2's offset (8, -6) is added, and
+    // a dotted note's offsets are made for code 7.
+    EXPECT_EQ(found.startPtAdj, kTieEndAdjInForce | kTieEndAdjUnder | 7);
+    EXPECT_EQ(found.xstart, 2 + 8);
+    EXPECT_EQ(found.ystart, 1 - 6);
+    EXPECT_EQ(found.GetPartMode(kTieOptOuterPlacement), kTieModeOff);
+    EXPECT_EQ(found.GetPartMode(kTieOptAfterSingleDot), kTieModeOn);
+
+    ASSERT_EQ(found.FindForNote(plain, 1, kTieAlterKindStart), 0);
+    EXPECT_EQ(found.placementOpts, 0) << "no offsets, no contour: every option back to the document's";
+
+    ASSERT_EQ(found.FindForNote(plain, 1, kTieAlterKindEnd), 0);
+    EXPECT_EQ(found.cpFlag, kTieContourInForce) << "form 1: relative insets";
+    EXPECT_EQ(found.insetRatio1, 512);
+    EXPECT_EQ(found.height1, 15);
+    EXPECT_EQ(found.height2, 15);
+    // Stem down: over, type 1's offset (-8, 6); the end offset is for code 1.
+    EXPECT_EQ(found.endPtAdj, kTieEndAdjInForce | kTieEndAdjOver | 1);
+    EXPECT_EQ(found.xend, -3 - 8);
+    EXPECT_EQ(found.yend, 6);
 }
