@@ -206,6 +206,10 @@ void SetCurrentTrackerList(IMTREPORTLIST* list);
 // measure when the system is 0) on the current tracker list, copied out;
 // 0 when there is no tracker list or no such tracker, else 1.
 int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
+// Delivers a drawn entry's report when the drawing options have 0x200: to
+// the current tie collector when it is measuring, and, with `store` and
+// notes in the report, to the entry reports of the current tracker list.
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store);
 // The tracker of a staff measure in a system on the current tracker list;
 // -1 when there is none or no tracker list.
 int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);

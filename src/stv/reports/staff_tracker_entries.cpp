@@ -1,5 +1,8 @@
 #include "stv/reports/staff_tracker.h"
 
+#include "velmar/entrydraw/tie_collector.h"
+#include "velmar/measuredraw/page_drawer.h"
+
 void IMTREPORTLIST::AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report)
 {
     for (EntryReportCell& cell : entryReports) {
@@ -83,4 +86,15 @@ int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRA
 {
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     return list ? list->FindTrackerInRange(system, staff, measure, out) : -1;
+}
+
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store)
+{
+    constexpr uint16_t kDrawEntryReports = 0x200;
+    if (!(GetDrawFlags() & kDrawEntryReports))
+        return;
+    PassEntryReportToTieCollector(system, staff, measure, report);
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (store && list && !report.noteTable.empty())
+        list->AddEntryReport(system, staff, measure, report);
 }

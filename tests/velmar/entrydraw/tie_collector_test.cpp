@@ -9,6 +9,7 @@
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "velmar/measuredraw/page_drawer.h"
 
 namespace tie_collector_test {
 
@@ -213,4 +214,23 @@ TEST_F(TieCollectorDrawing, MissingOrUnplaceableReportsDrawNothing)
     TIEINFO unplaceable = TieCollectorTie(kTieWithinFrame, 51, 4, 1, 0);
     EXPECT_FALSE(collector.DrawTie(unplaceable));
     EXPECT_TRUE(list.GetTieReports().empty());
+}
+
+TEST_F(TieCollectorDrawing, DeliveredEntryReportsReachTheMeasuringCollectorAndTheTrackerList)
+{
+    const uint16_t savedFlags = SetDrawFlags(0);
+    const ENTREPORT report = TieCollectorReport(60, 2, 0, true, 0);
+    TieCollector measuring(TieOrigin{});
+    StCurrentTieCollector guard(&measuring);
+    StoreEntryReport(1, kCollectStaff, 2, report, true);
+    EXPECT_TRUE(measuring.keptReports.empty()) << "without drawing option 0x200 nothing is delivered";
+    EXPECT_EQ(list.FindEntryReport(kCollectStaff, 2, 60), nullptr);
+
+    SetDrawFlags(0x200);
+    StoreEntryReport(1, kCollectStaff, 2, report, true);
+    EXPECT_EQ(measuring.keptReports.size(), 1u);
+    ASSERT_NE(list.FindEntryReport(kCollectStaff, 2, 60), nullptr);
+    StoreEntryReport(1, kCollectStaff, 2, TieCollectorReport(61, 2, 0, true, 0), false);
+    EXPECT_EQ(list.FindEntryReport(kCollectStaff, 2, 61), nullptr) << "not stored without the store flag";
+    SetDrawFlags(savedFlags);
 }
