@@ -234,3 +234,24 @@ TEST_F(TieCollectorDrawing, DeliveredEntryReportsReachTheMeasuringCollectorAndTh
     EXPECT_EQ(list.FindEntryReport(kCollectStaff, 2, 61), nullptr) << "not stored without the store flag";
     SetDrawFlags(savedFlags);
 }
+
+TEST_F(TieCollectorDrawing, ATieIntoAnEmptyNextMeasureEndsAtThatMeasuresStart)
+{
+    list.AddTracker(TieCollectorTracker(1, 3, 0, 300));
+    list.AddTracker(TieCollectorTracker(1, 4, 300, 250));
+    list.AddEntryReport(1, kCollectStaff, 3, TieCollectorReport(70, 3, 12, false, kNoteReportTieStart));
+    TieCollector collector;
+    TIEINFO tie = TieCollectorTie(kTieIntoNextMeasure, 70, 3, 1, 12);
+    EXPECT_TRUE(collector.DrawTie(tie));
+    ASSERT_EQ(list.GetTieReports().size(), 1u);
+    const Tie_Object& report = list.GetTieReports()[0];
+    EXPECT_EQ(report.points[6], 300 - 5 - 8) << "the substitute stands at the next measure's start";
+    EXPECT_EQ(tie.kind, kTieIntoNextMeasure) << "a drawing collector keeps the kind";
+
+    ENTREPORT next = TieCollectorReport(71, 4, 12, false, kNoteReportTieEnd);
+    next.SetBoundsFromFixedRect(ERECT(360 * 64, 18 * 64, 380 * 64, 6 * 64));
+    list.AddEntryReport(1, kCollectStaff, 4, next);
+    EXPECT_TRUE(collector.DrawTie(tie));
+    ASSERT_EQ(list.GetTieReports().size(), 2u);
+    EXPECT_EQ(list.GetTieReports()[1].points[6], 360 - 5 - 8) << "the next measure's first entry";
+}
