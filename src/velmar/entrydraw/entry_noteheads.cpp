@@ -295,18 +295,18 @@ void DrawNoteLedgerLines(const TENTRY& entry, int32_t noteIndex, const ViewPosit
     const ENOTE& note = entry.notes[noteIndex];
     int32_t staffY = GetCursorStaffVPos();
     int32_t clefOffset = 0;
-    int16_t ledgerStaff = position.staff;
+    int16_t ledgerStaff = position.staffId;
     bool crossed = false;
     if (DocStemBeamOptions.crossStaffNotation && (entry.flags & kEntryHasCrossStaffNotes) &&
         (note.noteWord & kNoteheadsCrossStaffNote)) {
         int32_t distance = 0;
         int32_t targetOffset = 0;
         int16_t clefStep = 0;
-        const uint16_t listId = uint16_t(position.systemAgain);
+        const uint16_t listId = uint16_t(position.systemId2);
         const int16_t target = CrossStaffTarget(entry.entryNumber, entry.elapsed, note, position.measure, listId,
                                                 &distance, &targetOffset, &clefStep);
         int32_t systemTop = 0;
-        if (target != 0 && PositionsTrackedSystemTop(position.system, position.measure, listId, &systemTop)) {
+        if (target != 0 && PositionsTrackedSystemTop(position.systemId, position.measure, listId, &systemTop)) {
             staffY = systemTop + distance;
             clefOffset = int32_t(clefStep) * space / 2;
             ledgerStaff = target;
@@ -328,7 +328,7 @@ void DrawNoteLedgerLines(const TENTRY& entry, int32_t noteIndex, const ViewPosit
     if (n <= kNoteheadsLedgerBias)
         return;
     DrawLedgerLines(n - kNoteheadsLedgerBias, staffY, x + GlobalGState.measureOrigin, above, ledgerStaff,
-                    NoteheadsVvpu(layout.noteheadWidth), position.staff, position.systemScale, position.system,
+                    NoteheadsVvpu(layout.noteheadWidth), position.staffId, position.hScale, position.systemId,
                     space);
 }
 
