@@ -9,6 +9,8 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_placement.h"
 
+namespace measure_number_placement_test {
+
 namespace {
 
 class MeasureNumberPlacement : public LayoutDocument {
@@ -110,3 +112,5 @@ TEST_F(MeasureNumberPlacement, ReferencePointAndAlignmentJustifyTheNumber)
         EXPECT_EQ(x, c.x) << c.reference << "," << c.alignment;
     }
 }
+
+}  // namespace measure_number_placement_test

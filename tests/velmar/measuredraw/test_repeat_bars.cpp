@@ -23,6 +23,8 @@
 #include "velmar/measuredraw/repeat_bars.h"
 #include "velmar/measuredraw/repeat_wing.h"
 
+namespace repeat_bars_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -34,15 +36,6 @@ std::vector<const DLDATA_POLYCURVE*> Curves(const RecordedDrawing& recorded)
         if (recorded.list.GetRecord(i)->type == kDLPolyCurve)
             found.push_back(static_cast<const DLDATA_POLYCURVE*>(recorded.list.GetRecord(i)));
     return found;
-}
-
-std::vector<const DLDATA_LINE*> Lines(const RecordedDrawing& recorded)
-{
-    std::vector<const DLDATA_LINE*> lines;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
-        if (recorded.list.GetRecord(i)->type == kDLLine)
-            lines.push_back(static_cast<const DLDATA_LINE*>(recorded.list.GetRecord(i)));
-    return lines;
 }
 
 class RepeatSigns : public LayoutDocument {
@@ -177,13 +170,13 @@ TEST_F(RepeatSigns, BackToBackStylesShareOrSplitTheLines)
         RecordedDrawing recorded;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, true, false), c.forward) << c.style;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, true, true), c.backward) << c.style;
-        EXPECT_EQ(Lines(recorded).size(), c.lines) << c.style;
+        EXPECT_EQ(recorded.Lines().size(), c.lines) << c.style;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, false, true, true), c.backward) << c.style;
     }
     GetRepeatBarOptions().repeatBackToBackStyle = 0;
     RecordedDrawing recorded;
     EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, false, true), 1760);
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[0]->x1, 200.0f);
     EXPECT_FLOAT_EQ(lines[1]->x1, 176.0f);  // thin line the thick and the space to the left
@@ -288,7 +281,7 @@ TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
     EXPECT_EQ(backward, 16 + 12 + HalfDot());
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 2);  // staff 1 only, one per sign
     EXPECT_EQ(recorded.Chars().size(), 4u);                      // two dots per sign
-    EXPECT_EQ(Lines(recorded).size(), 3u);                       // shared thick line
+    EXPECT_EQ(recorded.Lines().size(), 3u);                       // shared thick line
 
     recorded.Restart();
     int32_t measuredBackward = 0;
@@ -296,3 +289,5 @@ TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
     EXPECT_EQ(measuredBackward, backward);
     EXPECT_EQ(recorded.Count(), 0);
 }
+
+}  // namespace repeat_bars_test

@@ -18,6 +18,8 @@
 #include "velmar/measuredraw/repeat_brackets.h"
 #include "velmar/records/repeat_records.h"
 
+namespace repeat_brackets_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -28,19 +30,6 @@ std::vector<const DLDATA_POLYLINE*> Polylines(const RecordedDrawing& recorded)
     for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
         if (recorded.list.GetRecord(i)->type == kDLPolyline)
             found.push_back(static_cast<const DLDATA_POLYLINE*>(recorded.list.GetRecord(i)));
-    return found;
-}
-
-std::vector<std::string> Strings(const RecordedDrawing& recorded)
-{
-    std::vector<std::string> found;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {
-        const DLDATA* record = recorded.list.GetRecord(i);
-        if (record->type == kDLDrawString) {
-            const auto* s = static_cast<const DLDATA_DRAWSTRING*>(record);
-            found.emplace_back(s->text.GetItems(), size_t(s->length));
-        }
-    }
     return found;
 }
 
@@ -115,7 +104,7 @@ TEST_F(RepeatBrackets, AnEndingDrawsItsBracketFromTheHookOverToTheRightEndAndIts
     EXPECT_DOUBLE_EQ(p.GetItems()[2].x, 290.0);
     EXPECT_DOUBLE_EQ(p.GetItems()[3].y, 296.0);            // no right hook by default
     EXPECT_FLOAT_EQ(lines[0]->pen.width, 3.5f);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"1", ", ", "2", "."}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"1", ", ", "2", "."}));
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBracket), 1);
     EXPECT_FALSE(DrawRepeatEnding([] {
         RepeatItemPlace place = Place();
@@ -144,5 +133,7 @@ TEST_F(RepeatBrackets, AHiddenBackBracketShowsOnlyWhereHiddenItemsAreShown)
     ASSERT_EQ(lines[0]->points.GetCount(), 3);
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[0].x, 300.0);  // the hook at the right end
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[2].x, 120.0);
-    EXPECT_TRUE(Strings(recorded).empty());
+    EXPECT_TRUE(recorded.Strings().empty());
 }
+
+}  // namespace repeat_brackets_test
