@@ -16,6 +16,8 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/music_spacer.h"
 
+namespace column_build_test {
+
 namespace {
 
 // Every entry is drawn from x - 5 to x + 10; an entry with two notes
@@ -166,3 +168,5 @@ TEST_F(ColumnBuild, WithoutAMeasurerNothingIsBuilt)
 }
 
 }  // namespace
+
+}  // namespace column_build_test
