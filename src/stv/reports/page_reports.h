@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stv/reports/report_objects.h"
+#include "stv/reports/tuplet_report.h"
 
 struct StaffNameReportEntry {
     int16_t system = 0;
@@ -19,6 +20,7 @@ struct StaffNameReportEntry {
 struct TrackerAuxList {
     std::vector<Group_Name_Object> groupNames;
     std::vector<Group_Bracket_Object> groupBrackets;
+    std::vector<Tuplet_Object> tuplets;  // the multi-entry reports: drawn tuplets
 };
 
 std::vector<Page_Att_Text_Object>& GetPageReportList();

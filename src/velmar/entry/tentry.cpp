@@ -438,4 +438,8 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     stemBottomEnd = other.stemBottomEnd;
     noteheadLeft = other.noteheadLeft;
     noteheadRight = other.noteheadRight;
+    dotStartX = other.dotStartX;
+    stemAdjustUp = other.stemAdjustUp;
+    stemAdjustDown = other.stemAdjustDown;
+    beamBits = other.beamBits;
 }
