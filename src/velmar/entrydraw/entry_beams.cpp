@@ -12,6 +12,7 @@
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_draw_routes.h"
 #include "velmar/entrydraw/entry_frame_options.h"
 #include "velmar/entrydraw/stem_flags.h"
 #include "velmar/graphics/draw_bounds.h"
@@ -150,17 +151,6 @@ bool BeamLevelContinuesToNext(const LTGRAF& frame, int32_t next, int32_t lt)
 {
     const TENTRY* n = frame.GetEntry(next);
     return n && n->notatedDuration <= lt && !HasSecondaryBreak(*n, lt);
-}
-
-// The stem pieces of reversed entries in a mixed segment: drawn by the
-// stem drawer of the entry's parts.
-void BeamDrawReversedStemPiece(const TENTRY& entry, int32_t x, int32_t fromY, int32_t toY, int32_t positionKind)
-{
-    (void)entry;
-    (void)x;
-    (void)fromY;
-    (void)toY;
-    (void)positionKind;
 }
 
 // The hook direction of a single entry by rhythm: true to the right.
@@ -416,7 +406,7 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
                     const int32_t x = e->xPos * 64 + (up ? e->downStemX : e->upStemX);
                     const int32_t to = line.YAt(x) + (up ? lift : -lift);
                     const int32_t kind = j == segStart ? 1 : (j == segEnd ? 3 : 2);
-                    BeamDrawReversedStemPiece(copy, x, Interpolate(line.run, line.rise, line.x, levelY, x), to,
+                    RouteDrawReversedStemPiece(copy, x, Interpolate(line.run, line.rise, line.x, levelY, x), to,
                                               kind);
                 }
             }

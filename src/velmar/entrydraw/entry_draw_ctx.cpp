@@ -20,6 +20,8 @@ void EntryDrawCtx::DrawFrame(uint16_t drawFlags, const ViewPosition& position, c
 {
     if (frameDrawer)
         frameDrawer(*this, drawFlags, position, timeSig, keySpec, ties);
+    else
+        DrawFrameEntries(drawFlags, position, timeSig, keySpec, ties);
 }
 
 int32_t EntryDrawXOrigin()

@@ -72,8 +72,8 @@ public:
     TGRAF& GetCurrentFrame() { return frames[currentLayer & 3]; }
 
     // Draws (with measuring draw flags, measures) every entry of the current
-    // frame. Least form: the entry drawer that entry drawing installs does
-    // the work; without one nothing is drawn.
+    // frame: unit by unit, then the frame-level tuplets. An installed frame
+    // drawer (tests, tools) takes the place of the built-in drawing.
     void DrawFrame(uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig, const KeySpec& keySpec,
                    TieCollector* ties);
 
@@ -96,8 +96,8 @@ public:
     // ---- Measuring one entry (column spacing) ----
     // Measures entry `index` of the current frame as it would be drawn under
     // the draw flags and fills `out` (1/64 VVPU at the current drawing
-    // scale). Least form: the measurer that entry drawing installs does the
-    // work; without one the set stays empty and false is answered.
+    // scale). An installed measurer takes the place of the entry drawer;
+    // false, the set empty, for an index outside the frame.
     bool DrawEntry(int32_t index, bool flag, uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
                    const KeySpec& keySpec, float sizePercent, EntryBoundsSet* out);
 
