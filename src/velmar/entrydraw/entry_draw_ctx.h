@@ -9,6 +9,7 @@
 #include "velmar/util/layers.h"
 
 class IMTREPORTLIST;
+struct IMTRACKER;
 class KeySpec;
 struct BeamGroup;
 struct EntryBoundsSet;
@@ -136,7 +137,7 @@ public:
     int16_t systemId = 0;
     int16_t staffId = 0;
     int16_t measure = 0;
-    void* trackerItem = nullptr;
+    IMTRACKER* trackerItem = nullptr;
     IMTREPORTLIST* trackerList = nullptr;
     TGRAF frames[kLayerCount];
 };

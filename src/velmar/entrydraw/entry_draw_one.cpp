@@ -65,6 +65,35 @@ constexpr int32_t kOneDotFontKind = 25;
 constexpr int32_t kOneFlagOption = 4;
 constexpr int32_t kOneProgressNoteheads = 1;
 constexpr int32_t kOneProgressAccidentals = 4;
+constexpr int32_t kOneSelectedColorKind = 18;
+
+// Selected notes are drawn in the selection's element colour on the screen
+// while element colours are shown; the colour before is put back when the
+// scope ends.
+class OneSelectionColour {
+public:
+    OneSelectionColour(bool selected, bool greyed)
+    {
+        context = GlobalGState.GetCurrentContext();
+        if (!context || !selected || !(GlobalGState.GetOutputKind() & kOutputScreen) || !GetColorDisplay())
+            return;
+        context->GetColor(&kept);
+        active = true;
+        SetElementColor(kOneSelectedColorKind, greyed, 0);
+    }
+    ~OneSelectionColour()
+    {
+        if (active)
+            context->SetColor(kept);
+    }
+    OneSelectionColour(const OneSelectionColour&) = delete;
+    OneSelectionColour& operator=(const OneSelectionColour&) = delete;
+
+private:
+    EGraphicsContext* context = nullptr;
+    COLORREF kept = 0;
+    bool active = false;
+};
 
 // The rectangle of a point (VVPU) in 1/64 VVPU, grown into the open frame.
 ERECT OneMeasurePoint(int32_t x, int32_t y)
@@ -102,6 +131,7 @@ void DrawUnbeamedStem(const ViewPosition& position, TENTRY& entry, int32_t beamT
     }
     if (entry.notatedDuration >= kOneWhole)
         return;
+    const OneSelectionColour colour(entry.AreAllNotesSelected(), (entry.layoutFlags & kEntryShownGreyed) != 0);
     RouteDrawUnbeamedStem(position, entry, beamThickness, entry.notatedDuration < kOneQuarter ? kOneFlagOption : 0,
                           stemRect, flagRect);
 }
@@ -155,6 +185,7 @@ int32_t DrawEntryDots(const TENTRY& entry, int32_t startX, bool alone, int32_t n
         previousY = y;
         havePrevious = true;
         y += o.dotVertOffset;
+        const OneSelectionColour colour(entry.IsNoteSelected(int16_t(i)), (entry.layoutFlags & kEntryShownGreyed) != 0);
         DrawBounds noteFrame;
         noteFrame.Begin(kOneBoundsNoteDots);
         DOTOFFSET offset;

@@ -288,8 +288,9 @@ TEST_F(EntryFrameDrawing, AHiddenEntryDrawsNothingMeasuresItsPointAndStillReport
         EXPECT_EQ(bounds.notehead, point);
         EXPECT_EQ(bounds.noteheads[3], point);
         ASSERT_EQ(FrameTestReports.size(), c.reports);
-        if (c.reports)
+        if (c.reports) {
             EXPECT_TRUE(FrameTestReports[0].report.hidden);
+        }
     }
 }
 
@@ -348,7 +349,7 @@ TEST_F(EntryFrameDrawing, TheDotsOfASecondDoNotShareASpace)
 TEST_F(EntryFrameDrawing, ARestInABeamMovesClearOfItUnlessTheSpaceUnitIsZero)
 {
     DocStemBeamOptions.beamingFlags = 0x0001;
-    const uint32_t rest = kEntryValid | kEntryRestAtLayerPosition;
+    const uint32_t rest = uint32_t(kEntryValid) | uint32_t(kEntryRestAtLayerPosition);
     struct Case {
         int32_t staffSpace;
         bool moves;
