@@ -2,8 +2,9 @@
 // (1/64 VVPU), the dash pattern of dashed barlines (VVPU) and the switches
 // that decide which barlines a system shows.
 //
-// Only the values live here so far: reading them from and storing them in
-// the option records waits for the document option pages. UI thread only.
+// The values are read from the document's option records (cmper -2) when
+// the document options load; storing them waits for the document option
+// pages. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,10 @@ struct BarlineOptions {
 BarlineOptions& GetBarlineOptions();
 // Every value back to its default.
 void ResetBarlineOptions();
+// Reads the values from the current document's option records: record 72
+// word 4 (thin width), record 81 words 2-4 (thick width, double and final
+// spaces), record 82 words 2-5 (dash length and gap, 32-bit each), record 23
+// word 5 (barlines shown), record 50 word 4 (final barline at the end),
+// record 17 words 4-5 (barline through the system's end, through the last
+// measure). A missing record keeps the values it would set.
+void LoadBarlineOptions();

@@ -6,6 +6,8 @@
 int16_t ClefChangePercent = kDefaultClefChangePercent;
 int16_t DefaultClef = 0;
 uint8_t ClefFirstSystemOnly = 0;
+int16_t ClefChangeOffset = kDefaultClefChangeOffset;
+uint8_t CourtesyClefsAtSystemEnd = 1;
 uint8_t TabSlideFallingOption = 1;
 uint8_t TabSlideRisingOption = 1;
 
@@ -23,6 +25,8 @@ void ResetClefAndTabOptions()
     ClefChangePercent = kDefaultClefChangePercent;
     DefaultClef = 0;
     ClefFirstSystemOnly = 0;
+    ClefChangeOffset = kDefaultClefChangeOffset;
+    CourtesyClefsAtSystemEnd = 1;
     TabSlideFallingOption = 1;
     TabSlideRisingOption = 1;
 }

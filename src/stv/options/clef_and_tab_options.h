@@ -18,6 +18,14 @@ constexpr int16_t kDefaultClefChangePercent = 75;
 extern int16_t ClefChangePercent;
 // The clef of a staff that cannot be loaded (0).
 extern int16_t DefaultClef;
+// VVPU between a clef change and the barline it stands by: added to the
+// measure's right edge for a change at the end, taken from the left edge for
+// one at the start (-8).
+constexpr int16_t kDefaultClefChangeOffset = -8;
+extern int16_t ClefChangeOffset;
+// Non-zero: a clef change at the next measure is drawn at the end of a
+// system too (on).
+extern uint8_t CourtesyClefsAtSystemEnd;
 // Non-zero: clefs that only repeat the clef in effect are drawn at the start
 // of the first system alone (off).
 extern uint8_t ClefFirstSystemOnly;

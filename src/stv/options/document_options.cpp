@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "stv/options/barline_options.h"
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
 #include "stv/options/entry_position_options.h"
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/bracket_name_options.h"
 #include "stv/options/key_signature_options.h"
 #include "stv/options/layout_option_records.h"
@@ -13,6 +15,7 @@
 #include "stv/options/music_spacing_options.h"
 #include "stv/options/note_shape_options.h"
 #include "stv/options/notehead_options.h"
+#include "stv/options/repeat_bar_options.h"
 #include "stv/options/text_draw_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
@@ -81,9 +84,15 @@ void LoadDocumentOptions()
     ResetTextDrawOptions();
     ResetStemBeamOptions();
     LoadStemBeamOptions();
+    ResetEntryDrawOptions();
+    LoadEntryDrawOptions();
     ResetEntryPositionOptions();
     ResetMusicCharOptions();
     LoadMusicCharOptions();
+    ResetBarlineOptions();
+    LoadBarlineOptions();
+    ResetRepeatBarOptions();
+    LoadRepeatBarOptions();
 }
 
 void LoadPartViewSettings()

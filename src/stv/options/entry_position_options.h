@@ -14,8 +14,11 @@ constexpr uint16_t kDefaultWholeRestCharacter = 183;
 constexpr int32_t kWholeRestFontEntry = 22;
 
 extern uint16_t WholeRestCharacter;
+// The character of a whole-measure rest (183), apart from the rest set.
+constexpr uint16_t kDefaultMeasureRestCharacter = 183;
+extern uint16_t MeasureRestCharacter;
 // Non-zero: manual offsets are scaled by content width / 600 (off).
 extern uint8_t ScaleManualOffsets;
 
-// Both back to their defaults.
+// All back to their defaults.
 void ResetEntryPositionOptions();

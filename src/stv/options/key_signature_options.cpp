@@ -110,8 +110,23 @@ void LoadKeySignatureOptions()
         symKeysigDblFlat = uint16_t(w[3]);
         symKeysigDblSharp = uint16_t(w[4]);
     }
-    if (LoadOption(35, w))
+    KeySigDrawOptions& draw = currentKeySigDrawOptions;
+    if (LoadOption(35, w)) {
         AccidentalGlyphSpacing = w[5];
+        draw.keyAccidentalSpace = w[4];
+    }
+    if (LoadOption(32, w)) {
+        draw.keySpaceBefore = w[0];
+        draw.keySpaceAfterCancel = w[1];
+        draw.keySpaceAfter = w[2];
+    }
+    if (LoadOption(26, w)) {
+        draw.keyCancelOutgoing = w[1] != 0;
+        draw.keyCancelAtSystemStart = w[2] != 0;
+        draw.keyRedisplayOnModeChange = w[3] != 0;
+    }
+    if (LoadOption(41, w))
+        draw.keySigPageStartOnly = w[2] != 0;
     if (LoadOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w, nullptr))
         KeySigOctaveOption = w[kKeySigOctaveOptionWord] != 0;
 }

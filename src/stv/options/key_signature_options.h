@@ -54,9 +54,11 @@ KeySigDrawOptions& GetKeySigDrawOptions();
 
 // Every value above back to its default.
 void ResetKeySignatureOptions();
-// Reads the characters, the glyph spacing and the octave option from the
-// current document's option records (other records with cmper -2); a missing
-// record keeps the values it would set.
+// Reads the characters, the glyph spacing, the octave option and the draw
+// options (record 32 words 0-2 the spaces, record 35 word 4 the space after
+// each accidental, record 26 words 1-3 and record 41 word 2 the switches)
+// from the current document's option records (other records with cmper -2);
+// a missing record keeps the values it would set.
 void LoadKeySignatureOptions();
 // Writes the octave option back into its record, the record's other words
 // kept.

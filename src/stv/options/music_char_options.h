@@ -44,6 +44,11 @@ struct MusicCharsPrefs {
     uint16_t symWholeSlash = 218;
     uint16_t symDwholeSlash = 218;
     uint16_t symSlashBar = 124;
+    // The signs that stand for one and two repeated measures, and the height
+    // of the two-measure sign's number above the staff (VVPU).
+    uint16_t symOneBarRepeat = 212;
+    uint16_t symTwoBarRepeat = 199;
+    int16_t twoBarRepeatNumberOffset = 24;
 
     // Flags: the first flag, each further flag, a glyph of two flags (0 =
     // none) and the straight flags, for up and down stems.

@@ -2,8 +2,9 @@
 // (1/64 VVPU), the dots and their spaces (VVPU), the style of two signs that
 // meet at one barline and the wings on their lines.
 //
-// Only the values live here so far: reading them from and storing them in
-// the option records waits for the document option pages. UI thread only.
+// The values are read from the document's option records (cmper -2) when
+// the document options load; storing them waits for the document option
+// pages. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -58,3 +59,11 @@ RepeatBarOptions& GetRepeatBarOptions();
 RepeatEndingOptions& GetRepeatEndingOptions();
 // Every value of both sets back to its default.
 void ResetRepeatBarOptions();
+// Reads both sets from the current document's option records: record 84
+// (thick and thin width, line space, words 0-2; the dot spaces, words 4-5),
+// record 85 words 0-1 (dot offsets), record 37 words 2-3 (dot characters; 0
+// reads as the augmentation dot of record 21 word 4), record 19 word 3
+// (bracket height), record 86 (left hook, line width, insets, text
+// position), record 90 word 2 (right hook) and record 83 word 1 (period
+// after the passes). A missing record keeps the values it would set.
+void LoadRepeatBarOptions();

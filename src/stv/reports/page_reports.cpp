@@ -71,6 +71,11 @@ void AddGroupBracketReport(const Group_Bracket_Object& report)
     AddOrUpdate(GetTrackerAuxList().groupBrackets, report);
 }
 
+void AddGroupRepeatReport(const Group_Repeat_Object& report)
+{
+    AddOrUpdate(GetTrackerAuxList().groupRepeats, report);
+}
+
 void StoreStaffNameReport(int16_t system, int16_t slot, const StaffName_Object& report)
 {
     for (StaffNameReportEntry& entry : GetStaffNameReports()) {

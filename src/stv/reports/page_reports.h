@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "stv/reports/repeat_reports.h"
 #include "stv/reports/report_objects.h"
 #include "stv/reports/tuplet_report.h"
 
@@ -21,6 +22,7 @@ struct TrackerAuxList {
     std::vector<Group_Name_Object> groupNames;
     std::vector<Group_Bracket_Object> groupBrackets;
     std::vector<Tuplet_Object> tuplets;  // the multi-entry reports: drawn tuplets
+    std::vector<Group_Repeat_Object> groupRepeats;
 };
 
 std::vector<Page_Att_Text_Object>& GetPageReportList();
@@ -39,5 +41,6 @@ int32_t GetPageReportViewMode();
 void AddPageAttachedReport(const Page_Att_Text_Object& report);
 void AddGroupNameReport(const Group_Name_Object& report);
 void AddGroupBracketReport(const Group_Bracket_Object& report);
+void AddGroupRepeatReport(const Group_Repeat_Object& report);
 // Keeps the staff-name report of a slot of a system (replacing the previous).
 void StoreStaffNameReport(int16_t system, int16_t slot, const StaffName_Object& report);

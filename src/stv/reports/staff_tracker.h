@@ -19,6 +19,8 @@
 
 #include "stv/reports/audio_clip_report.h"
 #include "stv/reports/clef_report.h"
+#include "stv/reports/meas_attached_reports.h"
+#include "stv/reports/repeat_reports.h"
 #include "stv/reports/signature_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
@@ -80,6 +82,14 @@ public:
     std::vector<Key_Sig_Object> GetKeySigReports(int32_t trackerIndex) const;
     void AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report);
     std::vector<Time_Sig_Object> GetTimeSigReports(int32_t trackerIndex) const;
+    // ---- Measure text and ossia reports, kept as the clef reports ----
+    void AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report);
+    std::vector<Meas_Att_Text_Object> GetMeasTextReports(int32_t trackerIndex) const;
+    void AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report);
+    std::vector<Meas_Att_Ossia_Object> GetMeasOssiaReports(int32_t trackerIndex) const;
+    // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
+    void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
+    std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
@@ -118,6 +128,9 @@ private:
     };
     std::vector<SigReport<Key_Sig_Object>> keySigReports;
     std::vector<SigReport<Time_Sig_Object>> timeSigReports;
+    std::vector<SigReport<Meas_Att_Text_Object>> measTextReports;
+    std::vector<SigReport<Meas_Att_Ossia_Object>> measOssiaReports;
+    std::vector<SigReport<Repeat_Object>> repeatReports;
     std::vector<int16_t> measureNumbers;
 };
 

@@ -101,7 +101,37 @@ std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerInd
     return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
 }
 
+void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);
+}
+
+std::vector<Repeat_Object> IMTREPORTLIST::GetRepeatReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Repeat_Object>(GetTracker(trackerIndex), repeatReports);
+}
+
 int16_t IMTREPORTLIST::GetViewMode() const
 {
     return viewMode != -1 ? viewMode : int16_t(GetCurrentViewMode());
+}
+
+void IMTREPORTLIST::AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), measTextReports, report);
+}
+
+std::vector<Meas_Att_Text_Object> IMTREPORTLIST::GetMeasTextReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Meas_Att_Text_Object>(GetTracker(trackerIndex), measTextReports);
+}
+
+void IMTREPORTLIST::AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), measOssiaReports, report);
+}
+
+std::vector<Meas_Att_Ossia_Object> IMTREPORTLIST::GetMeasOssiaReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Meas_Att_Ossia_Object>(GetTracker(trackerIndex), measOssiaReports);
 }

@@ -75,7 +75,7 @@ void LTGRAF::ApplyEntryOptions(uint16_t /*staff*/, uint16_t /*measure*/, uint32_
     }
     if ((optionFlags & kFrameOptionTranspose) && (optionFlags & kFrameOptionChromatic)) {
         TransposeChromatic(0, 0x7FFFFFFF, int16_t(int8_t(steps & 0xFF)), int16_t(int8_t((steps >> 8) & 0xFF)),
-                           restore, sortingKey, pitchKey);
+                           false, sortingKey, pitchKey, false, restore);
         changed = true;
     }
     if (changed)

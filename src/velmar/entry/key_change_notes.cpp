@@ -69,7 +69,7 @@ void TransposeBetweenTonics(TGRAF& frame, const KeySpec& oldKey, const KeySpec& 
     const int16_t before = NoteToMidiKey(&newKey, reference, context);
     TransposeNoteByInterval(&reference, steps, 0, &newKey, context);
     const int16_t after = NoteToMidiKey(&newKey, reference, context);
-    frame.TransposeChromatic(0, INT_MAX, steps, int16_t(distance - (after - before)), false, &newKey, &newKey);
+    frame.TransposeChromatic(0, INT_MAX, steps, int16_t(distance - (after - before)), false, &newKey, &newKey, false, false);
     frame.CalcAccidentals(&newKey);
 }
 

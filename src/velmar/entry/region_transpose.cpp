@@ -106,7 +106,7 @@ void TransposeFrame(TGRAF& frame, const EREGION& region, int16_t staff, int16_t 
     }
     if (options.chromatic != 0 && !percussion) {
         frame.TransposeChromatic(from, to, int8_t(options.chromatic & 0xFF), int8_t((options.chromatic >> 8) & 0xFF),
-                                 option, &key, &key);
+                                 false, &key, &key, false, option);
         frame.CalcAccidentals(&key);
     }
     if (const PercussionTransposeInfo* info = options.GetPercussionInfo()) {

@@ -35,6 +35,19 @@ enum : uint16_t {
     kEntryFlags2HasEntryMarks = 0x0020,  // the entry carries smart-shape entry marks
     kEntryFlags2NotesSorted = 0x0080,    // the notes were put in pitch order off a percussion staff
     kEntryFlags2GraceSlash = 0x0100,     // a grace note drawn with a slash
+    kEntryFlags2Flag0400 = 0x0400,
+};
+
+// One transposition of an entry's notes (TENTRY::TransposeEntryNotes).
+struct EntryTransposeRequest {
+    int16_t steps = 0;
+    int16_t alteration = 0;  // chromatic only: semitones added to the steps' interval
+    bool chromatic = false;
+    const KeySpec* sortKey = nullptr;
+    const KeySpec* pitchKey = nullptr;
+    bool keyFlag = false;
+    bool add = false;
+    bool restore = false;
 };
 
 // Bits of the entry flag word that the note operations set and clear.
@@ -371,12 +384,26 @@ public:
                            const StaffSpec& staffSpec, int16_t restOffset, int16_t reserved);
 
     // ---- Transposition (entrydraw/entry_transpose.cpp) ----
-    // Every note moved `steps` staff steps in the pitch key, its alteration
-    // kept (TransposeNoteDiatonic). The add form (a moved copy beside each
-    // note) and the restoring of saved spellings wait for note duplication;
-    // the flags are taken for them. True when a note's pitch changed.
+    // Every note of a note entry moved: diatonically `steps` staff steps in
+    // the pitch key, its alteration kept; chromatically so that it sits
+    // `steps` away and sounds the steps' major-scale semitones plus
+    // `alteration` away. With `add` the untransposed notes stay beside the
+    // moved ones (at most 12; equal pitches then go and the chord is sorted
+    // for the sorting key). With key flag and `restore` a note respelled for
+    // display whose saved spelling moved back lands on it takes that
+    // spelling again. Only pitch words change; note words keep ids and ties.
+    // The entry's raw-pitch byte becomes !keyFlag. True when a note's pitch
+    // changed or a stored enharmonic choice was dropped.
+    bool TransposeEntryNotes(const EntryTransposeRequest& request);
     bool TransposeNotes(int16_t steps, const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool add,
                         bool restore);
+    void TransposeChromatic(int16_t steps, int16_t alteration, bool add, const KeySpec* sortKey,
+                            const KeySpec* pitchKey, bool keyFlag, bool restore);
+    // Clears (true) or sets (false) bit 0x0400 of the second flag word.
+    void SetFlag0400(bool clear);
+    // Entry flags 0x00700000 and bit 0x0020 of the second flag word cleared
+    // (measuredraw/alt_notation_draw.cpp).
+    void ClearNotationFlags();
 
     // ---- Stem ends (entrydraw/entry_stem_ends.cpp) ----
     // Where an up stem (down stem) leaves the notes, VVPU: the top (bottom)
@@ -442,6 +469,11 @@ public:
     // and 2047 without notes (entrydraw/frame_events.cpp).
     void GetStepRange(int16_t* highest, int16_t* lowest, const PitchContext& context) const;
 
+    // ---- Rests (entrydraw/entry_rests.cpp) ----
+    // Draws (or, while the graphics state measures, measures) the rest of a
+    // rest entry with its dots; y is the rest's reference position (VVPU).
+    void DrawRestEntry(int32_t y);
+
     // ---- Stored entry (stored_entries.cpp) ----
     // Writes this entry into stored entry `entryNumber` (0 creates one)
     // linked between `prevEntry` and `nextEntry` (0 = none; a missing entry
@@ -506,6 +538,7 @@ public:
     // Beam marks of the drawn group: bit n - 1 of the low byte, beam level n
     // continues to the next entry; of the high byte, it comes from the previous one.
     uint16_t beamBits = 0;
+    uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
 
 private:
     void CopyPlainFields(const TENTRY& other);

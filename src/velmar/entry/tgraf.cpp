@@ -165,7 +165,7 @@ bool LTGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chr
     if (interval == 0)
         return false;
     if (!chromatic) {
-        TransposeDiatonic(from, to, int16_t(downward ? -interval : interval), source, destination, option);
+        TransposeDiatonic(from, to, int16_t(downward ? -interval : interval), source, destination, option, option);
         return false;
     }
     int16_t steps = int8_t(interval & 0xFF);
@@ -174,33 +174,8 @@ bool LTGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chr
         steps = int16_t(-steps);
         alteration = int16_t(-alteration);
     }
-    TransposeChromatic(from, to, steps, alteration, option, source, destination);
+    TransposeChromatic(from, to, steps, alteration, false, source, destination, option, option);
     return true;
-}
-
-void LTGRAF::TransposeDiatonic(int32_t from, int32_t to, int16_t steps, const KeySpec* source,
-                               const KeySpec* destination, bool option)
-{
-    TransposeChromatic(from, to, steps, 0, option, source, destination);
-}
-
-void LTGRAF::TransposeChromatic(int32_t from, int32_t to, int16_t steps, int16_t alteration, bool,
-                                const KeySpec*, const KeySpec*)
-{
-    // Until key signatures are held the notes move in the key without sharps
-    // or flats: the displacement by the steps, the alteration added to the
-    // note's own.
-    for (int32_t i = 0; IsValid(i); ++i) {
-        TENTRY& entry = entries.GetItems()[i];
-        if (entry.elapsed < from || entry.elapsed > to || !(entry.flags & kEntryIsNote))
-            continue;
-        for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
-            int16_t noteAlteration = 0;
-            const int16_t displacement = PitchWordToDisplacement(entry.notes[n].pitchWord, &noteAlteration);
-            entry.notes[n].pitchWord = DisplacementToPitchWord(int16_t(displacement + steps),
-                                                               int16_t(noteAlteration + alteration));
-        }
-    }
 }
 
 bool LTGRAF::GetTuplet(int32_t index, TupletRec* out) const

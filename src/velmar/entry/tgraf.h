@@ -151,16 +151,22 @@ public:
     // inclusive VDU range. Interval 0 does nothing and answers false.
     // Diatonic: interval steps (negated downward), answer false. Chromatic:
     // low byte steps and high byte alteration, both signed, answer true.
+    // The option flag is both the key flag and the restore flag of the
+    // transposition below (a displayed transposition gives notes respelled
+    // for display their saved spelling back); nothing is added.
     bool Transpose(int16_t interval, bool chromatic, const KeySpec* source, const KeySpec* destination,
                    bool downward, bool option);
     bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, const KeySpec* source,
                         const KeySpec* destination, bool downward, bool option);
-    // Moves the notes of the entries starting in the range by staff steps
-    // (and, chromatically, by an alteration as well).
-    void TransposeDiatonic(int32_t from, int32_t to, int16_t steps, const KeySpec* source,
-                           const KeySpec* destination, bool option);
-    void TransposeChromatic(int32_t from, int32_t to, int16_t steps, int16_t alteration, bool option,
-                            const KeySpec* source, const KeySpec* destination);
+    // TENTRY::TransposeNotes (TransposeChromatic) for the note entries whose
+    // elapsed position lies in [first, last], from the first entry and
+    // stopping at the first entry not in the frame (entrydraw/frame_transpose.cpp).
+    // Steps 0 (and alteration 0) do nothing; diatonic answers whether any
+    // note changed or lost a stored enharmonic choice.
+    bool TransposeDiatonic(int32_t first, int32_t last, int16_t steps, const KeySpec* sortKey,
+                           const KeySpec* pitchKey, bool keyFlag, bool restore);
+    void TransposeChromatic(int32_t first, int32_t last, int16_t steps, int16_t alteration, bool add,
+                            const KeySpec* sortKey, const KeySpec* pitchKey, bool keyFlag, bool restore);
 
     // Tuplet `index` of the list; false outside it.
     bool GetTuplet(int32_t index, TupletRec* out) const;
@@ -343,11 +349,24 @@ public:
     void CalcEntryWidthsRange(int32_t first, int32_t last, const KeySpec* keySpec, GlyphWidthCache& cache);
     // ANDs both flag words of every entry with the masks.
     void MaskEntryFlags(uint32_t flagsMask, uint16_t flags2Mask);
-    // The alternate notation's kind (3 or 4) when it takes this layer over
-    // in the range, else 0.
+    // Alternate notation (measuredraw/alt_notation_draw.cpp). Applies the
+    // notation to this layer frame over [from, to] (kEndOfMeasure: to the
+    // end): display bits, slash noteheads, rests, and beat slashes appended
+    // to `second` when given; on another layer than the notation's, hides
+    // the entries unless the notation keeps the other layers. Answers the
+    // kind (3 or 4) when a repeat sign replaces the layer, else 0.
     int16_t ApplyAltNotation(LTGRAF* second, int32_t from, int32_t to, const AltNotationInfo& info, int16_t staff,
                              int16_t measure, int16_t layer, const MSPEC& spec, const StaffSpec& staffSpec,
                              const KeySpec* keySpec, const TIMESIG& timeSig);
+    // The notation of every staff-style range of the measure applied to the
+    // layer; false when a repeat sign replaces it somewhere.
+    bool ApplyAltNotationAtMeasure(int16_t staff, int16_t measure, int16_t layer, const MSPEC& spec,
+                                   const KeySpec* keySpec, const TIMESIG& timeSig);
+    // The note entries in the range become one slash notehead each.
+    void MakeSlashNoteheads(int32_t from, int32_t to, bool slashFlag, const StaffSpec& staffSpec,
+                            const KeySpec* keySpec);
+    // Grace entries in the range are removed, every other entry becomes a rest.
+    void RestoreRestsForNotation(int32_t from, int32_t to, bool anyShowFlag);
     // Each entry's xPos from the start of the measure's content
     // (measuredraw/position_entries.cpp). Positions are found for the
     // unscaled content width `contentRaw` in the positioning mode (0 manual,

@@ -14,6 +14,7 @@ class KeySpec;
 struct BeamGroup;
 struct EntryBoundsSet;
 struct GlyphWidthCache;
+struct LayerFramePrepArgs;
 class StaffSpecRangeList;
 class TENTRY;
 class TieCollector;
@@ -93,6 +94,11 @@ public:
     bool MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t staff, uint16_t measure, int16_t layer,
                             uint16_t drawFlags, const MSPEC& spec, const KeySpec& keySpec, const TIMESIG& timeSig,
                             uint16_t interval, uint8_t chromatic, uint8_t singleLayer);
+
+    // Brings the four frames (loaded for their layers) and the scratch
+    // frame into a drawable state for the staff measure, range by range of
+    // the staff's attributes (measuredraw/layer_frame_prep.cpp).
+    void PrepareLayerFrames(LayerFramePrepArgs& args);
 
     // ---- Measuring one entry (column spacing) ----
     // Measures entry `index` of the current frame as it would be drawn under

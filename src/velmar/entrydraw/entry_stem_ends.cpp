@@ -10,6 +10,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
+#include "velmar/entrydraw/entry_note_scans.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/engine_math.h"
@@ -62,34 +63,41 @@ bool StemInPart(const TENTRY& e, int32_t i, StemPart part)
 
 // The y of note `start`, or, when the entry is scanned, the greatest
 // (highest) or least y among the notes of the part with an index below
-// `below`.
-int32_t StemScan(const TENTRY& e, int32_t start, StemPart part, bool highest, bool always, int32_t below)
+// `below`; the index of the note found into *found when given.
+int32_t StemScan(const TENTRY& e, int32_t start, StemPart part, bool highest, bool always, int32_t below,
+                 int32_t* found = nullptr)
 {
     int32_t y = StemNoteY(e, start);
+    int32_t at = start;
     const bool scanning = StemScansAll(e);
-    if (!always && !scanning)
-        return y;
-    for (int32_t i = 0; i < below; ++i) {
-        if (i == start || !StemInPart(e, i, part))
-            continue;
-        const int32_t v = StemNoteY(e, i);
-        if (scanning && v == 0)
-            continue;
-        y = highest ? std::max(y, v) : std::min(y, v);
+    if (always || scanning) {
+        for (int32_t i = 0; i < below; ++i) {
+            if (i == start || !StemInPart(e, i, part))
+                continue;
+            const int32_t v = StemNoteY(e, i);
+            if (scanning && v == 0)
+                continue;
+            if (highest ? v > y : v < y) {
+                y = v;
+                at = i;
+            }
+        }
     }
+    if (found)
+        *found = at;
     return y;
 }
 
-int32_t StemTopNoteY(const TENTRY& e)
+int32_t StemTopNoteY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, n - 1, StemPart::All, true, false, n);
+    return StemScan(e, n - 1, StemPart::All, true, false, n, found);
 }
 
-int32_t StemBottomNoteY(const TENTRY& e)
+int32_t StemBottomNoteY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, 0, StemPart::All, false, false, n);
+    return StemScan(e, 0, StemPart::All, false, false, n, found);
 }
 
 // The highest-indexed (lowest-indexed) note of a part; `fallback` when none.
@@ -109,28 +117,28 @@ int32_t StemFirstInPart(const TENTRY& e, StemPart part, int32_t fallback)
     return fallback;
 }
 
-int32_t StemUpperPartTopY(const TENTRY& e)
+int32_t StemUpperPartTopY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, StemLastInPart(e, StemPart::Upper, n - 1), StemPart::Upper, true, false, n);
+    return StemScan(e, StemLastInPart(e, StemPart::Upper, n - 1), StemPart::Upper, true, false, n, found);
 }
 
-int32_t StemUpperPartBottomY(const TENTRY& e)
+int32_t StemUpperPartBottomY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t n = StemScanCount(e);
-    return StemScan(e, StemFirstInPart(e, StemPart::Upper, 0), StemPart::Upper, false, false, n);
+    return StemScan(e, StemFirstInPart(e, StemPart::Upper, 0), StemPart::Upper, false, false, n, found);
 }
 
-int32_t StemLowerPartBottomY(const TENTRY& e)
+int32_t StemLowerPartBottomY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t start = StemLastInPart(e, StemPart::Lower, 0);
-    return StemScan(e, start, StemPart::Lower, false, true, start);
+    return StemScan(e, start, StemPart::Lower, false, true, start, found);
 }
 
-int32_t StemLowerPartTopY(const TENTRY& e)
+int32_t StemLowerPartTopY(const TENTRY& e, int32_t* found = nullptr)
 {
     const int32_t start = StemLastInPart(e, StemPart::Lower, StemScanCount(e) - 1);
-    return StemScan(e, start, StemPart::Lower, true, false, start);
+    return StemScan(e, start, StemPart::Lower, true, false, start, found);
 }
 
 int32_t StemReversedAllowance()
@@ -144,6 +152,35 @@ int32_t StemRoundFixedEnd(int32_t value64)
 }
 
 }  // namespace
+
+int32_t ScanStemNote(const TENTRY& entry, StemNoteScan scan, int32_t* noteIndex)
+{
+    int32_t found = 0;
+    int32_t y = 0;
+    switch (scan) {
+    case StemNoteScan::Top:
+        y = StemTopNoteY(entry, &found);
+        break;
+    case StemNoteScan::Bottom:
+        y = StemBottomNoteY(entry, &found);
+        break;
+    case StemNoteScan::UpperPartTop:
+        y = StemUpperPartTopY(entry, &found);
+        break;
+    case StemNoteScan::UpperPartBottom:
+        y = StemUpperPartBottomY(entry, &found);
+        break;
+    case StemNoteScan::LowerPartTop:
+        y = StemLowerPartTopY(entry, &found);
+        break;
+    case StemNoteScan::LowerPartBottom:
+        y = StemLowerPartBottomY(entry, &found);
+        break;
+    }
+    if (noteIndex)
+        *noteIndex = found;
+    return y;
+}
 
 int32_t TENTRY::StemTopY() const
 {

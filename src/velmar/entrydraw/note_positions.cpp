@@ -66,9 +66,8 @@ private:
     bool switched;
 };
 
-// The top of the system in the coordinates of the list's distances, as the
-// tracker of its measure recorded it: the tracked staff's position less its
-// slot's distance.
+}  // namespace
+
 bool PositionsTrackedSystemTop(int16_t system, int16_t measure, uint16_t listId, int32_t* top)
 {
     IMTRACKER tracker;
@@ -79,8 +78,6 @@ bool PositionsTrackedSystemTop(int16_t system, int16_t measure, uint16_t listId,
     *top = RoundHalfAwayToInt32(double(tracker.topY) / 64.0) - distance;
     return true;
 }
-
-}  // namespace
 
 int16_t CrossStaffTarget(int32_t entryNumber, int32_t elapsed, const ENOTE& note, int16_t measure, uint16_t listId,
                          int32_t* targetDistance, int32_t* targetClefOffset, int16_t* targetClefStep)

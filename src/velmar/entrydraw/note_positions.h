@@ -23,3 +23,8 @@ int16_t CrossStaffTarget(int32_t entryNumber, int32_t elapsed, const ENOTE& note
 // added to *step; the position class is set only for a target staff.
 int32_t CrossStaffNoteY(const TENTRY& entry, const ENOTE& note, int32_t dy, int16_t* step, uint16_t listId,
                         int16_t system, int16_t staff, int16_t measure, int32_t referenceY, int32_t* positionClass);
+
+// The top of the system in the coordinates of the list's distances, as the
+// tracker of its measure recorded it: the tracked staff's position less its
+// slot's distance. False when the measure has no tracker.
+bool PositionsTrackedSystemTop(int16_t system, int16_t measure, uint16_t listId, int32_t* top);

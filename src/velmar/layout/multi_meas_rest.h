@@ -41,8 +41,15 @@ struct MultiMeasRest {
     int16_t symbolThreshold = 9;
     int16_t symbolSpacing = 48;
     int16_t numberHorzOffset = 0;
-    int16_t further[3] = {};
+    int16_t barStartAdjust = 0;  // VVPU taken from the bar's length, half of it moving its centre
+    int16_t barEndAdjust = 0;    // VVPU added to the bar's length, half of it moving its centre
+    int16_t reserved10 = 0;      // kept as stored, not read
     uint16_t flags = 0;  // bit 0: short rests drawn as rest symbols
+
+    // Whether `count` measures are drawn as rest symbols rather than a bar.
+    bool UsesSymbols(int32_t count) const { return (flags & 0x0001) && count < symbolThreshold; }
+    // The spacing between rest symbols; 0 stands for 48.
+    int32_t GetSymbolSpacing() const { return symbolSpacing != 0 ? symbolSpacing : 48; }
 };
 #pragma pack(pop)
 static_assert(sizeof(MultiMeasRest) == 24);

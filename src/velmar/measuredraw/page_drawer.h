@@ -134,7 +134,9 @@ public:
                                bool towardLeft, bool endsSystem, bool draw);
 
     // Draws (flags 0x1) or measures the repeat signs at one barline on every
-    // shown staff that shows repeat signs: the forward sign of
+    // shown staff that shows repeat signs and has a screen tracker for the
+    // forward measure (through staff groups whose barlines run through
+    // them; each drawn sign reported to the tracker): the forward sign of
     // forwardMeasure from x rightwards, the backward sign of backwardMeasure
     // ending at x + backwardOffset (VVPU). Flags 0x2: the forward measure
     // starts the system; 0x4: the backward measure ends it. A split measure
@@ -163,7 +165,10 @@ int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& sp
 // repeat at the second (lines, space and half a dot); 0 when not shown in
 // that part of the measure. kindFlags: 0x2 the forward measure starts its
 // system, 0x4 the backward measure ends it (neither then meets a neighbour
-// back to back). The signs are built in repeat_bars.cpp.
+// back to back). The dots are measured at the larger of the current font
+// scaling and staffPercent (a system's largest individual staff size, 0 for
+// none). The signs are built in repeat_bars.cpp.
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
-                         int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth);
+                         int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth,
+                         int32_t staffPercent = 0);
 

@@ -1,11 +1,16 @@
 // The repeat signs of a system at one barline: a forward sign at the start of
 // a measure and a backward sign at the end of the one before, drawn on every
-// staff that shows repeat signs, each in a repeat-barline marker.
+// staff that shows repeat signs (through staff groups whose barlines run
+// through them), each in a repeat-barline marker with its report.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "stv/options/repeat_bar_options.h"
+#include "stv/reports/repeat_reports.h"
 #include "stv/reports/staff_system_info.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
@@ -24,6 +29,19 @@ constexpr int32_t kRepeatBarsColour = 10;
 constexpr uint16_t kRepeatBarsDraw = 0x1;
 constexpr uint16_t kRepeatBarsAtSystemStart = 0x2;
 constexpr uint16_t kRepeatBarsAtSystemEnd = 0x4;
+constexpr int32_t kRepeatBarsBoundsKind = 50;
+
+// The index of the screen tracker of (system, staff, measure); -1 when the
+// page has none.
+int32_t RepeatBarsTrackerIndex(const IMTREPORTLIST& list, int16_t system, int16_t staff, int16_t measure)
+{
+    for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list.GetTracker(i);
+        if (tracker->system == system && tracker->staff == staff && tracker->measure == measure)
+            return i;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -52,14 +70,29 @@ int32_t PageDrawer::DrawRepeatBars(const StaffSystemInfo& element, int16_t forwa
     }
     int32_t forwardResult = 0;
     int32_t backwardResult = 0;
-    for (const IMTStaffInfo& info : element.staffInfos) {
+    // Staff groups whose barlines run through them take their signs first.
+    std::vector<uint8_t> forwardDone(element.staffInfos.size(), 0);
+    std::vector<uint8_t> backwardDone(element.staffInfos.size(), 0);
+    if (forward)
+        forwardResult = DrawGroupRepeatBars(element, forwardMeasure, top, x, backwardOffset, draw, forwardJoined,
+                                            false, forwardDone);
+    if (backward)
+        backwardResult = DrawGroupRepeatBars(element, backwardMeasure, top, x, backwardOffset, draw,
+                                             backwardJoined, true, backwardDone);
+    for (size_t i = 0; i < element.staffInfos.size(); ++i) {
+        const IMTStaffInfo& info = element.staffInfos[i];
         if (info.hidden || info.inst.IsNonStaffSlot() || info.inst.inst <= 0)
+            continue;
+        const int32_t tracker = RepeatBarsTrackerIndex(list, element.system, info.inst.inst, forwardMeasure);
+        if (tracker < 0)
             continue;
         const int32_t y = top + info.inst.separ;
         const int32_t percent = info.sizePercent > 0 ? info.sizePercent : 100;
         for (int32_t pass = 0; pass < 2; ++pass) {
             const bool isBackward = pass == 1;
             if (isBackward ? !backward : !forward)
+                continue;
+            if ((isBackward ? backwardDone : forwardDone)[i])
                 continue;
             const int16_t measure = isBackward ? backwardMeasure : forwardMeasure;
             const StaffSpec spec(info.inst.inst, measure, 0);
@@ -69,18 +102,27 @@ int32_t PageDrawer::DrawRepeatBars(const StaffSystemInfo& element, int16_t forwa
             const int32_t low = spec.BottomBarlinePos(y, percent);
             const bool joined = isBackward ? backwardJoined : forwardJoined;
             const int32_t lineX = isBackward ? x + backwardOffset : x;
+            Repeat_Object report(info.inst.inst, measure,
+                                 isBackward ? kRepeatReportBackwardBar : kRepeatReportForwardBar, 0, 0);
             int32_t width = 0;
             {
+                DrawBounds frame;
                 std::optional<StObjectMarker> marker;
                 if (draw) {
-                    marker.emplace(kObjectMarkerRepeatBarline, 0u);
+                    frame.Begin(kRepeatBarsBoundsKind);
+                    marker.emplace(kObjectMarkerRepeatBarline, &report);
                     SetElementColor(kRepeatBarsColour, false, 0);
                 }
                 const int32_t lines = isBackward ? DrawBackwardRepeatBarAtVvpu(high, low, lineX, draw, joined)
                                                  : DrawForwardRepeatBarAtVvpu(high, low, lineX, draw, joined);
                 width = DrawRepeatDots(spec, x, backwardOffset, lines, y, percent, draw, isBackward);
-                if (draw)
+                if (draw) {
                     context->SetColor(savedColour);
+                    marker.reset();
+                    EndDrawBounds(frame, true);
+                    report.SetBoundsFromFixedRect(frame.GetRect());
+                    list.AddRepeatReport(tracker, report);
+                }
             }
             if (isBackward)
                 backwardResult = std::max(backwardResult, width);

@@ -12,6 +12,7 @@
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/repeat_bars.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     int32_t previousBarline = 0;
     const int32_t musicStart = x;
     int32_t barlineX = x;
+    const int32_t repeatPercent = RepeatSignStaffPercent(element);
 
     for (int16_t m = first; m < end;) {
         const SystemMeasureItem item = GetSystemMeasureItem(m, current.record.measpace);
@@ -171,7 +173,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         if (last)
             kind |= 4;
         int32_t F = 0, B = 0;
-        GetRepeatSignWidths(m, int16_t(next - 1), kind, continued, offset, offset + split.continuedWidth, &F, &B);
+        GetRepeatSignWidths(m, int16_t(next - 1), kind, continued, offset, offset + split.continuedWidth, &F, &B,
+                            repeatPercent);
         if (F != 0) {
             if (timeDrawn)
                 x += opts.forwardRepeatAfterTime - 48;
@@ -196,6 +199,9 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         const int32_t total = F + B + width;
         if (F == 0 && x != musicStart)
             x += previousBarline;
+        if ((F != 0 || B != 0) && visible(x, x + total))
+            DrawRepeatBars(element, m, int16_t(next - 1), top, x, total, uint16_t(kind | 1), continued, offset,
+                           offset + split.continuedWidth, nullptr);
         x += F;
         uint16_t flags = 0;
         if (visible(x, x + total))
@@ -250,7 +256,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             width = RoundHalfAway(stretch * split.splitWidth / 100.0);
             flags = first == end ? uint16_t(kMeasSplitAtEnd | kMeasFirstOfSystem) : uint16_t(kMeasSplitAtEnd);
             int32_t B = 0;
-            GetRepeatSignWidths(end, end, first == end ? 2 : 0, false, 0, split.splitWidth, &F, &B);
+            GetRepeatSignWidths(end, end, first == end ? 2 : 0, false, 0, split.splitWidth, &F, &B, repeatPercent);
         }
         if (width >= 0) {
             if (visible(x, x + width))

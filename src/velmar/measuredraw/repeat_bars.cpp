@@ -1,6 +1,7 @@
 #include "velmar/measuredraw/repeat_bars.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "stv/options/key_signature_options.h"
 #include "stv/options/repeat_bar_options.h"
@@ -8,7 +9,14 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "stv/reports/page_reports.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/graphics/object_marker.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
@@ -34,6 +42,12 @@ constexpr int32_t kRepeatDotFontKind = 23;
 // backward measure ends its system.
 constexpr uint16_t kRepeatAtSystemStart = 0x2;
 constexpr uint16_t kRepeatAtSystemEnd = 0x4;
+// Staff display word: a group's repeat sign breaks above this staff.
+constexpr uint16_t kRepeatGroupBreakAbove = 0x1000;
+// The group barline mode that runs through the whole group.
+constexpr int32_t kRepeatGroupThrough = 1;
+constexpr int32_t kRepeatSignColour = 10;
+constexpr int32_t kRepeatSignBoundsKind = 50;
 
 // The notated staves of the score's staff list at a measure.
 template <typename Visit>
@@ -274,11 +288,19 @@ bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, b
 }
 
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
-                         int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth)
+                         int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth,
+                         int32_t staffPercent)
 {
     const RepeatBarOptions& options = GetRepeatBarOptions();
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    GState& state = GlobalGState;
+    EGraphicsContext* context = state.GetCurrentContext();
     FONTSPEC savedFont{0, 0, 0};
+    const float savedScaling = state.fontScaling;
+    // The dots of a system with staves of several sizes take the room of
+    // the largest staff's dots.
+    const bool rescaled = float(staffPercent) > savedScaling;
+    if (rescaled)
+        state.SetFontScaling(float(staffPercent), false);
     if (context) {
         savedFont = context->fontState.font;
         SetDrawFontOfKind(kRepeatDotFontKind);
@@ -299,8 +321,114 @@ void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16
                halfDot(options.repeatBackwardDotChar);
     if (context)
         SetDrawFont(savedFont);
+    if (rescaled)
+        state.SetFontScaling(savedScaling, false);
     if (forwardWidth)
         *forwardWidth = fwd;
     if (backwardWidth)
         *backwardWidth = back;
+}
+
+int32_t RepeatSignStaffPercent(const StaffSystemInfo& element)
+{
+    if (!(element.spec.staveflag & kStaveflagStaffSizes))
+        return 0;
+    int32_t largest = 0;
+    for (const IMTStaffInfo& info : element.staffInfos)
+        if (!info.hidden)
+            largest = std::max(largest, info.sizePercent);
+    return largest;
+}
+
+int32_t DrawGroupRepeatBars(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                            int32_t backwardOffset, bool draw, bool backToBack, bool backward,
+                            std::vector<uint8_t>& done)
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        draw = false;
+    const int32_t count = int32_t(element.staffInfos.size());
+    if (int32_t(done.size()) < count)
+        done.resize(size_t(count), 0);
+    // A slot's staff, where it sits and whether it shows repeat signs.
+    struct GroupRepeatSlot {
+        StaffSpec spec;
+        int32_t y = 0;
+        int32_t percent = 100;
+        bool shows = false;
+    };
+    std::vector<GroupRepeatSlot> slots;
+    slots.reserve(size_t(count));
+    for (const IMTStaffInfo& info : element.staffInfos) {
+        GroupRepeatSlot slot;
+        const bool staff = info.inst.inst > 0 && !info.inst.IsNonStaffSlot();
+        if (staff)
+            slot.spec = StaffSpec(info.inst.inst, measure, 0);
+        slot.y = top + info.inst.separ;
+        slot.percent = info.sizePercent > 0 ? info.sizePercent : 100;
+        slot.shows = staff && !info.hidden && !slot.spec.IsStaffHidden() &&
+                     !(slot.spec.record.flagsB & kRepeatStaffHidesSigns);
+        slots.push_back(slot);
+    }
+    const int32_t lineX = backward ? x + backwardOffset : x;
+    int32_t largest = 0;
+    int16_t id = 0;
+    GroupSpec group;
+    while (NextGroupAtMeasure(measure, &id, &group)) {
+        if (group.GetFlagField10() != kRepeatGroupThrough)
+            continue;
+        int16_t first = 0;
+        int16_t last = 0;
+        group.GetSlotRange(element.staffList, &first, &last, true);
+        last = int16_t(std::min<int32_t>(last, count));
+        if (first < 1 || last < first)
+            continue;
+        Group_Repeat_Object report;
+        report.startInst = group.startInst;
+        report.endInst = group.endInst;
+        report.backward = backward ? 1 : 0;
+        report.measure = measure;
+        DrawBounds frame;
+        std::optional<StObjectMarker> marker;
+        COLORREF savedColour = 0;
+        if (draw) {
+            frame.Begin(kRepeatSignBoundsKind);
+            marker.emplace(kObjectMarkerRepeatBarline, &report);
+            context->GetColor(&savedColour);
+            SetElementColor(kRepeatSignColour, false, 0);
+        }
+        int32_t barWidth = 0;
+        for (int32_t s = first; s <= last;) {
+            if (!slots[size_t(s - 1)].shows) {
+                ++s;
+                continue;
+            }
+            int32_t end = s;
+            while (end < last && slots[size_t(end)].shows &&
+                   !(slots[size_t(end)].spec.record.flagsB & kRepeatGroupBreakAbove))
+                ++end;
+            const GroupRepeatSlot& high = slots[size_t(s - 1)];
+            const GroupRepeatSlot& low = slots[size_t(end - 1)];
+            const int32_t lines =
+                DrawRepeatBarLines(high.spec.TopBarlinePos(high.y, high.percent),
+                                   low.spec.BottomBarlinePos(low.y, low.percent), lineX * 64, draw, backToBack, backward);
+            barWidth = RoundHalfAwayToInt32(lines / 64.0);
+            s = end + 1;
+        }
+        for (int32_t s = first; s <= last; ++s) {
+            done[size_t(s - 1)] = 1;
+            const GroupRepeatSlot& slot = slots[size_t(s - 1)];
+            if (slot.shows)
+                largest = std::max(largest, DrawRepeatDots(slot.spec, x, backwardOffset, barWidth, slot.y,
+                                                           slot.percent, draw, backward));
+        }
+        if (draw) {
+            context->SetColor(savedColour);
+            marker.reset();
+            EndDrawBounds(frame, true);
+            report.SetBoundsFromFixedRect(frame.GetRect());
+            AddGroupRepeatReport(report);
+        }
+    }
+    return largest;
 }

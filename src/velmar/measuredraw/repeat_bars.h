@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct MSPEC;
 struct StaffSpec;
+class StaffSystemInfo;
 
 // Draws one vertical line of a sign with a pen `width` wide (right of x for
 // a forward sign, left of it for a backward one), then its wings at wingX.
@@ -46,3 +48,20 @@ bool ForwardRepeatJoinsBackward(int16_t measure, bool split, int32_t pieceStart,
 // The mirror for the backward sign of `measure` and the next measure's
 // forward sign; a split measure shows it only on the piece reaching its end.
 bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, bool atSystemEnd, bool* backToBack);
+
+// Draws (draw) or measures the repeat signs of `measure` that run through
+// the staff groups of the system whose barline goes through the group: one
+// set of lines per run of staves that show repeat signs (a staff that breaks
+// group barlines above it starts a new run), from the run's top staff to its
+// bottom one, and the dots on each of those staves. The forward sign starts
+// at x, the backward one ends at x + backwardOffset (VVPU); top is the
+// system's top. Every slot of such a group is marked in `done` (index
+// slot - 1); a drawn sign is reported in the trackers' auxiliary list.
+// Answers the largest width from the lines' outer edge to the dots.
+int32_t DrawGroupRepeatBars(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
+                            int32_t backwardOffset, bool draw, bool backToBack, bool backward,
+                            std::vector<uint8_t>& done);
+
+// The largest staff size of a system with individual staff sizes, which the
+// repeat dots are measured at; 0 for a system without them.
+int32_t RepeatSignStaffPercent(const StaffSystemInfo& element);

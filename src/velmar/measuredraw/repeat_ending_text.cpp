@@ -25,13 +25,12 @@ int32_t EndingDrawString(const std::string& text, int32_t x, int32_t y, bool mea
 
 }  // namespace
 
-std::vector<int16_t> LoadRepeatEndingPasses(uint16_t measure, int32_t maximum)
+std::vector<int16_t> LoadPassNumbersByIncidence(uint16_t tag, uint16_t cmper, int16_t first, int32_t maximum)
 {
     std::vector<int16_t> passes;
-    for (int16_t incidence = 0; int32_t(passes.size()) < maximum; ++incidence) {
+    for (int16_t incidence = first; incidence >= 0 && int32_t(passes.size()) < maximum; ++incidence) {
         int16_t words[kEndingPassesPerIncidence] = {};
-        if (LoadOtherArrayData(kRepeatEndingPassesTag, measure, incidence, words, int32_t(sizeof words), nullptr) <
-            int32_t(sizeof words))
+        if (LoadOtherArrayData(tag, cmper, incidence, words, int32_t(sizeof words), nullptr) < int32_t(sizeof words))
             break;
         for (int32_t i = 0; i < kEndingPassesPerIncidence && words[i] != 0; ++i) {
             if (int32_t(passes.size()) >= maximum)
@@ -42,6 +41,11 @@ std::vector<int16_t> LoadRepeatEndingPasses(uint16_t measure, int32_t maximum)
             break;
     }
     return passes;
+}
+
+std::vector<int16_t> LoadRepeatEndingPasses(uint16_t measure, int32_t maximum)
+{
+    return LoadPassNumbersByIncidence(kRepeatEndingPassesTag, measure, 0, maximum);
 }
 
 std::string LoadRepeatEndingText(uint16_t measure)

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-// The measure's ending passes, incidence by incidence (six numbers each; a
-// 0 ends that incidence's numbers), at most `maximum`.
+// Pass numbers stored six to an incidence of other record (tag, cmper) from
+// incidence `first` on, incidence by incidence (a 0 ends that incidence's
+// numbers), at most `maximum`.
+std::vector<int16_t> LoadPassNumbersByIncidence(uint16_t tag, uint16_t cmper, int16_t first, int32_t maximum);
+// The measure's ending passes, read so, at most `maximum`.
 std::vector<int16_t> LoadRepeatEndingPasses(uint16_t measure, int32_t maximum = 256);
 // The measure's ending text (at most 64 bytes); empty when it has none.
 std::string LoadRepeatEndingText(uint16_t measure);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/poly_curve.h"
 
@@ -57,15 +58,35 @@ void DrawStraightRepeatWing(int32_t x, int32_t y, int32_t lineWidth, int32_t thi
 {
     if (reach <= 0)
         return;
+    GState& state = GlobalGState;
+    EGraphicsContext* context = state.GetCurrentContext();
+    if (!context)
+        return;
     double h = kStraightWingScale * reach;
     double v = kStraightWingScale * rise;
     const double l = thickness / 64.0;
+    const bool hasDevice = (state.GetContextFlags() & kGStatePostScriptContextCurrent) == 0;
+    // On screen a wing no thicker than a pixel is one plain line.
+    if ((state.flagWord & kGStateShowHidden) && hasDevice && state.VvpuToDevXd(l) <= 1.0) {
+        const double x0 = x / 64.0;
+        const double y0 = y / 64.0;
+        EPEN kept;
+        kept.SaveCurrent();
+        context->SetPen(kPenScalesWithUniform, float(l), 0.0f, kPenGapSolid, 0);
+        context->Line(float(x0), float(y0), float(x0 + (backward ? -h : h)), float(y0 + (top ? v : -v)));
+        kept.RestoreCurrent();
+        return;
+    }
+    // The base's edge sits half a device pixel below the line's end, so
+    // the wing meets the line without a gap.
+    double half = hasDevice ? state.DevToVvpuYd(0.5) : 0.0;
     double c = l / std::sqrt(1.0 + (v / h) * (v / h));
     double n = c * v / h;
     double w = lineWidth / 64.0;
     if (!top) {
         v = -v;
         c = -c;
+        half = -half;
     }
     if (backward) {
         h = -h;
@@ -80,7 +101,8 @@ void DrawStraightRepeatWing(int32_t x, int32_t y, int32_t lineWidth, int32_t thi
     path.LineTo(DPOINT{x0 + h, y0 + v});
     path.LineTo(DPOINT{x0 + h + n, y0 + v - c});
     path.LineTo(DPOINT{x0 + w, y0 + (w - n) * s - c});
-    path.LineTo(DPOINT{x0 + w, y0});
+    path.LineTo(DPOINT{x0 + w, y0 - half});
+    path.LineTo(DPOINT{x0, y0 - half});
     path.LineTo(DPOINT{x0, y0});
     FillRepeatWing(path);
 }

@@ -2,31 +2,35 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/measuredraw/repeat_ending_text.h"
 #include "velmar/records/text_repeat_def.h"
 
 namespace {
 
-// Each pass takes at most "-32768, ".
-constexpr int32_t kPassTextBytes = kTextRepeatPassesMax * 8 + 1;
+// Each number takes at most "-32768, ".
+constexpr int32_t kTargetListTextBytes = kTextRepeatPassesMax * 8 + 1;
+// The list follows the definition in its own record from incidence 1.
+constexpr int16_t kTargetListFirstIncidence = 1;
 
 }  // namespace
 
-int32_t DrawTextRepeatPassList(int32_t x, int32_t y, uint16_t definitionId, bool measureOnly)
+int32_t DrawTextRepeatTargetList(int32_t x, int32_t y, uint16_t definitionId, bool measureOnly)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
         return x;
-    int16_t passes[kTextRepeatPassesMax] = {};
-    const int32_t count = LoadTextRepeatPasses(definitionId, passes, kTextRepeatPassesMax);
-    char text[kPassTextBytes];
+    const std::vector<int16_t> targets = LoadPassNumbersByIncidence(kTextRepeatDefTag, definitionId,
+                                                                    kTargetListFirstIncidence, kTextRepeatPassesMax);
+    char text[kTargetListTextBytes];
     int32_t length = 0;
-    for (int32_t i = 0; i < count && i < kTextRepeatPassesMax && passes[i] != 0; ++i) {
-        const int written = std::snprintf(text + length, size_t(kPassTextBytes - length), i == 0 ? "%d" : ", %d",
-                                          int(passes[i]));
-        if (written < 0 || written >= kPassTextBytes - length)
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int written = std::snprintf(text + length, size_t(kTargetListTextBytes - length),
+                                          i == 0 ? "%d" : ", %d", int(targets[i]));
+        if (written < 0 || written >= kTargetListTextBytes - length)
             break;
         length += written;
     }

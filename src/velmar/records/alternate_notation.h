@@ -10,6 +10,12 @@
 // Kinds (0 = ordinary notation).
 enum : uint32_t {
     kAltNotationNormal = 0,
+    kAltNotationBeatSlashes = 1,
+    kAltNotationSlashNoteheads = 2,
+    kAltNotationOneBarRepeat = 3,
+    kAltNotationTwoBarRepeat = 4,
+    kAltNotationRests = 5,
+    kAltNotationBlank = 6,
     kAltNotationKindCount = 7,  // kinds 0 to 6
 };
 constexpr int32_t kAltNotationSwitchCount = 11;
@@ -78,6 +84,17 @@ struct AltNotationInfo {
     bool LayerCountsForSpacing(int16_t whichLayer) const;
     // The mask of entry layout bits frame layout clears on the layer.
     uint16_t GetClearedLayoutBits(bool withKind, bool secondSet) const;
+    // The display bits the notation clears: on its own layer (with what the
+    // kind hides) or on the other layers.
+    uint16_t DisplayMask(bool ownLayer) const { return GetClearedLayoutBits(ownLayer, !ownLayer); }
+
+    // The settings by their meaning: the slash flag and the exact-beat flag
+    // are the extra settings; S1-S3 show the layer's own elements, S5 keeps
+    // the other layers, S6 and S7 show their elements.
+    bool SlashFlag() const { return extra1 != 0; }
+    bool ExactBeat() const { return extra2 != 0; }
+    bool AnyShowFlag() const { return s[0] != 0 || s[1] != 0 || s[2] != 0; }
+    bool KeepsOtherLayers() const { return s[4] != 0; }
     // The current value equivalent to an older one.
     static AltNotationInfo FromOld(const OldAltNotationInfo& old);
 };

@@ -22,6 +22,7 @@
 class IULIST;
 class SystemTracker;
 struct MSPEC;
+struct MeasureNumberPlace;
 struct StaffSpec;
 
 constexpr uint16_t kMeasNumbRegionTag = 164;
@@ -169,6 +170,18 @@ struct MeasNumbRegion {
     // with the half's restriction bit in force.
     bool ShowsNumberAt(const IULIST& list, int16_t staff, int32_t measure, const MSPEC* mspec,
                        const StaffSpec* staffSpec, const SystemTracker* tracker) const;
+
+    // Places and draws the measure's regular number (kinds 1 and 3) and its
+    // multimeasure-rest number (kinds 2 and 3) as GetNumberDisplay chose
+    // them; the drawing scales are put back afterwards. Built in
+    // velmar/text/measure_number_placement.cpp.
+    void DrawNumber(const MeasureNumberPlace& place, int32_t kinds) const;
+    // Places one number (place.kind) at the drawing scale it needs. False
+    // when it falls outside the drawn piece of a split measure; else true
+    // with its left end and baseline, the individual record's hidden bit and
+    // whether that record differs from the linked parts (each may be null).
+    bool DrawNumberCore(const MeasureNumberPlace& place, int32_t* x, int32_t* y, bool* individual,
+                        bool* differsFromParts) const;
 
 private:
     int32_t ComputeNumberDisplay(const IULIST& list, int16_t staff, int32_t measure, bool mmRestStarts,

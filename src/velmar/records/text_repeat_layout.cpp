@@ -96,7 +96,7 @@ int32_t DrawTextRepeatText(const TextRepeatAssign& assign, uint16_t definitionId
             break;
         default:
             if (IsSeparateUserFlag3(assign))
-                x = DrawTextRepeatPassList(x, y, definitionId, measureOnly);
+                x = DrawTextRepeatTargetList(x, y, definitionId, measureOnly);
             else
                 x += DrawNumber(assign.GetActuate(), x, y, measureOnly);
             break;

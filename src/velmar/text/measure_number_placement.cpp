@@ -1,8 +1,11 @@
 #include "velmar/text/measure_number_placement.h"
 
+#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/text/measure_number_drawing.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -115,4 +118,39 @@ bool PlaceMeasureNumber(const MeasNumbRegion& region, const MeasureNumberPlace& 
     if (y)
         *y = place.staffTop + rise;
     return true;
+}
+
+bool MeasNumbRegion::DrawNumberCore(const MeasureNumberPlace& place, int32_t* x, int32_t* y, bool* individual,
+                                    bool* differsFromParts) const
+{
+    // A number at the start of a smaller staff is drawn at the staff's size;
+    // its offsets keep their page size (PlaceMeasureNumber divides them).
+    if (place.atSystemStart && place.staffPercent > 0 && place.staffPercent != 100)
+        GlobalGState.SetScale(float(double(place.staffPercent) * place.baseScale / 100.0), false, true);
+    const bool second = place.kind == 2;
+    const bool mmRest = second ? false : place.mmRest;
+    const int32_t right = DrawMeasureNumber(*this, place.staff, place.measure, mmRest, second, place.atSystemStart,
+                                            place.dueByInterval, 0, 0, false, false, false, true, 0, false, nullptr,
+                                            nullptr);
+    return PlaceMeasureNumber(*this, place, right, x, y, individual, differsFromParts);
+}
+
+void MeasNumbRegion::DrawNumber(const MeasureNumberPlace& place, int32_t kinds) const
+{
+    StGStateScales kept;
+    for (const int32_t kind : {1, 2}) {
+        if (!(kinds & kind))
+            continue;
+        MeasureNumberPlace one = place;
+        one.kind = kind;
+        if (kind == 2)
+            one.mmRest = false;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool hidden = false;
+        bool differs = false;
+        if (DrawNumberCore(one, &x, &y, &hidden, &differs))
+            DrawMeasureNumber(*this, one.staff, one.measure, one.mmRest, kind == 2, one.atSystemStart,
+                              one.dueByInterval, x, y, hidden, differs, false, false, 0, false, nullptr, nullptr);
+    }
 }

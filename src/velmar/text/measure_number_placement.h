@@ -25,6 +25,7 @@ struct MeasureNumberPlace {
     int32_t pieceEnd = 0;
     int32_t staffPercent = 100;
     int32_t horizontalPercent = 100;
+    float baseScale = 100.0f;         // the drawing scale of a staff at 100 percent
 };
 
 // Places one number `width` VVPU wide. False when it falls outside the drawn

@@ -65,6 +65,14 @@ void SetAllLayersShown(bool shown)
         flag = shown;
 }
 
+void SetAllLayersShown(int16_t /*staff*/, int16_t /*measure*/, uint8_t shown[kLayerCount])
+{
+    if (!shown)
+        return;
+    for (int16_t layer = 0; layer < kLayerCount; ++layer)
+        shown[layer] = 1;
+}
+
 bool IsLayerShown(int16_t layer, const LayerPrefs* prefs)
 {
     if (g_showActiveLayerOnly)

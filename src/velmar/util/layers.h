@@ -38,6 +38,9 @@ void SetShowActiveLayerOnly(bool on);
 // The shown flag of one layer; a layer outside 0 to 3 is ignored.
 void SetLayerShown(int16_t layer, bool shown);
 void SetAllLayersShown(bool shown);
+// The caller's four layer flags of a staff measure all set to 1 (where
+// expressions show on the current layer, every layer is prepared).
+void SetAllLayersShown(int16_t staff, int16_t measure, uint8_t shown[kLayerCount]);
 // With show-active-only on, only the current layer is shown. Otherwise the
 // current layer always is; another layer is hidden when its record (the one
 // given, else the stored one) hides it when not current, is never shown

@@ -167,7 +167,8 @@ TEST(EntryFrame, TransposeReadsStepsAndAlterationFromTheChromaticInterval)
         int16_t displacement, alteration;
     } cases[] = {
         {int16_t(0xFF02), true, false, true, 2, -1},
-        {int16_t(0xFF02), true, true, true, -2, 1},
+        // Downward the interval is a minor third down: C to A natural.
+        {int16_t(0xFF02), true, true, true, -2, 0},
         {3, false, false, false, 3, 0},
         {3, false, true, false, -3, 0},
     };

@@ -188,7 +188,8 @@ TEST_F(RegionTranspose, PercussionStavesSkipDiatonicAndChromaticStepsButTakeStem
     };
     const Case cases[] = {
         {"diatonic", -2, 0, kDisplacement - 2, 0},
-        {"chromatic", 0, int16_t(0x0101), kDisplacement + 1, 1},
+        // A step plus a semitone from E sounds three semitones up: F double sharp.
+        {"chromatic", 0, int16_t(0x0101), kDisplacement + 1, 2},
         {"stems only", 0, 0, kDisplacement, 0},
     };
     for (const Case& c : cases) {

@@ -2,11 +2,20 @@
 // of a split measure that shows it, and its justification.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "../layout/layout_document.h"
+#include "stv/tools/gstate_scales.h"
+#include "support/recorded_drawing.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/meas_num_region.h"
+#include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/measure_number_placement.h"
 
 namespace {
@@ -109,4 +118,108 @@ TEST_F(MeasureNumberPlacement, ReferencePointAndAlignmentJustifyTheNumber)
         ASSERT_TRUE(PlaceMeasureNumber(region, Place(), 8, &x, nullptr, nullptr, nullptr));
         EXPECT_EQ(x, c.x) << c.reference << "," << c.alignment;
     }
+}
+
+namespace measure_number_drawing_test {
+
+constexpr int16_t kNumberFont = 40;
+
+struct DrawnNumber {
+    std::string text;
+    float x;
+    float y;
+};
+
+std::vector<DrawnNumber> DrawnNumbers(const RecordedDrawing& recorded)
+{
+    std::vector<DrawnNumber> found;
+    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {
+        const DLDATA* record = recorded.list.GetRecord(i);
+        if (record->type == kDLDrawString) {
+            const auto* s = static_cast<const DLDATA_DRAWSTRING*>(record);
+            found.push_back({std::string(s->text.GetItems(), size_t(s->length)), s->x, s->y});
+        }
+    }
+    return found;
+}
+
+}  // namespace measure_number_drawing_test
+
+class MeasureNumberDrawing : public MeasureNumberPlacement {
+protected:
+    void SetUp() override
+    {
+        MeasureNumberPlacement::SetUp();
+        surface = std::make_unique<MusicSurface>(600, 400, measure_number_drawing_test::kNumberFont);
+        ASSERT_TRUE(surface->DefineMusicFont());
+        ASSERT_TRUE(surface->BeginOutput(0, 390));
+        GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
+        MeasNumbRegionHalf& half = region.GetActiveData();
+        half.startFont = half.multipleFont = half.mmRestFont = FONTSPEC{measure_number_drawing_test::kNumberFont, 24, 0};
+    }
+    void TearDown() override
+    {
+        surface->EndOutput();
+        surface.reset();
+        MeasureNumberPlacement::TearDown();
+    }
+
+    std::unique_ptr<MusicSurface> surface;
+};
+
+TEST_F(MeasureNumberDrawing, ASplitMeasureDrawsItsNumberOnlyInThePieceHoldingItsReference)
+{
+    MeasureNumberPlace place = Place();
+    place.split = true;
+    place.pieceStart = 120;
+    place.pieceEnd = 200;
+    RecordedDrawing recorded;
+    region.DrawNumber(place, 1);
+    EXPECT_TRUE(measure_number_drawing_test::DrawnNumbers(recorded).empty());
+    place.pieceStart = 0;
+    place.pieceEnd = 120;
+    region.DrawNumber(place, 1);
+    const std::vector<measure_number_drawing_test::DrawnNumber> drawn =
+        measure_number_drawing_test::DrawnNumbers(recorded);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "1");
+    EXPECT_FLOAT_EQ(drawn[0].x, 310.0f);
+    EXPECT_FLOAT_EQ(drawn[0].y, 420.0f);
+}
+
+TEST_F(MeasureNumberDrawing, BothKindsAreDrawnAndACentredNumberSitsBetweenTheMeasuresEnds)
+{
+    MeasNumbRegionHalf& half = region.GetActiveData();
+    half.flags = uint16_t(2 << 2);     // interval placement referenced at the middle
+    half.flags2 = uint16_t(2 << 4);    // and centred there
+    half.multipleXdisp = 0;
+    RecordedDrawing recorded;
+    region.DrawNumber(Place(), 3);
+    const std::vector<measure_number_drawing_test::DrawnNumber> drawn =
+        measure_number_drawing_test::DrawnNumbers(recorded);
+    ASSERT_EQ(drawn.size(), 2u);
+    const int32_t width = DrawMeasureNumber(region, 1, 1, false, false, false, false, 0, 0, false, false, false,
+                                            true, 0, false, nullptr, nullptr);
+    ASSERT_GT(width, 0);
+    for (const measure_number_drawing_test::DrawnNumber& number : drawn)
+        EXPECT_FLOAT_EQ(number.x, float(400 - width / 2));  // centred on the middle of 300 .. 500
+}
+
+TEST_F(MeasureNumberDrawing, ASmallerStaffAtASystemStartIsDrawnAtItsSizeAndTheScaleComesBack)
+{
+    MeasureNumberPlace place = Place();
+    place.atSystemStart = true;
+    place.staffPercent = 50;
+    int32_t x = 0;
+    int32_t y = 0;
+    {
+        StGStateScales kept;
+        ASSERT_TRUE(region.DrawNumberCore(place, &x, &y, nullptr, nullptr));
+        EXPECT_FLOAT_EQ(GlobalGState.GetScale(), 50.0f);
+    }
+    EXPECT_EQ(x, 300 + 20);  // the offset doubled in staff units
+    RecordedDrawing recorded;
+    region.DrawNumber(place, 1);
+    EXPECT_FLOAT_EQ(GlobalGState.GetScale(), 100.0f);
+    EXPECT_EQ(measure_number_drawing_test::DrawnNumbers(recorded).size(), 1u);
 }

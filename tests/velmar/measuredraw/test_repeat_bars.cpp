@@ -10,6 +10,8 @@
 #include "../layout/layout_document.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/repeat_bar_options.h"
+#include "stv/reports/page_reports.h"
+#include "stv/reports/repeat_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
@@ -17,8 +19,10 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/object_marker.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
 #include "velmar/measuredraw/repeat_wing.h"
@@ -283,16 +287,163 @@ TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
     PageDrawer drawer(list);
     RecordedDrawing recorded;
     int32_t backward = 0;
+    // Without a screen tracker for the measure a staff takes no sign.
+    EXPECT_EQ(drawer.DrawRepeatBars(element, 2, 1, 300, 100, 0, 0x1, false, 0, 0, &backward), 0);
+    EXPECT_EQ(recorded.Count(), 0);
+    AddStaffTrackers(&list, 1, element, 2);
     const int32_t forward = drawer.DrawRepeatBars(element, 2, 1, 300, 100, 0, 0x1, false, 0, 0, &backward);
     EXPECT_EQ(forward, 28 + 12 + HalfDot());
     EXPECT_EQ(backward, 16 + 12 + HalfDot());
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 2);  // staff 1 only, one per sign
     EXPECT_EQ(recorded.Chars().size(), 4u);                      // two dots per sign
     EXPECT_EQ(Lines(recorded).size(), 3u);                       // shared thick line
+    // Each sign is reported to the staff's tracker with the bounds it drew.
+    const std::vector<Repeat_Object> reports = list.GetRepeatReports(0);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].kind, kRepeatReportForwardBar);
+    EXPECT_EQ(reports[0].measure, 2);
+    EXPECT_EQ(reports[1].kind, kRepeatReportBackwardBar);
+    EXPECT_EQ(reports[1].measure, 1);
+    for (const Repeat_Object& report : reports) {
+        EXPECT_EQ(report.staff, 1);
+        EXPECT_FALSE(report.HasEmptyBounds());
+        EXPECT_GE(report.displayListRef, 0);
+    }
+    EXPECT_LE(reports[0].left, 100.0f);
+    EXPECT_GE(reports[0].right, 100.0f + 27.0f);
+    EXPECT_TRUE(list.GetRepeatReports(1).empty());
 
     recorded.Restart();
     int32_t measuredBackward = 0;
     EXPECT_EQ(drawer.DrawRepeatBars(element, 2, 1, 300, 100, 0, 0, false, 0, 0, &measuredBackward), forward);
     EXPECT_EQ(measuredBackward, backward);
     EXPECT_EQ(recorded.Count(), 0);
+}
+
+TEST_F(RepeatSigns, AGroupThroughItsStavesTakesOneSetOfLinesAndDotsOnEachStaff)
+{
+    MakeScore(2);
+    StaffSpec third;
+    ASSERT_TRUE(third.record.Save(3));
+    StoreSlot(0, 3, -240);
+    Repeats(1, true, false);
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.startMeas = 1;
+    group.endMeas = kGroupToTheEnd;
+    group.SetFlagField10(1);
+    ASSERT_TRUE(group.Save(1, 0));
+    ClearPageReports();
+    StaffSystemInfo element;
+    element.Load(-1, 0, 1, 100.0f);
+    IMTREPORTLIST list;
+    AddStaffTrackers(&list, 1, element, 1);
+    PageDrawer drawer(list);
+    RecordedDrawing recorded;
+    EXPECT_EQ(drawer.DrawRepeatBars(element, 1, 1, 300, 100, 0, 0x1 | 0x2, false, 0, 0, nullptr),
+              28 + 12 + HalfDot());
+    // Thick and thin through staves 1 and 2, thick and thin on staff 3.
+    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_GT(std::fabs(lines[0]->y1 - lines[0]->y2), 120.0f);
+    EXPECT_LT(std::fabs(lines[2]->y1 - lines[2]->y2), 120.0f);
+    EXPECT_EQ(recorded.Chars().size(), 6u);  // two dots on every staff
+    // The group's sign goes to the auxiliary list, staff 3's to its tracker.
+    ASSERT_EQ(GetTrackerAuxList().groupRepeats.size(), 1u);
+    const Group_Repeat_Object& report = GetTrackerAuxList().groupRepeats[0];
+    EXPECT_EQ(report.startInst, 1);
+    EXPECT_EQ(report.endInst, 2);
+    EXPECT_EQ(report.backward, 0);
+    EXPECT_EQ(report.measure, 1);
+    EXPECT_FALSE(report.HasEmptyBounds());
+    EXPECT_TRUE(list.GetRepeatReports(0).empty());
+    EXPECT_TRUE(list.GetRepeatReports(1).empty());
+    EXPECT_EQ(list.GetRepeatReports(2).size(), 1u);
+
+    // A staff that breaks group barlines above it splits the run.
+    StaffSpec second(2);
+    second.record.flagsB = 0x1000;
+    ASSERT_TRUE(second.record.Save(2));
+    recorded.Restart();
+    drawer.DrawRepeatBars(element, 1, 1, 300, 100, 0, 0x1 | 0x2, false, 0, 0, nullptr);
+    EXPECT_EQ(Lines(recorded).size(), 6u);
+    ClearPageReports();
+}
+
+TEST_F(RepeatSigns, AHairlineWingOnScreenIsOneLine)
+{
+    GlobalGState.flagWord = kGStateShowHidden;
+    RecordedDrawing recorded;
+    DrawStraightRepeatWing(6400, 12800, 768, 0, 30, 21, false, true);
+    GlobalGState.flagWord = 0;
+    EXPECT_TRUE(Curves(recorded).empty());
+    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->x1, 100.0f);
+    EXPECT_FLOAT_EQ(lines[0]->y1, 200.0f);
+    EXPECT_FLOAT_EQ(lines[0]->x2, 100.0f - 45.0f);  // leftward for a backward sign
+    EXPECT_FLOAT_EQ(lines[0]->y2, 200.0f - 31.5f);  // downward at the bottom
+    // In print the same wing is a filled outline.
+    recorded.Restart();
+    DrawStraightRepeatWing(6400, 12800, 768, 0, 30, 21, false, true);
+    EXPECT_EQ(Curves(recorded).size(), 1u);
+    EXPECT_TRUE(Lines(recorded).empty());
+}
+
+TEST_F(RepeatSigns, TheWidthsTakeTheDotsOfTheLargestStaff)
+{
+    MakeScore(2);
+    Repeats(1, true, false);
+    int32_t normal = 0;
+    int32_t larger = 0;
+    GetRepeatSignWidths(1, 1, 0x2, false, 0, 0, &normal, nullptr);
+    GetRepeatSignWidths(1, 1, 0x2, false, 0, 0, &larger, nullptr, 400);
+    EXPECT_GT(larger, normal);
+    EXPECT_FLOAT_EQ(GlobalGState.fontScaling, 100.0f);  // put back
+    int32_t smaller = 0;
+    GetRepeatSignWidths(1, 1, 0x2, false, 0, 0, &smaller, nullptr, 50);
+    EXPECT_EQ(smaller, normal);  // never below the current scaling
+}
+
+TEST_F(RepeatSigns, TheSystemDrawingDrawsTheSignsOfItsMeasures)
+{
+    MakeScore(3);
+    Repeats(2, true, true);
+    IMTREPORTLIST list;
+    list.pageNumber = 1;
+    PageDrawer drawer(list);
+    StaffSystemInfo element;
+    element.owner = &list;
+    element.system = 1;
+    element.spec.ssysPercent = 100;
+    element.right = 560;
+    ASSERT_TRUE(drawer.FillSystem(element, 1, 0, 0, 560, true));
+    const StaffSystemSpec filled = element.spec;
+    StaffSystemSpec toSave = filled;
+    toSave.SaveWithTemplate(1, 0);
+    element.Reload(1, 1, 1, 300);
+    element.spec = filled;
+    element.right = 560;
+    RecordedDrawing recorded;
+    ASSERT_TRUE(drawer.DrawSystems(element, true, true));
+    // Measure 2's forward and backward signs on both staves.
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 4);
+    int32_t reported = 0;
+    for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
+        for (const Repeat_Object& report : list.GetRepeatReports(i)) {
+            EXPECT_EQ(report.measure, 2);
+            EXPECT_EQ(list.GetTracker(i)->measure, 2);
+            ++reported;
+        }
+    }
+    EXPECT_EQ(reported, 4);
+
+    // Drawing off measures the same system without drawing a sign.
+    recorded.Restart();
+    IMTREPORTLIST measuredList;
+    PageDrawer measurer(measuredList);
+    element.owner = &measuredList;
+    ASSERT_TRUE(measurer.DrawSystems(element, false, true));
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 0);
 }

@@ -16,7 +16,12 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/measuredraw/repeat_brackets.h"
+#include "stv/reports/repeat_reports.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/records/text_repeat_def.h"
 
 namespace {
 
@@ -145,4 +150,145 @@ TEST_F(RepeatBrackets, AHiddenBackBracketShowsOnlyWhereHiddenItemsAreShown)
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[0].x, 300.0);  // the hook at the right end
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[2].x, 120.0);
     EXPECT_TRUE(Strings(recorded).empty());
+}
+
+namespace repeat_brackets_test {
+
+// A text repeat definition "Fine" in the ending font and an assignment of it
+// in measure 1 at x 10, shown on the top staff only or on every staff.
+void StoreTextRepeat(int16_t index, int16_t definitionId, bool topStaffOnly)
+{
+    TextRepeatDef def;
+    def.font = kMusicFont;
+    def.size = 24;
+    ASSERT_TRUE(def.Save(uint16_t(definitionId)));
+    ASSERT_GE(SaveOtherString(kTextRepeatTextTag, uint16_t(definitionId), 0, definitionId == 1 ? "Fine" : "Coda"),
+              0);
+    TextRepeatAssign assign;
+    assign.SetHorzPos(10);
+    assign.SetVertPos(50);
+    assign.SetRepnum(definitionId);
+    if (topStaffOnly)
+        assign.SetFlag(0x0002);
+    ASSERT_EQ(assign.Save(1, -1), index);
+}
+
+}  // namespace repeat_brackets_test
+
+TEST_F(RepeatBrackets, ATextRepeatForTheTopStaffOnlyLeavesTheSecondStaffToTheOneForAll)
+{
+    repeat_brackets_test::StoreTextRepeat(0, 1, true);
+    repeat_brackets_test::StoreTextRepeat(1, 2, false);
+    RepeatItemPlace top = Place();
+    top.slot = 1;
+    RepeatItemPlace second = Place();
+    second.staff = 2;
+    second.slot = 2;
+    RecordedDrawing recorded;
+    EXPECT_TRUE(DrawMeasureTextRepeats(top, -1));
+    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Fine", "Coda"}));
+    recorded.Restart();
+    EXPECT_TRUE(DrawMeasureTextRepeats(second, -1));
+    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Coda"}));
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerTextRepeat), 1);
+    recorded.Restart();
+    EXPECT_FALSE(DrawMeasureTextRepeats(second, 0));
+    EXPECT_TRUE(recorded.Chars().empty());
+    // The placeholder staff and non-staff slots show none.
+    RepeatItemPlace none = Place();
+    none.nonStaffSlot = true;
+    EXPECT_FALSE(DrawMeasureTextRepeats(none, -1));
+}
+
+TEST_F(RepeatBrackets, ARightJustifiedTextRepeatEndsAtTheMeasuresRightEnd)
+{
+    repeat_brackets_test::StoreTextRepeat(0, 1, false);
+    TextRepeatDef def(1);
+    def.SetFlagField0to1(1);
+    ASSERT_TRUE(def.Save(1));
+    RecordedDrawing recorded;
+    EXPECT_TRUE(DrawTextRepeat(Place(), 0));
+    const std::vector<std::string> strings = Strings(recorded);
+    ASSERT_EQ(strings.size(), 1u);
+    const auto* drawn = [&]() -> const DLDATA_DRAWSTRING* {
+        for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+            if (recorded.list.GetRecord(i)->type == kDLDrawString)
+                return static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(i));
+        return nullptr;
+    }();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_LT(drawn->x, 310.0f);  // starts its width before the right end plus the offset
+    EXPECT_FLOAT_EQ(drawn->y, 250.0f);
+}
+
+TEST_F(RepeatBrackets, EachDrawnItemIsReportedToItsTrackerWithItsKind)
+{
+    RepeatEndingStart ending;
+    ASSERT_TRUE(ending.Save(1));
+    RepeatBack back;
+    ASSERT_TRUE(back.Save(1));
+    repeat_brackets_test::StoreTextRepeat(0, 1, false);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.meflag = uint16_t(spec.record.meflag | kMeflagRepeatEnding | kMeflagBackwardRepeat |
+                                  kMeflagTextRepeats);
+    IMTREPORTLIST list;
+    IMTRACKER tracker;
+    tracker.staff = 1;
+    tracker.measure = 1;
+    list.AddTracker(tracker);
+    IMTREPORTLIST* savedList = GetCurrentTrackerList();
+    SetCurrentTrackerList(&list);
+    RepeatItemPlace place = Place();
+    place.trackerIndex = 0;
+    RecordedDrawing recorded;
+    DrawMeasureRepeatItems(place, 1, spec, spec);
+    SetCurrentTrackerList(savedList);
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBracket), 2);
+    EXPECT_EQ(recorded.CountOf(kObjectMarkerTextRepeat), 1);
+    const std::vector<Repeat_Object> reports = list.GetRepeatReports(0);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].kind, kRepeatReportEnding);
+    EXPECT_EQ(reports[1].kind, kRepeatReportBackBracket);
+    EXPECT_EQ(reports[2].kind, kRepeatReportTextRepeat);
+    EXPECT_EQ(reports[2].definitionId, 1);
+    EXPECT_EQ(reports[2].assignmentIndex, 0);
+    for (const Repeat_Object& report : reports)
+        EXPECT_FALSE(report.HasEmptyBounds());
+
+    // Without the measure flags nothing is drawn.
+    recorded.Restart();
+    MSPEC plain;
+    ASSERT_TRUE(plain.Load(2));
+    DrawMeasureRepeatItems(place, 2, plain, plain);
+    EXPECT_EQ(recorded.Count(), 0);
+}
+
+TEST_F(RepeatBrackets, AnEndingForTheTopStaffOnlyShowsOnTheListsFirstStaffSlot)
+{
+    RepeatEndingStart ending;
+    ending.SetFlag(0x0002);
+    ASSERT_TRUE(ending.Save(1));
+    RepeatItemPlace place = Place();
+    EXPECT_TRUE(DrawRepeatEnding(place));
+    place.staff = 2;
+    place.slot = 2;
+    EXPECT_FALSE(DrawRepeatEnding(place));
+}
+
+TEST_F(RepeatBrackets, OnASmallerStaffTheOffsetsKeepTheirPageSize)
+{
+    RepeatEndingStart ending;
+    ending.SetPos(20);
+    ending.SetPos2(0);
+    ASSERT_TRUE(ending.Save(1));
+    RepeatItemPlace place = Place();
+    place.staffPercent = 50;
+    RecordedDrawing recorded;
+    EXPECT_TRUE(DrawRepeatEnding(place));
+    const std::vector<const DLDATA_POLYLINE*> lines = Polylines(recorded);
+    ASSERT_EQ(lines.size(), 1u);
+    // Drawn at half size: the offset 20 becomes 40 staff units.
+    EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[0].x, 140.0);
+    EXPECT_FLOAT_EQ(GlobalGState.GetScale(), 100.0f);  // the scale comes back
 }

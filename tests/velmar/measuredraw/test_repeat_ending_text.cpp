@@ -12,6 +12,8 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/measuredraw/repeat_ending_text.h"
+#include "velmar/measuredraw/text_repeat_pass_list.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/records/repeat_records.h"
 
 namespace {
@@ -116,4 +118,17 @@ TEST_F(RepeatEndingText, ADoubledHashStandsForOneAndALoneHashTakesThePasses)
     ASSERT_GE(SaveOtherString(kRepeatEndingTextTag, 4, 0, "Fine"), 0);
     DrawRepeatEndingText(0, 0, 4, true, false);
     EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Fine"}));
+}
+
+TEST_F(RepeatEndingText, ATextRepeatsTargetListIsReadIncidenceByIncidenceWithoutAPeriod)
+{
+    TextRepeatDef def;
+    ASSERT_TRUE(def.Save(7));
+    const int16_t words[12] = {2, 0, 9, 9, 9, 9, 5, 6, 0, 0, 0, 0};
+    ASSERT_GE(SaveOtherArrayData(kTextRepeatDefTag, 7, 1, words, int32_t(sizeof words), true), 0);
+    RecordedDrawing recorded;
+    const int32_t end = DrawTextRepeatTargetList(100, 200, 7, false);
+    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"2, 5, 6"}));
+    EXPECT_GT(end, 100);
+    EXPECT_EQ(DrawTextRepeatTargetList(100, 200, 8, false), 100);  // no list
 }

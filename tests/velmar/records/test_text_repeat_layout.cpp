@@ -272,6 +272,6 @@ TEST_F(TextRepeatLayout, APassListStopsAtItsFirstZero)
 {
     StorePasses(4, {2, 3, 0, 9});
     context().fontState.SetFont(kFont);
-    EXPECT_EQ(DrawTextRepeatPassList(kX, kY, 4, true), kX + Advance("2, 3"));
-    EXPECT_EQ(DrawTextRepeatPassList(kX, kY, 5, true), kX);
+    EXPECT_EQ(DrawTextRepeatTargetList(kX, kY, 4, true), kX + Advance("2, 3"));
+    EXPECT_EQ(DrawTextRepeatTargetList(kX, kY, 5, true), kX);
 }
