@@ -26,7 +26,7 @@ void EntryDrawCtx::DrawFrame(uint16_t drawFlags, const ViewPosition& position, c
 
 int32_t EntryDrawXOrigin()
 {
-    return GlobalGState.pageXOffset;
+    return GlobalGState.measureOrigin;
 }
 
 bool EntrySizePercent(const TENTRY& entry, int16_t* size)

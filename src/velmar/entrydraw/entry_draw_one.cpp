@@ -374,7 +374,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         OneProgress(kOneProgressNoteheads, position);
         const bool collectTies = (drawFlags & kEntryDrawCollectTies) && (entry->staffFlags & kOneStaffCollectsTies) &&
                                  !greyed;
-        const int32_t left = RouteDrawEntryNoteheads(*this, index, collectTies, keySpec, out.noteheads, &notesRect);
+        const int32_t left = RouteDrawEntryNoteheads(*this, index, position, collectTies, keySpec, out.noteheads, &notesRect);
         entry = frame.GetEntry(index);
         bodyRect = OneEnd(stemAndHeads);
         DrawBounds accidentals;

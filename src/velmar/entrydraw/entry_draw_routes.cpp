@@ -1,6 +1,12 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_noteheads.h"
+#include "velmar/entrydraw/entry_rests.h"
+#include "velmar/entrydraw/entry_stems.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 namespace {
@@ -10,30 +16,54 @@ EntryDrawnHookFn InstalledEntryDrawnHook = nullptr;
 EntryStemReportHookFn InstalledStemReportHook = nullptr;
 // The global drawing-option bit under which reports are handed on.
 constexpr uint16_t kRouteGlobalDrawEntries = 0x0200;
+// The drawn-bounds frame kind of an entry's flags.
+constexpr int32_t kRouteFlagBoundsKind = 23;
 
 }  // namespace
 
-int32_t RouteDrawEntryNoteheads(EntryDrawCtx&, int32_t, bool, const KeySpec&, ERECT[12], ERECT*)
+// Noteheads draw while the graphics state draws; incoming ties follow the
+// noteheads' own rule.
+int32_t RouteDrawEntryNoteheads(EntryDrawCtx& context, int32_t index, const ViewPosition& position, bool,
+                                const KeySpec& keySpec, ERECT noteRects[12], ERECT* notesRect)
 {
-    return 0;
+    return DrawEntryNoteheads(context.GetCurrentFrame(), position, keySpec, index, notesRect,
+                              GlobalGState.measureOnly == 0, noteRects);
 }
 
-void RouteDrawRestEntry(TENTRY&, int32_t)
+void RouteDrawRestEntry(TENTRY& entry, int32_t y)
 {
+    entry.DrawRestEntry(y);
 }
 
 void RouteDrawAccidentals(EntryDrawCtx&, int32_t, int32_t, int32_t, ERECT[12], const KeySpec&)
 {
 }
 
-void RouteDrawUnbeamedStem(const ViewPosition&, TENTRY&, int32_t, int32_t, ERECT*, ERECT*)
+// The flags first (they lengthen the free ends), then the stems to them.
+void RouteDrawUnbeamedStem(const ViewPosition& position, TENTRY& entry, int32_t, int32_t flagOption,
+                           ERECT* stemRect, ERECT* flagRect)
 {
+    if (flagOption != 0) {
+        DrawBounds flags;
+        flags.Begin(kRouteFlagBoundsKind);
+        DrawEntryFlagsAndSlashes(entry, GlobalGState.measureOnly != 0);
+        EndDrawBounds(flags, true);
+        if (flagRect)
+            *flagRect = flags.GetRect();
+    }
+    DrawEntryStems(entry, position, float(entry.stemBottomEnd), float(entry.stemTopEnd), 0, 0, flagOption, 0,
+                   stemRect, nullptr);
 }
 
-bool RouteDrawBeamedStems(const ViewPosition&, TENTRY& entry, float, float, int32_t, int32_t, int32_t, int32_t,
-                          ERECT*)
+// The stem ends at the beam: the position kind in the group is the beam code.
+bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float downBeamY, float upBeamY,
+                          int32_t upOffset, int32_t downOffset, int32_t positionKind, int32_t, ERECT* stemRect)
 {
-    return (entry.flags & 0x1) != 0;
+    const int32_t side = DrawEntryStems(entry, position, downBeamY, upBeamY, upOffset, downOffset, positionKind, 0,
+                                        stemRect, nullptr);
+    if (side == 0)
+        return (entry.flags & 0x1) != 0;
+    return side == 1;
 }
 
 void RouteDrawArticulations(const ViewPosition&, TENTRY&, const ERECT&, EntryBoundsSet*)

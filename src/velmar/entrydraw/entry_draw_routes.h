@@ -2,8 +2,8 @@
 // entry's parts (noteheads and ledger lines, rests, stems and flags,
 // accidentals, articulations, lyrics), to the tie collector and to the
 // entry-report store. Each is one small function so that the drawers can
-// be wired in one place; until a drawer is wired its route draws nothing
-// and leaves its rectangles empty.
+// be wired in one place. Noteheads, rests and stems are wired; until the
+// others are, their routes draw nothing and leave their rectangles empty.
 //
 // The entry report itself is handed to an installed sink (the tracker
 // list's store, or a test); without one nothing is stored. UI thread only.
@@ -23,8 +23,8 @@ struct ViewPosition;
 // ---- Drawers of an entry's parts ----
 // Noteheads, ledger lines and tablature numbers: the per-note notehead
 // rectangles and their union; the left edge of the noteheads (VVPU).
-int32_t RouteDrawEntryNoteheads(EntryDrawCtx& context, int32_t index, bool collectTies, const KeySpec& keySpec,
-                                ERECT noteRects[12], ERECT* notesRect);
+int32_t RouteDrawEntryNoteheads(EntryDrawCtx& context, int32_t index, const ViewPosition& position,
+                                bool collectTies, const KeySpec& keySpec, ERECT noteRects[12], ERECT* notesRect);
 // The rest of a rest entry at y (VVPU).
 void RouteDrawRestEntry(TENTRY& entry, int32_t y);
 // Accidentals left of the noteheads.

@@ -371,4 +371,27 @@ TEST_F(EntryFrameDrawing, ARestInABeamMovesClearOfItUnlessTheSpaceUnitIsZero)
     }
 }
 
+TEST_F(EntryFrameDrawing, NoteheadsStemsFlagsAndRestsComeFromTheirDrawers)
+{
+    // An eighth alone, a rest, then two beamed eighths.
+    Build({{512}, {1024, kEntryValid}, {512}, {512}});
+    RecordedDrawing recorded;
+    DrawFrame();
+    int32_t heads = 0;
+    int32_t flags = 0;
+    int32_t rests = 0;
+    for (const DLDATA_DRAWCHAR* ch : recorded.Chars()) {
+        heads += ch->character == symQuartHead ? 1 : 0;
+        flags += ch->character == GetMusicCharsPrefs().symFlgUp || ch->character == GetMusicCharsPrefs().symFlgDn;
+        rests += ch->character == GetMusicCharsPrefs().symQRest ? 1 : 0;
+    }
+    EXPECT_EQ(heads, 3);
+    EXPECT_EQ(flags, 1);  // the eighth alone; the beamed ones have none
+    EXPECT_EQ(rests, 1);
+    EXPECT_EQ(recorded.CountOf(kDLBeam), 1);
+    ASSERT_EQ(FrameTestReports.size(), 4u);
+    for (const SeenReport& r : FrameTestReports)
+        EXPECT_FALSE(IsEmptyRect(r.report.notesRect)) << r.report.entryIndex;
+}
+
 }  // namespace entry_draw_frame_test
