@@ -5,6 +5,7 @@
 #include "stv/options/barline_options.h"
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
+#include "stv/options/entry_attachment_options.h"
 #include "stv/options/entry_position_options.h"
 #include "stv/options/entry_draw_options.h"
 #include "stv/options/bracket_name_options.h"
@@ -87,6 +88,8 @@ void LoadDocumentOptions()
     ResetEntryDrawOptions();
     LoadEntryDrawOptions();
     ResetEntryPositionOptions();
+    ResetEntryAttachmentOptions();
+    LoadEntryAttachmentOptions();
     ResetMusicCharOptions();
     LoadMusicCharOptions();
     ResetBarlineOptions();

@@ -443,4 +443,5 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     stemAdjustDown = other.stemAdjustDown;
     beamBits = other.beamBits;
     dispFlags = other.dispFlags;
+    lyricBaseY = other.lyricBaseY;
 }

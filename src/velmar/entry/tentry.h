@@ -539,6 +539,8 @@ public:
     // continues to the next entry; of the high byte, it comes from the previous one.
     uint16_t beamBits = 0;
     uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
+    // VVPU: where the entry's lyric lines are measured from (entry drawing).
+    int32_t lyricBaseY = 0;
 
 private:
     void CopyPlainFields(const TENTRY& other);

@@ -12,6 +12,7 @@ class IMTREPORTLIST;
 struct IMTRACKER;
 class KeySpec;
 struct BeamGroup;
+struct ERECT;
 struct EntryBoundsSet;
 struct GlyphWidthCache;
 struct LayerFramePrepArgs;
@@ -136,6 +137,17 @@ public:
     // ---- Tuplets (entry_tuplets.cpp) ----
     void DrawEntryTuplets(int32_t noteheadWidth, int32_t index, const BeamGroup* group, bool report);
     void DrawFrameTuplets();
+
+    // ---- Accidentals (entry_accidentals.cpp) ----
+    // Lays out and draws (or, through the context's measuring mode, measures)
+    // the accidentals of entry `entryIndex` of the current frame in columns
+    // left of `noteheadLeft` (VVPU, measure-relative); with cross-layer
+    // placement the other layers' accidentals at the same time share the
+    // columns. `flipShift` is the shift of a notehead flipped across the
+    // stem. `noteRects` (one per note) get the drawn rectangle of each
+    // column-placed accidental, the others stay empty.
+    void PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, int32_t flipShift, ERECT* noteRects,
+                          KeySpec* keySpec);
 
     // Header: the drawing position's keys (all 0 when measuring), the layer
     // drawn, and the tracker that receives the entry reports.

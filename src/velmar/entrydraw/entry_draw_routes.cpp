@@ -1,13 +1,16 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/entry_articulations.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/entrydraw/entry_noteheads.h"
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/entrydraw/entry_stems.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/spacing/column_info.h"
 
 namespace {
 
@@ -35,8 +38,11 @@ void RouteDrawRestEntry(TENTRY& entry, int32_t y)
     entry.DrawRestEntry(y);
 }
 
-void RouteDrawAccidentals(EntryDrawCtx&, int32_t, int32_t, int32_t, ERECT[12], const KeySpec&)
+void RouteDrawAccidentals(EntryDrawCtx& context, int32_t index, int32_t noteheadLeft, int32_t flipShift,
+                          ERECT accidentalRects[12], const KeySpec& keySpec)
 {
+    // Placement reads the key only.
+    context.PlaceAccidentals(index, noteheadLeft, flipShift, accidentalRects, const_cast<KeySpec*>(&keySpec));
 }
 
 // The flags first (they lengthen the free ends), then the stems to them.
@@ -66,12 +72,19 @@ bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float dow
     return side == 1;
 }
 
-void RouteDrawArticulations(const ViewPosition&, TENTRY&, const ERECT&, EntryBoundsSet*)
+void RouteDrawArticulations(const ViewPosition& position, TENTRY& entry, const ERECT& entryRect, EntryBoundsSet*)
 {
+    DrawEntryArticulations(position, entry, &entryRect, nullptr, nullptr);
 }
 
-void RouteDrawLyrics(EntryDrawCtx&, int32_t, uint16_t, const ViewPosition&, EntryBoundsSet*)
+void RouteDrawLyrics(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, const ViewPosition& position,
+                     EntryBoundsSet* bounds)
 {
+    const TENTRY* entry = context.GetCurrentFrame().GetEntry(index);
+    if (!entry)
+        return;
+    DrawEntryLyricsIfShown(context.GetCurrentFrame(), position, *entry, index, (drawFlags & kEntryDrawNoTuplets) != 0,
+                           nullptr, bounds ? &bounds->syllables : nullptr, nullptr);
 }
 
 void RouteDrawReversedStemPiece(const TENTRY&, int32_t, int32_t, int32_t, int32_t)

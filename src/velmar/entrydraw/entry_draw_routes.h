@@ -2,8 +2,8 @@
 // entry's parts (noteheads and ledger lines, rests, stems and flags,
 // accidentals, articulations, lyrics), to the tie collector and to the
 // entry-report store. Each is one small function so that the drawers can
-// be wired in one place. Noteheads, rests and stems are wired; until the
-// others are, their routes draw nothing and leave their rectangles empty.
+// be wired in one place. The tie routes do nothing until the tie
+// collector is in place.
 //
 // The entry report itself is handed to an installed sink (the tracker
 // list's store, or a test); without one nothing is stored. UI thread only.

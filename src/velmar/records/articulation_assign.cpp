@@ -195,3 +195,8 @@ int32_t CompareArticAssignWithParts(int32_t entry, int16_t index)
         return kLinkStateNothingToCompare;
     return ArticAssign::CompareWithParts(EntryCmp1(entry), EntryCmp2(entry), index);
 }
+
+int32_t ArticAssign::CompareWithPart(int32_t entry, int16_t index)
+{
+    return CompareArticAssignWithParts(entry, index);
+}

@@ -45,6 +45,10 @@ struct ArticAssign : TypedDetailRecord<ArticAssign, kArticAssignTag, 2> {
     static void MakeCompareMask(ArticAssign* mask, int32_t linkGroup);
 
     bool IsHidden() const { return (flags & kArticAssignHidden) != 0; }
+    // The assignment against the current part's copy: the LinkState of
+    // CompareArticAssignWithParts (nothing to compare for entry 0 or an
+    // index with bit 15).
+    static int32_t CompareWithPart(int32_t entry, int16_t index);
 };
 static_assert(sizeof(ArticAssign) == 20);
 

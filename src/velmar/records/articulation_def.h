@@ -15,8 +15,24 @@ constexpr uint16_t kArticDefTag = 121;
 // Definition ids run from 1 to this.
 constexpr uint16_t kLastArticDefId = 0xFFFF;
 
+// Bits of `flag`: placement and display.
+enum : uint16_t {
+    kArticDefAutoRuleMask = 0x0007,    // the automatic side rule, with kArticDefAutoPlace
+    kArticDefAutoPlace = 0x0008,       // placed above or below the entry automatically
+    kArticDefCopyMask = 0x0060,
+    kArticDefCopyVertical = 0x0040,    // the main symbol repeated downwards (arpeggio-like)
+    kArticDefCopyHorizontal = 0x0060,  // the main symbol repeated rightwards (trill-like)
+    kArticDefFromTopNote = 0x0080,     // without automatic placement: measured from the top note
+    kArticDefScreenOnly = 0x0100,
+    kArticDefReported = 0x0200,
+    kArticDefOutsideStaff = 0x1000,
+    kArticDefFlipAtOrAbove = 0x2000,   // the flipped symbol when it ends at or above the reference note
+    kArticDefFlipBelow = 0x4000,       // the flipped symbol when it ends below it
+};
+
 // Bits of `flag2`.
 enum : uint16_t {
+    kArticDefCentreInSpace = 0x0001,   // inside the staff: centred in a staff space
     kArticDefMainIsShape = 0x0002,     // the main symbol is the shape `mainShape`
     kArticDefFlippedIsShape = 0x0004,  // the flipped symbol is the shape `flipShape`
 };

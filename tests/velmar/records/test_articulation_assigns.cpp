@@ -156,6 +156,10 @@ TEST_F(ArticulationAssigns, RefusedKeysStoreAndLoadNothing)
     EXPECT_FALSE(DeleteArticAssign(kEntry, -1));
     EXPECT_EQ(CompareArticAssignWithParts(0, 0), kLinkStateNothingToCompare);
     EXPECT_EQ(CompareArticAssignWithParts(kEntry, -1), kLinkStateNothingToCompare);
+    // Entry drawing asks through the record: entry 0 and an index with bit
+    // 15 have no part data.
+    EXPECT_EQ(ArticAssign::CompareWithPart(0, 0), kLinkStateNothingToCompare);
+    EXPECT_EQ(ArticAssign::CompareWithPart(kEntry, int16_t(0x8000)), kLinkStateNothingToCompare);
 }
 
 TEST_F(ArticulationAssigns, DeletingOneAssignmentMovesTheLaterOnesDown)
