@@ -442,6 +442,5 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     stemAdjustUp = other.stemAdjustUp;
     stemAdjustDown = other.stemAdjustDown;
     beamBits = other.beamBits;
-    dispFlags = other.dispFlags;
     lyricBaseY = other.lyricBaseY;
 }

@@ -538,7 +538,6 @@ public:
     // Beam marks of the drawn group: bit n - 1 of the low byte, beam level n
     // continues to the next entry; of the high byte, it comes from the previous one.
     uint16_t beamBits = 0;
-    uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
     // VVPU: where the entry's lyric lines are measured from (entry drawing).
     int32_t lyricBaseY = 0;
 

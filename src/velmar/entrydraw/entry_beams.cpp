@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "stv/ui/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -396,7 +397,7 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
                 }
                 levelY = line.y + (up ? 64 * spacing * p : -64 * spacing * p);
             } else if (anyReversed) {
-                const int32_t lift = ScaleBySizeRatio(DocFrameDrawOptions.defStemLift, r);
+                const int32_t lift = ScaleBySizeRatio(DocEntryDrawOptions.defStemLift, r);
                 for (int32_t j = segStart; j >= 0 && j <= segEnd; j = frame.NextEntryIndex(j)) {
                     const TENTRY* e = frame.GetEntry(j);
                     if (BeamIsGrace(*e) || !(e->flags & reversedBit))

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "stv/ui/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -74,7 +75,7 @@ int32_t FrameContentWidth(const ViewPosition&)
 int16_t FrameGracePercent(const TENTRY& first)
 {
     return first.notationKind == kFrameTablature ? DocFrameDrawOptions.tabGraceNoteSize
-                                                 : DocFrameDrawOptions.graceNoteSize;
+                                                 : DocEntryDrawOptions.graceNoteSize;
 }
 
 // What the group drawing keeps over its entries.

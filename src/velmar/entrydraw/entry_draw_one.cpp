@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/music_char_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "stv/shell/output_progress_hook.h"
@@ -16,6 +17,7 @@
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/entry_draw_one.h"
 #include "velmar/entrydraw/entry_draw_routes.h"
 #include "velmar/entrydraw/entry_frame_options.h"
@@ -194,14 +196,14 @@ int32_t DrawEntryDots(const TENTRY& entry, int32_t startX, bool alone, int32_t n
             offset.FindForNote(entry.entryNumber, noteId) >= 0) {
             float dx = float(x + offset.horizPos + origin);
             for (int32_t d = 0; d < dots; ++d)
-                dx = context->DrawCharColored(o.dotChar, dx, float(y + offset.vertPos), true, 0, 0.0f) +
+                dx = context->DrawCharColored(DocEntryDrawOptions.symDot, dx, float(y + offset.vertPos), true, 0, 0.0f) +
                      float(offset.interspacing);
         } else {
             float dx = float(x + origin);
             float after = dx;
             for (int32_t d = 0; d < dots; ++d) {
-                after = context->DrawCharColored(o.dotChar, dx, float(y), true, 0, 0.0f);
-                dx = after + float(o.dotSpacing);
+                after = context->DrawCharColored(DocEntryDrawOptions.symDot, dx, float(y), true, 0, 0.0f);
+                dx = after + float(DocEntryDrawOptions.dotSpace);
             }
             result = std::max(result, RoundHalfAwayToInt32(after) - origin);
         }
@@ -308,7 +310,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         context->GetColor(&keptColour);
     const bool greyed = (entry->layoutFlags & kEntryShownGreyed) != 0;
     if (greyed && context)
-        context->SetColor(LightenColor(keptColour, DocFrameDrawOptions.greyedItemPercent));
+        context->SetColor(LightenColor(keptColour, kEntryDrawInactiveLighten));
     const int32_t noteheadWidth = context ? RoundHalfAwayToInt32(context->GetCachedSymbolWidth()) : 0;
     const FONTSPEC keptFont = context ? context->fontState.font : FONTSPEC{0, 0, 0};
     DrawBounds whole;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/notehead_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "stv/reports/page_reports.h"
@@ -391,7 +392,7 @@ int32_t DrawTupletNoteSymbol(int32_t duration, int32_t x, int32_t y, bool draw)
     }
     after += flagged ? gap : gap / 3;
     for (int32_t d = CountDurationDots(duration); d > 0; --d) {
-        const int32_t dotAfter = context->DrawCharVVPU64(DocFrameDrawOptions.dotChar, after, headY, !draw, 0, 0);
+        const int32_t dotAfter = context->DrawCharVVPU64(DocEntryDrawOptions.symDot, after, headY, !draw, 0, 0);
         after = (dotAfter > after ? dotAfter : after + dotAfter) + gap / 3;
     }
     context->pen = keptPen;

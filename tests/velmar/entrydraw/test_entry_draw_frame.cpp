@@ -9,6 +9,7 @@
 
 #include "../db/record_access_document.h"
 #include "stv/options/default_font_table.h"
+#include "stv/options/entry_draw_options.h"
 #include "stv/options/music_char_options.h"
 #include "stv/options/notehead_options.h"
 #include "stv/options/stem_beam_options.h"
@@ -57,6 +58,7 @@ protected:
         ResetMusicCharOptions();
         ResetNoteheadOptions();
         ResetFrameDrawOptions();
+        ResetEntryDrawOptions();
         surface = std::make_unique<MusicSurface>(800, 400, kFrameTestMusicFont);
         ASSERT_TRUE(surface->DefineMusicFont());
         ASSERT_TRUE(
@@ -316,7 +318,7 @@ TEST_F(EntryFrameDrawing, DotsFollowTheFlagAloneAndTheNoteheadInAGroup)
         ASSERT_TRUE(frame.GetEntry(0)->flags & kEntryStemUp);
         std::vector<float> dots;
         for (const DLDATA_DRAWCHAR* ch : recorded.Chars())
-            if (ch->character == DocFrameDrawOptions.dotChar)
+            if (ch->character == DocEntryDrawOptions.symDot)
                 dots.push_back(ch->x);
         ASSERT_EQ(dots.size(), 1u) << c.alone;
         EXPECT_FLOAT_EQ(dots[0], c.x) << c.alone;
@@ -339,7 +341,7 @@ TEST_F(EntryFrameDrawing, TheDotsOfASecondDoNotShareASpace)
     context.DrawEntry(0, false, 0x2010, position, timeSig, keySpec, cache, nullptr, 100.0f, nullptr);
     std::vector<float> ys;
     for (const DLDATA_DRAWCHAR* ch : recorded.Chars())
-        if (ch->character == DocFrameDrawOptions.dotChar)
+        if (ch->character == DocEntryDrawOptions.symDot)
             ys.push_back(ch->y);
     // The upper note keeps its space; the lower one's dot goes half a space
     // down rather than up into the same space (vertical offset -2).
