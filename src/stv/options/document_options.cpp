@@ -23,6 +23,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
 
 OTHERBLOCK PartViewSettings{};
@@ -50,13 +51,42 @@ void LoadTieOptions()
     block.ApplyToGlobals();
 }
 
+// Writes the tie option globals as arrays 98, 99 and 100.
+void SaveTieOptions()
+{
+    DocOptions98To100 block;
+    block.CaptureFromGlobals();
+    SaveOtherArrayData(kTieOptionsTag, kOptionRecordCmper, 0, block.options, kTieOptionsSize, true);
+    SaveOtherArrayData(kTieEndPointOffsetsTag, kOptionRecordCmper, 0, block.endPointOffsets,
+                       kTieEndPointOffsetsSize, true);
+    SaveOtherArrayData(kTieContoursTag, kOptionRecordCmper, 0, block.contours, kTieContoursSize, true);
+}
+
+// The pitch colour table is option record 113; a missing or short record
+// gives the built-in colours.
+void LoadPitchColors()
+{
+    DocPitchColors.ResetToDefaults();
+    PitchColorTable stored;
+    if (LoadOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &stored, kPitchColorTableSize, nullptr) ==
+        kPitchColorTableSize)
+        DocPitchColors = stored;
+}
+
+void SavePitchColors()
+{
+    SaveOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &DocPitchColors, kPitchColorTableSize, true);
+}
+
 }  // namespace
 
 void SaveDocumentOptions()
 {
-    // The option groups held outside their records are read-only so far
-    // (nothing in the program changes them), so there is nothing to write
-    // back. The layout options are written by SaveLayoutOptions, the key
+    SaveTieOptions();
+    SavePitchColors();
+    // The other option groups held outside their records are read-only so
+    // far (nothing in the program changes them), so there is nothing more to
+    // write back. The layout options are written by SaveLayoutOptions, the key
     // signature options and the clef definitions by SaveKeySignatureOptions
     // and SaveClefDefinitions, when the option pages that change them store
     // their work.
@@ -73,6 +103,7 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    LoadPitchColors();
     LoadLayoutOptions();
     ResetClefAndTabOptions();
     LoadClefAndTabOptions();

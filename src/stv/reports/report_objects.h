@@ -39,6 +39,40 @@ public:
     int16_t endInst = 0;
 };
 
+// An item attached to two notes, each named by staff, entry and note id.
+class Multi_Note_Attached_Report_Obj : public Report_Object {
+public:
+    Multi_Note_Attached_Report_Obj() = default;
+    Multi_Note_Attached_Report_Obj(int16_t staff1, int32_t entry1, int16_t noteId1, int16_t staff2, int32_t entry2,
+                                   int16_t noteId2)
+        : firstStaff(staff1), firstEntry(entry1), firstNoteId(noteId1), secondStaff(staff2), secondEntry(entry2),
+          secondNoteId(noteId2)
+    {
+    }
+    int16_t firstStaff = 0;
+    int32_t firstEntry = 0;
+    int16_t firstNoteId = 0;
+    int16_t secondStaff = 0;
+    int32_t secondEntry = 0;
+    int16_t secondNoteId = 0;
+};
+
+// A drawn tie: its four curve points (start, two control points, end; VVPU,
+// y up), the detail tag of the alteration that adjusts it (1071 start, 1070
+// end) and that alteration's incident (-1 when none).
+class Tie_Object : public Multi_Note_Attached_Report_Obj {
+public:
+    using Multi_Note_Attached_Report_Obj::Multi_Note_Attached_Report_Obj;
+    bool SameItem(const Tie_Object& other) const
+    {
+        return firstEntry == other.firstEntry && firstNoteId == other.firstNoteId;
+    }
+    int32_t points[8] = {};
+    int16_t extraWords[2] = {};
+    uint16_t detailTag = 0;
+    int16_t incident = -1;
+};
+
 // A staff group's name or bracket in one system.
 class Group_Name_Object : public Multi_Inst_Attached_Report_Obj {
 public:

@@ -21,6 +21,7 @@
 #include "stv/reports/clef_report.h"
 #include "stv/reports/meas_attached_reports.h"
 #include "stv/reports/repeat_reports.h"
+#include "stv/reports/entry_report.h"
 #include "stv/reports/signature_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
@@ -47,6 +48,19 @@ struct IMTRACKER {
     int32_t barlineX = 0;      // x of the barline that opens the measure
     StaffSpec staffSpec;       // the staff's attributes in the measure
     bool hidden = false;       // the staff is hidden in the current view
+    // The drawing scale pair of the staff measure (percent).
+    float scaleX = 100.0f;
+    float scaleY = 100.0f;
+    // The key and time signatures drawn at the measure's start (VVPU; a
+    // width of 0 when none is shown).
+    int32_t keySigX = 0;
+    int32_t keySigWidth = 0;
+    int32_t keySigY = 0;
+    int32_t keySigHeight = 0;
+    int32_t timeSigX = 0;
+    int32_t timeSigWidth = 0;
+    int32_t timeSigY = 0;
+    int32_t timeSigHeight = 0;
 };
 
 class IMTREPORTLIST {
@@ -90,6 +104,24 @@ public:
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
+    // ---- Entry reports, kept per staff measure of a system in drawing
+    // order, and the tie reports (staff_tracker_entries.cpp) ----
+    void AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report);
+    // The stored report of an entry in a staff measure; null when none.
+    const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
+    // The stored reports of a staff measure in one layer (every layer for
+    // kEveryReportLayer), in drawing order.
+    std::vector<const ENTREPORT*> GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
+    void ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure);
+    // The auxiliary report list: a report is copied there.
+    void AddTieReport(const Tie_Object& report) { tieReports.push_back(report); }
+    const std::vector<Tie_Object>& GetTieReports() const { return tieReports; }
+    // The key and time signature rectangles of a tracker (VVPU).
+    void SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom);
+    void SetTrackerTimeSigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // The index of the tracker of a staff measure in a system; -1 when none.
+    int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out) const;
+
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
@@ -132,7 +164,17 @@ private:
     std::vector<SigReport<Meas_Att_Ossia_Object>> measOssiaReports;
     std::vector<SigReport<Repeat_Object>> repeatReports;
     std::vector<int16_t> measureNumbers;
+    struct EntryReportCell {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        std::vector<ENTREPORT> reports;
+    };
+    std::vector<EntryReportCell> entryReports;
+    std::vector<Tie_Object> tieReports;
 };
+
+constexpr int16_t kEveryReportLayer = -1;
 
 // What a system drawing or walk records of one measure in its staff trackers.
 struct StaffTrackerMeasure {
@@ -177,3 +219,10 @@ void SetCurrentTrackerList(IMTREPORTLIST* list);
 // measure when the system is 0) on the current tracker list, copied out;
 // 0 when there is no tracker list or no such tracker, else 1.
 int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
+// Delivers a drawn entry's report when the drawing options have 0x200: to
+// the current tie collector when it is measuring, and, with `store` and
+// notes in the report, to the entry reports of the current tracker list.
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store);
+// The tracker of a staff measure in a system on the current tracker list;
+// -1 when there is none or no tracker list.
+int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);

@@ -106,8 +106,8 @@ bool EntryDrawCtx::MeasureStaffRanges(const StaffSpecRangeList& ranges, uint16_t
         return false;
     ViewPosition position;
     position.Clear();
-    position.staff = int16_t(staff);
-    position.measure = int16_t(measure);
+    position.staffId = uint16_t(staff);
+    position.measure = uint16_t(measure);
     position.layer = layer;
 
     const GFHOLD holder(staff, measure);

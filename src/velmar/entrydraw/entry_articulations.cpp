@@ -267,7 +267,7 @@ void DrawEntryArticulations(const ViewPosition& position, const TENTRY& entry, c
             EndDrawBounds(point, false);
             rect = point.GetRect();
         }
-        DrawArticulationById(assign, entry.xPos, topY, bottomY, stemUp, position.staff, position.measure,
+        DrawArticulationById(assign, entry.xPos, topY, bottomY, stemUp, position.staffId, position.measure,
                              position.layer, entry.entryNumber, n, entry.elapsed, &rect, rects, report, nullptr,
                              stemSide);
     }

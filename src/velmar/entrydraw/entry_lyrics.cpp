@@ -353,7 +353,7 @@ bool IsFirstEntryOfSystem(const ViewPosition& position, const LTGRAF& frame, int
     int16_t firstMeasure = position.firstMeasure;
     if (firstMeasure == 0) {
         IMTRACKER tracker;
-        if (FindStaffTracker(position.staff, position.measure, &tracker) >= 0 && (tracker.flags & 0x0100))
+        if (FindStaffTracker(position.staffId, position.measure, &tracker) >= 0 && (tracker.flags & 0x0100))
             firstMeasure = position.measure;
     }
     return firstMeasure != 0 && position.measure == firstMeasure;
@@ -404,16 +404,16 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
     }
     IMTRACKER current;
     const int32_t currentX =
-        FindStaffTracker(position.staff, position.measure, &current) >= 0 ? current.measureX : 0;
+        FindStaffTracker(position.staffId, position.measure, &current) >= 0 ? current.measureX : 0;
     for (int32_t m = position.measure + 1; m < position.endMeasure; ++m) {
         MSPEC spec;
         if (!spec.Load(m))
             break;
         IMTRACKER tracker;
-        if (FindStaffTracker(position.staff, int16_t(m), &tracker) < 0)
+        if (FindStaffTracker(position.staffId, int16_t(m), &tracker) < 0)
             continue;
         TGRAF next;
-        if (!next.LoadLayerEntries(uint16_t(position.staff), uint16_t(m), position.layer))
+        if (!next.LoadLayerEntries(uint16_t(position.staffId), uint16_t(m), position.layer))
             continue;
         const int32_t width = tracker.measureWidth;
         if (width != 0) {
@@ -504,7 +504,7 @@ void DrawEntryLyrics(const LTGRAF& frame, const ViewPosition& position, const TE
         if (!LockRawText(&text, kind, uint16_t(assign.TextNumber()), assign.syll))
             continue;
         const int32_t y = entry.lyricBaseY +
-                          GetVerseBaselineTotal(0, position.system, position.staff, kind, assign.TextNumber()) +
+                          GetVerseBaselineTotal(0, position.systemId, position.staffId, kind, assign.TextNumber()) +
                           assign.vertOff;
         const int32_t width = LyricTextWidth(text.Syllable(), text.style);
         const int32_t x = LyricSyllableLeft(align.alignment, align.justification, centre, entry.xPos, right, widest,
@@ -513,17 +513,17 @@ void DrawEntryLyrics(const LTGRAF& frame, const ViewPosition& position, const TE
         const int32_t syllableRight =
             DrawLyricSyllable(text, kind, x, y, assign.TextNumber(), align.justification,
                               align.justificationDefaulted, align.alignment, align.alignmentDefaulted, n,
-                              int16_t(located.index), entry.entryNumber, position.staff, position.measure, rects,
+                              int16_t(located.index), entry.entryNumber, position.staffId, position.measure, rects,
                               bounds, report, nullptr);
         leftmost = std::min(leftmost, float(x));
 
         CollectVerseNumbers(
             numbers, state, kind, assign, y, LyricShowsNumbersFor(kind), options.verseNumberMode,
             [&](int16_t textNumber) {
-                return IsFirstSyllableOfText(kind, textNumber, position.staff, position.measure, position.layer,
+                return IsFirstSyllableOfText(kind, textNumber, position.staffId, position.measure, position.layer,
                                              entryIndex, &frame);
             },
-            entry.lyricBaseY, position.system, position.staff);
+            entry.lyricBaseY, position.systemId, position.staffId);
 
         if (!options.smartWordExtensions && assign.wext != 0 && context) {
             const float startX = float(GlobalGState.measureOrigin + syllableRight + options.wordExtAdjustX);
@@ -559,7 +559,7 @@ void DrawEntryLyrics(const LTGRAF& frame, const ViewPosition& position, const TE
                     } else {
                         IMTRACKER tracker;
                         const int32_t systemRight =
-                            FindStaffTracker(position.staff, position.measure, &tracker) >= 0
+                            FindStaffTracker(position.staffId, position.measure, &tracker) >= 0
                                 ? tracker.measureX + tracker.measureWidth
                                 : GlobalGState.measureOrigin;
                         end = systemRight - GlobalGState.measureOrigin;

@@ -18,12 +18,16 @@
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
+#include "velmar/entrydraw/note_keys.h"
 #include "velmar/entrydraw/note_positions.h"
+#include "velmar/entrydraw/pitch_color.h"
+#include "velmar/entrydraw/tie_marks.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
+#include "velmar/records/pitch_context.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/font_table.h"
 
@@ -102,22 +106,23 @@ bool NoteheadsPercussionTypeUnknown(const TENTRY& entry, int32_t noteIndex)
     return code.noteType == 0 || !FindPercNoteType(code.noteType, nullptr);
 }
 
-// ---- Call points of the pitch colouring and tie marks ----
-// The pitch colour table is in use (its first word is not 0). Until the
-// table is wired in, noteheads are never coloured by pitch.
+// ---- Pitch colouring and tie marks ----
+// The pitch colour table is in use (its first word is not 0).
 bool NoteheadsPitchTableInUse()
 {
-    return false;
+    return DocPitchColors.isDefault != 0 || DocPitchColors.pad != 0;
 }
 // The size (percent) of layer `pass` of a notehead coloured by pitch.
-int32_t NoteheadsPitchLayerPercent(int32_t /*pass*/, uint16_t /*character*/)
+int32_t NoteheadsPitchLayerPercent(int32_t pass, uint16_t character)
 {
-    return 100;
+    return NoteheadLayerPercent(pass, character);
 }
 // Sets the colour of the coloured layer of a note coloured by pitch: the
 // table's colour of the note's MIDI key.
-void NoteheadsSetPitchColour(const TENTRY& /*entry*/, int32_t /*noteIndex*/, const ViewPosition& /*position*/)
+void NoteheadsSetPitchColour(const TENTRY& entry, int32_t noteIndex, const KeySpec& keySpec)
 {
+    const ENOTE& note = entry.notes[noteIndex];
+    SetDrawColor(DocPitchColors.GetColorForKey(NoteToMidiKey(&keySpec, note, PitchContext(&keySpec, entry))));
 }
 
 // Noteheads coloured by pitch are drawn in layers, the last one coloured: two
@@ -152,7 +157,7 @@ void NoteheadsDrawPass(const TENTRY& entry, int32_t noteIndex, const NOTELAYOUT&
 // Every pass of a note's notehead; the bounds of the first pass go to the
 // enclosing frame.
 void NoteheadsDrawGlyph(const TENTRY& entry, int32_t noteIndex, bool highlighted, const NOTELAYOUT& layout,
-                        const ViewPosition& position, int32_t x, int32_t y)
+                        const KeySpec& keySpec, int32_t x, int32_t y)
 {
     const int32_t passes =
         std::max<int32_t>(1, NoteheadsPitchColourPasses(entry, layout, highlighted));
@@ -165,7 +170,7 @@ void NoteheadsDrawGlyph(const TENTRY& entry, int32_t noteIndex, bool highlighted
             GlobalGState.SetFontScaling(scaling * float(percent) / 100.0f, false);
         if (passes > 1 && pass == passes) {
             colour.SwitchColourModeOn();
-            NoteheadsSetPitchColour(entry, noteIndex, position);
+            NoteheadsSetPitchColour(entry, noteIndex, keySpec);
         }
         DrawBounds frame;
         if (pass == 1)
@@ -211,11 +216,20 @@ bool NoteheadsHighlight(const TENTRY& entry, int32_t noteIndex, const NOTELAYOUT
     return set;
 }
 
-// Where the tie marks of a note are collected; the tie collector takes them
-// when it is wired in.
-void NoteheadsCollectTieMarks(LTGRAF& /*frame*/, const ViewPosition& /*position*/, int32_t /*entryIndex*/,
-                              int32_t /*noteIndex*/, int32_t /*y*/)
+// Marks the note's tie flags in its layout (a scratch copy when the entry has
+// no layouts) and hands its ties to the current tie collector.
+void NoteheadsCollectTieMarks(LTGRAF& frame, const ViewPosition& position, const KeySpec& keySpec, int32_t entryIndex,
+                              int32_t noteIndex, int32_t y, bool draw)
 {
+    const TENTRY* entry = frame.GetEntry(entryIndex);
+    if (!entry)
+        return;
+    NOTELAYOUT scratch = NoteheadsLayoutOf(*entry, noteIndex);
+    NOTELAYOUT& layout = (entry->noteLayouts && noteIndex < entry->GetNoteLayoutCapacity())
+                             ? entry->noteLayouts[noteIndex]
+                             : scratch;
+    CollectNoteTies(position, frame, entryIndex, *entry, entry->notes[noteIndex], layout, y, int16_t(noteIndex), draw,
+                    keySpec);
 }
 
 }  // namespace
@@ -274,13 +288,13 @@ int32_t DrawNote(LTGRAF& frame, const ViewPosition& position, const KeySpec& key
 
         DrawBounds bounds;
         bounds.Begin(kDrawBoundsNotehead);
-        NoteheadsDrawGlyph(*entry, noteIndex, highlighted, layout, position, x, y);
+        NoteheadsDrawGlyph(*entry, noteIndex, highlighted, layout, keySpec, x, y);
         EndDrawBounds(bounds, true);
         drawn = bounds.GetRect();
     }
     if (entry->notationKind == kNoteheadsSlashNoteheads)
         y += kNoteheadsSlashRaise;
-    NoteheadsCollectTieMarks(frame, position, entryIndex, noteIndex, y);
+    NoteheadsCollectTieMarks(frame, position, keySpec, entryIndex, noteIndex, y, draw);
     if (rect)
         *rect = drawn;
     return x;
@@ -295,18 +309,18 @@ void DrawNoteLedgerLines(const TENTRY& entry, int32_t noteIndex, const ViewPosit
     const ENOTE& note = entry.notes[noteIndex];
     int32_t staffY = GetCursorStaffVPos();
     int32_t clefOffset = 0;
-    int16_t ledgerStaff = position.staff;
+    int16_t ledgerStaff = position.staffId;
     bool crossed = false;
     if (DocStemBeamOptions.crossStaffNotation && (entry.flags & kEntryHasCrossStaffNotes) &&
         (note.noteWord & kNoteheadsCrossStaffNote)) {
         int32_t distance = 0;
         int32_t targetOffset = 0;
         int16_t clefStep = 0;
-        const uint16_t listId = uint16_t(position.systemAgain);
+        const uint16_t listId = uint16_t(position.systemId2);
         const int16_t target = CrossStaffTarget(entry.entryNumber, entry.elapsed, note, position.measure, listId,
                                                 &distance, &targetOffset, &clefStep);
         int32_t systemTop = 0;
-        if (target != 0 && PositionsTrackedSystemTop(position.system, position.measure, listId, &systemTop)) {
+        if (target != 0 && PositionsTrackedSystemTop(position.systemId, position.measure, listId, &systemTop)) {
             staffY = systemTop + distance;
             clefOffset = int32_t(clefStep) * space / 2;
             ledgerStaff = target;
@@ -328,7 +342,7 @@ void DrawNoteLedgerLines(const TENTRY& entry, int32_t noteIndex, const ViewPosit
     if (n <= kNoteheadsLedgerBias)
         return;
     DrawLedgerLines(n - kNoteheadsLedgerBias, staffY, x + GlobalGState.measureOrigin, above, ledgerStaff,
-                    NoteheadsVvpu(layout.noteheadWidth), position.staff, position.systemScale, position.system,
+                    NoteheadsVvpu(layout.noteheadWidth), position.staffId, position.hScale, position.systemId,
                     space);
 }
 

@@ -220,7 +220,7 @@ int32_t DrawEntryStems(const TENTRY& entry, const ViewPosition& position, float 
     if (!StemsShown(entry))
         return 0;
     if (OutputProgressHook)
-        OutputProgressHook(kStemsProgressKind, position.page, position.system, position.staff, position.measure);
+        OutputProgressHook(kStemsProgressKind, position.page, position.systemId, position.staffId, position.measure);
     if (entry.flags & kEntryIsNote)
         return StemsNoteEntry(entry, downEnd, upEnd, upXOffset, downXOffset, beamCode, primary, secondary);
     return StemsRest(entry, downEnd, upEnd, upXOffset, downXOffset, beamCode, restExtra, primary);

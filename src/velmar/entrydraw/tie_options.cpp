@@ -1,6 +1,13 @@
 #include "velmar/entrydraw/tie_options.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entrydraw/tie_points.h"
 
 namespace {
 
@@ -172,11 +179,129 @@ void ConvertOldTieOptions(const OldTieSettings& settings)
     o.fixedEndPieceContour = true;
 }
 
-void ConvertOldTieAlterations(const OldTieSettings&)
+namespace {
+
+// An entry report made from a stored entry, enough for the direction rules:
+// stem direction, notes in their order with their tie flags, and heights by
+// staff step.
+ENTREPORT TieConversionReport(const ENTRYREC& entry)
 {
-    // The alterations are reached through the ties that the screen trackers
-    // of a freshly made tracker list report; such a list holds no trackers
-    // yet, so no alteration is reached and none changes.
+    constexpr int32_t kStepHeight = 12;
+    ENTREPORT report;
+    report.entryNumber = entry.entryNumber;
+    report.entryFlags = entry.flags;
+    report.notatedDuration = entry.notatedDuration;
+    report.noteCount = std::clamp<int16_t>(entry.noteCount, 0, kMaxEntryNotes);
+    for (int16_t i = 0; i < report.noteCount; ++i) {
+        NOTEREPORT note;
+        note.noteWord = entry.notes[i].noteWord;
+        note.noteId = GetNoteId(entry.notes[i]);
+        note.noteOffsetY = (int16_t(entry.notes[i].pitchWord) >> 4) * kStepHeight;
+        if (note.noteWord & 0x40000000u)
+            note.noteFlags |= kNoteReportTieStart;
+        if (note.noteWord & 0x20000000u)
+            note.noteFlags |= kNoteReportTieEnd;
+        report.noteTable.push_back(note);
+    }
+    return report;
+}
+
+uint16_t TieConversionDirectionBits(int16_t direction)
+{
+    return direction > 0 ? kTieEndAdjOver : direction < 0 ? kTieEndAdjUnder : 0;
+}
+
+// The direction a converted alteration's offsets were made for: the start
+// of a tie by the stems alone (no chord or seconds rule), its end by the
+// document's rules; 0 when the note is not in the entry.
+int16_t TieConversionDirection(const TIEALTER& alter, int16_t kind)
+{
+    ENTRYREC entry;
+    if (!LoadEntry(alter.entryNumber, &entry))
+        return 0;
+    const int16_t index = entry.FindNoteById(alter.keptNoteID);
+    if (index < 0)
+        return 0;
+    const ENTREPORT report = TieConversionReport(entry);
+    const bool end = kind == kTieAlterKindEnd;
+    const TieDirectionRules rules = end ? DocumentTieDirectionRules() : TieDirectionRules{0, false};
+    return ComputeTieDirection(index, end ? kTieSideEnd : kTieSideStart, report, report, &alter, rules);
+}
+
+void ConvertOneTieAlteration(TIEALTER& alter, int16_t kind, int16_t direction, const OldTieSettings& settings)
+{
+    const int16_t* w = settings.w;
+    const bool formOne = OldTieConversionForm != 0;
+    const bool end = kind == kTieAlterKindEnd;
+    if (alter.height1 != 0) {
+        const int16_t added = alter.height1;
+        alter.cpFlag |= kTieContourInForce;
+        if (formOne) {
+            alter.insetRatio1 = alter.insetRatio2 = kOldRelativeInset;
+            alter.height1 = alter.height2 = int16_t(w[0] + added);
+            alter.SetFixedInsets(0);
+        } else {
+            alter.insetRatio1 = int16_t((end ? w[15] : w[8]) - w[4]);
+            alter.insetRatio2 = int16_t(end ? w[15] + w[6] : w[6] - w[9]);
+            alter.height1 = int16_t(w[0] + w[10] + added);
+            alter.height2 = int16_t(w[0] + w[12] + added);
+            alter.SetFixedInsets(1);
+        }
+    } else {
+        alter.insetRatio1 = 0;
+        alter.height1 = 0;
+        alter.cpFlag &= uint16_t(~(kTieContourFixedInsets | kTieContourInForce));
+    }
+    const bool startOffsets = alter.xstart != 0 || alter.ystart != 0;
+    const bool endOffsets = alter.xend != 0 || alter.yend != 0;
+    const uint16_t directionBits = TieConversionDirectionBits(direction);
+    if (startOffsets) {
+        ENTRYREC entry;
+        const bool dotted = LoadEntry(alter.entryNumber, &entry) && CountDurationDots(entry.notatedDuration) > 0;
+        alter.startPtAdj = uint16_t(kTieEndAdjInForce | directionBits | (dotted ? 7 : 2));
+        const TieOffsetPair& pair = TieEndPointOffsets[direction > 0 ? 0 : 2];
+        alter.xstart = int16_t(alter.xstart + pair.x);
+        alter.ystart = int16_t(alter.ystart + pair.y);
+    } else {
+        alter.startPtAdj &= uint16_t(~kTieEndAdjInForce);
+    }
+    if (endOffsets) {
+        alter.endPtAdj = uint16_t(kTieEndAdjInForce | directionBits | 1);
+        const TieOffsetPair& pair = TieEndPointOffsets[direction > 0 ? 1 : 3];
+        alter.xend = int16_t(alter.xend + pair.x);
+        alter.yend = int16_t(alter.yend + pair.y);
+    } else {
+        alter.endPtAdj &= uint16_t(~kTieEndAdjInForce);
+    }
+    if (startOffsets || endOffsets) {
+        alter.SetConvertedOptionModes();
+    } else {
+        for (int16_t option = 0; option < kTieOptCount; ++option)
+            alter.SetPartMode(option, kTieModeDocument);
+    }
+}
+
+}  // namespace
+
+void ConvertOldTieAlterations(const OldTieSettings& settings)
+{
+    // Every alteration of the document is reached by walking the records
+    // themselves; each entry is loaded for the direction of its tie.
+    if (!TIEALTER::AnyInDocument())
+        return;
+    for (int16_t kind : {kTieAlterKindStart, kTieAlterKindEnd}) {
+        int32_t entry = 0;
+        int16_t noteId = 0;
+        int16_t incident = -1;
+        while (TIEALTER::NextInDocument(&entry, &noteId, kind, &incident)) {
+            TIEALTER alter;
+            if (!alter.Load(entry, incident, kind))
+                continue;
+            const int16_t direction = alter.HasEndOffsets() ? TieConversionDirection(alter, kind) : 0;
+            ConvertOneTieAlteration(alter, kind, direction, settings);
+            alter.SaveAt(entry, incident, kind);
+        }
+    }
 }
 
 namespace {

@@ -5,9 +5,8 @@
 // DocOptions98To100 carries them between the two; ConvertOldTieOptions sets
 // them from the tie settings of a document written before they existed.
 //
-// Least form: the records, the globals, the block and the conversion of old
-// settings; the document-option load and save take the block over when they
-// read and write these records.
+// The document-option load and save take the block over when they read and
+// write these records.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +105,6 @@ struct OldTieSettings {
 
 // Sets the tie option globals from the settings of an older document.
 void ConvertOldTieOptions(const OldTieSettings& settings);
-// Converts the tie alterations of the current document that the walk over
-// its drawn ties reaches.
+// Converts every tie alteration of the current document (after the options,
+// whose new end-point offsets it adds to the alterations' own).
 void ConvertOldTieAlterations(const OldTieSettings& settings);

@@ -107,7 +107,7 @@ void EntryDrawCtx::PrepareLayerFrames(LayerFramePrepArgs& args)
 {
     if (!args.position || !args.holder || !args.spec)
         return;
-    const int16_t staff = args.position->staff;
+    const int16_t staff = args.position->staffId;
     const int16_t measure = args.position->measure;
     args.altKind = 0;
     args.altLayer = 0;
@@ -210,7 +210,7 @@ void EntryDrawCtx::PrepareLayerFrames(LayerFramePrepArgs& args)
                 GlobalGState.measureOrigin = args.origin + args.front;
                 continue;
             }
-            frame.CalcEntryStaffLayout(args.position->system, args.position->systemAgain, staff, measure, &key,
+            frame.CalcEntryStaffLayout(args.position->systemId, args.position->systemId2, staff, measure, &key,
                                        staffSpec, args.staffY, from, to);
             GlobalGState.measureOrigin = args.origin + args.front;
             if (args.contentWidth != 0) {
@@ -230,7 +230,7 @@ void EntryDrawCtx::PrepareLayerFrames(LayerFramePrepArgs& args)
         }
         if (args.scratch && args.scratch->GetEntryCount() > 0) {
             args.scratch->ApplyStaffSpecToEntries(measure, staffSpec, args.staffY, from, to);
-            args.scratch->CalcEntryLayouts(args.position->system, args.position->systemAgain, staff, measure,
+            args.scratch->CalcEntryLayouts(args.position->systemId, args.position->systemId2, staff, measure,
                                            staffSpec, &key, args.staffY, from, to);
         }
     }

@@ -83,13 +83,7 @@ int32_t RestCharToDuration(uint16_t character)
 
 void DrawMeasureRestEntry(TENTRY& entry, int32_t y)
 {
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context)
-        return;
-    MeasureRestFontKeeper kept;
-    SetDrawFontOfKind(kMeasureRestFontKind);
-    const uint16_t character = entry.GetDefaultGlyphChar();
-    context->DrawCharColored(character, float(GlobalGState.measureOrigin + entry.xPos), float(y), true, 0, 0.0f);
+    entry.DrawRestEntry(y);
 }
 
 void DrawMeasureRest(const StaffSpec& staffSpec, int32_t front, int32_t back, int32_t contentWidth, int32_t staffY,

@@ -36,7 +36,6 @@ void DrawMultiMeasRest(int16_t measure, int32_t left, float hStretch, int32_t ri
                        int32_t staffY, int32_t lineSpace);
 
 // Where measure and multimeasure rests hand their temporary entry to rest
-// drawing: draws the entry's rest at its xPos (from the measure origin) with
-// its reference at y. Stands in for the rest drawing of entries, which
-// draws the same character and adds ledger strokes and dots.
+// drawing: draws the entry's rest, with its ledger strokes and dots, at its
+// xPos (from the measure origin) with its reference at y.
 void DrawMeasureRestEntry(TENTRY& entry, int32_t y);

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "stv/reports/staff_tracker.h"
+#include "velmar/entrydraw/tie_collector.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_drawer_staves.h"
@@ -127,6 +128,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     MSPEC current;
     current.Load(first);
     AddStaffTrackers(&list, page, element, first);
+    // The notes of the system's measures hand their ties to this collector;
+    // they are drawn once every measure is placed.
+    TieCollector ties;
+    StCurrentTieCollector tieGuard(&ties);
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);
     x = DrawSystemClefs(element, first, top, x, visible(x, x), firstOnPage);
@@ -267,6 +272,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     }
 
     // What runs across the whole system is drawn once every measure is placed.
+    if (draw)
+        ties.DrawAllTies();
     if (draw)
         DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0,
                          first, end);

@@ -139,7 +139,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
     info.SetCount(n);
     ViewPosition position;
     position.Clear();
-    position.staff = staff;
+    position.staffId = uint16_t(staff);
     position.measure = measure;
     position.layer = layer;
 

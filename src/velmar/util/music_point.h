@@ -31,6 +31,9 @@ struct STVMUSICPOINT {
     // Defined with the region extension.
     int32_t NextEntryVDU() const;
     int32_t PreviousEntryVDU() const;
+    // The point's measure lies in a multimeasure rest (defined with the tie
+    // marks of entry drawing).
+    bool IsInMultiMeasRest() const;
 };
 static_assert(sizeof(STVMUSICPOINT) == 10);
 

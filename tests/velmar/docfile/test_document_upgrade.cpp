@@ -422,7 +422,12 @@ TEST_F(DocumentUpgrade, OldTieSettingsBecomeTheTieOptionRecords)
         ASSERT_EQ(Upgrade(&header), 0) << c.what;
 
         if (!c.converted) {
-            EXPECT_EQ(CountOtherIncidents(98, kOptionCmper), 0) << c.what;
+            // Saving the options writes the tie options the document loaded:
+            // the defaults, not a conversion (mixed stems rule 0, not 2).
+            DocOptions98To100 kept;
+            ASSERT_EQ(LoadOtherRecords(98, kOptionCmper, 0, 4, kept.options, nullptr), 4) << c.what;
+            EXPECT_EQ(kept.options[14], 0) << c.what;
+            EXPECT_EQ(kept.options[11], 3) << c.what;
             EXPECT_TRUE(OtherRecordExists(64, kOptionCmper, 0)) << c.what;
             EXPECT_EQ(OptionWord(31, 4), 6) << c.what;
             continue;

@@ -38,7 +38,7 @@ void RecordDraw(EntryDrawCtx&, uint16_t drawFlags, const ViewPosition& position,
 {
     ++seen.calls;
     seen.drawFlags = drawFlags;
-    seen.staff = position.staff;
+    seen.staff = int16_t(position.staffId);
     seen.measure = position.measure;
     seen.layer = position.layer;
     seen.scale = GlobalGState.GetScale();

@@ -93,7 +93,7 @@ protected:
         GlobalGState.SetFontScaling(100.0f, true);
         GlobalGState.measureOrigin = 0;
         keptCursor = SetCursorStaffVPos(kStaffTop);
-        position.staff = 1;
+        position.staffId = 1;
         position.measure = 1;
     }
     void TearDown() override

@@ -105,7 +105,7 @@ protected:
     static ViewPosition FirstMeasure()
     {
         ViewPosition position;
-        position.staff = 1;
+        position.staffId = 1;
         position.measure = 1;
         position.firstMeasure = 1;
         position.endMeasure = 3;

@@ -100,7 +100,7 @@ protected:
                                KeySpec& key, TIMESIG& timeSig)
     {
         position.Clear();
-        position.staff = kPrepStaff;
+        position.staffId = kPrepStaff;
         position.measure = 1;
         EXPECT_TRUE(spec.Load(1));
         holder = GFHOLD();

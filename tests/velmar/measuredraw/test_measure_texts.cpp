@@ -195,7 +195,7 @@ TEST_F(MeasureItemDrawing, LyricsOfAGroupWithASizeAreDrawnAtThatSizeAndTheNextGr
     ASSERT_TRUE(SaveEntryDetailRecord(1008, 10, 0, size));
 
     ViewPosition position;
-    position.staff = kStaff;
+    position.staffId = kStaff;
     position.measure = kMeasure;
     KeySpec key;
     DrawFrameAttachedItems(position, frame, MeasurePiece(), key, 0);

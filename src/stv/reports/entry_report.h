@@ -1,0 +1,122 @@
+// Entry reports: what entry drawing records of one drawn entry (a note, chord
+// or rest) of one layer in one staff measure, with one note report per
+// notehead. The tracker list keeps them per staff measure; tie drawing places
+// its ties from them, tools find notes under the mouse with them.
+//
+// Least form: the fields and queries that entry and tie drawing use; the
+// redraw, hit-test and equality slots come with the report subsystem.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "stv/reports/report_objects.h"
+#include "velmar/util/erect.h"
+
+// An item attached to one entry of a staff measure.
+class Entry_Attached_Report_Obj : public IMT_Attached_Report_Obj {};
+
+// Bits of NOTEREPORT::noteFlags.
+enum : uint16_t {
+    kNoteReportBelowMiddle = 0x0001,
+    kNoteReportTieStart = 0x0002,
+    kNoteReportTieEnd = 0x0004,
+};
+// Bits of ENTREPORT::entryFlags read by tie drawing.
+enum : uint32_t {
+    kEntryReportStemUp = 0x00000001,
+    kEntryReportSplitStem = 0x00000002,
+    kEntryReportFixedTieDirection = 0x00002000,
+    kEntryReportVoiceTwo = 0x10000000,
+    kEntryReportLaunchesVoiceTwo = 0x20000000,
+    kEntryReportNoteEntry = 0x40000000,
+};
+// Bits of ENTREPORT::reportFlags.
+enum : uint16_t {
+    kEntryReportHasStem = 0x0001,
+    kEntryReportHasAccidentals = 0x0002,
+    kEntryReportHasDots = 0x0008,
+    kEntryReportHidden = 0x0010,
+};
+// The note id of the single note report of a rest.
+constexpr int16_t kRestNoteReportId = 31;
+
+class NOTEREPORT : public Entry_Attached_Report_Obj {
+public:
+    int32_t noteOffsetY = 0;  // VVPU, relative to the entry's baseY
+    uint16_t noteFlags = 0;
+    uint32_t noteWord = 0;    // copy of the note's ENOTE flag word (note id in bits 16-20)
+    int16_t sideWords[2] = {};
+    int16_t noteId = 0;
+    std::optional<ERECT> accidentalRect;  // 1/64 VVPU
+    std::optional<ERECT> dotRect;
+
+    // The notehead's rectangle in 1/64 VVPU (the empty rectangle when none).
+    ERECT GetRectCopy() const;
+};
+
+class ENTREPORT : public IMT_Attached_Report_Obj {
+public:
+    int16_t layer = 0;
+    int32_t entryNumber = 0;
+    int32_t elapsed = 0;
+    int16_t notatedDuration = 0;
+    int16_t duration = 0;
+    int16_t noteCount = 0;
+    uint32_t layoutWord = 0;
+    uint32_t entryFlags = 0;
+    uint32_t shortNoteMark = 0;
+    ERECT stemRect;
+    ERECT stemExtraRect;
+    int16_t stemOffset = 0;   // VVPU from the left edge to the stem; chords with seconds only
+    uint16_t reportFlags = 0;
+    int32_t rightExtent = 0;  // VVPU: right edge of the dots, else of the bounds
+    int32_t leftExtent = 0;   // VVPU: left edge of the accidentals, else of the bounds
+    int32_t baseY = 0;        // VVPU: a note's y is baseY + its noteOffsetY
+    std::vector<NOTEREPORT> noteTable;
+    int32_t entryX = 0;
+    int32_t noteLeft = 0;
+    int32_t dotStart = 0;
+    int32_t stemX = 0;
+    float drawScale = 100.0f;
+    int32_t refLineOffset = 0;
+    uint8_t drawFlag = 0;
+
+    // The bounds in 1/64 VVPU, united with the two stem rectangles when the
+    // stem belongs to the entry's extent.
+    ERECT GetRectCopy() const;
+    bool IsStemUp() const { return (entryFlags & kEntryReportStemUp) != 0; }
+    bool IsNoteEntry() const { return (entryFlags & kEntryReportNoteEntry) != 0; }
+    bool IsHidden() const { return (reportFlags & kEntryReportHidden) != 0; }
+
+    // The note report at an index; a shared empty report outside the table.
+    const NOTEREPORT& NoteAt(int32_t index) const;
+    // The y of note i in the staff (baseY + its offset).
+    int32_t NoteY(int32_t index) const { return baseY + NoteAt(index).noteOffsetY; }
+    int16_t FindNoteById(int16_t id) const;
+    bool IsFirstNote(int32_t index) const { return index == 0; }
+    bool IsLastNote(int32_t index) const { return noteCount == index + 1; }
+    bool IsAtOrAboveTopNote(int32_t y) const;
+    bool IsAtOrBelowBottomNote(int32_t y) const;
+    // The note above (below) lies less than 24 VVPU away.
+    bool HasSecondAbove(int32_t index) const;
+    bool HasSecondBelow(int32_t index) const;
+    // Notes below index n (all for n outside 0..noteCount) whose note word has
+    // bit 29 (kind 1) or bit 30 (other kinds).
+    int16_t CountNotesWithWordBit(int32_t n, int16_t kind) const;
+    // Notes whose flag word has the tie end (kind 1) or tie start bit.
+    int16_t CountNotesWithFlag(int16_t kind) const;
+    bool NoteHasFlag(int32_t index, int16_t kind) const;
+    // A hidden entry's report keeps no notes: note count 0 and not a note
+    // entry.
+    void DropNotesIfHidden();
+};
+
+// An entry report kept by a measuring tie collector with its keys.
+struct TEMP_ENTREPORT {
+    int16_t systemId = 0;
+    int16_t staffId = 0;
+    int16_t measure = 0;
+    ENTREPORT report;
+};
