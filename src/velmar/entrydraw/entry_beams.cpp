@@ -267,7 +267,7 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
                    const BeamGroup& group, bool graceGroup, const TIMESIG& timeSig)
 {
     if (BeamHooks.groupStart)
-        BeamHooks.groupStart(2, position.page, position.system, position.staff, position.measure);
+        BeamHooks.groupStart(2, position.page, position.systemId, position.staffId, position.measure);
     if (GlobalGState.viewScale == 0.0f)
         return;
     TENTRY* firstEntry = frame.GetEntry(first);

@@ -16,6 +16,7 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 #include "velmar/entrydraw/entry_frame_options.h"
 #include "velmar/entrydraw/entry_widths.h"
+#include "velmar/entrydraw/tie_collector.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -64,11 +65,10 @@ bool FrameIsShown(const TENTRY& e)
     return (e.layoutFlags & kEntryShown) != 0;
 }
 
-int32_t FrameContentWidth(const ViewPosition&)
+// The usable measure width that beam extensions scale to.
+int32_t FrameContentWidth(const ViewPosition& position)
 {
-    // The usable measure width that beam extensions scale to; 0 (unscaled)
-    // until the drawing position carries it.
-    return 0;
+    return position.contentWidth;
 }
 
 // The grace size of a group by its first entry's notation.
@@ -210,19 +210,24 @@ int32_t LTGRAF::FindBeamGroupEnd(int32_t start, bool* graceGroup) const
 void EntryDrawCtx::DrawFrameEntries(uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
                                     const KeySpec& keySpec, TieCollector* ties)
 {
-    TieCollector* previousTies = ties ? RouteBeginFrameTies(ties) : nullptr;
+    // A measuring caller's collector is current while the entries hand it
+    // their ties; the scope puts the previous one back on every path.
+    std::optional<StCurrentTieCollector> tieScope;
+    if (ties)
+        tieScope.emplace(ties);
     TGRAF& frame = GetCurrentFrame();
     const int32_t n = frame.GetEntryCount();
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     COLORREF keptColour = 0;
     if (context)
         context->GetColor(&keptColour);
-    SetElementColor(position.staff == kFrameAllStaves ? kFrameColorAllStaves : position.layer, false, 0);
+    SetElementColor(position.staffId == kFrameAllStaves ? kFrameColorAllStaves : position.layer, false, 0);
     GlyphWidthCache cache;
     for (int32_t i = 0; i >= 0 && i < n;)
         i = DrawGroupAt(i, drawFlags, position, timeSig, keySpec, cache);
     if (ties)
-        RouteEndFrameTies(ties, previousTies);
+        ties->DrawAllTies();
+    tieScope.reset();
     DrawFrameTuplets();
     if (context)
         context->SetColor(keptColour);

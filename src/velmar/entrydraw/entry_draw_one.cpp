@@ -107,7 +107,7 @@ ERECT OneMeasurePoint(int32_t x, int32_t y)
 void OneProgress(int32_t phase, const ViewPosition& position)
 {
     if (OutputProgressHook)
-        OutputProgressHook(phase, position.page, position.system, position.staff, position.measure);
+        OutputProgressHook(phase, position.page, position.systemId, position.staffId, position.measure);
 }
 
 // Closes a frame into the enclosing one and answers its rectangle.
@@ -239,7 +239,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
                       const ERECT& accRect, int32_t reference) {
         EntryDrawReport r;
         r.system = systemId;
-        r.staff = position.staff != 0 ? position.staff : staffId;
+        r.staff = position.staffId != 0 ? position.staffId : staffId;
         r.measure = position.measure != 0 ? position.measure : measure;
         r.layer = currentLayer;
         r.entryIndex = index;

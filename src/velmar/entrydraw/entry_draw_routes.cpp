@@ -91,15 +91,6 @@ void RouteDrawReversedStemPiece(const TENTRY&, int32_t, int32_t, int32_t, int32_
 {
 }
 
-TieCollector* RouteBeginFrameTies(TieCollector*)
-{
-    return nullptr;
-}
-
-void RouteEndFrameTies(TieCollector*, TieCollector*)
-{
-}
-
 void SetEntryReportSink(EntryReportSink sink)
 {
     InstalledReportSink = sink;

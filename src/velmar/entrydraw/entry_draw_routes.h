@@ -1,9 +1,7 @@
 // The points where frame and entry drawing hand work to the drawers of an
 // entry's parts (noteheads and ledger lines, rests, stems and flags,
-// accidentals, articulations, lyrics), to the tie collector and to the
-// entry-report store. Each is one small function so that the drawers can
-// be wired in one place. The tie routes do nothing until the tie
-// collector is in place.
+// accidentals, articulations, lyrics) and to the entry-report store. Each
+// is one small function so that the drawers are wired in one place.
 //
 // The entry report itself is handed to an installed sink (the tracker
 // list's store, or a test); without one nothing is stored. UI thread only.
@@ -16,7 +14,6 @@
 class EntryDrawCtx;
 class KeySpec;
 class TENTRY;
-class TieCollector;
 struct EntryBoundsSet;
 struct ViewPosition;
 
@@ -45,13 +42,6 @@ void RouteDrawLyrics(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, c
                      EntryBoundsSet* bounds);
 // The reversed-stem piece of a beam segment (stem drawer).
 void RouteDrawReversedStemPiece(const TENTRY& entry, int32_t x, int32_t fromY, int32_t toY, int32_t positionKind);
-
-// ---- Ties ----
-// Makes the measuring collector current for a frame drawn with a tie
-// origin; answers the collector that was current.
-TieCollector* RouteBeginFrameTies(TieCollector* ties);
-// Draws what the collector gathered and makes the previous one current.
-void RouteEndFrameTies(TieCollector* ties, TieCollector* previous);
 
 // ---- Entry reports ----
 // What drawing reports of one entry.
