@@ -158,13 +158,13 @@ TEST_F(ColumnBuild, VoiceTwoBuildsItsOwnRunFromZero)
     EXPECT_EQ(list.At(4).end, 1);
 }
 
-TEST_F(ColumnBuild, WithoutAMeasurerNothingIsBuilt)
+TEST_F(ColumnBuild, WithoutAMeasurerTheEntryDrawerMeasures)
 {
     SetEntryMeasurer(nullptr);
     Frame({{0, 0}, {40, 1024}});
     ColInfoList list(1, spec, 6);
-    EXPECT_EQ(Build(list), 0);
-    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_GT(Build(list), 0);
+    EXPECT_GT(list.GetCount(), 0);
 }
 
 }  // namespace
