@@ -21,6 +21,17 @@ namespace page_drawer_scroll_test {
 constexpr int16_t kMeasureWidth = 1000;
 constexpr int16_t kMeasureCount = 6;
 
+int MeasuresDoneCalls = 0;
+int ContentsCalls = 0;
+void CountMeasuresDone(StaffSystemInfo&)
+{
+    ++MeasuresDoneCalls;
+}
+void CountContents(StaffSystemInfo&, int16_t, int32_t, bool)
+{
+    ++ContentsCalls;
+}
+
 }  // namespace page_drawer_scroll_test
 
 class PageDrawerScrollSystem : public DrawingDocument {
@@ -99,4 +110,20 @@ TEST_F(PageDrawerScrollSystem, TheWalksRoutinesArePutBackAfterwards)
     EXPECT_EQ(steps.closingBarline, nullptr);
     EXPECT_EQ(steps.measureContents, nullptr);
     EXPECT_EQ(steps.measuresDone, nullptr);
+}
+
+TEST_F(PageDrawerScrollSystem, WhatTheMeasuresCollectedIsDrawnOnceAfterThemAndOnlyWhenDrawing)
+{
+    using namespace page_drawer_scroll_test;
+    ScrollSystemSteps steps;
+    steps.measureContents = &CountContents;
+    steps.measuresDone = &CountMeasuresDone;
+    SetScrollSystemSteps(steps);
+    for (const bool draw : {false, true}) {
+        MeasuresDoneCalls = 0;
+        ContentsCalls = 0;
+        EXPECT_TRUE(DrawScrollSystem(list, 1, nullptr, draw, 0, 100.0f));
+        EXPECT_EQ(ContentsCalls, kMeasureCount) << draw;
+        EXPECT_EQ(MeasuresDoneCalls, draw ? 1 : 0) << draw;
+    }
 }
