@@ -81,6 +81,8 @@ TEST_F(PageTextJustification, AStoredBlockLaysItsLineOutInItsOwnFrame)
                                       TextColorAttributes{}));
     EXPECT_EQ(loose.textBounds.right, 0);
     EXPECT_EQ(loose.lineX, 0);
+    EXPECT_EQ(loose.alignment, kTextAlignRight) << "the alignment code, not the anchor's edge";
+    EXPECT_EQ(loose.hAlign, kAnchorLeft);
 }
 
 TEST_F(PageTextJustification, APageTextIsFramedByItsBlocksWidth)
