@@ -15,6 +15,7 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/util/erect.h"
+#include "win32/wintypes.h"
 
 struct MSPEC;
 class GState;
@@ -146,6 +147,12 @@ public:
     int32_t DrawRepeatBars(const StaffSystemInfo& element, int16_t forwardMeasure, int16_t backwardMeasure,
                            int32_t top, int32_t x, int32_t backwardOffset, uint16_t flags, bool split,
                            int32_t pieceStart, int32_t pieceEnd, int32_t* backwardWidth);
+
+    // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
+    // Draws (draw) or only measures the single system of a continuous view
+    // from `first` on this drawer's tracker list, through this drawer's
+    // system drawing routines. Always true.
+    bool DrawScrollSystem(int16_t first, const RECT* update, bool draw, uint16_t staffListId, float percent);
 
 private:
     // The staff groups' barlines of DrawSystemBarlines; marks the slots it
