@@ -107,25 +107,6 @@ std::string NextSyllableOf(const char* text)
     return syllable;
 }
 
-int32_t FindTextPlaceholder(char* text, int32_t* length)
-{
-    if (!text || !length)
-        return 0;
-    for (int32_t i = 0; i < *length; ++i) {
-        if (text[i] != '#')
-            continue;
-        if (i + 1 < *length && text[i + 1] == '#') {
-            // A doubled "#" stands for one.
-            std::memmove(text + i + 1, text + i + 2, size_t(*length - (i + 2)));
-            --*length;
-            text[*length] = '\0';
-            continue;
-        }
-        return i + 1;
-    }
-    return 0;
-}
-
 int32_t FormatShort(int16_t value, char* out)
 {
     return std::snprintf(out, 8, "%d", int(value));

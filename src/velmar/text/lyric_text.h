@@ -41,9 +41,6 @@ bool IsHyphenNext(const char* text);
 // The next syllable of a text (leading spaces and hyphens skipped).
 std::string NextSyllableOf(const char* text);
 
-// The 1-based position of the first lone "#" of the text; a doubled "#"
-// becomes one ("##" to "#", `length` decreased). 0 when none.
-int32_t FindTextPlaceholder(char* text, int32_t* length);
 // A 16-bit signed value as decimal text; its length.
 int32_t FormatShort(int16_t value, char* out);
 
