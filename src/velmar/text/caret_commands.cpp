@@ -418,6 +418,30 @@ int32_t CaretWrite(char* out, int32_t size, const char* format, Args... args)
 
 // ---- Decoding ------------------------------------------------------------------
 
+std::string StripCaretCommands(const char* text, size_t length)
+{
+    std::string visible;
+    if (!text)
+        return visible;
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end && *p) {
+        if (*p != '^') {
+            visible += *p++;
+            continue;
+        }
+        if (p + 1 < end && p[1] == '^') {
+            visible += '^';
+            p += 2;
+            continue;
+        }
+        const char* after = SkipCaretCommand(p);
+        // A command the skip refuses (bad legacy bytes) is stepped over by one byte.
+        p = after > p ? after : p + 1;
+    }
+    return visible;
+}
+
 int16_t DecodeCaret(const char* text)
 {
     if (!text || text[0] == 0)

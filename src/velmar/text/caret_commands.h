@@ -5,10 +5,16 @@
 // text's terminator: texts come from files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/text_style.h"
+
+// The visible text of the first `length` bytes (to a terminator before
+// them): commands left out, a doubled caret as one caret.
+std::string StripCaretCommands(const char* text, size_t length);
 
 // The code of the command at a caret (0 when the letters name none).
 int16_t DecodeCaret(const char* text);

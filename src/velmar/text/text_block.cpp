@@ -8,46 +8,13 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
 
 namespace {
 
 constexpr uint16_t kLastTextBlockId = 0x7FFF;
-
-// Caret commands of the stored text: "^name(arguments)" or "^name"; "^^" is
-// a caret.
-std::string StripCaretCommands(const std::string& raw)
-{
-    std::string plain;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '^') {
-            plain += raw[i];
-            continue;
-        }
-        if (i + 1 < raw.size() && raw[i + 1] == '^') {
-            plain += '^';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < raw.size() && ((raw[j] >= 'a' && raw[j] <= 'z') || (raw[j] >= 'A' && raw[j] <= 'Z')))
-            ++j;
-        if (j < raw.size() && raw[j] == '(') {
-            int depth = 0;
-            for (; j < raw.size(); ++j) {
-                if (raw[j] == '(')
-                    ++depth;
-                else if (raw[j] == ')' && --depth == 0)
-                    break;
-            }
-            i = j;
-        } else {
-            i = j - 1;
-        }
-    }
-    return plain;
-}
 
 }  // namespace
 
@@ -225,5 +192,6 @@ std::string GetTextBlockPlainText(uint16_t id)
     TEXTBLOCK block;
     if (!block.Load(id))
         return std::string();
-    return StripCaretCommands(block.GetRawText());
+    const std::string raw = block.GetRawText();
+    return StripCaretCommands(raw.c_str(), raw.size());
 }

@@ -10,6 +10,7 @@
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/lyric_syllables.h"
+#include "velmar/text/lyric_text.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
 
@@ -180,4 +181,24 @@ TEST(RawTextChars, BytesBecomeCharactersUpToTheLength)
     delete[] chars;
     EXPECT_EQ(TextToChars(nullptr, 3, &count, 0, false), nullptr);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(RawTextCacheTest, ALockedLyricSyllableCarriesTheCommandsBeforeIt)
+{
+    ASSERT_TRUE(SaveText(kVerse, 1, "Hel-lo ^size(20)wor_ld"));
+    LockedLyricText text;
+    ASSERT_TRUE(LockRawText(&text, kLyricAssignVerseTag, 1, 3));
+    EXPECT_EQ(text.Syllable(), "wor");
+    EXPECT_EQ(text.style.size, 20);
+    EXPECT_EQ(text.plain, "Hel-lo wor_ld");
+    ASSERT_TRUE(LockRawText(&text, kLyricAssignVerseTag, 1, 1));
+    EXPECT_EQ(text.Syllable(), "Hel");
+    ASSERT_TRUE(LockRawText(&text, kLyricAssignVerseTag, 1, 4));
+    EXPECT_EQ(text.Syllable(), "ld");
+    EXPECT_FALSE(LockRawText(&text, kLyricAssignVerseTag, 1, 5));
+    // The lyric lock gives its cache entry back: all eight stay free.
+    for (uint16_t n = 1; n <= kRawTextCacheEntries; ++n) {
+        ASSERT_TRUE(SaveText(kVerse, uint16_t(n + 10), "x"));
+        EXPECT_NE(LockRawText(kVerse, uint16_t(n + 10), 1), nullptr) << n;
+    }
 }
