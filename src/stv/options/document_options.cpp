@@ -18,6 +18,8 @@
 #include "stv/options/notehead_options.h"
 #include "stv/options/repeat_bar_options.h"
 #include "stv/options/text_draw_options.h"
+#include "velmar/text/raw_text.h"
+#include "velmar/text/text_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -114,6 +116,9 @@ void LoadDocumentOptions()
     ResetMultiMeasRestOptions();
     LoadMultiMeasRestOptions();
     ResetTextDrawOptions();
+    ResetTextDocumentOptions();
+    // Cached positions inside texts belong to the document that was current.
+    ResetRawTextCache();
     ResetStemBeamOptions();
     LoadStemBeamOptions();
     ResetEntryDrawOptions();

@@ -11,6 +11,18 @@
 
 namespace {
 
+// Raised by every change of a stored text (see GetTextStoreGeneration).
+uint32_t TextStoreGenerationCounter = 0;
+
+}  // namespace
+
+uint32_t GetTextStoreGeneration()
+{
+    return TextStoreGenerationCounter;
+}
+
+namespace {
+
 // Sizes of the stored format that the memory statistics count.
 constexpr int32_t kTextNumberRecordBytes = 16;
 constexpr int32_t kTextNumberListBytes = 20;
@@ -86,6 +98,7 @@ const char* TextNumberList::GetData(uint16_t number) const
 int32_t TextNumberList::AppendText(uint16_t tag, uint16_t number, const char* bytes, int32_t size,
                                    UndoTransactionList* history)
 {
+    ++TextStoreGenerationCounter;
     bool created = false;
     TextNumberRecord* record = FindOrInsert(number, &created);
     if (!record)
@@ -112,6 +125,7 @@ int32_t TextNumberList::AppendText(uint16_t tag, uint16_t number, const char* by
 
 bool TextNumberList::SaveText(uint16_t tag, uint16_t number, const char* text, UndoTransactionList* history)
 {
+    ++TextStoreGenerationCounter;
     bool created = false;
     TextNumberRecord* record = FindOrInsert(number, &created);
     if (!record)
@@ -129,6 +143,7 @@ bool TextNumberList::SaveText(uint16_t tag, uint16_t number, const char* text, U
 
 bool TextNumberList::DeleteText(uint16_t tag, uint16_t number, UndoTransactionList* history)
 {
+    ++TextStoreGenerationCounter;
     bool found = false;
     const int32_t index = Search(number, &found);
     if (!found)
@@ -143,6 +158,7 @@ bool TextNumberList::DeleteText(uint16_t tag, uint16_t number, UndoTransactionLi
 
 uint16_t TextNumberList::DuplicateText(uint16_t tag, uint16_t number, UndoTransactionList* history)
 {
+    ++TextStoreGenerationCounter;
     bool found = false;
     const int32_t index = Search(number, &found);
     if (!found || LastNumber() >= kLastTextNumber)
@@ -160,6 +176,7 @@ uint16_t TextNumberList::DuplicateText(uint16_t tag, uint16_t number, UndoTransa
 
 uint16_t TextNumberList::CreateText(const char* text, uint16_t tag, UndoTransactionList* history)
 {
+    ++TextStoreGenerationCounter;
     const uint16_t number = GetFreeNumber();
     if (number == 0)
         return 0;
@@ -203,6 +220,7 @@ uint16_t TextNumberList::GetFreeNumber() const
 
 bool TextNumberList::CreateNoUndo(uint16_t number, const Tutorix::CharString& text)
 {
+    ++TextStoreGenerationCounter;
     bool found = false;
     const int32_t index = Search(number, &found);
     if (found)
@@ -213,6 +231,7 @@ bool TextNumberList::CreateNoUndo(uint16_t number, const Tutorix::CharString& te
 
 bool TextNumberList::SaveNoUndo(uint16_t number, const Tutorix::CharString& text)
 {
+    ++TextStoreGenerationCounter;
     bool found = false;
     const int32_t index = Search(number, &found);
     if (!found)
@@ -223,6 +242,7 @@ bool TextNumberList::SaveNoUndo(uint16_t number, const Tutorix::CharString& text
 
 bool TextNumberList::DeleteNoUndo(uint16_t number)
 {
+    ++TextStoreGenerationCounter;
     bool found = false;
     const int32_t index = Search(number, &found);
     return found && RemoveAt(index);

@@ -10,6 +10,10 @@
 
 class UndoTransactionList;
 
+// A number that changes whenever a stored text of any document is created,
+// changed or deleted: what caches positions inside texts compare.
+uint32_t GetTextStoreGeneration();
+
 // Text numbers in use run from 1 to this.
 constexpr uint16_t kLastTextNumber = 0x7FFF;
 

@@ -416,7 +416,7 @@ void DeleteStaffItemsOfKind(int32_t kind, int16_t staff, int16_t measure, int32_
         DeleteMeasOssiaAssignsInRange(uint16_t(staff), uint16_t(measure), from, to);
         break;
     case kItemKindMeasureTexts:
-        DeleteMeasureTextsInSpan(staff, measure, from, to);
+        DeleteMeasTextsInRange(staff, measure, from, to);
         break;
     case kItemKindMidiData:
         DeleteMidiExpressionsInRange(staff, measure, from, to);

@@ -24,6 +24,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_text.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/engine_math.h"
@@ -293,7 +294,7 @@ int32_t FormatVerseNumber(int16_t number, char* out, int32_t size)
     char pattern[256];
     LoadResString(kVerseNumberPatternString, pattern, int(sizeof(pattern)));
     int32_t length = int32_t(std::strlen(pattern));
-    const int32_t at = FindTextPlaceholder(pattern, &length);
+    const int32_t at = FindNumberPlaceholder(pattern, &length, kCurrentFontNumber);
     std::string text(pattern, size_t(length));
     if (at > 0) {
         char digits[8];

@@ -10,10 +10,11 @@
 #include "velmar/measuredraw/text_repeat_pass_list.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/number_drawing.h"
-#include "velmar/text/text_insert_marker.h"
+#include "velmar/text/caret_commands.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int32_t DrawTextRepeatText(const TextRepeatAssign& assign, uint16_t definitionId
     char text[kTextRepeatTextBytes] = {};
     LoadTextRepeatText(definitionId, text, sizeof(text));
     int32_t length = int32_t(strnlen(text, sizeof(text) - 1));
-    const int32_t marker = FindTextInsertMarker(text, length, font);
+    const int32_t marker = FindNumberPlaceholder(text, &length, font.fontId);
 
     const FONTSPEC previous = context->fontState.font;
     SetDrawFont(font);

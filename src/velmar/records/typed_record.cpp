@@ -61,11 +61,13 @@ void MakeUnlinkMask(uint16_t* mask, const UnlinkGroups& groups, bool empty, int3
     for (int32_t w = 0; w < groups.itemWords; ++w) {
         uint16_t value = 0;
         if (!empty) {
-            const bool position = w < 32 && (groups.positionWords >> w) & 1u;
+            const bool position = w < 32 && ((groups.positionWords | groups.secondWords) >> w) & 1u;
             if (position && linkGroup != kLinkGroupVisibility)
                 value = 0xFFFF;
             if (w == groups.flagsWord && linkGroup != kLinkGroupPosition)
                 value = uint16_t(value | groups.visibilityBits);
+            if (w == groups.flagsWord && linkGroup != kLinkGroupVisibility)
+                value = uint16_t(value | groups.secondFlagBits);
         }
         mask[w] = value;
     }
@@ -77,11 +79,13 @@ void MakeCompareMask(uint16_t* mask, const UnlinkGroups& groups, int32_t linkGro
         return;
     for (int32_t w = 0; w < groups.itemWords; ++w) {
         uint16_t value = 0xFFFF;
-        const bool position = w < 32 && (groups.positionWords >> w) & 1u;
+        const bool position = w < 32 && ((groups.positionWords | groups.secondWords) >> w) & 1u;
         if (position && linkGroup != kLinkGroupVisibility)
             value = 0;
         if (w == groups.flagsWord && linkGroup != kLinkGroupPosition)
             value = uint16_t(value & ~groups.visibilityBits);
+        if (w == groups.flagsWord && linkGroup != kLinkGroupVisibility)
+            value = uint16_t(value & ~groups.secondFlagBits);
         mask[w] = value;
     }
 }
@@ -95,6 +99,20 @@ bool MarkChangedLinkGroups(uint16_t* mask, const void* before, const void* after
         if (((groups.positionWords >> w) & 1u) && Word(before, w) != Word(after, w))
             positionChanged = true;
     bool marked = false;
+    const bool hasFlags = groups.flagsWord >= 0 && groups.flagsWord < groups.itemWords;
+    bool secondChanged = hasFlags && ((Word(before, groups.flagsWord) ^ Word(after, groups.flagsWord)) &
+                                      groups.secondFlagBits) != 0;
+    for (int32_t w = 0; w < groups.itemWords && w < 32; ++w)
+        if (((groups.secondWords >> w) & 1u) && Word(before, w) != Word(after, w))
+            secondChanged = true;
+    if (secondChanged) {
+        for (int32_t w = 0; w < groups.itemWords && w < 32; ++w)
+            if ((groups.secondWords >> w) & 1u)
+                mask[w] = 0xFFFF;
+        if (hasFlags)
+            mask[groups.flagsWord] = uint16_t(mask[groups.flagsWord] | groups.secondFlagBits);
+        marked = true;
+    }
     if (positionChanged) {
         for (int32_t w = 0; w < groups.itemWords && w < 32; ++w)
             if ((groups.positionWords >> w) & 1u)

@@ -87,6 +87,11 @@ struct UnlinkGroups {
     uint32_t positionWords = 0;    // bit w: word w belongs to the position group
     int16_t flagsWord = -1;        // -1: the kind has no visibility group
     uint16_t visibilityBits = 0x0001;
+    // A second position group (a page text's right-page offsets and the bit
+    // that turns them on): its words and flag bits are unlinked together,
+    // apart from the first group.
+    uint32_t secondWords = 0;
+    uint16_t secondFlagBits = 0;
 };
 
 // Fills `mask` (itemWords words). With `empty` every word is 0; otherwise the

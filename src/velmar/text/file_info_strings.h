@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <string>
 
-// The insert command codes that name the items (first letter in the high byte).
-enum : uint16_t {
-    tti_title = 0x746C,        // 'tl'
-    tti_composer = 0x636D,     // 'cm'
-    tti_copyright = 0x6370,    // 'cp'
-    tti_description = 0x6463,  // 'dc'
-    tti_lyricist = 0x6C73,     // 'ls'
-    tti_arranger = 0x6172,     // 'ar'
-    tti_subTitle = 0x7362,     // 'sb'
-};
+#include "velmar/text/caret_codes.h"
+
+// The items are named by their insert command codes (caret_codes.h).
 
 // The text tag of the file-information texts.
 constexpr uint16_t kFileInfoTextTag = 2007;

@@ -12,6 +12,9 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/records/typed_record.h"
+#include "velmar/text/caret_commands.h"
+#include "velmar/text/lyric_syllables.h"
+#include "velmar/text/raw_text.h"
 #include "velmar/util/fontspec.h"
 
 namespace {
@@ -56,34 +59,28 @@ bool LockRawText(LockedLyricText* out, uint16_t kind, uint16_t textNumber, int16
     const uint16_t tag = LyricTextTag(kind);
     if (!out || tag == 0 || syllable < 1)
         return false;
-    const char* stored = GetTextData(tag, textNumber);
-    if (!stored)
+    RawTextCacheEntry* entry = LockRawText(tag, textNumber, int32_t(syllable));
+    if (!entry)
         return false;
-    const int32_t size = int32_t(std::char_traits<char>::length(stored)) + 1;
-    std::vector<char> buffer(size_t(size), '\0');
-    const int32_t length = StripCaretText(stored, buffer.data(), size);
-    out->plain.assign(buffer.data(), size_t(length > 0 ? length : 0));
-    int32_t n = 0;
-    const int32_t end = int32_t(out->plain.size());
-    for (int32_t i = 0; i < end;) {
-        if (!LyricIsSyllableChar(out->plain[size_t(i)])) {
-            ++i;
-            continue;
-        }
-        int32_t j = i;
-        while (j < end && LyricIsSyllableChar(out->plain[size_t(j)]))
-            ++j;
-        if (++n == syllable) {
-            out->syllableStart = i;
-            out->syllableEnd = j;
-            FONTSPEC font{0, 0, 0};
-            font.SetFromDefault(LyricFontKind(kind));
-            out->style = TEXTSTYLE(font, kDefaultTextColor);
-            return true;
-        }
-        i = j;
-    }
-    return false;
+    const char* text = entry->text;
+    const char* at = entry->position;
+    TEXTSTYLE style = entry->style;
+    out->style = style;
+    // The syllable's visible characters end where the separators before the
+    // next syllable begin.
+    const char* next = NextLyricSyllable(at, style, nullptr, nullptr, nullptr);
+    const size_t total = std::char_traits<char>::length(text);
+    out->plain = StripCaretCommands(text, total);
+    const std::string before = StripCaretCommands(text, size_t(at - text));
+    const std::string through = StripCaretCommands(text, size_t(next - text));
+    UnlockRawText(entry);
+    int32_t end = int32_t(through.size());
+    const int32_t start = int32_t(before.size());
+    while (end > start && IsCaretSeparatorByte(static_cast<unsigned char>(through[size_t(end - 1)])))
+        --end;
+    out->syllableStart = start;
+    out->syllableEnd = end;
+    return true;
 }
 
 bool IsHyphenNext(const char* text)
@@ -105,25 +102,6 @@ std::string NextSyllableOf(const char* text)
     while (*text && LyricIsSyllableChar(*text))
         syllable += *text++;
     return syllable;
-}
-
-int32_t FindTextPlaceholder(char* text, int32_t* length)
-{
-    if (!text || !length)
-        return 0;
-    for (int32_t i = 0; i < *length; ++i) {
-        if (text[i] != '#')
-            continue;
-        if (i + 1 < *length && text[i + 1] == '#') {
-            // A doubled "#" stands for one.
-            std::memmove(text + i + 1, text + i + 2, size_t(*length - (i + 2)));
-            --*length;
-            text[*length] = '\0';
-            continue;
-        }
-        return i + 1;
-    }
-    return 0;
 }
 
 int32_t FormatShort(int16_t value, char* out)

@@ -3,9 +3,9 @@
 // follows it, the style it is drawn in, the hyphen test, the width of the
 // next syllable, and the lyric assignments of an entry and of the document.
 //
-// Least form: the caret commands of a lyric text are dropped and the whole
-// text takes the default font of its lyric kind; syllables are the runs of
-// characters that are neither white space nor "-". UI thread only.
+// The syllable is found through the raw-text cache, so its style carries the
+// commands passed before it; `plain` is the whole text without caret
+// commands. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,9 @@ struct LockedLyricText {
     const char* After() const { return plain.c_str() + syllableEnd; }
 };
 
-// Locks text `textNumber` of the lyric kind at syllable `syllable` (1 the
-// first); false when the text or the syllable does not exist.
+// Text `textNumber` of the lyric kind at syllable `syllable` (1 the first),
+// found through the raw-text cache (the cache entry is unlocked again before
+// this returns); false when the text or the syllable does not exist.
 bool LockRawText(LockedLyricText* out, uint16_t kind, uint16_t textNumber, int16_t syllable);
 
 // After spaces, the next character of the text is "-".
@@ -41,9 +42,6 @@ bool IsHyphenNext(const char* text);
 // The next syllable of a text (leading spaces and hyphens skipped).
 std::string NextSyllableOf(const char* text);
 
-// The 1-based position of the first lone "#" of the text; a doubled "#"
-// becomes one ("##" to "#", `length` decreased). 0 when none.
-int32_t FindTextPlaceholder(char* text, int32_t* length);
 // A 16-bit signed value as decimal text; its length.
 int32_t FormatShort(int16_t value, char* out);
 

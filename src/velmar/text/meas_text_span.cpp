@@ -10,12 +10,12 @@ constexpr size_t kMeasTextPositionOffset = 2;
 
 }  // namespace
 
-int32_t DeleteMeasureTextsInSpan(int16_t staff, int16_t measure, int32_t from, int32_t to)
+bool DeleteMeasTextsInRange(int16_t staff, int16_t measure, int32_t from, int32_t to)
 {
     return DeleteStaffMeasureItemsInSpan(kMeasTextAssignTag, 1, uint16_t(staff), uint16_t(measure), from, to,
                                          [](const uint8_t* item) {
                                              int16_t position = 0;
                                              std::memcpy(&position, item + kMeasTextPositionOffset, sizeof position);
                                              return int32_t(position);
-                                         });
+                                         }) > 0;
 }

@@ -1,50 +1,49 @@
 #include "velmar/text/text_block.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/text/caret_commands.h"
+#include "velmar/text/raw_text.h"
+#include "velmar/text/text_options.h"
 
 namespace {
 
 constexpr uint16_t kLastTextBlockId = 0x7FFF;
 
-// Caret commands of the stored text: "^name(arguments)" or "^name"; "^^" is
-// a caret.
-std::string StripCaretCommands(const std::string& raw)
-{
-    std::string plain;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '^') {
-            plain += raw[i];
-            continue;
-        }
-        if (i + 1 < raw.size() && raw[i + 1] == '^') {
-            plain += '^';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < raw.size() && ((raw[j] >= 'a' && raw[j] <= 'z') || (raw[j] >= 'A' && raw[j] <= 'Z')))
-            ++j;
-        if (j < raw.size() && raw[j] == '(') {
-            int depth = 0;
-            for (; j < raw.size(); ++j) {
-                if (raw[j] == '(')
-                    ++depth;
-                else if (raw[j] == ')' && --depth == 0)
-                    break;
-            }
-            i = j;
-        } else {
-            i = j - 1;
-        }
-    }
-    return plain;
-}
-
 }  // namespace
 
-TEXTBLOCK::TEXTBLOCK(uint16_t textNumber, uint16_t tag) : textID(textNumber), textTag(tag) {}
+TEXTBLOCK::TEXTBLOCK()
+    : textID(0), width(0), height(0), shapeID(0), lineSpacing(0), xadd(0), yadd(0), flag(0), insetHi(0),
+      insetLo(0), stdLineHi(0), stdLineLo(0), textTag(kTextBlockTextTag)
+{
+    const TextBlockDefaults& defaults = DocumentTextBlockDefaults;
+    lineSpacing = defaults.lineSpacing;
+    flag = kTextBlockFrameDrawn | kTextBlockTextPlacement;
+    if (defaults.wordWrap)
+        flag |= kTextBlockWordWrap;
+    if (defaults.spacingIsPercent)
+        flag |= kTextBlockSpacingPercent;
+    if (!defaults.characterJustify)
+        flag |= kTextBlockNoCharJustify;
+    SetAlignment(defaults.alignment);
+}
+
+TEXTBLOCK::TEXTBLOCK(uint16_t id) : TEXTBLOCK()
+{
+    Load(id);
+}
+
+TEXTBLOCK::TEXTBLOCK(uint16_t textNumber, uint16_t tag) : TEXTBLOCK()
+{
+    textID = textNumber;
+    textTag = tag;
+}
 
 bool TEXTBLOCK::Load(uint16_t id)
 {
@@ -70,18 +69,65 @@ uint16_t TEXTBLOCK::Save(uint16_t id) const
 
 uint16_t TEXTBLOCK::Duplicate(uint16_t id)
 {
-    TEXTBLOCK block;
-    if (id != 0 && block.Load(id) && block.textID != 0)
-        block.textID = DuplicateText(block.textTag, block.textID);
-    return block.Save(0);
+    if (id != 0 && TextBlockExists(id))
+        return DuplicateTextBlock(id);
+    return TEXTBLOCK().Save(0);
 }
 
 std::string TEXTBLOCK::GetRawText() const
 {
     if (textID == 0)
         return std::string();
-    const char* data = GetTextData(textTag, textID);
+    const char* data = GetTextData(GetRawTextKind(), textID);
     return data ? std::string(data) : std::string();
+}
+
+bool TEXTBLOCK::HasText() const
+{
+    return textID != 0 && TextExists(GetRawTextKind(), textID);
+}
+
+uint16_t TEXTBLOCK::GetRawTextKind() const
+{
+    return IsTextTag(textTag) ? textTag : RawTextTagToKind(textTag);
+}
+
+void TEXTBLOCK::SetTextTag(uint16_t tag)
+{
+    textTag = IsTextTag(tag) ? tag : RawTextTagToKind(tag);
+}
+
+bool TEXTBLOCK::Differs(const TEXTBLOCK& other) const
+{
+    // The first twelve words; the tag is not compared.
+    return std::memcmp(this, &other, offsetof(TEXTBLOCK, textTag)) != 0;
+}
+
+bool TEXTBLOCK::ContentDiffers(const TEXTBLOCK& other) const
+{
+    if (width != other.width || height != other.height || shapeID != other.shapeID ||
+        lineSpacing != other.lineSpacing || xadd != other.xadd || yadd != other.yadd || flag != other.flag ||
+        insetHi != other.insetHi || insetLo != other.insetLo || stdLineHi != other.stdLineHi ||
+        stdLineLo != other.stdLineLo)
+        return true;
+    if (textID == other.textID)
+        return false;
+    if (textID == 0 || other.textID == 0)
+        return true;
+    const char* mine = GetTextData(GetRawTextKind(), textID);
+    const char* theirs = GetTextData(other.GetRawTextKind(), other.textID);
+    if (!mine || !theirs)
+        return true;
+    return std::strcmp(mine, theirs) != 0;
+}
+
+bool TEXTBLOCK::FrameDiffers(const TEXTBLOCK& other) const
+{
+    if (shapeID != other.shapeID || xadd != other.xadd || yadd != other.yadd || insetHi != other.insetHi ||
+        insetLo != other.insetLo)
+        return true;
+    return shapeID == 0 && (width != other.width || height != other.height || stdLineHi != other.stdLineHi ||
+                            stdLineLo != other.stdLineLo);
 }
 
 uint16_t NewTextBlockID()
@@ -102,8 +148,43 @@ bool DeleteTextBlock(uint16_t id)
     if (!block.Load(id))
         return false;
     if (block.textID != 0)
-        DeleteText(block.textTag, block.textID);
+        DeleteText(block.GetRawTextKind(), block.textID);
     return DeleteOtherRecords(kTextBlockTag, id, 0, CountOtherIncidents(kTextBlockTag, id));
+}
+
+uint16_t SaveTextBlockCopy(const TEXTBLOCK& block)
+{
+    TEXTBLOCK copy = block;
+    if (copy.textID != 0) {
+        copy.textID = DuplicateText(copy.GetRawTextKind(), copy.textID);
+        if (copy.textID == 0)
+            return 0;  // no room for the copy of the text: no block that shares it
+    }
+    return copy.Save(0);
+}
+
+uint16_t DuplicateTextBlock(uint16_t id)
+{
+    TEXTBLOCK block;
+    if (id == 0 || !block.Load(id))
+        return 0;
+    return SaveTextBlockCopy(block);
+}
+
+uint16_t FindTextBlock(uint16_t id)
+{
+    OtherRecKey key(kTextBlockTag, id, GetCurrentRecordPartID(), kIncidentAfterLast);
+    if (!key.Next(kTextBlockTag) || key.tag != kTextBlockTag || key.cmp1 <= id)
+        return 0;
+    return key.cmp1;
+}
+
+uint16_t FindPreviousTextBlock(uint16_t id)
+{
+    OtherRecKey key(kTextBlockTag, id, GetCurrentRecordPartID(), 0);
+    if (!key.Previous(kTextBlockTag) || key.tag != kTextBlockTag || key.cmp1 >= id)
+        return 0;
+    return key.cmp1;
 }
 
 std::string GetTextBlockPlainText(uint16_t id)
@@ -111,5 +192,6 @@ std::string GetTextBlockPlainText(uint16_t id)
     TEXTBLOCK block;
     if (!block.Load(id))
         return std::string();
-    return StripCaretCommands(block.GetRawText());
+    const std::string raw = block.GetRawText();
+    return StripCaretCommands(raw.c_str(), raw.size());
 }

@@ -3,10 +3,8 @@
 // text holding its caret text. Staff names, group names, page texts and
 // expressions point at text blocks.
 //
-// Least form: the record, its defaults, loading, saving, existence,
-// duplicating and deleting with the raw text, and the plain text of a block
-// for comparisons. The frame shape, insets and line spacing are carried but
-// not yet used by the layout.
+// The frame shape, insets and line spacing are carried here and used by the
+// layout of formatted text blocks.
 #pragma once
 
 #include <cstdint>
@@ -26,22 +24,24 @@ enum : uint16_t {
 };
 
 struct TEXTBLOCK {
-    uint16_t textID = 0;
-    int16_t width = 0;
-    int16_t height = 0;
-    int16_t shapeID = 0;
-    int16_t lineSpacing = 100;
-    int16_t xadd = 0;
-    int16_t yadd = 0;
-    uint16_t flag = kTextBlockFrameDrawn | kTextBlockTextPlacement | kTextBlockWordWrap | kTextBlockSpacingPercent;
-    int16_t insetHi = 0;
-    int16_t insetLo = 0;
-    int16_t stdLineHi = 0;
-    int16_t stdLineLo = 0;
-    uint16_t textTag = kTextBlockTextTag;
+    uint16_t textID;
+    int16_t width;
+    int16_t height;
+    int16_t shapeID;
+    int16_t lineSpacing;  // 0 automatic; a percentage with flag 0x1000, else VVPU
+    int16_t xadd;
+    int16_t yadd;
+    uint16_t flag;
+    int16_t insetHi;
+    int16_t insetLo;
+    int16_t stdLineHi;
+    int16_t stdLineLo;
+    uint16_t textTag;
 
-    // A block with the defaults of a new document.
-    TEXTBLOCK() = default;
+    // A block with the current document's defaults (its text-block options).
+    TEXTBLOCK();
+    // The block `id`, or the defaults when it is missing.
+    explicit TEXTBLOCK(uint16_t id);
     // Defaults pointing at a raw text.
     TEXTBLOCK(uint16_t textNumber, uint16_t tag);
 
@@ -54,6 +54,43 @@ struct TEXTBLOCK {
     static uint16_t Duplicate(uint16_t id);
     // The caret text of the block; empty without a raw text.
     std::string GetRawText() const;
+    // A raw text is named and exists.
+    bool HasText() const;
+
+    // The raw-text kind: 2001-2007 as stored, a two-letter tag converted.
+    uint16_t GetRawTextKind() const;
+    // A kind is stored as it is; any other value is read as a two-letter tag
+    // (0 when it names none).
+    void SetTextTag(uint16_t tag);
+
+    int32_t GetAlignment() const { return flag & kTextBlockAlignMask; }
+    void SetAlignment(int32_t alignment)
+    {
+        flag = uint16_t((flag & ~kTextBlockAlignMask) | (uint16_t(alignment) & kTextBlockAlignMask));
+    }
+    bool GetTextPlacement() const { return (flag & kTextBlockTextPlacement) != 0; }
+    void SetTextPlacement(bool on) { SetFlagBit(kTextBlockTextPlacement, on); }
+    bool GetFrameDrawn() const { return (flag & kTextBlockFrameDrawn) != 0; }
+    void SetFrameDrawn(bool on) { SetFlagBit(kTextBlockFrameDrawn, on); }
+    bool GetWordWrap() const { return (flag & kTextBlockWordWrap) != 0; }
+    void SetWordWrap(bool on) { SetFlagBit(kTextBlockWordWrap, on); }
+    bool GetSpacingIsPercent() const { return (flag & kTextBlockSpacingPercent) != 0; }
+    void SetSpacingIsPercent(bool on) { SetFlagBit(kTextBlockSpacingPercent, on); }
+    bool GetCharacterJustify() const { return (flag & kTextBlockNoCharJustify) == 0; }
+    void SetCharacterJustify(bool on) { SetFlagBit(kTextBlockNoCharJustify, !on); }
+    // A frame shape or an offset.
+    bool HasFrameAdjust() const { return shapeID != 0 || xadd != 0 || yadd != 0; }
+
+    // Any of the words textID to stdLineLo differ (not the tag).
+    bool Differs(const TEXTBLOCK& other) const;
+    // Layout words differ, or the caret texts do (byte for byte).
+    bool ContentDiffers(const TEXTBLOCK& other) const;
+    // The frame differs: shape, offsets and inset, and for a rectangle its
+    // size and line width.
+    bool FrameDiffers(const TEXTBLOCK& other) const;
+
+private:
+    void SetFlagBit(uint16_t bit, bool on) { flag = on ? uint16_t(flag | bit) : uint16_t(flag & ~bit); }
 };
 static_assert(sizeof(TEXTBLOCK) == 26);
 
@@ -62,6 +99,16 @@ uint16_t NewTextBlockID();
 bool TextBlockExists(uint16_t id);
 // Deletes the block and its raw text; false when the block is missing.
 bool DeleteTextBlock(uint16_t id);
+// A copy of block `id` with its own copy of the raw text, under a new id;
+// 0 when the block does not exist.
+uint16_t DuplicateTextBlock(uint16_t id);
+// Saves a copy of the record, with its own copy of its raw text, under a
+// new id; that id (0 on failure).
+uint16_t SaveTextBlockCopy(const TEXTBLOCK& block);
+// The next id above `id` with a text block in the current part (0 at the
+// end); the previous one below it.
+uint16_t FindTextBlock(uint16_t id);
+uint16_t FindPreviousTextBlock(uint16_t id);
 // The block's text as plain 8-bit characters: caret commands left out, a
 // doubled caret read as one caret. Empty for a missing block.
 std::string GetTextBlockPlainText(uint16_t id);

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "velmar/text/caret_codes.h"
+#include "velmar/util/bit_vector.h"
 #include "velmar/util/fontspec.h"
+#include "velmar/util/stvlist.h"
 
 // The program's default text colour: black.
 constexpr uint32_t kDefaultTextColor = 0x000000;
@@ -29,5 +32,144 @@ struct TEXTSTYLE {
     FONTSPEC GetFontSpec() const { return FONTSPEC{font, size, efx}; }
     // Every field but the double-byte cache.
     bool IsEqual(const TEXTSTYLE& other) const;
+
+    // dbcsCache := the low byte of the double-byte test of `font`.
+    void UpdateDBCSCache();
+    // Applies the caret command at `text` (which points at a caret): style
+    // commands change this style, insert commands fill `insert` when given.
+    // Answers the text after the command, never past its terminator; with
+    // `skipSeparators` also after the blanks, hyphens and separating
+    // underscores that follow.
+    const char* ProcessCaretCommand(const char* text, bool skipSeparators, TEXTINSERT* insert);
 };
 static_assert(sizeof(TEXTSTYLE) == 32);
+
+// One style element of a styled text: a style, or an insert with the style
+// it is shown in.
+enum : int32_t {
+    kStyleElemPlain = 0,
+    kStyleElemInsert = 1,    // an insert whose text was expanded in place
+    kStyleElemEnvelope = 2,  // the envelope of an insert whose text came from a text block
+};
+
+struct TEXTSTYLE_LISTELEM {
+    int16_t id = 0;  // 1 to 32767 within its list
+    int32_t kind = kStyleElemPlain;
+    TEXTSTYLE style;
+    TEXTINSERT insert;
+
+    // Kind, style and insert equal (the id is not compared).
+    bool IsEqual(const TEXTSTYLE_LISTELEM& other) const;
+    bool IsEqualWithId(const TEXTSTYLE_LISTELEM& other) const { return id == other.id && IsEqual(other); }
+};
+
+// The distinct style elements of a styled text, sorted by increasing id.
+class TEXT_STYLE_LIST : public STVLIST<TEXTSTYLE_LISTELEM> {
+public:
+    // Binary search by id; the index or -1.
+    int32_t IndexOfId(int16_t id) const;
+    bool GetById(int16_t id, TEXTSTYLE_LISTELEM* out) const;
+    // The element itself; null when there is none.
+    TEXTSTYLE_LISTELEM* GetPtrById(int16_t id);
+    const TEXTSTYLE_LISTELEM* GetPtrById(int16_t id) const;
+    void RemoveById(int16_t id);
+    bool SetInsertById(int16_t id, const TEXTINSERT& insert);
+    // The first element equal to `element` without id.
+    bool FindEqual(const TEXTSTYLE_LISTELEM& element, int16_t* outId) const;
+    // The id under which the element is kept: an equal element's, or a new
+    // copy's (the element's own id is ignored); 0 when the list cannot grow.
+    int16_t Intern(const TEXTSTYLE_LISTELEM& element);
+    // 1 when empty; the last id + 1 below 32767; else the first unused id.
+    int16_t NextFreeId() const;
+    // Element `index`, or a default element outside the list.
+    const TEXTSTYLE_LISTELEM& ElementOrDefault(int32_t index) const;
+};
+
+// Which element a run uses.
+enum : int32_t {
+    kStyleSourceList = 0,  // `id` names an element of the stream's style list
+    kStyleSourceNone = 1,  // the run has no element
+};
+
+struct STYLEREF {
+    int32_t source = kStyleSourceNone;
+    int16_t id = 0;
+    int32_t kind = kStyleElemPlain;
+};
+
+// One style run: from `start` on (to the next run's start; an envelope to
+// its `end`) the element `styleRef` applies.
+struct STYLERUN {
+    int32_t start = 0;
+    int32_t end = -1;
+    uint8_t nested = 0;  // made while an insert's own text was parsed
+    STYLEREF styleRef;
+
+    bool IsEqual(const STYLERUN& other) const;
+    bool HasSameStyle(const STYLERUN& other) const;
+    // a's kind is neither insert nor envelope, same style, same nesting.
+    static bool CanMergeWith(const STYLERUN& a, const STYLERUN& b);
+};
+
+// key.start - run.start, else run.end - key.end (an end of -1 sorts last):
+// negative, 0 or positive.
+int CompareRunKey(const STYLERUN& key, const STYLERUN& run);
+
+// The runs of a styled text ordered by start (equal starts by decreasing
+// end, -1 last), with the style list of the same stream.
+class STYLE_RUN_LIST : public STVLIST<STYLERUN> {
+public:
+    STYLE_RUN_LIST() = default;
+    explicit STYLE_RUN_LIST(TEXT_STYLE_LIST* list) : styles(list) {}
+    STYLE_RUN_LIST(const STYLE_RUN_LIST& other) = default;
+    STYLE_RUN_LIST& operator=(const STYLE_RUN_LIST& other) = default;
+
+    void SetStyleList(TEXT_STYLE_LIST* list) { styles = list; }
+    TEXT_STYLE_LIST* GetStyleList() const { return styles; }
+
+    // The last run starting at or before the position (negative: 0); -1
+    // when none. With `skipNested` it steps back over nested runs.
+    int32_t FindRunAt(int32_t position, bool skipNested, STYLERUN* out) const;
+    int32_t SkipBackNested(int32_t index) const;
+    int32_t InsertRun(int32_t start, int32_t source, int16_t id, int32_t kind, uint8_t nested, int32_t end);
+    void SplitAt(int32_t position);
+    void RemoveRunsInRange(int32_t start, int32_t end, bool keepTail, bool merge);
+    void Shift(int32_t position, int32_t delta);
+    void MergeRange(int32_t first, int32_t last);
+    void MergeRangeByPos(int32_t start, int32_t end);
+    // Removes the run, and its element when no other run uses that style.
+    void RemoveRunAt(int32_t index);
+    int32_t FindRunWithSameStyle(const STYLERUN& run, STYLERUN* out) const;
+    int32_t CountRunsWithId(int16_t id) const;
+    bool GetStyleElemAt(int32_t position, STYLERUN* outRun, TEXTSTYLE_LISTELEM* outElement) const;
+
+private:
+    TEXT_STYLE_LIST* styles = nullptr;
+};
+
+// One bit per style property: 0 font, 1 size, 2-9 effects bits 0-7,
+// 10 colour, 11 tracking, 12 baseline shift, 13 superscript, 14 font kind,
+// 15 url.
+class TEXT_STYLE_MASK : public BitVector {
+public:
+    enum : int32_t {
+        kFont = 0,
+        kSize = 1,
+        kFirstEffect = 2,
+        kColor = 10,
+        kTracking = 11,
+        kBaseline = 12,
+        kSuperscript = 13,
+        kFontKind = 14,
+        kUrl = 15,
+        kBitCount = 16,
+    };
+    explicit TEXT_STYLE_MASK(bool value = false) : BitVector(kBitCount, value) {}
+
+    // Copies the masked properties of `from` into `to` (effects bits 0x08
+    // and 0x10 are never copied). Relative: only the size, as the sum of
+    // both sizes, at least 1.
+    void Apply(const TEXTSTYLE& from, TEXTSTYLE* to, bool relative = false) const;
+    // Sets (or clears) the bit of every property 0-13 in which a and b differ.
+    void MarkDifferences(const TEXTSTYLE& a, const TEXTSTYLE& b, bool value = true);
+};

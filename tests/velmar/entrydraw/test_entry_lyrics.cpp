@@ -20,6 +20,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_text.h"
 
 namespace entry_lyrics_test {
@@ -177,12 +178,12 @@ TEST(EntryLyricText, ThePlaceholderIsTheFirstLoneHash)
 {
     char text[16] = "a##b#c";
     int32_t length = 6;
-    EXPECT_EQ(FindTextPlaceholder(text, &length), 4);
+    EXPECT_EQ(FindNumberPlaceholder(text, &length, kCurrentFontNumber), 4);
     EXPECT_STREQ(text, "a#b#c");
     EXPECT_EQ(length, 5);
     char none[8] = "abc";
     length = 3;
-    EXPECT_EQ(FindTextPlaceholder(none, &length), 0);
+    EXPECT_EQ(FindNumberPlaceholder(none, &length, kCurrentFontNumber), 0);
     char digits[8];
     EXPECT_EQ(FormatShort(int16_t(-32768), digits), 6);
     EXPECT_STREQ(digits, "-32768");

@@ -20,7 +20,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/records/text_repeat_layout.h"
-#include "velmar/text/text_insert_marker.h"
+#include "velmar/text/caret_commands.h"
 #include "win32/wingdi.h"
 
 namespace text_repeat_layout_test {
@@ -129,7 +129,7 @@ TEST(TextInsertMarker, DoubledMarkersShrinkTheTextAndTheFirstSingleOneIsFound)
         char text[65] = {};
         std::strcpy(text, c.text);
         int32_t length = int32_t(std::strlen(text));
-        EXPECT_EQ(FindTextInsertMarker(text, length, kFont), c.position) << c.text;
+        EXPECT_EQ(FindNumberPlaceholder(text, &length, kFont.fontId), c.position) << c.text;
         EXPECT_STREQ(text, c.after) << c.text;
         EXPECT_EQ(length, int32_t(std::strlen(c.after))) << c.text;
     }
@@ -140,19 +140,19 @@ TEST(TextInsertMarker, NeverLooksPastTheGivenLengthAndRefusesNoText)
     char text[] = "ab#cd";
     text[2] = '\0';
     int32_t length = 2;
-    EXPECT_EQ(FindTextInsertMarker(text, length, kFont), 0);
+    EXPECT_EQ(FindNumberPlaceholder(text, &length, kFont.fontId), 0);
     EXPECT_EQ(length, 2);
 
     char pair[] = "x#";
     int32_t one = 1;
     pair[1] = '\0';
-    EXPECT_EQ(FindTextInsertMarker(pair, one, kFont), 0);
+    EXPECT_EQ(FindNumberPlaceholder(pair, &one, kFont.fontId), 0);
 
     int32_t any = 4;
-    EXPECT_EQ(FindTextInsertMarker(nullptr, any, kFont), 0);
+    EXPECT_EQ(FindNumberPlaceholder(nullptr, &any, kFont.fontId), 0);
     int32_t none = 0;
     char empty[] = "#";
-    EXPECT_EQ(FindTextInsertMarker(empty, none, kFont), 0);
+    EXPECT_EQ(FindNumberPlaceholder(empty, &none, kFont.fontId), 0);
 }
 
 // ---- Layout ------------------------------------------------------------------------------

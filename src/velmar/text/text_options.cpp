@@ -1,0 +1,10 @@
+#include "velmar/text/text_options.h"
+
+TextCaretOptions DocumentTextCaretOptions;
+TextBlockDefaults DocumentTextBlockDefaults;
+
+void ResetTextDocumentOptions()
+{
+    DocumentTextCaretOptions = TextCaretOptions{};
+    DocumentTextBlockDefaults = TextBlockDefaults{};
+}
