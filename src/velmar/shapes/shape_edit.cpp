@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t kEditAppendIndex = 0x7FFF;
+constexpr int32_t kShapeEditAppendIndex = 0x7FFF;
 
-PATHINST EditInstruction(uint16_t tag, int32_t words)
+PATHINST ShapeEditInstruction(uint16_t tag, int32_t words)
 {
     PATHINST inst{};
     inst.tag = tag;
@@ -24,13 +24,13 @@ PATHINST EditInstruction(uint16_t tag, int32_t words)
 
 // Tags after which a subpath starts anew (the first point of the next
 // instruction then belongs to the moved group).
-bool EditStartsSubpath(uint16_t tag)
+bool ShapeEditStartsSubpath(uint16_t tag)
 {
     return tag == kPathClosePath || tag == kPathGoToOrigin || tag == kPathGoToStart || tag == kPathStartObject ||
            tag == kPathStartGroup;
 }
 
-int32_t EditRound(double v)
+int32_t ShapeEditRound(double v)
 {
     return RoundHalfAwayToInt32(v);
 }
@@ -62,7 +62,7 @@ int32_t SHAPEDEF::ReadShadeWord(const PATHDATA& word) const
 
 int32_t SHAPEDEF::InsertInstruction(int32_t index, const PATHINST* instruction)
 {
-    const PATHINST inst = instruction ? *instruction : EditInstruction(0, 0);
+    const PATHINST inst = instruction ? *instruction : ShapeEditInstruction(0, 0);
     const int32_t n = CountInstructions();
     const int32_t i = index < 0 || index > n ? n : index;
     PATHINST* items = pathInst.IsEmpty() ? nullptr : pathInst.GetItems();
@@ -100,7 +100,7 @@ int32_t SHAPEDEF::InsertInstruction(int32_t index, const PATHINST* instruction)
 void SHAPEDEF::AppendEnd()
 {
     // After the last instruction, whatever the count says.
-    PATHINST end = EditInstruction(0, 0);
+    PATHINST end = ShapeEditInstruction(0, 0);
     const int32_t n = pathInst.GetCount();
     end.dataOff = n > 0 ? int16_t(pathInst.GetItems()[n - 1].dataOff + pathInst.GetItems()[n - 1].numData) : 0;
     pathInst.Add(end);
@@ -158,14 +158,14 @@ bool SHAPEDEF::SetInstruction(int32_t index, const PATHINST& instruction)
 int32_t SHAPEDEF::AppendBuilt(uint16_t tag)
 {
     const ShapeOpcodeInfo* info = FindShapeOpcode(tag);
-    const PATHINST inst = EditInstruction(tag, info ? info->words : 0);
-    return InsertInstruction(kEditAppendIndex, &inst);
+    const PATHINST inst = ShapeEditInstruction(tag, info ? info->words : 0);
+    return InsertInstruction(kShapeEditAppendIndex, &inst);
 }
 
 int32_t SHAPEDEF::AppendInstruction(uint16_t tag, std::initializer_list<int32_t> values)
 {
-    const PATHINST inst = EditInstruction(tag, int32_t(values.size()));
-    const int32_t i = InsertInstruction(kEditAppendIndex, &inst);
+    const PATHINST inst = ShapeEditInstruction(tag, int32_t(values.size()));
+    const int32_t i = InsertInstruction(kShapeEditAppendIndex, &inst);
     if (i < 0)
         return i;
     int32_t item = pathInst.GetItems()[i].dataOff;
@@ -176,8 +176,8 @@ int32_t SHAPEDEF::AppendInstruction(uint16_t tag, std::initializer_list<int32_t>
 
 int32_t SHAPEDEF::AppendInstructionF(uint16_t tag, std::initializer_list<float> values)
 {
-    const PATHINST inst = EditInstruction(tag, int32_t(values.size()));
-    const int32_t i = InsertInstruction(kEditAppendIndex, &inst);
+    const PATHINST inst = ShapeEditInstruction(tag, int32_t(values.size()));
+    const int32_t i = InsertInstruction(kShapeEditAppendIndex, &inst);
     if (i < 0)
         return i;
     int32_t item = pathInst.GetItems()[i].dataOff;
@@ -360,9 +360,9 @@ int16_t SHAPEDEF::WrapInGroup()
 {
     SuspendBoundsMerge();
     Draw(TruncateToInt32(startObject.x), TruncateToInt32(startObject.y), false);
-    const PATHINST end = EditInstruction(kPathEndGroup, 0);
+    const PATHINST end = ShapeEditInstruction(kPathEndGroup, 0);
     InsertInstruction(CountInstructions(), &end);
-    const PATHINST start = EditInstruction(kPathStartGroup, kStartObjectWords);
+    const PATHINST start = ShapeEditInstruction(kPathStartGroup, kStartObjectWords);
     if (InsertInstruction(0, &start) == 0) {
         const int32_t item = pathInst.GetItems()[0].dataOff;
         for (int32_t k = kStartObjectScaleWord; k <= kStartObjectScaleWord + 1; ++k) {
@@ -408,11 +408,11 @@ void SHAPEDEF::Ungroup(bool foldTransforms)
                     continue;
                 }
                 const int32_t g = pathInst.GetItems()[k].dataOff;
-                store(g, h + EditRound(double(word(g)) * sx / 1000.0));
-                store(g + 1, v + EditRound(double(word(g + 1)) * sy / 1000.0));
-                store(g + kStartObjectScaleWord, EditRound(double(sx) * word(g + kStartObjectScaleWord) / 1000.0));
+                store(g, h + ShapeEditRound(double(word(g)) * sx / 1000.0));
+                store(g + 1, v + ShapeEditRound(double(word(g + 1)) * sy / 1000.0));
+                store(g + kStartObjectScaleWord, ShapeEditRound(double(sx) * word(g + kStartObjectScaleWord) / 1000.0));
                 store(g + kStartObjectScaleWord + 1,
-                      EditRound(double(sy) * word(g + kStartObjectScaleWord + 1) / 1000.0));
+                      ShapeEditRound(double(sy) * word(g + kStartObjectScaleWord + 1) / 1000.0));
                 const int32_t close = FindGroupEnd(k);
                 k = close < 0 ? e : close + 1;
             }
@@ -479,7 +479,7 @@ void SHAPEDEF::MovePoint(int32_t a, int32_t b, int32_t x, int32_t y)
             break;
         case kPathRelLine:
         case kPathRelMove:
-            if (p == 0 && (!group || EditStartsSubpath(remembered)) && w + 1 < pathData.GetCount()) {
+            if (p == 0 && (!group || ShapeEditStartsSubpath(remembered)) && w + 1 < pathData.GetCount()) {
                 subtract(w, dx);
                 subtract(w + 1, dy);
                 if (!group)
@@ -490,7 +490,7 @@ void SHAPEDEF::MovePoint(int32_t a, int32_t b, int32_t x, int32_t y)
         case kPathRelCurve:
         case kPathSlur:
         case kPathTie:
-            if (p <= 2 && (!group || (p == 0 && EditStartsSubpath(remembered))) &&
+            if (p <= 2 && (!group || (p == 0 && ShapeEditStartsSubpath(remembered))) &&
                 w + 2 * p + 1 < pathData.GetCount()) {
                 subtract(w + 2 * p, dx);
                 subtract(w + 2 * p + 1, dy);

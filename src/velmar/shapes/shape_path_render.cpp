@@ -14,13 +14,18 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "stv/tools/gstate_scales.h"
+#include "velmar/db/current_state.h"
 #include "velmar/measuredraw/stv_hit_test.h"
+#include "velmar/placed/graphic_id.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
+
+// The record type of graphics placed in shape definitions.
+constexpr int16_t kShapeGraphicRecordType = 216;
 
 int32_t RenderRound(double v)
 {
@@ -346,6 +351,18 @@ public:
             if (r.bottom > r.top)
                 std::swap(r.bottom, r.top);
             context->Rectangle(r, 0.0f, true, shade);
+        } else if (draw && tag == kPathGraphic) {
+            // A placed graphic of the shape, from the document's cache; one
+            // missing or of no size is skipped.
+            const PATHDATA* w = shape.GetInstructionData(index);
+            const PATHINST* inst = shape.GetInstruction(index);
+            GraphicGroup* graphics = GetGraphicGroup();
+            if ((width != 0.0 || height != 0.0) && graphics && w && inst && inst->numData >= 3) {
+                const int16_t graphic = int16_t(shape.ReadShadeWord(w[2]));
+                graphics->DrawById(GraphicID(CurrentDocumentNumber, kShapeGraphicRecordType, graphic, -2, 0), 0, 0,
+                                   TruncateToInt32(corner.x), TruncateToInt32(corner.y), int32_t(width),
+                                   int32_t(height));
+            }
         } else if (!draw && trackBounds) {
             GrowDrawBoundsVvpu64(box.top, box.left, box.bottom, box.right);
         }

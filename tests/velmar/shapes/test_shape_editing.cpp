@@ -151,3 +151,56 @@ TEST(ShapeEditing, GroupsWrapAndUngroupWithFoldedTransforms)
     EXPECT_EQ(folded[6], 1000);
     EXPECT_EQ(folded[7], 500);
 }
+
+TEST(ShapeEditing, AGroupMoveStopsAtANestedGroupStartAsAtAnObjectStart)
+{
+    SHAPEDEF shape;
+    const int32_t words[8] = {0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 1000, 1000};
+    shape.AddGroupStart(kPathStartGroup, words, 0, 0, 0);
+    shape.AddRelLine(5, 5);
+    shape.AddGroupStart(kPathStartGroup, words, 0, 0, 0);
+    shape.AddRelLine(7, 7);
+    shape.AppendInstruction(kPathEndGroup, {});
+    shape.AppendInstruction(kPathEndGroup, {});
+    shape.AppendEnd();
+    shape.MovePoint(0, 0, 2, 3);
+    EXPECT_EQ(EditWords(shape, 1), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(EditWords(shape, 3), (std::vector<int32_t>{7, 7}));
+}
+
+TEST(ShapeEditing, ListsPackingAndCurves)
+{
+    SHAPEDEF shape;
+    const int32_t record[3] = {7, -8, 9};
+    shape.AddLineEnds(record);
+    shape.AddCurve(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(shape.DataCountThrough(0), 4);
+    EXPECT_EQ(shape.DataCountThrough(-1), 10);
+    EXPECT_EQ(EditWords(shape, 0), (std::vector<int32_t>{7, -8, 9, 0}));
+    int32_t back[3] = {};
+    SHAPEDEF::RecordFromWords(shape.GetInstructionData(0), back);
+    EXPECT_EQ(back[1], -8);
+    FBezier curve;
+    shape.GetCurve(shape.GetInstructionData(1), curve);
+    EXPECT_EQ(curve.relative, 1);
+    curve.SetRelative(0);
+    EXPECT_DOUBLE_EQ(curve.points[3].x, 9.0);
+    EXPECT_DOUBLE_EQ(curve.points[3].y, 12.0);
+
+    SHAPEDEF rebuilt;
+    ASSERT_TRUE(rebuilt.SetLists(shape.GetInstructions(), shape.CountInstructions(), shape.GetData(),
+                                 shape.GetDataCount()));
+    EXPECT_TRUE(rebuilt.Equals(shape));
+
+    // Data offsets are 16-bit: an instruction past them is refused.
+    SHAPEDEF full;
+    PATHINST wide{};
+    wide.tag = kPathRelCurve;
+    wide.revNum = 2;
+    wide.numData = 255;
+    int32_t inserted = 0;
+    while (full.InsertInstruction(0x7FFF, &wide) >= 0)
+        ++inserted;
+    EXPECT_EQ(inserted, 0x7FFF / 255);
+    EXPECT_EQ(full.AddRelLine(1, 1) >= 0, full.GetDataCount() + 2 <= 0x7FFF);
+}

@@ -168,3 +168,48 @@ TEST_F(ShapeScaledDrawingTest, APercentOfZeroCountsAsAHundred)
     EXPECT_EQ(zero, whole);
     EXPECT_EQ(DrawShapeAtScale(nullptr, 0, 0, 999, nullptr, 0, 100.0f, 100.0f), ERECT(0, 0, 0, 0));
 }
+
+TEST(ShapeRendering, EllipseCentresAreTruncatedByTheDefinitionsForm)
+{
+    ScreenSurface surface(200, 200, kRenderSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    struct Case {
+        bool floatForm;
+        float centreX;
+    } cases[] = {{false, -8.0f}, {true, -7.0f}};
+    for (const Case& c : cases) {
+        SHAPEDEF shape;
+        RenderGroupStart(shape);
+        shape.AppendInstruction(kPathRelMove, {-10, 0});
+        shape.AddEllipse(5, 4);
+        shape.AppendInstruction(kPathFill, {});
+        shape.AppendEnd();
+        shape.SetFloatData(c.floatForm);
+        RecordedDrawing recorded;
+        shape.Draw(0, 0, true);
+        ASSERT_EQ(recorded.CountOf(kDLEllipse), 1) << c.floatForm;
+        const auto* ellipse =
+            static_cast<const DLDATA_ELLIPSE*>(recorded.list.GetRecord(recorded.IndexOf(kDLEllipse)));
+        EXPECT_FLOAT_EQ(ellipse->x, c.centreX) << c.floatForm;
+    }
+}
+
+TEST(ShapeRendering, AMoveAfterTheFirstLineOfAFillIsAnEdge)
+{
+    ScreenSurface surface(200, 200, kRenderSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    RenderGroupStart(shape);
+    shape.AppendInstruction(kPathRelLine, {50, 0});
+    shape.AppendInstruction(kPathRelMove, {0, 50});
+    shape.AppendInstruction(kPathClosePath, {});
+    shape.AppendInstruction(kPathFill, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    ASSERT_EQ(recorded.CountOf(kDLPolyCurve), 1);
+    const auto* path = static_cast<const DLDATA_POLYCURVE*>(recorded.list.GetRecord(recorded.IndexOf(kDLPolyCurve)));
+    ASSERT_EQ(path->curve.Count(), 3);
+    EXPECT_EQ(path->curve.GetOps()[2].kind, ePolyCurve::kLine);
+    EXPECT_DOUBLE_EQ(path->curve.GetOps()[2].points[0].y, 50.0);
+}
