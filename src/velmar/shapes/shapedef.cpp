@@ -6,6 +6,7 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "stv/options/clef_definitions.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"
@@ -560,25 +561,44 @@ void ForEachArticShapeReference(Change change)
     }
 }
 
+// And to every shape a clef definition of the document options draws.
+template <typename Change>
+void ForEachClefShapeReference(Change change)
+{
+    for (int32_t clef = 0; clef < kClefDefinitionCount; ++clef) {
+        const ClefDef& def = ClefDefData[clef];
+        if (!(def.flag & kClefDefShape) || def.shapeID <= 0)
+            continue;
+        const uint16_t moved = change(uint16_t(def.shapeID));
+        if (moved != uint16_t(def.shapeID))
+            if (ClefDef* changed = GetClefDefToChange(clef))
+                changed->shapeID = int16_t(moved);
+    }
+}
+
 }  // namespace
 
 void ReplaceShapeReferences(uint16_t from, uint16_t to)
 {
     if (from == 0 || from == to)
         return;
-    ForEachArticShapeReference([&](uint16_t shape) { return shape == from ? to : shape; });
+    const auto change = [&](uint16_t shape) { return shape == from ? to : shape; };
+    ForEachArticShapeReference(change);
+    ForEachClefShapeReference(change);
 }
 
 void ShiftShapeReferences(uint16_t first, int32_t delta)
 {
     if (delta == 0)
         return;
-    ForEachArticShapeReference([&](uint16_t shape) {
+    const auto change = [&](uint16_t shape) {
         if (shape == 0 || shape < first)
             return shape;
         const int32_t moved = int32_t(shape) + delta;
         return moved < 1 || moved > kLastShapeNumber ? shape : uint16_t(moved);
-    });
+    };
+    ForEachArticShapeReference(change);
+    ForEachClefShapeReference(change);
 }
 
 uint16_t NewShapeNumber()

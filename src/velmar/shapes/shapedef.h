@@ -384,8 +384,8 @@ bool ReplaceShape(uint16_t source, uint16_t destination);
 // Exchanges two definitions and every reference to them.
 void SwapShapes(uint16_t a, uint16_t b);
 
-// Shape-number references in the document's records (articulation
-// definitions so far): every reference to `from` becomes `to`; every
+// Shape-number references in the document's records and option tables
+// (articulation definitions and clef definitions so far): every reference to `from` becomes `to`; every
 // reference at or above `first` moves by `delta`.
 void ReplaceShapeReferences(uint16_t from, uint16_t to);
 void ShiftShapeReferences(uint16_t first, int32_t delta);

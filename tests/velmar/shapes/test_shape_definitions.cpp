@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
+#include "stv/options/clef_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
@@ -200,7 +201,12 @@ TEST_F(ShapeDefinitionRecordsTest, CopyDeleteFindSwapAndCompact)
     def.mainShape = 1;
     def.flipShape = 2;
     ASSERT_TRUE(def.Save(1));
+    const ClefDef keptClef = ClefDefData[4];
+    ClefDefData[4].flag = kClefDefShape;
+    ClefDefData[4].shapeID = 2;
     SwapShapes(1, 2);
+    EXPECT_EQ(ClefDefData[4].shapeID, 1);
+    ClefDefData[4] = keptClef;
     EXPECT_EQ(WordsOf(SHAPEDEF(1), 0), (std::vector<int32_t>{2, 2}));
     EXPECT_EQ(WordsOf(SHAPEDEF(2), 0), (std::vector<int32_t>{1, 1}));
     ArticDef swapped(1);
