@@ -297,7 +297,16 @@ bool SHAPEDEF::GetGroupBounds(int32_t index, ERECT& out64) const
 
 bool SHAPEDEF::SetListSizes(int32_t instructions, int32_t dataWords)
 {
-    return pathInst.SetCount(instructions) && pathData.SetCount(dataWords);
+    const int32_t oldInstructions = pathInst.GetCount();
+    const int32_t oldWords = pathData.GetCount();
+    if (!pathInst.SetCount(instructions) || !pathData.SetCount(dataWords))
+        return false;
+    // New elements start as zeros, never as whatever the storage held.
+    for (int32_t i = oldInstructions; i < instructions; ++i)
+        pathInst.GetItems()[i] = PATHINST{};
+    for (int32_t k = oldWords; k < dataWords; ++k)
+        pathData.GetItems()[k] = PATHDATA{0.0f, 0, 0};
+    return true;
 }
 
 bool SHAPEDEF::SetLists(const PATHINST* instructions, int32_t instructionCount, const PATHDATA* words,

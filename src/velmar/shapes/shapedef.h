@@ -161,8 +161,6 @@ public:
     int32_t GetDataCount() const { return pathData.GetCount(); }
     // The data words of instructions 0..min(i, count - 1); all for i < 0.
     int32_t DataCountThrough(int32_t i) const;
-    // Bounds of the last draw in VVPU: right minus left.
-    // (GetWidth below.)
     // A curve of 'cv', 'sl' or 'ti' from its six words, in relative mode.
     void GetCurve(const PATHDATA* words, FBezier& out) const;
     // Words 2..5 of a group start as a rectangle in 1/64 VVPU (the empty
