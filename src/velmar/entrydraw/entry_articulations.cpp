@@ -198,7 +198,7 @@ uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t
                                                       &y, entryRect, stemSide);
         const bool shape = flipped ? def.FlippedIsShape() : def.MainIsShape();
         if (shape) {
-            DrawShapeAt(nullptr, x, y, flipped ? def.flipShape : def.mainShape, 1, 100.0f, 100.0f);
+            DrawShapeAtScale(nullptr, x, y, flipped ? def.flipShape : def.mainShape, nullptr, 1, 100.0f, 100.0f);
         } else {
             if (context)
                 SetDrawFont(flipped ? def.GetFlippedFont() : def.GetMainFont());

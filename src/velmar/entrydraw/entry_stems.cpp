@@ -248,8 +248,8 @@ int32_t DrawOneStem(const TENTRY& entry, float start, float end, float x, bool u
             const int32_t dy = upSide ? up.vertAdjust : down.vertAdjust;
             if (shape == 0 || !ShapeHeaderExists(shape))
                 return 0;
-            DrawShapeAt(nullptr, RoundHalfAwayToInt32(double(x)) + dx, RoundHalfAwayToInt32(double(start)) + dy,
-                        shape, GlobalGState.measureOnly ? 0 : 1, 100.0f, 100.0f);
+            DrawShapeAtScale(nullptr, RoundHalfAwayToInt32(double(x)) + dx, RoundHalfAwayToInt32(double(start)) + dy,
+                        shape, nullptr, GlobalGState.measureOnly ? 0 : 1, 100.0f, 100.0f);
             return 1;
         }
         // Detail 1066 lengthens the stem at its free end, which the caller's

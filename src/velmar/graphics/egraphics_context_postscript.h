@@ -403,4 +403,21 @@ private:
 };
 
 // The global PostScript context, built at static initialisation.
+// While alive, the PostScript context builds an area: segments of a
+// zero-width pen are written as segments rather than turned into moves.
+class PostScriptAreaScope {
+public:
+    explicit PostScriptAreaScope(EGraphicsContextPostScript& owner) : context(owner), kept(owner.buildingArea)
+    {
+        context.buildingArea = 1;
+    }
+    ~PostScriptAreaScope() { context.buildingArea = kept; }
+    PostScriptAreaScope(const PostScriptAreaScope&) = delete;
+    PostScriptAreaScope& operator=(const PostScriptAreaScope&) = delete;
+
+private:
+    EGraphicsContextPostScript& context;
+    uint8_t kept;
+};
+
 extern EGraphicsContextPostScript PostScriptGraphicsContext;

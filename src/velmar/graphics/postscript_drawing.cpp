@@ -11,20 +11,6 @@
 
 // Keeps the segments of a path that is filled or clipped to as segments,
 // whatever the pen's width: a path without segments fills nothing.
-class PostScriptAreaScope {
-public:
-    explicit PostScriptAreaScope(EGraphicsContextPostScript& owner) : context(owner), kept(owner.buildingArea)
-    {
-        context.buildingArea = 1;
-    }
-    ~PostScriptAreaScope() { context.buildingArea = kept; }
-    PostScriptAreaScope(const PostScriptAreaScope&) = delete;
-    PostScriptAreaScope& operator=(const PostScriptAreaScope&) = delete;
-
-private:
-    EGraphicsContextPostScript& context;
-    uint8_t kept;
-};
 
 namespace {
 

@@ -55,11 +55,14 @@ void BuildTabClefShape(int16_t clef, SHAPEDEF& shape)
     shape.Reset();
     shape.shapeKind = kClefShapeKind;
     for (int32_t i = 0; i < kTabClefLetterCount; ++i) {
-        // Each letter is a group of its own at its point, with an empty box.
+        // Each letter is a stroked group of its own at its point, with an
+        // empty box.
         shape.AppendInstruction(kPathStartObject, {style.points[i][0], style.points[i][1], INT_MAX, INT_MIN, INT_MIN,
                                                    INT_MAX, kTabClefScalePerMille, kTabClefScalePerMille, 0, 0, 0});
         shape.AppendInstruction(kPathSetFont, {font, kTabClefLetterSize, int32_t(style.effects)});
         shape.AppendInstruction(kPathDrawChar, {int32_t(uint8_t(kTabClefLetters[i]))});
+        // Only a closed group is drawn.
+        shape.AppendInstruction(kPathStroke, {});
     }
     shape.AppendEnd();
 }

@@ -38,7 +38,7 @@ int32_t DrawCustomBarline(int16_t shape, int32_t top, int32_t bottom, int32_t x,
     const uint8_t measureOnly = state.measureOnly;
     state.measureOnly = 1;
     ERECT bounds{};
-    DrawShapeAt(&bounds, RoundHalfAwayToInt32(x / 64.0), RoundHalfAwayToInt32(top / 64.0), uint16_t(shape), 1,
+    DrawShapeAtScale(&bounds, RoundHalfAwayToInt32(x / 64.0), RoundHalfAwayToInt32(top / 64.0), uint16_t(shape), nullptr, 1,
                 100.0f, 100.0f);
     state.measureOnly = measureOnly;
     const int32_t width = bounds.right - bounds.left;
@@ -46,8 +46,8 @@ int32_t DrawCustomBarline(int16_t shape, int32_t top, int32_t bottom, int32_t x,
         const int32_t height = RoundHalfAwayToInt32((top - bottom) / 64.0);
         const float vertical = float(double(height) * 100.0 / kBarlineShapeSpan);
         const int32_t shift = towardLeft ? x - bounds.right : x - bounds.left;
-        DrawShapeAt(nullptr, RoundHalfAwayToInt32((x + shift) / 64.0), RoundHalfAwayToInt32(top / 64.0),
-                    uint16_t(shape), 1, 100.0f, vertical);
+        DrawShapeAtScale(nullptr, RoundHalfAwayToInt32((x + shift) / 64.0), RoundHalfAwayToInt32(top / 64.0),
+                    uint16_t(shape), nullptr, 1, 100.0f, vertical);
     }
     return width > 0 ? width : 0;
 }

@@ -117,8 +117,11 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     if (shapeClef) {
         if (def->shapeID > 0 && size > 0) {
             const int32_t yVvpu = RoundHalfAwayToInt32(double(y64) / 64.0);
-            const int32_t width =
-                DrawShapeAt(nullptr, x, yVvpu, uint16_t(def->shapeID), 1, float(size), float(size));
+            const ERECT drawn =
+                DrawShapeAtScale(nullptr, x, yVvpu, uint16_t(def->shapeID), nullptr, 1, float(size), float(size));
+            const int32_t width = drawn.right == drawn.left
+                                      ? 0
+                                      : RoundHalfAwayToInt32(drawn.right / 64.0) - RoundHalfAwayToInt32(drawn.left / 64.0);
             after = x + RoundHalfAwayToInt32(double(width) * size / 100.0);
         }
     } else if (kept.context && def->clefChar != 0) {

@@ -168,7 +168,7 @@ void DrawMultiMeasRest(int16_t measure, int32_t left, float hStretch, int32_t ri
         centre += RoundHalfAwayToInt32(double(rest.barEndAdjust) * toScale) / 2;
         spanStart = centre - len / 2;
         spanEnd = centre + len / 2;
-        DrawShapeAt(nullptr, centre, midY, uint16_t(rest.shapeId), 1, horizontal, 100.0f);
+        DrawShapeAtScale(nullptr, centre, midY, uint16_t(rest.shapeId), nullptr, 1, horizontal, 100.0f);
     }
 
     if (count >= rest.numberThreshold && kept.context) {

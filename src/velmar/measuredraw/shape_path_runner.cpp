@@ -69,19 +69,16 @@ int32_t ShapeRunForTest(SHAPEDEF& shape, bool trackBounds, int32_t testKind, STV
         saved = context->pen;
         context->ResetPen();
     }
-    shape.startPointX = shape.curpntX = shape.startObjectX;
-    shape.startPointY = shape.curpntY = shape.startObjectY;
-    const double keptObjectX = shape.startObjectX;
-    const double keptObjectY = shape.startObjectY;
+    shape.startPoint = shape.curpnt = shape.startObject;
+    const DPOINT keptObject = shape.startObject;
     DrawBounds frame;
     frame.Begin(kRunnerBoundsFrame);
     const int32_t stop = shape.RunInstructions(0, shape.CountInstructions(), kRunnerPerMille, kRunnerPerMille, 0, 0,
-                                               TruncateToInt32(shape.startPointX), TruncateToInt32(shape.startPointY), 0,
+                                               TruncateToInt32(shape.startPoint.x), TruncateToInt32(shape.startPoint.y), 0,
                                                trackBounds, testKind, test);
     EndDrawBounds(frame, true);
     // Nested runs move the draw position to their own origins.
-    shape.startObjectX = keptObjectX;
-    shape.startObjectY = keptObjectY;
+    shape.startObject = keptObject;
     if (context)
         context->pen = saved;
     return stop;
@@ -112,7 +109,7 @@ bool SHAPEDEF::SetGroupFlag(int32_t index, uint16_t flag)
     return true;
 }
 
-void SHAPEDEF::StoreGroupBounds(int32_t groupStart, const ERECT& rect64)
+void SHAPEDEF::SetGroupBounds(int32_t groupStart, const ERECT& rect64)
 {
     const PATHINST* inst = GetInstruction(groupStart);
     if (!inst)
@@ -173,8 +170,7 @@ int32_t SHAPEDEF::RunInstructions(int32_t first, int32_t end, int32_t horizontal
             const int32_t subX = originX + dx;
             const int32_t subY = originY + dy;
             const int32_t subRotation = (EANGLE::FromRaw(rotation) + EANGLE::FromRaw(angle)).GetRaw();
-            startObjectX = rotateCenterX = double(subX);
-            startObjectY = rotateCenterY = double(subY);
+            startObject = rotateCenter = DPOINT{double(subX), double(subY)};
             const uint16_t keptFlag = inst.flag;
             pathInst.GetItems()[i].flag = flags;
             DrawBounds frame;
@@ -187,7 +183,7 @@ int32_t SHAPEDEF::RunInstructions(int32_t first, int32_t end, int32_t horizontal
                 EndDrawBounds(frame, true);
                 ERECT rect = frame.GetRect();
                 UnscaleRectByPercent(rect, horzPerc, vertPerc);
-                StoreGroupBounds(i, rect);
+                SetGroupBounds(i, rect);
             }
             if (stop < 0)
                 return -1;
@@ -228,7 +224,7 @@ int32_t SHAPEDEF::RunInstructions(int32_t first, int32_t end, int32_t horizontal
                     EndDrawBounds(frame, true);
                     ERECT rect = frame.GetRect();
                     UnscaleRectByPercent(rect, horzPerc, vertPerc);
-                    StoreGroupBounds(groupStart, rect);
+                    SetGroupBounds(groupStart, rect);
                 }
             }
             flags = groupFlags;
@@ -367,10 +363,10 @@ int32_t SHAPEDEF::CollectLineHits(STVLIST<int32_t>& out, int32_t y)
 
 bool SHAPEDEF::GetYIntercept(int32_t x, int32_t* y)
 {
-    if (x > RunnerBoundsWord(boundRectRight))
+    if (x > RunnerBoundsWord(boundRect.right))
         return false;
     HITYINTERCEPTSTUFF test(x);
-    if (x >= RunnerBoundsWord(boundRectLeft))
+    if (x >= RunnerBoundsWord(boundRect.left))
         ShapeRunForTest(*this, true, kShapeTestYIntercept, &test);
     if (y)
         *y = test.found ? test.y : 0;

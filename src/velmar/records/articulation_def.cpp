@@ -12,7 +12,7 @@ namespace {
 // the symbol is that shape and the shape exists; otherwise none.
 uint16_t CopyShapeForDuplicate(bool isShape, uint16_t shape)
 {
-    if (!isShape || shape == 0 || !ShapeExists(shape))
+    if (!isShape || shape == 0 || !ShapeHeaderExists(shape))
         return 0;
     return CopyShape(shape, 0);
 }

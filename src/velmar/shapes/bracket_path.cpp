@@ -118,7 +118,7 @@ void Brace(SHAPEDEF& shape, int32_t kind, int32_t top, int32_t bottom, int32_t x
     const double xs[4] = {double(x), x - r48 + params.p[1] * scale, x0 + r48 + params.p[3] * scale, x0};
     const double width = *std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4);
 
-    shape.SetInstFlag(1);
+    shape.SetFloatData(true);
     StartF(shape, kPathStartGroup, 0.0f, 0.0f, float(width), float(h));
     BraceHalf(shape, kind, x, top, mid, scale, x0, r48, u, +1, width, params, whole);
     BraceHalf(shape, kind, x, bottom, mid, scale, x0, r48, u, -1, width, params, whole);
@@ -137,10 +137,10 @@ void SHAPEDEF::BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32
 {
     const int32_t h = top - bottom;
     const int32_t u = Direction(kind);
-    const uint8_t entryFlag = GetInstFlag();
+    const uint8_t entryFlag = floatData;
     switch (kind) {
     case kThickLine:
-        SetInstFlag(0);
+        SetFloatData(false);
         StartObject(*this, x, top, 12, h);
         AppendInstruction(kPathBracket, {kind});
         AppendInstruction(kPathLineWidth, {kThickLineWidth});
@@ -149,7 +149,7 @@ void SHAPEDEF::BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32
         break;
     case kStraightHooks:
     case kStraightHooksMirrored:
-        SetInstFlag(0);
+        SetFloatData(false);
         StartObject(*this, x - 3 * u, top, 27, h + 24);
         AppendInstruction(kPathBracket, {kind});
         AppendInstruction(kPathRelLine, {27 * u, 12});
@@ -162,7 +162,7 @@ void SHAPEDEF::BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32
         break;
     case kCurvedHooks:
     case kCurvedHooksMirrored:
-        SetInstFlag(0);
+        SetFloatData(false);
         StartObject(*this, x - 3 * u, top + 12, 27, h + 66);
         AppendInstruction(kPathBracket, {kind});
         AppendInstruction(kPathRelCurve, {30 * u, 0, 6 * u, 4, 8 * u, 8});
@@ -175,7 +175,7 @@ void SHAPEDEF::BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32
         break;
     case kThinSquare:
     case kThinSquareMirrored: {
-        SetInstFlag(0);
+        SetFloatData(false);
         const bool differ = DocBarlineWidth != DocStaffLineWidth;
         StartObject(*this, x + 24 * u, top, 24, h);
         AppendInstruction(kPathBracket, {kind});
@@ -199,5 +199,5 @@ void SHAPEDEF::BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32
         break;
     }
     AppendEnd();
-    SetInstFlag(entryFlag);
+    SetFloatData(entryFlag != 0);
 }

@@ -5,19 +5,7 @@
 
 namespace {
 
-void GrowBy(DRECT& r, const DPOINT& p)
-{
-    if (p.x > r.right)
-        r.right = p.x;
-    else if (p.x < r.left)
-        r.left = p.x;
-    if (p.y > r.top)
-        r.top = p.y;
-    else if (p.y < r.bottom)
-        r.bottom = p.y;
-}
-
-int32_t UsedPoints(int32_t kind)
+int32_t PolyCurveUsedPoints(int32_t kind)
 {
     return kind == ePolyCurve::kCurve ? 3 : 1;
 }
@@ -51,7 +39,7 @@ void ePolyCurve::MoveTo(const DPOINT& point)
     DRAW_OP op;
     op.kind = kMove;
     op.points[0] = point;
-    ops.Add(op);
+    ops.Add(op);  // -1 when the list cannot grow: the operation is lost
 }
 
 void ePolyCurve::LineTo(const DPOINT& point)
@@ -86,8 +74,8 @@ void ePolyCurve::GetBounds(DRECT& bounds) const
         first = 1;
     }
     for (int32_t i = first; i < n; ++i)
-        for (int32_t k = 0; k < UsedPoints(op[i].kind); ++k)
-            GrowBy(bounds, op[i].points[k]);
+        for (int32_t k = 0; k < PolyCurveUsedPoints(op[i].kind); ++k)
+            GrowRectByPoint(bounds, op[i].points[k]);
 }
 
 void ePolyCurve::Offset(double dx, double dy)
@@ -96,47 +84,24 @@ void ePolyCurve::Offset(double dx, double dy)
     for (int32_t i = 0; i < ops.GetCount(); ++i) {
         if (op[i].kind < 0)
             continue;
-        for (int32_t k = 0; k < UsedPoints(op[i].kind); ++k) {
+        for (int32_t k = 0; k < PolyCurveUsedPoints(op[i].kind); ++k) {
             op[i].points[k].x += dx;
             op[i].points[k].y += dy;
         }
     }
 }
 
-int32_t FBezier::Flatten(STVLIST<DPOINT>& list) const
+void ePolyCurve::AppendBezier(const FBezier& curve)
 {
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    return context ? context->FlattenBezier(*this, list) : 0;
+    if (ops.GetCount() == 0)
+        MoveTo(curve.points[0]);
+    CurveTo(curve.points[1], curve.points[2], curve.points[3]);
 }
 
-void FBezier::Offset(double dx, double dy)
+void ePolyCurve::TrimTrailingMoves()
 {
-    for (DPOINT& p : points) {
-        p.x += dx;
-        p.y += dy;
-    }
-}
-
-int32_t FSlur::Flatten(STVLIST<DPOINT>& list) const
-{
-    const int32_t outer = FBezier::Flatten(list);
-    const FBezier innerCurve(inner[0], inner[1], inner[2], inner[3]);
-    return outer + innerCurve.Flatten(list);
-}
-
-void FSlur::GetControlPoints(DPOINT out[8]) const
-{
-    for (int i = 0; i < 4; ++i) {
-        out[i] = points[i];
-        out[4 + i] = inner[i];
-    }
-}
-
-void FSlur::Offset(double dx, double dy)
-{
-    FBezier::Offset(dx, dy);
-    for (DPOINT& p : inner) {
-        p.x += dx;
-        p.y += dy;
-    }
+    int32_t n = ops.GetCount();
+    while (n > 0 && ops.GetItems()[n - 1].kind == kMove)
+        --n;
+    ops.SetCount(n);
 }

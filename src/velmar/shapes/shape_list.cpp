@@ -32,7 +32,7 @@ int32_t DrawShapeListAt(int16_t listId, int32_t top, int32_t bottom, int32_t x, 
 int32_t DrawShapeDefAt(int32_t kind, int32_t top, int32_t bottom, int32_t x, int32_t flag)
 {
     SHAPEDEF shape;
-    shape.SetInstFlag(1);
+    shape.SetFloatData(true);
     shape.AppendBracket(kind, top, bottom, x);
     // The path carries absolute positions.
     shape.Draw(0, 0, flag);

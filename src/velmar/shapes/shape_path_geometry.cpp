@@ -8,12 +8,10 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
-#include "win32/wingdi.h"
 
 namespace {
 
@@ -101,21 +99,6 @@ std::vector<PointRun> Flatten(const SHAPEDEF& shape, double dx, double dy, const
     return std::move(collector.lines);
 }
 
-// A box in 1/64 VVPU joined to another; the empty markers count as nothing.
-void ShapeGlyphBoxUnion(ERECT& into, const ERECT& box)
-{
-    if (box.left == INT_MAX || box.left > box.right)
-        return;
-    if (into.left == INT_MAX || into.left > into.right) {
-        into = box;
-        return;
-    }
-    into.left = std::min(into.left, box.left);
-    into.right = std::max(into.right, box.right);
-    into.top = std::max(into.top, box.top);
-    into.bottom = std::min(into.bottom, box.bottom);
-}
-
 ERECT BoundsOf(const std::vector<PointRun>& lines)
 {
     double left = DBL_MAX, right = -DBL_MAX, top = -DBL_MAX, bottom = DBL_MAX;
@@ -141,24 +124,6 @@ int32_t EdgeToVvpu(int32_t edge)
     return RoundHalfAwayToInt32(double(edge) / 64.0);
 }
 
-void StrokeOnDevice(const std::vector<PointRun>& lines)
-{
-    StDrawEDC device;
-    HDC dc = device.GetHDC();
-    if (!dc)
-        return;
-    const GState& state = GlobalGState;
-    const auto devX = [&](double x) { return int(state.VvpuToDevXf(float(x))) + state.xDisplacement; };
-    const auto devY = [&](double y) { return int(state.PageToDevYf(float(y))); };
-    for (const PointRun& line : lines) {
-        if (line.size() < 2)
-            continue;
-        MoveToEx(dc, devX(line[0].x), devY(line[0].y), nullptr);
-        for (size_t k = 1; k < line.size(); ++k)
-            LineTo(dc, devX(line[k].x), devY(line[k].y));
-    }
-}
-
 }  // namespace
 
 ERECT SHAPEDEF::ComputeBounds() const
@@ -166,75 +131,13 @@ ERECT SHAPEDEF::ComputeBounds() const
     return BoundsOf(Flatten(*this, 0.0, 0.0));
 }
 
-int32_t SHAPEDEF::Draw(int32_t x, int32_t y, int32_t flag)
-{
-    // Characters go through the current context in their own font, each in a
-    // frame of its own so that its box joins the shape's; measuring draws
-    // nothing but gives the same boxes.
-    ERECT glyphBounds = EmptyDrawRect();
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    const auto drawGlyph = [&](const PathGlyph& glyph) -> double {
-        if (!context || glyph.character == 0)
-            return 0.0;
-        const FONTSPEC saved = context->fontState.font;
-        SetDrawFont(glyph.font);
-        const uint8_t keptMeasureOnly = GlobalGState.measureOnly;
-        if (flag == 0)
-            GlobalGState.measureOnly = 1;
-        DrawBounds frame;
-        frame.Begin(0);
-        const float after = context->DrawCharColored(glyph.character, float(glyph.x), float(glyph.y), true, 0, 0.0f);
-        // Read while open: in drawing units, as the outline's box is.
-        ShapeGlyphBoxUnion(glyphBounds, frame.GetRect());
-        EndDrawBounds(frame, flag != 0);
-        GlobalGState.measureOnly = keptMeasureOnly;
-        SetDrawFont(saved);
-        return double(after) - glyph.x;
-    };
-    const std::vector<PointRun> lines = Flatten(*this, x, y, drawGlyph);
-    drawnBounds = BoundsOf(lines);
-    const bool outlineEmpty = drawnBounds.left == INT_MAX;
-    ShapeGlyphBoxUnion(drawnBounds, glyphBounds);
-    RememberDraw(x, y);
-    if (outlineEmpty) {
-        // Only characters: their frames have grown the drawn bounds already.
-        return GetWidth();
-    }
-    if (flag != 0 && drawnBounds.left != INT_MAX) {
-        // Fills are drawn as their outlines until the shape renderer exists.
-        if (!GlobalGState.measureOnly)
-            StrokeOnDevice(lines);
-        GrowDrawBoundsVvpu64(drawnBounds.top, drawnBounds.left, drawnBounds.bottom, drawnBounds.right);
-    }
-    return GetWidth();
-}
-
-void SHAPEDEF::RememberDraw(int32_t x, int32_t y)
-{
-    // Hit tests run the path again where it was drawn last.
-    startObjectX = startPointX = curpntX = double(x);
-    startObjectY = startPointY = curpntY = double(y);
-    horzPerc = 100.0f;
-    vertPerc = 100.0f;
-    if (drawnBounds.left == INT_MAX || drawnBounds.left > drawnBounds.right) {
-        // Nothing drawn: the zero-size rectangle at the position.
-        boundRectLeft = x == INT_MAX ? INT_MAX : x * 64;
-        boundRectRight = x == INT_MIN ? INT_MIN : x * 64;
-        boundRectTop = y == INT_MIN ? INT_MIN : y * 64;
-        boundRectBottom = y == INT_MAX ? INT_MAX : y * 64;
-        return;
-    }
-    boundRectLeft = drawnBounds.left;
-    boundRectTop = drawnBounds.top;
-    boundRectRight = drawnBounds.right;
-    boundRectBottom = drawnBounds.bottom;
-}
-
 int32_t SHAPEDEF::GetWidth() const
 {
-    if (drawnBounds.left == INT_MAX || drawnBounds.left > drawnBounds.right)
+    // Each side in VVPU (the empty markers kept), right minus left; a
+    // definition never drawn answers 0.
+    if (boundRect.left == INT_MAX || boundRect.right == INT_MIN)
         return 0;
-    return RoundHalfAwayToInt32(double(drawnBounds.right - drawnBounds.left) / 64.0);
+    return EdgeToVvpu(boundRect.right) - EdgeToVvpu(boundRect.left);
 }
 
 int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& out) const
@@ -281,30 +184,3 @@ int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& o
     return spans;
 }
 
-int32_t DrawShapeAt(ERECT* bounds, int32_t x, int32_t y, uint16_t number, int32_t flag, float horizontalPercent,
-                    float verticalPercent)
-{
-    SHAPEDEF shape;
-    if (!shape.Load(number)) {
-        if (bounds)
-            *bounds = ERECT(0, 0, 0, 0);
-        return 0;
-    }
-    GState& state = GlobalGState;
-    const float oldH = state.horizontalScale;
-    const float oldV = state.verticalScale;
-    const float newH = oldH * horizontalPercent / 100.0f;
-    const float newV = oldV * verticalPercent / 100.0f;
-    const bool rescale = newH > 0.0f && newV > 0.0f && (newH != oldH || newV != oldV);
-    if (rescale) {
-        state.SetScaleXY(newH, newV, true, false);
-        x = RoundHalfAwayToInt32(double(x) * oldH / newH);
-        y = RoundHalfAwayToInt32(double(y) * oldV / newV);
-    }
-    const int32_t width = shape.Draw(x, y, flag);
-    if (rescale)
-        state.SetScaleXY(oldH, oldV, true, false);
-    if (bounds)
-        *bounds = shape.GetDrawnBounds();
-    return width;
-}

@@ -1,23 +1,31 @@
-// The shape renderer's fill and stroke routines in their least form: a
-// group's path is collected from the walker and filled or stroked through
-// the current graphics context (or only measured into the drawn bounds),
-// and every piece goes to the hit test when one is given. Slurs and ties
-// are followed as plain curves, placed graphics and dash settings wait for
-// the full renderer.
+// The shape renderer: drawing and measuring a whole definition, the fill
+// routine (a group's outline collected in a path, or written straight to
+// the PostScript context, then filled in its shade; slurs and ties as
+// filled outlines) and the stroke routine. Every piece goes to the hit test
+// when one is given, and every point to the shape designer's hooks.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
+#include "stv/tools/gstate_scales.h"
+#include "velmar/db/current_state.h"
 #include "velmar/measuredraw/stv_hit_test.h"
+#include "velmar/placed/graphic_id.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
+
+// The record type of graphics placed in shape definitions.
+constexpr int16_t kShapeGraphicRecordType = 216;
 
 int32_t RenderRound(double v)
 {
@@ -164,33 +172,270 @@ protected:
     bool drawsCharacters = true;
 };
 
+// The fill-path collector: the outline of one filled group, gathered in
+// a path (mode 3) or written straight to the PostScript context (mode 0).
+class ShapeFillPath {
+public:
+    enum : int32_t { kModePostScript = 0, kModePath = 3 };
+
+    ShapeFillPath() : state(GlobalGState) {}
+    void Reset()
+    {
+        mode = (GlobalGState.contextFlags & kGStatePostScriptContextCurrent) ? kModePostScript : kModePath;
+        path.Clear();
+    }
+    void MoveTo(const DPOINT& point)
+    {
+        if (mode == kModePostScript)
+            PostScriptGraphicsContext.PutMoveTo(GlobalGState.VvpuToDevXf(float(point.x)),
+                                                float(GlobalGState.VvpuToDevYd(point.y)), true, true, 1);
+        else
+            path.MoveTo(point);
+    }
+    void Finish(int16_t shade, bool nonZero, bool draw, bool strokeOnly)
+    {
+        if (draw) {
+            if (mode == kModePostScript) {
+                if (strokeOnly)
+                    PostScriptGraphicsContext.PutStroke();
+                else
+                    PostScriptGraphicsContext.FillPathWithShade(shade, !nonZero);
+            } else if (path.Count() > 0) {
+                if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+                    context->PolyCurve(path, !strokeOnly, !strokeOnly, shade);
+            }
+        }
+        path.Clear();
+        mode = kModePath;
+    }
+
+    ePolyCurve path;
+    int32_t mode = kModePath;
+    GState state;  // as the collector found it
+    int16_t reserved[3] = {0, 0, 0};
+};
+
 class ShapeFillSink : public ShapeRenderSink {
 public:
-    using ShapeRenderSink::ShapeRenderSink;
+    ShapeFillSink(SHAPEDEF& shape, int32_t first, int32_t horizontalScale, int32_t verticalScale, int32_t groupAngle,
+                  int32_t draw, bool trackBounds, int32_t testKind, STVHITTEST* test)
+        : ShapeRenderSink(true, draw, trackBounds, testKind, test),
+          shape(shape),
+          first(first),
+          hs(horizontalScale),
+          vs(verticalScale),
+          groupAngle(groupAngle)
+    {
+        collector.Reset();
+    }
 
     void StartGroup(int32_t, const ShapeWalkState&) override { shade = 0; }
+    void Line(int32_t index, const DPOINT& from, const DPOINT& to) override
+    {
+        TestSegment(index, from, to);
+        FillSegment(from, to);
+        PointHook(index, 0, RoundPoint(to));
+    }
     void Move(int32_t index, const DPOINT& from, const DPOINT& to, bool started) override
     {
         TestSegment(index, from, to);
         // Within a started outline a move is an edge of it.
-        if (started)
-            AddLine(from, to);
+        if (started || fillStarted)
+            FillSegment(from, to);
+        PointHook(index, 0, RoundPoint(to));
+    }
+    void Curve(int32_t index, const FBezier& curve) override
+    {
+        const PATHINST* inst = shape.GetInstruction(index);
+        const uint16_t tag = inst ? inst->tag : kPathRelCurve;
+        bool outline = tag == kPathSlur || tag == kPathTie;
+        int16_t start[2] = {0, 0}, end[2] = {0, 0};
+        double tip = 0.0;
+        if (tag == kPathSlur) {
+            start[0] = DocShapeCurveOptions.slurStart[0];
+            start[1] = DocShapeCurveOptions.slurStart[1];
+            end[0] = DocShapeCurveOptions.slurEnd[0];
+            end[1] = DocShapeCurveOptions.slurEnd[1];
+            tip = DocShapeCurveOptions.slurTip;
+        } else if (tag == kPathTie) {
+            const PATHDATA* w = shape.GetInstructionData(index);
+            if (w && inst->numData >= 8) {
+                start[1] = int16_t(w[6].l);
+                end[1] = int16_t(w[7].l);
+            }
+            tip = DocShapeCurveOptions.tieTip;
+        }
+        if (outline && start[0] == 0 && start[1] == 0 && end[0] == 0 && end[1] == 0) {
+            // No thickness: a plain curve, and the group is stroked.
+            outline = false;
+            strokeOnly = true;
+        }
+        const FSlur slur(curve, start, end, tip);
+        const bool postScript = collector.mode == ShapeFillPath::kModePostScript;
+        if (draw) {
+            EGraphicsContext* current = GlobalGState.GetCurrentContext();
+            PostScriptAreaScope area(PostScriptGraphicsContext);
+            if (!outline) {
+                if (strokeOnly || postScript) {
+                    if (!fillStarted && postScript)
+                        collector.MoveTo(curve.points[0]);
+                    if (current)
+                        current->DoCurveTo(curve);
+                } else {
+                    collector.path.AppendBezier(curve);
+                }
+            } else {
+                if (postScript && !fillStarted)
+                    collector.MoveTo(curve.points[0]);
+                if (postScript)
+                    slur.Draw();
+                else
+                    slur.AppendOutline(collector.path);
+            }
+        } else if (trackBounds) {
+            double points[8];
+            for (int32_t k = 0; k < 4; ++k) {
+                points[2 * k] = curve.points[k].x;
+                points[2 * k + 1] = curve.points[k].y;
+            }
+            GrowDrawBoundsByPoints(points);
+        }
+        if (test) {
+            if (outline)
+                test->TestSlur(int16_t(index), slur);
+            else
+                test->TestCurve(int16_t(index), curve, true);
+        }
+        for (int32_t k = 1; k < 4; ++k)
+            PointHook(index, k - 1, RoundPoint(curve.points[k]));
+        fillStarted = true;
+        if (!(outline && postScript))
+            drew = true;
     }
     void Close(int32_t index, const DPOINT& from, const DPOINT& start, bool) override
     {
         // The fill closes the outline; only the test sees the closing edge.
-        TestSegment(index, from, start);
+        if (test)
+            test->TestLine(int16_t(index), RenderRound(from.x), RenderRound(from.y), RenderRound(start.x),
+                           RenderRound(start.y), true);
     }
     void GoToOrigin(int32_t, const DPOINT& to) override
     {
         if (draw)
-            path.MoveTo(to);
+            collector.MoveTo(to);
     }
-    void Finish()
+    void Box(int32_t index, uint16_t tag, const DPOINT& corner, double width, double height) override
     {
-        if (draw && drew && context && path.Count() > 0)
-            context->PolyCurve(path, true, true, shade);
+        ERECT box(RenderRound64(corner.x), RenderRound64(corner.y + height), RenderRound64(corner.x + width),
+                  RenderRound64(corner.y));
+        if (box.left > box.right)
+            std::swap(box.left, box.right);
+        if (box.bottom > box.top)
+            std::swap(box.bottom, box.top);
+        if (draw && context && tag == kPathEllipse) {
+            // The centre is truncated: from the float point in float mode,
+            // from the truncated corner plus half the integer size otherwise.
+            double cx, cy;
+            if (shape.floatData) {
+                cx = std::trunc(corner.x + width / 2.0);
+                cy = std::trunc(corner.y + height / 2.0);
+            } else {
+                cx = std::trunc(corner.x) + double(int32_t(width) / 2);
+                cy = std::trunc(corner.y) + double(int32_t(height) / 2);
+            }
+            context->Ellipse(float(cx), float(cy), float(width), float(height), 0.0f, true, shade);
+        } else if (draw && context && tag == kPathRectangle) {
+            FRECT r(float(corner.x), float(corner.y + height), float(corner.x + width), float(corner.y));
+            if (r.left > r.right)
+                std::swap(r.left, r.right);
+            if (r.bottom > r.top)
+                std::swap(r.bottom, r.top);
+            context->Rectangle(r, 0.0f, true, shade);
+        } else if (draw && tag == kPathGraphic) {
+            // A placed graphic of the shape, from the document's cache; one
+            // missing or of no size is skipped.
+            const PATHDATA* w = shape.GetInstructionData(index);
+            const PATHINST* inst = shape.GetInstruction(index);
+            GraphicGroup* graphics = GetGraphicGroup();
+            if ((width != 0.0 || height != 0.0) && graphics && w && inst && inst->numData >= 3) {
+                const int16_t graphic = int16_t(shape.ReadShadeWord(w[2]));
+                graphics->DrawById(GraphicID(CurrentDocumentNumber, kShapeGraphicRecordType, graphic, -2, 0), 0, 0,
+                                   TruncateToInt32(corner.x), TruncateToInt32(corner.y), int32_t(width),
+                                   int32_t(height));
+            }
+        } else if (!draw && trackBounds) {
+            GrowDrawBoundsVvpu64(box.top, box.left, box.bottom, box.right);
+        }
+        PointHook(index, 0, EPOINT{TruncateToInt32(corner.x), TruncateToInt32(corner.y)});
+        if (!test)
+            return;
+        if (tag == kPathEllipse)
+            test->TestEllipse(int16_t(index), corner.x, corner.y, width, height, true);
+        else
+            test->TestRect(int16_t(index), box, true);
     }
+    double Character(int32_t index, const FONTSPEC& font, uint16_t character, const DPOINT& at) override
+    {
+        PointHook(index, 0, RoundPoint(at));
+        const double after = ShapeRenderSink::Character(index, font, character, at);
+        CharHook(index, font, at.x, after, at.y);
+        return after;
+    }
+    double LineHeight(const FONTSPEC& font) override { return ShapeRenderSink::LineHeight(font); }
+    void Finish(bool nonZero)
+    {
+        collector.Finish(shade, nonZero, draw && drew, strokeOnly);
+    }
+
+private:
+    void FillSegment(const DPOINT& from, const DPOINT& to)
+    {
+        if (draw) {
+            if (!fillStarted)
+                collector.MoveTo(from);
+            if (collector.mode == ShapeFillPath::kModePostScript) {
+                PostScriptAreaScope area(PostScriptGraphicsContext);
+                PostScriptGraphicsContext.PutLineTo(GlobalGState.VvpuToDevXf(float(to.x)),
+                                                    float(GlobalGState.VvpuToDevYd(to.y)), true, true, 1);
+            } else {
+                if (collector.path.Count() == 0)
+                    collector.path.Begin(from);
+                collector.path.LineTo(to);
+            }
+        }
+        if (trackBounds)
+            GrowDrawBounds(float(std::max(from.y, to.y)), float(std::min(from.x, to.x)),
+                           float(std::min(from.y, to.y)), float(std::max(from.x, to.x)));
+        fillStarted = true;
+        drew = true;
+    }
+    void PointHook(int32_t index, int32_t point, const EPOINT& at)
+    {
+        if (ShapePointHook)
+            ShapePointHook(&shape, first, index, point, at.x, at.y, hs, vs, groupAngle);
+    }
+    void CharHook(int32_t index, const FONTSPEC& font, double before, double after, double y)
+    {
+        if (!ShapeCharHook || !context)
+            return;
+        const FONTSPEC saved = context->fontState.font;
+        SetDrawFont(font);
+        const REALISEDFONTMETRICS* metrics = context->GetRealizedFont();
+        SetDrawFont(saved);
+        const int32_t ascent = metrics ? metrics->ascent : 0;
+        const int32_t descent = metrics ? metrics->descent : 0;
+        ShapeCharHook(index, RenderRound(before), RenderRound(y) + ascent, RenderRound(after),
+                      RenderRound(y) - descent);
+    }
+
+    SHAPEDEF& shape;
+    int32_t first;
+    int32_t hs;
+    int32_t vs;
+    int32_t groupAngle;
+    ShapeFillPath collector;
+    bool fillStarted = false;
+    bool strokeOnly = false;
 };
 
 class ShapeStrokeSink : public ShapeRenderSink {
@@ -249,28 +494,26 @@ ShapeWalkParams RenderParams(const SHAPEDEF& shape, int32_t horizontalScale, int
     params.outerAngle = outerAngle;
     params.groupAngle = groupAngle;
     params.groupOrigin = DPOINT{double(originX), double(originY)};
-    params.rotateCenter = DPOINT{shape.rotateCenterX, shape.rotateCenterY};
-    params.startObject = DPOINT{shape.startObjectX, shape.startObjectY};
+    params.rotateCenter = shape.rotateCenter;
+    params.startObject = shape.startObject;
     return params;
 }
 
 void KeepWalkState(SHAPEDEF& shape, const ShapeWalkState& state)
 {
-    shape.curpntX = state.curpnt.x;
-    shape.curpntY = state.curpnt.y;
-    shape.startPointX = state.startPoint.x;
-    shape.startPointY = state.startPoint.y;
-    shape.objectOriginX = state.objectOrigin.x;
-    shape.objectOriginY = state.objectOrigin.y;
+    shape.curpnt = state.curpnt;
+    shape.startPoint = state.startPoint;
+    shape.objectOrigin = state.objectOrigin;
 }
 
 }  // namespace
 
-void SHAPEDEF::FillPath(int32_t first, int32_t end, bool /*nonZero*/, int32_t horizontalScale, int32_t verticalScale,
+void SHAPEDEF::FillPath(int32_t first, int32_t end, bool nonZero, int32_t horizontalScale, int32_t verticalScale,
                         int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY, int32_t draw,
                         bool trackBounds, int32_t testKind, STVHITTEST* test)
 {
-    // Filled primitives get no outline of their own.
+    // Filled primitives get no outline of their own, and zero-width lines
+    // are not dropped.
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     EPEN saved;
     if (context) {
@@ -280,16 +523,17 @@ void SHAPEDEF::FillPath(int32_t first, int32_t end, bool /*nonZero*/, int32_t ho
     HITPOINTSTUFF* point = testKind == kShapeTestPoint ? static_cast<HITPOINTSTUFF*>(test) : nullptr;
     if (point)
         point->crossings = 0;
-    ShapeFillSink sink(true, draw, trackBounds, testKind, test);
+    ShapeFillSink sink(*this, first, horizontalScale, verticalScale, groupAngle, draw, trackBounds, testKind, test);
     ShapeWalkState state;
     WalkShapePath(*this, first, end,
                   RenderParams(*this, horizontalScale, verticalScale, outerAngle, groupAngle, originX, originY), sink,
                   &state);
     KeepWalkState(*this, state);
-    // An odd number of crossings puts the point inside: the group is hit.
+    // An odd number of crossings puts the point inside: the group is hit as
+    // a whole and reports its first instruction.
     if (point && (point->crossings & 1))
         point->hitId = int16_t(first);
-    sink.Finish();
+    sink.Finish(nonZero);
     if (context)
         context->pen = saved;
 }
@@ -305,4 +549,85 @@ void SHAPEDEF::StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_
                   &state);
     KeepWalkState(*this, state);
     sink.Finish();
+}
+
+// ---- Drawing a whole definition -------------------------------------------------------
+
+ShapePointHookFn ShapePointHook = nullptr;
+ShapeCharHookFn ShapeCharHook = nullptr;
+ShapeCurveOptions DocShapeCurveOptions;
+
+int16_t SHAPEDEF::Draw(int32_t x, int32_t y, bool draw)
+{
+    StDrawContext device;
+    GState& state = GlobalGState;
+    horzPerc = state.horizontalScale;
+    vertPerc = state.verticalScale;
+    EGraphicsContext* context = state.GetCurrentContext();
+    EPEN saved;
+    if (context) {
+        saved = context->pen;
+        context->ResetPen();
+    }
+    startObject = DPOINT{double(x), double(y)};
+    startPoint = startObject;
+    DrawBounds frame;
+    frame.Init();
+    frame.Begin(kDrawBoundsPolyline);
+    const int32_t stop = RunInstructions(0, CountInstructions(), 1000, 1000, 0, 0, x, y, draw ? 1 : 0, true,
+                                         kShapeTestNone, nullptr);
+    EndDrawBounds(frame, draw);
+    if (context)
+        context->pen = saved;
+    // Nested runs move the draw position to their own origins.
+    startObject = DPOINT{double(x), double(y)};
+    ERECT rect = frame.GetRect();
+    if (!rect.IsEmpty() && rect.left != INT_MAX && rect.right != INT_MIN) {
+        if (rect.left > rect.right)
+            std::swap(rect.left, rect.right);
+        if (rect.bottom > rect.top)
+            std::swap(rect.bottom, rect.top);
+        // A percent of 0 leaves the rectangle as it is (counts as 100).
+        UnscaleRectByPercent(rect, horzPerc, vertPerc);
+        boundRect = rect;
+    } else {
+        // Nothing drawn: the zero-size rectangle at the position.
+        boundRect.left = x == INT_MAX ? INT_MAX : x * 64;
+        boundRect.right = x == INT_MIN ? INT_MIN : x * 64;
+        boundRect.top = y == INT_MIN ? INT_MIN : y * 64;
+        boundRect.bottom = y == INT_MAX ? INT_MAX : y * 64;
+    }
+    return int16_t(stop);
+}
+
+ERECT DrawShapeAtScale(ERECT* bounds, int32_t x, int32_t y, uint16_t number, const ShapeHeader* header,
+                       int32_t flags, float horizontalPercent, float verticalPercent)
+{
+    SHAPEDEF shape;
+    ShapeHeader given = header ? *header : ShapeHeader{};
+    const bool loaded = header ? shape.LoadFromRecords(number, given) : shape.Load(number);
+    ERECT rect(0, 0, 0, 0);
+    if (loaded) {
+        GState& state = GlobalGState;
+        GSTATE_SCALES saved;
+        saved.CaptureCurrent();
+        // A percent of 0 counts as 100: no scale divides by zero.
+        const float hp = horizontalPercent > 0.0f ? horizontalPercent : 100.0f;
+        const float vp = verticalPercent > 0.0f ? verticalPercent : 100.0f;
+        const float oldH = state.horizontalScale;
+        const float oldV = state.verticalScale;
+        const float newH = oldH * hp / 100.0f;
+        const float newV = oldV * vp / 100.0f;
+        if (newH > 0.0f && newV > 0.0f && (newH != oldH || newV != oldV)) {
+            state.SetScaleXY(newH, newV, true, false);
+            x = RoundHalfAwayToInt32(double(x) * oldH / newH);
+            y = RoundHalfAwayToInt32(double(y) * oldV / newV);
+        }
+        shape.Draw(x, y, flags != 0);
+        rect = shape.boundRect;
+        saved.Restore();
+    }
+    if (bounds)
+        *bounds = rect;
+    return rect;
 }

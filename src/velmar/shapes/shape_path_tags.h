@@ -47,6 +47,9 @@ constexpr int32_t kStartObjectBoxWord = 2;
 constexpr int32_t kStartObjectScaleWord = 6;
 constexpr int32_t kStartObjectAngleWord = 8;
 
+// The line width of definitions of an older revision (percent of 1/64 VVPU).
+constexpr uint16_t kShapeOldLineWidthTag = ShapePathTag('s', 'w');
+
 // Tags that open a group, and those that close one.
 constexpr bool IsShapeGroupStart(uint16_t tag)
 {

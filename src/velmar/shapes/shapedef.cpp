@@ -2,8 +2,15 @@
 
 #include <cstring>
 
+#include <climits>
+
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "stv/options/clef_definitions.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/util/eangle.h"
+#include "velmar/util/engine_math.h"
 
 namespace {
 
@@ -20,6 +27,11 @@ bool DataWordsMatch(const PATHDATA& a, const PATHDATA& b)
     if (a.floatData != b.floatData)
         return false;
     return a.floatData ? FloatsMatch(a.f, b.f) : a.l == b.l;
+}
+
+bool ShapePointsMatch(const DPOINT& a, const DPOINT& b)
+{
+    return FloatsMatch(float(a.x), float(b.x)) && FloatsMatch(float(a.y), float(b.y));
 }
 
 bool InstructionsMatch(const PATHINST& a, const PATHINST& b)
@@ -53,14 +65,59 @@ int16_t CopyShapeList(uint16_t tag, int16_t list)
     return int16_t(copy);
 }
 
+// The highest data-word index an instruction can address.
+constexpr int32_t kShapeMaxDataWords = 0x7FFF;
+// An old dash step (percent of 1/64 VVPU).
+int32_t ShapeUpgradeStep(int32_t value, int32_t numerator)
+{
+    return RoundHalfAwayToInt32(double(value) * numerator / 100.0);
+}
+
 }  // namespace
+
+// ---- The opcode table ---------------------------------------------------------------
+
+const ShapeOpcodeInfo kShapeOpcodes[kShapeOpcodeCount] = {
+    {0, ShapePathTag('c', 'p'), 0},  {1, ShapePathTag('c', 'v'), 6},  {2, ShapePathTag('d', 'c'), 1},
+    {3, ShapePathTag('f', 'l'), 0},  {4, ShapePathTag('f', 's'), 0},  {5, ShapePathTag('g', 'o'), 0},
+    {6, ShapePathTag('g', 's'), 0},  {7, ShapePathTag('l', 'w'), 1},  {8, ShapePathTag('v', 'm'), 1},
+    {9, ShapePathTag('r', 'l'), 2},  {10, ShapePathTag('r', 'm'), 2}, {11, ShapePathTag('s', 'd'), 2},
+    {12, ShapePathTag('s', 'f'), 3}, {13, ShapePathTag('s', 'l'), 6}, {14, ShapePathTag('t', 'i'), 8},
+    {15, ShapePathTag('s', 'o'), 11}, {16, ShapePathTag('s', 't'), 0}, {17, ShapePathTag('s', 'g'), 1},
+    {18, ShapePathTag('e', 'l'), 2}, {19, ShapePathTag('r', 'e'), 2}, {20, ShapePathTag('x', 'g'), 3},
+    {21, ShapePathTag('w', 'o'), 0}, {22, ShapePathTag('b', 'l'), 0}, {23, ShapePathTag('s', 'r'), 11},
+    {24, ShapePathTag('e', 'r'), 0}, {25, ShapePathTag('c', 'c'), 5}, {26, ShapePathTag('b', 'r'), 1},
+    {27, ShapePathTag('t', 'b'), 5}, {28, ShapePathTag('s', 'a'), 4}, {29, ShapePathTag('a', 'h'), 1},
+};
+
+const ShapeOpcodeInfo* FindShapeOpcode(uint16_t tag)
+{
+    for (const ShapeOpcodeInfo& info : kShapeOpcodes)
+        if (info.tag == tag)
+            return &info;
+    return nullptr;
+}
 
 // ---- SHAPEDEF -------------------------------------------------------------------
 
+SHAPEDEF& SHAPEDEF::operator=(const SHAPEDEF& other)
+{
+    if (this == &other)
+        return *this;
+    static_cast<ShapeDefFields&>(*this) = other;
+    pathInst = other.pathInst;
+    pathData = other.pathData;
+    return *this;
+}
+
 void SHAPEDEF::Reset()
 {
-    shapeKind = 0;
-    floatData = 0;
+    static_cast<ShapeDefFields&>(*this) = ShapeDefFields{};
+    ClearLists();
+}
+
+void SHAPEDEF::ClearLists()
+{
     pathInst.SetCount(0);
     pathData.SetCount(0);
 }
@@ -75,7 +132,7 @@ bool SHAPEDEF::Load(uint16_t number)
     return LoadFromRecords(number, header);
 }
 
-bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
+bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
 {
     Reset();
     if (header.instructionList == 0)
@@ -84,6 +141,7 @@ bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
 
     const uint16_t list = uint16_t(header.instructionList);
     int32_t total = 0;
+    int32_t lowestRevision = kShapeInstructionRevision;
     bool ended = false;
     ThreeWords words{};
     for (int16_t incident = 0; incident >= 0 && !ended && LoadOtherRecord(kShapeInstructionTag, list, incident,
@@ -106,6 +164,14 @@ bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
             inst.flag = 0;
             pathInst.Add(inst);
             total += inst.numData;
+            if (inst.revNum < lowestRevision)
+                lowestRevision = inst.revNum;
+            if (total > kShapeMaxDataWords) {
+                // Beyond what a 16-bit data offset can address: refused
+                // rather than read with offsets that wrap.
+                Reset();
+                return false;
+            }
         }
     }
     if (pathInst.IsEmpty()) {
@@ -136,7 +202,136 @@ bool SHAPEDEF::LoadFromRecords(uint16_t, const ShapeHeader& header)
         word.floatData = 0;
         pathData.Add(word);
     }
+    if (lowestRevision < kShapeInstructionRevision) {
+        // Older definitions are stored in the current form at once.
+        Upgrade();
+        Save(number);
+        LoadShapeHeader(&header, number);
+    }
     return true;
+}
+
+bool SHAPEDEF::Upgrade()
+{
+    bool groupAdded = false;
+    for (int32_t i = 0; i < CountInstructions(); ++i) {
+        if (i == 0 && !IsShapeGroupStart(pathInst.GetItems()[0].tag)) {
+            const int32_t words[8] = {0, 0, 0, 0, 0, 0, 1000, 1000};
+            PATHINST start{};
+            start.tag = kPathStartObject;
+            start.revNum = kShapeInstructionRevision;
+            start.numData = uint8_t(kStartObjectWords);
+            if (InsertInstruction(0, &start) != 0)
+                break;
+            for (int32_t k = 0; k < 8; ++k)
+                SetWordL(pathInst.GetItems()[0].dataOff + k, words[k]);
+            startPoint = DPOINT{};
+            groupAdded = true;
+            continue;
+        }
+        PATHINST& inst = pathInst.GetItems()[i];
+        if (inst.revNum >= kShapeInstructionRevision)
+            continue;
+        PATHDATA* w = inst.numData > 0 ? pathData.GetItems() + inst.dataOff : nullptr;
+        if (inst.tag == kPathGoToStart) {
+            inst.tag = kPathGoToOrigin;
+        } else if (inst.tag == kPathDash && inst.numData >= 2) {
+            int32_t length = 18, gap = -1;
+            if (w[1].l >= 0) {
+                length = ShapeUpgradeStep(w[0].l, 4);
+                gap = ShapeUpgradeStep(w[1].l, 4);
+                if (length == 0 || gap == 0) {
+                    length = 18;
+                    gap = 0;
+                }
+            }
+            SetWordL(inst.dataOff, length);
+            SetWordL(inst.dataOff + 1, gap);
+        } else if (inst.tag == kShapeOldLineWidthTag) {
+            inst.tag = kPathLineWidth;
+            for (int32_t k = 0; k < inst.numData; ++k)
+                SetWordL(inst.dataOff + k, ShapeUpgradeStep(w[k].l, 256));
+        }
+        pathInst.GetItems()[i].revNum = kShapeInstructionRevision;
+    }
+    Draw(0, 0, false);
+    if (groupAdded)
+        SetGroupBounds(0, boundRect);
+    return groupAdded;
+}
+
+int32_t SHAPEDEF::DataCountThrough(int32_t i) const
+{
+    const int32_t count = CountInstructions();
+    const int32_t last = i < 0 || i >= count ? count - 1 : i;
+    int32_t total = 0;
+    for (int32_t k = 0; k <= last; ++k)
+        total += pathInst.GetItems()[k].numData;
+    return total;
+}
+
+void SHAPEDEF::GetCurve(const PATHDATA* words, FBezier& out) const
+{
+    DPOINT p[4];
+    for (int32_t k = 1; k < 4 && words; ++k) {
+        const PATHDATA& x = words[2 * (k - 1)];
+        const PATHDATA& y = words[2 * (k - 1) + 1];
+        p[k] = floatData ? DPOINT{double(x.f), double(y.f)} : DPOINT{double(x.l), double(y.l)};
+    }
+    out.SetPoints(p, 1);
+}
+
+bool SHAPEDEF::GetGroupBounds(int32_t index, ERECT& out64) const
+{
+    const PATHINST* inst = GetInstruction(index);
+    if (!inst || inst->numData < kStartObjectBoxWord + 4 || inst->dataOff + kStartObjectBoxWord + 4 > GetDataCount())
+        return false;
+    int32_t v[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t w = pathData.GetItems()[inst->dataOff + kStartObjectBoxWord + k].l;
+        v[k] = w == INT_MAX || w == INT_MIN ? w : w * 64;
+    }
+    out64 = ERECT(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+bool SHAPEDEF::SetListSizes(int32_t instructions, int32_t dataWords)
+{
+    const int32_t oldInstructions = pathInst.GetCount();
+    const int32_t oldWords = pathData.GetCount();
+    if (!pathInst.SetCount(instructions) || !pathData.SetCount(dataWords))
+        return false;
+    // New elements start as zeros, never as whatever the storage held.
+    for (int32_t i = oldInstructions; i < instructions; ++i)
+        pathInst.GetItems()[i] = PATHINST{};
+    for (int32_t k = oldWords; k < dataWords; ++k)
+        pathData.GetItems()[k] = PATHDATA{0.0f, 0, 0};
+    return true;
+}
+
+bool SHAPEDEF::SetLists(const PATHINST* instructions, int32_t instructionCount, const PATHDATA* words,
+                        int32_t wordCount)
+{
+    bool ok = true;
+    if (instructions && instructionCount > 0)
+        ok = pathInst.InsertAt(0, instructionCount, instructions);
+    if (words && wordCount > 0)
+        ok = pathData.InsertAt(0, wordCount, words) && ok;
+    return ok;
+}
+
+void SHAPEDEF::WordsFromRecord(const int32_t record[3], PATHDATA out[4])
+{
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t v = k < 3 ? record[k] : 0;
+        out[k] = PATHDATA{float(v), v, 0};
+    }
+}
+
+void SHAPEDEF::RecordFromWords(const PATHDATA words[4], int32_t record[3])
+{
+    for (int32_t k = 0; k < 3; ++k)
+        record[k] = words[k].l;
 }
 
 int32_t SHAPEDEF::CountInstructions() const
@@ -178,14 +373,21 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         return 0;
 
     const PATHINST* insts = pathInst.GetItems();
+    // The angles of the groups are stored in the slope form, in a copy.
+    STVLIST<PATHDATA> stored(pathData);
     ThreeWords words{};
-    int32_t dataWords = 0;
     for (int32_t i = 0; i <= count; ++i) {
         uint32_t word = 0;
         if (i < count) {
             word = uint32_t(insts[i].tag) | (uint32_t(insts[i].numData) << 16) |
                    (uint32_t(kShapeInstructionRevision) << 24);
-            dataWords += insts[i].numData;
+            const int32_t angleItem = insts[i].dataOff + kStartObjectAngleWord;
+            if (IsShapeGroupStart(insts[i].tag) && insts[i].numData > kStartObjectAngleWord &&
+                angleItem < stored.GetCount()) {
+                EANGLE angle = EANGLE::FromRaw(stored.GetItems()[angleItem].l);
+                angle.ToSlopeForm();
+                stored.GetItems()[angleItem] = PATHDATA{float(angle.GetRaw()), angle.GetRaw(), 0};
+            }
         }
         words.w[i % 3] = int32_t(word);
         if (i % 3 == 2 || i == count) {
@@ -194,8 +396,9 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         }
     }
 
-    if (dataWords > pathData.GetCount())
-        dataWords = pathData.GetCount();
+    int32_t dataWords = DataCountThrough(-1);
+    if (dataWords > stored.GetCount())
+        dataWords = stored.GetCount();
     if (dataWords == 0) {
         header.dataList = 0;
     } else {
@@ -203,7 +406,7 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             header.dataList = int16_t(FindFreeOtherCmper(kShapeDataTag, 1, kLastShapeNumber, true));
         if (header.dataList <= 0)
             return 0;
-        const PATHDATA* items = pathData.GetItems();
+        const PATHDATA* items = stored.GetItems();
         ThreeWords values{};
         for (int32_t k = 0; k < dataWords; ++k) {
             values.w[k % 3] = items[k].l;
@@ -222,6 +425,13 @@ bool SHAPEDEF::Equals(const SHAPEDEF& other) const
     if (this == &other)
         return true;
     if (shapeKind != other.shapeKind || floatData != other.floatData)
+        return false;
+    // The renderer's current points are not compared; where it drew is.
+    if (!ShapePointsMatch(startPoint, other.startPoint) || !ShapePointsMatch(startObject, other.startObject) ||
+        !ShapePointsMatch(objectOrigin, other.objectOrigin))
+        return false;
+    if (!(boundRect == other.boundRect) || !FloatsMatch(horzPerc, other.horzPerc) ||
+        !FloatsMatch(vertPerc, other.vertPerc))
         return false;
     if (pathInst.GetCount() != other.pathInst.GetCount() || pathData.GetCount() != other.pathData.GetCount())
         return false;
@@ -254,9 +464,150 @@ bool ShapeHeaderExists(uint16_t number)
     return OtherRecordExists(kShapeHeaderTag, number, 0);
 }
 
-bool ShapeExists(uint16_t number)
+bool DeleteShapeHeader(uint16_t number)
 {
-    return ShapeHeaderExists(number);
+    return DeleteOtherRecord(kShapeHeaderTag, number, 0);
+}
+
+bool MoveShapeHeader(uint16_t from, uint16_t to)
+{
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, from))
+        return false;
+    if (!SaveShapeHeader(header, to))
+        return false;
+    return DeleteShapeHeader(from);
+}
+
+bool FindShapeHeader(uint16_t& number)
+{
+    STVLIST<uint16_t> used;
+    if (number >= kLastShapeNumber || !CollectOtherCmpers(kShapeHeaderTag, uint16_t(number + 1), kLastShapeNumber, used))
+        return false;
+    for (int32_t i = 0; i < used.GetCount(); ++i) {
+        const uint16_t found = used.GetItems()[i];
+        if (found > number && ShapeHeaderExists(found)) {
+            number = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeleteShape(uint16_t number)
+{
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, number))
+        return;
+    if (header.instructionList > 0)
+        DeleteOtherRecords(kShapeInstructionTag, uint16_t(header.instructionList), 0, 0x7FFF);
+    if (header.dataList > 0)
+        DeleteOtherRecords(kShapeDataTag, uint16_t(header.dataList), 0, 0x7FFF);
+    DeleteShapeHeader(number);
+}
+
+void DeleteShapeAndCompact(uint16_t number)
+{
+    ShiftShapeReferences(uint16_t(number + 1), -1);
+    DeleteShape(number);
+    for (uint32_t k = uint32_t(number) + 1; k <= kLastShapeNumber && ShapeHeaderExists(uint16_t(k)); ++k)
+        MoveShapeHeader(uint16_t(k), uint16_t(k - 1));
+}
+
+bool ReplaceShape(uint16_t source, uint16_t destination)
+{
+    DeleteShape(destination);
+    return CopyShape(source, destination) != 0;
+}
+
+void SwapShapes(uint16_t a, uint16_t b)
+{
+    if (a == b)
+        return;
+    ShapeHeader headerA, headerB;
+    const bool hasA = LoadShapeHeader(&headerA, a);
+    const bool hasB = LoadShapeHeader(&headerB, b);
+    if (hasA)
+        SaveShapeHeader(headerA, b);
+    else
+        DeleteShapeHeader(b);
+    if (hasB)
+        SaveShapeHeader(headerB, a);
+    else
+        DeleteShapeHeader(a);
+    // The temporary number is one no definition uses, from the top down, so
+    // that it cannot meet a or b.
+    uint16_t temporary = kLastShapeNumber;
+    while (temporary > 0 && (temporary == a || temporary == b || ShapeHeaderExists(temporary)))
+        --temporary;
+    if (temporary == 0)
+        return;
+    ReplaceShapeReferences(b, temporary);
+    ReplaceShapeReferences(a, b);
+    ReplaceShapeReferences(temporary, a);
+}
+
+// ---- References -------------------------------------------------------------------
+
+namespace {
+
+// Applies a change to every shape number an articulation definition draws.
+template <typename Change>
+void ForEachArticShapeReference(Change change)
+{
+    uint16_t id = 0;
+    while (NextArticDefId(id)) {
+        ArticDef def;
+        if (!def.Load(id))
+            continue;
+        const uint16_t main = change(def.mainShape);
+        const uint16_t flip = change(def.flipShape);
+        if (main != def.mainShape || flip != def.flipShape) {
+            def.mainShape = main;
+            def.flipShape = flip;
+            def.Save(id);
+        }
+    }
+}
+
+// And to every shape a clef definition of the document options draws.
+template <typename Change>
+void ForEachClefShapeReference(Change change)
+{
+    for (int32_t clef = 0; clef < kClefDefinitionCount; ++clef) {
+        const ClefDef& def = ClefDefData[clef];
+        if (!(def.flag & kClefDefShape) || def.shapeID <= 0)
+            continue;
+        const uint16_t moved = change(uint16_t(def.shapeID));
+        if (moved != uint16_t(def.shapeID))
+            if (ClefDef* changed = GetClefDefToChange(clef))
+                changed->shapeID = int16_t(moved);
+    }
+}
+
+}  // namespace
+
+void ReplaceShapeReferences(uint16_t from, uint16_t to)
+{
+    if (from == 0 || from == to)
+        return;
+    const auto change = [&](uint16_t shape) { return shape == from ? to : shape; };
+    ForEachArticShapeReference(change);
+    ForEachClefShapeReference(change);
+}
+
+void ShiftShapeReferences(uint16_t first, int32_t delta)
+{
+    if (delta == 0)
+        return;
+    const auto change = [&](uint16_t shape) {
+        if (shape == 0 || shape < first)
+            return shape;
+        const int32_t moved = int32_t(shape) + delta;
+        return moved < 1 || moved > kLastShapeNumber ? shape : uint16_t(moved);
+    };
+    ForEachArticShapeReference(change);
+    ForEachClefShapeReference(change);
 }
 
 uint16_t NewShapeNumber()

@@ -2,13 +2,12 @@
 // other-record kinds (header 214, instruction list 215, data list 213), and
 // the record-level operations on them.
 //
-// Besides the records (existence, copying a definition's records, loading
-// its instructions and data, comparing two definitions) it runs its path:
-// for drawing and for hit tests, through the instruction runner and the
-// fill and stroke routines. Still to come with the shape subsystem proper:
-// the upgrade of definitions of revision 1 on load (instructions are read as
-// stored until then), deleting, swapping and compacting shape numbers, and
-// the opcode builders of the shape designer.
+// Besides the records (loading with the upgrade of older definitions,
+// saving, copying, deleting, swapping and compacting shape numbers,
+// comparing) it edits a loaded definition (inserting, replacing and deleting
+// instructions with their data words, one builder per opcode, groups, moving
+// a point) and runs its path: for drawing, measuring and hit tests, through
+// the instruction runner and the fill and stroke routines.
 //
 // Every operation works on the current document and the current part and
 // opens no edit of its own. UI thread only.
@@ -17,6 +16,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "velmar/shapes/poly_curve.h"
+#include "velmar/util/dpoint.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
 
@@ -65,6 +66,37 @@ static_assert(sizeof(PATHDATA) == 9);
 
 class STVHITTEST;
 
+// Tag and word count of every opcode the builders and the shape designer
+// know, in table order.
+struct ShapeOpcodeInfo {
+    int16_t index;
+    uint16_t tag;
+    uint8_t words;
+};
+constexpr int32_t kShapeOpcodeCount = 30;
+extern const ShapeOpcodeInfo kShapeOpcodes[kShapeOpcodeCount];
+// The table entry of a tag; null when the tag is not in the table.
+const ShapeOpcodeInfo* FindShapeOpcode(uint16_t tag);
+
+// The part of a definition the plug-in interface copies as raw bytes: the
+// kind, the renderer state, the bounds and scales of the last drawing and
+// the data form. Packed, in this order.
+#pragma pack(push, 1)
+struct ShapeDefFields {
+    int32_t shapeKind = 0;
+    DPOINT curpnt{};        // current point before the rotations
+    DPOINT startPoint{};    // current point after the rotations
+    DPOINT startObject{};   // where the definition was last drawn
+    DPOINT rotateCenter{};  // centre of the enclosing 'sr' rotation
+    DPOINT objectOrigin{};  // origin of the current 'so' group
+    ERECT boundRect{};      // bounds of the last drawing, 1/64 VVPU, at 100 percent
+    float horzPerc = 0.0f;  // the graphics state's scale percents at the last drawing
+    float vertPerc = 0.0f;
+    uint8_t floatData = 0;  // 1: the data words are authoritative as floats
+};
+#pragma pack(pop)
+static_assert(sizeof(ShapeDefFields) == 109);
+
 // Kinds of question a shape run answers besides drawing (0: none).
 enum : int32_t {
     kShapeTestNone = 0,
@@ -79,22 +111,65 @@ enum : uint16_t {
     kShapeGroupMarked = 0x0002,
 };
 
-class SHAPEDEF {
+class SHAPEDEF;
+
+// The shape designer's hooks: null except while it draws a shape. Every
+// point an instruction reaches (point 0 of a line or box, 0..2 of a curve)
+// and every character's box are reported.
+using ShapePointHookFn = void (*)(SHAPEDEF* shape, int32_t groupFirst, int32_t index, int32_t point, int32_t x,
+                                  int32_t y, int32_t horizontalScale, int32_t verticalScale, int32_t groupAngle);
+using ShapeCharHookFn = void (*)(int32_t index, int32_t left, int32_t top, int32_t right, int32_t bottom);
+extern ShapePointHookFn ShapePointHook;
+extern ShapeCharHookFn ShapeCharHook;
+
+// The document's thickness settings that filled slurs and ties of shape
+// paths use (offsets and tips in VVPU).
+struct ShapeCurveOptions {
+    int16_t slurStart[2] = {0, 6};  // horizontal, vertical
+    int16_t slurEnd[2] = {0, 6};
+    double slurTip = 1.0;
+    double tieTip = 1.0;
+};
+extern ShapeCurveOptions DocShapeCurveOptions;
+
+class SHAPEDEF : public ShapeDefFields {
 public:
     SHAPEDEF() = default;
     explicit SHAPEDEF(uint16_t number) { Load(number); }
+    SHAPEDEF(const SHAPEDEF& other) = default;
+    SHAPEDEF& operator=(const SHAPEDEF& other);
 
-    // Empties the definition.
+    // Empties the definition: kind and form 0, points 0, bounds empty,
+    // percents 0, no instructions.
     void Reset();
+    // Empties both lists only.
+    void ClearLists();
     // The header, then the lists; true when instructions were read.
+    // Definitions of an older revision are upgraded and saved at once. A
+    // stored list of more data words than an instruction can address
+    // (32767) does not load.
     bool Load(uint16_t number);
-    bool LoadFromRecords(uint16_t number, const ShapeHeader& header);
+    bool LoadFromRecords(uint16_t number, ShapeHeader& header);
+    // Brings instructions of an older revision to the current one (a
+    // leading group, dash lengths, line widths); true when a group was added.
+    bool Upgrade();
 
     // Instructions up to the terminator (the whole list when there is none).
     int32_t CountInstructions() const;
     const PATHINST* GetInstructions() const { return pathInst.IsEmpty() ? nullptr : pathInst.GetItems(); }
     const PATHDATA* GetData() const { return pathData.IsEmpty() ? nullptr : pathData.GetItems(); }
     int32_t GetDataCount() const { return pathData.GetCount(); }
+    // The data words of instructions 0..min(i, count - 1); all for i < 0.
+    int32_t DataCountThrough(int32_t i) const;
+    // A curve of 'cv', 'sl' or 'ti' from its six words, in relative mode.
+    void GetCurve(const PATHDATA* words, FBezier& out) const;
+    // Words 2..5 of a group start as a rectangle in 1/64 VVPU (the empty
+    // markers kept).
+    bool GetGroupBounds(int32_t index, ERECT& out64) const;
+    // Sets both list sizes; or inserts copies of the arrays at the start of
+    // the lists (a definition from a plug-in buffer).
+    bool SetListSizes(int32_t instructions, int32_t dataWords);
+    bool SetLists(const PATHINST* instructions, int32_t instructionCount, const PATHDATA* words, int32_t wordCount);
 
     // Writes the definition as shape `number` (a new number for 0): its old
     // instruction and data records are deleted and written anew, under the
@@ -106,9 +181,6 @@ public:
     // within the float tolerance; a float word never equals an integer word).
     bool Equals(const SHAPEDEF& other) const;
     bool Differs(const SHAPEDEF& other) const { return !Equals(other); }
-
-    int32_t shapeKind = 0;
-    uint8_t floatData = 0;  // 1: the data words are authoritative as floats
 
     // ---- Running the path (measuredraw/shape_path_runner.cpp) ----
     // Runs instructions first..end-1 of revision 2: groups opened by 'so'
@@ -138,7 +210,7 @@ public:
     void SetFloatData(bool on);
     // Stores a rectangle in 1/64 VVPU, in VVPU rounded half away from zero
     // (the empty markers kept), as data words 2 to 5 of a group start.
-    void StoreGroupBounds(int32_t groupStart, const ERECT& rect64);
+    void SetGroupBounds(int32_t groupStart, const ERECT& rect64);
     // Sets the group flags (kShapeGroupHidden, kShapeGroupMarked) of the
     // group start at `index`; false when there is none.
     bool SetGroupFlag(int32_t index, uint16_t flag);
@@ -147,9 +219,10 @@ public:
     const PATHDATA* GetInstructionData(int32_t index) const;
 
     // ---- Hit tests (measuredraw/shape_path_runner.cpp) ----
-    // Each runs the whole path at the start point, measuring only, with the
-    // pen reset. The piece under a point (-1 none): the index of the drawing
-    // instruction, or of the start of a filled group the point lies in.
+    // Each runs the whole path at the position of the last draw, measuring
+    // only, with the pen reset. The piece under a point (-1 none): the index
+    // of the drawing instruction, or of the start of a filled group the
+    // point lies in.
     int16_t HitTestPoint(int32_t x, int32_t y, float tolerance);
     // Appends the x of every crossing of the horizontal line at y, sorted;
     // answers their number.
@@ -161,66 +234,99 @@ public:
     // The outline meets the rectangle (VVPU, top the larger y).
     bool HitTestRect(const ERECT& rect);
 
-    // ---- The shape renderer (shapes/shape_path_render.cpp) ----
-    // Fills (FillPath: the second fill form with nonZero) or strokes the
-    // group of instructions first..end-1 at the group's scales, rotations
-    // and origin, drawing when `draw` is set, growing the drawn bounds with
-    // trackBounds and feeding every piece to the hit test. strokeMode 1
-    // strokes a group, 0 the outline of a filled one.
+    // ---- The shape renderer (shape_render_fill.cpp, shape_path_render.cpp) ----
+    // Draws (draw true) or measures the definition at (x, y), VVPU: the
+    // runner goes over every instruction in a drawn-bounds frame that joins
+    // the enclosing one only when drawing. Afterwards boundRect holds the
+    // bounds at 100 percent (the zero-size rectangle at the position when
+    // nothing was drawn) and startObject the position. Answers the index the
+    // runner stopped at.
+    int16_t Draw(int32_t x, int32_t y, bool draw);
+    // Fills the group of instructions first..end-1 (nonZero: 'fs') at the
+    // group's scales, rotations and origin, drawing when `draw` is set,
+    // growing the drawn bounds with trackBounds and feeding every piece to
+    // the hit test. On PostScript output the outline goes straight to the
+    // PostScript context.
     void FillPath(int32_t first, int32_t end, bool nonZero, int32_t horizontalScale, int32_t verticalScale,
                   int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY, int32_t draw,
                   bool trackBounds, int32_t testKind, STVHITTEST* test);
+    // Strokes the group (strokeMode 1) or the outline of a filled one (0).
     void StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_t horizontalScale, int32_t verticalScale,
                     int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY, int32_t draw,
                     bool trackBounds, int32_t testKind, STVHITTEST* test);
+    // The shade word of 'sg': the integer form, or the float form truncated.
+    int32_t ReadShadeWord(const PATHDATA& word) const;
 
-    // Renderer state (VVPU, y up): the untransformed and the transformed
-    // current point, the draw position, the origin of the current 'so'
-    // group and the centre of the enclosing 'sr' rotation.
-    double curpntX = 0.0;
-    double curpntY = 0.0;
-    double startPointX = 0.0;
-    double startPointY = 0.0;
-    double startObjectX = 0.0;
-    double startObjectY = 0.0;
-    double objectOriginX = 0.0;
-    double objectOriginY = 0.0;
-    double rotateCenterX = 0.0;
-    double rotateCenterY = 0.0;
-    // The bounds of the last draw, 1/64 VVPU, at 100 percent.
-    int32_t boundRectLeft = 0;
-    int32_t boundRectTop = 0;
-    int32_t boundRectRight = 0;
-    int32_t boundRectBottom = 0;
-    // The scales (percent) the last draw ran at.
-    float horzPerc = 100.0f;
-    float vertPerc = 100.0f;
-
-    // ---- Paths built in memory (shape_path_build.cpp) ----
-    // Appends an instruction with integer or float data words.
-    void AppendInstruction(uint16_t tag, std::initializer_list<int32_t> values);
-    void AppendInstructionF(uint16_t tag, std::initializer_list<float> values);
-    // Appends the terminating instruction (tag 0).
+    // ---- Editing (shape_edit.cpp) ----
+    // Inserts at min(index, count) with zero data words (integer form) for
+    // the instruction's words; null stands for the end instruction. Answers
+    // the index used, -1 when the list cannot grow.
+    int32_t InsertInstruction(int32_t index, const PATHINST* instruction);
+    int32_t AppendInstruction(const PATHINST& instruction) { return InsertInstruction(0x7FFF, &instruction); }
+    // Appends the end instruction (tag 0, no data).
     void AppendEnd();
-    // Sets the instruction flag and marks the stroke and fill instructions
-    // already in the path with it; nothing when unchanged.
-    void SetInstFlag(uint8_t flag);
-    uint8_t GetInstFlag() const { return instFlag; }
+    // Gives instruction `index` the other's tag and word count; the data
+    // words of the instruction grow or shrink at their start.
+    void ReplaceInstruction(int32_t index, const PATHINST& instruction);
+    void DeleteInstruction(int32_t index);
+    // Copies the five fields over instruction index; data words untouched.
+    bool SetInstruction(int32_t index, const PATHINST& instruction);
+    // Appends an instruction of the table's word count and writes the
+    // words: integer or float form as given.
+    int32_t AppendInstruction(uint16_t tag, std::initializer_list<int32_t> values);
+    int32_t AppendInstructionF(uint16_t tag, std::initializer_list<float> values);
+    // Builders, one per opcode with words (float and integer forms).
+    int32_t AddClosePath() { return AppendInstruction(uint16_t(0x6370), {}); }
+    int32_t AddCurve(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+    int32_t AddCurveF(float a, float b, float c, float d, float e, float f);
+    int32_t AddDrawChar(int32_t character);
+    int32_t AddLineWidth(int32_t width64);
+    int32_t AddLineWidthF(float width64);
+    int32_t AddVm(int32_t value);
+    int32_t AddRelLine(int32_t dx, int32_t dy);
+    int32_t AddRelLineF(float dx, float dy);
+    int32_t AddRelMove(int32_t dx, int32_t dy);
+    int32_t AddRelMoveF(float dx, float dy);
+    int32_t AddDash(int32_t length, int32_t gap);
+    int32_t AddDashF(float length, float gap);
+    int32_t AddSetFont(int32_t font, int32_t size, int32_t effects);
+    int32_t AddSlur(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+    int32_t AddSlurF(float a, float b, float c, float d, float e, float f);
+    int32_t AddTie(const int32_t words[8]);
+    int32_t AddTieF(const float words[8]);
+    // 'so' or 'sr': eight words, the angle (always integer), two words.
+    int32_t AddGroupStart(uint16_t tag, const int32_t words[8], int32_t angle, int32_t w9, int32_t w10);
+    int32_t AddGroupStartF(uint16_t tag, const float words[8], int32_t angle, float w9, float w10);
+    int32_t AddShade(int32_t shade);
+    int32_t AddEllipse(int32_t width, int32_t height);
+    int32_t AddEllipseF(float width, float height);
+    int32_t AddCharLine(float a, float b, float c, int32_t d, int32_t e);
+    int32_t AddBr(int32_t value);
+    int32_t AddTextBlock(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    int32_t AddLineEnds(const int32_t record[3]);
+    // 'sa' packing: three 32-bit values and a zero word, and back.
+    static void WordsFromRecord(const int32_t record[3], PATHDATA out[4]);
+    static void RecordFromWords(const PATHDATA words[4], int32_t record[3]);
+    // Appends the other's instructions and data words.
+    void AppendShape(const SHAPEDEF& other);
+    // Wraps the definition in an 'sr' group with its drawn bounds; answers
+    // the result of resuming the drawn-bounds merge.
+    int16_t WrapInGroup();
+    // Dissolves the 'sr' groups, optionally folding their positions and
+    // scales into the groups they hold.
+    void Ungroup(bool foldTransforms);
+    // Moves point `point` of an instruction to (x, y) and corrects the next
+    // relative point so the rest of the path stays where it is.
+    void MovePoint(int32_t instruction, int32_t point, int32_t x, int32_t y);
 
-    // ---- Geometry and drawing (shape_path_geometry.cpp) ----
+    // ---- Geometry (shape_path_geometry.cpp) ----
     // The extent of the path in 1/64 VVPU (y up); the empty markers of the
     // drawn bounds when the path draws nothing.
     ERECT ComputeBounds() const;
-    // Draws the path moved by (x, y) with the current colour and grows the
-    // drawn bounds (flag 1), or only measures it (flag 0). Characters of the
-    // path are drawn in their fonts through the current graphics context.
-    // Answers the width in VVPU.
-    int32_t Draw(int32_t x, int32_t y, int32_t flag);
     // The width of the bounding box of the last draw, VVPU.
     int32_t GetWidth() const;
-    // The bounding box of the last draw, 1/64 VVPU (the empty markers when it
-    // drew nothing).
-    const ERECT& GetDrawnBounds() const { return drawnBounds; }
+    // The bounding box of the last draw, 1/64 VVPU.
+    const ERECT& GetDrawnBounds() const { return boundRect; }
     // The free horizontal spans of the shape at height y, each narrowed by
     // the inset (1/64 VVPU) on both sides, as pairs of x values appended to
     // `out`; answers the number of spans.
@@ -233,33 +339,51 @@ public:
     void BuildBracketPath(int32_t kind, int32_t top, int32_t bottom, int32_t x, const BraceShapeParams& params);
 
 private:
-    // The position and bounds of a draw, for the hit tests that follow it.
-    void RememberDraw(int32_t x, int32_t y);
+    // Writes a data word in the float or the integer form.
+    void SetWordF(int32_t item, float value);
+    void SetWordL(int32_t item, int32_t value);
+    // Appends an instruction of the table's word count; the index or -1.
+    int32_t AppendBuilt(uint16_t tag);
 
     STVLIST<PATHINST> pathInst;
     STVLIST<PATHDATA> pathData;
-    uint8_t instFlag = 0;
-    ERECT drawnBounds{};  // of the last draw, 1/64 VVPU
 };
 
-// Draws (flag 1) or measures (flag 0) stored shape `number` at (x, y) with
-// the axis scales multiplied by the percents for the call (x and y are given
-// at the current scales and converted). `bounds` (may be null) gets the
-// drawn box in 1/64 VVPU of the scaled drawing; all zero when the shape does
-// not load. Answers the width in VVPU of the scaled drawing; 0 when it does
-// not load.
-int32_t DrawShapeAt(ERECT* bounds, int32_t x, int32_t y, uint16_t number, int32_t flag, float horizontalPercent,
-                    float verticalPercent);
+// Draws (flags 1) or measures (flags 0) stored shape `number` (from
+// `header` when given) at (x, y) with the axis scales multiplied by the
+// percents for the call (x and y are given at the current scales and
+// converted; a percent of 0 counts as 100). Answers the bounds the drawing
+// left in the definition, 1/64 VVPU, also in *bounds when given; all zero
+// when the shape does not load.
+ERECT DrawShapeAtScale(ERECT* bounds, int32_t x, int32_t y, uint16_t number, const ShapeHeader* header,
+                       int32_t flags, float horizontalPercent, float verticalPercent);
 
 // Incident 0 of record 214; false (header zeroed) when absent.
 bool LoadShapeHeader(ShapeHeader* out, uint16_t number);
 bool SaveShapeHeader(const ShapeHeader& header, uint16_t number);
 bool ShapeHeaderExists(uint16_t number);
-// True when the definition's header exists.
-bool ShapeExists(uint16_t number);
+bool DeleteShapeHeader(uint16_t number);
+bool MoveShapeHeader(uint16_t from, uint16_t to);
+// The lowest existing shape number above `number`; false when none.
+bool FindShapeHeader(uint16_t& number);
 // The first number of record 214 not in use from 1; 0 when none is free.
 uint16_t NewShapeNumber();
 // Copies a definition's header and both lists (under new list numbers) to
 // `to`, or to a new number when `to` is 0. The destination number; 0 when
 // the source header is missing or no number is free.
 uint16_t CopyShape(uint16_t from, uint16_t to);
+// Deletes the definition's instruction and data records and its header.
+void DeleteShape(uint16_t number);
+// Deletes the definition and moves every later one down by one number,
+// references included.
+void DeleteShapeAndCompact(uint16_t number);
+// DeleteShape(destination), then CopyShape(source, destination).
+bool ReplaceShape(uint16_t source, uint16_t destination);
+// Exchanges two definitions and every reference to them.
+void SwapShapes(uint16_t a, uint16_t b);
+
+// Shape-number references in the document's records and option tables
+// (articulation definitions and clef definitions so far): every reference to `from` becomes `to`; every
+// reference at or above `first` moves by `delta`.
+void ReplaceShapeReferences(uint16_t from, uint16_t to);
+void ShiftShapeReferences(uint16_t first, int32_t delta);

@@ -50,7 +50,7 @@ SHAPEDEF Built(int32_t kind, int32_t top, int32_t bottom, int32_t x, uint8_t ent
                const BraceShapeParams& params = BraceShapeParams::Defaults())
 {
     SHAPEDEF shape;
-    shape.SetInstFlag(entryFlag);
+    shape.SetFloatData(entryFlag != 0);
     shape.BuildBracketPath(kind, top, bottom, x, params);
     return shape;
 }
@@ -115,7 +115,7 @@ TEST(BracketShapes, ABraceBuiltWithInstructionFlagZeroHasWholeNumberPoints)
     EXPECT_DOUBLE_EQ(whole[0], -47.0);
     EXPECT_DOUBLE_EQ(exact[0], -47.5);
     // The flag on entry is given back.
-    EXPECT_EQ(Built(3, 1400, 1000, 100, 0, params).GetInstFlag(), 0);
+    EXPECT_EQ(Built(3, 1400, 1000, 100, 0, params).floatData, 0);
 }
 
 TEST(BracketShapes, ThinSquareBracketsChangeLineWidthOnlyWhenTheWidthsDiffer)

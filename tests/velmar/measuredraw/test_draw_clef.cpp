@@ -78,7 +78,10 @@ protected:
         SHAPEDEF line;
         line.AppendInstruction(kPathStartObject, {0, 0, 0, 0, 0, 0, 1000, 1000, 0, 0, 0});
         line.AppendInstruction(kPathRelLine, {width, 10});
-        line.AppendInstruction(kPathStroke, {});
+        // Filled back along its box: no pen widens the bounds.
+        line.AppendInstruction(kPathRelLine, {0, -10});
+        line.AppendInstruction(kPathClosePath, {});
+        line.AppendInstruction(kPathFill, {});
         line.AppendEnd();
         return line.Save(0);
     }

@@ -69,8 +69,8 @@ TEST(ShapePathRunner, AHiddenGroupIsNeitherDrawnNorHit)
     EXPECT_FALSE(shape.HitTestRect(ERECT(-10, 10, 10, -10)));
     EXPECT_EQ(LineHits(shape, 50), std::vector<int32_t>{});
     int32_t y = 7;
-    shape.boundRectLeft = 0;
-    shape.boundRectRight = 100 * 64;
+    shape.boundRect.left = 0;
+    shape.boundRect.right = 100 * 64;
     EXPECT_TRUE(shape.GetYIntercept(50, &y));
     EXPECT_EQ(y, 0);
 

@@ -27,7 +27,9 @@ void MakeClefOneTwentyWide()
     SHAPEDEF line;
     line.AppendInstruction(kPathStartObject, {0, 0, 0, 0, 0, 0, 1000, 1000, 0, 0, 0});
     line.AppendInstruction(kPathRelLine, {20, 0});
-    line.AppendInstruction(kPathStroke, {});
+    // Filled: no pen widens the bounds.
+    line.AppendInstruction(kPathClosePath, {});
+    line.AppendInstruction(kPathFill, {});
     line.AppendEnd();
     const uint16_t shape = line.Save(0);
     ASSERT_NE(shape, 0);
