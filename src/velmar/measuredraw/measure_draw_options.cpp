@@ -59,3 +59,17 @@ StaffMeasureFrameHandler GetStaffMeasureFrameHandler()
 {
     return gStaffMeasureFrameHandler;
 }
+
+namespace {
+StaffMeasureGraphicsDrawer gStaffMeasureGraphicsDrawer = nullptr;
+}  // namespace
+
+void SetStaffMeasureGraphicsDrawer(StaffMeasureGraphicsDrawer drawer)
+{
+    gStaffMeasureGraphicsDrawer = drawer;
+}
+
+StaffMeasureGraphicsDrawer GetStaffMeasureGraphicsDrawer()
+{
+    return gStaffMeasureGraphicsDrawer;
+}

@@ -75,3 +75,9 @@ struct StaffMeasureFrameCall {
 using StaffMeasureFrameHandler = bool (*)(StaffMeasureFrameCall& call);
 void SetStaffMeasureFrameHandler(StaffMeasureFrameHandler handler);
 StaffMeasureFrameHandler GetStaffMeasureFrameHandler();
+
+// Draws the graphics attached to one staff measure; the graphics subsystem
+// installs it.
+using StaffMeasureGraphicsDrawer = void (*)(int16_t staff, int16_t measure);
+void SetStaffMeasureGraphicsDrawer(StaffMeasureGraphicsDrawer drawer);
+StaffMeasureGraphicsDrawer GetStaffMeasureGraphicsDrawer();
