@@ -16,6 +16,11 @@ inline constexpr COLORREF kBlack = RGB(0, 0, 0);
 inline constexpr COLORREF kRed = RGB(255, 0, 0);
 inline constexpr COLORREF kBlue = RGB(0, 0, 255);
 
+inline bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // A white kSize x kSize bitmap in a memory device context.
 class GdiDrawTest : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 
 #include "gdi_test_surface.h"
 
+namespace gdi_drawing_test {
+
 namespace {
 
 TEST_F(GdiDrawTest, LineToLeavesOutTheEndPoint)
@@ -323,3 +325,5 @@ TEST(GdiBitmap, CompatibleBitmapIsThirtyTwoBitsAndStartsBlack)
 }
 
 }  // namespace
+
+}  // namespace gdi_drawing_test

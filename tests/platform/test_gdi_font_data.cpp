@@ -8,6 +8,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace gdi_font_data_test {
+
 namespace {
 
 // A table tag as callers pass it: the four characters in memory order.
@@ -121,3 +123,5 @@ TEST(ScreenResolution, EveryDeviceContextHasNinetySixDotsPerInch)
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
     ReleaseDC(nullptr, screen);
 }
+
+}  // namespace gdi_font_data_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gdi_font_families_test {
+
 namespace {
 
 TEST(FontFamilyInstalled, OnlyAFamilyOfExactlyThatNameCounts)
@@ -25,3 +27,5 @@ TEST(FontFamilyInstalled, OnlyAFamilyOfExactlyThatNameCounts)
 }
 
 }  // namespace
+
+}  // namespace gdi_font_families_test

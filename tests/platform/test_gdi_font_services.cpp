@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace gdi_font_services_test {
+
 namespace {
 
 // A memory device context with a bitmap and a font; all go when it does.
@@ -710,3 +712,5 @@ TEST(MusicFont, EveryCodeTheDrawingUsesHasAGlyph)
 }
 
 }  // namespace
+
+}  // namespace gdi_font_services_test

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace gdi_fonts_test {
+
 namespace {
 
 // A memory device context with a font selected; both go when it does.
@@ -405,3 +407,5 @@ TEST(GdiFont, ThreadsMeasureTheSameAsOneThread)
 }
 
 }  // namespace
+
+}  // namespace gdi_fonts_test

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace gdi_objects_test {
+
 namespace {
 
 HFONT SomeFont(LONG height = -12)
@@ -413,3 +415,5 @@ TEST(GdiObjects, BadHandlesAnswerErrors)
 }
 
 }  // namespace
+
+}  // namespace gdi_objects_test

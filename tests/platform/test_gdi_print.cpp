@@ -9,6 +9,8 @@
 
 #include "gdi_test_surface.h"
 
+namespace gdi_print_test {
+
 namespace {
 
 // What pdfinfo says a PDF file has in its "Pages:" line; -1 when it cannot read it.
@@ -169,3 +171,5 @@ TEST(GdiPrint, AbortLeavesTheOldFileInPlace)
 }
 
 }  // namespace
+
+}  // namespace gdi_print_test

@@ -5,6 +5,8 @@
 
 #include "gdi_test_surface.h"
 
+namespace gdi_regions_test {
+
 namespace {
 
 TEST(GdiRegion, CombineAnswersTheKindAndKeepsOneForm)
@@ -156,3 +158,5 @@ TEST_F(GdiDrawTest, ExtSelectClipRgnCombinesWithTheClip)
 }
 
 }  // namespace
+
+}  // namespace gdi_regions_test

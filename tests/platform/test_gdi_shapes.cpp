@@ -8,12 +8,9 @@
 
 #include "gdi_test_surface.h"
 
-namespace {
+namespace gdi_shapes_test {
 
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+namespace {
 
 HPEN GeometricPen(DWORD style, DWORD width, COLORREF color)
 {
@@ -270,3 +267,5 @@ TEST_F(GdiDrawTest, IconsLoadFromModulesAndDrawWithTransparency)
 }
 
 }  // namespace
+
+}  // namespace gdi_shapes_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace gdi_text_test {
+
 namespace {
 
 constexpr int kWidth = 240;
@@ -520,3 +522,5 @@ TEST_F(GdiTextTest, DrawTextRefusesBadInput)
 }
 
 }  // namespace
+
+}  // namespace gdi_text_test

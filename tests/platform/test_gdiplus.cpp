@@ -12,16 +12,13 @@
 
 #include "gdi_test_surface.h"
 
+namespace gdiplus_test {
+
 namespace {
 
 constexpr Gdiplus::ARGB kInk = 0xFF000000;
 constexpr Gdiplus::ARGB kRedArgb = 0xFFFF0000;
 constexpr Gdiplus::ARGB kBlueArgb = 0xFF0000FF;
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 std::u16string Wide(const std::string& text)
 {
@@ -543,3 +540,5 @@ TEST_F(GdiplusTest, IconBitmapKeepsTheIconsTransparency)
 }
 
 }  // namespace
+
+}  // namespace gdiplus_test

@@ -17,6 +17,8 @@
 #include "win32/winbase.h"
 #include "win32/wininet.h"
 
+namespace internet_test {
+
 namespace {
 
 // A URL_COMPONENTSA with a buffer for every part.
@@ -530,3 +532,5 @@ TEST(InternetLoopback, AMissingCurlLibraryFailsTheRequestCleanly)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_CANNOT_CONNECT));
     InternetCloseHandle(session);
 }
+
+}  // namespace internet_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel_codepages_test {
+
 namespace {
 
 // Converts with a size query first, as callers do.
@@ -332,3 +334,5 @@ TEST(KernelCodePages, CopyCutCutsToTheBufferAndTerminates)
     EXPECT_EQ(StvCopyCut(u"abc", 3, wide, 1), 0u);
     EXPECT_EQ(wide[0], u'\0');
 }
+
+}  // namespace kernel_codepages_test

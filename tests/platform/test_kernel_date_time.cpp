@@ -8,6 +8,8 @@
 
 #include "win32/winbase.h"
 
+namespace kernel_date_time_test {
+
 namespace {
 
 SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0)
@@ -186,3 +188,5 @@ TEST_F(LocaleTexts, ANullDateOrTimeIsNow)
     EXPECT_STREQ(date, "Tuesday, February 29, 2000");
     EXPECT_STREQ(time, "9:30:15 AM");
 }
+
+}  // namespace kernel_date_time_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace kernel_fatal_exit_test {
+
 namespace {
 
 TEST(KernelFatalExit, AHandlerTakesTheMessageAndTheCallReturns)
@@ -37,3 +39,5 @@ TEST(KernelFatalExitDeathTest, WithoutAHandlerTheProcessEndsWithTheMessage)
 }
 
 }  // namespace
+
+}  // namespace kernel_fatal_exit_test

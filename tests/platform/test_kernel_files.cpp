@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -843,3 +845,5 @@ TEST_F(KernelFiles, FormatMessageGivesTheSystemTextOfAnErrorCode)
 }
 
 }  // namespace
+
+}  // namespace kernel_files_test

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace kernel_global_memory_test {
+
 TEST(KernelGlobalMemory, MoveableBlockIsReachedThroughLock)
 {
     const long liveBefore = StvHeapLiveBlocks();
@@ -106,3 +108,5 @@ TEST(KernelGlobalMemory, HandlesThatAreNoBlocksAreRefused)
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalFree(block), block);
 }
+
+}  // namespace kernel_global_memory_test

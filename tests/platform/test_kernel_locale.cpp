@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace kernel_locale_test {
+
 namespace {
 
 class KernelLocale : public ::testing::Test {
@@ -125,3 +127,5 @@ TEST_F(KernelLocale, BadArgumentsFail)
 }
 
 }  // namespace
+
+}  // namespace kernel_locale_test

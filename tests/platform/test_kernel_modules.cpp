@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace kernel_modules_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(KernelModules, ThreadsLoadAndFreeTheSameModuleSafely)
         EXPECT_EQ(failures[size_t(t)], 0) << "thread " << t;
     EXPECT_EQ(GetModuleHandleA("VISTELRES.DLL"), nullptr);
 }
+
+}  // namespace kernel_modules_test

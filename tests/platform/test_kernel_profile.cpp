@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace kernel_profile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -253,3 +255,5 @@ TEST_F(ProfileFiles, SettingsFolderFollowsTheEnvironment)
     setenv("HOME", root_.c_str(), 1);
     EXPECT_EQ(StvSettingsFolder(), (root_ / ".config" / "StavioVistel").string());
 }
+
+}  // namespace kernel_profile_test

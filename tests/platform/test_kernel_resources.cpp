@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace kernel_resources_test {
+
 namespace {
 
 // The resource library, loaded for one test.
@@ -187,3 +189,5 @@ TEST(KernelResources, MissingResourcesAndForeignHandlesAreRefused)
     EXPECT_EQ(LoadResource(nullptr, nullptr), nullptr);
     EXPECT_EQ(LockResource(nullptr), nullptr);
 }
+
+}  // namespace kernel_resources_test

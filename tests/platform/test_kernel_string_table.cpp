@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kernel_string_table_test {
+
 namespace {
 
 StvStringTable Parsed(const std::string& text, size_t* skipped = nullptr)
@@ -114,3 +116,5 @@ TEST(KernelStringTable, ParsingAgainReplacesTheTable)
     EXPECT_EQ(table.Find(1), nullptr);
     EXPECT_EQ(TextOf(table, 3), u"three");
 }
+
+}  // namespace kernel_string_table_test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace kernel_system_test {
+
 namespace {
 
 std::vector<std::string> g_debugTexts;
@@ -126,3 +128,5 @@ TEST(KernelSystem, VersionIsNtFamilySixPointOne)
     EXPECT_FALSE(GetVersionExA(&wrongSize));
     EXPECT_FALSE(GetVersionExA(nullptr));
 }
+
+}  // namespace kernel_system_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timers_test {
+
 namespace {
 
 // Returns to the running clock whatever a test does.
@@ -69,3 +71,5 @@ TEST_F(TestClock, ClearingReturnsToTheRunningClock)
     ASSERT_TRUE(QueryPerformanceCounter(&counter));
     EXPECT_GT(counter.QuadPart, 5);
 }
+
+}  // namespace timers_test

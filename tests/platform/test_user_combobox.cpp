@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace user_combobox_test {
+
 namespace {
 
 struct Notice {
@@ -645,3 +647,5 @@ TEST_F(UserComboBox, ADialogTemplateItemMakesAComboBoxThatTakesArrowKeys)
 }
 
 }  // namespace
+
+}  // namespace user_combobox_test

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace user_controls_test {
+
 namespace {
 
 struct Notice {
@@ -246,3 +248,5 @@ TEST_F(UserControls, AnsiFaceOfABuiltInProcedureConvertsText)
 }
 
 }  // namespace
+
+}  // namespace user_controls_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace user_cursors_test {
+
 namespace {
 
 TEST(UserCursors, SystemCursorsLoadByIdAndAreDistinct)
@@ -58,3 +60,5 @@ TEST(UserCursors, PositionIsRememberedAndNullRefused)
 }
 
 }  // namespace
+
+}  // namespace user_cursors_test

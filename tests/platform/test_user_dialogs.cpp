@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace user_dialogs_test {
+
 namespace {
 
 constexpr int kSettings = 700;
@@ -423,3 +425,5 @@ TEST_F(UserDialogs, DialogItemHelpersWorkOnControls)
 }
 
 }  // namespace
+
+}  // namespace user_dialogs_test

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace user_menus_test {
+
 namespace {
 
 enum : UINT {
@@ -232,3 +234,5 @@ TEST_F(UserMenus, WindowMenusBelongToTheirWindow)
 }
 
 }  // namespace
+
+}  // namespace user_menus_test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace user_messages_test {
+
 namespace {
 
 struct Got {
@@ -277,3 +279,5 @@ TEST_F(UserMessages, TranslateMessageMakesCharactersFromKeys)
 }
 
 }  // namespace
+
+}  // namespace user_messages_test

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace user_mfc_test {
+
 namespace {
 
 constexpr UINT kNameDialog = 710;
@@ -287,3 +289,5 @@ TEST_F(UserMfc, WrappersReachTheWindow)
 }
 
 }  // namespace
+
+}  // namespace user_mfc_test

@@ -6,6 +6,8 @@
 
 #include "gdi_test_surface.h"
 
+namespace user_mfc_cdc_test {
+
 using CdcDrawing = GdiDrawTest;
 
 TEST(Cdc, AttachDetachAndOwnership)
@@ -84,3 +86,5 @@ TEST_F(CdcDrawing, SettingsAndDrawingReachTheDevice)
     EXPECT_EQ(At(18, 30), kBlack);
     EXPECT_EQ(wrapper.Detach(), dc_);
 }
+
+}  // namespace user_mfc_cdc_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace user_msgbox_test {
+
 namespace {
 
 class UserMessageBox : public ::testing::Test {
@@ -167,3 +169,5 @@ TEST_F(UserMessageBox, BeepsAreLogged)
 }
 
 }  // namespace
+
+}  // namespace user_msgbox_test

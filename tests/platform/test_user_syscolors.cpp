@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace user_syscolors_test {
+
 namespace {
 
 TEST(UserSysColors, TheLightThemeHasDarkTextOnWhiteAndABlueSelection)
@@ -83,3 +85,5 @@ TEST(UserSysColors, ABrushIsTheSystemsToKeep)
 }
 
 }  // namespace
+
+}  // namespace user_syscolors_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace user_windows_test {
+
 namespace {
 
 struct Seen {
@@ -685,3 +687,5 @@ TEST_F(UserWindows, SystemMetricsDescribeOneFullHdScreen)
 }
 
 }  // namespace
+
+}  // namespace user_windows_test

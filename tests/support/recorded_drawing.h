@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/screen_surface.h"
@@ -51,6 +52,28 @@ public:
             if (list.GetRecord(i)->type == kDLDrawChar)
                 chars.push_back(static_cast<const DLDATA_DRAWCHAR*>(list.GetRecord(i)));
         return chars;
+    }
+    // The drawn lines in drawing order.
+    std::vector<const DLDATA_LINE*> Lines() const
+    {
+        std::vector<const DLDATA_LINE*> lines;
+        for (int32_t i = 0; i < list.GetRecordCount(); ++i)
+            if (list.GetRecord(i)->type == kDLLine)
+                lines.push_back(static_cast<const DLDATA_LINE*>(list.GetRecord(i)));
+        return lines;
+    }
+    // The texts of the drawn strings in drawing order.
+    std::vector<std::string> Strings() const
+    {
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < list.GetRecordCount(); ++i) {
+            const DLDATA* record = list.GetRecord(i);
+            if (record->type == kDLDrawString) {
+                const auto* s = static_cast<const DLDATA_DRAWSTRING*>(record);
+                found.emplace_back(s->text.GetItems(), size_t(s->length));
+            }
+        }
+        return found;
     }
     // The index of the first record of a type; -1 when none.
     int32_t IndexOf(int32_t type) const

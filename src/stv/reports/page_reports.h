@@ -10,6 +10,7 @@
 
 #include "stv/reports/repeat_reports.h"
 #include "stv/reports/report_objects.h"
+#include "stv/reports/tuplet_report.h"
 
 struct StaffNameReportEntry {
     int16_t system = 0;
@@ -20,6 +21,7 @@ struct StaffNameReportEntry {
 struct TrackerAuxList {
     std::vector<Group_Name_Object> groupNames;
     std::vector<Group_Bracket_Object> groupBrackets;
+    std::vector<Tuplet_Object> tuplets;  // the multi-entry reports: drawn tuplets
     std::vector<Group_Repeat_Object> groupRepeats;
 };
 

@@ -438,6 +438,9 @@ void TENTRY::CopyPlainFields(const TENTRY& other)
     stemBottomEnd = other.stemBottomEnd;
     noteheadLeft = other.noteheadLeft;
     noteheadRight = other.noteheadRight;
-    dispFlags = other.dispFlags;
+    dotStartX = other.dotStartX;
+    stemAdjustUp = other.stemAdjustUp;
+    stemAdjustDown = other.stemAdjustDown;
+    beamBits = other.beamBits;
     lyricBaseY = other.lyricBaseY;
 }

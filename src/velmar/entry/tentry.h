@@ -532,7 +532,12 @@ public:
     int32_t stemBottomEnd = 0;  // VVPU: the free end of a down stem
     int16_t noteheadLeft = 0;   // VVPU: the outer notehead edges
     int16_t noteheadRight = 0;
-    uint16_t dispFlags = 0;     // display bits; 0x20: drawn inactive (greyed)
+    int16_t dotStartX = 0;      // VVPU, measure-relative: where the dots start; 0 until layout sets it
+    int32_t stemAdjustUp = 0;   // 1/64 VVPU: horizontal stem adjustments kept with the entry
+    int32_t stemAdjustDown = 0;
+    // Beam marks of the drawn group: bit n - 1 of the low byte, beam level n
+    // continues to the next entry; of the high byte, it comes from the previous one.
+    uint16_t beamBits = 0;
     // VVPU: where the entry's lyric lines are measured from (entry drawing).
     int32_t lyricBaseY = 0;
 

@@ -14,6 +14,7 @@
 
 #include "velmar/entry/note_id_map.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/beam_group.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
 
@@ -53,9 +54,11 @@ struct TupletRec {
     int16_t tupletNumber = 0;
     int32_t actualSpan = 0;  // VDU; 0 for grace notes
     TupletDef def;
-    // Drawing state, owned by entry drawing.
-    uint8_t layoutFilled = 0;
-    uint8_t drawOption = 0;
+    // Drawing state, written by entry drawing: the beamed group of the first
+    // entry as drawn, whether that copy is valid, and whether the pass reports.
+    BeamGroup beamGroup;
+    uint8_t beamGroupValid = 0;
+    uint8_t report = 0;
 };
 
 // One open tuplet during the elapsed walk.
@@ -171,6 +174,17 @@ public:
     // The last entry index of the first tuplet starting at the entry with
     // that tuplet number; -1 when none.
     int32_t FindTupletEnd(int32_t firstEntry, int16_t tupletNumber) const;
+
+    // ---- Drawing units and tuplets (entrydraw/entry_draw_frame.cpp, entry_tuplets.cpp) ----
+    // The last index of the beamed group that starts at `start` (the start
+    // itself for an entry drawn alone) and whether it is a run of grace notes.
+    int32_t FindBeamGroupEnd(int32_t start, bool* graceGroup) const;
+    // The entry-level tuplets starting at entry `index`, drawn with the
+    // entry's beamed group (null when drawn alone).
+    void DrawTupletsStartingAt(int16_t system, int16_t staff, int16_t measure, int32_t noteheadWidth, int32_t index,
+                               const BeamGroup* group, bool report);
+    // The frame-level tuplets, after every entry of the frame is drawn.
+    void DrawFrameLevelTuplets(int16_t system, int16_t staff, int16_t measure);
 
     // Navigation over the entry indices: the neighbouring valid entry, and
     // the neighbouring entry of the same voice; -1 when none.

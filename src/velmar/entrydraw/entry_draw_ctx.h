@@ -8,11 +8,16 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/util/layers.h"
 
+class IMTREPORTLIST;
+struct IMTRACKER;
 class KeySpec;
+struct BeamGroup;
 struct ERECT;
 struct EntryBoundsSet;
+struct GlyphWidthCache;
 struct LayerFramePrepArgs;
 class StaffSpecRangeList;
+class TENTRY;
 class TieCollector;
 struct MSPEC;
 struct TIMESIG;
@@ -24,6 +29,42 @@ enum : uint16_t {
     kDrawFlagsCollisions = 0xA617,
 };
 
+// Bits of the draw-option word of a pass (drawFlags).
+enum : uint16_t {
+    kEntryDrawLyrics = 0x0002,
+    kEntryDrawHiddenInFull = 0x0008,
+    kEntryDrawArticulations = 0x0010,
+    kEntryDrawNoStore = 0x0100,
+    kEntryDrawRedrawOnly = 0x0200,
+    kEntryDrawCollectTies = 0x2000,
+    kEntryDrawNoTuplets = 0x4000,
+};
+// The global drawing-option bit (GetDrawFlags) under which noteheads, rests,
+// stems, beams and tuplets are drawn and entry reports handed on.
+constexpr uint16_t kGlobalDrawEntries = 0x0200;
+
+// Bits of TENTRY::layoutFlags (the entry's display word) read by drawing.
+enum : uint16_t {
+    kEntryShown = 0x0001,
+    kEntryShownGreyed = 0x0020,
+    kEntryRestClearsBeam = 0x2000,
+    kEntryNoReportHidden = 0x4000,
+    kEntryDrawnInGroup = 0x8000,
+};
+// Beam marks of TENTRY::beamBits: the primary beam continues to the next
+// entry, comes from the previous one.
+enum : uint16_t {
+    kBeamBitsToNext = 0x0001,
+    kBeamBitsFromPrevious = 0x0100,
+};
+
+// The x origin that drawing adds to measure-relative x positions (VVPU).
+int32_t EntryDrawXOrigin();
+// The size of an entry with an entry-size detail (detail 1008, second word);
+// false, size unchanged, without one.
+bool EntrySizePercent(const TENTRY& entry, int16_t* size);
+constexpr uint16_t kEntrySizeDetailTag = 1008;
+
 class EntryDrawCtx {
 public:
     EntryDrawCtx() = default;
@@ -34,8 +75,8 @@ public:
     TGRAF& GetCurrentFrame() { return frames[currentLayer & 3]; }
 
     // Draws (with measuring draw flags, measures) every entry of the current
-    // frame. Least form: the entry drawer that entry drawing installs does
-    // the work; without one nothing is drawn.
+    // frame: unit by unit, then the frame-level tuplets. An installed frame
+    // drawer (tests, tools) takes the place of the built-in drawing.
     void DrawFrame(uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig, const KeySpec& keySpec,
                    TieCollector* ties);
 
@@ -63,10 +104,39 @@ public:
     // ---- Measuring one entry (column spacing) ----
     // Measures entry `index` of the current frame as it would be drawn under
     // the draw flags and fills `out` (1/64 VVPU at the current drawing
-    // scale). Least form: the measurer that entry drawing installs does the
-    // work; without one the set stays empty and false is answered.
+    // scale). An installed measurer takes the place of the entry drawer;
+    // false, the set empty, for an index outside the frame.
     bool DrawEntry(int32_t index, bool flag, uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
                    const KeySpec& keySpec, float sizePercent, EntryBoundsSet* out);
+
+    // ---- Drawing a frame (entry_draw_frame.cpp) ----
+    // The unit starting at `index` (an entry alone, a beamed group or a grace
+    // run) drawn or measured; the index after it (negative at the end).
+    int32_t DrawGroupAt(int32_t index, uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
+                        const KeySpec& keySpec, GlyphWidthCache& cache);
+    void DrawGroup(int32_t first, int32_t last, bool graceGroup, uint16_t drawFlags, const ViewPosition& position,
+                   const TIMESIG& timeSig, const KeySpec& keySpec, GlyphWidthCache& cache, float percent);
+    void DrawGraceGroup(int32_t first, int32_t last, uint16_t drawFlags, const ViewPosition& position,
+                        const TIMESIG& timeSig, const KeySpec& keySpec, GlyphWidthCache& cache, float percent);
+    void DrawGroupEntries(int32_t first, int32_t last, bool graceGroup, uint16_t drawFlags,
+                          const ViewPosition& position, BeamGroup& group, const TIMESIG& timeSig,
+                          const KeySpec& keySpec, GlyphWidthCache& cache, float percent);
+    void DrawLaunchedVoice2(int32_t index, uint16_t drawFlags, const ViewPosition& position, const KeySpec& keySpec,
+                            const TIMESIG& timeSig, GlyphWidthCache& cache);
+    // The frame's built-in drawing, whatever drawer is installed.
+    void DrawFrameEntries(uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
+                          const KeySpec& keySpec, TieCollector* ties);
+
+    // ---- Drawing one entry (entry_draw_one.cpp) ----
+    // Draws or measures entry `index` of the current frame; its note count
+    // after a full drawing, 0 after the short path of a hidden entry.
+    int16_t DrawEntry(int32_t index, bool alone, uint16_t drawFlags, const ViewPosition& position,
+                      const TIMESIG& timeSig, const KeySpec& keySpec, GlyphWidthCache& cache, const BeamGroup* group,
+                      float sizePercent, EntryBoundsSet* entryBounds);
+
+    // ---- Tuplets (entry_tuplets.cpp) ----
+    void DrawEntryTuplets(int32_t noteheadWidth, int32_t index, const BeamGroup* group, bool report);
+    void DrawFrameTuplets();
 
     // ---- Accidentals (entry_accidentals.cpp) ----
     // Lays out and draws (or, through the context's measuring mode, measures)
@@ -79,9 +149,14 @@ public:
     void PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, int32_t flipShift, ERECT* noteRects,
                           KeySpec* keySpec);
 
-    // Header.
+    // Header: the drawing position's keys (all 0 when measuring), the layer
+    // drawn, and the tracker that receives the entry reports.
     int16_t currentLayer = 0;
-    int16_t reservedWords[3] = {};
+    int16_t systemId = 0;
+    int16_t staffId = 0;
+    int16_t measure = 0;
+    IMTRACKER* trackerItem = nullptr;
+    IMTREPORTLIST* trackerList = nullptr;
     TGRAF frames[kLayerCount];
 };
 

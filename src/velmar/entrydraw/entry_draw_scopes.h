@@ -106,7 +106,7 @@ inline bool EntryDrawOnScreen()
 
 // Percent of lightening for an entry drawn as inactive.
 constexpr int32_t kEntryDrawInactiveLighten = 75;
-// TENTRY::dispFlags: the entry is drawn inactive (greyed).
+// TENTRY::layoutFlags (the display word): the entry is drawn inactive (greyed).
 constexpr uint16_t kEntryDispInactive = 0x0020;
 // The element-colour kind of a selected note or entry.
 constexpr int32_t kEntryDrawSelectedColourKind = 18;

@@ -187,7 +187,7 @@ bool NoteheadsHighlight(const TENTRY& entry, int32_t noteIndex, const NOTELAYOUT
 {
     if (!EntryDrawOnScreen())
         return false;
-    const bool inactive = (entry.dispFlags & kEntryDispInactive) != 0;
+    const bool inactive = (entry.layoutFlags & kEntryDispInactive) != 0;
     const auto lighten = [inactive](COLORREF c) { return inactive ? LightenColor(c, kEntryDrawInactiveLighten) : c; };
     const bool selected = entry.IsNoteSelected(int16_t(noteIndex));
     bool partDifference = false;
@@ -444,7 +444,7 @@ int32_t DrawTabNote(const TENTRY& entry, int32_t noteIndex, const NOTELAYOUT& la
     const bool parenthesized = (itemFlags & kTabNoteParenthesized) != 0;
     const bool faded = (itemFlags & kTabNoteFaded) != 0;
     const bool screen = EntryDrawOnScreen();
-    const bool inactive = (entry.dispFlags & kEntryDispInactive) != 0;
+    const bool inactive = (entry.layoutFlags & kEntryDispInactive) != 0;
     const NOTEALTER* alter = NoteheadsAlter(layout);
 
     EntryDrawColourScope colour;

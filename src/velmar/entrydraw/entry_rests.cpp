@@ -62,7 +62,7 @@ void RestHighlight(const TENTRY& entry, EntryDrawColourScope& colour)
         return;
     COLORREF c = 0;
     GetElementColor(&c, kEntryDrawSelectedColourKind, false, 0);
-    if (entry.dispFlags & kEntryDispInactive)
+    if (entry.layoutFlags & kEntryDispInactive)
         c = LightenColor(c, kEntryDrawInactiveLighten);
     SetDrawColor(c);
 }

@@ -9,6 +9,8 @@
 
 #include "velmar/db/record_access_document.h"
 
+namespace caret_text_scan_test {
+
 namespace {
 
 class CaretTextScan : public RecordAccessDocument {};
@@ -51,3 +53,5 @@ TEST_F(CaretTextScan, AFontCommandsEncodingIsANumberThatFitsSixteenBits)
 }
 
 }  // namespace
+
+}  // namespace caret_text_scan_test

@@ -18,6 +18,8 @@
 #include "velmar/util/font_table.h"
 #include "velmar/db/record_access_document.h"
 
+namespace text_encoding_test {
+
 namespace {
 
 constexpr uint16_t kMacRoman = 0x1000;
@@ -291,3 +293,5 @@ TEST_F(TextEncodingDocument, StringTextsAreCutAndCountedAtTheirLimit)
 }
 
 }  // namespace
+
+}  // namespace text_encoding_test

@@ -8,6 +8,8 @@
 #include "stv/options/notehead_options.h"
 #include "velmar/records/loaded_percussion_map.h"
 
+namespace percussion_note_lookups_test {
+
 namespace {
 
 class PercussionLookups : public ::testing::Test {
@@ -75,3 +77,5 @@ TEST_F(PercussionLookups, EntriesAreCopiedByIndexWithinTheTable)
     EXPECT_FALSE(GetPercNoteInfoAt(-1, &info));
     EXPECT_EQ(info.hLev, 2);
 }
+
+}  // namespace percussion_note_lookups_test

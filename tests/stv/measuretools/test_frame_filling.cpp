@@ -11,6 +11,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace frame_filling_test {
+
 namespace {
 
 class FrameFilling : public RecordAccessDocument {
@@ -74,3 +76,5 @@ TEST_F(FrameFilling, SplitEntriesWriteTheirCarriedNoteRecordsAndForgetTheSource)
     ASSERT_GE(tab.Find(entry.entryNumber, 2), 0);
     EXPECT_EQ(tab.string, 3);
 }
+
+}  // namespace frame_filling_test

@@ -14,6 +14,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/util/eregion.h"
 
+namespace measure_insertion_test {
+
 namespace {
 
 class MeasureInsertion : public ::testing::Test {
@@ -134,3 +136,5 @@ TEST_F(MeasureInsertion, DeletionRemovesOnlyWholeMeasures)
 }
 
 }  // namespace
+
+}  // namespace measure_insertion_test

@@ -5,6 +5,8 @@
 #include "stv/midifile/quantize_settings.h"
 #include "velmar/layout/timesig.h"
 
+namespace notatable_piece_test {
+
 namespace {
 
 struct PieceCase {
@@ -76,3 +78,5 @@ TEST(NotatablePieceHelpers, SyncopationOnlyForNotesHalfABeatIn)
     compound.Set(2, 1536, false, false);
     EXPECT_FALSE(SyncopationAllowed(0, 768, 2304, compound, 0));  // dotted beats
 }
+
+}  // namespace notatable_piece_test

@@ -9,6 +9,8 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 
+namespace bracket_name_options_test {
+
 namespace {
 
 class BracketNameOptions : public RecordAccessDocument {
@@ -94,3 +96,5 @@ TEST_F(BracketNameOptions, ResettingGroupNamePositionsKeepsTheirOptionBit)
     EXPECT_FALSE(DefaultGroupFullNamePos.GetFlagBit15());
     EXPECT_TRUE(DefaultGroupAbbrNamePos.GetFlagBit15());
 }
+
+}  // namespace bracket_name_options_test

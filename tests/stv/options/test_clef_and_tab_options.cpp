@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 
+namespace clef_and_tab_options_test {
+
 namespace {
 
 class ClefAndTabOptions : public RecordAccessDocument {
@@ -54,3 +56,5 @@ TEST_F(ClefAndTabOptions, ADocumentWithoutTheRecordsGetsTheDefaults)
     EXPECT_EQ(TabSlideFallingOption, 1);
     EXPECT_EQ(TabSlideRisingOption, 1);
 }
+
+}  // namespace clef_and_tab_options_test

@@ -10,6 +10,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_document.h"
 
+namespace document_options_test {
+
 namespace {
 
 using DocumentOptions = RecordAccessDocument;
@@ -63,3 +65,5 @@ TEST_F(DocumentOptions, TieOptionsComeFromTheirOptionArrays)
 }
 
 }  // namespace
+
+}  // namespace document_options_test

@@ -13,6 +13,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"
 
+namespace layout_option_records_test {
+
 namespace {
 
 class LayoutOptionRecords : public RecordAccessDocument {
@@ -107,3 +109,5 @@ TEST(PageFormatValues, StaffHeightFromSixtyFourths)
 }
 
 }  // namespace
+
+}  // namespace layout_option_records_test

@@ -17,6 +17,8 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "win32/low_heap.h"
 
+namespace plugin_frames_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -161,3 +163,5 @@ TEST_F(PlugInFrames, SavingLeavesTheCallersPercussionModeAsItWas)
     }
     SetPercussionStaffMode(false);
 }
+
+}  // namespace plugin_frames_test

@@ -8,6 +8,8 @@
 
 #include "stv/shell/app_globals.h"
 
+namespace status_bar_test {
+
 namespace {
 
 class StatusBarTest : public ::testing::Test {
@@ -88,3 +90,5 @@ TEST_F(StatusBarTest, WaitCursorIsTheSystemWaitCursor)
 }
 
 }  // namespace
+
+}  // namespace status_bar_test

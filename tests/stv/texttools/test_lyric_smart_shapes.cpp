@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/shapes/smart_shape.h"
 
+namespace lyric_smart_shapes_test {
+
 namespace {
 
 constexpr uint32_t kTypeValid = 0x8000;
@@ -92,3 +94,5 @@ TEST_F(LyricSmartShapes, ShapesStayWhileTheDocumentHasLyrics)
     UpdateLyricSmartShapes(true, true, 0, true, false);
     EXPECT_TRUE(Exists(1));
 }
+
+}  // namespace lyric_smart_shapes_test

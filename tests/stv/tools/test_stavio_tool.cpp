@@ -10,6 +10,8 @@
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 
+namespace stavio_tool_test {
+
 namespace {
 
 class CountingTool : public StavioTool {
@@ -122,3 +124,5 @@ TEST_F(ToolInput, UndoAndRedoReportsReachAToolWithNoneActivated)
 }
 
 }  // namespace
+
+}  // namespace stavio_tool_test

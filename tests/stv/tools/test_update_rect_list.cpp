@@ -11,6 +11,8 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 
+namespace update_rect_list_test {
+
 namespace {
 
 bool Same(const EHRECT& a, const EHRECT& b)
@@ -134,3 +136,5 @@ TEST_F(GlobalScales, TheSaveAndResetGuardZeroesTheOriginAndPutsItBack)
     EXPECT_EQ(GlobalGState.pageXOffset, 7);
     EXPECT_EQ(GlobalGState.GetScale(), 150.0f);
 }
+
+}  // namespace update_rect_list_test

@@ -13,6 +13,8 @@
 #include "stv/shell/folder_paths.h"
 #include "stv/wizards/user_level_folders.h"
 
+namespace user_level_folders_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(UserLevelFolders, AFolderTheUserMovedIsLeftAlone)
     EXPECT_FALSE(EnsureUserLevelFolder(6, true, false));
     EXPECT_EQ(GetFolderNameStringId(99), 0);
 }
+
+}  // namespace user_level_folders_test

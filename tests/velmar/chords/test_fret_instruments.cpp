@@ -8,6 +8,8 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 
+namespace fret_instruments_test {
+
 namespace {
 
 constexpr uint16_t kFretTag = 149;
@@ -100,3 +102,5 @@ TEST_F(FretInstruments, ChordAssignmentsAreFoundPerStaffMeasure)
 }
 
 }  // namespace
+
+}  // namespace fret_instruments_test

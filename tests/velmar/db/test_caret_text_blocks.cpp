@@ -8,6 +8,8 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/util/zalib/char_string.h"
 
+namespace caret_text_blocks_test {
+
 namespace {
 
 struct Block {
@@ -249,3 +251,5 @@ TEST_F(CaretTextBlocks, GetTextAsStringGivesTheStoredCaretText)
     EXPECT_FALSE(GetTextAsString(kTextTagBlock, 3, out));
     EXPECT_STREQ(out.GetText(), "");
 }
+
+}  // namespace caret_text_blocks_test

@@ -10,6 +10,8 @@
 #include "win32/winbase.h"
 #include "manager_test_support.h"
 
+namespace detail_inci_list_test {
+
 namespace {
 
 constexpr uint16_t kTag = 1050;
@@ -365,3 +367,5 @@ TEST_F(DetailIncidents, ListsAndTheirCopiesKeepBareBlocksOfTheirOwn)
     }
     EXPECT_EQ(list.GetAllocated(), 0);
 }
+
+}  // namespace detail_inci_list_test

@@ -11,6 +11,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace detail_partial_shared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 1009;
@@ -494,3 +496,5 @@ TEST_F(PartialDetails, CopiesOfPerPartListsOwnTheirLinkedParts)
     scoreOnly = empty;
     EXPECT_EQ(scoreOnly.CountParts(), 0);
 }
+
+}  // namespace detail_partial_shared_mgr_test

@@ -10,6 +10,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace detail_shared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 1020;
@@ -291,3 +293,5 @@ TEST_F(SharedDetails, StatisticsSumThePairs)
     EXPECT_EQ(mgr.CountObjects(), 1 + 3 + 2);
     EXPECT_GT(mgr.GetMemorySize(), int32_t(sizeof(DetailCmperMapSharedMgr)));
 }
+
+}  // namespace detail_shared_mgr_test

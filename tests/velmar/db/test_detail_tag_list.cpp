@@ -15,6 +15,8 @@
 #include "manager_test_support.h"
 #include "velmar/docfile/database_class_mgr.h"
 
+namespace detail_tag_list_test {
+
 namespace {
 
 class DetailTags : public OpenEditTest {
@@ -175,3 +177,5 @@ TEST(PartDefinitions, NoPartIsDefinedWithoutTheRecordAccessLayer)
 {
     EXPECT_EQ(GetHighestPartDefinitionID(), 0);
 }
+
+}  // namespace detail_tag_list_test

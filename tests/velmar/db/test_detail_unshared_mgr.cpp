@@ -10,6 +10,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace detail_unshared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 1057;
@@ -196,3 +198,5 @@ TEST_F(UnsharedDetails, NoUndoReplaysLandInTheRecordedPart)
     EXPECT_EQ(mgr.CountIncidents(1, 1, 2), 0);
     EXPECT_TRUE(RecordedDetailChanges(history).empty());
 }
+
+}  // namespace detail_unshared_mgr_test

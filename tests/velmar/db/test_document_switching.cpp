@@ -11,6 +11,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/util/current_selection.h"
 
+namespace document_switching_test {
+
 namespace {
 
 class DocumentSwitching : public ::testing::Test {
@@ -228,3 +230,5 @@ TEST_F(DocumentSwitching, SwitchingPartsReloadsThatPartsViewSettings)
 }
 
 }  // namespace
+
+}  // namespace document_switching_test

@@ -12,6 +12,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/docfile/document_file_header.h"
 
+namespace edoc_list_test {
+
 namespace {
 
 class DocumentTable : public ::testing::Test {
@@ -444,3 +446,5 @@ TEST(DocumentBookmarks, ACopyTakesTheBookmarksButNotTheMenu)
 }
 
 }  // namespace
+
+}  // namespace edoc_list_test

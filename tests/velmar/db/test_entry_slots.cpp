@@ -12,6 +12,8 @@
 
 #include "velmar/db/entry_slots.h"
 
+namespace entry_slots_test {
+
 namespace {
 
 StvEntry Entry(int32_t number, int32_t notes, uint32_t salt)
@@ -104,3 +106,5 @@ TEST(EntrySlots, ANumberFarBeyondTheEntriesCostsNoArrayUpToIt)
 }
 
 }  // namespace
+
+}  // namespace entry_slots_test

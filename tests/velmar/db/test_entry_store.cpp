@@ -15,6 +15,8 @@
 #include "velmar/entry/stv_entry.h"
 #include "velmar/playback/playback_data_change.h"
 
+namespace entry_store_test {
+
 // The record of the access layer and the block of the document files are
 // shared with plug-ins and files byte for byte.
 static_assert(sizeof(ENOTE) == 6);
@@ -663,3 +665,5 @@ TEST_F(EntryStore, StatisticsCountEntriesAndCopiesAreDeep)
     EXPECT_TRUE(store.RemoveAllEntries());
     EXPECT_EQ(copy.CountEntries(), 2);
 }
+
+}  // namespace entry_store_test

@@ -11,6 +11,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace file_lists_test {
+
 namespace {
 
 VELMARFILE FileAt(const char* path, int32_t kind = 0)
@@ -386,3 +388,5 @@ TEST_F(FileLists, NoGraphicIsAddedOnceTheLastIdIsHeld)
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_FALSE(list.Exists(0));
 }
+
+}  // namespace file_lists_test

@@ -21,6 +21,8 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "manager_test_support.h"
 
+namespace free_number_search_test {
+
 namespace {
 
 constexpr uint16_t kOtherTag = 40;
@@ -293,3 +295,5 @@ TEST_F(FreeCmp1Search, PartiallySharedDetailsAnswerAsTheWalkFromTheStart)
 }
 
 }  // namespace
+
+}  // namespace free_number_search_test

@@ -13,6 +13,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 
+namespace meas_spec_list_mgr_test {
+
 namespace {
 
 MeasSpecData Spec(int16_t width, int16_t beats = 4, int16_t key = 0)
@@ -580,3 +582,5 @@ TEST(MSPEC, DisplayedTimeSignatureCarriesItsFlagsInNewflag)
     MSPEC::SwapBytes(&swapped);
     EXPECT_EQ(swapped.newflag, uint16_t((spec.record.newflag >> 8) | (spec.record.newflag << 8)));
 }
+
+}  // namespace meas_spec_list_mgr_test

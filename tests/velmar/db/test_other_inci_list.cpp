@@ -10,6 +10,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace other_inci_list_test {
+
 namespace {
 
 OTHERBLOCK Block(int16_t first)
@@ -313,3 +315,5 @@ TEST(SmartPointers, CopiesOwnTheirOwnObjects)
     }
     EXPECT_EQ(Counted::alive, 0);
 }
+
+}  // namespace other_inci_list_test

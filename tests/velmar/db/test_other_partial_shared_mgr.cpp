@@ -13,6 +13,8 @@
 #include "manager_test_support.h"
 #include "velmar/db/unlink_masks.h"
 
+namespace other_partial_shared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 177;  // one of the partially shared tags
@@ -550,3 +552,5 @@ TEST(PartialSharedDetailLists, TheSameRulesHoldForTenByteRecords)
     EXPECT_EQ(lists.Part(0)->records.CountIncidents(), 0);
     EXPECT_EQ(lists.Part(1)->masks.CountIncidents(), 0);
 }
+
+}  // namespace other_partial_shared_mgr_test

@@ -9,6 +9,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace other_shared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 40;  // persistent and recorded
@@ -484,3 +486,5 @@ TEST_F(SharedMgr, StatisticsSumTheCmpers)
     EXPECT_GT(mgr.GetMemorySize(), 60);
     EXPECT_GE(mgr.GetUnusedMemory(), 0);
 }
+
+}  // namespace other_shared_mgr_test

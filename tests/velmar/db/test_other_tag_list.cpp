@@ -11,6 +11,8 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
 
+namespace other_tag_list_test {
+
 namespace {
 
 class OtherTags : public ::testing::Test {
@@ -231,3 +233,5 @@ TEST_F(OtherTags, StatisticsSumTheRowsAndSkipRowZero)
     EXPECT_NE(tags.GetItems()[7].GetRecordPointer(1, 1), nullptr);
     EXPECT_EQ(tags.GetItems()[7].GetRecordPointer(1, 2), nullptr);
 }
+
+}  // namespace other_tag_list_test

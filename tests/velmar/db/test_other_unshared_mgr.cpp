@@ -9,6 +9,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace other_unshared_mgr_test {
+
 namespace {
 
 constexpr uint16_t kTag = 122;  // one of the tags kept per part
@@ -231,3 +233,5 @@ TEST_F(UnsharedMgr, StatisticsCountEveryPartsRecords)
     EXPECT_EQ(mgr.CountObjects(), 1 + 1 + 3 + 3);
     EXPECT_GE(mgr.GetUnusedMemory(), 0);
 }
+
+}  // namespace other_unshared_mgr_test

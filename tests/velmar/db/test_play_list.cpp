@@ -14,6 +14,8 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/velmarfile.h"
 
+namespace play_list_test {
+
 namespace {
 
 // A packet whose first data word names it, so the order of a walk shows.
@@ -531,3 +533,5 @@ TEST_F(PlayListFileOfDocument, ChannelBlocksCarryTheInstrumentPlayRecords)
     EXPECT_EQ(Int16At(bytes, channel9 + 6), 1);
     EXPECT_EQ(Int16At(bytes, 1036 + 2), 0);
 }
+
+}  // namespace play_list_test

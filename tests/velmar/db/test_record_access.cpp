@@ -18,6 +18,8 @@
 #include "velmar/db/record_access_files.h"
 #include "velmar/util/velmarfile.h"
 
+namespace record_access_test {
+
 namespace {
 
 constexpr uint16_t kTag = 20;         // a shared other tag kept in files
@@ -808,3 +810,5 @@ TEST_F(GraphicFiles, UnreadableGraphicRegistersNothing)
     EXPECT_EQ(NextFreeGraphicId(), 1);
     EXPECT_EQ(AddGraphicFileToDocument(nullptr, false), 0);
 }
+
+}  // namespace record_access_test

@@ -23,6 +23,8 @@
 #include "velmar/db/undo_records.h"
 #include "manager_test_support.h"
 
+namespace record_counts_test {
+
 namespace {
 
 constexpr uint16_t kOtherTag = 40;
@@ -299,3 +301,5 @@ TEST_F(DocumentRecordCount, UndoAndRedoInScoreAndPartsKeepTheCountsRight)
 }
 
 }  // namespace
+
+}  // namespace record_counts_test

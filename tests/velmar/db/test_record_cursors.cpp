@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_cursors.h"
 
+namespace record_cursors_test {
+
 namespace {
 
 constexpr uint16_t kTag = 20;          // a shared other tag
@@ -290,3 +292,5 @@ TEST_F(KeySteps, CursorsWithoutManagerStepNowhere)
     EXPECT_FALSE(noDetails.Next());
     EXPECT_EQ(noDetails.Reset(kEntryTag), nullptr);
 }
+
+}  // namespace record_cursors_test

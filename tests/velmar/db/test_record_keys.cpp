@@ -3,6 +3,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_keys.h"
 
+namespace record_keys_test {
+
 namespace {
 
 // Puts the current document and part back after each test.
@@ -141,3 +143,5 @@ TEST_F(RecordKeys, SettingTheDirtyStateAnswersIt)
     EXPECT_EQ(CurrentDocumentDirtyState, 2);
     SetCurrentDocumentDirty(kDocumentUnchanged);
 }
+
+}  // namespace record_keys_test

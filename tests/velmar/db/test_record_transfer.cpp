@@ -19,6 +19,8 @@
 #include "velmar/db/record_transfer.h"
 #include "velmar/docfile/byte_order.h"
 
+namespace record_transfer_test {
+
 namespace {
 
 constexpr uint16_t Reversed(uint16_t value)
@@ -746,3 +748,5 @@ TEST_F(DetailIncidentBlockTransfer, ABlockSurvivesTheOtherByteOrderAndBack)
     ASSERT_TRUE(reloaded.Export());
     EXPECT_EQ(BytesOf(reloaded.GetPayloads(), 40), BytesOf(payloads, 40));
 }
+
+}  // namespace record_transfer_test

@@ -9,6 +9,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
 
+namespace text_records_test {
+
 namespace {
 
 class TextRecords : public CurrentDocumentTest {
@@ -249,3 +251,5 @@ TEST_F(TextRecords, CopiesHoldTheirOwnTexts)
     assigned = copy;
     EXPECT_STREQ(assigned.GetData(kTextTagChorus, 1), "changed");
 }
+
+}  // namespace text_records_test

@@ -8,6 +8,8 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/undo_transaction_list.h"
 
+namespace undo_dispatch_test {
+
 namespace {
 
 // Documents 1 and 2 in the program's table and list, document 1 current.
@@ -251,3 +253,5 @@ TEST_F(UndoDispatch, TextAndPresetFormsReachTheCurrentDocument)
     EXPECT_FALSE(list().LoadPreset(8, &out));
     EXPECT_EQ(list().CountPresets(), 0);
 }
+
+}  // namespace undo_dispatch_test

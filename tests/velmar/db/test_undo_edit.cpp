@@ -9,9 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/resource_text.h"
 #include "undo_edit_document.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
+
+namespace undo_edit_test {
 
 namespace {
 
@@ -31,12 +34,6 @@ protected:
         return GetDocumentList().GetDocRec(document)->GetUndoTransactionList();
     }
 };
-
-std::string ResText(int id)
-{
-    char text[256];
-    return LoadResString(id, text, int(sizeof text));
-}
 
 TEST_F(UndoEdit, NestedPairsOpenOneTransactionAtTheFirstStartAndCloseItAtTheLastEnd)
 {
@@ -405,3 +402,5 @@ TEST_F(UndoEditTwoDocuments, AChangeWhileAnotherDocumentsEditIsOpenIsMadeAndReco
     EXPECT_EQ(Depth(), 0);
     EXPECT_EQ(Count(), 1) << "document 2 keeps its own change";
 }
+
+}  // namespace undo_edit_test

@@ -7,6 +7,8 @@
 #include "test_undo_fixture.h"
 #include "velmar/db/undo_records.h"
 
+namespace undo_images_test {
+
 namespace {
 
 using UndoImages = UndoTestBase;
@@ -293,3 +295,5 @@ TEST_F(UndoImages, ACreatedRecordChangedTwiceUndoesToNothingAndRedoesToItsLastSt
     EXPECT_EQ(CountIncidents(40, 5), 1);
     EXPECT_EQ(Word(40, 5, 0), 3);
 }
+
+}  // namespace undo_images_test

@@ -15,19 +15,16 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "support/resource_text.h"
 #include "undo_edit_document.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/util/platform_services.h"
 
-namespace {
+namespace undo_levels_test {
 
-std::string ResText(int id)
-{
-    char text[256];
-    return LoadResString(id, text, int(sizeof text));
-}
+namespace {
 
 class UndoLevels : public UndoEditDocument {
 protected:
@@ -274,3 +271,5 @@ TEST_F(UndoLevels, UndoingThePartsDefinitionReturnsToTheScore)
 }
 
 }  // namespace
+
+}  // namespace undo_levels_test

@@ -16,17 +16,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/resource_text.h"
 #include "undo_edit_document.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 
-namespace {
+namespace undo_log_test {
 
-std::string ResText(int id)
-{
-    char text[256];
-    return LoadResString(id, text, int(sizeof text));
-}
+namespace {
 
 class UndoLog : public UndoEditDocument {
 protected:
@@ -183,3 +180,5 @@ TEST_F(UndoLog, AnUntitledDocumentIsLoggedWithAnEmptyFileName)
 }
 
 }  // namespace
+
+}  // namespace undo_log_test

@@ -9,6 +9,8 @@
 #include "velmar/db/undo_preferences.h"
 #include "win32/winbase.h"
 
+namespace undo_preferences_test {
+
 namespace {
 
 // Points the program INI file at a file of the test's own.
@@ -43,3 +45,5 @@ TEST_F(UndoPreferences, EachSetAnswersThePreviousValueStartingFromTheDefault)
     GetPrivateProfileStringA("Settings", "UndoPastSave", "", text, sizeof text, path.c_str());
     EXPECT_STREQ(text, "1");
 }
+
+}  // namespace undo_preferences_test

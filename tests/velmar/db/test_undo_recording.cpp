@@ -4,6 +4,8 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "test_undo_support.h"
 
+namespace undo_recording_test {
+
 namespace {
 
 class UndoRecording : public ::testing::Test {
@@ -113,3 +115,5 @@ TEST_F(UndoRecording, DetailChangesKeepTheirPayloadsAndMaskFlag)
     EXPECT_EQ(change.second.words[4], 6);
     EXPECT_EQ(RecordedDetailChanges(history)[1].first.words[0], 0) << "a filler is created as zeros";
 }
+
+}  // namespace undo_recording_test

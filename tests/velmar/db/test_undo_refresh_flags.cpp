@@ -5,6 +5,8 @@
 #include "test_undo_fixture.h"
 #include "velmar/db/undo_refresh_flags.h"
 
+namespace undo_refresh_flags_test {
+
 namespace {
 
 class UndoRefresh : public UndoTestBase {
@@ -151,3 +153,5 @@ TEST_F(UndoRefresh, AddToCurrentTransactionReachesTheCurrentDocumentsHistory)
     history.End(false);
     EXPECT_EQ(history.GetCount(), 0) << "special edits alone make an empty edit";
 }
+
+}  // namespace undo_refresh_flags_test

@@ -8,6 +8,8 @@
 #include "velmar/util/engine_errors.h"
 #include "win32/winuser.h"
 
+namespace undo_transactions_test {
+
 namespace {
 
 using UndoTransactions = UndoTestBase;
@@ -417,3 +419,5 @@ TEST_F(UndoTransactions, CountCurrentChangesReadsTheOpenEditOrTheUndoLevel)
     EXPECT_EQ(history.CountRecords(), 1);
     EXPECT_EQ(history.CountObjects(), 1 + 1 + 7 + 1) << "history, transaction, its seven lists, one image";
 }
+
+}  // namespace undo_transactions_test

@@ -84,7 +84,10 @@ struct ByteWriter {
     }
     ByteWriter& Text(const std::string& text)
     {
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        // Byte by byte: a range insert here draws a false overflow warning
+        // from GCC 12 once several test files are compiled together.
+        for (char c : text)
+            bytes.push_back(uint8_t(c));
         return *this;
     }
 
@@ -161,5 +164,14 @@ protected:
 private:
     std::vector<std::string> made_;
 };
+
+// The parts one after the other.
+inline std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 }  // namespace container_bytes

@@ -2,6 +2,8 @@
 
 #include "velmar/docfile/database_class_mgr.h"
 
+namespace database_class_mgr_test {
+
 TEST(DatabaseClassMgr, NoteDetailTagsHaveTheirOwnManagers)
 {
     struct Case {
@@ -40,3 +42,5 @@ TEST(DatabaseClassMgr, EveryOtherTagSharesTheNullManager)
         EXPECT_FALSE(mgr->HasEncodedText());
     }
 }
+
+}  // namespace database_class_mgr_test

@@ -25,9 +25,12 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace document_body_test {
+
 using container_bytes::ByteWriter;
 using container_bytes::ContainerOf;
 using container_bytes::DataBlock;
+using container_bytes::Join;
 
 namespace {
 
@@ -53,14 +56,6 @@ std::vector<uint8_t> FileRecord(uint16_t type, const std::string& bytes, bool bi
 std::vector<uint8_t> SkippedRecord(const std::string& bytes)
 {
     return ByteWriter().U32(uint32_t(bytes.size())).Text(bytes).bytes;
-}
-
-std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 std::string FileText(VELMARFILE file)
@@ -412,3 +407,5 @@ TEST_F(KeptFiles, FileRecordsThatCannotBeKeptAreReportedAndThoseBeforeStay)
               -23);
     EXPECT_EQ(CountGraphics(), 1);
 }
+
+}  // namespace document_body_test

@@ -12,6 +12,8 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"
 
+namespace document_file_header_test {
+
 namespace {
 
 class ContainerFile : public ::testing::Test {
@@ -474,3 +476,5 @@ TEST_F(HeaderRecord, ADocumentWithoutAHeaderRecordGivesAFreshCreationStamp)
     EXPECT_GT(FormatDocumentModificationDate(date, sizeof(date), 0), 0) << "saved today";
     EXPECT_GT(FormatDocumentModificationDate(date, sizeof(date), kDateFormatLong), 0);
 }
+
+}  // namespace document_file_header_test

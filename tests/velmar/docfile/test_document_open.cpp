@@ -11,6 +11,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace document_open_test {
+
 using container_bytes::Block;
 using container_bytes::Container;
 using container_bytes::Starting;
@@ -125,3 +127,5 @@ TEST_F(DocumentOpen, ReadingReportsNothingAndRestoresTheUndoState)
     }
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
+
+}  // namespace document_open_test

@@ -30,6 +30,8 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
+namespace document_round_trip_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -281,3 +283,5 @@ TEST_F(DocumentRoundTrip, WritingTheReadDocumentAgainGivesTheSameRecords)
 }
 
 }  // namespace
+
+}  // namespace document_round_trip_test

@@ -21,6 +21,8 @@
 #include "win32/winuser.h"
 #include "document_fixture.h"
 
+namespace document_upgrade_test {
+
 namespace {
 
 constexpr uint16_t kOptionCmper = 0xFFFE;
@@ -531,3 +533,5 @@ TEST_F(DocumentUpgrade, CategoryStaffListsLoseTheirNamesAndTheDefaultOnesAreMade
         EXPECT_FALSE(OtherRecordExists(306, 9, 0));
     }
 }
+
+}  // namespace document_upgrade_test

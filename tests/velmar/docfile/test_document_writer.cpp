@@ -35,6 +35,8 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/velmarfile.h"
 
+namespace document_writer_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -831,3 +833,5 @@ TEST(DeflateSection, MissingCallbackOrRefusedLevelGivesZlibsError)
 }
 
 }  // namespace
+
+}  // namespace document_writer_test

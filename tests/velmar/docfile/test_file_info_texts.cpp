@@ -9,6 +9,8 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/text/file_info_strings.h"
 
+namespace file_info_texts_test {
+
 namespace {
 
 class FileInfoTexts : public document_fixture::UnrecordedDocumentTest {
@@ -115,3 +117,5 @@ TEST_F(FileInfoTexts, TheHeaderTakesItsTextsFromTheFileInformation)
     EXPECT_STREQ(header.title, "");
     EXPECT_EQ(header.GetDescriptionLength(), 0);
 }
+
+}  // namespace file_info_texts_test

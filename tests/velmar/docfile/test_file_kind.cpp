@@ -9,6 +9,8 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/util/velmarfile.h"
 
+namespace file_kind_test {
+
 using container_bytes::Block;
 using container_bytes::Container;
 using container_bytes::Starting;
@@ -254,3 +256,5 @@ TEST_F(FileKind, CheckingTheKindOfAFile)
     VELMARFILE missing((path + ".missing").c_str());
     EXPECT_EQ(CheckDocumentFileKind(missing, false, 0), -2);
 }
+
+}  // namespace file_kind_test

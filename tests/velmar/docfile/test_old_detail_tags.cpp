@@ -5,6 +5,8 @@
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 
+namespace old_detail_tags_test {
+
 namespace {
 
 constexpr int16_t Code(char first, char second)
@@ -105,3 +107,5 @@ TEST(OldDetailTags, RowsListTheCodesInSignedOrderAndEndInZero)
     EXPECT_EQ(GetOldDetailTagAt(110), 0);
     EXPECT_EQ(GetOldDetailTagAt(-1), 0);
 }
+
+}  // namespace old_detail_tags_test

@@ -25,6 +25,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace old_format_test {
+
 namespace {
 
 // Other tag 30 and detail tag 1030 reverse their payloads word by word, so
@@ -577,3 +579,5 @@ TEST_F(OldFormat, ADamagedOldFileIsReportedOnceByTheOpenRoad)
     EXPECT_EQ(StvMessageBoxLogCount(), 1);
     EXPECT_EQ(file.handle, nullptr);
 }
+
+}  // namespace old_format_test

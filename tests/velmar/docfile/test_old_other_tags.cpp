@@ -5,6 +5,8 @@
 
 #include "velmar/docfile/old_other_tags.h"
 
+namespace old_other_tags_test {
+
 namespace {
 
 constexpr int16_t Code(char first, char second)
@@ -154,3 +156,5 @@ TEST(OldOtherTags, FindIndexGivesThePositionOrTheInsertionPoint)
     for (const Case& c : cases)
         EXPECT_EQ(FindOldOtherTagIndex(c.code), c.index) << std::hex << c.code;
 }
+
+}  // namespace old_other_tags_test

@@ -24,7 +24,10 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace record_sections_test {
+
 using container_bytes::ByteWriter;
+using container_bytes::Join;
 
 namespace {
 
@@ -87,14 +90,6 @@ std::vector<uint8_t> Words(int count, uint16_t first)
     for (int i = 0; i < count; ++i)
         out.U16(uint16_t(first + i));
     return out.bytes;
-}
-
-std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // A 16-byte pre-2007 other item.
@@ -760,3 +755,5 @@ TEST(SectionCrc, IsTheStandardCrc32AndContinuesAcrossPieces)
     EXPECT_EQ(UpdateSectionCrc(first, text.data() + 4, 5), 0xCBF43926u);
     EXPECT_EQ(UpdateSectionCrc(77, nullptr, 5), 77u);
 }
+
+}  // namespace record_sections_test

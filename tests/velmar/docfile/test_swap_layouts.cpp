@@ -10,6 +10,8 @@
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/docfile/byte_order.h"
 
+namespace swap_layouts_test {
+
 namespace {
 
 std::vector<int32_t> Codes(const SwapLayout* layout)
@@ -627,3 +629,5 @@ TEST(FixedSwapLayouts, OldFormatEntryBlocksAndSectionHeaders)
     SwapLegacyEntryBlockBytes(nullptr);
     SwapSectionCounts(nullptr);
 }
+
+}  // namespace swap_layouts_test

@@ -29,6 +29,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace transport_file_test {
+
 namespace {
 
 constexpr int16_t kDocument = 1;
@@ -645,3 +647,5 @@ TEST_F(TransportFile, TheStatusBarIsRestoredAfterEveryRead)
     EXPECT_EQ(CountOtherIncidents(15, 70), 1);
     SetStatusProgressRange(0);
 }
+
+}  // namespace transport_file_test

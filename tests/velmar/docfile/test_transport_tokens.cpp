@@ -12,6 +12,8 @@
 #include "velmar/docfile/transport_tokens.h"
 #include "velmar/util/velmarfile.h"
 
+namespace transport_tokens_test {
+
 namespace {
 
 // A text file of the test's own, opened for reading through the file object.
@@ -411,3 +413,5 @@ TEST(HeaderFieldLayout, EachNumberedFieldHasItsItemsAndPlace)
         EXPECT_EQ(GetHeaderFieldData(header, outside, nullptr), nullptr) << outside;
     }
 }
+
+}  // namespace transport_tokens_test

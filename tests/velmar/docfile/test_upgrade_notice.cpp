@@ -16,6 +16,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace upgrade_notice_test {
+
 namespace {
 
 class UpgradeNotice : public ::testing::Test {
@@ -218,3 +220,5 @@ TEST_F(UpgradeNotice, ConversionWarningSettingDefaultsToTwoAndKeepsWhatIsSet)
     std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
     std::remove(iniPath);
 }
+
+}  // namespace upgrade_notice_test

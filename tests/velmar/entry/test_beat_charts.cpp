@@ -9,6 +9,8 @@
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/layout/timesig.h"
 
+namespace beat_charts_test {
+
 namespace {
 
 class BeatCharts : public MeasuresDocument {
@@ -367,3 +369,5 @@ TEST_F(BeatCharts, StoredPointsCompare)
 }
 
 }  // namespace
+
+}  // namespace beat_charts_test

@@ -20,6 +20,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
 
+namespace clear_entry_details_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -191,3 +193,5 @@ TEST_F(ClearEntryDetails, BeamAndStemSettingsGoFromEveryEntryInTheSpanOnly)
 }
 
 }  // namespace
+
+}  // namespace clear_entry_details_test

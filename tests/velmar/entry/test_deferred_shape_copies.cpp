@@ -12,6 +12,8 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/layer_frame.h"
 
+namespace deferred_shape_copies_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -242,3 +244,5 @@ TEST_F(DeferredShapeCopiesTest, ReplacingCopyDeletesTheDestinationsOwnShapesFirs
 }
 
 }  // namespace
+
+}  // namespace deferred_shape_copies_test

@@ -11,6 +11,8 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/layer_frame.h"
 
+namespace elapsed_tuplets_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -180,3 +182,5 @@ TEST_F(ElapsedTuplets, AFlaggedEntryWithoutDefinitionsIsPlain)
     frame.CalcElapsedAndDurations(0);
     ExpectPositions({0, 1024}, {1024, 512});
 }
+
+}  // namespace elapsed_tuplets_test

@@ -8,6 +8,8 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/layout/tuplet_def.h"
 
+namespace entry_detail_kinds_test {
+
 TEST(EntryDetailKinds, TagLooksUpTheSelectionByteOfItsKind)
 {
     uint8_t selection[kEntryDetailKindCount] = {};
@@ -110,3 +112,5 @@ TEST_F(EntryDetailStore, TupletsOfAnEntryAreCountedAndReplaced)
     ASSERT_TRUE(DeleteEntryTuplet(entry, 0));
     EXPECT_EQ(CountEntryDetailIncidents(kTupletDefTag, entry), 3);
 }
+
+}  // namespace entry_detail_kinds_test

@@ -22,6 +22,8 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace entry_enharmonics_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -577,3 +579,5 @@ TEST_F(StoredSpellings, ATablatureNoteSoundsTheFretOfItsStringAboveTheCapo)
     EXPECT_EQ(dulcimer.FretToSemitones(64), 0);
     EXPECT_EQ(dulcimer.GetStringPitch(7), 0);
 }
+
+}  // namespace entry_enharmonics_test

@@ -11,6 +11,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 
+namespace entry_frame_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -267,3 +269,5 @@ TEST_F(EntryFrameStore, TemporaryEntriesAreDeletedOnceWhenTheLastCopyGoes)
     const int32_t reused = StoreLinkedEntry(0, 0);
     EXPECT_TRUE(EntryExists(reused));
 }
+
+}  // namespace entry_frame_test

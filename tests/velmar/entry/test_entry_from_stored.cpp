@@ -5,6 +5,8 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/records/layer_frame.h"
 
+namespace entry_from_stored_test {
+
 TEST(EntryFromStored, InitFromStoredStopsAfterTheFirstSlotWithoutANote)
 {
     ENTRYREC stored;
@@ -64,3 +66,5 @@ TEST(EntryFromStored, ResetKeepsOnlyTheDrawingValue)
     EXPECT_EQ(entry.layoutAux2, 9);
     EXPECT_EQ(entry.staffSpace, kEntryDefaultStaffSpace);
 }
+
+}  // namespace entry_from_stored_test

@@ -7,6 +7,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace entry_notes_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -206,3 +208,5 @@ TEST_F(NoteSelectionTest, SelectionFollowsTheEntryNumber)
     EXPECT_EQ(frame.FindSelectedEntry(&index), nullptr);
     EXPECT_EQ(index, -1);
 }
+
+}  // namespace entry_notes_test

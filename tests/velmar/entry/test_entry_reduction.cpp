@@ -17,6 +17,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/layer_frame.h"
 
+namespace entry_reduction_test {
+
 namespace {
 
 struct Spec {
@@ -336,3 +338,5 @@ TEST(NoteSnapshots, IndicesOutsideTheSlotsReadAndWriteNothing)
         EXPECT_EQ(entry.notes[0].pitchWord, 0x10) << index;
     }
 }
+
+}  // namespace entry_reduction_test

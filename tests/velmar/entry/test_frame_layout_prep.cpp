@@ -23,6 +23,8 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
 
+namespace frame_layout_prep_test {
+
 namespace {
 
 struct EntrySpec {
@@ -686,3 +688,5 @@ TEST_F(FrameLayoutWithDocument, AStaffStyleStartingInsideTheMeasureLaysOutTheEnt
     EXPECT_EQ(frame.GetEntry(1)->clefBaseStep, StaffSpec(kStaff, 1, 1024).ClefBaseStep(3));
     EXPECT_NE(frame.GetEntry(1)->clefBaseStep, frame.GetEntry(0)->clefBaseStep);
 }
+
+}  // namespace frame_layout_prep_test

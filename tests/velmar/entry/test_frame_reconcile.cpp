@@ -11,6 +11,8 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/layer_frame.h"
 
+namespace frame_reconcile_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -165,3 +167,5 @@ TEST_F(FrameReconcile, CopyEntriesFromCopiesARunAndRefusesNegativeArguments)
 }
 
 }  // namespace
+
+}  // namespace frame_reconcile_test

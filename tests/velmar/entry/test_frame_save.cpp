@@ -34,6 +34,8 @@
 #include "velmar/shapes/smart_shape.h"
 #include "stv/texttools/lyric_smart_shapes.h"
 
+namespace frame_save_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -611,3 +613,5 @@ TEST_F(FrameSave, SavingWithLyricUpdateReevaluatesTheLyricShapes)
         EXPECT_EQ(left.Load(1), !updateLyrics);
     }
 }
+
+}  // namespace frame_save_test

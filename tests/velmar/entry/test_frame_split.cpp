@@ -16,6 +16,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace frame_split_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -298,3 +300,5 @@ TEST(Fractions, NextVoice2EntryPassesOverVoiceOne)
     EXPECT_EQ(NextVoice2EntryIndex(list, 4, 2), -1);  // entry 3 is not valid
     EXPECT_EQ(NextVoice2EntryIndex(list, 4, -1), -1);
 }
+
+}  // namespace frame_split_test

@@ -25,6 +25,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace key_change_notes_test {
+
 namespace {
 
 constexpr uint16_t kCMajor = 0x0000;
@@ -319,3 +321,5 @@ TEST_F(KeyChangeNotes, EveryChordOfTheStaffMeasureIsVisitedUntilOneIsMissing)
 }
 
 }  // namespace
+
+}  // namespace key_change_notes_test

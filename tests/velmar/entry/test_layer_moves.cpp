@@ -22,6 +22,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
 
+namespace layer_moves_test {
+
 namespace {
 
 constexpr int16_t kTop = 1;
@@ -268,3 +270,5 @@ TEST_F(LayerMoves, AMeasureExpressionFollowsMovedMusicButNotACopy)
 }
 
 }  // namespace
+
+}  // namespace layer_moves_test

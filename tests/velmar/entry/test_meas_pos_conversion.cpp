@@ -14,6 +14,8 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_spec.h"
 
+namespace meas_pos_conversion_test {
+
 namespace {
 
 // Measures 430 wide, a front space of 20 and a back space of 10: a music
@@ -223,3 +225,5 @@ TEST_F(MeasPosConversion, AMeasureOutsideEverySystemIsAtFullSize)
 }
 
 }  // namespace
+
+}  // namespace meas_pos_conversion_test

@@ -14,6 +14,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
 
+namespace measure_item_moves_test {
+
 namespace {
 
 using MeasureItemMoves = MeasureItemsDocument;
@@ -189,3 +191,5 @@ TEST_F(MeasureItemMoves, IndependentSignaturesAreCopiedStaffByStaff)
 }
 
 }  // namespace
+
+}  // namespace measure_item_moves_test

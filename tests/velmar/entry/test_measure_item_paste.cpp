@@ -18,6 +18,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/util/item_selection_flags.h"
 
+namespace measure_item_paste_test {
+
 namespace {
 
 using MeasureItemPaste = MeasureItemsDocument;
@@ -325,3 +327,5 @@ TEST_F(MeasureItemPaste, IndependentSignaturesGoOnlyToStavesThatAllowThem)
 }
 
 }  // namespace
+
+}  // namespace measure_item_paste_test

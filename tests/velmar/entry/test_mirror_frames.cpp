@@ -20,6 +20,8 @@
 #include "velmar/shapes/smart_shape.h"
 #include "stv/texttools/lyric_smart_shapes.h"
 
+namespace mirror_frames_test {
+
 namespace {
 
 constexpr int16_t kSource = 1;
@@ -171,3 +173,5 @@ TEST_F(MirrorFrames, CopyingSharedFramesRefreshesTheLyricShapes)
 }
 
 }  // namespace
+
+}  // namespace mirror_frames_test

@@ -15,6 +15,8 @@
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/records/layer_frame.h"
 
+namespace note_detail_copy_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -222,3 +224,5 @@ TEST_F(NoteDetailCopy, NoteCodeManagerCopiesThroughItsKind)
 }
 
 }  // namespace
+
+}  // namespace note_detail_copy_test

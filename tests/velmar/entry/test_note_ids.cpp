@@ -14,6 +14,8 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/records/pitch_words.h"
 
+namespace note_ids_test {
+
 namespace {
 
 constexpr uint32_t kNote = kEntryValid | kEntryIsNote;
@@ -291,3 +293,5 @@ TEST(NoteKeys, AnIntervalMovesTheStepsAndSoundsTheSemitones)
     const ENOTE aFlat{DisplacementToPitchWord(5, -1), kNoteInUse};
     EXPECT_EQ(NoteToMidiKey(nullptr, aFlat, context), 68);
 }
+
+}  // namespace note_ids_test

@@ -11,6 +11,8 @@
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
 
+namespace record_arrays_test {
+
 namespace {
 
 constexpr uint16_t kOtherTag = 150;
@@ -209,3 +211,5 @@ TEST_F(RecordArrays, StringLoadsIntoAnEmptyBufferWriteNothing)
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(buffer[1], 'Z');
 }
+
+}  // namespace record_arrays_test

@@ -29,6 +29,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/util/item_selection_flags.h"
 
+namespace region_clearing_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -518,3 +520,5 @@ TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
     ClearMeasureAttributes(more, 40);
     ClearMeasureAttributes(nullptr, 1);
 }
+
+}  // namespace region_clearing_test

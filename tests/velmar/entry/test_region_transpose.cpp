@@ -33,6 +33,8 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/transpose_options.h"
 
+namespace region_transpose_test {
+
 namespace {
 
 constexpr int16_t kPlain = 1;
@@ -423,3 +425,5 @@ TEST_F(RegionTranspose, RebeamingFollowsTheOptionsTimeSignatureOrTheStaffsOwn)
 }
 
 }  // namespace
+
+}  // namespace region_transpose_test

@@ -21,6 +21,8 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace rest_default_note_test {
+
 namespace {
 
 constexpr uint16_t kStaff = 2;
@@ -276,3 +278,5 @@ TEST_F(RestToNote, AStoredInstrumentLoadsItsStringsAndAMissingOrDamagedOneStaysS
     EXPECT_EQ(damaged.GetStringPitch(7), 0);
     EXPECT_EQ(damaged.GetStringPitch(kMaxFretStrings), 0);
 }
+
+}  // namespace rest_default_note_test

@@ -17,6 +17,8 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/eregion.h"
 
+namespace staff_lists_test {
+
 namespace {
 
 constexpr int32_t kType = SL_TYPE_EXPRESSION;
@@ -348,3 +350,5 @@ TEST_F(StaffLists, ATooLongNameIsRefusedAndLeavesTheName)
 }
 
 }  // namespace
+
+}  // namespace staff_lists_test

@@ -17,6 +17,8 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/layer_frame.h"
 
+namespace staff_measure_layout_test {
+
 namespace {
 
 constexpr uint16_t kStaff = 3;
@@ -235,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaffMeasureBeaming,
                                            BeamCase{kBeamingFourEighthsInFourFour, 0x18}));
 
 }  // namespace
+
+}  // namespace staff_measure_layout_test

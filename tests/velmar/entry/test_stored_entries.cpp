@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "support/frame_ranges.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
@@ -14,6 +15,8 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
+
+namespace stored_entries_test {
 
 namespace {
 
@@ -42,15 +45,6 @@ Links LinksOf(int32_t number)
     if (!LoadEntry(number, &e))
         return {-1, -1};
     return {e.prevEntry, e.nextEntry};
-}
-
-void StoreRange(uint16_t frameId, int32_t first, int32_t last, uint16_t flags = 0)
-{
-    FrameRecord range;
-    range.firstEntry = first;
-    range.lastEntry = last;
-    range.flags = flags;
-    ASSERT_GE(range.Save(frameId, kAppendIncident), 0);
 }
 
 void StoreHolder(uint16_t staff, uint16_t measure, std::initializer_list<int16_t> frames, uint16_t flag = 0,
@@ -332,3 +326,5 @@ TEST_F(StoredEntries, RemovingTheLastFrameDeletesTheHolderAndItsClefList)
     EXPECT_FALSE(FrameExtrasExist(9));
     DeleteLayerFrame(4, 4, 0);  // frame id 0: nothing
 }
+
+}  // namespace stored_entries_test

@@ -20,6 +20,8 @@
 #include "velmar/util/eregion.h"
 #include "win32/winuser.h"
 
+namespace tie_repair_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -204,3 +206,5 @@ TEST_F(TieRepair, LyricRebeamingBreaksAtTheChosenVerseOnly)
 }
 
 }  // namespace
+
+}  // namespace tie_repair_test

@@ -324,7 +324,7 @@ TEST_F(EntryNoteheadDrawing, ASelectedNoteIsDrawnInTheSelectionColourLighterWhen
     GetDrawColor(&after);
     EXPECT_EQ(after, before);
 
-    e.dispFlags = 0x0020;
+    e.layoutFlags = 0x0020;
     Draw(e, recorded);
     colours = entry_noteheads_test::NoteheadColours(recorded);
     ASSERT_FALSE(colours.empty());

@@ -266,7 +266,7 @@ TEST_F(EntryRestDrawing, ASelectedRestIsDrawnInTheSelectionColourOnTheScreenOnly
         RecordedDrawing recorded;
         rest.DrawRestEntry(entry_rests_test::kRestY);
         EXPECT_EQ(colourCount(recorded, selection), 1);
-        rest.dispFlags = 0x0020;
+        rest.layoutFlags = 0x0020;
         recorded.Restart();
         rest.DrawRestEntry(entry_rests_test::kRestY);
         EXPECT_EQ(colourCount(recorded, LightenColor(selection, 75)), 1);

@@ -15,6 +15,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace accidentals_shown_test {
+
 namespace {
 
 constexpr uint32_t kNoteEntry = kEntryValid | kEntryIsNote;
@@ -200,3 +202,5 @@ TEST_F(AccidentalsShown, SortingForTheKeyOrdersTheChordAndFlagsItsSeconds)
               kNoteSecondFlipLeft | kNoteSecondFlipRight);
     EXPECT_EQ(sorted.notes[0].noteWord & (kNoteSecondFlipLeft | kNoteSecondFlipRight), 0u);
 }
+
+}  // namespace accidentals_shown_test

@@ -16,6 +16,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/layer_frame.h"
 
+namespace beam_group_test {
+
 namespace {
 
 constexpr int32_t kSpace64 = 1536;  // one 24-VVPU staff space
@@ -325,3 +327,5 @@ TEST_F(BeamGroups, TheOptionsComeFromTheDocumentsOptionRecords)
     EXPECT_EQ(o.crossStaffNotation, 0);
     EXPECT_EQ(o.reversedStemAllowance, 432);
 }
+
+}  // namespace beam_group_test

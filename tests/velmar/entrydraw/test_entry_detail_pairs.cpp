@@ -10,6 +10,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/entry_detail_pairs.h"
 
+namespace entry_detail_pairs_test {
+
 namespace {
 
 constexpr uint16_t kBeamAlterUp = 1026;
@@ -121,3 +123,5 @@ TEST_F(DetailPairs, TheEmptyTestComparesTheModeOnlyWhenAsked)
         EXPECT_FALSE(IsEmptyBeamAlter(changed, false)) << w;
     }
 }
+
+}  // namespace entry_detail_pairs_test

@@ -27,6 +27,8 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/util/engine_math.h"
 
+namespace entry_widths_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -382,3 +384,5 @@ TEST_F(EntryWidths, TheFrameMeasuresEveryEntryWithOneCache)
     EXPECT_EQ(frame.GetEntry(1)->noteLayouts[0].noteheadWidth, Measure(250));
     EXPECT_EQ(frame.GetEntry(1)->upStemX, Measure(250));
 }
+
+}  // namespace entry_widths_test

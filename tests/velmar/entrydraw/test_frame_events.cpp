@@ -16,6 +16,8 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace frame_events_test {
+
 namespace {
 
 class FrameEvents : public RecordAccessDocument {
@@ -155,3 +157,5 @@ TEST_F(FrameEvents, StepRangeOfAnEntry)
 }
 
 }  // namespace
+
+}  // namespace frame_events_test

@@ -11,6 +11,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 
+namespace key_in_effect_test {
+
 namespace {
 
 constexpr int16_t kStaff = 3;
@@ -223,3 +225,5 @@ TEST_F(KeyInEffect, TheOctaveOptionIsReadFromItsRecord)
     EXPECT_EQ(stored[0], 7);  // the record's other words kept
     EXPECT_EQ(stored[5], 7);
 }
+
+}  // namespace key_in_effect_test

@@ -16,6 +16,8 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winbase.h"
 
+namespace key_names_test {
+
 namespace {
 
 class KeyNames : public records_fixture::HookedDocumentTest {
@@ -109,3 +111,5 @@ TEST(ConcertPitchWarning, PrintingGoesOnWithoutAWarningAndTheSettingIsStored)
     std::memcpy(ProgramIniPath, saved, sizeof saved);
     std::remove(path);
 }
+
+}  // namespace key_names_test

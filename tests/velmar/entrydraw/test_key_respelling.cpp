@@ -18,6 +18,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace key_respelling_test {
+
 namespace {
 
 constexpr uint16_t kCMajor = 0x0000;
@@ -197,3 +199,5 @@ TEST_F(KeyRespelling, RespellingAChordRootKeepsItsSound)
 }
 
 }  // namespace
+
+}  // namespace key_respelling_test

@@ -13,6 +13,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace key_tables_test {
+
 namespace {
 
 class KeyTables : public records_fixture::HookedDocumentTest {
@@ -185,3 +187,5 @@ TEST_F(KeyTables, NoteAlterationsAndKeysOfNotes)
     // The third slot is no note: conversion stops there.
     EXPECT_EQ(std::vector<int16_t>(keys, keys + 4), (std::vector<int16_t>{67, 71, 0, 0}));
 }
+
+}  // namespace key_tables_test

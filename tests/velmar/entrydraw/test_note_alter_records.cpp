@@ -14,6 +14,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entrydraw/note_alter.h"
 
+namespace note_alter_records_test {
+
 namespace {
 
 constexpr int32_t kEntry = 40;
@@ -198,3 +200,5 @@ TEST_F(AlterationRecords, EntryWideCopiesAndMovesTakeEveryRecordOfTheTag)
     EXPECT_TRUE(DeleteEntryNoteAlters(kOtherEntry));
     EXPECT_FALSE(EntryHasNoteAlters(kOtherEntry));
 }
+
+}  // namespace note_alter_records_test

@@ -17,6 +17,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace note_maps_test {
+
 namespace {
 
 constexpr uint32_t kNoteEntry = kEntryValid | kEntryIsNote;
@@ -196,3 +198,5 @@ TEST_F(NoteMaps, NoteIdPairsLookUpTheFirstMappedSlot)
 }
 
 }  // namespace
+
+}  // namespace note_maps_test

@@ -23,6 +23,8 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/pitch_words.h"
 
+namespace note_positions_test {
+
 namespace {
 
 constexpr int32_t kTop = 500;  // the staff's top line, VVPU
@@ -277,3 +279,5 @@ TEST_F(NotePositions, LayoutPreparationStoresEachNotesOffsetStepAndClass)
     EXPECT_EQ(frame.GetEntry(1)->noteY[0], -48);
     EXPECT_EQ(frame.GetEntry(1)->noteStep[0], -4);
 }
+
+}  // namespace note_positions_test

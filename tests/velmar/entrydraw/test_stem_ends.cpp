@@ -13,6 +13,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/layer_frame.h"
 
+namespace stem_ends_test {
+
 namespace {
 
 // The staff's middle line lies at 0; its top line two 24-VVPU spaces above.
@@ -179,3 +181,5 @@ TEST_F(StemEnds, StemsLeaveTheNotesOfTheirPart)
     EXPECT_EQ(ordered.StemTopY(), 10);
     EXPECT_EQ(ordered.StemBottomY(), 30);
 }
+
+}  // namespace stem_ends_test

@@ -13,6 +13,8 @@
 #include "support/recorded_drawing.h"
 #include "velmar/entrydraw/stem_flags.h"
 
+namespace stem_flags_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -160,3 +162,5 @@ TEST_F(StemFlags, AdjustmentsMoveEachCharacterAndSpacingFollowsTheScale)
     const float f = float(p.uFlagSepar);
     EXPECT_FLOAT_EQ(DrawStemFlags(256, false, kX, kEnd, kSize), kEnd + 2 * f);
 }
+
+}  // namespace stem_flags_test

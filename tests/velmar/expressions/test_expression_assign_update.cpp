@@ -11,6 +11,8 @@
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/meas_expr_assign.h"
 
+namespace expression_assign_update_test {
+
 namespace {
 
 constexpr int16_t kMeasure = 1;
@@ -104,3 +106,5 @@ TEST_F(ExpressionAssignUpdate, MergingKeepsTheFirstListAndAddsTheNewStavesOfTheS
 }
 
 }  // namespace
+
+}  // namespace expression_assign_update_test

@@ -7,6 +7,8 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 
+namespace expression_defs_test {
+
 namespace {
 
 class ExpressionDefs : public RecordAccessDocument {
@@ -68,3 +70,5 @@ TEST_F(ExpressionDefs, EachKindReadsItsOwnRecordAndItsOwnBreakBit)
 }
 
 }  // namespace
+
+}  // namespace expression_defs_test

@@ -23,6 +23,8 @@ static std::ostream& operator<<(std::ostream& out, const RECT& r)
     return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
+namespace context_clip_test {
+
 namespace {
 
 constexpr int kWidth = 240;
@@ -182,3 +184,5 @@ TEST(ContextClipWithoutDevice, SetsAndRestoresNothing)
     ScreenGraphicsContext.ClipRestore();
     EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);
 }
+
+}  // namespace context_clip_test

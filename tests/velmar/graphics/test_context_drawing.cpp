@@ -17,6 +17,8 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/fontspec.h"
 
+namespace context_drawing_test {
+
 namespace {
 
 // Logs the primitives it is asked for. Characters are 10.5 VVPU wide; a
@@ -361,3 +363,5 @@ TEST_F(ContextDrawing, CharacterBoxesSpanAdvanceAscentAndDescentAtFullSize)
         EXPECT_FALSE(outer.bounds.IsEmpty()) << scale;
     }
 }
+
+}  // namespace context_drawing_test

@@ -18,6 +18,8 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/font_table.h"
 
+namespace context_font_state_test {
+
 namespace {
 
 // The drawing state kept and put back around each test.
@@ -227,3 +229,5 @@ TEST_F(FontStateDocument, TheAnnotationIndexIsLookedUpOnce)
     EXPECT_EQ(state.GetAnnotationIndex(), index);
     EXPECT_EQ(list.GetCount(), count);
 }
+
+}  // namespace context_font_state_test

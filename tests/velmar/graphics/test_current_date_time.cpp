@@ -9,6 +9,8 @@
 
 #include "win32/winbase.h"
 
+namespace current_date_time_test {
+
 namespace {
 
 // United States English and a clock standing at 16 December 2010, 15:04:05,
@@ -130,3 +132,5 @@ TEST_F(DateTimeText, TheRunningClockGivesAValidDate)
 }
 
 }  // namespace
+
+}  // namespace current_date_time_test

@@ -14,6 +14,8 @@
 #include "velmar/graphics/object_marker.h"
 #include "win32/winbase.h"
 
+namespace display_list_test {
+
 namespace {
 
 // Everything the debug output receives while a test runs.
@@ -621,3 +623,5 @@ TEST_F(DisplayListTest, BracketWithoutEndReplaysToTheEndOfTheList)
     EXPECT_TRUE(list.PlayDisplayList(100.0f, kPlayAll, false, 0, false));
     EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"1.00", "2.00"}));
 }
+
+}  // namespace display_list_test

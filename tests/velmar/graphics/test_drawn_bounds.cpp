@@ -13,6 +13,8 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/erect.h"
 
+namespace drawn_bounds_test {
+
 namespace {
 
 class DrawnBounds : public ::testing::Test {
@@ -263,3 +265,5 @@ TEST_F(DrawnBounds, TheBoundsOutlineIsDrawnWithoutGrowingAnyFrame)
     EXPECT_EQ(GlobalGState.GetScale(), 200.0f);
     EXPECT_FALSE(IsDrawBoundsActive());
 }
+
+}  // namespace drawn_bounds_test

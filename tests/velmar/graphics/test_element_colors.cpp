@@ -9,6 +9,8 @@
 #include "velmar/util/layers.h"
 #include "win32/winuser.h"
 
+namespace element_colors_test {
+
 namespace {
 
 class ElementColors : public ::testing::Test {
@@ -189,3 +191,5 @@ TEST(SelectionColours, ByType)
         EXPECT_EQ(out, c.expected) << c.type;
     }
 }
+
+}  // namespace element_colors_test

@@ -31,6 +31,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
+namespace font_annotation_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -476,3 +478,5 @@ TEST_F(FontAnnotations, TheShippedMusicFontAnnotationIsReadFromTheUserFolder)
     GetFontAnnotations().LoadAll();
     EXPECT_EQ(WarningsShown(), 0);
 }
+
+}  // namespace font_annotation_test

@@ -17,6 +17,8 @@
 #include "velmar/util/eangle.h"
 #include "win32/wingdi.h"
 
+namespace font_cache_test {
+
 namespace {
 
 // A hard context whose device is a memory device context of its own.
@@ -393,3 +395,5 @@ TEST(FontMatch, ScoresFollowStyleSetPitchAndRasterSize)
     ScreenGraphicsContext.deviceResolutionX = savedX;
     ScreenGraphicsContext.deviceResolutionY = savedY;
 }
+
+}  // namespace font_cache_test

@@ -21,6 +21,8 @@
 #include "win32/wingdi.h"
 #include "velmar/util/font_table.h"
 
+namespace font_services_test {
+
 namespace {
 
 class DocumentFonts : public RecordAccessDocument {
@@ -238,3 +240,5 @@ TEST(DrawFont, ResetToDefaultFontTakesEntryZeroOfTheDefaultTable)
     EXPECT_EQ(state.pointSize, 0.0f);
     DefaultFonts[0] = saved;
 }
+
+}  // namespace font_services_test

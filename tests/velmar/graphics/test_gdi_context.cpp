@@ -19,6 +19,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace gdi_context_test {
+
 namespace {
 
 constexpr int kWidth = 80;
@@ -354,3 +356,5 @@ TEST_F(GdiContextPaper, ATiledTextureCoversThePaperArea)
     DeleteObject(region);
     GdipDisposeImage(texture);
 }
+
+}  // namespace gdi_context_test

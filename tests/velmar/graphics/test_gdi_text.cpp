@@ -17,6 +17,8 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 
+namespace gdi_text_test {
+
 namespace {
 
 constexpr int kWidth = 240;
@@ -233,3 +235,5 @@ TEST_F(GdiContextText, TheTextColourIsSetOnlyForTextOutput)
     context.DeviceString("H", 1, 0.0f, 0.0f, 0, false, 0, nullptr, 0.0f, 0.0f, false, 0.0f, nullptr, false, false);
     EXPECT_EQ(GetTextColor(surface.dc), kRed);
 }
+
+}  // namespace gdi_text_test

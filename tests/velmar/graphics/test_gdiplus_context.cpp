@@ -17,6 +17,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace gdiplus_context_test {
+
 namespace {
 
 constexpr int kContextWidth = 120;
@@ -224,3 +226,5 @@ TEST(TrueTypeTables, AFontWithoutTheTableAnswersFalse)
     DeleteObject(font);
     DeleteDC(dc);
 }
+
+}  // namespace gdiplus_context_test

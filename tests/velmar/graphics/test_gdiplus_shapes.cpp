@@ -12,6 +12,8 @@
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
 
+namespace gdiplus_shapes_test {
+
 namespace {
 
 constexpr int kShapeWidth = 200;
@@ -303,3 +305,5 @@ TEST(GdiplusShapesWithoutDevice, DrawNothingAndAnswerAsTheyDo)
     ScreenGraphicsContext.DeviceEllipse(0, 0, 30, 30, true, 0);
     EXPECT_EQ(ScreenGraphicsContext.GetDeviceHandle(), nullptr);
 }
+
+}  // namespace gdiplus_shapes_test

@@ -17,6 +17,8 @@
 #include "velmar/graphics/string_advances.h"
 #include "win32/wingdi.h"
 
+namespace gdiplus_text_test {
+
 namespace {
 
 // Every character one width; kerning pairs as given.
@@ -309,3 +311,5 @@ TEST_F(GdiplusText, ADrawnCharacterGrowsTheBoundsByItsAnnotatedBox)
     EXPECT_NEAR(annotated.right - plain.right, 5.0f, 1.0f);
     EXPECT_NEAR(annotated.left, plain.left, 0.01f);
 }
+
+}  // namespace gdiplus_text_test

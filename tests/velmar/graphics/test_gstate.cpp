@@ -7,6 +7,8 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 
+namespace gstate_test {
+
 namespace {
 
 // Every test leaves the global drawing state as it found it.
@@ -317,3 +319,5 @@ TEST_F(GlobalGStateTest, EndOutputOnAnEmptyStackRestoresNothing)
     EXPECT_EQ(GlobalGState.GetOutputKind(), kOutputOffscreen);
     EXPECT_EQ(GlobalGState.GetSaveDepth(), 0);
 }
+
+}  // namespace gstate_test

@@ -2,6 +2,8 @@
 
 #include "velmar/graphics/gstate.h"
 
+namespace gstate_conversions_test {
+
 namespace {
 
 struct RoundingCase {
@@ -264,3 +266,5 @@ TEST(GStateConversions, FixedPointClipTestsRoundToWholeVvpu)
     EXPECT_EQ(state.ClipTestHorzVvpu64(32, 31), 0);
     EXPECT_EQ(state.ClipTestHorzVvpu64(96, 100), 4);
 }
+
+}  // namespace gstate_conversions_test

@@ -16,6 +16,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace hard_context_recording_test {
+
 namespace {
 
 class HardContextRecording : public ::testing::Test {
@@ -330,3 +332,5 @@ TEST(CopyBitmap, CopiesSizeAndPixels)
     DeleteObject(copy);
     DeleteObject(source);
 }
+
+}  // namespace hard_context_recording_test

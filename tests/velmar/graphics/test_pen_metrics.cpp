@@ -7,6 +7,8 @@
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
 
+namespace pen_metrics_test {
+
 namespace {
 
 class PenMetricsTest : public ::testing::Test {
@@ -95,3 +97,5 @@ TEST_F(PenMetricsTest, SaveAndRestoreCopyTheWholeCurrentPen)
     kept.GetExtraWords(words);
     EXPECT_EQ(words[5], 9);
 }
+
+}  // namespace pen_metrics_test

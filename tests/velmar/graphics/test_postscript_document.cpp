@@ -23,6 +23,8 @@
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/velmarfile.h"
 
+namespace postscript_document_test {
+
 namespace {
 
 std::string ReadFileBytes(const std::string& path)
@@ -412,3 +414,5 @@ TEST_F(PostScriptDocument, APlacedEpsIsCopiedInsideItsSavedState)
     EXPECT_FALSE(PostScriptGraphicsContext.EmbedEPS(20, 10, 200, 100, missing, "line.eps", ERECT(0, 50, 100, 0)));
     EXPECT_EQ(memory.text, "");
 }
+
+}  // namespace postscript_document_test

@@ -9,6 +9,8 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 
+namespace postscript_drawing_test {
+
 namespace {
 
 // A pen one unit wide, already written, so that the shapes' own text stands
@@ -263,3 +265,5 @@ TEST(PostScriptDrawing, HighLevelDrawingReachesThePostScriptContext)
     PostScriptGraphicsContext.Line(0, 0, 50, 0);
     EXPECT_EQ(capture.text, "");
 }
+
+}  // namespace postscript_drawing_test

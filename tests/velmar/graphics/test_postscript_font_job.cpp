@@ -15,6 +15,8 @@
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/util/bounded_copy.h"
 
+namespace postscript_font_job_test {
+
 namespace {
 
 constexpr SettingID kLimitSetting = MakeSettingID(kSettingsSectionSettings, 173);
@@ -298,3 +300,5 @@ TEST_F(PostScriptFontJobs, TheFontIsSelectedOnlyWhenItChangesInPostScriptOutput)
     state.Reset();
     state.SetFont(kept);
 }
+
+}  // namespace postscript_font_job_test

@@ -16,6 +16,8 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/font_table.h"
 
+namespace postscript_fonts_test {
+
 namespace {
 
 std::vector<uint8_t> Segment(uint8_t type, const std::string& data)
@@ -166,3 +168,5 @@ TEST_F(PostScriptFontJobSelection, ATrueTypeFaceDownloadsAsAType1Program)
     EXPECT_NE(capture.text.find("/FontName /DejaVuSans def\n"), std::string::npos);
     EXPECT_EQ(capture.text.substr(capture.text.size() - 12), "cleartomark\n");
 }
+
+}  // namespace postscript_fonts_test

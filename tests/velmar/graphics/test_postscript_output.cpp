@@ -8,6 +8,8 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 
+namespace postscript_output_test {
+
 TEST(PostScriptOutput, RealsKeepAtMostTheirDecimalsWithoutTrailingZeros)
 {
     const struct {
@@ -233,3 +235,5 @@ TEST(PostScriptOutput, ASavedStateOpensOnlyForPrinters)
     PostScriptGraphicsContext.CloseSavedState();
     EXPECT_EQ(capture.text, "");
 }
+
+}  // namespace postscript_output_test

@@ -16,6 +16,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/wingdi.h"
 
+namespace postscript_printer_test {
+
 namespace {
 
 std::vector<int> EscapedCounts;
@@ -134,3 +136,5 @@ TEST(PostScriptPrinter, APostScriptPrinterReceivesTheTextAsWritten)
     EXPECT_NE(all.str().find("%StavioTestMark\r\ngs\r\ngr\r\n"), std::string::npos);
     EXPECT_EQ(PrintJobStatus.status, 0);
 }
+
+}  // namespace postscript_printer_test

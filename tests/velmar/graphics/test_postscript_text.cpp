@@ -17,6 +17,8 @@
 #include "velmar/util/eangle.h"
 #include "velmar/util/font_table.h"
 
+namespace postscript_text_test {
+
 namespace {
 
 constexpr int16_t kTextFont = 1;
@@ -203,3 +205,5 @@ TEST_F(PostScriptText, MusicCharactersAreDrawnAtTheirOffsetsAndAlternatesShiftBy
     EXPECT_EQ(capture.text, "");
     EXPECT_FLOAT_EQ(end, 106.0f + PostScriptGraphicsContext.CharWidth('a'));
 }
+
+}  // namespace postscript_text_test

@@ -18,6 +18,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace rect_highlight_test {
+
 namespace {
 
 constexpr int kViewWidth = 120;
@@ -205,3 +207,5 @@ TEST_F(RectHighlighting, TheNormalLookRepaintsTheViewAsDrawn)
     EXPECT_EQ(ViewPixel(10, 15), 0xFFFFFFu);
     EXPECT_EQ(ViewPixel(50, 15), 0xFF0000u) << "outside the rectangle";
 }
+
+}  // namespace rect_highlight_test

@@ -12,6 +12,8 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
 
+namespace screen_context_test {
+
 namespace {
 
 constexpr int kWidth = 240;
@@ -276,3 +278,5 @@ TEST(FontDefinitions, AreKeptPerDocumentAndDropped)
     ForgetDocumentFonts(document);
     EXPECT_FALSE(WindowsFontCache.FindFontDocRec(3, nullptr));
 }
+
+}  // namespace screen_context_test

@@ -15,6 +15,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace stavio_dc_test {
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -237,3 +239,5 @@ TEST_F(WrapperOnScreen, AWindowBindingSetsUpTheDeviceForScreenOutput)
     EXPECT_EQ(wrapper.ReleaseScreen(), 0) << "the caller's device context is not released";
     EXPECT_EQ(GetObjectType(window.dc), DWORD(OBJ_MEMDC));
 }
+
+}  // namespace stavio_dc_test

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/charstring_cipher.h"
 #include "velmar/graphics/ttto_t1.h"
 #include "velmar/placed/type1_writer.h"
 #include "win32/wingdi.h"
+
+namespace ttto_t1_test {
 
 namespace {
 
@@ -196,17 +199,6 @@ Bytes Post2(const std::vector<uint16_t>& indexes, const std::vector<std::string>
         b.insert(b.end(), n.begin(), n.end());
     }
     return b;
-}
-
-std::vector<uint8_t> DecryptCharString(const std::vector<uint8_t>& cipher)
-{
-    std::vector<uint8_t> plain;
-    uint16_t key = 4330;
-    for (uint8_t c : cipher) {
-        plain.push_back(uint8_t(c ^ (key >> 8)));
-        key = uint16_t((c + key) * 52845u + 22719u);
-    }
-    return plain;
 }
 
 // The plain text of the eexec section of a written font.
@@ -501,3 +493,5 @@ TEST(TrueTypeToType1, CompoundPartsAreDrawnAtTheirOffsetsAndPointMatchedPartsKee
     };
     EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), expected);
 }
+
+}  // namespace ttto_t1_test

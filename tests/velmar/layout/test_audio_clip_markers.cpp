@@ -21,6 +21,8 @@
 #include "velmar/text/audio_clip_records.h"
 #include "velmar/util/velmarfile.h"
 
+namespace audio_clip_markers_test {
+
 namespace {
 
 constexpr int16_t kSystem = 1;
@@ -357,3 +359,5 @@ TEST_F(AudioClipMarkers, ClippedColumnsMarkTheirOuterThird)
 }
 
 }  // namespace
+
+}  // namespace audio_clip_markers_test

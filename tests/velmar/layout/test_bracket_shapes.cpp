@@ -17,6 +17,8 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 
+namespace bracket_shapes_test {
+
 namespace {
 
 int32_t CountTag(const SHAPEDEF& shape, uint16_t tag)
@@ -193,3 +195,5 @@ TEST_F(ShapeLists, ItemsBelongToExactlyOnePartOfASplitMeasure)
     }
     EXPECT_FALSE(ItemInMeasurePart(2, 10, 0, 0, 1000, kItemAlignLeft));  // no such measure
 }
+
+}  // namespace bracket_shapes_test

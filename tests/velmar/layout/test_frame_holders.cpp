@@ -18,6 +18,8 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "win32/winuser.h"
 
+namespace frame_holders_test {
+
 namespace {
 
 // The 14 stored bytes of the current layout as seven words.
@@ -536,3 +538,5 @@ TEST_F(FrameHolders, TheShownClefComesFromTheListTheHolderOrAnEarlierMeasure)
     given.clef = 9;
     EXPECT_EQ(GetShownClefAt(1, 1, 0, 0, &spec, nullptr, nullptr, nullptr, &given), 9);
 }
+
+}  // namespace frame_holders_test

@@ -12,6 +12,7 @@
 #include "stv/reports/staff_system_info.h"
 #include "stv/reports/staff_trackers.h"
 #include "stv/shell/program_option_flags.h"
+#include "support/aligned_text.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
@@ -20,6 +21,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_block.h"
+
+namespace group_drawing_test {
 
 namespace {
 
@@ -46,14 +49,6 @@ bool LookUp(int16_t system, int16_t slot, IMTRACKER* out)
     out->bottomY = out->topY - 96 * 64;
     out->hidden = found->second;
     return true;
-}
-
-std::string TextOf(const ALIGNED_TEXT_BLOCK& block)
-{
-    std::string text;
-    for (int32_t i = 0; i < block.units.GetCount(); ++i)
-        text += char(block.units.GetItems()[i]);
-    return text;
 }
 
 class GroupDrawing : public records_fixture::HookedDocumentTest {
@@ -279,3 +274,5 @@ TEST_F(GroupDrawing, ALaidOutSystemGivesTheShownStavesOfAGroup)
         EXPECT_EQ(drawer.HasBracket(), c.first != c.last) << label;
     }
 }
+
+}  // namespace group_drawing_test

@@ -21,6 +21,8 @@
 #include "velmar/util/eregion.h"
 #include "velmar/text/text_block.h"
 
+namespace group_spec_test {
+
 namespace {
 
 using Ranges = std::vector<std::pair<int16_t, int16_t>>;
@@ -467,3 +469,5 @@ TEST_F(StaffGroups, DrawingAGroupCutShortBySystemConvertsTheSystemsOwnGroupsOnly
     UndoRecordingState = savedRecording;
     EXPECT_EQ(StoredRanges(), (Ranges{{1, 20}, {5, 8}}));  // up to the last measure of the system
 }
+
+}  // namespace group_spec_test

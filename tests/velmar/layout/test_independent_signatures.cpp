@@ -10,6 +10,8 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/entry/record_array_storage.h"
 
+namespace independent_signatures_test {
+
 namespace {
 
 constexpr int16_t kStaff = 3;
@@ -191,3 +193,5 @@ TEST_F(IndependentSignatures, AStaffThatAllowsThemReadsItsOwnTimeSignature)
         EXPECT_EQ(TIMESIG(kStaff, kMeasure - 1, measure).beats, 4);
     }
 }
+
+}  // namespace independent_signatures_test

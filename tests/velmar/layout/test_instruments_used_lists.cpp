@@ -10,6 +10,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 
+namespace instruments_used_lists_test {
+
 namespace {
 
 constexpr uint16_t kFirstStaffSetReserve = 65401;
@@ -417,3 +419,5 @@ TEST_F(InstrumentLists, ReorderKeepsTheReservedPlaceholderInPlace)
     EXPECT_TRUE(ReorderSystemStavesToScore(true));
     EXPECT_EQ(Staves(65401), (std::vector<int16_t>{kInstSlotPlaceholder, 1, 2}));
 }
+
+}  // namespace instruments_used_lists_test

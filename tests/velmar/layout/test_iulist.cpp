@@ -4,6 +4,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_system_spec.h"
 
+namespace iulist_test {
+
 namespace {
 
 constexpr int16_t kNonStaffStaff = 31999;
@@ -129,3 +131,5 @@ TEST(StaffSystemSpecs, LoadReadsTheStoredSystemOrResets)
     EXPECT_EQ(missing.staveflag, 1);
     EXPECT_FALSE(missing.ContainsMeasure(0));
 }
+
+}  // namespace iulist_test

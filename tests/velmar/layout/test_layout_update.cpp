@@ -19,6 +19,8 @@
 #include "velmar/text/page_text_assign.h"
 #include "win32/winuser.h"
 
+namespace layout_update_test {
+
 namespace {
 
 class LayoutUpdate : public LayoutDocument {
@@ -278,3 +280,5 @@ TEST_F(LayoutUpdate, AppendedMeasuresAreLaidOutOnlyWhenAsked)
         EXPECT_EQ(GetSystemOfMeasure(6) != 0, update);
     }
 }
+
+}  // namespace layout_update_test

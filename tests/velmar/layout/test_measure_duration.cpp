@@ -5,6 +5,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 
+namespace measure_duration_test {
+
 TEST(MeasureLoad, ExistingMeasuresLoadAndMissingOnesGiveANewRecord)
 {
     DocumentInMemory document;
@@ -71,3 +73,5 @@ TEST(Pickup, ValueIsClampedAndBelongsToMeasureOne)
     SetPickupValue(1024);
     EXPECT_EQ(GetPickupStartPos(1), 0);
 }
+
+}  // namespace measure_duration_test

@@ -11,6 +11,8 @@
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/composite_time_sig.h"
 
+namespace measure_specs_test {
+
 namespace {
 
 class MeasureSpecs : public LayoutDocument {
@@ -360,3 +362,5 @@ TEST(MeasureSpecsWithoutDocument, EveryOperationFailsQuietly)
     EXPECT_FALSE(IsValidMeasure(1));
     EXPECT_EQ(GetMeasureCount(), 0);
 }
+
+}  // namespace measure_specs_test

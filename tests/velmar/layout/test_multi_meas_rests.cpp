@@ -32,6 +32,8 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 
+namespace multi_meas_rests_test {
+
 namespace {
 
 constexpr int16_t kStaffA = 1;
@@ -471,3 +473,5 @@ TEST_F(MultiMeasRests, EnsuringInModeOneWidensOverTheEmptyNeighbours)
 }
 
 }  // namespace
+
+}  // namespace multi_meas_rests_test

@@ -12,6 +12,8 @@
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
 
+namespace name_pos_test {
+
 namespace {
 
 constexpr uint16_t kPart = 1;
@@ -212,3 +214,5 @@ TEST_F(NamePositions, NextIdWalksTheStoredPositionsOfOneKind)
     ASSERT_TRUE(DeleteNamePos(kNamePosFull, 5));
     EXPECT_FALSE(NAMEPOS().LoadFull(5));
 }
+
+}  // namespace name_pos_test

@@ -17,6 +17,8 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/staff_style_assign.h"
 
+namespace old_staff_records_test {
+
 namespace {
 
 constexpr int16_t kStaff = 3;
@@ -574,3 +576,5 @@ TEST_F(OldStaffRecords, StoredAssignmentSwapsItsWordsAndRange)
 }
 
 }  // namespace
+
+}  // namespace old_staff_records_test

@@ -24,6 +24,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/text/page_text_assign.h"
 
+namespace page_drawer_test {
+
 namespace {
 
 // A score of ten measures of width 100 where every system is taller than a
@@ -237,3 +239,5 @@ TEST_F(PageDrawing, AutomaticLayoutReflowsFromThePageDrawn)
         EXPECT_EQ(list.systems[0].lastMeasure, c.endOfSystem1 - 1);
     }
 }
+
+}  // namespace page_drawer_test

@@ -11,6 +11,8 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 
+namespace page_specs_test {
+
 namespace {
 
 constexpr int16_t kBlank = int16_t(0x8000);
@@ -250,3 +252,5 @@ TEST_F(PageSpecs, TotalSystemHeightStopsAtTheNextPage)
     EXPECT_EQ(first.GetTotalSystemHeight(&next, false, false), -1200);
     EXPECT_EQ(first.GetTotalSystemHeight(&next, true, true), -840);
 }
+
+}  // namespace page_specs_test

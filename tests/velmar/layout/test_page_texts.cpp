@@ -19,6 +19,8 @@
 #include "velmar/text/text_block.h"
 #include "win32/wingdi.h"
 
+namespace page_texts_test {
+
 namespace {
 
 const ERECT kPage(0, 3000, 2400, 0);
@@ -305,3 +307,5 @@ TEST(PageReports, APageObjectStartsEmptyWithItsPlacement)
     EXPECT_TRUE(page.HasEmptyBounds());
     EXPECT_EQ(page.displayListRef, -1);
 }
+
+}  // namespace page_texts_test

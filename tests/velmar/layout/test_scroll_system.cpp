@@ -15,6 +15,8 @@
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/scroll_system.h"
 
+namespace scroll_system_test {
+
 namespace {
 
 constexpr int32_t kWidth = 1000;
@@ -199,3 +201,5 @@ TEST_F(ScrollSystem, AMissingFirstMeasureDrawsNothing)
 }
 
 }  // namespace
+
+}  // namespace scroll_system_test

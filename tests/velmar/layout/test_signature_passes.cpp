@@ -13,6 +13,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace signature_passes_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -134,3 +136,5 @@ TEST_F(SignaturePasses, AStaffsOwnTimeSignatureDecidesWhereItKeepsOne)
 }
 
 }  // namespace
+
+}  // namespace signature_passes_test

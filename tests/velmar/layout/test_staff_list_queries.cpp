@@ -8,6 +8,8 @@
 #include "velmar/layout/staff_list_queries.h"
 #include "velmar/layout/staff_spec.h"
 
+namespace staff_list_queries_test {
+
 namespace {
 
 constexpr uint16_t kList = 3;
@@ -67,3 +69,5 @@ TEST_F(StaffListQueries, TheBottomOfStavesIsTheListsOwnAnswer)
 }
 
 }  // namespace
+
+}  // namespace staff_list_queries_test

@@ -8,6 +8,7 @@
 #include "stv/reports/page_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "stv/shell/program_option_flags.h"
+#include "support/aligned_text.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
@@ -17,17 +18,11 @@
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_block.h"
 
+namespace staff_names_test {
+
 namespace {
 
 constexpr int16_t kStaff = 2;
-
-std::string TextOf(const ALIGNED_TEXT_BLOCK& block)
-{
-    std::string text;
-    for (int32_t i = 0; i < block.units.GetCount(); ++i)
-        text += char(block.units.GetItems()[i]);
-    return text;
-}
 
 uint16_t MakeBlock(const char* text)
 {
@@ -170,3 +165,5 @@ TEST_F(StaffNames, ALaidOutSystemKeepsTheReportOfEachNameItDrew)
     SetPageReportViewMode(3);
     EXPECT_FALSE(DrawStaffNameInSystem(system, 2, 100, 900, true, nullptr));
 }
+
+}  // namespace staff_names_test

@@ -19,6 +19,8 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/text_block.h"
 
+namespace staff_spec_test {
+
 namespace {
 
 // ---- Values without a document ----
@@ -531,3 +533,5 @@ TEST_F(StaffSpecDocument, AStaffWithoutLinesDrawsNothing)
 }
 
 }  // namespace
+
+}  // namespace staff_spec_test

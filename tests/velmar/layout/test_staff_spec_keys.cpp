@@ -6,6 +6,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/drum_staff_rec.h"
 
+namespace staff_spec_keys_test {
+
 namespace {
 
 constexpr uint16_t kStaffRecordTag = 231;
@@ -33,3 +35,5 @@ TEST_F(StaffSpecKeys, LoadingAStaffKeysEverySettingByTheStaff)
 }
 
 }  // namespace
+
+}  // namespace staff_spec_keys_test

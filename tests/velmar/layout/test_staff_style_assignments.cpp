@@ -11,6 +11,8 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 
+namespace staff_style_assignments_test {
+
 namespace {
 
 using Assignments = StaffStyleAssignDocument;
@@ -335,3 +337,5 @@ TEST_F(Assignments, ShiftsInPartsStoreEveryOtherPartsChangedSet)
 }
 
 }  // namespace
+
+}  // namespace staff_style_assignments_test

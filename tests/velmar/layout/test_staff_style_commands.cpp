@@ -16,6 +16,8 @@
 #include "velmar/util/eregion.h"
 #include "win32/winuser.h"
 
+namespace staff_style_commands_test {
+
 namespace {
 
 constexpr SettingID kAskWholeMeasures = 131396;
@@ -365,3 +367,5 @@ TEST_F(StaffStyleCommands, AStyleUsedOnlyInAPartIsUsedAndThePartComesBack)
 }
 
 }  // namespace
+
+}  // namespace staff_style_commands_test

@@ -18,6 +18,8 @@
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/util/staff_style_assign.h"
 
+namespace staff_styles_test {
+
 namespace {
 
 constexpr int16_t kStaff = 2;
@@ -474,3 +476,5 @@ TEST_F(StaffStyleRecords, SpecListsGiveNonStaffSlotsTheDefaultSpec)
 }
 
 }  // namespace
+
+}  // namespace staff_styles_test

@@ -12,6 +12,8 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
 
+namespace staff_system_specs_test {
+
 namespace {
 
 class StaffSystems : public LayoutDocument {
@@ -296,3 +298,5 @@ TEST_F(StaffSystems, SplitMeasureRecordsKeepTheirSystemsParts)
     EXPECT_TRUE(DeleteSplitMeasureRec(4));
     EXPECT_FALSE(loaded.Load(4));
 }
+
+}  // namespace staff_system_specs_test

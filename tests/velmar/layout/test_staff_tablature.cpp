@@ -17,6 +17,8 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/util/font_table.h"
 
+namespace staff_tablature_test {
+
 namespace {
 
 int8_t UpperDot(const StaffSpec& spec)
@@ -321,3 +323,5 @@ TEST_F(Tablature, TheNoteShapeOptionIsReadFromItsOptionRecord)
 }
 
 }  // namespace
+
+}  // namespace staff_tablature_test

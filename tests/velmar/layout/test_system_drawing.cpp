@@ -16,6 +16,8 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace system_drawing_test {
+
 namespace {
 
 struct Placed {
@@ -165,3 +167,5 @@ TEST_F(SystemDrawing, DrawnSystemGetsItsStaffLinesAcrossTheWholeWidth)
             ++fullWidth;
     EXPECT_EQ(fullWidth, 5);  // one five-line staff
 }
+
+}  // namespace system_drawing_test

@@ -13,6 +13,8 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace system_filling_test {
+
 namespace {
 
 class SystemFilling : public LayoutDocument {
@@ -137,3 +139,5 @@ TEST_F(SystemFilling, SplitPointSearchAnswersTheWidthOfTheLastPointThatFits)
         EXPECT_EQ(FindMeasureSplitPoint(1, c.from, c.room), c.width) << c.from << " " << c.room;
     EXPECT_EQ(FindMeasureSplitPoint(2, 0, 100), 0) << "a measure without points";
 }
+
+}  // namespace system_filling_test

@@ -24,6 +24,8 @@
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_style_ranges.h"
 
+namespace system_staves_test {
+
 namespace {
 
 constexpr int16_t kSystem = 1;
@@ -285,3 +287,5 @@ TEST_F(RemovedStaffMarks, NoMarksInPrintInOtherListsOrWhileNotRecording)
 }
 
 }  // namespace
+
+}  // namespace system_staves_test

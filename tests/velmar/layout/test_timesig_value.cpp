@@ -13,6 +13,8 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_spec_data.h"
 
+namespace timesig_value_test {
+
 namespace {
 
 class TimeSigValue : public LayoutDocument {
@@ -365,3 +367,5 @@ TEST_F(TimeSigValue, MeasuresLoadTheirActualAndDisplayedTimeSignatures)
 }
 
 }  // namespace
+
+}  // namespace timesig_value_test

@@ -13,6 +13,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/tuplet_def.h"
 
+namespace tuplet_definitions_test {
+
 namespace {
 
 constexpr int16_t kPart = 1;
@@ -175,3 +177,5 @@ TEST_F(TupletDefinitions, APartsSaveUnlinksOnlyTheGroupItChanged)
 }
 
 }  // namespace
+
+}  // namespace tuplet_definitions_test

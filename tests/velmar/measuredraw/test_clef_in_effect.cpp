@@ -11,6 +11,8 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 
+namespace clef_in_effect_test {
+
 namespace {
 
 constexpr uint16_t kListId = 12;
@@ -199,3 +201,5 @@ TEST_F(ClefInEffect, TablatureClefShapesAreBuiltOnce)
     EXPECT_EQ(std::memcmp(&def, GetBuiltInClefDef(3), sizeof def), 0);
     EXPECT_FALSE(def.ResetToDefault(18));
 }
+
+}  // namespace clef_in_effect_test

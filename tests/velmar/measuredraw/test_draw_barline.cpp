@@ -21,18 +21,11 @@
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace draw_barline_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
-
-std::vector<const DLDATA_LINE*> Lines(const RecordedDrawing& recorded)
-{
-    std::vector<const DLDATA_LINE*> lines;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
-        if (recorded.list.GetRecord(i)->type == kDLLine)
-            lines.push_back(static_cast<const DLDATA_LINE*>(recorded.list.GetRecord(i)));
-    return lines;
-}
 
 class BarlineDrawing : public LayoutDocument {
 protected:
@@ -84,7 +77,7 @@ protected:
         RecordedDrawing recorded;
         const int32_t width = drawer.DrawSystemBarlines(element, measure, 350, 300, true, endsSystem, draw);
         if (lines)
-            for (const DLDATA_LINE* line : Lines(recorded))
+            for (const DLDATA_LINE* line : recorded.Lines())
                 lines->push_back(*line);
         return width;
     }
@@ -117,7 +110,7 @@ TEST_F(BarlineDrawing, ADoubleBarlineTowardTheLeftHasLinesAtXAndTheDoubleSpaceLe
 {
     RecordedDrawing recorded;
     EXPECT_EQ(DrawBarline(kBarlineKindDouble, 0, 6400, 0, 12800, true, true, false), 992);
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[0]->x1, 200.0f);
     EXPECT_FLOAT_EQ(lines[1]->x1, 188.0f);
@@ -144,7 +137,7 @@ TEST_F(BarlineDrawing, FinalBarlinesPutTheThickLineOnTheOutsideOrFirstWhenAsked)
     for (const Case& c : cases) {
         RecordedDrawing recorded;
         EXPECT_EQ(DrawBarline(kBarlineKindFinal, 0, 6400, 0, 12800, c.towardLeft, true, c.thickFirst), 1536);
-        const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+        const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
         ASSERT_EQ(lines.size(), 2u);
         for (const DLDATA_LINE* line : lines) {
             if (line->pen.width == 12.0f)
@@ -163,7 +156,7 @@ TEST_F(BarlineDrawing, ADashedBarlineTakesTheDashPatternAndThePenComesBack)
     context->SetPen(kPenScalesWithUniform, 5.0f, 0.0f, 0.0f, 0);
     RecordedDrawing recorded;
     DrawBarline(kBarlineKindDashed, 0, 6400, 0, 12800, false, true, false);
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(lines[0]->pen.dashLength, 18.0f);
     EXPECT_FLOAT_EQ(lines[0]->pen.dashGap, 18.0f);
@@ -228,3 +221,5 @@ TEST_F(BarlineDrawing, AGroupThroughItsStavesDrawsOneBarlineAndOneWhoseKindIsNon
     SystemBarlines(1, false, true, &lines);
     EXPECT_EQ(lines.size(), 1u);  // staff 3 only
 }
+
+}  // namespace draw_barline_test

@@ -21,6 +21,8 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 
+namespace draw_clef_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -314,3 +316,5 @@ TEST_F(ClefDrawing, AStaffAtAnotherSizeDrawsItsClefInItsScale)
     EXPECT_EQ(box.right, 75 * 64);
     EXPECT_EQ(box.bottom, (300 - 36) * 64);  // step -6 of the half-size staff
 }
+
+}  // namespace draw_clef_test

@@ -23,6 +23,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/key_glyphs.h"
 
+namespace draw_key_sig_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -203,3 +205,5 @@ TEST_F(KeySigDrawing, TheSystemPassGivesRoomToTheWidestKeySignature)
               50 + 24 + 3 * Advance() + 12);
     EXPECT_EQ(catcher.glyphs.size(), 3u);
 }
+
+}  // namespace draw_key_sig_test

@@ -18,6 +18,8 @@
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/measure_number_placement.h"
 
+namespace measure_number_placement_test {
+
 namespace {
 
 class MeasureNumberPlacement : public LayoutDocument {
@@ -223,3 +225,5 @@ TEST_F(MeasureNumberDrawing, ASmallerStaffAtASystemStartIsDrawnAtItsSizeAndTheSc
     EXPECT_FLOAT_EQ(GlobalGState.GetScale(), 100.0f);
     EXPECT_EQ(measure_number_drawing_test::DrawnNumbers(recorded).size(), 1u);
 }
+
+}  // namespace measure_number_placement_test

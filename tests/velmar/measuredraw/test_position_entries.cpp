@@ -13,6 +13,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/spacing/music_spacer.h"
 
+namespace position_entries_test {
+
 namespace {
 
 constexpr int16_t kMeasure = 1;
@@ -191,3 +193,5 @@ TEST_F(EntryPositions, TheWalkStopsAtTheFirstEntryOutsideTheFrame)
     EXPECT_EQ(frame.PositionEntries(300, 300, common, false, 1, kMeasure, 20, 10, false), 2);
     EXPECT_EQ(Positions(frame), (std::vector<int32_t>{0, 75, -7, -7}));
 }
+
+}  // namespace position_entries_test

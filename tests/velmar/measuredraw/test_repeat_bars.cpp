@@ -27,6 +27,8 @@
 #include "velmar/measuredraw/repeat_bars.h"
 #include "velmar/measuredraw/repeat_wing.h"
 
+namespace repeat_bars_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -38,15 +40,6 @@ std::vector<const DLDATA_POLYCURVE*> Curves(const RecordedDrawing& recorded)
         if (recorded.list.GetRecord(i)->type == kDLPolyCurve)
             found.push_back(static_cast<const DLDATA_POLYCURVE*>(recorded.list.GetRecord(i)));
     return found;
-}
-
-std::vector<const DLDATA_LINE*> Lines(const RecordedDrawing& recorded)
-{
-    std::vector<const DLDATA_LINE*> lines;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
-        if (recorded.list.GetRecord(i)->type == kDLLine)
-            lines.push_back(static_cast<const DLDATA_LINE*>(recorded.list.GetRecord(i)));
-    return lines;
 }
 
 class RepeatSigns : public LayoutDocument {
@@ -181,13 +174,13 @@ TEST_F(RepeatSigns, BackToBackStylesShareOrSplitTheLines)
         RecordedDrawing recorded;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, true, false), c.forward) << c.style;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, true, true), c.backward) << c.style;
-        EXPECT_EQ(Lines(recorded).size(), c.lines) << c.style;
+        EXPECT_EQ(recorded.Lines().size(), c.lines) << c.style;
         EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, false, true, true), c.backward) << c.style;
     }
     GetRepeatBarOptions().repeatBackToBackStyle = 0;
     RecordedDrawing recorded;
     EXPECT_EQ(DrawRepeatBarLines(6400, 0, 12800, true, false, true), 1760);
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[0]->x1, 200.0f);
     EXPECT_FLOAT_EQ(lines[1]->x1, 176.0f);  // thin line the thick and the space to the left
@@ -296,7 +289,7 @@ TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
     EXPECT_EQ(backward, 16 + 12 + HalfDot());
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 2);  // staff 1 only, one per sign
     EXPECT_EQ(recorded.Chars().size(), 4u);                      // two dots per sign
-    EXPECT_EQ(Lines(recorded).size(), 3u);                       // shared thick line
+    EXPECT_EQ(recorded.Lines().size(), 3u);                       // shared thick line
     // Each sign is reported to the staff's tracker with the bounds it drew.
     const std::vector<Repeat_Object> reports = list.GetRepeatReports(0);
     ASSERT_EQ(reports.size(), 2u);
@@ -344,7 +337,7 @@ TEST_F(RepeatSigns, AGroupThroughItsStavesTakesOneSetOfLinesAndDotsOnEachStaff)
     EXPECT_EQ(drawer.DrawRepeatBars(element, 1, 1, 300, 100, 0, 0x1 | 0x2, false, 0, 0, nullptr),
               28 + 12 + HalfDot());
     // Thick and thin through staves 1 and 2, thick and thin on staff 3.
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_GT(std::fabs(lines[0]->y1 - lines[0]->y2), 120.0f);
     EXPECT_LT(std::fabs(lines[2]->y1 - lines[2]->y2), 120.0f);
@@ -367,7 +360,7 @@ TEST_F(RepeatSigns, AGroupThroughItsStavesTakesOneSetOfLinesAndDotsOnEachStaff)
     ASSERT_TRUE(second.record.Save(2));
     recorded.Restart();
     drawer.DrawRepeatBars(element, 1, 1, 300, 100, 0, 0x1 | 0x2, false, 0, 0, nullptr);
-    EXPECT_EQ(Lines(recorded).size(), 6u);
+    EXPECT_EQ(recorded.Lines().size(), 6u);
     ClearPageReports();
 }
 
@@ -378,7 +371,7 @@ TEST_F(RepeatSigns, AHairlineWingOnScreenIsOneLine)
     DrawStraightRepeatWing(6400, 12800, 768, 0, 30, 21, false, true);
     GlobalGState.flagWord = 0;
     EXPECT_TRUE(Curves(recorded).empty());
-    const std::vector<const DLDATA_LINE*> lines = Lines(recorded);
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(lines[0]->x1, 100.0f);
     EXPECT_FLOAT_EQ(lines[0]->y1, 200.0f);
@@ -388,7 +381,7 @@ TEST_F(RepeatSigns, AHairlineWingOnScreenIsOneLine)
     recorded.Restart();
     DrawStraightRepeatWing(6400, 12800, 768, 0, 30, 21, false, true);
     EXPECT_EQ(Curves(recorded).size(), 1u);
-    EXPECT_TRUE(Lines(recorded).empty());
+    EXPECT_TRUE(recorded.Lines().empty());
 }
 
 TEST_F(RepeatSigns, TheWidthsTakeTheDotsOfTheLargestStaff)
@@ -447,3 +440,5 @@ TEST_F(RepeatSigns, TheSystemDrawingDrawsTheSignsOfItsMeasures)
     ASSERT_TRUE(measurer.DrawSystems(element, false, true));
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBarline), 0);
 }
+
+}  // namespace repeat_bars_test

@@ -23,6 +23,8 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 
+namespace repeat_brackets_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -33,19 +35,6 @@ std::vector<const DLDATA_POLYLINE*> Polylines(const RecordedDrawing& recorded)
     for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
         if (recorded.list.GetRecord(i)->type == kDLPolyline)
             found.push_back(static_cast<const DLDATA_POLYLINE*>(recorded.list.GetRecord(i)));
-    return found;
-}
-
-std::vector<std::string> Strings(const RecordedDrawing& recorded)
-{
-    std::vector<std::string> found;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {
-        const DLDATA* record = recorded.list.GetRecord(i);
-        if (record->type == kDLDrawString) {
-            const auto* s = static_cast<const DLDATA_DRAWSTRING*>(record);
-            found.emplace_back(s->text.GetItems(), size_t(s->length));
-        }
-    }
     return found;
 }
 
@@ -120,7 +109,7 @@ TEST_F(RepeatBrackets, AnEndingDrawsItsBracketFromTheHookOverToTheRightEndAndIts
     EXPECT_DOUBLE_EQ(p.GetItems()[2].x, 290.0);
     EXPECT_DOUBLE_EQ(p.GetItems()[3].y, 296.0);            // no right hook by default
     EXPECT_FLOAT_EQ(lines[0]->pen.width, 3.5f);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"1", ", ", "2", "."}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"1", ", ", "2", "."}));
     EXPECT_EQ(recorded.CountOf(kObjectMarkerRepeatBracket), 1);
     EXPECT_FALSE(DrawRepeatEnding([] {
         RepeatItemPlace place = Place();
@@ -149,7 +138,7 @@ TEST_F(RepeatBrackets, AHiddenBackBracketShowsOnlyWhereHiddenItemsAreShown)
     ASSERT_EQ(lines[0]->points.GetCount(), 3);
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[0].x, 300.0);  // the hook at the right end
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[2].x, 120.0);
-    EXPECT_TRUE(Strings(recorded).empty());
+    EXPECT_TRUE(recorded.Strings().empty());
 }
 
 namespace repeat_brackets_test {
@@ -186,10 +175,10 @@ TEST_F(RepeatBrackets, ATextRepeatForTheTopStaffOnlyLeavesTheSecondStaffToTheOne
     second.slot = 2;
     RecordedDrawing recorded;
     EXPECT_TRUE(DrawMeasureTextRepeats(top, -1));
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Fine", "Coda"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"Fine", "Coda"}));
     recorded.Restart();
     EXPECT_TRUE(DrawMeasureTextRepeats(second, -1));
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Coda"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"Coda"}));
     EXPECT_EQ(recorded.CountOf(kObjectMarkerTextRepeat), 1);
     recorded.Restart();
     EXPECT_FALSE(DrawMeasureTextRepeats(second, 0));
@@ -208,7 +197,7 @@ TEST_F(RepeatBrackets, ARightJustifiedTextRepeatEndsAtTheMeasuresRightEnd)
     ASSERT_TRUE(def.Save(1));
     RecordedDrawing recorded;
     EXPECT_TRUE(DrawTextRepeat(Place(), 0));
-    const std::vector<std::string> strings = Strings(recorded);
+    const std::vector<std::string> strings = recorded.Strings();
     ASSERT_EQ(strings.size(), 1u);
     const auto* drawn = [&]() -> const DLDATA_DRAWSTRING* {
         for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
@@ -292,3 +281,5 @@ TEST_F(RepeatBrackets, OnASmallerStaffTheOffsetsKeepTheirPageSize)
     EXPECT_DOUBLE_EQ(lines[0]->points.GetItems()[0].x, 140.0);
     EXPECT_FLOAT_EQ(GlobalGState.GetScale(), 100.0f);  // the scale comes back
 }
+
+}  // namespace repeat_brackets_test

@@ -16,22 +16,11 @@
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/records/repeat_records.h"
 
+namespace repeat_ending_text_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
-
-std::vector<std::string> Strings(const RecordedDrawing& recorded)
-{
-    std::vector<std::string> found;
-    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {
-        const DLDATA* record = recorded.list.GetRecord(i);
-        if (record->type == kDLDrawString) {
-            const auto* s = static_cast<const DLDATA_DRAWSTRING*>(record);
-            found.emplace_back(s->text.GetItems(), size_t(s->length));
-        }
-    }
-    return found;
-}
 
 class RepeatEndingText : public LayoutDocument {
 protected:
@@ -68,12 +57,12 @@ TEST_F(RepeatEndingText, PassesWithoutTextAreNumbersSeparatedAndEndedByAPeriod)
     StorePasses(3, {1, 2});
     RecordedDrawing recorded;
     const int32_t x = DrawRepeatEndingText(100, 200, 3, true, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"1", ", ", "2", "."}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"1", ", ", "2", "."}));
     EXPECT_GT(x, 100);
     EXPECT_EQ(DrawRepeatEndingText(100, 200, 3, true, true), x);
     recorded.Restart();
     DrawEndingPassNumbers(100, 200, 3, 0, false, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"1", ", ", "2"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"1", ", ", "2"}));
 }
 
 TEST_F(RepeatEndingText, AZeroEndsOnlyItsOwnIncidencesNumbers)
@@ -82,7 +71,7 @@ TEST_F(RepeatEndingText, AZeroEndsOnlyItsOwnIncidencesNumbers)
     EXPECT_EQ(LoadRepeatEndingPasses(2), (std::vector<int16_t>{1, 3, 4}));
     RecordedDrawing recorded;
     DrawEndingPassNumbers(0, 0, 2, 0, true, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"1", ", ", "3", ", ", "4", "."}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"1", ", ", "3", ", ", "4", "."}));
 }
 
 TEST_F(RepeatEndingText, ADoubledHashStandsForOneAndALoneHashTakesThePasses)
@@ -113,11 +102,11 @@ TEST_F(RepeatEndingText, ADoubledHashStandsForOneAndALoneHashTakesThePasses)
     ASSERT_GE(SaveOtherString(kRepeatEndingTextTag, 4, 0, "Take ## then # end"), 0);
     RecordedDrawing recorded;
     DrawRepeatEndingText(0, 0, 4, true, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Take # then ", "2", ".", " end"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"Take # then ", "2", ".", " end"}));
     recorded.Restart();
     ASSERT_GE(SaveOtherString(kRepeatEndingTextTag, 4, 0, "Fine"), 0);
     DrawRepeatEndingText(0, 0, 4, true, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"Fine"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"Fine"}));
 }
 
 TEST_F(RepeatEndingText, ATextRepeatsTargetListIsReadIncidenceByIncidenceWithoutAPeriod)
@@ -128,7 +117,9 @@ TEST_F(RepeatEndingText, ATextRepeatsTargetListIsReadIncidenceByIncidenceWithout
     ASSERT_GE(SaveOtherArrayData(kTextRepeatDefTag, 7, 1, words, int32_t(sizeof words), true), 0);
     RecordedDrawing recorded;
     const int32_t end = DrawTextRepeatTargetList(100, 200, 7, false);
-    EXPECT_EQ(Strings(recorded), (std::vector<std::string>{"2, 5, 6"}));
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"2, 5, 6"}));
     EXPECT_GT(end, 100);
     EXPECT_EQ(DrawTextRepeatTargetList(100, 200, 8, false), 100);  // no list
 }
+
+}  // namespace repeat_ending_text_test

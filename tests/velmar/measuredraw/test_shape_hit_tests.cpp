@@ -16,6 +16,8 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 
+namespace shape_hit_tests_test {
+
 namespace {
 
 constexpr int16_t kSurfaceFont = 31001;
@@ -239,3 +241,5 @@ TEST_F(ShapeHitTests, CurvesAreTestedAsTheContextFlattensThem)
     EXPECT_TRUE(onCurve.TestCurve(4, curve, false));
     EXPECT_EQ(onCurve.hitId, 4);
 }
+
+}  // namespace shape_hit_tests_test

@@ -16,6 +16,8 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/eangle.h"
 
+namespace shape_path_runner_test {
+
 namespace {
 
 constexpr int16_t kSurfaceFont = 31000;
@@ -318,3 +320,5 @@ TEST(ShapePathRunner, UnscalingARectangleByPercentKeepsTheEmptyMarkers)
     UnscaleRectByPercent(same, 0.0f, 100.0f);
     EXPECT_EQ(same, ERECT(3, 4, 5, 6));
 }
+
+}  // namespace shape_path_runner_test

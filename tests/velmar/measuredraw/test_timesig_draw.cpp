@@ -22,6 +22,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 
+namespace timesig_draw_test {
+
 namespace {
 
 constexpr int16_t kMusicFont = 40;
@@ -185,3 +187,5 @@ TEST_F(TimeSigDrawing, TheSystemPassDrawsChangesAndMeasureOneOnlyWhenAsked)
     EXPECT_GT(x, 50 + 24 + 12);
     EXPECT_EQ(Strings(recorded).size(), 2u);
 }
+
+}  // namespace timesig_draw_test

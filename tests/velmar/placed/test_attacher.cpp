@@ -8,6 +8,8 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
 
+namespace attacher_test {
+
 namespace {
 
 // An anchor of a chosen scale and device origin; its alignment moves a
@@ -166,3 +168,5 @@ TEST(Attacher, ThePlainAnchorIsAtTheOriginAtFullSize)
     plain.SetFlag(false);
     EXPECT_EQ(plain.GetFlags(), 0);
 }
+
+}  // namespace attacher_test

@@ -11,6 +11,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace offscreen_bitmap_test {
+
 namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
@@ -121,3 +123,5 @@ TEST(OffscreenBitmap, AWindowSurfaceTakesTheClientRectangle)
     }
     DestroyWindow(window);
 }
+
+}  // namespace offscreen_bitmap_test

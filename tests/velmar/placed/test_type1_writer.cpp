@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/charstring_cipher.h"
 #include "velmar/placed/type1_writer.h"
 #include "velmar/util/velmarfile.h"
 
-namespace {
+namespace type1_writer_test {
 
-// Undoes the charstring encryption (key 4330) of buffered bytes.
-std::vector<uint8_t> DecryptCharString(const std::vector<uint8_t>& cipher)
-{
-    std::vector<uint8_t> plain;
-    uint16_t key = 4330;
-    for (uint8_t c : cipher) {
-        plain.push_back(uint8_t(c ^ (key >> 8)));
-        key = uint16_t((c + key) * 52845u + 22719u);
-    }
-    return plain;
-}
+namespace {
 
 // The plain bytes of a number, through the charstring buffer.
 std::vector<uint8_t> NumberBytes(int16_t value)
@@ -182,3 +173,5 @@ TEST(Type1Writer, WritesIntoTheOutputFile)
     EXPECT_EQ(bytes, "%!\nD9");
     file.Delete();
 }
+
+}  // namespace type1_writer_test

@@ -6,6 +6,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/output_channel.h"
 
+namespace output_channel_test {
+
 namespace {
 
 class InstPlayRecords : public RecordAccessDocument {
@@ -85,3 +87,5 @@ TEST_F(InstPlayRecords, PatchesGoToTheChannelsTheRecordsPlayOn)
     EXPECT_EQ(table[127], (PatchSpec{0x0042, 0x0042}));
     ApplyInstPlayRecordsToSpecs(nullptr);
 }
+
+}  // namespace output_channel_test

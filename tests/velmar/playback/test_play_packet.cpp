@@ -5,6 +5,8 @@
 
 #include "velmar/playback/play_packet.h"
 
+namespace play_packet_test {
+
 TEST(PlayPacket, DefaultPacketIsZeroButForTheLayer)
 {
     const PLAYPACKET packet;
@@ -111,3 +113,5 @@ TEST(PlayDelta, ClearGivesTheNeutralDeltas)
     EXPECT_EQ(delta.velocityPercent, 0);
     EXPECT_EQ(delta.keyOffset, 0);
 }
+
+}  // namespace play_packet_test

@@ -2,6 +2,8 @@
 
 #include "velmar/playback/stv_midi_binding.h"
 
+namespace stv_midi_binding_test {
+
 namespace {
 
 uint32_t DriverAnswer = 0;
@@ -73,3 +75,5 @@ TEST_F(MidiBinding, ClearedTableAnswersTheDefaultWhileTheModuleIsHeld)
     procs.Clear();
     EXPECT_EQ(procs.StvResoMIDI, nullptr);
 }
+
+}  // namespace stv_midi_binding_test

@@ -4,6 +4,8 @@
 
 #include "velmar/playback/tempo_conversions.h"
 
+namespace tempo_conversions_test {
+
 TEST(ScaleRounded, RoundsHalvesAwayFromZero)
 {
     struct Case {
@@ -40,3 +42,5 @@ TEST(ScaleRounded, ResultsOutsideThirtyTwoBitsAreHeldAtTheEdges)
     EXPECT_EQ(ScaleRounded(2000000000, 1000, 3), INT32_MAX);
     EXPECT_EQ(ScaleRounded(-2000000000, 1000, 3), INT32_MIN);
 }
+
+}  // namespace tempo_conversions_test

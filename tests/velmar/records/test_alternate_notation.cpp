@@ -6,6 +6,8 @@
 
 #include "velmar/records/alternate_notation.h"
 
+namespace alternate_notation_test {
+
 namespace {
 
 // S1..S11 as a string of '0'/'1' for readable tables.
@@ -201,3 +203,5 @@ TEST(AltNotationInfo, SwitchAccessOutsideElevenIsIgnored)
     EXPECT_EQ(info.GetSwitch(12), 0);
     EXPECT_EQ(Switches(info), "11111111111");
 }
+
+}  // namespace alternate_notation_test

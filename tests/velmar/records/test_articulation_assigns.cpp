@@ -20,6 +20,8 @@
 #include "stv/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"
 
+namespace articulation_assigns_test {
+
 namespace {
 
 constexpr int32_t kEntry = 0x00020005;  // pair (2, 5)
@@ -390,3 +392,5 @@ TEST_F(ArticulationAssigns, RemovingADefinitionsAssignmentsClearsTheEntryFlagOnl
     EXPECT_NE(record.flags & kEntryHasArticulations, 0u);
     EXPECT_FALSE(DeleteArticAssignsOfDef(3)) << "nothing left to remove";
 }
+
+}  // namespace articulation_assigns_test

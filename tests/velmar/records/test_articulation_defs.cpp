@@ -16,6 +16,8 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shapedef.h"
 
+namespace articulation_defs_test {
+
 namespace {
 
 constexpr int32_t kEntry = 0x00010002;  // pair (1, 2)
@@ -446,3 +448,5 @@ TEST_F(ArticulationDefs, CompactionInsideOneEditIsUndoneAsAWhole)
     EXPECT_EQ(AssignedDefs(kEntry), (std::vector<int16_t>{3}));
     UndoRecordingState = recording;
 }
+
+}  // namespace articulation_defs_test

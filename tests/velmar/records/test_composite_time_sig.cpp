@@ -18,6 +18,8 @@
 #include "velmar/records/composite_time_sig.h"
 #include "win32/wingdi.h"
 
+namespace composite_time_sig_test {
+
 namespace {
 
 constexpr uint16_t kId = 4;
@@ -474,3 +476,5 @@ TEST_F(CompositeDrawing, ALowerDurationWithoutAWrittenValueEndsTheGroup)
     EXPECT_EQ(composite.DrawLowerGroup(0, kX, kY, true), kX + int32_t(std::lround(Width("8"))));
     EXPECT_EQ(Pixels(), eight);
 }
+
+}  // namespace composite_time_sig_test

@@ -4,6 +4,8 @@
 #include "velmar/entry/legaldur.h"
 #include "velmar/entrydraw/duration_dots.h"
 
+namespace duration_rules_test {
+
 TEST(LegalDurations, EveryNamedValueUpToTheBreveIsLegalWithAndWithoutDots)
 {
     const int32_t values[] = {FORTYNINETYSIXTH, TWENTYFORTYEIGHTH, TENTWENTYFOURTH, FIVETWELFTH, TWOFIFTYSIXTH,
@@ -71,3 +73,5 @@ TEST(DurationDots, CountsTheHalvesThatFollowTheBase)
         EXPECT_EQ(GetBaseDuration(c.duration), c.base) << c.duration;
     }
 }
+
+}  // namespace duration_rules_test

@@ -9,6 +9,8 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/key_format.h"
 
+namespace key_formats_test {
+
 namespace {
 
 class KeyFormats : public records_fixture::HookedDocumentTest {
@@ -470,3 +472,5 @@ TEST_F(KeyFormats, OddFormatsStayInsideTheirTables)
     KeySpec negativeUnit(MakeLinearKeyWord(2, 2));
     negativeUnit.StepToMidiKey(1, 3);
 }
+
+}  // namespace key_formats_test

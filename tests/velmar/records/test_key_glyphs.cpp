@@ -13,6 +13,8 @@
 #include "velmar/records/key_glyphs.h"
 #include "velmar/util/detail_record20.h"
 
+namespace key_glyphs_test {
+
 namespace {
 
 constexpr int32_t kGlyphWidth = 10;
@@ -391,3 +393,5 @@ TEST_F(KeyGlyphs, CancellationSkipsRowsTheNewKeyKeepsAsTheyAre)
     };
     EXPECT_EQ(ys, (std::vector<int32_t>{yOf(6), yOf(7), yOf(1)}));
 }
+
+}  // namespace key_glyphs_test

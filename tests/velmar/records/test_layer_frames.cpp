@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records_fixture.h"
+#include "support/frame_ranges.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -14,6 +15,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
+
+namespace layer_frames_test {
 
 namespace {
 
@@ -51,15 +54,6 @@ void StoreChain(int32_t first, int32_t last, int16_t duration = 1024)
         ENTRYREC e = MakeEntry(n, n == first ? 0 : n - 1, n == last ? 0 : n + 1, duration);
         ASSERT_EQ(StoreEntry(n, &e), n);
     }
-}
-
-void StoreRange(uint16_t frameId, int32_t first, int32_t last, uint16_t flags = 0)
-{
-    FrameRecord range;
-    range.firstEntry = first;
-    range.lastEntry = last;
-    range.flags = flags;
-    ASSERT_GE(range.Save(frameId, kAppendIncident), 0);
 }
 
 void StoreHolder(uint16_t staff, uint16_t measure, std::initializer_list<int16_t> frames, uint16_t flag = 0)
@@ -424,3 +418,5 @@ TEST(FrameNotes, SecondVoiceEntryIsTriedAfterTheLauncher)
         EXPECT_EQ(FrameEntryHasNote(frame, c.index, PitchWord(c.displacement)), c.found)
             << "index " << c.index << " displacement " << c.displacement;
 }
+
+}  // namespace layer_frames_test

@@ -15,6 +15,8 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 
+namespace measure_number_display_test {
+
 namespace {
 
 using records_fixture::AddMeasures;
@@ -346,3 +348,5 @@ TEST_F(MeasNumbDisplay, PartsReadThePartHalfUnlessShared)
     r.flag = uint16_t(r.flag | kMeasNumbPartsUseScore);
     EXPECT_EQ(Display(r, 0, 2, false, true), 1);
 }
+
+}  // namespace measure_number_display_test

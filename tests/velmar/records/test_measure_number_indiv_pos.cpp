@@ -12,6 +12,8 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 
+namespace measure_number_indiv_pos_test {
+
 namespace {
 
 constexpr uint16_t kStaff = 2;
@@ -314,3 +316,5 @@ TEST_F(MeasNumbIndivPositions, LoadGroupNeedsAllThreeIncidences)
     int16_t kind = 0;
     EXPECT_FALSE(NextMeasNumbIndivPos(staff, measure, group, region, kind));
 }
+
+}  // namespace measure_number_indiv_pos_test

@@ -17,6 +17,8 @@
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/bounded_copy.h"
 
+namespace measure_number_regions_test {
+
 namespace {
 
 using records_fixture::AddMeasures;
@@ -581,3 +583,5 @@ TEST_F(MeasNumbRegions, TimeRegionsAreSkippedAndShowAPlaceholderWhenAsked)
     FormatDisplayedMeasureNumber(2, text, sizeof text, true);
     EXPECT_STREQ(text, ":");
 }
+
+}  // namespace measure_number_regions_test

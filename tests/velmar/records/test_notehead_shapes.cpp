@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/records/notehead_shapes.h"
 
+namespace notehead_shapes_test {
+
 namespace {
 
 constexpr uint16_t kStaff = 4;
@@ -234,3 +236,5 @@ TEST_F(NoteheadShapes, StaffAndStyleTagsAreKeptApart)
     ASSERT_TRUE(staff.Load(kStaffNoteShapesTag, 1));
     EXPECT_EQ(staff.GetWholeChar(0), 400);
 }
+
+}  // namespace notehead_shapes_test

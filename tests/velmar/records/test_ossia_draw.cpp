@@ -9,6 +9,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/ossia_draw.h"
 
+namespace ossia_draw_test {
+
 namespace {
 
 constexpr int16_t kOssia = 3;
@@ -209,3 +211,5 @@ TEST(ElementColours, OssiasTakeTheirTableColourAndHiddenOnesAreLightened)
     SetPostScriptColorMode(false, true);
     SetDrawColor(saved);
 }
+
+}  // namespace ossia_draw_test

@@ -6,6 +6,8 @@
 #include "velmar/db/record_access.h"
 #include "velmar/records/ossia_records.h"
 
+namespace ossia_records_test {
+
 namespace {
 
 class OssiaRecords : public records_fixture::HookedDocumentTest {};
@@ -145,3 +147,5 @@ TEST_F(OssiaRecords, RecordsAreStoredPerOssiaAndStaffIncident)
     EXPECT_EQ(loadedBounds.centerPull, 12);
     EXPECT_EQ(OssiaBounds::CompareWithParts(5, 0), kLinkStateNothingToCompare) << "shared kind";
 }
+
+}  // namespace ossia_records_test

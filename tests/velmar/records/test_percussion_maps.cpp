@@ -25,6 +25,8 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 
+namespace percussion_maps_test {
+
 namespace {
 
 PercussionNoteInfo Note(uint16_t type, int16_t level, uint16_t closed = 0xCF, uint16_t open = 0xFA)
@@ -934,3 +936,5 @@ TEST_F(LoadedPercussionList, FractionPicksAnEntryClampedToTheList)
 }
 
 }  // namespace
+
+}  // namespace percussion_maps_test

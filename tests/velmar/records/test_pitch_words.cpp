@@ -18,6 +18,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 
+namespace pitch_words_test {
+
 namespace {
 
 // An entry number whose cmper pair is (1, 2).
@@ -531,3 +533,5 @@ TEST_F(PitchWords, DoubledNoteMovesToTheEndAndTheChordIsSortedAgain)
 }
 
 }  // namespace
+
+}  // namespace pitch_words_test

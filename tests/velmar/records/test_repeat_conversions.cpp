@@ -15,6 +15,8 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 
+namespace repeat_conversions_test {
+
 namespace {
 
 TextRepeatAssignPre2K5a10 MakeOld(int16_t repnum, uint16_t flag, int16_t target = 0)
@@ -394,3 +396,5 @@ TEST_F(RepeatConversions, ADefinitionsOffsetsMoveIntoEveryOlderAssignmentThatSho
     // The stored definition is the caller's to save.
     EXPECT_EQ(TextRepeatDef(3).posadd, 12);
 }
+
+}  // namespace repeat_conversions_test

@@ -21,6 +21,8 @@
 #include "stv/parts/part_definitions.h"
 #include "stv/parts/part_id_walk.h"
 
+namespace repeat_records_test {
+
 namespace {
 
 constexpr uint16_t kMeasure = 4;
@@ -687,3 +689,5 @@ TEST_F(RepeatRecords, PlacementCreatedInScoreReachesEveryDefinedPart)
         EXPECT_EQ(seen.CompareWithParts(kMeasure, 0), kLinkStateLinked) << part;
     }
 }
+
+}  // namespace repeat_records_test

@@ -10,6 +10,8 @@
 #include "velmar/records/string_channels.h"
 #include "velmar/records/tablature_alter.h"
 
+namespace tablature_alter_test {
+
 namespace {
 
 constexpr int32_t kEntry = 5;
@@ -258,3 +260,5 @@ TEST_F(StringChannels, SettingChannelsAndTheSwitch)
     EXPECT_TRUE(IsPerStringValueEnabled());
     EXPECT_EQ(FindStringForChannel(15), 16);
 }
+
+}  // namespace tablature_alter_test

@@ -15,6 +15,8 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 
+namespace text_repeat_defs_test {
+
 namespace {
 
 TextRepeatDef MakeDef(int16_t font, int16_t size = 24, uint16_t flag = 0)
@@ -332,3 +334,5 @@ TEST_F(TextRepeatDefs, PlacementCreatedInPartStaysThatPartsOwn)
     EXPECT_EQ(std::memcmp(&mask, &expected, 12), 0);
     EXPECT_EQ(placement.CompareWithParts(6, 0), kLinkStateMixed);
 }
+
+}  // namespace text_repeat_defs_test

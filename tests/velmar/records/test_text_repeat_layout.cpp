@@ -23,6 +23,8 @@
 #include "velmar/text/text_insert_marker.h"
 #include "win32/wingdi.h"
 
+namespace text_repeat_layout_test {
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -275,3 +277,5 @@ TEST_F(TextRepeatLayout, APassListStopsAtItsFirstZero)
     EXPECT_EQ(DrawTextRepeatTargetList(kX, kY, 4, true), kX + Advance("2, 3"));
     EXPECT_EQ(DrawTextRepeatTargetList(kX, kY, 5, true), kX);
 }
+
+}  // namespace text_repeat_layout_test

@@ -18,6 +18,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/typed_record.h"
 
+namespace typed_record_test {
+
 namespace {
 
 constexpr uint16_t kStaff = 3;
@@ -497,3 +499,5 @@ TEST(RecordStore, RestartAnswersTrueWhenStopAndStartDo)
 {
     EXPECT_TRUE(RestartRecordStore());
 }
+
+}  // namespace typed_record_test

@@ -10,6 +10,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/spacing/column_info.h"
 
+namespace column_alignment_test {
+
 namespace {
 
 struct Col {
@@ -174,3 +176,5 @@ TEST(LyricSyllables, ReadingOutsideTheListGivesAnEmptyDefault)
 }
 
 }  // namespace
+
+}  // namespace column_alignment_test

@@ -16,6 +16,8 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/music_spacer.h"
 
+namespace column_build_test {
+
 namespace {
 
 // Every entry is drawn from x - 5 to x + 10; an entry with two notes
@@ -156,13 +158,15 @@ TEST_F(ColumnBuild, VoiceTwoBuildsItsOwnRunFromZero)
     EXPECT_EQ(list.At(4).end, 1);
 }
 
-TEST_F(ColumnBuild, WithoutAMeasurerNothingIsBuilt)
+TEST_F(ColumnBuild, WithoutAMeasurerTheEntryDrawerMeasures)
 {
     SetEntryMeasurer(nullptr);
     Frame({{0, 0}, {40, 1024}});
     ColInfoList list(1, spec, 6);
-    EXPECT_EQ(Build(list), 0);
-    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_GT(Build(list), 0);
+    EXPECT_GT(list.GetCount(), 0);
 }
 
 }  // namespace
+
+}  // namespace column_build_test

@@ -9,6 +9,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/spacing/music_spacer.h"
 
+namespace duration_width_test {
+
 namespace {
 
 struct RatioCase {
@@ -106,3 +108,5 @@ TEST_F(DurationWidthFromTable, WithoutADefaultRecordTheSettingsDefault)
 }
 
 }  // namespace
+
+}  // namespace duration_width_test

@@ -13,6 +13,8 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/layer_collisions.h"
 
+namespace layer_collisions_test {
+
 namespace {
 
 void OneNote(TENTRY& e, int32_t number, int16_t displacement, bool isNote = true)
@@ -159,3 +161,5 @@ TEST_F(LayerCollisions, RestsNeverMove)
 }
 
 }  // namespace
+
+}  // namespace layer_collisions_test

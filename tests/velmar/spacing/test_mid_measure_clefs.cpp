@@ -14,6 +14,8 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/mid_measure_clefs.h"
 
+namespace mid_measure_clefs_test {
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -212,3 +214,5 @@ TEST_F(ClefRoom, FittedListEntryTakesTheColumnPositionAndOffset)
 }
 
 }  // namespace
+
+}  // namespace mid_measure_clefs_test

@@ -22,6 +22,8 @@
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/util/eregion.h"
 
+namespace music_spacing_test {
+
 namespace {
 
 constexpr uint32_t kNote = 0x40000000;
@@ -458,3 +460,5 @@ TEST_F(AutoRespacing, EditsRespaceOnlyWhenTheOptionIsOn)
 }
 
 }  // namespace
+
+}  // namespace music_spacing_test

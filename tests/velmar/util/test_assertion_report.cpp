@@ -11,6 +11,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace assertion_report_test {
+
 namespace {
 
 constexpr const char* kAssertTemplate =
@@ -427,3 +429,5 @@ TEST_F(AssertionReportDeathTest, DefaultTerminationEndsTheProgram)
 }
 
 }  // namespace
+
+}  // namespace assertion_report_test

@@ -4,6 +4,8 @@
 
 #include "velmar/util/bit_vector.h"
 
+namespace bit_vector_test {
+
 namespace {
 
 std::vector<uint16_t> Words(const BitVector& bits)
@@ -231,3 +233,5 @@ TEST(BitVector, CombiningWithItselfCopies)
 }
 
 }  // namespace
+
+}  // namespace bit_vector_test

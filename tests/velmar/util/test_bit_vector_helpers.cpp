@@ -24,6 +24,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace bit_vector_helpers_test {
+
 namespace {
 
 using Tutorix::CharString;
@@ -415,3 +417,5 @@ TEST(PathExtension, AMaximumLengthCutsThePathFirst)
 }
 
 }  // namespace
+
+}  // namespace bit_vector_helpers_test

@@ -10,6 +10,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace bounded_copy_test {
+
 namespace {
 
 class BoundedCopy : public ::testing::Test {
@@ -126,3 +128,5 @@ TEST_F(BoundedCopy, FirstOverflowClosesTheMainWindow)
     EXPECT_TRUE(quitPosted);
     AfxSetMainWnd(nullptr);
 }
+
+}  // namespace bounded_copy_test

@@ -21,6 +21,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace busy_progress_test {
+
 namespace {
 
 constexpr LONGLONG kCounterPerMs = 10'000;  // test clock units per millisecond
@@ -460,3 +462,5 @@ TEST_F(BusyProgressTest, WorksWithoutMusicWindowOrMainFrame)
 }
 
 }  // namespace
+
+}  // namespace busy_progress_test

@@ -6,6 +6,8 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 
+namespace context_text_test {
+
 namespace {
 
 constexpr int kWidth = 200;
@@ -72,3 +74,5 @@ TEST_F(ContextText, LinesGoToTheCurrentContextsDevice)
     EXPECT_EQ(ink.bottom, 50);
     EXPECT_GE(ink.right, 148);
 }
+
+}  // namespace context_text_test

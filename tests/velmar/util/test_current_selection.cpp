@@ -10,6 +10,8 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/util/region_fixture.h"
 
+namespace current_selection_test {
+
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
@@ -319,3 +321,5 @@ TEST_F(Selection, SelectCellIfOutsideStartsMeasureOneAtThePickup)
     EXPECT_EQ(stored.GetStartVDU(), 3072);
     EXPECT_EQ(stored.GetEndVDU(), kEnd);
 }
+
+}  // namespace current_selection_test

@@ -10,6 +10,8 @@
 
 #include "velmar/util/dcl_explode.h"
 
+namespace dcl_explode_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -511,3 +513,5 @@ TEST(DclHuffmanTable, BrokenListsAreReported)
 }
 
 }  // namespace
+
+}  // namespace dcl_explode_test

@@ -25,6 +25,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace debug_dumps_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -545,3 +547,5 @@ TEST_F(DebugBrowsers, BeatChartHeaderDefaultsWithoutAChart)
 }
 
 }  // namespace
+
+}  // namespace debug_dumps_test

@@ -23,6 +23,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace debug_menu_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -463,3 +465,5 @@ TEST_F(DebugMenuPrompt, LiveDragThresholdIsAskedForAndStored)
 }
 
 }  // namespace
+
+}  // namespace debug_menu_test

@@ -29,6 +29,8 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 
+namespace default_fonts_test {
+
 namespace {
 
 std::string Text(int id)
@@ -399,3 +401,5 @@ TEST(FontFileKind, LongNamesAndTheKindsOfFile)
     EXPECT_EQ(GetFontFileKind("DejaVu Sans"), kFontFileTrueType);
     EXPECT_EQ(GetFontFileKind(std::string(31, 'B').c_str()), kFontFileTrueType);
 }
+
+}  // namespace default_fonts_test

@@ -13,6 +13,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace engine_errors_test {
+
 namespace {
 
 // Error-text records built byte by byte: code (16-bit little-endian), text, NUL.
@@ -418,3 +420,5 @@ TEST_F(EngineErrorReports, TheArrowShowsDuringTheBoxAndTheCursorBeforeComesBack)
 }
 
 }  // namespace
+
+}  // namespace engine_errors_test

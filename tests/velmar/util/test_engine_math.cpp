@@ -10,6 +10,8 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/util/erect.h"
 
+namespace engine_math_test {
+
 namespace {
 
 constexpr double kPi = kEnginePi;
@@ -523,3 +525,5 @@ TEST(EngineRect, WindowRectanglesExcludeRightAndBottom)
     UnionRects(&out, &empty, &empty);
     EXPECT_EQ(out.left | out.top | out.right | out.bottom, 0);
 }
+
+}  // namespace engine_math_test

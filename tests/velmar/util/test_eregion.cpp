@@ -20,6 +20,8 @@ std::ostream& operator<<(std::ostream& out, const EREGION& region)
                << region.vertAnchor;
 }
 
+namespace eregion_test {
+
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
@@ -686,3 +688,5 @@ TEST_F(RegionDocument, ExtendToCellGrowsToTheCell)
     region.ExtendToCell(kSystemList, 4, 3);  // staff 4 is slot 1 of list 5
     EXPECT_TRUE(ERegionsEqual(region, Slots(0, 1, 3, 0, 3, 3, kEnd))) << region;
 }
+
+}  // namespace eregion_test

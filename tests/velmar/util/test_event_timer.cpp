@@ -9,6 +9,8 @@
 #include "velmar/util/export_settings.h"
 #include "win32/winbase.h"
 
+namespace event_timer_test {
+
 namespace {
 
 // The counter runs at 10 MHz: 10000 counts to the millisecond.
@@ -179,3 +181,5 @@ TEST(ExportSettings, StartValuesAndStoredValues)
     SetExportSettingC(0);
     SetExportSettingD(300);
 }
+
+}  // namespace event_timer_test

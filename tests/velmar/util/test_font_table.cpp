@@ -13,6 +13,8 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/font_table.h"
 
+namespace font_table_test {
+
 namespace {
 
 class FontTable : public RecordAccessDocument {
@@ -410,3 +412,5 @@ TEST_F(FontTable, AddingAFontIsOneUndoableEdit)
     EXPECT_EQ(Name(1), "Georgia");
     UndoRecordingState = savedRecording;
 }
+
+}  // namespace font_table_test

@@ -11,6 +11,8 @@
 #include "velmar/util/stdio_file.h"
 #include "win32/wininet.h"
 
+namespace http_download_test {
+
 namespace fs = std::filesystem;
 using Tutorix::StdFile;
 
@@ -153,3 +155,5 @@ TEST_F(HttpDownload, AnOpenTargetIsClosedFirst)
 }
 
 }  // namespace
+
+}  // namespace http_download_test

@@ -11,6 +11,8 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/ptr_list.h"
 
+namespace ini_file_test {
+
 namespace fs = std::filesystem;
 using Tutorix::CharString;
 using Tutorix::INIFile;
@@ -496,3 +498,5 @@ TEST(IniText, ParseCommaListKeepsEveryItem)
 }
 
 }  // namespace
+
+}  // namespace ini_file_test

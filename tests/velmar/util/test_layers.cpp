@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/layers.h"
 
+namespace layers_test {
+
 namespace {
 
 class Layers : public RecordAccessDocument {
@@ -171,3 +173,5 @@ TEST_F(Layers, WithoutADocumentNoRecordIsThere)
 }
 
 }  // namespace
+
+}  // namespace layers_test

@@ -8,6 +8,8 @@
 #include "velmar/util/locale_helpers.h"
 #include "win32/winbase.h"
 
+namespace locale_helpers_test {
+
 namespace {
 
 class LocaleHelpers : public ::testing::Test {
@@ -130,3 +132,5 @@ TEST_F(LocaleHelpers, TheLocaleNameDecidesWithoutFixedAnswers)
 }
 
 }  // namespace
+
+}  // namespace locale_helpers_test

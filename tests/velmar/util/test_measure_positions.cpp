@@ -19,6 +19,8 @@ std::ostream& operator<<(std::ostream& out, const MeasRange& range)
     return out << range.start << "-" << range.end;
 }
 
+namespace measure_positions_test {
+
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
@@ -357,3 +359,5 @@ TEST(ShortRangePacking, IntersectGivesTheSharedNumbers)
     EXPECT_EQ(words.low, 3);
     EXPECT_EQ(words.high, 7);
 }
+
+}  // namespace measure_positions_test

@@ -5,6 +5,8 @@
 
 #include "velmar/util/pitch_name.h"
 
+namespace pitch_names_test {
+
 namespace {
 
 std::string Name(int32_t key, bool names = true, size_t size = 16)
@@ -33,3 +35,5 @@ TEST(PitchNames, WithoutNamesTheNumberIsWrittenAndATextThatDoesNotFitLeavesNothi
 }
 
 }  // namespace
+
+}  // namespace pitch_names_test

@@ -19,6 +19,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+namespace platform_services_test {
+
 namespace {
 
 std::string Utf8(const icu::UnicodeString& text)
@@ -510,3 +512,5 @@ TEST_F(DBCSSetting, FontsAreNeverDoubleByteWithoutADocument)
     EXPECT_FALSE(IsDBCSFont(1));
     CurrentDocumentNumber = document;
 }
+
+}  // namespace platform_services_test

@@ -19,6 +19,8 @@ static std::ostream& operator<<(std::ostream& out, const ERECT& rect)
     return out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
 }
 
+namespace rect_list_test {
+
 namespace {
 
 RECTLIST ListOf(std::initializer_list<ERECT> rects)
@@ -314,3 +316,5 @@ TEST_F(SelectionHighlight, AnEmptyListOrNoBlockDrawsNothing)
     EXPECT_EQ(CountIn(0, kSurfaceWidth, [](uint32_t p) { return !IsWhite(p); }), 0);
     EXPECT_EQ(ScreenGraphicsContext.GetClipDepth(), 0);
 }
+
+}  // namespace rect_list_test

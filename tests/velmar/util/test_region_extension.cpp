@@ -18,6 +18,8 @@
 #include "velmar/placed/position_helpers.h"
 #include "velmar/util/eregion.h"
 
+namespace region_extension_test {
+
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
@@ -497,3 +499,5 @@ TEST_F(RegionExtension, KeyboardSequenceTurnsTheAnchorsAndComesBack)
     EXPECT_EQ(region.GetEndSlot(), 1);
     EXPECT_EQ(region.vertAnchor, kRegionAnchorEndEdge);
 }
+
+}  // namespace region_extension_test

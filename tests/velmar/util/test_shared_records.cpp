@@ -13,6 +13,8 @@
 #include "velmar/util/transpose_options.h"
 #include "win32/winbase.h"
 
+namespace shared_records_test {
+
 namespace {
 
 const MeasRange kWholePiece{MeasPos(1, 0), MeasPos(kLastMeasure, kEndOfMeasure)};
@@ -468,3 +470,5 @@ TEST(MeasureSpecCopies, CopyEveryWordAndTheMeasureNumber)
     EXPECT_EQ(copy.measure, 14);
     EXPECT_EQ(std::memcmp(&copy.record, &source.record, sizeof(MeasSpecData)), 0);
 }
+
+}  // namespace shared_records_test

@@ -20,6 +20,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace shared_records_owners_test {
+
 namespace {
 
 SmartShapeEntryMarkLib MakeMark(uint16_t cmp1, uint16_t cmp2, int16_t shapeNum, int16_t reserved0 = 0)
@@ -526,3 +528,5 @@ TEST(SharedRecordLists, OutOfRangeElementAtGivesAFreshDefaultEveryTime)
     notes.ElementAt(0).percNoteType = 9;
     EXPECT_EQ(notes.ElementAt(0).percNoteType, 0);
 }
+
+}  // namespace shared_records_owners_test

@@ -11,6 +11,8 @@
 #include "temp_folder.h"
 #include "velmar/util/stdio_file.h"
 
+namespace stdio_file_test {
+
 namespace fs = std::filesystem;
 using Tutorix::CharString;
 using Tutorix::StdFile;
@@ -545,3 +547,5 @@ TEST_F(StdioFile, ProgramSubfolderFilesJoinWithABackslash)
 }
 
 }  // namespace
+
+}  // namespace stdio_file_test

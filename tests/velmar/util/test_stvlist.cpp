@@ -8,6 +8,8 @@
 #include "velmar/util/stvlist.h"
 #include "win32/winbase.h"
 
+namespace stvlist_test {
+
 namespace {
 
 template <size_t N>
@@ -81,8 +83,13 @@ STVLIST<int32_t> MakeInts(std::initializer_list<int32_t> values)
 
 }  // namespace
 
-STV_LIST_RELOCATABLE(Tracked);
-STV_LIST_RELOCATABLE(OwnsABuffer);
+}  // namespace stvlist_test
+
+// The list's relocation trait is specialised where the trait lives.
+STV_LIST_RELOCATABLE(stvlist_test::Tracked);
+STV_LIST_RELOCATABLE(stvlist_test::OwnsABuffer);
+
+namespace stvlist_test {
 
 // A list moves its items as raw bytes, so only types that allow it compile
 // into one: trivially copyable types and lists by themselves, others only by
@@ -500,3 +507,5 @@ TEST(GrowableArray, ListsOfListsCopyDeeply)
     EXPECT_EQ(outer.ElementAt(2).ElementAt(0), 2);
     EXPECT_EQ(outer.ElementAt(99).GetCount(), 0);
 }
+
+}  // namespace stvlist_test

@@ -11,6 +11,8 @@
 #include "velmar/util/tutorix/time_string.h"
 #include "velmar/util/zalib/char_string.h"
 
+namespace tutorix_char_string_test {
+
 using Tutorix::CharString;
 
 namespace {
@@ -419,3 +421,5 @@ TEST(TutorixTimeString, TextsAreFormattedInHundredByteBuffersAndTheTwelveHourFor
     t.Format12Hour(out);
     EXPECT_EQ(Text(out), "01:2147483647:2147483647");
 }
+
+}  // namespace tutorix_char_string_test

@@ -13,6 +13,8 @@
 #include "velmar/playback/transcription_display.h"
 #include "win32/winuser.h"
 
+namespace user_break_test {
+
 namespace {
 
 // Everything a test posts lies between the first key and the last mouse
@@ -235,3 +237,5 @@ TEST_F(UserBreakTest, PollIgnoresItsContextAndARunningFollowDisplay)
 }
 
 }  // namespace
+
+}  // namespace user_break_test

@@ -15,6 +15,8 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
+namespace velmarfile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -937,3 +939,5 @@ TEST(VelmarFileErrors, EngineCodesOfFileOperations)
 }
 
 }  // namespace
+
+}  // namespace velmarfile_test

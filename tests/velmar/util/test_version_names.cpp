@@ -5,6 +5,8 @@
 
 #include "velmar/util/version_names.h"
 
+namespace version_names_test {
+
 namespace {
 
 std::string Name(uint32_t version, int kind, bool showBuild, int family = kVersionFamilyCurrent)
@@ -193,3 +195,5 @@ TEST(VersionNames, NumberForm)
 }
 
 }  // namespace
+
+}  // namespace version_names_test

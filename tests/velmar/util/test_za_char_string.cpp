@@ -13,6 +13,8 @@
 #include "velmar/util/zalib/char_string.h"
 #include "velmar/util/zalib/time_string.h"
 
+namespace za_char_string_test {
+
 using zaLib::CharString;
 using zaLib::DateString;
 using zaLib::TimeString;
@@ -601,3 +603,5 @@ TEST(ZaDateString, SetDateValidatesAndWritesZerosWhenInvalid)
     EXPECT_EQ(d.GetDay(), 4);
     EXPECT_EQ(d.GetYear(), 1976);
 }
+
+}  // namespace za_char_string_test

@@ -1,0 +1,128 @@
+#include "velmar/entrydraw/entry_draw_routes.h"
+
+#include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/entry_articulations.h"
+#include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_lyrics.h"
+#include "velmar/entrydraw/entry_noteheads.h"
+#include "velmar/entrydraw/entry_rests.h"
+#include "velmar/entrydraw/entry_stems.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/spacing/column_info.h"
+
+namespace {
+
+EntryReportSink InstalledReportSink = nullptr;
+EntryDrawnHookFn InstalledEntryDrawnHook = nullptr;
+EntryStemReportHookFn InstalledStemReportHook = nullptr;
+// The global drawing-option bit under which reports are handed on.
+constexpr uint16_t kRouteGlobalDrawEntries = 0x0200;
+// The drawn-bounds frame kind of an entry's flags.
+constexpr int32_t kRouteFlagBoundsKind = 23;
+
+}  // namespace
+
+// Noteheads draw while the graphics state draws; incoming ties follow the
+// noteheads' own rule.
+int32_t RouteDrawEntryNoteheads(EntryDrawCtx& context, int32_t index, const ViewPosition& position, bool,
+                                const KeySpec& keySpec, ERECT noteRects[12], ERECT* notesRect)
+{
+    return DrawEntryNoteheads(context.GetCurrentFrame(), position, keySpec, index, notesRect,
+                              GlobalGState.measureOnly == 0, noteRects);
+}
+
+void RouteDrawRestEntry(TENTRY& entry, int32_t y)
+{
+    entry.DrawRestEntry(y);
+}
+
+void RouteDrawAccidentals(EntryDrawCtx& context, int32_t index, int32_t noteheadLeft, int32_t flipShift,
+                          ERECT accidentalRects[12], const KeySpec& keySpec)
+{
+    // Placement reads the key only.
+    context.PlaceAccidentals(index, noteheadLeft, flipShift, accidentalRects, const_cast<KeySpec*>(&keySpec));
+}
+
+// The flags first (they lengthen the free ends), then the stems to them.
+void RouteDrawUnbeamedStem(const ViewPosition& position, TENTRY& entry, int32_t, int32_t flagOption,
+                           ERECT* stemRect, ERECT* flagRect)
+{
+    if (flagOption != 0) {
+        DrawBounds flags;
+        flags.Begin(kRouteFlagBoundsKind);
+        DrawEntryFlagsAndSlashes(entry, GlobalGState.measureOnly != 0);
+        EndDrawBounds(flags, true);
+        if (flagRect)
+            *flagRect = flags.GetRect();
+    }
+    DrawEntryStems(entry, position, float(entry.stemBottomEnd), float(entry.stemTopEnd), 0, 0, flagOption, 0,
+                   stemRect, nullptr);
+}
+
+// The stem ends at the beam: the position kind in the group is the beam code.
+bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float downBeamY, float upBeamY,
+                          int32_t upOffset, int32_t downOffset, int32_t positionKind, int32_t, ERECT* stemRect)
+{
+    const int32_t side = DrawEntryStems(entry, position, downBeamY, upBeamY, upOffset, downOffset, positionKind, 0,
+                                        stemRect, nullptr);
+    if (side == 0)
+        return (entry.flags & 0x1) != 0;
+    return side == 1;
+}
+
+void RouteDrawArticulations(const ViewPosition& position, TENTRY& entry, const ERECT& entryRect, EntryBoundsSet*)
+{
+    DrawEntryArticulations(position, entry, &entryRect, nullptr, nullptr);
+}
+
+void RouteDrawLyrics(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, const ViewPosition& position,
+                     EntryBoundsSet* bounds)
+{
+    const TENTRY* entry = context.GetCurrentFrame().GetEntry(index);
+    if (!entry)
+        return;
+    DrawEntryLyricsIfShown(context.GetCurrentFrame(), position, *entry, index, (drawFlags & kEntryDrawNoTuplets) != 0,
+                           nullptr, bounds ? &bounds->syllables : nullptr, nullptr);
+}
+
+void RouteDrawReversedStemPiece(const TENTRY&, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void SetEntryReportSink(EntryReportSink sink)
+{
+    InstalledReportSink = sink;
+}
+
+void RouteDeliverEntryReport(EntryDrawCtx& context, const EntryDrawReport& report, bool store)
+{
+    if (!(GetDrawFlags() & kRouteGlobalDrawEntries))
+        return;
+    if (InstalledReportSink)
+        InstalledReportSink(context, report, store);
+}
+
+void SetEntryDrawnHook(EntryDrawnHookFn hook)
+{
+    InstalledEntryDrawnHook = hook;
+}
+
+void CallEntryDrawnHook(int32_t entryNumber, const ERECT& notesRect, const ERECT& stemRect, bool stemUp,
+                        const ERECT& flagRect)
+{
+    if (InstalledEntryDrawnHook)
+        InstalledEntryDrawnHook(entryNumber, notesRect, stemRect, stemUp, flagRect);
+}
+
+void SetEntryStemReportHook(EntryStemReportHookFn hook)
+{
+    InstalledStemReportHook = hook;
+}
+
+void CallEntryStemReportHook(int32_t entryNumber, const ERECT& notesRect, const ERECT& stemRect, bool stemUp)
+{
+    if (InstalledStemReportHook)
+        InstalledStemReportHook(entryNumber, notesRect, stemRect, stemUp);
+}
