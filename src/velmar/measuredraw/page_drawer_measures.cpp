@@ -149,6 +149,8 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
     for (int16_t layer = 0; layer < kLayerCount; ++layer)
         shown[layer] = IsLayerShown(layer, &prefs[layer]) ? 1 : 0;
     EntryDrawCtx context;
+    context.systemId = systemId;
+    context.measure = measure;
     TGRAF scratch;
     int16_t marked = counting ? CountMarkedTrackers(list) : 0;
     StaffSpecList specs(system->staffList, measure, 0);
@@ -347,6 +349,11 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
                         }
                         EntryDrawCtx generated;
                         generated.currentLayer = 0;
+                        generated.systemId = systemId;
+                        generated.staffId = staff;
+                        generated.measure = measure;
+                        generated.trackerItem = item;
+                        generated.trackerList = &list;
                         generated.frames[0] = scratch;
                         generated.DrawFrame(kMeasureScratchDrawFlags, position, timeSig, keySpec, nullptr);
                         scratchPending = false;
@@ -357,6 +364,9 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
                     if (MeasureEntriesPreventRest(frame))
                         drawRest = false;
                     context.currentLayer = layer;
+                    context.staffId = staff;
+                    context.trackerItem = item;
+                    context.trackerList = &list;
                     context.DrawFrame(kMeasureLayerDrawFlags, position, timeSig, keySpec, nullptr);
                     DrawFrameAttachedItems(position, frame, piece, keySpec, trackerIndex);
                     if (layer == currentLayer) {

@@ -212,6 +212,10 @@ bool DrawStaffMeasureFrames(const StaffSystemInfo& system, IMTREPORTLIST* tracke
         // Only the current layer's frame is loaded and prepared.
         EntryDrawCtx context;
         context.currentLayer = currentLayer;
+        context.systemId = position.systemId;
+        context.staffId = staff;
+        context.measure = measure;
+        context.trackerList = trackers;
         TGRAF& frame = context.frames[currentLayer & 3];
         const bool percussion = staffSpec.GetNotationStyle() == 2;
         frame.LoadFrameById(uint16_t(staff), uint16_t(measure), currentLayer,
