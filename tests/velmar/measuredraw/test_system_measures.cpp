@@ -17,6 +17,8 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/meas_spacing_opts.h"
@@ -62,6 +64,8 @@ protected:
         GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
         savedRestFont = DefaultFonts[22];
         DefaultFonts[22] = FONTSPEC{kSysMeasMusicFont, 24, 0};
+        savedNoteFont = DefaultFonts[24];
+        DefaultFonts[24] = FONTSPEC{kSysMeasMusicFont, 24, 0};
         // Two staves, 4/4 measures 200 VVPU wide.
         for (int16_t s = 1; s <= 2; ++s) {
             ASSERT_TRUE(StaffSpec().record.Save(s));
@@ -91,6 +95,7 @@ protected:
         SetStaffMeasureFrameHandler(nullptr);
         drawer.reset();
         DefaultFonts[22] = savedRestFont;
+        DefaultFonts[24] = savedNoteFont;
         surface->EndOutput();
         surface.reset();
         LayoutDocument::TearDown();
@@ -104,6 +109,21 @@ protected:
         return drawer->DrawSystemMeasures(position, kSysMeasTop, x, spec, 150.0f, draw, split, from, to, true,
                                           options);
     }
+    // Four quarter notes on the middle line in layer 1 of the staff measure.
+    static void StoreQuarters(int16_t staff, int16_t measure)
+    {
+        TGRAF frame;
+        for (int i = 0; i < 4; ++i) {
+            TENTRY entry;
+            entry.notatedDuration = 1024;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {0, kNoteInUse};
+            frame.AppendEntryCopy(entry);
+        }
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+    }
     IMTRACKER* Tracker(int16_t staff, int16_t measure)
     {
         return list.GetTrackerToChange(list.FindTrackerInRange(element.system, staff, measure, nullptr));
@@ -111,6 +131,7 @@ protected:
 
     std::unique_ptr<MusicSurface> surface;
     FONTSPEC savedRestFont{};
+    FONTSPEC savedNoteFont{};
     StaffSystemInfo element;
     IMTREPORTLIST list;
     std::unique_ptr<PageDrawer> drawer;
@@ -240,11 +261,43 @@ TEST_F(SystemMeasureDrawing, AnEmptyMeasureTakesTheMeasureRestOnEveryStaffInside
     }
 }
 
+TEST_F(SystemMeasureDrawing, AStaffWithNotesDrawsThemInItsMeasureWhileTheEmptyStaffTakesTheRest)
+{
+    StoreQuarters(1, 2);
+    RecordedDrawing recorded;
+    EXPECT_EQ(Draw(2, 100, true), 400);
+    const int32_t top1 = system_measures_test::kSysMeasTop;
+    const int32_t top2 = top1 - system_measures_test::kSysMeasStaffGap;
+    int onFirst = 0, onSecond = 0;
+    for (const DLDATA_DRAWCHAR* c : recorded.Chars()) {
+        EXPECT_GT(c->x, 100.0f);
+        EXPECT_LT(c->x, 400.0f);
+        if (c->y <= float(top1) + 24 && c->y >= float(top1 - 120))
+            ++onFirst;
+        else if (c->y <= float(top2) && c->y >= float(top2 - 96))
+            ++onSecond;
+    }
+    EXPECT_GE(onFirst, 4);   // a notehead per note at least
+    EXPECT_EQ(onSecond, 1);  // the measure rest
+    // Each staff measure's tracker keeps what was drawn of it.
+    const IMTRACKER* first = Tracker(1, 2);
+    const IMTRACKER* second = Tracker(2, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const IMTRACKER* tracker : {first, second}) {
+        EXPECT_FALSE(tracker->drawnBounds.IsEmpty());
+        EXPECT_GE(tracker->drawnBounds.left, 100 * 64);
+        EXPECT_LE(tracker->drawnBounds.right, 400 * 64);
+    }
+}
+
 TEST_F(SystemMeasureDrawing, WithDrawingOffNothingIsDrawnOrReportedAndTheResultIsTheSame)
 {
+    StoreQuarters(2, 3);
     RecordedDrawing recorded;
     const int32_t measured = Draw(3, 120, false);
     EXPECT_EQ(recorded.Count(), 0);
+    EXPECT_TRUE(list.GetEntryReports(2, 3, kEveryReportLayer).empty());
     EXPECT_TRUE(Tracker(1, 3)->drawnBounds.IsEmpty());
     EXPECT_EQ(Draw(3, 120, true), measured);
     EXPECT_GT(recorded.Count(), 0);
