@@ -74,15 +74,6 @@ int16_t CountMarkedTrackers(const IMTREPORTLIST& list)
     return count;
 }
 
-// Layers a staff processes: the shown ones; the placeholder staff of a
-// view showing only the current layer processes layer 0 only.
-bool MeasureLayerProcessed(int16_t staff, int16_t layer, const uint8_t shown[kLayerCount])
-{
-    if (staff == kLayerPrepPlaceholderStaff && GetShowActiveLayerOnly())
-        return layer == 0;
-    return shown[layer] != 0;
-}
-
 }  // namespace
 
 int32_t PageDrawer::DrawSystemMeasuresDefault(const ViewPosition& position, int32_t systemY, int32_t measureX,

@@ -59,6 +59,15 @@ bool MeasureEntriesPreventRest(const LTGRAF& frame)
     return false;
 }
 
+bool MeasureLayerProcessed(int16_t staff, int16_t layer, const uint8_t shown[4])
+{
+    if (layer < 0 || layer >= kLayerCount)
+        return false;
+    if (staff == kLayerPrepPlaceholderStaff && GetShowActiveLayerOnly())
+        return layer == 0;
+    return shown[layer] != 0;
+}
+
 bool MeasureStretchesToSystemEnd(uint16_t trackerFlags, int16_t extraEndSpace, uint16_t systemFlags)
 {
     if ((trackerFlags & kStaffFrameStretchFlag) == 0)

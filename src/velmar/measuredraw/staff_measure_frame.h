@@ -73,6 +73,11 @@ bool MeasureStretchesToSystemEnd(uint16_t trackerFlags, int16_t extraEndSpace, u
 // 0x0001 clear) does.
 bool MeasureEntriesPreventRest(const LTGRAF& frame);
 
+// Whether a staff measure processes a layer: the shown ones; the
+// placeholder staff (0x7FFF) of a view showing only the current layer
+// processes layer 0 only.
+bool MeasureLayerProcessed(int16_t staff, int16_t layer, const uint8_t shown[4]);
+
 // Prepares the frame of `staff`'s current layer in the measure as system
 // measure drawing would and hands it to the tools' frame handler (see
 // measure_draw_options.h); in the editing modes a changed frame is stored

@@ -27,6 +27,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/staff_measure_frame.h"
+#include "velmar/util/layers.h"
 
 namespace system_measures_test {
 
@@ -76,6 +77,7 @@ protected:
             record.beats = 4;
             record.divBeat = 1024;
             record.measpace = 200;
+            record.auxflag = 1;  // entries placed by time
             ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
         }
         element.Load(-1, 0, 1, 100.0f);
@@ -188,6 +190,26 @@ TEST(SystemMeasureGeometry, NeutralEntriesDoNotKeepTheMeasureRestAway)
     EXPECT_FALSE(MeasureEntriesPreventRest(LTGRAF()));
 }
 
+TEST(SystemMeasureGeometry, ThePlaceholderStaffShowingOnlyTheCurrentLayerProcessesLayerZeroOnly)
+{
+    const bool savedOnly = GetShowActiveLayerOnly();
+    const uint8_t shown[4] = {0, 1, 1, 0};
+    const struct {
+        int16_t staff;
+        bool onlyCurrent;
+        bool processed[4];
+    } cases[] = {{0x7FFF, true, {true, false, false, false}},
+                 {0x7FFF, false, {false, true, true, false}},
+                 {3, true, {false, true, true, false}}};
+    for (const auto& c : cases) {
+        SetShowActiveLayerOnly(c.onlyCurrent);
+        for (int16_t layer = 0; layer < 4; ++layer)
+            EXPECT_EQ(MeasureLayerProcessed(c.staff, layer, shown), c.processed[layer])
+                << c.staff << " " << c.onlyCurrent << " " << layer;
+    }
+    SetShowActiveLayerOnly(savedOnly);
+}
+
 TEST(SystemMeasureGeometry, AThreeQuarterStaffDividesPositionsAndScalesTheDrawingThenPutsItBack)
 {
     GState saved = GlobalGState;
@@ -269,7 +291,10 @@ TEST_F(SystemMeasureDrawing, AStaffWithNotesDrawsThemInItsMeasureWhileTheEmptySt
     const int32_t top1 = system_measures_test::kSysMeasTop;
     const int32_t top2 = top1 - system_measures_test::kSysMeasStaffGap;
     int onFirst = 0, onSecond = 0;
+    std::vector<float> noteX;
     for (const DLDATA_DRAWCHAR* c : recorded.Chars()) {
+        if (c->y == float(top1 - 120))
+            noteX.push_back(c->x);  // middle C, a ledger line below the staff
         EXPECT_GT(c->x, 100.0f);
         EXPECT_LT(c->x, 400.0f);
         if (c->y <= float(top1) + 24 && c->y >= float(top1 - 120))
@@ -279,6 +304,10 @@ TEST_F(SystemMeasureDrawing, AStaffWithNotesDrawsThemInItsMeasureWhileTheEmptySt
     }
     EXPECT_GE(onFirst, 4);   // a notehead per note at least
     EXPECT_EQ(onSecond, 1);  // the measure rest
+    // The quarters are spread through the measure by time.
+    ASSERT_EQ(noteX.size(), 4u);
+    for (size_t i = 1; i < noteX.size(); ++i)
+        EXPECT_GT(noteX[i], noteX[i - 1] + 30.0f) << i;
     // Each staff measure's tracker keeps what was drawn of it.
     const IMTRACKER* first = Tracker(1, 2);
     const IMTRACKER* second = Tracker(2, 2);
