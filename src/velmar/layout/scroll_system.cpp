@@ -1,6 +1,7 @@
 #include "velmar/layout/scroll_system.h"
 
 #include <climits>
+#include <optional>
 
 #include "stv/measuretools/staff_tool_marks.h"
 #include "stv/options/repeat_spacing_options.h"
@@ -8,6 +9,7 @@
 #include "stv/reports/staff_tracker.h"
 #include "stv/shell/view_mode.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_drawer_staves.h"
@@ -69,6 +71,11 @@ void SetScrollSystemSteps(const ScrollSystemSteps& steps)
     Steps() = steps;
 }
 
+const ScrollSystemSteps& GetScrollSystemSteps()
+{
+    return Steps();
+}
+
 bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bool draw, uint16_t staffListId,
                       float percent)
 {
@@ -111,6 +118,11 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     StaffSystemInfo& system = list.GetSystemList().back();
     system.Load(systemNumber, staffListId, first, percent);
     AddStaffTrackers(list, 0, trackerSystem, first, system.staffList);
+    // Everything the system draws is bracketed as the system of its staff
+    // list, so that the view can find and replay it.
+    std::optional<StSystemMarker> systemMarker;
+    if (draw)
+        systemMarker.emplace(trackerSystem);
 
     // The system start.
     const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
@@ -207,11 +219,14 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
             MSPEC spec;
             if (!GetSystemMeasureTracker(list, trackerSystem, n, &tracker) || !spec.Load(n))
                 break;
+            StMeasMarker measureMarker(n);
             const bool visible =
                 draw && GlobalGState.ClipTestHorz(tracker.measureX, tracker.measureX + tracker.measureWidth) == 0;
             if (Steps().measureContents)
                 Steps().measureContents(system, n, tracker.measureX, visible);
         }
+        if (draw && Steps().measuresDone)
+            Steps().measuresDone(system);
     }
 
     GlobalGState.SetScale(keptScale, true, false);
@@ -219,5 +234,6 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     GlobalGState.measureOnly = keptMeasureOnly;
     SetScoreSpecialStaffFlag(specialFlag);
     MakeUpdateAreaUnbounded();
+    systemMarker.reset();
     return true;
 }

@@ -37,8 +37,12 @@ struct ScrollSystemSteps {
                               bool draw) = nullptr;
     // The measure's contents (entries, measure items), drawn only when visible.
     void (*measureContents)(StaffSystemInfo& system, int16_t measure, int32_t x, bool visible) = nullptr;
+    // Once every measure's contents are drawn (drawing only): what the
+    // measures collected across them, such as their ties.
+    void (*measuresDone)(StaffSystemInfo& system) = nullptr;
 };
 void SetScrollSystemSteps(const ScrollSystemSteps& steps);
+const ScrollSystemSteps& GetScrollSystemSteps();
 
 // Tracker flags of the walk.
 enum : uint16_t {

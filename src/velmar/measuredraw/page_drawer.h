@@ -16,6 +16,7 @@
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/measure_draw_options.h"
 #include "velmar/util/erect.h"
+#include "win32/wintypes.h"
 
 struct MSPEC;
 class GState;
@@ -165,6 +166,12 @@ public:
     // The system whose measures DrawSystemMeasures draws (DrawSystems sets
     // it while it walks a system); without one only the result is computed.
     void SetMeasureSystem(const StaffSystemInfo* system) { measureSystem = system; }
+
+    // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
+    // Draws (draw) or only measures the single system of a continuous view
+    // from `first` on this drawer's tracker list, through this drawer's
+    // system drawing routines. Always true.
+    bool DrawScrollSystem(int16_t first, const RECT* update, bool draw, uint16_t staffListId, float percent);
 
 private:
     // The staff groups' barlines of DrawSystemBarlines; marks the slots it

@@ -1,5 +1,6 @@
 #include "velmar/text/aligned_text_block.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stv/markingtools/draw_rect_outline.h"
@@ -23,8 +24,19 @@ ERECT Moved(const ERECT& rect, int32_t dx, int32_t dy)
 
 }  // namespace
 
+int32_t LineStartInFrame(int32_t alignment, int32_t width, int32_t lineWidth)
+{
+    if (lineWidth >= width)
+        return 0;
+    if (alignment == kTextAlignRight)
+        return width - lineWidth;
+    if (alignment == kTextAlignCentre)
+        return (width - lineWidth) / 2;
+    return 0;
+}
+
 bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
-                                         int32_t vertical, const FONTSPEC& font, int32_t, int32_t)
+                                         int32_t vertical, const FONTSPEC& font, int32_t alignmentCode, int32_t)
 {
     if (!text)
         return false;
@@ -32,6 +44,7 @@ bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y,
     anchorY = y;
     hAlign = horizontal;
     vAlign = vertical;
+    alignment = alignmentCode;
     units.SetCount(0);
     for (const char* p = text; *p; ++p) {
         const uint16_t unit = uint8_t(*p);
@@ -48,6 +61,10 @@ void ALIGNED_TEXT_BLOCK::Layout()
 {
     textBounds.SetZero();
     baseline = 0;
+    // Without a context nothing can be measured: the line has no extent, and
+    // a block with a width of its own still keeps its frame.
+    lineX = LineStartInFrame(alignment, std::max(frameWidth, 0), 0);
+    textBounds = ERECT(0, 0, std::max(frameWidth, 0), 0);
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
         return;
@@ -65,7 +82,12 @@ void ALIGNED_TEXT_BLOCK::Layout()
     const int32_t descent = realised ? metrics->descent : 0;
     saved.Apply();
     baseline = -ascent;
-    textBounds = ERECT(0, 0, int32_t(std::ceil(width)), -(ascent + descent));
+    // The frame is the block's own width when it has one, and never narrower
+    // than its one line; the line sits in it by the alignment code.
+    const int32_t lineWidth = int32_t(std::ceil(width));
+    const int32_t frame = std::max(frameWidth, lineWidth);
+    lineX = LineStartInFrame(alignment, frame, lineWidth);
+    textBounds = ERECT(0, 0, frame, -(ascent + descent));
 }
 
 TextBlockPoint ALIGNED_TEXT_BLOCK::ComputePosition() const
@@ -125,7 +147,7 @@ bool ALIGNED_TEXT_BLOCK::DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, 
     GetDrawColor(&keptColour);
     SetDrawColor(defaultStyle.color);
     context->DrawStringW(reinterpret_cast<const WCHAR*>(units.GetItems()), units.GetCount(),
-                         float(position.x + dx + textBounds.left), float(position.y + dy + baseline));
+                         float(position.x + dx + textBounds.left + lineX), float(position.y + dy + baseline));
     SetDrawColor(keptColour);
     savedFont.Apply();
     return true;

@@ -25,6 +25,20 @@ enum : int32_t {
     kAnchorTop = 0, kAnchorBottom = 1, kAnchorMiddleY = 2,   // vAlign
 };
 
+// Alignment codes of the lines within the frame.
+enum : int32_t {
+    kTextAlignLeft = 0,
+    kTextAlignRight = 1,
+    kTextAlignCentre = 2,
+    kTextAlignJustify = 3,      // justified, except a line that ends the text
+    kTextAlignFullJustify = 4,  // justified, every line
+};
+// Where a line of `lineWidth` starts in a frame of `width` for an alignment
+// code: right and centred lines move, left and justified ones start at 0 (a
+// justified line is widened, not moved); a line wider than the frame starts
+// at 0.
+int32_t LineStartInFrame(int32_t alignment, int32_t width, int32_t lineWidth);
+
 // Block and page positions, VVPU.
 struct TextBlockPoint {
     int32_t x = 0;
@@ -72,14 +86,24 @@ public:
     int32_t anchorY = 0;
     int32_t hAlign = kAnchorLeft;
     int32_t vAlign = kAnchorTop;
+    // The alignment code of the line within the frame (TEXTBLOCK bits 0-2:
+    // 0 left, 1 right, 2 centre, 3 and 4 justified), the frame's width
+    // (VVPU; 0 or less: the text's own width) and where the line starts in
+    // it, block coordinates.
+    int32_t alignment = kTextAlignLeft;
+    int32_t frameWidth = 0;
+    int32_t lineX = 0;
 
     // ---- Stored blocks (aligned_text_block_load.cpp) ----
     // Loads text block `id` and lays its text out at the anchor in the font
-    // of the default-font entry, coloured by the attributes. False when the
-    // block or its text is missing or empty.
+    // of the default-font entry, coloured by the attributes, in the block's
+    // frame width with the alignment code `justification` (its character
+    // justification: `optionBit`). False when the block or its text is
+    // missing or empty.
     bool LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t horizontal, int32_t vertical, int32_t fontEntry,
                      int32_t justification, bool optionBit, const TextColorAttributes& attributes);
-    // Lays a given text out the same way, in the given font.
+    // Lays a given text out the same way, in the given font, in a frame of
+    // the text's own width.
     bool SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal, int32_t vertical,
                          const FONTSPEC& font, int32_t justification, bool optionBit,
                          const TextColorAttributes& attributes);

@@ -19,10 +19,12 @@ COLORREF ColourOf(const TextColorAttributes& attributes)
 }  // namespace
 
 bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
-                                         int32_t vertical, const FONTSPEC& font, int32_t justification, bool,
-                                         const TextColorAttributes& attributes)
+                                         int32_t vertical, const FONTSPEC& font, int32_t justification,
+                                         bool optionBit, const TextColorAttributes& attributes)
 {
-    if (!SetTextAndFrame(text, x, y, horizontal, vertical, font, horizontal, justification))
+    // A text that is not stored has no frame of its own.
+    frameWidth = 0;
+    if (!SetTextAndFrame(text, x, y, horizontal, vertical, font, justification, optionBit ? 1 : 0))
         return false;
     defaultStyle.color = ColourOf(attributes);
     return true;
@@ -39,7 +41,13 @@ bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t 
         return false;
     FONTSPEC font{};
     font.SetFromDefault(fontEntry);
-    return SetTextAndFrame(text.c_str(), x, y, horizontal, vertical, font, justification, optionBit, attributes);
+    TEXTBLOCK record;
+    record.Load(id);
+    frameWidth = record.width;
+    if (!SetTextAndFrame(text.c_str(), x, y, horizontal, vertical, font, justification, optionBit ? 1 : 0))
+        return false;
+    defaultStyle.color = ColourOf(attributes);
+    return true;
 }
 
 bool DrawTextBlockGrowingBounds(ALIGNED_TEXT_BLOCK& block)

@@ -31,7 +31,14 @@ bool DrawPageText(uint16_t id, int32_t x, int32_t y, bool pageText, int32_t inse
                                          pageText ? int32_t(kTextElementPageText) : int32_t(kTextElementMeasureText)};
     // The PostScript colour-output flag is noted and restored here once the
     // PostScript context keeps one; nothing changes it in between.
-    if (!block.LoadInFrame(id, x, y, horizontal, vertical, kPageTextFontEntry, 0, false, attributes))
+    // A page text's lines sit in its frame as the block's own alignment code
+    // says (a title centred in a wide frame stays centred).
+    TEXTBLOCK record;
+    record.Load(id);
+    const int32_t alignmentCode = record.flag & kTextBlockAlignMask;
+    const bool characterJustify = (record.flag & kTextBlockNoCharJustify) == 0;
+    if (!block.LoadInFrame(id, x, y, horizontal, vertical, kPageTextFontEntry, alignmentCode, characterJustify,
+                           attributes))
         return false;
     DrawBounds frame;
     frame.Begin(kDrawBoundsPageText);
