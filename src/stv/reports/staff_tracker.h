@@ -61,6 +61,9 @@ struct IMTRACKER {
     int32_t timeSigWidth = 0;
     int32_t timeSigY = 0;
     int32_t timeSigHeight = 0;
+    // What measure drawing drew of the staff measure (1/64 VVPU); empty
+    // until it is drawn.
+    ERECT drawnBounds;
 };
 
 class IMTREPORTLIST {

@@ -14,11 +14,13 @@
 #include "stv/tools/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
+#include "velmar/measuredraw/measure_draw_options.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
 struct MSPEC;
 class GState;
+struct ViewPosition;
 
 // Layout modes.
 enum : int16_t {
@@ -36,6 +38,8 @@ enum : uint16_t {
     kMeasBeforeEnd = 0x0200,
     kMeasLastOfSystem = 0x0400,
     kMeasVisible = 0x0800,
+    kMeasSharedFrame = 0x0080,        // the staff measure's frame is owned by another measure
+    kMeasMarkedForCounting = 0x1000,  // drawn in counting mode
 };
 
 // Undo ids of the edits a page drawing opens.
@@ -148,6 +152,21 @@ public:
                            int32_t top, int32_t x, int32_t backwardOffset, uint16_t flags, bool split,
                            int32_t pieceStart, int32_t pieceEnd, int32_t* backwardWidth);
 
+    // ---- One measure of a system, staff by staff (page_drawer_measures.cpp) ----
+    // Draws (draw) or only lays out the measure at measureX on every staff
+    // of the system set with SetMeasureSystem; answers the x where the next
+    // measure starts. hStretch is the system's stretch (percent); a split
+    // piece draws [pieceStart, pieceEnd) of the measure's stored width.
+    int32_t DrawSystemMeasures(const ViewPosition& position, int32_t systemY, int32_t measureX, const MSPEC& mspec,
+                               float hStretch, bool draw, bool splitPiece, int32_t pieceStart, int32_t pieceEnd,
+                               bool checkMultiRest, const MeasureDrawOptions& options);
+    int32_t DrawSystemMeasuresDefault(const ViewPosition& position, int32_t systemY, int32_t measureX,
+                                      const MSPEC& mspec, float hStretch, bool draw, bool splitPiece,
+                                      int32_t pieceStart, int32_t pieceEnd, bool checkMultiRest);
+    // The system whose measures DrawSystemMeasures draws (DrawSystems sets
+    // it while it walks a system); without one only the result is computed.
+    void SetMeasureSystem(const StaffSystemInfo* system) { measureSystem = system; }
+
     // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
     // Draws (draw) or only measures the single system of a continuous view
     // from `first` on this drawer's tracker list, through this drawer's
@@ -162,6 +181,7 @@ private:
                               bool backwardRepeat, std::vector<uint8_t>& done);
 
     IMTREPORTLIST& list;
+    const StaffSystemInfo* measureSystem = nullptr;
 };
 
 // The top of a system's frame: the system's top raised by its top margin at

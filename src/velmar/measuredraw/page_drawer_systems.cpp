@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "stv/reports/staff_tracker.h"
+#include "stv/ui/view_position.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
@@ -132,6 +133,23 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     // they are drawn once every measure is placed.
     TieCollector ties;
     StCurrentTieCollector tieGuard(&ties);
+    // Each measure's music is drawn staff by staff once its place is known.
+    SetMeasureSystem(&element);
+    ViewPosition position;
+    position.page = page;
+    position.systemId = element.system;
+    position.systemId2 = element.system;
+    position.firstMeasure = first;
+    position.endMeasure = end;
+    position.splitEndMeasure = split.splitMeasure;
+    position.splitStartMeasure = split.continuedMeasure;
+    auto drawMeasure = [&](int16_t m, const MSPEC& spec, int32_t mx, int32_t mw, bool piece, int32_t from,
+                           int32_t to) {
+        if (!draw || !visible(mx, mx + mw))
+            return;
+        position.measure = uint16_t(m);
+        DrawSystemMeasuresDefault(position, top, mx, spec, float(stretch * 100.0), true, piece, from, to, true);
+    };
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);
     x = DrawSystemClefs(element, first, top, x, visible(x, x), firstOnPage);
@@ -230,6 +248,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         geometry.barlineWidth = previousBarline;
         geometry.barlineX = barlineX;
         SetStaffTrackerMeasure(&list, page, element, m, geometry);
+        drawMeasure(m, current, measureX, width, continued, offset, offset + split.continuedWidth);
         m = next;
         if (last)
             break;
@@ -268,9 +287,12 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
                 flags |= kMeasVisible;
             AddStaffTrackers(&list, page, element, end);
             SetStaffTrackerMeasure(&list, page, element, end, MeasureGeometry(top, width, F, x, flags));
+            if (split.splitMeasure == end && split.continuedMeasure != end)
+                drawMeasure(end, endSpec, x, width, true, 0, split.splitWidth);
         }
     }
 
+    SetMeasureSystem(nullptr);
     // What runs across the whole system is drawn once every measure is placed.
     if (draw)
         ties.DrawAllTies();
