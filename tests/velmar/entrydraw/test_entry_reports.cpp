@@ -27,6 +27,7 @@
 #include "velmar/entrydraw/tie_marks.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/measure_texts.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 namespace entry_reports_test {
@@ -324,6 +325,15 @@ TEST_F(EntryReportsFrameDrawing, AMeasuringTieCollectorKeepsTheFramesReports)
     EXPECT_TRUE(chord->NoteHasFlag(1, 0));
     ASSERT_EQ(list.GetTieReports().size(), 1u);
     EXPECT_EQ(list.GetTieReports()[0].secondEntry, 503);
+}
+
+TEST_F(EntryReportsFrameDrawing, MeasureAttachedItemsFollowTheFramesBeamedGroups)
+{
+    EntryDrawCtx context;
+    const TGRAF& frame = Build(context, TiedChordFrame());
+    const std::vector<int32_t> ends = {1, 1, 2, 3};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(AttachedItemsBeamGroupEnd(frame, i), ends[size_t(i)]) << i;
 }
 
 // ---- The report of one drawn entry ----
