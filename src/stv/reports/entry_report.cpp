@@ -1,7 +1,13 @@
 #include "stv/reports/entry_report.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+
+#include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/tie_marks.h"
+#include "velmar/spacing/column_info.h"
 
 namespace {
 
@@ -21,12 +27,144 @@ ERECT EntryReportBounds64(const Report_Object& report)
 }
 
 constexpr int32_t kEntryReportSecondDistance = 24;
+constexpr int16_t kEntryReportStemless = 4096;  // notated durations from a whole note on have no stem
+constexpr uint32_t kEntryReportFlippedHead = 0x04000000 | 0x08000000;
+
+// The report's note flags from the tie marks that note drawing left in the
+// note's layout item.
+uint16_t EntryReportNoteFlags(uint16_t tieFlags)
+{
+    uint16_t flags = 0;
+    if (tieFlags & kNoteTieStarts)
+        flags |= kNoteReportTieStart;
+    if (tieFlags & kNoteTieEnds)
+        flags |= kNoteReportTieEnd;
+    if (tieFlags & kNoteTieBelowMiddle)
+        flags |= kNoteReportBelowMiddle;
+    return flags;
+}
+
+std::optional<ERECT> EntryReportOptionalRect(const ERECT* rects, int32_t index)
+{
+    if (!rects || rects[index].IsEmpty())
+        return std::nullopt;
+    return rects[index];
+}
 
 }  // namespace
 
 ERECT NOTEREPORT::GetRectCopy() const
 {
     return EntryReportBounds64(*this);
+}
+
+void NOTEREPORT::SetLayoutKind(int32_t kind)
+{
+    noteFlags = uint16_t(noteFlags & ~kNoteReportLayoutKind);
+    if (kind >= 1 && kind <= 3)
+        noteFlags = uint16_t(noteFlags | (kind << 4));
+}
+
+ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& args)
+{
+    ENTREPORT report;
+    report.staff = args.staff;
+    report.measure = args.measure;
+    report.layer = args.layer;
+    report.shortNoteMark = args.shortNoteMark;
+    report.entryNumber = entry.entryNumber;
+    report.elapsed = entry.elapsed;
+    report.notatedDuration = entry.notatedDuration;
+    report.duration = int16_t(uint32_t(entry.actualDuration) & 0xFFFF);
+    report.layoutWord = uint32_t(entry.notationKind);
+    report.entryFlags = entry.flags;
+    report.stemRect = args.stemRect;
+    report.stemExtraRect = args.stemExtraRect;
+    report.entryX = entry.xPos;
+    report.noteLeft = entry.noteheadLeft;
+    report.dotStart = entry.dotStartX;
+    report.drawScale = args.drawScale;
+    report.refLineOffset = entry.refLineOffset;
+    report.drawFlag = args.drawFlag;
+    report.SetBoundsFromFixedRect(args.bounds);
+    if (!(entry.layoutFlags & 0x0001))
+        report.reportFlags |= kEntryReportHidden;
+    if (args.stemUp)
+        report.entryFlags |= kEntryReportStemUp;
+    else
+        report.entryFlags &= ~kEntryReportStemUp;
+    report.stemX = report.entryX + (args.stemUp ? Vvpu64ToVvpu(entry.upStemX) : 0);
+
+    const bool isNote = (entry.flags & kEntryReportNoteEntry) != 0;
+    const int32_t count = isNote ? std::clamp<int32_t>(entry.noteCount, 0, kMaxEntryNotes) : 0;
+    report.noteCount = int16_t(count);
+    const bool hasStem = entry.notatedDuration < kEntryReportStemless && !args.stemRect.IsEmpty();
+    bool flipped = false;
+    for (int32_t i = 0; i < count; ++i)
+        flipped = flipped || (entry.notes[i].noteWord & kEntryReportFlippedHead) != 0;
+
+    if (args.accidentalsBounds.IsEmpty()) {
+        report.leftExtent = Vvpu64ToVvpu(args.bounds.left);
+    } else {
+        report.leftExtent = Vvpu64ToVvpu(args.accidentalsBounds.left);
+        report.reportFlags |= kEntryReportHasAccidentals;
+    }
+    if (args.dotsBounds.IsEmpty()) {
+        report.rightExtent = Vvpu64ToVvpu(args.bounds.right);
+    } else {
+        report.rightExtent = Vvpu64ToVvpu(args.dotsBounds.right);
+        report.reportFlags |= kEntryReportHasDots;
+    }
+    report.baseY = entry.staffRefY;
+
+    const int32_t layouts = entry.noteLayouts ? entry.GetNoteLayoutCapacity() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        NOTEREPORT note;
+        if (i < layouts) {
+            const NOTELAYOUT& layout = entry.noteLayouts[i];
+            note.noteFlags = EntryReportNoteFlags(layout.tieFlags);
+            note.sideWords[0] = layout.pitchStep;
+            note.sideWords[1] = layout.pitchAlter;
+        }
+        if (args.noteRects)
+            note.SetBoundsFromFixedRect(args.noteRects[i]);
+        note.noteOffsetY = entry.noteY[i];
+        note.SetLayoutKind(entry.GetNoteLayoutBits(int16_t(i)));
+        note.noteWord = entry.notes[i].noteWord;
+        note.noteId = GetNoteId(entry.notes[i]);
+        note.accidentalRect = EntryReportOptionalRect(args.accidentalRects, i);
+        note.dotRect = EntryReportOptionalRect(args.dotRects, i);
+        report.noteTable.push_back(note);
+    }
+    if (!isNote) {
+        NOTEREPORT rest;
+        rest.SetBoundsFromFixedRect(args.bounds);
+        rest.noteOffsetY = entry.noteY[0];
+        rest.SetLayoutKind(entry.GetNoteLayoutBits(0));
+        rest.noteId = kRestNoteReportId;
+        report.noteTable.push_back(rest);
+    }
+
+    // A notehead on the other side of the stem: the stem stands inside the
+    // entry's extent, so its offset from the left edge is kept.
+    const int32_t left = Vvpu64ToVvpu(args.bounds.left);
+    const int32_t right = Vvpu64ToVvpu(args.bounds.right);
+    if (flipped && !args.bounds.IsEmpty()) {
+        int32_t offset = (right - left) / 2;
+        if (hasStem)
+            offset = (args.stemUp ? Vvpu64ToVvpu(args.stemRect.right) : Vvpu64ToVvpu(args.stemRect.left)) - left;
+        report.stemOffset = int16_t(offset);
+    }
+    if (hasStem) {
+        report.reportFlags |= kEntryReportHasStem;
+    } else {
+        const int32_t y = args.stemUp ? args.bounds.top : args.bounds.bottom;
+        int32_t x = report.stemOffset != 0 ? left + report.stemOffset : (args.stemUp ? right : left);
+        if (x != INT_MAX && x != INT_MIN)
+            x *= 64;
+        report.stemRect = ERECT(x, y, x, y);
+    }
+    return report;
 }
 
 ERECT ENTREPORT::GetRectCopy() const

@@ -22,6 +22,7 @@ enum : uint16_t {
     kNoteReportBelowMiddle = 0x0001,
     kNoteReportTieStart = 0x0002,
     kNoteReportTieEnd = 0x0004,
+    kNoteReportLayoutKind = 0x0030,  // the note's 2-bit position class (on a line, in a space...)
 };
 // Bits of ENTREPORT::entryFlags read by tie drawing.
 enum : uint32_t {
@@ -54,6 +55,9 @@ public:
 
     // The notehead's rectangle in 1/64 VVPU (the empty rectangle when none).
     ERECT GetRectCopy() const;
+    // The note's position class 0-3 kept in the flags; other values store 0.
+    int32_t GetLayoutKind() const { return (noteFlags & kNoteReportLayoutKind) >> 4; }
+    void SetLayoutKind(int32_t kind);
 };
 
 class ENTREPORT : public IMT_Attached_Report_Obj {
@@ -112,6 +116,34 @@ public:
     // entry.
     void DropNotesIfHidden();
 };
+
+class TENTRY;
+
+// What drawing measured of one entry, for its report. Rectangles in 1/64
+// VVPU; a part that was not drawn stays empty. The per-note arrays hold one
+// rectangle per note slot (twelve) and may be null.
+struct DrawnEntryReportArgs {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t layer = 0;
+    uint32_t shortNoteMark = 0;  // 4 below a quarter drawn alone; 1, 2, 3 first, inner, last of a group
+    ERECT bounds;                // the noteheads, or the rest
+    ERECT stemRect;
+    ERECT stemExtraRect;         // the flags of an entry drawn alone
+    bool stemUp = false;
+    ERECT dotsBounds;
+    ERECT accidentalsBounds;
+    const ERECT* dotRects = nullptr;
+    const ERECT* accidentalRects = nullptr;
+    const ERECT* noteRects = nullptr;
+    float drawScale = 100.0f;
+    uint8_t drawFlag = 0;        // the entry begins its voice in the system
+};
+// The report of a drawn entry: the entry's identity and layout values, its
+// extents, and one note report per note (a rest: one with note id 31 and
+// the rest's bounds, note count 0). A stem that was not drawn (whole notes,
+// rests) shrinks to the point where it would attach.
+ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& args);
 
 // An entry report kept by a measuring tie collector with its keys.
 struct TEMP_ENTREPORT {

@@ -225,7 +225,10 @@ int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out)
 // Delivers a drawn entry's report when the drawing options have 0x200: to
 // the current tie collector when it is measuring, and, with `store` and
 // notes in the report, to the entry reports of the current tracker list.
-void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store);
+// A drawer that knows its tracker (`list` and `item` both given) stores into
+// that list under the tracker's keys instead.
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store,
+                      IMTREPORTLIST* list = nullptr, const IMTRACKER* item = nullptr);
 // The tracker of a staff measure in a system on the current tracker list;
 // -1 when there is none or no tracker list.
 int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);

@@ -88,13 +88,19 @@ int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRA
     return list ? list->FindTrackerInRange(system, staff, measure, out) : -1;
 }
 
-void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store)
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store,
+                      IMTREPORTLIST* list, const IMTRACKER* item)
 {
     constexpr uint16_t kDrawEntryReports = 0x200;
     if (!(GetDrawFlags() & kDrawEntryReports))
         return;
     PassEntryReportToTieCollector(system, staff, measure, report);
-    IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (store && list && !report.noteTable.empty())
-        list->AddEntryReport(system, staff, measure, report);
+    if (!store || report.noteTable.empty())
+        return;
+    if (list && item) {
+        list->AddEntryReport(item->system, item->staff, item->measure, report);
+        return;
+    }
+    if (IMTREPORTLIST* current = GetCurrentTrackerList())
+        current->AddEntryReport(system, staff, measure, report);
 }

@@ -6,6 +6,7 @@
 
 #include "stv/options/entry_draw_options.h"
 #include "stv/options/stem_beam_options.h"
+#include "stv/reports/entry_report.h"
 #include "stv/ui/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
@@ -418,9 +419,10 @@ void EntryDrawCtx::DrawGroupEntries(int32_t first, int32_t last, bool graceGroup
                 report.hidden = !FrameIsShown(*e);
                 report.reportReference = marker.GetReference();
                 report.noteCount = e->noteCount;
+                ENTREPORT entryReport = MakeEntryReport(*e, report, &bounds);
                 if (drawFlags & kEntryDrawArticulations)
-                    RouteDrawArticulations(position, *e, entryRect, &bounds);
-                RouteDeliverEntryReport(*this, report, !(drawFlags & kEntryDrawNoStore));
+                    RouteDrawArticulations(position, *e, entryRect, &bounds, &entryReport);
+                RouteDeliverEntryReport(*this, report, entryReport, !(drawFlags & kEntryDrawNoStore));
             }
             if (redraw) {
                 e->staffFlags |= kFrameStaffRedrawBit;

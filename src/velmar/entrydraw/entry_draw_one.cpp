@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "stv/options/entry_draw_options.h"
+#include "stv/reports/entry_report.h"
 #include "stv/options/music_char_options.h"
 #include "stv/options/stem_beam_options.h"
 #include "stv/shell/output_progress_hook.h"
@@ -235,8 +236,9 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     EntryBoundsSet local;
     EntryBoundsSet& out = entryBounds ? *entryBounds : local;
-    auto report = [&](const ERECT& notesRect, const ERECT& stemRect, const ERECT& flagRect, const ERECT& dotsRect,
-                      const ERECT& accRect, int32_t reference) {
+    // The drawing's report of the entry drawn alone or hidden.
+    auto describe = [&](const ERECT& notesRect, const ERECT& stemRect, const ERECT& flagRect, const ERECT& dotsRect,
+                        const ERECT& accRect, int32_t reference) {
         EntryDrawReport r;
         r.system = systemId;
         r.staff = position.staffId != 0 ? position.staffId : staffId;
@@ -260,7 +262,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         r.hidden = !(entry->layoutFlags & kEntryShown);
         r.reportReference = reference;
         r.noteCount = entry->noteCount;
-        RouteDeliverEntryReport(*this, r, store);
+        return r;
     };
 
     // Short path: neither shown nor greyed.
@@ -275,6 +277,19 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         point.Begin(kOneBoundsBody);
         const ERECT notesRect = OneMeasurePoint(entry->xPos + EntryDrawXOrigin(), entry->staffRefY + entry->noteY[0]);
         EndDrawBounds(point, true);
+        for (ERECT& r : out.noteheads)
+            r = notesRect;
+        // Everything the report says is known once the point is measured, so
+        // the articulation and lyric drawers get it.
+        const bool reports = !(entry->layoutFlags & kEntryNoReportHidden);
+        std::optional<EntryDrawReport> drawn;
+        std::optional<ENTREPORT> entryReport;
+        if (reports) {
+            StObjectMarker marker(kObjectMarkerEntry, uint32_t(0));
+            drawn = describe(notesRect, notesRect, ERECT(), ERECT(), ERECT(), marker.GetReference());
+            entryReport = MakeEntryReport(*entry, *drawn, &out);
+        }
+        ENTREPORT* reportArg = entryReport ? &*entryReport : nullptr;
         const FONTSPEC keptFont = context ? context->fontState.font : FONTSPEC{0, 0, 0};
         {
             DrawBounds whole;
@@ -282,21 +297,17 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
             DrawBounds artic;
             artic.Begin(kOneBoundsArticulations);
             if (drawFlags & kEntryDrawArticulations)
-                RouteDrawArticulations(position, *entry, notesRect, &out);
+                RouteDrawArticulations(position, *entry, notesRect, &out, reportArg);
             out.articulationBounds = OneEnd(artic);
             DrawBounds lyrics;
             lyrics.Begin(kOneBoundsLyrics);
             if (drawFlags & kEntryDrawLyrics)
-                RouteDrawLyrics(*this, index, drawFlags, position, &out);
+                RouteDrawLyrics(*this, index, drawFlags, position, &out, reportArg);
             out.lyricBounds = OneEnd(lyrics);
             EndDrawBounds(whole, true);
         }
-        if (!(entry->layoutFlags & kEntryNoReportHidden)) {
-            StObjectMarker marker(kObjectMarkerEntry, uint32_t(0));
-            report(notesRect, notesRect, ERECT(), ERECT(), ERECT(), marker.GetReference());
-        }
-        for (ERECT& r : out.noteheads)
-            r = notesRect;
+        if (drawn)
+            RouteDeliverEntryReport(*this, *drawn, *entryReport, store);
         out.notehead = notesRect;
         out.noteheadsDrawn = notesRect;
         if (context)
@@ -318,9 +329,10 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
     if (drawing)
         entry->CalcNoteheadPositions();
     if (drawFlags & kEntryDrawLyrics) {
+        // Lyrics come before anything of the entry is measured: no report yet.
         DrawBounds lyrics;
         lyrics.Begin(kOneBoundsLyrics);
-        RouteDrawLyrics(*this, index, drawFlags, position, entryBounds);
+        RouteDrawLyrics(*this, index, drawFlags, position, entryBounds, nullptr);
         out.lyricBounds = OneEnd(lyrics);
         entry = frame.GetEntry(index);
     }
@@ -408,16 +420,24 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         DrawLaunchedVoice2(index, drawFlags, position, keySpec, timeSig, cache);
         entry = frame.GetEntry(index);
     }
+    // An entry drawn alone has its report once its body is measured; a group
+    // member's report is the group drawing's.
+    std::optional<EntryDrawReport> drawn;
+    std::optional<ENTREPORT> entryReport;
+    if (alone) {
+        drawn = describe(notesRect, stemRect, flagRect, dotsRect, accRect, reference);
+        entryReport = MakeEntryReport(*entry, *drawn, &out);
+    }
     {
         DrawBounds artic;
         artic.Begin(kOneBoundsArticulations);
         if (drawFlags & kEntryDrawArticulations)
-            RouteDrawArticulations(position, *entry, bodyRect, entryBounds);
+            RouteDrawArticulations(position, *entry, bodyRect, entryBounds, entryReport ? &*entryReport : nullptr);
         out.articulationBounds = OneEnd(artic);
     }
     EndDrawBounds(whole, true);
-    if (alone)
-        report(notesRect, stemRect, flagRect, dotsRect, accRect, reference);
+    if (drawn)
+        RouteDeliverEntryReport(*this, *drawn, *entryReport, store);
 
     out.notehead = notesRect;
     out.noteheadsDrawn = bodyRect;

@@ -1,5 +1,7 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 
+#include "stv/reports/entry_report.h"
+#include "stv/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_articulations.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
@@ -72,19 +74,20 @@ bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float dow
     return side == 1;
 }
 
-void RouteDrawArticulations(const ViewPosition& position, TENTRY& entry, const ERECT& entryRect, EntryBoundsSet*)
+void RouteDrawArticulations(const ViewPosition& position, TENTRY& entry, const ERECT& entryRect, EntryBoundsSet*,
+                            ENTREPORT* report)
 {
-    DrawEntryArticulations(position, entry, &entryRect, nullptr, nullptr);
+    DrawEntryArticulations(position, entry, &entryRect, nullptr, report);
 }
 
 void RouteDrawLyrics(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, const ViewPosition& position,
-                     EntryBoundsSet* bounds)
+                     EntryBoundsSet* bounds, ENTREPORT* report)
 {
     const TENTRY* entry = context.GetCurrentFrame().GetEntry(index);
     if (!entry)
         return;
     DrawEntryLyricsIfShown(context.GetCurrentFrame(), position, *entry, index, (drawFlags & kEntryDrawNoTuplets) != 0,
-                           nullptr, bounds ? &bounds->syllables : nullptr, nullptr);
+                           nullptr, bounds ? &bounds->syllables : nullptr, report);
 }
 
 void RouteDrawReversedStemPiece(const TENTRY&, int32_t, int32_t, int32_t, int32_t)
@@ -96,12 +99,40 @@ void SetEntryReportSink(EntryReportSink sink)
     InstalledReportSink = sink;
 }
 
-void RouteDeliverEntryReport(EntryDrawCtx& context, const EntryDrawReport& report, bool store)
+ENTREPORT MakeEntryReport(const TENTRY& entry, const EntryDrawReport& report, const EntryBoundsSet* perNote)
+{
+    DrawnEntryReportArgs args;
+    args.staff = report.staff;
+    args.measure = report.measure;
+    args.layer = report.layer;
+    args.shortNoteMark = uint32_t(report.positionKind);
+    args.bounds = report.notesRect;
+    args.stemRect = report.stemRect;
+    args.stemExtraRect = report.flagRect;
+    args.stemUp = report.stemUp;
+    args.dotsBounds = report.dotsRect;
+    args.accidentalsBounds = report.accidentalsRect;
+    if (perNote) {
+        args.dotRects = perNote->dots;
+        args.accidentalRects = perNote->accidentals;
+        args.noteRects = perNote->noteheads;
+    }
+    args.drawScale = report.percent;
+    args.drawFlag = report.firstOfSystem ? 1 : 0;
+    ENTREPORT made = MakeDrawnEntryReport(entry, args);
+    made.displayListRef = report.reportReference;
+    return made;
+}
+
+void RouteDeliverEntryReport(EntryDrawCtx& context, const EntryDrawReport& report, const ENTREPORT& entryReport,
+                             bool store)
 {
     if (!(GetDrawFlags() & kRouteGlobalDrawEntries))
         return;
     if (InstalledReportSink)
         InstalledReportSink(context, report, store);
+    StoreEntryReport(report.system, report.staff, report.measure, entryReport, store, context.trackerList,
+                     context.trackerItem);
 }
 
 void SetEntryDrawnHook(EntryDrawnHookFn hook)

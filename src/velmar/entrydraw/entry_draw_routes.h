@@ -3,14 +3,16 @@
 // accidentals, articulations, lyrics) and to the entry-report store. Each
 // is one small function so that the drawers are wired in one place.
 //
-// The entry report itself is handed to an installed sink (the tracker
-// list's store, or a test); without one nothing is stored. UI thread only.
+// Every drawn entry's report becomes an ENTREPORT that goes to the tie
+// collector and the tracker list's entry reports (StoreEntryReport); an
+// observer may watch the reports as drawing made them. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "velmar/util/erect.h"
 
+class ENTREPORT;
 class EntryDrawCtx;
 class KeySpec;
 class TENTRY;
@@ -34,12 +36,14 @@ void RouteDrawUnbeamedStem(const ViewPosition& position, TENTRY& entry, int32_t 
 bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float downBeamY, float upBeamY,
                           int32_t upOffset, int32_t downOffset, int32_t positionKind, int32_t beamThickness,
                           ERECT* stemRect);
-// The articulations of an entry against its drawn rectangle.
+// The articulations of an entry against its drawn rectangle, with the
+// entry's report when it is already built (else null).
 void RouteDrawArticulations(const ViewPosition& position, TENTRY& entry, const ERECT& entryRect,
-                            EntryBoundsSet* bounds);
-// The lyrics of an entry when its staff shows them.
+                            EntryBoundsSet* bounds, ENTREPORT* report);
+// The lyrics of an entry when its staff shows them, with the entry's report
+// when it is already built (else null).
 void RouteDrawLyrics(EntryDrawCtx& context, int32_t index, uint16_t drawFlags, const ViewPosition& position,
-                     EntryBoundsSet* bounds);
+                     EntryBoundsSet* bounds, ENTREPORT* report);
 // The reversed-stem piece of a beam segment (stem drawer).
 void RouteDrawReversedStemPiece(const TENTRY& entry, int32_t x, int32_t fromY, int32_t toY, int32_t positionKind);
 
@@ -68,11 +72,20 @@ struct EntryDrawReport {
     int32_t reportReference = -1;
     int16_t noteCount = 0;
 };
+// The ENTREPORT of a drawn entry: the drawing's report with the entry, and
+// the per-note notehead, accidental and dot rectangles of `perNote` (none
+// when null).
+ENTREPORT MakeEntryReport(const TENTRY& entry, const EntryDrawReport& report, const EntryBoundsSet* perNote);
+// An observer of the reports as drawing makes them (screen views, tests);
+// null unless installed. Storing needs none.
 using EntryReportSink = void (*)(EntryDrawCtx& context, const EntryDrawReport& report, bool store);
 void SetEntryReportSink(EntryReportSink sink);
-// Hands the report on when the global drawing-option word draws entries:
-// to the sink, with the store flag.
-void RouteDeliverEntryReport(EntryDrawCtx& context, const EntryDrawReport& report, bool store);
+// Hands the reports on when the global drawing-option word draws entries:
+// to the observer, then to the tie collector and, with `store`, into the
+// context's tracker (when it has one) or the current tracker list's cell of
+// the report's system, staff and measure.
+void RouteDeliverEntryReport(EntryDrawCtx& context, const EntryDrawReport& report, const ENTREPORT& entryReport,
+                             bool store);
 
 // ---- Hooks of screen views and progress dialogs (null unless installed) ----
 using EntryDrawnHookFn = void (*)(int32_t entryNumber, const ERECT& notesRect, const ERECT& stemRect, bool stemUp,

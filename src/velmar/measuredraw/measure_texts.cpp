@@ -139,8 +139,7 @@ void DrawMeasureOssias(const MeasureItemTracker& tracker, const MSPEC& mspec, in
 
 int32_t AttachedItemsBeamGroupEnd(const LTGRAF& frame, int32_t start)
 {
-    (void)frame;
-    return start;
+    return frame.FindBeamGroupEnd(start, nullptr);
 }
 
 void GroupSizeScope::EnterEntry(int32_t index)

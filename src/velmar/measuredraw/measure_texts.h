@@ -90,7 +90,6 @@ void SetFrameAttachedItemDrawer(FrameAttachedItemDrawer drawer);
 void DrawFrameAttachedItems(const ViewPosition& position, LTGRAF& frame, const MeasurePiece& piece,
                             const KeySpec& keySpec, int32_t trackerIndex);
 
-// The last entry of the beamed group that starts at `start`. Stands in for
-// the frame's own beam-group walk: until that arrives every entry is a
-// group of its own.
+// The last entry of the beamed group that starts at `start` (the frame's
+// own grouping rule; grace groups count as groups too).
 int32_t AttachedItemsBeamGroupEnd(const LTGRAF& frame, int32_t start);
