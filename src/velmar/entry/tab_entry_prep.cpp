@@ -42,8 +42,10 @@ bool BuildFretboardFromNotes(FretInstrument& instrument, TENTRY& entry, const Ke
 {
     if (!entry.tabNotes && !entry.EnsureTabNotes())
         return false;
-    const int32_t count =
-        std::min<int32_t>({entry.noteCount, kMaxEntryNotes, entry.GetTabNoteCapacity()});
+    // A rest's slot only says where the rest sits: it sounds on no string.
+    const int32_t count = (entry.flags & kEntryIsNote)
+                              ? std::min<int32_t>({entry.noteCount, kMaxEntryNotes, entry.GetTabNoteCapacity()})
+                              : 0;
     const int32_t totalCapo = std::max<int32_t>(0, int32_t(capo) + capoOffset);
     const PitchContext context(keySpec, entry);
     bool taken[kMaxFretStrings + 1] = {};

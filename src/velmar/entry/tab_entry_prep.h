@@ -24,7 +24,8 @@ constexpr int16_t kNoEndpointPitch = int16_t(0xFFFF);
 // record) unless `fromScratch` or the string cannot sound it; otherwise it
 // takes the free string that sounds it on the lowest fret (the first such
 // string on equal frets), the highest notes choosing first. A note no string
-// can sound keeps string 0 and fret 0. False when the items cannot be made.
+// can sound keeps string 0 and fret 0, and so does a rest. False when the
+// items cannot be made.
 bool BuildFretboardFromNotes(FretInstrument& instrument, TENTRY& entry, const KeySpec* keySpec, int16_t capo,
                              bool fromScratch, int16_t capoOffset);
 

@@ -111,6 +111,11 @@ TEST(TabEntryPrep, NotesTakeTheFreeStringWithTheLowestFretAboveTheCapo)
         ASSERT_TRUE(BuildFretboardFromNotes(instrument, entry, nullptr, c.capo, false, c.capoOffset));
         EXPECT_EQ(TabPrepPlaces(entry), c.expected) << *c.keys.begin() << " capo " << c.capo;
     }
+    TENTRY rest = TabPrepEntryOfKeys({64});
+    rest.flags &= ~kEntryIsNote;
+    FretInstrument instrument;
+    ASSERT_TRUE(BuildFretboardFromNotes(instrument, rest, nullptr, 0, false, 0));
+    EXPECT_EQ(TabPrepPlaces(rest), (std::vector<TabPlace>{{0, 0}}));
 }
 
 TEST_F(TabEntryPrepDocument, ANoteKeepsItsStoredStringWhenTheStringCanSoundIt)
