@@ -1,5 +1,6 @@
 // Preparing a loaded frame for layout (the staff-dependent values copied into
 // each entry) and finding its entries by position, by voice and by pitch.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -15,6 +16,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
+#include "stv/reports/entry_report.h"
+#include "stv/reports/staff_tracker.h"
 
 namespace {
 
@@ -128,6 +131,59 @@ int16_t FindVoicePartner(const LTGRAF& frame, int32_t index, bool voice2)
         return -1;
     const int16_t same = PartnerAtSamePosition(frame, index, entry->elapsed, voice2);
     return same >= 0 ? same : NearestBeyond(frame, index, entry->elapsed, voice2, !voice2);
+}
+
+// Whether an entry of the frame, valid or not, up to the first invalid one,
+// has the stored entry number.
+bool HitTestFrameHasEntryNumber(const LTGRAF& frame, int32_t entryNumber)
+{
+    for (int32_t i = 0;; ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (!IsValidEntry(entry))
+            return false;
+        if (entry->entryNumber == entryNumber)
+            return true;
+    }
+}
+
+// The entry number of the drawn entry report of the frame's staff measure
+// nearest to the device point, among the reports of this frame's entries
+// whose device rectangle lies within `reach` of it on both axes (a point
+// inside a rectangle is at distance 0; on equal distances the earlier report
+// wins); 0 when none, when no tracker list is current, or when the frame
+// does not know its staff measure.
+int32_t HitTestNearestReportedEntry(const LTGRAF& frame, int32_t x, int32_t y, int32_t reach)
+{
+    const auto* own = dynamic_cast<const TGRAF*>(&frame);
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!own || !list)
+        return 0;
+    int64_t bestDistance = -1;
+    int32_t bestEntry = 0;
+    for (const ENTREPORT* report : list->GetEntryReports(int16_t(own->staff), int16_t(own->measure),
+                                                         kEveryReportLayer)) {
+        if (!report || report->entryNumber == 0 || !HitTestFrameHasEntryNumber(frame, report->entryNumber))
+            continue;
+        const ERECT page = report->GetRectCopy();
+        if (page.IsEmpty())
+            continue;
+        ERECT device;
+        page.ToDevice(device);
+        const int64_t left = std::min(device.left, device.right);
+        const int64_t right = std::max(device.left, device.right);
+        const int64_t top = std::min(device.top, device.bottom);
+        const int64_t bottom = std::max(device.top, device.bottom);
+        const int64_t dx = x < left ? left - x : (x > right ? x - right : 0);
+        const int64_t dy = y < top ? top - y : (y > bottom ? y - bottom : 0);
+        if (dx > reach || dy > reach)
+            continue;
+        const int64_t distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            bestEntry = report->entryNumber;
+        }
+    }
+    return bestEntry;
 }
 
 }  // namespace
@@ -432,11 +488,11 @@ int16_t LTGRAF::FindPrecedingNoteValue(int32_t position, int16_t pitch, const Ke
 
 // ---- Hit testing -----------------------------------------------------------
 
-int16_t LTGRAF::HitTestEntries(int32_t x, int32_t y, bool* missed, bool /*useReports*/)
+int16_t LTGRAF::HitTestEntries(int32_t x, int32_t y, bool* missed, bool useReports)
 {
-    // The drawn entry reports of the page trackers would name the entry
-    // first; this program keeps none yet, so the entries' own positions
-    // decide.
+    // The drawn entry reports of the staff measure name the entry first when
+    // the caller asks for them; otherwise, and when none lies at the point,
+    // the entries' own positions decide.
     bool missedHere = true;
     int16_t result = -1;
     const GState& state = GlobalGState;
@@ -447,10 +503,16 @@ int16_t LTGRAF::HitTestEntries(int32_t x, int32_t y, bool* missed, bool /*useRep
     int16_t hitVoice2 = -1;
     int16_t nearestRight = -1;
     int32_t nearestRightX = 0;
+    const int32_t reported = useReports && GetEntryCount() > 0 ? HitTestNearestReportedEntry(*this, x, y, w) : 0;
     for (int32_t i = 0; GetEntryCount() > 0; ++i) {
         const TENTRY* entry = GetEntry(i);
         if (!IsValidEntry(entry))
             break;
+        if (reported != 0 && entry->entryNumber == reported) {
+            if (missed)
+                *missed = false;
+            return int16_t(i);
+        }
         POINT edge{entry->xPos + state.measureOrigin, 0};
         state.PagePointToDev(edge, edge);
         const bool hit = x >= edge.x && x <= edge.x + w;

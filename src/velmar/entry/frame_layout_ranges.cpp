@@ -4,7 +4,9 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/tab_entry_prep.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
@@ -40,12 +42,15 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
 
 }  // namespace
 
-void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*keySpec*/, int16_t measure,
+void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure,
                                      int32_t from, int32_t to)
 {
     // A staff style can start or end inside the measure: each entry reads the
     // spec in force at its own position.
     StaffSpec at = spec;
+    // The fret instrument is loaded again only when a style names another.
+    FretInstrument instrument;
+    bool instrumentLoaded = false;
     ForEachRangeEntry(*this, from, to, [&](TENTRY& e) {
         e.EnsureTabNotes();
         at.UpdateAtPoint(measure, e.elapsed);
@@ -56,6 +61,13 @@ void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* /*key
         e.staffFlagB = (at.record.flagsC & 0x0800) ? 1 : 0;
         for (int16_t n = 0; n < e.noteCount && n < kMaxEntryNotes; ++n)
             e.notes[n].noteWord &= ~kNoteLayoutMarks;
+        if (!instrumentLoaded || instrument.id != at.record.fretInstId) {
+            instrument.Load(at.record.fretInstId);
+            instrumentLoaded = true;
+        }
+        BuildFretboardFromNotes(instrument, e, keySpec, int16_t(at.record.tabBytes >> 8),
+                                false, int16_t(at.record.tabBytes & 0xFF));
+        MarkTabSlideEnd(e, at);
     });
 }
 

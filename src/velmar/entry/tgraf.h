@@ -299,7 +299,9 @@ public:
     // (its x plus the measure origin); of a voice-1 and a voice-2 entry both
     // hit, the voice-2 one when the point lies below the voice-1 entry's
     // reference line. Nothing hit: `missed` set and the nearest voice-1 entry
-    // to the right (or -1).
+    // to the right (or -1). With `useReports`, on a loaded layer frame, the
+    // drawn entry report of the staff measure (current tracker list) nearest
+    // to the point, within the notehead width, names the entry first.
     int16_t HitTestEntries(int32_t x, int32_t y, bool* missed, bool useReports);
     int16_t HitTestEntriesAtPoint(const tagPOINT& point, bool* missed, bool useReports);
 
@@ -321,7 +323,9 @@ public:
     // seconds of each chord flagged (TENTRY::SortNotesForKey).
     void SortAllNotesForKey(const KeySpec* keySpec);
 
-    // Staff values entry layout reads (frame_layout_ranges.cpp).
+    // Staff values entry layout reads (frame_layout_ranges.cpp). Preparation
+    // also works out each entry's strings and frets on the staff's fret
+    // instrument and marks the tablature slides that end at it.
     void PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure, int32_t from,
                                  int32_t to);
     void ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int32_t referencePos, int32_t from,

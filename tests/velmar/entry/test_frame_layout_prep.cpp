@@ -22,6 +22,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
+#include "stv/reports/entry_report.h"
+#include "stv/reports/staff_tracker.h"
 
 namespace frame_layout_prep_test {
 
@@ -386,6 +388,55 @@ TEST_F(HitTesting, EntriesAreHitWithinTheNoteheadWidth)
     EXPECT_TRUE(missed);
     POINT point{105, 0};
     EXPECT_EQ(frame.HitTestEntriesAtPoint(point, &missed, false), 0);
+}
+
+// A drawn report of a frame entry over device x (left .. right) and y 0 .. 40.
+ENTREPORT HitTestReportOver(int32_t entryNumber, int32_t left, int32_t right)
+{
+    ENTREPORT report;
+    report.entryNumber = entryNumber;
+    // Device x is the page x plus 5; device y is the negated page y.
+    report.SetBoundsFromFixedRect(ERECT((left - 5) * 64, 0, (right - 5) * 64, -40 * 64));
+    return report;
+}
+
+TEST_F(HitTesting, DrawnEntryReportsNameTheEntryFirstWhenAskedFor)
+{
+    TGRAF frame = MakeFrame({{0, 0, true, 0}, {512, 0, true, 50}, {512, kEntryInVoice2, true, 52}, {1024, 0, true, 100}});
+    frame.staff = 2;
+    frame.measure = 1;
+    frame.GetEntry(1)->refLineOffset = -20;
+    IMTREPORTLIST list;
+    list.AddEntryReport(1, 2, 1, HitTestReportOver(3, 150, 170));   // the voice-2 entry
+    list.AddEntryReport(1, 2, 1, HitTestReportOver(99, 100, 112));  // not an entry of this frame
+    list.AddEntryReport(1, 3, 1, HitTestReportOver(1, 280, 320));   // another staff's cell
+    IMTREPORTLIST* const savedList = GetCurrentTrackerList();
+    SetCurrentTrackerList(&list);
+    struct Case {
+        int32_t x;
+        int32_t y;
+        bool useReports;
+        int16_t entry;
+        bool missed;
+    };
+    const Case cases[] = {
+        {157, 10, true, 2, false},   // inside the report, above the voice-1 reference line
+        {157, 10, false, 1, false},  // the positions alone choose voice 1 there
+        {175, 10, true, 2, false},   // 5 device units right of the report: within the notehead width
+        {175, 10, false, 3, true},   // between entries: the one to the right
+        {185, 10, true, 3, true},    // beyond the notehead width of the report
+        {105, 0, true, 0, false},    // a report of no entry of the frame is passed over
+        {300, 0, true, -1, true},    // the other staff's report does not count
+    };
+    for (const Case& c : cases) {
+        bool missed = !c.missed;
+        EXPECT_EQ(frame.HitTestEntries(c.x, c.y, &missed, c.useReports), c.entry) << c.x << " " << c.useReports;
+        EXPECT_EQ(missed, c.missed) << c.x << " " << c.useReports;
+    }
+    SetCurrentTrackerList(nullptr);
+    bool missed = true;
+    EXPECT_EQ(frame.HitTestEntries(157, 10, &missed, true), 1);  // no tracker list: the positions decide
+    SetCurrentTrackerList(savedList);
 }
 
 namespace {
