@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/text/lyric_text.h"
 
 namespace column_alignment_test {
 
@@ -174,6 +176,60 @@ TEST(LyricSyllables, ReadingOutsideTheListGivesAnEmptyDefault)
     EXPECT_EQ(item.kind, 0);
     EXPECT_TRUE(IsEmptyRect(bounds.whole));
 }
+
+// A moved syllable keeps its place through the floating offset of its
+// assignment: the assignment its number names (the first of its two
+// incidences) gets the shift added, the other assignments stay.
+struct MoveCase {
+    const char* name;
+    int16_t number;  // the syllable's incidence
+    int32_t dx;
+    std::vector<int16_t> offsets;  // floating offsets of assignments 0 and 1 after the move
+    int32_t left;                  // the syllable's left edge after the move (VVPU)
+};
+
+class LyricSyllableMoves : public ColumnsDocument, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(LyricSyllableMoves, ShiftIsStoredInTheNamedAssignment)
+{
+    const MoveCase& c = GetParam();
+    for (int16_t index = 0; index < 2; ++index) {
+        LyricAssign assign;
+        assign.rawTextNum = 3;
+        assign.syll = int16_t(index + 1);
+        assign.floatingHorzOff = 4;
+        ASSERT_TRUE(SaveEntryDetailRecords(kLyricAssignVerseTag, 9, int16_t(index * 2), 2, &assign));
+    }
+    ColInfoList list(1, spec, 6);
+    EntryBoundsSet bounds;
+    LYRICBOUNDRECT syllable;
+    syllable.kind = int16_t(kLyricAssignVerseTag);
+    syllable.number = c.number;
+    syllable.rect = ERECT(10 * 64, 100, 30 * 64, 0);
+    bounds.syllables.Add(syllable);
+    list.MoveSyllable(c.dx, 9, bounds, 0);
+    std::vector<int16_t> offsets;
+    for (int16_t index = 0; index < 2; ++index) {
+        LyricAssign assign;
+        ASSERT_TRUE(assign.Load(kLyricAssignVerseTag, 9, index, nullptr));
+        EXPECT_EQ(assign.rawTextNum, 3);
+        EXPECT_EQ(assign.syll, index + 1);
+        offsets.push_back(assign.floatingHorzOff);
+    }
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(bounds.GetSyllable(0).rect.left, c.left * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LyricSyllableMoves,
+    ::testing::Values(MoveCase{"FirstAssignmentRight", 0, 5, {9, 4}, 15},
+                      MoveCase{"SecondAssignmentLeft", 2, -3, {4, 1}, 7},
+                      // No shift leaves the rectangle; the stored offset
+                      // gains nothing.
+                      MoveCase{"NoShift", 2, 0, {4, 4}, 10},
+                      // A syllable naming no stored assignment stores nothing.
+                      MoveCase{"MissingAssignment", 6, 5, {4, 4}, 15}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
