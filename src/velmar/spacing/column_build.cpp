@@ -23,6 +23,8 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/text/lyric_text.h"
 #include "velmar/spacing/column_spacing.h"
@@ -354,9 +356,15 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
                                MSPEC& spec, int32_t measureDur, int32_t staffDur, int16_t system) const
 {
     const int32_t percent = GetStaffPercentInSystem(system, staff);
-    const TIMESIG timeSig(staff, measure, spec);
-    const KeySpec keySpec(uint16_t(spec.record.key));
+    const bool savedPercussionMode = IsPercussionStaffMode();
     const StaffSpec staffSpec(staff, measure, 0);
+    // The staff's own key (an independent key, a transposing staff as shown);
+    // the transposition it reports goes to the measuring of each layer.
+    KeySpec keySpec;
+    int16_t displayShift = 0;
+    int16_t chromatic = 0;
+    keySpec.LoadForStaffMeas(staff, measure, true, &displayShift, &spec, &staffSpec, &chromatic);
+    const TIMESIG timeSig(staff, measure, spec);
     AltNotationInfo info;
     staffSpec.GetNotationInfo(&info);
     LayerPrefs prefs[kLayerCount];
@@ -381,7 +389,8 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
             continue;
         frames.currentLayer = layer;
         measured[layer] = frames.MeasureStaffMeasure(uint16_t(staff), uint16_t(measure), layer,
-                                                     kDrawFlagsColumnSpacing, spec, keySpec, timeSig, 0, 0, 0,
+                                                     kDrawFlagsColumnSpacing, spec, keySpec, timeSig,
+                                                     uint16_t(displayShift), uint8_t(chromatic != 0), 0,
                                                      layersWithMusic == 1 && single == layer);
     }
     const int32_t first = list.GetCount();
@@ -405,13 +414,15 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
             break;
         if (!OffsetLayerCollisions(frames, measured, unisonMode, seconds, staff, measure, spec, list, first,
                                    list.GetCount(), percent, (spacingFlags & kSpacingOffsetMode2) != 0, keySpec,
-                                   timeSig))
+                                   timeSig, uint16_t(displayShift),
+                                   uint8_t(chromatic != 0)))
             break;
         list.SetCount(first);  // the moved entries are measured and built again
     }
     if (spacingFlags & kSpacingClefs)
         AddMidMeasureClefs(list, first, list.GetCount(), staff, measure, minEntrySpace, staffDur, percent);
     frames.currentLayer = previousLayer;
+    SetPercussionStaffMode(savedPercussionMode);
 }
 
 void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, const EREGION& region,
@@ -437,14 +448,16 @@ void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec
         if (inst.IsNonStaffSlot())
             continue;
         const TIMESIG staffTime(staff, measure, spec);
-        const KeySpec keySpec(uint16_t(spec.record.key));
         const StaffSpec staffSpec(staff, measure, 0);
+        KeySpec keySpec;
+        keySpec.LoadForStaffMeas(staff, measure, true, nullptr, &spec, &staffSpec);
+        const bool percussion = GetStaffNotationKind(staff, measure, 0);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             TGRAF& frame = frames.frames[layer];
             frame.Empty();
             if (IsLayerShown(layer, prefs) && (prefs[layer].flag & kLayerTakesPart))
-                frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr,
-                                     staffSpec.GetNotationStyle() == 2, true, &keySpec);
+                frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, percussion, true,
+                                     &keySpec);
         }
         spacer.CollectStaff(frames, staff, measure, list, spec, measureDur, staffTime.GetMeasureDuration(), system);
     }

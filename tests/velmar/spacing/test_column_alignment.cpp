@@ -10,6 +10,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/spacing/column_spacing.h"
 #include "velmar/text/lyric_text.h"
 
 namespace column_alignment_test {
@@ -176,6 +177,36 @@ TEST(LyricSyllables, ReadingOutsideTheListGivesAnEmptyDefault)
     EXPECT_EQ(item.kind, 0);
     EXPECT_TRUE(IsEmptyRect(bounds.whole));
 }
+
+// After column spacing the measure is at least as wide as its chart needs
+// (minimum width, tight width of the first point, natural width) plus its
+// front and back space, and never narrower than it was.
+struct WidenCase {
+    const char* name;
+    int16_t music;     // the measure's width without front and back space
+    int16_t expected;  // the same after widening
+};
+
+class MeasureWidening : public ColumnsDocument, public ::testing::WithParamInterface<WidenCase> {};
+
+TEST_P(MeasureWidening, WidthRisesToTheChartAndNeverShrinks)
+{
+    // Reference width 200, minimum width 120, the first point tight at 0.
+    StoreChart(1, {Chart(2048, 200, 120, 0, 1), Chart(0, 0, 200, 0)});
+    const MeasSpacingOpts& opts = GetMeasSpacingOpts();
+    const int32_t extra = opts.GetFrontSpaceOfMSPEC(spec.record) + opts.GetBackSpaceOfMSPEC(spec.record);
+    spec.record.measpace = int16_t(GetParam().music + extra);
+    WidenMeasureToChart(1, spec);
+    EXPECT_EQ(spec.record.measpace, GetParam().expected + extra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureWidening,
+                         ::testing::Values(WidenCase{"NarrowRisesToTheReferenceWidth", 50, 200},
+                                           WidenCase{"ExactStays", 200, 200},
+                                           WidenCase{"WideNeverShrinks", 900, 900}),
+                         [](const ::testing::TestParamInfo<WidenCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A moved syllable keeps its place through the floating offset of its
 // assignment: the assignment its number names (the first of its two
