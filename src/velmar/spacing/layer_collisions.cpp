@@ -169,10 +169,14 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         const TENTRY& old = e == &a ? oldA : oldB;
         if (e->flags == old.flags && e->flags2 == old.flags2 && e->posOffset == old.posOffset)
             continue;
+        // Only what the pass changed goes to the stored entry: the offset
+        // and the detail bits of new accidental and dot offsets. The frame
+        // entry's other flags may carry what measuring changed (the flagged
+        // bit is cleared there) and must not reach the document.
         ENTRYREC stored;
         if (GetDocumentList().LoadEntry(e->entryNumber, &stored)) {
             stored.posOffset = e->posOffset;
-            stored.flags = e->flags;
+            stored.flags |= e->flags & ~old.flags & (kEntryHasDetails | kEntryHasDots);
             GetDocumentList().StoreEntry(e->entryNumber, &stored);
         }
     }
