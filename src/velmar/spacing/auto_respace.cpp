@@ -11,6 +11,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/placed/position_helpers.h"
+#include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
@@ -91,12 +92,12 @@ void ResetManualOffsetsInRegion(const EREGION& region, bool nonGrace, bool grace
                 break;
             if (inst.IsNonStaffSlot())
                 continue;
-            const StaffSpec staffSpec(staff, m, 0);
+            const bool percussion = GetStaffNotationKind(staff, m, 0);
             for (int16_t layer = 0; layer < kLayerCount; ++layer) {
                 if (!IsLayerShown(layer, prefs) || !(prefs[layer].flag & kLayerTakesPart))
                     continue;
                 if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, false, nullptr,
-                                         staffSpec.GetNotationStyle() == 2, true, nullptr) != 0 &&
+                                         percussion, true, nullptr) != 0 &&
                     frame.ResetManualOffsets(nonGrace, grace))
                     SaveTGF(&frame, staff, m, layer, nullptr, 3, false, false, 1);
             }

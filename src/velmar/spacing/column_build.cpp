@@ -7,7 +7,9 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_widths.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/instused.h"
@@ -21,7 +23,10 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/text/lyric_text.h"
 #include "velmar/spacing/column_spacing.h"
 #include "velmar/spacing/layer_collisions.h"
 #include "velmar/spacing/mid_measure_clefs.h"
@@ -33,6 +38,7 @@
 namespace {
 
 constexpr uint16_t kEntryMeasuredAlone = 0x0040;   // second flag word, option 0x0100
+constexpr uint32_t kColumnGroupStartFlag = 0x00000800;  // the entry starts a beamed group
 constexpr uint16_t kLayoutStartsAfterBreak = 0x4000;
 constexpr uint16_t kLayoutNoAutoFlag = 0x8000;
 
@@ -105,6 +111,26 @@ void CloseGraceRun(const MusicSpacer& spacer, TGRAF& frame, GraceRun& run, const
 
 }  // namespace
 
+void ResetLyricFloatingOffsets(int32_t entryNumber)
+{
+    if (entryNumber == 0)
+        return;
+    for (const uint16_t kind : {kLyricAssignChorusTag, kLyricAssignSectionTag, kLyricAssignVerseTag}) {
+        // An assignment fills two incidences: the floating offset lies in
+        // the second, so both are read and written together.
+        int16_t count = 0;
+        LyricAssign first;
+        first.Load(kind, entryNumber, 0, &count);
+        for (int16_t index = 0; index < count; ++index) {
+            LyricAssign assign;
+            if (!assign.Load(kind, entryNumber, index, nullptr) || assign.floatingHorzOff == 0)
+                continue;
+            assign.floatingHorzOff = 0;
+            SaveEntryDetailRecords(kind, entryNumber, int16_t(index * 2), 2, &assign);
+        }
+    }
+}
+
 int16_t GraceNoteSizePercent = 100;
 int16_t GraceNoteSpacing = 0;
 
@@ -125,12 +151,19 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
                                   int32_t* voice2Counter, int32_t measureDur, int32_t staffDur, int32_t percent,
                                   bool skipFlagged, const KeySpec& keySpec, const TIMESIG& timeSig) const
 {
-    const float fontScaling = GlobalGState.GetFontScaling();
+    const float savedFontScaling = GlobalGState.GetFontScaling();
     const float scale = GlobalGState.GetScale();
-    const double fs = scale == 0.0f ? 1.0 : double(fontScaling) / double(scale);
-    const int32_t d1 = RoundToColumn(minEntrySpace * fs);
-    const int32_t d2 = RoundToColumn(minEntrySpaceB * fs);
-    const int32_t dg = RoundToColumn(graceEntrySpace * fs);
+    const auto scaled = [scale](int32_t base, float fontScaling) {
+        return scale == 0.0f ? base : RoundToColumn(double(base) * double(fontScaling) / double(scale));
+    };
+    const int32_t baseD1 = scaled(minEntrySpace, savedFontScaling);
+    const int32_t baseD2 = scaled(minEntrySpaceB, savedFontScaling);
+    const int32_t baseDg = scaled(graceEntrySpace, savedFontScaling);
+    // The working distances follow the size of the beamed group the entry
+    // belongs to.
+    int32_t d1 = baseD1;
+    int32_t d2 = baseD2;
+    int32_t dg = baseDg;
     const bool offsetMode2 = (spacingFlags & kSpacingOffsetMode2) && !(spacingFlags & kSpacingResetManualOffsets);
     const MeasSpacingOpts& opts = GetMeasSpacingOpts();
     TGRAF& frame = frames.GetCurrentFrame();
@@ -168,8 +201,32 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
             continue;
         if ((skipFlagged && (entry->flags & kEntryFlagged)) || (entry->flags2 & kEntryTakesNoSpacing))
             continue;
+        if (spacingFlags & kSpacingLyrics)
+            ResetLyricFloatingOffsets(entry->entryNumber);
+        int16_t size = 100;
+        if (entry->flags & kColumnGroupStartFlag) {
+            // A beamed group's first entry sets the size of the whole group.
+            int16_t groupSize = 100;
+            if (EntrySizePercent(*entry, &groupSize)) {
+                size = groupSize;
+                GlobalGState.SetFontScaling(float(size) * scale / 100.0f, true);
+                d1 = scaled(baseD1, GlobalGState.GetFontScaling());
+                d2 = scaled(baseD2, GlobalGState.GetFontScaling());
+                dg = scaled(baseDg, GlobalGState.GetFontScaling());
+            } else {
+                GlobalGState.SetFontScaling(savedFontScaling, true);
+                d1 = baseD1;
+                d2 = baseD2;
+                dg = baseDg;
+            }
+        }
         const bool grace = (entry->flags & kEntryGraceNote) != 0;
-        const int32_t dgG = grace ? RoundToColumn(dg * double(GraceNoteSizePercent) / 100.0) : dg;
+        const float groupFontScaling = GlobalGState.GetFontScaling();
+        int32_t dgG = dg;
+        if (grace) {
+            GlobalGState.SetFontScaling(float(GraceNoteSizePercent) * groupFontScaling / 100.0f, true);
+            dgG = scaled(baseDg, GlobalGState.GetFontScaling());
+        }
 
         const uint32_t savedFlags = entry->flags;
         entry->flags &= ~(kEntryInVoice2 | kEntryLaunchesVoice2);
@@ -182,10 +239,12 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
             entryFlags &= uint16_t(~(0x0200 | 0x0010));
             entry->flags &= ~kEntryFlagged;
         }
+        GlyphWidthCache widthCache;
+        entry->CalcWidths(&keySpec, widthCache);
         GlobalGState.exactGlyphBounds = 1;
         const int32_t ax = entry->xPos + GlobalGState.pageXOffset;
         EntryBoundsSet bounds;
-        frames.DrawEntry(i, !(entry->layoutFlags & kLayoutNoAutoFlag), entryFlags, position, timeSig, keySpec, 100.0f,
+        frames.DrawEntry(i, !(entry->layoutFlags & kLayoutNoAutoFlag), entryFlags, position, timeSig, keySpec, float(size),
                          &bounds);
         bounds.ScaleToFull(scale);
         int32_t k = 0;
@@ -195,6 +254,8 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         const bool a30 = TENTRY::AnyNoteHasTieStart(frame.GetEntry(0), i);
         GlobalGState.exactGlyphBounds = 0;
         entry->flags = savedFlags & ~kEntryFlagged;
+        if (grace)
+            GlobalGState.SetFontScaling(groupFontScaling, true);
 
         const ERECT u = UniteRects(bounds.whole, bounds.articulationBounds);
         if (IsEmptyRect(u))
@@ -202,7 +263,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         const int32_t x = entry->xPos;
         int32_t left = Vvpu64ToVvpu(u.left) - x;
         int32_t right = Vvpu64ToVvpu(u.right) - x;
-        const int32_t distance = a30 ? (grace ? std::max(d1, dgG) : std::max(d1, d2)) : (grace ? dgG : d1);
+        const int32_t distance = a30 ? (grace ? std::max(d1, dgG) : std::max(d1, d2)) : (grace ? dg : d1);
         right += distance;
         if (!grace && (offsetMode2 || (entry->flags2 & kEntryCountsOffset))) {
             left += entry->posOffset;
@@ -272,6 +333,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         running = col.tightX + col.right;
         run.width = 0;
     }
+    GlobalGState.SetFontScaling(savedFontScaling, true);
     CloseGraceRun(*this, frame, run, info, n, false, 0, 0);
     if (built > 0) {
         COLINFO end;
@@ -294,9 +356,15 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
                                MSPEC& spec, int32_t measureDur, int32_t staffDur, int16_t system) const
 {
     const int32_t percent = GetStaffPercentInSystem(system, staff);
-    const TIMESIG timeSig(staff, measure, spec);
-    const KeySpec keySpec(uint16_t(spec.record.key));
+    const bool savedPercussionMode = IsPercussionStaffMode();
     const StaffSpec staffSpec(staff, measure, 0);
+    // The staff's own key (an independent key, a transposing staff as shown);
+    // the transposition it reports goes to the measuring of each layer.
+    KeySpec keySpec;
+    int16_t displayShift = 0;
+    int16_t chromatic = 0;
+    keySpec.LoadForStaffMeas(staff, measure, true, &displayShift, &spec, &staffSpec, &chromatic);
+    const TIMESIG timeSig(staff, measure, spec);
     AltNotationInfo info;
     staffSpec.GetNotationInfo(&info);
     LayerPrefs prefs[kLayerCount];
@@ -321,7 +389,8 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
             continue;
         frames.currentLayer = layer;
         measured[layer] = frames.MeasureStaffMeasure(uint16_t(staff), uint16_t(measure), layer,
-                                                     kDrawFlagsColumnSpacing, spec, keySpec, timeSig, 0, 0, 0,
+                                                     kDrawFlagsColumnSpacing, spec, keySpec, timeSig,
+                                                     uint16_t(displayShift), uint8_t(chromatic != 0), 0,
                                                      layersWithMusic == 1 && single == layer);
     }
     const int32_t first = list.GetCount();
@@ -345,13 +414,15 @@ void MusicSpacer::CollectStaff(EntryDrawCtx& frames, int16_t staff, int16_t meas
             break;
         if (!OffsetLayerCollisions(frames, measured, unisonMode, seconds, staff, measure, spec, list, first,
                                    list.GetCount(), percent, (spacingFlags & kSpacingOffsetMode2) != 0, keySpec,
-                                   timeSig))
+                                   timeSig, uint16_t(displayShift),
+                                   uint8_t(chromatic != 0)))
             break;
         list.SetCount(first);  // the moved entries are measured and built again
     }
     if (spacingFlags & kSpacingClefs)
         AddMidMeasureClefs(list, first, list.GetCount(), staff, measure, minEntrySpace, staffDur, percent);
     frames.currentLayer = previousLayer;
+    SetPercussionStaffMode(savedPercussionMode);
 }
 
 void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, const EREGION& region,
@@ -377,14 +448,16 @@ void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec
         if (inst.IsNonStaffSlot())
             continue;
         const TIMESIG staffTime(staff, measure, spec);
-        const KeySpec keySpec(uint16_t(spec.record.key));
         const StaffSpec staffSpec(staff, measure, 0);
+        KeySpec keySpec;
+        keySpec.LoadForStaffMeas(staff, measure, true, nullptr, &spec, &staffSpec);
+        const bool percussion = GetStaffNotationKind(staff, measure, 0);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             TGRAF& frame = frames.frames[layer];
             frame.Empty();
             if (IsLayerShown(layer, prefs) && (prefs[layer].flag & kLayerTakesPart))
-                frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr,
-                                     staffSpec.GetNotationStyle() == 2, true, &keySpec);
+                frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, percussion, true,
+                                     &keySpec);
         }
         spacer.CollectStaff(frames, staff, measure, list, spec, measureDur, staffTime.GetMeasureDuration(), system);
     }

@@ -169,10 +169,14 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         const TENTRY& old = e == &a ? oldA : oldB;
         if (e->flags == old.flags && e->flags2 == old.flags2 && e->posOffset == old.posOffset)
             continue;
+        // Only what the pass changed goes to the stored entry: the offset
+        // and the detail bits of new accidental and dot offsets. The frame
+        // entry's other flags may carry what measuring changed (the flagged
+        // bit is cleared there) and must not reach the document.
         ENTRYREC stored;
         if (GetDocumentList().LoadEntry(e->entryNumber, &stored)) {
             stored.posOffset = e->posOffset;
-            stored.flags = e->flags;
+            stored.flags |= e->flags & ~old.flags & (kEntryHasDetails | kEntryHasDots);
             GetDocumentList().StoreEntry(e->entryNumber, &stored);
         }
     }
@@ -182,7 +186,7 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
 bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t unisonMode, bool seconds,
                            int16_t staff, int16_t measure, MSPEC& spec, ColInfoList& list, int32_t first,
                            int32_t end, int32_t percent, bool offsetMode2, const KeySpec& keySpec,
-                           const TIMESIG& timeSig)
+                           const TIMESIG& timeSig, uint16_t displayShift, uint8_t chromatic)
 {
     bool changed = false;
     for (int16_t i = 0; i < 3; ++i) {
@@ -227,7 +231,7 @@ bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t
             continue;
         frames.currentLayer = layer;
         frames.MeasureStaffMeasure(uint16_t(staff), uint16_t(measure), layer, kDrawFlagsCollisions, spec, keySpec,
-                                   timeSig, 0, 0, 0, 0);
+                                   timeSig, displayShift, chromatic, 0, 0);
     }
     frames.currentLayer = previous;
     return true;

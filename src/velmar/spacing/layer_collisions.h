@@ -30,11 +30,12 @@ constexpr uint16_t kEntryCountsOffset = 0x0002;
 int32_t ScaleToMeasure(int32_t value, int32_t measureDur, int32_t staffDur);
 
 // True when an entry was changed: the measured layers are measured again
-// and the caller rebuilds the staff's columns.
+// (with the key's display transposition the staff was measured with) and
+// the caller rebuilds the staff's columns.
 bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t unisonMode, bool seconds,
                            int16_t staff, int16_t measure, MSPEC& spec, ColInfoList& list, int32_t first,
                            int32_t end, int32_t percent, bool offsetMode2, const KeySpec& keySpec,
-                           const TIMESIG& timeSig);
+                           const TIMESIG& timeSig, uint16_t displayShift = 0, uint8_t chromatic = 0);
 
 // True when the pair collides and both columns were found.
 bool OffsetEntryPair(int16_t staff, int16_t measure, TENTRY& a, TENTRY& b, int32_t indexA, int32_t indexB,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/typed_record.h"
@@ -214,10 +215,11 @@ void ColInfoList::MoveSyllable(int32_t dx, int32_t entryNumber, EntryBoundsSet& 
         s.rect.left = (Vvpu64ToVvpu(s.rect.left) + dx) * 64;
         s.rect.right = (Vvpu64ToVvpu(s.rect.right) + dx) * 64;
     }
+    // The assignment fills two incidences from its number on; the floating
+    // offset lies in the second, so both are read and written together.
     DetailRecord20 assign;
-    if (!LoadDetailRecord(uint16_t(s.kind), EntryCmp1(entryNumber), EntryCmp2(entryNumber), s.number, &assign,
-                          nullptr))
+    if (LoadEntryDetailRecords(uint16_t(s.kind), entryNumber, s.number, 2, &assign, nullptr) != 2)
         return;
     assign.words[kFloatingHorzOffWord] = int16_t(assign.words[kFloatingHorzOffWord] + dx);
-    SaveDetailRecord(uint16_t(s.kind), EntryCmp1(entryNumber), EntryCmp2(entryNumber), s.number, &assign);
+    SaveEntryDetailRecords(uint16_t(s.kind), entryNumber, s.number, 2, &assign);
 }

@@ -24,6 +24,7 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/column_spacing.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
@@ -171,21 +172,6 @@ uint16_t FinishMeasure(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, 
     return result;
 }
 
-// The duration of the beat of the time signature that holds a position.
-int32_t BeatDurationAt(const TIMESIG& timeSig, int32_t vdu)
-{
-    int32_t start = 0;
-    for (int32_t beat = 1; beat < 4096; ++beat) {
-        const int32_t next = timeSig.GetVduOfBeat(beat);
-        if (next <= start)
-            break;
-        if (vdu < next)
-            return next - start;
-        start = next;
-    }
-    return timeSig.beatDuration;
-}
-
 // The measure's spec and its width before spacing; false when it is missing.
 bool LoadMeasureToSpace(int16_t measure, MSPEC& spec, int16_t* oldWidth)
 {
@@ -247,7 +233,7 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
             if ((info.kind == 3 || info.kind == 4) && !(info.s[0] || info.s[1] || info.s[2] || info.s[3]))
                 return;
             const TIMESIG staffTime(staff, m, spec);
-            const KeySpec key(uint16_t(spec.record.key));
+            const KeySpec key(staff, m);
             bool takesPart[kLayerCount];
             LoadSpacingFrames(*this, scope, staff, m, spec, key, staffTime,
                               staffSpec.GetNotationStyle() == kPercussionStyle, takesPart);
@@ -302,13 +288,12 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
         spec.record.measpace = ClampToInt16(extra + g);
         spec.Save();
         ForEachRegionStaff(region, top, bottom, [&](int16_t staff) {
-            const StaffSpec staffSpec(staff, m, 0);
             const TIMESIG staffTime(staff, m, spec);
             const int32_t staffDur = staffTime.GetMeasureDuration();
-            const KeySpec key(uint16_t(spec.record.key));
+            const KeySpec key(staff, m);
             bool takesPart[kLayerCount];
-            LoadSpacingFrames(*this, scope, staff, m, spec, key, staffTime,
-                              staffSpec.GetNotationStyle() == kPercussionStyle, takesPart);
+            LoadSpacingFrames(*this, scope, staff, m, spec, key, staffTime, GetStaffNotationKind(staff, m, 0),
+                              takesPart);
             for (int16_t layer = 0; layer < kLayerCount; ++layer) {
                 if (!takesPart[layer])
                     continue;
@@ -351,7 +336,7 @@ int32_t MusicSpacer::WidenBeatsForFrame(TGRAF& frame, int16_t measure, const TIM
             continue;
         const int32_t e = staffDur == 0 ? entry->elapsed
                                         : RoundHalfAwayToInt32(double(entry->elapsed) * measureDur / staffDur);
-        const int32_t beatDur = BeatDurationAt(measureTime, e);
+        const int32_t beatDur = measureTime.GetBeatDuration(measureTime.GetBeatAtVdu(e));
         int32_t shift = d == 0 ? need - room : RoundHalfAwayToInt32(double(need - room) * beatDur / d);
         shift = std::min(shift, maxMeasureWidth);
         g = ShiftBeatChartPoint(measure, e, 0, ClampToInt16(shift), 0);

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/spacing/column_spacing.h"
+#include "velmar/text/lyric_text.h"
 
 namespace column_alignment_test {
 
@@ -174,6 +177,90 @@ TEST(LyricSyllables, ReadingOutsideTheListGivesAnEmptyDefault)
     EXPECT_EQ(item.kind, 0);
     EXPECT_TRUE(IsEmptyRect(bounds.whole));
 }
+
+// After column spacing the measure is at least as wide as its chart needs
+// (minimum width, tight width of the first point, natural width) plus its
+// front and back space, and never narrower than it was.
+struct WidenCase {
+    const char* name;
+    int16_t music;     // the measure's width without front and back space
+    int16_t expected;  // the same after widening
+};
+
+class MeasureWidening : public ColumnsDocument, public ::testing::WithParamInterface<WidenCase> {};
+
+TEST_P(MeasureWidening, WidthRisesToTheChartAndNeverShrinks)
+{
+    // Reference width 200, minimum width 120, the first point tight at 0.
+    StoreChart(1, {Chart(2048, 200, 120, 0, 1), Chart(0, 0, 200, 0)});
+    const MeasSpacingOpts& opts = GetMeasSpacingOpts();
+    const int32_t extra = opts.GetFrontSpaceOfMSPEC(spec.record) + opts.GetBackSpaceOfMSPEC(spec.record);
+    spec.record.measpace = int16_t(GetParam().music + extra);
+    WidenMeasureToChart(1, spec);
+    EXPECT_EQ(spec.record.measpace, GetParam().expected + extra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureWidening,
+                         ::testing::Values(WidenCase{"NarrowRisesToTheReferenceWidth", 50, 200},
+                                           WidenCase{"ExactStays", 200, 200},
+                                           WidenCase{"WideNeverShrinks", 900, 900}),
+                         [](const ::testing::TestParamInfo<WidenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A moved syllable keeps its place through the floating offset of its
+// assignment: the assignment its number names (the first of its two
+// incidences) gets the shift added, the other assignments stay.
+struct MoveCase {
+    const char* name;
+    int16_t number;  // the syllable's incidence
+    int32_t dx;
+    std::vector<int16_t> offsets;  // floating offsets of assignments 0 and 1 after the move
+    int32_t left;                  // the syllable's left edge after the move (VVPU)
+};
+
+class LyricSyllableMoves : public ColumnsDocument, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(LyricSyllableMoves, ShiftIsStoredInTheNamedAssignment)
+{
+    const MoveCase& c = GetParam();
+    for (int16_t index = 0; index < 2; ++index) {
+        LyricAssign assign;
+        assign.rawTextNum = 3;
+        assign.syll = int16_t(index + 1);
+        assign.floatingHorzOff = 4;
+        ASSERT_TRUE(SaveEntryDetailRecords(kLyricAssignVerseTag, 9, int16_t(index * 2), 2, &assign));
+    }
+    ColInfoList list(1, spec, 6);
+    EntryBoundsSet bounds;
+    LYRICBOUNDRECT syllable;
+    syllable.kind = int16_t(kLyricAssignVerseTag);
+    syllable.number = c.number;
+    syllable.rect = ERECT(10 * 64, 100, 30 * 64, 0);
+    bounds.syllables.Add(syllable);
+    list.MoveSyllable(c.dx, 9, bounds, 0);
+    std::vector<int16_t> offsets;
+    for (int16_t index = 0; index < 2; ++index) {
+        LyricAssign assign;
+        ASSERT_TRUE(assign.Load(kLyricAssignVerseTag, 9, index, nullptr));
+        EXPECT_EQ(assign.rawTextNum, 3);
+        EXPECT_EQ(assign.syll, index + 1);
+        offsets.push_back(assign.floatingHorzOff);
+    }
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(bounds.GetSyllable(0).rect.left, c.left * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LyricSyllableMoves,
+    ::testing::Values(MoveCase{"FirstAssignmentRight", 0, 5, {9, 4}, 15},
+                      MoveCase{"SecondAssignmentLeft", 2, -3, {4, 1}, 7},
+                      // No shift leaves the rectangle; the stored offset
+                      // gains nothing.
+                      MoveCase{"NoShift", 2, 0, {4, 4}, 10},
+                      // A syllable naming no stored assignment stores nothing.
+                      MoveCase{"MissingAssignment", 6, 5, {4, 4}, 15}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -14,16 +15,27 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/spacing/music_spacer.h"
+#include "velmar/text/lyric_text.h"
 
 namespace column_build_test {
 
 namespace {
 
+// What each measurement was asked for: the entry size and the font scaling
+// in force while it was measured.
+struct SeenMeasurement {
+    float size;
+    float fontScaling;
+};
+std::vector<SeenMeasurement> ColumnBuildSeen;
+
 // Every entry is drawn from x - 5 to x + 10; an entry with two notes
 // carries an accidental from x - 20.
-bool Measure(EntryDrawCtx& context, int32_t index, uint16_t, float, EntryBoundsSet* out)
+bool Measure(EntryDrawCtx& context, int32_t index, uint16_t, float size, EntryBoundsSet* out)
 {
+    ColumnBuildSeen.push_back({size, GlobalGState.GetFontScaling()});
     const TENTRY* e = context.GetCurrentFrame().GetEntry(index);
     out->notehead = ERECT((e->xPos - 5) * 64, 100, (e->xPos + 10) * 64, 0);
     out->whole = out->notehead;
@@ -53,6 +65,8 @@ protected:
         GlobalGState.SetScale(100.0f, true, true);
         GlobalGState.SetFontScaling(100.0f, true);
         SetEntryMeasurer(Measure);
+        ColumnBuildSeen.clear();
+        GraceNoteSizePercent = 100;
         AppendMeasure();
         spec.Load(1);
         spacer.minEntrySpace = 6;
@@ -62,6 +76,7 @@ protected:
     void TearDown() override
     {
         SetEntryMeasurer(nullptr);
+        GraceNoteSizePercent = 100;
         GlobalGState.SetScale(savedScale, true, true);
         GlobalGState.SetFontScaling(savedFont, true);
         MeasuresDocument::TearDown();
@@ -166,6 +181,111 @@ TEST_F(ColumnBuild, WithoutAMeasurerTheEntryDrawerMeasures)
     EXPECT_GT(Build(list), 0);
     EXPECT_GT(list.GetCount(), 0);
 }
+
+constexpr uint32_t kColumnBuildGroupStart = 0x00000800;
+
+// The size of a beamed group's first entry (its size detail) holds for the
+// group: the measurements, the font scaling and the distance after each
+// entry follow it until the next group start.
+struct GroupSizeCase {
+    const char* name;
+    int16_t detailSize;  // 0: no size detail on the first entry
+    std::vector<float> sizes;
+    std::vector<float> fontScalings;
+    std::vector<int16_t> after;  // c34 of the three columns
+};
+
+class ColumnGroupSizes : public ColumnBuild, public ::testing::WithParamInterface<GroupSizeCase> {};
+
+TEST_P(ColumnGroupSizes, GroupStartSizeHoldsUntilTheNextGroupStart)
+{
+    const GroupSizeCase& c = GetParam();
+    uint32_t firstFlags = kColumnBuildGroupStart;
+    if (c.detailSize != 0) {
+        firstFlags |= kEntryHasNoteDetails;
+        int16_t words[5] = {0, c.detailSize, 0, 0, 0};
+        ASSERT_TRUE(SaveEntryDetailRecord(kEntrySizeDetailTag, 1, 0, words));
+    }
+    Frame({{0, 0, firstFlags}, {40, 1024}, {80, 2048, kColumnBuildGroupStart}});
+    ColInfoList list(1, spec, 6);
+    EXPECT_EQ(Build(list), 3);
+    std::vector<float> sizes;
+    std::vector<float> scalings;
+    for (const SeenMeasurement& m : ColumnBuildSeen) {
+        sizes.push_back(m.size);
+        scalings.push_back(m.fontScaling);
+    }
+    EXPECT_EQ(sizes, c.sizes);
+    EXPECT_EQ(scalings, c.fontScalings);
+    std::vector<int16_t> after;
+    for (int32_t i = 0; i < 3; ++i)
+        after.push_back(list.At(i).after);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(GlobalGState.GetFontScaling(), 100.0f);  // put back at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnGroupSizes,
+    ::testing::Values(
+        // Size 50: the distance 6 becomes 3 for the group; the next group
+        // start without a detail returns to the saved scaling.
+        GroupSizeCase{"HalfSizeGroup", 50, {50, 100, 100}, {50, 50, 100}, {3, 3, 6}},
+        GroupSizeCase{"DoubleSizeGroup", 200, {200, 100, 100}, {200, 200, 100}, {12, 12, 6}},
+        GroupSizeCase{"NoSizeDetail", 0, {100, 100, 100}, {100, 100, 100}, {6, 6, 6}}),
+    [](const ::testing::TestParamInfo<GroupSizeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ColumnBuild, GraceNotesAreMeasuredAtTheGraceSize)
+{
+    GraceNoteSizePercent = 60;
+    Frame({{10, 0, kEntryGraceNote}, {30, 0}});
+    ColInfoList list(1, spec, 6);
+    Build(list);
+    ASSERT_EQ(ColumnBuildSeen.size(), 2u);
+    EXPECT_EQ(ColumnBuildSeen[0].fontScaling, 60.0f);
+    EXPECT_EQ(ColumnBuildSeen[1].fontScaling, 100.0f);  // the main entry at the group's scaling
+    EXPECT_EQ(GlobalGState.GetFontScaling(), 100.0f);
+}
+
+// With lyrics in the spacing, every lyric assignment of a measured entry
+// starts again from floating offset 0; otherwise the offsets stay.
+struct LyricResetCase {
+    const char* name;
+    uint16_t flags;
+    int16_t expected;
+};
+
+class ColumnLyricReset : public ColumnBuild, public ::testing::WithParamInterface<LyricResetCase> {};
+
+TEST_P(ColumnLyricReset, FloatingOffsetsGoBackToZeroOnlyWithLyricSpacing)
+{
+    for (const uint16_t kind : {kLyricAssignVerseTag, kLyricAssignChorusTag}) {
+        for (int16_t incidence = 0; incidence < 2; ++incidence) {
+            LyricAssign assign;
+            assign.rawTextNum = 1;
+            assign.floatingHorzOff = 7;
+            ASSERT_TRUE(SaveEntryDetailRecords(kind, 1, int16_t(incidence * 2), 2, &assign));
+        }
+    }
+    spacer.spacingFlags = GetParam().flags;
+    Frame({{0, 0}});
+    ColInfoList list(1, spec, 6);
+    Build(list);
+    for (const uint16_t kind : {kLyricAssignVerseTag, kLyricAssignChorusTag}) {
+        for (int16_t incidence = 0; incidence < 2; ++incidence) {
+            LyricAssign assign;
+            ASSERT_TRUE(assign.Load(kind, 1, incidence, nullptr));
+            EXPECT_EQ(assign.floatingHorzOff, GetParam().expected) << kind << " " << incidence;
+            EXPECT_EQ(assign.rawTextNum, 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnLyricReset,
+                         ::testing::Values(LyricResetCase{"WithLyricSpacing", kSpacingLyrics, 0},
+                                           LyricResetCase{"WithoutLyricSpacing", kSpacingColumns, 7}),
+                         [](const ::testing::TestParamInfo<LyricResetCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 

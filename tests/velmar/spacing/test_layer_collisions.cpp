@@ -4,6 +4,7 @@
 
 #include "../entry/measures_document.h"
 #include "velmar/entry/enote.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -159,6 +160,47 @@ TEST_F(LayerCollisions, RestsNeverMove)
     EXPECT_EQ(frames.frames[1].GetEntry(0)->posOffset, 0);
     EXPECT_EQ(frames.frames[0].GetEntry(0)->posOffset, 0);
 }
+
+// The moved entry's stored record gets the new offset and the detail bit of
+// its new accidental offset; the flags measuring changed in the frame entry
+// (the flagged bit cleared there) stay as stored.
+struct StoreCase {
+    const char* name;
+    int16_t accidentals;
+    uint32_t storedFlagsB;
+    uint32_t expectedFlagsB;
+};
+
+class StoredPairs : public LayerCollisions, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoredPairs, StoredEntryKeepsItsFlagsAndTakesTheOffset)
+{
+    const StoreCase& c = GetParam();
+    for (int32_t number : {1, 2}) {
+        ENTRYREC record;
+        record.entryNumber = number;
+        record.notatedDuration = 1024;
+        record.flags = number == 2 ? c.storedFlagsB : kEntryIsNote;
+        GetDocumentList().StoreEntry(number, &record);
+    }
+    TENTRY a;
+    TENTRY b;
+    OneNote(a, 1, 0);
+    OneNote(b, 2, 1);  // the frame entry lacks the stored flagged bit
+    Columns(c.accidentals);
+    ASSERT_TRUE(OffsetEntryPair(1, 1, a, b, 0, 0, 0, 1, 0, true, list, 0, 2, 100, false));
+    ENTRYREC stored;
+    ASSERT_TRUE(GetDocumentList().LoadEntry(2, &stored));
+    EXPECT_EQ(stored.posOffset, 10);  // A's notehead width
+    EXPECT_EQ(stored.flags, c.expectedFlagsB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredPairs,
+    ::testing::Values(StoreCase{"FlaggedBitStays", 0, kEntryIsNote | kEntryFlagged, kEntryIsNote | kEntryFlagged},
+                      StoreCase{"AccidentalOffsetAddsTheDetailBit", 1, kEntryIsNote,
+                                kEntryIsNote | 0x00400000u}),
+    [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
