@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -206,7 +208,8 @@ void DrawNoteMidiKeyLabels(EntryDrawCtx& context, int16_t staff, int16_t measure
                 span = own;
         }
         const PitchContext pitch(&keySpec, *key.source);
-        const std::string text = "(" + std::to_string(NoteToMidiKey(&keySpec, note, pitch)) + ")";
+        char text[16];
+        std::snprintf(text, sizeof text, "(%d)", int(NoteToMidiKey(&keySpec, note, pitch)));
         if (key.source->IsNoteSelected(key.note)) {
             if (GetColorDisplay())
                 SetElementColor(kMidiLabelSelectedColour, false, 0);
@@ -222,7 +225,7 @@ void DrawNoteMidiKeyLabels(EntryDrawCtx& context, int16_t staff, int16_t measure
             box = FRECT(float(span.left), base + float(lineHeight), float(span.right), base);
             ++up;
         }
-        gc->DrawStringInRect(text.c_str(), int32_t(text.size()), box, 1, 2, 0, 0);
+        gc->DrawStringInRect(text, int32_t(std::strlen(text)), box, 1, 2, 0, 0);
         ++k;
     }
 
