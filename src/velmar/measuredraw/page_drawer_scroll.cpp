@@ -6,7 +6,9 @@
 #include <climits>
 
 #include "stv/reports/staff_system_info.h"
+#include "stv/ui/view_position.h"
 #include "velmar/entrydraw/tie_collector.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/scroll_system.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
@@ -83,13 +85,24 @@ int32_t ScrollClosingBarline(StaffSystemInfo& system, int16_t measure, int32_t x
                                                 last, draw);
 }
 
-void DrawScrollMeasureContents(PageDrawer&, StaffSystemInfo&, int16_t, int32_t, bool)
+// The entries and measure items of the staff measures of `measure` at x,
+// drawn staff by staff at the view's own scale when the measure is visible.
+// Measure chords and measure expressions join them with their subsystems.
+void DrawScrollMeasureContents(PageDrawer& drawer, StaffSystemInfo& system, int16_t measure, int32_t x, bool visible)
 {
-    // Call point of the measure drawer: the entries and measure items of
-    // the staff measures of `measure` at x, drawn when visible, through
-    // PageDrawer::DrawSystemMeasures at scale 100 once it is part of the page
-    // drawer; then the measure's chords and measure expressions when
-    // visible. Until then a continuous view draws no measure contents.
+    if (!visible)
+        return;
+    MSPEC spec;
+    spec.Load(measure);
+    ViewPosition position;
+    position.systemId = system.system;
+    position.systemId2 = system.system;
+    position.firstMeasure = system.firstMeasure;
+    position.endMeasure = int16_t(system.lastMeasure + 1);
+    position.measure = uint16_t(measure);
+    drawer.SetMeasureSystem(&system);
+    drawer.DrawSystemMeasuresDefault(position, system.top, x, spec, 100.0f, true, false, 0, 0, true);
+    drawer.SetMeasureSystem(nullptr);
 }
 
 void ScrollMeasureContents(StaffSystemInfo& system, int16_t measure, int32_t x, bool visible)
