@@ -132,6 +132,18 @@ void EndStaffMeasureGeometry(const StaffMeasureGeometry& g)
     gs.measureOrigin = g.savedOrigin;
 }
 
+void SetLayerPrepGeometry(LayerFramePrepArgs& args, const StaffMeasureGeometry& geometry)
+{
+    args.contentWidth = geometry.contentWidth;
+    args.pieceStart = geometry.pieceStart;
+    args.pieceEnd = geometry.pieceEnd;
+    args.staffY = geometry.staffY;
+    args.front = geometry.front;
+    args.back = geometry.back;
+    args.contentRaw = geometry.contentRaw;
+    args.staffPercent = geometry.staffPercent;
+}
+
 bool DrawStaffMeasureFrames(const StaffSystemInfo& system, IMTREPORTLIST* trackers, const ViewPosition& position,
                             int16_t staff, int16_t /*ignored*/, int32_t systemY, int32_t measureX, const MSPEC& mspec,
                             float hStretch, bool splitPiece, int32_t pieceStart, int32_t pieceEnd,
@@ -240,20 +252,13 @@ bool DrawStaffMeasureFrames(const StaffSystemInfo& system, IMTREPORTLIST* tracke
         args.timeSig = &timeSig;
         args.shown = shown;
         args.position = &where;
-        args.contentWidth = g.contentWidth;
-        args.pieceStart = g.pieceStart;
-        args.pieceEnd = g.pieceEnd;
+        SetLayerPrepGeometry(args, g);
         args.splitPiece = splitPiece;
         args.ranges = &ranges;
         args.spec = &mspec;
         args.holder = &holder;
         args.layerPrefs = prefs;
         args.origin = g.left;
-        args.staffY = g.staffY;
-        args.front = g.front;
-        args.back = g.back;
-        args.contentRaw = g.contentRaw;
-        args.staffPercent = g.staffPercent;
         args.unscaledFontScale = unscaledFont;
         context.PrepareLayerFrames(args);
         gs.measureOrigin = g.left + g.front;

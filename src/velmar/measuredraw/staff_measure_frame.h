@@ -10,6 +10,7 @@
 class IMTREPORTLIST;
 class LTGRAF;
 class StaffSystemInfo;
+struct LayerFramePrepArgs;
 struct MSPEC;
 struct StaffSpec;
 struct ViewPosition;
@@ -62,6 +63,9 @@ int32_t StaffMeasureLineSpace(int32_t lineSpacing64);
 // Computes the geometry and applies the staff's size to the graphics state.
 void BeginStaffMeasureGeometry(StaffMeasureGeometry& geometry, const StaffMeasureSpan& span, const MSPEC& mspec);
 void EndStaffMeasureGeometry(const StaffMeasureGeometry& geometry);
+// Copies the staff measure's geometry (content width, split piece, staff y,
+// front and back spaces, size) into the layer preparation's arguments.
+void SetLayerPrepGeometry(LayerFramePrepArgs& args, const StaffMeasureGeometry& geometry);
 
 // Whether the measure runs to the system's right edge: the tracker says it
 // does (0x0400) unless the system keeps extra end space for courtesy

@@ -31,6 +31,28 @@ const char* LyricApplyCommand(const char* text, TEXTSTYLE& style, bool skipSepar
     return after > text ? after : text + 1;
 }
 
+// Steps over separators and the style commands among them (a doubled caret
+// is text and stops the walk, as does any caret in raw mode).
+const char* LyricSkipSeparators(const char* text, TEXTSTYLE& style, int32_t* count, bool rawMode,
+                                bool commandsSkipSeparators)
+{
+    while (*text) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c == '^') {
+            if (rawMode || text[1] == '^')
+                break;
+            text = LyricApplyCommand(text, style, commandsSkipSeparators);
+            LyricCount(count);
+            continue;
+        }
+        if (!IsCaretSeparatorByte(c))
+            break;
+        ++text;
+        LyricCount(count);
+    }
+    return text;
+}
+
 // The byte after one visible character in the style's encoding.
 const char* LyricNextChar(const char* text, TEXTSTYLE& style)
 {
@@ -48,21 +70,7 @@ const char* SkipLeadingSeparators(const char* text, TEXTSTYLE& style, int32_t* c
         return text;
     if (style.dbcsCache < 0)
         style.UpdateDBCSCache();
-    while (*text) {
-        const unsigned char c = static_cast<unsigned char>(*text);
-        if (c == '^') {
-            if (rawMode || text[1] == '^')
-                break;
-            text = LyricApplyCommand(text, style, false);
-            LyricCount(count);
-            continue;
-        }
-        if (!IsCaretSeparatorByte(c))
-            break;
-        ++text;
-        LyricCount(count);
-    }
-    return text;
+    return LyricSkipSeparators(text, style, count, rawMode, false);
 }
 
 const char* NextLyricSyllable(const char* text, TEXTSTYLE& style, bool* hyphenFollows, bool* underscoreFollows,
@@ -114,19 +122,5 @@ const char* NextLyricSyllable(const char* text, TEXTSTYLE& style, bool* hyphenFo
         *underscoreFollows = LyricIsUnderscoreSeparator(static_cast<unsigned char>(*text));
 
     // The separators after it.
-    while (*text) {
-        const unsigned char c = static_cast<unsigned char>(*text);
-        if (c == '^') {
-            if (rawMode || text[1] == '^')
-                break;
-            text = LyricApplyCommand(text, style, true);
-            LyricCount(count);
-            continue;
-        }
-        if (!IsCaretSeparatorByte(c))
-            break;
-        ++text;
-        LyricCount(count);
-    }
-    return text;
+    return LyricSkipSeparators(text, style, count, rawMode, true);
 }
