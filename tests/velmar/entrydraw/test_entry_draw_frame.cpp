@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "../db/record_access_document.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/entry_draw_options.h"
 #include "stv/options/music_char_options.h"
@@ -16,6 +15,7 @@
 #include "stv/ui/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "entry_frame_surface.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_beams.h"
@@ -49,48 +49,19 @@ void FrameTestSink(EntryDrawCtx&, const EntryDrawReport& report, bool store)
     FrameTestReports.push_back({report, store, GlobalGState.GetFontScaling()});
 }
 
-class EntryFrameDrawing : public RecordAccessDocument {
+class EntryFrameDrawing : public EntryFrameSurfaceDocument {
 protected:
+    EntryFrameDrawing() : EntryFrameSurfaceDocument(kFrameTestMusicFont, kFrameTestTextFont) {}
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        ResetStemBeamOptions();
-        ResetMusicCharOptions();
-        ResetNoteheadOptions();
-        ResetFrameDrawOptions();
-        ResetEntryDrawOptions();
-        surface = std::make_unique<MusicSurface>(800, 400, kFrameTestMusicFont);
-        ASSERT_TRUE(surface->DefineMusicFont());
-        ASSERT_TRUE(
-            WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kFrameTestTextFont, 0x2001, 0, "DejaVu Sans"));
-        ASSERT_TRUE(surface->BeginOutput(0, 300));
-        GlobalGState.SetFontScaling(100.0f, true);
-        GlobalGState.viewScale = 100.0f;
-        GlobalGState.pageXOffset = 0;
-        for (int32_t kind : {7, 18, 24, 25})
-            keptFonts.push_back(DefaultFonts[kind]);
-        DefaultFonts[7] = FONTSPEC{kFrameTestTextFont, 24, 0};
-        DefaultFonts[18] = FONTSPEC{kFrameTestMusicFont, 24, 0};
-        DefaultFonts[24] = FONTSPEC{kFrameTestMusicFont, 24, 0};
-        DefaultFonts[25] = FONTSPEC{kFrameTestTextFont, 24, 0};
-        keptDrawFlags = SetDrawFlags(0x0200);
-        TIMESIG::SetDefault(&timeSig);
+        EntryFrameSurfaceDocument::SetUp();
         FrameTestReports.clear();
         SetEntryReportSink(FrameTestSink);
     }
     void TearDown() override
     {
         SetEntryReportSink(nullptr);
-        SetDrawFlags(keptDrawFlags);
-        DefaultFonts[7] = keptFonts[0];
-        DefaultFonts[18] = keptFonts[1];
-        DefaultFonts[24] = keptFonts[2];
-        DefaultFonts[25] = keptFonts[3];
-        surface->EndOutput();
-        surface.reset();
-        ForgetDocumentFont(kFrameTestTextFont);
-        ResetStemBeamOptions();
-        RecordAccessDocument::TearDown();
+        EntryFrameSurfaceDocument::TearDown();
     }
     struct Spec {
         int16_t duration;
@@ -131,12 +102,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<MusicSurface> surface;
-    std::vector<FONTSPEC> keptFonts;
-    uint16_t keptDrawFlags = 0;
     EntryDrawCtx context;
-    TIMESIG timeSig;
-    KeySpec keySpec;
 };
 
 TEST_F(EntryFrameDrawing, GroupingCutsTheFrameIntoUnits)

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "../db/record_access_document.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/entry_draw_options.h"
 #include "stv/options/music_char_options.h"
 #include "stv/options/notehead_options.h"
 #include "stv/options/stem_beam_options.h"
+#include "entry_frame_surface.h"
 #include "stv/reports/entry_report.h"
 #include "stv/reports/staff_tracker.h"
 #include "stv/ui/view_position.h"
@@ -50,47 +50,18 @@ struct EntryReportsEntrySpec {
     std::vector<EntryReportsNoteSpec> notes;
 };
 
-class EntryReportsFrameDrawing : public RecordAccessDocument {
+class EntryReportsFrameDrawing : public EntryFrameSurfaceDocument {
 protected:
+    EntryReportsFrameDrawing() : EntryFrameSurfaceDocument(kEntryReportsMusicFont, kEntryReportsTextFont) {}
     void SetUp() override
     {
-        RecordAccessDocument::SetUp();
-        ResetStemBeamOptions();
-        ResetMusicCharOptions();
-        ResetNoteheadOptions();
-        ResetFrameDrawOptions();
-        ResetEntryDrawOptions();
-        surface = std::make_unique<MusicSurface>(800, 400, kEntryReportsMusicFont);
-        ASSERT_TRUE(surface->DefineMusicFont());
-        ASSERT_TRUE(
-            WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kEntryReportsTextFont, 0x2001, 0, "DejaVu Sans"));
-        ASSERT_TRUE(surface->BeginOutput(0, 300));
-        GlobalGState.SetFontScaling(100.0f, true);
-        GlobalGState.viewScale = 100.0f;
-        GlobalGState.pageXOffset = 0;
-        for (int32_t kind : {7, 18, 24, 25})
-            keptFonts.push_back(DefaultFonts[kind]);
-        DefaultFonts[7] = FONTSPEC{kEntryReportsTextFont, 24, 0};
-        DefaultFonts[18] = FONTSPEC{kEntryReportsMusicFont, 24, 0};
-        DefaultFonts[24] = FONTSPEC{kEntryReportsMusicFont, 24, 0};
-        DefaultFonts[25] = FONTSPEC{kEntryReportsTextFont, 24, 0};
-        keptDrawFlags = SetDrawFlags(0x0200);
-        TIMESIG::SetDefault(&timeSig);
+        EntryFrameSurfaceDocument::SetUp();
         SetCurrentTrackerList(&list);
     }
     void TearDown() override
     {
         SetCurrentTrackerList(nullptr);
-        SetDrawFlags(keptDrawFlags);
-        DefaultFonts[7] = keptFonts[0];
-        DefaultFonts[18] = keptFonts[1];
-        DefaultFonts[24] = keptFonts[2];
-        DefaultFonts[25] = keptFonts[3];
-        surface->EndOutput();
-        surface.reset();
-        ForgetDocumentFont(kEntryReportsTextFont);
-        ResetStemBeamOptions();
-        RecordAccessDocument::TearDown();
+        EntryFrameSurfaceDocument::TearDown();
     }
 
     // A beamed pair of eighths, then a dotted two-note chord whose upper
@@ -156,13 +127,8 @@ protected:
         return tracker;
     }
 
-    std::unique_ptr<MusicSurface> surface;
-    std::vector<FONTSPEC> keptFonts;
-    uint16_t keptDrawFlags = 0;
     IMTREPORTLIST list;
     EntryDrawCtx drawn;
-    TIMESIG timeSig;
-    KeySpec keySpec;
 };
 
 TEST_F(EntryReportsFrameDrawing, DrawingAFrameStoresOneReportPerEntry)
