@@ -40,6 +40,19 @@ int32_t RenderRound64(double v)
     return r * 64;
 }
 
+// The rectangle of a box instruction in whole units, its sides in order
+// whatever the signs of the width and height.
+ERECT RenderBoxRect(const DPOINT& corner, double width, double height)
+{
+    ERECT box(RenderRound64(corner.x), RenderRound64(corner.y + height), RenderRound64(corner.x + width),
+              RenderRound64(corner.y));
+    if (box.left > box.right)
+        std::swap(box.left, box.right);
+    if (box.bottom > box.top)
+        std::swap(box.bottom, box.top);
+    return box;
+}
+
 // What both routines share: the hit test, drawing or measuring, the path.
 class ShapeRenderSink : public ShapePathSink {
 public:
@@ -78,12 +91,7 @@ public:
     }
     void Box(int32_t index, uint16_t tag, const DPOINT& corner, double width, double height) override
     {
-        ERECT box(RenderRound64(corner.x), RenderRound64(corner.y + height), RenderRound64(corner.x + width),
-                  RenderRound64(corner.y));
-        if (box.left > box.right)
-            std::swap(box.left, box.right);
-        if (box.bottom > box.top)
-            std::swap(box.bottom, box.top);
+        const ERECT box = RenderBoxRect(corner, width, height);
         if (draw && context && tag == kPathEllipse) {
             context->Ellipse(float(corner.x + width / 2.0), float(corner.y + height / 2.0), float(width),
                              float(height), 0.0f, fill, shade);
@@ -326,12 +334,7 @@ public:
     }
     void Box(int32_t index, uint16_t tag, const DPOINT& corner, double width, double height) override
     {
-        ERECT box(RenderRound64(corner.x), RenderRound64(corner.y + height), RenderRound64(corner.x + width),
-                  RenderRound64(corner.y));
-        if (box.left > box.right)
-            std::swap(box.left, box.right);
-        if (box.bottom > box.top)
-            std::swap(box.bottom, box.top);
+        const ERECT box = RenderBoxRect(corner, width, height);
         if (draw && context && tag == kPathEllipse) {
             // The centre is truncated: from the float point in float mode,
             // from the truncated corner plus half the integer size otherwise.
