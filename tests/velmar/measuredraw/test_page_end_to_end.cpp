@@ -1,0 +1,309 @@
+// A whole page of music from a score built in code: a treble and a bass
+// staff, two 4/4 measures in G major with beamed eighths, a tie over the
+// barline, a chord with an accidental, a whole rest and a final barline.
+// The page drawer lays it out and draws page 1 in the music font "Cambrel"
+// into a white memory surface, written as page-1.png, and into the PDF
+// printer, written as page-1.pdf, both in the test's working folder, for a
+// person to open and judge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../layout/layout_document.h"
+#include "stv/options/default_font_table.h"
+#include "stv/options/page_format.h"
+#include "stv/reports/staff_tracker.h"
+#include "support/graphics_state_guard.h"
+#include "support/recorded_drawing.h"
+#include "velmar/db/current_state.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/records/layer_frame.h"
+#include "win32/wingdi.h"
+
+namespace page_end_to_end_test {
+
+constexpr int16_t kPageMusicFont = 41;
+constexpr int32_t kPageStaffGap = 240;  // VVPU from the treble staff's top line to the bass staff's
+constexpr int16_t kPageTrebleClef = 0;
+constexpr int16_t kPageBassClef = 3;
+constexpr int16_t kPageKeyOneSharp = 1;
+constexpr int16_t kPageFinalBarline = 5;
+
+// A note: its step from the key's tonic and its alteration (1 sharp, -1 flat).
+struct PageNote {
+    int16_t step = 0;
+    int16_t alteration = 0;
+    uint32_t extra = 0;  // note word bits: tie start or end, shown accidental
+};
+
+uint16_t PagePitchWord(const PageNote& note)
+{
+    const uint16_t size = uint16_t(note.alteration < 0 ? -note.alteration : note.alteration) & 0x7;
+    return uint16_t(uint16_t(note.step) << 4) | (note.alteration < 0 ? 0x8 : 0) | size;
+}
+
+// One entry: its duration (VDU) and its notes, none for a rest.
+struct PageEntry {
+    int16_t duration = 1024;
+    std::vector<PageNote> notes;
+};
+
+void StorePageLayer(int16_t staff, int16_t measure, const std::vector<PageEntry>& entries)
+{
+    TGRAF frame;
+    for (const PageEntry& e : entries) {
+        TENTRY entry;
+        entry.notatedDuration = e.duration;
+        entry.flags = kEntryValid | (e.notes.empty() ? 0u : kEntryIsNote);
+        entry.SetNoteCount(int16_t(e.notes.empty() ? 1 : e.notes.size()));
+        if (e.notes.empty())
+            entry.notes[0] = {0, kNoteInUse};
+        for (size_t i = 0; i < e.notes.size(); ++i)
+            entry.notes[i] = {PagePitchWord(e.notes[i]), kNoteInUse | e.notes[i].extra};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+}
+
+std::string ReadPageFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The count of "/Type /Page" objects that are pages, not the page tree.
+int CountPdfPages(const std::string& pdf)
+{
+    int pages = 0;
+    for (size_t at = pdf.find("/Type"); at != std::string::npos; at = pdf.find("/Type", at + 5)) {
+        size_t name = pdf.find_first_not_of(" \r\n\t", at + 5);
+        if (name != std::string::npos && pdf.compare(name, 5, "/Page") == 0 &&
+            (name + 5 >= pdf.size() || !std::isalpha(static_cast<unsigned char>(pdf[name + 5]))))
+            ++pages;
+    }
+    return pages;
+}
+
+bool PageIsDark(uint32_t pixel)
+{
+    const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return pixel != MemorySurface::kOutside && r + g + b < 3 * 128;
+}
+
+// The rows of the surface whose dark pixels cover more than half its width:
+// the staff lines.
+std::vector<int> PageStaffLineRows(const MemorySurface& surface)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < surface.height; ++y) {
+        int dark = 0;
+        for (int x = 0; x < surface.width; ++x)
+            dark += PageIsDark(surface.Pixel(x, y)) ? 1 : 0;
+        if (dark * 2 > surface.width)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// The staves as [top line row, bottom line row]: runs of staff-line rows
+// no further apart than a few line spaces.
+std::vector<std::pair<int, int>> PageStaves(const std::vector<int>& lineRows)
+{
+    std::vector<std::pair<int, int>> staves;
+    for (const int row : lineRows) {
+        if (staves.empty() || row - staves.back().second > 20)
+            staves.emplace_back(row, row);
+        else
+            staves.back().second = row;
+    }
+    return staves;
+}
+
+// Dark pixels between a staff's top and bottom lines that are not on a
+// staff line: clefs, signatures, notes and rests.
+int PageInkBetweenLines(const MemorySurface& surface, const std::pair<int, int>& staff,
+                        const std::vector<int>& lineRows)
+{
+    int dark = 0;
+    for (int y = staff.first; y <= staff.second; ++y) {
+        if (std::find(lineRows.begin(), lineRows.end(), y) != lineRows.end())
+            continue;
+        for (int x = 0; x < surface.width; ++x)
+            dark += PageIsDark(surface.Pixel(x, y)) ? 1 : 0;
+    }
+    return dark;
+}
+
+class EndToEndPage : public LayoutDocument {
+protected:
+    void SetUp() override
+    {
+        LayoutDocument::SetUp();
+        SetCurrentTrackerList(nullptr);
+        // Every default font is the music font: the music, its rests and
+        // signatures all read entries of the table.
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
+        for (FONTSPEC& font : DefaultFonts)
+            font = FONTSPEC{kPageMusicFont, 24, 0};
+        BuildScore();
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
+        SetCurrentTrackerList(nullptr);
+        LayoutDocument::TearDown();
+    }
+
+    static void BuildScore()
+    {
+        StaffRecord treble;
+        treble.clefWord = uint16_t(kPageTrebleClef);
+        ASSERT_TRUE(treble.Save(1));
+        StaffRecord bass;
+        bass.clefWord = uint16_t(kPageBassClef);
+        ASSERT_TRUE(bass.Save(2));
+        StoreSlot(0, 1, 0);
+        StoreSlot(0, 2, -kPageStaffGap);
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 480;
+            spec.record.key = kPageKeyOneSharp;
+            spec.record.auxflag = uint16_t((spec.record.auxflag & ~0x7u) | 1u);  // entries placed by time
+            if (m == 2)
+                spec.SetBarlineKind(kPageFinalBarline);
+            ASSERT_GT(spec.Append(), 0);
+        }
+        // Steps count from the key's tonic in the middle octave (G above
+        // middle C). Treble, measure 1: four beamed eighths G A B C, then a
+        // half D tied over the barline.
+        StorePageLayer(1, 1,
+                       {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}},
+                        {2048, {{4, 0, kNoteTieStart}}}});
+        // Measure 2: the tied half D, a chord G B C# with its sharp shown,
+        // a quarter G.
+        StorePageLayer(1, 2,
+                       {{2048, {{4, 0, kNoteTieEnd}}},
+                        {1024, {{0}, {2}, {3, 1, kNoteShowAccidental}}},
+                        {1024, {{0}}}});
+        // Bass: measure 1 empty (the whole-measure rest), measure 2 a whole
+        // G two octaves down.
+        StorePageLayer(2, 2, {{4096, {{-14}}}});
+    }
+
+    // Lays the pages out, then draws page 1 on the output already begun.
+    static bool DrawPageOne()
+    {
+        IMTREPORTLIST trackers;
+        SetCurrentTrackerList(&trackers);
+        PageDrawer drawer(trackers);
+        const bool drawn = drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        SetCurrentTrackerList(nullptr);
+        return drawn;
+    }
+
+    // The page's size at 100 percent (3 VVPU a pixel).
+    static void PageSizeInPixels(int* width, int* height)
+    {
+        PageSpec spec;
+        spec.SetFromPageFormat(1, 1, CurrentPageFormat());
+        ERECT pageRect;
+        spec.GetPageRect(&pageRect, 1);
+        *width = int((pageRect.right - pageRect.left) / 3);
+        *height = int((pageRect.top - pageRect.bottom) / 3);
+    }
+
+    // Prints page 1 through the PDF printer into the file; the graphics
+    // state, the device and the font are put back whatever happens.
+    static bool PrintPageOne(const std::string& path)
+    {
+        GraphicsStateGuard state;
+        HDC printer = CreateDCA(nullptr, "Cambrel Office Printer", nullptr, nullptr);
+        if (!printer)
+            return false;
+        DOCINFOA info{sizeof(DOCINFOA), "Page 1", path.c_str(), nullptr, 0};
+        bool ok = StartDocA(printer, &info) > 0 && StartPage(printer) > 0;
+        ok = ok && WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kPageMusicFont,
+                                                  MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel");
+        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+        if (ok && GlobalGState.BeginOutputToDC(printer, 100.0f, kOutputPrinter, false)) {
+            // The page's bottom edge on the device's last row.
+            GlobalGState.SetHardDisplacement(0, 0);
+            GlobalGState.SetDeviceYBase(GetDeviceCaps(printer, PHYSICALHEIGHT));
+            DrawPageOne();
+            GlobalGState.EndOutput();
+        } else {
+            ok = false;
+        }
+        ForgetDocumentFont(kPageMusicFont);
+        ok = EndPage(printer) > 0 && ok;
+        ok = EndDoc(printer) > 0 && ok;
+        DeleteDC(printer);
+        return ok;
+    }
+
+    FONTSPEC savedFonts[kDefaultFontCount]{};
+};
+
+}  // namespace page_end_to_end_test
+
+using page_end_to_end_test::EndToEndPage;
+
+TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
+{
+    const std::string png = "page-1.png";
+    std::remove(png.c_str());
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+
+    MusicSurface surface(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, height));  // the page's bottom edge on the last row
+    DrawPageOne();
+    surface.EndOutput();
+    ASSERT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
+    EXPECT_EQ(page_end_to_end_test::ReadPageFile(png).substr(0, 4), "\x89PNG");
+
+    // Two staves of five lines, each with music drawn between its lines.
+    const std::vector<int> lineRows = page_end_to_end_test::PageStaffLineRows(surface);
+    const auto staves = page_end_to_end_test::PageStaves(lineRows);
+    ASSERT_EQ(staves.size(), 2u);
+    EXPECT_EQ(lineRows.size(), 10u);
+    for (const auto& staff : staves) {
+        EXPECT_GT(staff.second - staff.first, 20) << staff.first;
+        EXPECT_GT(page_end_to_end_test::PageInkBetweenLines(surface, staff, lineRows), 200) << staff.first;
+    }
+}
+
+TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
+{
+    const std::string pdf = "page-1.pdf";
+    std::remove(pdf.c_str());
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_TRUE(PrintPageOne(pdf));
+
+    const std::string written = page_end_to_end_test::ReadPageFile(pdf);
+    ASSERT_GE(written.size(), 5u);
+    EXPECT_EQ(written.substr(0, 5), "%PDF-");
+    EXPECT_EQ(page_end_to_end_test::CountPdfPages(written), 1);
+}
