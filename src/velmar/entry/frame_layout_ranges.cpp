@@ -40,6 +40,14 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
     *word = on ? (*word | bit) : (*word & ~bit);
 }
 
+// The middle of the two outer staff lines (1/64 VVPU), in whole VVPU,
+// rounded half away from zero.
+int32_t FrameLayoutMiddleLine(int32_t topLine64, int32_t bottomLine64)
+{
+    const int64_t sum = int64_t(topLine64) + bottomLine64;
+    return int32_t(sum >= 0 ? (sum + 64) / 128 : -((-sum + 64) / 128));
+}
+
 }  // namespace
 
 void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure,
@@ -122,6 +130,9 @@ void LTGRAF::CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staf
             e.staffMetrics[k] = at.record.tabMetrics[k];
         e.topLineY = at.TopLinePosVvpu64(referencePos, 100);
         e.bottomLineY = at.BottomLinePosVvpu64(referencePos, 100);
+        // Stem directions and lengths, beams and rests measure from the
+        // staff's middle line, halfway between its outer lines.
+        e.middleY = FrameLayoutMiddleLine(e.topLineY, e.bottomLineY);
         SetBit(&e.staffFlags, 0x0400, (w44 & 0x1000) != 0);
         SetBit(&e.staffFlags, 0x0080, (w44 & 0x0080) != 0);
         SetBit(&e.staffFlags, 0x0100, (w44 & 0x0100) != 0);

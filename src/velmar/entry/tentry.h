@@ -494,7 +494,7 @@ public:
     int16_t noteCount = 0;
     ENOTE refNotes[kMaxEntryNotes] = {};
     ENOTE notes[kMaxEntryNotes] = {};
-    int32_t staffRefY = 0;  // 1/64 VVPU
+    int32_t staffRefY = 0;  // VVPU: the staff's reference position
     int32_t noteY[kMaxEntryNotes] = {};
     int16_t noteStep[kMaxEntryNotes] = {};
     int16_t clef = 0;

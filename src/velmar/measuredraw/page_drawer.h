@@ -62,7 +62,10 @@ struct SystemSignatureOptions {
     int32_t forwardRepeatAfterTime = 0;
     bool openingBarlineSingleStaff = false;
     bool openingBarlineSeveralStaves = true;
-    bool leftBarlineFromPrevious = true;
+    // Off: an opening barline of the default kind is a plain line, as a
+    // score opens; on, it repeats the previous measure's closing barline
+    // (and the piece's first system opens with none).
+    bool leftBarlineFromPrevious = false;
     bool courtesyKeys = true;
     bool courtesyTimes = true;
 };

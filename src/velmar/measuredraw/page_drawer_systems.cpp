@@ -118,7 +118,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         return true;
     GState& gs = GlobalGState;
     const StaffSystemSpec& sys = element.spec;
-    const double stretch = sys.GetHorzPercent() / 100.0;
+    const double stretch = sys.GetHorzPercent() / 100.0;  // percent
     const int16_t first = sys.mestart;
     const int16_t end = sys.mend;
     const SplitMeasureRec& split = element.splitMeasure;
@@ -143,12 +143,15 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     position.endMeasure = end;
     position.splitEndMeasure = split.splitMeasure;
     position.splitStartMeasure = split.continuedMeasure;
-    auto drawMeasure = [&](int16_t m, const MSPEC& spec, int32_t mx, int32_t mw, bool piece, int32_t from,
-                           int32_t to) {
-        if (!draw || !visible(mx, mx + mw))
+    // A measure's contents are drawn when it is visible, or when ties
+    // collected in the measure before continue into it.
+    auto drawContents = [&](int16_t m, const MSPEC& spec, const IMTRACKER& tracker, bool piece, int32_t from,
+                            int32_t to) {
+        const bool shown = (tracker.flags & kMeasVisible) != 0;
+        if (!shown && !ties.HasPendingTiesFrom(m))
             return;
         position.measure = uint16_t(m);
-        DrawSystemMeasuresDefault(position, top, mx, spec, float(stretch * 100.0), true, piece, from, to, true);
+        DrawSystemMeasuresDefault(position, top, tracker.measureX, spec, float(stretch), shown, piece, from, to, true);
     };
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);
@@ -248,7 +251,6 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         geometry.barlineWidth = previousBarline;
         geometry.barlineX = barlineX;
         SetStaffTrackerMeasure(&list, page, element, m, geometry);
-        drawMeasure(m, current, measureX, width, continued, offset, offset + split.continuedWidth);
         m = next;
         if (last)
             break;
@@ -287,17 +289,39 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
                 flags |= kMeasVisible;
             AddStaffTrackers(&list, page, element, end);
             SetStaffTrackerMeasure(&list, page, element, end, MeasureGeometry(top, width, F, x, flags));
-            if (split.splitMeasure == end && split.continuedMeasure != end)
-                drawMeasure(end, endSpec, x, width, true, 0, split.splitWidth);
         }
     }
 
+    if (!draw) {
+        SetMeasureSystem(nullptr);
+        return true;
+    }
+    // Every measure is placed: the staves, then each measure's music, which
+    // finds the measures after it (for ties and beams that run on) in the
+    // trackers.
+    DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0, first,
+                     end);
+    for (int16_t m = first; m < end; ++m) {
+        IMTRACKER tracker;
+        if (!GetSystemMeasureTracker(list, element.system, m, &tracker))
+            break;
+        MSPEC spec;
+        if (!spec.Load(m))
+            continue;
+        const bool continued = split.continuedMeasure == m && m != 0;
+        const int32_t offset = continued ? split.continuedOffset : 0;
+        drawContents(m, spec, tracker, continued, offset, offset + split.continuedWidth);
+    }
+    IMTRACKER endTracker;
+    if (end > 0 && endSpec.Load(end) && GetSystemMeasureTracker(list, element.system, end, &endTracker)) {
+        if (split.continuedMeasure == end)
+            drawContents(end, endSpec, endTracker, true, split.continuedOffset,
+                         split.continuedOffset + split.continuedWidth);
+        else if (split.splitMeasure == end)
+            drawContents(end, endSpec, endTracker, true, 0, split.splitWidth);
+    }
     SetMeasureSystem(nullptr);
-    // What runs across the whole system is drawn once every measure is placed.
-    if (draw)
-        ties.DrawAllTies();
-    if (draw)
-        DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0,
-                         first, end);
+    // Ties run across measures: they are drawn once every measure's notes are.
+    ties.DrawAllTies();
     return true;
 }

@@ -735,6 +735,9 @@ TEST_F(FrameLayoutWithDocument, AStaffStyleStartingInsideTheMeasureLaysOutTheEnt
     }
     EXPECT_EQ(frame.GetEntry(0)->bottomLineY, (kRef - 96) * 64);
     EXPECT_EQ(frame.GetEntry(1)->bottomLineY, (kRef - 144) * 64);
+    // Stems and beams measure from the middle line, halfway down the staff.
+    EXPECT_EQ(frame.GetEntry(0)->middleY, kRef - 48);
+    EXPECT_EQ(frame.GetEntry(1)->middleY, kRef - 72);
     // The clef base step follows the entry's own clef under the style's reference line.
     EXPECT_EQ(frame.GetEntry(1)->clefBaseStep, StaffSpec(kStaff, 1, 1024).ClefBaseStep(3));
     EXPECT_NE(frame.GetEntry(1)->clefBaseStep, frame.GetEntry(0)->clefBaseStep);

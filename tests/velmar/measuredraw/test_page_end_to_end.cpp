@@ -151,6 +151,45 @@ int PageInkBetweenLines(const MemorySurface& surface, const std::pair<int, int>&
     return dark;
 }
 
+// The first and last dark column of a row.
+std::pair<int, int> PageRowInk(const MemorySurface& surface, int y)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < surface.width; ++x) {
+        if (PageIsDark(surface.Pixel(x, y))) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+// Dark pixels of the surface outside the rectangle [left, right] x [top, bottom].
+int PageInkOutside(const MemorySurface& surface, int left, int top, int right, int bottom)
+{
+    int dark = 0;
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            if ((x < left || x > right || y < top || y > bottom) && PageIsDark(surface.Pixel(x, y)))
+                ++dark;
+    return dark;
+}
+
+// Whether some column within a few pixels right of x is dark from row top
+// to row bottom: a line joining the staves.
+bool PageHasJoiningLine(const MemorySurface& surface, int x, int top, int bottom)
+{
+    for (int column = std::max(0, x - 1); column <= x + 4 && column < surface.width; ++column) {
+        bool whole = true;
+        for (int y = top; y <= bottom && whole; ++y)
+            whole = PageIsDark(surface.Pixel(column, y));
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
 class EndToEndPage : public LayoutDocument {
 protected:
     void SetUp() override
@@ -293,6 +332,19 @@ TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
         EXPECT_GT(staff.second - staff.first, 20) << staff.first;
         EXPECT_GT(page_end_to_end_test::PageInkBetweenLines(surface, staff, lineRows), 200) << staff.first;
     }
+
+    // Everything lies on the system: between the ends of the staff lines,
+    // no further above the treble staff than the tie and no further below
+    // the bass staff than a stem's length (no stem runs off the staff, no
+    // note is placed past the measure's end).
+    const auto [left, right] = page_end_to_end_test::PageRowInk(surface, staves[0].first);
+    ASSERT_GT(right - left, width / 2);
+    const int space = (staves[0].second - staves[0].first) / 4;
+    EXPECT_EQ(page_end_to_end_test::PageInkOutside(surface, left - 1, staves[0].first - 8 * space, right + 1,
+                                                   staves[1].second + 4 * space),
+              0);
+    // An opening barline joins the two staves.
+    EXPECT_TRUE(page_end_to_end_test::PageHasJoiningLine(surface, left, staves[0].first, staves[1].second));
 }
 
 TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
