@@ -28,6 +28,7 @@ import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.cu2quPen import Cu2QuPen
+from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import cmap_classes
@@ -46,6 +47,11 @@ SPACE_ADVANCE = 250  # one staff space
 MAX_CURVE_ERROR = 1.0  # font units allowed between a cubic and its quadratic
 # A fixed date (seconds since 1904) keeps the output the same on every run.
 FIXED_TIMESTAMP = 3786825600
+
+# The drawing code places all rests of a staff at one vertical position, the
+# staff line a half rest stands on; a whole rest hangs from the line above it,
+# so its outline is raised by one staff space.
+RAISED = {"restWhole": SPACE_ADVANCE}
 
 LICENCE_NOTICE = (
     "This Font Software is licensed under the SIL Open Font License, Version 1.1. "
@@ -77,10 +83,13 @@ def copyright_line(font):
     return text[:cut] if cut >= 0 else text
 
 
-def quadratic_glyph(source, glyph_name):
+def quadratic_glyph(source, glyph_name, raise_by=0):
     glyph_set = source.getGlyphSet()
     pen = TTGlyphPen(None)
-    glyph_set[glyph_name].draw(Cu2QuPen(pen, MAX_CURVE_ERROR, reverse_direction=True))
+    target = Cu2QuPen(pen, MAX_CURVE_ERROR, reverse_direction=True)
+    if raise_by:
+        target = TransformPen(target, (1, 0, 0, 1, 0, raise_by))
+    glyph_set[glyph_name].draw(target)
     return pen.glyph()
 
 
@@ -142,7 +151,7 @@ def build(source_dir, output):
         if name in glyphs:
             sys.exit("glyph name %s stands for two symbols" % name)
         source_name = cmap[point]
-        glyphs[name] = quadratic_glyph(source, source_name)
+        glyphs[name] = quadratic_glyph(source, source_name, RAISED.get(name, 0))
         glyphs[name].recalcBounds(None)
         advance = source["hmtx"][source_name][0]
         metrics[name] = (advance, getattr(glyphs[name], "xMin", 0))

@@ -4,6 +4,8 @@
 // its own music font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdlib.h>
 
 #include <cstring>
@@ -453,10 +455,13 @@ TEST_F(FontAnnotations, TheShippedMusicFontAnnotationIsReadFromTheUserFolder)
     read.SetFile(VELMARFILE(shipped.string().c_str()));
     ASSERT_EQ(read.Read(), 0);
     EXPECT_STREQ(read.name, "Cambrel");
-    EXPECT_TRUE(read.EntriesEqual(FontAnnotation("Cambrel")));
+    // It holds the ink of the font's characters (kept in step with the font
+    // by the shipped-data tests).
+    EXPECT_FALSE(read.EntriesEqual(FontAnnotation("Cambrel")));
     EXPECT_EQ(read.file.version, kFontAnnotationFileVersion);
-    // It is what the writer makes of an empty annotation of that name.
+    // It is what the writer makes of an annotation of that name and ink.
     FontAnnotation made("Cambrel");
+    std::copy(std::begin(read.entries), std::end(read.entries), std::begin(made.entries));
     made.SetFile(VELMARFILE((root / "made.fan").string().c_str()));
     ASSERT_EQ(made.Write(), 0);
     EXPECT_EQ(ContainerBlocksOf(FileBytes(shipped))[0].data, ContainerBlocksOf(FileBytes(root / "made.fan"))[0].data);

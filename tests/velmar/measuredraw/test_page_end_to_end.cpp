@@ -5,6 +5,7 @@
 // into a white memory surface, written as page-1.png, and into the PDF
 // printer, written as page-1.pdf, both in the test's working folder, for a
 // person to open and judge.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -190,6 +192,41 @@ bool PageHasJoiningLine(const MemorySurface& surface, int x, int top, int bottom
     return false;
 }
 
+uint32_t PageGrey(uint32_t rgb)
+{
+    return (((rgb >> 16) & 0xFF) * 30 + ((rgb >> 8) & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100;
+}
+
+// Compares the surface with the reference page (a PNG of the same size):
+// the count of pixels whose grey levels differ by more than 64, and the
+// count of the reference's dark pixels; false when the reference cannot be
+// read or has another size.
+bool PageCompareWithReference(const MemorySurface& surface, const std::string& path, int* differing, int* ink)
+{
+    cairo_surface_t* reference = cairo_image_surface_create_from_png(path.c_str());
+    const bool ok = cairo_surface_status(reference) == CAIRO_STATUS_SUCCESS &&
+                    cairo_image_surface_get_width(reference) == surface.width &&
+                    cairo_image_surface_get_height(reference) == surface.height;
+    *differing = 0;
+    *ink = 0;
+    if (ok) {
+        cairo_surface_flush(reference);
+        const unsigned char* data = cairo_image_surface_get_data(reference);
+        const int stride = cairo_image_surface_get_stride(reference);
+        for (int y = 0; y < surface.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+            for (int x = 0; x < surface.width; ++x) {
+                const uint32_t expected = row[x] & 0xFFFFFF;
+                const int difference = int(PageGrey(expected)) - int(PageGrey(surface.Pixel(x, y)));
+                *differing += (difference > 64 || difference < -64) ? 1 : 0;
+                *ink += PageIsDark(expected) ? 1 : 0;
+            }
+        }
+    }
+    cairo_surface_destroy(reference);
+    return ok;
+}
+
 class EndToEndPage : public LayoutDocument {
 protected:
     void SetUp() override
@@ -201,10 +238,18 @@ protected:
         std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
         for (FONTSPEC& font : DefaultFonts)
             font = FONTSPEC{kPageMusicFont, 24, 0};
+        // The music font's shipped annotation, as the program reads it at
+        // start-up: notes, rests and signatures are measured by their ink.
+        keptAnnotations = GetFontAnnotations();
+        FontAnnotation shipped;
+        shipped.SetFile(VELMARFILE("Font Annotations/Cambrel.fan"));
+        ASSERT_EQ(shipped.Read(), 0);
+        GetFontAnnotations().AddOrReplace(shipped);
         BuildScore();
     }
     void TearDown() override
     {
+        GetFontAnnotations().Assign(keptAnnotations);
         std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
         SetCurrentTrackerList(nullptr);
         LayoutDocument::TearDown();
@@ -299,6 +344,7 @@ protected:
     }
 
     FONTSPEC savedFonts[kDefaultFontCount]{};
+    FontAnnotationList keptAnnotations;
 };
 
 }  // namespace page_end_to_end_test
@@ -345,6 +391,14 @@ TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
               0);
     // An opening barline joins the two staves.
     EXPECT_TRUE(page_end_to_end_test::PageHasJoiningLine(surface, left, staves[0].first, staves[1].second));
+
+    // The page looks as a person judged it right: it matches the reference
+    // drawing but for the odd edge pixel of anti-aliasing. (When the drawing
+    // is meant to change, view page-1.png and copy it over the reference.)
+    int differing = 0, ink = 0;
+    ASSERT_TRUE(page_end_to_end_test::PageCompareWithReference(surface, STV_PAGE_REFERENCE, &differing, &ink));
+    EXPECT_GT(ink, 2000);
+    EXPECT_LE(differing, ink / 100) << "of " << ink << " dark pixels";
 }
 
 TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
