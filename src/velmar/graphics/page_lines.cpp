@@ -5,6 +5,7 @@
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/platform_services.h"
@@ -116,6 +117,16 @@ void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom,
         DrawLineDC(rect.right, rect.bottom, rect.left, rect.bottom, dc);
         DrawLineDC(rect.left, rect.bottom, rect.left, rect.top, dc);
     }
+}
+
+bool DrawPageIcon(int32_t x, int32_t y, int32_t iconId)
+{
+    if (GlobalGState.measureOnly || !ScreenGraphicsContext.DrawIcon(x, y, iconId))
+        return false;
+    PageDrawing drawing = Describe(PageDrawing::kIcon, x, y, x, y);
+    drawing.iconId = iconId;
+    Notify(drawing);
+    return true;
 }
 
 float DrawPageText(int32_t x, int32_t y, const std::string& text)

@@ -22,16 +22,21 @@ void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom,
                        int32_t pattern);
 // Draws text with its baseline start at (x, y) in the current font; answers the advance.
 float DrawPageText(int32_t x, int32_t y, const std::string& text);
+// Draws the program's icon with its bottom-left corner at (x, y) through the
+// screen context, whatever context is current; false when the icon is not
+// among the program's resources (or the drawing state only measures).
+bool DrawPageIcon(int32_t x, int32_t y, int32_t iconId);
 
 // What one drawing call put on the page.
 struct PageDrawing {
-    enum Kind { kLine, kRectangle, kText } kind = kLine;
+    enum Kind { kLine, kRectangle, kText, kIcon } kind = kLine;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a rectangle's left, top, right, bottom
     bool filled = false;
     COLORREF colour = 0;
     EPEN pen;
     std::string text;
     int16_t fontId = 0, fontSize = 0;
+    int32_t iconId = 0;
     uint16_t fontEffects = 0;
 };
 using PageDrawingObserver = void (*)(const PageDrawing& drawing);

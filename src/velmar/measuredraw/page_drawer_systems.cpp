@@ -6,15 +6,20 @@
 #include <algorithm>
 #include <climits>
 
+#include "stv/measuretools/freeze_measures.h"
 #include "stv/reports/staff_tracker.h"
+#include "stv/shell/program_option_flags.h"
 #include "stv/ui/view_position.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/page_lines.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -27,6 +32,35 @@ StaffTrackerMeasure MeasureGeometry(int32_t top, int32_t width, int32_t forwardR
     geometry.x = x;
     geometry.flags = flags;
     return geometry;
+}
+
+// Icon numbers of the page-layout marks beside a system.
+constexpr int32_t kLayoutIconNewPage = 17;
+constexpr int32_t kLayoutIconNewSystem = 18;
+constexpr int32_t kLayoutIconLockedMeasures = 19;
+// Device pixels between the icons and the system's left edge, and between two icons.
+constexpr int32_t kLayoutIconMargin = 5;
+constexpr int32_t kLayoutIconGap = 10;
+
+// On screen (and in layout passes drawn there), with the option on, the
+// system's first measure shows whether it begins a new page or a new system,
+// left of the system, and whether its measures are locked together, at the
+// system's right edge.
+void DrawSystemLayoutIcons(const StaffSystemInfo& element, const MSPEC& first, int16_t firstMeasure, bool draw)
+{
+    const GState& gs = GlobalGState;
+    if (!draw || GetProgramOption(kOptionShowPageLayoutIcons) == 0 ||
+        (gs.outputKind & (kOutputScreen | kOutputLayoutPass)) == 0)
+        return;
+    const int32_t x = element.left - gs.DevToVvpuY(GetSystemMetrics(SM_CXICON)) - kLayoutIconMargin;
+    int32_t y = element.top;
+    if ((first.record.newflag & kNewflagNewPage) && DrawPageIcon(x, y, kLayoutIconNewPage))
+        y -= gs.DevToVvpuY(GetSystemMetrics(SM_CYICON) + kLayoutIconGap);
+    if (first.record.meflag & kMeflagNewSystem)
+        DrawPageIcon(x, y, kLayoutIconNewSystem);
+    FreezeMeasures lock;
+    if (lock.Load(firstMeasure))
+        DrawPageIcon(element.right, element.top, kLayoutIconLockedMeasures);
 }
 
 }  // namespace
@@ -128,6 +162,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
 
     MSPEC current;
     current.Load(first);
+    DrawSystemLayoutIcons(element, current, first, draw);
     AddStaffTrackers(&list, page, element, first);
     // The notes of the system's measures hand their ties to this collector;
     // they are drawn once every measure is placed.

@@ -5,16 +5,21 @@
 
 #include "drawing_document.h"
 #include "laid_out_measures.h"
+#include "stv/measuretools/freeze_measures.h"
 #include "stv/reports/staff_tracker.h"
+#include "stv/shell/program_option_flags.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/page_lines.h"
 #include "velmar/layout/measure_split_point.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "win32/winuser.h"
 
 namespace system_drawing_test {
 
@@ -166,6 +171,54 @@ TEST_F(SystemDrawing, DrawnSystemGetsItsStaffLinesAcrossTheWholeWidth)
         if (line.y1 == line.y2 && line.x1 == 0 && line.x2 == 350)
             ++fullWidth;
     EXPECT_EQ(fullWidth, 5);  // one five-line staff
+}
+
+TEST_F(SystemDrawing, LayoutIconsMarkAPageBreakASystemBreakAndLockedMeasuresOnScreenOnly)
+{
+    AppendMeasuresOfWidths({100, 100, 100});
+    MSPEC first;
+    ASSERT_TRUE(first.Load(1));
+    first.record.newflag |= kNewflagNewPage;
+    first.record.meflag |= kMeflagNewSystem;
+    ASSERT_TRUE(first.Save());
+    FreezeMeasures lock(0);
+    lock.key = 1;
+    lock.measure = 3;
+    ASSERT_TRUE(lock.Save());
+    const uint8_t keptOption = GetProgramOption(kOptionShowPageLayoutIcons);
+
+    struct Case {
+        uint8_t option;
+        uint16_t outputKind;
+        bool expected;
+    };
+    for (const Case& c : {Case{1, kOutputScreen, true}, Case{1, kOutputLayoutPass, true},
+                          Case{0, kOutputScreen, false}, Case{1, kOutputPrinter, false}}) {
+        SetProgramOption(kOptionShowPageLayoutIcons, c.option);
+        GlobalGState.outputKind = c.outputKind;
+        Drawn().clear();
+        LayOutAndDraw(1, 1, 350, true);
+        const std::vector<PageDrawing> icons = OfKind(PageDrawing::kIcon);
+        if (!c.expected) {
+            EXPECT_TRUE(icons.empty()) << int(c.option) << "/" << c.outputKind;
+            continue;
+        }
+        // The icons stand their width (device pixels) and 5 VVPU left of
+        // the system, the second one its height and 10 pixels lower; the
+        // lock sits at the right edge.
+        ASSERT_EQ(icons.size(), 3u) << c.outputKind;
+        const int32_t left = -GlobalGState.DevToVvpuY(GetSystemMetrics(SM_CXICON)) - 5;
+        const int32_t top = icons[0].y1;
+        EXPECT_EQ(icons[0].iconId, 17);
+        EXPECT_EQ(icons[0].x1, left);
+        EXPECT_EQ(icons[1].iconId, 18);
+        EXPECT_EQ(icons[1].x1, left);
+        EXPECT_EQ(icons[1].y1, top - GlobalGState.DevToVvpuY(GetSystemMetrics(SM_CYICON) + 10));
+        EXPECT_EQ(icons[2].iconId, 19);
+        EXPECT_EQ(icons[2].x1, 350);
+        EXPECT_EQ(icons[2].y1, top);
+    }
+    SetProgramOption(kOptionShowPageLayoutIcons, keptOption);
 }
 
 }  // namespace system_drawing_test
