@@ -1,5 +1,6 @@
 #include "stv/measuretools/system_slot_refresh.h"
 
+#include "stv/measuretools/staff_optimisation.h"
 #include "velmar/layout/staff_system_spec.h"
 
 namespace {
@@ -13,7 +14,8 @@ void SetSystemSlotRefresher(SystemSlotRefresher refresher)
     installedRefresher = refresher;
 }
 
-int32_t RefreshSystemSlots(int16_t firstSystem, int16_t lastSystem, bool flag, int16_t firstSlot, int16_t lastSlot)
+int32_t RestoreHiddenStavesInSystems(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot,
+                                     int16_t lastSlot)
 {
     int32_t refreshed = 0;
     for (int32_t system = firstSystem < 1 ? 1 : firstSystem; system <= 0x7FFF; ++system) {
@@ -23,7 +25,9 @@ int32_t RefreshSystemSlots(int16_t firstSystem, int16_t lastSystem, bool flag, i
         if (!spec.Load(int16_t(system)))
             break;
         if (installedRefresher)
-            installedRefresher(int16_t(system), flag, firstSlot, lastSlot);
+            installedRefresher(int16_t(system), force, firstSlot, lastSlot);
+        else
+            RestoreHiddenStaves(spec, force, firstSlot, lastSlot);
         ++refreshed;
     }
     return refreshed;

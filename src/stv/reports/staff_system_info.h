@@ -62,4 +62,16 @@ public:
     IMTREPORTLIST* owner = nullptr;  // none: the element is not drawn
     // Sets the top, then loads as Load does at the element's scale.
     void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
+
+    // Staff optimisation while the system is laid out (defined with it):
+    // puts back the hidden staves of slots first .. last of the page view
+    // that now hold music (all with force), a staff of an all-or-nothing
+    // group with the whole group, and saves the list; how many went back.
+    int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot);
+    // Removes the staves whose hide mode hides them in all of the system's
+    // measures and saves the list; whether any went.
+    bool DropAttributeHiddenStaves();
+    // Inserts the staff at the slot of the system's list (its gaps from the
+    // score) with its staff info; false when it is there already.
+    bool InsertStaff(int16_t staff, int32_t slot);
 };

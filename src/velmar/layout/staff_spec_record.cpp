@@ -39,7 +39,7 @@ void RefreshStaffSlotInParts(int16_t staff, bool score, bool parts)
         SetCurrentPartID(part, false);
         const int16_t slot = GetSlotFromInst(uint16_t(kStaffListZero), staff);
         if (slot > 0)
-            RefreshSystemSlots(1, 0, true, slot, slot);
+            RestoreHiddenStavesInSystems(1, 0, true, slot, slot);
         if (!parts)
             break;
     }

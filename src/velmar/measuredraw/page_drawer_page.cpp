@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "stv/markingtools/draw_rect_outline.h"
+#include "stv/measuretools/staff_optimisation.h"
 #include "stv/options/page_format.h"
 #include "stv/shell/program_option_flags.h"
 #include "stv/shell/view_mode.h"
@@ -313,6 +314,36 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
             element.splitMeasure.Load(system);
     } else {
         FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
+    }
+
+    // Staves that gained music come back into the system, staves their hide
+    // mode hides go; the system is filled again with the staves it shows,
+    // unless that moves its end, which puts the staves back as they were.
+    if (UndoRecordingState == kUndoRecordingOn && GetAutoStaffVisibility()) {
+        const IULIST noted = element.staffList;
+        const int16_t notedEnd = spec.mend;
+        const bool restored = element.RestoreNonEmptyStaves(false, 1, 0x7FFF) > 0;
+        const bool dropped = element.DropAttributeHiddenStaves();
+        if (restored || dropped) {
+            FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
+            if (spec.mend != notedEnd) {
+                noted.Save();
+                const StaffSystemSpec filled = spec;
+                element.Reload(system, uint16_t(system), element.firstMeasure, top);
+                spec = filled;
+                FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
+            }
+            height = IULIST(uint16_t(system)).GetLowestDistance(false) + spec.bottom;
+            bottom = unreducedTop + height;
+            if (RoundHalfAway(s * 100.0) != 10000) {
+                if (s > 0)
+                    bottom = RoundHalfAway(bottom * 100.0 / s);
+                if ((spec.staveflag & kStaveflagScaleDistances) != 0) {
+                    bottom = top + height;
+                    height = RoundHalfAway(s * height / 100.0);
+                }
+            }
+        }
     }
 
     *measure = spec.mend;

@@ -14,7 +14,10 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
@@ -22,6 +25,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/text/page_text_assign.h"
 
 namespace page_drawer_test {
@@ -197,6 +201,42 @@ TEST_F(PageDrawing, SystemFitsWhenItEndsExactlyOnTheMarginBottom)
                   c.fits)
             << c.marginBottom;
         EXPECT_EQ(nextY, 900);
+    }
+}
+
+TEST_F(PageDrawing, ALaidOutSystemShowsAgainAHiddenStaffThatGainedMusicWhileEditsAreRecorded)
+{
+    AppendMeasuresOfWidths(std::vector<int16_t>(2, 100));
+    StoreSlot(kScoreIUList, 1, 0);
+    StoreSlot(kScoreIUList, 2, -300);
+    // Staff 2 was hidden in system 1 when it was empty; now it has a note.
+    TGRAF frame;
+    TENTRY note;
+    note.notatedDuration = 1024;
+    note.flags = kEntryValid | kEntryIsNote;
+    note.SetNoteCount(1);
+    note.notes[0] = {0, kNoteInUse};
+    frame.AppendEntryCopy(note);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 2, 1, 0, nullptr, 0, false, false, 0);
+    for (const bool recorded : {false, true}) {
+        StoreSystemRange(1, 1, 3, -100);
+        DeleteInstList(1, false);
+        StoreSlot(1, 1, 0);
+        UndoRecordingState = recorded ? kUndoRecordingOn : kUndoRecordingOff;
+        IMTREPORTLIST list;
+        PageDrawer drawer(list);
+        StaffSystemInfo element;
+        element.owner = &list;
+        int16_t measure = 1;
+        int32_t nextY = 0;
+        ERECT systemRect;
+        EXPECT_TRUE(drawer.LayoutSystem(element, 1, &measure, 1000, &nextY, ERECT(0, 1000, 1000, -5000),
+                                        &systemRect, 0, kLayoutModeKeep, true));
+        EXPECT_EQ(IULIST(1).CountSlots(), recorded ? 2 : 1) << recorded;
+        EXPECT_EQ(element.CountStaffInfos(), recorded ? 2 : 1) << recorded;
+        // The system's height takes in the staff shown again.
+        EXPECT_EQ(nextY, recorded ? 1000 - 300 - 100 : 1000 - 100) << recorded;
     }
 }
 
