@@ -48,7 +48,22 @@ void EditSetFontPart(TEXTSTYLE& style, const FONTSPEC& font)
     style.UpdateDBCSCache();
 }
 
+bool EditConvertRunForFont(int16_t font, const char* text, std::string* result, int32_t sourceWord,
+                           int32_t targetWord)
+{
+    return ConvertTextEncodingForFont(font, text, result, sourceWord, targetWord, nullptr);
+}
+
+TextRunEncodingConverter g_textRunEncodingConverter = EditConvertRunForFont;
+
 }  // namespace
+
+TextRunEncodingConverter SetTextRunEncodingConverter(TextRunEncodingConverter converter)
+{
+    const TextRunEncodingConverter previous = g_textRunEncodingConverter;
+    g_textRunEncodingConverter = converter ? converter : EditConvertRunForFont;
+    return previous;
+}
 
 int32_t STYLED_TEXT_STREAM::ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element,
                                          const char* text, bool parse)
@@ -413,8 +428,7 @@ STYLED_TEXT_STREAM* STYLED_TEXT_STREAM::ConvertEncoding(FileConversionState& sta
                    (state.onlyFont == -1 || state.onlyFont == element->style.font)) {
             try {
                 std::string result;
-                if (ConvertTextEncodingForFont(element->style.font, bytes.c_str(), &result, state.mode, state.target,
-                                               nullptr))
+                if (g_textRunEncodingConverter(element->style.font, bytes.c_str(), &result, state.mode, state.target))
                     text = result;
             } catch (const CharEncodeException& error) {
                 failed = true;

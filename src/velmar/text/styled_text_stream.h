@@ -57,6 +57,13 @@ class STYLED_TEXT_STREAM;
 typedef bool (*TextPieceCallback)(int32_t x, int32_t y, TextPieceHost* host, int32_t start, int32_t end,
                                   const TEXTSTYLE_LISTELEM& element, TextPieceContext* context);
 
+// How ConvertEncoding converts the text of one run: the data check's
+// conversion for a font unless another is installed (null restores it).
+// Answers whether the text was converted; throws CharEncodeException.
+typedef bool (*TextRunEncodingConverter)(int16_t font, const char* text, std::string* result, int32_t sourceWord,
+                                         int32_t targetWord);
+TextRunEncodingConverter SetTextRunEncodingConverter(TextRunEncodingConverter converter);
+
 // The program-wide switch of the smart-quote pass (off by default).
 extern uint8_t SmartQuotesEnabled;
 
