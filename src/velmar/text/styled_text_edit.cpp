@@ -89,12 +89,42 @@ int32_t STYLED_TEXT_STREAM::Splice(int32_t a, int32_t b, const STYLED_TEXT_STREA
         return 0;
     a = std::clamp(a, int32_t(0), GetCount());
     b = std::clamp(b, a, GetCount());
-    runs.SplitAt(a);
+    // The runs of an inserted part name's own text are all nested and have
+    // no envelope: there the list's nested-skipping split would copy the
+    // first run in behind the others, so the run in effect is split as it is.
+    bool hasEnvelope = false;
+    for (int32_t i = 0; i < runs.GetCount() && !hasEnvelope; ++i)
+        hasEnvelope = runs.GetItems()[i].styleRef.kind == kStyleElemEnvelope;
+    STYLERUN inEffect;
+    const int32_t atIndex = runs.FindRunAt(a, false, &inEffect);
+    if (!hasEnvelope && atIndex >= 0 && inEffect.nested != 0) {
+        if (inEffect.start < a) {
+            inEffect.start = a;
+            inEffect.end = -1;
+            runs.InsertAt(atIndex + 1, 1, &inEffect);
+        }
+    } else {
+        runs.SplitAt(a);
+    }
     if (a != b) {
         runs.SplitAt(b);
         runs.RemoveRunsInRange(a, b, false, false);
     }
-    runs.Shift(b, n - (b - a));
+    // Every run from b on moves. The run list's own shift starts at the run
+    // it finds by stepping back over nested runs, which inside the text of an
+    // inserted part name (all of whose runs are nested) would move the runs
+    // before b as well and lose them when the source is copied in.
+    const int32_t delta = n - (b - a);
+    if (delta != 0) {
+        for (int32_t i = 0; i < runs.GetCount(); ++i) {
+            STYLERUN& run = runs.GetItems()[i];
+            if (run.start < b)
+                continue;
+            run.start += delta;
+            if (run.end != -1)
+                run.end += delta;
+        }
+    }
     if (b > a)
         RemoveRange(a, b - a);
     if (n > 0)

@@ -10,7 +10,9 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
+#include "stv/parts/part_definition_record.h"
 #include "velmar/text/caret_commands.h"
+#include "velmar/text/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/styled_text_stream.h"
@@ -368,4 +370,37 @@ TEST(CaretExport, AnEmptyRangeOrAStyleOnlyRangeWritesNothing)
     EXPECT_EQ(stream.GetRangeText(0, 5, buffer, int32_t(sizeof buffer), true),
               int32_t(std::string("^font(Font0,0)^size(12)^nfx(0)Hello").size()) + 1);
     EXPECT_STREQ(buffer, "^font(F");
+}
+
+TEST_F(CaretInsertDocument, APartNameThatNamesItselfNestsThreeLevelsDeep)
+{
+    const uint16_t block = TEXTBLOCK(CreateText("P^partname()", kTextBlockTextTag), kTextBlockTextTag).Save(0);
+    ASSERT_NE(block, 0);
+    SCPartDefinition part;
+    part.partID = 0;
+    part.nameTextID = block;
+    ASSERT_TRUE(part.Save());
+
+    STYLED_TEXT_STREAM stream;
+    stream.SetText("^size(12)[^partname()]");
+    EXPECT_EQ(CaretParsingText(stream), "[PPP]");
+    EXPECT_EQ(GetTextInsertNestingDepth(), 0);
+    // One envelope stands for the whole name; the runs inside it are nested.
+    int32_t envelopes = 0;
+    int32_t nested = 0;
+    for (int32_t i = 0; i < stream.GetRuns().GetCount(); ++i) {
+        const STYLERUN& run = stream.GetRuns().GetItems()[i];
+        if (run.styleRef.kind == kStyleElemEnvelope) {
+            ++envelopes;
+            EXPECT_EQ(run.start, 1);
+            EXPECT_EQ(run.end, 4);
+        }
+        nested += run.nested;
+    }
+    EXPECT_EQ(envelopes, 1);
+    EXPECT_GT(nested, 0);
+    // Written back, the name is its command again.
+    EXPECT_EQ(CaretParsingExport(stream, true), "^font(Font0,0)^size(12)^nfx(0)[^partname()]");
+    // A caret position inside the name moves to its edge.
+    EXPECT_EQ(stream.SnapOutOfInsert(2, 0, nullptr), 1);
 }

@@ -366,3 +366,21 @@ TEST(StyledTextEditing, PiecesAreWalkedRunByRun)
     STYLED_TEXT_STREAM empty;
     EXPECT_EQ(empty.ForEachPiece(0, 0, 0, 0, false, StyledEditCountPiece, nullptr, nullptr), -1);
 }
+
+TEST(StyledTextEditing, SplicingIntoNestedRunsKeepsTheRunsBeforeThePosition)
+{
+    // The text of an inserted part name: every run is nested.
+    STYLED_TEXT_STREAM host;
+    host.SetText("^size(5)ab^size(6)cd");
+    for (int32_t i = 0; i < host.GetRuns().GetCount(); ++i)
+        host.GetRuns().GetItems()[i].nested = 1;
+    STYLED_TEXT_STREAM source;
+    source.SetText("^size(7)XY");
+    EXPECT_EQ(host.Splice(3, 3, source), 2);
+    EXPECT_EQ(StyledEditText(host), "abcXYd");
+    EXPECT_EQ(StyledEditRunStarts(host), (std::vector<int32_t>{0, 2, 3, 5}));
+    std::vector<int16_t> runSizes;
+    for (int32_t i = 0; i < host.GetRuns().GetCount(); ++i)
+        runSizes.push_back(host.GetStyles().GetPtrById(host.GetRuns().GetItems()[i].styleRef.id)->style.size);
+    EXPECT_EQ(runSizes, (std::vector<int16_t>{5, 6, 7, 6}));
+}
