@@ -311,6 +311,20 @@ TEST_F(StyledEditDocument, CategoryFontsFollowTheFontKind)
     resolved.ResolveCategoryFontKinds(3);
     EXPECT_EQ(resolved.GetStyles().GetItems()[0].style.fontKind, 1);
     EXPECT_EQ(resolved.GetStyles().GetItems()[0].style.font, 4);
+
+    // A known music font becomes the category's music font, except the
+    // music font's text companion.
+    DefineFont(2, "BoplineText");
+    DefineFont(5, "  Bopline ");
+    STYLED_TEXT_STREAM music;
+    music.SetText("a^size(9)b");
+    music.GetStyles().GetItems()[0].style.font = 2;
+    music.GetStyles().GetItems()[1].style.font = 5;
+    music.ResolveCategoryFontKinds(3);
+    EXPECT_EQ(music.GetStyles().GetItems()[0].style.fontKind, 1);
+    EXPECT_EQ(music.GetStyles().GetItems()[0].style.font, 4);
+    EXPECT_EQ(music.GetStyles().GetItems()[1].style.fontKind, 2);
+    EXPECT_EQ(music.GetStyles().GetItems()[1].style.font, 6);
 }
 
 TEST_F(StyledEditDocument, AFailingRunMakesTheConversionRaise)
