@@ -383,6 +383,11 @@ int32_t FormatDocumentModificationDate(char* buffer, int32_t size, uint32_t date
     return FormatStampDate(date, buffer, bounded, (dateFlags & kDateFormatLong) != 0);
 }
 
+int32_t FormatFileInfoDate(char* buffer, int32_t size, int32_t dateFormat)
+{
+    return FormatDocumentModificationDate(buffer, size, dateFormat != 0 ? kDateFormatLong : 0);
+}
+
 int32_t ReadDocumentBlockHeader(VELMARFILE& file, uint16_t* type, int32_t* length)
 {
     uint8_t bytes[kDocumentBlockHeaderSize];

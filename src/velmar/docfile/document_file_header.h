@@ -150,6 +150,9 @@ constexpr uint32_t kDateFormatLong = 0x2;
 // The current document's last-save date as a localized date text; its
 // length, 0 when the date is empty.
 int32_t FormatDocumentModificationDate(char* buffer, int32_t size, uint32_t dateFlags);
+// The date kept with the document's file information in a date format of
+// the date inserts (0 short, 1 and 2 long); its length, 0 when there is none.
+int32_t FormatFileInfoDate(char* buffer, int32_t size, int32_t dateFormat);
 
 // The numbered header fields that the text transport file lists (1 to 30):
 // 1 banner, 2 the four flag bytes, 3 to 26 eight fields per stamp (date,

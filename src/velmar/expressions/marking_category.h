@@ -10,12 +10,19 @@
 
 #include <cstdint>
 
+#include "velmar/util/fontspec.h"
+
 constexpr uint16_t kMarkingCategoryTag = 301;
 
 // Flag-word bits.
 enum : uint16_t {
+    kMarkingCategoryHasMusicFont = 0x0002,
+    kMarkingCategoryHasNumberFont = 0x0004,
     kMarkingCategoryUsesStaffList = 0x0010,
 };
+
+// Category types.
+constexpr int16_t kMarkingCategoryMiscellaneous = 7;
 
 #pragma pack(push, 1)
 
@@ -50,8 +57,18 @@ public:
     int16_t GetId() const { return id; }
     const MarkingCategoryRecord& GetRecord() const { return record; }
     bool UsesStaffList() const { return (record.flags & kMarkingCategoryUsesStaffList) != 0; }
+    // 1 dynamics ... 7 miscellaneous.
+    int16_t GetCategoryType() const { return record.categoryType; }
+    bool HasMusicFont() const { return (record.flags & kMarkingCategoryHasMusicFont) != 0; }
+    bool HasNumberFont() const { return (record.flags & kMarkingCategoryHasNumberFont) != 0; }
+    // Font number, size and effects of the three fonts.
+    FONTSPEC GetTextFont() const { return FontOf(record.textFont); }
+    FONTSPEC GetMusicFont() const { return FontOf(record.musicFont); }
+    FONTSPEC GetNumberFont() const { return FontOf(record.numberFont); }
 
 private:
+    static FONTSPEC FontOf(const int16_t (&words)[3]) { return FONTSPEC{words[0], words[1], uint16_t(words[2])}; }
+
     int16_t id = 0;
     MarkingCategoryRecord record;
 };

@@ -394,6 +394,52 @@ CaretFormat g_caretEfxFormat{2055, "^efx(%s)", {}, false};
 CaretFormat g_caretBaselineFormat{2056, "^baseline(%ld)", {}, false};
 CaretFormat g_caretNfxFormat{2076, "^nfx(%u)", {}, false};
 
+// The command words of every style and insert command, as the named form of
+// the caret text writes them. Commands the program's string table leaves
+// without a text are written with the words the decoder reads for them.
+struct CaretCommandFormat {
+    int16_t code;
+    CaretFormat format;
+};
+CaretCommandFormat g_caretCommandFormats[] = {
+    {tts_baseline, {2056, "^baseline(%ld)", {}, false}},
+    {tts_color, {2057, "^color(%u %u %u)", {}, false}},
+    {tts_efx, {2055, "^efx(%s)", {}, false}},
+    {tts_nfx, {2076, "^nfx(%u)", {}, false}},
+    {tts_font, {2053, "^font(%s,%u)", {}, false}},
+    {tts_size, {2054, "^size(%d)", {}, false}},
+    {tts_superscript, {2059, "^superscript(%ld)", {}, false}},
+    {tts_tracking, {2058, "^tracking(%ld)", {}, false}},
+    {tts_url, {2088, "^url(%d)", {}, false}},
+    {tti_composer, {2061, "^composer()", {}, false}},
+    {tti_copyright, {2062, "^copyright()", {}, false}},
+    {tti_date, {2050, "^date(%d)", {}, false}},
+    {tti_fileDate, {2072, "^fdate(%d)", {}, false}},
+    {tti_dbFlat, {2069, "^dbflat()", {}, false}},
+    {tti_dbSharp, {2068, "^dbsharp()", {}, false}},
+    {tti_description, {2071, "^description()", {}, false}},
+    {tti_fileName, {2060, "^filename()", {}, false}},
+    {tti_flat, {2067, "^flat()", {}, false}},
+    {tti_natural, {2070, "^natural()", {}, false}},
+    {tti_page, {2052, "^page(%d)", {}, false}},
+    {tti_sharp, {2066, "^sharp()", {}, false}},
+    {tti_time, {2051, "^time(%d)", {}, false}},
+    {tti_title, {2063, "^title()", {}, false}},
+    {tti_abrvStaffName, {2065, "^abrvstaffname()", {}, false}},
+    {tti_staffName, {2064, "^staffname()", {}, false}},
+    {kCaretCodeTotalPages, {2073, "^totalpages()", {}, false}},
+    {kCaretCodePassCount, {2074, "^perftime(%d)", {}, false}},
+    {kCaretCodeCy, {2075, "^cprsym()", {}, false}},
+    {kCaretCodeIv, {2077, "^value()", {}, false}},
+    {kCaretCodeIc, {2078, "^control()", {}, false}},
+    {kCaretCodeIp, {2079, "^pass()", {}, false}},
+    {tti_exprRehearsalMark, {2087, "^rehearsal()", {}, false}},
+    {kCaretCodePn, {2080, "^partname()", {}, false}},
+    {tti_lyricist, {2081, "^lyricist()", {}, false}},
+    {tti_arranger, {2082, "^arranger()", {}, false}},
+    {tti_subTitle, {2083, "^subtitle()", {}, false}},
+};
+
 // snprintf into the buffer; the length, or 0 with an empty buffer when it
 // does not fit.
 template <typename... Args>
@@ -642,7 +688,34 @@ int16_t LegacyCaretCodeToCode(int16_t legacy)
     case 166: return tts_fontNum;
     case 167: return tti_exprRehearsalMark;
     case 168: return tts_url;
-    default: return 0;
+    default: return legacy;
+    }
+}
+
+int16_t CodeToLegacyCaretCode(int16_t code)
+{
+    for (int16_t legacy = kCaretLegacyFirst; legacy <= kCaretLegacyLast; ++legacy)
+        if (legacy != kCaretLegacyNone && LegacyCaretCodeToCode(legacy) == code)
+            return legacy;
+    return code;
+}
+
+bool IsTextInsertCode(int16_t code)
+{
+    switch (LegacyCaretCodeToCode(code)) {
+    case tti_title:
+    case tti_subTitle:
+    case tti_composer:
+    case tti_arranger:
+    case tti_lyricist:
+    case tti_copyright:
+    case tti_description:
+    case tti_staffName:
+    case tti_abrvStaffName:
+    case kCaretCodePn:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -973,6 +1046,14 @@ int32_t FormatSizeCommand(int16_t pointSize, char* out, int32_t size)
 int32_t FormatNfxCommand(uint16_t efx, char* out, int32_t size)
 {
     return CaretWrite(out, size, CaretFormatText(g_caretNfxFormat), unsigned(efx));
+}
+
+const char* GetCaretCommandFormat(int16_t code)
+{
+    for (CaretCommandFormat& entry : g_caretCommandFormats)
+        if (entry.code == code)
+            return CaretFormatText(entry.format);
+    return nullptr;
 }
 
 int32_t FormatBaselineCommand(int32_t shift, char* out, int32_t size)

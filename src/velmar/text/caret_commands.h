@@ -24,8 +24,15 @@ int16_t DecodeCaret(const char* text);
 const char* SkipCaretCommand(const char* text);
 // 1 ^fontTxt, 2 ^fontMus, 3 ^fontNum (named or legacy), else 0.
 int32_t GetFontKindOfCode(int16_t code);
-// The named code of a legacy command byte 129-168; 0 for none.
+// The named code of a legacy command byte 129-168; every other value (131,
+// which names nothing, and named codes) passes unchanged.
 int16_t LegacyCaretCodeToCode(int16_t legacy);
+// The inverse: the legacy byte of a named code; other values unchanged.
+int16_t CodeToLegacyCaretCode(int16_t code);
+// The inserts placed into a text as their command so that the parser
+// expands them: the file-information texts, the staff names and the part
+// name (legacy codes mapped first).
+bool IsTextInsertCode(int16_t code);
 
 // A blank or control byte (1-32), a hyphen, or an underscore while the
 // document option makes it a syllable separator. The terminator is none.
@@ -59,6 +66,9 @@ int32_t FormatFontCommand(int16_t font, char* out, int32_t size, int32_t fontKin
 int32_t FormatSizeCommand(int16_t pointSize, char* out, int32_t size);
 int32_t FormatNfxCommand(uint16_t efx, char* out, int32_t size);
 int32_t FormatBaselineCommand(int32_t shift, char* out, int32_t size);
+// The printf format of a command's named form ("^size(%d)", "^title()");
+// null for a code without one.
+const char* GetCaretCommandFormat(int16_t code);
 // "^efx(plain)" then one "^efx(name)" per named effects bit set.
 int32_t FormatEfxCommands(uint16_t efx, char* out, int32_t size);
 

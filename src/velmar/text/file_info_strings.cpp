@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "velmar/db/record_access_text.h"
+#include "velmar/text/raw_text_stream.h"
+#include "velmar/util/zalib/char_string.h"
 
 namespace {
 
@@ -41,25 +43,19 @@ int32_t GetDefaultFileInfoTextID(uint16_t code)
 
 std::string GetFileInfoString(uint16_t code)
 {
-    std::string result;
+    std::string plain;
     const int16_t number = GetFileInfoTextID(code);
     if (number < 0)
-        return result;
-    const char* stored = GetTextData(kFileInfoTextTag, uint16_t(number));
-    if (!stored)
-        return result;
-    // Line feeds are never part of a stored text; a carriage return is shown
-    // as a full line break.
-    for (const char* at = stored; *at; ++at) {
-        if (*at == '\n')
-            continue;
-        result += *at;
-        if (*at == '\r')
-            result += '\n';
-    }
+        return plain;
+    // Each stored byte one unit, line feeds dropped; written back with a
+    // line feed after every carriage return.
+    RAW_TEXT_STREAM stream;
+    stream.LoadRawText(kFileInfoTextTag, uint16_t(number), false);
+    zaLib::CharString text;
+    stream.AppendAllToString(text);
+    const std::string result(text.GetText());
     // Undo the escape of the stored form: a run of n >= 2 carets stands for
     // n - 1 literal carets; a lone caret is left as it is.
-    std::string plain;
     plain.reserve(result.size());
     for (size_t i = 0; i < result.size();) {
         if (result[i] != '^') {
@@ -84,4 +80,40 @@ int32_t GetFileInfoStringStripped(uint16_t code, char* buffer, int32_t maxLength
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return int32_t(length);
+}
+
+void SaveFileInfoString(const char* text, uint16_t code, bool skipEmpty)
+{
+    const int16_t number = GetFileInfoTextID(code);
+    if (number < 0)
+        return;
+    if (!text)
+        text = "";
+    if (skipEmpty && *text == 0)
+        return;
+    // Every run of carets gets one more caret after its last one.
+    std::string escaped;
+    for (const char* p = text; *p; ++p) {
+        escaped += *p;
+        if (*p == '^' && p[1] != '^')
+            escaped += '^';
+    }
+    RAW_TEXT_STREAM stream;
+    stream.SetText(escaped.c_str());
+    stream.SaveStreamText(kFileInfoTextTag, uint16_t(number), nullptr);
+}
+
+void SaveFileInfoStrings(const char* title, const char* composer, const char* copyright, const char* subtitle,
+                         const char* lyricist, const char* arranger, const char* description)
+{
+    SaveFileInfoString(title, tti_title, true);
+    SaveFileInfoString(composer, tti_composer, true);
+    SaveFileInfoString(subtitle, tti_subTitle, true);
+    SaveFileInfoString(lyricist, tti_lyricist, true);
+    SaveFileInfoString(arranger, tti_arranger, true);
+    SaveFileInfoString(description, tti_description, true);
+    // The copyright sign alone is what the wizard offers as a start; it is
+    // no copyright text.
+    if (!(copyright && static_cast<unsigned char>(copyright[0]) == 169 && copyright[1] == 0))
+        SaveFileInfoString(copyright, tti_copyright, true);
 }

@@ -27,3 +27,13 @@ std::string GetFileInfoString(uint16_t code);
 // length written; 0 (and nothing written) without a buffer or for a negative
 // length.
 int32_t GetFileInfoStringStripped(uint16_t code, char* buffer, int32_t maxLength);
+// Stores the string as the item: line feeds dropped, every run of carets
+// one caret longer. With skipEmpty an empty string leaves the stored text.
+// Nothing is written when the stored text is already equal, or when none is
+// stored yet and the new one has at most one byte. The code must be one of
+// the seven items.
+void SaveFileInfoString(const char* text, uint16_t code, bool skipEmpty);
+// The seven at once, as the new-document wizard fills them: each skipped
+// when empty, and a copyright that is the copyright sign alone not stored.
+void SaveFileInfoStrings(const char* title, const char* composer, const char* copyright, const char* subtitle,
+                         const char* lyricist, const char* arranger, const char* description);

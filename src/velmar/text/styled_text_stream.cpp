@@ -2,6 +2,94 @@
 
 #include <algorithm>
 
+uint8_t SmartQuotesEnabled = 0;
+
+bool TEXTINSERTCONTEXT::IsEqual(const TEXTINSERTCONTEXT& other) const
+{
+    return ivValue == other.ivValue && icValue == other.icValue && ipValue == other.ipValue &&
+           carriedWord1 == other.carriedWord1 && carriedWord2 == other.carriedWord2 &&
+           carriedByte == other.carriedByte && pageNumber == other.pageNumber && carriedWord3 == other.carriedWord3 &&
+           rehearsalStyle == other.rehearsalStyle && rehearsalNumber == other.rehearsalNumber;
+}
+
+STYLED_TEXT_STREAM::STYLED_TEXT_STREAM(const STYLED_TEXT_STREAM& other)
+    : RAW_TEXT_STREAM(other),
+      insertContext(other.insertContext),
+      defaultStyle(other.defaultStyle),
+      timeInsertEnabled(other.timeInsertEnabled),
+      styles(other.styles),
+      runs(other.runs)
+{
+    runs.SetStyleList(&styles);
+}
+
+STYLED_TEXT_STREAM& STYLED_TEXT_STREAM::operator=(const STYLED_TEXT_STREAM& other)
+{
+    if (this != &other) {
+        RAW_TEXT_STREAM::operator=(other);
+        styles = other.styles;
+        runs = other.runs;
+        runs.SetStyleList(&styles);
+        insertContext = other.insertContext;
+        defaultStyle = other.defaultStyle;
+        timeInsertEnabled = other.timeInsertEnabled;
+    }
+    return *this;
+}
+
+STYLED_TEXT_STREAM::~STYLED_TEXT_STREAM()
+{
+    // The lists go first, then the units (the base).
+    runs.SetCount(0);
+    styles.SetCount(0);
+}
+
+void STYLED_TEXT_STREAM::Clear()
+{
+    SetCount(0);
+    styles.SetCount(0);
+    runs.SetCount(0);
+    insertContext = TEXTINSERTCONTEXT{};
+    defaultStyle = TEXTSTYLE{};
+    defaultStyle.color = kDefaultTextColor;
+    timeInsertEnabled = 1;
+}
+
+bool STYLED_TEXT_STREAM::IsEqual(const STYLED_TEXT_STREAM& other) const
+{
+    if (GetCount() != other.GetCount() || styles.GetCount() != other.styles.GetCount() ||
+        runs.GetCount() != other.runs.GetCount())
+        return false;
+    for (int32_t i = 0; i < GetCount(); ++i)
+        if (GetItems()[i] != other.GetItems()[i])
+            return false;
+    for (int32_t i = 0; i < styles.GetCount(); ++i)
+        if (!styles.GetItems()[i].IsEqualWithId(other.styles.GetItems()[i]))
+            return false;
+    for (int32_t i = 0; i < runs.GetCount(); ++i)
+        if (!runs.GetItems()[i].IsEqual(other.runs.GetItems()[i]))
+            return false;
+    return insertContext.IsEqual(other.insertContext) && defaultStyle.IsEqual(other.defaultStyle) &&
+           timeInsertEnabled == other.timeInsertEnabled;
+}
+
+const TEXTSTYLE_LISTELEM* STYLED_TEXT_STREAM::ElementOfRun(const STYLERUN& run) const
+{
+    return run.styleRef.source == kStyleSourceList ? styles.GetPtrById(run.styleRef.id) : nullptr;
+}
+
+TEXTSTYLE_LISTELEM* STYLED_TEXT_STREAM::ElementOfRun(const STYLERUN& run)
+{
+    return run.styleRef.source == kStyleSourceList ? styles.GetPtrById(run.styleRef.id) : nullptr;
+}
+
+void STYLED_TEXT_STREAM::CopyValuesTo(STYLED_TEXT_STREAM& other) const
+{
+    other.insertContext = insertContext;
+    other.defaultStyle = defaultStyle;
+    other.timeInsertEnabled = timeInsertEnabled;
+}
+
 int32_t STYLED_TEXT_STREAM::SnapOutOfInsert(int32_t position, int32_t direction, bool* movedToEnd) const
 {
     const int32_t length = GetLength();

@@ -12,6 +12,8 @@ struct TextCaretOptions {
     int32_t defaultDateFormat = 0;
     // The argument of a time insert without one: 0 or 1.
     uint8_t defaultTimeFormat = 0;
+    // How many blanks a tab counts for when a line is spaced out.
+    int16_t tabWidthInSpaces = 4;
 };
 extern TextCaretOptions DocumentTextCaretOptions;
 

@@ -1,5 +1,7 @@
 #include "velmar/text/text_style.h"
 
+#include "velmar/text/caret_commands.h"
+
 #include <algorithm>
 
 #include "velmar/graphics/double_byte_fonts.h"
@@ -69,6 +71,27 @@ bool TEXTINSERT::IsEqual(const TEXTINSERT& other) const
 bool TEXTSTYLE_LISTELEM::IsEqual(const TEXTSTYLE_LISTELEM& other) const
 {
     return kind == other.kind && style.IsEqual(other.style) && insert.IsEqual(other.insert);
+}
+
+int32_t TEXTSTYLE_LISTELEM::GetInsertKind() const
+{
+    if (kind == kStyleElemPlain)
+        return 0;
+    switch (insert.code) {
+    case tti_sharp:
+    case tti_flat:
+    case tti_natural:
+    case tti_dbSharp:
+    case tti_dbFlat:
+    case 142:
+    case 143:
+    case 146:
+    case 148:
+    case 150:
+        return 1;
+    default:
+        return IsTextInsertCode(insert.code) ? 0 : 2;
+    }
 }
 
 // ---- TEXT_STYLE_LIST -----------------------------------------------------------

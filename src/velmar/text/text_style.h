@@ -61,6 +61,9 @@ struct TEXTSTYLE_LISTELEM {
     // Kind, style and insert equal (the id is not compared).
     bool IsEqual(const TEXTSTYLE_LISTELEM& other) const;
     bool IsEqualWithId(const TEXTSTYLE_LISTELEM& other) const { return id == other.id && IsEqual(other); }
+    // 0 for plain elements and inserts shown as text, 1 for the accidental
+    // inserts (named or legacy), 2 for the other inserts.
+    int32_t GetInsertKind() const;
 };
 
 // The distinct style elements of a styled text, sorted by increasing id.
