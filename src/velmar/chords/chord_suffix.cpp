@@ -9,9 +9,6 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/fontspec.h"
 
-uint16_t symChordFlat = 98;
-uint16_t symChordSharp = 35;
-
 namespace {
 
 // The chord options record: its words 3 and 4 raise the sharp and the flat.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "stv/options/chord_options.h"
 #include "velmar/util/stvlist.h"
 
 constexpr uint16_t kChordSuffixRecordTag = 125;
@@ -52,10 +53,6 @@ struct CHSUFFIX {
 };
 static_assert(sizeof(CHSUFFIX) == 12);
 
-// The chord accidental characters (music-character preferences); they start
-// at the music font's flat and sharp.
-extern uint16_t symChordFlat;
-extern uint16_t symChordSharp;
 
 // Empties the list and appends incidences 0, 1, ... of the suffix until one
 // is missing; false when the suffix has no element.
