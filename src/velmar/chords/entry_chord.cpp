@@ -4,6 +4,7 @@
 
 #include "stv/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_range_deletion.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
@@ -231,4 +232,44 @@ bool PreviousEntryChord(DetailRecKey& key)
     key = walk;
     key.incident = int16_t(walk.incident / kEntryChordIncidents);
     return true;
+}
+
+int32_t ConvertEntryChordsToAssignments(int32_t entry, int16_t staff, int16_t measure, int32_t position,
+                                        int16_t chPercent)
+{
+    const uint16_t savedPart = CurrentPartID;
+    CurrentPartID = 0;
+    int16_t count = 0;
+    ENTRYCHORD probe;
+    probe.LoadForEntry(entry, 0, &count);
+    const int16_t highestPart = HighestPartIdInUse();
+    int32_t converted = 0;
+    for (int16_t n = 0; n < count; ++n) {
+        ENTRYCHORD entryChord;
+        if (!entryChord.LoadForEntry(entry, n))
+            break;
+        ChordAssign chord;
+        entryChord.ToChordAssign(position, chPercent, 100, chord);
+        const int16_t index = chord.Create(staff, measure);
+        if (index < 0)
+            break;
+        for (int16_t part = 1; part <= highestPart; ++part) {
+            CurrentPartID = uint16_t(part);
+            ENTRYCHORD partView;
+            if (ENTRYCHORD::CompareWithParts(entry, n, true, true) != kMasksAllAgree &&
+                partView.LoadForEntry(entry, n)) {
+                ChordAssign partChord = chord;
+                partView.ToChordAssign(position, chPercent, 100, partChord);
+                partChord.Save(staff, measure, index);
+            }
+            CurrentPartID = 0;
+        }
+        ++converted;
+    }
+    for (int32_t n = 0; n < converted; ++n)
+        DeleteEntryChord(entry, 0);
+    if (converted > 0)
+        SetChordDisplayFlag(measure, true);
+    CurrentPartID = savedPart;
+    return converted;
 }

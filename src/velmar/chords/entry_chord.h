@@ -66,3 +66,12 @@ bool DeleteEntryChord(int32_t entry, int16_t index);
 // incidence counts chords; the key then names it.
 bool NextEntryChord(DetailRecKey& key);
 bool PreviousEntryChord(DetailRecKey& key);
+
+// The upgrade of one entry's chords: each becomes a ChordAssign appended to
+// the staff measure at `position` with the symbol size `chPercent` and the
+// fretboard at full size; every linked part whose copy of the entry chord
+// differs from the score gets its own copy of the new chord. The entry's
+// chords are then deleted and the measure's has-chords flag set. The number
+// converted.
+int32_t ConvertEntryChordsToAssignments(int32_t entry, int16_t staff, int16_t measure, int32_t position,
+                                        int16_t chPercent);

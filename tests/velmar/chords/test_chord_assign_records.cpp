@@ -377,4 +377,22 @@ TEST_F(ChordAssignRecords, LearnedChordsConvertBothWays)
     EXPECT_EQ(back.words[6], kChordCapoOn | 4);
 }
 
+TEST_F(ChordAssignRecords, APartThatMovedTheSymbolDiffersForTheSymbolOnly)
+{
+    ASSERT_EQ(AddChordAt(kChordStaff, 1, 0), 0);
+    CurrentPartID = kChordPart;
+    EXPECT_EQ(ChordAssign::CompareWithParts(kChordStaff, 1, 0, true, false), 2) << "nothing unlinked yet";
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Load(kChordStaff, 1, 0));
+    chord.posadd = 80;
+    ASSERT_TRUE(chord.Save(kChordStaff, 1, 0));
+    EXPECT_NE(ChordAssign::CompareWithParts(kChordStaff, 1, 0, true, false), 2);
+    EXPECT_EQ(ChordAssign::CompareWithParts(kChordStaff, 1, 0, false, true), 2) << "the fretboard stays linked";
+    EXPECT_EQ(ChordAssign::CompareWithParts(kChordStaff, 1, 5, true, true), 3) << "no such chord";
+    CurrentPartID = 0;
+    ChordAssign score;
+    ASSERT_TRUE(score.Load(kChordStaff, 1, 0));
+    EXPECT_EQ(score.posadd, 12) << "the score keeps its position";
+}
+
 }  // namespace chord_assign_records_test

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
+#include "../entry/measures_document.h"
+#include "velmar/chords/chord_range_deletion.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/unlink_masks.h"
 #include "stv/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/entry_chord.h"
@@ -26,7 +30,75 @@ protected:
     }
 };
 
+class OlderChordUpgrade : public MeasuresDocument {
+protected:
+    static constexpr int16_t kUpgradeStaff = 3;
+    void SetUp() override
+    {
+        MeasuresDocument::SetUp();
+        ResetChordOptions();
+        AppendMeasure();
+    }
+    void TearDown() override
+    {
+        CurrentPartID = 0;
+        InstallRecordAccessHooks();  // puts the part query back
+        MeasuresDocument::TearDown();
+    }
+    static void StoreEntryChord(int16_t index, int16_t suffix)
+    {
+        ENTRYCHORD chord;
+        chord.suffix = suffix;
+        ASSERT_TRUE(chord.Save(uint16_t(kOlderEntry >> 16), uint16_t(kOlderEntry & 0xFFFF), index));
+    }
+};
+
 }  // namespace
+
+TEST_F(OlderChordUpgrade, EntryChordsBecomeChordsOfTheStaffMeasureAndAreDeleted)
+{
+    StoreEntryChord(0, 1);
+    StoreEntryChord(1, 2);
+    EXPECT_EQ(ConvertEntryChordsToAssignments(kOlderEntry, kUpgradeStaff, 1, 768, 80), 2);
+    ENTRYCHORD gone;
+    EXPECT_FALSE(gone.LoadForEntry(kOlderEntry, 0));
+    for (int16_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(kUpgradeStaff, 1, n));
+        EXPECT_EQ(chord.suffix, n + 1);
+        EXPECT_EQ(chord.horzDav, 768);
+        EXPECT_EQ(chord.chPercent, 80);
+        EXPECT_EQ(chord.fbPercent, 100);
+        EXPECT_EQ(chord.fbPosadd, 12);
+    }
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    EXPECT_NE(spec.record.newflag & kNewflagChords, 0);
+    EXPECT_EQ(ConvertEntryChordsToAssignments(kOlderEntry, kUpgradeStaff, 1, 0, 100), 0) << "nothing left";
+}
+
+TEST_F(OlderChordUpgrade, APartWhoseCopyDiffersKeepsItsOwnPosition)
+{
+    SetHighestPartIdQuery([] { return int16_t(1); });
+    StoreEntryChord(0, 4);
+    CurrentPartID = 1;
+    ENTRYCHORD inPart;
+    ASSERT_TRUE(inPart.LoadForEntry(kOlderEntry, 0));
+    inPart.posadd = 40;
+    ASSERT_TRUE(inPart.Save(uint16_t(kOlderEntry >> 16), uint16_t(kOlderEntry & 0xFFFF), 0));
+    CurrentPartID = 0;
+    ASSERT_EQ(ConvertEntryChordsToAssignments(kOlderEntry, kUpgradeStaff, 1, 0, 100), 1);
+    EXPECT_EQ(CurrentPartID, 0);
+    ChordAssign score;
+    ASSERT_TRUE(score.Load(kUpgradeStaff, 1, 0));
+    EXPECT_EQ(score.posadd, 12);
+    CurrentPartID = 1;
+    ChordAssign part;
+    ASSERT_TRUE(part.Load(kUpgradeStaff, 1, 0));
+    EXPECT_EQ(part.posadd, 40);
+    EXPECT_EQ(part.suffix, 4);
+}
 
 TEST_F(OlderChords, ADefaultEntryChordBecomesADefaultChordButForTheFretboardOffset)
 {
