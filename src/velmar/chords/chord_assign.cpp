@@ -167,7 +167,7 @@ void ChordAssign::SetPartValues(int32_t valueKind, int32_t maskKind, bool symbol
     fbStyleID = 0;
     fbData = 0;
     reserved = 0;
-    capoData = marks ? kChordHidden : uint16_t(0);
+    capoData = marks ? uint16_t(kChordHidden) : uint16_t(0);
 }
 
 void ChordAssign::SetPartMask(int32_t maskKind, bool symbol, bool fretboard)

@@ -145,7 +145,7 @@ void ENTRYCHORD::SetPartValues(int32_t valueKind, int32_t maskKind)
     posadd = lineadd = fbPosadd = fbLineadd = offsets;
     fbStyleID = 0;
     fbData = 0;
-    capoData = marks ? kChordHidden : uint16_t(0);
+    capoData = marks ? uint16_t(kChordHidden) : uint16_t(0);
 }
 
 void ENTRYCHORD::SetPartMask(int32_t maskKind, bool symbol, bool fretboard)

@@ -130,8 +130,9 @@ TEST_F(ChordAssignRecords, DeletingARangeKeepsWhatLiesOutsideAndTheFlagFollowsTh
         SetUp();
         for (int32_t position : {0, 512, 1024})
             ASSERT_GE(AddChordAt(kChordStaff, 1, position), 0);
-        if (c.otherStaff)
+        if (c.otherStaff) {
             ASSERT_GE(AddChordAt(kChordStaff + 1, 1, 0), 0);
+        }
         ASSERT_TRUE(ChordFlag(1));
         DeleteChordsInRange(kChordStaff, 1, 0, 512);
         EXPECT_EQ(StoredPositions(kChordStaff, 1), std::vector<int32_t>{1024}) << "the chord at 1024 is chord 0 now";
