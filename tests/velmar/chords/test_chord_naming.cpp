@@ -254,4 +254,27 @@ TEST_F(ChordNaming, RomanNumeralsAndLettersCoverTheirRanges)
     EXPECT_EQ(GetLetterOfStep(7), 'C');
 }
 
+TEST_F(ChordNaming, NoChordDrawsTheResourceTextInPlaceOfTheRootOnly)
+{
+    ResourceLibraryHandle = LoadLibraryA("VISTELRES.DLL");
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    ChordAssign chord = ChordOn(2, -1);
+    chord.capoData |= kChordNoChord;
+    chord.altBass = NoteWord(4, 0);
+    const KeySpec cMajor(kNamingCMajor);
+    {
+        RecordedDrawing root;
+        DrawChordRoot(chord, 100, 1000, true, 0, cMajor);
+        EXPECT_EQ(root.Strings(), std::vector<std::string>{"N.C."});
+        EXPECT_TRUE(root.Chars().empty()) << "no accidental of the stored root";
+    }
+    {
+        RecordedDrawing bass;
+        DrawChordBass(chord, 100, 1000, true, 0, cMajor);
+        EXPECT_EQ(bass.Strings(), std::vector<std::string>{"G"});
+    }
+    FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = nullptr;
+}
+
 }  // namespace chord_naming_test
