@@ -83,7 +83,7 @@ void SetAutoStaffVisibility(bool on)
 bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
 {
     for (int32_t m = first; m <= last; ++m)
-        if (ChordAssignExists(staff, int16_t(m)))
+        if (StaffMeasureHasChords(staff, int16_t(m)))
             return false;
     for (int32_t m = first; m <= last; ++m) {
         for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {

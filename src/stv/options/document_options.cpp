@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/options/barline_options.h"
+#include "stv/options/chord_options.h"
 #include "stv/options/clef_and_tab_options.h"
 #include "stv/options/clef_definitions.h"
 #include "stv/options/entry_attachment_options.h"
@@ -86,6 +87,7 @@ void SaveDocumentOptions()
 {
     SaveTieOptions();
     SavePitchColors();
+    SaveChordOptions();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -132,6 +134,8 @@ void LoadDocumentOptions()
     LoadBarlineOptions();
     ResetRepeatBarOptions();
     LoadRepeatBarOptions();
+    ResetChordOptions();
+    LoadChordOptions();
 }
 
 void LoadPartViewSettings()

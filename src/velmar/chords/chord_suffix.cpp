@@ -9,15 +9,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/fontspec.h"
 
-uint16_t symChordFlat = 98;
-uint16_t symChordSharp = 35;
-
 namespace {
 
-// The chord options record: its words 3 and 4 raise the sharp and the flat.
-constexpr uint16_t kChordSuffixOptionsTag = 51;
-constexpr uint16_t kChordSuffixOptionsCmper = 0xFFFE;
-constexpr int16_t kChordSuffixDefaultLift = 12;
 // The default-font entry of the chord accidentals.
 constexpr int32_t kChordAccidentalFontKind = 5;
 // Gap after a flat or sharp prefix.
@@ -25,22 +18,6 @@ constexpr int32_t kChordSuffixAccidentalGap = 4;
 constexpr uint16_t kChordSuffixFixedEffect = 0x40;
 // Output kinds that draw at the printed size.
 constexpr uint16_t kChordSuffixPrintKinds = kOutputPrinter | kOutputPostScript | kOutputOffscreen;
-
-struct ChordSuffixLifts {
-    int16_t flat = kChordSuffixDefaultLift;
-    int16_t sharp = kChordSuffixDefaultLift;
-};
-
-ChordSuffixLifts LoadChordSuffixLifts()
-{
-    ChordSuffixLifts lifts;
-    int16_t words[6] = {};
-    if (LoadOtherRecord(kChordSuffixOptionsTag, kChordSuffixOptionsCmper, 0, words, nullptr)) {
-        lifts.sharp = words[3];
-        lifts.flat = words[4];
-    }
-    return lifts;
-}
 
 // The characters an element draws after its prefixes: its number as decimal
 // text, or its character (the low byte of the symbol).
@@ -126,7 +103,6 @@ int32_t CHSUFFIX::Draw(int32_t y, int32_t x, bool draw, int32_t* lowestY, bool f
     const bool measureOnly = !draw;
     float pen = float(x + dx);
     if (flag & kChordSuffixAnyPrefix) {
-        const ChordSuffixLifts lifts = LoadChordSuffixLifts();
         const uint16_t accidentals[2][2] = {{kChordSuffixFlatPrefix, symChordFlat},
                                             {kChordSuffixSharpPrefix, symChordSharp}};
         for (int a = 0; a < 2; ++a) {
@@ -136,7 +112,7 @@ int32_t CHSUFFIX::Draw(int32_t y, int32_t x, bool draw, int32_t* lowestY, bool f
             accidentalFont.SetFromDefault(kChordAccidentalFontKind);
             accidentalFont.effects |= fixedBit;
             SetDrawFont(accidentalFont);
-            const int32_t lift = a == 0 ? lifts.flat : lifts.sharp;
+            const int32_t lift = a == 0 ? flatLift : sharpLift;
             pen = context->DrawChar(accidentals[a][1] & 0xFF, pen, float(elementY + lift), measureOnly, 0, 0.0f) +
                   float(kChordSuffixAccidentalGap);
             SetDrawFont(own);

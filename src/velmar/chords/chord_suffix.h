@@ -12,9 +12,12 @@
 
 #include <cstdint>
 
+#include "stv/options/chord_options.h"
 #include "velmar/util/stvlist.h"
 
 constexpr uint16_t kChordSuffixRecordTag = 125;
+// The chord tones of a suffix: six semitone offsets above the root per incidence.
+constexpr uint16_t kChordSuffixPlaybackTag = 126;
 constexpr uint16_t kChordSuffixDataRecordTag = 140;
 
 // Element flag bits.
@@ -29,12 +32,24 @@ enum : uint16_t {
 
 // One element: the payload of one incidence.
 struct CHSUFFIX {
-    uint16_t symbol;    // character code; a signed number with kChordSuffixNumber; 0 = empty
-    int16_t xdisp;      // from the suffix origin
-    int16_t ydisp;      // from the suffix baseline
-    uint16_t sizeFont;  // low byte font id, high byte size in points
-    uint16_t efx;       // font effects; 0x40 keeps the printed size
-    uint16_t flag;
+    uint16_t symbol = 0;    // character code; a signed number with kChordSuffixNumber; 0 = empty
+    int16_t xdisp = 0;      // from the suffix origin
+    int16_t ydisp = 0;      // from the suffix baseline
+    uint16_t sizeFont = 0;  // low byte font id, high byte size in points
+    uint16_t efx = 0;       // font effects; 0x40 keeps the printed size
+    uint16_t flag = 0;
+
+    CHSUFFIX() = default;
+    constexpr CHSUFFIX(uint16_t symbolValue, int16_t x, int16_t y, uint16_t sizeAndFont, uint16_t effects,
+                       uint16_t flags)
+        : symbol(symbolValue), xdisp(x), ydisp(y), sizeFont(sizeAndFont), efx(effects), flag(flags)
+    {
+    }
+    // Zeroed, then loaded from element `incidence` of suffix `cmper` (record
+    // 125) or, without `suffix`, of fretboard glyph `cmper` (record 140).
+    CHSUFFIX(uint16_t cmper, int16_t incidence, bool suffix);
+    bool operator==(const CHSUFFIX& other) const;
+    bool operator!=(const CHSUFFIX& other) const { return !(*this == other); }
 
     int16_t FontId() const { return int16_t(sizeFont & 0xFF); }
     int16_t FontSize() const { return int16_t(sizeFont >> 8); }
@@ -52,10 +67,6 @@ struct CHSUFFIX {
 };
 static_assert(sizeof(CHSUFFIX) == 12);
 
-// The chord accidental characters (music-character preferences); they start
-// at the music font's flat and sharp.
-extern uint16_t symChordFlat;
-extern uint16_t symChordSharp;
 
 // Empties the list and appends incidences 0, 1, ... of the suffix until one
 // is missing; false when the suffix has no element.
@@ -79,3 +90,41 @@ int32_t DrawChordSuffixDataById(uint16_t dataId, int32_t y, int32_t x, bool draw
 // buffer's last byte, always terminates (size > 0) and answers the length.
 int32_t ChordSuffixToText(uint16_t suffixId, char* buffer, int32_t size);
 int32_t ChordSuffixDataToText(uint16_t dataId, char* buffer, int32_t size);
+
+// ---- The records ----
+// With this bit in the incidence, a save appends and answers the new incidence.
+constexpr int16_t kChordSuffixAppend = int16_t(0x8000);
+constexpr uint16_t kLastChordSuffixId = 32767;
+
+struct ChordSuffixPlayback {
+    int16_t keys[6] = {};  // semitones above the root; 0 ends the list
+};
+static_assert(sizeof(ChordSuffixPlayback) == 12);
+
+// One element of suffix `id`; false (the element zeroed) when absent.
+bool LoadChordSuffixRecord(CHSUFFIX* element, uint16_t id, int16_t incidence, int16_t* count = nullptr);
+// Stores the element at the incidence (lower missing incidences are made);
+// with kChordSuffixAppend appends. The incidence stored, or -1.
+int16_t SaveChordSuffixRecord(const CHSUFFIX& element, uint16_t id, int16_t incidence);
+bool ChordSuffixElementExists(uint16_t id, int16_t incidence);
+// 1 without suffix 1; else the id after the run of ids from 1; 0 when that
+// run reaches the last id.
+uint16_t NewChordSuffixID();
+// The highest id in use; 0 without suffixes.
+uint16_t GetLastChordSuffixID();
+// Every element (the playback records stay).
+bool DeleteChordSuffix(uint16_t id);
+// Later elements move down.
+bool DeleteChordSuffixElement(uint16_t id, int16_t incidence);
+// The next element of any suffix after (id, incidence); 0, 0 finds the first.
+bool FindChordSuffixRecord(uint16_t& id, int16_t& incidence);
+// Equal elements and equal playback records, incidence by incidence.
+bool ChordSuffixesEqual(uint16_t a, uint16_t b);
+
+// The same operations on the fretboard glyphs (record 140).
+bool LoadFretGlyph(CHSUFFIX* element, uint16_t id, int16_t incidence, int16_t* count = nullptr);
+int16_t SaveFretGlyph(const CHSUFFIX& element, uint16_t id, int16_t incidence);
+bool FretGlyphExists(uint16_t id, int16_t incidence);
+bool DeleteFretGlyph(uint16_t id);
+bool DeleteFretGlyphElement(uint16_t id, int16_t incidence);
+bool FindFretGlyph(uint16_t& id, int16_t& incidence);

@@ -11,6 +11,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/tablature_alter.h"

@@ -252,7 +252,7 @@ bool StaffMeasureHasRestBreakingNotation(int16_t staff, int16_t measure)
 bool StaffMeasureBreaksMultiRest(int16_t staff, int16_t measure, bool* wholeRest)
 {
     return StaffMeasureHasShownEntries(staff, measure, wholeRest) ||
-           StaffMeasureHasRestBreakingNotation(staff, measure) || ChordAssignExists(staff, measure);
+           StaffMeasureHasRestBreakingNotation(staff, measure) || StaffMeasureHasChords(staff, measure);
 }
 
 bool MeasureHasBreakingExpression(int16_t measure, uint16_t staffList)

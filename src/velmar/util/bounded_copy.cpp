@@ -73,6 +73,19 @@ void AppendTextNBounded(char* destination, size_t size, const char* source, size
     std::memmove(end, source, length + 1);
 }
 
+size_t AppendTextBounded(char* buffer, size_t size, const char* text)
+{
+    if (!buffer || !text)
+        return 0;
+    const size_t used = strnlen(buffer, size);
+    const size_t length = std::strlen(text);
+    const size_t needed = used + length + 1;
+    if (used >= size || needed > size)
+        return needed;
+    std::memmove(buffer + used, text, length + 1);
+    return 0;
+}
+
 void ReportStringOverflow()
 {
     if (g_overflowReported)

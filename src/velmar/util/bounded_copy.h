@@ -16,6 +16,13 @@ void CopyStringBounded(char* destination, size_t size, const char* text, size_t 
 // Appends to the terminated text already in `destination` by the same rule.
 void AppendTextNBounded(char* destination, size_t size, const char* source, size_t count);
 
+// Appends the whole text to the terminated text in `buffer` when it fits with
+// its terminator; otherwise appends nothing (and reports no overflow: not
+// fitting is an answer here, not a fault). Answers 0 when it appended, else
+// the buffer size the result would need. A buffer without a terminator
+// inside `size` takes nothing.
+size_t AppendTextBounded(char* buffer, size_t size, const char* text);
+
 // The program-wide reaction to a buffer that is too small: the first call of a
 // run warns the user and closes the main window as in a forced shutdown;
 // every later call is silent.

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         LayoutDocument::SetUp();
+        ResetChordOptions();
         surface = std::make_unique<MusicSurface>(600, 400, kSuffixFont);
         ASSERT_TRUE(surface->DefineMusicFont());
         ASSERT_TRUE(surface->BeginOutput(0, 390));
@@ -48,6 +49,7 @@ protected:
         SetDefaultFontSpec(5, savedAccidental.fontId, savedAccidental.size, savedAccidental.effects);
         surface->EndOutput();
         surface.reset();
+        ResetChordOptions();
         LayoutDocument::TearDown();
     }
     static void Store(uint16_t tag, uint16_t id, const std::vector<CHSUFFIX>& elements)
@@ -140,6 +142,7 @@ TEST_F(ChordSuffixDrawing, PrefixesComeFlatSharpPlusMinusWithTheLiftsAndTheGap)
 {
     int16_t options[6] = {0, 0, 0, 20, 30, 0};  // sharp lift 20, flat lift 30
     ASSERT_TRUE(SaveOtherRecord(51, 0xFFFE, 0, options));
+    LoadChordOptions();  // the lifts come with the document's chord options
     const CHSUFFIX element = Element('9', 0, 0,
                                      kChordSuffixFlatPrefix | kChordSuffixSharpPrefix | kChordSuffixPlusPrefix |
                                          kChordSuffixMinusPrefix);

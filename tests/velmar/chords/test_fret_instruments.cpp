@@ -94,11 +94,11 @@ TEST_F(FretInstruments, OneStringInstrumentsAreFoundByPitchOrMadeOnce)
 
 TEST_F(FretInstruments, ChordAssignmentsAreFoundPerStaffMeasure)
 {
-    EXPECT_FALSE(ChordAssignExists(2, 3));
+    EXPECT_FALSE(StaffMeasureHasChords(2, 3));
     ChordAssign chord;
     ASSERT_TRUE(chord.Save(2, 3, 0));
-    EXPECT_TRUE(ChordAssignExists(2, 3));
-    EXPECT_FALSE(ChordAssignExists(3, 2));
+    EXPECT_TRUE(StaffMeasureHasChords(2, 3));
+    EXPECT_FALSE(StaffMeasureHasChords(3, 2));
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST_F(MultiMeasRests, ChordSymbolsAndNotationThatBreaksRestsMakeAMeasureFull)
     AppendMeasures(6);
     ChordAssign chord;
     ASSERT_TRUE(chord.Save(kStaffA, 3, 0));
-    EXPECT_TRUE(ChordAssignExists(kStaffA, 3));
+    EXPECT_TRUE(StaffMeasureHasChords(kStaffA, 3));
     // Staff B shows slash notation (kind 2, no break) over 4-6 and kind 1
     // (a break) over measure 5.
     StaffSpec staff;

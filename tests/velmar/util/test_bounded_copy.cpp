@@ -129,4 +129,19 @@ TEST_F(BoundedCopy, FirstOverflowClosesTheMainWindow)
     AfxSetMainWnd(nullptr);
 }
 
+TEST_F(BoundedCopy, WholeTextsAreAppendedOnlyWhenTheyFitAndTheNeedIsAnswered)
+{
+    char buffer[8] = "G7";
+    EXPECT_EQ(AppendTextBounded(buffer, sizeof buffer, "/B"), 0u);
+    EXPECT_STREQ(buffer, "G7/B");
+    EXPECT_EQ(AppendTextBounded(buffer, sizeof buffer, "sus4"), 9u) << "four more and the terminator";
+    EXPECT_STREQ(buffer, "G7/B") << "nothing of a text that does not fit";
+    EXPECT_EQ(AppendTextBounded(buffer, sizeof buffer, "add"), 0u);
+    EXPECT_STREQ(buffer, "G7/Badd");
+    EXPECT_FALSE(IsStringOverflowReported()) << "not fitting is an answer, not a fault";
+    char unterminated[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_GT(AppendTextBounded(unterminated, sizeof unterminated, ""), sizeof unterminated);
+    EXPECT_EQ(unterminated[3], 'd');
+}
+
 }  // namespace bounded_copy_test
