@@ -41,6 +41,12 @@ int32_t SystemTime()
     return int32_t(GetTickCount());
 }
 
+// a - b on the wrapping 32-bit millisecond clock.
+int32_t ClockDifference(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
 int32_t ClockUnits(int32_t clocks, int32_t interval, int32_t elapsed)
 {
     if (interval != 0)
@@ -186,7 +192,7 @@ int32_t GetCurrentMidiTime()
     switch (g_clock.syncMode) {
     case 0:
     case 1: {
-        int32_t t = SystemTime() - g_clock.clockStart;
+        int32_t t = ClockDifference(SystemTime(), g_clock.clockStart);
         if (g_clock.options.movieSync)
             t = HostTimeForMovieSync(t);
         return t;
@@ -194,7 +200,7 @@ int32_t GetCurrentMidiTime()
     case 2: {
         if (g_clock.syncState < 2)
             return ClockUnits(g_clock.clockCount, 0, 0);
-        int32_t elapsed = SystemTime() - g_clock.lastClockTime;
+        int32_t elapsed = ClockDifference(SystemTime(), g_clock.lastClockTime);
         if (elapsed < 0)
             elapsed = 0;
         if (elapsed > g_clock.clockInterval)
@@ -203,9 +209,9 @@ int32_t GetCurrentMidiTime()
     }
     case 4: {
         int32_t t = g_clock.tapTotal;
-        const int32_t tapInterval = g_clock.lastTapTime - g_clock.prevTapTime;
+        const int32_t tapInterval = ClockDifference(g_clock.lastTapTime, g_clock.prevTapTime);
         if (g_clock.syncState >= 2 && tapInterval != 0) {
-            int64_t f = int64_t(SystemTime() - g_clock.lastTapTime) * g_clock.tapUnits / tapInterval;
+            int64_t f = int64_t(ClockDifference(SystemTime(), g_clock.lastTapTime)) * g_clock.tapUnits / tapInterval;
             if (f > g_clock.curTapLen - 1)
                 f = g_clock.curTapLen - 1;
             t += int32_t(f);
@@ -257,12 +263,14 @@ bool SendPacketNow(const MIDIPACKET* packet)
 
 void DrainOutputQueues()
 {
-    if (!TryEnterGlobalLock())
-        return;  // down, or busy: the packets wait for the next tick
-    if (g_clock.inDrain) {
+    // Down, busy on another thread, or already draining on this one: the
+    // packets wait for the next tick.
+    const bool locked = TryEnterGlobalLock();
+    if (!locked || g_clock.inDrain) {
         KillTimerEvent();
         ArmTimer(g_clock.period);
-        LeaveGlobalLock();
+        if (locked)
+            LeaveGlobalLock();
         return;
     }
     g_clock.inDrain = true;
@@ -356,7 +364,7 @@ int32_t StvSetMIDITimer(int32_t time)
         SetClockPosition(0, time / 1024);
         return time;
     default:
-        g_clock.clockStart = SystemTime() - time;
+        g_clock.clockStart = ClockDifference(SystemTime(), time);
         return g_clock.clockStart;
     }
 }

@@ -25,6 +25,10 @@
 namespace {
 
 std::mutex g_modulesMutex;
+// Held through a whole load or unload, the library's attach or detach hook
+// included, so that no thread finds a module that another is still
+// attaching or already unloading. Re-entrant: a hook may load modules itself.
+std::recursive_mutex g_loaderMutex;
 
 // Left to the end of the process on purpose: modules may still be asked for
 // texts from static destructors.
@@ -321,6 +325,7 @@ HMODULE OpenModule(const char* name, bool onlyLoaded)
     std::string note;
     HMODULE handle;
     bool fresh = false;
+    std::lock_guard<std::recursive_mutex> loader(g_loaderMutex);
     {
         std::lock_guard<std::mutex> lock(g_modulesMutex);
         handle = OpenModuleLocked(soName, onlyLoaded, note, fresh);
@@ -417,6 +422,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR name)
 
 BOOL WINAPI FreeLibrary(HMODULE handle)
 {
+    std::lock_guard<std::recursive_mutex> loader(g_loaderMutex);
     {
         std::lock_guard<std::mutex> lock(g_modulesMutex);
         StvModule* module = handle ? FindLocked(handle) : nullptr;
