@@ -175,4 +175,58 @@ TEST_F(MidiDriverQueueTest, AfterInitEveryQueueIsWithoutARing)
     }
 }
 
+TEST_F(MidiDriverQueueTest, DrainTakesQueuesInOrderEachUpToNow)
+{
+    StvMidiLibrary& l = Library();
+    for (int16_t q = 0; q < 7; ++q)
+        ASSERT_TRUE(l.alloc(q, 8));
+    ASSERT_TRUE(l.start(false));
+    MIDIPACKET late = MakeMidiPacket(MIDI_KEYON, -1, 61, 100);    // queue 1, due later
+    MIDIPACKET early = MakeMidiPacket(MIDI_KEYON, -9, 62, 100);   // queue 3, due first
+    MIDIPACKET future = MakeMidiPacket(MIDI_KEYON, 500, 63, 100); // queue 1, not due
+    MIDIPACKET input = MakeMidiPacket(MIDI_KEYON, -20, 64, 100);
+    ASSERT_TRUE(l.xmit(1, &late));
+    ASSERT_TRUE(l.xmit(1, &future));
+    ASSERT_TRUE(l.xmit(3, &early));
+    ASSERT_TRUE(l.xmit(0, &input));
+    ASSERT_TRUE(l.xmit(6, &input));
+    Script().calls.clear();
+    l.play();
+    const std::vector<std::string> sent = {"send 0 144", "send 1 144", "send 2 144",
+                                           "send 0 144", "send 1 144", "send 2 144"};
+    EXPECT_EQ(Script().calls, sent);
+    int16_t count = -1;
+    l.report(1, nullptr, &count);
+    EXPECT_EQ(count, 1);  // the packet not yet due waits
+    l.report(3, nullptr, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(l.xmitEmpty(false));
+    l.zero(1);
+    EXPECT_TRUE(l.xmitEmpty(false));  // queues 0 and 6 are not output
+    l.report(0, nullptr, &count);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(MidiDriverQueueTest, PositionFollowsTheClockFromTheLastTempoAnchor)
+{
+    StvMidiLibrary& l = Library();
+    ASSERT_TRUE(l.alloc(2, 8));
+    StvSetTestClock(10'000'000);  // 1 s
+    ASSERT_TRUE(l.start(true));   // the clock reads 0 from here
+    MIDIPACKET anchor = MakeMidiPacket(MIDI_METAEVENT, 0, 0x51, 0);
+    anchor.dataBytes = 0;
+    anchor.etime = 4096;
+    SetMidiPacketValue(anchor, 2 * 65536);  // two engine units a millisecond
+    ASSERT_TRUE(l.xmit(2, &anchor));
+    l.play();
+    StvSetTestClock(10'000'000 + 300 * 10'000);  // 300 ms later
+    EXPECT_EQ(l.time(false), 300);
+    int32_t position = 0;
+    l.etime(2, nullptr, nullptr, nullptr, &position, nullptr);
+    EXPECT_EQ(position, 4096 + 600);
+    EXPECT_EQ(l.time(true), 0);
+    EXPECT_EQ(l.time(false), 0);
+    StvClearTestClock();
+}
+
 }  // namespace midi_queues_test
