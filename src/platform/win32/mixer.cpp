@@ -120,6 +120,23 @@ MMRESULT DeviceOf(HMIXEROBJ object, DWORD flags, StvMixerDevice** device, bool* 
     return result;
 }
 
+// Runs `work` on the device an object argument names, under the mixer lock,
+// and closes a device that was opened only for it.
+template <typename Work>
+MMRESULT WithMixerDevice(HMIXEROBJ object, DWORD flags, Work work)
+{
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    StvMixerDevice* device = nullptr;
+    bool temporary = false;
+    MMRESULT result = DeviceOf(object, flags, &device, &temporary);
+    if (result != MMSYSERR_NOERROR)
+        return result;
+    result = work(*device);
+    if (temporary)
+        CloseDevice(device);
+    return result;
+}
+
 // Line ids: a destination is its index; a source is (source + 1) << 16 plus
 // its destination.
 DWORD SourceLineId(DWORD source)
@@ -340,38 +357,30 @@ MMRESULT ControlDetails(HMIXEROBJ object, LPMIXERCONTROLDETAILS details, DWORD f
 {
     if (!details || !details->paDetails || details->cChannels == 0 || details->cbDetails < sizeof(DWORD))
         return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> hold(g_mixerMutex);
-    StvMixerDevice* device = nullptr;
-    bool temporary = false;
-    MMRESULT result = DeviceOf(object, flags, &device, &temporary);
-    if (result != MMSYSERR_NOERROR)
-        return result;
-    const DWORD lineId = details->dwControlID / 2;
-    const DWORD kind = details->dwControlID % 2;
-    StvMixerLineElement element;
-    if (!ElementOfLine(*device, lineId, &element) || !ControlExists(element, kind)) {
-        result = MIXERR_INVALCONTROL;
-    } else {
+    return WithMixerDevice(object, flags, [&](StvMixerDevice& device) -> MMRESULT {
+        const DWORD lineId = details->dwControlID / 2;
+        const DWORD kind = details->dwControlID % 2;
+        StvMixerLineElement element;
+        if (!ElementOfLine(device, lineId, &element) || !ControlExists(element, kind))
+            return MIXERR_INVALCONTROL;
         const DWORD channels = std::min(details->cChannels, ChannelsOf(element));
         auto* values = static_cast<BYTE*>(details->paDetails);
-        for (DWORD c = 0; c < channels && result == MMSYSERR_NOERROR; ++c) {
+        for (DWORD c = 0; c < channels; ++c) {
             DWORD value = 0;
-            if (write) {
-                std::memcpy(&value, values + c * details->cbDetails, sizeof value);
-                if (!WriteValue(element, kind, c, value))
-                    result = MMSYSERR_ERROR;
-                // One value for a uniform control sets every channel.
-                if (details->cChannels == 1 && ChannelsOf(element) > 1 && !WriteValue(element, kind, 1, value))
-                    result = MMSYSERR_ERROR;
-            } else {
+            if (!write) {
                 value = ReadValue(element, kind, c);
                 std::memcpy(values + c * details->cbDetails, &value, sizeof value);
+                continue;
             }
+            std::memcpy(&value, values + c * details->cbDetails, sizeof value);
+            if (!WriteValue(element, kind, c, value))
+                return MMSYSERR_ERROR;
+            // One value for a uniform control sets every channel.
+            if (details->cChannels == 1 && ChannelsOf(element) > 1 && !WriteValue(element, kind, 1, value))
+                return MMSYSERR_ERROR;
         }
-    }
-    if (temporary)
-        CloseDevice(device);
-    return result;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 }  // namespace
@@ -414,62 +423,46 @@ MMRESULT WINAPI mixerGetLineInfoA(HMIXEROBJ object, LPMIXERLINEA line, DWORD fla
 {
     if (!line)
         return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> hold(g_mixerMutex);
-    StvMixerDevice* device = nullptr;
-    bool temporary = false;
-    MMRESULT result = DeviceOf(object, flags, &device, &temporary);
-    if (result != MMSYSERR_NOERROR)
+    return WithMixerDevice(object, flags, [&](StvMixerDevice& device) {
+        DWORD lineId = 0;
+        const MMRESULT result = FindLine(device, line, flags & MIXER_GETLINEINFOF_QUERYMASK, &lineId);
+        if (result == MMSYSERR_NOERROR)
+            FillLine(device, lineId, line);
         return result;
-    DWORD lineId = 0;
-    result = FindLine(*device, line, flags & MIXER_GETLINEINFOF_QUERYMASK, &lineId);
-    if (result == MMSYSERR_NOERROR)
-        FillLine(*device, lineId, line);
-    if (temporary)
-        CloseDevice(device);
-    return result;
+    });
 }
 
 MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ object, LPMIXERLINECONTROLSA controls, DWORD flags)
 {
     if (!controls || !controls->pamxctrl || controls->cControls == 0)
         return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> hold(g_mixerMutex);
-    StvMixerDevice* device = nullptr;
-    bool temporary = false;
-    MMRESULT result = DeviceOf(object, flags, &device, &temporary);
-    if (result != MMSYSERR_NOERROR)
-        return result;
-    const DWORD query = flags & MIXER_GETLINECONTROLSF_QUERYMASK;
-    const DWORD lineId = query == MIXER_GETLINECONTROLSF_ONEBYID ? controls->dwControlID / 2 : controls->dwLineID;
-    StvMixerLineElement element;
-    if (!ElementOfLine(*device, lineId, &element)) {
-        result = MIXERR_INVALLINE;
-    } else if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE || query == MIXER_GETLINECONTROLSF_ONEBYID) {
-        DWORD kind = controls->dwControlID % 2;
-        if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE)
-            kind = controls->dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME ? kMixerVolumeKind
-                 : controls->dwControlType == MIXERCONTROL_CONTROLTYPE_MUTE   ? kMixerMuteKind
-                                                                              : 2;
-        if (kind > kMixerMuteKind || !ControlExists(element, kind)) {
-            result = MIXERR_INVALCONTROL;
-        } else {
+    return WithMixerDevice(object, flags, [&](StvMixerDevice& device) -> MMRESULT {
+        const DWORD query = flags & MIXER_GETLINECONTROLSF_QUERYMASK;
+        const DWORD lineId = query == MIXER_GETLINECONTROLSF_ONEBYID ? controls->dwControlID / 2 : controls->dwLineID;
+        StvMixerLineElement element;
+        if (!ElementOfLine(device, lineId, &element))
+            return MIXERR_INVALLINE;
+        if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE || query == MIXER_GETLINECONTROLSF_ONEBYID) {
+            DWORD kind = controls->dwControlID % 2;
+            if (query == MIXER_GETLINECONTROLSF_ONEBYTYPE)
+                kind = controls->dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME ? kMixerVolumeKind
+                     : controls->dwControlType == MIXERCONTROL_CONTROLTYPE_MUTE   ? kMixerMuteKind
+                                                                                  : 2;
+            if (kind > kMixerMuteKind || !ControlExists(element, kind))
+                return MIXERR_INVALCONTROL;
             controls->dwLineID = lineId;
             FillControl(element, lineId, kind, controls->pamxctrl);
+            return MMSYSERR_NOERROR;
         }
-    } else if (query == MIXER_GETLINECONTROLSF_ALL) {
+        if (query != MIXER_GETLINECONTROLSF_ALL)
+            return MMSYSERR_INVALFLAG;
         DWORD filled = 0;
         for (DWORD kind = kMixerVolumeKind; kind <= kMixerMuteKind; ++kind) {
             if (ControlExists(element, kind) && filled < controls->cControls)
                 FillControl(element, lineId, kind, &controls->pamxctrl[filled++]);
         }
-        if (filled == 0)
-            result = MIXERR_INVALCONTROL;
-    } else {
-        result = MMSYSERR_INVALFLAG;
-    }
-    if (temporary)
-        CloseDevice(device);
-    return result;
+        return filled == 0 ? MMRESULT(MIXERR_INVALCONTROL) : MMRESULT(MMSYSERR_NOERROR);
+    });
 }
 
 MMRESULT WINAPI mixerGetControlDetailsA(HMIXEROBJ object, LPMIXERCONTROLDETAILS details, DWORD flags)
