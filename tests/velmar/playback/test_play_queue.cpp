@@ -31,6 +31,17 @@ protected:
     void TearDown() override { ClearPlayQueue(); }
 };
 
+TEST(PlayQueueElement, EmptyElementHoldsADefaultPacket)
+{
+    const PQPLAYPACKET element;
+    EXPECT_EQ(sizeof(PQPLAYPACKET), 28u);
+    EXPECT_EQ(element.packet.time, 0);
+    EXPECT_EQ(element.packet.layer, -2);
+    EXPECT_EQ(element.packet.route, 0);
+    EXPECT_EQ(element.packet.flags, 0);
+    EXPECT_EQ(element.sequence, 0u);
+}
+
 TEST_F(PlayQueueTest, HoldsAtMost2339Packets)
 {
     for (int32_t i = 0; i < kPlayQueueCapacity; ++i) {
