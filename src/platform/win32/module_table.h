@@ -32,3 +32,7 @@ STVPLATFORM_API std::string StvResourceEntryName(LPCSTR type, LPCSTR name);
 // The module behind a handle (null: the running program), or null when the
 // handle names no loaded module. The object lives until its last FreeLibrary.
 StvModule* StvModuleFromHandle(HMODULE module);
+// The address of `name` when the module's own file defines it: dlsym on a
+// library's handle also searches the libraries it depends on, and on the
+// program's handle every global library. Null otherwise.
+void* StvFindOwnSymbol(const StvModule* module, const char* name);

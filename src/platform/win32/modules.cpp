@@ -2,6 +2,7 @@
 // ("VISTELRES.DLL") is mapped onto a shared object ("VISTELRES.so") and
 // searched where the program's own modules lie; each loaded file is one
 // module object with a load count, and its handle is that object.
+#include "win32/module_ordinals.h"
 #include "win32/module_table.h"
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
@@ -24,6 +25,10 @@
 namespace {
 
 std::mutex g_modulesMutex;
+// Held through a whole load or unload, the library's attach or detach hook
+// included, so that no thread finds a module that another is still
+// attaching or already unloading. Re-entrant: a hook may load modules itself.
+std::recursive_mutex g_loaderMutex;
 
 // Left to the end of the process on purpose: modules may still be asked for
 // texts from static destructors.
@@ -210,8 +215,9 @@ bool NamesProgram(const std::string& soName)
 // Loads (or, with `onlyLoaded`, finds) a module under the table's lock;
 // counts a load unless onlyLoaded. `note` receives why a file that is there
 // did not load.
-HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string& note)
+HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string& note, bool& fresh)
 {
+    fresh = false;
     StvModule* program = ProgramModuleLocked();
     if (soName.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -253,9 +259,60 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
     module->path = LoadedPath(dl, openedAs);
     module->loadCount = 1;
     module->pinned = onlyLoaded;
+    fresh = !onlyLoaded;
     HMODULE handle = reinterpret_cast<HMODULE>(module.get());
     Modules().push_back(std::move(module));
     return handle;
+}
+
+constexpr const char* kAttachHookName = "DllMain";
+constexpr const char* kOrdinalTableName = "StvModuleOrdinals";
+
+StvModule* FindModule(HMODULE handle)
+{
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    return FindLocked(handle);
+}
+
+// Calls the library's own DllMain, when it has one; TRUE without one.
+BOOL CallAttachHook(HMODULE handle, DWORD reason)
+{
+    StvModule* module = FindModule(handle);
+    if (!module || module->isProgram)
+        return TRUE;
+    void* hook = StvFindOwnSymbol(module, kAttachHookName);
+    if (!hook)
+        return TRUE;
+    return reinterpret_cast<StvDllMainProc>(hook)(handle, reason, nullptr);
+}
+
+// Closes the file of a module whose count reached zero and drops its object.
+// The detach hook, when asked for, runs first and outside the lock.
+void UnloadModule(HMODULE handle, bool detach)
+{
+    if (detach)
+        CallAttachHook(handle, DLL_PROCESS_DETACH);
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    StvModule* module = FindLocked(handle);
+    if (!module)
+        return;
+    dlclose(module->dl);
+    auto& modules = Modules();
+    modules.erase(std::find_if(modules.begin(), modules.end(),
+                               [&](const auto& entry) { return entry.get() == module; }));
+}
+
+FARPROC FindOrdinal(const StvModule* module, uint16_t ordinal)
+{
+    void* symbol = StvFindOwnSymbol(module, kOrdinalTableName);
+    if (!symbol || ordinal == 0)
+        return nullptr;
+    const StvModuleOrdinalEntry* table = reinterpret_cast<StvModuleOrdinalsFunction>(symbol)();
+    for (const StvModuleOrdinalEntry* entry = table; entry && entry->ordinal != 0; ++entry) {
+        if (entry->ordinal == ordinal)
+            return reinterpret_cast<FARPROC>(entry->function);
+    }
+    return nullptr;
 }
 
 HMODULE OpenModule(const char* name, bool onlyLoaded)
@@ -267,9 +324,18 @@ HMODULE OpenModule(const char* name, bool onlyLoaded)
     const std::string soName = SharedObjectName(name);
     std::string note;
     HMODULE handle;
+    bool fresh = false;
+    std::lock_guard<std::recursive_mutex> loader(g_loaderMutex);
     {
         std::lock_guard<std::mutex> lock(g_modulesMutex);
-        handle = OpenModuleLocked(soName, onlyLoaded, note);
+        handle = OpenModuleLocked(soName, onlyLoaded, note, fresh);
+    }
+    // The library's attach hook runs outside the table's lock: it may well
+    // ask for its own strings or load further modules.
+    if (handle && fresh && !CallAttachHook(handle, DLL_PROCESS_ATTACH)) {
+        UnloadModule(handle, false);
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return nullptr;
     }
     // A file that is there but does not load is worth a word to whoever
     // debugs; said outside the lock, since a debug sink may call back.
@@ -316,6 +382,21 @@ bool ModulePath(HMODULE handle, std::string& path)
 
 }  // namespace
 
+void* StvFindOwnSymbol(const StvModule* module, const char* name)
+{
+    if (!module || !module->dl || !module->linkMap || !name)
+        return nullptr;
+    dlerror();
+    void* symbol = dlsym(module->dl, name);
+    if (!symbol)
+        return nullptr;
+    Dl_info info;
+    struct link_map* owner = nullptr;
+    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || owner != module->linkMap)
+        return nullptr;
+    return symbol;
+}
+
 StvModule* StvModuleFromHandle(HMODULE handle)
 {
     std::lock_guard<std::mutex> lock(g_modulesMutex);
@@ -341,24 +422,25 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR name)
 
 BOOL WINAPI FreeLibrary(HMODULE handle)
 {
-    std::lock_guard<std::mutex> lock(g_modulesMutex);
-    StvModule* module = handle ? FindLocked(handle) : nullptr;
-    if (!module) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    std::lock_guard<std::recursive_mutex> loader(g_loaderMutex);
+    {
+        std::lock_guard<std::mutex> lock(g_modulesMutex);
+        StvModule* module = handle ? FindLocked(handle) : nullptr;
+        if (!module) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (module->isProgram)
+            return TRUE;
+        if (module->loadCount > 1) {
+            --module->loadCount;
+            return TRUE;
+        }
+        if (module->pinned)
+            return TRUE;  // loaded by someone else; that one unloads it
+        module->loadCount = 0;
     }
-    if (module->isProgram)
-        return TRUE;
-    if (module->loadCount > 1) {
-        --module->loadCount;
-        return TRUE;
-    }
-    if (module->pinned)
-        return TRUE;  // loaded by someone else; that one unloads it
-    dlclose(module->dl);
-    auto& modules = Modules();
-    modules.erase(std::find_if(modules.begin(), modules.end(),
-                               [&](const auto& entry) { return entry.get() == module; }));
+    UnloadModule(handle, true);
     return TRUE;
 }
 
@@ -385,7 +467,13 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (!name || IS_INTRESOURCE(name) || !module->dl) {
+    if (name && IS_INTRESOURCE(name)) {
+        FARPROC function = FindOrdinal(module, uint16_t(reinterpret_cast<uintptr_t>(name)));
+        if (!function)
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        return function;
+    }
+    if (!name || !module->dl) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }

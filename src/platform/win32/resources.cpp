@@ -5,8 +5,6 @@
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -19,23 +17,10 @@ constexpr const char* kTableFunction = "StvModuleResources";
 constexpr const char* kStringsResource = "strings";
 
 
-// dlsym on a library's handle also searches the libraries it depends on, and
-// on the program's handle every global library: a table counts only when it
-// lies in the module's own file.
 const StvModuleResourceEntry* ReadTable(StvModule* module)
 {
-    if (!module->dl || !module->linkMap)
-        return nullptr;
-    dlerror();
-    void* symbol = dlsym(module->dl, kTableFunction);
-    if (!symbol)
-        return nullptr;
-    Dl_info info;
-    struct link_map* owner = nullptr;
-    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ||
-        owner != module->linkMap)
-        return nullptr;
-    return reinterpret_cast<StvModuleResourcesFunction>(symbol)();
+    void* symbol = StvFindOwnSymbol(module, kTableFunction);
+    return symbol ? reinterpret_cast<StvModuleResourcesFunction>(symbol)() : nullptr;
 }
 
 const StvModuleResourceEntry* TableOf(StvModule* module)

@@ -65,9 +65,22 @@ STVPLATFORM_API BOOL WINAPI FreeLibrary(HMODULE module);
 // load count is not changed.
 STVPLATFORM_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 STVPLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR name);
-// Null module: the running program and what it has loaded globally.
-// Ordinals are not supported (null, ERROR_PROC_NOT_FOUND).
+// Null module: the running program and what it has loaded globally. An
+// ordinal (MAKEINTRESOURCEA(n)) is looked up in the table that the module's
+// own StvModuleOrdinals() export answers (win32/module_ordinals.h); a module
+// without one has no ordinals (null, ERROR_PROC_NOT_FOUND).
 STVPLATFORM_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+
+// The attach hook of a library: when a library is loaded into the process
+// (its first LoadLibrary), the platform calls the DllMain that the library's
+// own file exports with DLL_PROCESS_ATTACH and the library's handle, after
+// the load and outside every lock of the module table; when its last
+// FreeLibrary unloads it, with DLL_PROCESS_DETACH before the file goes. A
+// FALSE answer to the attach undoes the load (null, ERROR_DLL_INIT_FAILED).
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define ERROR_DLL_INIT_FAILED 1114
+typedef BOOL (WINAPI* StvDllMainProc)(HINSTANCE module, DWORD reason, LPVOID reserved);
 // The full path of the module's file (null: the program). A path longer than
 // size - 1 is cut and terminated; the answer is then size and the last error
 // ERROR_INSUFFICIENT_BUFFER.
@@ -399,6 +412,18 @@ STVPLATFORM_API ULONGLONG WINAPI GetTickCount64();
 STVPLATFORM_API void StvSetTestClock(LONGLONG ticks);
 STVPLATFORM_API void StvClearTestClock();
 
+// ---- Critical sections -------------------------------------------------
+// Re-entrant locks of one process: the thread that holds one may enter it
+// again and leaves it as often as it entered. TryEnter does not wait.
+typedef struct _RTL_CRITICAL_SECTION {
+    void* lock;  // the platform's lock object; null before Initialize and after Delete
+} CRITICAL_SECTION, *LPCRITICAL_SECTION;
+STVPLATFORM_API void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
+STVPLATFORM_API void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
+STVPLATFORM_API void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
+STVPLATFORM_API void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
+STVPLATFORM_API BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section);
+
 // 100-nanosecond intervals since 1 January 1601 (UTC).
 typedef struct _FILETIME {
     DWORD dwLowDateTime;
@@ -453,6 +478,30 @@ typedef struct _SECURITY_ATTRIBUTES {
     LPVOID lpSecurityDescriptor;
     BOOL bInheritHandle;
 } SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// ---- Semaphores and waiting ---------------------------------------------
+// Semaphores of this process (a name is shared within the process only).
+// CreateSemaphoreA with the name of a semaphore that exists answers a new
+// handle to it (its counts unchanged) with the last error
+// ERROR_ALREADY_EXISTS; bad counts (negative, a maximum below 1, an initial
+// count above the maximum) fail with ERROR_INVALID_PARAMETER. The security
+// attributes are not used. CloseHandle ends a handle; the semaphore lives
+// while a handle names it.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000
+#define WAIT_TIMEOUT 0x00000102
+#define WAIT_FAILED 0xFFFFFFFF
+#define ERROR_TOO_MANY_POSTS 298
+STVPLATFORM_API HANDLE WINAPI CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initialCount, LONG maximumCount,
+                                               LPCSTR name);
+// Takes one count: at once when there is one, else waits up to `milliseconds`
+// (0: not at all; INFINITE: for ever). WAIT_OBJECT_0 when taken,
+// WAIT_TIMEOUT when not; WAIT_FAILED (ERROR_INVALID_HANDLE) for a handle that
+// names no semaphore.
+STVPLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// Adds `count` (at least 1) and stores the count before it; a count that
+// would pass the maximum changes nothing and fails with ERROR_TOO_MANY_POSTS.
+STVPLATFORM_API BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG count, LONG* previousCount);
 
 // Handles here are synchronous: a given OVERLAPPED names the position to read
 // or write at (the handle's position then moves past the bytes), and reading

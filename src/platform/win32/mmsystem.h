@@ -1,0 +1,162 @@
+// Multimedia services of the platform layer: for now the audio mixer, on the
+// ALSA simple mixer of each sound card.
+#pragma once
+
+#include "win32/wintypes.h"
+
+extern "C" {
+
+typedef UINT MMRESULT;
+STV_DECLARE_HANDLE(HMIXER);
+typedef HMIXER* LPHMIXER;
+typedef HANDLE HMIXEROBJ;
+
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_NOMEM 7
+#define MMSYSERR_INVALFLAG 10
+#define MMSYSERR_INVALPARAM 11
+#define MIXERR_INVALLINE 1024
+#define MIXERR_INVALCONTROL 1025
+
+#define MIXER_SHORT_NAME_CHARS 16
+#define MIXER_LONG_NAME_CHARS 64
+#define MAXPNAMELEN 32
+
+// How the object argument of the mixer calls is read: a device number or an
+// open mixer handle.
+#define MIXER_OBJECTF_MIXER 0x00000000L
+#define MIXER_OBJECTF_HMIXER 0x80000000L
+#define MIXER_OBJECTF_TYPEMASK 0xF0000000L
+
+// Line kinds. A mixer here has two destinations: 0 the speakers (the card's
+// playback volume, "Master" when it has one) and 1 the recording input; the
+// recording input's sources are the card's capture elements, a microphone
+// being one whose name holds "Mic" and a line input one whose name holds "Line".
+#define MIXERLINE_COMPONENTTYPE_DST_UNDEFINED 0x00000000L
+#define MIXERLINE_COMPONENTTYPE_DST_SPEAKERS 0x00000004L
+#define MIXERLINE_COMPONENTTYPE_DST_WAVEIN 0x00000007L
+#define MIXERLINE_COMPONENTTYPE_SRC_FIRST 0x00001000L
+#define MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED 0x00001000L
+#define MIXERLINE_COMPONENTTYPE_SRC_LINE 0x00001002L
+#define MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE 0x00001003L
+
+#define MIXERLINE_LINEF_ACTIVE 0x00000001L
+#define MIXERLINE_LINEF_SOURCE 0x80000000L
+
+// What mixerGetLineInfoA is asked: by destination index, by the source index
+// within a destination, by line id, or by component type.
+#define MIXER_GETLINEINFOF_DESTINATION 0x00000000L
+#define MIXER_GETLINEINFOF_SOURCE 0x00000001L
+#define MIXER_GETLINEINFOF_LINEID 0x00000002L
+#define MIXER_GETLINEINFOF_COMPONENTTYPE 0x00000003L
+#define MIXER_GETLINEINFOF_QUERYMASK 0x0000000FL
+
+typedef struct tagMIXERLINEA {
+    DWORD cbStruct;
+    DWORD dwDestination;
+    DWORD dwSource;
+    DWORD dwLineID;
+    DWORD fdwLine;
+    DWORD_PTR dwUser;
+    DWORD dwComponentType;
+    DWORD cChannels;
+    DWORD cConnections;
+    DWORD cControls;
+    CHAR szShortName[MIXER_SHORT_NAME_CHARS];
+    CHAR szName[MIXER_LONG_NAME_CHARS];
+    struct {
+        DWORD dwType;
+        DWORD dwDeviceID;
+        WORD wMid;
+        WORD wPid;
+        DWORD vDriverVersion;
+        CHAR szPname[MAXPNAMELEN];
+    } Target;
+} MIXERLINEA, *LPMIXERLINEA;
+
+// Control kinds a line has here: a volume (unsigned 0-65535) and a mute switch.
+#define MIXERCONTROL_CONTROLTYPE_MUTE 0x20010002L
+#define MIXERCONTROL_CONTROLTYPE_VOLUME 0x50030001L
+#define MIXERCONTROL_CONTROLF_UNIFORM 0x00000001L
+
+typedef struct tagMIXERCONTROLA {
+    DWORD cbStruct;
+    DWORD dwControlID;
+    DWORD dwControlType;
+    DWORD fdwControl;
+    DWORD cMultipleItems;
+    CHAR szShortName[MIXER_SHORT_NAME_CHARS];
+    CHAR szName[MIXER_LONG_NAME_CHARS];
+    union {
+        struct {
+            LONG lMinimum;
+            LONG lMaximum;
+        };
+        struct {
+            DWORD dwMinimum;
+            DWORD dwMaximum;
+        };
+        DWORD dwReserved[6];
+    } Bounds;
+    union {
+        DWORD cSteps;
+        DWORD cbCustomData;
+        DWORD dwReserved[6];
+    } Metrics;
+} MIXERCONTROLA, *LPMIXERCONTROLA;
+
+#define MIXER_GETLINECONTROLSF_ALL 0x00000000L
+#define MIXER_GETLINECONTROLSF_ONEBYID 0x00000001L
+#define MIXER_GETLINECONTROLSF_ONEBYTYPE 0x00000002L
+#define MIXER_GETLINECONTROLSF_QUERYMASK 0x0000000FL
+
+typedef struct tagMIXERLINECONTROLSA {
+    DWORD cbStruct;
+    DWORD dwLineID;
+    union {
+        DWORD dwControlID;
+        DWORD dwControlType;
+    };
+    DWORD cControls;
+    DWORD cbmxctrl;
+    LPMIXERCONTROLA pamxctrl;
+} MIXERLINECONTROLSA, *LPMIXERLINECONTROLSA;
+
+typedef struct tMIXERCONTROLDETAILS {
+    DWORD cbStruct;
+    DWORD dwControlID;
+    DWORD cChannels;  // 1: every channel at once (uniform), else one value per channel
+    union {
+        HWND hwndOwner;
+        DWORD cMultipleItems;
+    };
+    DWORD cbDetails;
+    LPVOID paDetails;
+} MIXERCONTROLDETAILS, *LPMIXERCONTROLDETAILS;
+
+typedef struct tMIXERCONTROLDETAILS_UNSIGNED {
+    DWORD dwValue;
+} MIXERCONTROLDETAILS_UNSIGNED;
+typedef struct tMIXERCONTROLDETAILS_BOOLEAN {
+    LONG fValue;
+} MIXERCONTROLDETAILS_BOOLEAN;
+
+#define MIXER_GETCONTROLDETAILSF_VALUE 0x00000000L
+#define MIXER_SETCONTROLDETAILSF_VALUE 0x00000000L
+
+// A system without a sound card (or without ALSA) has no mixer: the count is
+// 0 and every call answers MMSYSERR_NODRIVER. Device ids count the cards.
+STVPLATFORM_API UINT WINAPI mixerGetNumDevs();
+STVPLATFORM_API MMRESULT WINAPI mixerOpen(LPHMIXER mixer, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
+                                          DWORD flags);
+STVPLATFORM_API MMRESULT WINAPI mixerClose(HMIXER mixer);
+STVPLATFORM_API MMRESULT WINAPI mixerGetLineInfoA(HMIXEROBJ mixer, LPMIXERLINEA line, DWORD flags);
+STVPLATFORM_API MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ mixer, LPMIXERLINECONTROLSA controls, DWORD flags);
+STVPLATFORM_API MMRESULT WINAPI mixerGetControlDetailsA(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+STVPLATFORM_API MMRESULT WINAPI mixerSetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+
+}  // extern "C"

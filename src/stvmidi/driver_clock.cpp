@@ -1,0 +1,461 @@
+#include "stvmidi/driver_clock.h"
+
+#include <cmath>
+
+#include "stvmidi/driver_exports.h"
+#include "stvmidi/driver_state.h"
+#include "stvmidi/host_callbacks.h"
+#include "stvmidi/midi_queue.h"
+#include "stvmidi/sub_drivers.h"
+
+namespace stvmidi {
+
+namespace {
+
+constexpr int32_t kNoPacketDue = 0x7FFFFFFF;
+constexpr int32_t kMaxDrainLookAhead = 5;
+
+struct MidiClockState {
+    int16_t syncMode = 0;       // 0, 1 milliseconds; 2 MIDI clock; 3 none; 4 tap tempo
+    int32_t clockStart = 0;
+    int16_t syncState = 0;      // modes 2 and 4: 0 waiting, 1 started, 2 running
+    int32_t clockCount = 0;
+    int32_t lastClockTime = 0;
+    int32_t clockInterval = 0;
+    int32_t lastTapTime = 0;
+    int32_t prevTapTime = 0;
+    int32_t curTapLen = 0;
+    int32_t tapUnits = 0;
+    int32_t tapTotal = 0;
+    uint16_t period = 4;
+    bool inDrain = false;
+    MidiSyncOptions options{0, -1, 1, 4, 0, 0, 0};
+    int16_t kindMask = 0;
+    int16_t systemMask = 0;
+};
+
+MidiClockState g_clock;
+
+int32_t SystemTime()
+{
+    return int32_t(GetTickCount());
+}
+
+// a - b on the wrapping 32-bit millisecond clock.
+int32_t ClockDifference(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
+int32_t ClockUnits(int32_t clocks, int32_t interval, int32_t elapsed)
+{
+    if (interval != 0)
+        return int32_t((int64_t(elapsed) + int64_t(clocks) * interval) * 128 / (3 * int64_t(interval)));
+    return int32_t(int64_t(clocks) * 128 / 3);
+}
+
+void SetClockPosition(int32_t clocks, int32_t position)
+{
+    g_clock.lastClockTime = 0;
+    g_clock.clockInterval = 0;
+    g_clock.clockCount = clocks + int32_t(int64_t(position) * 24 / 1024);
+}
+
+// The one-shot event that ticks the drain: there is none to arm on this
+// platform yet, so arming and killing it change nothing.
+void ArmTimer(int32_t) {}
+void KillTimerEvent() {}
+
+int32_t NextPacketDelay()
+{
+    if (g_clock.syncMode == 4)
+        return g_clock.period;
+    const int32_t now = GetCurrentMidiTime();
+    int32_t earliest = kNoPacketDue;
+    bool any = false;
+    for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q) {
+        MIDIQUE* queue = Queue(q);
+        queue->Lock();
+        if (const MIDIPACKET* oldest = queue->Oldest()) {
+            if (!any || oldest->time < earliest)
+                earliest = oldest->time;
+            any = true;
+        }
+        queue->Unlock();
+    }
+    if (!any)
+        return kNoPacketDue;
+    const int64_t delay = int64_t(earliest) - now;
+    return int32_t(delay < kMaxDrainLookAhead ? delay : kMaxDrainLookAhead);
+}
+
+bool IsApprovalMarker(const MIDIPACKET& packet)
+{
+    return packet.status == MIDI_METAEVENT && packet.data[0] == 0x7F && packet.data[1] == 1 &&
+           (packet.flags & kMidiPacketMarker);
+}
+
+// Handles the oldest packet of a queue whose lock the caller holds.
+void DrainOnePacket(MIDIQUE& queue, const MIDIPACKET& packet)
+{
+    if (packet.status == 0 && packet.dataBytes == 0) {
+        const uint16_t kind = packet.flags & kMidiPacketControlKindMask;
+        if (kind == kMidiPacketMarkStamp) {
+            queue.markMeasure = int16_t(packet.data[0] + 256 * packet.data[1]);
+            queue.markPosition = MidiPacketValue(packet);
+            queue.markEtime = packet.etime;
+            queue.anchorTime = packet.time;
+            queue.anchorEtime = packet.etime;
+        } else if (kind == kMidiPacketPassStamp) {
+            queue.markPass = int16_t(MidiPacketValue(packet) & 0xFFFF);
+        }
+    } else if (packet.status == MIDI_METAEVENT && packet.data[0] == 0x51 && packet.data[1] == 0) {
+        queue.anchorTime = packet.time;
+        queue.anchorEtime = packet.etime;
+        queue.rate = MidiPacketValue(packet);
+    } else if (packet.status == MIDI_METAEVENT && packet.data[0] == 0x7F && packet.data[1] == 0 &&
+               (packet.flags & kMidiPacketMarker)) {
+        HostStartMovie(0x10000, packet.time);
+    } else if (packet.status == MIDI_CLOCK && packet.data[0] == 1) {
+        queue.lastEtime = packet.etime;
+    } else {
+        if (!(packet.flags & kMidiPacketKeepLastEtime))
+            queue.lastEtime = packet.etime;
+        SendPacketNow(&packet);
+    }
+}
+
+void SendSilencingControllers(bool full)
+{
+    struct Silencer {
+        uint8_t status, data0, data1;
+        bool fullOnly;
+    };
+    static const Silencer kSilencers[] = {
+        {MIDI_CONTROLLER, 64, 0, false},   // sustain pedal off
+        {MIDI_CONTROLLER, 123, 0, false},  // all notes off
+        {MIDI_PITCHWHEEL, 0, 64, false},   // pitch wheel to the centre
+        {MIDI_CONTROLLER, 12, 0, true},
+        {MIDI_CONTROLLER, 91, 0, true},    // reverb send 0
+    };
+    for (const Silencer& s : kSilencers) {
+        if (s.fullOnly && !full)
+            continue;
+        MIDIPACKET packet{};
+        packet.virtChannel = kMidiAllChannels;
+        packet.dataBytes = 2;
+        packet.status = s.status;
+        packet.data[0] = s.data0;
+        packet.data[1] = s.data1;
+        SendPacketNow(&packet);
+    }
+    for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
+        SUBDRIVER& entry = SubDriver(i);
+        if (entry.open && entry.ops.Silence)
+            entry.ops.Silence();
+    }
+}
+
+}  // namespace
+
+bool StartMidiTimer()
+{
+    MidiDriverState& driver = Driver();
+    if (driver.timerRunning)
+        return true;
+    g_clock.period = uint16_t(driver.timerPeriodSetting < 1 ? 1 : driver.timerPeriodSetting > 0xFFFF ? 0xFFFF
+                                                                                                     : driver.timerPeriodSetting);
+    driver.timerRunning = true;
+    KillTimerEvent();
+    const int32_t delay = NextPacketDelay();
+    ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? g_clock.period : delay);
+    ResetMidiTime();
+    return true;
+}
+
+void StopMidiTimer()
+{
+    MidiDriverState& driver = Driver();
+    if (!driver.timerRunning)
+        return;
+    KillTimerEvent();
+    driver.timerRunning = false;
+}
+
+int32_t GetCurrentMidiTime()
+{
+    if (!Driver().timerRunning)
+        return 0;
+    int32_t offline = 0;
+    if (g_clock.options.offlineTime && HostTimeForOffline(&offline))
+        return offline;
+    switch (g_clock.syncMode) {
+    case 0:
+    case 1: {
+        int32_t t = ClockDifference(SystemTime(), g_clock.clockStart);
+        if (g_clock.options.movieSync)
+            t = HostTimeForMovieSync(t);
+        return t;
+    }
+    case 2: {
+        if (g_clock.syncState < 2)
+            return ClockUnits(g_clock.clockCount, 0, 0);
+        int32_t elapsed = ClockDifference(SystemTime(), g_clock.lastClockTime);
+        if (elapsed < 0)
+            elapsed = 0;
+        if (elapsed > g_clock.clockInterval)
+            elapsed = g_clock.clockInterval;
+        return ClockUnits(g_clock.clockCount, g_clock.clockInterval, elapsed);
+    }
+    case 4: {
+        int32_t t = g_clock.tapTotal;
+        const int32_t tapInterval = ClockDifference(g_clock.lastTapTime, g_clock.prevTapTime);
+        if (g_clock.syncState >= 2 && tapInterval != 0) {
+            int64_t f = int64_t(ClockDifference(SystemTime(), g_clock.lastTapTime)) * g_clock.tapUnits / tapInterval;
+            if (f > g_clock.curTapLen - 1)
+                f = g_clock.curTapLen - 1;
+            t += int32_t(f);
+        }
+        return t;
+    }
+    default:
+        return 0;
+    }
+}
+
+int32_t ResetMidiTime()
+{
+    if (Driver().timerRunning)
+        StvSetMIDITimer(0);
+    return 0;
+}
+
+void ResetExternalSync()
+{
+    g_clock.syncState = 0;
+    g_clock.clockCount = 0;
+    g_clock.clockInterval = 0;
+    g_clock.lastClockTime = 0;
+}
+
+bool SendPacketNow(const MIDIPACKET* packet)
+{
+    if (!packet)
+        return false;
+    if (Driver().sendBack || IsApprovalMarker(*packet)) {
+        if (!HostApproveXmit(packet))
+            return true;  // kept back by the host
+    }
+    bool sent = true;
+    EnterGlobalLock();
+    for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
+        SUBDRIVER& entry = SubDriver(i);
+        if (!entry.open || !entry.ops.Send)
+            continue;
+        if (!entry.ops.Send(packet)) {
+            entry.errorCode = 1;
+            sent = false;
+        }
+    }
+    LeaveGlobalLock();
+    return sent;
+}
+
+void DrainOutputQueues()
+{
+    // Down, busy on another thread, or already draining on this one: the
+    // packets wait for the next tick.
+    const bool locked = TryEnterGlobalLock();
+    if (!locked || g_clock.inDrain) {
+        KillTimerEvent();
+        ArmTimer(g_clock.period);
+        if (locked)
+            LeaveGlobalLock();
+        return;
+    }
+    g_clock.inDrain = true;
+    for (;;) {
+        const int32_t now = GetCurrentMidiTime();
+        bool last = false;
+        for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q) {
+            MIDIQUE& queue = *Queue(q);
+            queue.Lock();
+            while (const MIDIPACKET* oldest = queue.Oldest()) {
+                if ((g_clock.syncMode == 2 || g_clock.syncMode == 4) && g_clock.syncState < 2) {
+                    KillTimerEvent();
+                    ArmTimer(g_clock.period);
+                    last = true;
+                    break;
+                }
+                if (now < oldest->time)
+                    break;
+                const MIDIPACKET packet = *oldest;
+                DrainOnePacket(queue, packet);
+                queue.RemoveOldest();
+            }
+            queue.Unlock();
+        }
+        if (last)
+            break;
+        KillTimerEvent();
+        const int32_t delay = NextPacketDelay();
+        if (delay <= 0)
+            continue;
+        ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? g_clock.period : delay);
+        break;
+    }
+    g_clock.inDrain = false;
+    LeaveGlobalLock();
+}
+
+}  // namespace stvmidi
+
+using namespace stvmidi;
+
+extern "C" {
+
+int16_t StvSyncMIDI(int16_t mode)
+{
+    for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
+        SUBDRIVER& entry = SubDriver(i);
+        if (entry.present && entry.ops.SetSyncMode)
+            entry.ops.SetSyncMode(entry.syncAware == 1 ? mode : 0);
+    }
+    g_clock.syncMode = mode;
+    return mode;
+}
+
+void StvSetSyncOptions(const MidiSyncOptions* options)
+{
+    if (!options)
+        return;
+    g_clock.options.version = options->version;
+    g_clock.options.tapSource = options->tapSource;
+    g_clock.options.spaceBarTaps = options->spaceBarTaps;
+    g_clock.options.countInTaps = options->countInTaps;
+    g_clock.options.msPerUnit = options->msPerUnit;
+    g_clock.options.movieSync = options->movieSync;
+    g_clock.options.offlineTime = options->version >= 1 ? options->offlineTime : 0;
+}
+
+int16_t StvFilterMIDI(int16_t kindMask, int16_t systemMask)
+{
+    g_clock.kindMask = kindMask;
+    g_clock.systemMask = systemMask;
+    return kindMask;
+}
+
+int32_t StvTimeMIDI(bool reset)
+{
+    return reset ? ResetMidiTime() : GetCurrentMidiTime();
+}
+
+int32_t StvSetMIDITimer(int32_t time)
+{
+    switch (g_clock.syncMode) {
+    case 2:
+        g_clock.clockStart = time;
+        SetClockPosition(0, time);
+        return time;
+    case 4:
+        g_clock.clockStart = time;
+        if (time == 0)
+            g_clock.tapTotal = 0;
+        SetClockPosition(0, time / 1024);
+        return time;
+    default:
+        g_clock.clockStart = ClockDifference(SystemTime(), time);
+        return g_clock.clockStart;
+    }
+}
+
+int32_t StvEtimeMIDI(int16_t queue, int16_t* markMeasure, int32_t* markEtime, int32_t* markPosition,
+                     int32_t* position, int16_t* markPass)
+{
+    MIDIQUE* q = Queue(queue);
+    if (!q)
+        return 0;
+    if (markMeasure)
+        *markMeasure = q->markMeasure;
+    if (markEtime)
+        *markEtime = q->markEtime;
+    if (markPosition)
+        *markPosition = q->markPosition;
+    if (markPass)
+        *markPass = q->markPass;
+    const bool external = g_clock.syncMode == 2 || g_clock.syncMode == 4;
+    const int32_t now = GetCurrentMidiTime();
+    if (position) {
+        if (external) {
+            *position = now;
+        } else {
+            const double units = double(int64_t(now) - q->anchorTime) * q->rate / 65536.0;
+            *position = int32_t(std::round(units)) + q->anchorEtime;
+        }
+    }
+    return external ? now : q->lastEtime;
+}
+
+bool StvXmit(int16_t queue, const MIDIPACKET* packet)
+{
+    if (queue == -1)
+        return SendPacketNow(packet);
+    MIDIQUE* q = Queue(queue);
+    return q && q->Put(packet, false);
+}
+
+bool StvXmitEmpty(bool wait)
+{
+    auto outputCounts = [](uint16_t counts[5]) {
+        bool empty = true;
+        for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q) {
+            counts[q - kFirstOutputQueue] = Queue(q)->count;
+            empty = empty && counts[q - kFirstOutputQueue] == 0;
+        }
+        return empty;
+    };
+    uint16_t snapshot[5];
+    if (outputCounts(snapshot) || !wait)
+        return outputCounts(snapshot);
+    // Waits while the queues keep moving; gives up when none moved for 5 s.
+    for (;;) {
+        const DWORD deadline = GetTickCount() + 5000;
+        uint16_t now[5];
+        while (int32_t(GetTickCount() - deadline) < 0) {
+            if (outputCounts(now))
+                return true;
+        }
+        outputCounts(now);
+        bool moved = false;
+        for (int k = 0; k < 5; ++k)
+            moved = moved || now[k] != snapshot[k];
+        if (!moved)
+            return false;
+        for (int k = 0; k < 5; ++k)
+            snapshot[k] = now[k];
+    }
+}
+
+bool StvKillMIDI(bool full)
+{
+    KillTimerEvent();
+    for (int16_t q = kFirstOutputQueue; q <= kTapBeatQueue; ++q)
+        StvZeroQueue(q);
+    SendSilencingControllers(full);
+    return true;
+}
+
+void StvMIDIPlay()
+{
+    DrainOutputQueues();
+}
+
+void MMETimerCallBack(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
+{
+    // Polling the pitch-recognition input and space-bar taps join here with
+    // their sub-driver and the receive path.
+    HostPlacePacketsOnMidiQueue();
+    DrainOutputQueues();
+}
+
+}  // extern "C"

@@ -1,0 +1,98 @@
+#include "stvmidi/host_callbacks.h"
+
+#include <mutex>
+
+#include "win32/winbase.h"
+
+namespace stvmidi {
+
+namespace {
+
+// One callback: its name and the address found on its first use (null when
+// the program does not export it; it is not looked for again).
+template <typename Function>
+class HostCallback {
+public:
+    explicit HostCallback(const char* name) : name(name) {}
+
+    Function Get()
+    {
+        std::call_once(resolved, [this] {
+            // Through void (*)(), the one function type any other converts from quietly.
+            address = reinterpret_cast<Function>(
+                reinterpret_cast<void (*)()>(GetProcAddress(FindHostModule(), name)));
+        });
+        return address;
+    }
+
+private:
+    const char* name;
+    std::once_flag resolved;
+    Function address = nullptr;
+};
+
+using PlacePacketsFunction = void (*)();
+using ApproveXmitFunction = bool (*)(const MIDIPACKET*);
+using StartMovieFunction = void (*)(int32_t, int32_t);
+using MovieSyncTimeFunction = int32_t (*)(int32_t);
+using OfflineTimeFunction = bool (*)(int32_t*);
+using EchoPacketFunction = void (*)(MIDIPACKET*);
+
+HostCallback<PlacePacketsFunction> g_placePackets("QMCB_PlacePacketsOnMIDIQueue");
+HostCallback<ApproveXmitFunction> g_approveXmit("QMCB_ApproveXmitToMididrvr");
+HostCallback<StartMovieFunction> g_startMovie("QMCB_StartMovie");
+HostCallback<MovieSyncTimeFunction> g_movieSyncTime("QMCB_GetStvTimeMIDIForMovieSync");
+HostCallback<OfflineTimeFunction> g_offlineTime("QMCB_GetStvTimeMIDIForOffline");
+HostCallback<EchoPacketFunction> g_echoPacket("QMCB_GetEchoPacket");
+
+}  // namespace
+
+HMODULE FindHostModule()
+{
+    // The running program's own module: the one that loaded the driver.
+    static const HMODULE host = GetModuleHandleA(nullptr);
+    return host;
+}
+
+void HostPlacePacketsOnMidiQueue()
+{
+    if (PlacePacketsFunction place = g_placePackets.Get())
+        place();
+}
+
+bool HostApproveXmit(const MIDIPACKET* packet)
+{
+    ApproveXmitFunction approve = g_approveXmit.Get();
+    return approve && approve(packet);
+}
+
+void HostStartMovie(int32_t rate, int32_t time)
+{
+    if (StartMovieFunction start = g_startMovie.Get())
+        start(rate, time);
+}
+
+int32_t HostTimeForMovieSync(int32_t time)
+{
+    MovieSyncTimeFunction movieTime = g_movieSyncTime.Get();
+    return movieTime ? movieTime(time) : time;
+}
+
+bool HostTimeForOffline(int32_t* time)
+{
+    OfflineTimeFunction offline = g_offlineTime.Get();
+    if (!offline) {
+        if (time)
+            *time = 0;
+        return false;
+    }
+    return offline(time);
+}
+
+void HostGetEchoPacket(MIDIPACKET* packet)
+{
+    if (EchoPacketFunction echo = g_echoPacket.Get())
+        echo(packet);
+}
+
+}  // namespace stvmidi
