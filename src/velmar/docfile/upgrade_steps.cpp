@@ -15,17 +15,12 @@ void UpgradeShapeExprDefsPre30() {}
 void UpgradeOldMeasureExpressions() {}
 void UpgradeNoteIdDetailsPre30() {}
 void UpgradeEntryFlagsPre30() {}
-void UpgradeFrameOptionsPre30() {}
 void UpgradeInstPlayRecordsPre30() {}
 void UpgradeRecord239Pre30() {}
 void ClearDetail1077Word4() {}
 void UpgradeArticDefsPre30() {}
-void UpgradeCompositeTimeSigs(uint32_t /*fileVersion*/) {}
-void UpgradeBeatChartsPre30() {}
 void UpgradeOssiaHeadersPre30() {}
-void UpgradeFrameScalePre30() {}
 void UpgradeStaffRecordsPre30a() {}
-void UpgradeClefListsPre30() {}
 void UpgradeDocumentOptionsEarly(uint32_t /*fileVersion*/, uint32_t /*savedDataVersion*/) {}
 void UpgradeRecord253Pre30() {}
 void UpgradeTextExprDefsPre30() {}
@@ -45,28 +40,23 @@ void SplitRepeatRecordsPre30() {}
 void ClearDetail1066Word4() {}
 void UpgradeDetail1079Flags() {}
 void DeleteRecords249() {}
-void UpgradeTimeSigAbbrev() {}
 void ConvertExpressionSpansToSmartShapes() {}
 void SetDefaultFont17() {}
 void UpgradeArticDefsPre33() {}
 void UpgradeEntryNoteCounts() {}
-void RepackCompositeTimeSigs() {}
 void RepackIULists() {}
 void DeleteFlaggedMeasExprAssigns() {}
 void UpgradeTupletsPre33() {}
 void UpgradeOssiaStaves() {}
 void UpgradeStaffRecordsPre35() {}
-void UpgradeFrameOptionFlags() {}
 void UpgradeOption54Widths() {}
 void NameUnnamedStaffLists() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
 void UpgradeStaffGroupsPre36() {}
 void ConvertStaffNamesToTextBlocks() {}
-void ResolveMeasureNumberRegionOverlaps() {}
 void UpgradeChannelPatchTable() {}
 void UpgradeMeasExprAssignFlags() {}
-void UpgradeMeasureNumberPositions() {}
 void UpgradePageSpecs() {}
 void ConvertOldTextBlocks() {}
 void UpgradeChordWords() {}
@@ -114,11 +104,8 @@ void AddFontCommandsToLyrics() {}
 void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
 void UpgradeBeamAlterations() {}
 void ConvertOldStaffLists() {}
-void UpgradeMeasureSpecs() {}
-void UpgradeIndependentSignatures() {}
 void ConvertNotationStylesToStaffStyles() {}
 void ClearSmartShapeExtraWords() {}
-void UpgradeRepeatRecords() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}
@@ -129,7 +116,6 @@ void UpgradePageMarginOptions() {}
 void UpgradePageFormatRecord() {}
 void UpgradeFontTable92() {}
 void ConvertSystemPositions() {}
-void UpgradeMultimeasureRests() {}
 void ConvertMeasureTextPositions() {}
 void MarkTextExpressionDescriptions() {}
 void MoveOption73Word() {}
