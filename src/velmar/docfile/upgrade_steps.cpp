@@ -6,22 +6,17 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void MoveDetailTagsPre30(uint32_t /*fileVersion*/) {}
 void UpgradeFontNameRecords() {}
 void EnsureRecord128() {}
 void UpgradeShapeRecordsPre30() {}
 void UpgradeShapeRefDetails() {}
 void UpgradeShapeExprDefsPre30() {}
 void UpgradeOldMeasureExpressions() {}
-void UpgradeNoteIdDetailsPre30() {}
-void UpgradeEntryFlagsPre30() {}
 void UpgradeInstPlayRecordsPre30() {}
 void UpgradeRecord239Pre30() {}
-void ClearDetail1077Word4() {}
 void UpgradeArticDefsPre30() {}
 void UpgradeOssiaHeadersPre30() {}
 void UpgradeStaffRecordsPre30a() {}
-void UpgradeDocumentOptionsEarly(uint32_t /*fileVersion*/, uint32_t /*savedDataVersion*/) {}
 void UpgradeRecord253Pre30() {}
 void UpgradeTextExprDefsPre30() {}
 void UpgradeCaretSpacingPre30() {}
@@ -29,7 +24,6 @@ void UpgradeNoteExprAssignsPre30() {}
 void UpgradeMeasExprAssignFlagsPre30() {}
 void UpgradePageTextRecordsPre30() {}
 void UpgradePlaybackOptionsPre30() {}
-void UpgradeOptionArrays193(uint32_t /*fileVersion*/) {}
 void UpgradeRecord160Pre30b() {}
 void DeleteRecords267() {}
 void UpgradeMeasNumbRegionsPre30() {}
@@ -37,16 +31,11 @@ void UpgradeTextRepeatEnclosuresPre30() {}
 void MoveSpecialIULists() {}
 void LoadAllShapes() {}
 void SplitRepeatRecordsPre30() {}
-void ClearDetail1066Word4() {}
-void UpgradeDetail1079Flags() {}
 void DeleteRecords249() {}
 void ConvertExpressionSpansToSmartShapes() {}
-void SetDefaultFont17() {}
 void UpgradeArticDefsPre33() {}
-void UpgradeEntryNoteCounts() {}
 void RepackIULists() {}
 void DeleteFlaggedMeasExprAssigns() {}
-void UpgradeTupletsPre33() {}
 void UpgradeOssiaStaves() {}
 void UpgradeStaffRecordsPre35() {}
 void UpgradeOption54Widths() {}
@@ -98,7 +87,6 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     take(49, 5, word16);
     holder.flags = uint16_t(word16);
 }
-void FixSymbolFontDefaults() {}
 void UpgradeFrameHolders98() {}
 void AddFontCommandsToLyrics() {}
 void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
