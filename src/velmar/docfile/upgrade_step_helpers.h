@@ -41,3 +41,10 @@ void InsertBlankBeforeCaretCommands(uint16_t textTag, int32_t textNumber);
 void ConvertRecord239(int16_t words[6]);
 void ConvertArticDefHead(int16_t words[6]);
 void ConvertArticDefPositions(uint16_t id);
+
+// Parts of the early option step: the fonts of option records moved into the
+// default-font table, the music-font dependent options, and the symbol
+// options reset when the symbol font is replaced.
+void UpgradeDefaultFontsPre30();
+void UpgradeMusicFontOptions();
+void ResetSymbolOptions();
