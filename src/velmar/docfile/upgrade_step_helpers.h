@@ -48,3 +48,17 @@ void ConvertArticDefPositions(uint16_t id);
 void UpgradeDefaultFontsPre30();
 void UpgradeMusicFontOptions();
 void ResetSymbolOptions();
+
+// Slots of the old instruments-used lists (other 184): slot n (from 1) is
+// incidence n - 1, six words with the staff in word 0. Get answers the staff
+// (0 when missing) and copies the slot out when `out` is given; Find answers
+// the slot holding the staff, 0 when none.
+int16_t GetIUListSlot(uint16_t list, int16_t slot, int16_t out[6]);
+void AppendIUListSlot(uint16_t list, int16_t firstSlot, const int16_t slot[6]);
+int16_t FindIUListSlot(uint16_t list, int16_t staff);
+
+// Staff records of the oldest 36-byte layout rewritten in the 72-byte
+// layout, flag bit 15 the opposite of bit 6.
+void UpgradeOldestStaffRecords();
+// Every staff group of the score and of every part loaded and stored again.
+void ResaveAllGroupSpecs();

@@ -8,15 +8,11 @@
 
 void UpgradeFontNameRecords() {}
 void EnsureRecord128() {}
-void UpgradeShapeRecordsPre30() {}
-void UpgradeShapeRefDetails() {}
-void UpgradeShapeExprDefsPre30() {}
 void UpgradeOldMeasureExpressions() {}
 void UpgradeInstPlayRecordsPre30() {}
 void UpgradeRecord239Pre30() {}
 void UpgradeArticDefsPre30() {}
 void UpgradeOssiaHeadersPre30() {}
-void UpgradeStaffRecordsPre30a() {}
 void UpgradeRecord253Pre30() {}
 void UpgradeTextExprDefsPre30() {}
 void UpgradeCaretSpacingPre30() {}
@@ -28,21 +24,14 @@ void UpgradeRecord160Pre30b() {}
 void DeleteRecords267() {}
 void UpgradeMeasNumbRegionsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void MoveSpecialIULists() {}
-void LoadAllShapes() {}
 void SplitRepeatRecordsPre30() {}
 void DeleteRecords249() {}
 void ConvertExpressionSpansToSmartShapes() {}
 void UpgradeArticDefsPre33() {}
-void RepackIULists() {}
 void DeleteFlaggedMeasExprAssigns() {}
-void UpgradeOssiaStaves() {}
-void UpgradeStaffRecordsPre35() {}
 void UpgradeOption54Widths() {}
-void NameUnnamedStaffLists() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
-void UpgradeStaffGroupsPre36() {}
 void ConvertStaffNamesToTextBlocks() {}
 void UpgradeChannelPatchTable() {}
 void UpgradeMeasExprAssignFlags() {}
