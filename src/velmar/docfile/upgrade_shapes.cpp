@@ -69,10 +69,10 @@ void UpgradeShapeRecordsPre30()
         int16_t header[6] = {};
         if (!LoadOtherRecord(kShapeHeaderTag, shape, 0, header, nullptr))
             continue;
-        uint32_t firstWord = 0;
+        uint32_t firstIncidence[3] = {};
         if (header[0] != 0 &&
-            LoadOtherRecord(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, &firstWord, nullptr) &&
-            firstWord != 0) {
+            LoadOtherRecord(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, firstIncidence, nullptr) &&
+            firstIncidence[0] != 0) {
             const uint16_t instructions = FreeUpgradeOtherCmper(kShapeInstructionTag);
             AppendShapeList(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
             header[0] = int16_t(instructions);
@@ -122,8 +122,9 @@ void UpgradeShapeExprDef(int16_t d[6], uint16_t id, bool fromLibrary)
         if (!LoadOtherRecord(kShapeHeaderTag, uint16_t(d[0]), 0, header, nullptr))
             d[0] = 0;
         if (d[0] != 0 && (uint16_t(d[5]) & 0x0800) == 0) {
-            uint32_t firstWord = 0;
-            if (LoadOtherRecord(kShapeInstructionTag, uint16_t(header[0]), 0, &firstWord, nullptr) && firstWord != 0) {
+            uint32_t firstIncidence[3] = {};
+            if (LoadOtherRecord(kShapeInstructionTag, uint16_t(header[0]), 0, firstIncidence, nullptr) &&
+                firstIncidence[0] != 0) {
                 const uint16_t shape = FindFreeOtherCmper(kShapeHeaderTag, 1, 32767, true);
                 const uint16_t instructions = FreeUpgradeOtherCmper(kShapeInstructionTag);
                 AppendShapeList(kShapeInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
