@@ -270,17 +270,23 @@ void ResolveMeasureNumberRegionOverlaps()
             else
                 ++q;
         }
-        MeasNumbRegion_Pre2010& region = regions[r];
-        if (region.offset == 10 && region.base == 48 && (region.flag & 0x00E0) == 0) {
-            --region.startWith;
-            region.flag |= 0x0080;
+        // Words 6, 7 and 8: the first character, the number base and the
+        // number shown for the first measure.
+        int16_t words[kMeasNumbRegionPre2010Size / 2];
+        std::memcpy(words, &regions[r], sizeof(words));
+        uint16_t flag = uint16_t(words[41]);
+        if (words[7] == 10 && words[6] == 48 && (flag & 0x00E0) == 0) {
+            --words[8];
+            flag |= 0x0080;
         }
-        region.leftMmBracketChar = 0;
-        region.region = int16_t(r + 1);
-        if (region.flag & 0x0800)
-            region.flag = uint16_t(region.flag & ~0x0800);
+        words[42] = 0;
+        words[43] = int16_t(r + 1);
+        if (flag & 0x0800)
+            flag = uint16_t(flag & ~0x0800u);
         else
-            std::memset(&region.enclosure, 0, 12);
+            std::memset(&words[35], 0, 12);  // the three 32-bit values at bytes 70-81
+        words[41] = int16_t(flag);
+        std::memcpy(&regions[r], words, sizeof(words));
     }
     DeleteAllOtherRecordsOfTag(kUpgradeRegionTag);
     for (size_t i = 0; i < regions.size(); ++i)

@@ -62,3 +62,7 @@ int16_t FindIUListSlot(uint16_t list, int16_t staff);
 void UpgradeOldestStaffRecords();
 // Every staff group of the score and of every part loaded and stored again.
 void ResaveAllGroupSpecs();
+
+// Gives the playback name record (other 186) of the number the default name
+// with the number when it has none.
+void EnsureRecord186Name(int32_t number);

@@ -6,29 +6,11 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void UpgradeFontNameRecords() {}
-void EnsureRecord128() {}
 void UpgradeOldMeasureExpressions() {}
-void UpgradeInstPlayRecordsPre30() {}
-void UpgradeRecord239Pre30() {}
-void UpgradeArticDefsPre30() {}
-void UpgradeOssiaHeadersPre30() {}
-void UpgradeRecord253Pre30() {}
 void UpgradeTextExprDefsPre30() {}
-void UpgradeCaretSpacingPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
-void UpgradeMeasExprAssignFlagsPre30() {}
-void UpgradePageTextRecordsPre30() {}
-void UpgradePlaybackOptionsPre30() {}
-void UpgradeRecord160Pre30b() {}
-void DeleteRecords267() {}
-void UpgradeMeasNumbRegionsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void SplitRepeatRecordsPre30() {}
-void DeleteRecords249() {}
 void ConvertExpressionSpansToSmartShapes() {}
-void UpgradeArticDefsPre33() {}
-void DeleteFlaggedMeasExprAssigns() {}
 void UpgradeOption54Widths() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
@@ -39,7 +21,6 @@ void UpgradePageSpecs() {}
 void ConvertOldTextBlocks() {}
 void UpgradeChordWords() {}
 void UpgradeGroupFlags() {}
-void UpgradePageTextAssigns() {}
 void ConvertSystemStaffSizes() {}
 void AddFontCommandsToBlockTexts() {}
 void ConvertNamePositions() {}

@@ -218,9 +218,10 @@ TEST_F(UpgradeFramesMeasures, OverlappingRegionsLoseTheLaterOneButTouchingOnesSt
         MeasNumbRegion_Pre2010 first;
         first.startMeas = 1;
         first.endMeas = 10;
-        first.offset = 10;
-        first.base = 48;
-        first.startWith = 5;
+        first.startChar = 48;  // word 6
+        first.base = 10;       // word 7
+        first.offset = 5;      // word 8: the number of the first measure
+        first.startWith = 3;   // word 42
         MeasNumbRegion_Pre2010 second;
         second.startMeas = c.secondStart;
         second.endMeas = c.secondEnd;
@@ -229,7 +230,8 @@ TEST_F(UpgradeFramesMeasures, OverlappingRegionsLoseTheLaterOneButTouchingOnesSt
         ResolveMeasureNumberRegionOverlaps();
         MeasNumbRegion_Pre2010 kept(0);
         EXPECT_EQ(kept.region, 1);
-        EXPECT_EQ(kept.startWith, 4);
+        EXPECT_EQ(kept.offset, 4);
+        EXPECT_EQ(kept.startWith, 0);
         EXPECT_TRUE(kept.flag & 0x0080);
         MeasNumbRegion_Pre2010 other;
         EXPECT_EQ(other.Load(1), c.secondStays);
