@@ -14,6 +14,9 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/layout/indep_sig_rec.h"
@@ -22,6 +25,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
+#include "velmar/records/staff_notation_kind.h"
+#include "velmar/util/eregion.h"
 
 namespace {
 
@@ -270,5 +275,28 @@ void UpgradeFrameOptionFlags()
             }
             SaveOtherRecord(kUpgradeFrameOptionTag, uint16_t(frame), 0, w);
         }
+    }
+}
+
+bool IsPercussionStaffAt(int16_t staff, int16_t measure)
+{
+    return GetStaffNotationKind(staff, measure, 0);
+}
+
+void ReflowAllFrames(const EREGION& region)
+{
+    StepUpgradeProgress();
+    for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+        const bool hasSlots = ForEachRegionStaff(region, [&](int16_t staff) {
+            for (int32_t measure = region.GetStartMeas(); measure >= 1 && measure <= region.GetEndMeas(); ++measure) {
+                TGRAF frame;
+                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr,
+                                         IsPercussionStaffAt(staff, int16_t(measure)), false, nullptr) != 0)
+                    SaveTGF(&frame, staff, int16_t(measure), layer, nullptr, 0, false, false, 0);
+            }
+            return true;
+        });
+        if (!hasSlots)
+            break;
     }
 }

@@ -66,3 +66,6 @@ void ResaveAllGroupSpecs();
 // Gives the playback name record (other 186) of the number the default name
 // with the number when it has none.
 void EnsureRecord186Name(int32_t number);
+
+// Whether the staff reads its notes as percussion at the start of the measure.
+bool IsPercussionStaffAt(int16_t staff, int16_t measure);

@@ -179,7 +179,6 @@ void SortAllIULists() {}
 void ClearNoteExpressionRemnants() {}
 void SetMeasureChordFlags() {}
 void UpgradeMeasExprPositionsPre30() {}
-void ReflowAllFrames(const EREGION& /*region*/) {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();
