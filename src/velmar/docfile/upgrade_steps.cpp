@@ -178,7 +178,6 @@ void ConvertOldEntryMarks() {}
 void SortAllIULists() {}
 void ClearNoteExpressionRemnants() {}
 void SetMeasureChordFlags() {}
-void UpgradeMeasExprPositionsPre30() {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();

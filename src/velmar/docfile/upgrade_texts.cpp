@@ -14,7 +14,9 @@
 #include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
+#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/util/platform_services.h"
@@ -180,4 +182,26 @@ void UpgradePageTextAssigns()
         assign.Save(key.cmper, int16_t(key.incident / 2));
     }
     DeleteAllOtherRecordsOfTag(kUpgradeTextWorkTag);
+}
+
+void UpgradeMeasExprPositionsPre30()
+{
+    StepUpgradeProgress();
+    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+        int16_t head[6] = {};
+        LoadMeasSpecHead(measure, head);
+        const int16_t count = CountMeasExprAssigns(int16_t(measure));
+        for (int16_t index = 0; index < count; ++index) {
+            MEASEXPRASSIGN assign;
+            if (!assign.Load(int16_t(measure), index) || (assign.flag & 0x8000))
+                continue;
+            const int32_t distance = assign.GetMeasurePos();
+            if (distance > 0) {
+                const int32_t vdu = MeasPosToVdu(head[0], distance, 0, int16_t(measure), kMeasPosBeforeMusic, 0);
+                assign.horzVduOffLo = uint16_t(uint32_t(vdu) & 0xFFFF);
+                assign.horzVduOffHi = int16_t(uint32_t(vdu) >> 16);
+            }
+            assign.Save(int16_t(measure), index);
+        }
+    }
 }
