@@ -15,6 +15,9 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"
@@ -376,4 +379,37 @@ void FixSymbolFontDefaults()
     for (int16_t font = FindFontNumByName(name, 1); font > 0; font = FindFontNumByName(name, int16_t(font + 1)))
         SubstituteFont(true, FONTSPEC{font, 71, 0}, target, 24, 71);
     ResetSymbolOptions();
+}
+
+void UpgradeOption54Widths()
+{
+    StepUpgradeProgress();
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    FONTSPEC saved{};
+    int32_t symbolWidth = 0;
+    if (context) {
+        saved = context->fontState.font;
+        FONTSPEC first{};
+        GetDefaultFontSpec(0, &first.fontId, &first.size, &first.effects);
+        SetDrawFont(first);
+        symbolWidth = int32_t(std::lround(double(context->GetCachedSymbolWidth()) * 64.0));
+    }
+    for (int16_t i = 0; i < 32; ++i) {
+        int16_t w[6] = {};
+        if (!LoadOtherRecord(54, kUpgradeOptionCmper, i, w, nullptr))
+            continue;
+        w[0] = int16_t(uint16_t(w[0]) & 0xFF);
+        int32_t glyphWidth = 0;
+        if (context) {
+            SetDrawFont(FONTSPEC{w[0], Array38Word(1), uint16_t(Array38Word(2))});
+            glyphWidth = context->CharWidthVVPU64(uint16_t(w[1]));
+        }
+        for (int k = 2; k < 6; ++k)
+            w[k] = int16_t(int32_t(w[k]) * 64);
+        // The symbol is placed by the width difference to the notehead.
+        w[4] = int16_t(int32_t(w[4]) + symbolWidth - glyphWidth);
+        SaveOtherRecord(54, kUpgradeOptionCmper, i, w);
+    }
+    if (context)
+        SetDrawFont(saved);
 }

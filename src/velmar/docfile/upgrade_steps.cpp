@@ -11,7 +11,6 @@ void UpgradeTextExprDefsPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
 void ConvertExpressionSpansToSmartShapes() {}
-void UpgradeOption54Widths() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
 void ConvertStaffNamesToTextBlocks() {}

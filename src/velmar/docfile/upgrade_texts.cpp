@@ -175,9 +175,15 @@ void UpgradePageTextAssigns()
     for (const UpgradeOtherKey& key : CollectUpgradeOtherKeys(kUpgradeTextWorkTag)) {
         if (key.incident % 2 != 0)
             continue;
-        PageTextAssign assign;
-        if (!assign.LoadByKey(OtherRecKey(kUpgradeTextWorkTag, key.cmper, int16_t(CurrentPartID), key.incident)))
+        // Both halves of the assignment; an unpaired last half keeps its
+        // first twelve bytes rather than being lost.
+        uint8_t halves[2 * kOtherRecordSize] = {};
+        if (!LoadOtherRecord(kUpgradeTextWorkTag, key.cmper, key.incident, halves, nullptr))
             continue;
+        LoadOtherRecord(kUpgradeTextWorkTag, key.cmper, int16_t(key.incident + 1), halves + kOtherRecordSize, nullptr);
+        PageTextAssign assign;
+        static_assert(sizeof(PageTextAssign) == sizeof(halves));
+        std::memcpy(static_cast<void*>(&assign), halves, sizeof(halves));
         assign.flag = uint16_t(assign.flag & ~0x0800u);
         assign.Save(key.cmper, int16_t(key.incident / 2));
     }
@@ -198,8 +204,16 @@ void UpgradeMeasExprPositionsPre30()
             const int32_t distance = assign.GetMeasurePos();
             if (distance > 0) {
                 const int32_t vdu = MeasPosToVdu(head[0], distance, 0, int16_t(measure), kMeasPosBeforeMusic, 0);
-                assign.horzVduOffLo = uint16_t(uint32_t(vdu) & 0xFFFF);
-                assign.horzVduOffHi = int16_t(uint32_t(vdu) >> 16);
+                // As the offset setter stores it: a negative value is a page
+                // offset, any other the position in the measure.
+                if (vdu < 0) {
+                    assign.horzVduOffLo = 0;
+                    assign.horzVduOffHi = 0;
+                    assign.horzVvpuOff = int16_t(vdu);
+                } else {
+                    assign.horzVduOffLo = uint16_t(uint32_t(vdu) & 0xFFFF);
+                    assign.horzVduOffHi = int16_t(uint32_t(vdu) >> 16);
+                }
             }
             assign.Save(int16_t(measure), index);
         }
