@@ -39,7 +39,7 @@ void MoveUpgradeDetailTag(uint16_t from, uint16_t to)
     DeleteAllDetailRecordsOfTag(from);
 }
 
-bool NoteInUse(const ENOTE& note)
+bool UpgradeNoteInUse(const ENOTE& note)
 {
     return (note.noteWord & kNoteInUse) != 0;
 }
@@ -47,24 +47,24 @@ bool NoteInUse(const ENOTE& note)
 // Gives every used note of the entry without an id the lowest free id and
 // stores the entry when any changed; the index of the note with the pitch
 // word, with its id, or -1.
-int16_t FindNoteAssigningIds(ENTRYREC& entry, uint16_t pitchWord)
+int16_t UpgradeFindNoteAssigningIds(ENTRYREC& entry, uint16_t pitchWord)
 {
     const PitchContext context(nullptr, entry);
     int16_t found = -1;
     for (int16_t i = 0; i < kMaxEntryNotes && found < 0; ++i)
-        if (NoteInUse(entry.notes[i]) && GetNotePitchWord(entry.notes[i], context) == pitchWord)
+        if (UpgradeNoteInUse(entry.notes[i]) && GetNotePitchWord(entry.notes[i], context) == pitchWord)
             found = i;
     if (found < 0)
         return -1;
     bool changed = false;
     for (int16_t i = 0; i < kMaxEntryNotes; ++i) {
         ENOTE& note = entry.notes[i];
-        if (!NoteInUse(note) || GetNoteId(note) != 0)
+        if (!UpgradeNoteInUse(note) || GetNoteId(note) != 0)
             continue;
         for (uint32_t id = 1; id <= 12; ++id) {
             bool taken = false;
             for (const ENOTE& other : entry.notes)
-                taken = taken || (NoteInUse(other) && GetNoteId(other) == int16_t(id));
+                taken = taken || (UpgradeNoteInUse(other) && GetNoteId(other) == int16_t(id));
             if (!taken) {
                 note.noteWord = (note.noteWord & ~kNoteIdMask) | (id << 16);
                 changed = true;
@@ -105,7 +105,7 @@ void UpgradeNoteIdDetailsPre30()
             ENTRYREC entry;
             if (!LoadEntry(EntryNumberFromPair(key.cmp1, key.cmp2), &entry))
                 return false;
-            const int16_t index = FindNoteAssigningIds(entry, uint16_t(w[0]));
+            const int16_t index = UpgradeFindNoteAssigningIds(entry, uint16_t(w[0]));
             if (index < 0)
                 return false;
             w[0] = GetNoteId(entry.notes[index]);
@@ -171,7 +171,7 @@ void UpgradeEntryNoteCounts()
         if (!LoadEntry(number, &entry))
             continue;
         int16_t count = 0;
-        while (count < kMaxEntryNotes && NoteInUse(entry.notes[count]))
+        while (count < kMaxEntryNotes && UpgradeNoteInUse(entry.notes[count]))
             ++count;
         const PitchContext context(nullptr, entry);
         auto lower = [&](const ENOTE& a, const ENOTE& b) {

@@ -35,7 +35,7 @@ constexpr uint16_t kUpgradeClefMarker = 0x0001;
 constexpr uint16_t kUpgradeEntryMarkTag = 1064;
 
 // Every stored (staff, measure) pair of the frame holders.
-std::vector<std::pair<uint16_t, uint16_t>> CollectFrameHolderKeys()
+std::vector<std::pair<uint16_t, uint16_t>> UpgradeCollectFrameHolderKeys()
 {
     std::vector<std::pair<uint16_t, uint16_t>> keys;
     for (const UpgradeDetailKey& key : CollectUpgradeDetailKeys(kFrameHolderTag))
@@ -44,7 +44,7 @@ std::vector<std::pair<uint16_t, uint16_t>> CollectFrameHolderKeys()
     return keys;
 }
 
-int32_t CountStoredEntries()
+int32_t UpgradeCountStoredEntries()
 {
     int32_t count = 0;
     for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry))
@@ -54,7 +54,7 @@ int32_t CountStoredEntries()
 
 // The clef in effect where the staff's measure starts, from the nearest
 // earlier measure with a holder, else from the staff record.
-int16_t StartingClefOfMeasure(uint16_t staff, uint16_t measure)
+int16_t UpgradeStartingClefOfMeasure(uint16_t staff, uint16_t measure)
 {
     for (int32_t m = int32_t(measure) - 1; m >= 1; --m) {
         GFHOLD_pre98b5 earlier;
@@ -112,7 +112,7 @@ void UpgradeFrameScalePre30()
     StepUpgradeProgress();
     // A damaged chain may loop back on itself: never take more steps than
     // the document has entries.
-    const int32_t stepLimit = CountStoredEntries();
+    const int32_t stepLimit = UpgradeCountStoredEntries();
     for (const UpgradeOtherKey& key : CollectUpgradeOtherKeys(kFrameRecordTag)) {
         FrameRecord frame;
         if (!LoadOtherRecord(kFrameRecordTag, key.cmper, key.incident, &frame, nullptr))
@@ -168,7 +168,7 @@ void UpgradeClefListsPre30()
         return true;
     });
     const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
-    for (const auto& [staff, measure] : CollectFrameHolderKeys()) {
+    for (const auto& [staff, measure] : UpgradeCollectFrameHolderKeys()) {
         GFHOLD_pre98b5 holder;
         if (!holder.Load(staff, measure) || (holder.flag & kFrameHolderHasClefList) == 0 || holder.clef == 0)
             continue;
@@ -185,7 +185,7 @@ void UpgradeClefListsPre30()
             holder.Save(staff, measure);
             continue;
         }
-        int16_t clef = StartingClefOfMeasure(staff, measure);
+        int16_t clef = UpgradeStartingClefOfMeasure(staff, measure);
         CLEFENUM start;
         start.clef = clef;
         start.flags = kUpgradeClefMarker;
@@ -257,7 +257,7 @@ void UpgradeFrameOptionFlags()
     DetailRecKey probe;
     if (!probe.Next(kUpgradeEntryMarkTag))
         return;
-    for (const auto& [staff, measure] : CollectFrameHolderKeys()) {
+    for (const auto& [staff, measure] : UpgradeCollectFrameHolderKeys()) {
         GFHOLD_pre98b5 holder;
         if (!holder.Load(staff, measure) || (holder.flag & kFrameHolderFramesShared) == 0)
             continue;

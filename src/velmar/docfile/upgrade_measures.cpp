@@ -38,7 +38,7 @@ constexpr uint16_t kUpgradeRegionTag = 164;
 
 // Moves the composite lists a signature names into the work tags, so that
 // they end numbered compactly in the order of first use.
-class CompositeListMover {
+class UpgradeCompositeListMover {
 public:
     // Beats (beat duration) take the new id of their list when composite.
     void Move(int16_t& beats, int16_t& duration, bool top, bool bottom)
@@ -84,7 +84,7 @@ private:
     bool started = false;
 };
 
-uint16_t ConvertOldMeasureFlags(int16_t head[6])
+uint16_t UpgradeConvertOldMeasureFlags(int16_t head[6])
 {
     uint16_t w5 = uint16_t(head[5]) & ~0x6000u;
     if (w5 & 0x0010)
@@ -116,13 +116,13 @@ uint16_t ConvertOldMeasureFlags(int16_t head[6])
     return w5;
 }
 
-bool RegionsOverlap(const MeasNumbRegion_Pre2010& a, const MeasNumbRegion_Pre2010& b)
+bool UpgradeRegionsOverlap(const MeasNumbRegion_Pre2010& a, const MeasNumbRegion_Pre2010& b)
 {
     return a.startMeas < b.endMeas && a.endMeas > b.startMeas;
 }
 
 // The stored regions of the older layout in index order.
-std::vector<MeasNumbRegion_Pre2010> LoadPre2010Regions()
+std::vector<MeasNumbRegion_Pre2010> UpgradeLoadPre2010Regions()
 {
     std::vector<MeasNumbRegion_Pre2010> regions;
     for (const uint16_t cmper : CollectUpgradeOtherCmpers(kUpgradeRegionTag)) {
@@ -134,9 +134,9 @@ std::vector<MeasNumbRegion_Pre2010> LoadPre2010Regions()
 }
 
 // The region in use (flagged ones included) that holds the measure.
-bool FindPre2010Region(int32_t measure, MeasNumbRegion_Pre2010* out)
+bool UpgradeFindPre2010Region(int32_t measure, MeasNumbRegion_Pre2010* out)
 {
-    for (const MeasNumbRegion_Pre2010& region : LoadPre2010Regions())
+    for (const MeasNumbRegion_Pre2010& region : UpgradeLoadPre2010Regions())
         if (region.IsInUse() && region.startMeas <= measure && measure < region.endMeas) {
             *out = region;
             return true;
@@ -149,13 +149,13 @@ bool FindPre2010Region(int32_t measure, MeasNumbRegion_Pre2010* out)
 void UpgradeCompositeTimeSigs(uint32_t fileVersion)
 {
     StepUpgradeProgress();
-    CompositeListMover mover;
+    UpgradeCompositeListMover mover;
     const bool moveLists = fileVersion < 0x03000211;
     for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
         int16_t head[6] = {};
         LoadMeasSpecHead(measure, head);
         if (fileVersion < 0x03000200)
-            head[5] = int16_t(ConvertOldMeasureFlags(head));
+            head[5] = int16_t(UpgradeConvertOldMeasureFlags(head));
         if (moveLists) {
             TIMESIG signature;
             signature.Set(head[2], head[3], (head[4] & 0x0080) != 0, (head[4] & 0x0040) != 0);
@@ -262,10 +262,10 @@ void RepackCompositeTimeSigs()
 void ResolveMeasureNumberRegionOverlaps()
 {
     StepUpgradeProgress();
-    std::vector<MeasNumbRegion_Pre2010> regions = LoadPre2010Regions();
+    std::vector<MeasNumbRegion_Pre2010> regions = UpgradeLoadPre2010Regions();
     for (size_t r = 0; r < regions.size(); ++r) {
         for (size_t q = r + 1; q < regions.size();) {
-            if (RegionsOverlap(regions[r], regions[q]))
+            if (UpgradeRegionsOverlap(regions[r], regions[q]))
                 regions.erase(regions.begin() + ptrdiff_t(q));
             else
                 ++q;
@@ -300,7 +300,7 @@ void UpgradeMeasureNumberPositions()
         int16_t old[6] = {};
         MeasNumbRegion_Pre2010 region;
         if (!LoadOtherRecord(kUpgradeOldIndivPosTag, key.cmper, key.incident, old, nullptr) ||
-            !FindPre2010Region(key.cmper, &region))
+            !UpgradeFindPre2010Region(key.cmper, &region))
             continue;
         MeasNumbIndivPos position;
         position.region = region.region;
@@ -340,7 +340,7 @@ void UpgradeMeasureNumberPositions()
         int32_t value8 = 0;
         std::memcpy(&value4, reinterpret_cast<const uint8_t*>(old) + 4, 4);
         std::memcpy(&value8, reinterpret_cast<const uint8_t*>(old) + 8, 4);
-        for (const MeasNumbRegion_Pre2010& region : LoadPre2010Regions()) {
+        for (const MeasNumbRegion_Pre2010& region : UpgradeLoadPre2010Regions()) {
             if (!region.IsInUse() || measure < region.startMeas || measure >= region.endMeas)
                 continue;
             for (int32_t slot = 1; slot <= score.CountSlots(); ++slot) {

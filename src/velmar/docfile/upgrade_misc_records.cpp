@@ -29,12 +29,12 @@ constexpr uint16_t kUpgradeOldRegionTag = 164;
 constexpr uint16_t kUpgradeOldRegionExtraTag = 261;
 constexpr uint16_t kUpgradeMeasureEnclosureTag = 178;
 
-uint8_t LowByte(int16_t value)
+uint8_t UpgradeLowByte(int16_t value)
 {
     return uint8_t(uint16_t(value) & 0xFF);
 }
 
-uint8_t HighByte(int16_t value)
+uint8_t UpgradeHighByte(int16_t value)
 {
     return uint8_t(uint16_t(value) >> 8);
 }
@@ -117,9 +117,9 @@ void ConvertArticDefHead(int16_t w[6])
             flags |= 0x0400;
         else
             flags |= 0x0600;
-        const int32_t denominator = LowByte(w[2]);
+        const int32_t denominator = UpgradeLowByte(w[2]);
         if ((old & 0x0100) && denominator != 0) {
-            const int32_t value = (int32_t(HighByte(w[2])) * 100 * 2 + denominator) / (2 * denominator);
+            const int32_t value = (int32_t(UpgradeHighByte(w[2])) * 100 * 2 + denominator) / (2 * denominator);
             w[2] = int16_t(value);
             w[3] = int16_t(value);
             flags |= 0x0100;
@@ -199,8 +199,8 @@ void UpgradeMeasNumbRegionsPre30()
         MeasNumbRegion_Pre2010 region;
         int16_t words[kMeasNumbRegionPre2010Size / 2];
         std::memcpy(words, &region, sizeof(words));
-        words[0] = LowByte(m[2]);
-        words[1] = HighByte(m[2]);
+        words[0] = UpgradeLowByte(m[2]);
+        words[1] = UpgradeHighByte(m[2]);
         words[2] = m[4];
         for (int i = 0; i < 5; ++i)
             words[3 + i] = o[i];
@@ -208,8 +208,8 @@ void UpgradeMeasNumbRegionsPre30()
         words[9] = m[0];
         words[10] = m[1];
         auto* bytes = reinterpret_cast<uint8_t*>(words);
-        bytes[22] = HighByte(m[5]);
-        bytes[23] = LowByte(m[5]);
+        bytes[22] = UpgradeHighByte(m[5]);
+        bytes[23] = UpgradeLowByte(m[5]);
         uint16_t flag = uint16_t(o[5]) & ~0x0F00u;
         const uint16_t shape = (uint16_t(o[5]) >> 8) & 0x7;
         const int16_t first = o[0];
@@ -244,13 +244,13 @@ void SplitRepeatRecordsPre30()
             if (!LoadOtherRecord(tag, measure, 0, w, nullptr))
                 continue;
             int16_t second[6] = {};
-            second[3] = int16_t(int8_t(LowByte(w[3])));
-            second[4] = int16_t(int8_t(LowByte(w[4])));
-            w[3] = HighByte(w[3]);
-            w[4] = HighByte(w[4]);
+            second[3] = int16_t(int8_t(UpgradeLowByte(w[3])));
+            second[4] = int16_t(int8_t(UpgradeLowByte(w[4])));
+            w[3] = UpgradeHighByte(w[3]);
+            w[4] = UpgradeHighByte(w[4]);
             if (tag == 204) {
-                second[2] = LowByte(w[2]);
-                w[2] = HighByte(w[2]);
+                second[2] = UpgradeLowByte(w[2]);
+                w[2] = UpgradeHighByte(w[2]);
             }
             SaveOtherRecord(tag, measure, 0, w);
             if (OtherRecordExists(tag, measure, 1))

@@ -26,38 +26,38 @@
 
 namespace {
 
-int32_t OptionDword(const OptionWords& o, int index)
+int32_t UpgradeOptionDword(const OptionWords& o, int index)
 {
     return int32_t((uint32_t(uint16_t(o.w[2 * index])) << 16) | uint16_t(o.w[2 * index + 1]));
 }
 
-void SetOptionDword(OptionWords& o, int index, int32_t value)
+void UpgradeSetOptionDword(OptionWords& o, int index, int32_t value)
 {
     o.w[2 * index] = int16_t(uint32_t(value) >> 16);
     o.w[2 * index + 1] = int16_t(uint32_t(value) & 0xFFFF);
 }
 
-int16_t Array38Word(int index)
+int16_t UpgradeArray38Word(int index)
 {
     int16_t value = 0;
     std::memcpy(&value, UpgradeOptionArray38 + 2 * index, 2);
     return value;
 }
 
-void SetArray38Word(int index, int16_t value)
+void UpgradeSetArray38Word(int index, int16_t value)
 {
     std::memcpy(UpgradeOptionArray38 + 2 * index, &value, 2);
 }
 
 // Words 0-2 (first) or 3-5 of an option as a default-font entry.
-void OptionToDefaultFont(const OptionWords& o, int first, int32_t entry)
+void UpgradeOptionToDefaultFont(const OptionWords& o, int first, int32_t entry)
 {
     SetDefaultFontSpec(entry, o.w[first], o.w[first + 1], uint16_t(o.w[first + 2]));
 }
 
 // The name of string `id` matches the font's name over the string's length
 // and its terminating zero, ignoring case.
-bool FontNameIsString(int16_t font, int stringId)
+bool UpgradeFontNameIsString(int16_t font, int stringId)
 {
     char expected[kFontNameBufferSize] = {};
     char name[kFontNameBufferSize] = {};
@@ -81,10 +81,10 @@ void ScaleOptionDwords(int16_t record[6])
 {
     OptionWords o;
     std::memcpy(o.w, record, sizeof(o.w));
-    SetOptionDword(o, 0, ScaleOptionValue(OptionDword(o, 0)));
+    UpgradeSetOptionDword(o, 0, ScaleOptionValue(UpgradeOptionDword(o, 0)));
     // Value 1 is the float option the load reads as value / 10000: it is
     // written back from what the record holds.
-    SetOptionDword(o, 2, ScaleOptionValue(OptionDword(o, 2)));
+    UpgradeSetOptionDword(o, 2, ScaleOptionValue(UpgradeOptionDword(o, 2)));
     std::memcpy(record, o.w, sizeof(o.w));
 }
 
@@ -92,9 +92,9 @@ void ScaleOptionDwordsB(int16_t record[6])
 {
     OptionWords o;
     std::memcpy(o.w, record, sizeof(o.w));
-    SetOptionDword(o, 0, ScaleOptionValue(OptionDword(o, 0)));
-    SetOptionDword(o, 1, int32_t(uint32_t(OptionDword(o, 1)) << 2));
-    SetOptionDword(o, 2, int32_t(uint32_t(OptionDword(o, 2)) << 2));
+    UpgradeSetOptionDword(o, 0, ScaleOptionValue(UpgradeOptionDword(o, 0)));
+    UpgradeSetOptionDword(o, 1, int32_t(uint32_t(UpgradeOptionDword(o, 1)) << 2));
+    UpgradeSetOptionDword(o, 2, int32_t(uint32_t(UpgradeOptionDword(o, 2)) << 2));
     std::memcpy(record, o.w, sizeof(o.w));
 }
 
@@ -103,48 +103,48 @@ void UpgradeDefaultFontsPre30()
     LoadUpgradeOptionArray(38, kUpgradeOptionCmper, UpgradeOptionArray38, kOptionArray38Size);
     OptionWords o;
     if (LoadUpgradeOption(16, o)) {
-        OptionToDefaultFont(o, 0, 0);
-        OptionToDefaultFont(o, 3, 4);
+        UpgradeOptionToDefaultFont(o, 0, 0);
+        UpgradeOptionToDefaultFont(o, 3, 4);
         DeleteOtherRecords(16, kUpgradeOptionCmper, 0, 0x7FFF);
     }
     if (LoadUpgradeOption(17, o)) {
-        OptionToDefaultFont(o, 0, 3);
-        OptionToDefaultFont(o, 3, 1);
+        UpgradeOptionToDefaultFont(o, 0, 3);
+        UpgradeOptionToDefaultFont(o, 3, 1);
         DeleteOtherRecords(17, kUpgradeOptionCmper, 0, 0x7FFF);
     }
     ChangeOptionWhenPresent(18, [](OptionWords& w) {
-        SetArray38Word(6, w.w[0]);
+        UpgradeSetArray38Word(6, w.w[0]);
         w.w[0] = 0;
     });
     ChangeOptionWhenPresent(19, [](OptionWords& w) {
-        OptionToDefaultFont(w, 0, 6);
+        UpgradeOptionToDefaultFont(w, 0, 6);
         w.w[0] = w.w[1] = w.w[2] = 0;
     });
     ChangeOptionWhenPresent(39, [](OptionWords& w) {
-        OptionToDefaultFont(w, 1, 12);
+        UpgradeOptionToDefaultFont(w, 1, 12);
         w.w[1] = w.w[2] = w.w[3] = 0;
     });
     for (const auto& [tag, first, second] : {std::tuple<uint16_t, int32_t, int32_t>{40, 8, 9}, {41, 10, 11}}) {
         if (LoadUpgradeOption(tag, o)) {
-            OptionToDefaultFont(o, 0, first);
-            OptionToDefaultFont(o, 3, second);
+            UpgradeOptionToDefaultFont(o, 0, first);
+            UpgradeOptionToDefaultFont(o, 3, second);
             DeleteOtherRecords(tag, kUpgradeOptionCmper, 0, 0x7FFF);
         }
     }
     ChangeOptionWhenPresent(50, [](OptionWords& w) {
-        OptionToDefaultFont(w, 0, 7);
+        UpgradeOptionToDefaultFont(w, 0, 7);
         w.w[0] = w.w[1] = w.w[2] = 0;
     });
     ChangeOptionWhenPresent(51, [](OptionWords& w) {
-        OptionToDefaultFont(w, 0, 5);
+        UpgradeOptionToDefaultFont(w, 0, 5);
         w.w[0] = w.w[1] = w.w[2] = 0;
     });
     ChangeOptionWhenPresent(53, [](OptionWords& w) {
-        SetArray38Word(7, w.w[4] != 0 ? w.w[4] : Array38Word(1));
-        SetArray38Word(8, w.w[5]);
+        UpgradeSetArray38Word(7, w.w[4] != 0 ? w.w[4] : UpgradeArray38Word(1));
+        UpgradeSetArray38Word(8, w.w[5]);
         w.w[4] = w.w[5] = 0;
     });
-    const int16_t font27 = Array38Word(27);
+    const int16_t font27 = UpgradeArray38Word(27);
     SetDefaultFontSpec(13, font27, 10, 0);
     SetDefaultFontSpec(14, font27, 18, 0);
     SetDefaultFontSpec(15, font27, 12, 0);
@@ -159,8 +159,8 @@ void UpgradeMusicFontOptions()
     if (LoadUpgradeOptionArray(38, kUpgradeOptionCmper, array38, kOptionArray38Size))
         std::memcpy(&musicFont, array38, 2);
     else
-        musicFont = Array38Word(0);
-    const bool classic = FontNameIsString(musicFont, 2105);
+        musicFont = UpgradeArray38Word(0);
+    const bool classic = UpgradeFontNameIsString(musicFont, 2105);
     OptionWords o;
     bool a = true;
     if (LoadUpgradeOption(50, o)) {
@@ -218,9 +218,9 @@ void UpgradeDocumentOptionsEarly(uint32_t v, uint32_t /*savedDataVersion*/)
             o.w[3] = 0;
         });
         ChangeOptionWhenPresent(76, [&](OptionWords& o) {
-            const int32_t t = OptionDword(o, 2);
+            const int32_t t = UpgradeOptionDword(o, 2);
             const int32_t value = (u != 12 && t == 30000) ? ScaleOptionValue(int32_t(u) * 2500) : ScaleOptionValue(t);
-            SetOptionDword(o, 2, value);
+            UpgradeSetOptionDword(o, 2, value);
         });
         ChangeOptionWhenPresent(78, [](OptionWords& o) { ScaleOptionDwords(o.w); });
         OptionWords option48;
@@ -370,7 +370,7 @@ void ResetSymbolOptions()
 void FixSymbolFontDefaults()
 {
     StepUpgradeProgress();
-    if (Array38Word(1) != 71 || !FontNameIsString(0, 2104))
+    if (UpgradeArray38Word(1) != 71 || !UpgradeFontNameIsString(0, 2104))
         return;
     char name[kFontNameBufferSize] = {};
     FontNumToName(0, name, sizeof(name), nullptr);
@@ -401,7 +401,7 @@ void UpgradeOption54Widths()
         w[0] = int16_t(uint16_t(w[0]) & 0xFF);
         int32_t glyphWidth = 0;
         if (context) {
-            SetDrawFont(FONTSPEC{w[0], Array38Word(1), uint16_t(Array38Word(2))});
+            SetDrawFont(FONTSPEC{w[0], UpgradeArray38Word(1), uint16_t(UpgradeArray38Word(2))});
             glyphWidth = context->CharWidthVVPU64(uint16_t(w[1]));
         }
         for (int k = 2; k < 6; ++k)

@@ -21,7 +21,7 @@ constexpr uint16_t kUpgradeShapeExprTag = 235;
 constexpr uint32_t kUpgradeShapeConverted = 0x80000000u;
 
 // Appends every incident of (tag, cmper) to (toTag, toCmper).
-void AppendShapeList(uint16_t tag, uint16_t cmper, int16_t firstIncident, uint16_t toTag, uint16_t toCmper)
+void UpgradeAppendShapeList(uint16_t tag, uint16_t cmper, int16_t firstIncident, uint16_t toTag, uint16_t toCmper)
 {
     const int16_t count = CountOtherIncidents(tag, cmper);
     for (int16_t i = firstIncident; i < count; ++i) {
@@ -31,7 +31,7 @@ void AppendShapeList(uint16_t tag, uint16_t cmper, int16_t firstIncident, uint16
     }
 }
 
-uint32_t ShapeOpcode(uint32_t word)
+uint32_t UpgradeShapeOpcode(uint32_t word)
 {
     return word & 0xFFFF;
 }
@@ -74,11 +74,11 @@ void UpgradeShapeRecordsPre30()
             LoadOtherRecord(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, firstIncidence, nullptr) &&
             firstIncidence[0] != 0) {
             const uint16_t instructions = FreeUpgradeOtherCmper(kShapeInstructionTag);
-            AppendShapeList(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
+            UpgradeAppendShapeList(kUpgradeOldInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
             header[0] = int16_t(instructions);
             if (header[1] != 0 && OtherRecordExists(kUpgradeOldDataTag, uint16_t(header[1]), 0)) {
                 const uint16_t data = FreeUpgradeOtherCmper(kShapeDataTag);
-                AppendShapeList(kUpgradeOldDataTag, uint16_t(header[1]), 0, kShapeDataTag, data);
+                UpgradeAppendShapeList(kUpgradeOldDataTag, uint16_t(header[1]), 0, kShapeDataTag, data);
                 header[1] = int16_t(data);
             } else {
                 header[1] = 0;
@@ -127,11 +127,11 @@ void UpgradeShapeExprDef(int16_t d[6], uint16_t id, bool fromLibrary)
                 firstIncidence[0] != 0) {
                 const uint16_t shape = FindFreeOtherCmper(kShapeHeaderTag, 1, 32767, true);
                 const uint16_t instructions = FreeUpgradeOtherCmper(kShapeInstructionTag);
-                AppendShapeList(kShapeInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
+                UpgradeAppendShapeList(kShapeInstructionTag, uint16_t(header[0]), 0, kShapeInstructionTag, instructions);
                 uint16_t data = 0;
                 if (OtherRecordExists(kUpgradeShapeExprTag, id, 1)) {
                     data = FreeUpgradeOtherCmper(kShapeDataTag);
-                    AppendShapeList(kUpgradeShapeExprTag, id, 1, kShapeDataTag, data);
+                    UpgradeAppendShapeList(kUpgradeShapeExprTag, id, 1, kShapeDataTag, data);
                 }
                 header[0] = int16_t(instructions);
                 header[1] = int16_t(data);
@@ -170,7 +170,7 @@ void UpgradeShapeExprDef(int16_t d[6], uint16_t id, bool fromLibrary)
                 for (uint32_t& word : words) {
                     if (word == 0)
                         break;
-                    const uint32_t opcode = ShapeOpcode(word);
+                    const uint32_t opcode = UpgradeShapeOpcode(word);
                     if (opcode == 0x6376 && (flags & 0x4000)) {
                         word = (word & 0xFFFF0000u) | 0x736C;
                         curveSeen = true;

@@ -47,12 +47,12 @@ struct UpgradeIUSlot {
     void SetPosition(int32_t value) { std::memcpy(&w[4], &value, 4); }
 };
 
-bool StaffRecordExists(int16_t staff)
+bool UpgradeStaffRecordExists(int16_t staff)
 {
     return staff != 0 && OtherRecordExists(kStaffRecordTag, uint16_t(staff), 0);
 }
 
-int16_t CountIUListSlots(uint16_t list)
+int16_t UpgradeCountIUListSlots(uint16_t list)
 {
     int16_t n = 0;
     while (GetIUListSlot(list, int16_t(n + 1), nullptr) != 0)
@@ -62,7 +62,7 @@ int16_t CountIUListSlots(uint16_t list)
 
 // Sets bit 0x0004 of the staff record's word 5 and appends the staff to
 // list 0 at `y`, which moves down by one ossia gap.
-void TakeStaffIntoScoreList(int16_t staff, int32_t& y)
+void UpgradeTakeStaffIntoScoreList(int16_t staff, int32_t& y)
 {
     if (FindIUListSlot(0, staff) != 0)
         return;
@@ -226,7 +226,7 @@ void RepackIULists()
 void UpgradeOssiaStaves()
 {
     StepUpgradeProgress();
-    const int16_t n = CountIUListSlots(0);
+    const int16_t n = UpgradeCountIUListSlots(0);
     int32_t y = 0;
     if (n > 0) {
         UpgradeIUSlot last;
@@ -239,21 +239,21 @@ void UpgradeOssiaStaves()
         for (int16_t i = int16_t(CountOtherIncidents(kUpgradeIUListTag, list) - 1); i >= 0; --i) {
             int16_t w[6] = {};
             LoadOtherRecord(kUpgradeIUListTag, list, i, w, nullptr);
-            if (!StaffRecordExists(w[0]))
+            if (!UpgradeStaffRecordExists(w[0]))
                 DeleteOtherRecord(kUpgradeIUListTag, list, i);
         }
         for (int16_t slot = 1;; ++slot) {
             const int16_t staff = GetIUListSlot(list, slot, nullptr);
             if (staff == 0)
                 break;
-            TakeStaffIntoScoreList(staff, y);
+            UpgradeTakeStaffIntoScoreList(staff, y);
         }
     }
     for (const uint16_t ossia : CollectUpgradeOtherCmpers(kUpgradeOssiaTag)) {
         int16_t w[6] = {};
         LoadOtherRecord(kUpgradeOssiaTag, ossia, 0, w, nullptr);
-        if (StaffRecordExists(w[3])) {
-            TakeStaffIntoScoreList(w[3], y);
+        if (UpgradeStaffRecordExists(w[3])) {
+            UpgradeTakeStaffIntoScoreList(w[3], y);
             continue;
         }
         std::vector<uint16_t> pages;

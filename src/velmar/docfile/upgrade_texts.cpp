@@ -31,7 +31,7 @@ constexpr uint16_t kUpgradePlayNameTag = 186;
 constexpr uint16_t kUpgradePageTextAssignTag = 194;
 constexpr uint16_t kUpgradeTextWorkTag = 8;
 
-bool CaretTextPrintable(unsigned char c)
+bool UpgradeCaretPrintable(unsigned char c)
 {
     return c >= 0x21;
 }
@@ -77,9 +77,9 @@ void InsertBlankBeforeCaretCommands(uint16_t textTag, int32_t textNumber)
         size_t extent = after > start ? size_t(after - start) : 1;
         if (i + extent > source.size())
             extent = source.size() - i;
-        const bool before = i > 0 && CaretTextPrintable(static_cast<unsigned char>(source[i - 1]));
+        const bool before = i > 0 && UpgradeCaretPrintable(static_cast<unsigned char>(source[i - 1]));
         const bool next = i + extent < source.size() &&
-                          CaretTextPrintable(static_cast<unsigned char>(source[i + extent]));
+                          UpgradeCaretPrintable(static_cast<unsigned char>(source[i + extent]));
         const bool literalCaret = extent == 2 && source[i + 1] == '^';
         if (before && next && !literalCaret)
             copy.push_back(' ');
