@@ -17,6 +17,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/show_staff_list.h"
@@ -531,6 +532,7 @@ const UpgradeRow kUpgradeRows[] = {
          LoadOtherRecord(128, 1, 0, record128, nullptr);
          ChangeOptionStored(15, [&](OptionWords& o) { o.w[1] = int16_t(record128[5] & ~0x3000); });
          DeleteOtherRecords(128, 1, 0, 0x7FFF);
+         UpgradeOldestStaffRecords();
      }},
     {[](const UpgradeRun& r) { return r.file < 0x0500000D; },
      [](UpgradeRun&) {
@@ -543,6 +545,7 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x05000104; },
      [](UpgradeRun&) {
          StepUpgradeProgress(70);
+         ResaveAllGroupSpecs();
          UpgradeRepeatRecords();
      }},
     {[](const UpgradeRun& r) { return r.file < 0x05000205; },

@@ -6,72 +6,20 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void MoveDetailTagsPre30(uint32_t /*fileVersion*/) {}
-void UpgradeFontNameRecords() {}
-void EnsureRecord128() {}
-void UpgradeShapeRecordsPre30() {}
-void UpgradeShapeRefDetails() {}
-void UpgradeShapeExprDefsPre30() {}
 void UpgradeOldMeasureExpressions() {}
-void UpgradeNoteIdDetailsPre30() {}
-void UpgradeEntryFlagsPre30() {}
-void UpgradeFrameOptionsPre30() {}
-void UpgradeInstPlayRecordsPre30() {}
-void UpgradeRecord239Pre30() {}
-void ClearDetail1077Word4() {}
-void UpgradeArticDefsPre30() {}
-void UpgradeCompositeTimeSigs(uint32_t /*fileVersion*/) {}
-void UpgradeBeatChartsPre30() {}
-void UpgradeOssiaHeadersPre30() {}
-void UpgradeFrameScalePre30() {}
-void UpgradeStaffRecordsPre30a() {}
-void UpgradeClefListsPre30() {}
-void UpgradeDocumentOptionsEarly(uint32_t /*fileVersion*/, uint32_t /*savedDataVersion*/) {}
-void UpgradeRecord253Pre30() {}
 void UpgradeTextExprDefsPre30() {}
-void UpgradeCaretSpacingPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
-void UpgradeMeasExprAssignFlagsPre30() {}
-void UpgradePageTextRecordsPre30() {}
-void UpgradePlaybackOptionsPre30() {}
-void UpgradeOptionArrays193(uint32_t /*fileVersion*/) {}
-void UpgradeRecord160Pre30b() {}
-void DeleteRecords267() {}
-void UpgradeMeasNumbRegionsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void MoveSpecialIULists() {}
-void LoadAllShapes() {}
-void SplitRepeatRecordsPre30() {}
-void ClearDetail1066Word4() {}
-void UpgradeDetail1079Flags() {}
-void DeleteRecords249() {}
-void UpgradeTimeSigAbbrev() {}
 void ConvertExpressionSpansToSmartShapes() {}
-void SetDefaultFont17() {}
-void UpgradeArticDefsPre33() {}
-void UpgradeEntryNoteCounts() {}
-void RepackCompositeTimeSigs() {}
-void RepackIULists() {}
-void DeleteFlaggedMeasExprAssigns() {}
-void UpgradeTupletsPre33() {}
-void UpgradeOssiaStaves() {}
-void UpgradeStaffRecordsPre35() {}
-void UpgradeFrameOptionFlags() {}
-void UpgradeOption54Widths() {}
-void NameUnnamedStaffLists() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
-void UpgradeStaffGroupsPre36() {}
 void ConvertStaffNamesToTextBlocks() {}
-void ResolveMeasureNumberRegionOverlaps() {}
 void UpgradeChannelPatchTable() {}
 void UpgradeMeasExprAssignFlags() {}
-void UpgradeMeasureNumberPositions() {}
 void UpgradePageSpecs() {}
 void ConvertOldTextBlocks() {}
 void UpgradeChordWords() {}
 void UpgradeGroupFlags() {}
-void UpgradePageTextAssigns() {}
 void ConvertSystemStaffSizes() {}
 void AddFontCommandsToBlockTexts() {}
 void ConvertNamePositions() {}
@@ -108,17 +56,13 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     take(49, 5, word16);
     holder.flags = uint16_t(word16);
 }
-void FixSymbolFontDefaults() {}
 void UpgradeFrameHolders98() {}
 void AddFontCommandsToLyrics() {}
 void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
 void UpgradeBeamAlterations() {}
 void ConvertOldStaffLists() {}
-void UpgradeMeasureSpecs() {}
-void UpgradeIndependentSignatures() {}
 void ConvertNotationStylesToStaffStyles() {}
 void ClearSmartShapeExtraWords() {}
-void UpgradeRepeatRecords() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}
@@ -129,7 +73,6 @@ void UpgradePageMarginOptions() {}
 void UpgradePageFormatRecord() {}
 void UpgradeFontTable92() {}
 void ConvertSystemPositions() {}
-void UpgradeMultimeasureRests() {}
 void ConvertMeasureTextPositions() {}
 void MarkTextExpressionDescriptions() {}
 void MoveOption73Word() {}
@@ -234,8 +177,6 @@ void ConvertOldEntryMarks() {}
 void SortAllIULists() {}
 void ClearNoteExpressionRemnants() {}
 void SetMeasureChordFlags() {}
-void UpgradeMeasExprPositionsPre30() {}
-void ReflowAllFrames(const EREGION& /*region*/) {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();
