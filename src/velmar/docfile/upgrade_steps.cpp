@@ -117,7 +117,6 @@ void ConvertOldStaffLists() {}
 void UpgradeMeasureSpecs() {}
 void UpgradeIndependentSignatures() {}
 void ConvertNotationStylesToStaffStyles() {}
-void ClearSmartShapeExtraWords() {}
 void UpgradeRepeatRecords() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
@@ -167,7 +166,6 @@ void SetTextExprDefPlacementDefaults() {}
 void SetLyricAutoAdjustOptions() {}
 void UpgradeShapeExprDefsPre2K4() {}
 void SetExpressionBaselineDefaults() {}
-void ClearSmartShapeTailBytes() {}
 void SetSmartShapeStyleOption112() {}
 void UpgradeLyricPlacementOptions() {}
 void SplitMixedNoteExprDefs() {}
