@@ -48,6 +48,8 @@ enum : int16_t {
     kSmartShapeCrescendo = 3,
     kSmartShapeDashedSlurDown = 8,
     kSmartShapeDashedSlurUp = 9,
+    kSmartShapeDashedLine = 10,
+    kSmartShapeSolidLine = 11,
     kSmartShapeTrill = 14,
     kSmartShapeSlurAuto = 15,
     kSmartShapeDashedSlurAuto = 16,
@@ -285,6 +287,10 @@ int32_t CompareSmartShapeWithScore(uint16_t id, bool measureAttached);
 // Pushes a score shape's changes to the parts: the record manager keeps no
 // such step, so nothing changes.
 void UpdateSmartShapePartMasks(int32_t a, uint16_t id, bool measureAttached, int32_t mode);
+// The position in the measure (VDU) an end stands for: a measure-attached
+// end holds it; an entry or syllable end is where its entry stands in its
+// staff measure (0 when the entry is in none of its layers).
+int32_t GetSmartShapeEndPosition(const SMARTSHAPE& shape, bool start);
 // The partially shared manager of the shapes in the current document.
 OtherCmperMapPartialSharedMgr* GetSmartShapePartialManager();
 // The compare mask of the part comparison: set bits are left out.

@@ -61,13 +61,6 @@ int32_t SmartShapeEntryPosition(int16_t staff, int16_t measure, int32_t entry)
     return 0;
 }
 
-// The position an end stands for: a measure-attached end holds it, an
-// entry or syllable end is where its entry stands.
-int32_t SmartShapeEndPosition(const SsEndPt& end, bool measureAttached)
-{
-    return measureAttached ? end.davOrEntry : SmartShapeEntryPosition(end.inst, end.meas, end.davOrEntry);
-}
-
 int16_t TopNoteIdOf(const TENTRY& entry)
 {
     for (int32_t i = entry.noteCount - 1; i >= 0; --i) {
@@ -91,6 +84,12 @@ int32_t SmartShapeVerticalCentre(const SMARTSHAPE& shape)
 }
 
 }  // namespace
+
+int32_t GetSmartShapeEndPosition(const SMARTSHAPE& shape, bool start)
+{
+    const SsEndPt& end = start ? shape.startTermSeg.endPt : shape.endTermSeg.endPt;
+    return shape.CheckAttachFlags() ? end.davOrEntry : SmartShapeEntryPosition(end.inst, end.meas, end.davOrEntry);
+}
 
 const SmartShapeData& GetSmartShapeScoreMask()
 {
@@ -327,12 +326,11 @@ bool SMARTSHAPE::AdjustBendKindFrom(const SMARTSHAPE& source)
 
 void SMARTSHAPE::GetEndStaffSpecs(StaffSpec* start, StaffSpec* end) const
 {
-    const bool measureAttached = CheckAttachFlags();
     const SsEndPt& a = startTermSeg.endPt;
     const SsEndPt& b = endTermSeg.endPt;
-    const StaffSpec first(a.inst, a.meas, SmartShapeEndPosition(a, measureAttached));
+    const StaffSpec first(a.inst, a.meas, GetSmartShapeEndPosition(*this, true));
     StaffSpec last = first;
-    const int32_t endPosition = SmartShapeEndPosition(b, measureAttached);
+    const int32_t endPosition = GetSmartShapeEndPosition(*this, false);
     if (b.inst == a.inst)
         last.UpdateAtPoint(b.meas, endPosition);
     else
