@@ -5,6 +5,7 @@
 #include "stv/options/stem_beam_options.h"
 #include "stv/shell/output_progress_hook.h"
 #include "stv/ui/view_position.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
