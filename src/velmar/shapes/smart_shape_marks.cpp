@@ -1,7 +1,9 @@
 #include "velmar/shapes/smart_shape_marks.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
@@ -475,8 +477,14 @@ bool DeleteNoteSmartShapes(int32_t entry, int16_t noteId)
 
 void RemapSmartShapeNoteIds(const NoteIdPairs& pairs, int32_t entry)
 {
+    // A shape with both ends on the entry has two marks there; it is
+    // remapped once, or a table that exchanges two ids would undo itself.
+    std::vector<int16_t> done;
     SmartShapeEntMark mark;
     for (int16_t i = 0; mark.Load(entry, i); ++i) {
+        if (std::find(done.begin(), done.end(), mark.shapeNum) != done.end())
+            continue;
+        done.push_back(mark.shapeNum);
         SMARTSHAPE shape;
         if (!shape.Load(uint16_t(mark.shapeNum)) || shape.CheckAttachFlags())
             continue;

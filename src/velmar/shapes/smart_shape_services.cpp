@@ -346,7 +346,8 @@ bool CheckSmartShapeMeasMark(int16_t measure, int16_t* incident)
     if (!incident)
         return false;
     SmartShapeMeasMark mark;
-    mark.Load(measure, *incident);
+    if (!mark.Load(measure, *incident))
+        return false;
     const int16_t staff = GetSmartShapeStaff(uint16_t(mark.shapeNum));
     if (staff < 1) {
         DeleteSmartShapeMeasMark(measure, *incident);

@@ -232,6 +232,20 @@ TEST_F(SmartShapeMarksTest, RemapChangesOnlyTheLeftEndWhenBothLieOnTheEntry)
     EXPECT_EQ(shape.endNoteID, 5);
 }
 
+TEST_F(SmartShapeMarksTest, ExchangedNoteIdsMoveAShapeOnOneEntryOnlyOnce)
+{
+    const int32_t a = StoreSmartShapeEntry({1, 2});
+    StoreEntrySlurWithMarks(1, {1, 1, a, 1}, {1, 1, a, 2});  // two marks on a
+    NoteIdPairs exchange;
+    exchange.Set(0, 1, 2);
+    exchange.Set(1, 2, 1);
+    RemapSmartShapeNoteIds(exchange, a);
+    SMARTSHAPE shape;
+    ASSERT_TRUE(shape.Load(1));
+    EXPECT_EQ(shape.startNoteID, 2);
+    EXPECT_EQ(shape.endNoteID, 2);
+}
+
 TEST_F(SmartShapeMarksTest, CentreShapeNeedsAllOfItsBytes)
 {
     SmartShapeCenterShape centre;
@@ -287,6 +301,10 @@ TEST_F(SmartShapeMarksTest, MarkOfAMissingShapeGoesAndTheWalkStepsBack)
     EXPECT_FALSE(CheckSmartShapeMeasMark(3, &incident));
     EXPECT_EQ(incident, -1);
     EXPECT_EQ(SmartShapeMeasMark(3, 0).shapeNum, 13);
+    // An incident past the marks changes nothing.
+    incident = 5;
+    EXPECT_FALSE(CheckSmartShapeMeasMark(3, &incident));
+    EXPECT_EQ(incident, 5);
 }
 
 }  // namespace smart_shape_marks_test
