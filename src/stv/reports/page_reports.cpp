@@ -1,5 +1,6 @@
 #include "stv/reports/page_reports.h"
 
+#include "stv/reports/smart_shape_reports.h"
 #include "stv/shell/view_mode.h"
 
 namespace {
@@ -43,6 +44,7 @@ void ClearPageReports()
     GetPageReportList().clear();
     GetTrackerAuxList() = TrackerAuxList();
     GetStaffNameReports().clear();
+    GetMultiReportLists().Clear();
     pageViewMode = -1;
 }
 

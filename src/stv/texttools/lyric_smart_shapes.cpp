@@ -9,9 +9,6 @@
 
 namespace {
 
-// Bit of a smart shape's flag word: its shape type is valid.
-constexpr uint32_t kShapeTypeValid = 0x8000;
-
 // What one run leaves for the next: whether lyric shapes may have been made
 // (so that a document without lyrics still has some to delete) and the
 // document the last run worked on.
@@ -30,8 +27,7 @@ bool g_lyricShapesOption = true;
 
 bool IsLyricShape(const SMARTSHAPE& shape)
 {
-    return (shape.flags & kShapeTypeValid) &&
-           (shape.shapeType == kLyricHyphenShapeType || shape.shapeType == kLyricWordExtensionShapeType);
+    return shape.IsType38Or39();
 }
 
 // The ids of every lyric shape of the current part.

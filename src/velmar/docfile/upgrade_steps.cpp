@@ -62,7 +62,6 @@ void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) 
 void UpgradeBeamAlterations() {}
 void ConvertOldStaffLists() {}
 void ConvertNotationStylesToStaffStyles() {}
-void ClearSmartShapeExtraWords() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}
@@ -110,7 +109,6 @@ void SetTextExprDefPlacementDefaults() {}
 void SetLyricAutoAdjustOptions() {}
 void UpgradeShapeExprDefsPre2K4() {}
 void SetExpressionBaselineDefaults() {}
-void ClearSmartShapeTailBytes() {}
 void SetSmartShapeStyleOption112() {}
 void UpgradeLyricPlacementOptions() {}
 void SplitMixedNoteExprDefs() {}

@@ -1,6 +1,7 @@
 // Conversion of text-bearing records of older documents: old page texts,
 // lyric spacing around caret commands, measure expression assignment flags,
 // old playback-name carriers and page text assignments.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -142,13 +143,14 @@ void EnsureRecord186Name(int32_t number)
     if (!LoadResString(7271, base, sizeof(base)) || base[0] == 0)
         std::snprintf(base, sizeof(base), "%s", "Instrument");
     base[26] = 0;
-    char name[40] = {};
     char suffix[16] = {};
     std::snprintf(suffix, sizeof(suffix), " %d", int(number));
-    if (std::strlen(base) + std::strlen(suffix) <= 28)
-        std::snprintf(name, sizeof(name), "%s%s", base, suffix);
-    else
-        std::snprintf(name, sizeof(name), "%s", base);
+    // The base is cut to 26 characters; the number follows when both fit in 28.
+    std::string joined = base;
+    if (joined.size() + std::strlen(suffix) <= 28)
+        joined += suffix;
+    char name[40] = {};
+    std::memcpy(name, joined.data(), std::min(joined.size(), sizeof(name) - 1));
     SaveOtherString(kUpgradePlayNameTag, uint16_t(number), 0, name);
 }
 

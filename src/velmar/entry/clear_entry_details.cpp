@@ -94,7 +94,7 @@ void ClearKindFromEntry(const TENTRY& entry, const EntryDetailKind& row)
     for (int32_t t = 0; t < kEntryDetailKindTagSlots && row.tags[t] != 0; ++t) {
         const uint16_t tag = row.tags[t];
         if (tag == kSmartShapeEntMarkTag)
-            DeleteSmartShapesOfEntry(entry.entryNumber, 0);
+            DeleteNoteSmartShapes(entry.entryNumber, 0);
         else if (tag == kNoteAlterationTag || tag == kPercNoteCodeTag) {
             if (!keep)
                 DeleteEntryDetailRecords(tag, entry.entryNumber, 0, 0x7FFF);

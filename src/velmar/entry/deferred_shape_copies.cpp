@@ -61,17 +61,17 @@ void DeferredShapeCopies::CopyEntryShapes(int16_t sourceStaff, int16_t sourceMea
     SmartShapeEntMark mark;
     for (int16_t i = 0; mark.Load(source.entryNumber, i); ++i) {
         SMARTSHAPE shape;
-        if (!shape.Load(mark.shapeId))
+        if (!shape.Load(mark.shapeNum))
             continue;
-        const ShapeEndPoint left = shape.GetLeftEnd();
-        const ShapeEndPoint right = shape.GetRightEnd();
+        const ShapeEndPoint left = shape.LeftEndpoint();
+        const ShapeEndPoint right = shape.RightEndpoint();
         if (!EndBelongs(left, source.entryNumber, sourceStaff, sourceMeasure) &&
             !EndBelongs(right, source.entryNumber, sourceStaff, sourceMeasure))
             continue;
         bool found = false;
-        CompletePending(mark.shapeId, source, dest, destStaff, destMeasure, frame, &found);
+        CompletePending(mark.shapeNum, source, dest, destStaff, destMeasure, frame, &found);
         if (!found)
-            AddPending(mark.shapeId, source, left, right, dest, destStaff, destMeasure);
+            AddPending(mark.shapeNum, source, left, right, dest, destStaff, destMeasure);
     }
 }
 
@@ -162,29 +162,29 @@ void PendingShapeCopy::CreateShape() const
     const int16_t newId = NewSmartShapeID();
     if (newId <= 0)
         return;
-    const ShapeEndPoint sourceLeft = source.GetLeftEnd();
+    const ShapeEndPoint sourceLeft = source.LeftEndpoint();
     copy.SetLeftEndpoint(newLeft.staff, newLeft.measure, newLeft.entryNumber, newLeft.noteId);
     copy.SetRightEndpoint(newRight.staff, newRight.measure, newRight.entryNumber, newRight.noteId);
-    copy.AdaptToEnds(source);
+    copy.AdjustBendKindFrom(source);
     if (!copy.Save(newId, 0, 0))
         return;
     SmartShapeEntMark mark;
-    mark.shapeId = newId;
+    mark.shapeNum = newId;
     mark.Add(newLeft.entryNumber);
     if (newRight.entryNumber != newLeft.entryNumber)
         mark.Add(newRight.entryNumber);
     for (int16_t m = newLeft.measure, j = sourceLeft.measure; m <= newRight.measure; ++m, ++j) {
         SmartShapeMeasMark measMark;
-        measMark.Find(shapeId, j);
+        measMark.Create(shapeId, j);
         SmartShapeCenterShape centre;
         int16_t number = 0;
-        if (measMark.centerShape > 0 && centre.Load(shapeId, measMark.centerShape)) {
+        if (measMark.centerShapeNum > 0 && centre.Load(shapeId, measMark.centerShapeNum)) {
             number = NewCenterShapeNumber(newId);
             centre.Save(newId, number);
         }
-        measMark.shapeId = newId;
-        measMark.centerShape = number;
-        measMark.StoreAt(m);
+        measMark.shapeNum = newId;
+        measMark.centerShapeNum = number;
+        AddMeasMark(measMark, m);
     }
 }
 
@@ -206,14 +206,14 @@ bool DetachEntryShapes(TENTRY& entry, LTGRAF& frame)
     SmartShapeEntMark mark;
     for (int16_t i = 0; mark.Load(entry.entryNumber, i); ++i) {
         SMARTSHAPE shape;
-        if (!shape.Load(mark.shapeId))
+        if (!shape.Load(mark.shapeNum))
             continue;
-        for (const ShapeEndPoint& end : {shape.GetLeftEnd(), shape.GetRightEnd()}) {
+        for (const ShapeEndPoint& end : {shape.LeftEndpoint(), shape.RightEndpoint()}) {
             if (end.entryNumber == entry.entryNumber)
                 continue;
             if (TENTRY* other = frame.FindEntryByNumber(end.entryNumber))
                 other->flags2 &= uint16_t(~kEntryHasSmartShapes);
         }
     }
-    return DeleteSmartShapesOfEntry(entry.entryNumber, 0);
+    return DeleteNoteSmartShapes(entry.entryNumber, 0);
 }

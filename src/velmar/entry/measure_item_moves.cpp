@@ -64,20 +64,20 @@ int16_t MeasuresNeededForShapeMove(int16_t oldLeft, int16_t oldRight, int32_t di
 int16_t LoadShapeAtMark(int16_t measure, int16_t incidence, SMARTSHAPE& shape)
 {
     SmartShapeMeasMark mark;
-    return mark.Load(measure, incidence) && shape.Load(mark.shapeId) ? mark.shapeId : int16_t(0);
+    return mark.Load(measure, incidence) && shape.Load(mark.shapeNum) ? mark.shapeNum : int16_t(0);
 }
 
 bool ShiftShapeEnds(SMARTSHAPE& shape, int16_t destStaff, int32_t distance)
 {
-    const int32_t left = shape.left.measure + distance, right = shape.right.measure + distance;
+    const int32_t left = shape.startTermSeg.endPt.meas + distance, right = shape.endTermSeg.endPt.meas + distance;
     if (!InMeasureRange(left) || !InMeasureRange(right))
         return false;
-    if (const int16_t missing = MeasuresNeededForShapeMove(shape.left.measure, shape.right.measure, distance))
+    if (const int16_t missing = MeasuresNeededForShapeMove(shape.startTermSeg.endPt.meas, shape.endTermSeg.endPt.meas, distance))
         AppendMeasures(missing, false, 0);
-    shape.left.staff = destStaff;
-    shape.right.staff = destStaff;
-    shape.left.measure = int16_t(left);
-    shape.right.measure = int16_t(right);
+    shape.startTermSeg.endPt.inst = destStaff;
+    shape.endTermSeg.endPt.inst = destStaff;
+    shape.startTermSeg.endPt.meas = int16_t(left);
+    shape.endTermSeg.endPt.meas = int16_t(right);
     return true;
 }
 
@@ -165,24 +165,24 @@ void MoveSmartShapeMeasureRefs(int16_t from, int16_t to)
         if (!LoadOtherRecord(kSmartShapeMeasMarkTag, uint16_t(from), i, &mark, &count) || i >= count)
             break;
         SMARTSHAPE shape;
-        if (!shape.Load(mark.shapeId) || shape.CheckAttachFlags()) {
+        if (!shape.Load(mark.shapeNum) || shape.CheckAttachFlags()) {
             ++i;
             continue;
         }
         bool changed = false;
-        if (shape.left.measure == from) {
-            shape.left.measure = to;
+        if (shape.startTermSeg.endPt.meas == from) {
+            shape.startTermSeg.endPt.meas = to;
             changed = true;
         }
-        if (shape.right.measure == from) {
-            shape.right.measure = to;
+        if (shape.endTermSeg.endPt.meas == from) {
+            shape.endTermSeg.endPt.meas = to;
             changed = true;
         }
         if (changed)
-            shape.Save(mark.shapeId, 0, 0);
-        DeleteSmartShapeMeasMarks(mark.shapeId, from);
-        DeleteSmartShapeMeasMarks(mark.shapeId, to);
-        mark.Add(to);
+            shape.Save(mark.shapeNum, 0, 0);
+        DeleteSmartShapeMeasMarks(mark.shapeNum, from);
+        DeleteSmartShapeMeasMarks(mark.shapeNum, to);
+        mark.Add(mark.shapeNum, to);
         // The later marks of `from` moved down onto this incidence; a mark
         // that could not be removed is stepped over.
         if (CountOtherIncidents(kSmartShapeMeasMarkTag, uint16_t(from)) >= count)
@@ -210,8 +210,8 @@ bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destSta
     const int16_t shapeId = LoadShapeAtMark(measure, incidence, shape);
     if (shapeId == 0)
         return false;
-    const int16_t oldLeft = shape.left.measure;
-    const int16_t oldRight = shape.right.measure;
+    const int16_t oldLeft = shape.startTermSeg.endPt.meas;
+    const int16_t oldRight = shape.endTermSeg.endPt.meas;
     const int32_t distance = int32_t(to) - measure;
     if (!ShiftShapeEnds(shape, destStaff, distance))
         return false;
@@ -219,19 +219,19 @@ bool MoveSmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destSta
     STVLIST<MeasMarkListItem> marks;
     for (int32_t m = oldLeft; m >= 1 && m <= oldRight; ++m) {
         SmartShapeMeasMark found;
-        const int16_t at = found.Find(shapeId, int16_t(m));
+        const int16_t at = found.Create(shapeId, int16_t(m));
         if (at < 0)
             continue;
-        marks.Add({int16_t(m), shapeId, found.centerShape});
+        marks.Add({int16_t(m), shapeId, found.centerShapeNum});
         // Also clears the measure's smart-shape bit when no mark is left.
         DeleteSmartShapeMeasMarks(shapeId, int16_t(m));
     }
     for (int32_t i = 0; i < marks.GetCount(); ++i) {
         const MeasMarkListItem& item = marks[i];
         SmartShapeMeasMark moved;
-        moved.shapeId = item.shapeId;
-        moved.centerShape = item.centerShape;
-        moved.Add(int16_t(item.measure + distance));
+        moved.shapeNum = item.shapeId;
+        moved.centerShapeNum = item.centerShape;
+        moved.Add(moved.shapeNum, int16_t(item.measure + distance));
     }
     return true;
 }

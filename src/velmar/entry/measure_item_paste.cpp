@@ -369,7 +369,7 @@ void PasteMeasureSmartShapes(int16_t sourceMeasure, int16_t destMeasure, const S
         const MassEditSmartShapeInfo& item = sources.GetItems()[i];
         const int32_t at = PositionOfStaff(sourceStaves, item.staff);
         SmartShapeMeasMark mark;
-        if (at < 0 || !mark.Load(sourceMeasure, item.incidence) || mark.shapeId != item.shapeId)
+        if (at < 0 || !mark.Load(sourceMeasure, item.incidence) || mark.shapeNum != item.shapeId)
             continue;
         CopySmartShapeToMeasure(sourceMeasure, item.incidence, destStaves.GetItems()[at], destMeasure);
     }
@@ -384,11 +384,11 @@ bool CollectStartingSmartShapes(int16_t measure, STVLIST<MassEditSmartShapeInfo>
     for (int16_t i = 0; i < count; ++i) {
         SmartShapeMeasMark mark;
         SMARTSHAPE shape;
-        if (!mark.Load(measure, i) || !shape.Load(mark.shapeId) || !shape.CheckAttachFlags())
+        if (!mark.Load(measure, i) || !shape.Load(mark.shapeNum) || !shape.CheckAttachFlags())
             continue;
-        if (shape.left.measure != measure || PositionOfStaff(staves, shape.left.staff) < 0)
+        if (shape.startTermSeg.endPt.meas != measure || PositionOfStaff(staves, shape.startTermSeg.endPt.inst) < 0)
             continue;
-        out.Add({shape.left.staff, mark.shapeId, i});
+        out.Add({shape.startTermSeg.endPt.inst, mark.shapeNum, i});
         found = true;
     }
     return found;
@@ -401,7 +401,7 @@ void DeleteCollectedSmartShapes(int16_t measure, STVLIST<MassEditSmartShapeInfo>
         const MassEditSmartShapeInfo& item = list.GetItems()[i];
         SmartShapeMeasMark mark;
         // A mark that no longer names the collected shape is not deleted.
-        if (item.incidence < 0 || !mark.Load(measure, item.incidence) || mark.shapeId != item.shapeId ||
+        if (item.incidence < 0 || !mark.Load(measure, item.incidence) || mark.shapeNum != item.shapeId ||
             !DeleteSmartShapeAtMark(measure, item.incidence) || !renumber)
             continue;
         for (int32_t j = 0; j < renumber->GetCount(); ++j) {
@@ -424,18 +424,18 @@ bool CopySmartShapeToMeasure(int16_t measure, int16_t incidence, int16_t destSta
     SMARTSHAPE copy = source;
     if (!ShiftShapeEnds(copy, destStaff, distance))
         return false;
-    const int16_t copyId = DuplicateSmartShape(sourceId);
+    const int16_t copyId = int16_t(CopySmartShapeToNewId(uint16_t(sourceId)));
     if (copyId <= 0 || !copy.Save(copyId, 0, 0))
         return false;
-    for (int32_t m = source.left.measure; m >= 1 && m <= source.right.measure; ++m) {
+    for (int32_t m = source.startTermSeg.endPt.meas; m >= 1 && m <= source.endTermSeg.endPt.meas; ++m) {
         SmartShapeMeasMark mark;
-        mark.Find(sourceId, int16_t(m));
-        if (mark.centerShape > 0 &&
-            !ReplaceDetailCmperPair(kSmartShapeCenterShapeTag, uint16_t(sourceId), uint16_t(mark.centerShape),
-                                    uint16_t(copyId), uint16_t(mark.centerShape)))
-            mark.centerShape = 0;
-        mark.shapeId = copyId;
-        mark.Add(int16_t(m + distance));
+        mark.Create(sourceId, int16_t(m));
+        if (mark.centerShapeNum > 0 &&
+            !ReplaceDetailCmperPair(kSmartShapeCenterShapeTag, uint16_t(sourceId), uint16_t(mark.centerShapeNum),
+                                    uint16_t(copyId), uint16_t(mark.centerShapeNum)))
+            mark.centerShapeNum = 0;
+        mark.shapeNum = copyId;
+        mark.Add(mark.shapeNum, int16_t(m + distance));
     }
     return true;
 }

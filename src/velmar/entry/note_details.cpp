@@ -59,7 +59,7 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
     }
     case kSmartShapeEntMarkTag:
         // A note's entry marks go with the smart shapes attached to it.
-        DeleteSmartShapesOfEntry(entry, noteId);
+        DeleteNoteSmartShapes(entry, noteId);
         break;
     case kTabAlterTag:
         if (DeleteTabAlter(entry, noteId))

@@ -204,10 +204,10 @@ int16_t FindSmartShapeInSpan(int16_t staff, int16_t measure, const EREGION* regi
     for (int16_t i = std::max<int16_t>(first, 0); i < count; ++i) {
         SmartShapeMeasMark mark;
         SMARTSHAPE shape;
-        if (!mark.Load(measure, i) || !shape.Load(mark.shapeId) || !shape.CheckAttachFlags())
+        if (!mark.Load(measure, i) || !shape.Load(mark.shapeNum) || !shape.CheckAttachFlags())
             continue;
-        const ShapeEndPoint& left = shape.GetLeftEnd();
-        const ShapeEndPoint& right = shape.GetRightEnd();
+        const ShapeEndPoint& left = shape.LeftEndpoint();
+        const ShapeEndPoint& right = shape.RightEndpoint();
         if (left.staff != staff)
             continue;
         if (!region) {
@@ -228,7 +228,7 @@ int16_t FindSmartShapeInSpan(int16_t staff, int16_t measure, const EREGION* regi
 bool DeleteSmartShapeAtMark(int16_t measure, int16_t incidence)
 {
     SmartShapeMeasMark mark;
-    return mark.Load(measure, incidence) && DeleteSmartShape(mark.shapeId);
+    return mark.Load(measure, incidence) && DeleteSmartShape(mark.shapeNum);
 }
 
 void DeleteSmartShapesInSpan(int16_t staff, int16_t measure, const EREGION* region)

@@ -121,14 +121,14 @@ void MarkTabSlideEnd(TENTRY& entry, const StaffSpec& staffSpec)
         if (!mark.Load(entry.entryNumber, incidence))
             return;
         SMARTSHAPE shape;
-        if (!shape.Load(mark.shapeId))
+        if (!shape.Load(mark.shapeNum))
             continue;
-        if (!(shape.flags & kTabSlideShapeActive) || shape.shapeType != kTabSlideShapeType ||
-            shape.right.entryNumber != entry.entryNumber)
+        if (!(shape.flag & kTabSlideShapeActive) || shape.shapeType != kTabSlideShapeType ||
+            shape.endTermSeg.endPt.davOrEntry != entry.entryNumber)
             continue;
         entry.staffFlags &= ~kTabPrepRisingSlideFlag;
-        const int16_t leftValue = GetEndpointPitchValue(shape.left, staffSpec);
-        const int16_t rightValue = GetEndpointPitchValue(shape.right, staffSpec);
+        const int16_t leftValue = GetEndpointPitchValue(shape.LeftEndpoint(), staffSpec);
+        const int16_t rightValue = GetEndpointPitchValue(shape.RightEndpoint(), staffSpec);
         if (leftValue == kNoEndpointPitch || rightValue == kNoEndpointPitch)
             return;
         const int32_t items = std::min<int32_t>({entry.noteCount, kMaxEntryNotes, entry.GetTabNoteCapacity()});

@@ -28,32 +28,6 @@ int16_t IncidencesPerRecord(uint16_t tag)
     }
 }
 
-// The ends of the entry's shapes that sit on a mapped note follow the note.
-void RemapNoteIdsInShapeEnds(const NoteIdPairs& pairs, int32_t entryNumber)
-{
-    SmartShapeEntMark mark;
-    for (int16_t i = 0; mark.Load(entryNumber, i); ++i) {
-        SMARTSHAPE shape;
-        if (!shape.Load(mark.shapeId))
-            continue;
-        bool changed = false;
-        ShapeEndPoint left = shape.GetLeftEnd();
-        ShapeEndPoint right = shape.GetRightEnd();
-        for (ShapeEndPoint* end : {&left, &right}) {
-            const int16_t to = end->entryNumber == entryNumber && end->noteId ? pairs.Lookup(end->noteId) : 0;
-            if (to != 0) {
-                end->noteId = to;
-                changed = true;
-            }
-        }
-        if (!changed)
-            continue;
-        shape.SetLeftEndpoint(left.staff, left.measure, left.entryNumber, left.noteId);
-        shape.SetRightEndpoint(right.staff, right.measure, right.entryNumber, right.noteId);
-        shape.Save(mark.shapeId, 0, 0);
-    }
-}
-
 }  // namespace
 
 void NoteIdPairs::Clear()
@@ -117,7 +91,7 @@ void RemapNoteIdsInDetails(const NoteIdPairs& pairs, int32_t entryNumber)
                 RemapNoteIdsInDetailKind(pairs, tag, entryNumber);
                 break;
             case kSmartShapeEntMarkTag:
-                RemapNoteIdsInShapeEnds(pairs, entryNumber);
+                RemapSmartShapeNoteIds(pairs, entryNumber);
                 break;
             case kTieStartAlterTag:
                 RemapNoteIdsInTieAlters(pairs, entryNumber);

@@ -1,124 +1,301 @@
-// Smart shapes as the entry operations need them: the shape record with its
-// two ends, the marks that tie a shape to the entries and measures it spans,
-// the centre shapes of the measures between its ends, and fresh numbers for
-// new shapes and centre shapes.
+// The smart-shape record: one marking that runs from one point of the music
+// to another (slurs, hairpins, octave signs, brackets, lines, trills,
+// glissandi, tablature slides and bends, lyric hyphens and word
+// extensions). It is stored as other record 217 (cmper = shape id) over
+// eight 12-byte incidents and is shared bit by bit between the score and its
+// linked parts. The marks that tie measures and entries to a shape and the
+// centre shapes of its middle systems are in smart_shape_marks.h.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint16_t kSmartShapeTag = 217;             // other record, cmper = shape id
-constexpr uint16_t kSmartShapeMeasMarkTag = 218;     // other record, cmper = measure
-constexpr uint16_t kSmartShapeCenterShapeTag = 1030;  // detail record, (shape id, centre-shape number)
-constexpr uint16_t kSmartShapeEntMarkTag = 1064;      // entry detail record
-constexpr uint16_t kEntryHasSmartShapes = 0x0020;     // TENTRY / ENTRYREC flags2
-constexpr uint32_t kSmartShapeNotMeasureAttached = 0x40000000;
+#include "velmar/shapes/smart_shape_marks.h"
+
+struct StaffSpec;
+class TENTRY;
+class OtherCmperMapPartialSharedMgr;
+
+constexpr uint16_t kSmartShapeTag = 217;  // other record, cmper = shape id
+constexpr int16_t kSmartShapeIncidents = 8;
+constexpr int32_t kSmartShapeBytes = 92;
+constexpr int32_t kSmartShapeForm84Bytes = 84;
+constexpr int32_t kSmartShapeForm76Bytes = 76;
+
+// Bits of the flag word.
+constexpr uint32_t kSmartShapeBreakModeMask = 0x00000003;
+constexpr uint32_t kSmartShapeAccidentalAvoidMask = 0x0000000C;
+constexpr uint32_t kSmartShapeCollisionAvoidMask = 0x00000030;
+constexpr uint32_t kSmartShapeBreakAtMeasureEdge = 0x00000200;
+constexpr uint32_t kSmartShapeLevel = 0x00000400;
+constexpr uint32_t kSmartShapeTypeValid = 0x00008000;
+constexpr uint32_t kSmartShapeSlantedChord = 0x20000000;
+constexpr uint32_t kSmartShapeNotMeasureAttached = 0x40000000;  // entry-attached
+// Bits of flag2.
+constexpr uint16_t kSmartShapeHidden = 0x0001;
+constexpr uint16_t kSmartShapeBendDirectionMask = 0x3000;
+constexpr uint16_t kSmartShapeBendDown = 0x1000;
+constexpr uint16_t kSmartShapeBendUp = 0x2000;
+// The user-set bit of an adjustment flag, its connection side and point code.
+constexpr uint16_t kSmartShapeAdjUserSet = 0x4000;
+constexpr uint16_t kSmartShapeAdjSideMask = 0x0300;
+constexpr uint16_t kSmartShapeAdjPointMask = 0x00FF;
+
+// The shape types the code names.
+enum : int16_t {
+    kSmartShapeSlurDown = 0,
+    kSmartShapeSlurUp = 1,
+    kSmartShapeDecrescendo = 2,
+    kSmartShapeCrescendo = 3,
+    kSmartShapeDashedSlurDown = 8,
+    kSmartShapeDashedSlurUp = 9,
+    kSmartShapeDashedLine = 10,
+    kSmartShapeSolidLine = 11,
+    kSmartShapeTrill = 14,
+    kSmartShapeSlurAuto = 15,
+    kSmartShapeDashedSlurAuto = 16,
+    kSmartShapeGlissando = 25,
+    kSmartShapeTabSlide = 26,
+    kSmartShapeBendAngled = 27,
+    kSmartShapeBendCurved = 28,
+    kSmartShapeCustomLine = 29,
+    kSmartShapeLyricHyphen = 38,
+    kSmartShapeWordExtension = 39,
+    kSmartShapeTypeCount = 40,
+};
+
+// Document options the record reads when it prepares a new shape: new
+// hairpins are level, and the custom line of new curved bends (0 = none).
+extern bool HairpinsLevelOption;
+extern int16_t BendCurveLineStyle;
 
 #pragma pack(push, 2)
-// One end of a shape: where it sits and, for an end on one note, the note id.
+// Where one end is attached: staff, measure, and the position in the measure
+// (VDU) of a measure-attached shape or the entry number of the others. An
+// end with staff or measure 0 is not set.
+struct SsEndPt {
+    int16_t inst = 0;
+    int16_t meas = 0;
+    int32_t davOrEntry = 0;
+
+    bool operator==(const SsEndPt&) const = default;
+    void SwapBytes();
+};
+static_assert(sizeof(SsEndPt) == 8);
+
+// A manual offset (VVPU) of an end point and the connection it was made for.
+struct SsEndPtAdj {
+    int16_t xoffset = 0;
+    int16_t yoffset = 0;
+    uint16_t flag = 0;
+
+    bool operator==(const SsEndPtAdj&) const = default;
+    bool IsZero() const { return xoffset == 0 && yoffset == 0 && flag == 0; }
+    void SwapBytes();
+};
+static_assert(sizeof(SsEndPtAdj) == 6);
+
+// The two control points of a segment, each relative to its own end.
+struct SsCtlPtAdj {
+    int16_t x1offset = 0;
+    int16_t y1offset = 0;
+    int16_t x2offset = 0;
+    int16_t y2offset = 0;
+    uint16_t flag = 0;
+
+    bool operator==(const SsCtlPtAdj&) const = default;
+    bool IsZero() const { return *this == SsCtlPtAdj(); }
+    void SwapBytes();
+};
+static_assert(sizeof(SsCtlPtAdj) == 10);
+
+// One end of a shape with the adjustments of the segment that holds it.
+struct SsTermSeg {
+    SsEndPt endPt;
+    SsEndPtAdj endPtAdj;
+    SsCtlPtAdj ctlPtAdj;
+    SsEndPtAdj breakAdj;
+
+    bool operator==(const SsTermSeg&) const = default;
+    // Whether a part may keep sharing the group with the score: the
+    // attachment's staff and measure are never compared; a measure-attached
+    // end compares only the vertical offset of its end point.
+    bool SameForPartSharing(const SsTermSeg& other, bool measureAttached) const;
+    bool HasAdjustments() const { return !endPtAdj.IsZero() || !ctlPtAdj.IsZero() || !breakAdj.IsZero(); }
+    void SwapBytes();
+};
+static_assert(sizeof(SsTermSeg) == 30);
+
+// The stored 92 bytes.
+struct SmartShapeData {
+    int16_t shapeType = 0;  // valid only with flag bit 0x8000
+    uint32_t flag = 0;
+    SsTermSeg startTermSeg;
+    SsTermSeg endTermSeg;
+    SsCtlPtAdj fullCtlPtAdj;  // the whole shape on one system
+    int16_t startNoteID = 0;
+    int16_t endNoteID = 0;
+    int16_t ssLineStyleID = 0;  // custom line of types 25, 26, 28, 29
+    uint16_t flag2 = 0;
+    int16_t startLyricNum = 0;
+    int16_t endLyricNum = 0;  // 0: the end is an entry; -1, -2 special ends
+    uint16_t startLyricTag = 0;
+    uint16_t endLyricTag = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(SmartShapeData) == kSmartShapeBytes);
+
+// An end as callers pass it around: the end point and the note id of that
+// end (0 = the whole entry).
 struct ShapeEndPoint {
     int16_t staff = 0;
     int16_t measure = 0;
-    int32_t entryNumber = 0;  // the position, for an end placed by position
-    int16_t noteId = 0;       // 0 = attached to the entry, not to one note
+    int32_t entryNumber = 0;  // the position, for a measure-attached end
+    int16_t noteId = 0;
 
     bool operator==(const ShapeEndPoint&) const = default;
 };
-#pragma pack(pop)
-static_assert(sizeof(ShapeEndPoint) == 10);
-
-#pragma pack(push, 2)
-// The stored form: three 12-byte incidences of other record 217.
-struct SmartShapeData {
-    int16_t shapeType = 0;
-    int16_t reserved = 0;
-    uint32_t flags = 0;
-    ShapeEndPoint left;
-    ShapeEndPoint right;
-    int16_t controlPoints[4] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(SmartShapeData) == 36);
 
 class SMARTSHAPE : public SmartShapeData {
 public:
-    // The shape of the current part; false (the shape cleared) when absent.
-    bool Load(int16_t shapeId);
-    // Stores the shape under the id for the current part.
-    bool Save(int16_t shapeId, int16_t, int16_t) const;
+    SMARTSHAPE() = default;
+    // A new shape of the type (InitForType).
+    SMARTSHAPE(int16_t type, int16_t lineStyleId);
+    // The stored shape (Load).
+    explicit SMARTSHAPE(uint16_t id);
 
-    void GetLeftEndpoint(int16_t* staff, int16_t* measure, int32_t* entryNumber, int16_t* extra) const;
-    void GetRightEndpoint(int16_t* staff, int16_t* measure, int32_t* entryNumber, int16_t* extra) const;
-    void SetLeftEndpoint(int16_t staff, int16_t measure, int32_t entryNumber, int16_t extra);
-    void SetRightEndpoint(int16_t staff, int16_t measure, int32_t entryNumber, int16_t extra);
-    const ShapeEndPoint& GetLeftEnd() const { return left; }
-    const ShapeEndPoint& GetRightEnd() const { return right; }
+    // Not loaded, every stored field 0.
+    void Clear();
+    // Prepares a new shape of a type; the loaded id stays.
+    void InitForType(int16_t type, int16_t lineStyleId);
 
-    // A copy made for new ends keeps the source's form; its ends already name
-    // their own staves, so there is nothing else to carry over.
-    void AdaptToEnds(const SMARTSHAPE& source);
-    // Measure-attached: flag 0x40000000 clear and the type neither 38 nor 39.
+    // The 92 bytes of the shape as the current part sees it; on failure the
+    // record is cleared.
+    bool Load(uint16_t id);
+    // The older stored forms, read into the front of the record (the rest is
+    // left as it is); LoadForm76 then clears flag2.
+    bool LoadForm76(uint16_t id);
+    bool LoadForm84(uint16_t id);
+    // Stores the record under the id for the current part; in a linked part
+    // (unless applyToParts) the fields that differ from the part's present
+    // view become the part's own. False without a valid id or manager.
+    bool Save(uint16_t id, bool applyToParts, int32_t mode) const;
+    bool SaveCurrent(bool applyToParts, int32_t mode) const { return Save(loadedId, applyToParts, mode); }
+
+    bool IsLoaded() const { return loaded != 0; }
+    uint16_t GetLoadedId() const { return loadedId; }
+
+    // ---- Ends ----
+    void GetLeftEndpoint(int16_t* staff, int16_t* measure, int32_t* entryNumber, int16_t* noteId) const;
+    void GetRightEndpoint(int16_t* staff, int16_t* measure, int32_t* entryNumber, int16_t* noteId) const;
+    void SetLeftEndpoint(int16_t staff, int16_t measure, int32_t entryNumber, int16_t noteId);
+    void SetRightEndpoint(int16_t staff, int16_t measure, int32_t entryNumber, int16_t noteId);
+    // The end point with its note id as one value.
+    ShapeEndPoint LeftEndpoint() const;
+    ShapeEndPoint RightEndpoint() const;
+    void SetLeftEndpoint(const ShapeEndPoint& end);
+    void SetRightEndpoint(const ShapeEndPoint& end);
+    const SsEndPt& GetLeftEnd() const { return startTermSeg.endPt; }
+    const SsEndPt& GetRightEnd() const { return endTermSeg.endPt; }
+    void SetLeftEnd(const SsEndPt& end) { startTermSeg.endPt = end; }
+    void SetRightEnd(const SsEndPt& end) { endTermSeg.endPt = end; }
+    // The end point with the lyric number and tag of that end (the tag reads
+    // 0 while the number is 0).
+    void GetLeftEndpointEx(SsEndPt* end, int16_t* lyricNum, uint16_t* lyricTag) const;
+    void GetRightEndpointEx(SsEndPt* end, int16_t* lyricNum, uint16_t* lyricTag) const;
+    void SetLeftEndpointEx(const SsEndPt& end, int16_t lyricNum, uint16_t lyricTag);
+    void SetRightEndpointEx(const SsEndPt& end, int16_t lyricNum, uint16_t lyricTag);
+
+    // ---- Kind ----
+    // The type, -1 without the type-valid bit.
+    int16_t GetShapeType() const;
+    bool IsSlur() const;
+    bool IsType38Or39() const;
+    bool IsPlainLineKind() const;
+    bool IsEntryAttached() const { return (flag & kSmartShapeNotMeasureAttached) != 0; }
+    bool IsNoteAttached() const { return IsEntryAttached() && startNoteID != 0 && endNoteID != 0; }
+    // Measure-attached: not entry-attached and not a lyric shape.
     bool CheckAttachFlags() const;
+    bool HasOpenLyricEnd() const { return IsType38Or39() && endLyricNum == 0; }
+    // Bit 0 below the staff, bit 1 two octaves.
+    void GetOctaveKind(int32_t* kind) const;
+    // Left untouched for a shape that is not a slur.
+    void GetSlurDirection(int32_t* direction) const;
+    void GetBendDirection(int32_t* direction) const;
+    int32_t GetDirection() const;
+    bool HasDirectionChoice() const;
+    bool IsHidden() const { return (flag2 & kSmartShapeHidden) != 0; }
+
+    // ---- Edits ----
+    void SetSlurDirection(int32_t direction);
+    void SetBendDirection(int32_t direction);
+    void SetHidden(bool hidden);
+    bool ResetAdjustments();
+    bool HasAdjustments() const;
+    void SwapEnds();
+    void MakeLevel();
+
+    // ---- Services ----
+    // Stores the shape under a new id with its measure marks, the centre
+    // shapes of its middle measures and (not measure-attached) its entry
+    // marks; the id, 0 when no id is free.
+    uint16_t CreateWithMarks() const;
+    // Field by field, the loaded flag and id included.
+    bool Equals(const SMARTSHAPE& other) const;
+    bool Differs(const SMARTSHAPE& other) const { return !Equals(other); }
+    // Copies one placement aspect from the other shape; true when a field
+    // changed.
+    bool MatchAttribute(const SMARTSHAPE& other, int32_t aspect);
+    // Turns a bend curved or angled for the staff it now lies on; true when
+    // it became curved.
+    bool AdjustBendKindForStaff(bool sourceOnTablature, const TENTRY& startEntry, const TENTRY& endEntry);
+    bool AdjustBendKindFrom(const SMARTSHAPE& source);
+    // The staff settings at both ends.
+    void GetEndStaffSpecs(StaffSpec* start, StaffSpec* end) const;
+
+    // The library packet read in the other byte order.
+    void SwapBytes();
+    // Each end's davOrEntry between the stored low-word-first order and the
+    // machine's (an identity on a little-endian machine).
+    void ConvertDavOrEntry(bool toStored);
+
+private:
+    uint8_t loaded = 0;
+    uint16_t loadedId = 0;
 };
 
-// A shape's attachment to an entry (detail 1064 of the entry).
-struct SmartShapeEntMark {
-    int16_t shapeId = 0;
-    int16_t reserved[4] = {};
+// The next id after `id` (0: the first) with a shape for the current part.
+bool FindSmartShape(uint16_t* id);
+bool FindPreviousSmartShape(uint16_t* id);
+bool SmartShapeExists(uint16_t id);
+// Copies every incident of the shape under a new id; the new id, 0 when the
+// shape is missing or no id is free.
+uint16_t CopySmartShapeToNewId(uint16_t id);
+// The left end's staff, 0 when the shape does not load.
+int16_t GetSmartShapeStaff(uint16_t id);
+// Integrity step for one measure mark; steps the incident back when the
+// mark went.
+bool CheckSmartShapeMeasMark(int16_t measure, int16_t* incident);
 
-    // The entry's mark at the incidence; false when missing.
-    bool Load(int32_t entryNumber, int16_t incidence);
-    // Sets the stored entry's smart-shape flag and stores the mark on the
-    // entry; the incidence, -1 on failure.
-    int16_t Add(int32_t entryNumber) const;
-};
-static_assert(sizeof(SmartShapeEntMark) == 10);
+// A free shape id, 0 when none.
+uint16_t NewSmartShapeID();
+// Deletes the shape with its measure marks, centre shapes, entry marks and
+// page reports; false when it does not load.
+bool DeleteSmartShape(uint16_t id);
+// 2 when the current part keeps none of the compared bits for itself, else
+// 1 (the score tests every part).
+int32_t CompareSmartShapeWithScore(uint16_t id, bool measureAttached);
+// Pushes a score shape's changes to the parts: the record manager keeps no
+// such step, so nothing changes.
+void UpdateSmartShapePartMasks(int32_t a, uint16_t id, bool measureAttached, int32_t mode);
+// The position in the measure (VDU) an end stands for: a measure-attached
+// end holds it; an entry or syllable end is where its entry stands in its
+// staff measure (0 when the entry is in none of its layers).
+int32_t GetSmartShapeEndPosition(const SMARTSHAPE& shape, bool start);
+// The partially shared manager of the shapes in the current document.
+OtherCmperMapPartialSharedMgr* GetSmartShapePartialManager();
+// The compare mask of the part comparison: set bits are left out.
+const SmartShapeData& GetSmartShapeScoreMask();
 
-// A shape's mark in one measure (other 218 of the measure).
-struct SmartShapeMeasMark {
-    int16_t shapeId = 0;
-    int16_t centerShape = 0;  // 0 = none
-    int16_t reserved[4] = {};
-
-    bool Load(int16_t measure, int16_t incidence);
-    // The shape's mark in the measure: its incidence, -1 (the mark zero with
-    // the shape id) when none.
-    int16_t Find(int16_t shape, int16_t measure);
-    // Sets the measure's smart-shape bit and stores the mark as a new mark of
-    // the measure; its incidence, -1 when the measure has no spec.
-    int16_t StoreAt(int16_t measure) const;
-    // Sets the measure's smart-shape bit (saved only when newly set) and
-    // stores the mark in place of the shape's mark there, or as a new mark
-    // when the shape has none; its incidence, -1 when the measure has no spec.
-    int16_t Add(int16_t measure) const;
-};
-static_assert(sizeof(SmartShapeMeasMark) == 12);
-
-// The shape drawn in a measure between the ends (detail 1030).
-struct SmartShapeCenterShape {
-    int16_t words[11] = {};
-
-    bool Load(int16_t shapeId, int16_t number);
-    bool Save(int16_t shapeId, int16_t number) const;
-};
-static_assert(sizeof(SmartShapeCenterShape) == 22);
-
-// The lowest free shape id, from 1.
-int16_t NewSmartShapeID();
-// The first free centre-shape number of the shape, from 1.
-int16_t NewCenterShapeNumber(int16_t shapeId);
-// Deletes the shape with its centre shapes, its measure marks and the entry
-// marks at its two ends; false when it does not exist.
-bool DeleteSmartShape(int16_t shapeId);
-// Deletes every entry mark of the entry.
-void DeleteSmartShapeEntMarks(int32_t entryNumber);
-// Deletes the shapes attached to the entry (or only to the note) with their
-// marks; true when one was deleted.
-bool DeleteSmartShapesOfEntry(int32_t entryNumber, int16_t noteId);
-
-// Copies the shape record under the lowest free shape id (marks and centre
-// shapes are not copied); the new id, 0 when the shape is missing or no id
-// is free.
-int16_t DuplicateSmartShape(int16_t shapeId);
-// Deletes every mark of the shape in the measure and clears the measure's
-// smart-shape bit when no mark is left there.
-void DeleteSmartShapeMeasMarks(int16_t shapeId, int16_t measure);
+// The document upgrade of shapes stored in the older forms.
+void UpgradeSmartShapesFromForm76();
+void UpgradeSmartShapesFromForm84();

@@ -32,7 +32,7 @@ protected:
     {
         SMARTSHAPE shape;
         shape.shapeType = type;
-        shape.flags = flags;
+        shape.flag = flags;
         shape.SetLeftEndpoint(1, 1, 5, 0);
         shape.SetRightEndpoint(1, 1, 6, 0);
         ASSERT_TRUE(shape.Save(id, 0, 0));

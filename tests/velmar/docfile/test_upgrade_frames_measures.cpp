@@ -235,8 +235,9 @@ TEST_F(UpgradeFramesMeasures, OverlappingRegionsLoseTheLaterOneButTouchingOnesSt
         EXPECT_TRUE(kept.flag & 0x0080);
         MeasNumbRegion_Pre2010 other;
         EXPECT_EQ(other.Load(1), c.secondStays);
-        if (c.secondStays)
+        if (c.secondStays) {
             EXPECT_EQ(other.region, 2);
+        }
     }
 }
 

@@ -46,15 +46,15 @@ protected:
     {
         SMARTSHAPE shape;
         shape.shapeType = entryAttached ? int16_t(1) : int16_t(11);
-        shape.flags = entryAttached ? kSmartShapeNotMeasureAttached : 0;
+        shape.flag = entryAttached ? kSmartShapeNotMeasureAttached : 0;
         shape.SetLeftEndpoint(staff, left, leftEntry, 0);
         shape.SetRightEndpoint(staff, right, rightEntry, 0);
         const int16_t id = NewSmartShapeID();
         EXPECT_TRUE(shape.Save(id, 0, 0));
         for (int16_t m = left; m <= right && m <= GetMeasureCount(); ++m) {
             SmartShapeMeasMark mark;
-            mark.shapeId = id;
-            EXPECT_GE(mark.StoreAt(m), 0);
+            mark.shapeNum = id;
+            EXPECT_GE(AddMeasMark(mark, m), 0);
         }
         return id;
     }
@@ -66,7 +66,7 @@ protected:
         for (int16_t i = 0; i < CountOtherIncidents(kSmartShapeMeasMarkTag, uint16_t(measure)); ++i) {
             SmartShapeMeasMark mark;
             EXPECT_TRUE(mark.Load(measure, i));
-            ids.push_back(mark.shapeId);
+            ids.push_back(mark.shapeNum);
         }
         return ids;
     }

@@ -64,17 +64,17 @@ protected:
         slur.SetRightEndpoint(kStaff, 2, b.entryNumber, 0);
         ASSERT_TRUE(slur.Save(kSlur, 0, 0));
         SmartShapeEntMark mark;
-        mark.shapeId = kSlur;
+        mark.shapeNum = kSlur;
         ASSERT_GE(mark.Add(a.entryNumber), 0);
         ASSERT_GE(mark.Add(b.entryNumber), 0);
         SmartShapeMeasMark measMark;
-        measMark.shapeId = kSlur;
-        ASSERT_GE(measMark.StoreAt(1), 0);
+        measMark.shapeNum = kSlur;
+        ASSERT_GE(AddMeasMark(measMark, 1), 0);
         SmartShapeCenterShape centre;
-        centre.words[0] = 77;
+        centre.breakAdj1.xoffset = 77;
         ASSERT_TRUE(centre.Save(kSlur, 1));
-        measMark.centerShape = 1;
-        ASSERT_GE(measMark.StoreAt(2), 0);
+        measMark.centerShapeNum = 1;
+        ASSERT_GE(AddMeasMark(measMark, 2), 0);
     }
 
     static int16_t CountShapes()
@@ -132,27 +132,27 @@ TEST_F(DeferredShapeCopiesTest, ShapeIsCopiedOnlyWhenBothEndsAreCopiedInsideABat
             continue;
         SMARTSHAPE copy;
         ASSERT_TRUE(copy.Load(2));
-        EXPECT_EQ(copy.GetLeftEnd(), (ShapeEndPoint{kStaff, 2, a2.entryNumber, 0}));
-        EXPECT_EQ(copy.GetRightEnd(), (ShapeEndPoint{kStaff, 3, b2.entryNumber, 0}));
+        EXPECT_EQ(copy.LeftEndpoint(), (ShapeEndPoint{kStaff, 2, a2.entryNumber, 0}));
+        EXPECT_EQ(copy.RightEndpoint(), (ShapeEndPoint{kStaff, 3, b2.entryNumber, 0}));
         EXPECT_EQ(copy.shapeType, 3);
         for (const TENTRY* e : {&a2, &b2}) {
             SmartShapeEntMark mark;
             ASSERT_TRUE(mark.Load(e->entryNumber, 0));
-            EXPECT_EQ(mark.shapeId, 2);
+            EXPECT_EQ(mark.shapeNum, 2);
             ENTRYREC stored;
             ASSERT_TRUE(LoadEntry(e->entryNumber, &stored));
             EXPECT_TRUE(stored.flags2 & kEntryHasSmartShapes);
         }
         SmartShapeMeasMark m2, m3;
-        EXPECT_GE(m2.Find(2, 2), 0);
-        EXPECT_EQ(m2.centerShape, 0);  // measure 1 of the source had no centre shape
-        ASSERT_GE(m3.Find(2, 3), 0);
+        EXPECT_GE(m2.Create(2, 2), 0);
+        EXPECT_EQ(m2.centerShapeNum, 0);  // measure 1 of the source had no centre shape
+        ASSERT_GE(m3.Create(2, 3), 0);
         SmartShapeCenterShape centre;
-        ASSERT_TRUE(centre.Load(2, m3.centerShape));
-        EXPECT_EQ(centre.words[0], 77);
+        ASSERT_TRUE(centre.Load(2, m3.centerShapeNum));
+        EXPECT_EQ(centre.breakAdj1.xoffset, 77);
         SMARTSHAPE original;
         ASSERT_TRUE(original.Load(kSlur));
-        EXPECT_EQ(original.GetLeftEnd().entryNumber, a.entryNumber);
+        EXPECT_EQ(original.LeftEndpoint().entryNumber, a.entryNumber);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(DeferredShapeCopiesTest, NoteEndFollowsTheCopiedNoteThroughItsOrigin)
         EndDeferredEntryUpdates();
         SMARTSHAPE copy;
         ASSERT_TRUE(copy.Load(2));
-        EXPECT_EQ(copy.GetLeftEnd().noteId, c.expectedNote);
+        EXPECT_EQ(copy.LeftEndpoint().noteId, c.expectedNote);
         EXPECT_TRUE(a2.flags2 & kEntryHasSmartShapes);
         EXPECT_TRUE(b2.flags2 & kEntryHasSmartShapes);
     }
@@ -228,11 +228,12 @@ TEST_F(DeferredShapeCopiesTest, ReplacingCopyDeletesTheDestinationsOwnShapesFirs
     TENTRY& d = *dest.GetEntry(0);
     TENTRY& e = *dest.GetEntry(1);
     SMARTSHAPE own;
+    own.flag = kSmartShapeNotMeasureAttached;  // its ends are entries
     own.SetLeftEndpoint(kStaff, 3, d.entryNumber, 0);
     own.SetRightEndpoint(kStaff, 3, e.entryNumber, 0);
     ASSERT_TRUE(own.Save(5, 0, 0));
     SmartShapeEntMark mark;
-    mark.shapeId = 5;
+    mark.shapeNum = 5;
     mark.Add(d.entryNumber);
     mark.Add(e.entryNumber);
     BeginDeferredEntryUpdates();

@@ -603,7 +603,7 @@ TEST_F(FrameSave, SavingWithLyricUpdateReevaluatesTheLyricShapes)
         AddMeasures(1);
         SMARTSHAPE hyphen;
         hyphen.shapeType = kLyricHyphenShapeType;
-        hyphen.flags = 0x8000 | kSmartShapeNotMeasureAttached;
+        hyphen.flag = 0x8000 | kSmartShapeNotMeasureAttached;
         ASSERT_TRUE(hyphen.Save(1, 0, 0));
         MarkLyricShapesDirty();
         TGRAF frame = Frame({4096});

@@ -43,7 +43,7 @@ TEST_F(MeasureItemMoves, OntoItselfOrWithMeasureZeroNothingChanges)
         EXPECT_EQ(CountMeasExprAssigns(7), 1);
         SMARTSHAPE stored;
         ASSERT_TRUE(stored.Load(shape));
-        EXPECT_EQ(stored.left.measure, 7);
+        EXPECT_EQ(stored.LeftEndpoint().measure, 7);
     }
 }
 
@@ -75,8 +75,8 @@ TEST_F(MeasureItemMoves, AShapeMovedByTwoAppendsOnlyTheMeasuresItNeeds)
         EXPECT_EQ(GetMeasureCount(), c.measuresAfter);
         SMARTSHAPE moved;
         ASSERT_TRUE(moved.Load(id));
-        EXPECT_EQ(moved.left.measure, 7);
-        EXPECT_EQ(moved.right.measure, c.right + 2);
+        EXPECT_EQ(moved.LeftEndpoint().measure, 7);
+        EXPECT_EQ(moved.RightEndpoint().measure, c.right + 2);
         EXPECT_TRUE(MarksOf(5).empty());
         EXPECT_FALSE(HasSmartShapeBit(5));
         EXPECT_EQ(MarksOf(7), std::vector<int16_t>{id});
@@ -93,9 +93,9 @@ TEST_F(MeasureItemMoves, AShapeOntoAnotherStaffReplacesTheShapesStartingThere)
     SMARTSHAPE shape;
     EXPECT_FALSE(shape.Load(replaced));
     ASSERT_TRUE(shape.Load(moved));
-    EXPECT_EQ(shape.left, (ShapeEndPoint{2, 7, 0, 0}));
-    EXPECT_EQ(shape.right.staff, 2);
-    EXPECT_EQ(shape.right.measure, 8);
+    EXPECT_EQ(shape.LeftEndpoint(), (ShapeEndPoint{2, 7, 0, 0}));
+    EXPECT_EQ(shape.RightEndpoint().staff, 2);
+    EXPECT_EQ(shape.RightEndpoint().measure, 8);
     EXPECT_TRUE(shape.Load(kept));
 }
 
@@ -136,7 +136,7 @@ TEST_F(MeasureItemMoves, InsertingTwoMeasuresBeforeFiveCarriesMeasureFivesRecord
     EXPECT_TRUE(spec.record.newflag & kNewflagChords);
     SMARTSHAPE carried;
     ASSERT_TRUE(carried.Load(shape));
-    EXPECT_EQ(carried.left.measure, 7);
+    EXPECT_EQ(carried.LeftEndpoint().measure, 7);
     EXPECT_EQ(MarksOf(7), std::vector<int16_t>{shape});
 }
 
@@ -147,8 +147,8 @@ TEST_F(MeasureItemMoves, ASlurOnNotesKeepsItsNotesAndMovesItsMeasureReferences)
         MoveMeasureStaffItems(m, int16_t(m + 2));
     SMARTSHAPE moved;
     ASSERT_TRUE(moved.Load(slur));
-    EXPECT_EQ(moved.left, (ShapeEndPoint{1, 7, 40, 0}));
-    EXPECT_EQ(moved.right, (ShapeEndPoint{1, 8, 41, 0}));
+    EXPECT_EQ(moved.LeftEndpoint(), (ShapeEndPoint{1, 7, 40, 0}));
+    EXPECT_EQ(moved.RightEndpoint(), (ShapeEndPoint{1, 8, 41, 0}));
     EXPECT_TRUE(MarksOf(5).empty());
     EXPECT_TRUE(MarksOf(6).empty());
     EXPECT_EQ(MarksOf(7), std::vector<int16_t>{slur});

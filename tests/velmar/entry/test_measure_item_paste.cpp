@@ -170,8 +170,8 @@ TEST_F(MeasureItemPaste, SmartShapesPastedWithinOneMeasure)
         for (int16_t id : MarksOf(2)) {
             SMARTSHAPE shape;
             ASSERT_TRUE(shape.Load(id));
-            if (shape.left.measure == 2)
-                onStaff[shape.left.staff].push_back(id);
+            if (shape.LeftEndpoint().measure == 2)
+                onStaff[shape.LeftEndpoint().staff].push_back(id);
         }
         SMARTSHAPE shape;
         ASSERT_EQ(onStaff[1].size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(MeasureItemPaste, SmartShapesPastedWithinOneMeasure)
             EXPECT_EQ(onStaff[1][0], source);
             EXPECT_FALSE(shape.Load(target));
             ASSERT_TRUE(shape.Load(onStaff[2][0]));
-            EXPECT_EQ(shape.right.measure, 2);
+            EXPECT_EQ(shape.RightEndpoint().measure, 2);
             EXPECT_TRUE(MarksOf(3).empty());
         } else {
             EXPECT_EQ(onStaff[2][0], target);
@@ -197,12 +197,12 @@ TEST_F(MeasureItemPaste, APastedShapeEndingPastTheLastMeasureAppendsMeasures)
     ASSERT_EQ(MarksOf(9).size(), 1u);
     SMARTSHAPE copy;
     ASSERT_TRUE(copy.Load(MarksOf(9)[0]));
-    EXPECT_EQ(copy.left, (ShapeEndPoint{2, 8, 0, 0}));
-    EXPECT_EQ(copy.right.measure, 9);
+    EXPECT_EQ(copy.LeftEndpoint(), (ShapeEndPoint{2, 8, 0, 0}));
+    EXPECT_EQ(copy.RightEndpoint().measure, 9);
     EXPECT_TRUE(HasSmartShapeBit(9));
     SMARTSHAPE original;
     ASSERT_TRUE(original.Load(source));
-    EXPECT_EQ(original.left, (ShapeEndPoint{1, 7, 0, 0}));
+    EXPECT_EQ(original.LeftEndpoint(), (ShapeEndPoint{1, 7, 0, 0}));
 }
 
 TEST_F(MeasureItemPaste, ExpressionsFollowTheirChosenKinds)

@@ -159,7 +159,7 @@ TEST_F(MirrorFrames, CopyingSharedFramesRefreshesTheLyricShapes)
     // A hyphen left over in a document without lyrics goes with the refresh.
     SMARTSHAPE hyphen;
     hyphen.shapeType = kLyricHyphenShapeType;
-    hyphen.flags = 0x8000 | kSmartShapeNotMeasureAttached;
+    hyphen.flag = 0x8000 | kSmartShapeNotMeasureAttached;
     ASSERT_TRUE(hyphen.Save(1, 0, 0));
     MarkLyricShapesDirty();
     SetLyricShapesOption(true);

@@ -182,8 +182,8 @@ TEST_F(RegionClearing, ShapesReachingOutsideTheRegionSurvive)
         hairpin.SetRightEndpoint(c.right.staff, c.right.measure, c.right.entryNumber, 0);
         ASSERT_TRUE(hairpin.Save(1, 0, 0));
         SmartShapeMeasMark mark;
-        mark.shapeId = 1;
-        ASSERT_GE(mark.StoreAt(1), 0);
+        mark.shapeNum = 1;
+        ASSERT_GE(AddMeasMark(mark, 1), 0);
         const EREGION region = Region(1, 0, 1, INT_MAX);
         DeleteSmartShapesInSpan(kStaff, 1, &region);
         SMARTSHAPE left;
@@ -355,9 +355,9 @@ void StoreShape(int16_t id, ShapeEndPoint left, ShapeEndPoint right)
     shape.SetRightEndpoint(right.staff, right.measure, right.entryNumber, 0);
     ASSERT_TRUE(shape.Save(id, 0, 0));
     SmartShapeMeasMark mark;
-    mark.shapeId = id;
+    mark.shapeNum = id;
     for (int16_t m = left.measure; m <= right.measure; ++m)
-        ASSERT_GE(mark.StoreAt(m), 0);
+        ASSERT_GE(AddMeasMark(mark, m), 0);
 }
 
 }  // namespace

@@ -74,12 +74,12 @@ protected:
     {
         SMARTSHAPE shape;
         shape.shapeType = type;
-        shape.flags = flags;
+        shape.flag = flags;
         shape.SetLeftEndpoint(kTabPrepStaff, 1, left.entryNumber, 0);
         shape.SetRightEndpoint(kTabPrepStaff, 1, rightNumber ? rightNumber : right.entryNumber, 0);
         ASSERT_TRUE(shape.Save(kTabPrepSlideShape, 0, 0));
         SmartShapeEntMark mark;
-        mark.shapeId = kTabPrepSlideShape;
+        mark.shapeNum = kTabPrepSlideShape;
         ASSERT_GE(mark.Add(left.entryNumber), 0);
         ASSERT_GE(mark.Add(right.entryNumber), 0);
     }

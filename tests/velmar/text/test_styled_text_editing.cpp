@@ -193,9 +193,11 @@ TEST(StyledTextEditing, CommonStylesAndStyleChanges)
     ASSERT_TRUE(stream.GetCommonStyle(0, stream.GetCount(), &common, &mask));
     EXPECT_EQ(common.size, 10);
     EXPECT_FALSE(mask.Test(TEXT_STYLE_MASK::kSize));
-    for (int32_t bit = 0; bit < TEXT_STYLE_MASK::kBitCount; ++bit)
-        if (bit != TEXT_STYLE_MASK::kSize)
+    for (int32_t bit = 0; bit < TEXT_STYLE_MASK::kBitCount; ++bit) {
+        if (bit != TEXT_STYLE_MASK::kSize) {
             EXPECT_TRUE(mask.Test(bit)) << bit;
+        }
+    }
 
     TEXT_STYLE_MASK fontOnly(false);
     fontOnly.Set(TEXT_STYLE_MASK::kFont);

@@ -1,0 +1,48 @@
+#include "stv/reports/smart_shape_reports.h"
+
+namespace {
+
+template <class Report>
+bool RemoveSameMultiReport(std::vector<Report>& list, const Report& report)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->SameItem(report)) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MultiReportLists::Remove(const Meas_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(measAttached, report);
+}
+
+bool MultiReportLists::Remove(const Entry_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(entryAttached, report);
+}
+
+bool MultiReportLists::Remove(const Note_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(noteAttached, report);
+}
+
+bool MultiReportLists::Remove(const Lyric_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(lyricAttached, report);
+}
+
+bool MultiReportLists::Remove(const Tie_Object& report)
+{
+    return RemoveSameMultiReport(ties, report);
+}
+
+MultiReportLists& GetMultiReportLists()
+{
+    static MultiReportLists lists;
+    return lists;
+}

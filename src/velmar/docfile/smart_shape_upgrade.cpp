@@ -1,0 +1,16 @@
+// The upgrade steps that bring smart shapes of older documents to the
+// current 92-byte form.
+#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/shapes/smart_shape.h"
+
+// Shapes stored before note ids, line styles and flag2 existed.
+void ClearSmartShapeExtraWords()
+{
+    UpgradeSmartShapesFromForm76();
+}
+
+// Shapes stored before the lyric ends existed.
+void ClearSmartShapeTailBytes()
+{
+    UpgradeSmartShapesFromForm84();
+}
