@@ -346,6 +346,9 @@ bool XFile::Resolve(bool search, bool extract, bool* isRelative)
         *isRelative = false;
     if (embeddedId != 0) {
         const bool found = extract ? ExportGraphicFile(&file, uint16_t(embeddedId)) : GraphicFileExists(uint16_t(embeddedId));
+        // The kept copy's kind decides how it is read.
+        if (found && extract && !isOpen)
+            ProbePath();
         missing = int16_t(!found);
         return found;
     }
