@@ -191,13 +191,15 @@ std::shared_ptr<XGraphic> GraphicGroup::GetGraphic(const GraphicID& key, int16_t
 }
 
 std::shared_ptr<XGraphic> GraphicGroup::AddGraphic(HWND parent, const GraphicID& key, int16_t page, int16_t side,
-                                                   POINT click, XFile* file)
+                                                   POINT click, XFile* file, const GraphicRecord* initial)
 {
     GraphicRecord record;
     ClearRecord40(record);
     record.fileRef = -1;
     record.flags = kGraphicRangeOnePage;
     record.placement = kGraphicGroupNewPlacement;
+    if (initial)
+        record = *initial;
     if (!file)
         file = ChooseFileReference(parent, kGraphicGroupPlaceDialog, true, false, kFileRefGraphic);
     if (!file)

@@ -34,10 +34,10 @@ public:
     // on); null when the record or the file reference is missing or the file
     // cannot be read. `record` receives the record when given.
     std::shared_ptr<XGraphic> GetGraphic(const GraphicID& key, int16_t page, int16_t side, GraphicRecord* record);
-    // A new graphic from a file (the user chooses one when null): a new
-    // record, read and saved under the key.
+    // A new graphic from a file (the user chooses one when null; the graphic
+    // takes it): a new record (or the given one), read and saved under the key.
     std::shared_ptr<XGraphic> AddGraphic(HWND parent, const GraphicID& key, int16_t page, int16_t side, POINT click,
-                                         XFile* file);
+                                         XFile* file, const GraphicRecord* initial = nullptr);
     std::shared_ptr<XGraphic> Find(const GraphicID& key, int16_t page);
     void Insert(const std::shared_ptr<XGraphic>& graphic);
     // Unlinks the graphic's node (found by key and page); true when it was held.
