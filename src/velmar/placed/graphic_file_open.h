@@ -155,7 +155,6 @@ public:
     bool Seek(int32_t position) override;
     int32_t Tell() override;
     int32_t GetLength() override { return sectionLength; }
-    bool Open() override;
 
     int32_t sectionStart;
     int32_t sectionLength;
