@@ -198,7 +198,8 @@ PageAttacher::PageAttacher(const GraphicRecord& record)
 
 float PageAttacher::GetScale(int16_t page, int16_t)
 {
-    float scale = GlobalGState.viewScale;
+    // Without a view scale (nothing shown yet) the page draws at 100 percent.
+    float scale = GlobalGState.viewScale > 0.0f ? GlobalGState.viewScale : kPlainAnchorScale;
     if ((uint16_t(placement) & kGraphicNoPageScaling) == 0) {
         PageSpec spec;
         if (spec.Load(page) && spec.percent > 0)

@@ -68,7 +68,9 @@ void XGraphic::DrawPlaceholder(int32_t x, int32_t y, int32_t width, int32_t heig
         LoadResString(kEmbeddedPlaceholderText, text, int(sizeof text));
     else
         GetFileName(text, int32_t(sizeof text));
-    context->Rectangle(PlaceholderFrame(x, y, width, height), kPlaceholderPenWidth, false, kPlaceholderShade);
+    // Filled with white inside a frame of the pen: what lies under the
+    // graphic does not show through its name.
+    context->Rectangle(PlaceholderFrame(x, y, width, height), kPlaceholderPenWidth, true, kPlaceholderShade);
     const int32_t length = int32_t(std::strlen(text));
     if (length == 0)
         return;
