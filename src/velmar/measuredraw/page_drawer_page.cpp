@@ -21,6 +21,8 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/text/page_text_assign.h"
 
 namespace {
@@ -382,4 +384,8 @@ void PageDrawer::DrawPageItems(const ERECT& pageRect, const ERECT& marginRect)
             assign.Draw(listPage, adjusted, list.pageNumber, i, pageRect, marginRect, nullptr);
         }
     }
+    // The page's own placed graphics, then those of page ranges.
+    GraphicGroup* graphics = GetGraphicGroup();
+    for (const int16_t key : {adjusted, int16_t(0)})
+        graphics->DrawAll(GraphicID(CurrentDocumentNumber, kPageGraphicType, key, -2, -1), adjusted, list.pageNumber);
 }

@@ -87,6 +87,12 @@ XFile::XFile(int16_t refNumberValue, int16_t isNewValue, int16_t embeddedIdValue
         baseFolder = *base;
 }
 
+XFile::XFile(const std::string& path) : XFile(-1, 1, 0, 0, 0, 0, nullptr, nullptr, kFileRefGraphic)
+{
+    file.SetPath(path.c_str());
+    missing = 0;
+}
+
 XFile::XFile(const XFile& other, bool keepEmbedded)
     : kind(0), descriptorTag(0), pathTag(0), thirdTag(0), persistent(0), refNumber(-1), openDialogKind(0),
       saveDialogKind(0), isNew(0), missing(1), length(0), isOpen(0), embeddedId(0), writable(0)

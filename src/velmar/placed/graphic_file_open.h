@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmar/util/velmarfile.h"
 #include "win32/wintypes.h"
@@ -58,6 +59,9 @@ class XFile {
 public:
     XFile(int16_t refNumber, int16_t isNew, int16_t embeddedId, int32_t writable, int32_t openDialogKind,
           int32_t saveDialogKind, const VELMARFILE* spec, const VELMARFILE* baseFolder, int32_t kind);
+    // A reading reference to the file at the path, found (as NewFileReference
+    // makes one, on the stack).
+    explicit XFile(const std::string& path);
     // A copy: numbers, tags, dialog kinds, isNew, missing and embeddedId, with
     // both files, the open state, length and writable; not persistent. An
     // embedded copy is marked as a kept copy unless keepEmbedded.

@@ -282,7 +282,9 @@ void XGraphic::Attach(const GraphicRecord& newRecord, const GraphicID* newKey, b
     if (rekey && group) {
         held = group->Find(*id, page);
         group->Remove(this);
-        group->RenumberAfter(*id);
+        // Only a graphic that leaves its key moves the later ones down.
+        if (newKey && !(*newKey == *id))
+            group->RenumberAfter(*id);
     }
     if (newKey && !(*newKey == *id)) {
         int16_t number = -1;

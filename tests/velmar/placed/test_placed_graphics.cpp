@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "../graphics/test_postscript_capture.h"
 #include "../records/records_fixture.h"
 #include "support/placed_image_fixtures.h"
 #include "stv/shell/app_globals.h"
@@ -175,6 +176,20 @@ TEST_F(PlacedGraphicFiles, EpsBinaryHeaderGivesPreviewAndPostScriptSection)
     ASSERT_NE(pastEnd, nullptr);
     EXPECT_EQ(dynamic_cast<EPSGraphic&>(*pastEnd).preview, nullptr);
     EXPECT_EQ(dynamic_cast<XSubFile*>(pastEnd->GetFile()), nullptr);
+}
+
+TEST_F(PlacedGraphicFiles, PostScriptOutputCopiesOnlyThePostScriptSection)
+{
+    const std::string postScript = MakeEpsText("%%BoundingBox: 0 0 100 50\r\n");
+    std::shared_ptr<XGraphic> graphic =
+        PlaceFile(group, "printed.eps", MakeEpsWithHeader(postScript, {}, MakeTiff1Bit(100, 50, 72), false));
+    ASSERT_NE(graphic, nullptr);
+    PostScriptCapture capture;
+    ASSERT_TRUE(graphic->Draw(nullptr, 0, 0, 400, 200));
+    EXPECT_EQ(capture.Count("%%BeginDocument: printed.eps"), 1) << capture.text.substr(0, 300);
+    EXPECT_EQ(capture.Count(postScript), 1);
+    EXPECT_EQ(capture.Count("%%EndDocument"), 1);
+    EXPECT_EQ(capture.text.find(std::string("II*\0", 4)), std::string::npos) << "no preview bytes";
 }
 
 TEST_F(PlacedGraphicFiles, ImageSizeFollowsPixelsAndResolution)
