@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "velmar/db/current_state.h"
+#include "velmar/measuredraw/measure_draw_options.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/placed/xgraphic.h"
@@ -14,6 +15,13 @@ constexpr int32_t kGraphicGroupPlaceDialog = 115;
 constexpr uint16_t kGraphicGroupNewPlacement = 0x149;
 
 int32_t g_graphicGroupSerial = 0;
+
+// The measure drawer draws each staff measure's graphics through the drawer
+// this subsystem installs.
+const bool kGraphicGroupMeasureDrawerInstalled = [] {
+    SetStaffMeasureGraphicsDrawer(&DrawMeasureGraphics);
+    return true;
+}();
 
 std::vector<GraphicGroup*>& AllGraphicGroups()
 {
