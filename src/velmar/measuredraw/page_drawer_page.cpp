@@ -182,6 +182,8 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
                             const PageRange* range, bool setYBase)
 {
     GState& gs = GlobalGState;
+    // The page's graphics take their owners afresh from this drawing.
+    GetGraphicGroup()->ClearOwners();
     const bool continuation = range && page != range->first;
     if (!continuation && mode == kLayoutModeDraw)
         list.ClearSystemList();

@@ -1,5 +1,6 @@
 #include "velmar/placed/xgraphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
 #include "win32/gdiplus_flat.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -169,6 +171,22 @@ void XGraphic::GetPageOrigin(int32_t* outX, int32_t* outY)
         *outX = placed.left;
     if (outY)
         *outY = placed.bottom;
+}
+
+void XGraphic::Erase()
+{
+    HWND view = GetMusicWindowItem(50);
+    if (!view)
+        return;
+    ERECT device;
+    GetDeviceRect(device);
+    const RECT area{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                    std::max(device.left, device.right), std::max(device.top, device.bottom)};
+    HDC dc = GetDC(view);
+    if (!dc)
+        return;
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(view, dc);
 }
 
 bool XGraphic::HasAlternateSide() const

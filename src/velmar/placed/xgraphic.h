@@ -74,6 +74,9 @@ public:
     bool ContainsRect(const ERECT& deviceRect, int16_t visiblePage, int16_t visibleSide);
     bool IsInsideRect(const ERECT& deviceRect);
     bool HasAlternateSide() const;
+    // Paints the graphic's device rectangle in the music window with the
+    // window's background colour.
+    void Erase();
     void SetPinList(std::unique_ptr<std::vector<int32_t>> list) { pinList = std::move(list); }
     bool IsPinned() const { return pinList != nullptr; }
     // Draws the graphic (a width or height of 0: at its own place) and

@@ -18,6 +18,7 @@
 #include "../records/records_fixture.h"
 #include "support/placed_image_fixtures.h"
 #include "stv/shell/app_globals.h"
+#include "stv/shell/music_window.h"
 #include "support/recorded_drawing.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/placed/graphic_group.h"
@@ -532,6 +533,61 @@ TEST_F(PlacedGraphicDrawing, PageRangeGraphicsDrawOnTheirPages)
     ASSERT_EQ(recorded.CountOf(kDLXGraphic), 1);
     ASSERT_EQ(group.GetCount(), 1) << "the graphic not shown on the page left the cache";
     EXPECT_EQ(group.GetGraphics().front()->id->number, 1);
+}
+
+TEST_F(PlacedGraphicDrawing, OnTheScreenOnlyGraphicsInTheMusicWindowAreDrawnAndKept)
+{
+    ASSERT_TRUE(RegisterProgramWindowClasses());
+    HWND frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 400, 300, frame, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(view, nullptr);
+    SetCurrentMusicWindow(frame, view);
+    GlobalGState.outputKind = kOutputScreen;
+
+    GraphicGroup& group = *GetGraphicGroup();
+    group.FreeAll();
+    GraphicID key = ShapeKey();
+    ASSERT_TRUE(key.SaveNew(PlacedRecord(30, -150, 80, 80, fileRef)));  // inside the window
+    key.number = -1;
+    ASSERT_TRUE(key.SaveNew(PlacedRecord(3000, -150, 80, 80, fileRef)));  // far to its right
+    RecordedDrawing recorded;
+    group.DrawAll(ShapeKey(), 0, 0);
+    EXPECT_EQ(recorded.CountOf(kDLXGraphic), 1);
+    ASSERT_EQ(group.GetCount(), 1) << "the graphic outside the window left the cache";
+    std::shared_ptr<XGraphic> shown = group.GetGraphics().front();
+    EXPECT_EQ(shown->id->number, 0);
+    EXPECT_TRUE(shown->IsVisible(0, 0));
+
+    // Replaying the other one's record loads it again, and it still draws nothing.
+    EXPECT_FALSE(group.DrawById(ShapeKey(1), 0, 0, 3000, -150, 80, 80));
+    EXPECT_EQ(group.GetCount(), 2);
+
+    // Erasing paints the graphic's rectangle in the window's background colour.
+    HDC windowDc = GetDC(view);
+    RECT all{0, 0, 400, 300};
+    FillRect(windowDc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(view, windowDc);
+    shown->Erase();
+    ERECT device;
+    shown->GetDeviceRect(device);
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const int cx = (device.left + device.right) / 2;
+    const int cy = (device.top + device.bottom) / 2;
+    ASSERT_TRUE(cx >= 0 && cx < width && cy >= 0 && cy < height);
+    const uint32_t inside = reinterpret_cast<const uint32_t*>(pixels + cy * stride)[cx];
+    const uint32_t outside = reinterpret_cast<const uint32_t*>(pixels + 250 * stride)[350];
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    const uint32_t expected = ((background & 0xFFu) << 16) | (background & 0xFF00u) | ((background >> 16) & 0xFFu);
+    EXPECT_EQ(inside & 0xFFFFFFu, expected);
+    EXPECT_EQ(outside & 0xFFFFFFu, 0u);
+
+    group.FreeAll();
+    SetCurrentMusicWindow(nullptr, nullptr);
+    DestroyWindow(frame);
 }
 
 TEST_F(PlacedGraphicDrawing, PluginPlacesOnlyGraphicKindsAndKeepsTheFile)
