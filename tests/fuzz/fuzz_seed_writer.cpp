@@ -30,6 +30,7 @@
 #include "stv/wizards/worksheet_data.h"
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
+#include "support/placed_image_fixtures.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_files.h"
@@ -416,6 +417,26 @@ void WriteAnnotationSeeds()
     Put("font_annotation", "annotated.fan", ReadAll(path));
 }
 
+// Placed-graphic files, each behind the byte that chooses its reader.
+void WritePlacedGraphicSeeds()
+{
+    using namespace placed_image_fixtures;
+    const auto put = [](const char* name, uint8_t reader, const Bytes& file) {
+        Bytes bytes{reader};
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        Put("placed_graphic", name, bytes);
+    };
+    const std::string postScript = MakeEpsText("%%BoundingBox: 0 0 100 50\r\n");
+    const Bytes metafile = MakeMetafileBody(0, 0, 100, 50, 0, 0, 50, 50, 0x0000FF);
+    put("plain.eps", 0, Bytes(postScript.begin(), postScript.end()));
+    put("previews.eps", 0, MakeEpsWithHeader(postScript, metafile, MakeTiff1Bit(8, 4, 72), false));
+    put("placeable.wmf", 1, MakePlaceableMetafile(0, 0, 1440, 720, 1440, metafile));
+    put("standard.wmf", 1, metafile);
+    put("gray.png", 2, MakePngGray1(9, 5, 300));
+    put("onebit.tif", 2, MakeTiff1Bit(10, 6, 96));
+    put("colour.bmp", 2, MakeBmp24(5, 3, 3780, 0x336699));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -430,5 +451,6 @@ int main(int argc, char** argv)
     WriteIniSeeds();
     WriteLineSeeds();
     WriteAnnotationSeeds();
+    WritePlacedGraphicSeeds();
     return g_failures == 0 ? 0 : 1;
 }

@@ -86,6 +86,11 @@ struct DcState {
     int polyFillMode = ALTERNATE;
     int mapMode = MM_TEXT;
     POINT viewportOrg{0, 0};  // added to every logical coordinate
+    // Window and viewport extents and the window origin: kept, and mapped
+    // through only by PlayMetaFile.
+    POINT windowOrg{0, 0};
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
 };
 
 enum class DcKind { Memory, Screen, Window, Printer };

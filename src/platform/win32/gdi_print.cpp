@@ -361,7 +361,8 @@ int WINAPI Escape(HDC handle, int escape, int count, LPCSTR in, LPVOID out)
             return SP_ERROR;
         int asked = 0;
         std::memcpy(&asked, in, sizeof asked);
-        return asked == QUERYESCSUPPORT || (passThrough && (asked == POSTSCRIPT_DATA || asked == PASSTHROUGH));
+        return asked == QUERYESCSUPPORT ||
+               (passThrough && (asked == POSTSCRIPT_DATA || asked == PASSTHROUGH || asked == POSTSCRIPT_PASSTHROUGH));
     }
     if (escape != POSTSCRIPT_DATA && escape != PASSTHROUGH)
         return 0;

@@ -1,6 +1,7 @@
 // Image files of the vector graphics library: the PNG and TIFF encoders
-// (TIFF through libtiff, LZW compression on request), and reading PNG and
-// TIFF files back into bitmaps.
+// (TIFF through libtiff, LZW compression on request), and reading image
+// files back into bitmaps (TIFF here, the other kinds by their signature
+// through gdiplus_image_files.cpp and the metafile player).
 #include "win32/gdiplus_internal.h"
 #include "win32/path_map.h"
 #include "win32/replacing_file.h"
@@ -178,31 +179,6 @@ GpStatus LoadTiff(const std::string& path, GpImage** image)
     return Ok;
 }
 
-GpStatus LoadPng(const std::string& path, GpImage** image)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return GenericError;
-    }
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    void* handle = nullptr;
-    BitmapObject* made = NewBitmap(width, height, PixelFormat32bppARGB, &handle);
-    if (!made) {
-        cairo_surface_destroy(surface);
-        return OutOfMemory;
-    }
-    cairo_t* cr = cairo_create(made->Surface());
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    *image = static_cast<GpImage*>(handle);
-    return Ok;
-}
-
 }  // namespace
 
 }  // namespace stvgdip
@@ -267,9 +243,17 @@ GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* path, GpImage** image)
     std::fclose(file);
     std::lock_guard lock(stvgdi::Lock());
     if (got == 8 && std::memcmp(head, kPngSignature, 8) == 0)
-        return LoadPng(posix, image);
+        return LoadImageFileOfKind(posix, ImageFileKind::Png, image);
     if (got >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0))
         return LoadTiff(posix, image);
+    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return LoadImageFileOfKind(posix, ImageFileKind::Jpeg, image);
+    if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+        return LoadImageFileOfKind(posix, ImageFileKind::Gif, image);
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M')
+        return LoadImageFileOfKind(posix, ImageFileKind::Bmp, image);
+    if (got >= 4 && head[0] == 0xD7 && head[1] == 0xCD && head[2] == 0xC6 && head[3] == 0x9A)
+        return LoadPlaceableMetafileImage(posix, image);
     return UnknownImageFormat;
 }
 

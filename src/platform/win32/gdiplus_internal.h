@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace stvgdip {
@@ -172,5 +173,13 @@ ARGB StraightArgb(uint32_t pixel);
 // A new bitmap object over a new surface of the size (transparent black);
 // null when it cannot be made.
 BitmapObject* NewBitmap(int width, int height, PixelFormat format, void** handle);
+
+// ---- Further image files (gdiplus_image_files.cpp, gdi_metafile.cpp) ---------
+enum class ImageFileKind { Png, Jpeg, Gif, Bmp };
+// A bitmap from the file, with the file's resolution (96 dpi when it gives
+// none); GenericError for a file that cannot be decoded.
+GpStatus LoadImageFileOfKind(const std::string& path, ImageFileKind kind, GpImage** image);
+// A placeable metafile played into a bitmap at 96 dpi.
+GpStatus LoadPlaceableMetafileImage(const std::string& path, GpImage** image);
 
 }  // namespace stvgdip

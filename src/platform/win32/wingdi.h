@@ -663,13 +663,38 @@ STVPLATFORM_API HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUS
 STVPLATFORM_API int WINAPI SetPolyFillMode(HDC dc, int mode);
 STVPLATFORM_API int WINAPI GetPolyFillMode(HDC dc);
 // Only MM_TEXT maps coordinates (one logical unit is one pixel); the other
-// modes are kept and answered but map as MM_TEXT does.
+// modes are kept and answered but map as MM_TEXT does, except for
+// PlayMetaFile, which maps the anisotropic and isotropic modes.
 STVPLATFORM_API int WINAPI SetMapMode(HDC dc, int mode);
 STVPLATFORM_API int WINAPI GetMapMode(HDC dc);
 // The device point of logical (0, 0); every drawing call and clip rectangle
 // in logical coordinates moves by it, regions selected as clip do not.
 STVPLATFORM_API BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
 STVPLATFORM_API BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin);
+// Window origin and extents and the viewport extent: kept and answered;
+// drawing calls do not map through them, PlayMetaFile does (in the
+// isotropic and anisotropic modes a metafile's logical point p lands on
+// viewport origin + (p - window origin) * viewport extent / window extent).
+STVPLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
+STVPLATFORM_API BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin);
+STVPLATFORM_API BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
+STVPLATFORM_API BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent);
+STVPLATFORM_API BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous);
+STVPLATFORM_API BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE extent);
+
+// ---- Windows metafiles -----------------------------------------------------
+// A metafile from its bytes (the 18-byte standard header first, no
+// placeable header); null when the bytes are not a metafile.
+STVPLATFORM_API HMETAFILE WINAPI SetMetaFileBitsEx(UINT size, const BYTE* data);
+STVPLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE metafile);
+// Plays the records into the device context through its mapping (see
+// SetWindowExtEx): window origin and extent records, pens, brushes, object
+// selection, rectangles, ellipses, polygons, polylines, moves and lines,
+// background and fill modes, text colour, saving and restoring the state.
+// Other records are passed over. The pen and brush selected before are
+// selected again at the end and the objects the metafile made are deleted.
+// FALSE for a record that runs past the end of the data.
+STVPLATFORM_API BOOL WINAPI PlayMetaFile(HDC dc, HMETAFILE metafile);
 
 // ---- Lines, curves and shapes ----------------------------------------------
 // Outlines with the selected pen; Polygon and Ellipse fill with the brush
@@ -764,6 +789,9 @@ STVPLATFORM_API int WINAPI SetAbortProc(HDC dc, ABORTPROC proc);
 #define QUERYESCSUPPORT 8
 #define PASSTHROUGH 19
 #define POSTSCRIPT_DATA 37
+// Asked for with QUERYESCSUPPORT only: whether whole PostScript documents
+// may be sent through (yes on a PostScript printer).
+#define POSTSCRIPT_PASSTHROUGH 4115
 // POSTSCRIPT_DATA and PASSTHROUGH take a 16-bit byte count followed by the
 // bytes; a PostScript printer appends the bytes to its output as they are
 // and answers the count. QUERYESCSUPPORT answers whether the escape named by

@@ -42,7 +42,7 @@ bool EGraphicsContextPostScript::EmbedEPS(int32_t x, int32_t y, int32_t width, i
     const double boxHeight = double(box.top) - double(box.bottom);
     if (boxWidth == 0.0 || boxHeight == 0.0)
         return false;
-    if (!file.Open())
+    if (!file.BeginAccess())
         return false;
 
     GState& gs = GlobalGState;
@@ -78,7 +78,7 @@ bool EGraphicsContextPostScript::EmbedEPS(int32_t x, int32_t y, int32_t width, i
     WriteString(name ? name : "");
     EndLine();
 
-    const int32_t size = file.GetSize();
+    const int32_t size = file.GetLength();
     if (size > 0 && file.Seek(0)) {
         uint8_t piece[kEmbeddedEpsPiece];
         for (int32_t at = 0; at < size; at += kEmbeddedEpsPiece) {
@@ -97,7 +97,7 @@ bool EGraphicsContextPostScript::EmbedEPS(int32_t x, int32_t y, int32_t width, i
         WriteString("epsEnd");
     }
     EndLine();
-    file.Close();
+    file.EndAccess();
     if (kindChanged)
         gs.SetOutputKind(keptKind);
     return true;

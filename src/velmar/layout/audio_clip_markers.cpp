@@ -17,7 +17,8 @@
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/text/audio_clip_records.h"
 #include "velmar/util/engine_math.h"
@@ -284,9 +285,10 @@ void DrawClipFileName(int32_t x, int32_t y, const AudioFileRec& file)
 {
     std::string name;
     bool exists = true;
-    if (const std::optional<XFile> opened = OpenGraphicFile(file.data.fileRef, 0)) {
-        name = opened->GetName();
-        exists = opened->Exists();
+    VELMARFILE clipFile;
+    if (GetDocumentList().LoadGraphic(file.data.fileRef, &clipFile) && clipFile.GetPath()) {
+        name = FindFileNamePart(clipFile.GetPath());
+        exists = FileExists(clipFile.GetPath());
     }
     FONTSPEC kept = GlobalGState.GetCurrentContext()->fontState.font;
     FONTSPEC font{DefaultFonts[0].fontId, kClipNameSize, uint16_t(exists ? kClipNameEffects : 0)};

@@ -22,6 +22,8 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/text/page_text_assign.h"
 
 namespace {
@@ -181,6 +183,8 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
                             const PageRange* range, bool setYBase)
 {
     GState& gs = GlobalGState;
+    // The page's graphics take their owners afresh from this drawing.
+    GetGraphicGroup()->ClearOwners();
     const bool continuation = range && page != range->first;
     if (!continuation && mode == kLayoutModeDraw)
         list.ClearSystemList();
@@ -413,4 +417,8 @@ void PageDrawer::DrawPageItems(const ERECT& pageRect, const ERECT& marginRect)
             assign.Draw(listPage, adjusted, list.pageNumber, i, pageRect, marginRect, nullptr);
         }
     }
+    // The page's own placed graphics, then those of page ranges.
+    GraphicGroup* graphics = GetGraphicGroup();
+    for (const int16_t key : {adjusted, int16_t(0)})
+        graphics->DrawAll(GraphicID(CurrentDocumentNumber, kPageGraphicType, key, -2, -1), adjusted, list.pageNumber);
 }

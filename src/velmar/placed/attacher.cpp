@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "stv/entrytools/staff_tracker_find.h"
+#include "stv/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/placed/graphic_id.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -180,4 +185,145 @@ void Attacher::SetFlag(bool on)
         flags = int16_t(flags | 1);
     else
         flags = int16_t(flags & ~1);
+}
+
+// ---- Page and measure anchors ----
+
+PageAttacher::PageAttacher(const GraphicRecord& record)
+    : firstPage(record.firstPage), lastPage(record.lastPage), placement(int16_t(record.placement)),
+      alternatePlacement(int16_t(record.alternatePlacement)), rangeMode(int16_t(record.flags & kGraphicRangeMask))
+{
+    SetFlag((record.flags & kGraphicHidden) != 0);
+}
+
+float PageAttacher::GetScale(int16_t page, int16_t)
+{
+    // Without a view scale (nothing shown yet) the page draws at 100 percent.
+    float scale = GlobalGState.viewScale > 0.0f ? GlobalGState.viewScale : kPlainAnchorScale;
+    if ((uint16_t(placement) & kGraphicNoPageScaling) == 0) {
+        PageSpec spec;
+        if (spec.Load(page) && spec.percent > 0)
+            scale = scale * float(spec.percent) / 100.0f;
+    }
+    return scale;
+}
+
+bool PageAttacher::AppliesTo(int16_t page, int16_t side)
+{
+    if (rangeMode & kGraphicRangeOnePage)
+        return page == firstPage;
+    const int16_t mask = int16_t(kGraphicRangeEveryPage | ((side & 1) ? kGraphicRangeSideSet : kGraphicRangeSideClear));
+    return (rangeMode & mask) != 0 && page >= firstPage && (lastPage == 0 || page <= lastPage);
+}
+
+bool PageAttacher::UsesAlternateSide(int16_t, int16_t side)
+{
+    return alternatePlacement != 0 && (side & 1) != 0;
+}
+
+uint16_t PageAttacher::PlacementFor(int16_t page, int16_t side)
+{
+    return uint16_t(UsesAlternateSide(page, side) ? alternatePlacement : placement);
+}
+
+void PageAttacher::GetOrigin(int16_t page, int16_t side, int32_t* x, int32_t* y)
+{
+    const uint16_t rules = PlacementFor(page, side);
+    PageSpec spec;
+    ERECT reference{};
+    if (spec.Load(page)) {
+        if (rules & kGraphicWholePage)
+            spec.GetPageRect(&reference, page);
+        else
+            spec.MakePageObjectAt(&reference, page);
+    }
+    const AtAnchorScale scaled(GetScale(page, side));
+    const GState& gs = GlobalGState;
+    const int32_t left = gs.VvpuToDevX(reference.left) + gs.xDisplacement;
+    const int32_t right = gs.VvpuToDevX(reference.right) + gs.xDisplacement;
+    const int32_t top = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(reference.top);
+    const int32_t bottom = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(reference.bottom);
+    const int32_t ox = (rules & kGraphicOriginLeft) ? left : (rules & kGraphicCentred) ? (left + right) / 2 : right;
+    const int32_t oy = (rules & kGraphicOriginTop) ? top : (rules & kGraphicOriginMiddle) ? (top + bottom) / 2 : bottom;
+    if (x)
+        *x = ox;
+    if (y)
+        *y = oy;
+}
+
+bool PageAttacher::Align(int16_t page, int16_t side, ERECT& rect)
+{
+    const uint16_t rules = PlacementFor(page, side);
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.top - rect.bottom;
+    const int32_t dx = (rules & kGraphicRightAtOrigin) ? width : (rules & kGraphicCentred) ? width / 2 : 0;
+    const int32_t dy = (rules & kGraphicOriginTop) ? height : (rules & kGraphicOriginMiddle) ? height / 2 : 0;
+    rect.left -= dx;
+    rect.right -= dx;
+    rect.top -= dy;
+    rect.bottom -= dy;
+    return true;
+}
+
+bool PageAttacher::Unalign(int16_t page, int16_t side, ERECT& rect)
+{
+    const uint16_t rules = PlacementFor(page, side);
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.top - rect.bottom;
+    const int32_t dx = (rules & kGraphicRightAtOrigin) ? width : (rules & kGraphicCentred) ? width / 2 : 0;
+    const int32_t dy = (rules & kGraphicOriginTop) ? height : (rules & kGraphicOriginMiddle) ? height / 2 : 0;
+    rect.left += dx;
+    rect.right += dx;
+    rect.top += dy;
+    rect.bottom += dy;
+    return true;
+}
+
+MeasureAttacher::MeasureAttacher(int16_t staffValue, int16_t measureValue, bool hidden)
+    : staff(staffValue), measure(measureValue)
+{
+    SetFlag(hidden);
+}
+
+float MeasureAttacher::GetScale(int16_t, int16_t)
+{
+    IMTRACKER tracker;
+    if (FindStaffTracker(staff, measure, &tracker) < 0)
+        return kPlainAnchorScale;
+    return tracker.scaleX;
+}
+
+float MeasureAttacher::GetStaffScale()
+{
+    IMTRACKER tracker;
+    if (FindStaffTracker(staff, measure, &tracker) < 0)
+        return kPlainAnchorScale;
+    return tracker.scaleY;
+}
+
+void MeasureAttacher::GetOrigin(int16_t, int16_t, int32_t* x, int32_t* y)
+{
+    IMTRACKER tracker;
+    if (FindStaffTracker(staff, measure, &tracker) < 0)
+        return;
+    const GState& gs = GlobalGState;
+    if (x)
+        *x = gs.VvpuToDevX(tracker.measureX) + gs.xDisplacement;
+    if (y)
+        *y = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(RoundHalfAwayToInt32(double(tracker.topY) / 64.0));
+}
+
+Attacher* BuildAttacher(const GraphicID& key, const GraphicRecord& record)
+{
+    switch (key.recordType) {
+    case kPageGraphicType:
+        return new PageAttacher(record);
+    case kMeasureGraphicType:
+        return new MeasureAttacher(key.key1, key.key2, (record.flags & kGraphicHidden) != 0);
+    default: {
+        auto* plain = new Attacher();
+        plain->SetFlag((record.flags & kGraphicHidden) != 0);
+        return plain;
+    }
+    }
 }

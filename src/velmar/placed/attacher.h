@@ -68,3 +68,44 @@ protected:
     float savedFontScaling = 0.0f;
     int16_t flags = 0;
 };
+
+struct GraphicRecord;
+class GraphicID;
+
+// A page graphic's anchor: the page or its margins, scaled with the page,
+// on a range of pages, with placement rules and an alternate set for pages
+// whose side bit is set. (page, side) are the two key values.
+class PageAttacher : public Attacher {
+public:
+    explicit PageAttacher(const GraphicRecord& record);
+    float GetScale(int16_t page, int16_t side) override;
+    void GetOrigin(int16_t page, int16_t side, int32_t* x, int32_t* y) override;
+    bool AppliesTo(int16_t page, int16_t side) override;
+    bool UsesAlternateSide(int16_t page, int16_t side) override;
+    bool Align(int16_t page, int16_t side, ERECT& rect) override;
+    bool Unalign(int16_t page, int16_t side, ERECT& rect) override;
+    // The placement word in effect for (page, side).
+    uint16_t PlacementFor(int16_t page, int16_t side);
+
+    int16_t firstPage;
+    int16_t lastPage;
+    int16_t placement;
+    int16_t alternatePlacement;
+    int16_t rangeMode;
+};
+
+// A measure graphic's anchor: the screen tracker of its staff and measure.
+class MeasureAttacher : public Attacher {
+public:
+    MeasureAttacher(int16_t staffValue, int16_t measureValue, bool hidden);
+    float GetScale(int16_t page, int16_t side) override;
+    void GetOrigin(int16_t page, int16_t side, int32_t* x, int32_t* y) override;
+    float GetStaffScale();
+
+    int16_t staff;
+    int16_t measure;
+};
+
+// The attacher of a key and its record: 188 a PageAttacher, 1053 a
+// MeasureAttacher, anything else the plain one.
+Attacher* BuildAttacher(const GraphicID& key, const GraphicRecord& record);

@@ -1,13 +1,12 @@
 // GraphicID: the key of a placed graphic (document, record type, two key
-// words and the graphic's number under its key), and GraphicGroup: the cache
-// of loaded graphics that draws one again by its key.
-//
-// Placed graphics are not loaded yet, so the cache holds none: DrawById
-// finds nothing and draws nothing. The display list keeps graphic keys in
-// its records all the same, so replay asks the cache once it holds graphics.
+// words and the graphic's number under its key), with the record operations
+// of its type. GraphicIDWithPage adds the page a graphic was loaded for;
+// NullGraphicID keys a graphic that has no record.
 #pragma once
 
 #include <cstdint>
+
+struct GraphicRecord;
 
 class GraphicID {
 public:
@@ -20,11 +19,27 @@ public:
     GraphicID& operator=(const GraphicID&) = default;
     virtual ~GraphicID() = default;
 
-    bool operator==(const GraphicID& other) const
+    // The record of the key; true only when the whole record was read.
+    virtual bool Load(GraphicRecord* record) const;
+    // Saves at the number (or as a new graphic when there is none yet).
+    virtual bool Save(const GraphicRecord& record, int16_t linkFlag, int16_t partFlag);
+    // Saves appending when the number is -1; the number becomes the stored one.
+    virtual bool SaveNew(const GraphicRecord& record);
+    virtual bool Delete();
+    virtual GraphicID* Copy() const { return new GraphicID(*this); }
+
+    // Lowers the number by one when this key is the same key as `removed`
+    // but for a higher number (a graphic before it was deleted).
+    void DecrementIfAfter(const GraphicID& removed);
+    bool SameKey(const GraphicID& other) const
     {
         return document == other.document && recordType == other.recordType && key1 == other.key1 &&
-               key2 == other.key2 && number == other.number;
+               key2 == other.key2;
     }
+
+    bool operator==(const GraphicID& other) const { return SameKey(other) && number == other.number; }
+    // Ordered by document, record type, key1, key2 and number.
+    bool operator<(const GraphicID& other) const;
 
     int16_t document = 0;
     int16_t recordType = 0;  // 188 page graphic, 216 shape graphic, 1053 measure graphic
@@ -33,13 +48,27 @@ public:
     int16_t number = -1;     // -1: not yet stored
 };
 
-class GraphicGroup {
+class GraphicIDWithPage : public GraphicID {
 public:
-    // Draws the graphic found by its key and two words into the rectangle
-    // (VVPU); false when the cache holds no such graphic.
-    bool DrawById(const GraphicID& key, uint16_t word1, uint16_t word2, int32_t x, int32_t y, int32_t width,
-                  int32_t height);
+    GraphicIDWithPage() = default;
+    GraphicIDWithPage(const GraphicID& key, int16_t pageValue) : GraphicID(key), page(pageValue) {}
+    GraphicID* Copy() const override { return new GraphicIDWithPage(*this); }
+    int16_t page = 0;
 };
 
-// The graphic cache of the current document.
-GraphicGroup* GetGraphicGroup();
+class NullGraphicID : public GraphicID {
+public:
+    NullGraphicID();
+    bool Load(GraphicRecord*) const override { return true; }
+    bool Save(const GraphicRecord&, int16_t, int16_t) override { return true; }
+    bool SaveNew(const GraphicRecord&) override { return true; }
+    bool Delete() override { return true; }
+    GraphicID* Copy() const override { return new NullGraphicID(*this); }
+};
+
+// (key, page) order of the graphic caches: the key, then the page.
+bool GraphicKeyPageLess(const GraphicID& a, int16_t pageA, const GraphicID& b, int16_t pageB);
+
+// The cache of loaded graphics comes with the key, for the callers that
+// draw by key.
+#include "velmar/placed/graphic_group.h"

@@ -21,8 +21,9 @@ int SaveImageMimeStringOfKind(int32_t outputKind)
     }
 }
 
-// ANSI text as a terminated UTF-16 text; empty on failure.
-std::vector<WCHAR> SaveImageAnsiToWide(const char* text)
+}  // namespace
+
+std::vector<WCHAR> ImageAnsiToWide(const char* text)
 {
     std::vector<WCHAR> wide;
     const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -33,8 +34,6 @@ std::vector<WCHAR> SaveImageAnsiToWide(const char* text)
         wide.clear();
     return wide;
 }
-
-}  // namespace
 
 int32_t FindImageEncoder(const WCHAR* mimeType, CLSID* classId)
 {
@@ -76,14 +75,14 @@ void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, flo
     if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != Gdiplus::Ok || !image)
         return;
     GdipBitmapSetResolution(image, resolution, resolution);
-    const std::vector<WCHAR> widePath = SaveImageAnsiToWide(path);
+    const std::vector<WCHAR> widePath = ImageAnsiToWide(path);
     char mime[64];
     const int mimeId = SaveImageMimeStringOfKind(outputKind);
     mime[0] = 0;
     if (mimeId != 0)
         LoadResString(mimeId, mime, int(sizeof mime));
     CLSID encoder{};
-    if (!widePath.empty() && mime[0] && FindImageEncoder(SaveImageAnsiToWide(mime).data(), &encoder) >= 0) {
+    if (!widePath.empty() && mime[0] && FindImageEncoder(ImageAnsiToWide(mime).data(), &encoder) >= 0) {
         LONG compression = EncoderValueCompressionLZW;
         Gdiplus::EncoderParameters parameters{};
         parameters.Count = 1;

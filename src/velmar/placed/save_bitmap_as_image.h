@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "win32/gdiplus_flat.h"
 #include "win32/wintypes.h"
@@ -19,3 +20,5 @@ void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, flo
 // The index of the first installed encoder whose MIME type is the text,
 // with its class id; -1 when there is none.
 int32_t FindImageEncoder(const WCHAR* mimeType, CLSID* classId);
+// ANSI text (a path, a MIME type) as a terminated UTF-16 text; empty on failure.
+std::vector<WCHAR> ImageAnsiToWide(const char* text);

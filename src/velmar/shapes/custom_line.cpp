@@ -59,7 +59,7 @@ CustomLine::CustomLine(uint16_t id)
 bool CustomLine::Load(uint16_t id)
 {
     CustomLineData data;
-    std::memset(&data, 0, sizeof(data));
+    std::memset(static_cast<void*>(&data), 0, sizeof(data));
     if (id == 0 || LoadOtherArrayData(kCustomLineTag, id, 0, &data, kCustomLineBytes, nullptr) <= 0)
         return false;
     static_cast<CustomLineData&>(*this) = data;

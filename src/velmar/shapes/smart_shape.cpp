@@ -53,8 +53,8 @@ void UnlinkSmartShapeEndGroup(SsTermSeg& mask, bool measureAttached)
     mask.endPtAdj.xoffset = measureAttached ? int16_t(0) : int16_t(-1);
     mask.endPtAdj.yoffset = -1;
     mask.endPtAdj.flag = 0xFFFF;
-    std::memset(&mask.ctlPtAdj, 0xFF, sizeof(mask.ctlPtAdj));
-    std::memset(&mask.breakAdj, 0xFF, sizeof(mask.breakAdj));
+    std::memset(static_cast<void*>(&mask.ctlPtAdj), 0xFF, sizeof(mask.ctlPtAdj));
+    std::memset(static_cast<void*>(&mask.breakAdj), 0xFF, sizeof(mask.breakAdj));
 }
 
 // Clears a group; true when it was not already zero.
@@ -201,7 +201,7 @@ bool SMARTSHAPE::LoadForm76(uint16_t id)
     if (id == 0 || LoadOtherArrayData(kSmartShapeTag, id, 0, bytes, kSmartShapeForm76Bytes, nullptr) !=
                        kSmartShapeForm76Bytes)
         return false;
-    std::memcpy(static_cast<SmartShapeData*>(this), bytes, sizeof(bytes));
+    std::memcpy(static_cast<void*>(static_cast<SmartShapeData*>(this)), bytes, sizeof(bytes));
     flag2 = 0;
     loaded = 1;
     loadedId = id;
@@ -214,7 +214,7 @@ bool SMARTSHAPE::LoadForm84(uint16_t id)
     if (id == 0 || LoadOtherArrayData(kSmartShapeTag, id, 0, bytes, kSmartShapeForm84Bytes, nullptr) !=
                        kSmartShapeForm84Bytes)
         return false;
-    std::memcpy(static_cast<SmartShapeData*>(this), bytes, sizeof(bytes));
+    std::memcpy(static_cast<void*>(static_cast<SmartShapeData*>(this)), bytes, sizeof(bytes));
     loaded = 1;
     loadedId = id;
     return true;
@@ -239,7 +239,7 @@ bool SMARTSHAPE::Save(uint16_t id, bool applyToParts, int32_t mode) const
             auto unlinkBoth = [&] {
                 UnlinkSmartShapeEndGroup(mask.startTermSeg, measureAttached);
                 UnlinkSmartShapeEndGroup(mask.endTermSeg, measureAttached);
-                std::memset(&mask.fullCtlPtAdj, 0xFF, sizeof(mask.fullCtlPtAdj));
+                std::memset(static_cast<void*>(&mask.fullCtlPtAdj), 0xFF, sizeof(mask.fullCtlPtAdj));
             };
             if (record.shapeType != before.shapeType) {
                 mask.shapeType = -1;
@@ -250,7 +250,7 @@ bool SMARTSHAPE::Save(uint16_t id, bool applyToParts, int32_t mode) const
             if (!record.endTermSeg.SameForPartSharing(before.endTermSeg, measureAttached))
                 UnlinkSmartShapeEndGroup(mask.endTermSeg, measureAttached);
             if (!(record.fullCtlPtAdj == before.fullCtlPtAdj))
-                std::memset(&mask.fullCtlPtAdj, 0xFF, sizeof(mask.fullCtlPtAdj));
+                std::memset(static_cast<void*>(&mask.fullCtlPtAdj), 0xFF, sizeof(mask.fullCtlPtAdj));
             if ((record.flag ^ before.flag) & kSmartShapeCollisionAvoidMask)
                 mask.flag |= kSmartShapeCollisionAvoidMask;
             if ((record.flag2 ^ before.flag2) & kSmartShapeBendDirectionMask) {

@@ -27,7 +27,7 @@ SmartShapeData BuildSmartShapeScoreMask()
     mask.shapeType = 0;
     mask.flag = 0xFFFFFFCFu;
     for (SsTermSeg* end : {&mask.startTermSeg, &mask.endTermSeg})
-        std::memset(&end->endPt, 0xFF, sizeof(end->endPt));
+        std::memset(static_cast<void*>(&end->endPt), 0xFF, sizeof(end->endPt));
     mask.startNoteID = -1;
     mask.endNoteID = -1;
     mask.ssLineStyleID = -1;

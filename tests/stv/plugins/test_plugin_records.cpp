@@ -59,7 +59,7 @@ TEST_F(PlugInRecords, OlderPlugInsSeeTheFirst84BytesAndKeepTheLyricEnds)
     EXPECT_EQ(size, kSmartShapeForm84Bytes);
     EXPECT_EQ(bytes[kSmartShapeForm84Bytes], 0xAB);  // nothing past the older form
     SmartShapeData head;
-    std::memcpy(&head, bytes, kSmartShapeForm84Bytes);
+    std::memcpy(static_cast<void*>(&head), bytes, kSmartShapeForm84Bytes);
     EXPECT_EQ(head.shapeType, kSmartShapeWordExtension);
     ASSERT_EQ(SX_SaveEData(&key, bytes, &size, 0x08000000), 1);
     SMARTSHAPE stored;

@@ -180,7 +180,7 @@ TEST_F(SmartShapeServicesTest, PartDiffersFromTheScoreOnlyInTheComparedFields)
         SetUp();
         ASSERT_TRUE(MeasureLine(1, 1, 2).Save(3, false, 0));
         SmartShapeData image;
-        std::memset(&image, 0, sizeof(image));
+        std::memset(static_cast<void*>(&image), 0, sizeof(image));
         std::memcpy(reinterpret_cast<unsigned char*>(&image) + c.offset, &c.bits, c.width);
         OTHERBLOCK masks[kSmartShapeIncidents] = {};
         std::memcpy(masks, &image, sizeof(image));
