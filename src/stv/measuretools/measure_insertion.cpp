@@ -4,7 +4,9 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/entry/measure_item_moves.h"
+#include "velmar/entry/tgraf.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/layout/mspec.h"
 #include "stv/shell/view_refresh.h"
@@ -47,4 +49,18 @@ bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
     }
     SetCurrentPartID(callerPart, false);
     return ok;
+}
+
+bool IsStaffEmptyInRange(int16_t staff, int16_t first, int16_t last)
+{
+    for (int32_t measure = first; measure <= last; ++measure) {
+        if (ChordAssignExists(staff, int16_t(measure)))
+            return false;
+        for (int16_t layer = 0; layer < 4; ++layer) {
+            TGRAF frame;
+            if (frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), layer) && frame.GetEntryCount() > 0)
+                return false;
+        }
+    }
+    return true;
 }

@@ -19,3 +19,8 @@
 // below 1, or when the store cannot grow. The caller's edit pair records
 // the change; the score is worked on and the caller's part restored.
 bool InsertMeasures(int16_t count, int16_t position, bool updateLayout);
+
+// True when no layer of the staff holds entries in measures first to last
+// and no chord assignment is attached to the staff there. A range with
+// first > last is empty.
+bool IsStaffEmptyInRange(int16_t staff, int16_t first, int16_t last);

@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
@@ -532,6 +533,7 @@ const UpgradeRow kUpgradeRows[] = {
          ChangeOptionStored(15, [&](OptionWords& o) { o.w[1] = int16_t(record128[5] & ~0x3000); });
          DeleteOtherRecords(128, 1, 0, 0x7FFF);
      }},
+    {[](const UpgradeRun& r) { return r.file < 0x0500000C; }, [](UpgradeRun&) { ConvertChordDetails1079(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0500000D; },
      [](UpgradeRun&) {
          StepUpgradeProgress(67);
