@@ -330,8 +330,8 @@ void UpgradeFretboardOffsets()
         ChordAssign first;
         if (!first.Load(int16_t(pair.cmp1), int16_t(pair.cmp2), 0, &count))
             continue;
-        const int16_t items = int16_t(count / kChordAssignIncidents);
-        for (int16_t index = 0; index < items; ++index) {
+        // The count is in chords already.
+        for (int16_t index = 0; index < count; ++index) {
             ChordAssign assign;
             if (!assign.Load(int16_t(pair.cmp1), int16_t(pair.cmp2), index))
                 continue;
@@ -375,7 +375,7 @@ void ConvertChordDetails1079()
             if (!LoadDetailRecord(kChordDetail1079Tag, pair.cmp1, pair.cmp2, i, bytes, nullptr))
                 continue;
             ChordAssign assign;
-            std::memcpy(&assign, bytes, kDetailRecordSize);
+            std::memcpy(static_cast<void*>(&assign), bytes, kDetailRecordSize);
             const int16_t index = EntryChordsNextIndex(int16_t(pair.cmp1), int16_t(pair.cmp2));
             assign.Save(int16_t(pair.cmp1), int16_t(pair.cmp2), index);
         }

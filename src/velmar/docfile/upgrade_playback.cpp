@@ -147,7 +147,7 @@ void PlaybackUpgradeConvertPreset(uint16_t key)
     if (!PlaybackUpgradeLoadPreset(key, blob))
         return;
     PlaybackUpgradeKeepPreset(key == 0 ? uint16_t(100) : key, blob);
-    DeleteAllOtherRecordsOfCmper(kPluginPresetTag, key);
+    DeleteOtherRecords(kPluginPresetTag, key, 0, 0x7FFF);
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ void ConvertPluginPresetBlobs()
         std::memcpy(&length, state, 4);
         if (length == kHostStateBytes && read == int32_t(sizeof state)) {
             SaveOtherArrayData(kHostStateTag, kHostStateNewCmper, 0, state, sizeof state, true);
-            DeleteAllOtherRecordsOfCmper(kHostStateTag, 0);
+            DeleteOtherRecords(kHostStateTag, 0, 0, 0x7FFF);
         }
     }
     for (uint16_t i = 0; i <= 7; ++i) {

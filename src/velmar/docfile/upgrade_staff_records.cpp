@@ -48,7 +48,7 @@ OldAltNotationInfo StaffRecordsUpgradeOldInfo(const StaffAttrMask& mask)
     // The two types share their layout up to the sixth option: kind, layer,
     // T1, T2, T3, the two extra settings and T4.
     OldAltNotationInfo old;
-    std::memcpy(&old, &mask, sizeof old);
+    std::memcpy(static_cast<void*>(&old), &mask, sizeof old);
     return old;
 }
 

@@ -146,10 +146,11 @@ void SetSpecialIUListDistances()
         IULIST list(id);
         if (list.Load(id) <= 0)
             continue;
-        for (int32_t slot = 1; slot <= list.GetCount(); ++slot) {
+        // Stored index 0 is the list's placeholder; index n = slot n + 1.
+        for (int32_t slot = 2; slot <= list.GetCount(); ++slot) {
             INSTUSED used;
             list.GetInstFromSlot(slot, kAnySlotKind, &used);
-            used.separ = DefaultSlotDistance(slot);
+            used.separ = DefaultSlotDistance(slot - 1);
             list.SetSlot(slot, used);
         }
         list.Save();
