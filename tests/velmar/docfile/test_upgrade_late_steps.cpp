@@ -10,6 +10,12 @@
 #include "stv/measuretools/measure_insertion.h"
 #include "stv/parts/part_definition_record.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -577,6 +583,179 @@ TEST_F(UpgradeLateSteps, ScorePartDefinitionIsKeptOrMade)
     ASSERT_GE(LoadOtherArrayData(219, 1, 0, practice, 22, nullptr), 22);
     EXPECT_EQ(practice[6], 1);
     EXPECT_EQ(practice[8], 1);
+}
+
+
+// ---- Further steps ---------------------------------------------------------
+
+TEST_F(UpgradeLateSteps, ConvertedStaffKeepsItsTwoRememberedBits)
+{
+    OldStaffSpec old;
+    old.record.flagsA = 0x0800;
+    old.record.flagsB = 0x0002;
+    old.record.notationWord = 0x0103;
+    ASSERT_TRUE(old.Save(1));
+    UpgradeStaffRecordsToCurrent();
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(1));
+    EXPECT_EQ(record.flagsA & 0x0800, 0x0800);
+    EXPECT_EQ(record.flagsB & 0x0002, 0x0002);
+    EXPECT_EQ(record.notationWord & 0x000F, 3);
+}
+
+TEST_F(UpgradeLateSteps, ConvertedStyleKeepsASettingItMade)
+{
+    OldStaffSpec old;
+    old.ResetAsStaffStyle();
+    old.record.flagsA = 0x0800;
+    old.style.maskC = 0x0004;  // the style sets the setting of flag A 0x0800
+    old.style.styleFlags = 1;
+    ASSERT_TRUE(old.SaveStaffStyle(1));
+    UpgradeStaffRecordsToCurrent();
+    StaffStyleRecord style;
+    ASSERT_TRUE(style.Load(1));
+    EXPECT_EQ(style.record.flagsA & 0x0800, 0x0800);
+    EXPECT_EQ(style.maskC & 0x0004, 0x0004);
+}
+
+TEST_F(UpgradeLateSteps, ScratchStaffIsMadeInTheOlderLayout)
+{
+    CreateScratchStaff();
+    OldStaffSpec old;
+    ASSERT_TRUE(old.LoadRaw(kPlaceholderStaffId));
+    EXPECT_EQ(old.record.flagsB & 0x0669, 0x0669);
+    EXPECT_EQ(old.record.clefWord & 0x00FF, 0);
+    EXPECT_EQ(old.record.flagsA & 0x2280, 0);
+}
+
+TEST_F(UpgradeLateSteps, ObsoleteEntryFlagsClearOnlyCountedNotes)
+{
+    const int32_t entry = CreateEntry();
+    ASSERT_NE(entry, 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(entry, &record));
+    record.flags = kEntryValid | 0x0A000000u | 0x40000000u;
+    record.noteCount = 2;
+    for (int i = 0; i < 3; ++i)
+        record.notes[i].noteWord = 0x80000080u;
+    ASSERT_TRUE(SaveEntry(&record));
+    ClearObsoleteEntryFlags();
+    ENTRYREC loaded;
+    ASSERT_TRUE(LoadEntry(entry, &loaded));
+    EXPECT_EQ(loaded.flags, kEntryValid | 0x40000000u);
+    EXPECT_EQ(loaded.notes[0].noteWord, 0x80000000u);
+    EXPECT_EQ(loaded.notes[1].noteWord, 0x80000000u);
+    EXPECT_EQ(loaded.noteCount, 2);
+}
+
+TEST_F(UpgradeLateSteps, SystemWithoutItsOwnListLosesItsListAndGroups)
+{
+    AddMeasures(8);
+    INSTUSED used;
+    used.inst = 1;
+    IULIST score(kScoreIUList);
+    ASSERT_TRUE(score.AppendSlot(used));
+    IULIST own(2);
+    used.inst = 9;
+    ASSERT_TRUE(own.AppendSlot(used));
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 5;
+    ASSERT_TRUE(system.Save(2));
+    GroupSpec group;
+    group.startInst = 9;
+    group.endInst = 9;
+    ASSERT_TRUE(group.Save(1, 2));
+    UpgradeOptimizedSystems();
+    EXPECT_FALSE(DetailRecordExists(kGroupSpecTag, 2, 1, 0));
+    EXPECT_LE(GetSlotFromInst(2, 9), 0);
+    EXPECT_TRUE(SystemSpecExists(2));
+}
+
+TEST_F(UpgradeLateSteps, StavesWithMusicLeftOutOfSystemsAreHidden)
+{
+    AddMeasures(6);
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        ASSERT_TRUE(StaffRecord().Save(staff));
+        INSTUSED used;
+        used.inst = staff;
+        IULIST score(kScoreIUList);
+        score.Load(kScoreIUList);
+        ASSERT_TRUE(score.AppendSlot(used));
+    }
+    INSTUSED used;
+    used.inst = 1;
+    IULIST first(1);
+    ASSERT_TRUE(first.AppendSlot(used));
+    IULIST second(2);
+    ASSERT_TRUE(second.AppendSlot(used));
+    used.inst = 3;
+    ASSERT_TRUE(second.AppendSlot(used));
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 4;
+    ASSERT_TRUE(system.Save(1));
+    system.mestart = 4;
+    system.mend = 7;
+    ASSERT_TRUE(system.Save(2));
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Save(3, 2, 0));  // staff 3 has music where system 1 leaves it out
+    ASSERT_TRUE(chord.Save(2, 5, 0));  // staff 2 is in no system's list at all
+
+    ConvertHiddenStavesToStaffStyles();
+
+    StaffStyleAssignList three(3);
+    ASSERT_EQ(three.GetCount(), 1);
+    EXPECT_EQ(three[0].range.start.measure, 1);
+    EXPECT_EQ(three[0].range.end.measure, 3);
+    StaffStyleRecord style;
+    ASSERT_TRUE(style.Load(uint16_t(three[0].styleId)));
+    EXPECT_STREQ(style.name, kHiddenStaffStyleName);
+    EXPECT_EQ(style.maskB & 0x0100, 0x0100);
+    EXPECT_EQ(style.record.flagsC & 0xC000, 0x8000);
+
+    StaffSpec two;
+    ASSERT_TRUE(two.LoadStaff(2));
+    EXPECT_EQ(two.record.flagsC & 0xC000, 0x4000);
+    EXPECT_EQ(StaffStyleAssignList(2).GetCount(), 0);
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 0);
+}
+
+TEST_F(UpgradeLateSteps, OldRegionsAreReplacedAndMovedNumbersRescaled)
+{
+    AddMeasures(8);
+    MeasNumbRegion_Pre2010 old;
+    old.startMeas = 1;
+    old.endMeas = 9;
+    old.region = 1;
+    old.xdisp = 10;
+    old.ydisp = -4;
+    old.flag = 0x8000;  // numbers at system starts
+    ASSERT_TRUE(old.Save(0));
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 5;
+    system.SetHorzPercent(5000);  // 50 %
+    ASSERT_TRUE(system.Save(1));
+    for (uint16_t measure : {uint16_t(1), uint16_t(2)}) {
+        MeasNumbIndivPos pos;
+        pos.region = 1;
+        pos.x1add = 5;
+        pos.x2add = 6;
+        ASSERT_TRUE(pos.Create(1, measure));
+    }
+
+    UpgradeMeasNumbRegions2010();
+
+    MeasNumbRegion region;
+    ASSERT_TRUE(region.Load(0));
+    EXPECT_EQ(region.scoreData.startXdisp, 10);
+    EXPECT_EQ(region.scoreData.flags & 0x0040, 0x0040);
+    MeasNumbIndivPos firstOfSystem(1, 1, 1, kIndivPosRegular);
+    EXPECT_EQ(firstOfSystem.x1add, 5);
+    MeasNumbIndivPos inside(1, 2, 1, kIndivPosRegular);
+    EXPECT_EQ(inside.x1add, 20);   // round(2 x 15) - 10
+    EXPECT_EQ(inside.x2add, 8);    // round(2 x 2) + 4
 }
 
 }  // namespace
