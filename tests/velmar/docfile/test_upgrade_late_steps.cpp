@@ -10,6 +10,10 @@
 #include "stv/measuretools/measure_insertion.h"
 #include "stv/parts/part_definition_record.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/text/file_info_strings.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/layout/staff_spec.h"
@@ -756,6 +760,48 @@ TEST_F(UpgradeLateSteps, OldRegionsAreReplacedAndMovedNumbersRescaled)
     MeasNumbIndivPos inside(1, 2, 1, kIndivPosRegular);
     EXPECT_EQ(inside.x1add, 20);   // round(2 x 15) - 10
     EXPECT_EQ(inside.x2add, 8);    // round(2 x 2) + 4
+}
+
+TEST_F(UpgradeLateSteps, HeaderTextsBecomeFileInformation)
+{
+    CopyHeaderTextsToFileInfo(nullptr);
+    EXPECT_EQ(GetFileInfoString(0x746C), "");
+    DocumentFileHeader header;
+    std::strcpy(header.title, "Night Song");
+    std::strcpy(header.composer, "A. Writer");
+    header.SetDescription("two lines\r\nand a ^ caret");
+    CopyHeaderTextsToFileInfo(&header);
+    EXPECT_EQ(GetFileInfoString(0x746C), "Night Song");
+    EXPECT_EQ(GetFileInfoString(0x636D), "A. Writer");
+    EXPECT_EQ(GetFileInfoString(0x6463), "two lines\r\nand a ^ caret");
+}
+
+TEST_F(UpgradeLateSteps, PageSpecsLoseFlagBit0)
+{
+    PageSpec page;
+    page.pageflag = 0x0003;
+    page.Save(1);
+    ClearPageSpecFlagBit0();
+    PageSpec loaded;
+    ASSERT_TRUE(loaded.Load(1));
+    EXPECT_EQ(loaded.pageflag, 0x0002);
+}
+
+TEST_F(UpgradeLateSteps, PresetBlobsBecomeDocumentFiles)
+{
+    const uint8_t blob[12] = {4, 0, 0, 0, 'a', 'b', 'c', 'd', 0, 0, 0, 0};
+    SaveOtherArrayData(276, 0, 0, blob, sizeof blob, true);
+    SaveOtherArrayData(276, 3, 0, blob, sizeof blob, true);
+    // A length beyond what the record holds is damage: that blob is skipped.
+    const uint8_t damaged[12] = {0xFF, 0xFF, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    SaveOtherArrayData(276, 51, 0, damaged, sizeof damaged, true);
+    ConvertPluginPresetBlobs();
+    EXPECT_FALSE(OtherRecordExists(276, 0, 0));
+    EXPECT_FALSE(OtherRecordExists(276, 3, 0));
+    EXPECT_TRUE(OtherRecordExists(276, 51, 0));
+    EXPECT_TRUE(PresetFileExists(100));
+    EXPECT_TRUE(PresetFileExists(3));
+    EXPECT_FALSE(PresetFileExists(51));
 }
 
 }  // namespace
