@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_steps.h"
@@ -534,6 +535,7 @@ const UpgradeRow kUpgradeRows[] = {
          DeleteOtherRecords(128, 1, 0, 0x7FFF);
          UpgradeOldestStaffRecords();
      }},
+    {[](const UpgradeRun& r) { return r.file < 0x0500000C; }, [](UpgradeRun&) { ConvertChordDetails1079(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0500000D; },
      [](UpgradeRun&) {
          StepUpgradeProgress(67);

@@ -100,7 +100,6 @@ void FixSharedClefListsOnUpgrade()
 }
 void SetTextBlockTags() {}
 void ConvertTextExpressions() {}
-void UpgradeMeasSpecRepeatFlags() {}
 void UpgradeFrameHoldersToCurrent()
 {
     ConvertFrameHoldersToCurrentLayout();
@@ -114,67 +113,28 @@ void UpgradeLyricPlacementOptions() {}
 void SplitMixedNoteExprDefs() {}
 void SetOption69Entries7And8() {}
 void ClearExprDefWord16() {}
-void CreateInterpretationOptions() {}
 void MoveTextRepeatDefPositions() {}
 void ExtendOption108() {}
-void ClearObsoleteEntryFlags() {}
 void UpgradeRepeatFlagLayouts() {}
 void UpgradeTextRepeatAssignsTwoIncidents() {}
-void ResetTupletWord4() {}
-void UpgradeStaffPlaySpecs() {}
-void UpgradeInstPlayChannels() {}
-void ReadPlaybackOptions() {}
-void RecomputeRecord162UseFlags() {}
-void SetStaffRecord233Flags() {}
 void RestyleAllTexts() {}
-void ClearChannelPatchFlag() {}
-void ConvertTextBlockTags() {}
-void CreateScratchStaff() {}
 void ConvertSmartShapeLyricTags() {}
-void SetSpecialIUListDistances() {}
 void CleanSmartShapeLyricLinks() {}
-void UpgradeArticAssigns() {}
-void ClearPageSpecFlagBit0() {}
-void UpgradePageOssiaAssigns() {}
 void ResetSeparatePlacements() {}
 void MoveStaffBaselines() {}
-void ClearMeasNumbRegionFlag0x10() {}
 void CreateScrollViewSettings() {}
-void ResetNoteDetail1037() {}
-void EnsureScorePartDefinition() {}
 void CopyScoreOptionsToParts() {}
-void UpgradeKeyFormatRecords() {}
 void ClearOption97Word4() {}
-void SwapPluginStateBlobs(int32_t /*platformCode*/) {}
-void ClearStrayNoteFlag() {}
-void UpgradeStaffHideFlags() {}
-void CopyHeaderTextsToFileInfo(const DocumentFileHeader* /*header*/) {}
 void UpgradeMeasExprAssignLayout() {}
 void SetEntrySmartShapeFlags() {}
-void CheckOldChordStaves() {}
 void ExpandStaffListMeasExprAssigns() {}
 void ConvertNoteExpressions() {}
 void UpgradeExprDefCategories() {}
-void ResetPracticeSettingsAndParts() {}
-void SetStaffNotationFlag0x100() {}
-void CopyNotationFlagBit8To15() {}
-void ClearHeaderFlags3And4() {}
-void ConvertEntryChords() {}
-void UpgradeFretboardOffsets() {}
-void ConvertPluginPresetBlobs() {}
-void UpgradeStaffRecordsToCurrent() {}
 void RemapPercussionNotes() {}
-void UpgradeMeasNumbRegions2010() {}
-void CopyMeasNumbRegionShowBits() {}
-void UpgradeOptimizedSystems() {}
 void MoveLyricAssigns() {}
 void UpdateSmartShapeLyricTags() {}
-void ConvertSystemGroups() {}
-void UpgradeStaffLegacyFlags() {}
 void ConvertOldEntryMarks() {}
-void SortAllIULists() {}
 void ClearNoteExpressionRemnants() {}
-void SetMeasureChordFlags() {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();

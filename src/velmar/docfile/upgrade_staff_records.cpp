@@ -1,0 +1,258 @@
+// Conversion steps for staff records and staff styles of documents of the
+// 2007-2010 layouts: flags of the older 72-byte records and 132-byte styles
+// are adjusted, both are converted to the current layout, and the current
+// records then get their hide modes.
+#include <cstring>
+
+#include "stv/measuretools/frame_filling.h"
+#include "stv/ui/dialog_bool.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/upgrade_late_steps.h"
+#include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/old_staff_spec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/records/alternate_notation.h"
+
+const char kHiddenStaffStyleName[] = "Hidden staff";
+
+namespace {
+
+constexpr int kOldChordNoticeDialog = 61125;
+constexpr uint16_t kOldNotationT1 = 0x0100;
+constexpr uint16_t kOldNotationT4 = 0x8000;
+constexpr int32_t kHiddenStyleNameLimit = 49;
+
+std::vector<int16_t> StaffRecordsUpgradeStaves()
+{
+    std::vector<int16_t> staves;
+    for (int16_t staff = 0; NextStaffId(&staff);)
+        staves.push_back(staff);
+    return staves;
+}
+
+std::vector<uint16_t> StaffRecordsUpgradeStyles()
+{
+    std::vector<uint16_t> styles;
+    for (uint16_t id = 0; NextStaffStyleId(&id);)
+        styles.push_back(id);
+    return styles;
+}
+
+// The older alternate-notation word as the older value type.
+OldAltNotationInfo StaffRecordsUpgradeOldInfo(const StaffAttrMask& mask)
+{
+    // The two types share their layout up to the sixth option: kind, layer,
+    // T1, T2, T3, the two extra settings and T4.
+    OldAltNotationInfo old;
+    std::memcpy(static_cast<void*>(&old), &mask, sizeof old);
+    return old;
+}
+
+// A tri-state setting of a style: 2 when the marker bit is clear, else 1
+// when the value bit is clear and 0 when it is set.
+int32_t StaffRecordsUpgradeTriState(uint16_t marker, uint16_t markerBit, uint16_t word, uint16_t bit)
+{
+    if (!(marker & markerBit))
+        return 2;
+    return (word & bit) ? 0 : 1;
+}
+
+}  // namespace
+
+uint16_t CopyOldNotationT1ToT4(uint16_t word)
+{
+    return (word & kOldNotationT1) ? uint16_t(word | kOldNotationT4) : uint16_t(word & ~kOldNotationT4);
+}
+
+bool OldNotationWantsT1(uint16_t word, bool isStyle, uint16_t maskB)
+{
+    const uint16_t kind = uint16_t(word & 0x000Fu);
+    if (kind == 4)
+        return true;
+    return kind == 3 && (!isStyle || (maskB & 0x1000u) != 0);
+}
+
+void SetStaffRecord233Flags()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (!old.LoadRaw(staff))
+            continue;
+        const bool has = OtherRecordExists(kStaffStyleAssignTag, uint16_t(staff), 0);
+        const uint16_t flags = has ? uint16_t(old.record.flagsA | 0x1000u) : uint16_t(old.record.flagsA & ~0x1000u);
+        if (flags != old.record.flagsA) {
+            old.record.flagsA = flags;
+            old.Save(staff);
+        }
+    }
+}
+
+void CreateScratchStaff()
+{
+    StepUpgradeProgress();
+    OldStaffSpec old;
+    StaffSpec spec;
+    old.CopyToStaffSpec(spec);
+    spec.SetNotationStyleFlags(1);
+    spec.record.flagsB = uint16_t(spec.record.flagsB | 0x0669u);
+    spec.record.clefWord = uint16_t(spec.record.clefWord & 0xFF00u);
+    spec.SetStemMode(2);
+    old.CopyFromStaffSpec(spec);
+    old.Save(kPlaceholderStaffId);
+    RebuildScratchStaffFrames(1, kPlaceholderStaffId);
+    CopyInstListToReservedList(kScoreIUList);
+}
+
+void UpgradeStaffHideFlags()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (!old.LoadRaw(staff))
+            continue;
+        old.record.flagsA = uint16_t(old.record.flagsA & ~0x0004u);
+        old.Save(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        OldStaffSpec old;
+        if (!old.LoadStaffStyle(id))
+            continue;
+        old.style.maskC = uint16_t(old.style.maskC & ~0x0020u);
+        old.SaveStaffStyle(id);
+    }
+}
+
+bool OldChordNoticeNeeded()
+{
+    if (CollectUpgradeDetailPairs(1031).empty())
+        return false;
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (old.LoadRaw(staff) && (uint16_t(old.record.transposition) & 0x2000u))
+            return true;
+    }
+    return false;
+}
+
+void CheckOldChordStaves()
+{
+    StepUpgradeProgress();
+    if (OldChordNoticeNeeded())
+        RunDialogBoxBool(kOldChordNoticeDialog, nullptr, 0);
+}
+
+void SetStaffNotationFlag0x100()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (!old.LoadRaw(staff) || !OldNotationWantsT1(old.record.notationWord, false, 0))
+            continue;
+        old.record.notationWord = uint16_t(old.record.notationWord | kOldNotationT1);
+        old.Save(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        OldStaffSpec old;
+        if (!old.LoadStaffStyle(id) || !OldNotationWantsT1(old.record.notationWord, true, old.style.maskB))
+            continue;
+        old.record.notationWord = uint16_t(old.record.notationWord | kOldNotationT1);
+        old.SaveStaffStyle(id);
+    }
+}
+
+void CopyNotationFlagBit8To15()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (!old.LoadRaw(staff))
+            continue;
+        old.record.notationWord = CopyOldNotationT1ToT4(old.record.notationWord);
+        old.Save(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        OldStaffSpec old;
+        if (!old.LoadStaffStyle(id))
+            continue;
+        old.record.notationWord = CopyOldNotationT1ToT4(old.record.notationWord);
+        old.SaveStaffStyle(id);
+    }
+}
+
+void UpgradeStaffRecordsToCurrent()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        OldStaffSpec old;
+        if (!old.LoadStaff(staff))
+            continue;
+        StaffSpec spec;
+        old.CopyToStaffSpec(spec);
+        const bool hadB2 = (spec.record.flagsB & 0x0002u) != 0;
+        const bool hadA800 = (spec.record.flagsA & 0x0800u) != 0;
+        StaffAttrMask mask;
+        old.GetNotationInfo(&mask);
+        spec.SetNotationInfo(AltNotationInfo::FromOld(StaffRecordsUpgradeOldInfo(mask)));
+        if (hadB2)
+            spec.record.flagsB = uint16_t(spec.record.flagsB | 0x0002u);
+        if (hadA800)
+            spec.record.flagsA = uint16_t(spec.record.flagsA | 0x0800u);
+        spec.SaveStaff(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        OldStaffSpec old;
+        if (!old.LoadStaffStyle(id))
+            continue;
+        StaffStyleRecord style;
+        style.Reset();
+        old.CopyToStaffStyle(style);
+        const int32_t a = StaffRecordsUpgradeTriState(style.maskC, 0x0002, style.record.flagsB, 0x0002);
+        const int32_t b = StaffRecordsUpgradeTriState(style.maskC, 0x0004, style.record.flagsA, 0x0800);
+        StaffAttrMask mask;
+        bool overridden = false;
+        old.GetNotationInfoEx(&mask, &overridden);
+        style.SetNotationInfoEx(overridden,
+                                StaffAttrMask::FromAltNotationInfo(
+                                    AltNotationInfo::FromOld(StaffRecordsUpgradeOldInfo(mask))));
+        if (a == 0) {
+            style.record.flagsB = uint16_t(style.record.flagsB | 0x0002u);
+            style.maskC = uint16_t(style.maskC | 0x0002u);
+        }
+        if (b == 0) {
+            style.record.flagsA = uint16_t(style.record.flagsA | 0x0800u);
+            style.maskC = uint16_t(style.maskC | 0x0004u);
+        }
+        style.Save(id);
+    }
+}
+
+void UpgradeStaffLegacyFlags()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        StaffSpec spec;
+        if (!spec.LoadStaff(staff))
+            continue;
+        if (spec.UpgradeLegacyFlags())
+            spec.SaveStaff(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        StaffStyleRecord style;
+        if (!style.Load(id))
+            continue;
+        if (std::strncmp(style.name, kHiddenStaffStyleName,
+                         std::min<size_t>(kStaffStyleNameBytes, kHiddenStyleNameLimit)) == 0)
+            continue;
+        StaffSpec spec = style.AsSpec();
+        if (!spec.UpgradeLegacyFlags())
+            continue;
+        style.record = spec.record;
+        style.Save(id);
+    }
+    ConvertHiddenStavesToStaffStyles();
+}
