@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmar/docfile/upgrade_step_records.h"
+
 struct ChordAssign;
 struct MeasNumbRegion;
 struct MeasNumbRegion_Pre2010;
@@ -20,8 +22,6 @@ struct UpgradeDetailPair {
     uint16_t cmp2 = 0;
 };
 std::vector<UpgradeDetailPair> CollectUpgradeDetailPairs(uint16_t tag);
-// Every cmper of an other tag in the current part, in order, each once.
-std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag);
 
 // ---- Staff records ---------------------------------------------------------
 

@@ -242,13 +242,3 @@ void ClearHeaderFlags3And4()
     header.SaveToDocument();
 }
 
-std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag)
-{
-    std::vector<uint16_t> cmpers;
-    STVLIST<uint16_t> list;
-    if (!CollectOtherCmpers(tag, 0, 0xFFFF, list))
-        return cmpers;
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        cmpers.push_back(list[i]);
-    return cmpers;
-}
