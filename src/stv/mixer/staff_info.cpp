@@ -1,5 +1,7 @@
 #include "stv/mixer/staff_info.h"
 
+#include <initializer_list>
+
 MixerSetting& MixerSetting::operator=(const MixerSetting& other)
 {
     value = other.value;

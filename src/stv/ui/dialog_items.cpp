@@ -9,6 +9,7 @@
 
 #include "stv/ui/format_measurement.h"
 #include "velmar/playback/beat_units.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -237,4 +238,40 @@ void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu)
 int16_t GetDlgItemDisplayUnits(HWND dialog, int item)
 {
     return DisplayUnitsToVdu(DialogItemDecimal(dialog, item));
+}
+
+void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects)
+{
+    const FONTSPEC spec{fontId, size, effects};
+    char text[128] = "";
+    spec.Describe(text, int32_t(sizeof text), true, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data)
+{
+    static const char* const kDispControlClass = "StvDispControl";
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = kDispControlClass;
+        registered = RegisterClassA(&windowClass) != 0;
+    }
+    HWND placeholder = GetDlgItem(dialog, item);
+    if (!placeholder)
+        return nullptr;
+    RECT rect{};
+    GetWindowRect(placeholder, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(dialog, &corner);
+    DestroyWindow(placeholder);
+    HWND control = CreateWindowExA(0, kDispControlClass, "", WS_CHILD | WS_VISIBLE, corner.x, corner.y,
+                                   rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                   reinterpret_cast<HMENU>(intptr_t(item)), nullptr, nullptr);
+    if (!control)
+        return nullptr;
+    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    return control;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 // The item's text as a number held to -32768..32767 (0 when it holds none).
 int16_t GetDlgItemShort(HWND dialog, int item);
@@ -48,3 +48,10 @@ int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit);
 // decimals, and read back to VDU.
 void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu);
 int16_t GetDlgItemDisplayUnits(HWND dialog, int item);
+
+// Shows a font, its size and effects as text in the item.
+void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects);
+// Turns a placeholder item into a child window of the same place and id
+// that runs the procedure; `data` is kept as its user data. Null when the
+// item is missing.
+HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data);

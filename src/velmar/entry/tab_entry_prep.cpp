@@ -12,6 +12,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/shapes/smart_shape.h"

@@ -76,6 +76,13 @@ bool DoSaveFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t f
     return g_services.saveFileDialog(parent, file, fileKind, flags);
 }
 
+bool DoOpenFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags)
+{
+    if (!g_services.openFileDialog || !file)
+        return false;
+    return g_services.openFileDialog(parent, file, fileKind, flags);
+}
+
 // ---- Construction ----
 
 VELMARFILE::VELMARFILE()

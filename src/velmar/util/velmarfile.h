@@ -81,6 +81,8 @@ void SetVelmarFileServices(const VelmarFileServices& services);
 // true when a name was chosen (it is then the file's path); false when
 // cancelled or when no dialog is installed.
 bool DoSaveFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags);
+// The common open dialog, the same way.
+bool DoOpenFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags);
 
 class VELMARFILE {
 public:
