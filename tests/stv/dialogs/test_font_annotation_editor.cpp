@@ -200,6 +200,22 @@ TEST_F(FontAnnotationEditorDialog, TypingPastTheLastCharacterShowsTheLast)
     EXPECT_FALSE(fs::exists(root / "Cambrel.fan"));
 }
 
+TEST_F(FontAnnotationEditorDialog, TheSpinArrowsStepTheCharacter)
+{
+    g_fanDriver = [](HWND dialog) {
+        const LPARAM spin = reinterpret_cast<LPARAM>(GetDlgItem(dialog, 12));
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineUp, 0), spin);
+        EXPECT_EQ(FanText(dialog, 11), "39");
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinThumbPosition, 255), spin);
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineUp, 0), spin);
+        EXPECT_EQ(FanText(dialog, 11), "255");
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineDown, 0), spin);
+        FanPress(dialog, IDCANCEL);
+    };
+    RunFontAnnotationEditor(nullptr);
+    EXPECT_EQ(GetFontAnnotationEditorKept().character, 254);
+}
+
 TEST_F(FontAnnotationEditorDialog, ZoomButtonsDoubleAndHalveInTheList)
 {
     GetFontAnnotationEditorKept().zoom = 1600;
@@ -212,6 +228,17 @@ TEST_F(FontAnnotationEditorDialog, ZoomButtonsDoubleAndHalveInTheList)
         SelectComboItemByNumber(dialog, 8, 150, true);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(8, CBN_SELCHANGE), 0);
         FanPress(dialog, 35);
+        EXPECT_EQ(GetComboNumber(dialog, 8), 100);
+        // The zoom trackers of the preview: shift with the right button
+        // zooms in when released, shift and ctrl zoom out.
+        HWND preview = GetDlgItem(dialog, 5);
+        SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(40, 40));
+        EXPECT_EQ(GetCapture(), preview);
+        SendMessageA(preview, WM_RBUTTONUP, MK_SHIFT, MAKELPARAM(40, 40));
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GetComboNumber(dialog, 8), 200);
+        SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT | MK_CONTROL, MAKELPARAM(40, 40));
+        SendMessageA(preview, WM_RBUTTONUP, MK_SHIFT | MK_CONTROL, MAKELPARAM(40, 40));
         EXPECT_EQ(GetComboNumber(dialog, 8), 100);
         FanPress(dialog, IDCANCEL);
     };
