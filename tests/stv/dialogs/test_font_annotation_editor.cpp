@@ -311,6 +311,39 @@ TEST_F(FontAnnotationEditorDialog, PreviewDrawsTheCellAndLinesAcrossTheWindow)
     EXPECT_TRUE(GetFontAnnotationEditorKept().showLines);
 }
 
+TEST_F(FontAnnotationEditorDialog, DraggingTheVerticalLineMovesItsValue)
+{
+    g_fanDriver = [](HWND dialog) {
+        FanPress(dialog, 37);  // cell off
+        FanPress(dialog, 38);  // box off: only the reference lines are left
+        HWND preview = GetDlgItem(dialog, 5);
+        RECT client{};
+        GetClientRect(preview, &client);
+        // Find the vertical line by the cursor the pointer gets over it.
+        int lineX = -1;
+        for (int x = 0; x < client.right && lineX < 0; ++x) {
+            SetCursor(nullptr);
+            SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(x, 4));
+            if (StvCursorId(GetCursor()) == 32644)
+                lineX = x + 2;
+        }
+        ASSERT_GE(lineX, 0);
+        EXPECT_EQ(FanText(dialog, 17), "0");
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lineX, 4));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(lineX + 10, 4));
+        const int32_t moved = GetDlgItemLong(dialog, 17);
+        EXPECT_GT(moved, 0);
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(lineX + 10, 4));
+        EXPECT_EQ(GetDlgItemLong(dialog, 17), moved);
+        EXPECT_EQ(GetCapture(), nullptr);
+        // A press away from every line starts nothing.
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lineX + 40, client.bottom - 3));
+        EXPECT_EQ(GetCapture(), nullptr);
+        FanPress(dialog, IDCANCEL);
+    };
+    RunFontAnnotationEditor(nullptr);
+}
+
 TEST_F(FontAnnotationEditorDialog, ReopensAtItsLastSize)
 {
     int32_t grownWidth = 0;
