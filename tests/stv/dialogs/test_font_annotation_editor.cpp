@@ -41,6 +41,14 @@ bool ChooseFanOtherFont(HWND, int16_t* fontId, int16_t*, uint16_t*, int32_t)
     return true;
 }
 
+std::string g_fanChosenPath;
+
+bool ChooseFanPath(HWND, VELMARFILE* file, int32_t, int32_t)
+{
+    *file = VELMARFILE(g_fanChosenPath.c_str());
+    return true;
+}
+
 void FanPress(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
@@ -342,6 +350,40 @@ TEST_F(FontAnnotationEditorDialog, DraggingTheVerticalLineMovesItsValue)
         FanPress(dialog, IDCANCEL);
     };
     RunFontAnnotationEditor(nullptr);
+}
+
+TEST_F(FontAnnotationEditorDialog, ClearSaveSaveAsAndOpenWorkOnTheWorkingAnnotation)
+{
+    VelmarFileServices services;
+    services.saveFileDialog = ChooseFanPath;
+    services.openFileDialog = ChooseFanPath;
+    SetVelmarFileServices(services);
+    g_fanChosenPath = (root / "Copy.fan").string();
+    g_fanDriver = [this](HWND dialog) {
+        SetDlgItemTextA(dialog, 26, "90");
+        SetDlgItemTextA(dialog, 28, "-45");
+        FanPress(dialog, 29);  // clear the character
+        EXPECT_EQ(FanText(dialog, 26), "0");
+        EXPECT_EQ(FanText(dialog, 28), "0");
+        SetDlgItemTextA(dialog, 26, "90");
+        FanPress(dialog, 32);  // save to its own file
+        EXPECT_TRUE(fs::exists(root / "Cambrel.fan"));
+        SetDlgItemTextA(dialog, 26, "33");
+        FanPress(dialog, 33);  // save as another file
+        EXPECT_TRUE(fs::exists(root / "Copy.fan"));
+        // Opening the first file again shows what it holds.
+        g_fanChosenPath = (root / "Cambrel.fan").string();
+        FanPress(dialog, 31);
+        EXPECT_EQ(FanText(dialog, 26), "90");
+        FanPress(dialog, IDCANCEL);
+    };
+    RunFontAnnotationEditor(nullptr);
+    SetVelmarFileServices(VelmarFileServices());
+    FontAnnotation copy;
+    copy.SetFile(VELMARFILE((root / "Copy.fan").string().c_str()));
+    ASSERT_EQ(copy.Read(), 0);
+    EXPECT_EQ(copy.entries[38].rightAdjust, 33);
+    EXPECT_STREQ(copy.GetName(), "Cambrel");
 }
 
 TEST_F(FontAnnotationEditorDialog, ReopensAtItsLastSize)
