@@ -9,7 +9,8 @@
 namespace stvuser {
 namespace {
 
-constexpr UINT kSystemCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32646, 32648, 32649, 32650};
+constexpr UINT kSystemCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                                     32644, 32645, 32646, 32648, 32649, 32650};
 constexpr int kSystemCursorCount = int(sizeof(kSystemCursorIds) / sizeof(kSystemCursorIds[0]));
 
 struct CursorState {

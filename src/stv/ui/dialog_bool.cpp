@@ -4,8 +4,13 @@
 
 bool RunDialogBoxBool(int templateId, DLGPROC dialogProc, LPARAM initParam)
 {
-    const INT_PTR answer = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(templateId), MainWindowHandle,
-                                           dialogProc, initParam);
+    return RunDialogBoxBool(templateId, dialogProc, MainWindowHandle, initParam);
+}
+
+bool RunDialogBoxBool(int templateId, DLGPROC dialogProc, HWND parent, LPARAM initParam)
+{
+    const INT_PTR answer =
+        DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(templateId), parent, dialogProc, initParam);
     return answer != 0 && answer != -1;
 }
 

@@ -7,8 +7,9 @@ namespace {
 
 MeasurementUnit currentUnit = kUnitInches;
 
-// VVPU per unit.
-double UnitSize(int16_t unit)
+}  // namespace
+
+double MeasurementUnitSize(int16_t unit)
 {
     switch (unit) {
     case kUnitInches:
@@ -28,8 +29,6 @@ double UnitSize(int16_t unit)
     }
 }
 
-}  // namespace
-
 MeasurementUnit GetMeasurementUnit()
 {
     return currentUnit;
@@ -46,6 +45,6 @@ void FormatMeasurement(int16_t unit, std::string* text, double value, int32_t de
     if (!text)
         return;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", int(std::clamp(decimals, 0, 6)), value / UnitSize(unit));
+    std::snprintf(buffer, sizeof buffer, "%.*f", int(std::clamp(decimals, 0, 6)), value / MeasurementUnitSize(unit));
     *text = buffer;
 }

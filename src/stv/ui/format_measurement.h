@@ -14,6 +14,9 @@ enum MeasurementUnit : int16_t {
     kUnitMillimetres = 6,
 };
 
+// VVPU per unit; 1 for an unknown unit (shown as VVPU).
+double MeasurementUnitSize(int16_t unit);
+
 // The unit the program shows lengths in (inches at start).
 MeasurementUnit GetMeasurementUnit();
 void SetMeasurementUnit(MeasurementUnit unit);

@@ -1,5 +1,7 @@
 #include "velmar/playback/page_view_staff_list.h"
 
+#include "velmar/db/current_state.h"
+
 namespace {
 
 constexpr uint16_t kSpecialStaffListId = 0xFFF8;
@@ -27,4 +29,15 @@ uint16_t SpecialStaffFlagToStaffId(int32_t flag)
 bool IsSpecialStaffId(int16_t listId)
 {
     return uint16_t(listId) == kSpecialStaffListId;
+}
+
+int32_t LoadScoreSpecialStaffFlag(uint16_t pageViewListId)
+{
+    const bool special = pageViewListId == kSpecialStaffListId && GetCurrentRecordPartID() == 0;
+    return SetScoreSpecialStaffFlag(special ? 1 : 0);
+}
+
+void ResetScoreSpecialStaffFlag()
+{
+    SetScoreSpecialStaffFlag(0);
 }
