@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
+#include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
@@ -39,8 +41,13 @@ TEST_F(UpgradeWholeOldDocument, EarlyRecordsComeOutInTheCurrentLayout)
     ASSERT_TRUE(LoadOtherRecord(145, 1, 0, option, nullptr));
     EXPECT_EQ(uint16_t(option[0]), 0x00F9);
     EXPECT_EQ(option[5] & 0x0003, 0x0002);
+    // The old chord's words are converted, then the chord becomes a chord
+    // assignment of the staff measure whose first ten bytes they are.
+    EXPECT_FALSE(DetailRecordExists(1079, 1, 1, 0));
+    ChordAssign chordAssign;
+    ASSERT_TRUE(chordAssign.Load(1, 1, 0));
     int16_t detail[5] = {};
-    ASSERT_TRUE(LoadDetailRecord(1079, 1, 1, 0, detail, nullptr));
+    std::memcpy(detail, static_cast<const void*>(&chordAssign), sizeof(detail));
     EXPECT_EQ(detail[0], 0x0040);
     EXPECT_EQ(detail[1], 0);
     EXPECT_FALSE(OtherRecordExists(265, 40, 0));
