@@ -68,6 +68,36 @@ int32_t OptGroupMode(const GroupSpec& group)
     return group.GetFlagField11();
 }
 
+// The restore walk: the staves of the page view's slots first .. last that
+// the system's list lacks and that may come back (those holding music, or
+// all with force, never those their hide mode hides) are handed to
+// `insert`(staff, page-view slot, insertion position), which answers how
+// many it inserted and may move the position and the walk on. The count.
+template <typename Insert>
+int16_t OptRestoreWalk(const IULIST& systemList, const StaffSystemSpec& system, bool force, int16_t firstSlot,
+                       int16_t lastSlot, Insert insert)
+{
+    const IULIST pageView{uint16_t(GetPageViewIUListID())};
+    if (systemList.CountSlots() == pageView.CountSlots())
+        return 0;
+    int16_t first = 0, last = 0;
+    GetSystemMeasureRange(system, &first, &last);
+    int16_t inserted = 0;
+    int32_t position = 1;
+    for (int32_t i = 1; i <= pageView.GetCount(); ++i) {
+        const int16_t staff = pageView.GetInstFromSlot(i);
+        if (staff == 0 || systemList.GetSlotFromInst(staff) != 0) {
+            ++position;
+            continue;
+        }
+        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
+            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
+            continue;
+        inserted = int16_t(inserted + insert(staff, pageView, first, last, &i, &position));
+    }
+    return inserted;
+}
+
 }  // namespace
 
 bool GetAutoStaffVisibility()
@@ -283,27 +313,14 @@ bool OptimizeStavesInSystems(int16_t firstSystem, int16_t lastSystem, int16_t fi
 int16_t RestoreHiddenStaves(const StaffSystemSpec& system, bool force, int16_t firstSlot, int16_t lastSlot)
 {
     IULIST systemList(uint16_t(system.system));
-    const IULIST pageView{uint16_t(GetPageViewIUListID())};
-    if (systemList.CountSlots() == pageView.CountSlots())
-        return 0;
-    int16_t first = 0, last = 0;
-    GetSystemMeasureRange(system, &first, &last);
-    int16_t inserted = 0;
-    int32_t position = 1;
-    for (int32_t i = 1; i <= pageView.GetCount(); ++i) {
-        const int16_t staff = pageView.GetInstFromSlot(i);
-        if (staff == 0 || systemList.GetSlotFromInst(staff) != 0) {
-            ++position;
-            continue;
-        }
-        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
-            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
-            continue;
-        if (systemList.AddStaffInScoreOrder(staff, position)) {
-            ++position;
-            ++inserted;
-        }
-    }
+    const int16_t inserted = OptRestoreWalk(
+        systemList, system, force, firstSlot, lastSlot,
+        [&](int16_t staff, const IULIST&, int16_t, int16_t, int32_t*, int32_t* position) {
+            if (!systemList.AddStaffInScoreOrder(staff, *position))
+                return 0;
+            ++*position;
+            return 1;
+        });
     if (inserted > 0)
         systemList.Save();
     return inserted;
@@ -325,48 +342,34 @@ bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot)
 
 int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot)
 {
-    const IULIST pageView{uint16_t(GetPageViewIUListID())};
-    if (staffList.CountSlots() == pageView.CountSlots())
-        return 0;
-    int16_t first = 0, last = 0;
-    GetSystemMeasureRange(spec, &first, &last);
-    int16_t inserted = 0;
-    int32_t position = 1;
-    for (int32_t i = 1; i <= pageView.GetCount(); ++i) {
-        const int16_t staff = pageView.GetInstFromSlot(i);
-        if (staff == 0 || staffList.GetSlotFromInst(staff) != 0) {
-            ++position;
-            continue;
-        }
-        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
-            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
-            continue;
+    const auto insert = [&](int16_t staff, const IULIST& pageView, int16_t first, int16_t last, int32_t* walk,
+                            int32_t* position) {
+        int32_t inserted = 0;
+        const auto insertAt = [&](int16_t one) {
+            if (InsertStaff(one, *position)) {
+                ++*position;
+                ++inserted;
+            }
+        };
         const int16_t groupId = FindOptimizedGroup(staff, first, last);
         GroupSpec group;
         if (groupId == 0 || !group.Load(groupId, kScoreIUList)) {
-            if (InsertStaff(staff, position)) {
-                ++position;
-                ++inserted;
-            }
-            continue;
+            insertAt(staff);
+            return inserted;
         }
         // An all-or-nothing group comes back whole.
-        for (int32_t member = group.startInst; member <= group.endInst; ++member) {
-            if (staffList.GetSlotFromInst(int16_t(member)) != 0 || pageView.GetSlotFromInst(int16_t(member)) == 0)
-                continue;
-            if (InsertStaff(int16_t(member), position)) {
-                ++position;
-                ++inserted;
-            }
-        }
-        const int32_t systemEnd = std::max(staffList.GetSlotFromInst(group.startInst),
-                                           staffList.GetSlotFromInst(group.endInst));
-        const int32_t viewEnd = std::max(pageView.GetSlotFromInst(group.startInst),
-                                         pageView.GetSlotFromInst(group.endInst));
-        position = std::max<int32_t>(position, systemEnd + 1);
-        i = std::max<int32_t>(i, viewEnd);
-    }
-    return inserted;
+        for (int32_t member = group.startInst; member <= group.endInst; ++member)
+            if (staffList.GetSlotFromInst(int16_t(member)) == 0 && pageView.GetSlotFromInst(int16_t(member)) != 0)
+                insertAt(int16_t(member));
+        const int32_t systemEnd =
+            std::max(staffList.GetSlotFromInst(group.startInst), staffList.GetSlotFromInst(group.endInst));
+        const int32_t viewEnd =
+            std::max(pageView.GetSlotFromInst(group.startInst), pageView.GetSlotFromInst(group.endInst));
+        *position = std::max<int32_t>(*position, systemEnd + 1);
+        *walk = std::max<int32_t>(*walk, viewEnd);
+        return inserted;
+    };
+    return OptRestoreWalk(staffList, spec, force, firstSlot, lastSlot, insert);
 }
 
 bool StaffSystemInfo::DropAttributeHiddenStaves()
