@@ -10,8 +10,10 @@
 #include "stv/reports/staff_tracker.h"
 #include "stv/shell/program_option_flags.h"
 #include "stv/ui/view_position.h"
+#include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entrydraw/tie_collector.h"
+#include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/mspec.h"
@@ -19,6 +21,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
+#include "velmar/shapes/measure_shape_drawing.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -187,6 +190,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             return;
         position.measure = uint16_t(m);
         DrawSystemMeasuresDefault(position, top, tracker.measureX, spec, float(stretch), shown, piece, from, to, true);
+        if (shown && (spec.record.newflag & kNewflagChords))
+            DrawMeasureChords(m);
+        if (shown && (spec.record.meflag & kMeflagExpressions))
+            DrawMeasureExpressions(top, m, piece, from, to, tracker.measureX, float(stretch), tracker);
     };
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);
@@ -358,5 +365,6 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     SetMeasureSystem(nullptr);
     // Ties run across measures: they are drawn once every measure's notes are.
     ties.DrawAllTies();
+    DrawRangeMeasureShapes(first, end);
     return true;
 }
