@@ -208,13 +208,8 @@ bool ExportGraphic::BeginPage(HWND)
 
 bool ExportGraphic::DrawPage()
 {
-    GState& gs = GlobalGState;
-    if (!wholePage) {
-        // The region's part of the page: the page is drawn and the output
-        // keeps only what falls in the drawing area.
-        RECT device{};
-        gs.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom}, device);
-    }
+    // A region is exported by drawing its page: the output (the bitmap
+    // placed at the region, or the EPS clip) keeps only the region's part.
     IMTREPORTLIST* kept = GetCurrentTrackerList();
     IMTREPORTLIST local;
     IMTREPORTLIST& list = kept ? *kept : local;
