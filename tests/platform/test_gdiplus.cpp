@@ -423,6 +423,63 @@ TEST_F(GdiplusTest, TiffWithLzwRoundTripsPixelsAndResolution)
     std::remove(path.c_str());
 }
 
+TEST_F(GdiplusTest, PngAndJpegFilesKeepPixelsAndStateTheirResolution)
+{
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(40, 30, 0, PixelFormat32bppARGB, nullptr, &bitmap), Gdiplus::Ok);
+    GpGraphics* onBitmap = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &onBitmap), Gdiplus::Ok);
+    GdipSetPageUnit(onBitmap, Gdiplus::UnitPixel);
+    GdipGraphicsClear(onBitmap, 0xFFFFFFFF);
+    GpSolidFill* red = Fill(kRedArgb);
+    GdipFillRectangleI(onBitmap, red, 0, 0, 20, 30);
+    GdipDeleteGraphics(onBitmap);
+    ASSERT_EQ(GdipBitmapSetResolution(bitmap, 150, 150), Gdiplus::Ok);
+
+    UINT count = 0, size = 0;
+    ASSERT_EQ(GdipGetImageEncodersSize(&count, &size), Gdiplus::Ok);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    ASSERT_EQ(GdipGetImageEncoders(count, size, encoders), Gdiplus::Ok);
+    struct Case {
+        const char16_t* mime;
+        const char* file;
+        uint32_t tolerance;  // JPEG is lossy
+    };
+    const Case cases[] = {{u"image/png", "gdiplus_written.png", 0}, {u"image/jpeg", "gdiplus_written.jpg", 24}};
+    for (const Case& c : cases) {
+        const CLSID* encoder = nullptr;
+        for (UINT i = 0; i < count; ++i)
+            if (std::u16string(encoders[i].MimeType) == c.mime)
+                encoder = &encoders[i].Clsid;
+        ASSERT_NE(encoder, nullptr) << c.file;
+        const std::string path = ::testing::TempDir() + c.file;
+        const std::u16string wide = Wide(path);
+        ASSERT_EQ(GdipSaveImageToFile(bitmap, wide.c_str(), encoder, nullptr), Gdiplus::Ok) << c.file;
+        GpImage* loaded = nullptr;
+        ASSERT_EQ(GdipLoadImageFromFile(wide.c_str(), &loaded), Gdiplus::Ok) << c.file;
+        Gdiplus::REAL dpi = 0;
+        GdipGetImageHorizontalResolution(loaded, &dpi);
+        EXPECT_NEAR(dpi, 150, 0.1) << c.file;
+        UINT width = 0;
+        GdipGetImageWidth(loaded, &width);
+        EXPECT_EQ(width, 40u) << c.file;
+        Gdiplus::ARGB left = 0, right = 0;
+        GdipBitmapGetPixel(static_cast<GpBitmap*>(loaded), 5, 15, &left);
+        GdipBitmapGetPixel(static_cast<GpBitmap*>(loaded), 35, 15, &right);
+        EXPECT_GE((left >> 16) & 0xFF, 255 - c.tolerance) << c.file;
+        EXPECT_LE(left & 0xFF, c.tolerance) << c.file;
+        EXPECT_GE(right & 0xFF, 255 - c.tolerance) << c.file;
+        GdipDisposeImage(loaded);
+        // A save into a folder that does not exist fails and says so.
+        const std::u16string nowhere = std::u16string(u"/nonexistent-folder/") + Wide(c.file);
+        EXPECT_EQ(GdipSaveImageToFile(bitmap, nowhere.c_str(), encoder, nullptr), Gdiplus::Win32Error) << c.file;
+        std::remove(path.c_str());
+    }
+    GdipDisposeImage(bitmap);
+    GdipDeleteBrush(red);
+}
+
 TEST_F(GdiplusTest, GdiBitmapsGoBothWays)
 {
     SetPixel(dc_, 3, 4, kBlue);

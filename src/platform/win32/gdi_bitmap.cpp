@@ -234,7 +234,30 @@ bool Blit(DcObject& dest, int x, int y, int width, int height, DcObject* source,
 
 using namespace stvgdi;
 
+namespace {
+
+// Bitmaps still to refuse, for tests of callers that must cope with a
+// bitmap that cannot be made (memory exhausted, too large for the device).
+int BitmapFailuresPending = 0;
+
+// True, counting one down, when this bitmap is to fail.
+bool BitmapFailsNow()
+{
+    if (BitmapFailuresPending <= 0)
+        return false;
+    --BitmapFailuresPending;
+    return true;
+}
+
+}  // namespace
+
 extern "C" {
+
+void StvGdiFailNextBitmaps(int count)
+{
+    std::lock_guard lock(Lock());
+    BitmapFailuresPending = count > 0 ? count : 0;
+}
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height)
 {
@@ -243,7 +266,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height)
         return nullptr;
     if (width == 0 || height == 0)
         return DefaultBitmap();
-    if (!SizeAllowed(width, height))
+    if (!SizeAllowed(width, height) || BitmapFailsNow())
         return nullptr;
     return AddBitmap(NewSurface(width, height, 0x000000), 32);
 }
@@ -258,7 +281,7 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
         return nullptr;
     if (width == 0 || height == 0)
         return DefaultBitmap();
-    if (!SizeAllowed(width, height))
+    if (!SizeAllowed(width, height) || BitmapFailsNow())
         return nullptr;
     cairo_surface_t* surface = NewSurface(width, height, 0x000000);
     if (surface && bits)

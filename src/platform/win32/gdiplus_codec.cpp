@@ -25,18 +25,24 @@ namespace {
 // their MIME types.
 constexpr CLSID kPngEncoder = {0x5B7A1C01, 0x5356, 0x4E50, {0x8C, 0x01, 0x53, 0x54, 0x56, 0x50, 0x4E, 0x47}};
 constexpr CLSID kTiffEncoder = {0x5B7A1C02, 0x5356, 0x4E54, {0x8C, 0x02, 0x53, 0x54, 0x56, 0x54, 0x49, 0x46}};
+constexpr CLSID kJpegEncoder = {0x5B7A1C03, 0x5356, 0x4E4A, {0x8C, 0x03, 0x53, 0x54, 0x56, 0x4A, 0x50, 0x47}};
 constexpr GUID kPngFormat = {0x5B7A1C11, 0x5356, 0x4E50, {0x8C, 0x11, 0x53, 0x54, 0x56, 0x50, 0x4E, 0x47}};
 constexpr GUID kTiffFormat = {0x5B7A1C12, 0x5356, 0x4E54, {0x8C, 0x12, 0x53, 0x54, 0x56, 0x54, 0x49, 0x46}};
+constexpr GUID kJpegFormat = {0x5B7A1C13, 0x5356, 0x4E4A, {0x8C, 0x13, 0x53, 0x54, 0x56, 0x4A, 0x50, 0x47}};
 
 const BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 const BYTE kTiffSignature[4] = {'I', 'I', 0x2A, 0x00};
+const BYTE kJpegSignature[3] = {0xFF, 0xD8, 0xFF};
 const BYTE kSignatureMask[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-const ImageCodecInfo kEncoders[2] = {
+constexpr UINT kEncoderCount = 3;
+const ImageCodecInfo kEncoders[kEncoderCount] = {
     {kPngEncoder, kPngFormat, u"PNG", u"stvplatform", u"PNG", u"*.PNG", u"image/png", 0x10007, 1, 1, 8,
      kPngSignature, kSignatureMask},
     {kTiffEncoder, kTiffFormat, u"TIFF", u"stvplatform", u"TIFF", u"*.TIF;*.TIFF", u"image/tiff", 0x10007, 1, 1,
      4, kTiffSignature, kSignatureMask},
+    {kJpegEncoder, kJpegFormat, u"JPEG", u"stvplatform", u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg",
+     0x10007, 1, 1, 3, kJpegSignature, kSignatureMask},
 };
 
 bool SameGuid(const GUID& a, const GUID& b)
@@ -191,14 +197,14 @@ GpStatus WINAPI GdipGetImageEncodersSize(UINT* count, UINT* size)
 {
     if (!count || !size)
         return InvalidParameter;
-    *count = 2;
+    *count = kEncoderCount;
     *size = sizeof kEncoders;
     return Ok;
 }
 
 GpStatus WINAPI GdipGetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders)
 {
-    if (!encoders || count != 2 || size < sizeof kEncoders)
+    if (!encoders || count != kEncoderCount || size < sizeof kEncoders)
         return InvalidParameter;
     std::memcpy(encoders, kEncoders, sizeof kEncoders);
     return Ok;
@@ -212,16 +218,19 @@ GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* path, const CLS
     cairo_surface_t* surface = bitmap ? bitmap->Surface() : nullptr;
     if (!surface || !path || !*path || !encoder)
         return InvalidParameter;
-    bool png = SameGuid(*encoder, kPngEncoder);
-    if (!png && !SameGuid(*encoder, kTiffEncoder))
+    const bool png = SameGuid(*encoder, kPngEncoder);
+    const bool jpeg = SameGuid(*encoder, kJpegEncoder);
+    if (!png && !jpeg && !SameGuid(*encoder, kTiffEncoder))
         return InvalidParameter;
-    int compression = png ? COMPRESSION_NONE : TiffCompression(parameters);
+    int compression = png || jpeg ? COMPRESSION_NONE : TiffCompression(parameters);
     if (!compression)
         return InvalidParameter;
     cairo_surface_flush(surface);
     std::string target = StvPosixPathFromWide(path);
     if (png)
-        return stvgdi::WritePngFile(surface, target) ? Ok : Win32Error;
+        return WritePngImage(surface, target, bitmap->dpiX, bitmap->dpiY) ? Ok : Win32Error;
+    if (jpeg)
+        return WriteJpegImage(surface, target, bitmap->dpiX, bitmap->dpiY) ? Ok : Win32Error;
     stvgdi::ReplacingFile file;
     if (!file.Open(target))
         return Win32Error;

@@ -179,6 +179,12 @@ enum class ImageFileKind { Png, Jpeg, Gif, Bmp };
 // A bitmap from the file, with the file's resolution (96 dpi when it gives
 // none); GenericError for a file that cannot be decoded.
 GpStatus LoadImageFileOfKind(const std::string& path, ImageFileKind kind, GpImage** image);
+// ---- Image files written (gdiplus_image_writers.cpp) ------------------------
+// The surface as a PNG or JPEG file stating the resolution (dots per inch);
+// an existing file is replaced only when the whole file could be made.
+bool WritePngImage(cairo_surface_t* surface, const std::string& posixPath, REAL dpiX, REAL dpiY);
+bool WriteJpegImage(cairo_surface_t* surface, const std::string& posixPath, REAL dpiX, REAL dpiY);
+
 // A placeable metafile played into a bitmap at 96 dpi.
 GpStatus LoadPlaceableMetafileImage(const std::string& path, GpImage** image);
 

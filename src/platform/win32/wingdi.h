@@ -626,6 +626,9 @@ STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* 
 STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
+// Makes the next count bitmaps of CreateBitmap and CreateCompatibleBitmap
+// fail (null) as if memory were exhausted; 0 ends it. For tests.
+STVPLATFORM_API void StvGdiFailNextBitmaps(int count);
 
 // ---- Geometric pens ----------------------------------------------------
 #define PS_USERSTYLE 7

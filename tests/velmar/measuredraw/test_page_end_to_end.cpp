@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "stv/options/default_font_table.h"
 #include "stv/options/page_format.h"
 #include "stv/reports/staff_tracker.h"
+#include "stv/shell/app_globals.h"
 #include "support/graphics_state_guard.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/current_state.h"
@@ -35,6 +37,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/placed/image_export.h"
 #include "velmar/records/layer_frame.h"
 #include "win32/wingdi.h"
 
@@ -412,4 +415,95 @@ TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
     ASSERT_GE(written.size(), 5u);
     EXPECT_EQ(written.substr(0, 5), "%PDF-");
     EXPECT_EQ(page_end_to_end_test::CountPdfPages(written), 1);
+}
+
+namespace page_end_to_end_test {
+
+// The rows of a PNG file whose dark pixels cover more than half its width,
+// with the file's size; empty when it cannot be read.
+std::vector<int> PngStaffLineRows(const std::string& path, int* width, int* height, int* inked = nullptr)
+{
+    std::vector<int> rows;
+    int allDark = 0;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    *width = 0;
+    *height = 0;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(image);
+        *width = cairo_image_surface_get_width(image);
+        *height = cairo_image_surface_get_height(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < *height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+            int dark = 0;
+            for (int x = 0; x < *width; ++x)
+                dark += PageGrey(row[x] & 0xFFFFFF) < 128 ? 1 : 0;
+            if (dark * 2 > *width)
+                rows.push_back(y);
+            allDark += dark;
+        }
+    }
+    if (inked)
+        *inked = allDark;
+    cairo_surface_destroy(image);
+    return rows;
+}
+
+}  // namespace page_end_to_end_test
+
+TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, page_end_to_end_test::kPageMusicFont,
+                                               MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+    const std::string png = "page-1-export.png";
+    std::remove(png.c_str());
+    ExportSettings settings;
+    settings.resolution = 96;
+    settings.firstPage = 1;
+    settings.lastPage = 1;
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", png.c_str());
+    {
+        GraphicsStateGuard state;
+        ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, settings);
+        ExportGraphicPages(exporter, kOutputScreen, false);
+    }
+    // The exported page shows the two staves of five lines.
+    int width = 0, height = 0;
+    const std::vector<int> lineRows = page_end_to_end_test::PngStaffLineRows(png, &width, &height);
+    EXPECT_EQ(width, 816);  // 8.5 in at 96 dpi
+    EXPECT_EQ(height, 1056);
+    EXPECT_EQ(page_end_to_end_test::PageStaves(lineRows).size(), 2u);
+    EXPECT_EQ(lineRows.size(), 10u);
+
+    const std::string eps = "page-1-export.eps";
+    std::remove(eps.c_str());
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", eps.c_str());
+    EPSExportSettings epsSettings;
+    epsSettings.epsFlags = kExportEpsFlagEps;
+    {
+        GraphicsStateGuard state;
+        ExportEPS exporter(nullptr, ERECT(), kExportKindEps, settings, epsSettings);
+        ExportGraphicPages(exporter, kOutputScreen, false);
+    }
+    ForgetDocumentFont(page_end_to_end_test::kPageMusicFont);
+    const std::string written = page_end_to_end_test::ReadPageFile(eps);
+    ASSERT_GT(written.size(), 100u);
+    EXPECT_EQ(written.substr(0, 23), "%!PS-Adobe-2.0 EPSF-1.2");
+    // Ghostscript, when it is there, renders the file: the page's size, with
+    // the music's glyphs and lines on it.
+    if (std::system("gs --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Ghostscript to render the EPS file";
+    const std::string rendered = "page-1-export-eps.png";
+    std::remove(rendered.c_str());
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r96 -sDEVICE=png16m -sOutputFile=" +
+                                rendered + " " + eps + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int inked = 0;
+    page_end_to_end_test::PngStaffLineRows(rendered, &width, &height, &inked);
+    EXPECT_EQ(width, 816);
+    EXPECT_EQ(height, 1056);
+    EXPECT_GT(inked, 1000);
 }

@@ -1,0 +1,442 @@
+#include "velmar/graphics/graphic_export.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "stv/entrytools/reset_tracker_list.h"
+#include "stv/shell/app_globals.h"
+#include "stv/shell/view_mode.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/ui/owner_windows.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/db/current_state.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/current_date_time.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/util/bounded_copy.h"
+#include "velmar/util/engine_errors.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
+
+GraphicExportOptions ExportOptions;
+int32_t LastExportKind = kExportKindJpeg;
+
+namespace {
+
+constexpr int kExportNoPostScriptStringId = 7013;
+constexpr int32_t kExportWriteError = -21;
+constexpr int32_t kExportEpsSaveDialogKind = 124;
+
+// Copies a name into a fixed field; an overflow is reported and leaves the
+// field empty.
+void ExportCopyName(char* field, size_t size, const char* text)
+{
+    field[0] = 0;
+    if (!text)
+        return;
+    if (std::strlen(text) >= size) {
+        ReportStringOverflow();
+        return;
+    }
+    CopyStringBounded(field, size, text, size - 1);
+}
+
+// The part of a path after its last folder separator or drive colon.
+const char* ExportFileNamePart(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    return name;
+}
+
+}  // namespace
+
+// ---- Settings -----------------------------------------------------------------
+
+void ExportSettings::SetDefaults()
+{
+    resolution = ExportOptions.resolution;
+    fileName[0] = 0;
+    numbered = 0;
+    const int16_t page = GetCurrentViewMode() != kPageViewMode ? int16_t(1) : int16_t(GetCurrentPageNumber());
+    firstPage = page;
+    lastPage = page;
+}
+
+void EPSExportSettings::SetDefaults()
+{
+    epsFlags = ExportOptions.epsPreview ? uint16_t(kExportEpsFlagEps | kExportEpsFlagPreview) : uint16_t(0);
+    fixedWord = 1;
+    char date[33] = {};
+    char time[33] = {};
+    FormatCurrentDate(date, int16_t(sizeof date), false);
+    FormatCurrentTime(time, int32_t(sizeof time), false);
+    std::snprintf(creationDate, sizeof creationDate, "(%s) (%s)", date, time);
+    postScriptOption1 = ExportOptions.postScriptOption1;
+    postScriptOption2 = ExportOptions.postScriptOption2;
+    postScriptOption3 = ExportOptions.postScriptOption3;
+    postScriptOption4 = ExportOptions.postScriptOption4;
+    postScriptOption5 = ExportOptions.postScriptOption5;
+    embedFonts = ExportOptions.embedFonts;
+}
+
+void EPSExportSettings::StoreAsDefaults() const
+{
+    ExportOptions.postScriptOption1 = postScriptOption1 != 0 ? 1 : 0;
+    ExportOptions.postScriptOption2 = postScriptOption2;
+    ExportOptions.postScriptOption3 = postScriptOption3;
+    ExportOptions.postScriptOption4 = postScriptOption4;
+    ExportOptions.postScriptOption5 = postScriptOption5;
+}
+
+ExportSettings& GetExportSettings()
+{
+    static ExportSettings settings;
+    static bool initialised = false;
+    if (!initialised) {
+        settings.SetDefaults();
+        initialised = true;
+    }
+    return settings;
+}
+
+EPSExportSettings& GetEPSExportSettings()
+{
+    static EPSExportSettings settings;
+    static bool initialised = false;
+    if (!initialised) {
+        settings.SetDefaults();
+        initialised = true;
+    }
+    return settings;
+}
+
+// ---- File names -----------------------------------------------------------------
+
+void FormatPageFileName(const char* pattern, int16_t page, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    out[0] = 0;
+    if (!pattern)
+        return;
+    // The pattern reaches printf only when its one conversion is an integer
+    // one: a user's name must never be able to read or write memory through
+    // %s, %n and their kind.
+    bool safe = true;
+    int conversions = 0;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        ++p;
+        while (*p && std::strchr("-+ 0#", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (*p != 'd' && *p != 'i') {
+            safe = false;
+            break;
+        }
+        ++conversions;
+    }
+    if (!safe || conversions > 1) {
+        std::snprintf(out, size, "%s", pattern);
+        return;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(out, size, pattern, int(page));
+#pragma GCC diagnostic pop
+}
+
+// ---- ExportGraphic -----------------------------------------------------------------
+
+ExportGraphic::ExportGraphic(const ERECT* region, const ERECT& area, const ExportSettings& settings)
+{
+    TakeSettings(region, area, settings);
+}
+
+void ExportGraphic::TakeSettings(const ERECT* region, const ERECT& area, const ExportSettings& settings)
+{
+    hasRegion = region ? 1 : 0;
+    if (region) {
+        regionRect = *region;
+        drawingArea = area;
+    }
+    resolution = settings.resolution;
+    ExportCopyName(fileName, sizeof fileName, settings.fileName);
+    numbered = settings.numbered;
+    wholePage = settings.wholePage;
+    firstPage = settings.firstPage;
+    lastPage = settings.lastPage;
+    colour = settings.colour;
+}
+
+ExportGraphic::ExportGraphic(const ERECT* region, const ERECT& area)
+{
+    ExportSettings settings;
+    settings.SetDefaults();
+    settings.wholePage = 1;
+    settings.colour = 0;
+    TakeSettings(region, area, settings);
+}
+
+ExportGraphic::~ExportGraphic() = default;
+
+bool ExportGraphic::HasFailed(bool)
+{
+    return false;
+}
+
+bool ExportGraphic::BeginPage(HWND)
+{
+    return false;
+}
+
+bool ExportGraphic::DrawPage()
+{
+    // A region is exported by drawing its page: the output (the bitmap
+    // placed at the region, or the EPS clip) keeps only the region's part.
+    IMTREPORTLIST* kept = GetCurrentTrackerList();
+    IMTREPORTLIST local;
+    IMTREPORTLIST& list = kept ? *kept : local;
+    if (!kept)
+        SetCurrentTrackerList(&local);
+    PageDrawer drawer(list);
+    const bool drawn = drawer.DrawPage(currentPage, pageDrawingOption, hasRegion ? &regionRect : nullptr, true,
+                                       kLayoutModeDraw, nullptr, false);
+    if (!kept)
+        SetCurrentTrackerList(nullptr);
+    return drawn || !wholePage;
+}
+
+void ExportGraphic::EndPage(HWND)
+{
+    ++currentPage;
+}
+
+bool ExportGraphic::HasPagesLeft()
+{
+    return currentPage <= lastPage && !HasFailed(false);
+}
+
+bool ExportGraphic::GetFileName(char*, int32_t)
+{
+    return false;
+}
+
+bool ExportGraphic::BuildPageFileName(VELMARFILE& file, int16_t page) const
+{
+    if (!fileName[0])
+        return false;
+    file.Reset();
+    if (!numbered) {
+        file.AssignPath(fileName);
+        return true;
+    }
+    char name[kExportNameSize];
+    FormatPageFileName(fileName, page, name, sizeof name);
+    file.AssignPath(name);
+    return true;
+}
+
+bool ExportGraphic::DrawPageKeepingState()
+{
+    ResetTrackerList();
+    const int32_t dirty = CurrentDocumentDirtyState;
+    const bool answer = DrawPage();
+    SetCurrentDocumentDirty(dirty);
+    return answer;
+}
+
+bool ExportGraphic::Export(bool interactive)
+{
+    GState& gs = GlobalGState;
+    const float heldScale = float(std::lround(double(gs.viewScale)));
+    const UINT disabled = DisableOwnerWindows(MainWindowHandle, kOwnerMainWindow | kOwnerInstrumentListWindow);
+    const uint16_t keptDrawFlags = SetDrawFlags(kDefaultDrawFlags);
+    pageDrawingOption = GetScoreSpecialStaffFlag();
+    if (firstPage == 0) {
+        firstPage = 1;
+        lastPage = GetPageCount();
+    }
+    if (!BeginExport()) {
+        SetDrawFlags(keptDrawFlags);
+        ReenableOwnerWindows(disabled);
+        gs.viewScale = heldScale;
+        return true;
+    }
+    bool cancelled = false;
+    if (lastPage >= firstPage) {
+        currentPage = firstPage;
+        // The progress dialog needs the dialog layer; every run pages
+        // through directly, which is also what a non-interactive run does.
+        (void)interactive;
+        while (HasPagesLeft() && !cancelled) {
+            const bool begun = BeginPage(MainWindowHandle);
+            bool drawn = false;
+            if (begun)
+                drawn = DrawPageKeepingState();
+            EndPage(MainWindowHandle);
+            cancelled = !begun || !drawn;
+        }
+    }
+    EndExport();
+    const bool stop = HasFailed(true) || cancelled;
+    SetDrawFlags(keptDrawFlags);
+    ReenableOwnerWindows(disabled);
+    gs.viewScale = heldScale;
+    return stop;
+}
+
+void ExportGraphicPages(ExportGraphic& exporter, uint16_t restoreKind, bool interactive)
+{
+    const int16_t first = exporter.firstPage != 0 ? exporter.firstPage : int16_t(1);
+    const int16_t end = exporter.lastPage != 0 ? exporter.lastPage : GetPageCount();
+    for (int16_t page = first; page <= end; ++page) {
+        exporter.firstPage = page;
+        exporter.lastPage = page;
+        exporter.firstPass = page == first ? 1 : 0;
+        if (exporter.Export(interactive))
+            break;
+    }
+    exporter.firstPass = 1;
+    GlobalGState.SetOutputKind(restoreKind);
+}
+
+bool PrepareGraphicExport(bool dialog, bool regionGiven, bool wholePage, const int16_t pages[2], int32_t kind,
+                          ExportSettings& settings, EPSExportSettings& epsSettings)
+{
+    (void)dialog;
+    (void)regionGiven;
+    if (GetCurrentViewMode() != kPageViewMode) {
+        settings.firstPage = 1;
+        settings.lastPage = 1;
+    } else {
+        settings.firstPage = pages[0];
+        settings.lastPage = pages[1];
+    }
+    settings.wholePage = wholePage ? 1 : 0;
+    if (kind == kExportKindEps)
+        epsSettings.StoreAsDefaults();
+    return true;
+}
+
+void UpdateExportProgress(int32_t, int32_t, int32_t, int32_t, int16_t, int16_t) {}
+
+void ExportDrawProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3)
+{
+    UpdateExportProgress(stage, value1, value2, value3, 0, 0);
+}
+
+// ---- ExportEPS -----------------------------------------------------------------
+
+ExportEPS::ExportEPS(const ERECT* region, const ERECT& area, int32_t kind, const ExportSettings& settings,
+                     const EPSExportSettings& epsSettings)
+    : ExportGraphic(region, area, settings)
+{
+    outputKind = kind;
+    epsFlags = epsSettings.epsFlags;
+    CopyStringBounded(headerText, sizeof headerText, epsSettings.headerText, sizeof headerText - 1);
+    CopyStringBounded(dateText, sizeof dateText, epsSettings.creationDate, sizeof dateText - 1);
+    embedFonts = epsSettings.embedFonts;
+}
+
+ExportEPS::ExportEPS(const ERECT* region, const ERECT& area, int32_t kind) : ExportGraphic(region, area)
+{
+    outputKind = kind;
+    epsFlags = ExportOptions.epsPreview ? uint16_t(kExportEpsFlagEps | kExportEpsFlagPreview) : uint16_t(0);
+    embedFonts = ExportOptions.embedFonts;
+}
+
+bool ExportEPS::HasFailed(bool report)
+{
+    if (!PostScriptGraphicsContext.HasOutputError())
+        return false;
+    if (report && !failureReported) {
+        failureReported = true;
+        ReportVelmarError(kExportWriteError, PostScriptGraphicsContext.outputFile);
+    }
+    return true;
+}
+
+bool ExportEPS::BeginExport()
+{
+    failureReported = false;
+    GState& gs = GlobalGState;
+    if (!gs.BeginOutput(100.0f, kOutputPostScript, false)) {
+        char text[256];
+        LoadResString(kExportNoPostScriptStringId, text, int(sizeof text));
+        MessageBoxA(MainWindowHandle, text, "", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    char documentTitle[80] = {};
+    char programTitle[80] = {};
+    if (MainWindowHandle)
+        GetWindowTextA(MainWindowHandle, programTitle, int(sizeof programTitle));
+    const char* const texts[4] = {documentTitle[0] ? documentTitle : headerText, programTitle, headerText,
+                                  dateText};
+    VELMARFILE& file = PostScriptGraphicsContext.outputFile;
+    file.Reset();
+    bool named = BuildPageFileName(file, firstPage);
+    if (!named)
+        named = DoSaveFileDialog(nullptr, &file, kExportEpsSaveDialogKind, 1);
+    if (named) {
+        if (PostScriptGraphicsContext.WriteHeader(texts, int16_t(lastPage - firstPage + 1), epsFlags, firstPage,
+                                                  false, 0, pageDrawingOption, hasRegion ? &regionRect : nullptr))
+            return true;
+        ReportVelmarError(kExportWriteError, file);
+        failureReported = true;
+    }
+    ResetPostScriptFontList();
+    gs.EndOutput();
+    return false;
+}
+
+bool ExportEPS::BeginPage(HWND)
+{
+    BeginPostScriptJob(embedFonts != 0);
+    PostScriptGraphicsContext.BeginPage(currentPage, epsFlags);
+    if (hasRegion && GlobalGState.GetCurrentContext())
+        GlobalGState.GetCurrentContext()->ClipSet(regionRect);
+    return true;
+}
+
+void ExportEPS::EndPage(HWND)
+{
+    if (hasRegion && GlobalGState.GetCurrentContext())
+        GlobalGState.GetCurrentContext()->ClipRestore();
+    EndPostScriptJob();
+    PostScriptGraphicsContext.EndPage(currentPage, epsFlags);
+    ++currentPage;
+}
+
+void ExportEPS::EndExport()
+{
+    PostScriptGraphicsContext.WriteTrailer(int16_t(lastPage - firstPage + 1), epsFlags);
+    ResetPostScriptFontList();
+    GlobalGState.EndOutput();
+}
+
+bool ExportEPS::GetFileName(char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return false;
+    char path[kVelmarPathSize];
+    PostScriptGraphicsContext.outputFile.CopyPathTo(path);
+    CopyStringBounded(buffer, size_t(size), ExportFileNamePart(path), size_t(size - 1));
+    return true;
+}
