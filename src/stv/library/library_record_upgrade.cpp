@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stv/options/multi_meas_rest_options.h"
 #include "stv/options/option_record_defaults.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_older_steps.h"
@@ -321,7 +322,6 @@ bool UpgradeLibraryOtherPacket(uint32_t version, LibRecordPacketImage* packet)
         LibraryLastTextExprDef = kLibraryNoId;
         LibraryLastArticDef = kLibraryNoId;
         LibraryPlaybackPackets = 0;
-        LibraryHorizontalOffset = 6;
         // A copy left by an earlier library must not meet this one's records.
         LibraryDeleteTemporaryCopies();
         return true;
@@ -353,12 +353,14 @@ bool UpgradeLibraryRecord(uint32_t version, uint16_t tag, uint16_t cmper)
     if (version < 0x0350000A && tag == 39) {
         OptionWords option;
         LoadUpgradeOption(39, option);
-        MultiMeasRest rest;
+        // The working copy of option 39 is rebuilt from the rest defaults.
+        DefaultMultiMeasRest = MultiMeasRest();
         int16_t array[sizeof(MultiMeasRest) / 2] = {};
-        std::memcpy(array, static_cast<const void*>(&rest), sizeof array);
+        std::memcpy(array, static_cast<const void*>(&DefaultMultiMeasRest), sizeof array);
         array[0] = option.w[0];
         array[2] = option.w[4];
         array[3] = option.w[5];
+        std::memcpy(static_cast<void*>(&DefaultMultiMeasRest), array, sizeof array);
         SaveUpgradeOptionArray(39, kUpgradeOptionCmper, array, sizeof array);
     }
     if (version < 0x06000103 && tag == 92)

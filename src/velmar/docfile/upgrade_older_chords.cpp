@@ -34,6 +34,50 @@ constexpr int32_t kUpgradeFretInstrumentNameString = 23044;
 constexpr int32_t kUpgradeChordFontEntry = 17;
 constexpr uint16_t kUpgradeFretboardOptionTag = 55;
 constexpr int16_t kUpgradeChordFontBaseSize = 36;
+constexpr uint16_t kUpgradeFretStyleTag = 151;
+constexpr int32_t kUpgradeFretStyleSize = 156;
+constexpr int32_t kUpgradeFretStyleNameOffset = 84;
+constexpr int32_t kUpgradeFretStyleNameSize = 48;
+constexpr int32_t kUpgradeFretStyleTextOffset = 132;
+constexpr int32_t kUpgradeFretStyleTextSize = 24;
+constexpr int32_t kUpgradeFretStyleNameString = 23043;
+constexpr int32_t kUpgradeFretStyleTextString = 23026;
+
+// The default fretboard style as its 156 stored bytes: symbols, grid
+// distances (32-bit, high word first), fonts, name and fret-number text.
+void UpgradeStoreDefaultFretStyle(uint16_t id)
+{
+    int16_t words[kUpgradeFretStyleSize / 2] = {};
+    auto put32 = [&](int word, int32_t value) {
+        words[word] = int16_t(uint32_t(value) >> 16);
+        words[word + 1] = int16_t(uint32_t(value) & 0xFFFF);
+    };
+    words[0] = 1;  // the last fret is shown
+    words[8] = 4;  // frets drawn by default
+    put32(9, 900);
+    put32(11, 1404);
+    put32(13, 125);
+    put32(15, 134);
+    put32(17, 376);
+    put32(19, 320);
+    put32(21, 192);
+    words[29] = SerifFont;
+    words[30] = 9;
+    words[32] = SerifFont;
+    words[33] = 5;
+    put32(37, 80);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(words);
+    char text[kFontNameBufferSize] = {};
+    if (LoadResString(kUpgradeFretStyleNameString, text, sizeof text))
+        std::strncpy(reinterpret_cast<char*>(bytes + kUpgradeFretStyleNameOffset), text,
+                     kUpgradeFretStyleNameSize - 1);
+    text[0] = 0;
+    if (LoadResString(kUpgradeFretStyleTextString, text, sizeof text))
+        std::strncpy(reinterpret_cast<char*>(bytes + kUpgradeFretStyleTextOffset), text,
+                     kUpgradeFretStyleTextSize - 1);
+    for (int16_t incident = 0; incident < kUpgradeFretStyleSize / 12; ++incident)
+        SaveOtherRecord(kUpgradeFretStyleTag, id, incident, words + incident * 6);
+}
 
 // The name of the chord-symbol font, from the program's own strings.
 void UpgradeChordSymbolFontName(char* name, int size)
@@ -107,6 +151,7 @@ void UpgradeChordWords()
 void UpgradeFretboards()
 {
     StepUpgradeProgress();
+    UpgradeStoreDefaultFretStyle(1);
     // The default fret instrument takes its name from the resource library.
     {
         FretInstrument instrument;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "stv/library/library_record_upgrade.h"
 #include "velmar/db/record_access_other.h"
+#include "stv/options/multi_meas_rest_options.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/default_fonts.h"
 #include "document_fixture.h"
 
@@ -192,6 +195,27 @@ TEST_F(LibraryRecordUpgrade, OldFontTableRecordIsWidenedOnImport)
     int16_t table[45] = {};
     ASSERT_TRUE(LoadUpgradeOptionArray(92, kUpgradeOptionCmper, table, sizeof table));
     EXPECT_EQ(table[8], -16);
+}
+
+TEST_F(LibraryRecordUpgrade, OldMultimeasureRestOptionTakesTheRestDefaults)
+{
+    const MultiMeasRest savedWorkingCopy = DefaultMultiMeasRest;
+    const int16_t option[6] = {5, 1, 2, 3, 7, 8};
+    SaveOtherRecord(39, kUpgradeOptionCmper, 0, option);
+    EXPECT_FALSE(UpgradeLibraryRecord(0x03400000, 39, kUpgradeOptionCmper));
+    EXPECT_EQ(DefaultMultiMeasRest.measureWidth, 5);
+    DefaultMultiMeasRest = savedWorkingCopy;
+    EXPECT_EQ(CountOtherIncidents(39, kUpgradeOptionCmper), 2);
+    int16_t array[12] = {};
+    ASSERT_TRUE(LoadUpgradeOptionArray(39, kUpgradeOptionCmper, array, sizeof array));
+    MultiMeasRest defaults;
+    int16_t expected[12] = {};
+    std::memcpy(expected, static_cast<const void*>(&defaults), sizeof expected);
+    expected[0] = 5;
+    expected[2] = 7;
+    expected[3] = 8;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(array[i], expected[i]) << i;
 }
 
 TEST_F(LibraryRecordUpgrade, OldOptionsFillTheTieOptionArrays)

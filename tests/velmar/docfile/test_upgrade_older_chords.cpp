@@ -125,6 +125,13 @@ TEST_F(UpgradeOlderChords, ChordsOutsideTheChordFontGetBit15AndNoDiagrams)
         EXPECT_EQ(option[i], expected[i]) << i;
     EXPECT_FALSE(OtherRecordExists(148, uint16_t(5), 0));
     EXPECT_TRUE(OtherRecordExists(149, 1, 0));
+    // The default fretboard style: 13 incidents, four frets, string gap 900.
+    EXPECT_EQ(CountOtherIncidents(151, 1), 13);
+    int16_t style[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(151, 1, 1, style, nullptr));
+    EXPECT_EQ(style[2], 4);
+    EXPECT_EQ(style[3], 0);
+    EXPECT_EQ(style[4], 900);
 }
 
 TEST_F(UpgradeOlderChords, ChordsInTheChordFontMoveUpWithTheFontSize)
