@@ -18,6 +18,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docfile/upgrade_older_steps.h"
 #include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
@@ -102,6 +103,8 @@ void ChangeEveryOtherIncident(uint16_t tag, Change change)
     }
 }
 
+}  // namespace
+
 // The seventeen old tie-setting words in the order the holder keeps them.
 OldTieSettings TieSettingsOf(const OldOptionHolder& holder)
 {
@@ -111,6 +114,8 @@ OldTieSettings TieSettingsOf(const OldOptionHolder& holder)
     settings.w[kOldTieSettingWords - 1] = int16_t(holder.flags);
     return settings;
 }
+
+namespace {
 
 void CopyDefaultFont(int32_t from, int32_t to)
 {

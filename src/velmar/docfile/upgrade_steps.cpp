@@ -14,11 +14,9 @@ void ConvertExpressionSpansToSmartShapes() {}
 void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
 void ConvertStaffNamesToTextBlocks() {}
-void UpgradeChannelPatchTable() {}
 void UpgradeMeasExprAssignFlags() {}
 void UpgradePageSpecs() {}
 void ConvertOldTextBlocks() {}
-void UpgradeChordWords() {}
 void UpgradeGroupFlags() {}
 void ConvertSystemStaffSizes() {}
 void AddFontCommandsToBlockTexts() {}
@@ -26,9 +24,7 @@ void ConvertNamePositions() {}
 void UpgradeGroupNameFlags() {}
 void UnshareTextBlocks() {}
 void ConvertMetatools() {}
-void UpgradeOptionRecords42To49() {}
 void UpgradeStaffSystemSpecs() {}
-void UpgradeTieAlterations() {}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
     // One word moved out of an option, which keeps a zero in its place.
@@ -56,44 +52,23 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     take(49, 5, word16);
     holder.flags = uint16_t(word16);
 }
-void UpgradeFrameHolders98() {}
 void AddFontCommandsToLyrics() {}
 void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
-void UpgradeBeamAlterations() {}
 void ConvertOldStaffLists() {}
 void ConvertNotationStylesToStaffStyles() {}
-void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}
-void UpgradeFretboards() {}
-void ConvertClefDefinitions() {}
-void SplitNoteAlterations() {}
 void UpgradePageMarginOptions() {}
 void UpgradePageFormatRecord() {}
-void UpgradeFontTable92() {}
 void ConvertSystemPositions() {}
 void ConvertMeasureTextPositions() {}
 void MarkTextExpressionDescriptions() {}
-void MoveOption73Word() {}
-void SetLayerPrefFlags() {}
 void ResaveStaffRecordsAndStyles() {}
-void SetOption65And67Defaults() {}
-void UpgradeEntryFlags(bool /*fromLaterLayout*/) {}
-void ScaleBeamAlterationWidths() {}
-void UpgradeChordSuffixCharacters(int32_t /*platformCode*/) {}
 void SetSystemScaling() {}
 void SetOptionsSmartShapeFlag() {}
 void DeleteEmptyMeasExprAssigns() {}
 void RemapToolSetIds() {}
-void ExpandChordRecords1047() {}
-void ClearLayerPrefFlag() {}
-void AddOption55Incident2() {}
-void SetOption67Incident1() {}
-void AddOption67Incident1() {}
-void ReloadFretInstruments() {}
 void UpgradeStaffRecordsAndTabNotes() {}
-void ExtendClefDefinitions() {}
-void ExtendOption40() {}
 void FixSharedClefListsOnUpgrade()
 {
     FixSharedClefLists(false, true, nullptr);

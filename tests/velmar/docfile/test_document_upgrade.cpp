@@ -434,8 +434,10 @@ TEST_F(DocumentUpgrade, OldTieSettingsBecomeTheTieOptionRecords)
             EXPECT_EQ(OptionWord(31, 4), 6) << c.what;
             continue;
         }
-        EXPECT_FALSE(OtherRecordExists(64, kOptionCmper, 0)) << c.what;
-        EXPECT_FALSE(OtherRecordExists(65, kOptionCmper, 0)) << c.what;
+        // Options 64 and 65 were taken whole; later steps store them anew
+        // with their fixed values.
+        EXPECT_EQ(OptionWord(64, 0), 0) << c.what;
+        EXPECT_EQ(OptionWord(65, 1), 1536) << c.what;
         EXPECT_EQ(OptionWord(31, 4), 0) << "the words are taken out of their options";
         EXPECT_EQ(OptionWord(29, 5), 0);
         EXPECT_EQ(OptionWord(49, 5), 0);

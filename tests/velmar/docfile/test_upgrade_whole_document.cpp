@@ -48,7 +48,8 @@ TEST_F(UpgradeWholeOldDocument, EarlyRecordsComeOutInTheCurrentLayout)
     ASSERT_TRUE(chordAssign.Load(1, 1, 0));
     int16_t detail[5] = {};
     std::memcpy(detail, static_cast<const void*>(&chordAssign), sizeof(detail));
-    EXPECT_EQ(detail[0], 0x0040);
+    // The root word carries the chord-word flag 0x2000 after the masking.
+    EXPECT_EQ(detail[0], 0x2040);
     EXPECT_EQ(detail[1], 0);
     EXPECT_FALSE(OtherRecordExists(265, 40, 0));
     const char* lyric = GetTextData(2001, 1);
