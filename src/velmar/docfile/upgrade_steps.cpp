@@ -25,7 +25,6 @@ void AddFontCommandsToBlockTexts() {}
 void ConvertNamePositions() {}
 void UpgradeGroupNameFlags() {}
 void UnshareTextBlocks() {}
-void ConvertMetatools() {}
 void UpgradeOptionRecords42To49() {}
 void UpgradeStaffSystemSpecs() {}
 void UpgradeTieAlterations() {}
@@ -64,7 +63,6 @@ void ConvertOldStaffLists() {}
 void ConvertNotationStylesToStaffStyles() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
-void CreateClefMetatools() {}
 void UpgradeFretboards() {}
 void ConvertClefDefinitions() {}
 void SplitNoteAlterations() {}
@@ -84,7 +82,6 @@ void UpgradeChordSuffixCharacters(int32_t /*platformCode*/) {}
 void SetSystemScaling() {}
 void SetOptionsSmartShapeFlag() {}
 void DeleteEmptyMeasExprAssigns() {}
-void RemapToolSetIds() {}
 void ExpandChordRecords1047() {}
 void ClearLayerPrefFlag() {}
 void AddOption55Incident2() {}
@@ -104,36 +101,12 @@ void UpgradeFrameHoldersToCurrent()
 {
     ConvertFrameHoldersToCurrentLayout();
 }
-void SetTextExprDefPlacementDefaults() {}
 void SetLyricAutoAdjustOptions() {}
-void UpgradeShapeExprDefsPre2K4() {}
-void SetExpressionBaselineDefaults() {}
-void SetSmartShapeStyleOption112() {}
-void UpgradeLyricPlacementOptions() {}
 void SplitMixedNoteExprDefs() {}
-void SetOption69Entries7And8() {}
-void ClearExprDefWord16() {}
-void MoveTextRepeatDefPositions() {}
-void ExtendOption108() {}
-void UpgradeRepeatFlagLayouts() {}
-void UpgradeTextRepeatAssignsTwoIncidents() {}
 void RestyleAllTexts() {}
-void ConvertSmartShapeLyricTags() {}
-void CleanSmartShapeLyricLinks() {}
-void ResetSeparatePlacements() {}
-void MoveStaffBaselines() {}
-void CreateScrollViewSettings() {}
-void CopyScoreOptionsToParts() {}
-void ClearOption97Word4() {}
-void UpgradeMeasExprAssignLayout() {}
-void SetEntrySmartShapeFlags() {}
 void ExpandStaffListMeasExprAssigns() {}
 void ConvertNoteExpressions() {}
-void UpgradeExprDefCategories() {}
 void RemapPercussionNotes() {}
-void MoveLyricAssigns() {}
-void UpdateSmartShapeLyricTags() {}
-void ConvertOldEntryMarks() {}
 void ClearNoteExpressionRemnants() {}
 void RunFontEncodingCheck()
 {
