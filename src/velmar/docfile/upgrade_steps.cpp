@@ -102,12 +102,9 @@ void UpgradeFrameHoldersToCurrent()
     ConvertFrameHoldersToCurrentLayout();
 }
 void SetLyricAutoAdjustOptions() {}
-void SplitMixedNoteExprDefs() {}
 void RestyleAllTexts() {}
 void ExpandStaffListMeasExprAssigns() {}
-void ConvertNoteExpressions() {}
 void RemapPercussionNotes() {}
-void ClearNoteExpressionRemnants() {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();

@@ -7,6 +7,7 @@
 
 #include "document_fixture.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_expressions.h"
 #include "velmar/docfile/upgrade_metatools.h"
@@ -87,14 +88,14 @@ TEST_F(UpgradeExprMetaSteps, CategoriesMoveTheOldVerticalAdjustment)
     ExprDefWords text;
     text.category = 36;  // a vertical adjustment in the older layout
     text.noteYadjustBaseline = 5;
-    ASSERT_TRUE(SaveTextExprDef(text, 1));
+    ASSERT_TRUE(SaveTextExprDefWords(text, 1));
     ExprDefWords marked;
     marked.category = kConvertedNoteExprCategory;
     marked.noteYadjustBaseline = 8;
-    ASSERT_TRUE(SaveTextExprDef(marked, 2));
+    ASSERT_TRUE(SaveTextExprDefWords(marked, 2));
     ExprDefWords shape;
     shape.category = uint16_t(0xC000 | 24);
-    ASSERT_TRUE(SaveShapeExprDef(shape, 1));
+    ASSERT_TRUE(SaveShapeExprDefWords(shape, 1));
     UpgradeExprDefCategories();
     const TextExprDef first(1);
     EXPECT_EQ(first.noteYadjustBaseline, 36);
@@ -178,6 +179,64 @@ TEST_F(UpgradeExprMetaSteps, StoredToolIdsRenumbered)
     EXPECT_EQ(after[1], 33019u);
     EXPECT_EQ(after[2], 0u);
     EXPECT_EQ(after[3], 0u);
+}
+
+TEST_F(UpgradeExprMetaSteps, DefinitionUsedBothWaysIsSplitByVerticalPlacement)
+{
+    ExprDefWords shared;
+    shared.vertNoteAlign = 3;
+    ASSERT_TRUE(SaveTextExprDefWords(shared, 1));
+    const int16_t flagged[5] = {1, 0, 0, 0, int16_t(0x8800)};
+    const int16_t plain[5] = {1, 0, 0, 0, int16_t(0x8000)};
+    ASSERT_GE(CreateEntryDetailRecord(1059, 10, flagged), 0);
+    ASSERT_GE(CreateEntryDetailRecord(1059, 11, flagged), 0);
+    ASSERT_GE(CreateEntryDetailRecord(1059, 12, plain), 0);
+    SplitMixedNoteExprDefs();
+
+    EXPECT_EQ(TextExprDef(1).vertNoteAlign, 4);
+    EXPECT_EQ(TextExprDef(2).vertNoteAlign, 3);
+    char first[kTextExprDescriptionBytes] = {};
+    char copy[kTextExprDescriptionBytes] = {};
+    LoadOtherArrayData(kTextExprDefTag, 1, kTextExprDescriptionIncident, first, sizeof(first), nullptr);
+    LoadOtherArrayData(kTextExprDefTag, 2, kTextExprDescriptionIncident, copy, sizeof(copy), nullptr);
+    EXPECT_NE(first[0], 0);
+    EXPECT_NE(copy[0], 0);
+    EXPECT_STRNE(first, copy);
+    const std::pair<int32_t, int16_t> named[] = {{10, 1}, {11, 1}, {12, 2}};
+    for (const auto& [entry, id] : named) {
+        int16_t words[5] = {};
+        ASSERT_TRUE(LoadEntryDetailRecord(1059, entry, 0, words, nullptr));
+        EXPECT_EQ(words[0], id) << entry;
+        EXPECT_EQ(uint16_t(words[4]) & 0x0800, 0) << entry;
+    }
+}
+
+TEST_F(UpgradeExprMetaSteps, DefinitionUsedOnlyFlaggedGetsPlacementFour)
+{
+    ExprDefWords shape;
+    shape.vertNoteAlign = 1;
+    ASSERT_TRUE(SaveShapeExprDefWords(shape, 3));
+    const int16_t flagged[5] = {3, 0, 0, 0, int16_t(0x0800)};
+    ASSERT_GE(CreateEntryDetailRecord(1059, 20, flagged), 0);
+    SplitMixedNoteExprDefs();
+    EXPECT_EQ(ShapeExprDef(3).vertNoteAlign, 4);
+    EXPECT_FALSE(OtherRecordExists(kShapeExprDefTag, 4, 0));
+    int16_t words[5] = {};
+    ASSERT_TRUE(LoadEntryDetailRecord(1059, 20, 0, words, nullptr));
+    EXPECT_EQ(words[0], 3);
+    EXPECT_EQ(words[4], 0);
+}
+
+TEST_F(UpgradeExprMetaSteps, NoteExpressionRemnantsCleared)
+{
+    ClearNoteExpressionRemnants();  // nothing there: nothing changes
+    const int16_t note[5] = {1, 0, 0, 0, 0};
+    ASSERT_GE(CreateEntryDetailRecord(1059, 7, note), 0);
+    ASSERT_GE(CreateEntryDetailRecord(1059, 7, note), 0);
+    ASSERT_GE(CreateEntryDetailRecord(1059, 9, note), 0);
+    ClearNoteExpressionRemnants();
+    EXPECT_EQ(CountEntryDetailIncidents(1059, 7), 0);
+    EXPECT_EQ(CountEntryDetailIncidents(1059, 9), 0);
 }
 
 }  // namespace upgrade_expressions_metatools_test

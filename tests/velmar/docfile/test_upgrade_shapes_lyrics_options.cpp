@@ -11,6 +11,7 @@
 #include "stv/shell/app_globals.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
@@ -18,6 +19,7 @@
 #include "velmar/docfile/upgrade_smart_shapes_lyrics.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/separates.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"
@@ -140,6 +142,24 @@ TEST_F(UpgradeShapeLyricSteps, LyricAssignsBecomeTwoIncidentRecords)
         EXPECT_EQ(words[i], 0);
     ASSERT_EQ(LoadEntryDetailRecords(1106, kEntry, 2, 2, words, nullptr), 2);
     EXPECT_EQ(std::memcmp(words, second, sizeof(second)), 0);
+}
+
+TEST_F(UpgradeShapeLyricSteps, EntriesWithShapeMarksGetTheirFlag)
+{
+    const int32_t marked = CreateEntry();
+    const int32_t plain = CreateEntry();
+    ASSERT_GT(marked, 0);
+    ASSERT_GT(plain, 0);
+    const int16_t mark[5] = {3, 0, 0, 0, 0};
+    ASSERT_GE(CreateEntryDetailRecord(kSmartShapeEntMarkTag, marked, mark), 0);
+    ASSERT_GE(CreateEntryDetailRecord(kSmartShapeEntMarkTag, 999, mark), 0);  // no such entry
+    SetEntrySmartShapeFlags();
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(marked, &record));
+    EXPECT_NE(record.flags2 & kEntryHasSmartShapes, 0);
+    ASSERT_TRUE(LoadEntry(plain, &record));
+    EXPECT_EQ(record.flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_FALSE(EntryExists(999));
 }
 
 TEST_F(UpgradeShapeLyricSteps, ExpressionBaselinesKeepSignedOffsets)
