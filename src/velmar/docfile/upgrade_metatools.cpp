@@ -185,6 +185,9 @@ void RemapToolSetIds()
 {
     StepUpgradeProgress();
     uint32_t ids[kUpgradeToolSetIds] = {};
+    // A document without stored tool ids gets none.
+    if (!OtherRecordExists(kUpgradeOldMetatoolTag, kUpgradeToolSetCmper, 0))
+        return;
     LoadOtherArrayData(kUpgradeOldMetatoolTag, kUpgradeToolSetCmper, 0, ids, sizeof(ids), nullptr);
     for (uint32_t& id : ids) {
         if (id != 0)

@@ -103,7 +103,6 @@ void UpgradeFrameHoldersToCurrent()
 }
 void SetLyricAutoAdjustOptions() {}
 void RestyleAllTexts() {}
-void ExpandStaffListMeasExprAssigns() {}
 void RemapPercussionNotes() {}
 void RunFontEncodingCheck()
 {

@@ -170,6 +170,8 @@ TEST_F(UpgradeExprMetaSteps, StoredToolIdsRenumbered)
     for (const auto& [old, current] : cases)
         EXPECT_EQ(RemapOldToolId(old), current) << old;
 
+    RemapToolSetIds();  // nothing stored: nothing made
+    EXPECT_FALSE(OtherRecordExists(141, 9, 0));
     uint32_t ids[12] = {33062, 33019, 0, 33016};
     ASSERT_GT(SaveOtherArrayData(141, 9, 0, ids, sizeof(ids), true), 0);
     RemapToolSetIds();

@@ -8,9 +8,11 @@
 #include "../entry/measures_document.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_expressions.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/show_staff_list.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -20,6 +22,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/shapes/smart_shape_marks.h"
 
 namespace upgrade_note_expressions_test {
 
@@ -118,6 +121,82 @@ TEST_F(UpgradeNoteExpressionsTest, NoteExpressionsBecomeMeasureAssignments)
     EXPECT_EQ(GetExprCategoryID(definition), kConvertedNoteExprCategory);
     EXPECT_EQ(definition.measAlign, 10);
     EXPECT_EQ(definition.vertMeasAlign, 4);
+}
+
+TEST_F(UpgradeNoteExpressionsTest, OlderShapeMarksOfEntriesBecomeCurrentMarks)
+{
+    const std::vector<int32_t> entries = StoreLayer(1, {false, false});
+    ASSERT_EQ(entries.size(), 2u);
+    const int16_t first[5] = {7, 1, 1, 1, 1};
+    const int16_t second[5] = {9, 0, 0, 0, 0};
+    ASSERT_GE(CreateEntryDetailRecord(kSmartShapeLyrMarkTag, entries[1], first), 0);
+    ASSERT_GE(CreateEntryDetailRecord(kSmartShapeLyrMarkTag, entries[1], second), 0);
+
+    ConvertOldEntryMarks();
+
+    EXPECT_EQ(CountEntryDetailIncidents(kSmartShapeLyrMarkTag, entries[1]), 0);
+    SmartShapeEntMark mark;
+    ASSERT_TRUE(mark.Load(entries[1], 0));
+    EXPECT_EQ(mark.shapeNum, 7);
+    EXPECT_EQ(mark.reserved[0], 0);
+    ASSERT_TRUE(mark.Load(entries[1], 1));
+    EXPECT_EQ(mark.shapeNum, 9);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(entries[1], &record));
+    EXPECT_NE(record.flags2 & kEntryHasSmartShapes, 0);
+    ASSERT_TRUE(LoadEntry(entries[0], &record));
+    EXPECT_EQ(record.flags2 & kEntryHasSmartShapes, 0);
+}
+
+TEST_F(UpgradeNoteExpressionsTest, StaffListAssignmentBecomesOnePerStaff)
+{
+    IULIST list(kScoreIUList);
+    list.Load(kScoreIUList);
+    INSTUSED second;
+    second.inst = 2;
+    ASSERT_TRUE(list.AppendSlot(second));
+    // Six quarters in a measure of 4/4: the layer lasts 6144 VDU.
+    StoreLayer(0, {false, false, false, false, false, false});
+    const int16_t old[6] = {1, 512, -30, 0, 0, 0};
+    ASSERT_GE(CreateOtherRecord(177, 1, old), 0);
+
+    ExpandStaffListMeasExprAssigns();
+
+    ASSERT_EQ(CountMeasExprAssigns(1), 2);
+    MEASEXPRASSIGN first;
+    ASSERT_TRUE(first.Load(1, 0));
+    EXPECT_EQ(first.staffAssign, kNoteExprStaff);
+    EXPECT_EQ(first.GetMeasurePos(), 768);
+    EXPECT_EQ(first.vertOff, -30);
+    EXPECT_EQ(first.flag & 0x1800, 0);
+    EXPECT_NE(first.flag & 0x0100, 0);
+    MEASEXPRASSIGN other;
+    ASSERT_TRUE(other.Load(1, 1));
+    EXPECT_EQ(other.staffAssign, 2);
+    EXPECT_EQ(other.GetMeasurePos(), 512);  // no music: the offset as it was
+    EXPECT_EQ(other.flag & 0x1800, 0);
+}
+
+TEST_F(UpgradeNoteExpressionsTest, TopStaffOnlyInThePartsListsIsShownInPartsOnly)
+{
+    ShowStaffList staffList(SL_TYPE_REPEAT_PRE2K9);
+    staffList.AddStaffToSubList(226, kStaffListTopStaff);
+    ASSERT_EQ(staffList.Save(3), 3);
+    const int16_t old[6] = {1, -40, 0, 0, 3, 0};
+    ASSERT_GE(CreateOtherRecord(177, 1, old), 0);
+    const int16_t placement[6] = {1, 0, 5, 5, 0, 1};
+    ASSERT_GE(CreateOtherRecord(207, 1, placement), 0);
+
+    ExpandStaffListMeasExprAssigns();
+
+    ASSERT_GE(CountMeasExprAssigns(1), 1);
+    MEASEXPRASSIGN top;
+    ASSERT_TRUE(top.Load(1, 0));
+    EXPECT_EQ(top.staffAssign, kStaffListTopStaff);
+    EXPECT_EQ(top.flag & 0x1800, 0x1000);
+    EXPECT_EQ(top.horzVvpuOff, -40);  // a page offset stays one
+    EXPECT_EQ(top.GetMeasurePos(), 0);
+    EXPECT_FALSE(OtherRecordExists(207, 1, 0));
 }
 
 }  // namespace upgrade_note_expressions_test
