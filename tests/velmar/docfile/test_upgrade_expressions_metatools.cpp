@@ -229,6 +229,16 @@ TEST_F(UpgradeExprMetaSteps, DefinitionUsedOnlyFlaggedGetsPlacementFour)
     EXPECT_EQ(words[4], 0);
 }
 
+TEST_F(UpgradeExprMetaSteps, DefinitionIsNeverStoredUnderIdZero)
+{
+    const ExprDefWords d;
+    EXPECT_FALSE(SaveTextExprDefWords(d, 0));
+    EXPECT_FALSE(SaveShapeExprDefWords(d, 0));
+    EXPECT_FALSE(SaveTextExprDescription(0, "none"));
+    EXPECT_FALSE(OtherRecordExists(kTextExprDefTag, 0, 0));
+    EXPECT_FALSE(OtherRecordExists(kShapeExprDefTag, 0, 0));
+}
+
 TEST_F(UpgradeExprMetaSteps, NoteExpressionRemnantsCleared)
 {
     ClearNoteExpressionRemnants();  // nothing there: nothing changes
