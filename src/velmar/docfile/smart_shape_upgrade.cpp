@@ -1,5 +1,7 @@
 // The upgrade steps that bring smart shapes of older documents to the
 // current 92-byte form.
+#include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docfile/upgrade_options_baselines.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/shapes/smart_shape.h"
 
@@ -9,8 +11,11 @@ void ClearSmartShapeExtraWords()
     UpgradeSmartShapesFromForm76();
 }
 
-// Shapes stored before the lyric ends existed.
+// Shapes stored before the lyric ends existed; the lyric placement options
+// of that time come along.
 void ClearSmartShapeTailBytes()
 {
+    StepUpgradeProgress();
     UpgradeSmartShapesFromForm84();
+    SetLyricExtensionPlacementDefault();
 }

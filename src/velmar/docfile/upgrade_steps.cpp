@@ -23,7 +23,6 @@ void AddFontCommandsToBlockTexts() {}
 void ConvertNamePositions() {}
 void UpgradeGroupNameFlags() {}
 void UnshareTextBlocks() {}
-void ConvertMetatools() {}
 void UpgradeStaffSystemSpecs() {}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
@@ -57,7 +56,6 @@ void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) 
 void ConvertOldStaffLists() {}
 void ConvertNotationStylesToStaffStyles() {}
 void UpgradeTabGroupStaves() {}
-void CreateClefMetatools() {}
 void UpgradePageMarginOptions() {}
 void UpgradePageFormatRecord() {}
 void ConvertSystemPositions() {}
@@ -67,7 +65,6 @@ void ResaveStaffRecordsAndStyles() {}
 void SetSystemScaling() {}
 void SetOptionsSmartShapeFlag() {}
 void DeleteEmptyMeasExprAssigns() {}
-void RemapToolSetIds() {}
 void UpgradeStaffRecordsAndTabNotes() {}
 void FixSharedClefListsOnUpgrade()
 {
@@ -79,37 +76,9 @@ void UpgradeFrameHoldersToCurrent()
 {
     ConvertFrameHoldersToCurrentLayout();
 }
-void SetTextExprDefPlacementDefaults() {}
 void SetLyricAutoAdjustOptions() {}
-void UpgradeShapeExprDefsPre2K4() {}
-void SetExpressionBaselineDefaults() {}
-void SetSmartShapeStyleOption112() {}
-void UpgradeLyricPlacementOptions() {}
-void SplitMixedNoteExprDefs() {}
-void SetOption69Entries7And8() {}
-void ClearExprDefWord16() {}
-void MoveTextRepeatDefPositions() {}
-void ExtendOption108() {}
-void UpgradeRepeatFlagLayouts() {}
-void UpgradeTextRepeatAssignsTwoIncidents() {}
 void RestyleAllTexts() {}
-void ConvertSmartShapeLyricTags() {}
-void CleanSmartShapeLyricLinks() {}
-void ResetSeparatePlacements() {}
-void MoveStaffBaselines() {}
-void CreateScrollViewSettings() {}
-void CopyScoreOptionsToParts() {}
-void ClearOption97Word4() {}
-void UpgradeMeasExprAssignLayout() {}
-void SetEntrySmartShapeFlags() {}
-void ExpandStaffListMeasExprAssigns() {}
-void ConvertNoteExpressions() {}
-void UpgradeExprDefCategories() {}
 void RemapPercussionNotes() {}
-void MoveLyricAssigns() {}
-void UpdateSmartShapeLyricTags() {}
-void ConvertOldEntryMarks() {}
-void ClearNoteExpressionRemnants() {}
 void RunFontEncodingCheck()
 {
     StepUpgradeProgress();

@@ -1,0 +1,34 @@
+// The baseline records: vertical offsets from the staff that lyrics, chord
+// symbols and expressions are placed on, adjustable for the whole document,
+// for a staff, and for a staff in one system. Detail records keyed by
+// (system, staff); the records of system 0 are shared with the linked parts
+// (a part may hold its own offset), the per-system ones are plain.
+#pragma once
+
+#include <cstdint>
+
+// Baseline kinds: the expression baselines above and below the staff and
+// the others that keep their own tag; the lyric kinds (verse, chorus,
+// section) map onto 1014-1016.
+constexpr int16_t kBaselineExprAbove = 1011;
+constexpr int16_t kBaselineExprBelow = 1012;
+// A per-system record is kept 81 tags above its kind's tag.
+constexpr uint16_t kBaselinePerSystemTagShift = 81;
+
+#pragma pack(push, 2)
+// One baseline: a signed 32-bit offset (upward positive), then three words.
+struct Baseline {
+    int32_t offset = 0;
+    int16_t words[3] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(Baseline) == 10);
+
+// The tag of a kind's record for the system (0 = the document and staff
+// levels); 0 for a kind that has no record.
+uint16_t GetBaselineTag(int16_t kind, int16_t system);
+// False, the record zeroed, when it is missing or the kind has no record.
+bool LoadBaseline(Baseline* record, int16_t kind, int16_t system, int16_t staff);
+// Stores the record: a plain save with a system; for system 0 through the
+// shared records, created when missing. False when nothing was stored.
+bool SaveBaseline(const Baseline& record, int16_t kind, int16_t system, int16_t staff, bool noUnlink);
