@@ -561,6 +561,11 @@ public:
 
 private:
     static constexpr int32_t kStrokeStartWidth64 = 256;
+
+public:
+    int32_t groupAngle = 0;  // texts placed in the group are turned by it
+
+private:
     // The default-font entry of texts placed in shapes.
     static constexpr int32_t kStrokeTextBlockFontEntry = 8;
     int32_t lineWidth = kStrokeStartWidth64;
@@ -585,8 +590,10 @@ void ShapeStrokeSink::TextBlock(int32_t, const int32_t* words, const DPOINT& at)
     if (text && block.SetTextAndFrame(text, x, y, words[2], words[3], font, words[4], 0)) {
         // The anchor is taken as the first baseline: the block moves up by
         // the distance from the anchor down to it.
-        const int32_t baseline = block.GetPosition().y + block.baseline;
+        const int32_t baseline = block.GetFirstBaseline();
         block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - baseline)});
+        block.rotation = groupAngle;
+        block.rotationOrigin = TextBlockPosition{x, y};
         if (draw && context) {
             COLORREF colour = 0;
             GetDrawColor(&colour);
@@ -660,6 +667,7 @@ void SHAPEDEF::StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_
                           int32_t originY, int32_t draw, bool trackBounds, int32_t testKind, STVHITTEST* test)
 {
     ShapeStrokeSink sink(strokeMode, draw, trackBounds, testKind, test);
+    sink.groupAngle = groupAngle;
     ShapeWalkState state;
     WalkShapePath(*this, first, end,
                   RenderParams(*this, horizontalScale, verticalScale, outerAngle, groupAngle, originX, originY), sink,

@@ -196,6 +196,9 @@ public:
                          int32_t* ascent, int32_t* descent);
     int32_t MeasureRun(int32_t runStart, int32_t runEnd, const TEXTSTYLE_LISTELEM& element, int32_t extraPerBlank,
                        int32_t extraPerChar, int32_t* ascent, int32_t* descent);
+    // Draws the runs of [start, end) from the pen; the pen x after them.
+    int32_t DrawRange(int32_t start, int32_t end, int32_t penX, int32_t penY, int32_t extraPerBlank,
+                      int32_t extraPerChar);
     // Draws one run at the pen; the pen x after it.
     int32_t DrawRun(int32_t runStart, int32_t runEnd, const TEXTSTYLE_LISTELEM& element, int32_t penX,
                     int32_t baselineY, int32_t extraPerBlank, int32_t extraPerChar, bool boxFlag, ERECT* outRect);

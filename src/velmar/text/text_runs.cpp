@@ -122,6 +122,21 @@ int32_t FORMATTED_TEXT_BLOCK::MeasureRange(int32_t start, int32_t end, int32_t e
     return walk.width;
 }
 
+int32_t FORMATTED_TEXT_BLOCK::DrawRange(int32_t start, int32_t end, int32_t penX, int32_t penY,
+                                        int32_t extraPerBlank, int32_t extraPerChar)
+{
+    if (start >= end)
+        return penX;
+    TextRunWalk walk;
+    walk.block = this;
+    walk.extraPerBlank = extraPerBlank;
+    walk.extraPerChar = extraPerChar;
+    walk.penX = penX;
+    walk.penY = penY;
+    ForEachPiece(0, 0, start, end, true, TextRunDrawPiece, &walk, this);
+    return walk.penX;
+}
+
 int32_t FORMATTED_TEXT_BLOCK::MeasureRun(int32_t runStart, int32_t runEnd, const TEXTSTYLE_LISTELEM& element,
                                          int32_t extraPerBlank, int32_t extraPerChar, int32_t* ascent,
                                          int32_t* descent)
