@@ -168,3 +168,22 @@ TEST(ShapeStroking, AGroupOfMovesAloneDrawsNothing)
     shape.Draw(0, 0, true);
     EXPECT_TRUE(StrokePaths(recorded).empty());
 }
+
+TEST(ShapeStroking, AStoredTextThatIsMissingDrawsNothingAndLeavesTheBounds)
+{
+    ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    shape.AppendInstruction(kPathTextBlock, {2004, 4321, 0, 0, 0});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(20, 30, true);
+    EXPECT_EQ(recorded.CountOf(kDLDrawString), 0);
+    EXPECT_TRUE(StrokePaths(recorded).empty());
+    // Nothing drawn: the bounds are the point at the position.
+    EXPECT_EQ(shape.boundRect.left, 20 * 64);
+    EXPECT_EQ(shape.boundRect.right, 20 * 64);
+    EXPECT_EQ(shape.boundRect.top, 30 * 64);
+}

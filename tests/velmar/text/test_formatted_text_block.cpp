@@ -7,6 +7,8 @@
 #include <string>
 
 #include "../records/records_fixture.h"
+#include "support/recorded_drawing.h"
+#include "velmar/graphics/dldata.h"
 #include "stv/options/accidental_insert_settings.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -50,6 +52,16 @@ std::vector<int32_t> FormattedStarts(const FORMATTED_TEXT_BLOCK& block)
     for (int32_t i = 0; i < block.segments.GetCount(); ++i)
         starts.push_back(block.segments.GetItems()[i].start);
     return starts;
+}
+
+// The strings a recording saw, in drawing order.
+std::vector<const DLDATA_DRAWSTRING*> FormattedDrawnStrings(const RecordedDrawing& recorded)
+{
+    std::vector<const DLDATA_DRAWSTRING*> found;
+    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+        if (recorded.list.GetRecord(i)->type == kDLDrawString)
+            found.push_back(static_cast<const DLDATA_DRAWSTRING*>(recorded.list.GetRecord(i)));
+    return found;
 }
 
 }  // namespace formatted_text_block_test
@@ -259,5 +271,25 @@ TEST_F(FormattedTextBlockTest, ASharpInsertTakesItsSpacesAndOtherInsertsMeasureN
     ASSERT_EQ(other.GetInsertKind(), 2);
     EXPECT_EQ(block->MeasureRun(0, 2, other, 0, 0, nullptr, nullptr), 0);
     EXPECT_EQ(block->DrawRun(0, 2, other, 640, 0, 0, 0, false, nullptr), 640);
+    SetDefaultAccidentalInsertSettings();
+}
+
+TEST_F(FormattedTextBlockTest, ASharpIsDrawnRaisedAfterItsSpace)
+{
+    using namespace formatted_text_block_test;
+    SetDefaultAccidentalInsertSettings();
+    DocumentAccidentalInserts[kAccidentalInsertSharp].fontID = uint16_t(kFormattedFont);
+    auto block = MakeFormattedBlock("#", 0, 0);
+    TEXTSTYLE_LISTELEM sharp;
+    sharp.style = TEXTSTYLE(FONTSPEC{kFormattedFont, kFormattedSize, 0}, 0);
+    sharp.kind = kStyleElemInsert;
+    sharp.insert.code = tti_sharp;
+    RecordedDrawing recorded;
+    block->DrawRun(0, 1, sharp, 0, 0, 0, 0, false, nullptr);
+    const std::vector<const DLDATA_DRAWSTRING*> strings = FormattedDrawnStrings(recorded);
+    ASSERT_EQ(strings.size(), 1u);
+    // 0.34 em of 12 points up, 0.035 em along: 1044 and 108 in VVPU times 64.
+    EXPECT_FLOAT_EQ(strings[0]->x, 108.0f / 64.0f);
+    EXPECT_FLOAT_EQ(strings[0]->y, 1044.0f / 64.0f);
     SetDefaultAccidentalInsertSettings();
 }
