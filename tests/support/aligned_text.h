@@ -10,7 +10,7 @@
 inline std::string TextOf(const ALIGNED_TEXT_BLOCK& block)
 {
     std::string text;
-    for (int32_t i = 0; i < block.units.GetCount(); ++i)
-        text += char(block.units.GetItems()[i]);
+    for (int32_t i = 0; i < block.GetCount(); ++i)
+        text += char(block.GetItems()[i]);
     return text;
 }

@@ -184,3 +184,15 @@ int32_t SHAPEDEF::GetSpansAtHeight(int32_t y, int32_t inset, STVLIST<int32_t>& o
     return spans;
 }
 
+
+ERECT SHAPEDEF::GetCachedBoundsRect() const
+{
+    return ERECT(VvpuFrom64(boundRect.left), VvpuFrom64(boundRect.top), VvpuFrom64(boundRect.right),
+                 VvpuFrom64(boundRect.bottom));
+}
+
+void SHAPEDEF::SetInstFlag(uint16_t flag)
+{
+    for (int32_t i = 0; i < pathInst.GetCount(); ++i)
+        pathInst.GetItems()[i].flag = flag;
+}

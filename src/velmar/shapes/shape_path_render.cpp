@@ -20,6 +20,9 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/text/aligned_text_block.h"
+#include "velmar/text/raw_text.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -448,6 +451,16 @@ public:
     {
         // The outline of a filled group leaves its characters to the fill.
         drawsCharacters = strokeMode != 0;
+        // Every stroked group starts solid, 4 VVPU wide, without line ends.
+        if (context) {
+            savedPen = context->pen;
+            context->SetPen(3, float(kStrokeStartWidth64) / 64.0f, 0.0f, 0.0f, 0);
+        }
+    }
+    ~ShapeStrokeSink() override
+    {
+        if (context)
+            context->pen = savedPen;
     }
 
     void Move(int32_t, const DPOINT&, const DPOINT& to, bool) override
@@ -469,24 +482,132 @@ public:
         }
         TestSegment(index, from, start);
         AddLine(from, start);
-        closed = true;
+        if (draw)
+            closed = true;
     }
-    void LineWidth(int32_t width64) override { lineWidth = width64; }
+    void Box(int32_t index, uint16_t tag, const DPOINT& corner, double width, double height) override
+    {
+        // Outlines of ellipses and rectangles take the group's line width.
+        const ERECT box = RenderBoxRect(corner, width, height);
+        const float penWidth = float(lineWidth) / 64.0f;
+        if (draw && context && tag == kPathEllipse) {
+            context->Ellipse(float(corner.x + width / 2.0), float(corner.y + height / 2.0), float(width),
+                             float(height), penWidth, false, -1);
+        } else if (draw && context && tag == kPathRectangle) {
+            FRECT r(float(corner.x), float(corner.y + height), float(corner.x + width), float(corner.y));
+            if (r.left > r.right)
+                std::swap(r.left, r.right);
+            if (r.bottom > r.top)
+                std::swap(r.bottom, r.top);
+            context->Rectangle(r, penWidth, false, -1);
+        } else if (!draw && trackBounds) {
+            GrowDrawBoundsVvpu64(box.top, box.left, box.bottom, box.right);
+        }
+        if (!test)
+            return;
+        if (tag == kPathEllipse)
+            test->TestEllipse(int16_t(index), corner.x, corner.y, width, height, false);
+        else if (tag == kPathRectangle)
+            test->TestRect(int16_t(index), box, false);
+    }
+    // A pen change strokes what was collected with the pen it was collected with.
+    void LineWidth(int32_t width64) override
+    {
+        Flush();
+        lineWidth = width64;
+        if (context)
+            context->pen.width = float(width64) / 64.0f;
+    }
+    void Dash(float length, float gap) override
+    {
+        Flush();
+        if (context) {
+            context->pen.dashLength = length;
+            context->pen.dashGap = gap;
+        }
+    }
+    void LineEnds(int32_t kinds, int32_t startShape, int32_t endShape) override
+    {
+        // Kept for the line ends; the lines are drawn plain until then.
+        lineEndKinds = kinds;
+        lineEndStartShape = startShape;
+        lineEndEndShape = endShape;
+    }
+    void TextBlock(int32_t, const int32_t* words, const DPOINT& at) override;
+    // Strokes what the path holds and starts it again at its current point.
+    void Flush()
+    {
+        if (!draw || path.Count() == 0)
+            return;
+        DPOINT current{};
+        path.GetCurrentPoint(current);
+        path.TrimTrailingMoves();
+        if (path.Count() > 0 && context) {
+            context->PolyCurve(path, closed, false, 0);
+            closed = false;
+            path.Clear();
+            path.Begin(current);
+        }
+    }
     void Finish()
     {
-        if (!draw || !drew || !context || path.Count() == 0)
+        if (!draw || !context)
             return;
-        const EPEN saved = context->pen;
-        if (lineWidth > 0)
-            context->pen.width = float(lineWidth) / 64.0f;
-        context->PolyCurve(path, closed, false, 0);
-        context->pen = saved;
+        path.TrimTrailingMoves();
+        if (path.Count() > 0)
+            context->PolyCurve(path, closed, false, 0);
+        path.Clear();
     }
 
 private:
-    int32_t lineWidth = 0;
+    static constexpr int32_t kStrokeStartWidth64 = 256;
+
+public:
+    int32_t groupAngle = 0;  // texts placed in the group are turned by it
+
+private:
+    // The default-font entry of texts placed in shapes.
+    static constexpr int32_t kStrokeTextBlockFontEntry = 8;
+    int32_t lineWidth = kStrokeStartWidth64;
     bool closed = false;
+    EPEN savedPen;
+    int32_t lineEndKinds = 0;
+    int32_t lineEndStartShape = 0;
+    int32_t lineEndEndShape = 0;
 };
+
+void ShapeStrokeSink::TextBlock(int32_t, const int32_t* words, const DPOINT& at)
+{
+    const char* text = nullptr;
+    RawTextCacheEntry* entry = LockRawTextString(uint16_t(words[0] & 0xFFFF), uint16_t(words[1] & 0xFFFF), &text);
+    if (!entry)
+        return;
+    const int32_t x = TruncateToInt32(at.x);
+    const int32_t y = TruncateToInt32(at.y);
+    FONTSPEC font{};
+    font.SetFromDefault(kStrokeTextBlockFontEntry);
+    ALIGNED_TEXT_BLOCK block;
+    if (text && block.SetTextAndFrame(text, x, y, words[2], words[3], font, words[4], 0)) {
+        // The anchor is taken as the first baseline: the block moves up by
+        // the distance from the anchor down to it.
+        const int32_t baseline = block.GetFirstBaseline();
+        block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - baseline)});
+        block.rotation = groupAngle;
+        block.rotationOrigin = TextBlockPosition{x, y};
+        if (draw && context) {
+            COLORREF colour = 0;
+            GetDrawColor(&colour);
+            block.defaultStyle.color = colour;
+            block.DrawTextBlockAt(0, nullptr, 0, 0);
+        }
+        if (trackBounds) {
+            const ERECT& b = block.textBounds;
+            GrowDrawBounds(float(b.top + block.anchorY), float(b.left + block.anchorX),
+                           float(b.bottom + block.anchorY), float(b.right + block.anchorX));
+        }
+    }
+    UnlockRawText(entry);
+}
 
 ShapeWalkParams RenderParams(const SHAPEDEF& shape, int32_t horizontalScale, int32_t verticalScale,
                              int32_t outerAngle, int32_t groupAngle, int32_t originX, int32_t originY)
@@ -546,6 +667,7 @@ void SHAPEDEF::StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_
                           int32_t originY, int32_t draw, bool trackBounds, int32_t testKind, STVHITTEST* test)
 {
     ShapeStrokeSink sink(strokeMode, draw, trackBounds, testKind, test);
+    sink.groupAngle = groupAngle;
     ShapeWalkState state;
     WalkShapePath(*this, first, end,
                   RenderParams(*this, horizontalScale, verticalScale, outerAngle, groupAngle, originX, originY), sink,

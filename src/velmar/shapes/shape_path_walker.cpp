@@ -209,9 +209,31 @@ void WalkShapePath(const SHAPEDEF& shape, int32_t first, int32_t end, const Shap
         case kPathShadeWhite:
             sink.Shade(100);
             break;
-        case kPathLineWidth:
-            sink.LineWidth(ShapeTruncatedWord(shape, w));
+        case kPathLineWidth: {
+            // The float form rounds half away from zero.
+            const PATHDATA* d = WalkDataItem(shape, w);
+            sink.LineWidth(!d ? 0 : d->floatData ? RoundHalfAwayToInt32(double(d->f)) : d->l);
             break;
+        }
+        case kPathDash: {
+            const PATHDATA* length = WalkDataItem(shape, w);
+            const PATHDATA* gap = WalkDataItem(shape, w + 1);
+            const auto asFloat = [](const PATHDATA* d) {
+                return !d ? 0.0f : d->floatData ? d->f : float(d->l);
+            };
+            sink.Dash(asFloat(length), asFloat(gap));
+            break;
+        }
+        case kPathLineEndsSet:
+            sink.LineEnds(WalkIntegerWord(shape, w), WalkIntegerWord(shape, w + 1), WalkIntegerWord(shape, w + 2));
+            break;
+        case kPathTextBlock: {
+            int32_t words[5];
+            for (int32_t k = 0; k < 5; ++k)
+                words[k] = WalkIntegerWord(shape, w + k);
+            sink.TextBlock(i, words, st.startPoint);
+            break;
+        }
         case kPathSetFont:
             st.font = FONTSPEC{int16_t(WalkIntegerWord(shape, w)), int16_t(WalkIntegerWord(shape, w + 1)),
                                uint16_t(WalkIntegerWord(shape, w + 2))};

@@ -68,6 +68,12 @@ public:
     }
     virtual void Shade(int16_t /*shade*/) {}
     virtual void LineWidth(int32_t /*width64*/) {}
+    // 'sd': dash length and gap, VVPU (a length of 0 is solid).
+    virtual void Dash(float /*length*/, float /*gap*/) {}
+    // 'sa': the line ends of the following lines (kinds and shapes).
+    virtual void LineEnds(int32_t /*kinds*/, int32_t /*startShape*/, int32_t /*endShape*/) {}
+    // 'tb': a stored text laid out at the transformed current point.
+    virtual void TextBlock(int32_t /*index*/, const int32_t* /*words*/, const DPOINT& /*at*/) {}
     // A character at the text position; answers the x after it.
     virtual double Character(int32_t /*index*/, const FONTSPEC& /*font*/, uint16_t /*character*/,
                              const DPOINT& at)

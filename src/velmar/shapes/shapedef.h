@@ -327,6 +327,11 @@ public:
     int32_t GetWidth() const;
     // The bounding box of the last draw, 1/64 VVPU.
     const ERECT& GetDrawnBounds() const { return boundRect; }
+    // The bounding box of the last draw in whole VVPU (halves away from
+    // zero; the empty markers unchanged).
+    ERECT GetCachedBoundsRect() const;
+    // Sets the editing-mark word of every instruction.
+    void SetInstFlag(uint16_t flag);
     // The free horizontal spans of the shape at height y, each narrowed by
     // the inset (1/64 VVPU) on both sides, as pairs of x values appended to
     // `out`; answers the number of spans.

@@ -1,25 +1,25 @@
 #include "velmar/text/aligned_text_block.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "stv/markingtools/draw_rect_outline.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/util/engine_math.h"
 
 namespace {
 
-constexpr uint16_t kLineFeed = 10;
-// Erasing takes a little more than the text: the overhang of italics
+// Erasing takes a little more than a segment: the overhang of italics
 // sideways, antialiasing above and below.
-constexpr int32_t kEraseMarginX = 8;
-constexpr int32_t kEraseMarginY = 2;
+constexpr int32_t kAlignedEraseMarginX = 8;
+constexpr int32_t kAlignedEraseMarginY = 2;
 
-ERECT Moved(const ERECT& rect, int32_t dx, int32_t dy)
+bool AlignedRectsMeet(const ERECT& a, const ERECT& b)
 {
-    return ERECT(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
+    ERECT common;
+    return common.Intersect(a, b);
 }
 
 }  // namespace
@@ -35,64 +35,35 @@ int32_t LineStartInFrame(int32_t alignment, int32_t width, int32_t lineWidth)
     return 0;
 }
 
-bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
-                                         int32_t vertical, const FONTSPEC& font, int32_t alignmentCode, int32_t)
+ALIGNED_TEXT_BLOCK& ALIGNED_TEXT_BLOCK::operator=(const ALIGNED_TEXT_BLOCK& other)
 {
-    if (!text)
-        return false;
-    anchorX = x;
-    anchorY = y;
-    hAlign = horizontal;
-    vAlign = vertical;
-    alignment = alignmentCode;
-    units.SetCount(0);
-    for (const char* p = text; *p; ++p) {
-        const uint16_t unit = uint8_t(*p);
-        if (unit != kLineFeed && units.Add(unit) < 0)
-            return false;
+    if (this != &other) {
+        FORMATTED_TEXT_BLOCK::operator=(other);
+        anchorX = other.anchorX;
+        anchorY = other.anchorY;
+        hAlign = other.hAlign;
+        vAlign = other.vAlign;
     }
-    defaultStyle = TEXTSTYLE(font, kDefaultTextColor);
-    Layout();
-    UpdatePosition();
-    return true;
+    return *this;
 }
 
-void ALIGNED_TEXT_BLOCK::Layout()
+bool ALIGNED_TEXT_BLOCK::IsEqual(const ALIGNED_TEXT_BLOCK* other) const
 {
-    textBounds.SetZero();
-    baseline = 0;
-    // Without a context nothing can be measured: the line has no extent, and
-    // a block with a width of its own still keeps its frame.
-    lineX = LineStartInFrame(alignment, std::max(frameWidth, 0), 0);
-    textBounds = ERECT(0, 0, std::max(frameWidth, 0), 0);
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context)
-        return;
-    StDrawContext device;
-    FONTSPEC saved{};
-    saved.SwitchFont(defaultStyle.font, defaultStyle.size, defaultStyle.efx);
-    const float width = units.IsEmpty()
-                            ? 0.0f
-                            : context->DrawStringW(reinterpret_cast<const WCHAR*>(units.GetItems()),
-                                                   units.GetCount(), 0.0f, 0.0f, true);
-    // A font that cannot be realised has no height, whatever was realised before.
-    const REALISEDFONTMETRICS* metrics = context->GetRealizedFont();
-    const bool realised = metrics && context->fontState.IsRealisedKeyCurrent();
-    const int32_t ascent = realised ? metrics->ascent : 0;
-    const int32_t descent = realised ? metrics->descent : 0;
-    saved.Apply();
-    baseline = -ascent;
-    // The frame is the block's own width when it has one, and never narrower
-    // than its one line; the line sits in it by the alignment code.
-    const int32_t lineWidth = int32_t(std::ceil(width));
-    const int32_t frame = std::max(frameWidth, lineWidth);
-    lineX = LineStartInFrame(alignment, frame, lineWidth);
-    textBounds = ERECT(0, 0, frame, -(ascent + descent));
+    return other && FORMATTED_TEXT_BLOCK::IsEqual(other) && anchorX == other->anchorX &&
+           anchorY == other->anchorY && hAlign == other->hAlign && vAlign == other->vAlign;
+}
+
+// ---- Position -------------------------------------------------------------------------
+
+bool ALIGNED_TEXT_BLOCK::AlignsToAnchor() const
+{
+    return !frameShape || (textBlock.flag & kTextBlockTextPlacement) != 0;
 }
 
 TextBlockPoint ALIGNED_TEXT_BLOCK::ComputePosition() const
 {
-    // Without a frame shape the block always follows its anchor.
+    if (!AlignsToAnchor())
+        return TextBlockPoint{anchorX, anchorY};
     int32_t x = 0;
     if (hAlign == kAnchorLeft)
         x = textBounds.left;
@@ -110,6 +81,12 @@ TextBlockPoint ALIGNED_TEXT_BLOCK::ComputePosition() const
     return TextBlockPoint{anchorX + textBounds.left - x, anchorY + textBounds.top - y};
 }
 
+void ALIGNED_TEXT_BLOCK::UpdatePosition()
+{
+    const TextBlockPoint p = ComputePosition();
+    position = TextBlockPosition{p.x, p.y};
+}
+
 void ALIGNED_TEXT_BLOCK::MoveTo(const TextBlockPoint& point)
 {
     position.x += point.x - anchorX;
@@ -118,37 +95,238 @@ void ALIGNED_TEXT_BLOCK::MoveTo(const TextBlockPoint& point)
     anchorY = point.y;
 }
 
-ERECT ALIGNED_TEXT_BLOCK::GetFrameRect() const
+int32_t ALIGNED_TEXT_BLOCK::GetFirstBaseline() const
 {
-    return Moved(textBounds, position.x, position.y);
+    if (segments.IsEmpty())
+        return position.y;
+    return segments.GetItems()[0].baseline + position.y;
+}
+
+// ---- Stream operations ----------------------------------------------------------------
+
+int32_t ALIGNED_TEXT_BLOCK::ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element,
+                                         const char* text, bool parse)
+{
+    const int32_t result = FORMATTED_TEXT_BLOCK::ReplaceRange(start, end, element, text, parse);
+    Layout();
+    UpdatePosition();
+    return result;
+}
+
+bool ALIGNED_TEXT_BLOCK::SetTextAndLayout(const char* text)
+{
+    const bool done = FORMATTED_TEXT_BLOCK::SetTextAndLayout(text);
+    if (done)
+        UpdatePosition();
+    return done;
+}
+
+bool ALIGNED_TEXT_BLOCK::LoadTextBlock(uint16_t id)
+{
+    const bool done = FORMATTED_TEXT_BLOCK::LoadTextBlock(id);
+    if (done)
+        UpdatePosition();
+    return done;
+}
+
+bool ALIGNED_TEXT_BLOCK::SetFrame(int32_t x, int32_t y, int32_t horizontal, int32_t vertical)
+{
+    if (!FORMATTED_TEXT_BLOCK::LoadTextBlock(textBlockID))
+        return false;
+    anchorX = x;
+    anchorY = y;
+    hAlign = horizontal;
+    vAlign = vertical;
+    UpdatePosition();
+    return true;
+}
+
+bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
+                                         int32_t vertical, const FONTSPEC& font, int32_t alignment,
+                                         bool characterJustify, const TextColorAttributes& colour)
+{
+    if (!text)
+        return false;
+    anchorX = x;
+    anchorY = y;
+    hAlign = horizontal;
+    vAlign = vertical;
+    if (!SetTextWithFont(text, font, colour, alignment, characterJustify))
+        return false;
+    UpdatePosition();
+    return true;
+}
+
+bool ALIGNED_TEXT_BLOCK::SetTextAndFrame(const char* text, int32_t x, int32_t y, int32_t horizontal,
+                                         int32_t vertical, const FONTSPEC& font, int32_t alignment,
+                                         int32_t characterJustify)
+{
+    return SetTextAndFrame(text, x, y, horizontal, vertical, font, alignment, characterJustify != 0,
+                           TextColorAttributes{});
+}
+
+bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t horizontal, int32_t vertical,
+                                     int32_t fontKind, int32_t alignment, bool characterJustify,
+                                     const TextColorAttributes& colour)
+{
+    anchorX = x;
+    anchorY = y;
+    hAlign = horizontal;
+    vAlign = vertical;
+    // The name and page-text drawers put something else in place of a block
+    // that shows nothing: a missing block or an empty text is a failure here.
+    if (id == 0 || !LoadWithAlignment(id, fontKind, colour, alignment, characterJustify) || GetCount() == 0)
+        return false;
+    UpdatePosition();
+    return true;
+}
+
+bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t horizontal, int32_t vertical,
+                                     int32_t fontKind, const TextColorAttributes& colour)
+{
+    anchorX = x;
+    anchorY = y;
+    hAlign = horizontal;
+    vAlign = vertical;
+    if (!LoadTextBlockID(id, fontKind, colour))
+        return false;
+    UpdatePosition();
+    return true;
+}
+
+// ---- Alignment of segments ------------------------------------------------------------
+
+int32_t ALIGNED_TEXT_BLOCK::GetSegmentX(int32_t index, int32_t end, int32_t* extraPerBlank, int32_t* extraPerChar,
+                                        const TEXT_SEGMENT_LIST* otherList) const
+{
+    *extraPerBlank = 0;
+    *extraPerChar = 0;
+    const TEXT_SEGMENT_LIST& list = otherList ? *otherList : segments;
+    if (index < 0 || index >= list.GetCount())
+        return 0;
+    const TEXTSEGMENT& segment = list.GetItems()[index];
+    int32_t x = segment.left;
+    int32_t available = 0;
+    if (frameShape || textBlock.width != 0) {
+        available = segment.right - segment.left;
+    } else {
+        available = segments.GetExtent(nullptr, nullptr);
+        if (otherList && otherList != &segments)
+            available = std::max(available, otherList->GetExtent(nullptr, nullptr));
+    }
+    const int32_t spare = available - segment.width;
+    const int32_t code = textBlock.GetAlignment();
+    if (code == kTextAlignRight) {
+        x += spare;
+    } else if (code == kTextAlignCentre) {
+        x += spare / 2;
+    } else if (code == kTextAlignJustify || code == kTextAlignFullJustify) {
+        if (code == kTextAlignJustify && (segment.flags & (kTextSegmentEndsText | kTextSegmentEndsReturn)))
+            return x;
+        if (segment.blankCount != 0) {
+            *extraPerBlank = spare / segment.blankCount;
+        } else if (textBlock.GetCharacterJustify()) {
+            int32_t gaps = end - segment.start - 1;
+            if (segment.flags & kTextSegmentEndsReturn)
+                --gaps;
+            if (gaps > 0)
+                *extraPerChar = spare / gaps;
+        }
+    }
+    return x;
+}
+
+// ---- Drawing --------------------------------------------------------------------------
+
+void ALIGNED_TEXT_BLOCK::DrawFrame(int32_t dx, int32_t dy)
+{
+    if (!(textBlock.flag & kTextBlockFrameDrawn))
+        return;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        return;
+    if (frameShape) {
+        SHAPEDEF copy(*frameShape);
+        copy.Draw(shapeOffset.x + position.x + dx, shapeOffset.y + position.y + dy, true);
+        return;
+    }
+    const int32_t width64 = GetFrameLineWidth64();
+    if (width64 == 0)
+        return;
+    const int32_t lineWidth = VvpuFrom64(width64);
+    const int32_t inset = VvpuFrom64(GetInset64());
+    const bool postScript = (GlobalGState.GetContextFlags() & kGStatePostScriptContextCurrent) != 0;
+    const int32_t grow = inset + (postScript ? lineWidth / 2 : lineWidth);
+    const int32_t ox = position.x + dx;
+    const int32_t oy = position.y + dy;
+    const ERECT rect(textBounds.left - grow + ox, textBounds.top + grow + oy, textBounds.right + grow + ox,
+                     textBounds.bottom - grow + oy);
+    DrawRectOutline(context, rect, width64, 0, 0);
+}
+
+bool ALIGNED_TEXT_BLOCK::IsSegmentInFrame(int32_t index, int32_t dy) const
+{
+    if (IsHeightAutomatic())
+        return true;
+    const TEXTSEGMENT& segment = segments.GetItems()[index];
+    if (frameShape && !(textBlock.flag & kTextBlockTextPlacement))
+        return segment.baseline >= textBounds.bottom + dy;
+    return VvpuFrom64(segment.bottom) >= textBounds.bottom + dy;
+}
+
+bool ALIGNED_TEXT_BLOCK::DrawSegment(int32_t index, int32_t eraseFirst, int32_t endFallback, const ERECT* clip,
+                                     int32_t dx, int32_t dy)
+{
+    if (index < 0 || index >= segments.GetCount())
+        return false;
+    const TEXTSEGMENT& segment = segments.GetItems()[index];
+    if (clip) {
+        const ERECT moved(clip->left + dx, clip->top + dy, clip->right + dx, clip->bottom + dy);
+        if (!AlignedRectsMeet(segment.GetRect(), moved))
+            return false;
+    }
+    if (!IsSegmentInFrame(index, dy))
+        return false;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (eraseFirst && context) {
+        // Back to the paper over the segment's area on the page.
+        const ERECT r = segment.GetRect();
+        const int32_t ox = position.x + dx;
+        const int32_t oy = position.y + dy;
+        const ERECT erase(r.left + ox - kAlignedEraseMarginX, r.top + oy + kAlignedEraseMarginY,
+                          r.right + ox + kAlignedEraseMarginX, r.bottom + oy - kAlignedEraseMarginY);
+        DrawRectOutline(context, erase, 0, 1, kRectShadePaper);
+    }
+    int32_t end = segments.GetNextStart(index);
+    if (end < 0)
+        end = endFallback >= 0 ? endFallback : GetCount();
+    int32_t extraPerBlank = 0, extraPerChar = 0;
+    const int32_t x = GetSegmentX(index, end, &extraPerBlank, &extraPerChar) + (dx + position.x) * 64;
+    const int32_t y = (dy + position.y + segment.baseline) * 64;
+    DrawColorGuard keptColour;
+    DrawRange(segment.start, end, x, y, extraPerBlank, extraPerChar);
+    return true;
+}
+
+void ALIGNED_TEXT_BLOCK::DrawLines(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
+{
+    for (int32_t line = 0; line < lines.GetCount(); ++line) {
+        int32_t first = 0, end = 0;
+        lines.GetLineSegments(line, &first, &end);
+        for (int32_t s = first; s < end; ++s)
+            DrawSegment(s, eraseFirst, -1, clip, dx, dy);
+    }
 }
 
 bool ALIGNED_TEXT_BLOCK::DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context || units.IsEmpty())
+    if (!context)
         return false;
-    // The one line is the block's one segment: its area is the frame.
-    const ERECT segment = Moved(GetFrameRect(), dx, dy);
-    ERECT common;
-    if (clip && !common.Intersect(segment, *clip))
-        return false;
-
     FONTSPEC savedFont{};
-    savedFont.SwitchFont(defaultStyle.font, defaultStyle.size, defaultStyle.efx);
-    if (eraseFirst) {
-        // Back to the paper; the music behind the text is left to the music
-        // view's repaint, which does not exist yet.
-        const ERECT erase(segment.left - kEraseMarginX, segment.top + kEraseMarginY, segment.right + kEraseMarginX,
-                          segment.bottom - kEraseMarginY);
-        DrawRectOutline(context, erase, 0, 1, kRectShadePaper);
-    }
-    COLORREF keptColour = 0;
-    GetDrawColor(&keptColour);
-    SetDrawColor(defaultStyle.color);
-    context->DrawStringW(reinterpret_cast<const WCHAR*>(units.GetItems()), units.GetCount(),
-                         float(position.x + dx + textBounds.left + lineX), float(position.y + dy + baseline));
-    SetDrawColor(keptColour);
-    savedFont.Apply();
+    savedFont.SaveCurrent();
+    DrawFrame(dx, dy);
+    DrawLines(eraseFirst, clip, dx, dy);
+    savedFont.RestoreCurrent();
     return true;
 }

@@ -25,8 +25,8 @@ bool DrawPageText(uint16_t id, int32_t x, int32_t y, bool pageText, int32_t inse
     if (!TextBlockExists(id))
         return false;
     ALIGNED_TEXT_BLOCK block;
-    block.pageNumber = pageNumber;
-    block.insertValue = insertValue;
+    block.insertContext.pageNumber = int16_t(pageNumber);
+    block.insertContext.ivValue = insertValue;
     const TextColorAttributes attributes{hidden, unlinked,
                                          pageText ? int32_t(kTextElementPageText) : int32_t(kTextElementMeasureText)};
     // The PostScript colour-output flag is noted and restored here once the

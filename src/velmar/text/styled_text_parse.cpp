@@ -21,7 +21,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/playback/playback_time_span.h"
-#include "velmar/text/accidental_insert_settings.h"
+#include "stv/options/accidental_insert_settings.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/lyric_text.h"

@@ -95,3 +95,17 @@ int16_t RandomInRange(int16_t a, int16_t b)
 {
     return RandomInRangeFromDraw(a, b, RandomSigned16() + kDrawOffset);
 }
+
+int32_t VvpuFrom64(int32_t value)
+{
+    if (value == INT32_MAX || value == INT32_MIN)
+        return value;
+    return value >= 0 ? (value + 32) / 64 : (value - 32) / 64;
+}
+
+int32_t VvpuTo64(int32_t value)
+{
+    if (value == INT32_MAX || value == INT32_MIN)
+        return value;
+    return int32_t(uint32_t(value) << 6);
+}

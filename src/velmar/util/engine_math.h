@@ -25,6 +25,10 @@ double NormalizeDegreesSigned(double degrees);  // [-180, 180)
 int32_t RoundHalfAwayToInt32(double value);
 // Truncated towards zero, held inside the 32-bit range; NaN gives 0.
 int32_t TruncateToInt32(double value);
+// A value in VVPU times 64 to whole VVPU, halves away from zero, and back;
+// the empty-rectangle markers (the 32-bit extremes) pass unchanged.
+int32_t VvpuFrom64(int32_t value);
+int32_t VvpuTo64(int32_t value);
 // Clamps to the int16_t range.
 int16_t ClampToInt16(int32_t value);
 

@@ -71,17 +71,19 @@ TEST_F(PageTextJustification, AStoredBlockLaysItsLineOutInItsOwnFrame)
                                       kAnchorTop, 8, c.code, true, TextColorAttributes{}))
             << c.code;
         EXPECT_EQ(block.textBounds.right - block.textBounds.left, c.width) << c.code;
-        EXPECT_EQ(block.lineX, c.lineX) << c.code;
+        int32_t perBlank = 0, perChar = 0;
+        EXPECT_EQ(block.GetSegmentX(0, block.GetCount(), &perBlank, &perChar) / 64, c.lineX) << c.code;
         EXPECT_EQ(block.GetFrameRect().left, 1000) << "the frame, not the line, follows the anchor";
     }
     // A text that is not stored has no frame of its own.
     ALIGNED_TEXT_BLOCK loose;
-    loose.frameWidth = kFrameWidth;
+    loose.textBlock.width = kFrameWidth;
     ASSERT_TRUE(loose.SetTextAndFrame("Sonata", 0, 0, kAnchorLeft, kAnchorTop, FONTSPEC{}, kTextAlignRight, false,
                                       TextColorAttributes{}));
     EXPECT_EQ(loose.textBounds.right, 0);
-    EXPECT_EQ(loose.lineX, 0);
-    EXPECT_EQ(loose.alignment, kTextAlignRight) << "the alignment code, not the anchor's edge";
+    int32_t perBlank = 0, perChar = 0;
+    EXPECT_EQ(loose.GetSegmentX(0, loose.GetCount(), &perBlank, &perChar), 0);
+    EXPECT_EQ(loose.GetAlignment(), kTextAlignRight) << "the alignment code, not the anchor's edge";
     EXPECT_EQ(loose.hAlign, kAnchorLeft);
 }
 

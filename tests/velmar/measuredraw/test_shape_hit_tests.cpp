@@ -58,7 +58,8 @@ std::vector<int32_t> LineHits(SHAPEDEF& shape, int32_t y)
     return std::vector<int32_t>(hits.GetItems() + 1, hits.GetItems() + hits.GetCount());
 }
 
-// Hit tests with the pen reset: the tolerance alone sets the radius.
+// Hit tests with the pen reset: the tolerance and the group's own line
+// width set the radius.
 class ShapeHitTests : public ::testing::Test {
 protected:
     void SetUp() override { saved.SaveCurrent(); }
@@ -73,7 +74,9 @@ TEST_F(ShapeHitTests, APointOnAnOutlineHitsItsPiece)
     SHAPEDEF line = Stroked({{0, 100}});
     EXPECT_EQ(line.HitTestPoint(0, 50, 0.0f), 1);
     EXPECT_EQ(line.HitTestPoint(0, 100, 0.0f), 1);
-    EXPECT_EQ(line.HitTestPoint(1, 50, 0.0f), -1);
+    // A stroked group starts 4 VVPU wide: half of it reaches 2 VVPU across.
+    EXPECT_EQ(line.HitTestPoint(1, 50, 0.0f), 1);
+    EXPECT_EQ(line.HitTestPoint(3, 50, 0.0f), -1);
     EXPECT_EQ(line.HitTestPoint(3, 50, 3.0f), 1);
     EXPECT_EQ(line.HitTestPoint(0, 104, 3.0f), -1);
 

@@ -1,4 +1,4 @@
-#include "velmar/text/accidental_insert_settings.h"
+#include "stv/options/accidental_insert_settings.h"
 
 #include "velmar/text/caret_codes.h"
 

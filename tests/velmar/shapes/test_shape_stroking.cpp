@@ -1,0 +1,189 @@
+// Stroked groups of shape definitions: one collected path per pen, the
+// group's pen starting solid and 4 VVPU wide, line width and dash changes
+// stroking what came before, and the outline pass of filled groups.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "support/recorded_drawing.h"
+#include "support/screen_surface.h"
+#include "velmar/graphics/dldata.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
+
+namespace shape_stroking_test {
+
+constexpr int16_t kStrokeSurfaceFont = 31002;
+
+void StrokeGroupStart(SHAPEDEF& shape)
+{
+    shape.AppendInstruction(kPathStartObject, {0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 1000, 1000, 0, 0, 0});
+}
+
+std::vector<const DLDATA_POLYCURVE*> StrokePaths(const RecordedDrawing& recorded)
+{
+    std::vector<const DLDATA_POLYCURVE*> paths;
+    for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i)
+        if (recorded.list.GetRecord(i)->type == kDLPolyCurve)
+            paths.push_back(static_cast<const DLDATA_POLYCURVE*>(recorded.list.GetRecord(i)));
+    return paths;
+}
+
+// 'so', an optional 'lw', 'rm', three 'rl', 'cp' and 'st'.
+SHAPEDEF StrokeSquare(int32_t lineWidth)
+{
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    if (lineWidth >= 0)
+        shape.AppendInstruction(kPathLineWidth, {lineWidth});
+    shape.AppendInstruction(kPathRelMove, {10, 10});
+    shape.AppendInstruction(kPathRelLine, {100, 0});
+    shape.AppendInstruction(kPathRelLine, {0, 100});
+    shape.AppendInstruction(kPathRelLine, {-100, 0});
+    shape.AppendInstruction(kPathClosePath, {});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    return shape;
+}
+
+}  // namespace shape_stroking_test
+
+using namespace shape_stroking_test;
+
+TEST(ShapeStroking, AClosedGroupIsOneOutlineFourVvpuWideUnlessItsLineWidthSaysOtherwise)
+{
+    struct Case {
+        int32_t lineWidth;
+        float penWidth;
+    } const cases[] = {{-1, 4.0f}, {64, 1.0f}, {1, 1.0f / 64.0f}};
+    for (const Case& c : cases) {
+        ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 190));
+        SHAPEDEF shape = StrokeSquare(c.lineWidth);
+        RecordedDrawing recorded;
+        shape.Draw(0, 0, true);
+        const auto paths = StrokePaths(recorded);
+        ASSERT_EQ(paths.size(), 1u) << c.lineWidth;
+        EXPECT_EQ(paths[0]->flags, kDLPolyCurveClosed);
+        EXPECT_FLOAT_EQ(paths[0]->pen.width, c.penWidth);
+        EXPECT_FLOAT_EQ(paths[0]->pen.dashLength, 0.0f);
+        // Move, three lines and the closing line.
+        EXPECT_EQ(paths[0]->curve.Count(), 5);
+    }
+}
+
+TEST(ShapeStroking, ALineWidthBetweenTwoLinesStrokesTheFirstWithTheOldWidth)
+{
+    ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    shape.AppendInstruction(kPathRelLine, {100, 0});
+    shape.AppendInstruction(kPathLineWidth, {128});
+    shape.AppendInstruction(kPathRelLine, {0, 100});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    const EPEN before = GlobalGState.GetCurrentContext()->pen;
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    const auto paths = StrokePaths(recorded);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_FLOAT_EQ(paths[0]->pen.width, 4.0f);
+    EXPECT_FLOAT_EQ(paths[1]->pen.width, 2.0f);
+    EXPECT_FALSE(paths[0]->IsClosed());
+    // The second line goes on from the end of the first.
+    ASSERT_GE(paths[1]->curve.Count(), 2);
+    EXPECT_DOUBLE_EQ(paths[1]->curve.GetOps()[0].points[0].x, 100.0);
+    EXPECT_DOUBLE_EQ(paths[1]->curve.GetOps()[0].points[0].y, 0.0);
+    // The group's pen is gone afterwards.
+    EXPECT_TRUE(GlobalGState.GetCurrentContext()->pen == before);
+}
+
+TEST(ShapeStroking, ADashOfLengthZeroIsSolidAndADashedOneCarriesItsLengths)
+{
+    struct Case {
+        int32_t length;
+        int32_t gap;
+    } const cases[] = {{0, 5}, {6, 3}};
+    for (const Case& c : cases) {
+        ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 190));
+        SHAPEDEF shape;
+        StrokeGroupStart(shape);
+        shape.AppendInstruction(kPathDash, {c.length, c.gap});
+        shape.AppendInstruction(kPathRelLine, {100, 0});
+        shape.AppendInstruction(kPathStroke, {});
+        shape.AppendEnd();
+        RecordedDrawing recorded;
+        shape.Draw(0, 0, true);
+        const auto paths = StrokePaths(recorded);
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_FLOAT_EQ(paths[0]->pen.dashLength, float(c.length));
+        EXPECT_FLOAT_EQ(paths[0]->pen.dashGap, float(c.gap));
+    }
+}
+
+TEST(ShapeStroking, AFillWithLineWidthZeroGetsNoOutlineAndOneOfWidthOneDoes)
+{
+    struct Case {
+        int32_t lineWidth;
+        size_t paths;
+    } const cases[] = {{0, 1}, {1, 2}};
+    for (const Case& c : cases) {
+        ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 190));
+        SHAPEDEF shape;
+        StrokeGroupStart(shape);
+        shape.AppendInstruction(kPathLineWidth, {c.lineWidth});
+        shape.AppendInstruction(kPathRelLine, {100, 0});
+        shape.AppendInstruction(kPathRelLine, {0, 100});
+        shape.AppendInstruction(kPathClosePath, {});
+        shape.AppendInstruction(kPathFillEvenOdd, {});
+        shape.AppendEnd();
+        RecordedDrawing recorded;
+        shape.Draw(0, 0, true);
+        const auto paths = StrokePaths(recorded);
+        ASSERT_EQ(paths.size(), c.paths) << c.lineWidth;
+        EXPECT_TRUE(paths[0]->IsFilled());
+        if (c.paths == 2) {
+            EXPECT_FALSE(paths[1]->IsFilled());
+            EXPECT_FLOAT_EQ(paths[1]->pen.width, 1.0f / 64.0f);
+        }
+    }
+}
+
+TEST(ShapeStroking, AGroupOfMovesAloneDrawsNothing)
+{
+    ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    shape.AppendInstruction(kPathRelMove, {10, 10});
+    shape.AppendInstruction(kPathLineWidth, {64});
+    shape.AppendInstruction(kPathRelMove, {10, 10});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    EXPECT_TRUE(StrokePaths(recorded).empty());
+}
+
+TEST(ShapeStroking, AStoredTextThatIsMissingDrawsNothingAndLeavesTheBounds)
+{
+    ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    shape.AppendInstruction(kPathTextBlock, {2004, 4321, 0, 0, 0});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(20, 30, true);
+    EXPECT_EQ(recorded.CountOf(kDLDrawString), 0);
+    EXPECT_TRUE(StrokePaths(recorded).empty());
+    // Nothing drawn: the bounds are the point at the position.
+    EXPECT_EQ(shape.boundRect.left, 20 * 64);
+    EXPECT_EQ(shape.boundRect.right, 20 * 64);
+    EXPECT_EQ(shape.boundRect.top, 30 * 64);
+}
