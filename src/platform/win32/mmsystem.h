@@ -1,5 +1,6 @@
-// Multimedia services of the platform layer: for now the audio mixer, on the
-// ALSA simple mixer of each sound card.
+// Multimedia services of the platform layer: the audio mixer on the ALSA
+// simple mixer of each sound card, the multimedia timer on a timer thread of
+// the monotonic clock, and MIDI ports on the ALSA sequencer.
 #pragma once
 
 #include "win32/wintypes.h"
@@ -158,5 +159,52 @@ STVPLATFORM_API MMRESULT WINAPI mixerGetLineInfoA(HMIXEROBJ mixer, LPMIXERLINEA 
 STVPLATFORM_API MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ mixer, LPMIXERLINECONTROLSA controls, DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerGetControlDetailsA(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerSetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+
+
+// ---- Multimedia timer ----------------------------------------------------
+// timeGetTime is the millisecond tick count (the monotonic clock, or the test
+// clock while one is set). One-shot and periodic events run on one timer
+// thread that sleeps to an absolute deadline; a kill from another thread
+// returns only after a tick in progress has finished, so a caller that has
+// killed its event knows no tick of it still runs.
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+#define TIME_ONESHOT 0x0000
+#define TIME_PERIODIC 0x0001
+#define TIME_CALLBACK_FUNCTION 0x0000
+#define TIME_KILL_SYNCHRONOUS 0x0100
+
+typedef struct timecaps_tag {
+    UINT wPeriodMin;
+    UINT wPeriodMax;
+} TIMECAPS, *LPTIMECAPS;
+
+typedef void(CALLBACK* LPTIMECALLBACK)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
+                                       DWORD_PTR reserved2);
+
+STVPLATFORM_API DWORD WINAPI timeGetTime();
+// The timer's range: 1 ms to a day.
+STVPLATFORM_API MMRESULT WINAPI timeGetDevCaps(LPTIMECAPS caps, UINT size);
+// Raising the resolution is counted, as on the original platform; each begin
+// needs its end with the same period. Periods outside the range: TIMERR_NOCANDO.
+STVPLATFORM_API MMRESULT WINAPI timeBeginPeriod(UINT period);
+STVPLATFORM_API MMRESULT WINAPI timeEndPeriod(UINT period);
+// Answers the event's id (never 0), or 0 when the delay is out of range or
+// the callback is null.
+STVPLATFORM_API UINT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user,
+                                         UINT flags);
+STVPLATFORM_API MMRESULT WINAPI timeKillEvent(UINT timerId);
+// Test hooks. In manual mode the timer thread runs nothing: a test moves the
+// test clock and calls StvRunDueTimerEvents, which runs on the caller's
+// thread every event due by timeGetTime (an event armed by a callback runs in
+// the same call when it is due too) and answers how many ran.
+STVPLATFORM_API void StvSetManualTimerEvents(BOOL manual);
+STVPLATFORM_API int StvRunDueTimerEvents();
+// How many events are pending, and the due time (timeGetTime) of the
+// earliest; false when none is.
+STVPLATFORM_API int StvPendingTimerEvents();
+STVPLATFORM_API BOOL StvNextTimerEventDue(DWORD* due);
+// The timer periods begun and not yet ended.
+STVPLATFORM_API int StvActiveTimerPeriods();
 
 }  // extern "C"
