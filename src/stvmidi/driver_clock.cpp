@@ -1,6 +1,13 @@
 #include "stvmidi/driver_clock.h"
 
+#include "stvmidi/driver_clock_state.h"
+#include "stvmidi/receive_path.h"
+#include "win32/mmsystem.h"
+#include "win32/winuser.h"
+
 #include <cmath>
+#include <chrono>
+#include <thread>
 
 #include "stvmidi/driver_exports.h"
 #include "stvmidi/driver_state.h"
@@ -15,37 +22,7 @@ namespace {
 constexpr int32_t kNoPacketDue = 0x7FFFFFFF;
 constexpr int32_t kMaxDrainLookAhead = 5;
 
-struct MidiClockState {
-    int16_t syncMode = 0;       // 0, 1 milliseconds; 2 MIDI clock; 3 none; 4 tap tempo
-    int32_t clockStart = 0;
-    int16_t syncState = 0;      // modes 2 and 4: 0 waiting, 1 started, 2 running
-    int32_t clockCount = 0;
-    int32_t lastClockTime = 0;
-    int32_t clockInterval = 0;
-    int32_t lastTapTime = 0;
-    int32_t prevTapTime = 0;
-    int32_t curTapLen = 0;
-    int32_t tapUnits = 0;
-    int32_t tapTotal = 0;
-    uint16_t period = 4;
-    bool inDrain = false;
-    MidiSyncOptions options{0, -1, 1, 4, 0, 0, 0};
-    int16_t kindMask = 0;
-    int16_t systemMask = 0;
-};
-
-MidiClockState g_clock;
-
-int32_t SystemTime()
-{
-    return int32_t(GetTickCount());
-}
-
-// a - b on the wrapping 32-bit millisecond clock.
-int32_t ClockDifference(int32_t a, int32_t b)
-{
-    return int32_t(uint32_t(a) - uint32_t(b));
-}
+MidiClockState& g_clock = Clock();
 
 int32_t ClockUnits(int32_t clocks, int32_t interval, int32_t elapsed)
 {
@@ -54,17 +31,28 @@ int32_t ClockUnits(int32_t clocks, int32_t interval, int32_t elapsed)
     return int32_t(int64_t(clocks) * 128 / 3);
 }
 
-void SetClockPosition(int32_t clocks, int32_t position)
+void TimerTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 {
-    g_clock.lastClockTime = 0;
-    g_clock.clockInterval = 0;
-    g_clock.clockCount = clocks + int32_t(int64_t(position) * 24 / 1024);
+    // An event that slipped in while the timer was being stopped does nothing.
+    if (Driver().timerRunning)
+        MMETimerCallBack(0, 0, 0, 0, 0);
 }
 
-// The one-shot event that ticks the drain: there is none to arm on this
-// platform yet, so arming and killing it change nothing.
-void ArmTimer(int32_t) {}
-void KillTimerEvent() {}
+// The one pending one-shot event that ticks the drain. Armed only while the
+// timer runs; a failed request leaves no event, and the clock stops ticking.
+void ArmTimer(int32_t delay)
+{
+    if (!Driver().timerRunning)
+        return;
+    g_clock.timerId = timeSetEvent(UINT(delay < 1 ? 1 : delay), 1, TimerTick, 0, TIME_ONESHOT | TIME_KILL_SYNCHRONOUS);
+}
+
+void KillTimerEvent()
+{
+    const uint32_t id = g_clock.timerId.exchange(0);
+    if (id != 0)
+        timeKillEvent(id);
+}
 
 int32_t NextPacketDelay()
 {
@@ -158,17 +146,54 @@ void SendSilencingControllers(bool full)
 
 }  // namespace
 
+MidiClockState& Clock()
+{
+    static MidiClockState clock;
+    return clock;
+}
+
+int32_t SystemTime()
+{
+    return int32_t(timeGetTime());
+}
+
+int32_t ClockDifference(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
+void SetClockPosition(int32_t clocks, int32_t position)
+{
+    MidiClockState& clock = Clock();
+    clock.lastClockTime = 0;
+    clock.clockInterval = 0;
+    clock.clockCount = clocks + int32_t(int64_t(position) * 24 / 1024);
+}
+
 bool StartMidiTimer()
 {
     MidiDriverState& driver = Driver();
     if (driver.timerRunning)
         return true;
-    g_clock.period = uint16_t(driver.timerPeriodSetting < 1 ? 1 : driver.timerPeriodSetting > 0xFFFF ? 0xFFFF
-                                                                                                     : driver.timerPeriodSetting);
+    TIMECAPS caps{};
+    if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR)
+        return false;
+    int64_t period = driver.timerPeriodSetting;
+    if (period > int64_t(caps.wPeriodMax))
+        period = caps.wPeriodMax;
+    if (period < int64_t(caps.wPeriodMin))
+        period = caps.wPeriodMin;
+    if (period < 1)
+        period = 1;
+    if (period > 0xFFFF)
+        period = 0xFFFF;
+    g_clock.period = uint16_t(period);
+    if (timeBeginPeriod(g_clock.period) != TIMERR_NOERROR)
+        return false;
     driver.timerRunning = true;
     KillTimerEvent();
     const int32_t delay = NextPacketDelay();
-    ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? g_clock.period : delay);
+    ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? int32_t(g_clock.period) : delay);
     ResetMidiTime();
     return true;
 }
@@ -178,8 +203,12 @@ void StopMidiTimer()
     MidiDriverState& driver = Driver();
     if (!driver.timerRunning)
         return;
-    KillTimerEvent();
+    // Marked stopped first, so a tick in progress arms nothing new; the kill
+    // then waits for that tick to end.
     driver.timerRunning = false;
+    KillTimerEvent();
+    KillTimerEvent();  // one armed by that tick before it saw the stop
+    timeEndPeriod(g_clock.period);
 }
 
 int32_t GetCurrentMidiTime()
@@ -233,6 +262,7 @@ int32_t ResetMidiTime()
 void ResetExternalSync()
 {
     g_clock.syncState = 0;
+    g_clock.countIn = 0;
     g_clock.clockCount = 0;
     g_clock.clockInterval = 0;
     g_clock.lastClockTime = 0;
@@ -301,7 +331,7 @@ void DrainOutputQueues()
         const int32_t delay = NextPacketDelay();
         if (delay <= 0)
             continue;
-        ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? g_clock.period : delay);
+        ArmTimer(delay == kNoPacketDue || delay < g_clock.period ? int32_t(g_clock.period) : delay);
         break;
     }
     g_clock.inDrain = false;
@@ -340,8 +370,8 @@ void StvSetSyncOptions(const MidiSyncOptions* options)
 
 int16_t StvFilterMIDI(int16_t kindMask, int16_t systemMask)
 {
-    g_clock.kindMask = kindMask;
-    g_clock.systemMask = systemMask;
+    g_clock.kindMask = uint16_t(kindMask);
+    g_clock.systemMask = uint16_t(systemMask);
     return kindMask;
 }
 
@@ -424,6 +454,8 @@ bool StvXmitEmpty(bool wait)
         while (int32_t(GetTickCount() - deadline) < 0) {
             if (outputCounts(now))
                 return true;
+            // The timer thread needs the processor to empty the queues.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         outputCounts(now);
         bool moved = false;
@@ -452,8 +484,19 @@ void StvMIDIPlay()
 
 void MMETimerCallBack(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 {
-    // Polling the pitch-recognition input and space-bar taps join here with
-    // their sub-driver and the receive path.
+    // Polling the pitch-recognition input joins here with its sub-driver.
+    if (g_clock.syncMode == 4 && g_clock.options.spaceBarTaps) {
+        const bool down = (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0;
+        if (down != g_clock.spaceWasDown) {
+            MIDIPACKET tap{};
+            tap.dataBytes = 2;
+            tap.status = down ? MIDI_KEYON : MIDI_KEYOFF;
+            tap.data[0] = 60;
+            tap.data[1] = down ? 60 : 0;
+            ReceivePacket(&tap, kReceiveFromMidiInput);
+            g_clock.spaceWasDown = down;
+        }
+    }
     HostPlacePacketsOnMidiQueue();
     DrainOutputQueues();
 }

@@ -304,16 +304,6 @@ void StvSetSendBackDataOFF()
     g_driver.sendBack = false;
 }
 
-int32_t StvCountMIDIDevices()
-{
-    return 0;  // no output port is configured until the port sub-driver reads its settings
-}
-
-int32_t StvGetMIDIDeviceInfo(int32_t, MIDIDEVICEINFO*)
-{
-    return 0;
-}
-
 bool StvFlushSoftSynthMIDIQueue()
 {
     return true;  // no synthesiser instance holds pending events
@@ -337,11 +327,6 @@ int32_t StvGetMIDIIniFilePath(char* buffer, unsigned size)
 int32_t StvMidiTimerPeriodSetting()
 {
     return g_driver.timerPeriodSetting;
-}
-
-void MmeMidiInCallBack(HANDLE, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
-{
-    // MIDI input arrives here once the port sub-driver opens its inputs.
 }
 
 // The library's attach hook: keeps the module handle for the string table

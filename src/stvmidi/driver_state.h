@@ -1,6 +1,7 @@
 // The driver's state: one instance a process, shared by the driver's files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "win32/winbase.h"
@@ -12,7 +13,7 @@ constexpr int kIniPathSize = 260;
 struct MidiDriverState {
     bool up = false;             // MIDISysInit succeeded and MIDISysTerm has not run
     bool driversOpen = false;    // the sub-drivers are open
-    bool timerRunning = false;   // the timer period is active
+    std::atomic<bool> timerRunning{false};  // the timer period is active; read by the timer thread
     bool echoMode = false;       // MIDI thru: the sub-drivers stay open between plays
     bool sendBack = false;       // every packet sent at once is offered to the host first
     bool useVocatrix = false;    // the pitch-recognition input is enabled

@@ -1,9 +1,10 @@
-// The sub-driver table. The MIDI-port, pitch-recognition and synthesiser
-// sub-drivers of this library are stand-ins for now: they start, open and
-// close, and take every packet without sounding it.
+// The sub-driver table. The pitch-recognition and synthesiser sub-drivers of
+// this library are stand-ins for now: they start, open and close, and take
+// every packet without sounding it.
 #include "stvmidi/sub_drivers.h"
 
 #include "stvmidi/driver_state.h"
+#include "stvmidi/mme_ports.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool StandInSend(const MIDIPACKET*)
 void StandInSetSyncMode(int16_t) {}
 void StandInConfigure(HWND) {}
 void StandInSilence() {}
-bool PortsEnabled()
+bool StandInEnabled()
 {
     return true;
 }
@@ -43,7 +44,9 @@ bool SoftSynthEnabled()
 MidiSubDriverOps BuiltInOps(int16_t index)
 {
     MidiSubDriverOps ops{StandInInit, StandInTerm,      StandInOpen,    StandInClose, StandInSend,
-                         StandInSetSyncMode, StandInConfigure, StandInSilence, PortsEnabled};
+                         StandInSetSyncMode, StandInConfigure, StandInSilence, StandInEnabled};
+    if (index == kMidiPortSubDriver)
+        return stvmidi::MmePortOps();
     if (index == kPitchInputSubDriver)
         ops.IsEnabled = PitchInputEnabled;
     else if (index == kSoftSynthSubDriver)

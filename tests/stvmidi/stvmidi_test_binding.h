@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "stvmidi/driver_exports.h"
+#include "stvmidi/receive_path.h"
 #include "stvmidi/sub_drivers.h"
+#include "win32/mmsystem.h"
 #include "win32/winbase.h"
 
 namespace stvmidi_test_binding {
@@ -55,6 +57,7 @@ struct StvMidiLibrary {
     decltype(&MmeMidiInCallBack) midiInCallBack = nullptr;
     decltype(&StvMidiReplaceSubDriver) replaceSubDriver = nullptr;  // test hooks, by name
     decltype(&StvMidiTimerPeriodSetting) timerPeriod = nullptr;
+    decltype(&StvMidiReceivePacket) receive = nullptr;
     int bound = 0;  // ordinals found
 };
 
@@ -72,6 +75,8 @@ inline StvMidiLibrary& Library()
 {
     static StvMidiLibrary library = [] {
         StvMidiLibrary l;
+        // The driver's timer ticks only when a test runs the due events.
+        StvSetManualTimerEvents(TRUE);
         l.module = LoadLibraryA("StvMidi.dll");
         if (!l.module)
             return l;
@@ -119,6 +124,8 @@ inline StvMidiLibrary& Library()
         l.timerPeriod =
             reinterpret_cast<decltype(&StvMidiTimerPeriodSetting)>(
             reinterpret_cast<void (*)()>(GetProcAddress(l.module, "StvMidiTimerPeriodSetting")));
+        l.receive = reinterpret_cast<decltype(&StvMidiReceivePacket)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(l.module, "StvMidiReceivePacket")));
         return l;
     }();
     return library;

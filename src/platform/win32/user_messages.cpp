@@ -7,6 +7,7 @@
 // WM_TIMER for a due timer.
 #include "win32/user_internal.h"
 
+#include <atomic>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +41,9 @@ namespace {
 
 constexpr UINT kMinimumTimerMs = 10;
 thread_local std::shared_ptr<ThreadQueue> t_queue;
+// The keyboard as every thread sees it: a key counts as down from its key-down
+// message until its key-up, whichever thread's queue took them.
+std::atomic<bool> g_asyncKeysDown[256];
 
 DWORD Now()
 {
@@ -129,6 +133,7 @@ void NoteKey(ThreadQueue& q, const MSG& msg)
     auto set = [&q](UINT vk, bool down) {
         if (vk > 255)
             return;
+        g_asyncKeysDown[vk].store(down);
         if (down) {
             if (!(q.keys[vk] & 0x80))
                 q.keys[vk] ^= 0x01;
@@ -591,7 +596,15 @@ SHORT WINAPI GetKeyState(int virtualKey)
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey)
 {
+    if (virtualKey >= 0 && virtualKey <= 255 && g_asyncKeysDown[virtualKey].load())
+        return static_cast<SHORT>(0x8000);
     return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
+}
+
+void StvSetAsyncKeyState(int virtualKey, BOOL down)
+{
+    if (virtualKey >= 0 && virtualKey <= 255)
+        g_asyncKeysDown[virtualKey].store(down != FALSE);
 }
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback)

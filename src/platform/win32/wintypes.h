@@ -44,6 +44,7 @@ typedef const char* LPCSTR;
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef BYTE* LPBYTE;
+typedef WORD* LPWORD;
 typedef DWORD* LPDWORD;
 
 #ifndef TRUE

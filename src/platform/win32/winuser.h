@@ -1277,6 +1277,9 @@ STVPLATFORM_API DWORD WINAPI GetMessagePos();
 // high bit set (negative answer) while down, bit 0 toggling on every press.
 STVPLATFORM_API SHORT WINAPI GetKeyState(int virtualKey);
 STVPLATFORM_API SHORT WINAPI GetAsyncKeyState(int virtualKey);
+// Test hook: holds a key down (or lets it go) for GetAsyncKeyState on every
+// thread, as a keyboard would.
+STVPLATFORM_API void StvSetAsyncKeyState(int virtualKey, BOOL down);
 
 // Timers: WM_TIMER is made by the message retrieval of the thread that set
 // the timer when it is due (at most one pending per timer); with a callback
