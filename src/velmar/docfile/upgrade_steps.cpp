@@ -6,28 +6,15 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void UpgradeOldMeasureExpressions() {}
 void UpgradeTextExprDefsPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void ConvertExpressionSpansToSmartShapes() {}
-void UpgradeTextAndPageRecords() {}
 void ConvertPageHeaderTexts() {}
 void ConvertStaffNamesToTextBlocks() {}
 void UpgradeChannelPatchTable() {}
-void UpgradeMeasExprAssignFlags() {}
-void UpgradePageSpecs() {}
-void ConvertOldTextBlocks() {}
 void UpgradeChordWords() {}
-void UpgradeGroupFlags() {}
-void ConvertSystemStaffSizes() {}
-void AddFontCommandsToBlockTexts() {}
-void ConvertNamePositions() {}
-void UpgradeGroupNameFlags() {}
-void UnshareTextBlocks() {}
 void ConvertMetatools() {}
 void UpgradeOptionRecords42To49() {}
-void UpgradeStaffSystemSpecs() {}
 void UpgradeTieAlterations() {}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
@@ -57,10 +44,7 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     holder.flags = uint16_t(word16);
 }
 void UpgradeFrameHolders98() {}
-void AddFontCommandsToLyrics() {}
-void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
 void UpgradeBeamAlterations() {}
-void ConvertOldStaffLists() {}
 void ConvertNotationStylesToStaffStyles() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
@@ -68,11 +52,7 @@ void CreateClefMetatools() {}
 void UpgradeFretboards() {}
 void ConvertClefDefinitions() {}
 void SplitNoteAlterations() {}
-void UpgradePageMarginOptions() {}
-void UpgradePageFormatRecord() {}
 void UpgradeFontTable92() {}
-void ConvertSystemPositions() {}
-void ConvertMeasureTextPositions() {}
 void MarkTextExpressionDescriptions() {}
 void MoveOption73Word() {}
 void SetLayerPrefFlags() {}
@@ -81,9 +61,6 @@ void SetOption65And67Defaults() {}
 void UpgradeEntryFlags(bool /*fromLaterLayout*/) {}
 void ScaleBeamAlterationWidths() {}
 void UpgradeChordSuffixCharacters(int32_t /*platformCode*/) {}
-void SetSystemScaling() {}
-void SetOptionsSmartShapeFlag() {}
-void DeleteEmptyMeasExprAssigns() {}
 void RemapToolSetIds() {}
 void ExpandChordRecords1047() {}
 void ClearLayerPrefFlag() {}
@@ -98,7 +75,6 @@ void FixSharedClefListsOnUpgrade()
 {
     FixSharedClefLists(false, true, nullptr);
 }
-void SetTextBlockTags() {}
 void ConvertTextExpressions() {}
 void UpgradeFrameHoldersToCurrent()
 {
