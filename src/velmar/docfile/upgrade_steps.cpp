@@ -9,8 +9,6 @@
 void UpgradeTextExprDefsPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void ConvertPageHeaderTexts() {}
-void ConvertStaffNamesToTextBlocks() {}
 void UpgradeChannelPatchTable() {}
 void UpgradeChordWords() {}
 void ConvertMetatools() {}

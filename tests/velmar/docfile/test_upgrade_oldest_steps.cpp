@@ -630,4 +630,102 @@ TEST_F(UpgradeOldestSteps, EveryTextBlockGetsTheBlockTextTag)
     EXPECT_EQ(read.textTag, kTextBlockTextTag);
 }
 
+// ---- Page headers and staff names ---------------------------------------------------
+
+TEST_F(UpgradeOldestSteps, HeaderOnEveryPageBecomesATextFromPageTwoOn)
+{
+    StoreOldest(253, 0, {30, 40, int16_t(12 << 8), 0, 7, int16_t(0x4000 | 0x2000 | 0x0001)});
+    SaveOtherString(254, 0, 0, "##Page #");
+    ConvertPageHeaderTexts();
+    int16_t assign[12] = {};
+    ASSERT_EQ(LoadOtherRecords(194, 0, 0, 2, assign, nullptr), 2);
+    EXPECT_EQ(assign[1], 30);
+    EXPECT_EQ(assign[3], 2);
+    EXPECT_EQ(assign[4], 0);
+    EXPECT_EQ(uint16_t(assign[5]), uint16_t(0x14 | 0x100 | 1));
+    const std::vector<int16_t> block = LoadOldest(236, uint16_t(assign[0]), 0);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(block[5], 1);
+    ASSERT_NE(block[1], 0);  // justification 1 is not the default format
+    EXPECT_EQ(uint16_t(LoadOldest(239, uint16_t(block[1]), 0)[5]), 0x1E01);
+    const char* text = GetTextData(kTextBlockTextTag, uint16_t(block[0]));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(std::string(text).ends_with("^size(12)^nfx(0)#Page ^page(7)")) << text;
+    EXPECT_FALSE(OtherRecordExists(253, 0, 0));
+    EXPECT_FALSE(OtherRecordExists(254, 0, 0));
+}
+
+TEST_F(UpgradeOldestSteps, HeaderWithoutInsertKeepsItsMarkAndDefaultFormat)
+{
+    StoreOldest(253, 3, {0, 20, int16_t(10 << 8), 0, 0, int16_t(0x0C | 0x80)});
+    SaveOtherString(254, 3, 0, "No # here");
+    ConvertPageHeaderTexts();
+    int16_t assign[12] = {};
+    ASSERT_EQ(LoadOtherRecords(194, 3, 0, 2, assign, nullptr), 2);
+    EXPECT_EQ(assign[3], 3);
+    EXPECT_EQ(assign[4], 3);
+    EXPECT_EQ(assign[5], 0);
+    const std::vector<int16_t> block = LoadOldest(236, uint16_t(assign[0]), 0);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(block[1], 0);
+    const char* text = GetTextData(kTextBlockTextTag, uint16_t(block[0]));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(std::string(text).ends_with("^nfx(0)No # here")) << text;
+}
+
+TEST_F(UpgradeOldestSteps, StaffNameWithoutPositionTakesTheDefaultsAndLosesThePosition)
+{
+    StoreOldest(18, kUpgradeOptionCmper, {-60, 10, 0, 14, 0, 2});
+    StoreOldest(80, kUpgradeOptionCmper, {-40, 8, 0, 10, 0, 0});
+    uint8_t staff[36] = {};
+    SaveOtherArrayData(231, 1, 0, staff, 36, true);
+    SaveOtherString(257, 1, 0, "Flute");
+    StoreOldest(179, 1, {-5, 6, 0, 9, 0, int16_t(0x0004 | 0x0008)});
+    SaveOtherString(271, 1, 0, "Fl.");
+    ConvertStaffNamesToTextBlocks();
+    ASSERT_EQ(LoadOtherArrayData(231, 1, 0, staff, 36, nullptr), 36);
+    int16_t fullBlock = 0;
+    int16_t abbrBlock = 0;
+    std::memcpy(&fullBlock, staff + 30, 2);
+    std::memcpy(&abbrBlock, staff + 32, 2);
+    ASSERT_NE(fullBlock, 0);
+    ASSERT_NE(abbrBlock, 0);
+    const std::vector<int16_t> full = LoadOldest(236, uint16_t(fullBlock), 0);
+    ASSERT_FALSE(full.empty());
+    EXPECT_NE(full[1], 0);  // justification 2 of option 18
+    EXPECT_TRUE(std::string(GetTextData(kTextBlockTextTag, uint16_t(full[0]))).ends_with("^size(14)^nfx(0)Flute"));
+    EXPECT_FALSE(OtherRecordExists(181, 1, 0));
+    // The abbreviated name has a position of its own, kept without its font.
+    const std::vector<int16_t> abbr = LoadOldest(179, 1, 0);
+    ASSERT_FALSE(abbr.empty());
+    EXPECT_EQ(abbr[0], -5);
+    EXPECT_EQ(abbr[3], 0);
+    EXPECT_EQ(uint16_t(abbr[5]), 0x0004);
+    const std::vector<int16_t> abbrBlockWords = LoadOldest(236, uint16_t(abbrBlock), 0);
+    ASSERT_FALSE(abbrBlockWords.empty());
+    EXPECT_TRUE(std::string(GetTextData(kTextBlockTextTag, uint16_t(abbrBlockWords[0]))).ends_with("^size(9)^nfx(0)Fl."));
+    EXPECT_FALSE(OtherRecordExists(257, 1, 0));
+    EXPECT_FALSE(OtherRecordExists(271, 1, 0));
+    EXPECT_EQ(LoadOldest(18, kUpgradeOptionCmper, 0)[3], 0);
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(31, &font, &size, &effects);
+    EXPECT_EQ(size, 14);
+}
+
+TEST_F(UpgradeOldestSteps, HeaderStringWithoutTerminatorIsReadToItsLimit)
+{
+    StoreOldest(253, 2, {0, 0, int16_t(10 << 8), 0, 0, int16_t(0x0C)});
+    const std::string longer(60, 'x');
+    SaveOtherString(254, 2, 0, longer.c_str());
+    ConvertPageHeaderTexts();
+    int16_t assign[12] = {};
+    ASSERT_EQ(LoadOtherRecords(194, 2, 0, 2, assign, nullptr), 2);
+    const std::vector<int16_t> block = LoadOldest(236, uint16_t(assign[0]), 0);
+    ASSERT_FALSE(block.empty());
+    const std::string text = GetTextData(kTextBlockTextTag, uint16_t(block[0]));
+    EXPECT_TRUE(text.ends_with("^nfx(0)" + std::string(48, 'x'))) << text;
+}
+
 }  // namespace upgrade_oldest_test
