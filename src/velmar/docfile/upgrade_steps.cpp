@@ -43,7 +43,6 @@ void CollectOldOptionWords(OldOptionHolder& holder)
 }
 void UpgradeFrameHolders98() {}
 void UpgradeBeamAlterations() {}
-void ConvertNotationStylesToStaffStyles() {}
 void UnshareFrames() {}
 void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}

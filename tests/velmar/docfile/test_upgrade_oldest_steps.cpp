@@ -17,11 +17,14 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/group_name_pos.h"
+#include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
+#include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/shapes/smart_shape.h"
@@ -30,6 +33,8 @@
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/default_fonts.h"
+#include "velmar/util/staff_attr_mask.h"
+#include "velmar/util/staff_style_assign.h"
 #include "document_fixture.h"
 
 namespace upgrade_oldest_test {
@@ -726,6 +731,58 @@ TEST_F(UpgradeOldestSteps, HeaderStringWithoutTerminatorIsReadToItsLimit)
     ASSERT_FALSE(block.empty());
     const std::string text = GetTextData(kTextBlockTextTag, uint16_t(block[0]));
     EXPECT_TRUE(text.ends_with("^nfx(0)" + std::string(48, 'x'))) << text;
+}
+
+// ---- Notation styles ------------------------------------------------------------------
+
+TEST_F(UpgradeOldestSteps, HolderNotationStylesBecomeMergedStaffStyleAssignments)
+{
+    AddOldestMeasures(6);
+    OldStaffSpec staff;
+    ASSERT_TRUE(staff.Save(1));
+    for (const uint16_t measure : {3, 4, 6}) {
+        GFHOLD_pre2K4v14 holder;
+        holder.flag = 0x0102;
+        ASSERT_TRUE(holder.Save(1, measure));
+    }
+    ConvertNotationStylesToStaffStyles();
+    // Kinds 0, 1, 2, 3 made as styles 1-4; kind 4 (5) and kind 6 (6) unused.
+    for (uint16_t id = 1; id <= 4; ++id)
+        EXPECT_TRUE(StaffStyleExists(id)) << id;
+    EXPECT_FALSE(StaffStyleExists(5));
+    EXPECT_FALSE(StaffStyleExists(6));
+    OldStaffSpec kindTwo = OldStaffSpec::StaffStyle(3);
+    StaffAttrMask info;
+    kindTwo.GetNotationInfo(&info);
+    EXPECT_EQ(info.kind, 2);
+    EXPECT_EQ(kindTwo.style.name[47], '7');
+    EXPECT_NE(kindTwo.style.maskB & 0x1000, 0);
+    StaffStyleAssignList assigns(1);
+    ASSERT_EQ(assigns.GetCount(), 2);
+    EXPECT_EQ(assigns.GetItems()[0].styleId, 3);
+    EXPECT_EQ(assigns.GetItems()[0].range.start.measure, 3);
+    EXPECT_EQ(assigns.GetItems()[0].range.end.measure, 4);
+    EXPECT_EQ(assigns.GetItems()[1].range.start.measure, 6);
+    EXPECT_EQ(assigns.GetItems()[1].range.end.measure, 6);
+    GFHOLD_pre2K4v14 holder;
+    ASSERT_TRUE(holder.Load(1, 4));
+    EXPECT_EQ(holder.flag, 0x0100);
+}
+
+TEST_F(UpgradeOldestSteps, HolderStyleFiveKeepsTheTablatureStyle)
+{
+    AddOldestMeasures(2);
+    OldStaffSpec staff;
+    ASSERT_TRUE(staff.Save(1));
+    GFHOLD_pre2K4v14 holder;
+    holder.flag = 5;
+    ASSERT_TRUE(holder.Save(1, 2));
+    ConvertNotationStylesToStaffStyles();
+    EXPECT_TRUE(StaffStyleExists(5));
+    EXPECT_FALSE(StaffStyleExists(6));
+    StaffStyleAssignList assigns(1);
+    ASSERT_EQ(assigns.GetCount(), 1);
+    EXPECT_EQ(assigns.GetItems()[0].styleId, 5);
 }
 
 }  // namespace upgrade_oldest_test
