@@ -9,7 +9,10 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/util/platform_services.h"
@@ -105,4 +108,85 @@ void ConvertNotationStylesToStaffStyles()
         DeleteStaffStyleEverywhere(styleOfKind[4]);
     if (!used[6] && styleOfKind[6] != 0)
         DeleteStaffStyleEverywhere(styleOfKind[6]);
+}
+
+namespace {
+
+// The notation kind the flag word at byte 10 of an oldest staff record
+// gives.
+int32_t UpgradeOldestNotationKind(uint16_t flags)
+{
+    if ((flags & 0x2000) != 0)
+        return 2;
+    if ((flags & 0x0200) != 0)
+        return 4;
+    if ((flags & 0x0080) != 0)
+        return 3;
+    return 1;
+}
+
+uint16_t UpgradeStaffByteWord(const uint8_t* record, int32_t offset)
+{
+    return uint16_t(record[offset] | (record[offset + 1] << 8));
+}
+
+void UpgradeSetStaffByteWord(uint8_t* record, int32_t offset, uint16_t value)
+{
+    record[offset] = uint8_t(value);
+    record[offset + 1] = uint8_t(value >> 8);
+}
+
+// A staff drawn as a single-line tablature staff of a tablature group.
+bool UpgradeIsGroupTabStaff(const uint8_t* record)
+{
+    const uint16_t notation = UpgradeStaffByteWord(record, 10);
+    return UpgradeOldestNotationKind(notation) == 4 && (UpgradeStaffByteWord(record, 14) & 1) == 0 &&
+           UpgradeStaffByteWord(record, 16) == 1 && (UpgradeStaffByteWord(record, 22) & 0x40) != 0 &&
+           (notation & 0x8040) == 0x8040;
+}
+
+constexpr int32_t kUpgradeOldestStaffBytes = 36;
+
+}  // namespace
+
+void UpgradeTabGroupStaves()
+{
+    StepUpgradeProgress();
+    IULIST list(kScoreIUList);
+    list.Load(kScoreIUList);
+    auto slotOf = [&](int16_t staff) {
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            if (list.GetItems()[i].inst == staff)
+                return i;
+        return int32_t(-1);
+    };
+    for (const UpgradeDetailPair& pair : CollectUpgradeDetailPairs(kGroupSpecTag)) {
+        GroupSpec group;
+        if (!group.Load(int16_t(pair.cmp2), pair.cmp1))
+            continue;
+        const int32_t first = slotOf(group.startInst);
+        const int32_t last = slotOf(group.endInst);
+        if (first < 0 || last < 0 || last < first)
+            continue;
+        bool qualifies = true;
+        for (int32_t slot = first; slot <= last && qualifies; ++slot) {
+            uint8_t record[kUpgradeOldestStaffBytes] = {};
+            const uint16_t staff = uint16_t(list.GetItems()[slot].inst);
+            qualifies = LoadOtherArrayData(kNotationStyleStaffTag, staff, 0, record, kUpgradeOldestStaffBytes,
+                                           nullptr) == kUpgradeOldestStaffBytes &&
+                        UpgradeIsGroupTabStaff(record);
+        }
+        if (!qualifies)
+            continue;
+        for (int32_t slot = first; slot <= last; ++slot) {
+            uint8_t record[kUpgradeOldestStaffBytes] = {};
+            const uint16_t staff = uint16_t(list.GetItems()[slot].inst);
+            if (LoadOtherArrayData(kNotationStyleStaffTag, staff, 0, record, kUpgradeOldestStaffBytes, nullptr) !=
+                kUpgradeOldestStaffBytes)
+                continue;
+            UpgradeSetStaffByteWord(record, 22, uint16_t(UpgradeStaffByteWord(record, 22) & ~0x40u));
+            UpgradeSetStaffByteWord(record, 10, uint16_t(UpgradeStaffByteWord(record, 10) | 0x8040u));
+            SaveOtherArrayData(kNotationStyleStaffTag, staff, 0, record, kUpgradeOldestStaffBytes, false);
+        }
+    }
 }

@@ -44,7 +44,6 @@ void CollectOldOptionWords(OldOptionHolder& holder)
 void UpgradeFrameHolders98() {}
 void UpgradeBeamAlterations() {}
 void UnshareFrames() {}
-void UpgradeTabGroupStaves() {}
 void CreateClefMetatools() {}
 void UpgradeFretboards() {}
 void ConvertClefDefinitions() {}

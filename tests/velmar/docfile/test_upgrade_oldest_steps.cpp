@@ -785,4 +785,53 @@ TEST_F(UpgradeOldestSteps, HolderStyleFiveKeepsTheTablatureStyle)
     EXPECT_EQ(assigns.GetItems()[0].styleId, 5);
 }
 
+namespace {
+
+// The first 36 bytes of a staff record as the tablature-group test needs
+// them: notation flags at 10, lines at 16, the word at 22.
+void StoreGroupTestStaff(uint16_t staff, uint16_t notation, int16_t lines)
+{
+    uint8_t record[36] = {};
+    auto put = [&](int offset, uint16_t value) {
+        record[offset] = uint8_t(value);
+        record[offset + 1] = uint8_t(value >> 8);
+    };
+    put(10, notation);
+    put(16, uint16_t(lines));
+    put(22, 0x0040);
+    SaveOtherArrayData(231, staff, 0, record, 36, true);
+}
+
+uint16_t GroupTestStaffWord(uint16_t staff, int offset)
+{
+    uint8_t record[36] = {};
+    LoadOtherArrayData(231, staff, 0, record, 36, nullptr);
+    return uint16_t(record[offset] | (record[offset + 1] << 8));
+}
+
+}  // namespace
+
+TEST_F(UpgradeOldestSteps, OnlyGroupsOfSingleLineTablatureStavesAreMarked)
+{
+    AddScoreSlot(1, 0);
+    AddScoreSlot(2, -100);
+    AddScoreSlot(3, -200);
+    StoreGroupTestStaff(1, 0x8240, 1);
+    StoreGroupTestStaff(2, 0x8240, 1);
+    StoreGroupTestStaff(3, 0x8040, 1);  // not tablature
+    GroupSpec tab;
+    tab.startInst = 1;
+    tab.endInst = 2;
+    ASSERT_TRUE(tab.Save(1, 0));
+    GroupSpec other;
+    other.startInst = 3;
+    other.endInst = 3;
+    ASSERT_TRUE(other.Save(2, 0));
+    UpgradeTabGroupStaves();
+    EXPECT_EQ(GroupTestStaffWord(1, 22), 0);
+    EXPECT_EQ(GroupTestStaffWord(2, 22), 0);
+    EXPECT_EQ(GroupTestStaffWord(3, 22), 0x0040);
+    EXPECT_EQ(GroupTestStaffWord(1, 10), 0x8240);
+}
+
 }  // namespace upgrade_oldest_test
