@@ -9,6 +9,7 @@
 // expression id, words 1 and 2 the position, word 5 the flag word whose low
 // byte is the staff.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "velmar/db/record_access_detail.h"
@@ -17,6 +18,7 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
@@ -485,5 +487,46 @@ void DeleteEmptyMeasExprAssigns()
             else
                 ++i;
         }
+    }
+}
+
+namespace {
+
+constexpr uint16_t kOldTextExprDefTag = 241;
+constexpr uint16_t kDescriptionInBrackets = 0x0200;
+constexpr size_t kOldDescriptionChars = 96;
+
+std::string UpgradeBracketTextExprDescription(const std::string& old)
+{
+    std::string result = "<";
+    for (const char c : old.substr(0, kOldDescriptionChars)) {
+        if (c == '<' || c == '>')
+            result += '\\';
+        result += c;
+    }
+    // The closing bracket lands at index 95 at most, and is never escaped.
+    if (result.size() > kOldDescriptionChars - 1)
+        result.resize(kOldDescriptionChars - 1);
+    if (result.back() == '\\')
+        result.back() = ' ';
+    result += '>';
+    return result;
+}
+
+}  // namespace
+
+void MarkTextExpressionDescriptions()
+{
+    StepUpgradeProgress();
+    for (const uint16_t id : CollectUpgradeOtherCmpers(kOldTextExprDefTag)) {
+        int16_t words[6] = {};
+        if (!LoadOtherRecord(kOldTextExprDefTag, id, 0, words, nullptr) ||
+            (uint16_t(words[5]) & kDescriptionInBrackets) == 0)
+            continue;
+        // Stored descriptions need not end with a terminator.
+        char old[kOldDescriptionChars + 1] = {};
+        LoadOtherString(kOldTextExprDefTag, id, 1, old, uint32_t(sizeof old), nullptr);
+        old[kOldDescriptionChars] = 0;
+        SaveOtherString(kOldTextExprDefTag, id, 1, UpgradeBracketTextExprDescription(old).c_str());
     }
 }

@@ -49,7 +49,6 @@ void UpgradeFretboards() {}
 void ConvertClefDefinitions() {}
 void SplitNoteAlterations() {}
 void UpgradeFontTable92() {}
-void MarkTextExpressionDescriptions() {}
 void MoveOption73Word() {}
 void SetLayerPrefFlags() {}
 void ResaveStaffRecordsAndStyles() {}

@@ -834,4 +834,33 @@ TEST_F(UpgradeOldestSteps, OnlyGroupsOfSingleLineTablatureStavesAreMarked)
     EXPECT_EQ(GroupTestStaffWord(1, 10), 0x8240);
 }
 
+TEST_F(UpgradeOldestSteps, FlaggedDescriptionsAreBracketedWithTheirBracketsEscaped)
+{
+    struct Case {
+        uint16_t flag;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {0x0200, "soft", "<soft>"},
+        {0x0200, "a<b>c", "<a\\<b\\>c>"},
+        {0x0000, "plain", "plain"},
+        {0x0200, std::string(95, 'x'), "<" + std::string(94, 'x') + ">"},
+        {0x0200, std::string(93, 'x') + "<", "<" + std::string(93, 'x') + " >"},
+    };
+    uint16_t id = 1;
+    for (const Case& c : cases) {
+        StoreOldest(241, id, {1, 0, 0, 0, 0, int16_t(c.flag)});
+        SaveOtherString(241, id, 1, c.before.c_str());
+        ++id;
+    }
+    MarkTextExpressionDescriptions();
+    id = 1;
+    for (const Case& c : cases) {
+        char read[200] = {};
+        LoadOtherString(241, id++, 1, read, sizeof read, nullptr);
+        EXPECT_EQ(std::string(read), c.after) << c.before;
+    }
+}
+
 }  // namespace upgrade_oldest_test
