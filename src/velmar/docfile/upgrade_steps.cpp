@@ -6,24 +6,9 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void UpgradeOldMeasureExpressions() {}
 void UpgradeTextExprDefsPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
 void UpgradeTextRepeatEnclosuresPre30() {}
-void ConvertExpressionSpansToSmartShapes() {}
-void UpgradeTextAndPageRecords() {}
-void ConvertPageHeaderTexts() {}
-void ConvertStaffNamesToTextBlocks() {}
-void UpgradeMeasExprAssignFlags() {}
-void UpgradePageSpecs() {}
-void ConvertOldTextBlocks() {}
-void UpgradeGroupFlags() {}
-void ConvertSystemStaffSizes() {}
-void AddFontCommandsToBlockTexts() {}
-void ConvertNamePositions() {}
-void UpgradeGroupNameFlags() {}
-void UnshareTextBlocks() {}
-void UpgradeStaffSystemSpecs() {}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
     // One word moved out of an option, which keeps a zero in its place.
@@ -51,26 +36,12 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     take(49, 5, word16);
     holder.flags = uint16_t(word16);
 }
-void AddFontCommandsToLyrics() {}
-void AddFontCommandsToTexts(uint16_t /*textTag*/, int32_t /*defaultFontEntry*/) {}
-void ConvertOldStaffLists() {}
-void ConvertNotationStylesToStaffStyles() {}
-void UpgradeTabGroupStaves() {}
-void UpgradePageMarginOptions() {}
-void UpgradePageFormatRecord() {}
-void ConvertSystemPositions() {}
-void ConvertMeasureTextPositions() {}
-void MarkTextExpressionDescriptions() {}
 void ResaveStaffRecordsAndStyles() {}
-void SetSystemScaling() {}
-void SetOptionsSmartShapeFlag() {}
-void DeleteEmptyMeasExprAssigns() {}
 void UpgradeStaffRecordsAndTabNotes() {}
 void FixSharedClefListsOnUpgrade()
 {
     FixSharedClefLists(false, true, nullptr);
 }
-void SetTextBlockTags() {}
 void ConvertTextExpressions() {}
 void UpgradeFrameHoldersToCurrent()
 {

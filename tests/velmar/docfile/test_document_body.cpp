@@ -196,7 +196,9 @@ TEST_F(DocumentBody, EveryRecordFamilyAndFileBlockOfADocumentArrives)
     });
     EXPECT_EQ(ReadBody(bytes), 0);
     EXPECT_EQ(CountOtherIncidents(kPlainOtherTag, 1), 1);
-    EXPECT_STREQ(GetTextData(2001, 2), "abc");
+    // Texts of older releases gain the font commands of their default font
+    // in front of what they held.
+    EXPECT_TRUE(std::string(GetTextData(2001, 2)).starts_with("^font(") && std::string(GetTextData(2001, 2)).ends_with("abc")) << GetTextData(2001, 2);
     EXPECT_STREQ(GetWorksheetDataText().GetText(), "<q>");
     EXPECT_EQ(CountGraphics(), 1);
     EXPECT_EQ(CountPresets(), 2);

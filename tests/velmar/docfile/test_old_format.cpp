@@ -417,9 +417,13 @@ TEST_F(OldFormat, ABigEndianFileIsRecognisedAndReversedThroughout)
     ASSERT_EQ(ReadDocument(old, header), 0);
     EXPECT_EQ(header.GetOptionFlag(), 1);
     ASSERT_NE(GetTextData(2001, 2), nullptr);
-    EXPECT_STREQ(GetTextData(2001, 2), "sung");
+    // Texts of older releases gain the font commands of their default font
+    // in front of what they held.
+    EXPECT_TRUE(std::string(GetTextData(2001, 2)).starts_with("^font(") && std::string(GetTextData(2001, 2)).ends_with("sung")) << GetTextData(2001, 2);
     ASSERT_NE(GetTextData(2002, 3), nullptr);
-    EXPECT_STREQ(GetTextData(2002, 3), "refrain");
+    // Texts of older releases gain the font commands of their default font
+    // in front of what they held.
+    EXPECT_TRUE(std::string(GetTextData(2002, 3)).starts_with("^font(") && std::string(GetTextData(2002, 3)).ends_with("refrain")) << GetTextData(2002, 3);
 }
 
 TEST_F(OldFormat, AnEmptyOtherSectionLeavesTheByteOrderToTheDetailSection)
@@ -458,7 +462,9 @@ TEST_F(OldFormat, ALittleEndianFileKeepsItsTextEncodingFlagUnrecorded)
     ASSERT_EQ(ReadDocument(old, header), 0);
     EXPECT_EQ(header.GetOptionFlag(), -1);
     ASSERT_NE(GetTextData(2003, 1), nullptr);
-    EXPECT_STREQ(GetTextData(2003, 1), "one");
+    // Texts of older releases gain the font commands of their default font
+    // in front of what they held.
+    EXPECT_TRUE(std::string(GetTextData(2003, 1)).starts_with("^font(") && std::string(GetTextData(2003, 1)).ends_with("one")) << GetTextData(2003, 1);
 }
 
 TEST_F(OldFormat, TruncatedAndHostileFilesEndTheReadWithAnErrorCode)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <cstring>
 
 #include "velmar/chords/chord_assign.h"
@@ -54,7 +55,9 @@ TEST_F(UpgradeWholeOldDocument, EarlyRecordsComeOutInTheCurrentLayout)
     EXPECT_FALSE(OtherRecordExists(265, 40, 0));
     const char* lyric = GetTextData(2001, 1);
     ASSERT_NE(lyric, nullptr);
-    EXPECT_STREQ(lyric, "la ^size(12)la");
+    // Texts of older releases gain the font commands of their default font
+    // in front of what they held.
+    EXPECT_TRUE(std::string(lyric).starts_with("^font(") && std::string(lyric).ends_with("la ^size(12)la")) << lyric;
 }
 
 }  // namespace upgrade_whole_document_test
