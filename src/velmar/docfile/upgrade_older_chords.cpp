@@ -2,6 +2,7 @@
 // their current width, chord records re-keyed and widened, chord positions
 // moved for the fretboard layout, suffix characters of the chord-symbol font
 // replaced and fret instruments stored again.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -69,12 +70,12 @@ void UpgradeStoreDefaultFretStyle(uint16_t id)
     uint8_t* bytes = reinterpret_cast<uint8_t*>(words);
     char text[kFontNameBufferSize] = {};
     if (LoadResString(kUpgradeFretStyleNameString, text, sizeof text))
-        std::strncpy(reinterpret_cast<char*>(bytes + kUpgradeFretStyleNameOffset), text,
-                     kUpgradeFretStyleNameSize - 1);
+        std::memcpy(bytes + kUpgradeFretStyleNameOffset, text,
+                    std::min(std::strlen(text), size_t(kUpgradeFretStyleNameSize - 1)));
     text[0] = 0;
     if (LoadResString(kUpgradeFretStyleTextString, text, sizeof text))
-        std::strncpy(reinterpret_cast<char*>(bytes + kUpgradeFretStyleTextOffset), text,
-                     kUpgradeFretStyleTextSize - 1);
+        std::memcpy(bytes + kUpgradeFretStyleTextOffset, text,
+                    std::min(std::strlen(text), size_t(kUpgradeFretStyleTextSize - 1)));
     for (int16_t incident = 0; incident < kUpgradeFretStyleSize / 12; ++incident)
         SaveOtherRecord(kUpgradeFretStyleTag, id, incident, words + incident * 6);
 }

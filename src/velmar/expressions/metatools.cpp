@@ -54,7 +54,7 @@ bool METACHORD::Load(uint16_t key)
     uint8_t bytes[24] = {};
     if (LoadOtherRecords(kMetaChordTag, key, 0, 2, bytes, nullptr) != 2)
         return false;
-    std::memcpy(&chord, bytes, sizeof(bytes));
+    std::memcpy(static_cast<void*>(&chord), bytes, sizeof(bytes));
     return true;
 }
 
@@ -86,8 +86,8 @@ bool METATIMESIG::Load(uint16_t key)
         *this = METATIMESIG();
         return false;
     }
-    std::memcpy(&first, words, sizeof(TIMESIG));
-    std::memcpy(&second, words + 3, sizeof(TIMESIG));
+    std::memcpy(static_cast<void*>(&first), words, sizeof(TIMESIG));
+    std::memcpy(static_cast<void*>(&second), words + 3, sizeof(TIMESIG));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/layout/mspec.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
