@@ -229,6 +229,21 @@ TEST_F(FretGroupDocument, DeletingAUsedGroupAsksFirst)
     EXPECT_EQ(StvMessageBoxLogCount(), 1);
 }
 
+TEST_F(FretGroupDocument, DeletingAllGroupsOfOneDiagramGroupLeavesTheOthers)
+{
+    SaveMarkedGroup(0, 0, "Zero");
+    SaveMarkedGroup(0, 1, "One");
+    SaveMarkedGroup(kSuffixGroup, 0, "Kept");
+    DeleteAllFretGroups(0);
+    EXPECT_EQ(CountFretGroups(0), 0);
+    EXPECT_FALSE(FretboardDiagramExists(0, FretGroupSlotKey(4, 1)));
+    EXPECT_EQ(CountFretGroups(kSuffixGroup), 1);
+    EXPECT_EQ(MarkRowOfGroup(kSuffixGroup, 0), 1);
+    DeleteAllFretGroups(kSuffixGroup);
+    EXPECT_EQ(CountFretGroups(kSuffixGroup), 0);
+    EXPECT_FALSE(FretboardDiagramExists(kSuffixGroup, FretGroupSlotKey(4, 0)));
+}
+
 TEST_F(FretGroupDocument, SwappingExchangesGroupsAndChords)
 {
     SaveMarkedGroup(kSuffixGroup, 0, "Zero");
