@@ -14,6 +14,8 @@
 
 #include "velmar/util/stvlist.h"
 
+class VELMARFILE;
+
 constexpr int32_t kFretInstrumentNameSize = 48;  // 47 characters and a terminator
 constexpr int32_t kMaxFretStrings = 24;
 constexpr int32_t kMaxFrets = 63;
@@ -61,6 +63,18 @@ public:
     FretInstrument& operator=(const FretInstrument& other);
     ~FretInstrument() = default;
 
+    // Words 0-4, the names (byte for byte) and the strings (count, then both
+    // bytes of each); the reserved word and the id do not count.
+    bool operator==(const FretInstrument& other) const;
+    bool operator!=(const FretInstrument& other) const { return !(*this == other); }
+
+    // Both diatonic masks and the clef word 0 (data taken over from a
+    // library or an older document starts chromatic).
+    void Clear();
+    // The name into the buffer when it fits with its terminator; else the
+    // overflow is reported and nothing is copied. False then.
+    bool GetName(char* buffer, size_t size) const;
+
     // Destroys the string list (the instrument then has no strings).
     void ReleaseStrings();
 
@@ -74,8 +88,16 @@ public:
     // (both masks 0) and for n <= 0; on a diatonic one the fret table's entry
     // (built on first use), 0 past fret 63.
     int16_t FretToSemitones(int32_t n);
+    // The fret at `d` semitones from the nut: d itself on a chromatic
+    // instrument and for d <= 0 (exact); on a diatonic one the fret at that
+    // distance (exact), else the fret just below it (not exact); past fret 63
+    // fret 0, exact. `exact` may be null.
+    int16_t SemitonesToFret(int32_t d, bool* exact);
     // The semitone distance of each fret 1..63 of a diatonic instrument.
     void BuildFretTable();
+    // Sets the masks from a step text (see DiatonicStepsFromText); the fret
+    // table is rebuilt on its next use. False when the text was refused.
+    bool SetDiatonicStepsFromText(const char* text);
     bool IsChromatic() const { return rec.diatonicStepsLo == 0 && rec.diatonicStepsHi == 0; }
 
     // ---- Stored instruments (fret_instrument_load.cpp) ----
@@ -86,6 +108,16 @@ public:
     // them. The default instrument when a header incidence cannot be read;
     // the id is kept either way.
     void Load(uint16_t instrumentId);
+
+    // ---- Library and clip files (fret_instrument_library.cpp) ----
+    // The packet body in the file's byte order: the 60 header bytes, then
+    // two bytes per string. A string count outside 1..24 is refused before
+    // any string is read (kFretInstrumentBadStrings). 0 or the first file
+    // error; the header words are left in the file's order (SwapHeaderWords).
+    int32_t ReadFromLibrary(VELMARFILE& file);
+    int32_t WriteToLibrary(VELMARFILE& file) const;
+    // Swaps the six header words in place; the name and strings are bytes.
+    void SwapHeaderWords();
 
     // ---- Editing and saving (fret_instrument_save.cpp) ----
     // noOfStrings = n (above 24: 24); the string list grows with zeroed
@@ -118,6 +150,28 @@ private:
 
 // Strings held by one incidence of a fret instrument record.
 constexpr int32_t kStringsPerIncidence = 6;
+// What a library read answers for a damaged string count.
+constexpr int32_t kFretInstrumentBadStrings = -3;
+// The longest diatonic step text.
+constexpr int32_t kDiatonicStepTextLimit = 255;
+
+// The fixed-size texts of the fret records (instrument, group and style
+// names, the fret-number text): a longer text is cut to what the field holds
+// with its terminator; reading copies only when the text and its terminator
+// fit the buffer, else reports the overflow and copies nothing (false).
+void SetFretRecordText(char* field, size_t fieldSize, const char* text);
+bool GetFretRecordText(const char* field, size_t fieldSize, char* buffer, size_t size);
+
+// The masks as the step text of the diatonic dialog: for each marked
+// semitone position 1..32, the steps since the previous one ("2,2,1,...");
+// empty for a chromatic instrument. Copied when it fits the buffer, else
+// the overflow is reported and nothing is copied (false).
+bool DiatonicStepsToText(uint16_t stepsLo, uint16_t stepsHi, char* buffer, size_t size);
+// Reads a step text: pieces separated by commas, each added to a running
+// position. A piece of 0 or less, or a position past 32, refuses the text
+// and leaves the masks (false). Only 1s (or nothing) give a chromatic
+// instrument (both masks 0).
+bool DiatonicStepsFromText(uint16_t& stepsLo, uint16_t& stepsHi, const char* text);
 
 // Whether incidence 0 of record 149 exists for the id.
 bool FretInstrumentExists(uint16_t instrumentId);

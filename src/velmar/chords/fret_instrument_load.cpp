@@ -32,14 +32,14 @@ void FretInstrument::Load(uint16_t instrumentId)
         }
         std::memcpy(block + i * kIncidenceBytes, words, kIncidenceBytes);
     }
-    if (!complete) {
+    // A string count no instrument can have means damaged data: it is refused
+    // before any list is sized, and the instrument stays the default one.
+    if (!complete || header.noOfStrings < 1 || header.noOfStrings > kMaxFretStrings) {
         *this = FretInstrument();
         id = instrumentId;
         return;
     }
     rec = header;
-    // Damaged data must not grow the string list past what an instrument holds.
-    rec.noOfStrings = uint16_t(std::min<int32_t>(rec.noOfStrings, kMaxFretStrings));
     strings.SetCount(rec.noOfStrings);
     for (int32_t k = 0; k < strings.GetCount(); ++k)
         strings.GetItems()[k] = SCStringData();

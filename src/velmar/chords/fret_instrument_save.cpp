@@ -43,11 +43,7 @@ void FretInstrument::SetStringPitch(int32_t k, uint8_t key)
 
 void FretInstrument::SetName(const char* text)
 {
-    std::memset(rec.name, 0, sizeof rec.name);
-    if (!text)
-        return;
-    const size_t length = std::min(std::strlen(text), sizeof rec.name - 1);
-    std::memcpy(rec.name, text, length);
+    SetFretRecordText(rec.name, sizeof rec.name, text);
 }
 
 bool FretInstrument::Save(bool create)

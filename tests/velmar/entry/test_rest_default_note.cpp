@@ -268,15 +268,17 @@ TEST_F(RestToNote, AStoredInstrumentLoadsItsStringsAndAMissingOrDamagedOneStaysS
     EXPECT_EQ(missing.rec.noOfStrings, 6);
     EXPECT_EQ(missing.GetStringPitch(1), 64);
 
-    // A header claiming more strings than an instrument holds, with one
-    // string incidence stored: at most 24 strings, the unstored ones silent.
+    // A header claiming more strings than an instrument holds is damaged
+    // data: refused before any string list is sized, it loads as the
+    // default instrument under the id asked for.
     StoreInstrument(8, 200, {{50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 0}, {55, 0}});
     const FretInstrument damaged(8);
-    ASSERT_EQ(damaged.rec.noOfStrings, kMaxFretStrings);
-    EXPECT_EQ(damaged.strings.GetCount(), kMaxFretStrings);
-    EXPECT_EQ(damaged.GetStringPitch(6), 55);
+    EXPECT_EQ(damaged.id, 8);
+    ASSERT_EQ(damaged.rec.noOfStrings, 6);
+    EXPECT_EQ(damaged.strings.GetCount(), 6);
+    EXPECT_EQ(damaged.GetStringPitch(1), 64);
+    EXPECT_EQ(damaged.GetStringPitch(6), 40);
     EXPECT_EQ(damaged.GetStringPitch(7), 0);
-    EXPECT_EQ(damaged.GetStringPitch(kMaxFretStrings), 0);
 }
 
 }  // namespace rest_default_note_test

@@ -149,14 +149,17 @@ protected:
 
 TEST_F(Tablature, RepeatDotsSitInTheMiddleSpacesOfTheStrings)
 {
+    // An instrument stored without strings is damaged data and loads as the
+    // default six-string instrument.
     const struct {
         int32_t strings;
+        int32_t lines;
         int8_t upper;
         int8_t lower;
-    } cases[] = {{4, -1, -5}, {5, -3, -5}, {6, -3, -7}, {0, 1, -1}, {1, 1, -1}, {7, -5, -7}};
+    } cases[] = {{4, 4, -1, -5}, {5, 5, -3, -5}, {6, 6, -3, -7}, {0, 6, -3, -7}, {1, 1, 1, -1}, {7, 7, -5, -7}};
     for (const auto& c : cases) {
         const StaffSpec spec = SetUp(c.strings, false);
-        EXPECT_EQ(spec.CountStaffLines(), c.strings) << c.strings;
+        EXPECT_EQ(spec.CountStaffLines(), c.lines) << c.strings;
         EXPECT_EQ(UpperDot(spec), c.upper) << c.strings;
         EXPECT_EQ(LowerDot(spec), c.lower) << c.strings;
     }
