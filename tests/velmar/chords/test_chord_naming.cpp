@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
+#include "chord_surface_document.h"
 #include "stv/options/chord_options.h"
 #include "support/recorded_drawing.h"
 #include "support/resource_text.h"
@@ -54,28 +55,9 @@ std::string RootText(const ChordAssign& chord, uint16_t keyCode, bool applyCapo 
     return text;
 }
 
-class ChordNaming : public LayoutDocument {
+class ChordNaming : public ChordSurfaceDocument {
 protected:
-    void SetUp() override
-    {
-        LayoutDocument::SetUp();
-        ResetChordOptions();
-        surface = std::make_unique<MusicSurface>(600, 400, kNamingFont);
-        ASSERT_TRUE(surface->DefineMusicFont());
-        ASSERT_TRUE(surface->BeginOutput(0, 390));
-        SetDrawFont(FONTSPEC{kNamingFont, 24, 0});
-        GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
-        GetDefaultFontSpec(5, &savedAccidental.fontId, &savedAccidental.size, &savedAccidental.effects);
-        SetDefaultFontSpec(5, kNamingFont, 24, 0);
-    }
-    void TearDown() override
-    {
-        SetDefaultFontSpec(5, savedAccidental.fontId, savedAccidental.size, savedAccidental.effects);
-        surface->EndOutput();
-        surface.reset();
-        ResetChordOptions();
-        LayoutDocument::TearDown();
-    }
+    ChordNaming() : ChordSurfaceDocument(kNamingFont) {}
     static std::vector<uint16_t> DrawnChars(const RecordedDrawing& recorded)
     {
         std::vector<uint16_t> chars;
@@ -83,9 +65,6 @@ protected:
             chars.push_back(c->character);
         return chars;
     }
-
-    std::unique_ptr<MusicSurface> surface;
-    FONTSPEC savedAccidental{0, 0, 0};
 };
 
 }  // namespace

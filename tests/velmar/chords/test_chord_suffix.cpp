@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
+#include "chord_surface_document.h"
 #include "support/recorded_drawing.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
@@ -30,28 +31,9 @@ CHSUFFIX Element(uint16_t symbol, int16_t xdisp, int16_t ydisp, uint16_t flag = 
     return CHSUFFIX{symbol, xdisp, ydisp, uint16_t(kSuffixFont | (24 << 8)), efx, flag};
 }
 
-class ChordSuffixDrawing : public LayoutDocument {
+class ChordSuffixDrawing : public ChordSurfaceDocument {
 protected:
-    void SetUp() override
-    {
-        LayoutDocument::SetUp();
-        ResetChordOptions();
-        surface = std::make_unique<MusicSurface>(600, 400, kSuffixFont);
-        ASSERT_TRUE(surface->DefineMusicFont());
-        ASSERT_TRUE(surface->BeginOutput(0, 390));
-        SetDrawFont(FONTSPEC{kSuffixFont, 24, 0});
-        GlobalGState.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
-        GetDefaultFontSpec(5, &savedAccidental.fontId, &savedAccidental.size, &savedAccidental.effects);
-        SetDefaultFontSpec(5, kSuffixFont, 24, 0);
-    }
-    void TearDown() override
-    {
-        SetDefaultFontSpec(5, savedAccidental.fontId, savedAccidental.size, savedAccidental.effects);
-        surface->EndOutput();
-        surface.reset();
-        ResetChordOptions();
-        LayoutDocument::TearDown();
-    }
+    ChordSuffixDrawing() : ChordSurfaceDocument(kSuffixFont) {}
     static void Store(uint16_t tag, uint16_t id, const std::vector<CHSUFFIX>& elements)
     {
         ASSERT_GE(CreateOtherRecords(tag, id, int16_t(elements.size()), elements.data()), 0);
@@ -68,9 +50,6 @@ protected:
     {
         return GlobalGState.GetCurrentContext()->DrawChar(character, 0.0f, 0.0f, true, 0, 0.0f);
     }
-
-    std::unique_ptr<MusicSurface> surface;
-    FONTSPEC savedAccidental{0, 0, 0};
 };
 
 }  // namespace

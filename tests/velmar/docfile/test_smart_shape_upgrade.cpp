@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document_fixture.h"
+#include "whole_upgrade_fixture.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/docfile/document_file_header.h"
@@ -19,42 +20,9 @@ namespace {
 
 constexpr uint16_t kOldShapeId = 3;
 
-class SmartShapeUpgrade : public document_fixture::ReadIntoDocumentTest {
+class SmartShapeUpgrade : public document_fixture::WholeUpgradeTest {
 protected:
-    void SetUp() override
-    {
-        ReadIntoDocumentTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        savedMain = MainWindowHandle;
-        MainWindowHandle = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                           nullptr, nullptr, nullptr);
-        UndoRecordingState = kUndoRecordingOff;
-        savedProgress.Save();
-    }
-    void TearDown() override
-    {
-        savedProgress.Restore();
-        SetStatusText(0, static_cast<const char*>(nullptr));
-        DestroyWindow(MainWindowHandle);
-        MainWindowHandle = savedMain;
-        ReadIntoDocumentTest::TearDown();
-    }
-    int32_t UpgradeFrom(uint32_t version)
-    {
-        DocumentFileHeader header;
-        header.stamps[1].fileVersion = version;
-        header.stamps[1].versionWord = version;
-        header.stamps[1].applicationVersion = version;
-        std::memcpy(header.stamps[1].applicationCode, "STV", 3);
-        std::memcpy(header.stamps[0].platformCode, "WIN", 3);
-        std::memcpy(header.stamps[1].platformCode, "WIN", 3);
-        return UpgradeDocument(nullptr, file, &header, 2, 0, "from a test", false, false, false);
-    }
-
-    VELMARFILE file{"C:\\scores\\shapes.stv"};
-    HWND savedMain = nullptr;
-    StatusProgressState savedProgress;
+    SmartShapeUpgrade() : WholeUpgradeTest("C:\\scores\\shapes.stv") {}
 };
 
 }  // namespace

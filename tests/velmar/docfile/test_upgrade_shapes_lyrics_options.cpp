@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "document_fixture.h"
+#include "whole_upgrade_fixture.h"
 #include "stv/markingtools/baseline_records.h"
 #include "stv/shell/app_globals.h"
 #include "stv/shell/status_bar.h"
@@ -293,42 +294,9 @@ TEST_F(UpgradeShapeLyricSteps, HiddenRepeatPlacementIsShownAgain)
 
 // ---- The version thresholds in a whole upgrade ----------------------------
 
-class UpgradeShapeLyricVersions : public document_fixture::ReadIntoDocumentTest {
+class UpgradeShapeLyricVersions : public document_fixture::WholeUpgradeTest {
 protected:
-    void SetUp() override
-    {
-        ReadIntoDocumentTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        savedMain = MainWindowHandle;
-        MainWindowHandle = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                           nullptr, nullptr, nullptr);
-        UndoRecordingState = kUndoRecordingOff;
-        savedProgress.Save();
-    }
-    void TearDown() override
-    {
-        savedProgress.Restore();
-        SetStatusText(0, static_cast<const char*>(nullptr));
-        DestroyWindow(MainWindowHandle);
-        MainWindowHandle = savedMain;
-        ReadIntoDocumentTest::TearDown();
-    }
-    int32_t UpgradeFrom(uint32_t version)
-    {
-        DocumentFileHeader header;
-        header.stamps[1].fileVersion = version;
-        header.stamps[1].versionWord = version;
-        header.stamps[1].applicationVersion = version;
-        std::memcpy(header.stamps[1].applicationCode, "STV", 3);
-        std::memcpy(header.stamps[0].platformCode, "WIN", 3);
-        std::memcpy(header.stamps[1].platformCode, "WIN", 3);
-        return UpgradeDocument(nullptr, file, &header, 2, 0, "from a test", false, false, false);
-    }
-
-    VELMARFILE file{"C:\\scores\\lyric options.stv"};
-    HWND savedMain = nullptr;
-    StatusProgressState savedProgress;
+    UpgradeShapeLyricVersions() : WholeUpgradeTest("C:\\scores\\lyric options.stv") {}
 };
 
 TEST_F(UpgradeShapeLyricVersions, LyricPlacementOptionsByFileVersion)
