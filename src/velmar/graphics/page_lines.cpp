@@ -82,6 +82,12 @@ void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     if (GlobalGState.measureOnly)
         return;
     Notify(Describe(PageDrawing::kLine, x1, y1, x2, y2));
+    // PostScript output has no device to draw on: the line goes into its
+    // stream with the context's pen.
+    if (GlobalGState.contextFlags & kGStatePostScriptContextCurrent) {
+        GlobalGState.GetCurrentContext()->Line(float(x1), float(y1), float(x2), float(y2));
+        return;
+    }
     const POINT a = ToDevice(x1, y1);
     const POINT b = ToDevice(x2, y2);
     DrawLineOnContext(a.x, a.y, b.x, b.y);

@@ -7,6 +7,7 @@
 #include "test_postscript_capture.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/page_lines.h"
 
 namespace postscript_output_test {
 
@@ -234,6 +235,16 @@ TEST(PostScriptOutput, ASavedStateOpensOnlyForPrinters)
     PostScriptGraphicsContext.OpenSavedState();
     PostScriptGraphicsContext.CloseSavedState();
     EXPECT_EQ(capture.text, "");
+}
+
+TEST(PostScriptOutput, PageLinesSuchAsStaffLinesGoIntoTheStream)
+{
+    PostScriptCapture capture;
+    SetDrawPen(0, 118, 0, 0, 0);
+    DrawPageLine(0, 0, 100, 0);
+    DrawPageLine(0, -24, 100, -24);
+    EXPECT_EQ(capture.Count("S\r\n"), 2) << capture.text;
+    EXPECT_NE(capture.text.find("100 -24 elw L"), std::string::npos) << capture.text;
 }
 
 }  // namespace postscript_output_test
