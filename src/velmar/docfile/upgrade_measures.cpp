@@ -1,6 +1,6 @@
 // Conversion of measure-level records of older documents: measure flags,
 // composite time signatures, beat charts, display signatures, measure
-// specifications, independent signatures, measure-number regions and
+// records, independent signatures, measure-number regions and
 // positions, repeats and multimeasure rests.
 #include <cstring>
 #include <vector>

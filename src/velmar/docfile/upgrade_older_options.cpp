@@ -1,7 +1,7 @@
 // Conversion of the document option records and clef definitions of older
 // documents: option words moved between records, new options filled with
 // fixed values, arrays widened, the channel program table turned into patch
-// specifications, and the clef definitions gathered into one array.
+// settings, and the clef definitions gathered into one array.
 #include <cstring>
 
 #include "stv/options/clef_definitions.h"

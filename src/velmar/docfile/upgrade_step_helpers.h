@@ -13,7 +13,7 @@ uint16_t SemitonesToStepAlteration(int16_t semitones);
 int16_t GetHolderLayerFrameId(const GFHOLD_pre98b5& holder, int16_t layer);
 // The time signature in effect for the staff in the measure, from the
 // staff's own signature record where it has one, else from the measure head
-// (words 0-5 of the measure's specification).
+// (words 0-5 of the measure's record).
 void GetTimeSigForStaff(TIMESIG* out, int16_t staff, int16_t measure, const int16_t head[6]);
 
 // Shapes: the six words of a shape header (other 214), words 2-5 top, left,

@@ -1,7 +1,7 @@
 // Record walking shared by the conversion steps of the document upgrade:
 // every key of a tag is collected before any record is changed, so that a
 // step may store, insert or delete while it walks; and the first six words
-// of a measure's specification as files before the full measure layout kept
+// of a measure's record as files before the full measure layout kept
 // them.
 #pragma once
 
@@ -41,14 +41,14 @@ void CopyUpgradeDetailTag(uint16_t from, uint16_t to);
 // ones); 0 when none is free.
 uint16_t FreeUpgradeOtherCmper(uint16_t tag);
 
-// Words 0-5 of a measure's stored specification (the 12 bytes older files
+// Words 0-5 of a measure's stored record (the 12 bytes older files
 // kept); false, with zeros, for a measure below 1 or beyond the count.
 bool LoadMeasSpecHead(int32_t measure, int16_t head[6]);
 // Nothing happens for a measure out of range.
 bool SaveMeasSpecHead(int32_t measure, const int16_t head[6]);
 // The number of measures of the current document.
 int32_t CountUpgradeMeasures();
-// Records in which layout the measure specifications are now held.
+// Records in which layout the measure records are now held.
 void SetMeasSpecLayoutVersion(uint32_t version);
 
 #include "velmar/docfile/upgrade_step_records_impl.h"

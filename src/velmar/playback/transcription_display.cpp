@@ -39,7 +39,7 @@ int32_t FollowRound(double value)
     return int32_t(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
 }
 
-// The measure's duration in VDU; 0 when its specification cannot be loaded.
+// The measure's duration in VDU; 0 when its measure record cannot be loaded.
 int32_t FollowMeasureDuration(int16_t measure)
 {
     MSPEC spec;

@@ -132,7 +132,7 @@ public:
     void AppendText(const char* text);
     void AppendChar(char c);
     // The default style for the text: a stored style, or the default font
-    // of that kind; coloured by the colour specification.
+    // of that kind; coloured by the colour attributes.
     void SetDefaultStyleFromText(const TEXTSTYLE* stored, int32_t fontKind, const TextColorAttributes& colour);
 
     // Keeps the text as the block's raw text and the record under its id.
@@ -231,6 +231,6 @@ protected:
     void ParseIntoStream(const char* text);
 };
 
-// The colour of a text for a colour specification: the default text colour,
+// The colour of a text for its colour attributes: the default text colour,
 // or the element colour of its kind.
 uint32_t ResolveTextColor(const char* text, const TextColorAttributes& colour, TEXTSTYLE& style);
