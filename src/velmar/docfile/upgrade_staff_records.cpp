@@ -3,14 +3,21 @@
 // are adjusted, both are converted to the current layout, and the current
 // records then get their hide modes.
 #include <cstring>
+#include <vector>
 
 #include "stv/measuretools/frame_filling.h"
 #include "stv/ui/dialog_bool.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
+#include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
@@ -59,6 +66,80 @@ int32_t StaffRecordsUpgradeTriState(uint16_t marker, uint16_t markerBit, uint16_
     if (!(marker & markerBit))
         return 2;
     return (word & bit) ? 0 : 1;
+}
+
+// Whether the staff's record is still in the 36-byte oldest layout. A record
+// already stored at the 72-byte size was converted before (or written at
+// that size) and holds line spacing, tablature and fret-instrument fields the
+// oldest conversion would reset to defaults, so it is left as it is.
+bool StaffRecordsUpgradeIsOldest(int16_t staff)
+{
+    const int16_t incidents = CountOtherIncidents(kStaffRecordTag, uint16_t(staff));
+    return incidents > 0 && int32_t(incidents) * kOtherRecordSize < kOldStaffRecordBytes;
+}
+
+// A style brought into the later older layout unless it already is (its
+// mark), the mark then set to `mark`, and saved.
+OldStaffSpec StaffRecordsUpgradeStyle(uint16_t id, char mark)
+{
+    OldStaffSpec style;
+    style.ResetAsStaffStyle();
+    style.UpgradeOldestStyle(int32_t(id));
+    style.style.name[kStaffStyleNameBytes - 1] = mark;
+    style.SaveStaffStyle(id);
+    return style;
+}
+
+// Bit 2 of a style's first mask word: the tablature kind came from the style
+// itself.
+constexpr uint16_t kStaffRecordsUpgradeOldKindFlag = 0x0004;
+
+// The notation kind of an older staff style and its own-kind flag.
+int16_t StaffRecordsUpgradeOldNotationKind(const OldStaffSpec& style, bool* flag)
+{
+    if (flag)
+        *flag = (style.style.maskA & kStaffRecordsUpgradeOldKindFlag) != 0;
+    return style.GetNotationStyle();
+}
+
+// Tablature notes lose their replacement notehead character and custom font:
+// a tablature staff shows fret numbers there.
+void StaffRecordsUpgradeClearTabNoteAlters(int16_t staff, int16_t measures)
+{
+    for (int16_t measure = 1; measure <= measures; ++measure) {
+        GFHOLD_pre2K4v14 holder;
+        if (!holder.Load(uint16_t(staff), uint16_t(measure)))
+            continue;
+        for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+            if (holder.frames[layer] == 0)
+                continue;
+            OldStaffSpec atStart;
+            atStart.LoadAtPoint(staff, MeasPos(measure, 0), kStaffVersionWord);
+            TGRAF frame;
+            if (!frame.LoadFrameById(uint16_t(staff), uint16_t(measure), layer, uint16_t(holder.frames[layer]),
+                                     atStart.GetNotationStyle() == kPercussionStyle, true, nullptr))
+                continue;
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                const TENTRY* entry = frame.GetEntry(i);
+                if (!entry || entry->entryNumber == 0)
+                    break;
+                OldStaffSpec spec;
+                if (!spec.LoadAtPoint(staff, MeasPos(measure, entry->elapsed), kStaffVersionWord) ||
+                    spec.GetNotationStyle() != kTablatureStyle)
+                    continue;
+                for (int16_t n = 0; n < entry->noteCount && n < kMaxEntryNotes; ++n) {
+                    const auto noteId = uint16_t(GetNoteId(entry->notes[n]));
+                    NOTEALTER alter;
+                    const int16_t index = alter.FindForNote(entry->entryNumber, noteId);
+                    if (index < 0)
+                        continue;
+                    alter.fontChar = 0;
+                    alter.flag = uint16_t(alter.flag & ~kNoteAlterCustomFont);
+                    alter.SaveAtIndex(entry->entryNumber, index, false);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -255,4 +336,50 @@ void UpgradeStaffLegacyFlags()
         style.Save(id);
     }
     ConvertHiddenStavesToStaffStyles();
+}
+
+void ResaveStaffRecordsAndStyles()
+{
+    StepUpgradeProgress();
+    for (int16_t staff : StaffRecordsUpgradeStaves()) {
+        if (!StaffRecordsUpgradeIsOldest(staff))
+            continue;
+        // The oldest fields over the 72-byte defaults.
+        OldStaffSpec old;
+        LoadOldestStaffRecord(&old.record, staff);
+        old.Save(staff);
+    }
+    for (uint16_t id : StaffRecordsUpgradeStyles())
+        StaffRecordsUpgradeStyle(id, kConvertedStyleMark);
+}
+
+void UpgradeStaffRecordsAndTabNotes()
+{
+    StepUpgradeProgress();
+    bool tabStaff = false;
+    std::vector<int16_t> staves = StaffRecordsUpgradeStaves();
+    for (int16_t staff : staves) {
+        OldStaffSpec old;
+        if (StaffRecordsUpgradeIsOldest(staff))
+            old.UpgradeFromOldestRecord(staff);
+        if (old.LoadRaw(staff) && old.GetNotationStyle() == kTablatureStyle)
+            tabStaff = true;
+    }
+    bool tabStyle = false;
+    for (uint16_t id : StaffRecordsUpgradeStyles()) {
+        const OldStaffSpec style = StaffRecordsUpgradeStyle(id, 0);
+        bool ownKind = false;
+        if (!tabStyle && StaffRecordsUpgradeOldNotationKind(style, &ownKind) == kTablatureStyle && ownKind &&
+            IsStaffStyleUsed(id))
+            tabStyle = true;
+    }
+    if (!tabStaff && !tabStyle)
+        return;
+    const int16_t measures = GetMeasSpecCount();
+    for (int16_t staff : staves) {
+        OldStaffSpec old;
+        if (!tabStyle && !(old.LoadRaw(staff) && old.GetNotationStyle() == kTablatureStyle))
+            continue;
+        StaffRecordsUpgradeClearTabNoteAlters(staff, measures);
+    }
 }

@@ -36,8 +36,6 @@ void CollectOldOptionWords(OldOptionHolder& holder)
     take(49, 5, word16);
     holder.flags = uint16_t(word16);
 }
-void ResaveStaffRecordsAndStyles() {}
-void UpgradeStaffRecordsAndTabNotes() {}
 void FixSharedClefListsOnUpgrade()
 {
     FixSharedClefLists(false, true, nullptr);

@@ -6,8 +6,10 @@
 
 #include "stv/entrytools/reset_tracker_list.h"
 #include "stv/shell/app_globals.h"
+#include "stv/shell/output_progress_hook.h"
 #include "stv/shell/view_mode.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/ui/dialog_bool.h"
 #include "stv/ui/owner_windows.h"
 #include "stv/reports/staff_tracker.h"
 #include "velmar/db/current_state.h"
@@ -282,10 +284,9 @@ bool ExportGraphic::Export(bool interactive)
     bool cancelled = false;
     if (lastPage >= firstPage) {
         currentPage = firstPage;
-        // The progress dialog needs the dialog layer; every run pages
-        // through directly, which is also what a non-interactive run does.
-        (void)interactive;
-        while (HasPagesLeft() && !cancelled) {
+        if (interactive)
+            cancelled = !RunExportProgressDialog(*this);
+        while (!interactive && HasPagesLeft() && !cancelled) {
             const bool begun = BeginPage(MainWindowHandle);
             bool drawn = false;
             if (begun)
@@ -335,7 +336,196 @@ bool PrepareGraphicExport(bool dialog, bool regionGiven, bool wholePage, const i
     return true;
 }
 
-void UpdateExportProgress(int32_t, int32_t, int32_t, int32_t, int16_t, int16_t) {}
+namespace {
+
+constexpr int kExportProgressDialog = 63606;
+constexpr UINT_PTR kExportProgressTimer = 10;
+constexpr UINT kExportProgressPeriodMs = 50;
+constexpr DWORD kExportProgressIntervalMs = 100;
+constexpr int32_t kExportProgressByteStep = 512;
+constexpr int32_t kExportTimerError = -177;
+constexpr int kExportProgressFileItem = 10;
+constexpr int kExportProgressBytesItem = 20;
+constexpr int kExportProgressStatusItem = 40;
+constexpr int kExportProgressPageItem = 50;
+constexpr int kExportProgressValueItems[3] = {60, 70, 80};
+constexpr int kExportProgressStageItem = 90;
+constexpr int kExportProgressOtherStageString = 7230;
+constexpr int kExportProgressStageStringBase = 7229;
+constexpr int kExportProgressPageOfString = 7243;
+constexpr int kExportProgressRunningString = 7547;
+constexpr int kExportProgressDoneString = 7548;
+
+// What the progress dialog shows, remembered so that only changes are
+// written and the display is refreshed at most every 100 ms.
+struct ExportProgressDisplay {
+    HWND dialog = nullptr;
+    DWORD nextTick = 0;
+    int32_t bytesShown = 0;
+    int32_t values[3] = {};
+    int32_t stage = 0;
+    int16_t page = 0;
+
+    void Clear()
+    {
+        const HWND kept = dialog;
+        *this = ExportProgressDisplay();
+        dialog = kept;
+    }
+};
+ExportProgressDisplay ExportProgress;
+
+void ExportProgressSetString(HWND dialog, int item, int stringId)
+{
+    char text[256] = {};
+    LoadResString(stringId, text, int(sizeof text));
+    SetDlgItemTextA(dialog, item, text);
+}
+
+// The drawing progress hook while a page is drawn for the dialog.
+void ExportProgressHook(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t)
+{
+    ExportDrawProgress(kind, a, b, c);
+}
+
+bool ExportProgressStartTimer(HWND dialog)
+{
+    if (SetTimer(dialog, kExportProgressTimer, kExportProgressPeriodMs, nullptr) != 0)
+        return true;
+    ReportVelmarError(kExportTimerError);
+    EndDialog(dialog, 0);
+    return false;
+}
+
+// One page: begun, drawn with the progress hook in place, ended. Returns
+// whether the dialog goes on to another page; otherwise the dialog is ended.
+bool ExportProgressRunPage(HWND dialog, ExportGraphic& exporter)
+{
+    KillTimer(dialog, kExportProgressTimer);
+    bool succeeded = exporter.BeginPage(dialog);
+    if (succeeded) {
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        char name[kExportNameSize] = {};
+        if (exporter.GetFileName(name, int32_t(sizeof name)))
+            SetDlgItemTextA(dialog, kExportProgressFileItem, name);
+        SetDlgItemInt(dialog, kExportProgressPageItem, UINT(exporter.currentPage), TRUE);
+        const OutputProgressHookFn kept = OutputProgressHook;
+        OutputProgressHook = ExportProgressHook;
+        succeeded = exporter.DrawPageKeepingState();
+        OutputProgressHook = kept;
+        exporter.EndPage(dialog);
+    }
+    if (succeeded && exporter.HasPagesLeft())
+        return ExportProgressStartTimer(dialog);
+    ExportProgressSetString(dialog, kExportProgressStatusItem, kExportProgressDoneString);
+    // A page that could not be begun or drawn ends the run as a failure,
+    // whatever the output's own error state says.
+    EndDialog(dialog, succeeded && !exporter.HasFailed(false) ? 1 : 0);
+    return false;
+}
+
+INT_PTR CALLBACK ExportProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* exporter = reinterpret_cast<ExportGraphic*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+        exporter = reinterpret_cast<ExportGraphic*>(lParam);
+        ExportProgress.dialog = dialog;
+        char name[kExportNameSize] = {};
+        if (exporter && exporter->GetFileName(name, int32_t(sizeof name)))
+            SetDlgItemTextA(dialog, kExportProgressFileItem, name);
+        ExportProgressSetString(dialog, kExportProgressStatusItem, kExportProgressRunningString);
+        ExportProgress.Clear();
+        ExportProgressStartTimer(dialog);
+        return TRUE;
+    }
+    case WM_TIMER:
+        if (wParam == kExportProgressTimer && exporter)
+            ExportProgressRunPage(dialog, *exporter);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDCANCEL:
+            KillTimer(dialog, kExportProgressTimer);
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDOK:
+            // The dialog has no OK button; the Return key (and a run with no
+            // one watching) finishes the remaining pages at once rather than
+            // closing as if they had been written.
+            if (exporter)
+                while (ExportProgressRunPage(dialog, *exporter)) {
+                }
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_DESTROY:
+        KillTimer(dialog, kExportProgressTimer);
+        if (ExportProgress.dialog == dialog)
+            ExportProgress.dialog = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool RunExportProgressDialog(ExportGraphic& exporter)
+{
+    return RunDialogBoxBool(kExportProgressDialog, ExportProgressDialogProc, MainWindowHandle,
+                            reinterpret_cast<LPARAM>(&exporter));
+}
+
+void UpdateExportProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3, int16_t page,
+                          int16_t pageCount)
+{
+    ExportProgressDisplay& shown = ExportProgress;
+    if (!shown.dialog)
+        return;
+    const DWORD now = GetTickCount();
+    // A remembered time far ahead means the tick count wrapped.
+    if (shown.nextTick != 0 && int32_t(shown.nextTick - now) > int32_t(kExportProgressIntervalMs))
+        shown.nextTick = 0;
+    if (shown.nextTick != 0 && int32_t(now - shown.nextTick) < 0)
+        return;
+    shown.nextTick = now + kExportProgressIntervalMs;
+    if (shown.nextTick == 0)
+        shown.nextTick = 1;
+
+    VELMARFILE& file = PostScriptGraphicsContext.outputFile;
+    if (file.handle != nullptr && file.handle != INVALID_HANDLE_VALUE) {
+        const int32_t position = file.Tell();
+        if (position > shown.bytesShown + kExportProgressByteStep) {
+            shown.bytesShown = position;
+            SetDlgItemInt(shown.dialog, kExportProgressBytesItem, UINT(position), TRUE);
+        }
+    }
+    const int32_t values[3] = {value1, value2, value3};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i] != 0 && values[i] != shown.values[i]) {
+            shown.values[i] = values[i];
+            SetDlgItemInt(shown.dialog, kExportProgressValueItems[i], UINT(values[i]), TRUE);
+        }
+    }
+    if (page != 0 && pageCount != 0) {
+        if (page != shown.page) {
+            shown.page = page;
+            char format[128] = {};
+            LoadResString(kExportProgressPageOfString, format, int(sizeof format));
+            char text[80] = {};
+            std::snprintf(text, sizeof text, format, int(page), int(pageCount));
+            SetDlgItemTextA(shown.dialog, kExportProgressStageItem, text);
+        }
+    } else if (stage != 0 && stage != shown.stage) {
+        shown.stage = stage;
+        const int id = stage >= 2 && stage <= 13 ? kExportProgressStageStringBase + stage
+                                                  : kExportProgressOtherStageString;
+        ExportProgressSetString(shown.dialog, kExportProgressStageItem, id);
+    }
+}
 
 void ExportDrawProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3)
 {

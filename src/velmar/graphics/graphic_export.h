@@ -149,8 +149,12 @@ void ExportGraphicPages(ExportGraphic& exporter, uint16_t restoreKind, bool inte
 bool PrepareGraphicExport(bool dialog, bool regionGiven, bool wholePage, const int16_t pages[2], int32_t kind,
                           ExportSettings& settings, EPSExportSettings& epsSettings);
 
-// Progress of the page being exported; the drawing progress hook calls the
-// second form.
+// Runs the export's pages under the modal progress dialog, a page per timer
+// tick; false when it was cancelled or a page failed.
+bool RunExportProgressDialog(ExportGraphic& exporter);
+// Progress of the page being exported, shown in the progress dialog while it
+// runs (at most every 100 ms); the drawing progress hook calls the second
+// form.
 void UpdateExportProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3, int16_t page,
                           int16_t pageCount);
 void ExportDrawProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3);

@@ -27,6 +27,12 @@
 #include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entrydraw/note_alter.h"
+#include "velmar/layout/gfhold_pre2k4v14.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/records/frame_record.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -621,6 +627,115 @@ TEST_F(UpgradeLateSteps, ConvertedStyleKeepsASettingItMade)
     ASSERT_TRUE(style.Load(1));
     EXPECT_EQ(style.record.flagsA & 0x0800, 0x0800);
     EXPECT_EQ(style.maskC & 0x0004, 0x0004);
+}
+
+namespace {
+
+// The first 36 bytes of a staff record, as the oldest layout stored it, with
+// its notation flags at byte 10.
+void StoreOldestStaffBytes(int16_t staff, uint16_t notationFlags)
+{
+    OldStaffRecord record;
+    record.flagsA = notationFlags;
+    record.tabBytes = 0x0200;
+    ASSERT_TRUE(SaveOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &record, kOldestStaffRecordBytes, true));
+}
+
+// A one-note entry in layer 1 of (staff, measure 1), its frame held in the
+// intermediate holder layout, with a note alteration giving the notehead a
+// character of a font of its own. The entry number.
+int32_t StoreEntryWithAlteredNote(int16_t staff, uint16_t frameId)
+{
+    ENTRYREC entry;
+    entry.notatedDuration = 1024;
+    entry.flags = kEntryIsNote;
+    entry.noteCount = 1;
+    entry.notes[0].noteWord = kNoteInUse | 0x00010000;  // note id 1
+    const int32_t number = StoreEntry(0, &entry);
+    EXPECT_NE(number, 0);
+    FrameRecord frame;
+    frame.firstEntry = number;
+    frame.lastEntry = number;
+    EXPECT_TRUE(SaveOtherRecord(kFrameRecordTag, frameId, 0, &frame));
+    GFHOLD_pre2K4v14 holder;
+    holder.frames[0] = int16_t(frameId);
+    EXPECT_TRUE(holder.Save(uint16_t(staff), 1));
+    NOTEALTER alter(1);
+    alter.fontChar = 'x';
+    alter.flag = kNoteAlterCustomFont | kNoteAlterVerticalPos;
+    EXPECT_GE(alter.SaveAtIndex(number, -1, false), 0);
+    return number;
+}
+
+}  // namespace
+
+TEST_F(UpgradeLateSteps, OldestStaffRecordsAreResavedAtSeventyTwoBytesAndLongerOnesKept)
+{
+    StoreOldestStaffBytes(1, 0x0080);
+    OldStaffSpec converted;
+    converted.record.lineSpacing = 999;  // a value of its own in the longer layout
+    converted.record.fretInstId = 7;
+    ASSERT_TRUE(converted.Save(2));
+    OldStaffSpec style;
+    style.ResetAsStaffStyle();
+    style.record.lineSpacing = 555;
+    style.style.name[kStaffStyleNameBytes - 1] = kConvertedStyleMark;
+    ASSERT_TRUE(style.SaveStaffStyle(1));
+
+    ResaveStaffRecordsAndStyles();
+
+    OldStaffSpec first;
+    ASSERT_TRUE(first.LoadRaw(1));
+    EXPECT_EQ(first.record.flagsA, 0x0080);
+    EXPECT_EQ(first.record.tabBytes, 0x0200);
+    EXPECT_EQ(first.record.lineSpacing, OldStaffRecord().lineSpacing);
+    OldStaffSpec second;
+    ASSERT_TRUE(second.LoadRaw(2));
+    EXPECT_EQ(second.record.lineSpacing, 999);
+    EXPECT_EQ(second.record.fretInstId, 7);
+    // A style already marked is not converted again.
+    OldStaffSpec marked;
+    ASSERT_TRUE(marked.LoadStaffStyle(1));
+    EXPECT_EQ(marked.record.lineSpacing, 555);
+    EXPECT_EQ(marked.style.name[kStaffStyleNameBytes - 1], kConvertedStyleMark);
+}
+
+TEST_F(UpgradeLateSteps, TablatureNotesLoseTheirNoteheadCharacterAndFont)
+{
+    AddMeasures(1);
+    StoreOldestStaffBytes(1, kStaffFlagTablature);
+    StoreOldestStaffBytes(2, 0);
+    const int32_t tabEntry = StoreEntryWithAlteredNote(1, 1);
+    const int32_t plainEntry = StoreEntryWithAlteredNote(2, 2);
+    OldStaffSpec style;
+    style.ResetAsStaffStyle();
+    style.style.name[kStaffStyleNameBytes - 1] = kConvertedStyleMark;
+    ASSERT_TRUE(style.SaveStaffStyle(1));
+
+    UpgradeStaffRecordsAndTabNotes();
+
+    OldStaffSpec staff;
+    ASSERT_TRUE(staff.LoadRaw(1));  // upgraded to the longer layout
+    EXPECT_EQ(staff.GetNotationStyle(), kTablatureStyle);
+    const NOTEALTER tab(tabEntry, 1);
+    EXPECT_EQ(tab.fontChar, 0);
+    EXPECT_EQ(tab.flag, kNoteAlterVerticalPos);
+    const NOTEALTER plain(plainEntry, 1);
+    EXPECT_EQ(plain.fontChar, 'x');
+    EXPECT_EQ(plain.flag, kNoteAlterCustomFont | kNoteAlterVerticalPos);
+    OldStaffSpec unmarked;
+    ASSERT_TRUE(unmarked.LoadStaffStyle(1));
+    EXPECT_EQ(unmarked.style.name[kStaffStyleNameBytes - 1], 0);
+}
+
+TEST_F(UpgradeLateSteps, WithoutTablatureNoNoteAlterationChanges)
+{
+    AddMeasures(1);
+    StoreOldestStaffBytes(1, 0);
+    const int32_t entry = StoreEntryWithAlteredNote(1, 1);
+    UpgradeStaffRecordsAndTabNotes();
+    const NOTEALTER alter(entry, 1);
+    EXPECT_EQ(alter.fontChar, 'x');
 }
 
 TEST_F(UpgradeLateSteps, ScratchStaffIsMadeInTheOlderLayout)

@@ -21,7 +21,9 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace image_export_test {
 
@@ -289,4 +291,166 @@ TEST_F(ImageExportDocument, AnEpsPageIsWrittenThroughThePostScriptContext)
     }
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
     EXPECT_EQ(GlobalGState.GetSaveDepth(), 0);
+}
+
+// ---- The progress dialog of an interactive export ------------------------------------
+
+namespace image_export_test {
+
+std::string ProgressItemText(HWND dialog, int item)
+{
+    char text[256] = {};
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    return text;
+}
+
+// Ticks of the test clock for a time in milliseconds.
+LONGLONG ProgressClockAt(DWORD ms)
+{
+    return LONGLONG(ms) * 10000;
+}
+
+struct ProgressDriverScript {
+    int timerTicks = 0;      // WM_TIMER messages sent before the last step
+    bool cancel = false;     // then Cancel; otherwise the run's default action
+    std::string fileItem;    // item 10 after the first page
+    std::string pageItem;    // item 50 after the first page
+    std::string statusItem;  // item 40 at the start
+    int runs = 0;
+};
+
+void ProgressDriver(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<ProgressDriverScript*>(user);
+    if (templateId != 63606)
+        return;
+    ++script->runs;
+    script->statusItem = ProgressItemText(dialog, 40);
+    for (int i = 0; i < script->timerTicks; ++i) {
+        SendMessageA(dialog, WM_TIMER, 10, 0);
+        if (i == 0) {
+            script->fileItem = ProgressItemText(dialog, 10);
+            script->pageItem = ProgressItemText(dialog, 50);
+        }
+    }
+    if (script->cancel && IsWindow(dialog))
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+}  // namespace image_export_test
+
+TEST_F(ImageExportDocument, AnInteractiveExportWritesEveryPageUnderItsProgressDialog)
+{
+    AddPages(2);
+    const std::string folder = image_export_test::ImageExportFolder("interactive");
+    for (const char* name : {"p1.png", "p2.png"})
+        std::remove((folder + name).c_str());
+    StvClearModalDialogLog();
+    // No one presses anything: the pages are all written, not skipped.
+    ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, Settings(20, 0, 0, folder + "p%d.png", true));
+    ExportGraphicPages(exporter, kOutputScreen, true);
+    for (const char* name : {"p1.png", "p2.png"})
+        EXPECT_TRUE(image_export_test::ImageExportFileExists(folder + name)) << name;
+    ASSERT_EQ(StvModalDialogLogCount(), 2);  // one dialog per page pass
+    StvModalDialogRecord record{};
+    ASSERT_TRUE(StvGetModalDialogLog(0, &record));
+    EXPECT_EQ(record.templateId, 63606);
+    EXPECT_EQ(record.result, 1);
+}
+
+TEST_F(ImageExportDocument, TheProgressDialogDrawsAPagePerTimerTickAndShowsIt)
+{
+    AddPages(1);
+    const std::string path = image_export_test::ImageExportFolder("ticked") + "one.png";
+    std::remove(path.c_str());
+    image_export_test::ProgressDriverScript script;
+    script.timerTicks = 1;
+    StvSetModalDialogDriver(image_export_test::ProgressDriver, &script);
+    ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, Settings(20, 1, 1, path, false));
+    ExportGraphicPages(exporter, kOutputScreen, true);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_EQ(script.statusItem, "Exporting...");
+    EXPECT_EQ(script.pageItem, "1");
+    EXPECT_TRUE(image_export_test::ImageExportFileExists(path));
+}
+
+TEST_F(ImageExportDocument, CancellingTheProgressDialogStopsTheRunBeforeItsPages)
+{
+    AddPages(3);
+    const std::string folder = image_export_test::ImageExportFolder("cancelled");
+    for (const char* name : {"c1.png", "c2.png", "c3.png"})
+        std::remove((folder + name).c_str());
+    image_export_test::ProgressDriverScript script;
+    script.cancel = true;
+    StvSetModalDialogDriver(image_export_test::ProgressDriver, &script);
+    ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, Settings(20, 0, 0, folder + "c%d.png", true));
+    ExportGraphicPages(exporter, kOutputScreen, true);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    // The first pass is cancelled, so no later page is begun either.
+    EXPECT_EQ(script.runs, 1);
+    for (const char* name : {"c2.png", "c3.png"})
+        EXPECT_FALSE(image_export_test::ImageExportFileExists(folder + name)) << name;
+}
+
+namespace image_export_test {
+
+struct ProgressShown {
+    std::string afterStems;
+    std::string valueAfterStems;
+    std::string tooSoon;
+    std::string afterInterval;
+    std::string pageForm;
+    std::string afterWrap;
+    std::string otherStage;
+};
+
+void ProgressDisplayDriver(HWND dialog, int templateId, void* user)
+{
+    auto* shown = static_cast<ProgressShown*>(user);
+    if (templateId != 63606)
+        return;
+    StvSetTestClock(ProgressClockAt(5000));
+    UpdateExportProgress(3, 5, 0, 0, 0, 0);
+    shown->afterStems = ProgressItemText(dialog, 90);
+    shown->valueAfterStems = ProgressItemText(dialog, 60);
+    UpdateExportProgress(4, 6, 0, 0, 0, 0);  // within 100 ms: not shown
+    shown->tooSoon = ProgressItemText(dialog, 90);
+    StvSetTestClock(ProgressClockAt(5100));
+    UpdateExportProgress(4, 6, 0, 0, 0, 0);
+    shown->afterInterval = ProgressItemText(dialog, 90);
+    StvSetTestClock(ProgressClockAt(5200));
+    UpdateExportProgress(4, 0, 0, 0, 2, 3);
+    shown->pageForm = ProgressItemText(dialog, 90);
+    // The clock went back (a wrapped tick count): the display is not blocked.
+    StvSetTestClock(ProgressClockAt(10));
+    UpdateExportProgress(0, 0, 0, 0, 3, 3);
+    shown->afterWrap = ProgressItemText(dialog, 90);
+    StvSetTestClock(ProgressClockAt(200));
+    UpdateExportProgress(20, 0, 0, 0, 0, 0);
+    shown->otherStage = ProgressItemText(dialog, 90);
+    StvClearTestClock();
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+}  // namespace image_export_test
+
+TEST_F(ImageExportDocument, TheProgressDisplayShowsChangesAtMostEveryHundredMilliseconds)
+{
+    AddPages(1);
+    const std::string path = image_export_test::ImageExportFolder("display") + "d.png";
+    image_export_test::ProgressShown shown;
+    StvSetModalDialogDriver(image_export_test::ProgressDisplayDriver, &shown);
+    ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, Settings(20, 1, 1, path, false));
+    ExportGraphicPages(exporter, kOutputScreen, true);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(shown.afterStems, "Drawing stems");
+    EXPECT_EQ(shown.valueAfterStems, "5");
+    EXPECT_EQ(shown.tooSoon, "Drawing stems");
+    EXPECT_EQ(shown.afterInterval, "Drawing accidentals");
+    EXPECT_EQ(shown.pageForm, "Page 2 of 3");
+    EXPECT_EQ(shown.afterWrap, "Page 3 of 3");
+    EXPECT_EQ(shown.otherStage, "Drawing the music");
+    // Outside the dialog nothing is shown and nothing fails.
+    UpdateExportProgress(3, 1, 2, 3, 1, 1);
 }
