@@ -10,6 +10,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
+#include "velmar/playback/repeat_play_list.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
@@ -140,11 +141,10 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
                    int16_t callerValue, const AudioClipRec& clip, const AudioFileRec& file, int32_t clipStartMs,
                    int32_t clipEndMs, bool measureOnly, const MeasPos* startPos, const MeasPos* endPos)
 {
-    RepeatPlayList::EnsureBuilt();
     for (int16_t m = first; m < end; ++m) {
         const int32_t duration = MeasureDuration(m);
-        const int16_t passes = RepeatPlayList::GetPassCount(m);
-        for (int16_t n = 1; n <= passes; ++n) {
+        const int passes = GetPlayCount(MeasPos(m, 0));
+        for (int16_t n = 1; n <= passes && n < INT16_MAX; ++n) {
             int32_t t0 = 0;
             int32_t t1 = 0;
             if (!GetPlaybackTimeAtMeasPos(MeasPos(m, 0), n, &t0) ||

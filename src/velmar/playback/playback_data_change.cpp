@@ -1,5 +1,7 @@
 #include "velmar/playback/playback_data_change.h"
 
+#include "velmar/playback/repeat_play_list.h"
+
 namespace {
 
 uint32_t PlaybackDataSerial = 0;
@@ -14,6 +16,7 @@ bool PlaybackDataChanged(char reason, char force)
     (void)reason;
     (void)force;
     ++PlaybackDataSerial;
+    InvalidatePlayCounts();
     return true;
 }
 

@@ -43,11 +43,3 @@ bool GetPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms
 // The position played at a time, with its pass; false when none. A time at
 // the end of the last played measure gives that measure's end.
 bool GetMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass, int32_t flag);
-
-// The repeat play list: how often each measure plays.
-class RepeatPlayList {
-public:
-    // Builds the list once per document change; the least form reads the map.
-    static void EnsureBuilt() {}
-    static int16_t GetPassCount(int16_t measure) { return GetPlaybackTimeMap().CountPasses(measure); }
-};

@@ -17,7 +17,10 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/audio_clip_markers.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_time_map.h"
+#include "velmar/playback/repeat_play_list.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/text/audio_clip_records.h"
 #include "velmar/util/velmarfile.h"
 
@@ -70,6 +73,7 @@ protected:
         SetCurrentTrackerList(&trackers);
         GetPlaybackTimeMap().Clear();
         SetAudioEngineState(nullptr);
+        InvalidatePlayCounts();
     }
     void TearDown() override
     {
@@ -81,6 +85,35 @@ protected:
         DrawingDocument::TearDown();
     }
 
+    static void SetMeasureFlag(int16_t measure, uint16_t flag)
+    {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        spec.record.meflag = uint16_t(spec.record.meflag | flag);
+        ASSERT_TRUE(spec.Save());
+    }
+    // The repeats that play the measure twice: a forward and a backward
+    // repeat on it, the backward one jumping on the first pass.
+    static void RepeatMeasureOnce(int16_t measure)
+    {
+        SetMeasureFlag(measure, kMeflagForwardRepeat);
+        RepeatBack back;
+        back.SetFlagField10to11(kRepeatTriggerOnPass);
+        back.SetActuate(1);
+        ASSERT_TRUE(back.Save(uint16_t(measure)));
+        SetMeasureFlag(measure, kMeflagBackwardRepeat);
+        InvalidatePlayCounts();
+    }
+    // A text repeat on the measure before that always jumps over it.
+    static void SkipMeasure(int16_t measure)
+    {
+        TextRepeatAssign text;
+        text.SetFlagField4to6(kRepeatActionAbsolute);
+        text.SetTarget(int16_t(measure + 1));
+        ASSERT_GE(text.Save(uint16_t(measure - 1), -1), 0);
+        SetMeasureFlag(int16_t(measure - 1), kMeflagTextRepeats);
+        InvalidatePlayCounts();
+    }
     // Plays measures in the order given, 2000 ms each, counting passes.
     static void Play(std::initializer_list<int16_t> order)
     {
@@ -183,6 +216,7 @@ TEST_F(AudioClipMarkers, NoPassesGiveNoBoxInsteadOfDividingByZero)
         EXPECT_EQ(box.top, 0) << passes;
     }
     // Measure 2 never plays: the clip attached there on a later pass draws nothing.
+    SkipMeasure(2);
     Play({1, 3});
     StoreClip(2, 0, 2, 1000, "never.wav", false);
     DrawTrack();
@@ -235,6 +269,7 @@ TEST_F(AudioClipMarkers, AMidMeasureClipStartsItsBoxAtItsPositionWithItsName)
 
 TEST_F(AudioClipMarkers, EachPassOfARepeatGetsItsOwnRow)
 {
+    RepeatMeasureOnce(2);
     Play({1, 2, 2, 3});
     // Measure 2, pass 1, long enough to run through both passes.
     StoreClip(2, 0, 1, 4000, "loop.wav", true);
@@ -250,6 +285,7 @@ TEST_F(AudioClipMarkers, EachPassOfARepeatGetsItsOwnRow)
 
 TEST_F(AudioClipMarkers, APassTheMeasureLacksShowsOnlyTheNameBelowTheLastRow)
 {
+    RepeatMeasureOnce(2);
     Play({1, 2, 2, 3});
     StoreClip(2, 1024, 3, 1000, "third.wav", true);
     DrawTrack();
