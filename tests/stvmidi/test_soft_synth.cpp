@@ -415,4 +415,27 @@ TEST_F(SoftSynthSubDriverTest, SettingsDialogWithoutASynthesiserShowsTheError)
     EXPECT_EQ(std::string(box.text).rfind("Cannot initialize SoftSynth playback.", 0), 0u);
 }
 
+TEST_F(SoftSynthSubDriverTest, PortChosenInTheSetUpDialogPlaysAtOnce)
+{
+    StartWith(SynthOutputPorts({}));
+    Xmit(0x90, 16, 60, 100);
+    EXPECT_TRUE(TestScript().sent.empty());
+    SynthDialogSteps steps;
+    steps.run = [](HWND dialog) {
+        const LRESULT at = SendDlgItemMessageA(dialog, 51, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                               reinterpret_cast<LPARAM>("Tutorix SoftSynth 1"));
+        SendDlgItemMessageA(dialog, 51, CB_SETCURSEL, WPARAM(at), 0);
+        SetDlgItemTextA(dialog, 61, "17");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    StvSetModalDialogDriver(RunSynthDialogSteps, &steps);
+    Library().config(nullptr, 0);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(steps.templateId, 21500);
+    TestScript().sent.clear();
+    Xmit(0x90, 16, 60, 100);
+    ASSERT_EQ(TestScript().sent.size(), 1u);
+    EXPECT_EQ(TestScript().sent[0].message, SynthMessage(0, 0x90, 60, 100));
+}
+
 }  // namespace soft_synth_test
