@@ -113,6 +113,9 @@ bool SameDeviceName(const char* deviceName, const std::string& wanted)
 
 void GiveSoftSynthItsChannelMap()
 {
+    // The timer thread reads the map while it sends (under the driver's
+    // lock): it never sees a map half made.
+    EnterGlobalLock();
     ClearSoftSynthMap();
     bool any = false;
     for (const MMEOUTPORT& port : Ports().out) {
@@ -122,6 +125,7 @@ void GiveSoftSynthItsChannelMap()
         any = true;
     }
     SetSoftSynthUsed(any);
+    LeaveGlobalLock();
 }
 
 namespace {

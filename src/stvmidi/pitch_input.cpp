@@ -327,6 +327,9 @@ int16_t PitchInit(bool, bool)
 bool PitchTerm()
 {
     Pitch().sectionRead = false;
+    // An input opened by ApplyVocatrixSettings is no open entry of the
+    // driver: it would keep the microphone past the driver's end.
+    PitchRecClose();
     return true;
 }
 

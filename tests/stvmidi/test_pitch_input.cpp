@@ -332,6 +332,13 @@ TEST_F(PitchInputSubDriverTest, ApplyingSettingsOpensAndClosesTheInput)
     std::ofstream(IniPath()) << kQuietPorts << "[PRECDRVR]\nEnablePitchRec=0\n";
     l.configSilent(0, kPitchInputIndex);
     EXPECT_EQ(CountScriptCalls("FreePitchRec"), 1);
+    // Opened this way, the input still ends with the driver.
+    std::ofstream(IniPath()) << kQuietPorts << "[PRECDRVR]\nEnablePitchRec=1\n";
+    l.configSilent(0, kPitchInputIndex);
+    EXPECT_EQ(CountScriptCalls("InitPitchRec 44100"), 2);
+    l.sysTerm();
+    EXPECT_EQ(CountScriptCalls("FreePitchRec"), 2);
+    EXPECT_EQ(TestScript().calls.back(), "unload");
 }
 
 TEST(VocatrixMeter, SegmentsLightFromTheBottomInThreeColours)

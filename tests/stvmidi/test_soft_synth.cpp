@@ -438,4 +438,32 @@ TEST_F(SoftSynthSubDriverTest, PortChosenInTheSetUpDialogPlaysAtOnce)
     EXPECT_EQ(TestScript().sent[0].message, SynthMessage(0, 0x90, 60, 100));
 }
 
+TEST_F(SoftSynthSubDriverTest, SetUpDialogOpensTheSynthesiserSettingsWhenAsked)
+{
+    std::ofstream(IniPath()) << SynthOutputPorts({"OutName1=Tutorix SoftSynth 1"});
+    ASSERT_EQ(Library().sysInit(true, true, true, true, folder.c_str()), -1);
+    std::vector<int> opened;
+    bool buttonShown = false;
+    struct Nested {
+        std::vector<int>* opened;
+        bool* buttonShown;
+    } nested{&opened, &buttonShown};
+    StvSetModalDialogDriver(
+        [](HWND dialog, int templateId, void* user) {
+            auto* n = static_cast<Nested*>(user);
+            n->opened->push_back(templateId);
+            if (templateId == 21500) {
+                *n->buttonShown = (GetWindowLongPtrA(GetDlgItem(dialog, 205), GWL_STYLE) & WS_VISIBLE) != 0;
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(205, BN_CLICKED), 0);
+            }
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+        &nested);
+    Library().config(nullptr, 0);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_TRUE(buttonShown);
+    const std::vector<int> expected = {21500, 21503};
+    EXPECT_EQ(opened, expected);
+}
+
 }  // namespace soft_synth_test
