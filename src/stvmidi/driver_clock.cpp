@@ -13,6 +13,7 @@
 #include "stvmidi/driver_state.h"
 #include "stvmidi/host_callbacks.h"
 #include "stvmidi/midi_queue.h"
+#include "stvmidi/pitch_input.h"
 #include "stvmidi/sub_drivers.h"
 
 namespace stvmidi {
@@ -484,7 +485,7 @@ void StvMIDIPlay()
 
 void MMETimerCallBack(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 {
-    // Polling the pitch-recognition input joins here with its sub-driver.
+    PollPitchRecognition();
     if (g_clock.syncMode == 4 && g_clock.options.spaceBarTaps) {
         const bool down = (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0;
         if (down != g_clock.spaceWasDown) {

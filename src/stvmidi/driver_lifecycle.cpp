@@ -7,6 +7,8 @@
 #include "stvmidi/driver_state.h"
 #include "stvmidi/driver_utilities.h"
 #include "stvmidi/midi_queue.h"
+#include "stvmidi/pitch_input.h"
+#include "stvmidi/soft_synth.h"
 #include "stvmidi/sub_drivers.h"
 #include "win32/module_ordinals.h"
 #include "win32/winbase.h"
@@ -84,10 +86,6 @@ bool ValidSubDriverIndex(int16_t index)
 {
     return index >= 0 && index < kMidiSubDriverCount;
 }
-
-// Re-reads the pitch-recognition settings without a dialog; joins with that
-// sub-driver.
-void ApplyVocatrixSettings() {}
 
 }  // namespace
 
@@ -290,8 +288,8 @@ bool StvGetUseVocatrix()
 
 void StvSetUseVocatrix(bool on)
 {
-    // Its settings keys are written by the pitch-recognition sub-driver.
     g_driver.useVocatrix = on;
+    WriteDriverVocatrixSettings();
 }
 
 void StvSetSendBackDataON()
@@ -306,7 +304,7 @@ void StvSetSendBackDataOFF()
 
 bool StvFlushSoftSynthMIDIQueue()
 {
-    return true;  // no synthesiser instance holds pending events
+    return FlushSoftSynth();
 }
 
 int32_t StvConfigMIDIDriverSilent(intptr_t, int16_t index)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/shellapi.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -252,6 +253,15 @@ const char* FormatDriverVersion(uint32_t word, char* buffer, size_t size)
     const char* mark = stage < 5 ? kStageMarks[stage] : "?";
     FormatText(buffer + n, size - size_t(n), "%s%u%s", mark, build, development ? "d" : "");
     return buffer;
+}
+
+void StartVolumeControl(HWND owner, bool recording)
+{
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExA(&version);
+    const char* program = version.dwMajorVersion < 6 ? "sndvol32.exe" : "sndvol.exe";
+    ShellExecuteA(owner, "open", program, recording ? " /r" : nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace stvmidi

@@ -70,6 +70,10 @@ bool SetMixerControlValue(HMIXER mixer, const MIXERLINEA& line, const MIXERCONTR
 // A message box without owner, top-most, brought to the front and task-modal.
 int ShowTopMessage(const char* text, const char* caption, UINT style);
 
+// Starts the system's volume control through the shell, owned by `owner`;
+// `recording` opens its recording view.
+void StartVolumeControl(HWND owner, bool recording);
+
 // The text of a version word ("2011.rc3"); null, nothing written, for a
 // buffer below 32 characters.
 const char* FormatDriverVersion(uint32_t word, char* buffer, size_t size);

@@ -1,4 +1,5 @@
 #include "stvmidi/mme_ports.h"
+#include "stvmidi/mme_port_settings.h"
 
 #include <array>
 #include <atomic>
@@ -12,119 +13,12 @@
 #include "stvmidi/driver_state.h"
 #include "stvmidi/driver_utilities.h"
 #include "stvmidi/receive_path.h"
+#include "stvmidi/soft_synth.h"
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace stvmidi {
-
-namespace {
-
-constexpr int kMmePortCount = 8;
-constexpr int32_t kMmeDefaultDevice = -1;       // the system's default output
-constexpr int32_t kMmeNoDevice = -32768;        // "(none)"
-constexpr int32_t kMmeFirstSynthDevice = -32767; // synthesiser port 1; up to -32760
-constexpr int kMmeSynthPorts = 8;
-constexpr int kMmeLongBufferBytes = 512;
-constexpr int kMmeNameChars = 32;
-constexpr const char* kMmeSection = "MMEDRVR";
-constexpr const char* kMmeNoneName = "(none)";
-constexpr const char* kMmeDefaultOutName = "Default MIDI Output Device";
-constexpr UINT kMmeMidiInNameString = 21521;
-constexpr UINT kMmeMidiIn401String = 21522;
-constexpr UINT kMmeFirstSynthNameString = 21524;
-constexpr uint8_t kMmeMaxNoteCount = 127;
-
-bool IsSynthDevice(int32_t id)
-{
-    return id >= kMmeFirstSynthDevice && id < kMmeFirstSynthDevice + kMmeSynthPorts;
-}
-
-struct MMEINPORT {
-    HMIDIIN handle = nullptr;
-    int16_t baseChannel = 0;
-    char name[kMmeNameChars] = "";
-    int32_t deviceId = kMmeNoDevice;
-    int32_t startTime = 0;
-};
-
-// Long messages that wait while the port's header is in use: each is a
-// 2-byte length (little-endian) and its bytes; only whole messages go in.
-class MmePendingLong {
-public:
-    bool PutWhole(const uint8_t* bytes, uint16_t length)
-    {
-        if (size + 2u + length > bytes_.size())
-            return false;
-        Push(uint8_t(length & 0xFF));
-        Push(uint8_t(length >> 8));
-        for (uint16_t k = 0; k < length; ++k)
-            Push(bytes[k]);
-        return true;
-    }
-    // The oldest message into out (at least 512 bytes); its length, 0 when none.
-    uint16_t Take(uint8_t* out)
-    {
-        if (size < 2)
-            return 0;
-        uint16_t length = Pop();
-        length = uint16_t(length | Pop() << 8);
-        for (uint16_t k = 0; k < length; ++k)
-            out[k] = Pop();
-        return length;
-    }
-    void Clear() { head = size = 0; }
-
-private:
-    void Push(uint8_t b)
-    {
-        bytes_[(head + size) % bytes_.size()] = b;
-        ++size;
-    }
-    uint8_t Pop()
-    {
-        const uint8_t b = bytes_[head];
-        head = (head + 1) % bytes_.size();
-        --size;
-        return b;
-    }
-    std::array<uint8_t, kMmeLongBufferBytes> bytes_{};
-    size_t head = 0;
-    size_t size = 0;
-};
-
-struct MMEOUTPORT {
-    HMIDIOUT handle = nullptr;
-    int16_t baseChannel = 0;
-    uint8_t lastStatus = 0;
-    char name[kMmeNameChars] = "";
-    int32_t deviceId = 0;
-    uint32_t support = 0;
-    bool matchNoteOffs = true;
-    bool txMidiSync = false;
-    bool txMTC = false;
-    int8_t noteCounts[16][128] = {};
-    MIDIHDR longHeader{};
-    char longBuffer[kMmeLongBufferBytes] = {};
-    bool longInUse = false;
-    MmePendingLong pendingLong;
-    std::recursive_mutex longLock;  // the header and pendingLong, shared with the completion procedure
-    WORD patchCache[128] = {};
-};
-
-struct MmePortSettings {
-    bool initialised = false;
-    bool portsAndIni = false;
-    int synthPortCount = 0;
-    bool synthButton = false;
-    bool resetOnClose = false;
-    int32_t syncMasterPort = 0;
-    int32_t mtcSyncMasterPort = 0;
-    std::atomic<bool> syncFlag{false};
-    std::atomic<bool> inInput{false};
-    MMEINPORT in[kMmePortCount];
-    MMEOUTPORT out[kMmePortCount];
-};
 
 MmePortSettings& Ports()
 {
@@ -144,6 +38,8 @@ std::string MmeKey(const char* stem, int port)
     return stem + std::to_string(port);
 }
 
+namespace {
+
 std::string MmeIniString(const std::string& key, int size)
 {
     std::string text(size_t(size), '\0');
@@ -162,10 +58,19 @@ int32_t LimitPort(int32_t value)
     return value < 0 ? 0 : value > 7 ? 7 : value;
 }
 
+}  // namespace
+
 void CopyPortName(char* dest, const std::string& name)
 {
     std::snprintf(dest, kMmeNameChars, "%s", name.c_str());
 }
+
+void MmeWarning(const char* text)
+{
+    MessageBoxA(GetFocus(), text, kMmeDefaultOutName, MB_ICONWARNING | MB_TASKMODAL);
+}
+
+namespace {
 
 std::string Upper(std::string text)
 {
@@ -204,9 +109,26 @@ bool SameDeviceName(const char* deviceName, const std::string& wanted)
     return std::strncmp(deviceName, wanted.c_str(), kMmeNameChars) == 0;
 }
 
-// Gives the synthesiser sub-driver the output ports that stand for its
-// channels; joins with that sub-driver.
-void GiveSoftSynthItsChannelMap() {}
+}  // namespace
+
+void GiveSoftSynthItsChannelMap()
+{
+    // The timer thread reads the map while it sends (under the driver's
+    // lock): it never sees a map half made.
+    EnterGlobalLock();
+    ClearSoftSynthMap();
+    bool any = false;
+    for (const MMEOUTPORT& port : Ports().out) {
+        if (!IsSynthDevice(port.deviceId))
+            continue;
+        MapSoftSynthPort(port.deviceId - kMmeFirstSynthDevice, port.baseChannel, port.matchNoteOffs);
+        any = true;
+    }
+    SetSoftSynthUsed(any);
+    LeaveGlobalLock();
+}
+
+namespace {
 
 void ReadOutputSwitches(MMEOUTPORT& port, int number)
 {
@@ -214,6 +136,8 @@ void ReadOutputSwitches(MMEOUTPORT& port, int number)
     port.txMidiSync = MmeIniInt(MmeKey("OutEnableTxMidiSync", number), 0) != 0;
     port.txMTC = MmeIniInt(MmeKey("OutEnableTxMTC", number), 0) != 0;
 }
+
+}  // namespace
 
 void LoadPortSettings()
 {
@@ -298,6 +222,8 @@ void LoadPortSettings()
     }
 }
 
+namespace {
+
 void ReportMmeError(MMRESULT code, bool output)
 {
     if (code == MMSYSERR_NOERROR)
@@ -307,7 +233,7 @@ void ReportMmeError(MMRESULT code, bool output)
         midiOutGetErrorTextA(code, text, sizeof text);
     else
         midiInGetErrorTextA(code, text, sizeof text);
-    MessageBoxA(GetFocus(), text, kMmeDefaultOutName, MB_ICONWARNING | MB_TASKMODAL);
+    MmeWarning(text);
 }
 
 bool OpensThroughTheSystem(int32_t deviceId)
@@ -581,8 +507,10 @@ void MmeSetSyncMode(int16_t mode)
     Ports().syncFlag = mode == 2;
 }
 
-// The set-up dialog joins with its own code.
-void MmeConfigure(HWND) {}
+void MmeConfigure(HWND parent)
+{
+    ConfigureMidiPorts(parent);
+}
 
 void MmeSilence()
 {

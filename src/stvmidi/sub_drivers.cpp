@@ -1,57 +1,20 @@
-// The sub-driver table. The pitch-recognition and synthesiser sub-drivers of
-// this library are stand-ins for now: they start, open and close, and take
-// every packet without sounding it.
+// The sub-driver table.
 #include "stvmidi/sub_drivers.h"
 
 #include "stvmidi/driver_state.h"
 #include "stvmidi/mme_ports.h"
+#include "stvmidi/pitch_input.h"
+#include "stvmidi/soft_synth.h"
 
 namespace {
 
-int16_t StandInInit(bool, bool)
-{
-    return kMidiStatusOk;
-}
-bool StandInTerm()
-{
-    return true;
-}
-bool StandInOpen()
-{
-    return true;
-}
-void StandInClose() {}
-bool StandInSend(const MIDIPACKET*)
-{
-    return true;
-}
-void StandInSetSyncMode(int16_t) {}
-void StandInConfigure(HWND) {}
-void StandInSilence() {}
-bool StandInEnabled()
-{
-    return true;
-}
-bool PitchInputEnabled()
-{
-    return stvmidi::Driver().useVocatrix;
-}
-bool SoftSynthEnabled()
-{
-    return false;  // no synthesiser instance exists yet
-}
-
 MidiSubDriverOps BuiltInOps(int16_t index)
 {
-    MidiSubDriverOps ops{StandInInit, StandInTerm,      StandInOpen,    StandInClose, StandInSend,
-                         StandInSetSyncMode, StandInConfigure, StandInSilence, StandInEnabled};
-    if (index == kMidiPortSubDriver)
-        return stvmidi::MmePortOps();
     if (index == kPitchInputSubDriver)
-        ops.IsEnabled = PitchInputEnabled;
-    else if (index == kSoftSynthSubDriver)
-        ops.IsEnabled = SoftSynthEnabled;
-    return ops;
+        return stvmidi::PitchInputOps();
+    if (index == kSoftSynthSubDriver)
+        return stvmidi::SoftSynthOps();
+    return stvmidi::MmePortOps();
 }
 
 SUBDRIVER MakeSubDriver(int16_t index)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace kernel_global_memory_test {
 
@@ -30,6 +32,31 @@ TEST(KernelGlobalMemory, MoveableBlockIsReachedThroughLock)
 
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(StvHeapLiveBlocks(), liveBefore);
+}
+
+// Moveable handles travel in 32-bit fields (library parameters, long
+// message values): every one fits, also after many were freed and re-made.
+TEST(KernelGlobalMemory, MoveableHandlesFitIn32Bits)
+{
+    std::vector<HGLOBAL> blocks;
+    for (int i = 0; i < 5000; ++i) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+        ASSERT_NE(block, nullptr);
+        EXPECT_LE(reinterpret_cast<uintptr_t>(block), uintptr_t(0x7FFFFFFF)) << i;
+        blocks.push_back(block);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        EXPECT_EQ(GlobalFree(blocks[i]), nullptr);
+    HGLOBAL again = GlobalAlloc(GHND, 16);
+    ASSERT_NE(again, nullptr);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(again), uintptr_t(0x7FFFFFFF));
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(again));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[15], 0);
+    GlobalUnlock(again);
+    EXPECT_EQ(GlobalFree(again), nullptr);
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        EXPECT_EQ(GlobalFree(blocks[i]), nullptr);
 }
 
 TEST(KernelGlobalMemory, FixedBlockHandleIsItsAddress)

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <vector>
+
+#include "win32/low_heap.h"
 
 namespace {
 
@@ -16,10 +19,49 @@ struct GlobalBlock {
     int locks;
 };
 
-// The address of a token is the handle of a moveable block.
-struct MoveableToken {
-    char unused;
+// The address of a token is the handle of a moveable block. Tokens come from
+// slabs below 2 GB, so that a moveable handle's value fits in 32 bits, as it
+// does on the original platform, where such handles travel in 32-bit fields
+// (a library parameter, a message's long value).
+constexpr size_t kMoveableTokensPerSlab = 4096;
+
+struct MoveableTokenPool {
+    std::vector<void*> free;  // room for every token made, so giving back never allocates
+    size_t made = 0;
 };
+
+MoveableTokenPool& TokenPool()  // g_globalMutex held
+{
+    static auto* pool = new MoveableTokenPool;
+    return *pool;
+}
+
+void* TakeMoveableToken()  // g_globalMutex held
+{
+    MoveableTokenPool& pool = TokenPool();
+    if (pool.free.empty()) {
+        auto* slab = static_cast<char*>(LowHeapAlloc(kMoveableTokensPerSlab * sizeof(void*)));
+        if (!slab)
+            return nullptr;
+        try {
+            pool.free.reserve(pool.made + kMoveableTokensPerSlab);
+        } catch (const std::bad_alloc&) {
+            LowHeapFree(slab);
+            return nullptr;
+        }
+        pool.made += kMoveableTokensPerSlab;
+        for (size_t k = kMoveableTokensPerSlab; k-- > 0;)
+            pool.free.push_back(slab + k * sizeof(void*));
+    }
+    void* token = pool.free.back();
+    pool.free.pop_back();
+    return token;
+}
+
+void GiveBackMoveableToken(void* token)  // g_globalMutex held; room was reserved
+{
+    TokenPool().free.push_back(token);
+}
 
 std::mutex g_globalMutex;
 
@@ -57,15 +99,15 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes)
     }
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     HGLOBAL handle = data;
+    std::lock_guard<std::mutex> lock(g_globalMutex);
     if (moveable) {
-        handle = new (std::nothrow) MoveableToken;
+        handle = TakeMoveableToken();
         if (!handle) {
             HeapFree(GetProcessHeap(), 0, data);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
     }
-    std::lock_guard<std::mutex> lock(g_globalMutex);
     Blocks()[handle] = GlobalBlock{data, moveable, 0};
     return handle;
 }
@@ -106,10 +148,10 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle)
             return handle;
         block = *found;
         Blocks().erase(handle);
+        if (block.moveable)
+            GiveBackMoveableToken(handle);
     }
     HeapFree(GetProcessHeap(), 0, block.data);
-    if (block.moveable)
-        delete static_cast<MoveableToken*>(handle);
     return nullptr;
 }
 

@@ -241,6 +241,13 @@ struct Window {
     std::vector<ListItem> items;
     int curSel = -1;
     bool dropped = false;
+    // Track bars
+    int trackMin = 0;
+    int trackMax = 100;
+    int trackPos = 0;
+    int trackPage = 0;
+    int trackLine = 1;
+    int trackTicFrequency = 1;
 };
 
 // ---- Window classes ----------------------------------------------------
@@ -308,6 +315,7 @@ LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TrackBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DefProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode);
 // The A face of a built-in procedure, for GetWindowLongPtrA/GetClassInfoA.

@@ -2,19 +2,8 @@
 
 #include <cstring>
 
-#include "stv/markingtools/main_window.h"
-#include "stv/shell/main_frame.h"
-#include "velmar/util/platform_services.h"
-
-namespace {
-
-// Set by the first overflow of the run and never cleared: later overflows are
-// faults already reported, and the program is on its way out.
-uint8_t g_overflowReported = 0;
-
-constexpr int kStringOverflowWarning = 7268;
-
-}  // namespace
+// ReportStringOverflow is the module's own: the program's closes the program
+// (string_overflow_report.cpp), a library that shares these copies gives its own.
 
 void MoveMemoryBounded(void* destination, size_t destinationSize, const void* source, size_t count)
 {
@@ -84,25 +73,4 @@ size_t AppendTextBounded(char* buffer, size_t size, const char* text)
         return needed;
     std::memmove(buffer + used, text, length + 1);
     return 0;
-}
-
-void ReportStringOverflow()
-{
-    if (g_overflowReported)
-        return;
-    g_overflowReported = 1;
-    CWnd* mainWindow = GetMainWindow();
-    StvMessageBox(nullptr, MB_ICONEXCLAMATION, kStringOverflowWarning);
-    if (mainWindow)
-        static_cast<CMainFrame*>(mainWindow)->CloseMainWindow(true);
-}
-
-bool IsStringOverflowReported()
-{
-    return g_overflowReported != 0;
-}
-
-void ClearStringOverflowReported()
-{
-    g_overflowReported = 0;
 }

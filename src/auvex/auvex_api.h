@@ -1,0 +1,110 @@
+// The interface of the Auvex audio library: microphone pitch recognition and
+// the SoundFont software synthesiser. Auvex is loaded at run time by file
+// name and its functions are looked up by these undecorated names; this one
+// header declares them for the library and for every module that binds it.
+//
+// Every function answers an AUVEX_ result code unless stated otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+#define AUVEX_API extern "C" __attribute__((visibility("default")))
+
+// Result codes.
+constexpr int32_t AUVEX_SUCCESS = 1;
+constexpr int32_t AUVEX_CANCEL = 0;
+constexpr int32_t AUVEX_INVALID_PARAMETER = -1;
+constexpr int32_t AUVEX_CANNOT_OPEN_SNDFONT = -3;
+
+// Pitch-recognition parameters (AUVEX_SetPRecParameter / AUVEX_GetPRecParameter).
+constexpr uint32_t AUVEX_PREC_ENABLE = 0;            // non-zero starts recognition and capture
+constexpr uint32_t AUVEX_PREC_MICVOLUME = 1;         // microphone gain x 256
+constexpr uint32_t AUVEX_PREC_MICPLAYTHRU = 2;       // 0 or 1: microphone heard through the speakers
+constexpr uint32_t AUVEX_PREC_MICSOURCE = 3;         // capture source number in the library's list
+constexpr uint32_t AUVEX_PREC_AFREQUENCY = 4;        // tuning of A in Hz
+constexpr uint32_t AUVEX_PREC_VOICEMODE = 5;         // 0 or 1
+constexpr uint32_t AUVEX_PREC_PITCHBEND = 6;         // 0 or 1
+constexpr uint32_t AUVEX_PREC_NOTEOFFTHRESHOLD = 7;
+constexpr uint32_t AUVEX_PREC_WAVETYPE = 8;
+constexpr uint32_t AUVEX_PREC_METERLEVEL = 9;        // the current input level (read only)
+constexpr uint32_t AUVEX_PREC_INSTRUMENTTYPE = 11;
+// The value is the handle of a global-memory block holding a source name.
+// Handles travel in the 32-bit value: the platform gives moveable blocks
+// handles whose values fit in 32 bits (see AuvexHandleValue below).
+constexpr uint32_t AUVEX_PREC_MICSOURCENAME = 13;
+
+// Software-synthesiser parameters.
+constexpr uint32_t AUVEX_SOFTSYNTH_ENABLE = 0;       // output on or off
+constexpr uint32_t AUVEX_SOFTSYNTH_VOLUME = 1;       // gain x 256
+constexpr uint32_t AUVEX_SOFTSYNTH_SOURCE = 3;       // output device number in the library's list
+
+// A pitch-recognition host and a synthesiser, as the library hands them out.
+typedef struct AuvexPitchRecHost* AUVEX_PRECHANDLE;
+typedef struct AuvexSoftSynthHost* AUVEX_SYNTHHANDLE;
+
+// A moveable global-memory handle as the 32-bit parameter value, and back.
+// Zero for a handle that does not fit, which the library refuses.
+inline int32_t AuvexHandleValue(HGLOBAL block)
+{
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(block);
+    return bits <= 0x7FFFFFFFu ? int32_t(bits) : 0;
+}
+inline HGLOBAL AuvexHandleOfValue(int32_t value)
+{
+    return reinterpret_cast<HGLOBAL>(uintptr_t(uint32_t(value)));
+}
+
+// ---- Pitch recognition ---------------------------------------------------
+// Creates a recognition host on a microphone capture device of its own; null
+// when there is none or it is busy.
+typedef AUVEX_PRECHANDLE (*AUVEX_InitPitchRecProc)(int32_t sampleRate);
+// Stops and deletes the host: 1, or -1 for an invalid handle.
+typedef int32_t (*AUVEX_FreePitchRecProc)(AUVEX_PRECHANDLE host);
+// 1 applied, 0 refused, -1 invalid handle or id.
+typedef int32_t (*AUVEX_SetPRecParameterProc)(AUVEX_PRECHANDLE host, uint32_t id, int32_t value);
+// 1, or -1 for an invalid handle, pointer or id.
+typedef int32_t (*AUVEX_GetPRecParameterProc)(AUVEX_PRECHANDLE host, uint32_t id, int32_t* value);
+// On 1: `count` capture-source names, NUL-terminated one after another, in a
+// global-memory block that the caller frees.
+typedef int32_t (*AUVEX_GetPRecSourcesProc)(AUVEX_PRECHANDLE host, int32_t* count, HGLOBAL* names);
+// Takes the oldest recognised event: 1 taken, 0 none waiting, -1 bad
+// arguments. message = (status | channel) << 16 | data1 << 8 | data2; the
+// time stamp is on the AUVEX_GetSystemTime clock.
+typedef int32_t (*AUVEX_GetPRecMessageProc)(AUVEX_PRECHANDLE host, int32_t* timeStamp, int32_t* message);
+// The library's millisecond clock (not a result code).
+typedef int32_t (*AUVEX_GetSystemTimeProc)();
+
+// ---- Software synthesiser ------------------------------------------------
+// Creates the synthesiser with its own audio output and loads the bank; null
+// when the bank or the audio device is unusable.
+typedef AUVEX_SYNTHHANDLE (*AUVEX_InitSoftSynthProc)(const char* bankPath, int32_t sampleRate);
+typedef int32_t (*AUVEX_FreeSoftSynthProc)(AUVEX_SYNTHHANDLE synth);
+typedef int32_t (*AUVEX_SetSoftSynthParameterProc)(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t value);
+typedef int32_t (*AUVEX_GetSoftSynthParameterProc)(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t* value);
+typedef int32_t (*AUVEX_GetSoftSynthSourcesProc)(AUVEX_SYNTHHANDLE synth, int32_t* count, HGLOBAL* names);
+// Queues one short event: bits 24-31 port, 16-23 status with channel, 8-15
+// data1, 0-7 data2. Time 0 plays at once. 1 queued, 0 queue full, -1 bad handle.
+typedef int32_t (*AUVEX_SendSoftSynthMessageProc)(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, uint32_t message);
+// Loads a SoundFont 2 bank into slot 0..128: 1, -3 unusable file, -1 bad handle.
+typedef int32_t (*AUVEX_LoadSoftSynthBankProc)(AUVEX_SYNTHHANDLE synth, int32_t slot, const char* path);
+// Discards every queued event not played yet: 1, or -1.
+typedef int32_t (*AUVEX_FlushSoftSynthMIDIQueueProc)(AUVEX_SYNTHHANDLE synth);
+
+// The library's own definitions (only the library defines them).
+AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRec(int32_t sampleRate);
+AUVEX_API int32_t AUVEX_FreePitchRec(AUVEX_PRECHANDLE host);
+AUVEX_API int32_t AUVEX_SetPRecParameter(AUVEX_PRECHANDLE host, uint32_t id, int32_t value);
+AUVEX_API int32_t AUVEX_GetPRecParameter(AUVEX_PRECHANDLE host, uint32_t id, int32_t* value);
+AUVEX_API int32_t AUVEX_GetPRecSources(AUVEX_PRECHANDLE host, int32_t* count, HGLOBAL* names);
+AUVEX_API int32_t AUVEX_GetPRecMessage(AUVEX_PRECHANDLE host, int32_t* timeStamp, int32_t* message);
+AUVEX_API int32_t AUVEX_GetSystemTime();
+AUVEX_API AUVEX_SYNTHHANDLE AUVEX_InitSoftSynth(const char* bankPath, int32_t sampleRate);
+AUVEX_API int32_t AUVEX_FreeSoftSynth(AUVEX_SYNTHHANDLE synth);
+AUVEX_API int32_t AUVEX_SetSoftSynthParameter(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t value);
+AUVEX_API int32_t AUVEX_GetSoftSynthParameter(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t* value);
+AUVEX_API int32_t AUVEX_GetSoftSynthSources(AUVEX_SYNTHHANDLE synth, int32_t* count, HGLOBAL* names);
+AUVEX_API int32_t AUVEX_SendSoftSynthMessage(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, uint32_t message);
+AUVEX_API int32_t AUVEX_LoadSoftSynthBank(AUVEX_SYNTHHANDLE synth, int32_t slot, const char* path);
+AUVEX_API int32_t AUVEX_FlushSoftSynthMIDIQueue(AUVEX_SYNTHHANDLE synth);

@@ -1,0 +1,43 @@
+// Common controls of the platform layer. The track bar ("msctls_trackbar32")
+// keeps a range, a position, a page size and a tick frequency in memory and
+// draws nothing. The user moves it with the arrow keys (one line), Page Up and
+// Page Down (one page), Home and End; every move the user makes is reported to
+// the parent as WM_HSCROLL, or WM_VSCROLL for TBS_VERT, with the code in the
+// low word of wParam, the position in the high word (TB_THUMBPOSITION and
+// TB_THUMBTRACK) and the track bar's handle as lParam, followed by
+// TB_ENDTRACK. Positions set by program messages are silent.
+#pragma once
+
+#include "win32/winuser.h"
+
+#define TRACKBAR_CLASSA "msctls_trackbar32"
+
+#define TBS_HORZ 0x0000
+#define TBS_VERT 0x0002
+#define TBS_AUTOTICKS 0x0001
+#define TBS_NOTICKS 0x0010
+
+#define TBM_GETPOS (WM_USER)
+#define TBM_GETRANGEMIN (WM_USER + 1)
+#define TBM_GETRANGEMAX (WM_USER + 2)
+#define TBM_SETPOS (WM_USER + 5)            // wParam TRUE redraws; lParam the position
+#define TBM_SETRANGE (WM_USER + 6)          // lParam MAKELONG(min, max)
+#define TBM_SETRANGEMIN (WM_USER + 7)
+#define TBM_SETRANGEMAX (WM_USER + 8)
+#define TBM_SETTICFREQ (WM_USER + 20)
+#define TBM_SETPAGESIZE (WM_USER + 21)      // answers the previous page size
+#define TBM_GETPAGESIZE (WM_USER + 22)
+#define TBM_SETLINESIZE (WM_USER + 23)
+#define TBM_GETLINESIZE (WM_USER + 24)
+// Not of the original control: the tick frequency set last.
+#define TBM_STV_GETTICFREQ (WM_USER + 0x7F0)
+
+#define TB_LINEUP 0
+#define TB_LINEDOWN 1
+#define TB_PAGEUP 2
+#define TB_PAGEDOWN 3
+#define TB_THUMBPOSITION 4
+#define TB_THUMBTRACK 5
+#define TB_TOP 6
+#define TB_BOTTOM 7
+#define TB_ENDTRACK 8

@@ -1,0 +1,145 @@
+// GetOpenFileNameA: see commdlg.h.
+#include "win32/commdlg.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::mutex g_fileDialogMutex;
+DWORD g_fileDialogError = 0;
+
+std::deque<std::optional<std::string>>& FileAnswers()
+{
+    static auto* answers = new std::deque<std::optional<std::string>>;
+    return *answers;
+}
+
+std::vector<StvOpenFileRecord>& FileLog()
+{
+    static auto* log = new std::vector<StvOpenFileRecord>;
+    return *log;
+}
+
+void CopyFileDialogText(char* out, const char* text)
+{
+    std::snprintf(out, STV_FILE_DIALOG_TEXT_SIZE, "%s", text ? text : "");
+}
+
+// The filter pairs joined with '|', as far as they fit the record.
+void CopyFilter(char* out, const char* filter)
+{
+    out[0] = 0;
+    if (!filter)
+        return;
+    size_t at = 0;
+    while (*filter && at + 1 < STV_FILE_DIALOG_TEXT_SIZE) {
+        const size_t length = std::strlen(filter);
+        if (at)
+            out[at++] = '|';
+        const size_t room = STV_FILE_DIALOG_TEXT_SIZE - 1 - at;
+        const size_t n = length < room ? length : room;
+        std::memcpy(out + at, filter, n);
+        at += n;
+        out[at] = 0;
+        filter += length + 1;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA info)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    if (!info || info->lStructSize != sizeof(OPENFILENAMEA) || !info->lpstrFile || info->nMaxFile == 0) {
+        g_fileDialogError = CDERR_STRUCTSIZE;
+        return FALSE;
+    }
+    StvOpenFileRecord record{};
+    record.owner = info->hwndOwner;
+    CopyFileDialogText(record.initialDir, info->lpstrInitialDir);
+    record.startFile[0] = 0;
+    std::snprintf(record.startFile, sizeof record.startFile, "%.*s", static_cast<int>(info->nMaxFile),
+                  info->lpstrFile);
+    CopyFilter(record.filter, info->lpstrFilter);
+    record.filterIndex = info->nFilterIndex;
+    record.flags = info->Flags;
+    record.maxFile = info->nMaxFile;
+    std::optional<std::string> answer;
+    if (!FileAnswers().empty()) {
+        answer = FileAnswers().front();
+        FileAnswers().pop_front();
+    }
+    g_fileDialogError = 0;
+    bool chosen = false;
+    if (answer) {
+        if (answer->size() + 1 > info->nMaxFile) {
+            g_fileDialogError = FNERR_BUFFERTOOSMALL;
+        } else {
+            std::memcpy(info->lpstrFile, answer->c_str(), answer->size() + 1);
+            const size_t slash = answer->find_last_of("\\/");
+            const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+            const size_t dot = answer->rfind('.');
+            info->nFileOffset = static_cast<WORD>(nameAt);
+            info->nFileExtension =
+                static_cast<WORD>(dot == std::string::npos || dot < nameAt ? answer->size() : dot + 1);
+            if (info->lpstrFileTitle && info->nMaxFileTitle > 0)
+                std::snprintf(info->lpstrFileTitle, info->nMaxFileTitle, "%s", answer->c_str() + nameAt);
+            chosen = true;
+        }
+    }
+    record.chosen = chosen ? TRUE : FALSE;
+    FileLog().push_back(record);
+    return chosen ? TRUE : FALSE;
+}
+
+DWORD WINAPI CommDlgExtendedError()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    return g_fileDialogError;
+}
+
+void StvPushOpenFileAnswer(const char* path)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    if (path)
+        FileAnswers().emplace_back(std::string(path));
+    else
+        FileAnswers().emplace_back(std::nullopt);
+}
+
+void StvClearOpenFileScript()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileAnswers().clear();
+}
+
+int StvOpenFileLogCount()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    return static_cast<int>(FileLog().size());
+}
+
+BOOL StvGetOpenFileLog(int index, StvOpenFileRecord* out)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    if (!out || index < 0 || static_cast<size_t>(index) >= FileLog().size())
+        return FALSE;
+    *out = FileLog()[static_cast<size_t>(index)];
+    return TRUE;
+}
+
+void StvClearOpenFileLog()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileLog().clear();
+}
+
+}  // extern "C"
