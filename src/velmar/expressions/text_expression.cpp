@@ -214,6 +214,35 @@ void TextExpression::SetDescription(const char* newText)
     TextExprCopyDescription(description, newText);
 }
 
+void TextExpression::ApplyCategoryFonts()
+{
+    text.ApplyCategoryFonts(GetExprCategoryID(*this));
+    text.Layout();
+}
+
+int32_t TextExpression::DrawTextAt(int32_t x, int32_t y, bool draw)
+{
+    const ERECT frame = text.GetFrameRect();
+    if (draw) {
+        // The first line's baseline lies this far from the block's anchor.
+        const int32_t metric = text.GetFirstBaseline() - text.GetPosition().y;
+        text.MoveTo(TextBlockPoint{x, y - metric});
+        text.DrawTextBlockAt(0, nullptr, 0, 0);
+    }
+    return x + (frame.right - frame.left);
+}
+
+void TextExpression::LayoutOnScreen(int32_t width, int32_t height)
+{
+    text.textBlock.width = int16_t(width);
+    text.textBlock.height = int16_t(height);
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const bool acquired = context && context->AcquireScreenDC(100.0f);
+    text.Layout();
+    if (acquired)
+        context->ReleaseScreenDC();
+}
+
 bool TextExpression::SameAs(const TextExpression& a, const TextExpression& b)
 {
     if (!SameDefinition(a, b))

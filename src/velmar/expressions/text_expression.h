@@ -54,6 +54,13 @@ public:
     // At most 96 characters; the rest is dropped.
     void SetDescription(const char* text);
     const char* GetDescription() const { return description; }
+    // The fonts of the expression's marking category on the text.
+    void ApplyCategoryFonts();
+    // x plus the width of the text's frame; with `draw` the text is drawn
+    // with its first baseline at y.
+    int32_t DrawTextAt(int32_t x, int32_t y, bool draw);
+    // Sets the frame size and lays the text out with a screen device.
+    void LayoutOnScreen(int32_t width, int32_t height);
 
     // The same marking: same definition, enclosures (when a has one),
     // playback lists and descriptions.

@@ -15,7 +15,10 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/playback_data_change.h"
+#include "support/recorded_drawing.h"
+#include "support/screen_surface.h"
 #include "velmar/text/text_block.h"
+#include "velmar/util/font_table.h"
 
 namespace text_expressions_test {
 
@@ -411,6 +414,36 @@ TEST_F(TextExpressionRecords, AnOlderExpressionBecomesCaretTextWithItsInsert)
         EXPECT_EQ(TextExprDef(id).textOrShapeId, converted.textOrShapeId);
         ++id;
     }
+}
+
+TEST_F(TextExpressionRecords, TheTextIsDrawnAtAPointAndAnswersItsEnd)
+{
+    constexpr int16_t kTextExprSurfaceFont = 31073;
+    ScreenSurface surface(600, 300, kTextExprSurfaceFont);
+    DefineFont(kTextExprSurfaceFont, "DejaVu Sans");
+    ASSERT_TRUE(surface.DefineFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 290));
+    TextExpression e;
+    ASSERT_TRUE(e.SetTextWithFont(FONTSPEC{kTextExprSurfaceFont, 24, 0}, "Lento"));
+    ASSERT_NE(e.textOrShapeId, 0);
+    const std::string stored = TEXTBLOCK(e.textOrShapeId).GetRawText();
+    EXPECT_NE(stored.find("^size(24)"), std::string::npos) << stored;
+    EXPECT_EQ(stored.substr(stored.size() - 5), "Lento");
+    {
+        RecordedDrawing measured;
+        const int32_t end = e.DrawTextAt(100, 50, false);
+        EXPECT_GT(end, 100);
+        EXPECT_EQ(measured.Count(), 0);
+    }
+    RecordedDrawing drawn;
+    const int32_t end = e.DrawTextAt(100, 50, true);
+    EXPECT_GT(end, 100);
+    ASSERT_GE(drawn.Strings().size(), 1u);
+    EXPECT_EQ(drawn.Strings()[0], "Lento");
+    const auto* record = static_cast<const DLDATA_DRAWSTRING*>(drawn.list.GetRecord(drawn.IndexOf(kDLDrawString)));
+    // The first baseline lies on the point.
+    EXPECT_NEAR(record->x, 100.0f, 1.0f);
+    EXPECT_NEAR(record->y, 50.0f, 1.0f);
 }
 
 }  // namespace
