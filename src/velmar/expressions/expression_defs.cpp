@@ -180,20 +180,25 @@ bool TextExprDef::Save(uint16_t id)
     return true;
 }
 
+int32_t ExprDisplayValue(const ExprDefWords& d, bool percussion)
+{
+    switch (d.GetPlaybackType()) {
+    case kExprPlayChannel:
+        return d.value + 1;
+    case kExprPlayPercussionMap:
+        return percussion ? GetPercussionMapId(uint16_t(d.value)) : d.value;
+    case kExprPlayPatch:
+        return (d.GetPatchSpec().GetProgram() + 1) & 0xFF;
+    case kExprPlayPitchWheel:
+        return d.value - 8192;
+    default:
+        return d.value;
+    }
+}
+
 int32_t TextExprDef::GetDisplayValue() const
 {
-    switch (GetPlaybackType()) {
-    case kExprPlayChannel:
-        return value + 1;
-    case kExprPlayPercussionMap:
-        return GetPercussionMapId(uint16_t(value));
-    case kExprPlayPatch:
-        return (GetPatchSpec().GetProgram() + 1) & 0xFF;
-    case kExprPlayPitchWheel:
-        return value - 8192;
-    default:
-        return value;
-    }
+    return ExprDisplayValue(*this, true);
 }
 
 int32_t TextExprDef::GetInsertKind() const

@@ -130,6 +130,9 @@ constexpr uint16_t kExprTextKind = 2006;
 // Two percussion-map references that name the same map (two references
 // naming none count as equal).
 bool ExprPercussionMapsEqual(uint16_t a, uint16_t b);
+// The number the value insert shows (see TextExprDef::GetDisplayValue);
+// without `percussion` type 19 shows its value as it stands.
+int32_t ExprDisplayValue(const ExprDefWords& definition, bool percussion);
 // Two definitions whose words are all equal.
 bool TextExprDefsEqual(const ExprDefWords& a, const ExprDefWords& b);
 

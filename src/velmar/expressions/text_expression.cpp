@@ -1,5 +1,6 @@
 #include "velmar/expressions/text_expression.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -12,9 +13,12 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/caret_commands.h"
+#include "velmar/text/number_drawing.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
+
+uint8_t Pre2K4AltStyleSuppressed = 0;
 
 namespace {
 
@@ -510,4 +514,57 @@ bool TextExpression::FromPre2K4(const TextExpressionPre2K4& old)
     if (flag & kExprRunsExecShape)
         LoadExecShape(&execShape, uint16_t(value));
     return blockId != 0;
+}
+
+namespace {
+
+int32_t TextExprRoundWidth(float width)
+{
+    return int32_t(width < 0.0f ? -std::floor(-width + 0.5f) : std::floor(width + 0.5f));
+}
+
+// The older text without its section brackets (escaped ones stay).
+std::string TextExprStripSections(const char* in)
+{
+    std::string out;
+    for (const char* p = in; *p; ++p) {
+        if (*p == '\\' && p[1]) {
+            out += *++p;
+            continue;
+        }
+        if (*p == '<' || *p == '>')
+            continue;
+        out += *p;
+    }
+    return out;
+}
+
+}  // namespace
+
+int32_t MeasurePre2K4Text(const TextExpressionPre2K4& old, int32_t x, int32_t y, bool draw)
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        return 0;
+    std::string body = ((old.flag & kTextExprAltStyleBrackets) && !Pre2K4AltStyleSuppressed)
+                           ? TextExprStripSections(old.text)
+                           : std::string(old.text);
+    char work[kExprDescriptionBytes] = {};
+    std::strncpy(work, body.c_str(), sizeof work - 1);
+    int32_t length = int32_t(std::strlen(work));
+    const int32_t insert = FindNumberPlaceholder(work, &length, int16_t(0x8000));
+    TextExprDef words;
+    words.value = old.value;
+    words.auxdata1 = old.auxdata1;
+    words.playPass = old.playPass;
+    words.flag = old.flag;
+    const int32_t kind = words.GetInsertKind();
+    if (insert <= 0 || kind == 0)
+        return TextExprRoundWidth(context->DrawString(work, length, 0.0f, 0.0f, true));
+    int32_t width = TextExprRoundWidth(context->DrawString(work, insert - 1, 0.0f, 0.0f, true));
+    const int32_t number = kind == 1 ? ExprDisplayValue(words, false) : (kind == 2 ? old.auxdata1 : old.playPass);
+    width += DrawNumber(number, x + width, y, !draw);
+    const char* rest = work + insert;
+    width += TextExprRoundWidth(context->DrawString(rest, int32_t(std::strlen(rest)), 0.0f, 0.0f, true));
+    return width;
 }

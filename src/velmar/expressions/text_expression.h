@@ -156,3 +156,11 @@ public:
 // Older caret-text rewriting of the '<' .. '>' sections; false (out
 // untouched) when the result does not fit `size` bytes.
 bool ConvertPre2K4AltStyleText(const char* in, int16_t efx, char* out, int32_t size);
+
+// While set, the older texts' '<' and '>' are measured as characters.
+extern uint8_t Pre2K4AltStyleSuppressed;
+// The width of an older expression's text with the number of its insert, in
+// the current font (the number drawn at (x, y) with `draw`; the text itself
+// is only measured): bracket sections stripped, the text before the '#', the
+// number, the rest. Widths rounded half away from zero.
+int32_t MeasurePre2K4Text(const TextExpressionPre2K4& old, int32_t x, int32_t y, bool draw);

@@ -12,6 +12,7 @@
 #include "../db/record_access_document.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
+#include "stv/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -303,6 +304,82 @@ TEST_F(ShapeExpressionRecords, AnOlderDefinitionRecordReadsAndWritesSixWords)
     ASSERT_TRUE(FindPrevShapeExprDefID(id));
     EXPECT_EQ(id, 5);
     EXPECT_EQ(NewShapeExprDefID(), 2);
+}
+
+TEST_F(ShapeExpressionRecords, CopiesTakeAReferenceOfTheirOwnToTheSameMap)
+{
+    const PercussionMidiKeyPair pairs[] = {{1, 36}, {2, 38}};
+    ASSERT_EQ(AddLoadedPercussionMidiMap(pairs, 2), 0);
+    const uint16_t reference = AssignPercussionMap(0, 0);
+    ASSERT_NE(reference, 0);
+    ShapeExpression mapped;
+    mapped.flag = kExprPlayPercussionMap;
+    mapped.value = int16_t(reference);
+    ASSERT_TRUE(mapped.Save(1));
+    const uint16_t copy = CopyShapeExpression(1, 0);
+    ASSERT_EQ(copy, 2);
+    const ShapeExprDef copied(copy);
+    EXPECT_NE(copied.value, int16_t(reference));
+    EXPECT_EQ(GetPercussionMapId(uint16_t(copied.value)), 0);
+    EXPECT_TRUE(ShapeExpressionsEqual(ShapeExpression(1), ShapeExpression(copy), false));
+
+    // Saving over a type-19 definition with another type lets its reference go.
+    ShapeExpression retyped(1);
+    retyped.flag = 7;
+    ASSERT_TRUE(retyped.Save(1));
+    EXPECT_EQ(GetPercussionMapId(reference), -1);
+    // A reference that names no map copies as 0.
+    ShapeExpression unmapped;
+    unmapped.flag = kExprPlayPercussionMap;
+    unmapped.value = 40;
+    ASSERT_TRUE(unmapped.Save(3));
+    EXPECT_EQ(ShapeExprDef(CopyShapeExpression(3, 0)).value, 0);
+    ClearLoadedPercussionMidiMaps();
+}
+
+TEST_F(ShapeExpressionRecords, AChangedPlacementResetsOnlyWhatNoLongerHolds)
+{
+    struct Case {
+        int16_t horizontalBefore, horizontalAfter, verticalBefore, verticalAfter;
+        bool positionKept, horizontalKept, verticalKept;
+    };
+    const Case cases[] = {
+        {3, 10, 2, 2, true, false, true},   // both beat-positioned
+        {3, 1, 2, 2, false, false, true},   // no longer beat-positioned
+        {3, 3, 2, 5, true, true, false},    // only the vertical mode changed
+        {9, 14, 2, 2, true, false, true},   // both beat-positioned, another mode
+        {4, 4, 2, 2, false, true, true},    // not beat-positioned: the position always goes
+        {12, 12, 3, 3, true, true, true},   // nothing changed
+    };
+    for (const Case& c : cases) {
+        DeleteOtherRecords(kMeasExprAssignTag, 1, 0, 0x7FFF);
+        MEASEXPRASSIGN a;
+        a.dynumber = 2;
+        a.flag = kExprAssignShape;
+        a.horzVduOffLo = 500;
+        a.horzVvpuOff = 20;
+        a.vertOff = -30;
+        ASSERT_GE(a.Save(1, -1), 0);
+        MEASEXPRASSIGN text = a;
+        text.flag = 0;
+        ASSERT_GE(text.Save(1, -1), 0);
+        ShapeExprDef before;
+        before.measAlign = c.horizontalBefore;
+        before.vertMeasAlign = c.verticalBefore;
+        ShapeExprDef after = before;
+        after.measAlign = c.horizontalAfter;
+        after.vertMeasAlign = c.verticalAfter;
+        ResetAssignmentsOfChangedShapeDefinition(before, after, 2);
+        MEASEXPRASSIGN shapeAssign;
+        ASSERT_TRUE(shapeAssign.Load(1, 0));
+        EXPECT_EQ(shapeAssign.horzVduOffLo == 500, c.positionKept) << c.horizontalAfter;
+        EXPECT_EQ(shapeAssign.horzVvpuOff == 20, c.horizontalKept) << c.horizontalAfter;
+        EXPECT_EQ(shapeAssign.vertOff == -30, c.verticalKept) << c.verticalAfter;
+        MEASEXPRASSIGN textAssign;
+        ASSERT_TRUE(textAssign.Load(1, 1));
+        EXPECT_EQ(textAssign.horzVduOffLo, 500);
+        EXPECT_EQ(textAssign.horzVvpuOff, 20);
+    }
 }
 
 TEST(ShapeExpressionDrawing, AlignmentMovesTheShapeByHalfOrAllOfItsWidth)

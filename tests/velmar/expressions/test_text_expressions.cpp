@@ -3,6 +3,7 @@
 // with the ids kept dense, duplication, comparison and the older layout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/text/text_block.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/util/font_table.h"
 
 namespace text_expressions_test {
@@ -414,6 +418,55 @@ TEST_F(TextExpressionRecords, AnOlderExpressionBecomesCaretTextWithItsInsert)
         EXPECT_EQ(TextExprDef(id).textOrShapeId, converted.textOrShapeId);
         ++id;
     }
+}
+
+TEST_F(TextExpressionRecords, DuplicatingCopiesTheExecutableShape)
+{
+    ExecShapeRecord program;
+    program.words[1] = 5;
+    ASSERT_TRUE(SaveExecShape(program, 3));
+    StoreWithText(1, "^size(10)cresc.", 3);
+    TextExpression d;
+    ASSERT_TRUE(d.LoadForEditing(1));
+    d.flag = kExprRunsExecShape;
+    d.execShape = program;  // saved with the expression under its value
+    ASSERT_TRUE(d.Save(1));
+    const uint16_t copy = DuplicateTextExpression(1, 4);
+    ASSERT_EQ(copy, 4);
+    TextExpression copied;
+    ASSERT_TRUE(copied.LoadForPlayback(copy));
+    EXPECT_NE(copied.value, 3);
+    EXPECT_TRUE(copied.execShape == program);
+    TextExpression source;
+    ASSERT_TRUE(source.LoadForPlayback(1));
+    EXPECT_EQ(source.value, 3);
+    // Different shape ids with equal programs still name the same marking.
+    EXPECT_TRUE(TextExprDef::SameDefinition(source, copied));
+}
+
+TEST_F(TextExpressionRecords, AnOlderTextMeasuresWithItsNumber)
+{
+    constexpr int16_t kTextExprMeasureFont = 31074;
+    ScreenSurface surface(600, 300, kTextExprMeasureFont);
+    DefineFont(kTextExprMeasureFont, "DejaVu Sans");
+    ASSERT_TRUE(surface.DefineFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 290));
+    SetDrawFont(FONTSPEC{kTextExprMeasureFont, 24, 0});
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const auto width = [&](const char* text) {
+        return int32_t(std::lround(context->DrawString(text, int32_t(std::strlen(text)), 0.0f, 0.0f, true)));
+    };
+    TextExpressionPre2K4 old;
+    std::strcpy(old.text, "<q> = #");
+    old.flag = 0x0200 | 5;  // channel: the value plus one
+    old.value = 40;
+    const int32_t measured = MeasurePre2K4Text(old, 0, 0, false);
+    EXPECT_NEAR(measured, width("q = ") + width("41"), 2);
+    Pre2K4AltStyleSuppressed = 1;
+    EXPECT_NEAR(MeasurePre2K4Text(old, 0, 0, false), width("<q> = ") + width("41"), 2);
+    Pre2K4AltStyleSuppressed = 0;
+    old.flag = 0xC000;
+    EXPECT_NEAR(MeasurePre2K4Text(old, 0, 0, false), width("<q> = #"), 2);
 }
 
 TEST_F(TextExpressionRecords, TheTextIsDrawnAtAPointAndAnswersItsEnd)
