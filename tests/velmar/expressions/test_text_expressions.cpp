@@ -469,6 +469,33 @@ TEST_F(TextExpressionRecords, AnOlderTextMeasuresWithItsNumber)
     EXPECT_NEAR(MeasurePre2K4Text(old, 0, 0, false), width("<q> = #"), 2);
 }
 
+TEST_F(TextExpressionRecords, PlaybackSettingsLoadTheExecutableShapeTheyName)
+{
+    ExecShapeRecord program;
+    program.words[4] = 21;
+    ASSERT_TRUE(SaveExecShape(program, 6));
+    TextExpression e;
+    e.flag = kTextExprHasEnclosure;
+    ExprPlaybackSettings s;
+    s.type = 7;
+    s.value = 6;
+    s.execShape = 1;
+    e.SetPlaybackSettings(s);
+    EXPECT_TRUE(e.execShape == program);
+    EXPECT_EQ(e.flag, kTextExprHasEnclosure | kExprRunsExecShape | 7);
+    EXPECT_EQ(e.value, 6);
+
+    TextExpression copy(e);
+    EXPECT_TRUE(copy.IsEqual(e));
+    copy.SetDescription("x");
+    EXPECT_FALSE(copy.IsEqual(e));
+    TextExpression assigned;
+    assigned = e;
+    EXPECT_TRUE(assigned.IsEqual(e));
+    assigned.enclosure.xAdd = 1;
+    EXPECT_FALSE(assigned.IsEqual(e));
+}
+
 TEST_F(TextExpressionRecords, TheTextIsDrawnAtAPointAndAnswersItsEnd)
 {
     constexpr int16_t kTextExprSurfaceFont = 31073;
