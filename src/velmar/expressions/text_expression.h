@@ -14,9 +14,10 @@
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/text/aligned_text_block.h"
 
-// Incidence of record 241 where the description starts, and its buffer.
-constexpr int16_t kExprDescriptionIncident = 3;
-constexpr int32_t kExprDescriptionBytes = 97;
+// Incidence of the definition record where the description starts, and its
+// buffer: the same for text and shape expressions.
+constexpr int16_t kExprDescriptionIncident = kTextExprDescriptionIncident;
+constexpr int32_t kExprDescriptionBytes = kTextExprDescriptionBytes;
 // The caret text a definition's text is built in.
 constexpr int32_t kExprCaretTextBytes = 352;
 // Font kind of expression texts.
