@@ -166,16 +166,9 @@ void MeasExprAssignToOldLayout(const int16_t words[6], int16_t old[6])
 
 void ShapeExprDefFromPre2K4(const int16_t old[6], ExprDefWords* out)
 {
-    ExprDefWords d;
-    d.textOrShapeId = uint16_t(old[0]);
-    d.categorySpecific = 0;
-    d.value = old[2];
-    d.auxdata1 = old[3];
-    d.playPass = old[4];
-    d.flag = uint16_t(old[5]);
-    UpgradeSetPlacementDefaults(d);
-    d.noteYadjustEntry = 0;
-    *out = d;
+    ShapeExprDef d;
+    d.FromPre2K4(old);
+    *out = d.Words();
 }
 
 void SetTextExprDefPlacementDefaults()

@@ -1,10 +1,13 @@
 #include "velmar/expressions/enclosure.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/current_state.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 
 namespace {
 
@@ -25,13 +28,18 @@ constexpr ShapeCode kShapeCodes[] = {
 
 }  // namespace
 
+bool OtherBlocksEqual(const void* a, const void* b)
+{
+    return std::memcmp(a, b, 12) == 0;
+}
+
 void Enclosure::Init()
 {
     xAdd = 0;
     yAdd = 0;
     xMargin = 9;
     yMargin = 9;
-    lineWidth = kDefaultEnclosureLineWidth;
+    lineWidth = DefaultEnclosureLineWidth;
     SetShapeKind(6);
 }
 
@@ -59,6 +67,46 @@ void Enclosure::SetShapeKind(int32_t kind)
             flag = uint16_t((flag & ~kEnclosureShapeMask) | code.bits);
             return;
         }
+    }
+}
+
+void Enclosure::Draw(int32_t left, int32_t top, int32_t right, int32_t bottom, ERECT* out, bool draw) const
+{
+    const int32_t shape = flag & kEnclosureShapeMask;
+    if (shape == 0)
+        return;
+    float w = 2.0f * float(xMargin);
+    float h = 2.0f * float(yMargin);
+    if ((flag & kEnclosureFixedSize) == 0) {
+        w += float(right - left);
+        h += float(top - bottom);
+    }
+    if (flag & kEnclosureWidthAtLeastHeight)
+        w = std::max(w, h);
+    if (flag & kEnclosureEqualSides) {
+        w = std::max(w, h);
+        h = std::max(w, h);
+    }
+    const int32_t cx = (left + right) / 2 + xAdd;
+    const int32_t cy = (top + bottom) / 2 + yAdd;
+    if (draw) {
+        EGraphicsContext* context = GlobalGState.GetCurrentContext();
+        const float lw = float(lineWidth) / 64.0f;
+        const bool opaque = (flag & kEnclosureOpaque) != 0;
+        const float x = float(cx);
+        const float y = float(cy);
+        if (shape == 1)
+            context->Rectangle(FRECT(x - w / 2.0f, y + h / 2.0f, x + w / 2.0f, y - h / 2.0f), lw, opaque, 100);
+        else if (shape == 2)
+            context->Ellipse(x, y, w, h, lw, opaque, 100);
+        else
+            context->DrawEllipsePolygon(x, y, w, h, shape, lw, opaque, 100);
+    }
+    if (out) {
+        out->left = int32_t(float(cx) - w / 2.0f);
+        out->top = int32_t(float(cy) + h / 2.0f);
+        out->right = int32_t(float(cx) + w / 2.0f);
+        out->bottom = int32_t(float(cy) - h / 2.0f);
     }
 }
 
@@ -104,5 +152,5 @@ bool Enclosure::Next(uint16_t tag, uint16_t& id)
 
 bool Enclosure::operator==(const Enclosure& other) const
 {
-    return std::memcmp(this, &other, sizeof(*this)) == 0;
+    return OtherBlocksEqual(this, &other);
 }

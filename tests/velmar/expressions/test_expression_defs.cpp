@@ -49,10 +49,10 @@ TEST_F(ExpressionDefs, EachKindReadsItsOwnRecordAndItsOwnBreakBit)
     TextExprDef text;
     text.flag = 0x0400;
     text.category = 4;
-    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 2, 0, &text, int32_t(sizeof text), true), 0);
+    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 2, 0, &text.Words(), int32_t(sizeof(ExprDefWords)), true), 0);
     ShapeExprDef shape;
     shape.flag = 0x0400;  // not the shape's bit
-    ASSERT_GT(SaveOtherArrayData(kShapeExprDefTag, 2, 0, &shape, int32_t(sizeof shape), true), 0);
+    ASSERT_GT(SaveOtherArrayData(kShapeExprDefTag, 2, 0, &shape.Words(), int32_t(sizeof(ExprDefWords)), true), 0);
 
     const TextExprDef loadedText(2);
     EXPECT_TRUE(loadedText.BreaksMultiMeasRest());
@@ -60,7 +60,7 @@ TEST_F(ExpressionDefs, EachKindReadsItsOwnRecordAndItsOwnBreakBit)
     const ShapeExprDef loadedShape(2);
     EXPECT_FALSE(loadedShape.BreaksMultiMeasRest());
     shape.flag = 0x4000;
-    ASSERT_GT(SaveOtherArrayData(kShapeExprDefTag, 2, 0, &shape, int32_t(sizeof shape), true), 0);
+    ASSERT_GT(SaveOtherArrayData(kShapeExprDefTag, 2, 0, &shape.Words(), int32_t(sizeof(ExprDefWords)), true), 0);
     EXPECT_TRUE(ShapeExprDef(2).BreaksMultiMeasRest());
 
     TextExprDef missing;

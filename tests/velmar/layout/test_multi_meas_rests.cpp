@@ -372,9 +372,9 @@ TEST_F(MultiMeasRests, ExpressionsThatBreakRestsCountWhereTheyAreShown)
     AppendMeasures(6);
     TextExprDef breaking;
     breaking.flag = kTextExprBreaksMultiRest;
-    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 1, 0, &breaking, int32_t(sizeof breaking), true), 0);
+    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 1, 0, &breaking.Words(), int32_t(sizeof(ExprDefWords)), true), 0);
     TextExprDef plain;
-    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 2, 0, &plain, int32_t(sizeof plain), true), 0);
+    ASSERT_GT(SaveOtherArrayData(kTextExprDefTag, 2, 0, &plain.Words(), int32_t(sizeof(ExprDefWords)), true), 0);
     const auto assign = [](int16_t measure, int16_t definition, int16_t staff, uint16_t flag) {
         MEASEXPRASSIGN a;
         a.dynumber = definition;

@@ -1,0 +1,3 @@
+#include "stv/options/enclosure_options.h"
+
+int16_t DefaultEnclosureLineWidth = kDefaultEnclosureLineWidth;
