@@ -106,7 +106,7 @@ int PatchSpec::KindToChoiceIndex(uint8_t kind)
 
 uint8_t PatchSpec::ChoiceIndexToKind(int position)
 {
-    return position >= 2 && position <= 5 ? uint8_t(position - 1) : kPatchProgramOnly;
+    return position >= 2 && position <= 5 ? uint8_t(position - 1) : uint8_t(kPatchProgramOnly);
 }
 
 void PatchSpec::WriteToControls(HWND dialog, const PatchSpec& patch, int kindItem, int msbItem, int lsbItem,
