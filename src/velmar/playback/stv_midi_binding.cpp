@@ -4,8 +4,8 @@
 #include <string>
 
 #include "stv/maps/percussion_input_maps.h"
+#include "stv/shell/folder_paths.h"
 #include "stv/shell/midi_driver_errors.h"
-#include "velmar/docfile/standard_folders.h"
 #include "velmar/playback/midi_thru.h"
 #include "win32/winbase.h"
 
@@ -19,9 +19,6 @@ int32_t MidiLastTimerSet = 0;
 // The driver version for the kill call, asked once per process.
 bool MidiKillVersionKnown = false;
 uint32_t MidiKillVersion = 0;
-
-// The folder number of the user's data folder among the standard folders.
-constexpr int32_t kMidiUserDataFolder = 20;
 
 template <typename Slot>
 void BindMidiOrdinal(HMODULE module, Slot& slot, int ordinal)
@@ -132,10 +129,8 @@ int16_t StvMidiBinding::Load(const char* path, bool reinit, DWORD* lastError)
     if (MidiProcs.StvMIDIDriverVersion(nullptr, 0) < kMidiOldestDriverVersion) {
         result = kMidiLoadTooOld;
     } else {
-        char folder[260] = {};
-        GetStandardFolderPath(kMidiUserDataFolder, folder);
-        if (folder[0] != 0)
-            CreateDirectoryA(folder, nullptr);
+        char folder[kFolderPathSize] = {};
+        GetUserDataFolder(folder, false);
         result = MidiProcs.MIDISysInit(reinit, true, false, true, folder);
         LoadPercussionInputMaps();
     }

@@ -278,12 +278,15 @@ TEST_F(MidiBinding, TheRealDriverStartsWithMemoryPortsAndTheUsersFolder)
     StvSetManualTimerEvents(TRUE);
     StvUseMemoryMidi("Out A", "");
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stv_midi_binding_user";
-    std::filesystem::create_directories(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     char saved[kFolderPathSize];
     std::memcpy(saved, UserDataFolderPath, sizeof saved);
     std::snprintf(UserDataFolderPath, sizeof UserDataFolderPath, "%s", folder.string().c_str());
 
     ASSERT_EQ(StvMidiBinding::Load("StvMidi", false, nullptr), -1);
+    // The user's data folder is made for the driver's INI file.
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(StvMidiBinding::StvResoMIDI(), 1000u);
     EXPECT_GE(StvMidiBinding::StvMIDIDriverVersion(nullptr, 0), kMidiOldestDriverVersion);
     char ini[260] = {};
@@ -296,7 +299,6 @@ TEST_F(MidiBinding, TheRealDriverStartsWithMemoryPortsAndTheUsersFolder)
 
     std::memcpy(UserDataFolderPath, saved, sizeof saved);
     StvUseMemoryMidi(nullptr, nullptr);
-    std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
 
