@@ -28,6 +28,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "velmar/playback/click_settings.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -88,6 +89,7 @@ void SaveDocumentOptions()
     SaveTieOptions();
     SavePitchColors();
     SaveChordOptions();
+    ClickSettings::SaveToDocument();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -136,6 +138,8 @@ void LoadDocumentOptions()
     LoadRepeatBarOptions();
     ResetChordOptions();
     LoadChordOptions();
+    ClickSettings::Reset();
+    ClickSettings::LoadFromDocument();
 }
 
 void LoadPartViewSettings()

@@ -1,5 +1,9 @@
 #include "stv/shell/folder_paths.h"
 
+#include <cstdio>
+
+#include "win32/winbase.h"
+
 char MusicFolderPath[kFolderPathSize] = {};
 char ExtensionFolderPath[kFolderPathSize] = {};
 char LibraryFolderPath[kFolderPathSize] = {};
@@ -15,3 +19,13 @@ char AllUsersDataFolderPath[kFolderPathSize] = {};
 char UserSubfolderPath[kFolderPathSize] = {};
 char ResourceSubfolderPath[kFolderPathSize] = {};
 char InternalPluginFolderPath[kFolderPathSize] = {};
+
+void GetUserDataFolder(char* out, bool allUsers)
+{
+    if (out == nullptr)
+        return;
+    const char* folder = allUsers ? AllUsersDataFolderPath : UserDataFolderPath;
+    std::snprintf(out, kFolderPathSize, "%s", folder);
+    if (out[0] != 0)
+        CreateDirectoryA(out, nullptr);
+}

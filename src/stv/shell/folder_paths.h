@@ -24,3 +24,7 @@ extern char AllUsersDataFolderPath[kFolderPathSize];
 extern char UserSubfolderPath[kFolderPathSize];         // user data folder + string 7839
 extern char ResourceSubfolderPath[kFolderPathSize];     // root folder + string 7843
 extern char InternalPluginFolderPath[kFolderPathSize];  // root folder + string 7846
+
+// The program's data folder of the user (allUsers false) or of all users,
+// made when it is missing; an empty text before start-up has filled it.
+void GetUserDataFolder(char* out, bool allUsers);

@@ -52,7 +52,7 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
         break;
     case kPerformanceDataTag: {
         PerformanceData data;
-        const int16_t incident = LoadPerformanceDataNext(&data, entry, noteId);
+        const int16_t incident = FindNotePerformanceData(&data, entry, noteId);
         if (incident >= 0 && DeletePerformanceData(entry, incident))
             ReportDetailChange(outFlags, kEntryHasPerformanceData);
         break;

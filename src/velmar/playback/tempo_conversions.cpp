@@ -20,3 +20,8 @@ int32_t ScaleRounded(int32_t value, int32_t multiplier, int32_t divisor)
         return std::numeric_limits<int32_t>::min();
     return int32_t(quotient);
 }
+
+int32_t InvertTempoRatio(int32_t rate)
+{
+    return ScaleRounded(0x10000, 0x10000, rate);
+}

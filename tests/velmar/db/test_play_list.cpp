@@ -12,6 +12,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/playback/fake_midi_procs.h"
 #include "velmar/util/velmarfile.h"
 
 namespace play_list_test {
@@ -89,7 +90,7 @@ protected:
     static void UseDriverResolution(uint32_t resolution)
     {
         FakeResolution = resolution;
-        StvMidiProcTable procs;
+        StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
         procs.StvResoMIDI = &AnswerFakeResolution;
         ASSERT_TRUE(StvMidiBinding::Attach(reinterpret_cast<HMODULE>(&FakeResolution), procs));
     }

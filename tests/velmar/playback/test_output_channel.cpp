@@ -89,3 +89,139 @@ TEST_F(InstPlayRecords, PatchesGoToTheChannelsTheRecordsPlayOn)
 }
 
 }  // namespace output_channel_test
+
+#include "velmar/layout/iulist.h"
+#include "velmar/playback/play_specs.h"
+
+namespace output_channel_staff_order_test {
+
+class InstPlayStaffOrder : public RecordAccessDocument {
+protected:
+    // Record `number` in use, playing on `channel` with a program.
+    static void MakePlayRecord(int32_t number, int16_t channel, uint8_t program)
+    {
+        InstPlayRecordExt ext;
+        ext.SetName("Part");
+        ext.record.channel = channel;
+        PatchSpec patch;
+        patch.Set(0, program, 0, 0);
+        ext.SetPatch(patch);
+        ASSERT_TRUE(ext.Save(number));
+    }
+    // The staff's layer 1 plays through record `number`.
+    static void RouteStaff(int16_t staff, int32_t number)
+    {
+        SC_StaffPlaySpec spec(int16_t(number - 1));
+        ASSERT_TRUE(spec.Save(staff));
+    }
+    // The score's staff slots, in this order.
+    static void ListStaves(std::initializer_list<int16_t> staves)
+    {
+        IULIST list(kFirstReservedIUList);
+        for (int16_t staff : staves) {
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.slotKind = kInstSlotStaff;
+            ASSERT_TRUE(list.AppendSlot(slot));
+        }
+    }
+};
+
+TEST_F(InstPlayStaffOrder, TheFirstStaffInTheListWinsASharedChannel)
+{
+    MakePlayRecord(1, 3, 10);
+    MakePlayRecord(2, 3, 20);
+    RouteStaff(1, 1);
+    RouteStaff(2, 2);
+    ListStaves({2, 1});
+
+    PatchSpec table[128] = {};
+    ApplyInstPlayRecordsToSpecs(table);
+    EXPECT_EQ(table[3].GetProgram(), 20);
+
+    int16_t staff = 0;
+    EXPECT_EQ(FindInstrumentForChannel(3, &staff), 2);
+    EXPECT_EQ(staff, 2);
+    PatchSpec patch;
+    GetChannelPatch(&patch, 3);
+    EXPECT_EQ(patch.GetProgram(), 20);
+    GetChannelPatch(&patch, 77);
+    EXPECT_EQ(patch, PatchSpec());
+    EXPECT_EQ(FindInstrumentForChannel(77, nullptr), -1);
+}
+
+TEST_F(InstPlayStaffOrder, RecordsNoStaffUsesStillAnswerByNumber)
+{
+    MakePlayRecord(5, 40, 1);
+    ListStaves({});
+    EXPECT_EQ(FindInstrumentForChannel(40, nullptr), 5);
+    PatchSpec table[128] = {};
+    ApplyInstPlayRecordsToSpecs(table);
+    EXPECT_EQ(table[40].GetProgram(), 1);
+}
+
+TEST_F(InstPlayStaffOrder, PatchSearchPrefersTheStavesThenFreeChannels)
+{
+    MakePlayRecord(1, 3, 10);
+    MakePlayRecord(2, 3, 30);   // shares the staff's channel: passed over
+    MakePlayRecord(3, 4, 30);
+    MakePlayRecord(4, 5, 10);
+    RouteStaff(1, 1);
+    ListStaves({1});
+    PatchSpec patch;
+    patch.Set(0, 10, 0, 0);
+    EXPECT_EQ(FindInstPlayRecordByPatch(patch), 1);
+    patch.Set(0, 30, 0, 0);
+    EXPECT_EQ(FindInstPlayRecordByPatch(patch), 3);
+    patch.Set(1, 30, 1, 0);
+    EXPECT_EQ(FindInstPlayRecordByPatch(patch), -1);
+}
+
+TEST_F(InstPlayStaffOrder, FreeChannelsSkipTheStavesChannels)
+{
+    MakePlayRecord(1, 9, 0);
+    MakePlayRecord(2, 25, 0);
+    RouteStaff(1, 1);
+    RouteStaff(2, 2);
+    ListStaves({1, 2});
+    EXPECT_EQ(FindFreeOutputChannel(true), 41);
+    EXPECT_EQ(FindFreeOutputChannel(false), 0);
+
+    MakePlayRecord(1, 0, 0);
+    MakePlayRecord(2, 1, 0);
+    EXPECT_EQ(FindFreeOutputChannel(false), 2);
+    EXPECT_EQ(FindFreeOutputChannel(true), 9);
+}
+
+TEST_F(InstPlayStaffOrder, NamesAreCutAndRecordsDeleteTogether)
+{
+    InstPlayRecordExt ext;
+    ext.SetName("A name of exactly thirty chars");
+    EXPECT_EQ(std::strlen(ext.name), 23u);
+    EXPECT_STREQ(ext.name, "A name of exactly thirt");
+    ext.record.channel = 12;
+    ASSERT_TRUE(ext.Save(7));
+
+    InstPlayRecordExt loaded;
+    EXPECT_FALSE(loaded.Load(8));
+    ASSERT_TRUE(loaded.Init(7));
+    EXPECT_STREQ(loaded.name, "A name of exactly thirt");
+    int16_t channel = 0;
+    loaded.record.GetChannel(&channel);
+    EXPECT_EQ(channel, 12);
+    OUTPUTCHANNEL buffer;
+    EXPECT_EQ(LoadInstPlayRecordInto(&buffer, 7)->channel, 12);
+
+    EXPECT_EQ(FindFreeInstPlayRecordId(), 1);
+    MakePlayRecord(1, 0, 0);
+    EXPECT_EQ(FindFreeInstPlayRecordId(), 2);
+
+    DeleteInstPlayRecords(7);
+    EXPECT_FALSE(InstPlayRecordExists(7));
+    EXPECT_FALSE(OtherRecordExists(kOutputChannelTag, 7, 0));
+    DeleteAllInstPlayRecords();
+    EXPECT_FALSE(InstPlayRecordExists(1));
+    EXPECT_FALSE(OtherRecordExists(kOutputChannelTag, 1, 0));
+}
+
+}  // namespace output_channel_staff_order_test

@@ -1,0 +1,20 @@
+#include "stv/options/playback_document_options.h"
+
+#include "stv/options/document_options.h"
+#include "velmar/db/record_access_other.h"
+
+int16_t GetDefaultPlaybackVelocity()
+{
+    int16_t words[6] = {};
+    if (!LoadOtherRecord(kPlaybackVelocityOptionTag, kOptionRecordCmper, kPlaybackVelocityOptionIncident, words,
+                         nullptr))
+        return kDefaultPlaybackVelocity;
+    return words[0];
+}
+
+int16_t GetSwingOption()
+{
+    int16_t words[6] = {};
+    LoadOtherRecord(kSwingOptionTag, kOptionRecordCmper, 0, words, nullptr);
+    return words[0];
+}

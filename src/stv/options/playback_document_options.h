@@ -1,0 +1,16 @@
+// The document options that steer playback: the routes' base velocity and
+// their initial swing. Read from the option records each time a run is
+// prepared.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kPlaybackVelocityOptionTag = 141;
+constexpr int16_t kPlaybackVelocityOptionIncident = 10;
+constexpr uint16_t kSwingOptionTag = 50;
+constexpr int16_t kDefaultPlaybackVelocity = 64;
+
+// Word 0 of option record 141, incident 10; 64 when it is missing.
+int16_t GetDefaultPlaybackVelocity();
+// Word 0 of option record 50, incident 0; 0 when it is missing.
+int16_t GetSwingOption();

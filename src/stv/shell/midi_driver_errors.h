@@ -1,0 +1,11 @@
+// Telling the user why the MIDI driver could not start or gave up.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+// Shows the message for a driver error code (32, 33, 34, 36 and 39 have
+// their own texts; any other code shows the system error's text). -1
+// (started) and 37 are not reported. Answers whether a message was shown.
+bool ReportMidiDriverError(const char* driverName, int16_t code, DWORD systemError);

@@ -1,0 +1,66 @@
+#include "velmar/playback/playback_options.h"
+
+#include <cstring>
+
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+
+namespace {
+
+constexpr int32_t kPlaybackOptionsUndoString = 5705;
+
+}  // namespace
+
+void PlaybackOptions::Clear()
+{
+    *this = PlaybackOptions();
+}
+
+void PlaybackOptions::Load()
+{
+    uint8_t block[12] = {};
+    if (LoadOtherRecord(kPlaybackOptionsTag, 0, 0, block, nullptr))
+        std::memcpy(this, block, 12);
+    else
+        flags = kPlaybackDefaultFlags;
+    uint8_t movie[12] = {};
+    LoadOtherRecord(kPlaybackOptionsTag, 0, 1, movie, nullptr);
+    std::memcpy(reinterpret_cast<uint8_t*>(this) + 12, movie, 8);
+    clearedWord = 0;
+    SetSyncMode(1);
+    flags |= kPlaybackSendPatchesAtStart;
+}
+
+int16_t PlaybackOptions::GetSyncMode() const
+{
+    return int16_t(((flags & kPlaybackSyncModeMask) >> 14) + 1);
+}
+
+void PlaybackOptions::SetSyncMode(int16_t mode)
+{
+    flags &= uint16_t(~kPlaybackSyncModeMask);
+    if (mode >= 2 && mode <= 4)
+        flags |= uint16_t((mode - 1) << 14);
+}
+
+void PlaybackOptions::ToggleFlagsA3()
+{
+    if ((flags & kPlaybackSwitchesA3) == kPlaybackSwitchesA3)
+        flags &= uint16_t(~kPlaybackSwitchesA3);
+    else
+        flags |= kPlaybackSwitchesA3;
+    uint8_t block[12];
+    std::memcpy(block, this, 12);
+    StartUndoEdit(kPlaybackOptionsUndoString, 0, 0, nullptr, 0, nullptr);
+    SaveOtherRecord(kPlaybackOptionsTag, 0, 0, block);
+    EndUndoEdit(0, 0);
+}
+
+bool PlaybackOptions::SendsPatchesAtStart(const PlaybackOptions* options)
+{
+    if (options != nullptr)
+        return options->GetSendsPatches();
+    PlaybackOptions loaded;
+    loaded.Load();
+    return loaded.GetSendsPatches();
+}
