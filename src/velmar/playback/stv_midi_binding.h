@@ -12,16 +12,34 @@
 
 #include "win32/wintypes.h"
 
+struct MIDIPACKET;
+
 // The driver's entry points, bound by export ordinal when it loads.
 struct StvMidiProcTable {
     typedef uint32_t (*ResoMIDIProc)();
+    typedef bool (*AllocMIDIProc)(int16_t queue, int16_t count);
+    typedef bool (*FreeMIDIProc)(int16_t queue);
+    typedef int16_t (*SyncMIDIProc)(int16_t mode);
+    typedef int16_t (*FilterMIDIProc)(int16_t kindMask, int16_t systemMask);
+    typedef bool (*RcvProc)(MIDIPACKET* out, bool peek);
+    typedef int32_t (*TimeMIDIProc)(bool reset);
+    typedef bool (*StartMIDIProc)(bool startTimer);
+    typedef bool (*StopMIDIProc)();
 
     // True when every required entry point is bound.
     bool IsComplete() const;
     // Every slot null.
     void Clear();
 
-    ResoMIDIProc StvResoMIDI = nullptr;  // ordinal 12, required
+    AllocMIDIProc StvAllocMIDI = nullptr;    // ordinal 6
+    FreeMIDIProc StvFreeMIDI = nullptr;      // ordinal 7
+    SyncMIDIProc StvSyncMIDI = nullptr;      // ordinal 11
+    ResoMIDIProc StvResoMIDI = nullptr;      // ordinal 12, required
+    FilterMIDIProc StvFilterMIDI = nullptr;  // ordinal 14
+    RcvProc StvRcv = nullptr;                // ordinal 17
+    TimeMIDIProc StvTimeMIDI = nullptr;      // ordinal 21
+    StartMIDIProc StvStartMIDI = nullptr;    // ordinal 23
+    StopMIDIProc StvStopMIDI = nullptr;      // ordinal 24
 };
 
 // Ticks per second when no driver answers.
@@ -44,4 +62,18 @@ public:
     // driver and when the driver answers 0, so time arithmetic never
     // divides by zero.
     static uint32_t StvResoMIDI();
+
+    // MIDI input. Without a driver (or without the entry) each answers false,
+    // 0 or nothing, so listening never starts and reads nothing.
+    static bool StvAllocMIDI(int16_t queue, int16_t count);
+    static bool StvFreeMIDI(int16_t queue);
+    static void StvSyncMIDI(int16_t mode);
+    static void StvFilterMIDI(int16_t kindMask, int16_t systemMask);
+    static bool StvStartMIDI(bool startTimer);
+    static bool StvStopMIDI();
+    // The next received packet (left in the queue with `peek`); false when
+    // none is waiting.
+    static bool StvRcv(MIDIPACKET* out, bool peek);
+    // The driver's clock; `reset` starts it again from 0.
+    static uint32_t StvTimeMIDI(bool reset);
 };
