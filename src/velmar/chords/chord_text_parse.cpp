@@ -283,12 +283,12 @@ int32_t ParseChordText(HWND owner, const char* text, const KeySpec& key, ChordAs
     while (*p && (ParseIsSpace(*p) || IsCommaChar(*p)))
         ++p;
     const int32_t start = int32_t(p - text);
-    char suffixText[kChordSuffixTextSize] = {};
+    char suffixText[kTypedChordSuffixTextSize] = {};
     int32_t length = 0;
     while (*p && !ParseIsSpace(*p) && !IsBassSeparatorChar(*p)) {
         // Longer text than the buffer holds is cut; the rest of it is still
         // passed over so that it never reads as the bass.
-        if (length < kChordSuffixTextSize - 1)
+        if (length < kTypedChordSuffixTextSize - 1)
             suffixText[length++] = *p;
         ++p;
     }

@@ -19,7 +19,7 @@ struct ChordAssign;
 constexpr int kUnknownChordSuffixQuestionId = 7781;
 constexpr unsigned kUnknownChordSuffixQuestionType = 36;
 // The suffix text buffer: at most 127 characters are kept.
-constexpr int32_t kChordSuffixTextSize = 128;
+constexpr int32_t kTypedChordSuffixTextSize = 128;
 
 // Results of ParseChordText.
 enum : int32_t {
