@@ -1,6 +1,8 @@
 #include "velmar/chords/chord_analysis.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "stv/ui/dialog_bool.h"
 #include "stv/shell/app_globals.h"
@@ -8,7 +10,16 @@
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/chords/learned_chord.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/other_short_array.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/note_keys.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_context.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -484,4 +495,99 @@ bool AnalyzeChordForAssign(int16_t bassKey, const int16_t* keys, int32_t keyCoun
                            const KeySpec& key, bool mayAsk, bool* identified)
 {
     return AnalyzeChordKeys(bassKey, keys, keyCount, &chord, nullptr, key, mayAsk, identified);
+}
+
+int32_t CompareNotesByPitch(const ENOTE& a, const ENOTE& b)
+{
+    const PitchContext context(&GetEmptyKeySpec(), false, false, 0);
+    const int16_t keyA = NoteToMidiKey(nullptr, a, context);
+    const int16_t keyB = NoteToMidiKey(nullptr, b, context);
+    if (keyA != keyB)
+        return keyA < keyB ? -1 : 1;
+    int16_t alterationA = 0;
+    int16_t alterationB = 0;
+    ConvertNoteWithPitchContext(a, context, &alterationA);
+    ConvertNoteWithPitchContext(b, context, &alterationB);
+    if (alterationA != alterationB)
+        return alterationA < alterationB ? -1 : 1;
+    return 0;
+}
+
+void ChordAnalysisNoteList::CollectRegionNotes(const EREGION& region)
+{
+    const IULIST list(region.GetIUList());
+    const int16_t measure = region.GetStartMeas();
+    const int32_t position = region.GetStartVDU();
+    const int32_t first = std::min(region.GetStartSlot(), region.GetEndSlot());
+    const int32_t last = std::max(region.GetStartSlot(), region.GetEndSlot());
+    for (int32_t slot = first; slot <= last; ++slot) {
+        INSTUSED slotRecord;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &slotRecord);
+        if (staff == 0)
+            break;
+        if (slotRecord.slotKind != kInstSlotStaff)
+            continue;
+        for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+            if (!IsLayerShown(layer, nullptr))
+                continue;
+            TGRAF frame;
+            if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
+                continue;
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                const TENTRY* entry = frame.GetEntry(i);
+                if (!entry || !(entry->flags & kEntryValid))
+                    break;
+                if (!(entry->flags & kEntryIsNote) || (entry->flags & kEntryGrace))
+                    continue;
+                if (position < entry->elapsed || position >= entry->elapsed + entry->actualDuration)
+                    continue;
+                for (int32_t n = 0; n < entry->noteCount && n < kMaxEntryNotes; ++n) {
+                    if (Add(entry->notes[n]) < 0)
+                        return;
+                }
+            }
+        }
+    }
+}
+
+void ChordAnalysisNoteList::SortUnique()
+{
+    std::vector<ENOTE> notes(GetItems(), GetItems() + GetCount());
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const ENOTE& a, const ENOTE& b) { return CompareNotesByPitch(a, b) < 0; });
+    std::vector<ENOTE> kept;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (i + 1 < notes.size() && CompareNotesByPitch(notes[i], notes[i + 1]) == 0)
+            continue;
+        kept.push_back(notes[i]);
+    }
+    SetCount(0);
+    for (const ENOTE& note : kept)
+        Add(note);
+}
+
+bool AnalyzeRegionChord(const EREGION& region, ChordAssign& chord, bool* identified)
+{
+    const IULIST list(region.GetIUList());
+    const int16_t staff = list.GetInstFromSlot(region.GetStartSlot());
+    const KeySpec key(staff, region.GetStartMeas());
+    ChordAnalysisNoteList notes;
+    notes.CollectRegionNotes(region);
+    notes.SortUnique();
+
+    ResetMidiChordBuffer();
+    ChordKeyBuffer& buffer = GetChordKeyBuffer();
+    const int32_t count = std::min(notes.GetCount(), kChordKeyBufferSize);
+    if (count > 0) {
+        const PitchContext context(&key, false, false, 0);
+        key.NotesToMidiKeys(notes.GetItems(), count, context, -1, 0, buffer.keys);
+    }
+    while (buffer.count < kChordKeyBufferSize && buffer.keys[buffer.count] != 0)
+        ++buffer.count;
+    const int16_t bass = LowestCollectedKey();
+    if (bass == 0)
+        return false;
+    if (identified)
+        *identified = false;
+    return AnalyzeChordKeys(bass, buffer.keys, kChordKeyBufferSize, &chord, nullptr, key, false, identified);
 }

@@ -366,3 +366,103 @@ TEST_F(ChordKeyAnalysis, LowestKeyAndSortingStopAtTheFirstZero)
 }
 
 }  // namespace chord_analysis_test
+
+// ---- The chord sounding at a region's start ----
+
+#include "../entry/measures_document.h"
+#include "../entry/score_slots.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/util/eregion.h"
+
+namespace region_chord_analysis_test {
+
+namespace {
+
+struct RegionTestEntry {
+    int16_t duration;
+    std::vector<int16_t> displacements;  // from middle C; empty for a rest
+    bool grace = false;
+};
+
+class RegionChordAnalysis : public MeasuresDocument {
+protected:
+    void SetUp() override
+    {
+        MeasuresDocument::SetUp();
+        MakeScoreSlots({1, 2});
+        AppendCommonTimeMeasures(2);
+    }
+    static void SaveLayer(int16_t staff, int16_t layer, const std::vector<RegionTestEntry>& entries)
+    {
+        TGRAF frame;
+        for (const RegionTestEntry& e : entries) {
+            TENTRY entry;
+            entry.notatedDuration = e.duration;
+            entry.flags = kEntryValid | (e.displacements.empty() ? 0u : kEntryIsNote) | (e.grace ? kEntryGrace : 0u);
+            entry.SetNoteCount(int16_t(e.displacements.empty() ? 1 : e.displacements.size()));
+            for (size_t n = 0; n < e.displacements.size(); ++n)
+                entry.notes[n] = {DisplacementToPitchWord(e.displacements[n], 0), kNoteInUse};
+            frame.AppendEntryCopy(entry);
+        }
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, staff, 1, layer, nullptr, 0, false, false, 0);
+    }
+    static EREGION RegionAt(int32_t position, int16_t lastSlot = 2)
+    {
+        EREGION region;
+        region.SetIUList(kScoreIUList);
+        region.SetStart(1, 1, position);
+        region.SetEnd(lastSlot, 1, position + 1);
+        return region;
+    }
+};
+
+}  // namespace
+
+TEST_F(RegionChordAnalysis, NotesSoundingAtTheStartOverStavesAndLayers)
+{
+    // Staff 1: G4 C5 for a half note, then D5 F#5 (quarters); a grace note
+    // before them. Staff 2, layer 2: E3 for the whole measure.
+    SaveLayer(1, 0, {{256, {0}, true}, {2048, {4, 7}}, {1024, {8}}, {1024, {10}}});
+    SaveLayer(2, 1, {{4096, {-12}}});
+    ChordAssign chord;
+    bool identified = false;
+    ASSERT_TRUE(AnalyzeRegionChord(RegionAt(0), chord, &identified));
+    EXPECT_TRUE(identified);
+    EXPECT_EQ(ChordWordDegree(chord.showPlay), 0) << "C with E and G";
+    EXPECT_TRUE(chord.altBass & kChordShowRoot);
+    EXPECT_EQ(ChordWordDegree(chord.altBass), 2) << "E in the bass";
+
+    ChordAssign upper;
+    ASSERT_TRUE(AnalyzeRegionChord(RegionAt(0, 1), upper, &identified)) << "only the first slot";
+    EXPECT_EQ(ChordWordDegree(upper.showPlay), 4) << "G with C as its raised third";
+    EXPECT_FALSE(upper.altBass & kChordShowRoot) << "the bass is the root";
+}
+
+TEST_F(RegionChordAnalysis, NoNotesSoundingMeansNoChord)
+{
+    SaveLayer(1, 0, {{1024, {}}, {3072, {0, 2, 4}}});
+    ChordAssign chord;
+    const ChordAssign before = chord;
+    EXPECT_FALSE(AnalyzeRegionChord(RegionAt(0, 1), chord, nullptr));
+    EXPECT_EQ(chord, before);
+    EXPECT_TRUE(AnalyzeRegionChord(RegionAt(2048, 1), chord, nullptr));
+}
+
+TEST_F(RegionChordAnalysis, SortedNotesKeepOnePerPitch)
+{
+    ChordAnalysisNoteList notes;
+    for (int16_t d : {4, 0, 4, 2, 0})
+        notes.Add(ENOTE{DisplacementToPitchWord(d, 0), kNoteInUse});
+    notes.SortUnique();
+    ASSERT_EQ(notes.GetCount(), 3);
+    EXPECT_LT(CompareNotesByPitch(notes[0], notes[1]), 0);
+    EXPECT_LT(CompareNotesByPitch(notes[1], notes[2]), 0);
+    EXPECT_EQ(CompareNotesByPitch(notes[0], ENOTE{DisplacementToPitchWord(0, 0), kNoteInUse}), 0);
+}
+
+}  // namespace region_chord_analysis_test
