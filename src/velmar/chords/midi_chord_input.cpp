@@ -7,6 +7,7 @@
 #include "stv/shell/music_window.h"
 #include "stv/ui/document_views.h"
 #include "stv/ui/mouse_capture.h"
+#include "stv/reports/staff_tracker.h"
 #include "stvmidi/midi_packet.h"
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_assign.h"
@@ -14,6 +15,8 @@
 #include "velmar/chords/chord_position.h"
 #include "velmar/chords/chord_tool_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entrydraw/entry_lyrics.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
@@ -30,6 +33,7 @@ struct ChordListenState {
 };
 
 ChordListenState chordListen;
+ChordCursorHandleItem chordCursorHandle;
 
 void CALLBACK ChordListenTimerProc(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -222,4 +226,46 @@ void FinishChordCreation(const ChordAssign& chord, int32_t resultFlags, int32_t 
     if (index >= 0)
         SetChordEntryIndex(index);
     RefreshChordTool();
+}
+
+const ChordCursorHandleItem& GetChordCursorHandle()
+{
+    return chordCursorHandle;
+}
+
+int32_t ChordBaselineDeviceY(const IMTRACKER& tracker)
+{
+    const int32_t value =
+        GetBaselineTotal(0, tracker.system, tracker.staff, kChordBaselineTag) + GetChordLineOffset();
+    GState& gs = GlobalGState;
+    const float keptScale = gs.GetScale();
+    gs.SetScale(tracker.scaleY, false, true);
+    const int32_t top = gs.Vvpu64ToDevY(tracker.topY);
+    const int32_t middle = gs.Vvpu64ToDevY(tracker.topY + (tracker.bottomY - tracker.topY) / 2);
+    const int32_t lift = gs.VvpuToDevY(value);
+    gs.SetScale(keptScale, false, true);
+    return (top + middle) / 2 - lift;
+}
+
+void SetChordCursorHandle(POINT click, const IMTRACKER& tracker)
+{
+    chordCursorHandle = ChordCursorHandleItem();
+    chordCursorHandle.itemKind = kChordCursorItemKind;
+    chordCursorHandle.recordTag = kChordCursorRecordTag;
+    chordCursorHandle.point.x = click.x - GlobalGState.GetHardDisplacementX();
+    chordCursorHandle.point.y = ChordBaselineDeviceY(tracker);
+}
+
+void PlaceChordCursor(POINT click, const KeySpec& key, int32_t position, const IMTRACKER& tracker,
+                      int32_t measureArgument)
+{
+    (void)measureArgument;  // the tool's own click preparation reads it
+    SetChordCursorHandle(click, tracker);
+    if (GetChordInputMode() != 0)
+        return;
+    SetChordCursorPosition(position);
+    SetChordCursorStaff(tracker.staff);
+    SetChordCursorMeasure(tracker.measure, false);
+    RefreshChordTool();
+    StartListeningInKey(key);
 }

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "win32/wintypes.h"
+
 class KeySpec;
 struct ChordAssign;
+struct IMTRACKER;
 
 constexpr uintptr_t kChordListenTimer = 50;
 constexpr unsigned kChordListenPeriod = 50;
@@ -55,3 +58,28 @@ void RecogniseListenedChord(const KeySpec& key);
 // After the chord tool made a chord: redraws by the respacing flags and
 // steps on to the new chord.
 void FinishChordCreation(const ChordAssign& chord, int32_t resultFlags, int32_t measureWord, int16_t index);
+
+// ---- The chord cursor's handle ----
+// The one selection item that marks the chord cursor: item kind 3, record
+// tag 125 and a device point. (Selection items in general are not held here
+// yet; this is the chord cursor's own.)
+struct ChordCursorHandleItem {
+    int16_t itemKind = 0;
+    uint16_t recordTag = 0;
+    POINT point{0, 0};
+};
+constexpr int16_t kChordCursorItemKind = 3;
+constexpr uint16_t kChordCursorRecordTag = 125;
+
+const ChordCursorHandleItem& GetChordCursorHandle();
+// Cleared, then kind 3, tag 125, x = the click's x less the graphics
+// state's horizontal displacement, y = ChordBaselineDeviceY.
+void SetChordCursorHandle(POINT click, const IMTRACKER& tracker);
+// The device y of the chord baseline in the tracker's staff: halfway
+// between the tracker's top and middle, less the baseline total (tag 1010)
+// and the tool's line offset converted at the tracker's scale.
+int32_t ChordBaselineDeviceY(const IMTRACKER& tracker);
+// The handle follows the click; in input mode 0 the position, the tracker's
+// staff and measure become the cursor and listening starts in `key`.
+void PlaceChordCursor(POINT click, const KeySpec& key, int32_t position, const IMTRACKER& tracker,
+                      int32_t measureArgument);

@@ -9,11 +9,14 @@
 #include "stv/shell/app_globals.h"
 #include "stv/shell/music_window.h"
 #include "support/fake_midi_input.h"
+#include "support/graphics_state_guard.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/chords/chord_tool_state.h"
 #include "velmar/chords/midi_chord_input.h"
+#include "stv/reports/staff_tracker.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/gstate.h"
 #include "win32/windows.h"
 
 namespace midi_chord_input_test {
@@ -287,6 +290,50 @@ TEST_F(ChordListening, ReplacingTheEditedChordKeepsItsPlacement)
     EXPECT_EQ(now.chPercent, 120);
     EXPECT_EQ(now.fbPercent, 90);
     EXPECT_EQ(now.capoData, ChordAssign().capoData) << "the capo word is a new chord's";
+}
+
+TEST_F(ChordListening, StartingAtAPositionListensInTheKeyThere)
+{
+    StartChordListening(kListenStaff, kListenMeasure, 0);
+    EXPECT_TRUE(IsChordListening());
+    ASSERT_NE(GetListeningKeySpec(), nullptr);
+    EXPECT_EQ(GetListeningKeySpec()->keyCode, KeySpec(kListenStaff, kListenMeasure).keyCode);
+}
+
+TEST_F(ChordListening, PlacingTheCursorSetsItsHandleAndInModeZeroTheCursor)
+{
+    GraphicsStateGuard guard;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    GlobalGState.SetHardDisplacementX(40);
+    IMTRACKER tracker;
+    tracker.staff = kListenStaff;
+    tracker.measure = 3;
+    tracker.topY = -64 * 100;
+    tracker.bottomY = -64 * 200;
+    SetChordLineOffset(0);
+    const int32_t lowY = ChordBaselineDeviceY(tracker);
+    SetChordLineOffset(144);
+    EXPECT_EQ(ChordBaselineDeviceY(tracker), lowY - 144) << "a higher line offset lifts the baseline";
+
+    PlaceChordCursor(POINT{300, 20}, KeySpec(0), 1536, tracker, 3);
+    const ChordCursorHandleItem& handle = GetChordCursorHandle();
+    EXPECT_EQ(handle.itemKind, 3);
+    EXPECT_EQ(handle.recordTag, 125);
+    EXPECT_EQ(handle.point.x, 260);
+    EXPECT_EQ(handle.point.y, ChordBaselineDeviceY(tracker));
+    EXPECT_EQ(GetChordCursorMeasure(), 3);
+    EXPECT_EQ(GetChordCursorPosition(), 1536);
+    EXPECT_TRUE(IsChordListening());
+    StopChordListening();
+
+    SetChordInputMode(2);
+    tracker.measure = 1;
+    PlaceChordCursor(POINT{500, 20}, KeySpec(0), 0, tracker, 1);
+    EXPECT_EQ(GetChordCursorHandle().point.x, 460) << "the handle always follows";
+    EXPECT_EQ(GetChordCursorMeasure(), 3) << "the cursor stays in the other modes";
+    EXPECT_FALSE(IsChordListening());
+    SetChordInputMode(0);
+    SetChordLineOffset(0);
 }
 
 }  // namespace midi_chord_input_test
