@@ -351,6 +351,18 @@ TEST_F(ChordKeyAnalysis, KeysSpelledAsScaleDegreesOfTheKey)
     EXPECT_TRUE((degree == 0 && alteration == 1) || (degree == 1 && alteration == -1));
 }
 
+TEST_F(ChordKeyAnalysis, AKeyTableWithoutStepsEndsTheSpellingSearch)
+{
+    KeySpec key(kAnalysisCMajor);
+    uint32_t* const shared = key.chromaticTable;
+    uint32_t noSteps[12] = {};
+    key.chromaticTable = noSteps;
+    int16_t alteration = 5;
+    EXPECT_EQ(KeyToScaleDegree(61, &alteration, key), 0);
+    EXPECT_EQ(alteration, 0) << "the search looks round one octave only";
+    key.chromaticTable = shared;
+}
+
 TEST_F(ChordKeyAnalysis, LowestKeyAndSortingStopAtTheFirstZero)
 {
     std::vector<int16_t> keys = KeyList({67, 60, 64});
