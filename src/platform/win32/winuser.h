@@ -1434,6 +1434,14 @@ STVPLATFORM_API HMENU WINAPI GetMenu(HWND window);
 STVPLATFORM_API BOOL WINAPI SetMenu(HWND window, HMENU menu);
 STVPLATFORM_API BOOL WINAPI DrawMenuBar(HWND window);
 
+// ---- Characters (user_chars.cpp) ----------------------------------------
+// ASCII rules only: the system code page's other letters are not letters here.
+// A pointer whose value is below 0x10000 carries one character in its low
+// word, which comes back upper-cased in the pointer's value; otherwise the
+// string is upper-cased in place and returned.
+STVPLATFORM_API LPSTR WINAPI CharUpperA(LPSTR text);
+STVPLATFORM_API BOOL WINAPI IsCharAlphaA(CHAR ch);
+
 // ---- Message boxes -----------------------------------------------------
 // No box is shown. The owner (its top-level window) is disabled while the box
 // "runs"; the observer sees the box; the answer is the next scripted answer,

@@ -1,5 +1,6 @@
 #include "stv/shell/music_window.h"
 
+#include "velmar/chords/midi_chord_input.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -21,6 +22,10 @@ HWND GetMusicWindowItem(int itemId)
 
 void SetCurrentMusicWindow(HWND frame, HWND musicView)
 {
+    // Listening belongs to the view whose timer reads the keys: a view that
+    // closes or gives way to another takes its listening with it.
+    if (musicView != g_musicView)
+        StopChordListeningIfActive();
     g_musicFrame = frame;
     g_musicView = musicView;
 }

@@ -345,6 +345,29 @@ void ChordAssign::ToLearnedChord(LEARNEDCHORD& learned) const
     learned.words[6] = capoData;
 }
 
+void ChordAssign::TakeLearnedChordSymbol(const LEARNEDCHORD& learned)
+{
+    showPlay = learned.words[0];
+    altBass = learned.words[1];
+    suffix = int16_t(learned.words[2]);
+    fbData = learned.words[5];
+    capoData = learned.words[6];
+}
+
+void ChordAssign::KeepPlacementFrom(const ChordAssign& other)
+{
+    posadd = other.posadd;
+    lineadd = other.lineadd;
+    fbPosadd = other.fbPosadd;
+    fbLineadd = other.fbLineadd;
+    fbStyleID = other.fbStyleID;
+    fbData = other.fbData;
+    horzDav = other.horzDav;
+    chPercent = other.chPercent;
+    fbPercent = other.fbPercent;
+    reserved = other.reserved;
+}
+
 int16_t ChordAssign::GetRootKey(const KeySpec& keySpec) const
 {
     return ChordAssignWordKey(showPlay, keySpec);

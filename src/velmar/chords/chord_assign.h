@@ -129,6 +129,13 @@ struct ChordAssign {
     void FromLearnedChord(const LEARNEDCHORD& learned);
     // Words 0-2, 4, 5 and 6 of the learned chord; the others are left.
     void ToLearnedChord(LEARNEDCHORD& learned) const;
+    // What a learned chord names: root, bass, suffix, the fretboard word and
+    // the capo word. Position, offsets, style and sizes stay, so a recognised
+    // chord keeps the place and size it was made with.
+    void TakeLearnedChordSymbol(const LEARNEDCHORD& learned);
+    // The placement of another chord (positions, offsets, fretboard style
+    // and word, sizes and the last word); root, bass, suffix and capo stay.
+    void KeepPlacementFrom(const ChordAssign& other);
 
     // The MIDI key of the root (bass) in the key: its degree counted from
     // the tonic, altered.

@@ -33,7 +33,6 @@ constexpr int32_t kChordFormBytes = 20;
 constexpr uint16_t kEntrySizeDetailTag = 1008;
 constexpr uint16_t kNoteDetail1037Tag = 1037;
 constexpr uint16_t kChordDetail1079Tag = 1079;
-constexpr uint16_t kUpgradeScratchDetailTag = 1002;
 
 constexpr uint32_t kEntryChordFlag = 0x04000000;
 constexpr uint32_t kEntryOwnSizeFlag = 0x00400000;

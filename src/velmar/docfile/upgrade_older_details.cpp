@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint16_t kUpgradeScratchDetailTag = 1002;
 constexpr uint16_t kUpgradeOldFrameLayersTag = 1076;
 constexpr uint16_t kUpgradeOldNoteAlterTag = 1074;
 constexpr uint16_t kUpgradeFrameOptionsTag = 145;

@@ -13,6 +13,9 @@
 class DocumentFileHeader;
 struct EREGION;
 
+// The detail tag that steps use as scratch space while they rewrite records.
+constexpr uint16_t kUpgradeScratchDetailTag = 1002;
+
 // Old tie and note-spacing option values, taken out of their option records
 // by one step and applied by two later ones; zeroed on construction.
 struct OldOptionHolder {

@@ -1,0 +1,38 @@
+// Listening to MIDI input from the UI thread: opening the driver's input
+// queue for a listener, closing it again, and the one runner of the small
+// modal dialogs that fill a field from what the user plays (a 33 ms timer
+// hands the dialog's procedure each chance to read a packet).
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/winuser.h"
+
+constexpr int kDefaultTimedMidiDialogTemplate = 63600;
+constexpr UINT_PTR kTimedMidiDialogTimer = 1;
+constexpr UINT kTimedMidiDialogPeriod = 33;
+constexpr int16_t kTimedMidiDialogPackets = 32;
+// The input filter while listening: what the driver passes on.
+constexpr int16_t kMidiListenKindFilter = 128;
+constexpr int16_t kMidiListenSystemFilter = 256;
+
+// Opens input queue 0 with `packets` packets, sync mode 1, the driver's
+// clock reset and the listening filter. With `suspendTool` (and a music
+// window) the current tool is suspended while listening. On failure the
+// driver error is shown, the tool resumed and the answer is false.
+bool OpenMidiListen(int16_t packets, bool suspendTool);
+// Stops the driver, frees queue 0, clears the filter; with `resumeTool`
+// (and a music window) the current tool is resumed.
+void CloseMidiListen(bool resumeTool);
+
+// Runs dialog `templateId` (0: 63600) modally with MIDI input open. The
+// caller's procedure sees the dialog's messages (its lParam on
+// WM_INITDIALOG is `data`; later the data comes from
+// GetTimedMidiDialogData): a nonzero answer to WM_INITDIALOG ends the dialog
+// at once; a nonzero answer to a timer tick or a command ends it; Escape
+// ends it. Answers whether the timer ticked at least once; false when MIDI
+// input could not be opened.
+bool RunTimedMidiDialog(int templateId, DLGPROC procedure, HWND parent, LPARAM data);
+// The caller's data, for a dialog that RunTimedMidiDialog runs.
+LPARAM GetTimedMidiDialogData(HWND dialog);

@@ -1,0 +1,11 @@
+#include "stv/ui/document_views.h"
+
+#include "stv/shell/music_window.h"
+#include "win32/winuser.h"
+
+void UpdateDocumentViews(uint32_t hint)
+{
+    (void)hint;
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        InvalidateRect(view, nullptr, FALSE);
+}
