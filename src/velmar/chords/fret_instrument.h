@@ -14,6 +14,8 @@
 
 #include "velmar/util/stvlist.h"
 
+class KeySpec;
+class TENTRY;
 class VELMARFILE;
 
 constexpr int32_t kFretInstrumentNameSize = 48;  // 47 characters and a terminator
@@ -99,6 +101,20 @@ public:
     // table is rebuilt on its next use. False when the text was refused.
     bool SetDiatonicStepsFromText(const char* text);
     bool IsChromatic() const { return rec.diatonicStepsLo == 0 && rec.diatonicStepsHi == 0; }
+
+    // ---- Tablature strings and frets (fret_instrument_tab.cpp) ----
+    // Chooses a string and a fret for every note of the entry, highest slot
+    // first: strings fixed by the notes' tablature alterations are kept
+    // (unless `reassign`), the others go to a free string whose fret keeps
+    // the hand within reach of the frets already used, the lowest fret
+    // winning. Frets count from the capo; none below `lowestFret` is chosen
+    // unless no string qualifies. With `reassign` the entry's alterations
+    // are replaced by the choices and its note-details flag is set. The
+    // entry's tablature items (when it has them) receive string and fret,
+    // flagged invalid for a negative, too high or inexact fret. False, and
+    // nothing changed, for an instrument of no or more than 24 strings.
+    bool AssignStringsAndFrets(TENTRY& entry, const KeySpec* keySpec, uint16_t lowestFret, bool reassign,
+                               uint16_t capoFret);
 
     // ---- Stored instruments (fret_instrument_load.cpp) ----
     // The instrument stored under the id (see Load).
