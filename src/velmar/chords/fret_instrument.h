@@ -189,6 +189,16 @@ bool DiatonicStepsToText(uint16_t stepsLo, uint16_t stepsHi, char* buffer, size_
 // instrument (both masks 0).
 bool DiatonicStepsFromText(uint16_t& stepsLo, uint16_t& stepsHi, const char* text);
 
+// Resource text of the question before deleting an instrument in use.
+constexpr int kDeleteUsedFretInstrumentQuestionId = 64808;
+// Deletes the instrument: the later ones move down one id, and fret groups,
+// tablature staves and tablature staff styles follow (those naming the
+// deleted one take the default instrument, which becomes 1 when it was the
+// deleted one). With `ask` an instrument in use goes only when the user
+// agrees. False when it does not exist, when the user declines, or when its
+// record could not be deleted.
+bool DeleteFretInstrument(uint16_t id, bool ask);
+
 // Whether incidence 0 of record 149 exists for the id.
 bool FretInstrumentExists(uint16_t instrumentId);
 // The first gap above the run of ids from 1, else the id after the highest.
