@@ -9,7 +9,8 @@ std::array<uint8_t, kProgramOptionCount> MakeDefaults()
 {
     std::array<uint8_t, kProgramOptionCount> bytes{};
     for (int32_t index : {kOptionReflowSystemsOverPages, kOptionRefillSystems, kOptionKeepMeasureLocks,
-                          kOptionAutoUpdateLayout, kOptionResizeAlsoPageFormat})
+                          kOptionAutoUpdateLayout, kOptionResizeAlsoPageFormat, kOptionMidiExportMarkers,
+                          kOptionMidiExportConfirm, kOptionMidiExportFormat})
         bytes[size_t(index)] = 1;
     return bytes;
 }

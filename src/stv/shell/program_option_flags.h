@@ -11,6 +11,7 @@
 // Indices in the program options array.
 enum : int32_t {
     kOptionShowSystemFrames = 198,
+    kOptionMidiExportMarkers = 213,
     kOptionShowDefaultStaffNames = 215,
     kOptionReflowSystemsOverPages = 217,
     kOptionRefillSystems = 218,
@@ -19,6 +20,8 @@ enum : int32_t {
     kOptionAutoUpdateLayout = 221,
     kOptionLayoutWithPrinter = 245,
     kOptionResizeAlsoPageFormat = 246,
+    kOptionMidiExportConfirm = 260,
+    kOptionMidiExportFormat = 261,
     kOptionShowPageLayoutIcons = 265,
     kOptionNoPostScriptPageFill = 381,
     kProgramOptionCount = 400,

@@ -14,6 +14,8 @@
 
 #include "velmar/util/stvlist.h"
 
+class KeySpec;
+class TENTRY;
 class VELMARFILE;
 
 constexpr int32_t kFretInstrumentNameSize = 48;  // 47 characters and a terminator
@@ -100,6 +102,20 @@ public:
     bool SetDiatonicStepsFromText(const char* text);
     bool IsChromatic() const { return rec.diatonicStepsLo == 0 && rec.diatonicStepsHi == 0; }
 
+    // ---- Tablature strings and frets (fret_instrument_tab.cpp) ----
+    // Chooses a string and a fret for every note of the entry, highest slot
+    // first: strings fixed by the notes' tablature alterations are kept
+    // (unless `reassign`), the others go to a free string whose fret keeps
+    // the hand within reach of the frets already used, the lowest fret
+    // winning. Frets count from the capo; none below `lowestFret` is chosen
+    // unless no string qualifies. With `reassign` the entry's alterations
+    // are replaced by the choices and its note-details flag is set. The
+    // entry's tablature items (when it has them) receive string and fret,
+    // flagged invalid for a negative, too high or inexact fret. False, and
+    // nothing changed, for an instrument of no or more than 24 strings.
+    bool AssignStringsAndFrets(TENTRY& entry, const KeySpec* keySpec, uint16_t lowestFret, bool reassign,
+                               uint16_t capoFret);
+
     // ---- Stored instruments (fret_instrument_load.cpp) ----
     // The instrument stored under the id (see Load).
     explicit FretInstrument(uint16_t instrumentId);
@@ -172,6 +188,16 @@ bool DiatonicStepsToText(uint16_t stepsLo, uint16_t stepsHi, char* buffer, size_
 // and leaves the masks (false). Only 1s (or nothing) give a chromatic
 // instrument (both masks 0).
 bool DiatonicStepsFromText(uint16_t& stepsLo, uint16_t& stepsHi, const char* text);
+
+// Resource text of the question before deleting an instrument in use.
+constexpr int kDeleteUsedFretInstrumentQuestionId = 64808;
+// Deletes the instrument: the later ones move down one id, and fret groups,
+// tablature staves and tablature staff styles follow (those naming the
+// deleted one take the default instrument, which becomes 1 when it was the
+// deleted one). With `ask` an instrument in use goes only when the user
+// agrees. False when it does not exist, when the user declines, or when its
+// record could not be deleted.
+bool DeleteFretInstrument(uint16_t id, bool ask);
 
 // Whether incidence 0 of record 149 exists for the id.
 bool FretInstrumentExists(uint16_t instrumentId);

@@ -143,7 +143,7 @@ void ConvertMetatools()
             if (std::memcmp(slot, empty, kMetaTupletBytes) == 0)
                 continue;
             METATUPLET tuplet;
-            std::memcpy(tuplet.definition, slot, kMetaTupletBytes);
+            std::memcpy(static_cast<void*>(&tuplet.definition), slot, kMetaTupletBytes);
             tuplet.Save(UpgradeSlotKey(i));
         }
         DeleteOtherRecords(kUpgradeOldMetatoolTag, 5, 0, 0x7FFF);

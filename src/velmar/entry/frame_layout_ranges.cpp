@@ -73,8 +73,10 @@ void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySp
             instrument.Load(at.record.fretInstId);
             instrumentLoaded = true;
         }
-        BuildFretboardFromNotes(instrument, e, keySpec, int16_t(at.record.tabBytes >> 8),
-                                false, int16_t(at.record.tabBytes & 0xFF));
+        // The staff's word holds the lowest fret allowed (high byte) and the
+        // capo fret (low byte).
+        instrument.AssignStringsAndFrets(e, keySpec, uint16_t(at.record.tabBytes >> 8), false,
+                                         uint16_t(at.record.tabBytes & 0xFF));
         MarkTabSlideEnd(e, at);
     });
 }

@@ -1,11 +1,10 @@
-// Strings and frets of tablature entries, and the marks of the tablature
-// slides that end at them.
+// The marks of the tablature slides that end at entries, and the pitch at
+// a smart shape's end they are read from.
 #include "velmar/entry/tab_entry_prep.h"
 
 #include <algorithm>
 
 #include "stv/options/clef_and_tab_options.h"
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
@@ -23,80 +22,7 @@ namespace {
 constexpr uint32_t kTabPrepRisingSlideFlag = 0x0800;   // staffFlags: the entry ends a rising slide
 constexpr uint32_t kTabPrepWord44Bit4Flag = 0x0001;    // staffFlags bit a rising slide takes away
 
-// The lowest fret (counted above the capo) on which the string sounds the
-// key; -1 when it cannot.
-int32_t TabPrepFretForKey(FretInstrument& instrument, int32_t string, int32_t key, int32_t capo)
-{
-    if (string < 1 || string > instrument.rec.noOfStrings)
-        return -1;
-    const int32_t open = instrument.GetStringPitch(string);
-    for (int32_t fret = 0; fret + capo <= instrument.rec.noOfFrets; ++fret) {
-        if (open + instrument.FretToSemitones(fret + capo) == key)
-            return fret;
-    }
-    return -1;
-}
-
 }  // namespace
-
-bool BuildFretboardFromNotes(FretInstrument& instrument, TENTRY& entry, const KeySpec* keySpec, int16_t capo,
-                             bool fromScratch, int16_t capoOffset)
-{
-    if (!entry.tabNotes && !entry.EnsureTabNotes())
-        return false;
-    // A rest's slot only says where the rest sits: it sounds on no string.
-    const int32_t count = (entry.flags & kEntryIsNote)
-                              ? std::min<int32_t>({entry.noteCount, kMaxEntryNotes, entry.GetTabNoteCapacity()})
-                              : 0;
-    const int32_t totalCapo = std::max<int32_t>(0, int32_t(capo) + capoOffset);
-    const PitchContext context(keySpec, entry);
-    bool taken[kMaxFretStrings + 1] = {};
-    int32_t keys[kMaxEntryNotes] = {};
-    bool placed[kMaxEntryNotes] = {};
-    for (int32_t i = 0; i < count; ++i) {
-        entry.tabNotes[i].string = 0;
-        entry.tabNotes[i].fret = 0;
-        keys[i] = NoteToMidiKey(keySpec, entry.notes[i], context);
-    }
-    // Notes that keep the string stored for them come first.
-    if (!fromScratch && entry.entryNumber > 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            TABALTER alter;
-            if (alter.Find(entry.entryNumber, GetNoteId(entry.notes[i])) < 0)
-                continue;
-            const int32_t string = alter.string;
-            const int32_t fret = TabPrepFretForKey(instrument, string, keys[i], totalCapo);
-            if (fret < 0 || taken[string])
-                continue;
-            entry.tabNotes[i].string = uint16_t(string);
-            entry.tabNotes[i].fret = uint16_t(fret);
-            taken[string] = true;
-            placed[i] = true;
-        }
-    }
-    // The rest, highest note first, on the free string with the lowest fret.
-    for (int32_t i = count - 1; i >= 0; --i) {
-        if (placed[i])
-            continue;
-        int32_t bestString = 0;
-        int32_t bestFret = -1;
-        for (int32_t string = 1; string <= instrument.rec.noOfStrings && string <= kMaxFretStrings; ++string) {
-            if (taken[string])
-                continue;
-            const int32_t fret = TabPrepFretForKey(instrument, string, keys[i], totalCapo);
-            if (fret >= 0 && (bestFret < 0 || fret < bestFret)) {
-                bestString = string;
-                bestFret = fret;
-            }
-        }
-        if (bestFret < 0)
-            continue;
-        entry.tabNotes[i].string = uint16_t(bestString);
-        entry.tabNotes[i].fret = uint16_t(bestFret);
-        taken[bestString] = true;
-    }
-    return true;
-}
 
 int16_t GetEndpointPitchValue(const ShapeEndPoint& end, const StaffSpec& staffSpec)
 {

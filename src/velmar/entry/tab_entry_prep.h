@@ -1,11 +1,10 @@
-// What layout preparation works out for the entries of a tablature staff:
-// the string and fret of each note, and the marks of a tablature slide that
-// ends at an entry.
+// What layout preparation works out for the entries of a tablature staff
+// beside their strings and frets (FretInstrument::AssignStringsAndFrets):
+// the marks of a tablature slide that ends at an entry.
 #pragma once
 
 #include <cstdint>
 
-class FretInstrument;
 class KeySpec;
 class TENTRY;
 struct ShapeEndPoint;
@@ -17,17 +16,6 @@ constexpr int16_t kTabSlideShapeType = 28;
 constexpr uint32_t kTabSlideShapeActive = 0x00008000;
 // What GetEndpointPitchValue answers when the end's entry cannot be loaded.
 constexpr int16_t kNoEndpointPitch = int16_t(0xFFFF);
-
-// Fills the entry's tablature items (created when missing) with a string and
-// fret for each note, counted above the capo (capo + capo offset semitone
-// frets of the instrument). A note keeps its stored string (its tablature
-// record) unless `fromScratch` or the string cannot sound it; otherwise it
-// takes the free string that sounds it on the lowest fret (the first such
-// string on equal frets), the highest notes choosing first. A note no string
-// can sound keeps string 0 and fret 0, and so does a rest. False when the
-// items cannot be made.
-bool BuildFretboardFromNotes(FretInstrument& instrument, TENTRY& entry, const KeySpec* keySpec, int16_t capo,
-                             bool fromScratch, int16_t capoOffset);
 
 // The MIDI key of the note at a smart shape's end (its note id, else the
 // entry's first note) in the key in effect at the end's staff and measure;

@@ -37,6 +37,7 @@ struct Settings {
     int minSeverity = kAssertDefaultMinSeverity;
     bool alwaysBreak = false;
     bool showing = false;
+    bool nonInteractive = false;
     std::set<std::pair<unsigned, std::string>> hidden;
     AssertTestRecorder recorder = nullptr;
     void* recorderUser = nullptr;
@@ -268,6 +269,16 @@ bool IsAssertDialogShowing()
     return State().showing;
 }
 
+void SetNonInteractiveRun(bool on)
+{
+    State().nonInteractive = on;
+}
+
+bool IsNonInteractiveRun()
+{
+    return State().nonInteractive;
+}
+
 void SetAssertTestRecorder(AssertTestRecorder recorder, void* user)
 {
     State().recorder = recorder;
@@ -287,6 +298,7 @@ void ResetAssertSettings()
     s.minSeverity = kAssertDefaultMinSeverity;
     s.alwaysBreak = false;
     s.showing = false;
+    s.nonInteractive = false;
     s.hidden.clear();
     s.recorder = nullptr;
     s.recorderUser = nullptr;

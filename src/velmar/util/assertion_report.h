@@ -82,6 +82,10 @@ int AssertHiddenCount();
 void RestoreHiddenAsserts();
 // Whether an assertion dialog is up.
 bool IsAssertDialogShowing();
+// The program's non-interactive flag: a run driven without a user. No
+// operation of the program sets it; it stays off unless a harness sets it.
+void SetNonInteractiveRun(bool on);
+bool IsNonInteractiveRun();
 
 // ---- Developer tests -------------------------------------------------------
 // While a recorder is set the developer tests run: an assertion with a

@@ -86,60 +86,66 @@ protected:
 };
 
 // The default instrument: strings 1-6 are E4 B3 G3 D3 A2 E2 (64 59 55 50 45
-// 40), 20 frets, chromatic.
-TEST(TabEntryPrep, NotesTakeTheFreeStringWithTheLowestFretAboveTheCapo)
+// 40), 20 frets, chromatic. Layout reads the staff's word as the lowest fret
+// allowed (high byte) and the capo fret (low byte).
+TEST(TabEntryPrep, LayoutPlacesNotesOnTheLowestFretWithinReachAboveTheCapo)
 {
     struct Case {
         std::initializer_list<int16_t> keys;
-        int16_t capo;
-        int16_t capoOffset;
+        uint16_t lowestFret;
+        uint16_t capo;
         std::vector<TabPlace> expected;
     };
     const Case cases[] = {
         {{64}, 0, 0, {{1, 0}}},
         {{60}, 0, 0, {{2, 1}}},                 // below the first string: the second, fret 1
-        {{64}, 2, 0, {{2, 3}}},                 // the capo at 2 raises every open string
-        {{64}, 1, 1, {{2, 3}}},                 // the offset adds to the capo
+        {{64}, 0, 2, {{2, 3}}},                 // the capo at 2 raises every open string
+        {{64}, 1, 0, {{2, 5}}},                 // fret 0 lies below the lowest fret allowed
         {{59, 64}, 0, 0, {{2, 0}, {1, 0}}},
         {{60, 60}, 0, 0, {{3, 5}, {2, 1}}},     // the higher note chooses first
-        {{30}, 0, 0, {{0, 0}}},                 // below the lowest string
-        {{90}, 0, 0, {{0, 0}}},                 // above the highest fret
+        {{30}, 0, 0, {{6, uint16_t(-10)}}},     // below the lowest string: that string, invalid
+        {{90}, 0, 0, {{1, 26}}},                // above the highest fret: invalid
     };
     for (const Case& c : cases) {
         TENTRY entry = TabPrepEntryOfKeys(c.keys);
+        ASSERT_TRUE(entry.EnsureTabNotes());
         FretInstrument instrument;
-        ASSERT_TRUE(BuildFretboardFromNotes(instrument, entry, nullptr, c.capo, false, c.capoOffset));
+        ASSERT_TRUE(instrument.AssignStringsAndFrets(entry, nullptr, c.lowestFret, false, c.capo));
         EXPECT_EQ(TabPrepPlaces(entry), c.expected) << *c.keys.begin() << " capo " << c.capo;
     }
     TENTRY rest = TabPrepEntryOfKeys({64});
+    ASSERT_TRUE(rest.EnsureTabNotes());
     rest.flags &= ~kEntryIsNote;
     FretInstrument instrument;
-    ASSERT_TRUE(BuildFretboardFromNotes(instrument, rest, nullptr, 0, false, 0));
+    ASSERT_TRUE(instrument.AssignStringsAndFrets(rest, nullptr, 0, false, 0));
     EXPECT_EQ(TabPrepPlaces(rest), (std::vector<TabPlace>{{0, 0}}));
 }
 
-TEST_F(TabEntryPrepDocument, ANoteKeepsItsStoredStringWhenTheStringCanSoundIt)
+TEST_F(TabEntryPrepDocument, ANoteKeepsItsStoredStringUnlessReassigned)
 {
     struct Case {
         int16_t key;
         int16_t storedString;
-        bool fromScratch;
+        bool reassign;
         TabPlace expected;
     };
     const Case cases[] = {
         {64, 3, false, {3, 9}},
-        {64, 3, true, {1, 0}},   // from scratch the stored string is not asked
-        {60, 1, false, {2, 1}},  // the first string cannot sound C4
+        {64, 3, true, {1, 0}},                // reassigned, the stored string is not asked
+        {60, 1, false, {1, uint16_t(-4)}},    // the user's string is kept even where it cannot sound
+        {60, 7, false, {2, 1}},               // a string the instrument lacks is ignored
     };
     for (const Case& c : cases) {
         TENTRY entry = TabPrepEntryOfKeys({c.key});
+        entry.flags |= kEntryHasNoteDetails;
         StoreTabPrepEntry(entry);
+        ASSERT_TRUE(entry.EnsureTabNotes());
         TABALTER alter;
         alter.noteId = 1;
         alter.string = c.storedString;
         ASSERT_GE(alter.Save(entry.entryNumber), 0);
         FretInstrument instrument;
-        ASSERT_TRUE(BuildFretboardFromNotes(instrument, entry, nullptr, 0, c.fromScratch, 0));
+        ASSERT_TRUE(instrument.AssignStringsAndFrets(entry, nullptr, 0, c.reassign, 0));
         EXPECT_EQ(TabPrepPlaces(entry), std::vector<TabPlace>{c.expected}) << c.key << " on " << c.storedString;
     }
 }
@@ -239,7 +245,7 @@ TEST_F(TabEntryPrepDocument, LayoutPreparationFillsFretsAndSlideMarksInTheRange)
     ASSERT_GE(frame.AppendEntryCopy(left), 0);
     ASSERT_GE(frame.AppendEntryCopy(right), 0);
     StaffSpec spec;
-    spec.record.tabBytes = 0x0200;  // capo at fret 2
+    spec.record.tabBytes = 0x0002;  // capo at fret 2 (low byte), lowest fret 0 (high byte)
     frame.PrepareEntriesForLayout(spec, nullptr, 1, 0, 2048);
     const TENTRY& first = *frame.GetEntry(0);
     const TENTRY& second = *frame.GetEntry(1);
