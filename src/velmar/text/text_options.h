@@ -25,6 +25,11 @@ struct TextBlockDefaults {
     bool spacingIsPercent = true;
     bool characterJustify = true;
     int16_t alignment = 0;
+    // What a new text style starts with: tracking (1/1000 em), baseline
+    // shift and superscript (VVPU).
+    int32_t styleTracking = 0;
+    int32_t styleBaselineShift = 0;
+    int32_t styleSuperscript = 0;
 };
 extern TextBlockDefaults DocumentTextBlockDefaults;
 
