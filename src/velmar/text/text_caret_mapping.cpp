@@ -231,7 +231,7 @@ int32_t FORMATTED_TEXT_BLOCK::HitTest(const TextBlockPoint& pagePoint, bool* aft
             ForEachPiece(0, 0, segment.start, end, false, CaretHitPiece, &walk, this);
         savedFont.RestoreCurrent();
         result = walk.position;
-        after = result >= end;
+            after = result >= end;
     }
     // A caret past a line's return goes before it.
     if (forCaret && after && (segment.flags & kTextSegmentEndsReturn) && segment.start < result) {

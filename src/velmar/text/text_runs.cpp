@@ -314,6 +314,10 @@ int32_t FORMATTED_TEXT_BLOCK::DrawCharacters(const uint16_t* chars, int32_t coun
     }
     if (pending >= 0)
         flush(chars + pending, count - pending, pending);
+    // A target past every character (returns and tabs included) falls
+    // after them all.
+    if (hitMode && !settled && result >= 0)
+        result = count;
     if (hitIndex && hitMode)
         *hitIndex = result;
     return penX;
