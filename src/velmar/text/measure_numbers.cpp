@@ -321,7 +321,19 @@ int ParseWithRegion(const char* text, const MeasNumbRegion& region, const STVLIS
     if (region.flag & kMeasNumbStyleFromOne)
         value -= 1;
     value -= region.offset;
-    const long long measure = region.startMeas + value;
+    if (value < 0 || value >= (long long)region.endMeas - region.startMeas)
+        return 0;
+    long long measure = region.startMeas + value;
+    if (!measureList) {
+        // Measures left out of the numbering are not counted, as when the
+        // text was made: the measure that shows the count.
+        long long counted = -1;
+        measure = region.startMeas;
+        for (; measure < region.endMeas; ++measure) {
+            if (MeasureShowsNumber(int(measure)) && ++counted == value)
+                break;
+        }
+    }
     if (measure < region.startMeas || measure >= region.endMeas)
         return 0;
     if (!measureList || measureList->GetCount() == 0)

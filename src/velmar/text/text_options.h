@@ -14,6 +14,8 @@ struct TextCaretOptions {
     uint8_t defaultTimeFormat = 0;
     // How many blanks a tab counts for when a line is spaced out.
     int16_t tabWidthInSpaces = 4;
+    // Decimal places of numbers written with a fraction (0: none).
+    int16_t decimalPlaces = 6;
 };
 extern TextCaretOptions DocumentTextCaretOptions;
 
