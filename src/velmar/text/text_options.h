@@ -35,4 +35,5 @@ struct TextBlockDefaults {
 };
 extern TextBlockDefaults DocumentTextBlockDefaults;
 
+// The defaults of a new document (chord playback on included).
 void ResetTextDocumentOptions();
