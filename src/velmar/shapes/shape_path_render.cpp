@@ -640,10 +640,11 @@ void ShapeStrokeSink::TextBlock(int32_t, const int32_t* words, const DPOINT& at)
     font.SetFromDefault(kStrokeTextBlockFontEntry);
     ALIGNED_TEXT_BLOCK block;
     if (text && block.SetTextAndFrame(text, x, y, words[2], words[3], font, words[4], 0)) {
-        // The anchor is taken as the first baseline: the block moves up by
-        // the distance from the anchor down to it.
-        const int32_t baseline = block.GetFirstBaseline();
-        block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - baseline)});
+        // The anchor is taken as the baseline at the text start: the block
+        // moves up by the distance from the anchor down to it.
+        TextLineMetrics first;
+        block.GetLineMetricsAt(0, false, &first);
+        block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - first.baseline)});
         block.rotation = groupAngle;
         block.rotationOrigin = TextBlockPosition{x, y};
         if (draw && context) {

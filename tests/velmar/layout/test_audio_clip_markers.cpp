@@ -205,7 +205,7 @@ TEST_F(AudioClipMarkers, AMidMeasureClipStartsItsBoxAtItsPositionWithItsName)
     EXPECT_EQ(boxes[1].x2, XIn(3, 4096));
     for (const PageDrawing& box : boxes) {
         EXPECT_TRUE(box.filled);
-        EXPECT_EQ(box.colour, 0xBFD8DAu);
+        EXPECT_EQ(box.colour, 0xBFD7DAu);  // red 218, green 215, blue 191
     }
 
     const std::vector<PageDrawing> texts = OfKind(PageDrawing::kText);

@@ -8,6 +8,7 @@
 
 #include "support/screen_surface.h"
 #include "velmar/text/aligned_text_block.h"
+#include "velmar/text/caret_codes.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/rect_list.h"
 
@@ -283,4 +284,39 @@ TEST_F(TextEditLayoutTest, SegmentRectanglesAreOnThePage)
     ASSERT_EQ(rects.GetCount(), 2);
     EXPECT_EQ(rects.GetItems()[0].left, 100);
     EXPECT_EQ(rects.GetItems()[0].top, VvpuFrom64(block.segments.GetItems()[0].top) + block.position.y);
+}
+
+TEST_F(TextEditLayoutTest, AClickAfterATabFindsThePositionTheCaretShows)
+{
+    ALIGNED_TEXT_BLOCK block;
+    EditSetUp(block, "ab\tcd", 390);
+    for (int32_t position : {1, 4}) {
+        TextBlockPoint caret;
+        block.GetCaretPoint(position, false, &caret, nullptr, nullptr, nullptr);
+        bool after = true;
+        EXPECT_EQ(block.HitTest(caret, &after, true), position);
+    }
+}
+
+TEST(TextInsertKinds, PageFileAndDateInsertsAreTextAccidentalsAreSignsOthersAreNothing)
+{
+    struct Case {
+        int16_t code;
+        int32_t kind;
+    } const cases[] = {
+        {TextCaretCode('p', 'a'), 0}, {TextCaretCode('t', 'l'), 0}, {TextCaretCode('d', 'a'), 0},
+        {TextCaretCode('t', 'i'), 0}, {TextCaretCode('i', 'r'), 0}, {TextCaretCode('s', 'h'), 1},
+        {TextCaretCode('d', 'f'), 1}, {TextCaretCode('n', 'a'), 1}, {TextCaretCode('z', 'z'), 2},
+        {137, 0},                     {167, 0},                     {142, 1},
+        {150, 1},                     {147, 2},
+    };
+    for (const Case& c : cases) {
+        TEXTSTYLE_LISTELEM element;
+        element.kind = kStyleElemInsert;
+        element.insert.code = c.code;
+        EXPECT_EQ(element.GetInsertKind(), c.kind) << c.code;
+    }
+    TEXTSTYLE_LISTELEM plain;
+    plain.insert.code = TextCaretCode('z', 'z');
+    EXPECT_EQ(plain.GetInsertKind(), 0);
 }
