@@ -324,6 +324,38 @@ TEST(GdiBitmap, CompatibleBitmapIsThirtyTwoBitsAndStartsBlack)
     EXPECT_TRUE(DeleteDC(dc));
 }
 
+TEST_F(GdiDrawTest, AnInvertingPenRestoresWhatItCrossesWhenDrawnTwice)
+{
+    // A red mark the lines cross.
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT mark{4, 8, 12, 12};
+    FillRect(dc_, &mark, red);
+    DeleteObject(red);
+    EXPECT_EQ(GetROP2(dc_), R2_COPYPEN);
+    EXPECT_EQ(SetROP2(dc_, 3), 0);  // other modes are refused
+    EXPECT_EQ(SetROP2(dc_, R2_NOT), R2_COPYPEN);
+    HPEN dotted = CreatePen(PS_DOT, 1, kBlack);
+    HGDIOBJ old = SelectObject(dc_, dotted);
+    const auto draw = [this] {
+        MoveToEx(dc_, 0, 10, nullptr);
+        LineTo(dc_, 30, 10);
+    };
+    draw();
+    // White turns black and red turns cyan under the pen's dots.
+    int inverted = 0;
+    for (int x = 0; x < 30; ++x) {
+        const COLORREF c = At(x, 10);
+        inverted += c == kBlack || c == RGB(0, 255, 255);
+    }
+    EXPECT_GT(inverted, 5);
+    draw();
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(At(x, 10), x >= 4 && x < 12 ? kRed : kWhite) << x;
+    EXPECT_EQ(SetROP2(dc_, R2_COPYPEN), R2_NOT);
+    SelectObject(dc_, old);
+    DeleteObject(dotted);
+}
+
 }  // namespace
 
 }  // namespace gdi_drawing_test

@@ -490,6 +490,18 @@ int WINAPI GetBkMode(HDC handle)
     return GetAttribute(handle, &DcState::bkMode, 0);
 }
 
+int WINAPI SetROP2(HDC handle, int mode)
+{
+    if (mode != R2_NOT && mode != R2_COPYPEN)
+        return 0;
+    return SetAttribute(handle, &DcState::rop2, mode, 0);
+}
+
+int WINAPI GetROP2(HDC handle)
+{
+    return GetAttribute(handle, &DcState::rop2, 0);
+}
+
 int WINAPI SetPolyFillMode(HDC handle, int mode)
 {
     if (mode != ALTERNATE && mode != WINDING)

@@ -149,10 +149,14 @@ void CosmeticLine(const DcObject& dc, POINT from, POINT to, UINT style, COLORREF
     int sy = from.y < to.y ? 1 : -1;
     const DashPattern* pattern = PatternOf(style);
     uint32_t value = PixelOf(color);
+    const bool invert = dc.state.rop2 == R2_NOT;
     long long error = dx + dy;
     for (long long step = firstStep; x != to.x || y != to.y; ++step) {
-        if (pixels.Inside(x, y) && PatternOn(pattern, step))
-            pixels.Put(static_cast<int>(x), static_cast<int>(y), value);
+        if (pixels.Inside(x, y) && PatternOn(pattern, step)) {
+            const int px = static_cast<int>(x), py = static_cast<int>(y);
+            // Inverting keeps the alpha byte and flips the colour bits.
+            pixels.Put(px, py, invert ? pixels.Get(px, py) ^ 0x00FFFFFFu : value);
+        }
         long long twice = 2 * error;
         if (twice >= dy) {
             error += dy;

@@ -75,6 +75,7 @@ struct DcState {
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;  // R2_NOT: pen lines invert the pixels
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT position{0, 0};
     bool clipped = false;

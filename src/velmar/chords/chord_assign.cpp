@@ -21,12 +21,6 @@ bool ChordAssignIndexValid(int16_t index)
     return index >= 0 && index < kChordAssignIndexLimit;
 }
 
-int16_t ChordAssignWordKey(uint16_t word, const KeySpec& keySpec)
-{
-    const int16_t steps = keySpec.diatonicSteps > 0 ? keySpec.diatonicSteps : int16_t(1);
-    return keySpec.StepToMidiKey(int16_t(ChordWordDegree(word) % steps), ChordWordAlteration(word));
-}
-
 uint16_t ChordAssignSwap16(uint16_t v)
 {
     return uint16_t((v >> 8) | (v << 8));
@@ -370,10 +364,16 @@ void ChordAssign::KeepPlacementFrom(const ChordAssign& other)
 
 int16_t ChordAssign::GetRootKey(const KeySpec& keySpec) const
 {
-    return ChordAssignWordKey(showPlay, keySpec);
+    return ScaleDegreeToKey(keySpec, ChordWordDegree(showPlay), ChordWordAlteration(showPlay));
 }
 
 int16_t ChordAssign::GetBassKey(const KeySpec& keySpec) const
 {
-    return ChordAssignWordKey(altBass, keySpec);
+    return ScaleDegreeToKey(keySpec, ChordWordDegree(altBass), ChordWordAlteration(altBass));
+}
+
+int16_t ChordAssign::ScaleDegreeToKey(const KeySpec& keySpec, int16_t degree, int16_t alteration)
+{
+    return int16_t(keySpec.DisplacementToMidiKey(int32_t(degree) + keySpec.tonicStep + keySpec.keyAttrs.stepOffset) +
+                   alteration);
 }

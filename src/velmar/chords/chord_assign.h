@@ -141,6 +141,12 @@ struct ChordAssign {
     // the tonic, altered.
     int16_t GetRootKey(const KeySpec& keySpec) const;
     int16_t GetBassKey(const KeySpec& keySpec) const;
+    // The MIDI key of a scale degree (0-31) of the key, altered by a signed
+    // number of semitones.
+    static int16_t ScaleDegreeToKey(const KeySpec& keySpec, int16_t degree, int16_t alteration);
+    // One step of a chord's playback: a chord produces nothing of its own,
+    // so its playback ends at once.
+    bool PlayStep() const { return true; }
 };
 #pragma pack(pop)
 static_assert(sizeof(ChordAssign) == 30);

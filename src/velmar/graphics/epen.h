@@ -17,6 +17,18 @@ constexpr float kDefaultPenWidth = 1.84375f;
 constexpr float kPenGapSolid = 0.0f;
 constexpr float kPenGapDefaultDots = -1.0f;
 
+// The ends a stroked shape line is drawn with: kinds (0 none) and the
+// shapes of custom ends. All 0: plain ends.
+struct PenLineEnds {
+    int16_t startKind = 0;
+    int16_t endKind = 0;
+    int32_t startShape = 0;
+    int32_t endShape = 0;
+
+    bool operator==(const PenLineEnds& other) const = default;
+    bool Any() const { return startKind != 0 || endKind != 0 || startShape != 0 || endShape != 0; }
+};
+
 struct EPEN {
     uint32_t mode = 0;               // width scaling mode; other values: fixed at 100 percent
     float width = kDefaultPenWidth;  // VVPU; negative: device pixels as they are; 0: no stroke
@@ -24,6 +36,7 @@ struct EPEN {
     float dashGap = 0.0f;            // VVPU; 0 solid, -1 the default dotted pattern
     int16_t shade = 0;               // percent toward the window colour
     uint16_t extraWords[6] = {};     // copied with the pen, never read by the contexts
+    PenLineEnds lineEnds;            // set by shape paths; a new pen has none
 
     bool operator==(const EPEN& other) const = default;
 

@@ -80,14 +80,14 @@ void ReportClip(int16_t system, int16_t track, int16_t clipMeasure, int16_t meas
 
 // The file name at the box's left top, framed and reported.
 void DrawReportedName(int32_t x, int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t measure,
-                      int16_t callerValue, const AudioClipRec& clip, const AudioFileRec& file)
+                      int16_t callerValue, const AudioClipAssign& clip, const AudioClipData& file)
 {
     DrawBounds frame;
     frame.Begin(kDrawBoundsAudioClip);
     StObjectMarker marker(kObjectMarkerAudioClip, nullptr);
     DrawClipFileName(x, y, file);
     EndDrawBounds(frame, true);
-    ReportClip(system, track, clipMeasure, measure, callerValue, clip.data.fileId, frame, marker);
+    ReportClip(system, track, clipMeasure, measure, callerValue, clip.clipDataKey, frame, marker);
 }
 
 }  // namespace
@@ -121,15 +121,15 @@ void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int1
     const int16_t track = info.inst.inst;
     int16_t measure = 0;
     int16_t incidence = -1;
-    while (NextAudioClip(track, &measure, &incidence)) {
-        AudioClipRec clip;
+    while (NextAudioClipAssignOfStaff(track, &measure, &incidence)) {
+        AudioClipAssign clip;
         if (!clip.Load(track, measure, incidence))
             continue;
-        AudioFileRec file;
-        file.Load(clip.data.fileId);
+        AudioClipData file;
+        file.Load(clip.clipDataKey);
         int32_t startMs = -1;
         int32_t endMs = -1;
-        if (GetPlaybackTimeAtMeasPos(MeasPos(measure, clip.data.start), clip.data.pass, &startMs))
+        if (GetPlaybackTimeAtMeasPos(MeasPos(measure, clip.position), clip.pass, &startMs))
             endMs = startMs + file.GetLengthMs();
         else
             startMs = -1;
@@ -138,7 +138,7 @@ void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int1
 }
 
 void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int16_t end,
-                   int16_t callerValue, const AudioClipRec& clip, const AudioFileRec& file, int32_t clipStartMs,
+                   int16_t callerValue, const AudioClipAssign& clip, const AudioClipData& file, int32_t clipStartMs,
                    int32_t clipEndMs, bool measureOnly, const MeasPos* startPos, const MeasPos* endPos)
 {
     for (int16_t m = first; m < end; ++m) {
@@ -199,20 +199,20 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
 
             AudioEngine* engine = GetAudioEngineState();
             if (engine && !measureOnly) {
-                const int32_t channels = engine->GetChannelCount(clip.data.fileId);
+                const int32_t channels = engine->GetChannelCount(clip.clipDataKey);
                 if (channels == 2)
                     DrawPageLine(box.left, box.middle, box.right, box.middle);
                 SetDrawColor(GetAudioClipColor(kClipWave));
                 const int32_t offset = boxStartMs - clipStartMs;
                 const int32_t length = boxEndMs - boxStartMs;
                 if (channels == 1) {
-                    DrawClipWaveform(box.left, box.right, box.middle, box.halfHeight, engine, clip.data.fileId, 0,
+                    DrawClipWaveform(box.left, box.right, box.middle, box.halfHeight, engine, clip.clipDataKey, 0,
                                      offset, length);
                 } else if (channels == 2) {
                     const int32_t quarter = box.halfHeight / 2;
-                    DrawClipWaveform(box.left, box.right, box.middle + quarter, quarter, engine, clip.data.fileId, 0,
+                    DrawClipWaveform(box.left, box.right, box.middle + quarter, quarter, engine, clip.clipDataKey, 0,
                                      offset, length);
-                    DrawClipWaveform(box.left, box.right, box.middle - quarter, quarter, engine, clip.data.fileId, 1,
+                    DrawClipWaveform(box.left, box.right, box.middle - quarter, quarter, engine, clip.clipDataKey, 1,
                                      offset, length);
                 }
             }
@@ -220,17 +220,17 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
             SetDrawColor(keptColour);
             if (!measureOnly) {
                 EndDrawBounds(frame, true);
-                ReportClip(system, track, clipMeasure, m, callerValue, clip.data.fileId, frame, marker);
+                ReportClip(system, track, clipMeasure, m, callerValue, clip.clipDataKey, frame, marker);
             }
         }
 
         // A clip on a pass this measure lacks: only its name, below the last row.
-        if (m == clipMeasure && clip.data.pass > passes && passes > 0) {
+        if (m == clipMeasure && clip.pass > passes && passes > 0) {
             IMTRACKER tracker;
             if (!TrackerOfMeasure(system, m, &tracker))
                 continue;
             ClipBox box;
-            ComputeClipBox(y, tracker.measureX, m, clip.data.start, 0, passes, int16_t(passes + 1), &box);
+            ComputeClipBox(y, tracker.measureX, m, clip.position, 0, passes, int16_t(passes + 1), &box);
             if (!measureOnly)
                 DrawReportedName(box.left, box.top, system, track, clipMeasure, m, callerValue, clip, file);
         }
@@ -281,7 +281,7 @@ void DrawClipWaveform(int32_t left, int32_t right, int32_t middle, int32_t halfH
     }
 }
 
-void DrawClipFileName(int32_t x, int32_t y, const AudioFileRec& file)
+void DrawClipFileName(int32_t x, int32_t y, const AudioClipData& file)
 {
     std::string name;
     bool exists = true;

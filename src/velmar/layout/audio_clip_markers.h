@@ -9,9 +9,9 @@
 
 #include "velmar/util/measure_position.h"
 
-class AudioClipRec;
+class AudioClipAssign;
 class AudioEngine;
-class AudioFileRec;
+class AudioClipData;
 struct IMTStaffInfo;
 
 enum : int32_t {
@@ -42,7 +42,7 @@ void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int1
                     const IMTStaffInfo& info);
 
 void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int16_t end,
-                   int16_t callerValue, const AudioClipRec& clip, const AudioFileRec& file, int32_t clipStartMs,
+                   int16_t callerValue, const AudioClipAssign& clip, const AudioClipData& file, int32_t clipStartMs,
                    int32_t clipEndMs, bool measureOnly, const MeasPos* startPos = nullptr,
                    const MeasPos* endPos = nullptr);
 
@@ -50,4 +50,4 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
 void DrawClipWaveform(int32_t left, int32_t right, int32_t middle, int32_t halfHeight, AudioEngine* engine,
                       int32_t fileId, int32_t channel, int32_t offsetMs, int32_t durationMs);
 
-void DrawClipFileName(int32_t x, int32_t y, const AudioFileRec& file);
+void DrawClipFileName(int32_t x, int32_t y, const AudioClipData& file);

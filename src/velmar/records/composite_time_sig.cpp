@@ -434,7 +434,7 @@ int32_t CompositeTimeSig::DrawUpperGroup(int32_t group, int32_t x, int32_t y, bo
         int32_t numerator = 0;
         int32_t denominator = 0;
         if (SplitCompositeFraction(element.fraction, &numerator, &denominator))
-            x += DrawMixedNumber(whole, numerator * multiplier, denominator, x, y, !draw);
+            x = DrawNumberWithFraction(whole, numerator * multiplier, denominator, x, y, !draw);
         else
             x += DrawNumber(whole, x, y, !draw);
     }

@@ -526,13 +526,25 @@ public:
             context->pen.dashGap = gap;
         }
     }
+    // The pen carries the ends for the rest of the group: start kind in the
+    // low half of the first word, end kind in the high half.
     void LineEnds(int32_t kinds, int32_t startShape, int32_t endShape) override
     {
-        // Kept for the line ends; the lines are drawn plain until then.
-        lineEndKinds = kinds;
-        lineEndStartShape = startShape;
-        lineEndEndShape = endShape;
+        if (!context)
+            return;
+        context->pen.lineEnds.startKind = int16_t(kinds & 0xFFFF);
+        context->pen.lineEnds.endKind = int16_t((uint32_t(kinds) >> 16) & 0xFFFF);
+        context->pen.lineEnds.startShape = startShape;
+        context->pen.lineEnds.endShape = endShape;
     }
+    bool CharactersAtCurrentPoint() const override { return drawsCharacters; }
+    void CharacterMovedTo(const DPOINT& at) override
+    {
+        if (draw)
+            path.MoveTo(at);
+    }
+    DPOINT TurnedCharacter(int32_t index, const FONTSPEC& font, uint16_t character, const DPOINT& at,
+                           int32_t angle) override;
     void TextBlock(int32_t, const int32_t* words, const DPOINT& at) override;
     // Strokes what the path holds and starts it again at its current point.
     void Flush()
@@ -571,10 +583,50 @@ private:
     int32_t lineWidth = kStrokeStartWidth64;
     bool closed = false;
     EPEN savedPen;
-    int32_t lineEndKinds = 0;
-    int32_t lineEndStartShape = 0;
-    int32_t lineEndEndShape = 0;
 };
+
+DPOINT ShapeStrokeSink::TurnedCharacter(int32_t, const FONTSPEC& font, uint16_t character, const DPOINT& at,
+                                        int32_t angle)
+{
+    if (!context)
+        return at;
+    const FONTSPEC saved = context->fontState.font;
+    SetDrawFont(font);
+    const REALISEDFONTMETRICS* metrics = context->GetRealizedFont();
+    const double ascent = metrics ? metrics->ascent : 0;
+    const double descent = metrics ? metrics->descent : 0;
+    const uint8_t keptMeasureOnly = GlobalGState.measureOnly;
+    if (!draw)
+        GlobalGState.measureOnly = 1;
+    const WCHAR unit = WCHAR(character);
+    float ignored = 0.0f;
+    const DPOINT after = context->DrawRotatedStringW(&unit, 1, at, angle, draw != 0, 0, &ignored);
+    GlobalGState.measureOnly = keptMeasureOnly;
+    SetDrawFont(saved);
+    if (trackBounds) {
+        // The upright box of the character turned about its start; its
+        // enclosing rectangle, truncated, goes into the bounds.
+        const double advance = std::hypot(after.x - at.x, after.y - at.y);
+        const EANGLE turn = EANGLE::FromRaw(angle);
+        DPOINT corners[4] = {{at.x, at.y + ascent},
+                             {at.x + advance, at.y + ascent},
+                             {at.x + advance, at.y - descent},
+                             {at.x, at.y - descent}};
+        double left = 0, right = 0, top = 0, bottom = 0;
+        for (int32_t k = 0; k < 4; ++k) {
+            turn.RotatePointF(&corners[k], at, 1);
+            left = k ? std::min(left, corners[k].x) : corners[k].x;
+            right = k ? std::max(right, corners[k].x) : corners[k].x;
+            top = k ? std::max(top, corners[k].y) : corners[k].y;
+            bottom = k ? std::min(bottom, corners[k].y) : corners[k].y;
+        }
+        AddRectToDrawBounds(TruncateToInt32(top), TruncateToInt32(left), TruncateToInt32(bottom),
+                            TruncateToInt32(right));
+    }
+    if (draw)
+        drew = true;
+    return after;
+}
 
 void ShapeStrokeSink::TextBlock(int32_t, const int32_t* words, const DPOINT& at)
 {
@@ -588,10 +640,11 @@ void ShapeStrokeSink::TextBlock(int32_t, const int32_t* words, const DPOINT& at)
     font.SetFromDefault(kStrokeTextBlockFontEntry);
     ALIGNED_TEXT_BLOCK block;
     if (text && block.SetTextAndFrame(text, x, y, words[2], words[3], font, words[4], 0)) {
-        // The anchor is taken as the first baseline: the block moves up by
-        // the distance from the anchor down to it.
-        const int32_t baseline = block.GetFirstBaseline();
-        block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - baseline)});
+        // The anchor is taken as the baseline at the text start: the block
+        // moves up by the distance from the anchor down to it.
+        TextLineMetrics first;
+        block.GetLineMetricsAt(0, false, &first);
+        block.MoveTo(TextBlockPoint{block.anchorX, block.anchorY + (block.anchorY - first.baseline)});
         block.rotation = groupAngle;
         block.rotationOrigin = TextBlockPosition{x, y};
         if (draw && context) {

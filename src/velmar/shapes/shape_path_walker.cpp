@@ -240,13 +240,35 @@ void WalkShapePath(const SHAPEDEF& shape, int32_t first, int32_t end, const Shap
             break;
         case kPathDrawChar: {
             started();
-            if (st.characters == 0)
-                st.lineStart = st.textPosition;
             const uint16_t c = uint16_t(WalkIntegerWord(shape, w));
-            if (c == kWalkLineFeed || c == kWalkCarriageReturn)
-                st.textPosition = DPOINT{st.lineStart.x, st.textPosition.y - sink.LineHeight(st.font)};
-            else
-                st.textPosition.x = sink.Character(i, st.font, c, st.textPosition);
+            const bool newLine = c == kWalkLineFeed || c == kWalkCarriageReturn;
+            if (sink.CharactersAtCurrentPoint()) {
+                // Stroked text stands at the current point and moves it, so
+                // a line after the text starts where the text ends.
+                if (st.characters == 0)
+                    st.lineStart = st.curpnt;
+                if (newLine) {
+                    st.curpnt = DPOINT{st.lineStart.x, st.curpnt.y - sink.LineHeight(st.font)};
+                    st.startPoint = transform.Apply(st.curpnt);
+                } else if (EANGLE::FromRaw(groupAngle).GetRadians() != 0.0 ||
+                           EANGLE::FromRaw(params.outerAngle).GetRadians() != 0.0) {
+                    const EANGLE turn = EANGLE::FromRaw(groupAngle) + EANGLE::FromRaw(params.outerAngle);
+                    st.startPoint = sink.TurnedCharacter(i, st.font, c, st.startPoint, turn.GetRaw());
+                } else {
+                    const double after = sink.Character(i, st.font, c, st.startPoint);
+                    st.curpnt.x = after;
+                    st.startPoint.x = after;
+                }
+                st.textPosition = st.startPoint;
+                sink.CharacterMovedTo(st.startPoint);
+            } else {
+                if (st.characters == 0)
+                    st.lineStart = st.textPosition;
+                if (newLine)
+                    st.textPosition = DPOINT{st.lineStart.x, st.textPosition.y - sink.LineHeight(st.font)};
+                else
+                    st.textPosition.x = sink.Character(i, st.font, c, st.textPosition);
+            }
             ++st.characters;
             break;
         }

@@ -80,6 +80,18 @@ public:
     {
         return at.x;
     }
+    // Whether characters stand at the current point and move it (stroked
+    // groups) rather than at a text position of their own.
+    virtual bool CharactersAtCurrentPoint() const { return false; }
+    // A character turned by `angle` (an EANGLE word) at the transformed
+    // point; answers the pen point after it.
+    virtual DPOINT TurnedCharacter(int32_t /*index*/, const FONTSPEC& /*font*/, uint16_t /*character*/,
+                                   const DPOINT& at, int32_t /*angle*/)
+    {
+        return at;
+    }
+    // The current point after characters placed at it.
+    virtual void CharacterMovedTo(const DPOINT& /*at*/) {}
     // How far a new line of characters moves down, VVPU.
     virtual double LineHeight(const FONTSPEC& /*font*/) { return 0.0; }
     // 'st', 'fl' or 'fs'.

@@ -11,10 +11,9 @@
 
 namespace {
 
-// Erasing takes a little more than a segment: the overhang of italics
-// sideways, antialiasing above and below.
-constexpr int32_t kAlignedEraseMarginX = 8;
-constexpr int32_t kAlignedEraseMarginY = 2;
+// A bit of the graphics state's context flags: draw without testing the
+// update area (whole-page output).
+constexpr uint16_t kAlignedNoUpdateAreaTests = 0x0001;
 
 bool AlignedRectsMeet(const ERECT& a, const ERECT& b)
 {
@@ -95,22 +94,58 @@ void ALIGNED_TEXT_BLOCK::MoveTo(const TextBlockPoint& point)
     anchorY = point.y;
 }
 
-int32_t ALIGNED_TEXT_BLOCK::GetFirstBaseline() const
+int32_t ALIGNED_TEXT_BLOCK::GetFirstBaseline()
 {
-    if (segments.IsEmpty())
-        return position.y;
-    return segments.GetItems()[0].baseline + position.y;
+    TextLineMetrics metrics;
+    GetLineMetrics(0, &metrics);
+    return metrics.baseline;
 }
 
 // ---- Stream operations ----------------------------------------------------------------
 
+bool ALIGNED_TEXT_BLOCK::EditNeedsFullRedraw() const
+{
+    if (!IsWidthAutomatic())
+        return false;
+    const int32_t code = textBlock.GetAlignment();
+    return (hAlign == kAnchorLeft && code != kTextAlignLeft) || (hAlign == kAnchorRight && code != kTextAlignRight) ||
+           (hAlign == kAnchorCentreX && code != kTextAlignCentre);
+}
+
+void ALIGNED_TEXT_BLOCK::FollowAnchorAfterEdit()
+{
+    const TextBlockPoint next = ComputePosition();
+    if (next.x == position.x && next.y == position.y)
+        return;
+    DrawEditOutline(nullptr);
+    EraseBlock();
+    position = TextBlockPosition{next.x, next.y};
+    DrawTextBlockAt(0, nullptr, 0, 0);
+    DrawEditOutline(nullptr);
+}
+
 int32_t ALIGNED_TEXT_BLOCK::ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element,
                                          const char* text, bool parse)
 {
-    const int32_t result = FORMATTED_TEXT_BLOCK::ReplaceRange(start, end, element, text, parse);
-    Layout();
-    UpdatePosition();
+    const int32_t result = ReplaceRangeWithRedraw(start, end, element, text, parse, EditNeedsFullRedraw());
+    FollowAnchorAfterEdit();
     return result;
+}
+
+void ALIGNED_TEXT_BLOCK::ApplyStyleToRange(int32_t start, int32_t end, const TEXTSTYLE& style,
+                                           const TEXT_STYLE_MASK& mask, bool relative)
+{
+    FORMATTED_TEXT_BLOCK::ApplyStyleToRange(start, end, style, mask, relative);
+    FollowAnchorAfterEdit();
+}
+
+void ALIGNED_TEXT_BLOCK::SetTextBlockRecord(const TEXTBLOCK& record)
+{
+    if (textBlock.FrameDiffers(record)) {
+        LoadTextBlock(textBlockID);
+        return;
+    }
+    textBlock = record;
 }
 
 bool ALIGNED_TEXT_BLOCK::SetTextAndLayout(const char* text)
@@ -196,7 +231,7 @@ bool ALIGNED_TEXT_BLOCK::LoadInFrame(uint16_t id, int32_t x, int32_t y, int32_t 
 
 // ---- Alignment of segments ------------------------------------------------------------
 
-int32_t ALIGNED_TEXT_BLOCK::GetSegmentX(int32_t index, int32_t end, int32_t* extraPerBlank, int32_t* extraPerChar,
+int32_t FORMATTED_TEXT_BLOCK::GetSegmentX(int32_t index, int32_t end, int32_t* extraPerBlank, int32_t* extraPerChar,
                                         const TEXT_SEGMENT_LIST* otherList) const
 {
     *extraPerBlank = 0;
@@ -238,7 +273,7 @@ int32_t ALIGNED_TEXT_BLOCK::GetSegmentX(int32_t index, int32_t end, int32_t* ext
 
 // ---- Drawing --------------------------------------------------------------------------
 
-void ALIGNED_TEXT_BLOCK::DrawFrame(int32_t dx, int32_t dy)
+void FORMATTED_TEXT_BLOCK::DrawFrame(int32_t dx, int32_t dy)
 {
     if (!(textBlock.flag & kTextBlockFrameDrawn))
         return;
@@ -264,51 +299,43 @@ void ALIGNED_TEXT_BLOCK::DrawFrame(int32_t dx, int32_t dy)
     DrawRectOutline(context, rect, width64, 0, 0);
 }
 
-bool ALIGNED_TEXT_BLOCK::IsSegmentInFrame(int32_t index, int32_t dy) const
+bool FORMATTED_TEXT_BLOCK::IsSegmentInFrame(const TEXTSEGMENT& segment, int32_t dy) const
 {
     if (IsHeightAutomatic())
         return true;
-    const TEXTSEGMENT& segment = segments.GetItems()[index];
     if (frameShape && !(textBlock.flag & kTextBlockTextPlacement))
         return segment.baseline >= textBounds.bottom + dy;
     return VvpuFrom64(segment.bottom) >= textBounds.bottom + dy;
 }
 
-bool ALIGNED_TEXT_BLOCK::DrawSegment(int32_t index, int32_t eraseFirst, int32_t endFallback, const ERECT* clip,
-                                     int32_t dx, int32_t dy)
+bool FORMATTED_TEXT_BLOCK::DrawSegment(int32_t index, int32_t eraseFirst, int32_t endFallback, const ERECT* clip,
+                                       int32_t dx, int32_t dy, const TEXT_SEGMENT_LIST* list)
 {
-    if (index < 0 || index >= segments.GetCount())
+    const TEXT_SEGMENT_LIST& from = list ? *list : segments;
+    if (index < 0 || index >= from.GetCount())
         return false;
-    const TEXTSEGMENT& segment = segments.GetItems()[index];
+    const TEXTSEGMENT& segment = from.GetItems()[index];
     if (clip) {
         const ERECT moved(clip->left + dx, clip->top + dy, clip->right + dx, clip->bottom + dy);
         if (!AlignedRectsMeet(segment.GetRect(), moved))
             return false;
     }
-    if (!IsSegmentInFrame(index, dy))
+    if (!IsSegmentInFrame(segment, dy))
         return false;
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (eraseFirst && context) {
-        // Back to the paper over the segment's area on the page.
-        const ERECT r = segment.GetRect();
-        const int32_t ox = position.x + dx;
-        const int32_t oy = position.y + dy;
-        const ERECT erase(r.left + ox - kAlignedEraseMarginX, r.top + oy + kAlignedEraseMarginY,
-                          r.right + ox + kAlignedEraseMarginX, r.bottom + oy - kAlignedEraseMarginY);
-        DrawRectOutline(context, erase, 0, 1, kRectShadePaper);
-    }
-    int32_t end = segments.GetNextStart(index);
+    if (eraseFirst)
+        EraseSegment(index, dx, dy, &from);
+    int32_t end = from.GetNextStart(index);
     if (end < 0)
         end = endFallback >= 0 ? endFallback : GetCount();
     int32_t extraPerBlank = 0, extraPerChar = 0;
-    const int32_t x = GetSegmentX(index, end, &extraPerBlank, &extraPerChar) + (dx + position.x) * 64;
+    const int32_t x = GetSegmentX(index, end, &extraPerBlank, &extraPerChar, &from) + (dx + position.x) * 64;
     const int32_t y = (dy + position.y + segment.baseline) * 64;
     DrawColorGuard keptColour;
     DrawRange(segment.start, end, x, y, extraPerBlank, extraPerChar);
     return true;
 }
 
-void ALIGNED_TEXT_BLOCK::DrawLines(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
+void FORMATTED_TEXT_BLOCK::DrawLines(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
 {
     for (int32_t line = 0; line < lines.GetCount(); ++line) {
         int32_t first = 0, end = 0;
@@ -318,10 +345,20 @@ void ALIGNED_TEXT_BLOCK::DrawLines(int32_t eraseFirst, const ERECT* clip, int32_
     }
 }
 
-bool ALIGNED_TEXT_BLOCK::DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
+bool FORMATTED_TEXT_BLOCK::IsVisible(int32_t dx, int32_t dy) const
+{
+    const ERECT frame = GetFrameRect();
+    if (GlobalGState.ClipTestVert(frame.top + dy, frame.bottom + dy) != 0)
+        return false;
+    return GlobalGState.ClipTestHorz(frame.left + dx, frame.right + dx) == 0;
+}
+
+bool FORMATTED_TEXT_BLOCK::DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
+        return false;
+    if (!(GlobalGState.contextFlags & kAlignedNoUpdateAreaTests) && !IsVisible(dx, dy))
         return false;
     FONTSPEC savedFont{};
     savedFont.SaveCurrent();

@@ -33,12 +33,6 @@ enum : int32_t {
 // at 0.
 int32_t LineStartInFrame(int32_t alignment, int32_t width, int32_t lineWidth);
 
-// Block and page positions, VVPU.
-struct TextBlockPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
 class ALIGNED_TEXT_BLOCK : public FORMATTED_TEXT_BLOCK {
 public:
     ALIGNED_TEXT_BLOCK() = default;
@@ -78,29 +72,32 @@ public:
     // Where the block's origin lies for its anchor and alignment.
     TextBlockPoint ComputePosition() const;
     void UpdatePosition();
+    void FollowAnchor() override { UpdatePosition(); }
     // The block follows its anchor: no frame shape, or record flag 0x8.
     bool AlignsToAnchor() const;
     // The page baseline of the first line.
-    int32_t GetFirstBaseline() const;
+    int32_t GetFirstBaseline();
     bool GetCharacterJustify() const { return textBlock.GetCharacterJustify(); }
     void SetCharacterJustify(bool on) { textBlock.SetCharacterJustify(on); }
 
-    // The aligned start x of a segment (VVPU times 64) and its
-    // justification amounts; `otherList` is a segment list being merged.
-    int32_t GetSegmentX(int32_t segment, int32_t end, int32_t* extraPerBlank, int32_t* extraPerChar,
-                        const TEXT_SEGMENT_LIST* otherList = nullptr) const;
-
-    // Draws the block moved by (dx, dy): its frame, then its lines segment
-    // by segment, keeping the context's font and drawing colour. With
-    // eraseFirst each segment's area goes back to the paper first; with a
-    // clip (page rectangle) only segments meeting it are drawn. False when
-    // there was no context to draw with.
-    bool DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy);
-    void DrawFrame(int32_t dx, int32_t dy);
-    void DrawLines(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy);
-    bool DrawSegment(int32_t segment, int32_t eraseFirst, int32_t endFallback, const ERECT* clip, int32_t dx,
-                     int32_t dy);
-    bool IsSegmentInFrame(int32_t segment, int32_t dy) const;
+    // A new record: when a word that shapes the frame differs the block is
+    // loaded again from its own record id (the record given is not kept);
+    // otherwise the record is taken without a new layout.
+    void SetTextBlockRecord(const TEXTBLOCK& record);
+    // The formatted restyling, then the position check and redraw of an edit.
+    void ApplyStyleToRange(int32_t start, int32_t end, const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask,
+                           bool relative);
+    void ApplyStyleToAll(const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, bool relative)
+    {
+        ApplyStyleToRange(0, 0x7FFFFFFF, style, mask, relative);
+    }
+    // After an edit: when the anchor now puts the block elsewhere, the old
+    // area is erased and the block drawn at its new position (the edit
+    // outline taken away and drawn again around it).
+    void FollowAnchorAfterEdit();
+    // An edit redraws the whole block when the frame width is automatic and
+    // the anchor's side differs from the text's alignment.
+    bool EditNeedsFullRedraw() const;
 
     int32_t anchorX = 0;
     int32_t anchorY = 0;

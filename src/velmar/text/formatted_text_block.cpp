@@ -7,9 +7,11 @@
 #include "stv/pagetools/hidden_text_shade.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/text/text_options.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/rect_list.h"
 
@@ -180,13 +182,29 @@ void TEXT_LINE_LIST::GetLineSegments(int32_t index, int32_t* first, int32_t* end
 
 // ---- Colour ---------------------------------------------------------------------------
 
-uint32_t ResolveTextColor(const char*, const TextColorAttributes& colour, TEXTSTYLE& style)
+uint32_t ResolveTextColor(const char* text, const TextColorAttributes& colour, TEXTSTYLE& style)
 {
     COLORREF result = kDefaultTextColor;
-    if (colour.elementKind != 0)
-        GetElementColor(&result, colour.elementKind, false, 0);
-    if (colour.hidden)
-        result = LightenColor(result, GetHiddenTextShade());
+    if (!colour.useDefault) {
+        int32_t kind = colour.elementKind;
+        if (text) {
+            // Only the style in effect at the end of the text matters here.
+            STYLED_TEXT_STREAM scratch;
+            scratch.defaultStyle = style;
+            TEXTSTYLE_LISTELEM element;
+            element.style = style;
+            scratch.ParseCaretText(text, element, false);
+            if (element.style.url != 0) {
+                style.url = element.style.url;
+                kind = kTextElementLink;
+                PostScriptGraphicsContext.SetColorOutput(true);
+            }
+        }
+        if (kind != 0)
+            GetElementColor(&result, kind, false, 0);
+        if (colour.hidden)
+            result = LightenColor(result, GetHiddenTextShade());
+    }
     style.color = result;
     return result;
 }
@@ -295,7 +313,7 @@ void FORMATTED_TEXT_BLOCK::ParseIntoStream(const char* text)
 }
 
 void FORMATTED_TEXT_BLOCK::SetDefaultStyleFromText(const TEXTSTYLE* stored, int32_t fontKind,
-                                                   const TextColorAttributes& colour)
+                                                   const TextColorAttributes& colour, const char* text)
 {
     if (stored) {
         defaultStyle = *stored;
@@ -303,8 +321,15 @@ void FORMATTED_TEXT_BLOCK::SetDefaultStyleFromText(const TEXTSTYLE* stored, int3
         FONTSPEC font{};
         font.SetFromDefault(fontKind);
         defaultStyle = TEXTSTYLE(font, kDefaultTextColor);
+        defaultStyle.tracking = DocumentTextBlockDefaults.styleTracking;
+        defaultStyle.baselineShiftVVPU = DocumentTextBlockDefaults.styleBaselineShift;
+        defaultStyle.superscript = DocumentTextBlockDefaults.styleSuperscript;
     }
-    ResolveTextColor(nullptr, colour, defaultStyle);
+    // A link in the text switches PostScript colour on only for the choice
+    // of this colour.
+    const bool keptColourOutput = PostScriptGraphicsContext.GetColorOutput();
+    ResolveTextColor(text, colour, defaultStyle);
+    PostScriptGraphicsContext.SetColorOutput(keptColourOutput);
 }
 
 bool FORMATTED_TEXT_BLOCK::LoadTextBlockID(uint16_t id, int32_t fontKind, const TextColorAttributes& colour)
@@ -342,7 +367,7 @@ bool FORMATTED_TEXT_BLOCK::LoadText(uint16_t id, int32_t fontKind, const TextCol
     const char* text = nullptr;
     RawTextCacheEntry* entry =
         textBlock.textID ? LockRawTextString(textBlock.GetRawTextKind(), textBlock.textID, &text) : nullptr;
-    SetDefaultStyleFromText(nullptr, fontKind, colour);
+    SetDefaultStyleFromText(nullptr, fontKind, colour, entry ? text : nullptr);
     ParseIntoStream(entry ? text : "");
     if (entry)
         UnlockRawText(entry);
@@ -409,7 +434,6 @@ void FORMATTED_TEXT_BLOCK::AppendText(const char* text)
 {
     const int32_t end = GetCount();
     ReplaceRange(end, end, nullptr, text, true);
-    Layout();
 }
 
 void FORMATTED_TEXT_BLOCK::AppendChar(char c)

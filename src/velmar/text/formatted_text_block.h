@@ -30,6 +30,19 @@ enum : uint16_t {
     kTextSegmentEndsReturn = 2,
 };
 
+// Block and page points, VVPU.
+struct TextBlockPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A line's top, bottom and baseline on the page, VVPU.
+struct TextLineMetrics {
+    int32_t top = 0;
+    int32_t bottom = 0;
+    int32_t baseline = 0;
+};
+
 struct TEXTSEGMENT {
     int32_t start = 0;
     int32_t left = 0x7FFFFFFF;   // VVPU times 64
@@ -88,6 +101,11 @@ public:
         return *this;
     }
     void BindSegments(TEXT_SEGMENT_LIST* list) { segments = list; }
+    // The line of a point in block coordinates: -1 without lines or
+    // segments. A point above the first line is on it, one below the last
+    // on the last line's last segment. The segment (index and copy) go to
+    // the outputs that are given.
+    int32_t FindLine(const TextBlockPoint& point, int32_t* segmentIndex, TEXTSEGMENT* segment) const;
     TEXT_SEGMENT_LIST* GetSegments() const { return segments; }
     int32_t FindLineOfSegment(int32_t segment) const;
     void OffsetFrom(int32_t segment, int32_t delta);
@@ -132,8 +150,11 @@ public:
     void AppendText(const char* text);
     void AppendChar(char c);
     // The default style for the text: a stored style, or the default font
-    // of that kind; coloured by the colour attributes.
-    void SetDefaultStyleFromText(const TEXTSTYLE* stored, int32_t fontKind, const TextColorAttributes& colour);
+    // of that kind with the document's tracking, baseline shift and
+    // superscript for new styles; coloured by the colour attributes (a link
+    // at the end of `text` takes the link colour).
+    void SetDefaultStyleFromText(const TEXTSTYLE* stored, int32_t fontKind, const TextColorAttributes& colour,
+                                 const char* text = nullptr);
 
     // Keeps the text as the block's raw text and the record under its id.
     bool SaveTextBlock();
@@ -209,6 +230,91 @@ public:
     bool BoxesInserts() const override { return boxInserts != 0; }
     void DrawInsertBox(int32_t start, int32_t end, const ERECT& rect) override;
 
+    // ---- Alignment and drawing (aligned_text_block.cpp) ----
+    // The aligned start x of a segment of `list` (this block's segments when
+    // null; another list is a re-layout being merged) in VVPU times 64, and
+    // its justification amounts.
+    int32_t GetSegmentX(int32_t segment, int32_t end, int32_t* extraPerBlank, int32_t* extraPerChar,
+                        const TEXT_SEGMENT_LIST* otherList = nullptr) const;
+    // Draws the block moved by (dx, dy): its frame, then its lines segment
+    // by segment, keeping the context's font and drawing colour. With
+    // eraseFirst each segment's area goes back to the paper first; with a
+    // clip (page rectangle) only segments meeting it are drawn. A block
+    // outside the update area is skipped. False when nothing was drawn.
+    bool DrawTextBlockAt(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy);
+    // The frame rectangle moved by (dx, dy) meets the update area.
+    bool IsVisible(int32_t dx, int32_t dy) const;
+    void DrawFrame(int32_t dx, int32_t dy);
+    void DrawLines(int32_t eraseFirst, const ERECT* clip, int32_t dx, int32_t dy);
+    // One segment of `list` (null: the block's own).
+    bool DrawSegment(int32_t segment, int32_t eraseFirst, int32_t endFallback, const ERECT* clip, int32_t dx,
+                     int32_t dy, const TEXT_SEGMENT_LIST* list = nullptr);
+    bool IsSegmentInFrame(const TEXTSEGMENT& segment, int32_t dy) const;
+
+    // ---- Caret and hit mapping (text_caret_mapping.cpp) ----
+    // Where the caret for a text position stands on the page: its point on
+    // the baseline, the line's top and bottom and the segment index. With
+    // preferPrevious a position at the start of a segment (not the first)
+    // belongs to the end of the previous one. Without a layout the caret
+    // stands at the top left of the text bounds in the default style.
+    void GetCaretPoint(int32_t position, bool preferPrevious, TextBlockPoint* point, int32_t* top, int32_t* bottom,
+                       int32_t* segment);
+    void GetLineMetricsAt(int32_t position, bool preferPrevious, TextLineMetrics* out);
+    void GetLineMetrics(int32_t line, TextLineMetrics* out);
+    // The start of the segment holding the position and the start of the one
+    // after it (or the text length); 0 without segments.
+    int32_t GetSegmentStartAt(int32_t position, bool preferPrevious) const;
+    int32_t GetSegmentEndAt(int32_t position, bool preferPrevious) const;
+    // The text position at a page point; `after` tells that it lies after
+    // the character before it (end of a segment). For a caret a click past
+    // a return lands before it; positions inside an insert snap to its
+    // nearer edge.
+    int32_t HitTest(const TextBlockPoint& pagePoint, bool* after, bool forCaret);
+    // One run of a hit test: the position the target falls at (the run
+    // start when it does not), the pen moved past the run when it was hit.
+    int32_t HitTestRun(int32_t runStart, int32_t runEnd, const TEXTSTYLE_LISTELEM& element, int32_t extraPerBlank,
+                       int32_t extraPerChar, int32_t* penX, int32_t target);
+    int32_t FindLineAt(const TextBlockPoint& pagePoint) const;
+    // Page rectangles of segments [first, end) that meet the block's area.
+    void CollectSegmentRects(int32_t first, int32_t end, RECTLIST& out) const;
+
+    // ---- Layout update after edits (text_layout_update.cpp) ----
+    // Replaces [start, end) by the text and lays out again only from the
+    // line before the edit until the new lines meet the old ones, redrawing
+    // what changed (everything with fullRedraw). The stream's result; 0 with
+    // nothing done for an empty text at an empty range.
+    int32_t ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element, const char* text,
+                         bool parse) override;
+    int32_t ReplaceRangeWithRedraw(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element,
+                                   const char* text, bool parse, bool fullRedraw);
+    // Restyles [start, end) and re-lays out the lines it touches; nothing
+    // when start >= end.
+    void ApplyStyleToRange(int32_t start, int32_t end, const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask,
+                           bool relative);
+    // Merges a partial re-layout (lines from `firstLine`, reaching text
+    // position `reached`) for a change of [changeStart, changeEnd) into the
+    // block's lists, erasing and drawing the segments that changed.
+    void MergeLayout(int32_t firstLine, const TEXT_LINE_LIST& newLines, const TEXT_SEGMENT_LIST& newSegments,
+                     int32_t reached, int32_t changeStart, int32_t changeEnd, bool fullRedraw);
+    // Sets the value of the page inserts in [start, end); when that changed
+    // anything the block is laid out and drawn again. Whether it changed.
+    bool ApplyEditAndRedraw(int32_t start, int32_t end, int16_t value);
+    void SetLineSpacingAndRedraw(bool percent, int16_t value, bool redraw);
+    void SetWordWrapAndRedraw(bool on);
+    void EraseBlock();
+    void EraseSegment(int32_t segment, int32_t dx, int32_t dy, const TEXT_SEGMENT_LIST* list = nullptr);
+    void EraseRect(const ERECT& pageRect);
+    // The frame on the device; widened for the dotted edit outline.
+    RECT GetOutlineRect(bool widen) const;
+    // The dotted edit outline (drawing it twice removes it); only with
+    // editMode 2. A null rectangle takes GetOutlineRect (widened).
+    void DrawEditOutline(const RECT* deviceRect);
+    // The block's area on the page grown for erasing.
+    ERECT GetEraseArea(int32_t dx, int32_t dy) const;
+    // Where a block placed at an anchor recomputes its position after a
+    // setting changed its bounds; a plain block stays.
+    virtual void FollowAnchor() {}
+
     uint16_t textBlockID = 0;
     TEXTBLOCK textBlock;
     TextBlockPosition position;
@@ -231,6 +337,9 @@ protected:
     void ParseIntoStream(const char* text);
 };
 
-// The colour of a text for its colour attributes: the default text colour,
-// or the element colour of its kind.
+// The colour of a text for its colour attributes, stored in the style: the
+// default text colour when asked for (or without an element kind), else
+// the element colour of the kind. A text whose style at its end carries a
+// link takes the link and the link colour, and PostScript output switches
+// colour on for it.
 uint32_t ResolveTextColor(const char* text, const TextColorAttributes& colour, TEXTSTYLE& style);

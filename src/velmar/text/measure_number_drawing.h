@@ -1,12 +1,9 @@
 // Drawing (or only measuring) one measure number as a measure-number region
 // formats it, in the region's number font.
 //
-// Still waiting: the elapsed-time block, the enclosures, the text of a
-// multimeasure rest's range, the element colours, the page object reports
-// with their screen trackers and the display-list marker, and measure
-// lists. Until then the number is a plain string in the chosen font, and a
-// hidden number is not drawn (the graphics state has no show-hidden switch
-// yet).
+// Still waiting: the enclosures drawn around numbers (enclosure geometry
+// comes with the expression enclosures) and the page object reports with
+// their screen trackers; the display-list marker is opened without a report.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,12 @@ enum : int32_t {
     kTextElementGroupName = 17,
 };
 
+// The element kind of links in texts.
+constexpr int32_t kTextElementLink = 25;
+
 struct TextColorAttributes {
     bool hidden = false;
     bool unlinked = false;
-    int32_t elementKind = 0;
+    int32_t elementKind = 0;  // 0: the default text colour
+    bool useDefault = false;  // the default text colour whatever the kind
 };

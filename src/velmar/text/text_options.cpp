@@ -1,5 +1,7 @@
 #include "velmar/text/text_options.h"
 
+#include "velmar/chords/chord_playback_switch.h"
+
 TextCaretOptions DocumentTextCaretOptions;
 TextBlockDefaults DocumentTextBlockDefaults;
 
@@ -7,4 +9,6 @@ void ResetTextDocumentOptions()
 {
     DocumentTextCaretOptions = TextCaretOptions{};
     DocumentTextBlockDefaults = TextBlockDefaults{};
+    // Chord symbols play in a document that does not say otherwise.
+    SetChordPlayback(1);
 }

@@ -14,6 +14,8 @@ struct TextCaretOptions {
     uint8_t defaultTimeFormat = 0;
     // How many blanks a tab counts for when a line is spaced out.
     int16_t tabWidthInSpaces = 4;
+    // Decimal places of numbers written with a fraction (0: none).
+    int16_t decimalPlaces = 6;
 };
 extern TextCaretOptions DocumentTextCaretOptions;
 
@@ -25,7 +27,13 @@ struct TextBlockDefaults {
     bool spacingIsPercent = true;
     bool characterJustify = true;
     int16_t alignment = 0;
+    // What a new text style starts with: tracking (1/1000 em), baseline
+    // shift and superscript (VVPU).
+    int32_t styleTracking = 0;
+    int32_t styleBaselineShift = 0;
+    int32_t styleSuperscript = 0;
 };
 extern TextBlockDefaults DocumentTextBlockDefaults;
 
+// The defaults of a new document (chord playback on included).
 void ResetTextDocumentOptions();

@@ -245,6 +245,7 @@ int32_t FORMATTED_TEXT_BLOCK::DrawCharacters(const uint16_t* chars, int32_t coun
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     int32_t result = -1;
+    bool settled = false;
     if (!context || !chars || count <= 0) {
         if (hitIndex && hitMode)
             *hitIndex = result;
@@ -273,8 +274,12 @@ int32_t FORMATTED_TEXT_BLOCK::DrawCharacters(const uint16_t* chars, int32_t coun
                                         hitMode, float(hitX) / 64.0f, hitMode ? &hit : nullptr);
             penX += TextRunNearest(double(advance) * 64.0);
         }
-        if (hitMode && hit >= 0 && result < 0)
+        // A run hit before its end settles the index; a run passed over
+        // only gives the index after it until a later run is hit.
+        if (hitMode && hit >= 0 && !settled) {
             result = firstIndex + hit;
+            settled = hit < n;
+        }
     };
     int32_t pending = -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -295,11 +300,12 @@ int32_t FORMATTED_TEXT_BLOCK::DrawCharacters(const uint16_t* chars, int32_t coun
             uint16_t blanks[kTextRunMaxTabSpaces];
             std::fill(blanks, blanks + spaces, uint16_t(' '));
             const int32_t before = penX;
-            const int32_t kept = result;
+            const bool wasSettled = settled;
             flush(blanks, spaces, i);
-            if (hitMode && result != kept) {
-                // Within the tab: its own index in the first half, after it otherwise.
-                result = (hitX - before) * 2 < (penX - before) ? i : i + 1;
+            if (hitMode && !wasSettled) {
+                // Within the tab: its own index in the first half, after it
+                // otherwise; passed over: after it.
+                result = settled && (hitX - before) * 2 < (penX - before) ? i : i + 1;
             }
         } else if (c == 13) {
             if (rotation == 0)
@@ -308,6 +314,10 @@ int32_t FORMATTED_TEXT_BLOCK::DrawCharacters(const uint16_t* chars, int32_t coun
     }
     if (pending >= 0)
         flush(chars + pending, count - pending, pending);
+    // A target past every character (returns and tabs included) falls
+    // after them all.
+    if (hitMode && !settled && result >= 0)
+        result = count;
     if (hitIndex && hitMode)
         *hitIndex = result;
     return penX;

@@ -75,23 +75,48 @@ bool TEXTSTYLE_LISTELEM::IsEqual(const TEXTSTYLE_LISTELEM& other) const
 
 int32_t TEXTSTYLE_LISTELEM::GetInsertKind() const
 {
-    if (kind == kStyleElemPlain)
+    if (kind != kStyleElemInsert && kind != kStyleElemEnvelope)
         return 0;
-    switch (insert.code) {
-    case tti_sharp:
-    case tti_flat:
-    case tti_natural:
-    case tti_dbSharp:
-    case tti_dbFlat:
+    const int16_t code = insert.code;
+    // One-byte codes of older texts.
+    switch (code) {
     case 142:
     case 143:
     case 146:
     case 148:
     case 150:
         return 1;
+    case 137:
+    case 138:
+    case 139:
+    case 140:
+    case 141:
+    case 144:
+    case 145:
+    case 149:
+    case 167:
+        return 0;
     default:
-        return IsTextInsertCode(insert.code) ? 0 : 2;
+        break;
     }
+    if (code >= 151 && code <= 163)
+        return 0;
+    // Inserts drawn as text and accidentals; every other insert is neither
+    // measured nor drawn.
+    static constexpr int16_t kDrawnAsText[] = {
+        TextCaretCode('a', 'r'), TextCaretCode('a', 's'), TextCaretCode('c', 'm'), TextCaretCode('c', 'p'),
+        TextCaretCode('c', 'y'), TextCaretCode('d', 'a'), TextCaretCode('d', 'c'), TextCaretCode('d', 'e'),
+        TextCaretCode('f', 'i'), TextCaretCode('i', 'c'), TextCaretCode('i', 'p'), TextCaretCode('i', 'r'),
+        TextCaretCode('i', 'v'), TextCaretCode('l', 's'), TextCaretCode('p', 'a'), TextCaretCode('p', 'n'),
+        TextCaretCode('p', 't'), TextCaretCode('s', 'b'), TextCaretCode('s', 't'), TextCaretCode('t', 'i'),
+        TextCaretCode('t', 'l'), TextCaretCode('t', 'p'),
+    };
+    for (const int16_t text : kDrawnAsText)
+        if (code == text)
+            return 0;
+    if (code == tti_sharp || code == tti_flat || code == tti_natural || code == tti_dbSharp || code == tti_dbFlat)
+        return 1;
+    return 2;
 }
 
 // ---- TEXT_STYLE_LIST -----------------------------------------------------------

@@ -130,7 +130,7 @@ protected:
         }
     }
     // A clip of lengthMs on the track, its file named `name` (on disk when asked).
-    AudioClipRec StoreClip(int16_t measure, int32_t start, int16_t pass, int32_t lengthMs, const std::string& name,
+    AudioClipAssign StoreClip(int16_t measure, int32_t start, int16_t pass, int32_t lengthMs, const std::string& name,
                            bool onDisk)
     {
         std::string path = "/tmp/" + name;
@@ -142,20 +142,20 @@ protected:
             std::remove(path.c_str());
         }
         const uint16_t ref = GetDocumentList().AddGraphic(VELMARFILE(path.c_str()));
-        AudioFileRec file;
+        AudioClipData file;
         file.data.fileRef = ref;
-        file.data.firstFrame = 0;
-        file.data.endFrame = lengthMs;
+        file.data.start = 0;
+        file.data.end = lengthMs;
         file.data.rate = 1000;
         EXPECT_TRUE(file.Save(kFileId));
-        AudioClipRec clip;
-        clip.track = kTrack;
+        AudioClipAssign clip;
+        clip.staff = kTrack;
         clip.measure = measure;
-        clip.incidence = 0;
-        clip.data.start = start;
-        clip.data.pass = pass;
-        clip.data.fileId = kFileId;
-        EXPECT_TRUE(clip.Save());
+        clip.incident = 0;
+        clip.position = start;
+        clip.pass = pass;
+        clip.clipDataKey = kFileId;
+        EXPECT_EQ(clip.Save(), 0);
         return clip;
     }
     void DrawTrack()
@@ -239,7 +239,7 @@ TEST_F(AudioClipMarkers, AMidMeasureClipStartsItsBoxAtItsPositionWithItsName)
     EXPECT_EQ(boxes[1].x2, XIn(3, 4096));
     for (const PageDrawing& box : boxes) {
         EXPECT_TRUE(box.filled);
-        EXPECT_EQ(box.colour, 0xBFD8DAu);
+        EXPECT_EQ(box.colour, 0xBFD7DAu);  // red 218, green 215, blue 191
     }
 
     const std::vector<PageDrawing> texts = OfKind(PageDrawing::kText);
@@ -306,7 +306,7 @@ TEST_F(AudioClipMarkers, TheFileNameShowsItsEffectsOnlyWhenTheFileIsOnDisk)
     };
     for (const Case c : {Case{true, 2}, Case{false, 0}}) {
         Drawn().clear();
-        AudioFileRec file;
+        AudioClipData file;
         std::string path = "/tmp/clipname-test.wav";
         if (c.onDisk) {
             if (FILE* f = std::fopen(path.c_str(), "wb"))

@@ -11,6 +11,7 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/eangle.h"
 
 namespace shape_stroking_test {
 
@@ -186,4 +187,94 @@ TEST(ShapeStroking, AStoredTextThatIsMissingDrawsNothingAndLeavesTheBounds)
     EXPECT_EQ(shape.boundRect.left, 20 * 64);
     EXPECT_EQ(shape.boundRect.right, 20 * 64);
     EXPECT_EQ(shape.boundRect.top, 30 * 64);
+}
+
+TEST(ShapeStroking, LineEndsRideWithThePenForTheRestOfTheGroupOnly)
+{
+    ScreenSurface surface(200, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    // Start kind 1 in the low half, end kind 2 in the high half, then the
+    // two end shapes.
+    shape.AppendInstruction(kPathLineEndsSet, {0x00020001, 5, 6});
+    shape.AppendInstruction(kPathRelLine, {100, 0});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    const EPEN before = GlobalGState.GetCurrentContext()->pen;
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    const auto paths = StrokePaths(recorded);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0]->pen.lineEnds.startKind, 1);
+    EXPECT_EQ(paths[0]->pen.lineEnds.endKind, 2);
+    EXPECT_EQ(paths[0]->pen.lineEnds.startShape, 5);
+    EXPECT_EQ(paths[0]->pen.lineEnds.endShape, 6);
+    EXPECT_TRUE(GlobalGState.GetCurrentContext()->pen == before);
+    EXPECT_FALSE(before.lineEnds.Any());
+}
+
+TEST(ShapeStroking, ALineAfterStrokedTextStartsWhereTheTextEnds)
+{
+    ScreenSurface surface(300, 200, kStrokeSurfaceFont);
+    ASSERT_TRUE(surface.DefineFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 190));
+    SHAPEDEF shape;
+    StrokeGroupStart(shape);
+    shape.AppendInstruction(kPathSetFont, {kStrokeSurfaceFont, 24, 0});
+    shape.AppendInstruction(kPathDrawChar, {'A'});
+    shape.AppendInstruction(kPathDrawChar, {'B'});
+    shape.AppendInstruction(kPathRelLine, {0, 50});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    EXPECT_EQ(recorded.CountOf(kDLDrawChar), 2);
+    const auto paths = StrokePaths(recorded);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_GE(paths[0]->curve.Count(), 2);
+    const double textEnd = paths[0]->curve.GetOps()[0].points[0].x;
+    EXPECT_GT(textEnd, 20.0);
+    EXPECT_DOUBLE_EQ(paths[0]->curve.GetOps()[1].points[0].x, textEnd);
+    EXPECT_DOUBLE_EQ(paths[0]->curve.GetOps()[1].points[0].y, 50.0);
+}
+
+TEST(ShapeStroking, CharactersOfATurnedStrokedGroupAreTurnedAndThoseOfAFillStayUpright)
+{
+    const int32_t quarter = EANGLE::FromRadians(1.5707963267948966).GetRaw();
+    struct Case {
+        uint16_t closing;
+        bool turned;
+    } const cases[] = {{kPathStroke, true}, {kPathFill, false}};
+    for (const Case& c : cases) {
+        ScreenSurface surface(300, 300, kStrokeSurfaceFont);
+        ASSERT_TRUE(surface.DefineFont());
+        ASSERT_TRUE(surface.BeginOutput(100, 150));
+        SHAPEDEF shape;
+        shape.AppendInstruction(kPathStartObject,
+                                {0, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 1000, 1000, quarter, 0, 0});
+        shape.AppendInstruction(kPathSetFont, {kStrokeSurfaceFont, 24, 0});
+        shape.AppendInstruction(kPathDrawChar, {'W'});
+        shape.AppendInstruction(kPathRelLine, {10, 0});
+        shape.AppendInstruction(c.closing, {});
+        shape.AppendEnd();
+        RecordedDrawing recorded;
+        shape.Draw(0, 0, true);
+        int32_t turnedTexts = 0;
+        int32_t uprightChars = 0;
+        for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {
+            const DLDATA* record = recorded.list.GetRecord(i);
+            if (record->type == kDLDrawString && static_cast<const DLDATA_DRAWSTRING*>(record)->angle == quarter)
+                ++turnedTexts;
+            if (record->type == kDLDrawChar && static_cast<const DLDATA_DRAWCHAR*>(record)->angle == 0)
+                ++uprightChars;
+        }
+        EXPECT_EQ(turnedTexts, c.turned ? 1 : 0) << c.closing;
+        EXPECT_EQ(uprightChars, c.turned ? 0 : 1) << c.closing;
+        if (c.turned) {
+            // The turned box of a character turned a quarter is taller than wide.
+            const ERECT& bounds = shape.boundRect;
+            EXPECT_GT(bounds.top - bounds.bottom, 0);
+        }
+    }
 }

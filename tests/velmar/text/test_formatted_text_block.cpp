@@ -14,6 +14,9 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/caret_codes.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/text/aligned_text_block.h"
 #include "velmar/text/formatted_text_block.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/engine_math.h"
@@ -292,4 +295,118 @@ TEST_F(FormattedTextBlockTest, ASharpIsDrawnRaisedAfterItsSpace)
     EXPECT_FLOAT_EQ(strings[0]->x, 108.0f / 64.0f);
     EXPECT_FLOAT_EQ(strings[0]->y, 1044.0f / 64.0f);
     SetDefaultAccidentalInsertSettings();
+}
+
+TEST_F(FormattedTextBlockTest, ALinkAtTheTextEndTakesTheLinkColourAndPostScriptColourOnlyMeanwhile)
+{
+    using namespace formatted_text_block_test;
+    const bool keptDisplay = GetColorDisplay();
+    SetPostScriptColorMode(true, true);
+    COLORREF keptLink = 0, keptPageText = 0;
+    GetElementTableColor(&keptLink, kTextElementLink, false, 0);
+    GetElementTableColor(&keptPageText, kTextElementPageText, false, 0);
+    SetElementColorTableEntry(kTextElementLink, 0x000000FF);
+    SetElementColorTableEntry(kTextElementPageText, 0x0000FF00);
+    PostScriptGraphicsContext.SetColorOutput(false);
+
+    struct Case {
+        const char* text;
+        bool useDefault;
+        COLORREF colour;
+        int16_t url;
+    } const cases[] = {
+        {"plain", false, 0x0000FF00, 0},
+        {"a^url(3)b", false, 0x000000FF, 3},
+        {"a^url(3)b", true, kDefaultTextColor, 0},
+    };
+    for (const Case& c : cases) {
+        TextColorAttributes colour{false, false, kTextElementPageText, c.useDefault};
+        TEXTSTYLE style;
+        EXPECT_EQ(ResolveTextColor(c.text, colour, style), c.colour) << c.text;
+        EXPECT_EQ(style.color, c.colour) << c.text;
+        EXPECT_EQ(style.url, c.url) << c.text;
+    }
+    // The link switched colour output on; choosing a block's default style
+    // puts the setting back.
+    EXPECT_TRUE(PostScriptGraphicsContext.GetColorOutput());
+    PostScriptGraphicsContext.SetColorOutput(false);
+    FORMATTED_TEXT_BLOCK block;
+    block.SetDefaultStyleFromText(nullptr, 0, TextColorAttributes{false, false, kTextElementPageText}, "^url(9)x");
+    EXPECT_EQ(block.defaultStyle.color, 0x000000FFu);
+    EXPECT_FALSE(PostScriptGraphicsContext.GetColorOutput());
+
+    SetElementColorTableEntry(kTextElementLink, keptLink);
+    SetElementColorTableEntry(kTextElementPageText, keptPageText);
+    SetPostScriptColorMode(keptDisplay, true);
+}
+
+TEST_F(FormattedTextBlockTest, ANewDefaultStyleTakesTheDocumentsTrackingShiftAndSuperscript)
+{
+    const TextBlockDefaults kept = DocumentTextBlockDefaults;
+    DocumentTextBlockDefaults.styleTracking = 40;
+    DocumentTextBlockDefaults.styleBaselineShift = -3;
+    DocumentTextBlockDefaults.styleSuperscript = 5;
+    FORMATTED_TEXT_BLOCK block;
+    block.SetDefaultStyleFromText(nullptr, 0, TextColorAttributes{}, nullptr);
+    EXPECT_EQ(block.defaultStyle.tracking, 40);
+    EXPECT_EQ(block.defaultStyle.baselineShiftVVPU, -3);
+    EXPECT_EQ(block.defaultStyle.superscript, 5);
+    // A stored style is taken as it stands.
+    TEXTSTYLE stored;
+    stored.size = 17;
+    block.SetDefaultStyleFromText(&stored, 0, TextColorAttributes{}, nullptr);
+    EXPECT_EQ(block.defaultStyle.size, 17);
+    EXPECT_EQ(block.defaultStyle.tracking, 0);
+    DocumentTextBlockDefaults = kept;
+}
+
+TEST_F(FormattedTextBlockTest, ANewRecordReloadsTheBlockOnlyWhenItsFrameChanges)
+{
+    using namespace formatted_text_block_test;
+    ALIGNED_TEXT_BLOCK stored;
+    ASSERT_TRUE(stored.SetTextAndFrame("one two", 0, 0, kAnchorLeft, kAnchorTop,
+                                       FONTSPEC{kFormattedFont, kFormattedSize, 0}, kTextAlignLeft, false,
+                                       TextColorAttributes{}));
+    stored.textBlock.width = 500;
+    ASSERT_TRUE(stored.SaveTextBlock());
+    ASSERT_NE(stored.textBlockID, 0);
+    ALIGNED_TEXT_BLOCK block;
+    block.defaultStyle = stored.defaultStyle;
+    ASSERT_TRUE(block.LoadTextBlock(stored.textBlockID));
+    ASSERT_EQ(block.textBlock.width, 500);
+
+    // A new line spacing: taken as it is, no new layout.
+    TEXTBLOCK spacing = block.textBlock;
+    spacing.lineSpacing = 250;
+    const int32_t baseline = block.segments.GetItems()[0].baseline;
+    block.SetTextBlockRecord(spacing);
+    EXPECT_EQ(block.textBlock.lineSpacing, 250);
+    EXPECT_EQ(block.segments.GetItems()[0].baseline, baseline);
+
+    // A new width shapes the frame: the block is loaded again from its own
+    // stored record, which keeps the old width.
+    TEXTBLOCK wider = block.textBlock;
+    wider.width = 900;
+    block.SetTextBlockRecord(wider);
+    EXPECT_EQ(block.textBlock.width, 500);
+    EXPECT_EQ(block.textBlock.lineSpacing, stored.textBlock.lineSpacing);
+    EXPECT_EQ(block.GetCount(), 7);
+}
+
+TEST_F(FormattedTextBlockTest, ABlockOutsideTheUpdateAreaIsNotDrawn)
+{
+    using namespace formatted_text_block_test;
+    ALIGNED_TEXT_BLOCK block;
+    ASSERT_TRUE(block.SetTextAndFrame("ab", 0, 0, kAnchorLeft, kAnchorTop,
+                                      FONTSPEC{kFormattedFont, kFormattedSize, 0}, kTextAlignLeft, false,
+                                      TextColorAttributes{}));
+    const GState::UpdateArea kept = GlobalGState.updateArea;
+    EXPECT_TRUE(block.IsVisible(0, 0));
+    GlobalGState.updateArea = GState::UpdateArea{100000, 900000, 200000, 800000};
+    EXPECT_FALSE(block.IsVisible(0, 0));
+    RecordedDrawing recorded;
+    EXPECT_FALSE(block.DrawTextBlockAt(0, nullptr, 0, 0));
+    EXPECT_EQ(recorded.CountOf(kDLDrawString), 0);
+    GlobalGState.updateArea = kept;
+    EXPECT_TRUE(block.DrawTextBlockAt(0, nullptr, 0, 0));
 }
