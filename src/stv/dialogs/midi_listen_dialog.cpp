@@ -1,13 +1,16 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 
 #include "stv/shell/app_globals.h"
-#include "stv/shell/midi_driver_error.h"
+#include "stv/shell/midi_driver_errors.h"
 #include "stv/shell/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
 
 namespace {
+
+// The driver's answer when MIDI input could not be started.
+constexpr int16_t kMidiListenInputFailedCode = 34;
 
 constexpr int16_t kMidiListenQueue = 0;
 constexpr int16_t kMidiListenSyncMode = 1;
@@ -94,7 +97,7 @@ bool OpenMidiListen(int16_t packets, bool suspendTool)
         }
         StvMidiBinding::StvFreeMIDI(kMidiListenQueue);
     }
-    ReportMidiDriverError(nullptr, kMidiDriverInputFailed, 0);
+    ReportMidiDriverError(nullptr, kMidiListenInputFailedCode, 0);
     if (suspendTool)
         SetListenToolSuspended(false);
     return false;
