@@ -132,7 +132,7 @@ bool LyricEntryHasNext(const TENTRY& entry, uint16_t kind, int16_t textNumber, i
         return false;
     int16_t count = 0;
     LyricAssign assign;
-    for (int16_t n = 0; assign.Load(kind, entry.entryNumber, n, &count) && n < count; ++n) {
+    for (int16_t n = 0; LoadLyricAssign(&assign, kind, entry.entryNumber, n, &count) && n < count; ++n) {
         if (assign.TextNumber() == textNumber && int32_t(assign.vertOff) * vertOffset >= 0) {
             *found = assign;
             return true;
@@ -325,8 +325,8 @@ void CollectVerseNumbers(STVLIST<VerseNumber>& list, VerseNumberState& state, ui
         int32_t entry = 0;
         int16_t index = -1;
         LyricAssign other;
-        while (NextLyricAssign(kind, entry, index)) {
-            if (!other.Load(kind, entry, index, nullptr))
+        while (FindLyricAssign(kind, entry, index)) {
+            if (!LoadLyricAssign(&other, kind, entry, index, nullptr))
                 continue;
             const int16_t number = other.TextNumber();
             if (state.numbered[slot].test(size_t(number)))
