@@ -9,7 +9,11 @@
 #include "smart_shape_document.h"
 #include "stv/options/smart_shape_connection_tables.h"
 #include "stv/reports/staff_tracker.h"
+#include "stv/texttools/lyric_tool_state.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/records/tablature_alter.h"
+#include "velmar/text/lyric_assign.h"
 #include "velmar/shapes/smart_shape_attach.h"
 
 namespace smart_shape_attach_test {
@@ -337,4 +341,63 @@ TEST_F(SmartShapeAttachTest, ABendWithoutNoteIdsTakesEachEntrysFirstNote)
     EXPECT_EQ(bend.ChooseBendKinds(0, 0, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 0}, spec, spec, false), 3);
     EXPECT_EQ(bend.direction, 1);
     EXPECT_EQ(bend.startConnection, 2);
+}
+
+TEST_F(SmartShapeAttachTest, TheSyllableBaselineComesFromTheEntrysLyricLine)
+{
+    TGRAF frame;
+    TENTRY stored;
+    stored.notatedDuration = 1024;
+    stored.flags = kEntryValid | kEntryIsNote | 0x00100000;
+    stored.SetNoteCount(1);
+    stored.notes[0] = {0x10, kNoteInUse | (1u << 16)};
+    frame.AppendEntryCopy(stored);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+    TGRAF loaded;
+    ASSERT_TRUE(loaded.LoadLayer(1, 2, 0));
+    const int32_t entry = loaded.GetEntry(0)->entryNumber;
+
+    LyricAssign verse2;
+    verse2.rawTextNum = 2;
+    verse2.syll = 1;
+    verse2.vertOff = 7;
+    ASSERT_EQ(SaveLyricAssign(verse2, kLyricAssignVerseTag, entry, kLyricAssignAppend, false), 0);
+    SetDefaultLyricBaselines(kLyricAssignVerseTag, -144, -48);
+
+    IMTRACKER tracker;
+    tracker.system = 1;
+    tracker.staff = 1;
+    tracker.measure = 2;
+    tracker.referenceY = -300;
+    trackers.AddTracker(tracker);
+
+    const int32_t two = GetSmartShapeSyllableBaseline({1, 2, entry, 2, kLyricAssignVerseTag}, tracker);
+    EXPECT_NE(two, 0);
+    EXPECT_EQ(GetSmartShapeSyllableBaseline({1, 2, entry, 3, kLyricAssignVerseTag}, tracker), 0)
+        << "the entry has no third verse";
+    EXPECT_EQ(GetSmartShapeSyllableBaseline({1, 2, entry + 1, 2, kLyricAssignVerseTag}, tracker), 0);
+
+    // The syllable being typed counts as the entry's own.
+    LyricAssign typed;
+    typed.rawTextNum = 3;
+    typed.syll = 1;
+    SetPendingLyricAssign(&typed);
+    const int32_t three = GetSmartShapeSyllableBaseline({1, 2, entry, 3, kLyricAssignVerseTag}, tracker);
+    SetPendingLyricAssign(nullptr);
+    EXPECT_EQ(three - two, -48 - 7) << "one line lower, without the second verse's own offset";
+
+    Lyric_Object lyric;
+    lyric.SetBoundsFromFixedRect(ERECT(100 * 64, 10 * 64, 140 * 64, 0));
+    SmartShapeAttachPoint point;
+    ASSERT_TRUE(point.LocateOnLyric(15, lyric, 1, {1, 2, entry, 2, kLyricAssignVerseTag}));
+    EXPECT_EQ(point.x, 100);
+    EXPECT_EQ(point.y, two);
+
+    // The end's layer from the stored frames when nothing is drawn.
+    int16_t layer = -1;
+    bool voice2 = true;
+    EXPECT_TRUE(FindEntryLayer(SsEndPt{1, 2, entry}, &layer, &voice2));
+    EXPECT_EQ(layer, 0);
+    EXPECT_FALSE(voice2);
 }
