@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "stv/options/entry_attachment_options.h"
+#include "stv/options/lyric_options.h"
 #include "stv/reports/staff_tracker.h"
 #include "stv/entrytools/staff_tracker_find.h"
 #include "stv/ui/view_position.h"
@@ -92,17 +93,11 @@ int32_t LyricKindSlot(uint16_t kind)
     return kind == kLyricAssignChorusTag ? 0 : (kind == kLyricAssignSectionTag ? 1 : 2);
 }
 
+// Any kind that is not chorus or section draws as a verse.
 bool LyricShowsNumbersFor(uint16_t kind)
 {
-    const EntryAttachmentOptions& o = GetEntryAttachmentOptions();
-    switch (kind) {
-    case kLyricAssignChorusTag:
-        return o.showChorusNumbers;
-    case kLyricAssignSectionTag:
-        return o.showSectionNumbers;
-    default:
-        return o.showVerseNumbers;
-    }
+    const bool chorusOrSection = kind == kLyricAssignChorusTag || kind == kLyricAssignSectionTag;
+    return GetLyricKindOption(chorusOrSection ? kind : kLyricAssignVerseTag);
 }
 
 // Draws (or measures) plain text in a style at measure-relative x; answers
@@ -220,12 +215,29 @@ void RectToHalfHeightExtent(ERECT* out, const ERECT& rect)
 
 // ---- Alignment ----
 
-LyricAlignment GetLyricAlignment(int32_t /*entryNumber*/, bool /*firstSyllable*/, bool /*firstOfSystem*/,
-                                 bool /*hasExtension*/)
+LyricAlignment GetLyricAlignment(int32_t entryNumber, bool firstSyllable, bool firstOfSystem, bool hasExtension)
 {
-    // Entries keep no alignment records of their own yet and the document
-    // defaults of every category are the centred ones.
-    return LyricAlignment{};
+    LyricEntryInfo info;
+    LoadLyricEntryInfo(&info, entryNumber);
+    const LyricAlignTable table = LoadLyricAlignTable();
+    const auto applies = [&](int32_t row) { return (table.rows[row].flags & kLyricAlignRowEnabled) != 0; };
+    int32_t row = kLyricAlignDefaultRow;
+    if (hasExtension && applies(kLyricAlignWithExtensionRow))
+        row = kLyricAlignWithExtensionRow;
+    else if (firstSyllable && applies(kLyricAlignFirstSyllableRow))
+        row = kLyricAlignFirstSyllableRow;
+    else if (firstOfSystem && applies(kLyricAlignFirstOfSystemRow))
+        row = kLyricAlignFirstOfSystemRow;
+    LyricAlignment result;
+    result.alignment = info.GetAlignment();
+    result.justification = info.GetJustification();
+    result.alignmentDefaulted = result.alignment == 0;
+    result.justificationDefaulted = result.justification == 0;
+    if (result.alignmentDefaulted)
+        result.alignment = table.rows[row].alignment;
+    if (result.justificationDefaulted)
+        result.justification = table.rows[row].justification;
+    return result;
 }
 
 int32_t LyricSyllableLeft(int16_t alignment, int16_t justification, int32_t centre, int32_t posX, int32_t right,

@@ -1,7 +1,9 @@
 // The syllable grammar of lyric texts: syllables are separated by blanks,
 // hyphens and (by document option) underscores; caret commands passed on the
 // way are applied to the style that travels with the scan. In raw mode a
-// caret is a plain visible character and no command is applied.
+// caret is a plain visible character and no command is applied. Syllables
+// are counted, found by character offset, and drawn or measured run by run,
+// optionally without the lyric punctuation at their ends.
 #pragma once
 
 #include <cstdint>

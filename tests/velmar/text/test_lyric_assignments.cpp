@@ -309,3 +309,41 @@ TEST_F(LyricActiveUndoDocument, ResetToVerseLeavesAVerseAlone)
     EXPECT_EQ(loaded.ResetToVerse(), kLyricAssignVerseTag);
     EXPECT_EQ(loaded.syllable, 4);
 }
+
+TEST_F(LyricAssignDocument, AlignmentComesFromTheEntryElseTheFirstEnabledSituation)
+{
+    // Nothing stored: centred, both defaulted.
+    LyricAlignment plain = GetLyricAlignment(kLyricEntry, true, true, true);
+    EXPECT_EQ(plain.alignment, 0);
+    EXPECT_TRUE(plain.alignmentDefaulted);
+
+    SetLyricAlignOption(0, 1);
+    SetLyricAlignOption(2, 2);
+    SetLyricJustifyOption(2, 3);
+    SetLyricOptionRowEnabled(2, true);
+    SetLyricAlignOption(3, 3);
+    SetLyricOptionRowEnabled(3, true);
+    SetLyricAlignOption(1, 3);  // not enabled: never applies
+    const struct {
+        bool firstSyllable;
+        bool firstOfSystem;
+        bool hasExtension;
+        int16_t alignment;
+    } cases[] = {
+        {false, false, false, 1}, {true, false, false, 2}, {false, true, false, 3},
+        {true, true, false, 2},   {false, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        const LyricAlignment a = GetLyricAlignment(kLyricEntry, c.firstSyllable, c.firstOfSystem, c.hasExtension);
+        EXPECT_EQ(a.alignment, c.alignment) << c.firstSyllable << c.firstOfSystem << c.hasExtension;
+    }
+
+    LyricEntryInfo info;
+    info.SetJustification(2);
+    ASSERT_TRUE(SaveLyricEntryInfo(info, kLyricEntry, true));
+    const LyricAlignment own = GetLyricAlignment(kLyricEntry, true, false, false);
+    EXPECT_EQ(own.justification, 2);
+    EXPECT_FALSE(own.justificationDefaulted);
+    EXPECT_EQ(own.alignment, 2);
+    EXPECT_TRUE(own.alignmentDefaulted);
+}

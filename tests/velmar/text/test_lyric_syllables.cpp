@@ -10,9 +10,11 @@
 #include "../records/records_fixture.h"
 #include "stv/options/lyric_options.h"
 #include "stv/shell/app_globals.h"
+#include "velmar/db/record_access_text.h"
 #include "support/recorded_drawing.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
+#include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
 
 namespace lyric_syllables_test {
@@ -158,6 +160,9 @@ TEST_F(LyricSyllableDocument, TheActiveSyllablesRangeInTheText)
 TEST_F(LyricSyllableDocument, RawTextsAreCountedThroughTheCache)
 {
     EXPECT_EQ(CountRawTextSyllables(2001, 4), 0) << "no such text";
+    ASSERT_TRUE(SaveText(2001, 4, "  ^size(14)one two-three"));
+    EXPECT_EQ(CountRawTextSyllables(2001, 4), 3);
+    ResetRawTextCache();
 }
 
 TEST_F(LyricSyllableDocument, PunctuationComesFromTheDocumentOrTheDefault)
