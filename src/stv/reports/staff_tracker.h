@@ -244,6 +244,9 @@ bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* ou
 // out; false when there is none.
 bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
                     Lyric_Object* out);
+// Keeps a drawn syllable's report on the current tracker list when the
+// drawing options ask for reports (0x200).
+void StoreLyricReport(const Lyric_Object& report);
 // The tracker of a staff measure in a system on the current tracker list;
 // -1 when there is none or no tracker list.
 int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);

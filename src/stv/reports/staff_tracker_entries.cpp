@@ -127,6 +127,15 @@ const Lyric_Object* IMTREPORTLIST::FindLyricReport(int16_t staff, int16_t measur
     return nullptr;
 }
 
+void StoreLyricReport(const Lyric_Object& report)
+{
+    constexpr uint16_t kDrawLyricReports = 0x200;
+    if (!(GetDrawFlags() & kDrawLyricReports))
+        return;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        list->AddLyricReport(report);
+}
+
 bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out, const IMTREPORTLIST* list)
 {
     if (!list)

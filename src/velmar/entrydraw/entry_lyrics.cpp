@@ -450,10 +450,10 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
 
 // ---- Drawing ----
 
-int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t /*textNumber*/,
+int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t textNumber,
                           int16_t /*justification*/, bool justificationDefaulted, int16_t /*alignment*/,
-                          bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t /*entryNumber*/,
-                          int16_t /*staff*/, int16_t /*measure*/, STVLIST<ERECT>* rects,
+                          bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t entryNumber,
+                          int16_t staff, int16_t measure, STVLIST<ERECT>* rects,
                           STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* /*report*/, Report_Object* displayObject)
 {
     std::optional<StObjectMarker> marker;
@@ -479,6 +479,15 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
     }
     if (rects)
         rects->Add(rect);
+    // Lyric smart shapes find the syllable's ends through its report.
+    Lyric_Object lyric;
+    lyric.staff = staff;
+    lyric.measure = measure;
+    lyric.entry = entryNumber;
+    lyric.lyricNumber = textNumber;
+    lyric.lyricTag = kind;
+    lyric.SetBoundsFromFixedRect(rect);
+    StoreLyricReport(lyric);
     return right;
 }
 

@@ -67,7 +67,7 @@ public:
     int16_t bendInterval = -1;
 
 protected:
-    SSDRAWCONTEXT(int32_t contextKind) : kind(contextKind) {}
+    explicit SSDRAWCONTEXT(int32_t contextKind) : kind(contextKind) {}
     // The side of the connection from the direction.
     void GetSide(SSCONNECTION& out) const;
 };
