@@ -21,6 +21,7 @@
 #include "stv/options/text_draw_options.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
+#include "stv/options/smart_shape_connection_tables.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -140,6 +141,7 @@ void LoadDocumentOptions()
     LoadChordOptions();
     ClickSettings::Reset();
     ClickSettings::LoadFromDocument();
+    ResetSmartShapeConnectionTables();
 }
 
 void LoadPartViewSettings()

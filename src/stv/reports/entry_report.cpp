@@ -1,5 +1,7 @@
 #include "stv/reports/entry_report.h"
 
+#include "stv/reports/lyric_report.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -194,6 +196,19 @@ int16_t ENTREPORT::FindNoteById(int16_t id) const
             return int16_t(i);
     }
     return -1;
+}
+
+const NOTEREPORT* ENTREPORT::FindNoteOrFirst(int16_t id) const
+{
+    const int16_t index = FindNoteById(id);
+    if (index >= 0)
+        return &noteTable[size_t(index)];
+    return noteTable.empty() ? nullptr : &noteTable.front();
+}
+
+ERECT Lyric_Object::GetRectCopy() const
+{
+    return EntryReportBounds64(*this);
 }
 
 bool ENTREPORT::IsAtOrAboveTopNote(int32_t y) const

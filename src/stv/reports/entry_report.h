@@ -48,13 +48,16 @@ public:
     int32_t noteOffsetY = 0;  // VVPU, relative to the entry's baseY
     uint16_t noteFlags = 0;
     uint32_t noteWord = 0;    // copy of the note's ENOTE flag word (note id in bits 16-20)
-    int16_t sideWords[2] = {};
+    int16_t sideWords[2] = {};  // the note's staff step and alteration
     int16_t noteId = 0;
+    int16_t side = 0;           // where the notehead lies at its stem, 0-3
     std::optional<ERECT> accidentalRect;  // 1/64 VVPU
     std::optional<ERECT> dotRect;
 
     // The notehead's rectangle in 1/64 VVPU (the empty rectangle when none).
     ERECT GetRectCopy() const;
+    int16_t GetDisplacement() const { return sideWords[0]; }
+    int16_t GetAlteration() const { return sideWords[1]; }
     // The note's position class 0-3 kept in the flags; other values store 0.
     int32_t GetLayoutKind() const { return (noteFlags & kNoteReportLayoutKind) >> 4; }
     void SetLayoutKind(int32_t kind);
@@ -77,7 +80,9 @@ public:
     uint16_t reportFlags = 0;
     int32_t rightExtent = 0;  // VVPU: right edge of the dots, else of the bounds
     int32_t leftExtent = 0;   // VVPU: left edge of the accidentals, else of the bounds
-    int32_t baseY = 0;        // VVPU: a note's y is baseY + its noteOffsetY
+    int32_t baseY = 0;        // VVPU: a note's y is baseY + its noteOffsetY (the vertical offset)
+    int16_t columnWidth = 0;  // VVPU: 0 unless the noteheads lie on both sides of the stem
+    int32_t rightColumnX = 0; // VVPU: the x of the right column of noteheads
     std::vector<NOTEREPORT> noteTable;
     int32_t entryX = 0;
     int32_t noteLeft = 0;
@@ -99,6 +104,10 @@ public:
     // The y of note i in the staff (baseY + its offset).
     int32_t NoteY(int32_t index) const { return baseY + NoteAt(index).noteOffsetY; }
     int16_t FindNoteById(int16_t id) const;
+    // The note report with the id; the first note's when no note has it
+    // (shapes made without notes name note 0), null for an entry without
+    // note reports.
+    const NOTEREPORT* FindNoteOrFirst(int16_t id) const;
     bool IsFirstNote(int32_t index) const { return index == 0; }
     bool IsLastNote(int32_t index) const { return noteCount == index + 1; }
     bool IsAtOrAboveTopNote(int32_t y) const;

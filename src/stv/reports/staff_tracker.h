@@ -22,6 +22,7 @@
 #include "stv/reports/meas_attached_reports.h"
 #include "stv/reports/repeat_reports.h"
 #include "stv/reports/entry_report.h"
+#include "stv/reports/lyric_report.h"
 #include "stv/reports/signature_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
@@ -33,6 +34,7 @@ struct IMTRACKER {
     int16_t page = 0;
     int32_t topY = 0;        // 1/64 VVPU
     int32_t bottomY = 0;     // 1/64 VVPU
+    int32_t referenceY = 0;  // VVPU: the page y of the staff's reference line (its reference height)
     int32_t measureX = 0;    // VVPU
     int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
     // Set with the measure's geometry by the system drawing and the scroll
@@ -116,6 +118,10 @@ public:
     // kEveryReportLayer), in drawing order.
     std::vector<const ENTREPORT*> GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
     void ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure);
+    // The drawn lyric syllables, kept per staff measure (any system).
+    void AddLyricReport(const Lyric_Object& report);
+    const Lyric_Object* FindLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber,
+                                        uint16_t lyricTag) const;
     // The auxiliary report list: a report is copied there.
     void AddTieReport(const Tie_Object& report) { tieReports.push_back(report); }
     const std::vector<Tie_Object>& GetTieReports() const { return tieReports; }
@@ -174,6 +180,7 @@ private:
         std::vector<ENTREPORT> reports;
     };
     std::vector<EntryReportCell> entryReports;
+    std::vector<Lyric_Object> lyricReports;
     std::vector<Tie_Object> tieReports;
 };
 
@@ -229,6 +236,17 @@ int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out)
 // that list under the tracker's keys instead.
 void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store,
                       IMTREPORTLIST* list = nullptr, const IMTRACKER* item = nullptr);
+// The stored report of a drawn entry on the current tracker list (or the
+// given one), copied out; false when there is none.
+bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out,
+                    const IMTREPORTLIST* list = nullptr);
+// The drawn report of a lyric syllable on the current tracker list, copied
+// out; false when there is none.
+bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
+                    Lyric_Object* out);
+// Keeps a drawn syllable's report on the current tracker list when the
+// drawing options ask for reports (0x200).
+void StoreLyricReport(const Lyric_Object& report);
 // The tracker of a staff measure in a system on the current tracker list;
 // -1 when there is none or no tracker list.
 int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);

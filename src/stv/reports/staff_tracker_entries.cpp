@@ -104,3 +104,54 @@ void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTR
     if (IMTREPORTLIST* current = GetCurrentTrackerList())
         current->AddEntryReport(system, staff, measure, report);
 }
+
+void IMTREPORTLIST::AddLyricReport(const Lyric_Object& report)
+{
+    for (Lyric_Object& kept : lyricReports) {
+        if (kept.SameItem(report)) {
+            kept = report;
+            return;
+        }
+    }
+    lyricReports.push_back(report);
+}
+
+const Lyric_Object* IMTREPORTLIST::FindLyricReport(int16_t staff, int16_t measure, int32_t entry,
+                                                   int16_t lyricNumber, uint16_t lyricTag) const
+{
+    for (const Lyric_Object& kept : lyricReports) {
+        if (kept.staff == staff && kept.measure == measure && kept.entry == entry &&
+            kept.lyricNumber == lyricNumber && kept.lyricTag == lyricTag)
+            return &kept;
+    }
+    return nullptr;
+}
+
+void StoreLyricReport(const Lyric_Object& report)
+{
+    constexpr uint16_t kDrawLyricReports = 0x200;
+    if (!(GetDrawFlags() & kDrawLyricReports))
+        return;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        list->AddLyricReport(report);
+}
+
+bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out, const IMTREPORTLIST* list)
+{
+    if (!list)
+        list = GetCurrentTrackerList();
+    const ENTREPORT* found = list ? list->FindEntryReport(staff, measure, entry) : nullptr;
+    if (found && out)
+        *out = *found;
+    return found != nullptr;
+}
+
+bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
+                    Lyric_Object* out)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    const Lyric_Object* found = list ? list->FindLyricReport(staff, measure, entry, lyricNumber, lyricTag) : nullptr;
+    if (found && out)
+        *out = *found;
+    return found != nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "stv/texttools/lyric_tool_state.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
@@ -72,6 +73,7 @@ bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, b
         return false;
     if (!wordExtensions && !hyphens)
         return false;
+    const LyricShapeUpdateScope updating;
     LyricShapeUpdaterState& state = LyricUpdaterState();
     if (!DocumentHasLyricAssign()) {
         // Nothing the shapes could hang on: they all go, once.

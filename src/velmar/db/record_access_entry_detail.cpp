@@ -34,12 +34,12 @@ constexpr uint16_t kPresenceOrder[] = {kLyricAssignVerseTag, kLyricAssignChorusT
 // An assignment takes two incidents.
 constexpr int16_t kIncidentsPerAssign = 2;
 
-int16_t CountLyricAssigns(uint16_t kind, int32_t entry)
+int16_t DetailCountLyricAssignPairs(uint16_t kind, int32_t entry)
 {
     return int16_t(CountEntryDetailIncidents(kind, entry) / kIncidentsPerAssign);
 }
 
-bool LoadLyricAssign(int16_t* out, uint16_t kind, int32_t entry, int16_t index)
+bool DetailLoadLyricAssignWords(int16_t* out, uint16_t kind, int32_t entry, int16_t index)
 {
     const int32_t first = int32_t(index) * kIncidentsPerAssign;
     if (first > INT16_MAX - 1)
@@ -212,14 +212,14 @@ bool LocateLyricSyllable(LocatedLyricSyllable* out, int32_t entry, int16_t index
     for (uint16_t visited : kLocateOrder) {
         if (kind != 0 && visited != kind)
             continue;
-        const int16_t assigns = CountLyricAssigns(visited, entry);
+        const int16_t assigns = DetailCountLyricAssignPairs(visited, entry);
         if (index >= assigns) {
             index = int16_t(index - assigns);
             continue;
         }
         for (; index < assigns; ++index) {
             int16_t assignment[10];
-            if (!LoadLyricAssign(assignment, visited, entry, index))
+            if (!DetailLoadLyricAssignWords(assignment, visited, entry, index))
                 break;
             out->kind = visited;
             out->index = uint16_t(index);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "stv/options/entry_attachment_options.h"
+#include "stv/options/lyric_options.h"
 #include "stv/reports/staff_tracker.h"
 #include "stv/entrytools/staff_tracker_find.h"
 #include "stv/ui/view_position.h"
@@ -92,17 +93,11 @@ int32_t LyricKindSlot(uint16_t kind)
     return kind == kLyricAssignChorusTag ? 0 : (kind == kLyricAssignSectionTag ? 1 : 2);
 }
 
+// Any kind that is not chorus or section draws as a verse.
 bool LyricShowsNumbersFor(uint16_t kind)
 {
-    const EntryAttachmentOptions& o = GetEntryAttachmentOptions();
-    switch (kind) {
-    case kLyricAssignChorusTag:
-        return o.showChorusNumbers;
-    case kLyricAssignSectionTag:
-        return o.showSectionNumbers;
-    default:
-        return o.showVerseNumbers;
-    }
+    const bool chorusOrSection = kind == kLyricAssignChorusTag || kind == kLyricAssignSectionTag;
+    return GetLyricKindOption(chorusOrSection ? kind : kLyricAssignVerseTag);
 }
 
 // Draws (or measures) plain text in a style at measure-relative x; answers
@@ -132,7 +127,7 @@ bool LyricEntryHasNext(const TENTRY& entry, uint16_t kind, int16_t textNumber, i
         return false;
     int16_t count = 0;
     LyricAssign assign;
-    for (int16_t n = 0; assign.Load(kind, entry.entryNumber, n, &count) && n < count; ++n) {
+    for (int16_t n = 0; LoadLyricAssign(&assign, kind, entry.entryNumber, n, &count) && n < count; ++n) {
         if (assign.TextNumber() == textNumber && int32_t(assign.vertOff) * vertOffset >= 0) {
             *found = assign;
             return true;
@@ -220,12 +215,29 @@ void RectToHalfHeightExtent(ERECT* out, const ERECT& rect)
 
 // ---- Alignment ----
 
-LyricAlignment GetLyricAlignment(int32_t /*entryNumber*/, bool /*firstSyllable*/, bool /*firstOfSystem*/,
-                                 bool /*hasExtension*/)
+LyricAlignment GetLyricAlignment(int32_t entryNumber, bool firstSyllable, bool firstOfSystem, bool hasExtension)
 {
-    // Entries keep no alignment records of their own yet and the document
-    // defaults of every category are the centred ones.
-    return LyricAlignment{};
+    LyricEntryInfo info;
+    LoadLyricEntryInfo(&info, entryNumber);
+    const LyricAlignTable table = LoadLyricAlignTable();
+    const auto applies = [&](int32_t row) { return (table.rows[row].flags & kLyricAlignRowEnabled) != 0; };
+    int32_t row = kLyricAlignDefaultRow;
+    if (hasExtension && applies(kLyricAlignWithExtensionRow))
+        row = kLyricAlignWithExtensionRow;
+    else if (firstSyllable && applies(kLyricAlignFirstSyllableRow))
+        row = kLyricAlignFirstSyllableRow;
+    else if (firstOfSystem && applies(kLyricAlignFirstOfSystemRow))
+        row = kLyricAlignFirstOfSystemRow;
+    LyricAlignment result;
+    result.alignment = info.GetAlignment();
+    result.justification = info.GetJustification();
+    result.alignmentDefaulted = result.alignment == 0;
+    result.justificationDefaulted = result.justification == 0;
+    if (result.alignmentDefaulted)
+        result.alignment = table.rows[row].alignment;
+    if (result.justificationDefaulted)
+        result.justification = table.rows[row].justification;
+    return result;
 }
 
 int32_t LyricSyllableLeft(int16_t alignment, int16_t justification, int32_t centre, int32_t posX, int32_t right,
@@ -325,8 +337,8 @@ void CollectVerseNumbers(STVLIST<VerseNumber>& list, VerseNumberState& state, ui
         int32_t entry = 0;
         int16_t index = -1;
         LyricAssign other;
-        while (NextLyricAssign(kind, entry, index)) {
-            if (!other.Load(kind, entry, index, nullptr))
+        while (FindLyricAssign(kind, entry, index)) {
+            if (!LoadLyricAssign(&other, kind, entry, index, nullptr))
                 continue;
             const int16_t number = other.TextNumber();
             if (state.numbered[slot].test(size_t(number)))
@@ -438,10 +450,10 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
 
 // ---- Drawing ----
 
-int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t /*textNumber*/,
+int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t textNumber,
                           int16_t /*justification*/, bool justificationDefaulted, int16_t /*alignment*/,
-                          bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t /*entryNumber*/,
-                          int16_t /*staff*/, int16_t /*measure*/, STVLIST<ERECT>* rects,
+                          bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t entryNumber,
+                          int16_t staff, int16_t measure, STVLIST<ERECT>* rects,
                           STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* /*report*/, Report_Object* displayObject)
 {
     std::optional<StObjectMarker> marker;
@@ -467,6 +479,15 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
     }
     if (rects)
         rects->Add(rect);
+    // Lyric smart shapes find the syllable's ends through its report.
+    Lyric_Object lyric;
+    lyric.staff = staff;
+    lyric.measure = measure;
+    lyric.entry = entryNumber;
+    lyric.lyricNumber = textNumber;
+    lyric.lyricTag = kind;
+    lyric.SetBoundsFromFixedRect(rect);
+    StoreLyricReport(lyric);
     return right;
 }
 

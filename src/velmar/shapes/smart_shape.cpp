@@ -418,9 +418,9 @@ int16_t SMARTSHAPE::GetShapeType() const
     return (flag & kSmartShapeTypeValid) ? shapeType : int16_t(-1);
 }
 
-bool SMARTSHAPE::IsSlur() const
+bool SMARTSHAPE::IsSlurType(int16_t type)
 {
-    switch (GetShapeType()) {
+    switch (type) {
     case kSmartShapeSlurDown:
     case kSmartShapeSlurUp:
     case kSmartShapeDashedSlurDown:
@@ -431,6 +431,11 @@ bool SMARTSHAPE::IsSlur() const
     default:
         return false;
     }
+}
+
+bool SMARTSHAPE::IsSlur() const
+{
+    return IsSlurType(GetShapeType());
 }
 
 bool SMARTSHAPE::IsType38Or39() const

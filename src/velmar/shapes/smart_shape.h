@@ -209,6 +209,8 @@ public:
     // The type, -1 without the type-valid bit.
     int16_t GetShapeType() const;
     bool IsSlur() const;
+    // The slur types: solid and dashed, down, up and automatic.
+    static bool IsSlurType(int16_t type);
     bool IsType38Or39() const;
     bool IsPlainLineKind() const;
     bool IsEntryAttached() const { return (flag & kSmartShapeNotMeasureAttached) != 0; }

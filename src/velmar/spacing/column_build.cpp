@@ -111,26 +111,6 @@ void CloseGraceRun(const MusicSpacer& spacer, TGRAF& frame, GraceRun& run, const
 
 }  // namespace
 
-void ResetLyricFloatingOffsets(int32_t entryNumber)
-{
-    if (entryNumber == 0)
-        return;
-    for (const uint16_t kind : {kLyricAssignChorusTag, kLyricAssignSectionTag, kLyricAssignVerseTag}) {
-        // An assignment fills two incidences: the floating offset lies in
-        // the second, so both are read and written together.
-        int16_t count = 0;
-        LyricAssign first;
-        first.Load(kind, entryNumber, 0, &count);
-        for (int16_t index = 0; index < count; ++index) {
-            LyricAssign assign;
-            if (!assign.Load(kind, entryNumber, index, nullptr) || assign.floatingHorzOff == 0)
-                continue;
-            assign.floatingHorzOff = 0;
-            SaveEntryDetailRecords(kind, entryNumber, int16_t(index * 2), 2, &assign);
-        }
-    }
-}
-
 int16_t GraceNoteSizePercent = 100;
 int16_t GraceNoteSpacing = 0;
 

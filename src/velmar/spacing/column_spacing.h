@@ -15,11 +15,6 @@ class ColInfoList;
 void SpaceMeasureColumns(const MusicSpacer& spacer, int16_t measure, MSPEC& spec, const EREGION& region,
                          bool byDurations);
 
-// Sets the floating horizontal offset of every lyric assignment of the
-// stored entry back to 0, so that lyric spacing starts from the syllables'
-// own positions.
-void ResetLyricFloatingOffsets(int32_t entryNumber);
-
 // The last steps, once the columns are built: lyric room, alignment, full
 // width, storing the chart and widening the measure to what it needs.
 void FinishMeasureColumns(const MusicSpacer& spacer, ColInfoList& list, bool byDurations);

@@ -19,40 +19,12 @@
 
 namespace {
 
-constexpr int16_t kLyricIncidencesPerAssign = 2;
-
 bool LyricIsSyllableChar(char c)
 {
     return c != '-' && !std::isspace(static_cast<unsigned char>(c));
 }
 
 }  // namespace
-
-uint16_t LyricTextTag(uint16_t kind)
-{
-    switch (kind) {
-    case kLyricAssignVerseTag:
-        return kTextTagVerse;
-    case kLyricAssignChorusTag:
-        return kTextTagChorus;
-    case kLyricAssignSectionTag:
-        return kTextTagSection;
-    default:
-        return 0;
-    }
-}
-
-int32_t LyricFontKind(uint16_t kind)
-{
-    switch (kind) {
-    case kLyricAssignChorusTag:
-        return 10;
-    case kLyricAssignSectionTag:
-        return 11;
-    default:
-        return 9;
-    }
-}
 
 bool LockRawText(LockedLyricText* out, uint16_t kind, uint16_t textNumber, int16_t syllable)
 {
@@ -107,34 +79,4 @@ std::string NextSyllableOf(const char* text)
 int32_t FormatShort(int16_t value, char* out)
 {
     return std::snprintf(out, 8, "%d", int(value));
-}
-
-bool LyricAssign::Load(uint16_t kind, int32_t entry, int16_t index, int16_t* count)
-{
-    *this = LyricAssign{};
-    if (count)
-        *count = 0;
-    if (entry == 0 || index < 0 || index > 0x3FFF || LyricTextTag(kind) == 0)
-        return false;
-    int16_t total = 0;
-    const int16_t loaded = LoadEntryDetailRecords(kind, entry, int16_t(index * kLyricIncidencesPerAssign),
-                                                  kLyricIncidencesPerAssign, this, &total);
-    if (count)
-        *count = int16_t((loaded > 0 ? total : CountEntryDetailIncidents(kind, entry)) / kLyricIncidencesPerAssign);
-    return loaded == kLyricIncidencesPerAssign;
-}
-
-bool NextLyricAssign(uint16_t kind, int32_t& entry, int16_t& index)
-{
-    const int32_t after = int32_t(index) * kLyricIncidencesPerAssign + 1;
-    DetailRecKey key(kind, EntryCmp1(entry), EntryCmp2(entry), GetCurrentRecordPartID(),
-                     after > 0x7FFF ? int16_t(0x7FFF) : int16_t(after));
-    if (index >= -1 && LyricTextTag(kind) != 0 && key.NextEntryDetail(kind) && key.tag == kind) {
-        entry = EntryFromCmpers(key.cmp1, key.cmp2);
-        index = int16_t(key.incident / kLyricIncidencesPerAssign);
-        return true;
-    }
-    entry = 0;
-    index = 0;
-    return false;
 }

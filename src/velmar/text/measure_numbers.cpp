@@ -7,6 +7,7 @@
 
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_time_map.h"
+#include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
@@ -112,8 +113,7 @@ void FormatElapsedTime(const MeasNumbRegion& region, int32_t ms, char* out, size
 // The elapsed times of every pass of the measure, one line each.
 void AppendElapsedTimes(const MeasNumbRegion& region, int measure, char* buffer, int size, int& length)
 {
-    RepeatPlayList::EnsureBuilt();
-    int passes = IsPlaybackPreparing() ? 1 : RepeatPlayList::GetPassCount(int16_t(measure));
+    int passes = IsPlaybackPreparing() ? 1 : GetPlayCount(MeasPos(int16_t(measure), 0));
     if (passes < 1)
         passes = 1;
     for (int pass = 1; pass <= passes; ++pass) {

@@ -41,6 +41,9 @@ struct TEXTSTYLE {
     // `skipSeparators` also after the blanks, hyphens and separating
     // underscores that follow.
     const char* ProcessCaretCommand(const char* text, bool skipSeparators, TEXTINSERT* insert);
+    // Skipping blanks and caret commands (applied to this style), the next
+    // character is a hyphen (defined with the lyric syllables).
+    bool HyphenFollows(const char* text);
 };
 static_assert(sizeof(TEXTSTYLE) == 32);
 

@@ -12,6 +12,7 @@
 #include "stv/options/default_font_table.h"
 #include "stv/shell/app_globals.h"
 #include "stv/options/entry_attachment_options.h"
+#include "stv/reports/staff_tracker.h"
 #include "stv/ui/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_detail.h"
@@ -20,6 +21,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/measuredraw/page_drawer.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_text.h"
 
@@ -329,6 +331,27 @@ TEST_F(EntryLyricsDrawing, TwoVersesShareOneBlockWidth)
     EXPECT_EQ(bounds[1].number, 2);
     EXPECT_EQ(bounds[0].movable, 1);  // alignment and justification from the defaults
     EXPECT_GT(narrow.top, wide.top);  // verse 2 lies 30 lower
+}
+
+TEST_F(EntryLyricsDrawing, DrawnSyllablesLeaveTheirReportsOnTheTrackerList)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "la"));
+    StoreLyric(kLyricAssignVerseTag, 5, LyricOf(1, 1));
+    TGRAF frame;
+    frame.AppendEntryCopy(LyricEntry(5));
+    IMTREPORTLIST trackers;
+    SetCurrentTrackerList(&trackers);
+    const uint16_t keptFlags = SetDrawFlags(uint16_t(GetDrawFlags() | 0x200));
+    STVLIST<ERECT> rects;
+    DrawEntryLyrics(frame, FirstMeasure(), *frame.GetEntry(0), 0, 100, false, &rects, nullptr, nullptr);
+    SetDrawFlags(keptFlags);
+    SetCurrentTrackerList(nullptr);
+
+    const Lyric_Object* report = trackers.FindLyricReport(1, 1, 5, 1, kLyricAssignVerseTag);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(rects.GetCount(), 1);
+    EXPECT_EQ(report->GetRectCopy(), rects[0]);
+    EXPECT_EQ(trackers.FindLyricReport(1, 1, 5, 2, kLyricAssignVerseTag), nullptr);
 }
 
 TEST_F(EntryLyricsDrawing, ASyllableWhoseTextIsMissingIsSkipped)

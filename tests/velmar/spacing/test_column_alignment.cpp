@@ -242,7 +242,7 @@ TEST_P(LyricSyllableMoves, ShiftIsStoredInTheNamedAssignment)
     std::vector<int16_t> offsets;
     for (int16_t index = 0; index < 2; ++index) {
         LyricAssign assign;
-        ASSERT_TRUE(assign.Load(kLyricAssignVerseTag, 9, index, nullptr));
+        ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, 9, index, nullptr));
         EXPECT_EQ(assign.rawTextNum, 3);
         EXPECT_EQ(assign.syll, index + 1);
         offsets.push_back(assign.floatingHorzOff);

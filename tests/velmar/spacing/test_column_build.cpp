@@ -273,7 +273,7 @@ TEST_P(ColumnLyricReset, FloatingOffsetsGoBackToZeroOnlyWithLyricSpacing)
     for (const uint16_t kind : {kLyricAssignVerseTag, kLyricAssignChorusTag}) {
         for (int16_t incidence = 0; incidence < 2; ++incidence) {
             LyricAssign assign;
-            ASSERT_TRUE(assign.Load(kind, 1, incidence, nullptr));
+            ASSERT_TRUE(LoadLyricAssign(&assign, kind, 1, incidence, nullptr));
             EXPECT_EQ(assign.floatingHorzOff, GetParam().expected) << kind << " " << incidence;
             EXPECT_EQ(assign.rawTextNum, 1);
         }

@@ -1,0 +1,44 @@
+#include "stv/options/lyric_options.h"
+
+
+#include "stv/options/document_options.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/util/platform_services.h"
+
+namespace {
+
+constexpr uint32_t kLyricPunctuationRoom = 256;
+
+}  // namespace
+
+LyricAlignTable LoadLyricAlignTable()
+{
+    LyricAlignTable table;
+    if (LoadOtherArrayData(kLyricAlignTableTag, kOptionRecordCmper, 0, &table, int32_t(sizeof(table)), nullptr) !=
+        int32_t(sizeof(table)))
+        table = LyricAlignTable();
+    return table;
+}
+
+bool SaveLyricAlignTable(const LyricAlignTable& table)
+{
+    return SaveOtherArrayData(kLyricAlignTableTag, kOptionRecordCmper, 0, &table, int32_t(sizeof(table)), true) > 0;
+}
+
+std::string LoadLyricPunctuationText()
+{
+    char stored[kLyricPunctuationRoom] = {};
+    LoadOtherString(kLyricOptionsTag, kOptionRecordCmper, kLyricPunctuationIncidence, stored, sizeof stored,
+                    nullptr);
+    if (stored[0])
+        return stored;
+    char fallback[kLyricPunctuationRoom] = {};
+    if (!LoadResString(kDefaultLyricPunctuationString, fallback, int(sizeof fallback)))
+        return std::string();
+    return fallback;
+}
+
+void SaveLyricPunctuationText(const std::string& text)
+{
+    SaveOtherString(kLyricOptionsTag, kOptionRecordCmper, kLyricPunctuationIncidence, text.c_str());
+}

@@ -1,0 +1,47 @@
+// The lyric document options kept in option records: record 71 holds the
+// lyric settings, from its incidence 1 on the set of punctuation characters
+// that lyric alignment ignores at the ends of a syllable; record 101 is the
+// alignment table: a default row and the rows of three syllable situations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr uint16_t kLyricOptionsTag = 71;
+constexpr int16_t kLyricPunctuationIncidence = 1;
+constexpr uint16_t kLyricAlignTableTag = 101;
+// The default punctuation set when the document holds none.
+constexpr int kDefaultLyricPunctuationString = 8532;
+
+// The rows of the alignment table.
+enum : int32_t {
+    kLyricAlignDefaultRow = 0,
+    kLyricAlignWithExtensionRow = 1,
+    kLyricAlignFirstSyllableRow = 2,
+    kLyricAlignFirstOfSystemRow = 3,
+    kLyricAlignRows = 4,
+};
+constexpr uint16_t kLyricAlignRowEnabled = 0x8000;
+
+#pragma pack(push, 2)
+struct LyricAlignRow {
+    int16_t alignment = 0;
+    int16_t justification = 0;
+    uint16_t flags = 0;  // bit 15: the row applies
+};
+struct LyricAlignTable {
+    LyricAlignRow rows[kLyricAlignRows];
+};
+#pragma pack(pop)
+static_assert(sizeof(LyricAlignTable) == 24);
+
+// The table of the current document; all rows zero (use the defaults,
+// disabled) when it holds none.
+LyricAlignTable LoadLyricAlignTable();
+bool SaveLyricAlignTable(const LyricAlignTable& table);
+
+// The document's lyric punctuation set; the default text when the document
+// stores none (or an empty one).
+std::string LoadLyricPunctuationText();
+// Stores the set; an empty text removes it, so the default applies again.
+void SaveLyricPunctuationText(const std::string& text);
