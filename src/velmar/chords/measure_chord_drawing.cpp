@@ -1,6 +1,7 @@
 #include "velmar/chords/measure_chord_drawing.h"
 
 #include "stv/entrytools/staff_tracker_find.h"
+#include "stv/markingtools/chord_attachment_line.h"
 #include "stv/options/chord_options.h"
 #include "stv/reports/chord_reports.h"
 #include "stv/reports/staff_tracker.h"
@@ -387,4 +388,31 @@ int32_t DrawChordPieces(const ChordAssign& chord, int32_t linkState, const KeySp
     if (lowestSuffixY)
         *lowestSuffixY = lowest;
     return pen > rootEnd ? pen : rootEnd;
+}
+
+void DrawChordAttachmentLines(STVLIST<ERECT>* redraw, bool draw)
+{
+    ChordAttachmentLine line;
+    line.Draw(redraw, draw);
+}
+
+void DrawChordAttachmentLineAt(int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* redraw, bool draw)
+{
+    const int32_t trackerIndex = FindStaffTracker(staff, measure, nullptr);
+    if (trackerIndex < 0)
+        return;
+    ChordAttachmentLine line;
+    line.DrawLine(trackerIndex, staff, measure, index, redraw, draw, 0);
+}
+
+void RefreshChordAttachmentLines()
+{
+    ChordAttachmentLine line;
+    line.Refresh();
+}
+
+void ClearChordSelection(bool refresh)
+{
+    if (refresh)
+        RefreshChordAttachmentLines();
 }

@@ -126,8 +126,9 @@ TEST_F(FretGlyphLibrary, NoteSetsHoldEachPitchClassOnceAscendingInTheMiddleOctav
             for (int32_t i = 0; i < set.CountKeys(); ++i) {
                 EXPECT_GE(set.keys[i], 60);
                 EXPECT_LE(set.keys[i], 71);
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_LT(set.keys[i - 1], set.keys[i]);
+                }
             }
         }
 }
