@@ -9,21 +9,27 @@
 #include "chord_surface_document.h"
 #include "stv/options/chord_options.h"
 #include "stv/reports/chord_reports.h"
+#include "stv/reports/staff_system_info.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "stv/reports/staff_tracker.h"
 #include "stv/shell/app_globals.h"
 #include "support/recorded_drawing.h"
 #include "support/resource_text.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_fretboard_draw.h"
 #include "velmar/chords/chord_naming.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
 #include "velmar/util/default_fonts.h"
 #include "win32/winbase.h"
 
@@ -375,6 +381,102 @@ TEST_F(ChordOnPage, TheAttachmentLineRunsFromADrawnChordToItsBeatOffTheDisplayLi
     EXPECT_EQ(rects.GetCount(), 1);
     DrawChordAttachmentLineAt(2, 1, 0, &rects, true);
     EXPECT_EQ(rects.GetCount(), 1);
+}
+
+}  // namespace chord_symbol_drawing_test
+
+
+namespace chord_symbol_drawing_test {
+
+// A system of two staves in which only staff 2 has a tracker.
+class ChordsOfAMeasure : public ChordOnPage {
+protected:
+    void SetUp() override
+    {
+        ChordOnPage::SetUp();
+        MeasSpecData record;
+        record.beats = 4;
+        record.divBeat = 1024;
+        record.measpace = 600;
+        GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false);
+        IMTRACKER second = *trackers.GetTracker(0);
+        second.staff = 2;
+        trackers.AddTracker(second);
+        INSTUSED slot;
+        slot.inst = 1;
+        system.staffList.Add(slot);
+        slot.inst = 2;
+        system.staffList.Add(slot);
+        system.system = 1;
+        ASSERT_EQ(system.staffList.CountSlots(), 2);
+    }
+    void TearDown() override
+    {
+        SetDrawFlags(kDefaultDrawFlags);
+        ChordOnPage::TearDown();
+    }
+    StaffSystemInfo system;
+};
+
+TEST_F(ChordsOfAMeasure, EveryChordOfEveryStaffIsDrawnWhileTheChordDrawFlagIsSet)
+{
+    ASSERT_EQ(GlyphChord().Create(1, 1), 0);
+    ASSERT_EQ(GlyphChord().Create(1, 1), 1);
+    ASSERT_EQ(GlyphChord().Create(2, 1), 0);
+    {
+        RecordedDrawing recorded;
+        DrawMeasureChords(system, 1);
+        EXPECT_EQ(recorded.CountOf(kObjectMarkerChord), 3);
+        EXPECT_EQ(recorded.CountOf(kObjectMarkerFretboard), 3);
+    }
+    EXPECT_EQ(trackers.GetChordReports(0).size(), 2u);
+    EXPECT_EQ(trackers.GetChordReports(1).size(), 1u);
+    SetDrawFlags(uint16_t(kDefaultDrawFlags & ~0x0001));
+    RecordedDrawing recorded;
+    DrawMeasureChords(system, 1);
+    EXPECT_EQ(recorded.Count(), 0);
+}
+
+TEST_F(ChordsOfAMeasure, AMeasureWithoutItsSpecDrawsNothing)
+{
+    ASSERT_EQ(GlyphChord().Create(1, 5), 0);
+    RecordedDrawing recorded;
+    DrawMeasureChords(system, 5);
+    EXPECT_EQ(recorded.Count(), 0);
+}
+
+}  // namespace chord_symbol_drawing_test
+
+namespace chord_symbol_drawing_test {
+
+TEST_F(ChordOnPage, AFretboardTakesTheHiddenColourOnlyWhenItsShowBitIsClear)
+{
+    SetPostScriptColorMode(true, true);
+    SetElementColorTableEntry(kElementColorChord, RGB(0, 0, 200));
+    struct Case {
+        bool chordHidden;
+        bool showBit;
+        bool hiddenColour;
+    } const cases[] = {{true, true, false}, {false, false, true}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chordHidden * 10 + c.showBit);
+        ChordAssign chord = GlyphChord();
+        if (c.chordHidden)
+            chord.capoData |= kChordHidden;
+        if (!c.showBit)
+            chord.showPlay &= uint16_t(~kChordShowFretboard);
+        SetDrawColor(RGB(1, 2, 3));
+        RecordedDrawing recorded;
+        DrawChordFretboard(chord, 100, 1000, true, cMajor, nullptr, false);
+        EXPECT_EQ(recorded.Chars().size(), 1u);
+        const int32_t at = recorded.IndexOf(kDLColor);
+        ASSERT_GE(at, 0);
+        COLORREF expected = 0;
+        GetElementColor(&expected, kElementColorChord, c.hiddenColour, 0);
+        EXPECT_EQ(static_cast<const DLDATA_COLOR*>(recorded.list.GetRecord(at))->color, expected);
+    }
+    SetPostScriptColorMode(false, true);
+    ResetElementColors();
 }
 
 }  // namespace chord_symbol_drawing_test
