@@ -169,10 +169,11 @@ void DrawChordFretboard(const ChordAssign& chord, int32_t baseline, int32_t x, b
         }
         saved.RestoreCurrent();
     } else {
+        // A group that is not stored (or a key of other than twelve steps,
+        // where nothing is loaded) draws the group's default diagram.
         FretGroup group;
-        // In a key of other than twelve steps no diagram is chosen.
-        if (group.LoadForChord(chord, false, key))
-            group.DrawForChord(x * 64, y * 64, chord, key);
+        group.LoadForChord(chord, false, key);
+        group.DrawForChord(x * 64, y * 64, chord, key);
     }
     if (placement) {
         placement->scales.CaptureCurrent();

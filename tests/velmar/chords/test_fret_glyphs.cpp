@@ -10,6 +10,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_fretboard_draw.h"
 #include "velmar/chords/chord_suffix.h"
+#include "velmar/chords/entry_chord.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -291,6 +292,35 @@ TEST_F(FretGlyphLibrary, AGlyphFretboardIsCentredOnItsPositionOrDrawsNothingWith
         EXPECT_TRUE(recorded.Chars().empty());
         EXPECT_EQ(placement.x, 1000 * 64);
     }
+}
+
+}  // namespace fret_glyphs_test
+
+namespace fret_glyphs_test {
+
+TEST_F(FretGlyphLibrary, AnOlderDocumentsEntryChordFindsTheGlyphOfItsChord)
+{
+    ASSERT_TRUE(BuildDefaultFretGlyphs());
+    ENTRYCHORD legacy;
+    legacy.fbData = kChordGlyphFretboard;
+    EXPECT_EQ(FindFretGlyphForLegacyChord(legacy, true, cMajor), 1);
+    legacy.reg |= kChordLowerCase;
+    EXPECT_EQ(FindFretGlyphForLegacyChord(legacy, true, cMajor), 2);
+    EXPECT_EQ(FindFretGlyphForLegacyChord(legacy, false, cMajor), -1);
+}
+
+TEST_F(FretGlyphLibrary, ADiagramFretboardIsDrawnUncentredAtItsHandlePoint)
+{
+    ChordAssign chord;  // diagram form, group 0 of the chord's diagram group
+    chord.lineadd = 10;
+    chord.fbLineadd = 5;
+    ChordPlacement placement;
+    RecordedDrawing recorded;
+    DrawChordFretboard(chord, 100, 1000, true, cMajor, &placement, false);
+    EXPECT_GT(recorded.Lines().size(), 4u);  // the grid of the default style
+    EXPECT_TRUE(recorded.Chars().empty());
+    EXPECT_EQ(placement.x, 1000 * 64);
+    EXPECT_EQ(placement.y, 115 * 64);
 }
 
 }  // namespace fret_glyphs_test
