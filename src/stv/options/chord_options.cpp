@@ -11,6 +11,7 @@ namespace {
 
 // Where the values live.
 constexpr uint16_t kChordFretOptionTag = 55;
+constexpr int16_t kChordShowFretIncidence = 0;  // word 2: fretboards shown
 constexpr int16_t kChordFretIncidence = 1;  // style, instrument, reserved, fretboard percent, items per string
 constexpr int16_t kChordSizeIncidence = 2;  // use capo (word 0), chord percent (words 4-5)
 constexpr uint16_t kChordNamingOptionTag = 59;    // words 0-1: scheme, simple spelling
@@ -44,6 +45,7 @@ struct ChordFretValues {
     bool multiItemsPerString = false;
     bool useCapo = true;
     float chordPercent = 100.0f;
+    bool showFretboards = false;
 };
 
 ChordFretValues chordFretValues;
@@ -251,6 +253,16 @@ void SetFretOption305(uint8_t value)
     fretOption305 = value;
 }
 
+bool GetShowFretboards()
+{
+    return chordFretValues.showFretboards;
+}
+
+void SetShowFretboards(bool on)
+{
+    chordFretValues.showFretboards = on;
+}
+
 void ResetChordOptions()
 {
     chordFretValues = ChordFretValues{};
@@ -268,6 +280,8 @@ void ResetChordOptions()
 void LoadChordOptions()
 {
     int16_t w[6] = {};
+    if (LoadChordOptionWords(kChordFretOptionTag, kChordShowFretIncidence, w))
+        chordFretValues.showFretboards = w[2] != 0;
     if (LoadChordOptionWords(kChordFretOptionTag, kChordFretIncidence, w)) {
         SetDefaultFretStyleID(uint16_t(w[0]), false);
         SetDefaultFretInstrumentID(uint16_t(w[1]), false);
@@ -304,6 +318,8 @@ void LoadChordOptions()
 void SaveChordOptions()
 {
     const ChordFretValues& v = chordFretValues;
+    UpdateChordOptionWords(kChordFretOptionTag, kChordShowFretIncidence,
+                           [&v](int16_t* w) { w[2] = v.showFretboards ? 1 : 0; });
     UpdateChordOptionWords(kChordFretOptionTag, kChordFretIncidence, [&v](int16_t* w) {
         w[0] = int16_t(v.fretStyleId);
         w[1] = int16_t(v.fretInstrumentId);

@@ -37,6 +37,10 @@ extern uint16_t symChordDflat;
 extern uint16_t symChordDsharp;
 
 // ---- Fretboard and size values (record 55) ---------------------------------
+// Whether chord fretboards are shown at all (incidence 0, word 2; off by
+// default); the chord menu toggles it.
+bool GetShowFretboards();
+void SetShowFretboards(bool on);
 uint16_t GetDefaultFretStyleID();
 void SetDefaultFretStyleID(uint16_t id, bool withUndo);
 uint16_t GetDefaultFretInstrumentID();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stv/reports/audio_clip_report.h"
+#include "stv/reports/chord_reports.h"
 #include "stv/reports/clef_report.h"
 #include "stv/reports/meas_attached_reports.h"
 #include "stv/reports/repeat_reports.h"
@@ -106,6 +107,11 @@ public:
     std::vector<Meas_Att_Text_Object> GetMeasTextReports(int32_t trackerIndex) const;
     void AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report);
     std::vector<Meas_Att_Ossia_Object> GetMeasOssiaReports(int32_t trackerIndex) const;
+    // ---- Chord symbol and fretboard reports, kept as the clef reports ----
+    void AddChordReport(int32_t trackerIndex, const Chord_Object& report);
+    std::vector<Chord_Object> GetChordReports(int32_t trackerIndex) const;
+    void AddFretboardReport(int32_t trackerIndex, const Fretboard_Object& report);
+    std::vector<Fretboard_Object> GetFretboardReports(int32_t trackerIndex) const;
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
@@ -171,6 +177,8 @@ private:
     std::vector<SigReport<Time_Sig_Object>> timeSigReports;
     std::vector<SigReport<Meas_Att_Text_Object>> measTextReports;
     std::vector<SigReport<Meas_Att_Ossia_Object>> measOssiaReports;
+    std::vector<SigReport<Chord_Object>> chordReports;
+    std::vector<SigReport<Fretboard_Object>> fretboardReports;
     std::vector<SigReport<Repeat_Object>> repeatReports;
     std::vector<int16_t> measureNumbers;
     struct EntryReportCell {

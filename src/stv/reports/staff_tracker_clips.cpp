@@ -135,3 +135,23 @@ std::vector<Meas_Att_Ossia_Object> IMTREPORTLIST::GetMeasOssiaReports(int32_t tr
 {
     return GetTrackerSigReports<Meas_Att_Ossia_Object>(GetTracker(trackerIndex), measOssiaReports);
 }
+
+void IMTREPORTLIST::AddChordReport(int32_t trackerIndex, const Chord_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), chordReports, report);
+}
+
+std::vector<Chord_Object> IMTREPORTLIST::GetChordReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Chord_Object>(GetTracker(trackerIndex), chordReports);
+}
+
+void IMTREPORTLIST::AddFretboardReport(int32_t trackerIndex, const Fretboard_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), fretboardReports, report);
+}
+
+std::vector<Fretboard_Object> IMTREPORTLIST::GetFretboardReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Fretboard_Object>(GetTracker(trackerIndex), fretboardReports);
+}

@@ -109,6 +109,18 @@ public:
     // Every slot that the user has not defined is emptied, at the nut.
     void ResetUndefinedSlots();
 
+    // ---- Drawing (fretboard_draw.cpp) ----
+    // The slot of the chord's root, in the chord's style (loaded and kept
+    // when it is not the group's), at the handle point (1/64 VVPU) with the
+    // chord's sizes.
+    void DrawForChord(int32_t x, int32_t y, const ChordAssign& chord, const KeySpec& keySpec);
+    // The same slot and style fitted into a rectangle (device units).
+    void DrawForChordFitted(const RECT& rect, const ChordAssign& chord, const KeySpec& keySpec, bool highlight);
+    // Nothing for a slot outside 0..11; highlighted when it is the current slot.
+    void DrawSlotFitted(const RECT& rect, uint16_t styleId, int32_t slot);
+    // The current slot with its grid's top centre at the origin.
+    void DrawCurrentSlot(uint16_t styleId);
+
     FretGroupRec rec;
     int16_t diagramGroup = -1;
     int16_t groupNumber = -1;
@@ -119,6 +131,8 @@ public:
 
 private:
     void CopyFrom(const FretGroup& other);
+    // Loads the style and keeps its id when it is not the group's.
+    void UseStyle(uint16_t id);
 
     mutable uint8_t slotLoaded[kFretGroupSlots] = {};
     mutable Fretboard diagrams[kFretGroupSlots];

@@ -14,8 +14,10 @@
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "win32/wintypes.h"
 
 class FretInstrument;
+class FretStyle;
 
 constexpr uint16_t kFretboardTag = 1043;
 
@@ -127,6 +129,22 @@ public:
     // it cannot move (the diagram may then be partly moved, so callers
     // transpose a copy). Always clears the edited flag.
     bool Transpose(int16_t semitones, FretInstrument& instrument);
+
+    // ---- Drawing (fretboard_draw.cpp) ----
+    // Draws the diagram in the style for the instrument through the current
+    // graphics context, its handle point (x, y) in 1/64 VVPU staying where it
+    // is on the page while the diagram is scaled by the document's fretboard
+    // percent times `percent` (0 or below: 100). The chord percent is not
+    // used. False when a barre names a string outside the instrument.
+    bool Draw(int32_t x, int32_t y, const FretStyle& style, const FretInstrument& instrument, float chordPercent,
+              float percent) const;
+    // Draws the diagram scaled to fit the rectangle (device units), in red
+    // with highlight on a colour display.
+    void DrawFitted(const RECT& rect, const FretStyle& style, const FretInstrument& instrument,
+                    bool highlight) const;
+    // Replaces the diagram by the sample that shows every mark of a style
+    // and draws it at the handle point.
+    void BuildStylePreview(int32_t x, int32_t y, const FretStyle& style);
 
     FretboardRec rec;
     STVLIST<SCFretCell> cells;

@@ -191,7 +191,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         position.measure = uint16_t(m);
         DrawSystemMeasuresDefault(position, top, tracker.measureX, spec, float(stretch), shown, piece, from, to, true);
         if (shown && (spec.record.newflag & kNewflagChords))
-            DrawMeasureChords(m);
+            DrawMeasureChords(element, m);
         if (shown && (spec.record.meflag & kMeflagExpressions))
             DrawMeasureExpressions(top, m, piece, from, to, tracker.measureX, float(stretch), tracker);
     };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "stv/ui/view_position.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entryrec.h"
@@ -11,6 +13,7 @@
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_widths.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -107,6 +110,22 @@ void CloseGraceRun(const MusicSpacer& spacer, TGRAF& frame, GraceRun& run, const
             run.width = hasMain ? mainX - smallest : -smallest;
     }
     run.start = -1;
+}
+
+// What the chord symbols standing at a position of the staff measure cover
+// when drawn at x (1/64 VVPU at full size); empty without such chords.
+ERECT MeasureColumnChords(int16_t staff, int16_t measure, int32_t position, int32_t x)
+{
+    DrawBounds frame;
+    if (!StaffMeasureHasChords(staff, measure))
+        return frame.GetRect();
+    frame.Begin(0);
+    ChordAssign chord;
+    for (int16_t index = 0; index < kLastChordIndex && chord.Load(staff, measure, index); ++index)
+        if (chord.horzDav == position)
+            DrawChordForSpacing(chord, staff, measure, x);
+    EndDrawBounds(frame, false);
+    return frame.GetRect();
 }
 
 }  // namespace
@@ -227,6 +246,10 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         frames.DrawEntry(i, !(entry->layoutFlags & kLayoutNoAutoFlag), entryFlags, position, timeSig, keySpec, float(size),
                          &bounds);
         bounds.ScaleToFull(scale);
+        const ERECT chords = (spacingFlags & kSpacingChords)
+                                 ? MeasureColumnChords(staff, measure, ScaleToMeasure(entry->elapsed, measureDur, staffDur),
+                                                       ax)
+                                 : ERECT();
         int32_t k = 0;
         for (const ERECT& r : bounds.accidentals)
             if (!IsEmptyRect(r))
@@ -237,7 +260,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         if (grace)
             GlobalGState.SetFontScaling(groupFontScaling, true);
 
-        const ERECT u = UniteRects(bounds.whole, bounds.articulationBounds);
+        const ERECT u = UniteRects(UniteRects(bounds.whole, bounds.articulationBounds), chords);
         if (IsEmptyRect(u))
             continue;
         const int32_t x = entry->xPos;

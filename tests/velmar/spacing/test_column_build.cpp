@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "velmar/chords/chord_assign.h"
+#include "support/recorded_drawing.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
@@ -288,5 +292,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColumnLyricReset,
                          });
 
 }  // namespace
+
+}  // namespace column_build_test
+
+namespace column_build_test {
+
+TEST_F(ColumnBuild, AChordSymbolAtTheEntrysPositionWidensItsColumnWhenChordsCount)
+{
+    // Chord symbols are measured in a real font on a memory device.
+    constexpr int16_t kColumnChordFont = 40;
+    MusicSurface surface(600, 400, kColumnChordFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 390));
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.SetFontScaling(100.0f, true);
+    FONTSPEC savedSymbolFont{};
+    savedSymbolFont.SetFromDefault(4);
+    SetDefaultFontSpec(4, kColumnChordFont, 24, 0);
+    ChordAssign chord;
+    chord.horzDav = 0;
+    chord.posadd = -100;
+    ASSERT_EQ(chord.Create(1, 1), 0);
+    Frame({{0, 0}, {40, 1024}});
+    {
+        ColInfoList list(1, spec, 6);
+        Build(list);
+        EXPECT_EQ(list.At(0).left, -5);  // chords not asked for
+    }
+    spacer.spacingFlags |= kSpacingChords;
+    ColInfoList list(1, spec, 6);
+    Build(list);
+    // The symbol starts 12 VVPU left of its offset position.
+    EXPECT_EQ(list.At(0).left, -112);
+    EXPECT_EQ(list.At(1).left, -5);  // the chord stands at the first entry only
+    savedSymbolFont.StoreAsDefault(4);
+    surface.EndOutput();
+}
 
 }  // namespace column_build_test
