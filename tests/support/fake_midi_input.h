@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "stvmidi/midi_packet.h"
+#include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"
 
 namespace fake_midi_input {
@@ -93,7 +94,9 @@ inline bool FakeStopMIDI()
 inline void AttachFakeMidiDriver()
 {
     FakeMidi() = FakeMidiDriverState();
-    StvMidiProcTable procs;
+    // A complete table (the binding accepts no other), with the input calls
+    // answered from the script.
+    StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
     procs.StvResoMIDI = FakeResoMIDI;
     procs.StvAllocMIDI = FakeAllocMIDI;
     procs.StvFreeMIDI = FakeFreeMIDI;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stv/maps/percussion_midi_maps.h"
+#include "velmar/util/bounded_copy.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"
@@ -17,9 +18,10 @@ namespace {
 
 void ShapeExprCopyDescription(char (&out)[kExprDescriptionBytes], const char* text)
 {
+    // Cut to the field, always terminated: a description is a label.
     std::memset(out, 0, sizeof out);
     if (text)
-        std::strncpy(out, text, sizeof out - 1);
+        CopyStringBounded(out, sizeof out, text, sizeof out - 1);
 }
 
 int32_t ShapeExprRound(double value)

@@ -27,9 +27,10 @@ constexpr int16_t kTextExprRehearsalCategoryType = 6;
 
 void TextExprCopyDescription(char (&out)[kExprDescriptionBytes], const char* text)
 {
+    // Cut to the field, always terminated: a description is a label.
     std::memset(out, 0, sizeof out);
     if (text)
-        std::strncpy(out, text, sizeof out - 1);
+        CopyStringBounded(out, sizeof out, text, sizeof out - 1);
 }
 
 }  // namespace

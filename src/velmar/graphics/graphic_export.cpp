@@ -24,6 +24,7 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 GraphicExportOptions ExportOptions;

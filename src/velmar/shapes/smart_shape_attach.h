@@ -12,6 +12,8 @@
 #include "stv/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape_context.h"
 
+struct IMTRACKER;
+
 // The attach-point codes.
 enum : int32_t {
     kAttachEntryTopLeft = 0,

@@ -14,6 +14,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/chord_text_parse.h"
 #include "velmar/chords/fret_group.h"
+#include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "win32/winuser.h"

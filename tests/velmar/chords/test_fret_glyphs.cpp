@@ -2,6 +2,7 @@
 // fretboards drawn for chords.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "chord_surface_document.h"

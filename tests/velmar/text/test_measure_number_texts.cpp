@@ -10,6 +10,9 @@
 #include "../records/records_fixture.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
+#include "velmar/playback/repeat_play_list.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/records/meas_num_region.h"
@@ -180,6 +183,16 @@ TEST_F(MeasureNumberTexts, ATypedTextOfAHundredTwentyEightBytesIsNoMeasureAndNoR
 TEST_F(MeasureNumberTexts, ElapsedTimeNumbersShowOneLinePerPass)
 {
     records_fixture::AddMeasures(4);
+    // Measure 2 repeats until its third pass.
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.record.meflag = uint16_t(spec.record.meflag | kMeflagForwardRepeat | kMeflagBackwardRepeat);
+    ASSERT_TRUE(spec.Save());
+    RepeatBack back;
+    back.SetFlagField10to11(kRepeatTriggerBelowPass);
+    back.SetActuate(3);
+    ASSERT_TRUE(back.Save(2));
+    InvalidatePlayCounts();
     PlaybackTimeMap& map = GetPlaybackTimeMap();
     map.Clear();
     map.AddPlayedMeasure(PlayedMeasure{1, 1, 0, 2000, 4096});
