@@ -2,6 +2,7 @@
 
 #include "stv/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/playback/playback_options.h"
 
 int16_t GetDefaultPlaybackVelocity()
 {
@@ -17,4 +18,11 @@ int16_t GetSwingOption()
     int16_t words[6] = {};
     LoadOtherRecord(kSwingOptionTag, kOptionRecordCmper, 0, words, nullptr);
     return words[0];
+}
+
+int32_t GetTimeCodeStartOffset()
+{
+    PlaybackOptions options;
+    options.Load();
+    return options.timeCodeStart;
 }

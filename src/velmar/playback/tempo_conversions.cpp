@@ -1,6 +1,9 @@
 #include "velmar/playback/tempo_conversions.h"
 
+#include <cmath>
 #include <limits>
+
+#include "velmar/playback/stv_midi_binding.h"
 
 int32_t ScaleRounded(int32_t value, int32_t multiplier, int32_t divisor)
 {
@@ -24,4 +27,25 @@ int32_t ScaleRounded(int32_t value, int32_t multiplier, int32_t divisor)
 int32_t InvertTempoRatio(int32_t rate)
 {
     return ScaleRounded(0x10000, 0x10000, rate);
+}
+
+int32_t TempoToTickRateAt(int16_t tempo, int32_t beatUnit, uint32_t resolution, double* exact)
+{
+    if (resolution == 0)
+        return tempo;
+    const double rate = double(tempo) * (double(beatUnit) * 65536.0) / (double(resolution) * 60.0);
+    if (exact)
+        *exact = rate;
+    // std::round rounds halves away from zero.
+    const double rounded = std::round(rate);
+    if (rounded >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (rounded <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(rounded);
+}
+
+int32_t TempoToTickRate(int16_t tempo, int32_t beatUnit, double* exact)
+{
+    return TempoToTickRateAt(tempo, beatUnit, StvMidiBinding::StvResoMIDI(), exact);
 }
