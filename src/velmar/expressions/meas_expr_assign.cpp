@@ -43,7 +43,15 @@ int16_t MEASEXPRASSIGN::GetStaff(uint16_t list, bool raw) const
         return staffAssign;
     if (raw || (staffAssign != -1 && staffAssign != -2))
         return 0;
-    const IULIST slots(list);
+    return GetStaffInList(IULIST(list), raw);
+}
+
+int16_t MEASEXPRASSIGN::GetStaffInList(const IULIST& slots, bool raw) const
+{
+    if (staffAssign > 0)
+        return staffAssign;
+    if (raw || (staffAssign != -1 && staffAssign != -2))
+        return 0;
     const int16_t count = slots.CountSlots();
     int16_t found = 0;
     for (int16_t slot = 1; slot <= count; ++slot) {
@@ -88,4 +96,51 @@ bool DeleteMeasExprAssign(int16_t measure, int16_t index)
 {
     return measure > 0 && index >= 0 &&
            DeleteOtherRecords(kMeasExprAssignTag, uint16_t(measure), int16_t(2 * index), 2);
+}
+
+bool FindMeasExprAssign(int16_t& measure, int16_t& index)
+{
+    if (measure > 0 && index >= 0 && index + 1 < CountMeasExprAssigns(measure)) {
+        index = int16_t(index + 1);
+        return true;
+    }
+    uint16_t last = 0;
+    if (!GetLastOtherCmper(kMeasExprAssignTag, &last))
+        return false;
+    for (int32_t m = measure < 0 ? 1 : measure + 1; m <= int32_t(last) && m <= 0x7FFF; ++m) {
+        if (CountMeasExprAssigns(int16_t(m)) > 0) {
+            measure = int16_t(m);
+            index = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindPrevMeasExprAssign(int16_t& measure, int16_t& index)
+{
+    int32_t m = measure;
+    if (m <= 0) {
+        // From the start of a search: the document's last assignment.
+        uint16_t last = 0;
+        if (!GetLastOtherCmper(kMeasExprAssignTag, &last))
+            return false;
+        m = (last > 0x7FFF ? 0x7FFF : int32_t(last)) + 1;
+    } else if (index > 0) {
+        const int16_t count = CountMeasExprAssigns(int16_t(m));
+        if (count > 0) {
+            measure = int16_t(m);
+            index = int16_t((index <= count ? index : count) - 1);
+            return true;
+        }
+    }
+    for (--m; m >= 1; --m) {
+        const int16_t count = CountMeasExprAssigns(int16_t(m));
+        if (count > 0) {
+            measure = int16_t(m);
+            index = int16_t(count - 1);
+            return true;
+        }
+    }
+    return false;
 }

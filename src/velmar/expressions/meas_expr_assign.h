@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct EREGION;
+class IULIST;
 
 constexpr uint16_t kMeasExprAssignTag = 177;
 constexpr uint16_t kTextExprDefTag = 241;
@@ -40,6 +41,9 @@ struct MEASEXPRASSIGN {
     int32_t GetMeasurePos() const { return int32_t((uint32_t(uint16_t(horzVduOffHi)) << 16) | horzVduOffLo); }
     // The staff, resolving -1 and -2 through the list; 0 with `raw` for those.
     int16_t GetStaff(uint16_t list, bool raw) const;
+    // As GetStaff, against the slots of a list already at hand (the staves
+    // of the system being drawn).
+    int16_t GetStaffInList(const IULIST& slots, bool raw) const;
     // Belongs to a layer that is not shown (without a layer: some used layer
     // of a staff in the region is not shown).
     bool IsOnHiddenLayer(const EREGION& region, int16_t measure) const;
@@ -51,6 +55,13 @@ struct MEASEXPRASSIGN {
 static_assert(sizeof(MEASEXPRASSIGN) == 24);
 
 int16_t CountMeasExprAssigns(int16_t measure);
+// The next assignment after (measure, index) over the whole document, in
+// measure order and then index order; from (0, 0) the first one. True when
+// found (both updated); false leaves them as they were.
+bool FindMeasExprAssign(int16_t& measure, int16_t& index);
+// The assignment before (measure, index); from (0, 0) the document's last.
+// (m, CountMeasExprAssigns(m)) steps to the last assignment of measure m.
+bool FindPrevMeasExprAssign(int16_t& measure, int16_t& index);
 // Deletes one assignment; the later ones move down. False when absent.
 bool DeleteMeasExprAssign(int16_t measure, int16_t index);
 

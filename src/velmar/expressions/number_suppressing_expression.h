@@ -1,18 +1,17 @@
-// Whether a staff carries, in a measure, a text expression that keeps
-// measure numbers off it.
-//
-// Least form: reads the measure's expression assignments (other record 177,
-// two incidences each) and the text expression definitions (other record
-// 241) directly. It waits for the typed expression assignments and
-// definitions, which will resolve the top- and bottom-staff assignments
-// (-1, -2) through the staff list; until then those match no staff.
+// Whether a staff carries, in a measure, a text expression that keeps the
+// measure number off it.
 #pragma once
 
 #include <cstdint>
 
+#include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 
-// True when the staff carries in that measure a measure-attached text
-// expression (not a shape: flag 0x2000 clear) whose definition's word 13 is
-// negative.
-bool HasNumberSuppressingExpression(int16_t staff, int32_t measure);
+class IULIST;
+
+// True when one of the measure's text expression assignments (shape
+// assignments skipped) placed on `staff` names a definition with the
+// flag bit kTextExprHidesMeasureNumber. Assignments to the top or bottom staff
+// (-1, -2) are resolved through `system`, the staves of the system being
+// drawn; without one, through the score's list.
+bool StaffMeasureHidesNumber(int16_t staff, int32_t measure, const IULIST* system = nullptr);

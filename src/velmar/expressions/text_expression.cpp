@@ -9,6 +9,8 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/marking_category.h"
+#include "velmar/expressions/rehearsal_mark_sequence.h"
+#include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/caret_codes.h"
@@ -21,9 +23,6 @@
 uint8_t Pre2K4AltStyleSuppressed = 0;
 
 namespace {
-
-// The category type of rehearsal marks.
-constexpr int16_t kTextExprRehearsalCategoryType = 6;
 
 void TextExprCopyDescription(char (&out)[kExprDescriptionBytes], const char* text)
 {
@@ -104,12 +103,9 @@ void TextExpression::HandInsertValues(int16_t measure)
     inserts.ivValue = GetDisplayValue();
     inserts.icValue = auxdata1;
     inserts.ipValue = playPass;
-    if (categorySpecific != 0 &&
-        MarkingCategory(GetExprCategoryID(*this)).GetCategoryType() == kTextExprRehearsalCategoryType) {
+    if (categorySpecific != 0 && IsRehearsalMarkDef(*this)) {
         inserts.rehearsalStyle = categorySpecific;
-        // The sequence number of the mark comes with the rehearsal-mark
-        // sequences; until then the measure stands for it.
-        inserts.rehearsalNumber = measure;
+        inserts.rehearsalNumber = RehearsalMarkSequence(categorySpecific, measure, int16_t(id));
     }
 }
 

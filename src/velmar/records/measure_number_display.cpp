@@ -130,7 +130,7 @@ int32_t MeasNumbRegion::ComputeNumberDisplay(const IULIST& list, int16_t staff, 
     // Individual numbers and number-suppressing expressions adjust each
     // result; a result is judged by its value before the adjustment.
     const bool lookUpIndividual = staff != 0 && (mspec->record.auxflag & kAuxflagHasIndivMeasNumbers);
-    bool suppressing = staff != 0 && HasNumberSuppressingExpression(staff, measure);
+    bool suppressing = staff != 0 && StaffMeasureHidesNumber(staff, measure, &list);
     if (mmRestStarts && (half.flags & kMeasNumbOnMmRests))
         suppressing = false;
     bool* results[2] = {&regular, &mmRest};

@@ -334,7 +334,7 @@ char* STYLED_TEXT_STREAM::ExpandInsertText(const TEXTINSERT& insert, char* buffe
         text = ParsePartNamePlainText();
         break;
     case tti_exprRehearsalMark:
-        GetMeasureNumberText(text, insertContext.rehearsalStyle, insertContext.rehearsalNumber);
+        GetRehearsalMarkText(text, insertContext.rehearsalStyle, insertContext.rehearsalNumber);
         break;
     case kCaretCodeIv:
         text = std::to_string(int16_t(insertContext.ivValue & 0xFFFF));

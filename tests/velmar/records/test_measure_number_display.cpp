@@ -273,18 +273,19 @@ TEST_F(MeasNumbDisplay, IndividualNumbersHideOrForceTheirNumber)
 TEST_F(MeasNumbDisplay, NumberSuppressingExpressionsHideUnlessOnAMultimeasureRest)
 {
     AddMeasures(4);
-    // A text expression definition with a negative category word, assigned to staff B in measure 2.
+    // A text expression definition whose flag word hides measure numbers,
+    // assigned to staff B in measure 2.
     int16_t def[18] = {};
-    def[13] = -1;
+    def[5] = int16_t(0x8000);
     ASSERT_TRUE(SaveOtherRecords(kTextExprDefTag, 7, 0, 3, def));
     int16_t assign[12] = {};
     assign[0] = 7;
     assign[4] = kStaffB;
     ASSERT_GE(CreateOtherRecords(kMeasExprAssignTag, 2, 2, assign), 0);
-    EXPECT_TRUE(HasNumberSuppressingExpression(kStaffB, 2));
-    EXPECT_FALSE(HasNumberSuppressingExpression(kStaffA, 2));
-    EXPECT_FALSE(HasNumberSuppressingExpression(kStaffB, 3));
-    EXPECT_FALSE(HasNumberSuppressingExpression(0, 2));
+    EXPECT_TRUE(StaffMeasureHidesNumber(kStaffB, 2));
+    EXPECT_FALSE(StaffMeasureHidesNumber(kStaffA, 2));
+    EXPECT_FALSE(StaffMeasureHidesNumber(kStaffB, 3));
+    EXPECT_FALSE(StaffMeasureHidesNumber(0, 2));
 
     const MeasNumbRegion r = MakeRegion(1, 0x7FFF, kMeasNumbAtSystemStart | kMeasNumbOnMmRests |
                                                        kMeasNumbMmRestAtSystemStart);
@@ -295,7 +296,40 @@ TEST_F(MeasNumbDisplay, NumberSuppressingExpressionsHideUnlessOnAMultimeasureRes
     // A shape assignment does not count.
     assign[5] = 0x2000;
     ASSERT_TRUE(SaveOtherRecords(kMeasExprAssignTag, 2, 0, 2, assign));
-    EXPECT_FALSE(HasNumberSuppressingExpression(kStaffB, 2));
+    EXPECT_FALSE(StaffMeasureHidesNumber(kStaffB, 2));
+}
+
+TEST_F(MeasNumbDisplay, AnExpressionTakingItsFontsFromItsCategoryKeepsTheNumber)
+{
+    AddMeasures(3);
+    // The category word's top bit (fonts from the category) is set on every
+    // new definition; it says nothing about measure numbers.
+    int16_t def[18] = {};
+    def[13] = int16_t(0xC007);
+    ASSERT_TRUE(SaveOtherRecords(kTextExprDefTag, 7, 0, 3, def));
+    int16_t assign[12] = {};
+    assign[0] = 7;
+    assign[4] = kStaffB;
+    ASSERT_GE(CreateOtherRecords(kMeasExprAssignTag, 2, 2, assign), 0);
+    EXPECT_FALSE(StaffMeasureHidesNumber(kStaffB, 2));
+    const MeasNumbRegion r = MakeRegion(1, 0x7FFF, kMeasNumbAtSystemStart);
+    EXPECT_EQ(Display(r, kStaffB, 2, false, true), 1);
+}
+
+TEST_F(MeasNumbDisplay, ABottomStaffExpressionHidesTheNumberOnTheSystemsBottomStaff)
+{
+    AddMeasures(3);
+    int16_t def[18] = {};
+    def[5] = int16_t(0x8000);
+    ASSERT_TRUE(SaveOtherRecords(kTextExprDefTag, 7, 0, 3, def));
+    int16_t assign[12] = {};
+    assign[0] = 7;
+    assign[4] = -2;
+    ASSERT_GE(CreateOtherRecords(kMeasExprAssignTag, 2, 2, assign), 0);
+    // The system drawn shows staves A, B and C: C is its bottom staff.
+    const MeasNumbRegion r = MakeRegion(1, 0x7FFF, kMeasNumbAtSystemStart);
+    EXPECT_EQ(Display(r, kStaffC, 2, false, true), 0);
+    EXPECT_EQ(Display(r, kStaffB, 2, false, true), 1);
 }
 
 TEST_F(MeasNumbDisplay, MultimeasureRestNumbersNeedTheirOwnRule)
