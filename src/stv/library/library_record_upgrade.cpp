@@ -10,7 +10,10 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "velmar/expressions/enclosure.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/multi_meas_rest.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/fontspec.h"
 
@@ -254,6 +257,48 @@ void LibraryLaterBlocks(uint32_t v, LibRecordPacketImage& packet)
     }
 }
 
+// An oldest library's text expression definition whose enclosure code the
+// packet conversion kept in the temporary copy: the code goes back into the
+// definition and becomes its enclosure record. False when the definition,
+// its old enclosure record or the copy is missing.
+bool LibraryConvertTextExprEnclosure(uint16_t id)
+{
+    TextExprDefPre2K4 definition;
+    int16_t old[6] = {};
+    int16_t copy[6] = {};
+    if (!definition.Load(id) || !LoadOtherRecord(kTextExprEnclosureTag, id, 0, old, nullptr) ||
+        !LoadOtherRecord(kLibraryTextExprCopyTag, id, 0, copy, nullptr))
+        return false;
+    const uint16_t code = uint16_t(copy[5]) & uint16_t(kLibraryOldEnclosureBits);
+    definition.flag = uint16_t((definition.flag & ~uint16_t(kLibraryOldEnclosureBits)) | code);
+    definition.Save(id);
+    DeleteOtherRecords(kLibraryTextExprCopyTag, id, 0, 0x7FFF);
+    MakeEnclosureFromOldFlags(kTextExprEnclosureTag, id, old);
+    definition.flag =
+        uint16_t((definition.flag & ~uint16_t(kLibraryOldEnclosureBits)) | uint16_t(kLibraryEnclosureFlag));
+    definition.Save(id);
+    return true;
+}
+
+// The same for a text repeat definition; the enclosure builder stores the
+// definition with the code cleared and its enclosure switched on when an
+// assignment shows it.
+bool LibraryConvertTextRepeatEnclosure(uint16_t id)
+{
+    TextRepeatDef definition;
+    int16_t old[6] = {};
+    int16_t copy[6] = {};
+    if (!definition.Load(id) || !LoadOtherRecord(kTextRepeatEnclosureTag, id, 0, old, nullptr) ||
+        !LoadOtherRecord(kLibraryTextRepeatCopyTag, id, 0, copy, nullptr))
+        return false;
+    const uint16_t code = uint16_t(copy[5]) & uint16_t(kLibraryOldEnclosureBits);
+    definition.flag = uint16_t((definition.flag & ~uint16_t(kLibraryOldEnclosureBits)) | code);
+    definition.Save(id);
+    DeleteOtherRecords(kLibraryTextRepeatCopyTag, id, 0, 0x7FFF);
+    MakeEnclosureFromOldFlags(kTextRepeatEnclosureTag, id, old);
+    return true;
+}
+
 // One group of three words of a font option packet moved into a default-font
 // entry when its font id is 0.
 void LibraryTakeFontGroup(int16_t* group, int32_t entry)
@@ -344,6 +389,10 @@ bool UpgradeLibraryRecord(uint32_t version, uint16_t tag, uint16_t cmper)
             return true;
         }
     }
+    if (version == 0 && tag == kTextExprDefTag && LibraryConvertTextExprEnclosure(cmper))
+        return true;
+    if (version == 0 && tag == kTextRepeatDefTag && LibraryConvertTextRepeatEnclosure(cmper))
+        return true;
     if (version <= 0x03200209) {
         if (tag == 70)
             ChangeOptionStored(70, [](OptionWords&) {});

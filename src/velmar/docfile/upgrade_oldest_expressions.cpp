@@ -19,6 +19,7 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
@@ -528,5 +529,22 @@ void MarkTextExpressionDescriptions()
         LoadOtherString(kOldTextExprDefTag, id, 1, old, uint32_t(sizeof old), nullptr);
         old[kOldDescriptionChars] = 0;
         SaveOtherString(kOldTextExprDefTag, id, 1, UpgradeBracketTextExprDescription(old).c_str());
+    }
+}
+
+void ConvertTextExpressions()
+{
+    StepUpgradeProgress();
+    for (const uint16_t id : CollectUpgradeOtherCmpers(kOldTextExprDefTag)) {
+        TextExpressionPre2K4 old;
+        if (!old.Load(id))
+            continue;
+        // The conversion stores the text and the definition words alone; the
+        // save then replaces every incidence of the older record, so no tail
+        // of the older text run is left to read as a description, even when
+        // no text could be made.
+        TextExpression current;
+        current.FromPre2K4(old);
+        current.Save(id);
     }
 }

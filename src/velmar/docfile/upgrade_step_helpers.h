@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "velmar/util/fontspec.h"
+
 class GFHOLD_pre98b5;
+struct TextExprDefPre2K4Words;
 struct TIMESIG;
 
 // An interval in semitones as steps (low byte) and alteration (high byte).
@@ -37,6 +40,17 @@ void ConvertOldTupletDef(int16_t words[15]);
 // Puts a blank before each caret command of the text that sits between two
 // printable characters.
 void InsertBlankBeforeCaretCommands(uint16_t textTag, int32_t textNumber);
+
+// The font of an older text expression definition: font number in the low
+// byte of word 0, point size in the high byte, effects word 1.
+FONTSPEC TextExprDefFontSpec(const TextExprDefPre2K4Words& definition);
+// Builds the enclosure record (tag 242 of a text expression definition, 245
+// of a text repeat definition, incidence 0 of the id) from the older
+// per-definition record and the enclosure code in the definition's flag
+// bits 8-11, sized by the definition's text in its font in the current
+// graphics context. The definition's code is cleared (the text repeat
+// definition is stored).
+void MakeEnclosureFromOldFlags(uint16_t tag, uint16_t id, const int16_t old[6]);
 
 void ConvertRecord239(int16_t words[6]);
 void ConvertArticDefHead(int16_t words[6]);

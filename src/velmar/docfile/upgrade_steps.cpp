@@ -6,9 +6,7 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void UpgradeTextExprDefsPre30() {}
 void UpgradeNoteExprAssignsPre30() {}
-void UpgradeTextRepeatEnclosuresPre30() {}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
     // One word moved out of an option, which keeps a zero in its place.
@@ -40,7 +38,6 @@ void FixSharedClefListsOnUpgrade()
 {
     FixSharedClefLists(false, true, nullptr);
 }
-void ConvertTextExpressions() {}
 void UpgradeFrameHoldersToCurrent()
 {
     ConvertFrameHoldersToCurrentLayout();

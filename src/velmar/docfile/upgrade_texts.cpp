@@ -1,6 +1,8 @@
 // Conversion of text-bearing records of older documents: old page texts,
-// lyric spacing around caret commands, measure expression assignment flags,
-// old playback-name carriers and page text assignments.
+// text expression and text repeat definitions whose enclosure moves out of
+// a flag nibble into an enclosure record sized by the measured text, lyric
+// spacing around caret commands, measure expression assignment flags, old
+// playback-name carriers and page text assignments.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +19,17 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/enclosure.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/records/repeat_conversions.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/page_text_assign.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -31,6 +41,11 @@ constexpr uint16_t kUpgradePlayNameCarrierTag = 230;
 constexpr uint16_t kUpgradePlayNameTag = 186;
 constexpr uint16_t kUpgradePageTextAssignTag = 194;
 constexpr uint16_t kUpgradeTextWorkTag = 8;
+// Flag bits of older text expression and text repeat definitions: the
+// enclosure code (bits 8-10 its shape) and the mark of a moved enclosure.
+constexpr uint16_t kUpgradeOldEnclosureBits = 0x0F00;
+constexpr uint16_t kUpgradeOldEnclosureShapeBits = 0x0700;
+constexpr uint16_t kUpgradeEnclosureMovedOut = 0x0800;
 
 bool UpgradeCaretPrintable(unsigned char c)
 {
@@ -54,6 +69,140 @@ void UpgradeRecord253Pre30()
         return true;
     });
     DeleteAllOtherRecordsOfTag(kUpgradeOldPageTextExtraTag);
+}
+
+FONTSPEC TextExprDefFontSpec(const TextExprDefPre2K4Words& definition)
+{
+    const uint16_t sizeFont = uint16_t(definition.sizeFont);
+    return FONTSPEC{int16_t(sizeFont & 0xFF), int16_t(sizeFont >> 8), uint16_t(definition.efx)};
+}
+
+namespace {
+
+// The width of an older text expression's text in its own font, which is
+// left current for the metrics that follow. The definition's enclosure
+// code goes into the enclosure's shape bits; false when it has none.
+bool UpgradeMeasureOldTextExprDef(uint16_t id, Enclosure& enclosure, int32_t& width)
+{
+    TextExpressionPre2K4 definition;
+    if (!definition.Load(id) || (definition.flag & kUpgradeOldEnclosureBits) == 0)
+        return false;
+    enclosure.flag = uint16_t((enclosure.flag & ~kEnclosureShapeMask) |
+                              ((definition.flag & kUpgradeOldEnclosureShapeBits) >> 8));
+    definition.flag = uint16_t(definition.flag & ~kUpgradeOldEnclosureBits);
+    SetDrawFont(TextExprDefFontSpec(definition));
+    width = MeasurePre2K4Text(definition, 0, 0, false);
+    return true;
+}
+
+// The same for a text repeat definition, measured through its assignments
+// (the last one counts); a definition that no assignment shows gets a
+// fixed small enclosure and no sizing. The definition is stored with its
+// code cleared and the enclosure switched on when it is shown. Answers
+// whether the enclosure is to be sized.
+bool UpgradeMeasureOldTextRepeatDef(uint16_t id, Enclosure& enclosure, int32_t& width)
+{
+    TextRepeatDef definition;
+    if (!definition.Load(id) || (definition.flag & kUpgradeOldEnclosureBits) == 0)
+        return true;
+    enclosure.flag = uint16_t((enclosure.flag & ~kEnclosureShapeMask) |
+                              ((definition.flag & kUpgradeOldEnclosureShapeBits) >> 8));
+    definition.flag = uint16_t(definition.flag & ~kUpgradeOldEnclosureBits);
+    const FONTSPEC font{definition.font, definition.size, definition.efx};
+    SetDrawFont(font);
+    bool shown = false;
+    uint16_t measure = 0;
+    int16_t incidence = kIncidentBeforeFirst;
+    while (NextTextRepeatAssignPre2K5a10(measure, incidence)) {
+        TextRepeatAssignPre2K5a10 assign;
+        if (!LoadTextRepeatAssignPre2K5a10(assign, measure, incidence) || assign.repnum != int16_t(id))
+            continue;
+        width = MeasureTextRepeatTextPre2K5a10(assign, id, 0, 0, font, definition.TestFlag0x20(), true);
+        definition.SetFlag0x800(true);
+        shown = true;
+    }
+    if (!shown) {
+        enclosure.xAdd = 0;
+        enclosure.yAdd = 0;
+        enclosure.xMargin = 18;
+        enclosure.yMargin = 18;
+        enclosure.flag = uint16_t(enclosure.flag | kEnclosureWidthAtLeastHeight);
+    }
+    definition.Save(id);
+    return shown;
+}
+
+}  // namespace
+
+void MakeEnclosureFromOldFlags(uint16_t tag, uint16_t id, const int16_t old[6])
+{
+    Enclosure enclosure;
+    enclosure.xAdd = old[0];
+    enclosure.yAdd = old[1];
+    enclosure.xMargin = old[2];
+    enclosure.lineWidth = int16_t(RoundHalfAwayToInt32(double(old[5]) * 256.0 / 100.0));
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    // The definition's font is chosen for measuring and for the metrics; the
+    // caller's font is current again afterwards.
+    FONTSPEC kept{0, 0, 0};
+    if (context)
+        kept.SaveCurrent();
+    int32_t width = 0;
+    bool sized = true;
+    if (tag == kTextExprEnclosureTag)
+        UpgradeMeasureOldTextExprDef(id, enclosure, width);
+    else if (tag == kTextRepeatEnclosureTag)
+        sized = UpgradeMeasureOldTextRepeatDef(id, enclosure, width);
+    if (sized) {
+        int32_t ascent = 0;
+        int32_t descent = 0;
+        if (const REALISEDFONTMETRICS* metrics = context ? context->GetRealizedFont() : nullptr) {
+            ascent = metrics->ascent;
+            descent = -metrics->descent;
+        }
+        int32_t numerator = old[3];
+        int32_t denominator = old[4];
+        if (numerator == 0 || denominator == 0)
+            numerator = denominator = 1;
+        const int32_t height =
+            RoundHalfAwayToInt32(double(width + 2 * int32_t(old[2])) * numerator / denominator);
+        enclosure.yMargin = int16_t((height + descent - ascent) / 2);
+    }
+    if (context)
+        kept.RestoreCurrent();
+    enclosure.Save(tag, id);
+}
+
+void UpgradeTextExprDefsPre30()
+{
+    StepUpgradeProgress();
+    for (const uint16_t id : CollectUpgradeOtherCmpers(kTextExprDefTag)) {
+        TextExprDefPre2K4 definition;
+        if (!definition.Load(id))
+            continue;
+        // Older files kept the point size in the low byte of word 0.
+        const uint16_t sizeFont = uint16_t(definition.sizeFont);
+        definition.sizeFont = int16_t(uint16_t((sizeFont >> 8) | (sizeFont << 8)));
+        int16_t old[6] = {};
+        if ((definition.flag & kUpgradeOldEnclosureBits) != 0 &&
+            LoadOtherRecord(kTextExprEnclosureTag, id, 0, old, nullptr)) {
+            // Stored first: the enclosure is sized in the definition's font.
+            definition.Save(id);
+            MakeEnclosureFromOldFlags(kTextExprEnclosureTag, id, old);
+            definition.flag = uint16_t((definition.flag & ~kUpgradeOldEnclosureBits) | kUpgradeEnclosureMovedOut);
+        }
+        definition.Save(id);
+    }
+}
+
+void UpgradeTextRepeatEnclosuresPre30()
+{
+    StepUpgradeProgress();
+    for (const uint16_t id : CollectUpgradeOtherCmpers(kTextRepeatEnclosureTag)) {
+        int16_t old[6] = {};
+        if (LoadOtherRecord(kTextRepeatEnclosureTag, id, 0, old, nullptr))
+            MakeEnclosureFromOldFlags(kTextRepeatEnclosureTag, id, old);
+    }
 }
 
 void InsertBlankBeforeCaretCommands(uint16_t textTag, int32_t textNumber)

@@ -11,6 +11,7 @@
 #include "stv/options/multi_meas_rest_options.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/multi_meas_rest.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/util/default_fonts.h"
 #include "document_fixture.h"
 
@@ -141,6 +142,70 @@ TEST_F(LibraryRecordUpgrade, OldEnclosureBitsAreKeptInATemporaryCopyUntilTheImpo
     EXPECT_TRUE(OtherRecordExists(13, 6, 0));
     UpgradeLibraryOtherPacket(0x02000000, nullptr);
     EXPECT_FALSE(OtherRecordExists(13, 6, 0));
+}
+
+TEST_F(LibraryRecordUpgrade, OldestTextExpressionTakesItsEnclosureFromTheKeptCode)
+{
+    // As the packets left it: definition with the moved-out flag, the old
+    // enclosure record and the copy with the code (shape 2).
+    const int16_t definition[6] = {0x0C05, 0, 0, 0, 0, 0x0811};
+    const int16_t old[6] = {1, 2, 4, 0, 0, 100};
+    const int16_t copy[6] = {0x050C, 0, 0, 0, 0, 0x0211};
+    ASSERT_TRUE(SaveOtherRecord(241, 7, 0, definition));
+    ASSERT_TRUE(SaveOtherRecord(242, 7, 0, old));
+    ASSERT_TRUE(SaveOtherRecord(13, 7, 0, copy));
+    EXPECT_TRUE(UpgradeLibraryRecord(0, 241, 7));
+    int16_t words[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(241, 7, 0, words, nullptr));
+    EXPECT_EQ(words[0], 0x0C05);
+    EXPECT_EQ(words[5], 0x0811);
+    ASSERT_TRUE(LoadOtherRecord(242, 7, 0, words, nullptr));
+    EXPECT_EQ(words[0], 1);
+    EXPECT_EQ(words[1], 2);
+    EXPECT_EQ(words[2], 4);
+    EXPECT_EQ(words[4], 256);
+    EXPECT_EQ(words[5], 2);
+    EXPECT_FALSE(OtherRecordExists(13, 7, 0));
+}
+
+TEST_F(LibraryRecordUpgrade, OldestTextRepeatTakesItsEnclosureFromTheKeptCode)
+{
+    TextRepeatDef def;
+    def.flag = 0x0801;
+    ASSERT_TRUE(def.Save(3));
+    const int16_t old[6] = {0, 0, 4, 0, 0, 100};
+    const int16_t copy[6] = {0, 0, 0, 0, 0, 0x0301};
+    ASSERT_TRUE(SaveOtherRecord(245, 3, 0, old));
+    ASSERT_TRUE(SaveOtherRecord(14, 3, 0, copy));
+    EXPECT_TRUE(UpgradeLibraryRecord(0, 244, 3));
+    // No assignment shows it: the fixed enclosure, not drawn.
+    EXPECT_EQ(TextRepeatDef(3).flag, 0x0001);
+    int16_t words[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(245, 3, 0, words, nullptr));
+    EXPECT_EQ(words[2], 18);
+    EXPECT_EQ(words[3], 18);
+    EXPECT_EQ(words[5], 0x1003);
+    EXPECT_FALSE(OtherRecordExists(14, 3, 0));
+}
+
+TEST_F(LibraryRecordUpgrade, EnclosureOfANewerOrIncompleteLibraryDefinitionIsLeftAlone)
+{
+    const int16_t definition[6] = {0x0C05, 0, 0, 0, 0, 0x0800};
+    const int16_t old[6] = {1, 2, 4, 0, 0, 100};
+    const int16_t copy[6] = {0, 0, 0, 0, 0, 0x0200};
+    ASSERT_TRUE(SaveOtherRecord(241, 8, 0, definition));
+    ASSERT_TRUE(SaveOtherRecord(242, 8, 0, old));
+    ASSERT_TRUE(SaveOtherRecord(13, 8, 0, copy));
+    EXPECT_FALSE(UpgradeLibraryRecord(0x02000000, 241, 8));
+    // Without the copy the oldest library's definition is not converted.
+    ASSERT_TRUE(SaveOtherRecord(241, 9, 0, definition));
+    ASSERT_TRUE(SaveOtherRecord(242, 9, 0, old));
+    EXPECT_FALSE(UpgradeLibraryRecord(0, 241, 9));
+    int16_t words[6] = {};
+    for (const uint16_t id : {uint16_t(8), uint16_t(9)}) {
+        ASSERT_TRUE(LoadOtherRecord(242, id, 0, words, nullptr));
+        EXPECT_EQ(words[5], 100) << id;
+    }
 }
 
 TEST_F(LibraryRecordUpgrade, OptionWordsConvertByVersion)
