@@ -107,8 +107,16 @@ bool UpgradeFontIsChordSymbolFont(int16_t font)
 void UpgradeCreateChordDiagram(const int16_t words[10], const KeySpec& key)
 {
     ENTRYCHORD form;
-    static_assert(sizeof form == 10 * sizeof(int16_t));
-    std::memcpy(&form, words, sizeof form);
+    form.reg = uint16_t(words[0]);
+    form.altBass = uint16_t(words[1]);
+    form.suffix = words[2];
+    form.posadd = words[3];
+    form.lineadd = words[4];
+    form.fbPosadd = words[5];
+    form.fbLineadd = words[6];
+    form.fbStyleID = uint16_t(words[7]);
+    form.fbData = uint16_t(words[8]);
+    form.capoData = uint16_t(words[9]);
     ChordAssign chord;
     form.ToChordAssign(-1, 100, 100, chord);
     const int16_t diagramGroup = chord.GetDiagramGroup();
