@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_fretboard_draw.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fretboard.h"
@@ -143,16 +144,20 @@ void BuildDefaultFretboard(Fretboard& diagram, int32_t typeRow, int32_t slot)
     }
 }
 
-bool CreateFretGroupFromGlyph(const ChordAssign& chord, uint16_t glyphCharacter)
+namespace {
+
+// Fret group 0 of a diagram group, named after the group's suffix (or the
+// no-suffix text), on fret instrument 1, with the built-in diagrams of the
+// glyph's chord type in every slot.
+bool SaveFretGroupOfGlyph(int16_t diagramGroup, uint16_t glyphCharacter)
 {
-    const int16_t diagramGroup = chord.GetDiagramGroup();
     FretGroup group;
     char name[kFretGroupNameSize] = {};
     if (diagramGroup == kChordGroupLowerNoSuffix)
         LoadResString(kLowerNoSuffixFretGroupNameId, name, int(sizeof name));
     else if (diagramGroup == kChordGroupUpperNoSuffix)
         LoadResString(kUpperNoSuffixFretGroupNameId, name, int(sizeof name));
-    else
+    else if (diagramGroup > 0)
         ChordSuffixToText(uint16_t(diagramGroup), name, int32_t(sizeof name));
     name[sizeof name - 1] = '\0';
     group.SetName(name);
@@ -161,4 +166,22 @@ bool CreateFretGroupFromGlyph(const ChordAssign& chord, uint16_t glyphCharacter)
     for (int32_t slot = 0; slot < kFretGroupSlots; ++slot)
         BuildDefaultFretboard(group.Slot(slot), typeRow, slot);
     return group.SaveAs(diagramGroup, 0);
+}
+
+}  // namespace
+
+bool CreateFretGroupFromGlyph(const ChordAssign& chord, uint16_t glyphCharacter)
+{
+    return SaveFretGroupOfGlyph(chord.GetDiagramGroup(), glyphCharacter);
+}
+
+bool CreateFretboardFromSuffix(const ChordAssign& chord, int16_t diagramGroup, const KeySpec& key)
+{
+    const int32_t glyphId = FindFretGlyphForChord(chord, true, key);
+    if (glyphId < 0)
+        return false;
+    CHSUFFIX glyph;
+    if (!LoadFretGlyph(&glyph, uint16_t(glyphId), 0) || glyph.IsEmpty())
+        return false;
+    return SaveFretGroupOfGlyph(diagramGroup, glyph.symbol);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Fretboard;
+class KeySpec;
 struct ChordAssign;
 
 constexpr int32_t kDefaultFretChordTypes = 16;
@@ -35,3 +36,9 @@ void BuildDefaultFretboard(Fretboard& diagram, int32_t typeRow, int32_t slot);
 // diagrams of the glyph's chord type in all twelve slots. False when the
 // group could not be saved.
 bool CreateFretGroupFromGlyph(const ChordAssign& chord, uint16_t glyphCharacter);
+// The chord's fretboard glyph (the glyph of the fretboard font whose note
+// set fits the chord best in the key) becomes fret group 0 of the diagram
+// group, built and named as CreateFretGroupFromGlyph does. False when no
+// glyph fits the chord, when the glyph is not stored, or when the group
+// could not be saved.
+bool CreateFretboardFromSuffix(const ChordAssign& chord, int16_t diagramGroup, const KeySpec& key);

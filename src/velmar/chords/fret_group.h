@@ -140,6 +140,9 @@ private:
 
 // ---- The fret groups of the document (fret_groups_doc.cpp) ----
 bool FretGroupExists(int16_t diagramGroup, int16_t groupNumber);
+// Whether the diagram group (a suffix id, or -2 / -3) has a fret group at
+// all: groups are numbered densely, so group 0 answers for them.
+bool FretboardExists(int16_t diagramGroup);
 // The number of the first group that does not exist.
 int16_t CountFretGroups(int16_t diagramGroup);
 int16_t CountChordFretGroups(const ChordAssign& chord);

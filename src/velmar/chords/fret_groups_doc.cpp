@@ -76,6 +76,11 @@ bool FretGroupExists(int16_t diagramGroup, int16_t groupNumber)
     return OtherRecordExists(kFretGroupTag, uint16_t(diagramGroup), FretGroupFirstIncidence(groupNumber));
 }
 
+bool FretboardExists(int16_t diagramGroup)
+{
+    return FretGroupExists(diagramGroup, 0);
+}
+
 int16_t CountFretGroups(int16_t diagramGroup)
 {
     int16_t count = 0;

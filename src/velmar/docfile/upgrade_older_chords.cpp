@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
+#include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/entry_chord.h"
+#include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -17,6 +20,7 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
@@ -97,6 +101,30 @@ bool UpgradeFontIsChordSymbolFont(int16_t font)
     return FontNumToName(font, name, sizeof name, nullptr) && FontNamesEqual(name, wanted);
 }
 
+// The diagram group a chord in the old two-incident form shows: its suffix
+// (word 2), or the upper- or lower-case group of chords without one. When
+// that group has no diagram yet, one is made from the chord's glyph.
+void UpgradeCreateChordDiagram(const int16_t words[10], const KeySpec& key)
+{
+    ENTRYCHORD form;
+    form.reg = uint16_t(words[0]);
+    form.altBass = uint16_t(words[1]);
+    form.suffix = words[2];
+    form.posadd = words[3];
+    form.lineadd = words[4];
+    form.fbPosadd = words[5];
+    form.fbLineadd = words[6];
+    form.fbStyleID = uint16_t(words[7]);
+    form.fbData = uint16_t(words[8]);
+    form.capoData = uint16_t(words[9]);
+    ChordAssign chord;
+    form.ToChordAssign(-1, 100, 100, chord);
+    const int16_t diagramGroup = chord.GetDiagramGroup();
+    if (FretboardExists(diagramGroup))
+        return;
+    CreateFretboardFromSuffix(chord, diagramGroup, key);
+}
+
 void UpgradeMoveChordRecordsToScratch()
 {
     DeleteAllDetailRecordsOfTag(kUpgradeChordScratchTag);
@@ -173,6 +201,17 @@ void UpgradeFretboards()
     int16_t incident1[6] = {1, 1, a, int16_t(uint32_t(v) >> 16), int16_t(uint32_t(v) & 0xFFFF), 0};
     SaveOtherRecord(kUpgradeFretboardOptionTag, kUpgradeOptionCmper, 1, incident1);
 
+    int16_t incident0[6] = {};
+    const bool showFretboards = LoadOtherRecord(kUpgradeFretboardOptionTag, kUpgradeOptionCmper, 0, incident0,
+                                                nullptr) &&
+                                incident0[2] != 0;
+    // Chords in the chord-symbol font used to show their fretboard as a
+    // glyph of that font; they now show a diagram, so a chord whose diagram
+    // group has none yet gets one built from the glyph it showed.
+    const bool makeDiagrams = chordFont && showFretboards;
+    // The glyph a chord showed depends only on its chord type, the same in
+    // every key, so the default key serves to find it.
+    const KeySpec diagramKey;
     const int16_t positionShift =
         chordFont ? int16_t(std::lround(double(size) / kUpgradeChordFontBaseSize * 102.0)) : int16_t(0);
     for (const UpgradeDetailKey& key : CollectUpgradeDetailKeys(kEntryChordTag)) {
@@ -181,6 +220,8 @@ void UpgradeFretboards()
         int16_t w[10] = {};
         if (LoadDetailRecords(kEntryChordTag, key.cmp1, key.cmp2, key.incident, 2, w, nullptr) < 1)
             continue;
+        if (makeDiagrams && (uint16_t(w[0]) & kChordShowFretboard) != 0)
+            UpgradeCreateChordDiagram(w, diagramKey);
         w[3] = int16_t(w[3] + 12);
         w[5] = int16_t(w[5] + 12);
         w[7] = 1;

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "support/resource_text.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
+#include "velmar/chords/default_fret_diagrams.h"
+#include "velmar/chords/fret_glyph_library.h"
+#include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fretboard.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_older_steps.h"
@@ -153,6 +160,146 @@ TEST_F(UpgradeOlderChords, ChordsInTheChordFontMoveUpWithTheFontSize)
     // Scale 50 percent: 500000.
     EXPECT_EQ(option[3], 0x0007);
     EXPECT_EQ(uint16_t(option[4]), 0xA120);
+}
+
+// A document whose chords showed fretboard glyphs: the show-fretboards
+// option on, font 2 named `fontName` as the chord font and
+// the default glyph library of that font.
+class UpgradeOlderChordDiagrams : public UpgradeOlderChords {
+protected:
+    static void PrepareGlyphDocument(const char* fontName)
+    {
+        DefineFont(2, fontName);
+        SetDefaultFontSpec(17, 2, 36, 0);
+        const int16_t option[6] = {0, 0, 1, 0, 0, 0};
+        ASSERT_TRUE(SaveOtherRecord(55, kUpgradeOptionCmper, 0, option));
+        ASSERT_TRUE(BuildDefaultFretGlyphs());
+    }
+    // Suffix 7: the text "7" with the chord tones of a dominant seventh.
+    static void StoreSeventhSuffix()
+    {
+        const CHSUFFIX element('7', 0, 0, uint16_t((12 << 8) | 2), 0, 0);
+        ASSERT_EQ(SaveChordSuffixRecord(element, 7, 0), 0);
+        ChordSuffixPlayback tones;
+        tones.keys[0] = 4;
+        tones.keys[1] = 7;
+        tones.keys[2] = 10;
+        ASSERT_TRUE(SaveOtherRecord(kChordSuffixPlaybackTag, 7, 0, &tones));
+    }
+    static std::string GroupName(int16_t diagramGroup)
+    {
+        FretGroup group;
+        if (!group.Load(diagramGroup, 0, false))
+            return "<none>";
+        char name[kFretGroupNameSize] = {};
+        group.GetName(name, sizeof name);
+        return name;
+    }
+};
+
+TEST_F(UpgradeOlderChordDiagrams, AChordShowingAGlyphGetsTheDiagramsOfItsChordType)
+{
+    PrepareGlyphDocument("Alcora");
+    StoreSeventhSuffix();
+    struct Case {
+        int16_t rootWord;
+        int16_t suffix;
+        int16_t diagramGroup;
+        std::string name;
+        int32_t typeRow;  // the chord type the glyph showed
+    };
+    const Case cases[] = {
+        {0x4000, 0, kChordGroupUpperNoSuffix, ResText(kUpperNoSuffixFretGroupNameId), 0},  // major
+        {int16_t(0xC000), 0, kChordGroupLowerNoSuffix, ResText(kLowerNoSuffixFretGroupNameId), 1},  // minor
+        {0x4004, 7, 7, "7", 3},  // G7: the suffix names the group
+    };
+    int16_t entry = 9;
+    for (const Case& c : cases) {
+        const int16_t chord[10] = {c.rootWord, 0, c.suffix, 0, 0, 0, 0, 0, 0, 0};
+        CreateDetailRecords(1031, 0, uint16_t(entry++), 2, chord);
+    }
+
+    UpgradeFretboards();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.diagramGroup);
+        ASSERT_TRUE(FretboardExists(c.diagramGroup));
+        EXPECT_EQ(GroupName(c.diagramGroup), c.name);
+        FretGroup group;
+        ASSERT_TRUE(group.Load(c.diagramGroup, 0, true));
+        EXPECT_EQ(group.rec.fretInstID, 1);
+        for (int32_t slot = 0; slot < 12; ++slot) {
+            Fretboard expected;
+            BuildDefaultFretboard(expected, c.typeRow, slot);
+            EXPECT_TRUE(group.Slot(slot) == expected) << slot;
+        }
+        EXPECT_FALSE(FretGroupExists(c.diagramGroup, 1));
+    }
+}
+
+TEST_F(UpgradeOlderChordDiagrams, AChordWhoseGroupHasADiagramKeepsIt)
+{
+    PrepareGlyphDocument("Alcora");
+    FretGroup kept;
+    kept.SetName("Own shapes");
+    kept.SetInstrument(1, false);
+    kept.Slot(0).AddCell(3, 2, 1, kFretCellDot);
+    ASSERT_TRUE(kept.SaveAs(kChordGroupUpperNoSuffix, 0));
+    const int16_t chord[10] = {0x4000, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    StoreChord(chord);
+
+    UpgradeFretboards();
+
+    EXPECT_EQ(GroupName(kChordGroupUpperNoSuffix), "Own shapes");
+    FretGroup after;
+    ASSERT_TRUE(after.Load(kChordGroupUpperNoSuffix, 0, true));
+    EXPECT_EQ(after.Slot(0).cells.GetCount(), 1);
+    EXPECT_FALSE(FretGroupExists(kChordGroupUpperNoSuffix, 1));
+}
+
+TEST_F(UpgradeOlderChordDiagrams, NoDiagramWithoutTheChordFontTheOptionOrTheShowBit)
+{
+    struct Case {
+        const char* font;
+        int16_t showOption;
+        int16_t rootWord;
+    };
+    const Case cases[] = {
+        {"Plainsong", 1, 0x4000},  // the chords are not in the chord font
+        {"Alcora", 0, 0x4000},     // fretboards are not shown
+        {"Alcora", 1, 0x0000},     // this chord shows no fretboard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        DeleteAllFretGroups(kChordGroupUpperNoSuffix);
+        DeleteAllDetailRecordsOfTag(1031);
+        PrepareGlyphDocument(c.font);
+        const int16_t option[6] = {0, 0, c.showOption, 0, 0, 0};
+        ASSERT_TRUE(SaveOtherRecord(55, kUpgradeOptionCmper, 0, option));
+        const int16_t chord[10] = {c.rootWord, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        StoreChord(chord);
+
+        UpgradeFretboards();
+
+        EXPECT_FALSE(FretboardExists(kChordGroupUpperNoSuffix));
+    }
+}
+
+TEST_F(UpgradeOlderChordDiagrams, NoDiagramWhenTheGlyphLibraryIsMissing)
+{
+    DefineFont(2, "Alcora");
+    SetDefaultFontSpec(17, 2, 36, 0);
+    const int16_t option[6] = {0, 0, 1, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(55, kUpgradeOptionCmper, 0, option));
+    const int16_t chord[10] = {0x4000, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    StoreChord(chord);
+
+    UpgradeFretboards();
+
+    EXPECT_FALSE(FretboardExists(kChordGroupUpperNoSuffix));
+    int16_t w[10] = {};
+    LoadChord(w);
+    EXPECT_EQ(w[7], 1) << "the chord is upgraded all the same";
 }
 
 TEST_F(UpgradeOlderChords, SuffixCharactersOfTheChordFontAreReplaced)
