@@ -21,6 +21,7 @@
 #include "stv/options/text_draw_options.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
+#include "stv/options/slur_span_table.h"
 #include "stv/options/smart_shape_connection_tables.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
@@ -91,6 +92,8 @@ void SaveDocumentOptions()
     SavePitchColors();
     SaveChordOptions();
     ClickSettings::SaveToDocument();
+    SaveSlurConnectionTable();
+    SaveSlurShapeBySpanTable();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -142,6 +145,9 @@ void LoadDocumentOptions()
     ClickSettings::Reset();
     ClickSettings::LoadFromDocument();
     ResetSmartShapeConnectionTables();
+    LoadSlurConnectionTable();
+    ResetSlurShapeBySpanTable();
+    LoadSlurShapeBySpanTable();
 }
 
 void LoadPartViewSettings()

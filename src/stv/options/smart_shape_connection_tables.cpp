@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "stv/options/document_options.h"
+#include "velmar/entry/record_array_storage.h"
+
 const SSCONNECTROW DefaultSlurConnectionTable[kSlurConnectionRows] = {
     {1, 0, 12},    {1, 0, 12},   {5, 12, -24},  {4, -12, -24}, {3, 0, -12},  {3, 0, -12},  {6, 12, 24},
     {7, -12, 24},  {5, 12, -24}, {4, -12, -24}, {5, 6, 4},     {4, -12, -48}, {6, 8, 0},   {7, -6, 48},
@@ -79,4 +82,20 @@ void ResetSmartShapeConnectionTables()
     ResetGlissandoConnectionTable();
     ResetBendCurveConnectionTable();
     ResetWordExtConnectionTable();
+}
+
+bool LoadSlurConnectionTable()
+{
+    SSCONNECTROW stored[kSlurConnectionRows];
+    if (LoadOtherArrayData(kSlurConnectionTableTag, kOptionRecordCmper, 0, stored, kSlurConnectionTableBytes,
+                           nullptr) != kSlurConnectionTableBytes)
+        return false;
+    std::copy(std::begin(stored), std::end(stored), SlurConnectionTable);
+    return true;
+}
+
+bool SaveSlurConnectionTable()
+{
+    return SaveOtherArrayData(kSlurConnectionTableTag, kOptionRecordCmper, 0, SlurConnectionTable,
+                              kSlurConnectionTableBytes, true) > 0;
 }

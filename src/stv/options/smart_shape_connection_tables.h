@@ -48,3 +48,11 @@ void ResetBendCurveConnectionTable();
 void ResetWordExtConnectionTable();
 // All five, as a new document's options do.
 void ResetSmartShapeConnectionTables();
+
+// The slur table is document option record 40 (29 rows, 174 bytes). Loading
+// keeps the working table as it is when the record is missing or of another
+// size; saving writes the whole table.
+constexpr uint16_t kSlurConnectionTableTag = 40;
+constexpr int32_t kSlurConnectionTableBytes = kSlurConnectionRows * int32_t(sizeof(SSCONNECTROW));
+bool LoadSlurConnectionTable();
+bool SaveSlurConnectionTable();

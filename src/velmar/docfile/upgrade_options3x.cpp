@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "stv/datacheck/font_replacement.h"
+#include "stv/options/slur_span_table.h"
+#include "stv/options/smart_shape_connection_tables.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
@@ -25,6 +27,9 @@
 #include "velmar/util/platform_services.h"
 
 namespace {
+
+// Slur rows stored by the files that kept only part of the table.
+constexpr size_t kUpgradeSlurRowsKept = 22;
 
 int32_t UpgradeOptionDword(const OptionWords& o, int index)
 {
@@ -270,6 +275,28 @@ void UpgradeDocumentOptionsEarly(uint32_t v, uint32_t /*savedDataVersion*/)
         if (LoadOtherRecord(141, 11, 0, record141, nullptr)) {
             record141[1] = record141[2] = 0;
             SaveOtherRecord(141, 11, 0, record141);
+        }
+        // The slur tables of these files are not read: both start over from
+        // their defaults, stored at once so that later steps and the option
+        // load find them.
+        DeleteOtherRecords(kSlurConnectionTableTag, kUpgradeOptionCmper, 0, 0x7FFF);
+        ResetSlurConnectionTable();
+        SaveSlurConnectionTable();
+        DeleteOtherRecords(kSlurSpanTableTag, kUpgradeOptionCmper, 0, 0x7FFF);
+        ResetSlurShapeBySpanTable();
+        SaveSlurShapeBySpanTable();
+    }
+    if (v == 0x03200207 || v == 0x03200208) {
+        // These versions stored the first 22 slur rows; the rest take their
+        // defaults.
+        uint8_t stored[kUpgradeSlurRowsKept * sizeof(SSCONNECTROW)] = {};
+        if (OtherRecordExists(kSlurConnectionTableTag, kUpgradeOptionCmper, 0)) {
+            LoadOtherArrayData(kSlurConnectionTableTag, kUpgradeOptionCmper, 0, stored, int32_t(sizeof stored),
+                               nullptr);
+            ResetSlurConnectionTable();
+            std::memcpy(static_cast<void*>(SlurConnectionTable), stored, sizeof stored);
+            DeleteOtherRecords(kSlurConnectionTableTag, kUpgradeOptionCmper, 0, 0x7FFF);
+            SaveSlurConnectionTable();
         }
     }
     if (v < 0x03500206)

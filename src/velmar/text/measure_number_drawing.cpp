@@ -15,6 +15,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/meas_num_region.h"
+#include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/measure_numbers.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr uint16_t kHalfMultipleEnclosed = 0x1000;
 constexpr uint16_t kHalfStartAlignMask = 0x0003;
 constexpr uint16_t kHalfMultipleAlignMask = 0x000C;
 constexpr uint16_t kHalfMmRestAlignMask = 0x0030;
+// The document's own enclosure record for measure numbers.
+constexpr uint16_t kMeasureNumberDocumentEnclosureId = 0xFFFE;
 
 // The display-list marker of a measure number and the element colours of
 // numbers on staves and on the page.
@@ -50,12 +53,66 @@ const FONTSPEC& ChooseFont(const MeasNumbRegionHalf& half, bool mmRest, bool sec
     return half.multipleFont;
 }
 
+// The enclosure around a drawn number. With `out` the document's enclosure
+// for measure numbers is used and handed back; otherwise the region's start
+// or multiple enclosure as the kind and the half's bits choose, unless an
+// individual position of the staff measure brings its own.
+void DrawMeasureNumberEnclosure(const MeasNumbRegion& region, const MeasNumbRegionHalf& half, int16_t staff,
+                                int32_t measure, bool mmRest, bool secondPosition, bool atSystemStart,
+                                bool multiple, int32_t kind, bool useScoreHalf, Enclosure* out,
+                                const ERECT& text, bool measureOnly)
+{
+    if (out) {
+        Enclosure enclosure;
+        if (!enclosure.LoadForMeasureNumbers(kMeasureNumberDocumentEnclosureId))
+            enclosure.Init();
+        enclosure.Draw(text.left, text.top, text.right, text.bottom, nullptr, !measureOnly);
+        *out = enclosure;
+        return;
+    }
+    const MeasNumbRegionHalf& chosen =
+        kind == 0 ? half : (useScoreHalf ? region.GetScoreData() : region.GetPartData());
+    const Enclosure* enclosure = nullptr;
+    bool enabled = false;
+    if (kind == 1) {
+        enclosure = &chosen.startEnclosure;
+        enabled = (chosen.flags & kHalfStartEnclosed) != 0;
+    } else if (kind == 2) {
+        enclosure = &chosen.multipleEnclosure;
+        enabled = (chosen.flags & kHalfMultipleEnclosed) != 0;
+    } else if (!(mmRest && !secondPosition && (chosen.flags & kHalfMmRestSettings))) {
+        if (atSystemStart && (chosen.flags & kHalfStartSettings)) {
+            enclosure = &chosen.startEnclosure;
+            enabled = (chosen.flags & kHalfStartEnclosed) != 0;
+        }
+        if (!enabled && multiple) {
+            enclosure = &chosen.multipleEnclosure;
+            enabled = (chosen.flags & kHalfMultipleEnclosed) != 0;
+        }
+    }
+    Enclosure individual;
+    bool isIndividual = false;
+    if (staff > 0 && measure > 0 && measure <= INT16_MAX) {
+        MeasNumbIndivPos position;
+        if (position.Find(uint16_t(staff), uint16_t(measure), region.region,
+                          mmRest ? kIndivPosMmRest : kIndivPosRegular) >= 0 &&
+            (position.flag & kIndivPosEnclosed)) {
+            individual = position.encl;
+            enclosure = &individual;
+            isIndividual = true;
+        }
+    }
+    if (measureOnly || !enclosure || !(enabled || isIndividual))
+        return;
+    enclosure->Draw(text.left, text.top, text.right, text.bottom, nullptr, true);
+}
+
 }  // namespace
 
 int32_t DrawMeasureNumber(const MeasNumbRegion& region, int16_t staff, int32_t measure, bool mmRest,
                           bool secondPosition, bool atSystemStart, bool multiple, int32_t x, int32_t y, bool hidden,
-                          bool partLinked, bool keepFont, bool measureOnly, int32_t, bool, Enclosure*,
-                          const STVLIST<int16_t>* measureList)
+                          bool partLinked, bool keepFont, bool measureOnly, int32_t enclosureKind,
+                          bool useScoreHalf, Enclosure* enclosureOut, const STVLIST<int16_t>* measureList)
 {
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
@@ -105,6 +162,8 @@ int32_t DrawMeasureNumber(const MeasNumbRegion& region, int16_t staff, int32_t m
     }
 
     int32_t right = x;
+    ERECT textRect;
+    bool haveTextRect = false;
     if (region.flag & kMeasNumbPassedOver) {
         // Elapsed times, one line per pass: a block bottom-aligned at the
         // point whose last baseline is moved onto it.
@@ -125,11 +184,19 @@ int32_t DrawMeasureNumber(const MeasNumbRegion& region, int16_t staff, int32_t m
                 block.DrawTextBlockAt(0, nullptr, 0, 0);
             }
             right = block.GetFrameRect().right;
+            textRect = block.GetFrameRect();
+            haveTextRect = true;
         }
     } else if (length > 0) {
         const float end = context->DrawString(text, length, float(x), float(y), measureOnly);
         right = x + int32_t(std::lround(end - float(x)));
     }
+    if (!haveTextRect) {
+        const REALISEDFONTMETRICS* metrics = context->GetRealizedFont();
+        textRect = ERECT(x, y + (metrics ? metrics->height : 0), right, y);
+    }
+    DrawMeasureNumberEnclosure(region, half, staff, measure, mmRest, secondPosition, atSystemStart, multiple,
+                               enclosureKind, useScoreHalf, enclosureOut, textRect, measureOnly);
     if (!(context->fontState.font == previous))
         previous.Apply();
     return right;

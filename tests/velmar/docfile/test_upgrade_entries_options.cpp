@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "stv/options/slur_span_table.h"
+#include "stv/options/smart_shape_connection_tables.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
@@ -11,6 +13,7 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/tuplet_def.h"
 #include "document_fixture.h"
 
@@ -173,6 +176,47 @@ TEST_F(UpgradeEntriesOptions, OptionArray193GoesEvenWhenNothingWasReadFromIt)
     ASSERT_TRUE(LoadOtherRecord(141, 11, 0, eleven, nullptr));
     EXPECT_EQ(eleven[0], 36);
     EXPECT_EQ(eleven[3], 1);
+}
+
+TEST_F(UpgradeEntriesOptions, SlurTablesOfOlderFilesStartFromTheirDefaults)
+{
+    SSCONNECTROW custom[kSlurConnectionRows];
+    for (int32_t row = 0; row < kSlurConnectionRows; ++row)
+        custom[row] = SSCONNECTROW{int16_t(row), 1, 2};
+    const SlurSpanRow span[kSlurSpanRows] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    struct Case {
+        uint32_t version;
+        int32_t rowsKept;  // rows of the stored table that survive
+    };
+    const Case cases[] = {{0x03200206, 0}, {0x03200208, 22}, {0x03200209, kSlurConnectionRows}};
+    for (const Case& c : cases) {
+        SaveOtherArrayData(kSlurConnectionTableTag, 0xFFFE, 0, custom, kSlurConnectionTableBytes, true);
+        SaveOtherArrayData(kSlurSpanTableTag, 0xFFFE, 0, span, kSlurSpanTableBytes, true);
+        ResetSlurConnectionTable();
+        UpgradeDocumentOptionsEarly(c.version, c.version);
+        SSCONNECTROW stored[kSlurConnectionRows];
+        ASSERT_EQ(LoadOtherArrayData(kSlurConnectionTableTag, 0xFFFE, 0, stored, kSlurConnectionTableBytes, nullptr),
+                  kSlurConnectionTableBytes)
+            << std::hex << c.version;
+        for (int32_t row = 0; row < kSlurConnectionRows; ++row) {
+            const SSCONNECTROW expected = row < c.rowsKept ? custom[row] : DefaultSlurConnectionTable[row];
+            EXPECT_EQ(stored[row], expected) << std::hex << c.version << std::dec << " row " << row;
+        }
+        SlurSpanRow spanStored[kSlurSpanRows];
+        ASSERT_EQ(LoadOtherArrayData(kSlurSpanTableTag, 0xFFFE, 0, spanStored, kSlurSpanTableBytes, nullptr),
+                  kSlurSpanTableBytes);
+        const bool defaults = c.version < 0x03200207;
+        EXPECT_EQ(spanStored[0], defaults ? DefaultSlurShapeBySpanTable[0] : span[0]) << std::hex << c.version;
+    }
+}
+
+TEST_F(UpgradeEntriesOptions, ASpanTableWithoutItsFourthRowTakesTheThirdAtTheLongestSpan)
+{
+    const SlurSpanRow span[kSlurSpanRows] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, 0}};
+    SaveOtherArrayData(kSlurSpanTableTag, 0xFFFE, 0, span, kSlurSpanTableBytes, true);
+    ASSERT_TRUE(LoadSlurShapeBySpanTable());
+    EXPECT_EQ(SlurShapeBySpanTable[3], (SlurSpanRow{1152, 8, 9}));
+    ResetSlurShapeBySpanTable();
 }
 
 }  // namespace upgrade_entries_options_test

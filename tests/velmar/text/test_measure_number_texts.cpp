@@ -44,6 +44,7 @@ std::string MeasureTextOf(int measure)
     return text;
 }
 
+
 }  // namespace measure_number_texts_test
 
 using namespace measure_number_texts_test;
@@ -265,4 +266,37 @@ TEST(MeasureNumberDrawing, AHiddenNumberShowsOnlyWhileHiddenItemsAreShown)
         EXPECT_EQ(recorded.CountOf(kDLDrawString), 1);
     }
     GlobalGState.flagWord = kept;
+}
+
+TEST(MeasureNumberDrawing, TheRegionsEnclosureIsDrawnOnlyWhenEnabledAndTheDocumentsOneIsHandedBack)
+{
+    ScreenSurface surface(300, 100, 31023);
+    ASSERT_TRUE(surface.DefineFont());
+    ASSERT_TRUE(surface.BeginOutput(10, 50));
+    MeasNumbRegion r = MeasureTextsRegion(1, 0x7FFF, 0, '0', 0);
+    for (MeasNumbRegionHalf* half : {&r.scoreData, &r.partData}) {
+        half->multipleFont = FONTSPEC{31023, 12, 0};
+        half->multipleEnclosure.Init();
+        half->multipleEnclosure.SetShapeKind(2);
+    }
+    const auto opsDrawn = [&](Enclosure* out) {
+        RecordedDrawing recorded;
+        DrawMeasureNumber(r, 1, 12, false, false, false, true, 20, 0, false, false, false, false, 0, false, out,
+                          nullptr);
+        return recorded.Count();
+    };
+    const int32_t plain = opsDrawn(nullptr);
+    r.scoreData.flags = uint16_t(r.scoreData.flags | 0x1000);
+    r.partData.flags = uint16_t(r.partData.flags | 0x1000);
+    EXPECT_GT(opsDrawn(nullptr), plain);
+    // Measuring draws no enclosure.
+    {
+        RecordedDrawing recorded;
+        DrawMeasureNumber(r, 1, 12, false, false, false, true, 20, 0, false, false, false, true, 0, false, nullptr,
+                          nullptr);
+        EXPECT_EQ(recorded.Count(), 0);
+    }
+    Enclosure out;
+    EXPECT_GT(opsDrawn(&out), plain);
+    EXPECT_NE(out.GetShapeKind(), 1);  // the default enclosure, not none
 }
