@@ -11,6 +11,7 @@
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/entry/separates.h"
 #include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/enclosure.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -309,7 +310,25 @@ bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index)
         x = right - width;
     else if (justification == kTextRepeatJustifyCentre)
         x = x + (right - x - width) / 2;
-    // The enclosure (def.TestFlag0x800()) waits for the enclosure drawer.
+    if (def.TestFlag0x800()) {
+        // Around the text and the font's vertical extent at its baseline; a
+        // definition without its own enclosure record takes the default one.
+        Enclosure enclosure;
+        if (!enclosure.LoadForTextRepeat(uint16_t(definitionId)))
+            enclosure.Init();
+        int32_t ascent = 0;
+        int32_t descent = 0;
+        if (EGraphicsContext* context = GlobalGState.GetCurrentContext()) {
+            const FONTSPEC kept = context->fontState.font;
+            SetDrawFont(font);
+            if (const REALISEDFONTMETRICS* metrics = context->GetRealizedFont()) {
+                ascent = metrics->ascent;
+                descent = metrics->descent;
+            }
+            SetDrawFont(kept);
+        }
+        enclosure.Draw(x, y + ascent, x + width, y - descent, nullptr, true);
+    }
     DrawTextRepeatText(assign, uint16_t(definitionId), x, y, font, ownFont, false);
     return true;
 }

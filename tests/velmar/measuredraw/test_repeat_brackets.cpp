@@ -210,6 +210,25 @@ TEST_F(RepeatBrackets, ARightJustifiedTextRepeatEndsAtTheMeasuresRightEnd)
     EXPECT_FLOAT_EQ(drawn->y, 250.0f);
 }
 
+TEST_F(RepeatBrackets, ATextRepeatWithItsEnclosureFlagIsDrawnInsideOne)
+{
+    repeat_brackets_test::StoreTextRepeat(0, 1, false);
+    int32_t plain = 0;
+    {
+        RecordedDrawing recorded;
+        EXPECT_TRUE(DrawTextRepeat(Place(), 0));
+        plain = recorded.Count();
+    }
+    TextRepeatDef def(1);
+    def.SetFlag0x800(true);
+    ASSERT_TRUE(def.Save(1));
+    // No enclosure record of its own: the default enclosure is drawn.
+    RecordedDrawing recorded;
+    EXPECT_TRUE(DrawTextRepeat(Place(), 0));
+    EXPECT_GT(recorded.Count(), plain);
+    EXPECT_EQ(recorded.Strings(), (std::vector<std::string>{"Fine"}));
+}
+
 TEST_F(RepeatBrackets, EachDrawnItemIsReportedToItsTrackerWithItsKind)
 {
     RepeatEndingStart ending;
