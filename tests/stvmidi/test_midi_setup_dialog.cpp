@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_dialog_steps.h"
 #include "stvmidi/driver_utilities.h"
 #include "stvmidi_test_binding.h"
 #include "win32/winuser.h"
@@ -60,18 +61,8 @@ void PressSetupButton(HWND dialog, int id)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-struct SetupSteps {
-    std::function<void(HWND)> run;
-    int templateId = 0;
-};
-
-void RunSetupSteps(HWND dialog, int templateId, void* user)
-{
-    auto* steps = static_cast<SetupSteps*>(user);
-    steps->templateId = templateId;
-    if (steps->run)
-        steps->run(dialog);
-}
+using SetupSteps = modal_dialog_steps::DialogSteps;
+constexpr auto RunSetupSteps = modal_dialog_steps::RunDialogSteps;
 
 class MidiSetupDialogTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "modal_dialog_steps.h"
 #include "stvmidi/fake_auvex_support.h"
 #include "stvmidi/vocatrix_meter.h"
 #include "stvmidi_test_binding.h"
@@ -55,19 +56,8 @@ std::string IniValue(const std::string& text, const std::string& key)
     return "";
 }
 
-// What a modal-dialog driver does with the Vocatrix dialog.
-struct VocatrixSteps {
-    std::function<void(HWND)> run;
-    int templateId = 0;
-};
-
-void RunVocatrixSteps(HWND dialog, int templateId, void* user)
-{
-    auto* steps = static_cast<VocatrixSteps*>(user);
-    steps->templateId = templateId;
-    if (steps->run)
-        steps->run(dialog);
-}
+using VocatrixSteps = modal_dialog_steps::DialogSteps;
+constexpr auto RunVocatrixSteps = modal_dialog_steps::RunDialogSteps;
 
 class PitchInputSubDriverTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_dialog_steps.h"
 #include "stvmidi/fake_auvex_support.h"
 #include "stvmidi_test_binding.h"
 #include "win32/commdlg.h"
@@ -64,18 +65,8 @@ uint32_t SynthMessage(uint32_t port, uint32_t status, uint32_t data0, uint32_t d
     return port << 24 | status << 16 | data0 << 8 | data1;
 }
 
-struct SynthDialogSteps {
-    std::function<void(HWND)> run;
-    int templateId = 0;
-};
-
-void RunSynthDialogSteps(HWND dialog, int templateId, void* user)
-{
-    auto* steps = static_cast<SynthDialogSteps*>(user);
-    steps->templateId = templateId;
-    if (steps->run)
-        steps->run(dialog);
-}
+using SynthDialogSteps = modal_dialog_steps::DialogSteps;
+constexpr auto RunSynthDialogSteps = modal_dialog_steps::RunDialogSteps;
 
 class SoftSynthSubDriverTest : public ::testing::Test {
 protected:
