@@ -239,9 +239,9 @@ void UpgradeChordSuffixCharacters(int32_t platformCode)
     StepUpgradeProgress();
     uint16_t id = 0;
     int16_t incidence = 0;
-    while (FindFretGlyph(id, incidence)) {
+    while (FindChordSuffixRecord(id, incidence)) {
         CHSUFFIX element;
-        if (!LoadFretGlyph(&element, id, incidence) || !UpgradeFontIsChordSymbolFont(element.FontId()))
+        if (!LoadChordSuffixRecord(&element, id, incidence) || !UpgradeFontIsChordSymbolFont(element.FontId()))
             continue;
         uint16_t symbol = element.symbol;
         if (platformCode == 2 && id == 3 && symbol >= 17 && symbol <= 20)
@@ -250,7 +250,7 @@ void UpgradeChordSuffixCharacters(int32_t platformCode)
             symbol = 186;
         if (symbol != element.symbol) {
             element.symbol = symbol;
-            SaveFretGlyph(element, id, incidence);
+            SaveChordSuffixRecord(element, id, incidence);
         }
     }
 }

@@ -318,13 +318,19 @@ TEST_F(UpgradeOlderChords, SuffixCharactersOfTheChordFontAreReplaced)
         {11, 2, 187, 1, 186}, {11, 2, 187, 2, 186}, {11, 3, 187, 1, 187}, {4, 2, 17, 2, 17},
     };
     for (const Case& c : cases) {
-        DeleteFretGlyph(c.suffix);
+        DeleteChordSuffix(c.suffix);
         const CHSUFFIX element(c.symbol, 0, 0, uint16_t((12 << 8) | c.font), 0, 0);
+        ASSERT_EQ(SaveChordSuffixRecord(element, c.suffix, 0), 0);
+        // A fretboard glyph under the same id is another record and stays.
         ASSERT_EQ(SaveFretGlyph(element, c.suffix, 0), 0);
         UpgradeChordSuffixCharacters(c.platform);
         CHSUFFIX after;
-        ASSERT_TRUE(LoadFretGlyph(&after, c.suffix, 0));
+        ASSERT_TRUE(LoadChordSuffixRecord(&after, c.suffix, 0));
         EXPECT_EQ(after.symbol, c.expected) << c.suffix << " " << c.symbol << " " << c.platform;
+        CHSUFFIX glyph;
+        ASSERT_TRUE(LoadFretGlyph(&glyph, c.suffix, 0));
+        EXPECT_EQ(glyph.symbol, c.symbol);
+        DeleteFretGlyph(c.suffix);
     }
 }
 
