@@ -27,6 +27,12 @@ std::vector<Page_Att_Text_Object>& GetPageReportList()
     return list;
 }
 
+std::vector<Page_Att_Ossia_Object>& GetPageOssiaReports()
+{
+    static std::vector<Page_Att_Ossia_Object> list;
+    return list;
+}
+
 TrackerAuxList& GetTrackerAuxList()
 {
     static TrackerAuxList list;
@@ -42,6 +48,7 @@ std::vector<StaffNameReportEntry>& GetStaffNameReports()
 void ClearPageReports()
 {
     GetPageReportList().clear();
+    GetPageOssiaReports().clear();
     GetTrackerAuxList() = TrackerAuxList();
     GetStaffNameReports().clear();
     GetMultiReportLists().Clear();
@@ -61,6 +68,11 @@ int32_t GetPageReportViewMode()
 void AddPageAttachedReport(const Page_Att_Text_Object& report)
 {
     AddOrUpdate(GetPageReportList(), report);
+}
+
+void AddPageOssiaReport(const Page_Att_Ossia_Object& report)
+{
+    AddOrUpdate(GetPageOssiaReports(), report);
 }
 
 void AddGroupNameReport(const Group_Name_Object& report)

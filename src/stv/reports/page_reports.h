@@ -26,6 +26,8 @@ struct TrackerAuxList {
 };
 
 std::vector<Page_Att_Text_Object>& GetPageReportList();
+// The ossias drawn on the page, kept beside its texts.
+std::vector<Page_Att_Ossia_Object>& GetPageOssiaReports();
 TrackerAuxList& GetTrackerAuxList();
 std::vector<StaffNameReportEntry>& GetStaffNameReports();
 // Empties every list and forgets the view mode.
@@ -39,6 +41,7 @@ int32_t GetPageReportViewMode();
 // Adds the report, or gives an equal one already there the new bounds and
 // display-list reference.
 void AddPageAttachedReport(const Page_Att_Text_Object& report);
+void AddPageOssiaReport(const Page_Att_Ossia_Object& report);
 void AddGroupNameReport(const Group_Name_Object& report);
 void AddGroupBracketReport(const Group_Bracket_Object& report);
 void AddGroupRepeatReport(const Group_Repeat_Object& report);

@@ -112,6 +112,17 @@ public:
     }
 };
 
+// An ossia placed on a page: the page it was drawn for and the
+// assignment's incidence on it.
+class Page_Att_Ossia_Object : public Page_Attached_Report_Obj {
+public:
+    int16_t incidence = 0;
+    bool SameItem(const Page_Att_Ossia_Object& other) const
+    {
+        return page == other.page && incidence == other.incidence;
+    }
+};
+
 // A page: its number, where it is placed and at what scale.
 class Page_Object : public Report_Object {
 public:

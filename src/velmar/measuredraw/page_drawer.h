@@ -112,6 +112,10 @@ public:
     void DrawPageEdges(const ERECT& pageRect);
     void DrawPaper(const ERECT& pageRect);
     void DrawPageItems(const ERECT& pageRect, const ERECT& marginRect);
+    // The ossias placed on `page` (numbered as the document stores pages),
+    // each at the page rectangle's origin plus its offsets, with a report.
+    // Hidden ones only on screen.
+    void DrawPageOssias(int16_t page, const ERECT& pageRect);
 
     // ---- Systems ----
     bool LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t* measure, int32_t y, int32_t* nextY,

@@ -6,6 +6,7 @@
 #include "stv/markingtools/draw_rect_outline.h"
 #include "stv/measuretools/staff_optimisation.h"
 #include "stv/options/page_format.h"
+#include "stv/reports/page_reports.h"
 #include "stv/shell/program_option_flags.h"
 #include "stv/shell/view_mode.h"
 #include "velmar/db/current_state.h"
@@ -15,7 +16,9 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/edoc_rec.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -24,6 +27,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
+#include "velmar/records/ossia_assign.h"
+#include "velmar/records/ossia_draw.h"
 #include "velmar/text/page_text_assign.h"
 
 namespace {
@@ -421,4 +426,29 @@ void PageDrawer::DrawPageItems(const ERECT& pageRect, const ERECT& marginRect)
     GraphicGroup* graphics = GetGraphicGroup();
     for (const int16_t key : {adjusted, int16_t(0)})
         graphics->DrawAll(GraphicID(CurrentDocumentNumber, kPageGraphicType, key, -2, -1), adjusted, list.pageNumber);
+    DrawPageOssias(adjusted, pageRect);
+}
+
+void PageDrawer::DrawPageOssias(int16_t page, const ERECT& pageRect)
+{
+    constexpr int32_t kPageOssiaBoundsKind = 4;
+    // The ossia's staff leaves this much of its measure for the barline.
+    constexpr int32_t kPageOssiaBarlineRoom = 24;
+    PageOssiaAssign assign;
+    for (int16_t n = 0; n >= 0 && LoadPageOssiaAssign(&assign, uint16_t(page), n); ++n) {
+        if (assign.IsHidden() && (GlobalGState.outputKind & 1) == 0)
+            continue;
+        Page_Att_Ossia_Object report;
+        report.page = page;
+        report.incidence = n;
+        StObjectMarker marker(kObjectMarkerPageOssia, &report);
+        DrawBounds frame;
+        frame.Begin(kPageOssiaBoundsKind);
+        const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(page), n) != kLinkStateLinked;
+        DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
+                  assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
+        EndDrawBounds(frame, true);
+        report.SetBoundsFromFixedRect(frame.GetRect());
+        AddPageOssiaReport(report);
+    }
 }
