@@ -1,14 +1,17 @@
 #include "velmar/text/measure_numbers.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/playback_time_span.h"
+#include "velmar/playback/time_code.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 
@@ -55,8 +58,6 @@ int MeasureListEntry(const STVLIST<int16_t>* list, int measure)
     return list->GetItems()[measure - 1];
 }
 
-// Frames per second of time-code numbers.
-constexpr int kTimeCodeFramesPerSecond = 30;
 // Bits of the region's flag for elapsed times.
 constexpr uint16_t kTimeWithHours = kMeasNumbStyleRepeated;
 constexpr uint16_t kTimeAsTimeCode = kMeasNumbStyleBijective;
@@ -91,11 +92,16 @@ void FormatElapsedTime(const MeasNumbRegion& region, int32_t ms, char* out, size
     const long long seconds = totalSeconds % 60;
     const char* sign = negative ? "-" : "";
     if (region.flag & kTimeAsTimeCode) {
-        const long long frames = (value % 1000) * kTimeCodeFramesPerSecond / 1000;
-        if (region.flag & kTimeWithHours)
-            std::snprintf(out, size, "%s%02lld:%02lld:%02lld:%02lld", sign, hours, minutes, seconds, frames);
-        else
-            std::snprintf(out, size, "%s%02lld:%02lld:%02lld", sign, minutes, seconds, frames);
+        // Time code counts frames at the document's frame rate (drop-frame
+        // counting included), so the label matches the playback counter.
+        PlaybackOptions options;
+        options.Load();
+        TimeCodeValue code;
+        code.rateKind = int32_t(options.frameRateKind & 0x000F);
+        code.FromMilliseconds(int32_t(value > INT32_MAX ? INT32_MAX : value), false);
+        char label[32];
+        code.Format(label, sizeof label, (region.flag & kTimeWithHours) != 0);
+        std::snprintf(out, size, "%s%s", sign, label);
         return;
     }
     char fraction[8] = "";

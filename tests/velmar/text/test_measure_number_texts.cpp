@@ -13,7 +13,9 @@
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/graphics/dldata.h"
+#include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_drawing.h"
@@ -211,6 +213,32 @@ TEST_F(MeasureNumberTexts, ElapsedTimeNumbersShowOneLinePerPass)
     r.flag2 = uint16_t(2 << 8);
     FormatMeasureNumberText(r, 1, text, int(sizeof text));
     EXPECT_STREQ(text, "0:00:00.00");
+    map.Clear();
+}
+
+TEST_F(MeasureNumberTexts, TimeCodeNumbersCountFramesAtTheDocumentsFrameRate)
+{
+    records_fixture::AddMeasures(2);
+    InvalidatePlayCounts();
+    PlaybackTimeMap& map = GetPlaybackTimeMap();
+    map.Clear();
+    map.AddPlayedMeasure(PlayedMeasure{1, 1, 0, 61600, 4096});
+    map.AddPlayedMeasure(PlayedMeasure{2, 1, 61600, 63000, 4096});
+    const MeasNumbRegion r =
+        MeasureTextsRegion(1, 0x7FFF, 10, '0', uint16_t(kMeasNumbPassedOver | kMeasNumbStyleBijective));
+    struct Case {
+        uint16_t rateKind;
+        const char* text;
+    };
+    // 61.6 seconds: the 0.6 second is 14 frames at 24, 15 at 25, 18 at 30.
+    for (const Case& c : {Case{0, "01:01:14"}, Case{1, "01:01:15"}, Case{3, "01:01:18"}}) {
+        int16_t words[6] = {};
+        words[4] = int16_t(c.rateKind);  // the frame-rate word
+        ASSERT_TRUE(SaveOtherRecord(kPlaybackOptionsTag, 0, 0, words));
+        char text[64];
+        FormatMeasureNumberText(r, 2, text, int(sizeof text));
+        EXPECT_STREQ(text, c.text) << "rate kind " << c.rateKind;
+    }
     map.Clear();
 }
 
