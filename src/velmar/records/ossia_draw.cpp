@@ -9,6 +9,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
@@ -91,20 +92,24 @@ bool PlanOssiaStaff(int16_t ossiaId, int16_t n, int32_t top, int32_t left, int32
         plan->centerPull = bounds.centerPull;
     }
 
-    // A mid-measure clef list is not read yet, so its first clef never
-    // replaces the header's.
+    // A clef list whose first clef stands at the measure's start gives the
+    // clef; a holder without a list gives its one clef where no header does.
     GFHOLD holder;
-    const bool holderClef = holder.Load(staff, measure) && !(holder.flag & kFrameHolderHasClefList);
+    const bool haveHolder = holder.Load(staff, measure);
+    CLEFENUM first;
+    const bool listClef = haveHolder && (holder.flag & kFrameHolderHasClefList) &&
+                          holder.GetClefListEntry(0, &first) && first.clefVdu == 0;
+    const bool holderClef = haveHolder && !(holder.flag & kFrameHolderHasClefList);
     OssiaHeader header;
     plan->hasHeader = header.Load(id, n);
     if (plan->hasHeader) {
-        plan->clef = header.clef;
+        plan->clef = listClef ? first.clef : header.clef;
         plan->key = header.key;
         plan->timeSig = header.GetTimeSig();
         plan->group = header.group;
         plan->barline = header.GetBarline();
     } else {
-        plan->clef = holderClef ? holder.clef : kOssiaDefaultClef;
+        plan->clef = listClef ? first.clef : holderClef ? holder.clef : kOssiaDefaultClef;
         TIMESIG::SetDefault(&plan->timeSig);
     }
 

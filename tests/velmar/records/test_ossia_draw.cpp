@@ -4,6 +4,9 @@
 
 #include "records_fixture.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
@@ -134,6 +137,37 @@ TEST_F(OssiaDrawing, HeaderGivesClefKeyTimeGroupAndBarline)
     EXPECT_TRUE(plan.timeSig.IsCompositeTop());
     EXPECT_EQ(plan.group, 9);
     EXPECT_EQ(plan.barline, 0x60);
+}
+
+TEST_F(OssiaDrawing, AClefListStartingAtTheMeasuresStartGivesTheClef)
+{
+    StoreMusic(100);
+    OssiaHeader header;
+    header.clef = 3;
+    ASSERT_EQ(header.Save(uint16_t(kOssia), 0), 0);
+    struct Case {
+        int16_t firstVdu;
+        int16_t clef;
+    };
+    // A list whose first clef comes later leaves the header's clef.
+    for (const Case& c : {Case{0, 5}, Case{512, 3}}) {
+        CLEFENUM first;
+        first.clef = 5;
+        first.clefVdu = c.firstVdu;
+        CLEFENUM later;
+        later.clef = 1;
+        later.clefVdu = 2048;
+        constexpr uint16_t kListId = 4;
+        ASSERT_TRUE(SaveOtherRecord(kClefListTag, kListId, 0, &first));
+        ASSERT_TRUE(SaveOtherRecord(kClefListTag, kListId, 1, &later));
+        GFHOLD holder;
+        holder.clef = int16_t(kListId);
+        holder.flag = kFrameHolderHasClefList;
+        ASSERT_TRUE(holder.Save(1, 2));
+        OssiaStaffPlan plan;
+        ASSERT_TRUE(PlanOssiaStaff(kOssia, 0, 0, 0, 0, 0, &plan));
+        EXPECT_EQ(plan.clef, c.clef) << "first clef at " << c.firstVdu;
+    }
 }
 
 TEST_F(OssiaDrawing, BarlinesSpanTheDefaultFiveLineStaff)
