@@ -445,8 +445,12 @@ void PageDrawer::DrawPageOssias(int16_t page, const ERECT& pageRect)
         DrawBounds frame;
         frame.Begin(kPageOssiaBoundsKind);
         const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(page), n) != kLinkStateLinked;
+        // Page ossias are placed from the page's origin, not a measure's.
+        const int32_t measureOrigin = GlobalGState.measureOrigin;
+        GlobalGState.measureOrigin = 0;
         DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
                   assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
+        GlobalGState.measureOrigin = measureOrigin;
         EndDrawBounds(frame, true);
         report.SetBoundsFromFixedRect(frame.GetRect());
         AddPageOssiaReport(report);

@@ -1,14 +1,13 @@
 // Drawing one ossia: for each of its staves (music incidences 0, 1, ...) the
 // place, size and prefix that the ossia's records and the shown staff
-// measure give, drawn at the ossia's percentage with the graphics state's
-// scale, font scaling, origin, colour and font restored afterwards.
-//
-// The staff plan (PlanOssiaStaff) is complete. What is drawn into it waits
-// for the measure and entry drawing: the clef, key and time signature of the
-// prefix, the repeat bars and barlines, the staff lines, the entries with
-// their ties, the mid-measure clefs and the measure's expressions. Until they
-// arrive DrawOssia sets up and restores the drawing state around each staff
-// and draws nothing into it. UI thread only.
+// measure give, drawn at the ossia's percentage: the prefix (clef, key and
+// time signature, repeat bars) left of where the music starts, the staff
+// lines, the left line and group, the right barline, the measure's repeat
+// items, its entries with their ties and its mid-measure clefs. The
+// graphics state's scale, font scaling, origin, colour and font are
+// restored afterwards. The measure's expressions are not drawn into an
+// ossia yet: measure expressions have no drawing of their own so far.
+// UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +49,8 @@ int32_t ScaleToOssiaPercent(int32_t x, int16_t percent);
 
 // Plans staff `n` of ossia `ossiaId` whose top and left (music start) lie at
 // `top` and `left`, with `musicWidth` for the entries and the horizontal
-// origin `origin`. False when the ossia has no music incidence n.
+// origin `origin` (the measure origin of the drawing state). False when the
+// ossia has no music incidence n.
 bool PlanOssiaStaff(int16_t ossiaId, int16_t n, int32_t top, int32_t left, int32_t musicWidth, int32_t origin,
                     OssiaStaffPlan* plan);
 

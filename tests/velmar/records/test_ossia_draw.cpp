@@ -204,16 +204,16 @@ TEST_F(OssiaDrawing, DrawingWalksTheStavesAndRestoresTheDrawingState)
     GState& state = GlobalGState;
     const float scale = state.GetScale();
     const float fontScaling = state.GetFontScaling();
-    state.pageXOffset = 123;
+    state.measureOrigin = 123;
     SetDrawColor(0x00112233);
     EXPECT_EQ(DrawOssia(kOssia, 100, 10, 0, 400, 300, false, true, false), 2);
     EXPECT_FLOAT_EQ(state.GetScale(), scale);
     EXPECT_FLOAT_EQ(state.GetFontScaling(), fontScaling);
-    EXPECT_EQ(state.pageXOffset, 123);
+    EXPECT_EQ(state.measureOrigin, 123);
     COLORREF colour = 0;
     GetDrawColor(&colour);
     EXPECT_EQ(colour, 0x00112233u);
-    state.pageXOffset = 0;
+    state.measureOrigin = 0;
 }
 
 TEST_F(OssiaDrawing, AnOssiaWithoutMusicDrawsNothing)
