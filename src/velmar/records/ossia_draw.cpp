@@ -125,11 +125,13 @@ bool PlanOssiaStaff(int16_t ossiaId, int16_t n, int32_t top, int32_t left, int32
         plan->clef = listClef ? first.clef : header.clef;
         plan->key = header.key;
         plan->timeSig = header.GetTimeSig();
+        plan->timeSig.ApplyAbbreviation();
         plan->group = header.group;
         plan->barline = header.GetBarline();
     } else {
         plan->clef = listClef ? first.clef : holderClef ? holder.clef : kOssiaDefaultClef;
         TIMESIG::SetDefault(&plan->timeSig);
+        plan->timeSig.ApplyAbbreviation();
     }
 
     plan->percent = music.GetEffectivePercent();

@@ -12,6 +12,7 @@
 
 #include "clefs_document.h"
 #include "stv/options/default_font_table.h"
+#include "stv/options/time_sig_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
@@ -115,8 +116,11 @@ protected:
 
 TEST_F(OssiaStaffDrawing, ThePrefixStandsLeftOfTheMusicAndTheStaffHasItsFiveLines)
 {
+    const bool keptAbbreviation = AbbreviateCommonTime;
+    AbbreviateCommonTime = false;
     RecordedDrawing recorded;
     EXPECT_EQ(DrawAndCountStaffLines(0, recorded), 5);
+    AbbreviateCommonTime = keptAbbreviation;
     // From left of the music start to the right edge.
     for (const PageDrawing& line : PageLines()) {
         EXPECT_LT(std::min(line.x1, line.x2), kMusicLeft);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records_fixture.h"
+#include "stv/options/time_sig_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/clef_list.h"
@@ -114,6 +115,19 @@ TEST_F(OssiaDrawing, WithoutHeaderTheDefaultClefNoKeyAndFourFour)
     EXPECT_EQ(plan.timeSig.beatDuration, 1024);
     EXPECT_EQ(plan.group, 0);
     EXPECT_EQ(plan.barline, 0);
+}
+
+TEST_F(OssiaDrawing, AFourFourOssiaShowsCommonTimeWhereTheDocumentAbbreviatesIt)
+{
+    StoreMusic(100);
+    const bool kept = AbbreviateCommonTime;
+    for (const bool abbreviate : {true, false}) {
+        AbbreviateCommonTime = abbreviate;
+        OssiaStaffPlan plan;
+        ASSERT_TRUE(PlanOssiaStaff(kOssia, 0, 0, 0, 0, 0, &plan));
+        EXPECT_EQ((plan.timeSig.flags & kTimeSigSymbol) != 0, abbreviate);
+    }
+    AbbreviateCommonTime = kept;
 }
 
 TEST_F(OssiaDrawing, HeaderGivesClefKeyTimeGroupAndBarline)
