@@ -36,7 +36,8 @@ using ApproveXmitFunction = bool (*)(const MIDIPACKET*);
 using StartMovieFunction = void (*)(int32_t, int32_t);
 using MovieSyncTimeFunction = int32_t (*)(int32_t);
 using OfflineTimeFunction = bool (*)(int32_t*);
-using EchoPacketFunction = void (*)(MIDIPACKET*);
+// The host rewrites the packet in place; its answer is not used.
+using EchoPacketFunction = int (*)(MIDIPACKET*);
 
 HostCallback<PlacePacketsFunction> g_placePackets("QMCB_PlacePacketsOnMIDIQueue");
 HostCallback<ApproveXmitFunction> g_approveXmit("QMCB_ApproveXmitToMididrvr");

@@ -57,9 +57,10 @@ __attribute__((visibility("default"))) bool QMCB_GetStvTimeMIDIForOffline(int32_
     return host_callbacks_test::FakeHost().offlineRendering;
 }
 
-__attribute__((visibility("default"))) void QMCB_GetEchoPacket(MIDIPACKET*)
+__attribute__((visibility("default"))) int QMCB_GetEchoPacket(MIDIPACKET*)
 {
     ++host_callbacks_test::FakeHost().echoCalls;
+    return 0;
 }
 
 }  // extern "C"

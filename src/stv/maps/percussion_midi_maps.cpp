@@ -134,9 +134,9 @@ uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_
     return kPercussionNoMidiKey;
 }
 
-uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
+uint16_t GetPercussionNoteTypeForKey(int32_t mapIndex, uint8_t key)
 {
-    const std::vector<PercussionMidiKeyPair>* map = MapAt(GetPercussionMapId(reference));
+    const std::vector<PercussionMidiKeyPair>* map = MapAt(mapIndex);
     if (!map)
         return 0;
     for (const PercussionMidiKeyPair& pair : *map) {
@@ -144,4 +144,9 @@ uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
             return pair.noteType;
     }
     return 0;
+}
+
+uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
+{
+    return GetPercussionNoteTypeForKey(GetPercussionMapId(reference), key);
 }

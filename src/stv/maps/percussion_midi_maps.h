@@ -55,6 +55,8 @@ void RemovePercussionMap(uint16_t reference);
 // map at index `playbackValue` is the one selected; `secondValue` is kept
 // for the selection by instrument and not read yet.
 uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_t noteType);
-// The first note type the reference's map gives the key; 0 when the
-// reference has no map or the map has no such key.
+// The first note type the loaded map at `mapIndex` gives the key; 0 when
+// there is no such map or key.
+uint16_t GetPercussionNoteTypeForKey(int32_t mapIndex, uint8_t key);
+// The same for the map a reference names.
 uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key);
