@@ -48,13 +48,17 @@ bool PlacementTapSync(int32_t mode)
 }
 
 // Free places in the placement queue; 0 when the driver does not answer.
+// The driver's ring always keeps one of its slots empty, so a queue of
+// capacity n holds n - 1 packets: counting that slot as free would let the
+// last copy of a doubled packet fail after the others went out.
 int32_t PlacementQueueRoom()
 {
     int16_t capacity = 0;
     int16_t count = 0;
     if (!StvMidiBinding::StvReportMQ(kPlacementQueue, &capacity, &count))
         return 0;
-    return int32_t(capacity) - int32_t(count);
+    const int32_t room = int32_t(capacity) - 1 - int32_t(count);
+    return room > 0 ? room : 0;
 }
 
 // The packet on the route's channel and its doubling channels, all or
@@ -148,12 +152,10 @@ bool PlacementSendOrChase(bool send, uint8_t kind, MIDIPACKET packet, Transmit t
 bool PlacementApplyTempo(bool send, int32_t dueTime, int32_t position, int32_t rate, bool recordTimeMap)
 {
     PlacementState& s = ThePlacementState;
-    int32_t newRate = GetPlacementTempo().rate;
-    double newExact = s.tempoRateExact;
-    if (rate > 0) {
-        newRate = rate;
-        newExact = rate;
-    }
+    // A change that would stop the music (a rate of 0 or below) falls back
+    // to the document's base tempo.
+    int32_t newRate = rate;
+    double newExact = rate;
     if (newRate <= 0)
         newRate = GetDocumentBaseTempoRate(&newExact);
     const int32_t newInverse = InvertTempoRatio(newRate);
