@@ -202,42 +202,6 @@ SoundingNoteSlot* PlacementFreeSlot(SoundingNoteSlot* slots)
     return nullptr;
 }
 
-// The time and exact time of a packet at `position`, from the last placed one.
-struct PlacementStep {
-    int32_t newPosition = 0;
-    double exactTime = 0.0;
-    int32_t time = 0;
-};
-
-PlacementStep PlacementStepTo(int32_t packetPosition)
-{
-    const PlacementState& s = ThePlacementState;
-    PlacementStep step;
-    const int64_t delta = packetPosition > s.lastPosition ? int64_t(packetPosition) - s.lastPosition : 0;
-    step.newPosition = int32_t(s.lastPosition + delta);
-    step.exactTime = s.lastTimeExact + double(delta) * GetPlacementTempo().inverse / 65536.0;
-    step.time = RoundHalfAwayToInt32(step.exactTime);
-    return step;
-}
-
-void PlacementAdvanceClock()
-{
-    PlacementState& s = ThePlacementState;
-    s.clockFraction += kMidiClockStep;
-    s.nextClockPosition += s.clockFraction >> 16;
-    s.clockFraction &= 0xFFFF;
-    ++s.clockCount;
-}
-
-void PlacementCommitStep(const PlacementStep& step)
-{
-    PlacementState& s = ThePlacementState;
-    s.lastPosition = step.newPosition;
-    s.lastPositionCopy = step.newPosition;
-    s.lastTime = step.time;
-    s.lastTimeExact = step.exactTime;
-}
-
 // The time-map entries of a measure mark met by the silent advance.
 void PlacementRecordMark(const PLAYPACKET& packet, const PlacementStep& step)
 {
@@ -266,6 +230,59 @@ void PlacementRecordMark(const PLAYPACKET& packet, const PlacementStep& step)
 PlacementState& GetPlacementState()
 {
     return ThePlacementState;
+}
+
+PlacementStep ComputePlacementStep(int32_t position)
+{
+    const PlacementState& s = ThePlacementState;
+    PlacementStep step;
+    const int64_t delta = position > s.lastPosition ? int64_t(position) - s.lastPosition : 0;
+    step.newPosition = int32_t(s.lastPosition + delta);
+    step.exactTime = s.lastTimeExact + double(delta) * GetPlacementTempo().inverse / 65536.0;
+    step.time = RoundHalfAwayToInt32(step.exactTime);
+    return step;
+}
+
+void CommitPlacementStep(const PlacementStep& step)
+{
+    PlacementState& s = ThePlacementState;
+    s.lastPosition = step.newPosition;
+    s.lastPositionCopy = step.newPosition;
+    s.lastTime = step.time;
+    s.lastTimeExact = step.exactTime;
+}
+
+MIDIPACKET MakeNextMidiClockPacket()
+{
+    const PlacementState& s = ThePlacementState;
+    MIDIPACKET clock{};
+    const int32_t ahead = s.nextClockPosition > s.lastPosition ? s.nextClockPosition - s.lastPosition : 0;
+    clock.time = s.lastTime + EngineTimeToMs(ahead);
+    clock.etime = s.nextClockPosition;
+    clock.virtChannel = kMidiAllChannels;
+    clock.status = MIDI_CLOCK;
+    // Outside internal sync the driver only keeps the clock's position.
+    clock.data[0] = s.syncMode == 1 ? 0 : 1;
+    return clock;
+}
+
+void AdvanceMidiClock()
+{
+    PlacementState& s = ThePlacementState;
+    s.clockFraction += kMidiClockStep;
+    s.nextClockPosition += s.clockFraction >> 16;
+    s.clockFraction &= 0xFFFF;
+    ++s.clockCount;
+}
+
+bool PlacementSendsMidiClocks()
+{
+    return ThePlacementState.syncMode == 1 || ThePlacementState.sendMidiClock;
+}
+
+bool PlacementTimesByPosition()
+{
+    return PlacementTapSync(ThePlacementState.syncMode);
 }
 
 void ResetPlacementTimes()
@@ -614,18 +631,11 @@ namespace {
 // a transmit failed.
 bool PlacementPlaceClocks(int32_t newPosition)
 {
-    PlacementState& s = ThePlacementState;
-    while (s.nextClockPosition <= newPosition) {
-        MIDIPACKET clock{};
-        const int32_t ahead = s.nextClockPosition > s.lastPosition ? s.nextClockPosition - s.lastPosition : 0;
-        clock.time = s.lastTime + EngineTimeToMs(ahead);
-        clock.etime = s.nextClockPosition;
-        clock.virtChannel = kMidiAllChannels;
-        clock.status = MIDI_CLOCK;
-        clock.data[0] = s.syncMode == 1 ? 0 : 1;
+    while (ThePlacementState.nextClockPosition <= newPosition) {
+        const MIDIPACKET clock = MakeNextMidiClockPacket();
         if (!StvMidiBinding::StvXmit(kPlacementQueue, &clock))
             return false;
-        PlacementAdvanceClock();
+        AdvanceMidiClock();
     }
     return true;
 }
@@ -639,11 +649,11 @@ bool PlacementPlaceDue(PlayState& state)
         PQPLAYPACKET top;
         if (!PopPlayPacket(0, &top, true, true))
             return true;
-        const PlacementStep step = PlacementStepTo(top.packet.time);
+        const PlacementStep step = ComputePlacementStep(top.packet.time);
         int32_t due = step.newPosition;
         if (!PlacementTapSync(s.syncMode)) {
             due = step.time;
-            if ((s.syncMode == 1 || s.sendMidiClock) && !PlacementPlaceClocks(step.newPosition))
+            if (PlacementSendsMidiClocks() && !PlacementPlaceClocks(step.newPosition))
                 return false;
         }
         s.lastComputedTime = step.time;
@@ -651,7 +661,7 @@ bool PlacementPlaceDue(PlayState& state)
             return true;
         if (!SendDuePlayPackets(true, due, step.newPosition, &top.packet, state, false))
             return false;
-        PlacementCommitStep(step);
+        CommitPlacementStep(step);
         // The packet converted, not whatever sorts first now.
         RemovePlayPacketBySequence(top.sequence);
     }
@@ -686,7 +696,7 @@ bool AdvancePlayPackets(const PlacementTarget& target, PlayState& state)
         if (!PopPlayPacket(0, &top, true, true))
             return true;
         const PLAYPACKET& packet = top.packet;
-        const PlacementStep step = PlacementStepTo(packet.time);
+        const PlacementStep step = ComputePlacementStep(packet.time);
         if (target.mode == kAdvanceToPosition) {
             if (target.recordTimeMap && packet.kind == kPlayKindMeasureMark)
                 PlacementRecordMark(packet, step);
@@ -706,14 +716,14 @@ bool AdvancePlayPackets(const PlacementTarget& target, PlayState& state)
         }
         if (s.syncMode == 1) {
             while (s.nextClockPosition <= step.newPosition)
-                PlacementAdvanceClock();
+                AdvanceMidiClock();
         }
         const int32_t due = PlacementTapSync(s.syncMode) ? step.newPosition : step.time;
         const bool toPosition = target.mode == kAdvanceToPosition;
         const bool send = toPosition && s.chaseMask == 0 ? target.send : false;
         if (!SendDuePlayPackets(send, due, step.newPosition, &packet, state, toPosition && target.recordTimeMap))
             return false;
-        PlacementCommitStep(step);
+        CommitPlacementStep(step);
         RemovePlayPacketBySequence(top.sequence);
     }
 }

@@ -113,6 +113,25 @@ int32_t GetLastComputedPlacementTime();
 void SetPlayStartTimeOffset(int32_t offset);
 int32_t GetPlayStartTimeOffset();
 
+// The step from the last placed packet to a packet at `position`: its new
+// position (never before the last one) and its time, exact and rounded.
+struct PlacementStep {
+    int32_t newPosition = 0;
+    double exactTime = 0.0;
+    int32_t time = 0;
+};
+PlacementStep ComputePlacementStep(int32_t position);
+// Makes the step's position and times the last placed ones.
+void CommitPlacementStep(const PlacementStep& step);
+// The MIDI clock at the next clock position (not yet counted), and the move
+// to the clock after it.
+MIDIPACKET MakeNextMidiClockPacket();
+void AdvanceMidiClock();
+// Whether clocks go with the packets: internal sync, or the send-clock option.
+bool PlacementSendsMidiClocks();
+// Sync modes 2 and 4 time packets by their positions.
+bool PlacementTimesByPosition();
+
 // Converts one play packet; false only when a transmit failed, in which
 // case nothing of the packet took effect and the caller keeps it.
 bool SendDuePlayPackets(bool send, int32_t dueTime, int32_t position, const PLAYPACKET* packet, PlayState& state,
