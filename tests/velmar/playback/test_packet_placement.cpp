@@ -161,6 +161,69 @@ TEST_F(PacketPlacement, ARetriedRelativeChangeAppliesOnce)
     EXPECT_EQ(GetPlayState().ChannelAt(0).controllers[7], 20);
 }
 
+TEST_F(PacketPlacement, RetriedRelativeChannelValuesApplyOnce)
+{
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int16_t d0;
+        int16_t d1;
+    };
+    const Case cases[] = {
+        {"pitch bend", MIDI_PITCHWHEEL, 100, 0},
+        {"pressure", MIDI_PRESSURE, 5, 0},
+        {"program", MIDI_PATCH_CHANGE, 3, 0},
+    };
+    int32_t time = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MIDICHANNELSTATE& channel = GetPlayState().ChannelAt(0);
+        channel.pitchWheel = 1000;
+        channel.pressure = 10;
+        channel.patch = PatchSpec();
+        channel.patch.SetProgram(20);
+        time += 1;  // due within the look-ahead of the clock at 0
+        StvMidiBinding::StvZeroQueue(kPlacementQueue);
+        LeaveRoom(0);
+        Queue(HarnessPacket(time, c.kind, c.d0, c.d1));
+        EXPECT_FALSE(Place());
+        EXPECT_FALSE(Place());
+        StvMidiBinding::StvZeroQueue(kPlacementQueue);
+        EXPECT_TRUE(Place());
+        EXPECT_EQ(channel.pitchWheel, c.kind == MIDI_PITCHWHEEL ? 1100 : 1000);
+        EXPECT_EQ(channel.pressure, c.kind == MIDI_PRESSURE ? 15 : 10);
+        EXPECT_EQ(channel.patch.GetProgram(), c.kind == MIDI_PATCH_CHANGE ? 23 : 20);
+    }
+}
+
+TEST_F(PacketPlacement, RoutePacketsChangeTheRouteAndRestrikeSoundsTheNewKeys)
+{
+    OUTPUTROUTESTATE& route = GetPlayState().RouteAt(0);
+    route.doubling2 = 9;
+    Queue(HarnessPacket(0, MIDI_KEYON, 60));
+    Queue(HarnessPacket(1, kPlayKindRouteVelocity, 40));                  // 140 -> 127
+    Queue(HarnessPacket(1, kPlayKindRouteDoubling, 255, 4, 254));         // doubling 2 kept
+    Queue(HarnessPacket(1, kPlayKindRouteChannel, -5));                   // 0 - 5 -> 0
+    Queue(HarnessPacket(1, kPlayKindRouteTransposition, 12, 0, 0, 0, 1));
+    Queue(HarnessPacket(2, kPlayKindRestrike));
+    const std::vector<PortMessage> heard = PlaceAndHear();
+    EXPECT_EQ(route.velocity, 127);
+    EXPECT_EQ(route.doubling1, 4);
+    EXPECT_EQ(route.doubling2, 9);
+    EXPECT_EQ(route.channel, 0);
+    EXPECT_EQ(route.notes[0].sentKey, 72);
+    EXPECT_EQ(route.notes[0].velocity, 127);
+    // Channels 4 and 9 lie on the port too. The restrike's note-off goes to
+    // all three channels, but the port passes it only where the key sounds.
+    const std::vector<PortMessage> expected = {
+        {0x90, 60, 100}, {0x99, 60, 100},                   // the note, doubled once
+        {0x90, 60, 0}, {0x99, 60, 0},                       // restrike: off
+        {0x90, 72, 127}, {0x94, 72, 127}, {0x99, 72, 127},  // and on, transposed
+    };
+    EXPECT_EQ(QueueCount(kPlacementQueue), 0);
+    EXPECT_EQ(heard, expected);
+}
+
 TEST_F(PacketPlacement, ATempoThatWouldStopTheRunFallsBackToTheBaseTempo)
 {
     SetPlacementTempoRate(500, 500.0);
