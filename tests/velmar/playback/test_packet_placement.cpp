@@ -224,6 +224,21 @@ TEST_F(PacketPlacement, RoutePacketsChangeTheRouteAndRestrikeSoundsTheNewKeys)
     EXPECT_EQ(heard, expected);
 }
 
+TEST_F(PacketPlacement, RawMessagesGoOutAsTheyAreOnTheRoutesChannel)
+{
+    GetPlayState().RouteAt(2).channel = 3;
+    PLAYPACKET raw = HarnessPacket(0, 0xA0, 0xB3, 7, 99);
+    raw.route = 2;
+    raw.count = 3;
+    Queue(raw);
+    // A doubling packet whose first word is not 255 is a raw message too.
+    PLAYPACKET viaDoubling = HarnessPacket(0, kPlayKindRouteDoubling, 0xC3, 17);
+    viaDoubling.route = 2;
+    viaDoubling.count = 2;
+    Queue(viaDoubling);
+    EXPECT_EQ(PlaceAndHear(), (std::vector<PortMessage>{{0xB3, 7, 99}, {0xC3, 17, 0}}));
+}
+
 TEST_F(PacketPlacement, ATempoThatWouldStopTheRunFallsBackToTheBaseTempo)
 {
     SetPlacementTempoRate(500, 500.0);
