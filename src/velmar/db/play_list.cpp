@@ -241,3 +241,14 @@ bool WritePlayListFile(VELMARFILE* file)
 {
     return ThePlayList.Write(file);
 }
+
+bool CollectPlayPacket(const PLAYPACKET& packet, bool behind)
+{
+    return ThePlayList.Add(packet, behind);
+}
+
+bool ResetPlaybackCollector()
+{
+    ThePlayList.Clear();
+    return true;
+}

@@ -94,3 +94,10 @@ bool RemoveFromPlayList(const PLAYPACKET& pattern);
 bool GetFirstPlayListPacket(StvPlayListIterator* iterator, PLAYPACKET* out);
 bool GetNextPlayListPacket(StvPlayListIterator* iterator, PLAYPACKET* out);
 bool WritePlayListFile(VELMARFILE* file);
+
+// The playback collector as a run that renders uses it: each generated
+// packet is filed in time order, behind the packets already at its time
+// when `behind` is set (the note packets) and in front of them otherwise.
+bool CollectPlayPacket(const PLAYPACKET& packet, bool behind);
+// Empties the collector; always true.
+bool ResetPlaybackCollector();

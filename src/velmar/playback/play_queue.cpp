@@ -194,6 +194,20 @@ bool PopPlayPacket(int32_t index, PQPLAYPACKET* out, bool peek, bool lock)
     return true;
 }
 
+bool RemovePlayPacketBySequence(uint32_t sequence)
+{
+    PlayQueueLockHold hold;
+    PlayQueueHeap& heap = PlayQueue().heap;
+    // The converted packet is almost always still the top one.
+    for (int32_t slot = 0; slot < heap.GetCount(); ++slot) {
+        if (heap.GetItems()[slot].sequence == sequence) {
+            PlayQueueRemoveAt(heap, slot);
+            return true;
+        }
+    }
+    return false;
+}
+
 int32_t RemoveMatchingPlayPacket(int32_t time, uint8_t kind, uint8_t valueMode, uint8_t route, uint8_t byteCount,
                                  int16_t word0, int16_t word1, int16_t word2, int16_t word3)
 {

@@ -60,6 +60,11 @@ bool IsPlayQueueFullNoLock();
 // `lock` false is for callers that hold the lock.
 bool PopPlayPacket(int32_t index, PQPLAYPACKET* out, bool peek, bool lock);
 
+// Locked: removes the packet that carries the sequence number (the one a
+// caller peeked and converted; a packet pushed meanwhile may have taken slot
+// 0). False when no queued packet carries it.
+bool RemovePlayPacketBySequence(uint32_t sequence);
+
 // Locked: finds, scanning from the last slot down, the first packet within
 // one unit of `time` (0 to 2 for time 0) whose kind, value mode, byte count
 // and words equal the arguments that are not 0, and whose route equals
