@@ -31,7 +31,9 @@ private:
     Function address = nullptr;
 };
 
-using PlacePacketsFunction = void (*)();
+// The host answers whether its last transmit went through; the tick does
+// not need the answer.
+using PlacePacketsFunction = bool (*)();
 using ApproveXmitFunction = bool (*)(const MIDIPACKET*);
 using StartMovieFunction = void (*)(int32_t, int32_t);
 using MovieSyncTimeFunction = int32_t (*)(int32_t);

@@ -29,9 +29,10 @@ FakeHostRecord& FakeHost()
 
 extern "C" {
 
-__attribute__((visibility("default"))) void QMCB_PlacePacketsOnMIDIQueue()
+__attribute__((visibility("default"))) bool QMCB_PlacePacketsOnMIDIQueue()
 {
     ++host_callbacks_test::FakeHost().placeCalls;
+    return true;
 }
 
 __attribute__((visibility("default"))) bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET* packet)
