@@ -3,11 +3,14 @@
 // and the playback keys typed, scrolled or played on a MIDI keyboard.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "chord_dialog_document.h"
 #include "stv/dialogs/chord_suffix_editor.h"
 #include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/dialogs/symbol_select.h"
+#include "stv/ui/font_dialog_fields.h"
 #include "stv/ui/dialog_items.h"
 #include "stv/ui/format_measurement.h"
 #include "support/fake_midi_input.h"
@@ -38,6 +41,20 @@ std::vector<int16_t> StoredPlaybackKeys(uint16_t id)
     return out;
 }
 
+bool ChooseSuffixTestSymbol(HWND, uint32_t* character, int16_t, int16_t, uint16_t)
+{
+    *character = 'q';
+    return true;
+}
+
+bool ChooseSuffixTestFont(HWND, int16_t* font, int16_t* size, uint16_t* effects, int32_t)
+{
+    *font = 41;
+    *size = 30;
+    *effects = kFontEffectBold;
+    return true;
+}
+
 class ChordSuffixEditorDialog : public ChordDialogDocument {
 protected:
     void SetUp() override
@@ -51,6 +68,8 @@ protected:
     }
     void TearDown() override
     {
+        SetSymbolSelectChooser(nullptr);
+        SetFontDialogChooser(nullptr);
         DetachFakeMidiDriver();
         SetMeasurementUnit(keptUnit);
         ChordDialogDocument::TearDown();
@@ -141,6 +160,26 @@ TEST_F(ChordSuffixEditorDialog, NumberAndPrefixControlsGoIntoTheElement)
     EXPECT_EQ(elements[0].ydisp, -20);
 }
 
+TEST_F(ChordSuffixEditorDialog, CharacterAndFontButtonsPutTheirChoiceIntoTheElement)
+{
+    SetSymbolSelectChooser(ChooseSuffixTestSymbol);
+    SetFontDialogChooser(ChooseSuffixTestFont);
+    CHSUFFIX elements[1] = {SuffixChar('m', 0)};
+    ChordDialogSteps()[kChordSuffixEditorTemplate] = [](HWND dialog) {
+        const std::string fontBefore = ChordDialogItemText(dialog, kSuffixFontText);
+        ClickChordDialogItem(dialog, kSuffixCharButton);
+        EXPECT_EQ(ChordDialogItemText(dialog, kSuffixSymbolField), "q");
+        ClickChordDialogItem(dialog, kSuffixFontButton);
+        EXPECT_NE(ChordDialogItemText(dialog, kSuffixFontText), fontBefore);
+        ClickChordDialogItem(dialog, IDOK);
+    };
+    ASSERT_TRUE(EditChordSuffix(nullptr, kEditedSuffix, elements, 1));
+    EXPECT_EQ(elements[0].symbol, 'q');
+    EXPECT_EQ(elements[0].FontId(), 41);
+    EXPECT_EQ(elements[0].FontSize(), 30);
+    EXPECT_EQ(elements[0].efx, kFontEffectBold);
+}
+
 TEST(ChordSuffixPrefixBits, OnSetsOneBitAloneAndOffClearsOnlyItsOwn)
 {
     CHSUFFIX element;
@@ -180,6 +219,40 @@ TEST_F(ChordSuffixEditorDialog, DraggingTheHandleMovesTheElementOnWholePixels)
     EXPECT_GT(x, 0);
     EXPECT_EQ(elements[0].xdisp, x);
     EXPECT_EQ(elements[0].ydisp, y) << "dragging up raises the element";
+}
+
+TEST_F(ChordSuffixEditorDialog, ALiveShiftDragKeepsToOneAxisAndTheDrawingStateComesBack)
+{
+    const int32_t keptX = GlobalGState.xDisplacement;
+    const int32_t keptY = GlobalGState.yDisplacement;
+    const int32_t keptBase = GlobalGState.yBase;
+    GlobalGState.xDisplacement = 17;
+    GlobalGState.yDisplacement = 23;
+    GlobalGState.yBase = 5;
+    CHSUFFIX elements[1] = {SuffixChar('m', 0, 30)};
+    ChordDialogSteps()[kChordSuffixEditorTemplate] = [](HWND dialog) {
+        PressChordDialogButton(dialog, kSuffixLiveDragCheck);
+        HWND preview = GetDlgItem(dialog, kSuffixPreviewItem);
+        SendMessageA(preview, WM_PAINT, 0, 0);
+        POINT handle{};
+        GlobalGState.BeginOutput(100.0f, kOutputScreen, false);
+        const POINT origin = SuffixPreviewOrigin(preview);
+        handle = POINT{origin.x, origin.y - GlobalGState.VvpuToDevY(30)};
+        GlobalGState.EndOutput();
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(handle.x, handle.y));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(handle.x + 12, handle.y + 3));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(handle.x + 12, handle.y + 3));
+        ClickChordDialogItem(dialog, IDOK);
+    };
+    ASSERT_TRUE(EditChordSuffix(nullptr, kEditedSuffix, elements, 1));
+    EXPECT_GT(elements[0].xdisp, 0);
+    EXPECT_EQ(elements[0].ydisp, 30) << "shift keeps the drag horizontal";
+    EXPECT_EQ(GlobalGState.xDisplacement, 17);
+    EXPECT_EQ(GlobalGState.yDisplacement, 23);
+    EXPECT_EQ(GlobalGState.yBase, 5);
+    GlobalGState.xDisplacement = keptX;
+    GlobalGState.yDisplacement = keptY;
+    GlobalGState.yBase = keptBase;
 }
 
 TEST_F(ChordSuffixEditorDialog, KeysButtonStoresTheKeysBeforeTheFirstZeroInOneUndoStep)
@@ -262,6 +335,20 @@ TEST_F(ChordSuffixEditorDialog, CancellingTheRootLeavesTheKeysAndSkipsTheChord)
     EXPECT_EQ(keys[0], 5);
     EXPECT_EQ(keys[1], 9);
     EXPECT_EQ(DialogsRun(), (std::vector<int>{kSuffixRootListenTemplate, kSuffixPlaybackKeysTemplate}));
+}
+
+TEST_F(ChordSuffixEditorDialog, WithoutMidiInputNoListeningDialogOpensAndTheKeysStay)
+{
+    FakeMidi().allocOk = false;
+    int16_t keys[64] = {5, 9};
+    ChordDialogSteps()[kSuffixPlaybackKeysTemplate] = [](HWND dialog) {
+        ClickChordDialogItem(dialog, kSuffixKeysListen);
+        ClickChordDialogItem(dialog, IDOK);
+    };
+    ASSERT_TRUE(EditSuffixPlaybackKeys(nullptr, keys, 64));
+    EXPECT_EQ(keys[0], 5);
+    EXPECT_EQ(keys[1], 9);
+    EXPECT_EQ(DialogsRun(), std::vector<int>{kSuffixPlaybackKeysTemplate});
 }
 
 TEST_F(ChordSuffixEditorDialog, ReadingSuffixKeysCompletesAtTheCountOrAfterTheResolution)
