@@ -9,6 +9,7 @@
 #include "chord_dialog_document.h"
 #include "stv/dialogs/baseline_dialogs.h"
 #include "stv/markingtools/baseline_records.h"
+#include "stv/reports/staff_tracker.h"
 #include "stv/ui/dialog_items.h"
 #include "stv/ui/format_measurement.h"
 #include "velmar/db/record_access_detail.h"
@@ -87,6 +88,25 @@ TEST_F(BaselineDialogs, EmptyingTheSystemFieldAndOkDeletesTheStaffInSystemRecord
     EXPECT_EQ(BaselineValue(kChordBaselineKind, 0, kFirstStaff), "20");
     EXPECT_EQ(BaselineValue(kChordBaselineKind, 0, 0), "-100");
     EXPECT_EQ(UndoSteps().size(), stepsBefore + 1);
+}
+
+TEST_F(BaselineDialogs, WithATrackerTheDialogStartsOnItsSystemAndTheGivenStaff)
+{
+    IMTREPORTLIST trackers;
+    IMTRACKER tracker;
+    tracker.staff = kMiddleStaff;
+    tracker.measure = 12;
+    tracker.system = 4;
+    trackers.AddTracker(tracker);
+    SetCurrentTrackerList(&trackers);
+    StoreBaselineValue(kChordBaselineKind, 4, kMiddleStaff, 9);
+    ChordDialogSteps()[kChordBaselineTemplate] = [](HWND dialog) {
+        EXPECT_EQ(ChordDialogItemText(dialog, kBaselineSystemLabel), "System 4");
+        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineSystemField), 9);
+        ClickChordDialogItem(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunChordBaselineDialog(nullptr, kMiddleStaff, 12));
+    SetCurrentTrackerList(nullptr);
 }
 
 TEST_F(BaselineDialogs, SteppingPastTheFirstOrLastStaffDoesNothing)
