@@ -24,6 +24,16 @@ struct Baseline {
 #pragma pack(pop)
 static_assert(sizeof(Baseline) == 10);
 
+#pragma pack(push, 2)
+// A lyric baseline: the same layout, one incidence per lyric number.
+struct LyricBaseline {
+    int32_t offset = 0;
+    int16_t lyricNumber = 0;
+    int16_t words[2] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(LyricBaseline) == 10);
+
 // The tag of a kind's record for the system (0 = the document and staff
 // levels); 0 for a kind that has no record.
 uint16_t GetBaselineTag(int16_t kind, int16_t system);
@@ -32,3 +42,21 @@ bool LoadBaseline(Baseline* record, int16_t kind, int16_t system, int16_t staff)
 // Stores the record: a plain save with a system; for system 0 through the
 // shared records, created when missing. False when nothing was stored.
 bool SaveBaseline(const Baseline& record, int16_t kind, int16_t system, int16_t staff, bool noUnlink);
+
+// The incidence whose lyric number is `lyricNumber` (the record holds it), or
+// -1 with the record zeroed.
+int16_t FindLyricBaseline(LyricBaseline* record, int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);
+bool LyricBaselineExists(int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);
+// Stores the record into the incidence of its lyric number, or a new one.
+bool SaveLyricBaseline(const LyricBaseline& record, int16_t kind, int16_t system, int16_t staff,
+                       int16_t lyricNumber, bool noUnlink);
+// Every incidence of the kind's record at (system, staff).
+bool DeleteBaselines(int16_t kind, int16_t system, int16_t staff);
+bool DeleteLyricBaseline(int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);
+
+// The document default of the kind (system 0, staff 0) set to `offset`,
+// the rest of the record kept (zeros when it was missing).
+bool SetBaselineDefault(int16_t kind, int32_t offset);
+// The document defaults of verses 1 to 10 of a lyric kind: first, first +
+// step, first + 2 x step ...
+void SetLyricBaselineDefaults(int16_t kind, int32_t first, int32_t step);

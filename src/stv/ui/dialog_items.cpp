@@ -230,6 +230,18 @@ int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit)
     return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
 }
 
+void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu)
+{
+    SetDlgItemMeasurementFixed(dialog, item, int32_t(std::clamp<int64_t>(int64_t(vvpu) * 64, INT32_MIN, INT32_MAX)),
+                               GetMeasurementUnit());
+}
+
+int32_t GetDlgItemMeasurement(HWND dialog, int item)
+{
+    const double value = std::round(DialogItemDecimal(dialog, item) * MeasurementUnitSize(GetMeasurementUnit()));
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
 void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu)
 {
     SetDialogItemDecimal(dialog, item, VduToDisplayUnits(vdu), 2, true);

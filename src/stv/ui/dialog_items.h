@@ -43,6 +43,11 @@ bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhen
 // unit (to the nearest 1/64 VVPU).
 void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int16_t unit);
 int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit);
+// A measurement field: a length in whole VVPU shown in the program's
+// measurement unit, and read back to the nearest whole VVPU (0 for an empty
+// field).
+void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu);
+int32_t GetDlgItemMeasurement(HWND dialog, int item);
 
 // A timing offset in VDU shown as percent of a quarter note with two
 // decimals, and read back to VDU.

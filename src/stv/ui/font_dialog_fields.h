@@ -15,3 +15,6 @@ void SetFontDialogChooser(FontDialogChooser chooser);
 // cancelled.
 bool RunFontDialogFields(HWND parent, int16_t* fontId, int16_t* size, uint16_t* effects, int32_t titleId,
                          int32_t flags);
+// The same on a FONTSPEC.
+struct FONTSPEC;
+bool RunFontDialogFontSpec(HWND parent, FONTSPEC* font, int32_t titleId, int32_t flags);

@@ -56,6 +56,24 @@ struct CHSUFFIX {
     bool IsEmpty() const { return symbol == 0; }
     bool IsNumber() const { return (flag & kChordSuffixNumber) != 0; }
     bool WantsFixedSize() const { return symbol != 0 && (efx & 0x40) != 0; }
+    // The font id into the low byte and the size into the high byte of
+    // sizeFont, the effects into efx.
+    void SetFont(int16_t fontId, int16_t size, uint16_t effects)
+    {
+        sizeFont = uint16_t((uint16_t(fontId) & 0xFF) | ((uint16_t(size) & 0xFF) << 8));
+        efx = effects;
+    }
+
+    // On: this prefix bit alone among the four prefixes; off: this bit
+    // cleared, the others kept.
+    void SetFlatPrefix(bool on) { SetPrefixBit(kChordSuffixFlatPrefix, on); }
+    void SetSharpPrefix(bool on) { SetPrefixBit(kChordSuffixSharpPrefix, on); }
+    void SetPlusPrefix(bool on) { SetPrefixBit(kChordSuffixPlusPrefix, on); }
+    void SetMinusPrefix(bool on) { SetPrefixBit(kChordSuffixMinusPrefix, on); }
+    void SetPrefixBit(uint16_t bit, bool on)
+    {
+        flag = on ? uint16_t((flag & ~kChordSuffixAnyPrefix) | bit) : uint16_t(flag & ~bit);
+    }
 
     // Draws the element (or, without `draw`, only measures it) from the
     // suffix origin (x, y) and answers its right edge; an empty element
