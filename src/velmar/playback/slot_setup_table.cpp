@@ -44,7 +44,7 @@ std::string SlotSetupFirstLine(std::string text)
 std::string SlotSetupStaffName(int16_t staff)
 {
     StaffSpec spec;
-    if (!spec.Load(staff))
+    if (!spec.LoadStaff(staff))
         return std::string();
     const uint16_t block = spec.GetNameBlock(false);
     return block ? SlotSetupFirstLine(GetTextBlockPlainText(block)) : std::string();
