@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
+#include "stv/dialogs/staff_name_text.h"
 #include "stv/maps/percussion_midi_maps.h"
 #include "stv/shell/app_globals.h"
 #include "stv/vihost/instrument_slots.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
@@ -293,6 +296,39 @@ TEST_F(SlotSetup, ANinthSlotIsNeverAdded)
     EXPECT_EQ(table.GetLastRecordId(), 8);
     EXPECT_EQ(table.GetEntry(8).slot, -1) << "outside the list: a fresh entry";
     EXPECT_FALSE(table.SetEntry(8, SlotSetupEntry()));
+}
+
+TEST_F(SlotSetup, AStaffInstrumentIsNamedByItsStaffThenByItsGroupThenByItsProgram)
+{
+    StoreStaff(1, -1);
+    StoreStaff(2, -1);
+    StoreStaff(3, -1);
+    StaffRecord oboe;
+    oboe.fullNameId = CreateStaffNameText("Oboe", true);
+    ASSERT_NE(oboe.fullNameId, 0);
+    ASSERT_TRUE(oboe.Save(1));
+    GroupSpec winds;
+    winds.startInst = 1;
+    winds.endInst = 2;
+    winds.fullNameID = int16_t(CreateStaffNameText("Winds", true));
+    ASSERT_TRUE(winds.Save(1, kScoreIUList));
+
+    SlotSetupTable table;
+    struct Case {
+        int16_t staff;
+        std::string name;
+    } const cases[] = {{1, "Oboe"}, {2, "Winds"}, {3, ""}};
+    char gm[64] = {};
+    GetGMPatchName(68, gm, 64);
+    for (const Case& c : cases) {
+        SlotAssignRequest request = Request(kSlotPluginUnknown, c.staff, "Ignored", 68);
+        request.staffInstrument = 1;  // never reuses: one record per staff
+        table.AssignInstrument(request);
+        InstPlayRecordExt record;
+        ASSERT_TRUE(record.Load(c.staff));
+        EXPECT_EQ(std::string(record.name), c.name.empty() ? std::string(gm) : c.name) << c.staff;
+        EXPECT_EQ(StaffRoute(c.staff), c.staff - 1);
+    }
 }
 
 TEST_F(SlotSetup, TheFullSlotWarningNamesTheBuiltInSynthesiserApart)
