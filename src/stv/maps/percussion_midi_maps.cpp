@@ -1,6 +1,7 @@
 #include "stv/maps/percussion_midi_maps.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 struct MidiMapState {
     std::vector<std::vector<PercussionMidiKeyPair>> maps;
+    std::vector<std::string> names;  // one per map, empty when it has none
     // (document, reference) -> loaded map index.
     std::map<std::pair<int16_t, uint16_t>, int32_t> references;
     int16_t indexedDocument = -1;
@@ -52,12 +54,24 @@ bool NextPercussionNoteTypeCopy(uint16_t* noteType)
     return true;
 }
 
-int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t count)
+int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t count, const char* name)
 {
     if (count < 0 || (count > 0 && !pairs))
         return -1;
     MidiMapsState().maps.emplace_back(pairs, pairs + count);
+    MidiMapsState().names.emplace_back(name ? name : "");
     return int32_t(MidiMapsState().maps.size()) - 1;
+}
+
+int32_t FindLoadedPercussionMidiMap(const char* name)
+{
+    const MidiMapState& state = MidiMapsState();
+    if (!name || !name[0])
+        return -1;
+    for (size_t index = 0; index < state.names.size(); ++index)
+        if (state.names[index] == name)
+            return int32_t(index);
+    return -1;
 }
 
 int32_t CountLoadedPercussionMidiMaps()
@@ -69,6 +83,7 @@ void ClearLoadedPercussionMidiMaps()
 {
     MidiMapState& state = MidiMapsState();
     state.maps.clear();
+    state.names.clear();
     state.references.clear();
     state.indexedDocument = -1;
 }

@@ -32,8 +32,11 @@ struct PercussionMidiKeyPair {
 // above 0xEFFF or for null.
 bool NextPercussionNoteTypeCopy(uint16_t* noteType);
 
-// Adds a loaded map (count pairs, copied); its index, or -1 for a bad list.
-int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t count);
+// Adds a loaded map (count pairs, copied) with its name in the library; its
+// index, or -1 for a bad list.
+int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t count, const char* name = nullptr);
+// The index of the first loaded map of that name; -1 when none (or no name).
+int32_t FindLoadedPercussionMidiMap(const char* name);
 int32_t CountLoadedPercussionMidiMaps();
 // Drops every loaded map and every document's references.
 void ClearLoadedPercussionMidiMaps();

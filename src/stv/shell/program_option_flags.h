@@ -23,6 +23,7 @@ enum : int32_t {
     kOptionMidiExportConfirm = 260,
     kOptionMidiExportFormat = 261,
     kOptionShowPageLayoutIcons = 265,
+    kOptionInterpretationStyle = 371,  // new interpretation settings start with a style
     kOptionNoPostScriptPageFill = 381,
     kProgramOptionCount = 400,
 };

@@ -24,6 +24,8 @@ enum : uint16_t {
 };
 
 constexpr SettingID kSettingDBCS = MakeSettingID(kSettingsSectionSettings, 320);
+// Whether long work ends with a chime (default on).
+constexpr SettingID kSettingTaskDoneChime = MakeSettingID(kSettingsSectionSettings, 319);
 
 // Path of the program INI file; a bare name lives in the user's settings folder.
 extern char ProgramIniPath[260];

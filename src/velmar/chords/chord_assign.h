@@ -144,6 +144,12 @@ struct ChordAssign {
     // The MIDI key of a scale degree (0-31) of the key, altered by a signed
     // number of semitones.
     static int16_t ScaleDegreeToKey(const KeySpec& keySpec, int16_t degree, int16_t alteration);
+    // The MIDI keys the chord stands for, at most `maximum` of them (the
+    // first `maximum` are cleared): its root (kept with play root), its bass
+    // two octaves down, its suffix's intervals or plain triad (with play chord
+    // tones or `withSuffix`) and its fretboard diagram's keys. The number
+    // written; 0 without a root.
+    int32_t CollectKeys(int16_t* keys, int32_t maximum, bool withSuffix, const KeySpec& keySpec) const;
     // One step of a chord's playback: a chord produces nothing of its own,
     // so its playback ends at once.
     bool PlayStep() const { return true; }

@@ -69,3 +69,8 @@ int32_t BuildChordPlayKeys(const ChordAssign& chord, int16_t* keys, int32_t maxi
     }
     return n;
 }
+
+int32_t ChordAssign::CollectKeys(int16_t* keys, int32_t maximum, bool withSuffix, const KeySpec& keySpec) const
+{
+    return BuildChordPlayKeys(*this, keys, maximum, withSuffix, keySpec);
+}

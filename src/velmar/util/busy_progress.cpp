@@ -22,8 +22,6 @@ constexpr int kMeasureFormatStringId = 7064;
 constexpr int kStaffFormatStringId = 7021;
 constexpr int kLayerFormatStringId = 7023;
 
-constexpr SettingID kSettingTaskDoneChime = MakeSettingID(kSettingsSectionSettings, 319);
-
 // Steps reported per measure and slot when the caller leaves the count to the
 // region.
 constexpr int32_t kStepsPerRegionCell = 4;

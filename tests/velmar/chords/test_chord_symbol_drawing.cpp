@@ -19,6 +19,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_fretboard_draw.h"
 #include "velmar/chords/chord_naming.h"
+#include "velmar/chords/chord_position.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -1,0 +1,49 @@
+// What the virtual-instrument host tells about its eight instrument slots:
+// the plug-in loaded in a slot and what a slot's sampler plays on a channel.
+// The host object that knows is absent in this system, so every query
+// answers "nothing" until one is installed (tests install their own).
+#pragma once
+
+#include <cstdint>
+
+namespace zaLib {
+class CharString;
+}
+
+constexpr int32_t kInstrumentSlotCount = 8;
+// The longest instrument name a sampler query reports.
+constexpr int32_t kSamplerInstrumentNameSize = 256;
+
+// The four-character code of a plug-in, the first character in the high byte.
+constexpr int32_t MakePluginCode(char a, char b, char c, char d)
+{
+    return int32_t(uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 |
+                   uint32_t(uint8_t(d)));
+}
+// The built-in software synthesiser.
+constexpr int32_t kSoftSynthPluginCode = MakePluginCode('T', 'X', 'S', 'S');
+
+class InstrumentSlotHost {
+public:
+    virtual ~InstrumentSlotHost() = default;
+    virtual int32_t GetPluginCode(int32_t slot) = 0;
+    virtual bool GetPluginName(int32_t slot, zaLib::CharString& name) = 0;
+    // Slot counted from 1; the channel played, counted from 1.
+    virtual bool QuerySampler(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name,
+                              int32_t size) = 0;
+    virtual void LoadSlot(int32_t slot) = 0;
+};
+
+// Installs the host object (null: none); the caller keeps it.
+void SetInstrumentSlotHost(InstrumentSlotHost* host);
+
+// The plug-in code of slot 0..7; 0 without a host.
+int32_t GetSlotPluginCode(int32_t slot);
+// The slot's plug-in name; true when not empty. Without a host the name is
+// emptied and the answer false.
+bool GetSlotPluginName(int32_t slot, zaLib::CharString& name);
+// What the sampler of a slot (counted from 1) plays on a channel; false
+// without a host.
+bool QueryK2Slot(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name, int32_t size);
+// Asks the host to load the plug-in of a newly set up slot; nothing without one.
+void LoadInstrumentSlot(int32_t slot);

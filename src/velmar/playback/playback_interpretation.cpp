@@ -1,0 +1,76 @@
+#include "velmar/playback/playback_interpretation.h"
+
+#include "stv/mixer/interpretation_play_specs.h"
+#include "stv/options/document_options.h"
+#include "stv/plugins/internal_plugins.h"
+#include "stv/shapetools/interpretation_settings.h"
+#include "stv/shell/selection_handles.h"
+#include "stv/shell/settings_access.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/view_mode.h"
+#include "stv/ui/document_views.h"
+#include "velmar/db/undo_edit.h"
+
+InterpretationSnapshot::InterpretationSnapshot()
+{
+    // The master spec taken as interpreted: all three settings carry the
+    // interpreted bit, the third is on and the second holds 2.
+    masterSpec.volume.flags |= kControllerSettingInterpreted;
+    masterSpec.pan.flags |= kControllerSettingInterpreted;
+    masterSpec.reverb.flags |= kControllerSettingInterpreted | kControllerSettingOn;
+    masterSpec.pan.value = 2;
+}
+
+InterpretationSnapshot::~InterpretationSnapshot()
+{
+    Clear();
+}
+
+void InterpretationSnapshot::Clear()
+{
+    staffSpecs.SetCount(0, true);
+    staffNumbers.SetCount(0, true);
+    audioSpecs.SetCount(0, true);
+    audioTrackIds.SetCount(0, true);
+    outputChannels.SetCount(0, true);
+    outputChannelIds.SetCount(0, true);
+    channelSpecs.SetCount(0, true);
+}
+
+bool ApplyPlaybackInterpretation()
+{
+    if (!GetInternalPlugin(kKineticaPluginKey))
+        return false;
+    uint8_t settings[kInterpretationSettingsBytes] = {};
+    LoadInterpretationSettings(settings);
+    if (GetInterpretationStyle(settings) == kInterpretationStyleOff)
+        return false;
+    // Forced, so that the plug-in's output is recorded even while
+    // recording is off; the edit stays open until the run has ended.
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    InvokeInternalPlugin(kKineticaPluginKey, kInterpretationSelectStyleItem, nullptr);
+    ShowSelectionHandles(false);
+    SetStatusText(kInterpretationStatusString);
+    // The plug-in's run must not sound the completion chime.
+    const bool chime = GetSettingBool(kSettingTaskDoneChime, true);
+    SetSettingBool(kSettingTaskDoneChime, false);
+    InvokeInternalPlugin(kKineticaPluginKey, kInterpretationApplyItem, nullptr);
+    SetSettingBool(kSettingTaskDoneChime, chime);
+    const int mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode)
+        UpdateDocumentViews(kInterpretationViewHint);
+    // The plug-in may have changed option records.
+    LoadDocumentOptions();
+    return true;
+}
+
+void RemovePlaybackInterpretation(bool handles, bool volumeAndPanOnly)
+{
+    if (!GetInternalPlugin(kKineticaPluginKey))
+        return;
+    ShowSelectionHandles(handles);
+    InterpretationSnapshot snapshot;
+    CollectInterpretationPlaySpecs(snapshot);
+    CancelUndoEdit();
+    BuildInterpretationPlaySpecs(snapshot, volumeAndPanOnly);
+}
