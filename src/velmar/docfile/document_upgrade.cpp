@@ -505,10 +505,8 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x04000205; }, [](UpgradeRun&) { UpgradeFrameHolders98(); }},
     {[](const UpgradeRun& r) { return r.file < 0x04000207; },
      [](UpgradeRun&) {
-         // The option-101 table is rebuilt from the program's defaults by
-         // the styled-text options; until they exist the stale records go.
          StepUpgradeProgress(58);
-         DeleteAllOtherRecordsOfCmper(101, kUpgradeOptionCmper);
+         RebuildLyricAlignTable();
      }},
     {[](const UpgradeRun& r) { return r.file < 0x0400020A; },
      [](UpgradeRun&) {

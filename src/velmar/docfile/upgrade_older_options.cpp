@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stv/options/clef_definitions.h"
+#include "stv/options/lyric_options.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
@@ -277,4 +278,16 @@ void ExtendClefDefinitions()
     for (int32_t i = kUpgradeOldClefCount; i < kClefDefinitionCount; ++i)
         entries[i].ResetToDefault(i);
     SaveUpgradeOptionArray(kClefDefinitionsTag, kUpgradeOptionCmper, entries, sizeof entries);
+}
+
+void RebuildLyricAlignTable()
+{
+    // Older files kept another table under the tag: it is replaced by the
+    // program's, whose situation rows start switched off so that every
+    // syllable keeps the one alignment these files had.
+    DeleteAllOtherRecordsOfCmper(kLyricAlignTableTag, kUpgradeOptionCmper);
+    LyricAlignTable table = DefaultLyricAlignTable();
+    for (int32_t row = kLyricAlignWithExtensionRow; row < kLyricAlignRows; ++row)
+        table.rows[row].flags = uint16_t(table.rows[row].flags & ~kLyricAlignRowEnabled);
+    SaveLyricAlignTable(table);
 }

@@ -101,6 +101,9 @@ void UpgradeTieAlterations();
 void CollectOldOptionWords(OldOptionHolder& holder);
 void FixSymbolFontDefaults();
 void UpgradeFrameHolders98();
+// Older files get the program's lyric alignment table with its situation
+// rows off.
+void RebuildLyricAlignTable();
 void AddFontCommandsToLyrics();
 void AddFontCommandsToTexts(uint16_t textTag, int32_t defaultFontEntry);
 void UpgradeBeamAlterations();

@@ -25,6 +25,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/staff_style_assign.h"
 
@@ -205,6 +206,9 @@ void UpgradeOptimizedSystems()
 void ConvertSystemGroups()
 {
     StepUpgradeProgress();
+    // The groups take their measure ranges from the systems, so the systems
+    // first hold the measures the current layout gives them.
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
     SystemsUpgradeForEachPart([] {
         SystemGroupPairs pairs;
         const int16_t measureCount = GetMeasSpecCount();

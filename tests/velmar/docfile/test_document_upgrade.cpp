@@ -440,7 +440,9 @@ TEST_F(DocumentUpgrade, OldTieSettingsBecomeTheTieOptionRecords)
         EXPECT_EQ(OptionWord(65, 1), 1536) << c.what;
         EXPECT_EQ(OptionWord(31, 4), 0) << "the words are taken out of their options";
         EXPECT_EQ(OptionWord(29, 5), 0);
-        EXPECT_EQ(OptionWord(49, 5), 0);
+        // Word 5 of option 49 was taken out too; the lyric step of a later
+        // release then sets it: no syllable of this score needs a hyphen.
+        EXPECT_EQ(OptionWord(49, 5), 1);
         EXPECT_EQ(CountOtherIncidents(98, kOptionCmper), 4);
         EXPECT_EQ(CountOtherIncidents(99, kOptionCmper), 4);
         EXPECT_EQ(CountOtherIncidents(100, kOptionCmper), 5);

@@ -55,9 +55,9 @@ TEST_F(UpgradeWholeOldDocument, EarlyRecordsComeOutInTheCurrentLayout)
     EXPECT_FALSE(OtherRecordExists(265, 40, 0));
     const char* lyric = GetTextData(2001, 1);
     ASSERT_NE(lyric, nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(lyric).starts_with("^font(") && std::string(lyric).ends_with("la ^size(12)la")) << lyric;
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(lyric).starts_with("^\x85") && std::string(lyric).ends_with("la ^\x86\x01\x01\x01\x0D" "la")) << lyric;
 }
 
 }  // namespace upgrade_whole_document_test
