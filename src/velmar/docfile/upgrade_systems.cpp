@@ -10,6 +10,7 @@
 
 #include "stv/measuretools/measure_insertion.h"
 #include "stv/measuretools/staff_optimisation.h"
+#include "stv/options/document_options.h"
 #include "stv/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -162,6 +163,9 @@ void SetSpecialIUListDistances()
 void UpgradeOptimizedSystems()
 {
     StepUpgradeProgress();
+    // The systems' lists are judged against the view the document was saved
+    // with: its scroll-view settings first.
+    LoadPartViewSettings();
     HiddenStaffStyle hidden;
     SystemsUpgradeForEachPart([&] {
         IULIST score(kScoreIUList);
@@ -209,6 +213,11 @@ void ConvertSystemGroups()
     // The groups take their measure ranges from the systems, so the systems
     // first hold the measures the current layout gives them.
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    ConvertSystemGroupsOfCurrentLayout();
+}
+
+void ConvertSystemGroupsOfCurrentLayout()
+{
     SystemsUpgradeForEachPart([] {
         SystemGroupPairs pairs;
         const int16_t measureCount = GetMeasSpecCount();

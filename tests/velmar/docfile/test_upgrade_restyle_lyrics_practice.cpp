@@ -11,6 +11,7 @@
 
 #include "../entry/score_slots.h"
 #include "document_fixture.h"
+#include "stv/options/document_options.h"
 #include "stv/options/lyric_options.h"
 #include "stv/parts/part_definition_record.h"
 #include "stv/wizards/practice_settings.h"
@@ -279,6 +280,17 @@ TEST_F(UpgradeRestyleLyricsPractice, SystemGroupsAreTakenAfterTheLayoutIsBrought
     SCPartDefinition after;
     ASSERT_TRUE(after.LoadPartDefinition(0));
     EXPECT_FALSE(after.GetNeedsUpdateLayout()) << "the score was laid out";
+}
+
+TEST_F(UpgradeRestyleLyricsPractice, OptimizedSystemsAreJudgedWithTheScrollViewSettingsRead)
+{
+    CreateScrollViewSettings();
+    OTHERBLOCK stored{};
+    ASSERT_TRUE(LoadOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &stored, nullptr));
+    PartViewSettings = OTHERBLOCK{};
+    UpgradeOptimizedSystems();
+    EXPECT_EQ(std::memcmp(&PartViewSettings, &stored, sizeof stored), 0);
+    EXPECT_EQ(uint16_t(PartViewSettings.words[2]), 65400u) << "the scroll view's list";
 }
 
 }  // namespace upgrade_restyle_lyrics_practice_test
