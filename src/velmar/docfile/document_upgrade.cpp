@@ -823,9 +823,9 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.savedData < 0x04030102; },
      [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { RefreshFontCharacterSets(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x05000000; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultGlissandoAndSlideLines(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x08000101; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultCustomLineStyle(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x06000000; },
      [](UpgradeRun& r) {
          // Older files left font references without a size: matched on the

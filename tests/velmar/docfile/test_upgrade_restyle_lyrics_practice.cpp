@@ -13,6 +13,7 @@
 #include "document_fixture.h"
 #include "stv/options/document_options.h"
 #include "stv/options/lyric_options.h"
+#include "stv/options/smart_shape_line_styles.h"
 #include "stv/parts/part_definition_record.h"
 #include "stv/wizards/practice_settings.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -28,6 +29,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/text/styled_text_stream.h"
 #include "velmar/util/default_fonts.h"
 
@@ -291,6 +293,57 @@ TEST_F(UpgradeRestyleLyricsPractice, OptimizedSystemsAreJudgedWithTheScrollViewS
     UpgradeOptimizedSystems();
     EXPECT_EQ(std::memcmp(&PartViewSettings, &stored, sizeof stored), 0);
     EXPECT_EQ(uint16_t(PartViewSettings.words[2]), 65400u) << "the scroll view's list";
+}
+
+// ---- Default custom lines -----------------------------------------------------------
+
+TEST_F(UpgradeRestyleLyricsPractice, GlissandoAndSlideLinesAreMadeOnlyWithoutLineOne)
+{
+    ResetDefaultLineStyles();
+    CreateDefaultGlissandoAndSlideLines();
+    EXPECT_TRUE(CustomLineExists(1));
+    EXPECT_TRUE(CustomLineExists(2));
+    EXPECT_EQ(CustomLine(1).GetSolidWidth(), kCustomLineDefaultWidth);
+    EXPECT_EQ(GlissandoLineStyle, 1);
+    EXPECT_EQ(TabSlideLineStyle, 2);
+
+    GetDocumentList().ClearDocument(kDocument);
+    ResetDefaultLineStyles();
+    CustomLine own;
+    own.SetSolid(40);
+    own.Save(1);
+    CreateDefaultGlissandoAndSlideLines();
+    EXPECT_EQ(CustomLine(1).GetSolidWidth(), 40) << "an existing line 1 is kept";
+    EXPECT_FALSE(CustomLineExists(2));
+    EXPECT_EQ(GlissandoLineStyle, 0);
+    ResetDefaultLineStyles();
+}
+
+TEST_F(UpgradeRestyleLyricsPractice, TheCustomLineStyleIsMadeWhenTheOptionsNameNoLine)
+{
+    struct Case {
+        const char* name;
+        int16_t named;
+        bool lineThere;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"none named", 0, false, 2},
+        {"named but missing", 5, false, 2},
+        {"named and there", 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetDocumentList().ClearDocument(kDocument);
+        // Line 1 is in use for something else.
+        CustomLine().Save(1);
+        ResetDefaultLineStyles();
+        CustomLineLineStyle = c.named;
+        CreateDefaultCustomLineStyle();
+        EXPECT_EQ(CustomLineLineStyle, c.expected);
+        EXPECT_TRUE(CustomLineExists(uint16_t(CustomLineLineStyle)));
+    }
+    ResetDefaultLineStyles();
 }
 
 }  // namespace upgrade_restyle_lyrics_practice_test
