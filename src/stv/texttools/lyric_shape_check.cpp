@@ -201,7 +201,9 @@ private:
                 if (!flags.hyphen) {
                     // A word-final syllable always ends its extension
                     // somewhere (at the latest on its own entry), so one is
-                    // enough to need extensions.
+                    // enough to need extensions. (Extensions only after an
+                    // underscore are not among the document options yet:
+                    // off, as in a new document.)
                     if (!flags.joined)
                         extensions = true;
                     continue;
