@@ -23,6 +23,7 @@
 #include "velmar/text/text_options.h"
 #include "stv/options/slur_span_table.h"
 #include "stv/options/smart_shape_connection_tables.h"
+#include "stv/options/smart_shape_line_styles.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -94,6 +95,7 @@ void SaveDocumentOptions()
     ClickSettings::SaveToDocument();
     SaveSlurConnectionTable();
     SaveSlurShapeBySpanTable();
+    SaveDefaultLineStyles();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -148,6 +150,8 @@ void LoadDocumentOptions()
     LoadSlurConnectionTable();
     ResetSlurShapeBySpanTable();
     LoadSlurShapeBySpanTable();
+    ResetDefaultLineStyles();
+    LoadDefaultLineStyles();
 }
 
 void LoadPartViewSettings()

@@ -11,6 +11,18 @@ constexpr uint32_t kLyricPunctuationRoom = 256;
 
 }  // namespace
 
+LyricAlignTable DefaultLyricAlignTable()
+{
+    // Alignment and justification: 1 centre, 2 left, 3 right.
+    constexpr int16_t kCentre = 1;
+    constexpr int16_t kLeft = 2;
+    LyricAlignTable table;
+    table.rows[kLyricAlignDefaultRow] = LyricAlignRow{kCentre, kCentre, 0};
+    for (int32_t row = kLyricAlignWithExtensionRow; row < kLyricAlignRows; ++row)
+        table.rows[row] = LyricAlignRow{kLeft, kLeft, kLyricAlignRowEnabled};
+    return table;
+}
+
 LyricAlignTable LoadLyricAlignTable()
 {
     LyricAlignTable table;

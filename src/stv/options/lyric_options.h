@@ -35,6 +35,11 @@ struct LyricAlignTable {
 #pragma pack(pop)
 static_assert(sizeof(LyricAlignTable) == 24);
 
+// The program's table, as a new document gets it: syllables centred under
+// their notes; those with a word extension, the first of a word and the
+// first of a system start at their note (rows enabled).
+LyricAlignTable DefaultLyricAlignTable();
+
 // The table of the current document; all rows zero (use the defaults,
 // disabled) when it holds none.
 LyricAlignTable LoadLyricAlignTable();

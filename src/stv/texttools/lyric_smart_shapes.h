@@ -24,3 +24,12 @@ void MarkLyricShapesDirty();
 // word extensions existed before the run, or (with `reportNewExtensions`)
 // one was made.
 bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, bool force, bool reportNewExtensions);
+
+// Answers, without changing anything, whether some syllable of the score
+// would get a word extension (a syllable that ends a word) or a hyphen (a
+// syllable ending with a hyphen whose line goes on at a later entry of the
+// same staff and layer), whatever the document options say. With
+// `earlierFormat` the assignments are read as older documents keep them:
+// one incidence each under the older tags (1050 verse, 1048 chorus, 1049
+// section). Either out value may be null.
+void CheckLyricShapesNeeded(bool* needsWordExtensions, bool* needsHyphens, bool earlierFormat);

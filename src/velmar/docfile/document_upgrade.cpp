@@ -505,10 +505,8 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x04000205; }, [](UpgradeRun&) { UpgradeFrameHolders98(); }},
     {[](const UpgradeRun& r) { return r.file < 0x04000207; },
      [](UpgradeRun&) {
-         // The option-101 table is rebuilt from the program's defaults by
-         // the styled-text options; until they exist the stale records go.
          StepUpgradeProgress(58);
-         DeleteAllOtherRecordsOfCmper(101, kUpgradeOptionCmper);
+         RebuildLyricAlignTable();
      }},
     {[](const UpgradeRun& r) { return r.file < 0x0400020A; },
      [](UpgradeRun&) {
@@ -825,9 +823,9 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.savedData < 0x04030102; },
      [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { RefreshFontCharacterSets(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x05000000; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultGlissandoAndSlideLines(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x08000101; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) {}, r); }},
+     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultCustomLineStyle(); }, r); }},
     {[](const UpgradeRun& r) { return r.file < 0x06000000; },
      [](UpgradeRun& r) {
          // Older files left font references without a size: matched on the

@@ -49,6 +49,9 @@ void ConvertHiddenStavesToStaffStyles();
 // has neither measure.
 void SystemGroupMeasures(int16_t system, int16_t first, int16_t end, int16_t measureCount, int16_t* start,
                          int16_t* last);
+// The groups of every part made document-wide from the measures their
+// systems hold now; ConvertSystemGroups lays the document out first.
+void ConvertSystemGroupsOfCurrentLayout();
 
 // ---- Entries and chords ----------------------------------------------------
 

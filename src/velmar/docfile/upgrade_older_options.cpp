@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "stv/options/clef_definitions.h"
+#include "stv/options/lyric_options.h"
+#include "stv/options/smart_shape_line_styles.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
@@ -12,6 +14,7 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/playback/patch_spec.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/layers.h"
 
 namespace {
@@ -277,4 +280,44 @@ void ExtendClefDefinitions()
     for (int32_t i = kUpgradeOldClefCount; i < kClefDefinitionCount; ++i)
         entries[i].ResetToDefault(i);
     SaveUpgradeOptionArray(kClefDefinitionsTag, kUpgradeOptionCmper, entries, sizeof entries);
+}
+
+void RebuildLyricAlignTable()
+{
+    // Older files kept another table under the tag: it is replaced by the
+    // program's, whose situation rows start switched off so that every
+    // syllable keeps the one alignment these files had.
+    DeleteAllOtherRecordsOfCmper(kLyricAlignTableTag, kUpgradeOptionCmper);
+    LyricAlignTable table = DefaultLyricAlignTable();
+    for (int32_t row = kLyricAlignWithExtensionRow; row < kLyricAlignRows; ++row)
+        table.rows[row].flags = uint16_t(table.rows[row].flags & ~kLyricAlignRowEnabled);
+    SaveLyricAlignTable(table);
+}
+
+void CreateDefaultGlissandoAndSlideLines()
+{
+    // Files from before custom lines existed: line 1 draws glissandi and
+    // line 2 tablature slides, both the default line.
+    if (CustomLineExists(1))
+        return;
+    const CustomLine line;
+    line.Save(1);
+    if (!CustomLineExists(2))
+        line.Save(2);
+    GlissandoLineStyle = 1;
+    TabSlideLineStyle = 2;
+}
+
+void CreateDefaultCustomLineStyle()
+{
+    // The custom-line shapes need a line to draw with: a document that names
+    // none (or one it no longer has) gets a new default line.
+    if (CustomLineLineStyle > 0 && CustomLineExists(uint16_t(CustomLineLineStyle)))
+        return;
+    const uint16_t id = NewCustomLineID();
+    if (id == 0)
+        return;  // no free id: the option stays as it was
+    const CustomLine line;
+    line.Save(id);
+    CustomLineLineStyle = int16_t(id);
 }

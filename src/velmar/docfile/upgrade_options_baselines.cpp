@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "stv/markingtools/baseline_records.h"
+#include "stv/texttools/lyric_smart_shapes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_late_steps.h"
@@ -71,6 +72,19 @@ void SetLyricExtensionPlacementDefault()
     all[0].w[1] = from44;
     all[0].w[2] = from43;
     SaveUpgradeOptionArray(kUpgradeLyricPlacementArray, kUpgradeOptionCmper, all, sizeof(all));
+}
+
+void SetLyricAutoAdjustOptions()
+{
+    StepUpgradeProgress();
+    // A document whose lyrics would need word extensions or hyphens was made
+    // without the automatic ones: they start switched off, so that opening it
+    // adds no shape the author did not draw.
+    bool needsExtensions = false;
+    bool needsHyphens = false;
+    CheckLyricShapesNeeded(&needsExtensions, &needsHyphens, true);
+    ChangeOptionStored(48, [&](OptionWords& o) { o.w[5] = needsExtensions ? 0 : 1; });
+    ChangeOptionStored(49, [&](OptionWords& o) { o.w[5] = needsHyphens ? 0 : 1; });
 }
 
 void SetExpressionBaselineDefaults()

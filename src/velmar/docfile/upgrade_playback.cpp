@@ -16,6 +16,7 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
+#include "velmar/playback/playback_options.h"
 #include "velmar/util/velmarfile.h"
 
 bool PlaybackInterpretationSwitch = true;
@@ -229,9 +230,12 @@ void UpgradeInstPlayChannels()
 
 void ReadPlaybackOptions()
 {
-    // The playback options are read from their records whenever playback
-    // needs them; the step changes no record.
     StepUpgradeProgress();
+    // Reading the options settles their in-memory defaults (sync mode, the
+    // patches switch) for this document; the step writes no record, and
+    // playback reads them afresh from their records whenever it needs them.
+    PlaybackOptions options;
+    options.Load();
 }
 
 void ClearChannelPatchFlag()

@@ -18,6 +18,8 @@
 #include "velmar/entry/separates.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -86,6 +88,35 @@ int32_t UpgradeLongestLayer(int16_t staff, int16_t measure)
     return longest;
 }
 
+// The horizontal placement kind an assignment is shown with: its
+// definition's own, or its category's when the definition takes the
+// category's placement; 3 (by the measure's beats) without a definition.
+int16_t UpgradeAssignDisplayKind(const MEASEXPRASSIGN& assign)
+{
+    constexpr int16_t kDefaultKind = 3;
+    if (assign.dynumber <= 0)
+        return kDefaultKind;
+    ExprDefWords words;
+    bool found = false;
+    if (assign.flag & kExprAssignShape) {
+        ShapeExprDef definition;
+        found = definition.Load(uint16_t(assign.dynumber));
+        words = definition;
+    } else {
+        TextExprDef definition;
+        found = definition.Load(uint16_t(assign.dynumber));
+        words = definition;
+    }
+    if (!found)
+        return kDefaultKind;
+    if (words.category & kExprCategoryPlacement) {
+        MarkingCategory category;
+        if (category.Load(int16_t(words.category & kExprCategoryIdMask)))
+            return category.GetRecord().horzAlign;
+    }
+    return words.measAlign;
+}
+
 }  // namespace
 
 int16_t CreatePerStaffMeasExprAssign(const int16_t old[6], int16_t staff, int16_t measure, int16_t incident,
@@ -110,7 +141,10 @@ int16_t CreatePerStaffMeasExprAssign(const int16_t old[6], int16_t staff, int16_
         }
     }
     a.flag = flag;
-    if (a.LoadDefinition()) {
+    // Kind 7 keeps its position in the measure's time like a definition
+    // that exists.
+    constexpr int16_t kUpgradeTimedDisplayKind = 7;
+    if (a.LoadDefinition() || UpgradeAssignDisplayKind(a) == kUpgradeTimedDisplayKind) {
         if (h < 0) {
             a.horzVduOffLo = 0;
             a.horzVvpuOff = int16_t(h);

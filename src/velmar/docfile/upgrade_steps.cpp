@@ -42,8 +42,6 @@ void UpgradeFrameHoldersToCurrent()
 {
     ConvertFrameHoldersToCurrentLayout();
 }
-void SetLyricAutoAdjustOptions() {}
-void RestyleAllTexts() {}
 void RemapPercussionNotes() {}
 void RunFontEncodingCheck()
 {

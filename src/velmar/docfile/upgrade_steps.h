@@ -101,6 +101,14 @@ void UpgradeTieAlterations();
 void CollectOldOptionWords(OldOptionHolder& holder);
 void FixSymbolFontDefaults();
 void UpgradeFrameHolders98();
+// Older files get the program's lyric alignment table with its situation
+// rows off.
+void RebuildLyricAlignTable();
+// With the document options loaded: the default custom lines of glissandi
+// and tablature slides (lines 1 and 2) when line 1 is missing, and a line
+// for the custom-line shapes when the options name none.
+void CreateDefaultGlissandoAndSlideLines();
+void CreateDefaultCustomLineStyle();
 void AddFontCommandsToLyrics();
 void AddFontCommandsToTexts(uint16_t textTag, int32_t defaultFontEntry);
 void UpgradeBeamAlterations();

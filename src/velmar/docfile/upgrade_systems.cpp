@@ -10,6 +10,7 @@
 
 #include "stv/measuretools/measure_insertion.h"
 #include "stv/measuretools/staff_optimisation.h"
+#include "stv/options/document_options.h"
 #include "stv/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -25,6 +26,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/staff_style_assign.h"
 
@@ -161,6 +163,9 @@ void SetSpecialIUListDistances()
 void UpgradeOptimizedSystems()
 {
     StepUpgradeProgress();
+    // The systems' lists are judged against the view the document was saved
+    // with: its scroll-view settings first.
+    LoadPartViewSettings();
     HiddenStaffStyle hidden;
     SystemsUpgradeForEachPart([&] {
         IULIST score(kScoreIUList);
@@ -205,6 +210,14 @@ void UpgradeOptimizedSystems()
 void ConvertSystemGroups()
 {
     StepUpgradeProgress();
+    // The groups take their measure ranges from the systems, so the systems
+    // first hold the measures the current layout gives them.
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    ConvertSystemGroupsOfCurrentLayout();
+}
+
+void ConvertSystemGroupsOfCurrentLayout()
+{
     SystemsUpgradeForEachPart([] {
         SystemGroupPairs pairs;
         const int16_t measureCount = GetMeasSpecCount();

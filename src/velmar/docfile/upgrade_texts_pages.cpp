@@ -8,6 +8,7 @@
 #include "stv/parts/part_definition_record.h"
 #include "stv/parts/part_definitions.h"
 #include "stv/parts/part_id_walk.h"
+#include "stv/wizards/practice_settings.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
@@ -15,20 +16,20 @@
 #include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/text/styled_text_stream.h"
 #include "velmar/text/text_block.h"
 
 namespace {
 
 constexpr uint16_t kUseFlagRecordTag = 162;
 constexpr uint16_t kUpgradeScratchOtherTag = 8;
-constexpr uint16_t kPracticeSettingsTag = 219;
-constexpr int32_t kPracticeSettingsBytes = 22;
 constexpr uint16_t kTextBlockTextKind = 2004;
 // The name a score's part definition gets when a file has none.
 constexpr char kDefaultScorePartName[] = "Score";
@@ -90,7 +91,63 @@ std::string TextsPagesField(const char* field, size_t size)
     return std::string(field, strnlen(field, size));
 }
 
+// Option 95 holds the document's text tracking, baseline shift and
+// superscript as three 32-bit values.
+constexpr uint16_t kTextSpacingOptionTag = 95;
+
+int32_t TextsPagesOptionLong(const OptionWords& words, int first)
+{
+    int32_t value = 0;
+    std::memcpy(&value, &words.w[first], sizeof value);
+    return value;
+}
+
+// The style an older text of the kind started in: the kind's default font,
+// the default colour and the document's spacing values.
+TEXTSTYLE TextsPagesStartingStyle(uint16_t kind)
+{
+    TEXTSTYLE style;
+    GetDefaultTextStyle(kind, &style);
+    style.color = 0;
+    OptionWords spacing;
+    LoadUpgradeOption(kTextSpacingOptionTag, spacing);
+    style.tracking = TextsPagesOptionLong(spacing, 0);
+    style.baselineShiftVVPU = TextsPagesOptionLong(spacing, 2);
+    style.superscript = TextsPagesOptionLong(spacing, 4);
+    style.UpdateDBCSCache();
+    return style;
+}
+
+// Every text of the kind is parsed with the kind's starting style and
+// written back whole, so that the style it was shown in is spelled out at
+// its start; a text that comes out the same is not stored again.
+void RestyleTextsOfKind(uint16_t kind)
+{
+    const TEXTSTYLE style = TextsPagesStartingStyle(kind);
+    for (uint16_t number = StepTextNumber(kind, 0, true); number != 0; number = StepTextNumber(kind, number, true)) {
+        const char* text = nullptr;
+        RawTextCacheEntry* entry = LockRawTextString(kind, number, &text);
+        if (!entry)
+            continue;
+        // The stream keeps its own copy; the cache entry goes before the
+        // store changes the text under it.
+        STYLED_TEXT_STREAM stream;
+        stream.defaultStyle = style;
+        stream.SetText(text);
+        UnlockRawText(entry);
+        stream.SaveStreamText(kind, number, nullptr);
+    }
+}
+
 }  // namespace
+
+void RestyleAllTexts()
+{
+    StepUpgradeProgress();
+    for (const uint16_t kind : {uint16_t(2004), uint16_t(2001), uint16_t(2002), uint16_t(2003), uint16_t(2005),
+                                uint16_t(2006)})
+        RestyleTextsOfKind(kind);
+}
 
 void RecomputeRecord162UseFlags()
 {
@@ -210,14 +267,19 @@ void CopyHeaderTextsToFileInfo(const DocumentFileHeader* header)
 void ResetPracticeSettingsAndParts()
 {
     StepUpgradeProgress();
-    int16_t words[kPracticeSettingsBytes / 2] = {};
-    LoadOtherArrayData(kPracticeSettingsTag, 1, 0, words, kPracticeSettingsBytes, nullptr);
-    words[4] = 0;
-    words[6] = 1;
-    words[8] = 1;
-    words[9] = 0;
-    words[10] = 0;
-    SaveOtherArrayData(kPracticeSettingsTag, 1, 0, words, kPracticeSettingsBytes, true);
+    // What is practised goes back to assessing the score; the practice
+    // file's title, composer and copyright are taken afresh.
+    TXPSettings practice;
+    LoadPracticeSettings(practice);
+    practice.words.SoloMode = 0;
+    practice.words.SoloOption = 1;
+    practice.words.AssessMode = 1;
+    practice.words.MultipleParts = 0;
+    practice.words.ChosenPart = 0;
+    practice.Title = "";
+    practice.Composer = "";
+    practice.Copyright = "";
+    SavePracticeSettings(practice);
 
     std::vector<int16_t> parts{0};
     for (int16_t part = 0; GetNextPartID(part);)

@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -440,7 +441,9 @@ TEST_F(DocumentUpgrade, OldTieSettingsBecomeTheTieOptionRecords)
         EXPECT_EQ(OptionWord(65, 1), 1536) << c.what;
         EXPECT_EQ(OptionWord(31, 4), 0) << "the words are taken out of their options";
         EXPECT_EQ(OptionWord(29, 5), 0);
-        EXPECT_EQ(OptionWord(49, 5), 0);
+        // Word 5 of option 49 was taken out too; the lyric step of a later
+        // release then sets it: no syllable of this score needs a hyphen.
+        EXPECT_EQ(OptionWord(49, 5), 1);
         EXPECT_EQ(CountOtherIncidents(98, kOptionCmper), 4);
         EXPECT_EQ(CountOtherIncidents(99, kOptionCmper), 4);
         EXPECT_EQ(CountOtherIncidents(100, kOptionCmper), 5);
@@ -533,6 +536,32 @@ TEST_F(DocumentUpgrade, CategoryStaffListsLoseTheirNamesAndTheDefaultOnesAreMade
             EXPECT_FALSE(OtherRecordExists(303, list, 0)) << "category lists keep no name";
         }
         EXPECT_FALSE(OtherRecordExists(306, 9, 0));
+    }
+}
+
+TEST_F(DocumentUpgrade, OlderFilesGetTheirDefaultCustomLinesNamedInTheOptions)
+{
+    struct Case {
+        const char* what;
+        uint32_t file;
+        int16_t glissando, slide, customLine;
+        bool lineOne;
+    };
+    const Case cases[] = {
+        {"before custom lines", 0x04000300, 1, 2, 3, true},
+        {"with custom lines, without the custom-line style", 0x05000000, 0, 0, 1, true},
+        {"with the custom-line style", 0x08000101, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetDocumentList().ClearDocument(kDocument);
+        DocumentFileHeader header = Header(c.file, c.file, c.file);
+        ASSERT_EQ(Upgrade(&header), 0);
+        EXPECT_EQ(OptionWord(106, 0), c.glissando);
+        EXPECT_EQ(OptionWord(106, 1), c.slide);
+        EXPECT_EQ(OptionWord(106, 2), 0) << "curved bends get theirs from the tool";
+        EXPECT_EQ(OptionWord(106, 3), c.customLine);
+        EXPECT_EQ(CustomLineExists(1), c.lineOne);
     }
 }
 

@@ -417,13 +417,13 @@ TEST_F(OldFormat, ABigEndianFileIsRecognisedAndReversedThroughout)
     ASSERT_EQ(ReadDocument(old, header), 0);
     EXPECT_EQ(header.GetOptionFlag(), 1);
     ASSERT_NE(GetTextData(2001, 2), nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(GetTextData(2001, 2)).starts_with("^font(") && std::string(GetTextData(2001, 2)).ends_with("sung")) << GetTextData(2001, 2);
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(GetTextData(2001, 2)).starts_with("^\x85") && std::string(GetTextData(2001, 2)).ends_with("sung")) << GetTextData(2001, 2);
     ASSERT_NE(GetTextData(2002, 3), nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(GetTextData(2002, 3)).starts_with("^font(") && std::string(GetTextData(2002, 3)).ends_with("refrain")) << GetTextData(2002, 3);
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(GetTextData(2002, 3)).starts_with("^\x85") && std::string(GetTextData(2002, 3)).ends_with("refrain")) << GetTextData(2002, 3);
 }
 
 TEST_F(OldFormat, AnEmptyOtherSectionLeavesTheByteOrderToTheDetailSection)
@@ -462,9 +462,9 @@ TEST_F(OldFormat, ALittleEndianFileKeepsItsTextEncodingFlagUnrecorded)
     ASSERT_EQ(ReadDocument(old, header), 0);
     EXPECT_EQ(header.GetOptionFlag(), -1);
     ASSERT_NE(GetTextData(2003, 1), nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(GetTextData(2003, 1)).starts_with("^font(") && std::string(GetTextData(2003, 1)).ends_with("one")) << GetTextData(2003, 1);
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(GetTextData(2003, 1)).starts_with("^\x85") && std::string(GetTextData(2003, 1)).ends_with("one")) << GetTextData(2003, 1);
 }
 
 TEST_F(OldFormat, TruncatedAndHostileFilesEndTheReadWithAnErrorCode)

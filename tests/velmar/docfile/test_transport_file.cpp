@@ -435,9 +435,9 @@ TEST_F(TransportFile, AFileOfTextsAloneIsReadAndUpgradedFromVersionZero)
 {
     ASSERT_EQ(Read("^text\r\n^verse(1)One^end\r\n^verse(2)Two^end\r\n"), 0);
     ASSERT_NE(GetTextData(kTextTagVerse, 2), nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(GetTextData(kTextTagVerse, 2)).starts_with("^font(") && std::string(GetTextData(kTextTagVerse, 2)).ends_with("Two")) << GetTextData(kTextTagVerse, 2);
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(GetTextData(kTextTagVerse, 2)).starts_with("^\x85") && std::string(GetTextData(kTextTagVerse, 2)).ends_with("Two")) << GetTextData(kTextTagVerse, 2);
     DocumentFileHeader header;
     header.LoadFromDocument();
     EXPECT_EQ(header.stamps[1].fileVersion, 0u);

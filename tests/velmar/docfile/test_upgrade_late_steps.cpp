@@ -196,7 +196,8 @@ TEST_F(UpgradeLateSteps, GroupOfASystemBecomesDocumentWide)
     group.bracID = 4;
     ASSERT_TRUE(group.Save(1, 3));
 
-    ConvertSystemGroups();
+    // The system keeps the measures stored for it (no layout pass).
+    ConvertSystemGroupsOfCurrentLayout();
 
     EXPECT_FALSE(DetailRecordExists(kGroupSpecTag, 3, 1, 0));
     bool found = false;

@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_upgrade.h"
+#include "velmar/text/styled_text_stream.h"
 #include "velmar/util/velmarfile.h"
 #include "document_fixture.h"
 
@@ -55,9 +56,17 @@ TEST_F(UpgradeWholeOldDocument, EarlyRecordsComeOutInTheCurrentLayout)
     EXPECT_FALSE(OtherRecordExists(265, 40, 0));
     const char* lyric = GetTextData(2001, 1);
     ASSERT_NE(lyric, nullptr);
-    // Texts of older releases gain the font commands of their default font
-    // in front of what they held.
-    EXPECT_TRUE(std::string(lyric).starts_with("^font(") && std::string(lyric).ends_with("la ^size(12)la")) << lyric;
+    // Texts of older releases gain the style commands of their default font
+    // in front of what they held, written back whole in the one-byte form.
+    EXPECT_TRUE(std::string(lyric).starts_with("^\x85")) << lyric;
+    STYLED_TEXT_STREAM stream;
+    stream.SetText(lyric);
+    ASSERT_EQ(stream.GetCount(), 5);
+    EXPECT_EQ(stream.GetItems()[0], 'l');
+    EXPECT_EQ(stream.GetItems()[4], 'a');
+    TEXTSTYLE second;
+    ASSERT_TRUE(stream.GetStyleAt(3, &second));
+    EXPECT_EQ(second.size, 12) << "the text's own size command is kept";
 }
 
 }  // namespace upgrade_whole_document_test
