@@ -27,6 +27,14 @@ OtherCmperMapPartialSharedMgr* OldExprAssignPartialMgr()
 // incidence, -1 when either copy failed (a half copy is taken back).
 int16_t CopyMeasExprAssignIncidents(int16_t measure, int16_t index, int16_t to)
 {
+    if (measure == to) {
+        // The manager copies between measures only: within one the pair is
+        // appended as the current part sees it.
+        OTHERBLOCK pair[2] = {};
+        if (LoadOtherRecords(kMeasExprAssignTag, uint16_t(measure), int16_t(2 * index), 2, pair, nullptr) != 2)
+            return -1;
+        return CreateOtherRecords(kMeasExprAssignTag, uint16_t(to), 2, pair);
+    }
     const int16_t first = CopyOtherIncident(kMeasExprAssignTag, uint16_t(measure), int16_t(2 * index), uint16_t(to));
     if (first < 0)
         return -1;
