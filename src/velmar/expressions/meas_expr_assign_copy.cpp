@@ -149,5 +149,14 @@ int16_t SaveOldMeasExprAssign(const int16_t* buffer, int16_t measure, int16_t in
     }
     if (!SaveOtherRecord(kMeasExprAssignTag, uint16_t(measure), incident, buffer))
         return -1;
+    if (mgr && part == 0 && keepLinked) {
+        // The score's values become every part's again.
+        const OTHERBLOCK linked = {};
+        const OtherPartialSharedList* parts = mgr->FindPartialSharedList(uint16_t(measure));
+        const int32_t partCount = parts ? parts->CountParts() : 0;
+        for (int16_t other = 1; other < partCount; ++other)
+            mgr->SaveUnlinkMask(OtherRecKey(kMeasExprAssignTag, uint16_t(measure), other, incident), &linked,
+                                mgr->GetUndoList());
+    }
     return incident;
 }

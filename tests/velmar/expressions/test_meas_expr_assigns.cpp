@@ -475,6 +475,15 @@ TEST_F(MeasExprAssigns, OlderSingleIncidenceAssignmentsUnlinkTheirOffsetsInAPart
     ASSERT_TRUE(LoadOldMeasExprAssign(score, kMeasure, 0));
     EXPECT_EQ(score[2], 20);
     EXPECT_FALSE(LoadOldMeasExprAssign(score, kMeasure, 4));
+    // Saving in the score with the links kept gives the part the score's
+    // values again.
+    score[2] = 21;
+    EXPECT_EQ(SaveOldMeasExprAssign(score, kMeasure, 0, true), 0);
+    CurrentPartID = kPart;
+    int16_t relinked[6] = {};
+    ASSERT_TRUE(LoadOldMeasExprAssign(relinked, kMeasure, 0));
+    EXPECT_EQ(relinked[2], 21);
+    CurrentPartID = 0;
 }
 
 TEST_F(MeasExprAssigns, TheExpressionReportCarriesTheAssignment)
