@@ -3,6 +3,9 @@
 // break setting and fonts into expressions of either kind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 
 namespace marking_categories_test {
@@ -287,6 +291,35 @@ TEST(MarkingCategoryObject, SwappingBytesTurnsEveryWord)
     EXPECT_EQ(record.categoryType, 0x0201);
     EXPECT_EQ(record.musicFont[2], 0x0403);
     EXPECT_EQ(record.staffList, 0x0605);
+}
+
+TEST(MarkingCategoryObject, TheLibraryFormTravelsEveryWordAndStopsAtTheFirstError)
+{
+    const std::string path = ::testing::TempDir() + "/stv_category_" + std::to_string(getpid()) + ".bin";
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    MarkingCategoryRecord written;
+    written.categoryType = kMarkingCategoryTechniqueText;
+    written.textFont[0] = 3;
+    written.musicFont[1] = 24;
+    written.numberFont[2] = 0x21;
+    written.vertOffsetEntry = -18;
+    written.flags = 0x0417;
+    written.staffList = 6;
+    EXPECT_EQ(written.Write(file), 0);
+    file.Close();
+
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    int32_t size = 0;
+    ASSERT_EQ(file.GetSize(&size), 0);
+    EXPECT_EQ(size, 36);
+    MarkingCategoryRecord read;
+    EXPECT_EQ(read.Read(file), 0);
+    EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+    // At the end of the file: the read's error.
+    EXPECT_EQ(read.Read(file), -4);
+    file.Close();
+    std::remove(path.c_str());
 }
 
 TEST_F(MarkingCategoryRecords, PushingACategoryRewritesOnlyExpressionsThatFollowIt)
