@@ -372,6 +372,36 @@ TEST_F(MarkingCategoryRecords, PushingACategoryRewritesOnlyExpressionsThatFollow
     }
 }
 
+TEST_F(MarkingCategoryRecords, ATextExpressionTakesTheFontsOnlyWhenItFollowsThem)
+{
+    MarkingCategory tempo;
+    tempo.SetCategoryType(kMarkingCategoryTempoMarks);
+    tempo.SetTextFont(FONTSPEC{4, 13, 0});
+    ASSERT_EQ(tempo.Save(2), 2);
+    const MarkingCategory category(2);
+    struct Case {
+        uint16_t categoryWord;
+        int16_t font;
+    };
+    for (const Case& c : {Case{0x8002, 4}, Case{0x0002, 0}, Case{0xC002, 4}}) {
+        TextExpression text;
+        text.category = c.categoryWord;
+        text.text.SetText("^fontTxt(Font0)abc");
+        category.UpdateTextExpression(text);
+        ASSERT_GT(text.text.GetStyles().GetCount(), 0);
+        EXPECT_EQ(text.text.GetStyles().GetItems()[0].style.font, c.font) << c.categoryWord;
+    }
+    // Through the holder, the second form takes a given category's fonts.
+    Expression holder;
+    holder.Load(8, true, 0);
+    holder.GetText()->text.SetText("^fontTxt(Font0)abc");
+    holder.SetUseCategoryFonts(false);
+    holder.ApplyCategoryFonts();
+    EXPECT_EQ(holder.GetText()->text.GetStyles().GetItems()[0].style.font, 0);
+    holder.ApplyFontsOfCategory(2);
+    EXPECT_EQ(holder.GetText()->text.GetStyles().GetItems()[0].style.font, 4);
+}
+
 TEST_F(MarkingCategoryRecords, TheHolderTakesTheCategoryForEitherKind)
 {
     const MarkingCategory category = PlacingCategory(kMarkingCategoryDynamics, false);
