@@ -32,6 +32,25 @@ public:
     int16_t measure = 0;
 };
 
+// An item assigned to a position of a staff measure through an assignment
+// record (expressions, chord symbols): the assignment's position, two of its
+// words and its incidence in the measure.
+class Beat_Attached_Object : public IMT_Attached_Report_Obj {
+public:
+    Beat_Attached_Object() = default;
+    // Empty bounds; no assignment incidence yet.
+    Beat_Attached_Object(int16_t staffNumber, int16_t measureNumber, int32_t position, int16_t word1, int16_t word2)
+        : horizOffset(position), beatWords{word1, word2}
+    {
+        staff = staffNumber;
+        measure = measureNumber;
+    }
+
+    int32_t horizOffset = 0;     // position in the measure (VDU)
+    int16_t beatWords[2] = {};   // for an expression its horizontal and vertical offsets
+    int16_t assignmentInci = 0;  // the assignment's incidence in its staff measure
+};
+
 // An item attached to a range of staves.
 class Multi_Inst_Attached_Report_Obj : public Report_Object {
 public:

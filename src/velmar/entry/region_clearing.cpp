@@ -280,7 +280,7 @@ void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* fl
         for (int16_t i = 0; i < CountMeasExprAssigns(m);) {
             MEASEXPRASSIGN assign;
             if (!assign.Load(m, i) || !ExpressionInsideSpan(region, m, assign) ||
-                !ExpressionKindChosen(assign, flags) || assign.IsOnHiddenLayer(region, m)) {
+                !ExpressionKindChosen(assign, flags) || assign.IsHiddenByLayer(region, m)) {
                 ++i;
                 continue;
             }

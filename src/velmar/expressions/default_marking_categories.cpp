@@ -2,5 +2,5 @@
 
 void CreateDefaultMarkingCategories()
 {
-    // Nothing to do until the marking-category records exist.
+    // Nothing to do until the default categories are chosen.
 }

@@ -2,9 +2,9 @@
 // marks, tempo alterations, expressive text, technique text, rehearsal marks,
 // miscellaneous), created or repaired after a document is set up or read.
 //
-// Least form: the marking-category records do not exist in the engine yet,
-// so the pass has nothing to create or repair and returns at once. It keeps
-// its place in the document set-up and the readers until those records land.
+// Least form: the default fonts and placement of each category are not
+// chosen yet, so the pass creates and repairs nothing and returns at once.
+// It keeps its place in the document set-up and the readers.
 #pragma once
 
 // Creates the default categories of the current document with fonts chosen

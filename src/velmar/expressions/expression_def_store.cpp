@@ -51,11 +51,6 @@ void RenumberExprAssignsOfKind(bool shape, uint16_t from, int32_t delta)
     });
 }
 
-bool ExprModeIsBeatPositioned(int32_t mode)
-{
-    return mode == 3 || (mode >= 9 && mode <= 14);
-}
-
 void ResetAssignsOfKind(bool shape, const ExprDefWords& before, const ExprDefWords& after, uint16_t id)
 {
     const ExprPlacement a = GetPlacement(before);
@@ -68,12 +63,10 @@ void ResetAssignsOfKind(bool shape, const ExprDefWords& before, const ExprDefWor
     ForEachExprAssignOfKind(shape, [&](MEASEXPRASSIGN& assign) {
         if (uint16_t(assign.dynumber) != id)
             return false;
-        if (position) {
-            assign.horzVduOffLo = 0;
-            assign.horzVduOffHi = 0;
-        }
+        if (position)
+            assign.SetMeasurePos(0);
         if (horizontal)
-            assign.horzVvpuOff = 0;
+            assign.SetHorzOffset(0);
         if (vertical)
             assign.vertOff = 0;
         return true;
@@ -163,11 +156,15 @@ bool SaveTextExprDescription(uint16_t id, const char* description)
 
 void SetExprCategory(ExprDefWords& definition, uint16_t category, bool quick)
 {
-    if (!quick) {
-        const int16_t before = MarkingCategory(GetExprCategoryID(definition)).GetCategoryType();
-        const int16_t after = MarkingCategory(int16_t(category & kExprCategoryIdMask)).GetCategoryType();
-        if (before != after)
-            definition.categorySpecific = 0;
-    }
+    const int16_t before = GetExprCategoryID(definition);
     definition.category = uint16_t((definition.category & ~kExprCategoryIdMask) | (category & kExprCategoryIdMask));
+    if (quick)
+        return;
+    // A category word without an id counts as the miscellaneous category on
+    // either side.
+    const int16_t after = GetExprCategoryID(definition);
+    if (after == before)
+        return;
+    if (MarkingCategory(before).GetCategoryType() != MarkingCategory(after).GetCategoryType())
+        definition.categorySpecific = 0;
 }

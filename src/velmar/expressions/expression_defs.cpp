@@ -131,6 +131,11 @@ void GetPlaybackInfo(const ExprDefWords& d, ExprPlaybackSettings& out)
     out.alternateUnit = (d.flag & kExprAlternateUnit) ? 1 : 0;
 }
 
+bool ExprModeIsBeatPositioned(int32_t mode)
+{
+    return mode == 3 || (mode >= 9 && mode <= 14);
+}
+
 bool ExprDefAffectsPlayback(const ExprDefWords& d)
 {
     switch (d.GetPlaybackType()) {

@@ -123,6 +123,9 @@ ExprPlacement GetNotePlacement(const ExprDefWords& definition);
 void SetNotePlacement(ExprDefWords& definition, const ExprPlacement& placement);
 // The playback words as the playback page shows them.
 void GetPlaybackInfo(const ExprDefWords& definition, ExprPlaybackSettings& out);
+// Horizontal modes that place an expression at its stored measure position
+// (3 and 9..14).
+bool ExprModeIsBeatPositioned(int32_t mode);
 // Playback types 1, 7, 8 and 10 change what is played.
 bool ExprDefAffectsPlayback(const ExprDefWords& definition);
 // The raw-text kind of expression texts.

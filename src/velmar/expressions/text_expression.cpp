@@ -217,7 +217,13 @@ void TextExpression::SetDescription(const char* newText)
 
 void TextExpression::ApplyCategoryFonts()
 {
-    text.ApplyCategoryFonts(GetExprCategoryID(*this));
+    if (category & kExprCategoryFonts)
+        ApplyCategoryFonts(GetExprCategoryID(*this));
+}
+
+void TextExpression::ApplyCategoryFonts(int16_t categoryId)
+{
+    text.ApplyCategoryFonts(categoryId);
     text.Layout();
 }
 

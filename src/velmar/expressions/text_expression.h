@@ -55,8 +55,12 @@ public:
     // At most 96 characters; the rest is dropped.
     void SetDescription(const char* text);
     const char* GetDescription() const { return description; }
-    // The fonts of the expression's marking category on the text.
+    // The fonts of the expression's marking category on the text, when the
+    // expression follows its category's fonts (nothing otherwise).
     void ApplyCategoryFonts();
+    // The fonts of the given category on the text, whatever the expression
+    // follows.
+    void ApplyCategoryFonts(int16_t categoryId);
     // x plus the width of the text's frame; with `draw` the text is drawn
     // with its first baseline at y.
     int32_t DrawTextAt(int32_t x, int32_t y, bool draw);
