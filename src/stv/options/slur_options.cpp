@@ -112,9 +112,12 @@ void LoadDefaultSlurDirection()
 
 bool SaveDefaultSlurDirection()
 {
-    // The record's other words belong to other options: keep them.
+    // The record's other words belong to other options: keep them. A
+    // document without the record reads as automatic, so automatic needs no
+    // record of its own.
     int16_t w[kSlurOptionWords] = {};
-    SlurOptionWordsLoad(kDefaultSlurDirectionTag, 0, w);
+    if (!SlurOptionWordsLoad(kDefaultSlurDirectionTag, 0, w) && SlurDefaultDirectionValue == 0)
+        return true;
     w[0] = int16_t(SlurDefaultDirectionValue);
     return SaveOtherRecord(kDefaultSlurDirectionTag, kOptionRecordCmper, 0, w);
 }

@@ -52,7 +52,8 @@ bool SaveSlurOptions();
 
 // The direction of new slurs: -1 below, 0 automatic, +1 above. Stored in
 // record 24 word 0 beside that record's other words; a value outside -1..1
-// becomes 0, read or set.
+// becomes 0, read or set. Saving automatic into a document without the
+// record writes nothing.
 int32_t GetDefaultSlurDirection();
 void SetDefaultSlurDirection(int32_t direction);
 void LoadDefaultSlurDirection();

@@ -136,6 +136,18 @@ TEST_F(SlurOptionRecords, TheDefaultDirectionStaysWithinMinusOneToOne)
     }
 }
 
+TEST_F(SlurOptionRecords, AutomaticNeedsNoRecord24)
+{
+    SetDefaultSlurDirection(0);
+    ASSERT_TRUE(SaveDefaultSlurDirection());
+    int16_t w[6] = {};
+    EXPECT_FALSE(LoadOtherRecord(kDefaultSlurDirectionTag, kOptionRecordCmper, 0, w, nullptr));
+    SetDefaultSlurDirection(1);
+    ASSERT_TRUE(SaveDefaultSlurDirection());
+    ReadSlurWords(kDefaultSlurDirectionTag, 0, w);
+    EXPECT_EQ(w[0], 1);
+}
+
 TEST_F(SlurOptionRecords, TheDefaultDirectionIsKeptBesideRecord24sOtherWords)
 {
     StoreSlurWords(kDefaultSlurDirectionTag, 0, {7, 0, 0, 55, 0, 0});

@@ -299,6 +299,30 @@ TEST_F(SlurContourSurface, ControlsOnTheirEndsReshapeToFinitePoints)
     }
 }
 
+TEST_F(SlurContourSurface, DegenerateControlsOnSlopedChordsReshapeToFinitePoints)
+{
+    // Controls on their ends, behind them or below the chord give zero and
+    // negative tangent distances on either side of the chord.
+    const double offsets[] = {0.0, -20.0, 20.0};
+    for (const int32_t dir : {1, -1}) {
+        for (const double rise : {0.0, 30.0, -30.0}) {
+            for (const double dx1 : offsets) {
+                for (const double dy1 : offsets) {
+                    for (const double dy2 : offsets) {
+                        FBezier curve(0.0, 0.0, dx1, dy1, 100.0, rise + dy2, 100.0, rise);
+                        const EPOINT points[] = {{0, 0}, {50, 60 * dir}, {100, int32_t(rise)}};
+                        STVLIST<DPOINT> depths;
+                        CheckSlurClearance(curve, points, 3, dir, &depths);
+                        ReshapeSlurControls(curve, points, 3, dir, depths);
+                        EXPECT_TRUE(ContourFinite(curve)) << dir << " " << rise << " " << dx1 << " " << dy1 << " "
+                                                          << dy2;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SlurContourSurface, ASlurBelowIsBentDownward)
 {
     SlurOptions.snapToStaffLines = false;

@@ -11,6 +11,11 @@
 #include "stv/options/lyric_options.h"
 #include "stv/options/slur_options.h"
 #include "stv/reports/staff_tracker.h"
+#include "support/frame_ranges.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/shapes/slur_analysis.h"
@@ -253,6 +258,42 @@ TEST_F(SmartShapePrepareDocument, AWordExtensionChoosesItsEndConnection)
         const auto& extension = static_cast<const SSDRAWCONTEXT_WORDEXT&>(*context);
         EXPECT_EQ(extension.startConnection, 0) << c.name;
         EXPECT_EQ(extension.endConnection, c.endKind) << c.name;
+    }
+}
+
+TEST_F(SmartShapePrepareDocument, AWordExtensionByDurationLooksForDotsOnItsEndEntry)
+{
+    const int16_t lyricWords[6] = {0, 0, 0, 1, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(kLyricOptionsTag, kOptionRecordCmper, 0, lyricWords));
+    // Entries 71 (a quarter) and 72 (a dotted quarter) in layer 1 of staff 1,
+    // measure 2.
+    for (int32_t n = 71; n <= 72; ++n) {
+        ENTRYREC e;
+        e.entryNumber = n;
+        e.prevEntry = n == 71 ? 0 : 71;
+        e.nextEntry = n == 71 ? 72 : 0;
+        e.notatedDuration = n == 71 ? 1024 : 1536;
+        e.flags = kEntryValid | kEntryIsNote;
+        e.notes[0].pitchWord = 0x10;
+        e.notes[0].noteWord = kNoteInUse | (1u << 16);
+        e.noteCount = 1;
+        ASSERT_EQ(StoreEntry(n, &e), n);
+    }
+    StoreRange(9, 71, 72);
+    GFHOLD holder;
+    holder.frames[1] = 9;
+    ASSERT_TRUE(holder.Save(1, 2));
+
+    const struct {
+        int32_t endEntry;
+        int32_t endKind;
+    } cases[] = {{71, 1}, {72, 4}};
+    for (const auto& c : cases) {
+        SMARTSHAPE shape = PrepareShape(kSmartShapeWordExtension, false, {1, 1, 51}, {1, 2, c.endEntry});
+        shape.endLyricNum = 1;
+        std::unique_ptr<SSDRAWCONTEXT> context;
+        EXPECT_TRUE(Prepare(shape, context));
+        EXPECT_EQ(static_cast<const SSDRAWCONTEXT_WORDEXT&>(*context).endConnection, c.endKind) << c.endEntry;
     }
 }
 
