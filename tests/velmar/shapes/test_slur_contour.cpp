@@ -245,6 +245,29 @@ TEST_F(SlurContourSurface, ASixtyDegreeChordIsPivotedFifteenDegreesAboutOneEnd)
     EXPECT_FALSE(LimitSlurAngle(context, gentle, 1));
 }
 
+TEST_F(SlurContourSurface, APivotedChordSnapsItsEndsToTheStaffLines)
+{
+    // Lines at 0, -24 ... below each staff's origin; the chord is pivoted
+    // about its start down to (100, 100).
+    const double h = 100.0 * std::tan(60.0 * std::numbers::pi / 180.0);
+    const struct {
+        int32_t startOrigin;
+        int32_t endOrigin;
+        double startY;
+        double endY;
+    } cases[] = {{0, 125, 0.0, 101.0}, {2, 126, 2.0, 102.0}};
+    for (const auto& c : cases) {
+        context.startStaffOrigin = c.startOrigin;
+        context.endStaffOrigin = c.endOrigin;
+        FBezier curve(0.0, 0.0, 10.0, h / 2, 90.0, h / 2 - 10, 100.0, h);
+        ASSERT_TRUE(LimitSlurAngle(context, curve, -1));
+        DPOINT p[4];
+        curve.GetPoints(p);
+        EXPECT_NEAR(p[0].y, c.startY, 1e-2) << c.endOrigin;
+        EXPECT_NEAR(p[3].y, c.endY, 5e-2) << c.endOrigin;
+    }
+}
+
 TEST_F(SlurContourSurface, RaisingTheEndsKeepsWithinTheEndRaiseLimitWhenReshapingComesSecond)
 {
     SlurOptions.reshapeFirst = false;

@@ -199,6 +199,30 @@ TEST_F(SmartShapePrepareDocument, ATabSlideFindsItsEndsAndChoosesFromTheirNotes)
     EXPECT_EQ(slide.flags[1], 0);
 }
 
+TEST_F(SmartShapePrepareDocument, ATabSlideToAnotherStaffFindsEachEndInItsOwnMeasure)
+{
+    IMTRACKER lower;
+    lower.system = 1;
+    lower.staff = 2;
+    lower.measure = 2;
+    trackers.AddTracker(lower);
+    Draw(PrepareReport(1, 31, true, 0));
+    Draw(PrepareReport(1, 34, true, 30));
+    ENTREPORT end = PrepareReport(2, 33, true, 0);
+    end.staff = 2;
+    end.baseY = -40;
+    trackers.AddEntryReport(1, 2, 2, end);
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    ASSERT_TRUE(Prepare(PrepareShape(kSmartShapeTabSlide, true, {1, 1, 31}, {2, 2, 33}), context));
+    const auto& slide = static_cast<const SSDRAWCONTEXT_TABSLIDE&>(*context);
+    EXPECT_EQ(slide.startReport.entryNumber, 31);
+    EXPECT_EQ(slide.endReport.entryNumber, 33);
+    EXPECT_EQ(slide.resolvedDirection, -1) << "the end lies lower";
+
+    EXPECT_FALSE(Prepare(PrepareShape(kSmartShapeTabSlide, true, {1, 1, 31}, {2, 2, 35}), context))
+        << "no end report";
+}
+
 TEST_F(SmartShapePrepareDocument, SlursArePreparedByTheirAnalysis)
 {
     Draw(PrepareReport(1, 41, true, 0));
