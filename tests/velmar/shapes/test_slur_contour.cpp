@@ -346,6 +346,36 @@ TEST_F(SlurContourSurface, DegenerateControlsOnSlopedChordsReshapeToFinitePoints
     }
 }
 
+TEST_F(SlurContourSurface, AnEndControlOnItsEndWithANegativeTangentDistanceIsGuarded)
+{
+    // The start control lies under the rising chord, so the end tangent's
+    // distance to the apex is negative while the end control sits on the end:
+    // the raise is shared out without dividing by its zero distance.
+    for (const bool limited : {true, false}) {
+        SlurOptions.reshapeFirst = limited;
+        FBezier curve(0.0, 0.0, 30.0, 3.0, 100.0, 30.0, 100.0, 30.0);
+        const EPOINT points[] = {{0, 0}, {20, 3}, {60, 80}, {100, 30}};
+        STVLIST<DPOINT> depths;
+        ASSERT_FALSE(CheckSlurClearance(curve, points, 4, 1, &depths));
+        EXPECT_FALSE(ReshapeSlurControls(curve, points, 4, 1, depths)) << "80 is out of reach in ten passes";
+        ASSERT_TRUE(ContourFinite(curve)) << limited;
+        DPOINT p[4];
+        curve.GetPoints(p);
+        // The turn towards the first point leaves the start control at 4.5;
+        // only the shared-out raises take it higher.
+        EXPECT_GT(p[1].y, 10.0) << limited;
+        EXPECT_GT(p[2].y, 30.0) << limited;
+        if (!limited) {
+            // The first pass raises the apex by the whole raise, as a zero
+            // start distance does; dividing by the zero end distance would
+            // send the apex away instead and leave the start control behind
+            // (47.8 and 158.3).
+            EXPECT_NEAR(p[1].y, 30.68, 0.1);
+            EXPECT_NEAR(p[2].y, 176.18, 0.1);
+        }
+    }
+}
+
 TEST_F(SlurContourSurface, ASlurBelowIsBentDownward)
 {
     SlurOptions.snapToStaffLines = false;
