@@ -21,6 +21,7 @@
 #include "stv/options/text_draw_options.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
+#include "stv/options/slur_options.h"
 #include "stv/options/slur_span_table.h"
 #include "stv/options/smart_shape_connection_tables.h"
 #include "stv/options/smart_shape_line_styles.h"
@@ -96,6 +97,8 @@ void SaveDocumentOptions()
     SaveSlurConnectionTable();
     SaveSlurShapeBySpanTable();
     SaveDefaultLineStyles();
+    SaveSlurOptions();
+    SaveDefaultSlurDirection();
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -152,6 +155,9 @@ void LoadDocumentOptions()
     LoadSlurShapeBySpanTable();
     ResetDefaultLineStyles();
     LoadDefaultLineStyles();
+    ResetSlurOptions();
+    LoadSlurOptions();
+    LoadDefaultSlurDirection();
 }
 
 void LoadPartViewSettings()

@@ -54,3 +54,11 @@ void SaveLyricPunctuationText(const std::string& text)
 {
     SaveOtherString(kLyricOptionsTag, kOptionRecordCmper, kLyricPunctuationIncidence, text.c_str());
 }
+
+bool GetWordExtensionEndOption()
+{
+    int16_t words[6] = {};
+    if (LoadOtherArrayData(kLyricOptionsTag, kOptionRecordCmper, 0, words, int32_t(sizeof(words)), nullptr) <= 0)
+        return false;
+    return (uint16_t(words[3]) & 0x00FF) != 0;
+}

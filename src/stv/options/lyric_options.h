@@ -50,3 +50,8 @@ bool SaveLyricAlignTable(const LyricAlignTable& table);
 std::string LoadLyricPunctuationText();
 // Stores the set; an empty text removes it, so the default applies again.
 void SaveLyricPunctuationText(const std::string& text);
+
+// Whether a word extension's end connection is chosen from its end entry's
+// duration and stored adjustments (record 71 word 3, its low byte); off when
+// the document holds no record.
+bool GetWordExtensionEndOption();

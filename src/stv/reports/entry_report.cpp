@@ -91,6 +91,12 @@ ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& 
     report.SetBoundsFromFixedRect(args.bounds);
     if (!(entry.layoutFlags & 0x0001))
         report.reportFlags |= kEntryReportHidden;
+    else
+        report.reportFlags |= kEntryReportLayoutShown;
+    if (entry.layoutFlags & 0x0020)
+        report.reportFlags |= kEntryReportLayoutBit20;
+    if (entry.layoutFlags & 0x0040)
+        report.reportFlags |= kEntryReportLayoutBit40;
     if (args.stemUp)
         report.entryFlags |= kEntryReportStemUp;
     else

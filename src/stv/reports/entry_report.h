@@ -28,7 +28,10 @@ enum : uint16_t {
 enum : uint32_t {
     kEntryReportStemUp = 0x00000001,
     kEntryReportSplitStem = 0x00000002,
+    kEntryReportBothStems = 0x00000006,  // either bit: the entry counts as both stem directions
+    kEntryReportVoiceSide = 0x00000100,  // the entry takes a side as a voice would
     kEntryReportFixedTieDirection = 0x00002000,
+    kEntryReportGrace = 0x00800000,
     kEntryReportVoiceTwo = 0x10000000,
     kEntryReportLaunchesVoiceTwo = 0x20000000,
     kEntryReportNoteEntry = 0x40000000,
@@ -39,6 +42,11 @@ enum : uint16_t {
     kEntryReportHasAccidentals = 0x0002,
     kEntryReportHasDots = 0x0008,
     kEntryReportHidden = 0x0010,
+    // Copies of the entry's layout bits 0x1, 0x20 and 0x40, compared at both
+    // ends of a slur between entries in staff-style notation.
+    kEntryReportLayoutShown = 0x0020,
+    kEntryReportLayoutBit20 = 0x0040,
+    kEntryReportLayoutBit40 = 0x0080,
 };
 // The note id of the single note report of a rest.
 constexpr int16_t kRestNoteReportId = 31;
@@ -61,6 +69,14 @@ public:
     // The note's position class 0-3 kept in the flags; other values store 0.
     int32_t GetLayoutKind() const { return (noteFlags & kNoteReportLayoutKind) >> 4; }
     void SetLayoutKind(int32_t kind);
+};
+
+// One articulation drawn on an entry: whether it was shown and its
+// rectangle (1/64 VVPU).
+class Articulation_Object : public Entry_Attached_Report_Obj {
+public:
+    uint8_t shown = 0;
+    ERECT rect;
 };
 
 class ENTREPORT : public IMT_Attached_Report_Obj {
@@ -91,6 +107,9 @@ public:
     float drawScale = 100.0f;
     int32_t refLineOffset = 0;
     uint8_t drawFlag = 0;
+    // 1 or 2 while the entry is drawn in a staff-style notation, else 0.
+    int32_t notationMode = 0;
+    std::vector<Articulation_Object> articulations;
 
     // The bounds in 1/64 VVPU, united with the two stem rectangles when the
     // stem belongs to the entry's extent.

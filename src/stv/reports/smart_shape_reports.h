@@ -9,6 +9,19 @@
 
 #include "stv/reports/report_objects.h"
 
+// One system as smart-shape placement sees it: its number, the measures of
+// its first and last staff trackers with their split-measure flags, and its
+// left and right x (VVPU).
+struct SmartShapeSystemSpan {
+    int16_t system = 0;
+    int16_t firstMeasure = 0;
+    int16_t lastMeasure = 0;
+    uint8_t firstSplit = 0;
+    uint8_t lastSplit = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+};
+
 class Smartshape_Object : public Report_Object {
 public:
     Smartshape_Object() = default;

@@ -124,6 +124,13 @@ public:
     // kEveryReportLayer), in drawing order.
     std::vector<const ENTREPORT*> GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
     void ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure);
+    // The stored reports of a staff measure in one layer with the system each
+    // was drawn in, in drawing order.
+    struct SystemEntryReport {
+        int16_t system;
+        const ENTREPORT* report;
+    };
+    std::vector<SystemEntryReport> GetSystemEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
     // The drawn lyric syllables, kept per staff measure (any system).
     void AddLyricReport(const Lyric_Object& report);
     const Lyric_Object* FindLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber,

@@ -41,6 +41,21 @@ std::vector<const ENTREPORT*> IMTREPORTLIST::GetEntryReports(int16_t staff, int1
     return found;
 }
 
+std::vector<IMTREPORTLIST::SystemEntryReport> IMTREPORTLIST::GetSystemEntryReports(int16_t staff, int16_t measure,
+                                                                                   int16_t layer) const
+{
+    std::vector<SystemEntryReport> found;
+    for (const EntryReportCell& cell : entryReports) {
+        if (cell.staff != staff || cell.measure != measure)
+            continue;
+        for (const ENTREPORT& report : cell.reports) {
+            if (layer == kEveryReportLayer || report.layer == layer)
+                found.push_back(SystemEntryReport{cell.system, &report});
+        }
+    }
+    return found;
+}
+
 void IMTREPORTLIST::ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure)
 {
     for (EntryReportCell& cell : entryReports) {

@@ -325,6 +325,12 @@ struct StaffSpec {
     int32_t ClassifyPosition(int32_t v) const;
     // Moves v off the nearest staff line in the direction given.
     int32_t AvoidStaffLine(int32_t v, int32_t direction, bool centreInSpace, int32_t tolerance) const;
+    // The height of the staff line nearest to v (VVPU relative to the
+    // reference position) when it lies within the tolerance of v, else v;
+    // between two lines equally near, the one on the direction's side (above
+    // for any direction but -1). v unchanged when the staff has no lines.
+    // Mode 0 is the only mode.
+    int32_t SnapToNearestLine(int32_t v, int32_t direction, int32_t mode, int32_t tolerance) const;
     // Presets: 1 one line, 2 no lines, 3 one line with short barlines, else
     // the standard five lines; GetLinePreset answers 0-3 for those shapes
     // (0 the standard one) and 4 for anything else.

@@ -235,6 +235,25 @@ int32_t StaffSpec::ClassifyPosition(int32_t v) const
     return IsWithinStaff(v) ? 2 : 3;
 }
 
+int32_t StaffSpec::SnapToNearestLine(int32_t v, int32_t direction, int32_t /*mode*/, int32_t tolerance) const
+{
+    const int32_t n = std::min<int32_t>(CountStaffLines(), kMaxCountedStaffLines);
+    bool found = false;
+    int32_t best = v;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t line = LinePosVvpu(i);
+        const int32_t d = std::abs(v - line);
+        const int32_t bestD = std::abs(v - best);
+        if (!found || d < bestD || (d == bestD && (direction == -1 ? line < best : line > best))) {
+            best = line;
+            found = true;
+        }
+    }
+    if (!found || std::abs(v - best) > tolerance)
+        return v;
+    return best;
+}
+
 int32_t StaffSpec::AvoidStaffLine(int32_t v, int32_t direction, bool centreInSpace, int32_t tolerance) const
 {
     const int32_t n = CountStaffLines();

@@ -12,6 +12,8 @@
 #include "velmar/shapes/smart_shape_marks.h"
 
 struct StaffSpec;
+struct SmartShapeSystemSpan;
+class SSDRAWCONTEXT;
 class TENTRY;
 class OtherCmperMapPartialSharedMgr;
 
@@ -231,10 +233,41 @@ public:
     void SetSlurDirection(int32_t direction);
     void SetBendDirection(int32_t direction);
     void SetHidden(bool hidden);
+    // The slur's own collision setting (flag bits 0x30: 32 avoid, 16 do not,
+    // 0 follow the document) and accidental setting (bits 0x0C: 8 avoid, 4
+    // do not, 0 follow the document). Setters store the value masked to its
+    // bits and leave the other flag bits alone; the effective forms answer
+    // 32 or 16 and 8 or 4 with the document's slur options filled in
+    // (slur_analysis.cpp).
+    void SetCollisionSetting(int32_t setting);
+    int32_t GetCollisionSetting() const { return int32_t(flag & kSmartShapeCollisionAvoidMask); }
+    int32_t GetEffectiveCollisionSetting() const;
+    void SetAccidentalSetting(int32_t setting);
+    int32_t GetAccidentalSetting() const { return int32_t(flag & kSmartShapeAccidentalAvoidMask); }
+    int32_t GetEffectiveAccidentalSetting() const;
     bool ResetAdjustments();
     bool HasAdjustments() const;
     void SwapEnds();
     void MakeLevel();
+
+    // ---- Drawing contexts (smart_shape_prepare.cpp) ----
+    // A new context of the class that suits the type (the caller deletes
+    // it); null when memory is exhausted.
+    SSDRAWCONTEXT* MakeDrawContext() const;
+    // Prepares the context for a system: the direction and, for entry-
+    // attached and lyric shapes, the end reports and connection kinds. False
+    // when the ends are not found, both lie off the drawn page, the slur
+    // analysis fails, the context is not of the type's class, or an
+    // entry-attached type has no context of its own.
+    bool PrepareDrawContext(SSDRAWCONTEXT& context, const SmartShapeSystemSpan& span, const StaffSpec& startSpec,
+                            const StaffSpec& endSpec) const;
+    // Made and prepared; null when no context could be made. `prepared`
+    // tells whether the preparation succeeded.
+    SSDRAWCONTEXT* MakePreparedDrawContext(const SmartShapeSystemSpan& span, bool* prepared,
+                                           const StaffSpec& startSpec, const StaffSpec& endSpec) const;
+    // The tools' form: the context whether or not it could be prepared.
+    SSDRAWCONTEXT* MakePreparedDrawContext(const SmartShapeSystemSpan& span, const StaffSpec& startSpec,
+                                           const StaffSpec& endSpec) const;
 
     // ---- Services ----
     // Stores the shape under a new id with its measure marks, the centre

@@ -72,12 +72,38 @@ protected:
     void GetSide(SSCONNECTION& out) const;
 };
 
+struct SlurVotes;
+class FBezier;
+
 class SSDRAWCONTEXT_SLUR : public SSDRAWCONTEXT {
 public:
     SSDRAWCONTEXT_SLUR() : SSDRAWCONTEXT(kSsContextSlur) {}
     SSDRAWCONTEXT_SLUR(int32_t slurDirection, int32_t startKind, int32_t endKind);
     void Reset() override { *this = SSDRAWCONTEXT_SLUR(); }
     void GetEndConnection(SSCONNECTION& out, int16_t end) const override;
+
+    // ---- The analysis of the entries under the slur (slur_analysis.cpp) ----
+    // Fills the context from the entry reports between the shape's two end
+    // entries as drawn in the system: end reports, end boxes, obstacle
+    // points, then the direction and both connection kinds. The staff specs
+    // are kept (the caller sets them first). False when an end entry is in
+    // no layer or the walk never reaches the end entry.
+    bool Analyze(int32_t requestedDirection, const SMARTSHAPE& shape, int16_t system);
+    // Appends the outline points (VVPU) of a rectangle drawn at a scale pair:
+    // kind 0 entry, 1 stem, 2 accidental, 3 dots, 4 articulation; points of
+    // an end entry get no margin.
+    void AddObstacle(int32_t obstacleKind, const ERECT& rect, const float scales[2], bool atEnd);
+    // The direction and connection kinds from the votes and the end reports;
+    // always true.
+    bool ChooseConnections(const SlurVotes& votes, int32_t requestedDirection);
+
+    // ---- The contour (slur_contour.cpp) ----
+    // Sorts the obstacle points by x, keeps those strictly between the two
+    // ends' x and puts the start first and the end last.
+    void PrepareObstacles(const EPOINT& start, const EPOINT& end);
+    // Bends the curve clear of the obstacle points; false when fewer than two
+    // points are held or none lies on the slur's side.
+    bool AvoidObstacles(FBezier& curve);
 
     int32_t startConnection = 0;
     int32_t endConnection = 1;

@@ -323,6 +323,24 @@ TEST(StaffLineGeometry, AvoidingStaffLines)
             << c.v << " " << c.direction << " " << c.centre << " " << c.tolerance;
 }
 
+TEST(StaffLineGeometry, SnappingTakesTheNearestLineWithinTheTolerance)
+{
+    const StaffSpec spec;  // lines at 0, -24, -48, -72, -96
+    const struct {
+        int32_t v, direction, tolerance, expected;
+    } cases[] = {
+        {-20, 1, 8, -24}, {5, -1, 8, 0},     {-10, 1, 8, -10}, {-12, 1, 12, 0},
+        {-12, -1, 12, -24}, {-12, 0, 12, 0}, {30, 1, 8, 30},   {-100, -1, 8, -96},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spec.SnapToNearestLine(c.v, c.direction, 0, c.tolerance), c.expected)
+            << c.v << " " << c.direction << " " << c.tolerance;
+
+    StaffSpec bare;
+    bare.SetLinePreset(2);
+    EXPECT_EQ(bare.SnapToNearestLine(-20, 1, 0, 8), -20) << "a staff without lines leaves the position";
+}
+
 TEST(StaffLineGeometry, LinePresetsReadBack)
 {
     for (int32_t preset : {1, 2, 3, 0}) {
