@@ -40,7 +40,9 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/spacing/auto_respace.h"
+#include "velmar/graphics/draw_font.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/default_fonts.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -74,6 +76,8 @@ constexpr uint32_t kChordStyleViewsHint = 0x1000;
 constexpr int32_t kFretboardShownBaselineLift = 144;
 constexpr int32_t kFretboardBaselineFromChord = 102;
 constexpr uint32_t kChordTextColour = 0x000000;
+// The chord symbol font of the document's font table.
+constexpr int16_t kChordEntryFontEntry = 4;
 constexpr uint32_t kChordBackColour = 0xFFFFFF;
 
 ChordEntryField theChordEntryField;
@@ -390,7 +394,16 @@ void ChordEntryField::Begin(int32_t x, int32_t y)
     } else {
         std::memcpy(startingText, text, sizeof startingText);
     }
-    block = new EDIT_TEXT_BLOCK_SESSION(text, x, y, 0, 0, 4, kChordTextColour, kChordBackColour);
+    // The text stands on the chord baseline: its top is the ascent of the
+    // chord font higher.
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(kChordEntryFontEntry, &font, &size, &effects);
+    TEXTMETRICA metrics{};
+    if (QueryRealisedFontMetrics(font, size, &metrics))
+        y += metrics.tmAscent;
+    block = new EDIT_TEXT_BLOCK_SESSION(text, x, y, 0, 0, kChordEntryFontEntry, kChordTextColour, kChordBackColour);
     block->SetOptionFlags(0x3);
     block->SelectAll();
     block->Draw();
