@@ -557,4 +557,37 @@ TEST_F(ChordToolEntry, DeleteRemovesTheMarkedChordsAndTheirItems)
     EXPECT_EQ(GetSelectionAt(0)->position, 1024);
 }
 
+TEST_F(ChordToolEntry, ARubberBandMarksTheHandlesItCoversWithTheirFretboards)
+{
+    SetShowFretboards(true);
+    PlaceDrawnChord(kUpperStaff, 1, 0, 12, 0, true);
+    PlaceDrawnChord(kUpperStaff, 1, 3072, 12, 0, true);
+    RebuildChordHandles(true, true);
+    const POINT first = GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->point;
+    const POINT from{first.x - 10, first.y - 10};
+    QueueDrag(from, POINT{20, 20});
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    ASSERT_TRUE(GetChordTool().SendMouseDown(ClickData(from)));
+    EXPECT_FALSE(GetChordEntryField().IsOpen()) << "a band selects and opens nothing";
+    EXPECT_TRUE(GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->marked);
+    EXPECT_TRUE(GetSelectionAt(ItemOf(kUpperStaff, 1, 0, true))->marked) << "the symbol's fretboard comes along";
+    EXPECT_FALSE(GetSelectionAt(ItemOf(kUpperStaff, 1, 1))->marked);
+    EXPECT_FALSE(GetSelectionAt(ItemOf(kUpperStaff, 1, 1, true))->marked);
+}
+
+TEST_F(ChordToolEntry, ARightClickClosesTheFieldOrAnswersWhetherItHitsAHandle)
+{
+    PlaceDrawnChord(kUpperStaff, 2, 0);
+    ClickStaff(kUpperStaff, 1, 1024);
+    Type("A");
+    ASSERT_TRUE(GetChordTool().SendRightMouseDown(ClickData(POINT{1, 1})));
+    EXPECT_FALSE(GetChordEntryField().IsOpen());
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 1) << "closed with commit";
+    ASSERT_TRUE(GetChordTool().SendAfterPaint()) << "the repaint builds the handles";
+    const int32_t item = ItemOf(kUpperStaff, 2, 0);
+    ASSERT_GE(item, 0);
+    EXPECT_TRUE(GetChordTool().SendRightMouseDown(ClickData(GetSelectionAt(item)->point)));
+    EXPECT_FALSE(GetChordTool().SendRightMouseDown(ClickData(POINT{1, 1})));
+}
+
 }  // namespace chord_tool_test
