@@ -27,7 +27,8 @@ void SetMidiChordInput(bool on);
 int16_t GetChordCursorStaff();
 void SetChordCursorStaff(int16_t staff);
 int16_t GetChordCursorMeasure();
-// With scroll the music view is asked to show the measure.
+// With scroll the cursor staff's cell of the measure is redrawn (the music
+// view has no scrolling to a measure yet).
 void SetChordCursorMeasure(int16_t measure, bool scroll);
 int32_t GetChordCursorPosition();
 void SetChordCursorPosition(int32_t position);
