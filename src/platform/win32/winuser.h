@@ -1430,6 +1430,42 @@ STVPLATFORM_API UINT WINAPI GetMenuItemID(HMENU menu, int position);
 STVPLATFORM_API int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 STVPLATFORM_API int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 STVPLATFORM_API HMENU WINAPI GetSubMenu(HMENU menu, int position);
+// Menu resources: LoadMenu builds a menu bar of popups from a template the
+// program registered by id (submenu index, command; command 0 = separator).
+STVPLATFORM_API HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);
+STVPLATFORM_API void StvRegisterMenuItem(UINT menuId, int submenu, UINT command, const char* text);
+STVPLATFORM_API void StvClearMenuResource(UINT menuId);
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+// Without a user the popup answers the next scripted command when the menu
+// holds it enabled, else 0. With TPM_RETURNCMD the command is the answer;
+// otherwise it is posted to the owner as WM_COMMAND.
+STVPLATFORM_API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                                           const RECT* rect);
+typedef struct StvPopupMenuRecord {
+    HMENU menu;
+    HWND owner;
+    int x;
+    int y;
+    UINT answer;
+} StvPopupMenuRecord;
+STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
+// Clears the scripted answers and the log of popups shown.
+STVPLATFORM_API void StvClearPopupMenuScript();
+STVPLATFORM_API int StvPopupMenuLogCount();
+STVPLATFORM_API BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out);
+
+// ---- Caret (one for the program; a new caret starts hidden, hiding nests) ----
+STVPLATFORM_API BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+STVPLATFORM_API BOOL WINAPI DestroyCaret();
+STVPLATFORM_API BOOL WINAPI ShowCaret(HWND window);
+STVPLATFORM_API BOOL WINAPI HideCaret(HWND window);
+STVPLATFORM_API BOOL WINAPI SetCaretPos(int x, int y);
+STVPLATFORM_API BOOL WINAPI GetCaretPos(LPPOINT point);
+// Test hook: whether a caret exists and is shown.
+STVPLATFORM_API BOOL StvIsCaretShown();
 STVPLATFORM_API HMENU WINAPI GetMenu(HWND window);
 STVPLATFORM_API BOOL WINAPI SetMenu(HWND window, HMENU menu);
 STVPLATFORM_API BOOL WINAPI DrawMenuBar(HWND window);

@@ -5,6 +5,7 @@
 #include "stv/entrytools/staff_tracker_find.h"
 #include "stv/reports/chord_reports.h"
 #include "stv/reports/staff_tracker.h"
+#include "stv/tools/selections.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/display_list.h"
@@ -82,11 +83,16 @@ void AddChordAttachmentRect(STVLIST<ERECT>* list, int32_t x1, int32_t y1, int32_
 
 }  // namespace
 
-void ChordAttachmentLine::DrawLines(STVLIST<ERECT>* /*list*/, bool /*draw*/) {}
-
-bool ChordAttachmentLine::HasItems() const
+bool ChordAttachmentLine::IsLineItem(const SELECTIONS& item) const
 {
-    return false;
+    return item.itemKind == kChordAssignTag && (item.handleKind == 1 || item.handleKind == 2);
+}
+
+void ChordAttachmentLine::DrawItemLine(const SELECTIONS& item, STVLIST<ERECT>* list, bool draw)
+{
+    const int32_t trackerIndex = FindStaffTracker(item.staff, item.measure, nullptr);
+    if (trackerIndex >= 0)
+        DrawLine(trackerIndex, item.staff, item.measure, int16_t(item.keyLow), list, draw, 0);
 }
 
 void ChordAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int16_t measure, int16_t index,
@@ -128,16 +134,4 @@ void ChordAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int16_t 
         AddChordAttachmentRect(list, itemX, itemY, beatX, edgeY);
     }
     saved.Restore();
-}
-
-void ChordAttachmentLine::Draw(STVLIST<ERECT>* list, bool draw)
-{
-    StDrawContext device;
-    DrawLines(list, draw);
-}
-
-void ChordAttachmentLine::Refresh()
-{
-    if (HasItems())
-        Draw(nullptr, true);
 }

@@ -112,6 +112,9 @@ public:
     std::vector<Chord_Object> GetChordReports(int32_t trackerIndex) const;
     void AddFretboardReport(int32_t trackerIndex, const Fretboard_Object& report);
     std::vector<Fretboard_Object> GetFretboardReports(int32_t trackerIndex) const;
+    // Drops the symbol and fretboard reports of one chord of the tracker's
+    // staff measure; the later chords' reports move down by one index.
+    void RemoveChordReports(int32_t trackerIndex, int16_t chordIndex);
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;

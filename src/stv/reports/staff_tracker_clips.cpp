@@ -1,6 +1,8 @@
 // The audio clip, clef and signature reports and the view mode kept with the screen trackers.
 #include "stv/reports/staff_tracker.h"
 
+#include <algorithm>
+
 #include "stv/shell/view_mode.h"
 
 void IMTREPORTLIST::AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report)
@@ -154,4 +156,32 @@ void IMTREPORTLIST::AddFretboardReport(int32_t trackerIndex, const Fretboard_Obj
 std::vector<Fretboard_Object> IMTREPORTLIST::GetFretboardReports(int32_t trackerIndex) const
 {
     return GetTrackerSigReports<Fretboard_Object>(GetTracker(trackerIndex), fretboardReports);
+}
+
+namespace {
+
+// Drops the reports of one chord of the tracker's staff measure and moves
+// the later chords' reports down by one index.
+template <typename Report, typename Cell>
+void RemoveTrackerChordReports(const IMTRACKER* tracker, std::vector<Cell>& cells, int16_t chordIndex)
+{
+    if (!tracker)
+        return;
+    auto sameCell = [tracker](const Cell& c) {
+        return c.system == tracker->system && c.staff == tracker->staff && c.measure == tracker->measure;
+    };
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [&](const Cell& c) { return sameCell(c) && c.report.chordIndex == chordIndex; }),
+                cells.end());
+    for (Cell& c : cells)
+        if (sameCell(c) && c.report.chordIndex > chordIndex)
+            --c.report.chordIndex;
+}
+
+}  // namespace
+
+void IMTREPORTLIST::RemoveChordReports(int32_t trackerIndex, int16_t chordIndex)
+{
+    RemoveTrackerChordReports<Chord_Object>(GetTracker(trackerIndex), chordReports, chordIndex);
+    RemoveTrackerChordReports<Fretboard_Object>(GetTracker(trackerIndex), fretboardReports, chordIndex);
 }

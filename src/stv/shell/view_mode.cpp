@@ -1,13 +1,34 @@
 #include "stv/shell/view_mode.h"
 
+#include <map>
+
 #include "stv/shell/music_window.h"
+
+namespace {
+
+// The modes set on windows; a window without one shows page view.
+std::map<HWND, int>& WindowViewModes()
+{
+    static std::map<HWND, int> modes;
+    return modes;
+}
+
+}  // namespace
 
 int GetWindowViewMode(HWND window)
 {
-    // Music windows carry no view state yet, so every window (and no window)
-    // reads as page view.
-    (void)window;
-    return kPageViewMode;
+    const auto found = WindowViewModes().find(window);
+    return window && found != WindowViewModes().end() ? found->second : kPageViewMode;
+}
+
+void SetWindowViewMode(HWND window, int mode)
+{
+    if (!window)
+        return;
+    if (mode == kPageViewMode)
+        WindowViewModes().erase(window);
+    else
+        WindowViewModes()[window] = mode;
 }
 
 int GetCurrentViewMode()

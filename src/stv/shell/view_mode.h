@@ -12,5 +12,7 @@ enum : int {
 
 // The view mode of the window's view state; page view when it has none.
 int GetWindowViewMode(HWND window);
+// Switches the window's view (page view for a window never switched).
+void SetWindowViewMode(HWND window, int mode);
 // The view mode of the current music window.
 int GetCurrentViewMode();

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "stv/tools/tool_messages.h"
+#include "win32/wintypes.h"
+
 class DocUndoInfo;
 
 // The program-wide dispatch state of the tools (UI thread only).
@@ -37,6 +40,28 @@ public:
     bool SendRedoApplied(const DocUndoInfo& info);
     bool SendUndoApplied(const DocUndoInfo& info);
 
+    // The tool messages of the music view. Each sender asks the input check
+    // (not for an activation, not forced) and then the operation; false when
+    // refused or not handled.
+    bool SendMouseDown(const TM_MOUSECLICK_DATA& click);
+    bool SendRightMouseDown(const TM_MOUSECLICK_DATA& click);
+    bool SendContextMenu(const TM_CONTEXTMENU_DATA& data);
+    bool SendKeyDown(const TM_KEYDOWN_DATA& key);
+    bool SendPreTranslateKey(const TM_KEYDOWN_DATA& key);
+    bool SendMouseMove(POINT point);
+    bool SendMenuCommand(const TM_MENU_DATA& data);
+    bool SendAdjustMenus(HMENU menu);
+    bool SendAfterPaint();
+    bool SendActivate();
+    bool SendShowFeedback(bool partners);
+    bool SendItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data);
+    bool SendItemDrag(TM_ITEMDRAG_DATA& data);
+    bool SendItemDragEnd(TM_ITEMDRAG_END_DATA& data);
+
+    // Whether an edit command (cut, copy, paste, select all ...) is enabled
+    // while the tool is current; the base enables none.
+    virtual bool IsEditCommandEnabled(int32_t command);
+
     bool expandsSelectionToMeasures = false;
     bool forcesFullViewUpdate = false;
     bool forcesPageDrawing = false;
@@ -47,6 +72,20 @@ protected:
     // The base operations do nothing and answer false.
     virtual bool OnRedoApplied(const DocUndoInfo& info);
     virtual bool OnUndoApplied(const DocUndoInfo& info);
+    virtual bool OnMouseDown(const TM_MOUSECLICK_DATA& click);
+    virtual bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click);
+    virtual bool OnContextMenu(const TM_CONTEXTMENU_DATA& data);
+    virtual bool OnKeyDown(const TM_KEYDOWN_DATA& key);
+    virtual bool OnPreTranslateKey(const TM_KEYDOWN_DATA& key);
+    virtual bool OnMouseMove(POINT point);
+    virtual bool OnMenuCommand(const TM_MENU_DATA& data);
+    virtual bool OnAdjustMenus(HMENU menu);
+    virtual bool OnAfterPaint();
+    virtual bool OnActivate();
+    virtual bool OnShowFeedback(bool partners);
+    virtual bool OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data);
+    virtual bool OnItemDrag(TM_ITEMDRAG_DATA& data);
+    virtual bool OnItemDragEnd(TM_ITEMDRAG_END_DATA& data);
 
 private:
     int32_t toolId;

@@ -2,6 +2,7 @@
 
 #include "stv/entrytools/staff_tracker_find.h"
 #include "stv/markingtools/chord_attachment_line.h"
+#include "stv/tools/selections.h"
 #include "stv/options/chord_options.h"
 #include "stv/reports/chord_reports.h"
 #include "stv/reports/staff_tracker.h"
@@ -415,4 +416,8 @@ void ClearChordSelection(bool refresh)
 {
     if (refresh)
         RefreshChordAttachmentLines();
+    EraseSelections();
+    for (int32_t i = GetSelectionCount() - 1; i >= 0; --i)
+        if (GetSelectionAt(i)->itemKind == kChordAssignTag)
+            RemoveSelectionAt(i);
 }

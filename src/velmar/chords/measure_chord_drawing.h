@@ -75,6 +75,6 @@ void DrawChordAttachmentLines(STVLIST<ERECT>* redraw, bool draw);
 void DrawChordAttachmentLineAt(int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* redraw, bool draw);
 // Redraws the lines when there are any.
 void RefreshChordAttachmentLines();
-// With refresh the lines are redrawn first; then the chord selection is
-// cleared (least form: no chord selection is kept yet).
+// With refresh the lines are redrawn first; then the handles are erased and
+// the chord items leave the selection list.
 void ClearChordSelection(bool refresh);

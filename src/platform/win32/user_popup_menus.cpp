@@ -1,0 +1,158 @@
+// Menus kept as resources and the popup menu loop. A menu resource is a
+// template the program registers by id (its texts come from the program's
+// own resource library); LoadMenu builds a fresh menu bar from it. There is
+// no user to choose from a popup, so TrackPopupMenu answers the next
+// scripted command when the menu holds it enabled, else 0 (dismissed).
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+namespace {
+
+struct PopupMenuTemplateItem {
+    int submenu;
+    UINT command;  // 0: a separator
+    std::string text;
+};
+
+struct PopupMenuState {
+    std::mutex lock;
+    std::map<UINT, std::vector<PopupMenuTemplateItem>> templates;
+    std::map<UINT, std::vector<std::string>> submenuTitles;
+    std::deque<UINT> answers;
+    std::vector<StvPopupMenuRecord> log;
+};
+
+PopupMenuState& PopupMenus()
+{
+    static PopupMenuState state;
+    return state;
+}
+
+bool PopupMenuHoldsEnabled(HMENU menu, UINT command)
+{
+    const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+    return state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+}  // namespace
+
+void StvRegisterMenuItem(UINT menuId, int submenu, UINT command, const char* text)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (submenu < 0)
+        return;
+    s.templates[menuId].push_back({submenu, command, text ? text : ""});
+}
+
+void StvClearMenuResource(UINT menuId)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.templates.erase(menuId);
+}
+
+HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR name)
+{
+    const UINT id = UINT(reinterpret_cast<ULONG_PTR>(name));
+    if (id > 0xFFFF)
+        return nullptr;  // menus are named by number only
+    std::vector<PopupMenuTemplateItem> items;
+    {
+        PopupMenuState& s = PopupMenus();
+        std::lock_guard<std::mutex> guard(s.lock);
+        const auto found = s.templates.find(id);
+        if (found == s.templates.end())
+            return nullptr;
+        items = found->second;
+    }
+    int last = -1;
+    for (const PopupMenuTemplateItem& item : items)
+        last = item.submenu > last ? item.submenu : last;
+    HMENU bar = CreateMenu();
+    if (!bar)
+        return nullptr;
+    for (int sub = 0; sub <= last; ++sub) {
+        HMENU popup = CreatePopupMenu();
+        for (const PopupMenuTemplateItem& item : items) {
+            if (item.submenu != sub)
+                continue;
+            if (item.command == 0)
+                AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+            else
+                AppendMenuA(popup, MF_STRING, item.command, item.text.c_str());
+        }
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "");
+    }
+    return bar;
+}
+
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    if (!IsMenu(menu))
+        return FALSE;
+    UINT answer = 0;
+    {
+        PopupMenuState& s = PopupMenus();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (!s.answers.empty()) {
+            answer = s.answers.front();
+            s.answers.pop_front();
+        }
+        StvPopupMenuRecord record{};
+        record.menu = menu;
+        record.owner = owner;
+        record.x = x;
+        record.y = y;
+        s.log.push_back(record);
+    }
+    if (answer != 0 && !PopupMenuHoldsEnabled(menu, answer))
+        answer = 0;
+    {
+        PopupMenuState& s = PopupMenus();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.log.back().answer = answer;
+    }
+    if (flags & TPM_RETURNCMD)
+        return BOOL(answer);
+    if (answer != 0 && owner)
+        PostMessageA(owner, WM_COMMAND, WPARAM(answer), 0);
+    return answer != 0;
+}
+
+void StvPushPopupMenuAnswer(UINT command)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.answers.push_back(command);
+}
+
+void StvClearPopupMenuScript()
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.answers.clear();
+    s.log.clear();
+}
+
+int StvPopupMenuLogCount()
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return int(s.log.size());
+}
+
+BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!out || index < 0 || index >= int(s.log.size()))
+        return FALSE;
+    *out = s.log[size_t(index)];
+    return TRUE;
+}

@@ -1,0 +1,417 @@
+#include "stv/tools/chord_drag.h"
+
+#include <cmath>
+#include <vector>
+
+#include "stv/entrytools/staff_tracker_find.h"
+#include "stv/markingtools/beat_attachment.h"
+#include "stv/markingtools/chord_attachment_line.h"
+#include "stv/pagetools/page_tool_services.h"
+#include "stv/reports/chord_reports.h"
+#include "stv/reports/current_tracker.h"
+#include "stv/reports/staff_tracker.h"
+#include "stv/tools/chord_tool.h"
+#include "stv/tools/gstate_scales.h"
+#include "stv/tools/selections.h"
+#include "stv/ui/document_views.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_position.h"
+#include "velmar/chords/chord_tool_state.h"
+#include "velmar/chords/measure_chord_drawing.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/gstate.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// Mask kind of a moved chord's part-aware save.
+constexpr int32_t kChordMoveMaskKind = 2;
+
+struct ChordMoveDelta {
+    POINT device{0, 0};
+    int32_t vx = 0;  // VVPU, right positive
+    int32_t vy = 0;  // VVPU, down positive (device direction)
+};
+
+const IMTRACKER* ChordDragTracker(int32_t index)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    return list ? list->GetTracker(index) : nullptr;
+}
+
+int32_t ChordDragRoundDiv64(int32_t value)
+{
+    return int32_t(std::lround(double(value) / 64.0));
+}
+
+bool ChordDragIsFretboard(const SELECTIONS& item)
+{
+    return item.handleKind == kChordHandleFretboard;
+}
+
+// The symbol item of a fretboard item is marked too: the fretboard then
+// follows its symbol and keeps its own offsets.
+bool ChordDragSymbolPartnerMarked(int32_t itemIndex)
+{
+    const SELECTIONS* item = GetSelectionAt(itemIndex);
+    if (!item || !ChordDragIsFretboard(*item))
+        return false;
+    const SELECTIONS* partner = GetSelectionAt(FindChordPartnerItem(itemIndex));
+    return partner && partner->marked;
+}
+
+void ChordDragSnap(const SELECTIONS& item, const IMTRACKER* tracker, ChordMoveDelta& delta)
+{
+    const POINT point{item.aux.x + delta.device.x, item.aux.y + delta.device.y};
+    POINT deviceDelta{0, 0};
+    POINT snap64{0, 0};
+    const int32_t kind = ChordDragIsFretboard(item) ? kSnapKindFretboard : kSnapKindChordSymbol;
+    if (!GridAndGuides::SnapPoint(tracker ? tracker->page : 0, point, kind, &deviceDelta, &snap64))
+        return;
+    delta.device.x += deviceDelta.x;
+    delta.device.y += deviceDelta.y;
+    delta.vx += ChordDragRoundDiv64(snap64.x);
+    delta.vy -= ChordDragRoundDiv64(snap64.y);  // page y grows upwards
+}
+
+// The chord record moves to the new staff measure: created there first, the
+// old one deleted only when that succeeded. The new index, or -1.
+int16_t MoveChordRecord(const ChordAssign& chord, int16_t staff, int16_t measure, int16_t index, int16_t newStaff,
+                        int16_t newMeasure)
+{
+    if (staff == newStaff && measure == newMeasure)
+        return index;
+    if (measure == newMeasure) {
+        const int16_t made = chord.Create(newStaff, newMeasure);
+        if (made >= 0)
+            DeleteChordAssign(staff, measure, index);
+        return made;
+    }
+    const int16_t made = chord.CreateInMeasure(newStaff, newMeasure);
+    if (made >= 0)
+        DeleteChordAndUpdateMeasure(staff, measure, index);
+    return made;
+}
+
+void RelocateChordReports(int32_t oldTracker, int32_t newTracker, int16_t oldIndex, const ChordAssign& chord,
+                          int16_t newIndex)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    const IMTRACKER* target = ChordDragTracker(newTracker);
+    if (!list || !target || oldTracker < 0)
+        return;
+    std::vector<Chord_Object> symbols = list->GetChordReports(oldTracker);
+    std::vector<Fretboard_Object> fretboards = list->GetFretboardReports(oldTracker);
+    list->RemoveChordReports(oldTracker, oldIndex);
+    for (Chord_Object& report : symbols) {
+        if (report.chordIndex != oldIndex)
+            continue;
+        report.staff = target->staff;
+        report.measure = target->measure;
+        report.chordIndex = newIndex;
+        report.horzDav = chord.horzDav;
+        report.posadd = chord.posadd;
+        report.lineadd = chord.lineadd;
+        list->AddChordReport(newTracker, report);
+    }
+    for (Fretboard_Object& report : fretboards) {
+        if (report.chordIndex != oldIndex)
+            continue;
+        report.staff = target->staff;
+        report.measure = target->measure;
+        report.chordIndex = newIndex;
+        report.horzDav = chord.horzDav;
+        report.posadd = chord.posadd;
+        report.lineadd = chord.fbLineadd;
+        list->AddFretboardReport(newTracker, report);
+    }
+}
+
+void RelocateChord(const ChordAssign& chord, int32_t itemIndex, int32_t oldTracker, int32_t newTracker)
+{
+    const IMTRACKER* target = ChordDragTracker(newTracker);
+    SELECTIONS* item = GetSelectionAt(itemIndex);
+    if (!target || !item)
+        return;
+    const int16_t staff = item->staff;
+    const int16_t measure = item->measure;
+    const int16_t index = int16_t(item->keyLow);
+    const int16_t made = MoveChordRecord(chord, staff, measure, index, target->staff, target->measure);
+    if (made < 0)
+        return;  // the chord stays where it was
+    if (staff == target->staff && measure == target->measure) {
+        chord.Save(staff, measure, index, false, kChordMoveMaskKind);
+        return;
+    }
+    const int32_t partnerIndex = FindChordPartnerItem(itemIndex);
+    RenumberChordItemsAfter(staff, measure, index);
+    for (SELECTIONS* moved : {GetSelectionAt(itemIndex), GetSelectionAt(partnerIndex)}) {
+        if (!moved)
+            continue;
+        moved->staff = target->staff;
+        moved->staffWord = target->staff;
+        moved->measure = target->measure;
+        moved->keyHigh = uint16_t(target->measure);
+        moved->keyLow = uint16_t(made);
+        moved->position = int16_t(chord.horzDav);
+    }
+    RelocateChordReports(oldTracker, newTracker, index, chord, made);
+}
+
+void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t oldTracker, int32_t newTracker,
+                     const ChordMoveDelta& delta, bool final)
+{
+    SELECTIONS& item = *GetSelectionAt(itemIndex);
+    const POINT point{item.aux.x + delta.device.x, item.aux.y + delta.device.y};
+    if (point.x != item.point.x || point.y != item.point.y)
+        item.cachedBitmap = false;
+    item.point = point;
+    const bool symbol = !ChordDragIsFretboard(item);
+    const bool reattach = IsBeatAttachOptionOn();
+    bool leftStaff = false;
+    if (reattach) {
+        leftStaff = IsPointOnOtherStaff(oldTracker, newTracker);
+        CheckHorzBounds(&newTracker, point.x);
+    }
+    const bool mayMove = symbol || !ChordDragSymbolPartnerMarked(itemIndex);
+    int16_t& xOffset = symbol ? chord.posadd : chord.fbPosadd;
+    int16_t& yOffset = symbol ? chord.lineadd : chord.fbLineadd;
+    if (!nudge) {
+        int32_t position = 0;
+        int32_t attachX = 0;
+        if (symbol && reattach && ComputeBeatAttachment(point, newTracker, &position, &attachX)) {
+            xOffset = int16_t(attachX);
+            yOffset = int16_t(item.yOrigin - delta.vy);
+        } else if (mayMove) {
+            xOffset = int16_t(item.xOrigin + delta.vx);
+            yOffset = int16_t(item.yOrigin - delta.vy);
+        }
+    } else if (mayMove) {
+        xOffset = int16_t(xOffset + delta.vx);
+        yOffset = int16_t(yOffset - delta.vy);
+    }
+    if (nudge || final) {
+        item.xOrigin = xOffset;
+        item.yOrigin = yOffset;
+    }
+    bool relocate = false;
+    const IMTRACKER* target = ChordDragTracker(newTracker);
+    if (symbol && reattach && target) {
+        int32_t position = 0;
+        int32_t attachX = 0;
+        if (ComputeBeatAttachment(point, newTracker, &position, &attachX) && position != chord.horzDav) {
+            chord.horzDav = position;
+            chord.posadd = int16_t(attachX);
+        }
+        relocate = target->staff != item.staff || target->measure != item.measure;
+    }
+    if (!relocate)
+        chord.Save(item.staff, item.measure, int16_t(item.keyLow), false, kChordMoveMaskKind);
+    if (symbol && leftStaff) {
+        chord.lineadd = int16_t(ConvertLineOffsetForStaff(chord.lineadd, oldTracker, newTracker, chord.horzDav));
+        relocate = true;
+    }
+    if (relocate)
+        RelocateChord(chord, itemIndex, oldTracker, newTracker);
+}
+
+// The marked items' drawn areas, then the handles of the last step.
+void CollectChordDragAreas(UpdateRectList& list, UpdateRectList& handles)
+{
+    list.SetCount(0);
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (item->itemKind == kChordAssignTag)
+            DrawChordAttachmentLineAt(item->staff, item->measure, int16_t(item->keyLow), nullptr, false);
+    }
+    handles.SetCount(0);
+    DrawSelectionsInWindow(handles);
+    for (int32_t i = 0; i < handles.GetCount(); ++i)
+        list.AddDeviceRect(handles.GetItems()[i]);
+}
+
+}  // namespace
+
+void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge)
+{
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+        SELECTIONS* item = GetSelectionAt(i);
+        if (item->itemKind != kChordAssignTag)
+            continue;
+        const SELECTIONS* reference = item;
+        if (ChordDragIsFretboard(*item))
+            if (const SELECTIONS* symbol = GetSelectionAt(FindChordPartnerItem(i)))
+                reference = symbol;
+        const int32_t oldTracker = FindStaffTracker(reference->staff, reference->measure, nullptr);
+        int32_t newTracker = oldTracker;
+        if (IsBeatAttachOptionOn()) {
+            const int32_t located = LocateTrackerForItem(
+                POINT{reference->aux.x + end.x - start.x, reference->aux.y + end.y - start.y}, nullptr);
+            if (located >= 0)
+                newTracker = located;
+        }
+        GSTATE_SCALES saved;
+        saved.CaptureCurrent();
+        if (const IMTRACKER* tracker = ChordDragTracker(newTracker))
+            GlobalGState.SetScale(tracker->scaleX, false, true);
+        ChordMoveDelta delta;
+        delta.device.x = SnapDeviceDeltaX(end.x - start.x, &delta.vx);
+        delta.device.y = SnapDeviceDeltaY(end.y - start.y, &delta.vy);
+        ChordAssign chord;
+        if (chord.Load(reference->staff, reference->measure, int16_t(item->keyLow))) {
+            if (final)
+                ChordDragSnap(*item, ChordDragTracker(newTracker), delta);
+            MoveChordOfItem(nudge, chord, i, oldTracker, newTracker, delta, final);
+        }
+        saved.Restore();
+    }
+}
+
+bool SelectChordItem(int32_t itemIndex, bool toggle)
+{
+    ChordAttachmentLine lines;
+    lines.Refresh();
+    const bool marked = SelectSelectionItem(itemIndex, toggle);
+    lines.Draw(nullptr, true);
+    return marked;
+}
+
+void ClickChordHandle(const TM_MOUSECLICK_DATA& click, int32_t itemIndex)
+{
+    EndChordEntry();
+    SELECTIONS* item = GetSelectionAt(itemIndex);
+    if (!item)
+        return;
+    const int32_t keptTracker = GetCurrentTracker();
+    IMTRACKER tracker;
+    const int32_t trackerIndex = FindStaffTracker(item->staff, item->measure, &tracker);
+    SetCurrentTracker(trackerIndex);
+    const bool symbol = item->handleKind != kChordHandleFretboard;
+    if (click.doubleClick && symbol && GetChordInputMode() == 0) {
+        UnmarkAllSelections();
+        item->marked = true;
+        item->editMark = true;
+        DrawSelections();
+        OpenChordEntryAt(trackerIndex >= 0 ? &tracker : nullptr, trackerIndex, item->position,
+                         int16_t(item->keyLow));
+    } else if (click.doubleClick && !symbol) {
+        KeySpec key;
+        GetKeySigForChord(key, item->staff, item->measure, item->position);
+    } else {
+        BeginBeatAttachmentFeedback();
+        SelectChordItem(itemIndex, click.shift != 0);
+        EraseSelections();
+        if (symbol && GetSelectionAt(itemIndex)->marked)
+            MarkChordPartners();
+        ChordDragger dragger;
+        dragger.Track(click.window, POINT{click.x, click.y}, kTrackConstrainWithShift);
+        RefreshChordAttachmentLines();
+        EndBeatAttachmentFeedback();
+    }
+    SetCurrentTracker(keptTracker);
+}
+
+// ---- ChordDragHelper ----
+
+void ChordDragHelper::RebuildUpdateList()
+{
+    CollectChordDragAreas(updateList, handleList);
+}
+
+bool ChordDragHelper::BeginDrag(POINT)
+{
+    BeginBeatAttachmentFeedback();
+    RebuildUpdateList();
+    StartUndoEdit(kDragChordsUndoId, 0, kChordToolId, nullptr, 0, nullptr);
+    editOpen = true;
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true))
+        GetSelectionAt(i)->aux = GetSelectionAt(i)->point;
+    return true;
+}
+
+bool ChordDragHelper::Drag(POINT start, POINT current)
+{
+    MoveSelectedChords(start, current, false, false);
+    RebuildUpdateList();
+    return true;
+}
+
+bool ChordDragHelper::EndDrag(POINT start, POINT end, bool moved)
+{
+    if (moved)
+        MoveSelectedChords(start, end, true, false);
+    if (editOpen)
+        EndUndoEdit(0, 0);
+    editOpen = false;
+    RebuildUpdateList();
+    UpdateDocumentViews(0);
+    EndBeatAttachmentFeedback();
+    return true;
+}
+
+// ---- ChordDragger ----
+
+bool ChordDragger::BeginTrack(POINT start)
+{
+    StvObjectDragger::BeginTrack(start);
+    helper.BeginDrag(start);
+    AssignObjects(helper.updateList);
+    InvalidateDraggedArea();
+    return true;
+}
+
+bool ChordDragger::TrackStep(POINT start, POINT current)
+{
+    StvObjectDragger::TrackStep(start, current);
+    const bool result = helper.Drag(start, current);
+    AssignObjects(helper.updateList);
+    InvalidateDraggedArea();
+    return result;
+}
+
+bool ChordDragger::EndTrack(POINT start, POINT end, bool moved)
+{
+    helper.EndDrag(start, end, moved);
+    AssignObjects(helper.updateList);
+    InvalidateDraggedArea();
+    return StvObjectDragger::EndTrack(start, end, moved);
+}
+
+// ---- The item-drag messages ----
+
+bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEMDRAG_BEGIN_DATA& data)
+{
+    BeginBeatAttachmentFeedback();
+    auto* helper = new ChordDragHelper;
+    // The drag runs as one undoable edit from its first step on, with the
+    // handles' origins taken now.
+    helper->BeginDrag(data.start);
+    data.dragger = helper;
+    item = data.item;
+    return true;
+}
+
+bool ChordToolItemDrag(TM_ITEMDRAG_DATA& data)
+{
+    auto* helper = dynamic_cast<ChordDragHelper*>(data.dragger);
+    return helper && helper->Drag(data.start, data.current);
+}
+
+bool ChordToolItemDragEnd(TM_ITEMDRAG_END_DATA& data)
+{
+    if (auto* helper = dynamic_cast<ChordDragHelper*>(data.dragger)) {
+        helper->EndDrag(data.start, data.end, data.moved);
+        delete helper;
+        data.dragger = nullptr;
+    }
+    EndBeatAttachmentFeedback();
+    const int32_t first = NextSelectionIndex(-1, true, true);
+    if (const SELECTIONS* moved = GetSelectionAt(first)) {
+        data.item.tag = kChordAssignTag;
+        data.item.staff = moved->staff;
+        data.item.measure = moved->measure;
+        data.item.index = int16_t(moved->keyLow);
+    }
+    return true;
+}

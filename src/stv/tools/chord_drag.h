@@ -1,0 +1,54 @@
+// Moving the selected chord symbols and fretboards of the chord tool: by
+// dragging a handle, by the item-drag messages and by nudging. A move
+// changes a chord's offsets; with re-attaching on, a symbol may also take a
+// new position and move to another measure or staff.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/tools/stv_track_mouse.h"
+#include "stv/tools/tool_messages.h"
+#include "win32/wintypes.h"
+
+constexpr int32_t kDragChordsUndoId = 5248;
+
+// The drag strategy: one undoable edit from BeginDrag to EndDrag, every step
+// saving the moved chords.
+class ChordDragHelper : public StvDragHelper {
+public:
+    bool BeginDrag(POINT start) override;
+    bool Drag(POINT start, POINT current);
+    bool EndDrag(POINT start, POINT end, bool moved) override;
+
+    // The handle rectangles of the last step.
+    UpdateRectList handleList;
+
+private:
+    void RebuildUpdateList();
+    bool editOpen = false;
+};
+
+class ChordDragger : public StvObjectDragger {
+protected:
+    bool BeginTrack(POINT start) override;
+    bool EndTrack(POINT start, POINT end, bool moved) override;
+    bool TrackStep(POINT start, POINT current) override;
+
+private:
+    ChordDragHelper helper;
+};
+
+// For every marked chord item: the device delta end - start applied (final:
+// snapped to the grid; nudge: added to the current offsets).
+void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge);
+// A click on a chord handle: a double-click opens the symbol for typing,
+// otherwise the item is selected and dragged.
+void ClickChordHandle(const TM_MOUSECLICK_DATA& click, int32_t itemIndex);
+// Selects the item (toggle, or as the only marked one) with the attachment
+// lines following; whether it is marked afterwards.
+bool SelectChordItem(int32_t itemIndex, bool toggle);
+
+bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEMDRAG_BEGIN_DATA& data);
+bool ChordToolItemDrag(TM_ITEMDRAG_DATA& data);
+bool ChordToolItemDragEnd(TM_ITEMDRAG_END_DATA& data);

@@ -1,0 +1,155 @@
+// The chord tool: the editing mode for chord symbols and their fretboards.
+// A click on a staff opens a one-line entry field at the beat or note; Tab,
+// Space and the arrows commit and move on; the handles of the drawn chords
+// select, nudge, drag and delete them; the tool's menu switches the chord
+// options. Dragging lives in chord_drag.h.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/tools/stavio_tool.h"
+
+class EDIT_TEXT_BLOCK_SESSION;
+struct IMTRACKER;
+
+constexpr int32_t kChordToolId = 33014;
+constexpr int32_t kChordToolMenuBase = 23000;
+
+// Undo texts of the tool's edits.
+constexpr int32_t kDeleteChordsUndoId = 5249;
+constexpr int32_t kNudgeChordsUndoId = 5250;
+constexpr int32_t kToggleFretboardsUndoId = 5252;
+constexpr int32_t kToggleChordPlaybackUndoId = 5258;
+
+// Handle kinds of the chord items.
+enum : int16_t {
+    kChordHandleSymbol = 1,             // a symbol without a shown fretboard
+    kChordHandleSymbolWithFretboard = 2,
+    kChordHandleFretboard = 3,
+};
+
+// Menu commands of the chord menu and the edit commands it takes.
+enum : int32_t {
+    kChordCmdCut = 10504,
+    kChordCmdCopy = 10505,
+    kChordCmdPaste = 10507,
+    kChordCmdSelectAll = 10515,
+    kChordCmdTypedEntry = 62028,
+    kChordCmdMidiInput = 62029,
+    kChordCmdMode2 = 62030,
+    kChordCmdMode3 = 62031,
+    kChordCmdMode4 = 62032,
+    kChordCmdShowFretboards = 62034,
+    kChordCmdUseCapo = 62035,
+    kChordCmdChordBaseline = 62036,
+    kChordCmdFretboardBaseline = 62037,
+    kChordCmdFretboardStyle = 62038,
+    kChordCmdPlayback = 62039,
+};
+// The chord submenu of the context menus and its commands.
+constexpr uint32_t kContextMenuResource = 15000;
+constexpr int32_t kChordContextSubmenu = 47;
+constexpr int32_t kChordContextDelete = 15047;
+constexpr int32_t kChordContextEditFretboard = 35288;
+
+class ChordTool : public StavioTool {
+public:
+    ChordTool();
+    ~ChordTool() override;
+    bool IsEditCommandEnabled(int32_t command) override;
+
+protected:
+    // Each message reaches its chord tool handler.
+    bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    bool OnContextMenu(const TM_CONTEXTMENU_DATA& data) override;
+    bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
+    bool OnPreTranslateKey(const TM_KEYDOWN_DATA& key) override;
+    bool OnMouseMove(POINT point) override;
+    bool OnMenuCommand(const TM_MENU_DATA& data) override;
+    bool OnAdjustMenus(HMENU menu) override;
+    bool OnAfterPaint() override;
+    bool OnActivate() override;
+    bool OnShowFeedback(bool partners) override;
+    bool OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEMDRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEMDRAG_END_DATA& data) override;
+};
+
+// The program's chord tool, built once and entered in the tool table.
+ChordTool& GetChordTool();
+
+// ---- The handlers ----
+bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click);
+bool ChordToolRightMouseDown(const TM_MOUSECLICK_DATA& click);
+bool ChordToolContextMenu(const TM_CONTEXTMENU_DATA& data);
+bool ChordToolKeyDown(const TM_KEYDOWN_DATA& key);
+bool ChordToolPreTranslateKey(const TM_KEYDOWN_DATA& key);
+bool ChordToolMouseMove(POINT point);
+bool ChordToolMenuCommand(const TM_MENU_DATA& data);
+bool ChordToolAdjustMenus(HMENU menu);
+bool ChordToolAfterPaint();
+bool ChordToolActivate();
+bool ChordToolShowFeedback(bool partners);
+
+// ---- The entry field ----
+// The field is open while it holds a text block. Its chord index is the
+// tool state's entry index (GetChordEntryIndex).
+class ChordEntryField {
+public:
+    bool IsOpen() const { return block != nullptr; }
+    // Opens the text block at the page point (VVPU) with the chord's text.
+    void Begin(int32_t x, int32_t y);
+    // Closes the field; with commit the typed text is stored first. False
+    // when the parser refused the text (with check): the field stays open.
+    bool End(bool commit, bool check);
+    bool Commit(bool check);
+    // Reopens the field at the cursor's cell and position.
+    void GoToTarget();
+    // Up takes the chord stacked next above the current one at the field's
+    // position, Down the next below; none makes a new chord (-1).
+    void StepStacked(bool up);
+
+    EDIT_TEXT_BLOCK_SESSION* block = nullptr;
+    char startingText[64] = {};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+};
+ChordEntryField& GetChordEntryField();
+
+// Whether the field handles a key and whether the key moves the cursor.
+struct ChordEntryKeyClass {
+    bool handled = false;
+    bool moves = false;
+};
+ChordEntryKeyClass ClassifyChordEntryKey(const TM_KEYDOWN_DATA& key, bool textEmpty);
+
+// Opens the field at a position of the tracker's cell for the chord index
+// (a missing chord or a negative index opens a new chord). The tracker may
+// be null: the field then opens at the cursor's cell.
+void OpenChordEntryAt(const IMTRACKER* tracker, int32_t trackerIndex, int32_t position, int16_t chordIndex);
+// Closes the field with commit and without the error check.
+void EndChordEntry();
+void ChordEntryGoToTarget();
+void StepChordEntryStacked(bool up);
+
+// ---- Handles, deleting, nudging, the menu ----
+// Rebuilds the chord items of the selection list from the chord reports of
+// the shown trackers.
+void RebuildChordHandles(bool clear, bool redraw);
+// Marks the partner of every marked item (the fretboard of a kind-2 symbol,
+// the symbol of a fretboard).
+void MarkChordPartners();
+// The partner item of a chord item; -1 when none.
+int32_t FindChordPartnerItem(int32_t itemIndex);
+// Items of the staff measure above the index move down by one.
+void RenumberChordItemsAfter(int16_t staff, int16_t measure, int16_t index);
+void DeleteSelectedChords();
+// Device units.
+void NudgeSelectedChords(int32_t dx, int32_t dy);
+void ToggleFretboardDisplay();
+// The link state of the marked chords with the parts: starts at 3; 0, 1
+// or 2 as the parts' copies compare.
+int32_t GetMarkedChordsLinkState();

@@ -1,0 +1,301 @@
+// Moving chords with the chord tool: dragging a symbol with or without its
+// fretboard, a fretboard alone, re-attaching to another measure or staff,
+// linked parts, a click released in place, nudging with the arrows, the
+// item-drag messages and the whole-unit device deltas.
+#include "stv/tools/chord_drag.h"
+
+#include <gtest/gtest.h>
+
+#include "chord_tool_document.h"
+#include "stv/parts/part_definitions.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_other.h"
+
+namespace chord_dragging_test {
+
+namespace {
+
+constexpr uint32_t kArrowLeft = 0x10025;
+constexpr uint32_t kArrowUp = 0x10026;
+constexpr uint32_t kArrowRight = 0x10027;
+
+class ChordDragging : public ChordToolDocument {
+protected:
+    // Drags the item's handle by a device delta through the click on it.
+    void DragItem(int32_t item, POINT by, bool shift = false)
+    {
+        const POINT from = GetSelectionAt(item)->point;
+        QueueDrag(from, by);
+        TM_MOUSECLICK_DATA click = ClickData(from);
+        click.shift = shift ? 1 : 0;
+        ASSERT_TRUE(GetChordTool().SendMouseDown(click));
+        DrainViewMessages();
+    }
+};
+
+}  // namespace
+
+TEST_F(ChordDragging, ASymbolDraggedWithItsFretboardMovesOnlyTheSymbolsOffsets)
+{
+    SetShowFretboards(true);
+    SetReattachOnDragOption(false);
+    PlaceDrawnChord(kUpperStaff, 1, 1024, 12, 0, true);
+    RebuildChordHandles(true, true);
+    const int32_t symbol = ItemOf(kUpperStaff, 1, 0);
+    const int32_t board = ItemOf(kUpperStaff, 1, 0, true);
+    ASSERT_GE(symbol, 0);
+    ASSERT_GE(board, 0);
+    EXPECT_EQ(GetSelectionAt(symbol)->handleKind, kChordHandleSymbolWithFretboard);
+    EXPECT_EQ(GetSelectionAt(board)->handleKind, kChordHandleFretboard);
+    const ChordAssign before = Stored(kUpperStaff, 1, 0);
+    const int32_t steps = HistorySize();
+    DragItem(symbol, POINT{30, -20});
+    EXPECT_TRUE(GetSelectionAt(board)->marked) << "the fretboard partner is marked with its symbol";
+    const ChordAssign after = Stored(kUpperStaff, 1, 0);
+    EXPECT_EQ(after.posadd, before.posadd + 30);
+    EXPECT_EQ(after.lineadd, before.lineadd + 20) << "up on the screen is up on the page";
+    EXPECT_EQ(after.fbPosadd, before.fbPosadd) << "the fretboard follows through its relative offsets";
+    EXPECT_EQ(after.fbLineadd, before.fbLineadd);
+    EXPECT_EQ(after.horzDav, before.horzDav);
+    EXPECT_EQ(HistorySize(), steps + 1) << "the whole drag is one undo step";
+}
+
+TEST_F(ChordDragging, AFretboardDraggedAloneChangesOnlyItsOwnOffsets)
+{
+    SetShowFretboards(true);
+    PlaceDrawnChord(kUpperStaff, 1, 1024, 12, 0, true);
+    RebuildChordHandles(true, true);
+    const int32_t board = ItemOf(kUpperStaff, 1, 0, true);
+    const ChordAssign before = Stored(kUpperStaff, 1, 0);
+    DragItem(board, POINT{25, 10});
+    EXPECT_FALSE(GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->marked);
+    const ChordAssign after = Stored(kUpperStaff, 1, 0);
+    EXPECT_EQ(after.fbPosadd, before.fbPosadd + 25);
+    EXPECT_EQ(after.fbLineadd, before.fbLineadd - 10);
+    EXPECT_EQ(after.posadd, before.posadd);
+    EXPECT_EQ(after.lineadd, before.lineadd);
+    EXPECT_EQ(after.horzDav, before.horzDav) << "a fretboard never re-attaches";
+}
+
+TEST_F(ChordDragging, InALinkedPartADragNeverReattaches)
+{
+    ASSERT_GE(CreateOtherRecord(kPartDefinitionTag, 1, nullptr), 0);
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    CurrentPartID = 1;
+    RebuildChordHandles(true, true);
+    ASSERT_TRUE(GetReattachOnDragOption());
+    DragItem(ItemOf(kUpperStaff, 1, 0), POINT{kMeasureWidth, 0});
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 1);
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 2), 0);
+    const ChordAssign inPart = Stored(kUpperStaff, 1, 0);
+    EXPECT_EQ(inPart.horzDav, 1024);
+    EXPECT_EQ(inPart.posadd, 12 + kMeasureWidth) << "only the offset moves";
+    CurrentPartID = 0;
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 12) << "the score keeps its own offset";
+}
+
+TEST_F(ChordDragging, DraggedIntoTheNextMeasureTheChordIsMovedThere)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    ASSERT_TRUE(MeasureHasChordFlag(1));
+    const int32_t item = ItemOf(kUpperStaff, 1, 0);
+    DragItem(item, POINT{kMeasureWidth, 0});
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 0);
+    ASSERT_EQ(CountStaffMeasureChords(kUpperStaff, 2), 1);
+    const ChordAssign moved = Stored(kUpperStaff, 2, 0);
+    EXPECT_EQ(moved.horzDav, 1024);
+    EXPECT_EQ(moved.posadd, 12);
+    EXPECT_FALSE(MeasureHasChordFlag(1));
+    EXPECT_TRUE(MeasureHasChordFlag(2));
+    const SELECTIONS* handle = GetSelectionAt(item);
+    EXPECT_EQ(handle->measure, 2);
+    EXPECT_EQ(handle->keyHigh, 2);
+    EXPECT_EQ(handle->keyLow, 0);
+    EXPECT_EQ(trackers.GetChordReports(TrackerIndexOf(kUpperStaff, 1)).size(), 0u);
+    ASSERT_EQ(trackers.GetChordReports(TrackerIndexOf(kUpperStaff, 2)).size(), 1u);
+    EXPECT_EQ(trackers.GetChordReports(TrackerIndexOf(kUpperStaff, 2))[0].measure, 2);
+}
+
+TEST_F(ChordDragging, ASmallDragReattachesToTheNearestBeat)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    const IMTRACKER& t = Tracker(kUpperStaff, 1);
+    const int32_t beatGap = GetChordPositionX(2048, t) - GetChordPositionX(1024, t);
+    ASSERT_GT(beatGap, 0);
+    DragItem(ItemOf(kUpperStaff, 1, 0), POINT{beatGap, 0});
+    const ChordAssign moved = Stored(kUpperStaff, 1, 0);
+    EXPECT_EQ(moved.horzDav, 2048);
+    EXPECT_EQ(moved.posadd, 12);
+}
+
+TEST_F(ChordDragging, DraggedToAnotherStaffTheChordIsAppendedAndTheItemsRenumbered)
+{
+    PlaceDrawnChord(kLowerStaff, 1, 0);
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    PlaceDrawnChord(kUpperStaff, 1, 2048);
+    RebuildChordHandles(true, true);
+    const int32_t moving = ItemOf(kUpperStaff, 1, 0);
+    const int32_t staying = ItemOf(kUpperStaff, 1, 1);
+    const POINT upper = DeviceAt(kUpperStaff, 1, 1024);
+    const POINT lower = DeviceAt(kLowerStaff, 1, 1024);
+    DragItem(moving, POINT{0, lower.y - upper.y});
+    ASSERT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 1);
+    ASSERT_EQ(CountStaffMeasureChords(kLowerStaff, 1), 2);
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).horzDav, 2048);
+    EXPECT_EQ(Stored(kLowerStaff, 1, 1).horzDav, 1024) << "appended after the staff's own chord";
+    EXPECT_EQ(GetSelectionAt(moving)->staff, kLowerStaff);
+    EXPECT_EQ(GetSelectionAt(moving)->keyLow, 1);
+    EXPECT_EQ(GetSelectionAt(staying)->keyLow, 0) << "the chord behind the old index moved down";
+    EXPECT_TRUE(MeasureHasChordFlag(1));
+}
+
+TEST_F(ChordDragging, AClickReleasedInPlaceChangesNoRecord)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    const ChordAssign before = Stored(kUpperStaff, 1, 0);
+    const int32_t steps = HistorySize();
+    const int32_t item = ItemOf(kUpperStaff, 1, 0);
+    ASSERT_TRUE(ClickHandle(item));
+    EXPECT_TRUE(GetSelectionAt(item)->marked) << "the click selects";
+    EXPECT_TRUE(Stored(kUpperStaff, 1, 0) == before);
+    EXPECT_EQ(HistorySize(), steps);
+    EXPECT_FALSE(IsBeatAttachmentFeedbackOn());
+}
+
+TEST_F(ChordDragging, ShiftClicksToggleTheMarkAndShiftHoldsTheMoveToOneAxis)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 0);
+    PlaceDrawnChord(kUpperStaff, 1, 2048);
+    RebuildChordHandles(true, true);
+    SetReattachOnDragOption(false);
+    const int32_t a = ItemOf(kUpperStaff, 1, 0);
+    const int32_t b = ItemOf(kUpperStaff, 1, 1);
+    ClickHandle(a);
+    TM_MOUSECLICK_DATA click = ClickData(GetSelectionAt(b)->point);
+    click.shift = 1;
+    StvSetAsyncKeyState(VK_SHIFT, TRUE);
+    QueueDrag(GetSelectionAt(b)->point, POINT{40, 7});
+    GetChordTool().SendMouseDown(click);
+    StvSetAsyncKeyState(VK_SHIFT, FALSE);
+    EXPECT_TRUE(GetSelectionAt(a)->marked);
+    EXPECT_TRUE(GetSelectionAt(b)->marked);
+    for (int16_t index : {int16_t(0), int16_t(1)}) {
+        EXPECT_EQ(Stored(kUpperStaff, 1, index).posadd, 52) << "both marked chords moved";
+        EXPECT_EQ(Stored(kUpperStaff, 1, index).lineadd, 0) << "held to the horizontal axis";
+    }
+}
+
+TEST_F(ChordDragging, ArrowsNudgeTheMarkedChordsByAtLeastOneUnit)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    PlaceDrawnChord(kUpperStaff, 1, 2048);
+    RebuildChordHandles(true, true);
+    GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->marked = true;
+    const int32_t steps = HistorySize();
+    const struct {
+        uint32_t key;
+        int16_t posadd;
+        int16_t lineadd;
+    } cases[] = {{kArrowRight, 13, 0}, {kArrowRight, 14, 0}, {kArrowLeft, 13, 0}, {kArrowUp, 13, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Press(c.key));
+        const ChordAssign chord = Stored(kUpperStaff, 1, 0);
+        EXPECT_EQ(chord.posadd, c.posadd);
+        EXPECT_EQ(chord.lineadd, c.lineadd);
+        EXPECT_EQ(chord.horzDav, 1024) << "a nudge never re-attaches";
+    }
+    EXPECT_EQ(Stored(kUpperStaff, 1, 1).posadd, 12) << "an unmarked chord stays";
+    EXPECT_EQ(HistorySize(), steps + 4) << "one undo step per nudge";
+}
+
+TEST_F(ChordDragging, ANudgeAtALargeScaleStillMovesAWholeUnit)
+{
+    for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i) {
+        trackers.GetTrackerToChange(i)->scaleX = 400.0f;
+        trackers.GetTrackerToChange(i)->scaleY = 400.0f;
+    }
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->marked = true;
+    NudgeSelectedChords(1, 0);
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 13);
+}
+
+TEST_F(ChordDragging, DeviceDeltasBecomeWholeUnitsInTheirDirection)
+{
+    GlobalGState.SetScale(400.0f, false, true);
+    const struct {
+        int32_t device;
+        int32_t vvpu;
+        int32_t back;
+    } cases[] = {{1, 1, 4}, {-1, -1, -4}, {0, 0, 0}, {8, 2, 8}, {-9, -2, -8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        int32_t x = 99;
+        int32_t y = 99;
+        EXPECT_EQ(SnapDeviceDeltaX(c.device, &x), c.back);
+        EXPECT_EQ(x, c.vvpu);
+        EXPECT_EQ(SnapDeviceDeltaY(c.device, &y), c.back);
+        EXPECT_EQ(y, c.vvpu);
+    }
+}
+
+TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    SetReattachOnDragOption(false);
+    const int32_t item = ItemOf(kUpperStaff, 1, 0);
+    GetSelectionAt(item)->marked = true;
+    const POINT start = GetSelectionAt(item)->point;
+    const int32_t steps = HistorySize();
+    TM_ITEMDRAG_BEGIN_DATA begin;
+    begin.item = ITEMREF{kChordAssignTag, kUpperStaff, 1, 0};
+    begin.start = start;
+    ASSERT_TRUE(GetChordTool().SendItemDragBegin(begin));
+    ASSERT_NE(dynamic_cast<ChordDragHelper*>(begin.dragger), nullptr);
+    EXPECT_EQ(begin.item.index, 0);
+    TM_ITEMDRAG_DATA step;
+    step.start = start;
+    step.current = POINT{start.x + 15, start.y};
+    step.dragger = begin.dragger;
+    ASSERT_TRUE(GetChordTool().SendItemDrag(step));
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 27) << "the document follows the mouse";
+    TM_ITEMDRAG_END_DATA end;
+    end.start = start;
+    end.end = POINT{start.x + 20, start.y};
+    end.moved = true;
+    end.dragger = begin.dragger;
+    ASSERT_TRUE(GetChordTool().SendItemDragEnd(end));
+    EXPECT_EQ(end.dragger, nullptr);
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 32);
+    EXPECT_EQ(end.item.tag, kChordAssignTag);
+    EXPECT_EQ(end.item.staff, kUpperStaff);
+    EXPECT_EQ(end.item.measure, 1);
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_FALSE(IsBeatAttachmentFeedbackOn());
+
+    TM_ITEMDRAG_END_DATA stray;
+    EXPECT_TRUE(GetChordTool().SendItemDragEnd(stray)) << "no drag strategy, nothing deleted";
+    TM_ITEMDRAG_DATA strayStep;
+    EXPECT_FALSE(GetChordTool().SendItemDrag(strayStep));
+}
+
+TEST_F(ChordDragging, TheGridSnapsTheFinalPosition)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    RebuildChordHandles(true, true);
+    SetReattachOnDragOption(false);
+    GridAndGuides::SetGridSnapping(true, 1000);
+    const int32_t item = ItemOf(kUpperStaff, 1, 0);
+    DragItem(item, POINT{3, 0});
+    const POINT page = TrackerDeviceToPage(Tracker(kUpperStaff, 1), GetSelectionAt(item)->point);
+    EXPECT_EQ(page.x % 1000, 0) << "the handle ends on the grid";
+    EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd - 12, page.x - TrackerDeviceToPage(Tracker(kUpperStaff, 1),
+                                                                            GetSelectionAt(item)->aux).x);
+}
+
+}  // namespace chord_dragging_test
