@@ -37,6 +37,11 @@ constexpr int kCopiedFretGroupSuffixId = 62514;
 constexpr int kDeleteUsedFretGroupQuestionId = 64807;
 constexpr int kAppendFretGroupsUndoId = 64816;
 
+// A copied group's, instrument's or style's name: cut so that the copy text
+// (resource 62514, at most 9 characters) still fits behind it within 47
+// characters, then the copy text appended.
+void AppendFretCopySuffix(char* name, size_t nameSize);
+
 inline int16_t FretGroupSlotKey(int32_t slot, int32_t group)
 {
     return int16_t(group * 16 + slot);
