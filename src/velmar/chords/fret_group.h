@@ -114,6 +114,16 @@ public:
     // Every slot that the user has not defined is emptied, at the nut.
     void ResetUndefinedSlots();
 
+    // ---- Editing the current slot (fretboard_edit.cpp) ----
+    // The Fretboard forms on the current slot's diagram in the style of the
+    // id (loaded when it is not the group's) and the group's instrument.
+    // Hit-test, apply-tool and remove-barre answer false while the current
+    // slot is not loaded.
+    bool HitTestCurrent(POINT point, uint16_t styleId);
+    bool ApplyToolToCurrent(POINT point, int32_t tool, uint16_t styleId);
+    bool RemoveBarreAtCurrent(POINT point, uint16_t styleId);
+    bool AddBarreByDragToCurrent(POINT start, POINT end, uint16_t styleId);
+
     // ---- Drawing (fretboard_draw.cpp) ----
     // The slot of the chord's root, in the chord's style (loaded and kept
     // when it is not the group's), at the handle point (1/64 VVPU) with the
