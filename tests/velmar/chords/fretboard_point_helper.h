@@ -1,7 +1,6 @@
 // Device points over the cells of a fretboard diagram, for tests that edit a
-// diagram by pointing: with one device unit per VVPU (see
-// GraphicsStateGuard::OneDeviceUnitPerVvpu) at the document's fretboard
-// percent, relative to the grid's top centre.
+// diagram by pointing: converted at the graphics state's current scale, at
+// the document's fretboard percent, relative to the grid's top centre.
 #pragma once
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
+#include "velmar/graphics/gstate.h"
 #include "win32/wintypes.h"
 
 namespace fretboard_point_helper {
@@ -31,7 +31,8 @@ inline POINT FretCellPoint(const FretStyle& style, const FretInstrument& instrum
         y64 = -(double(nut) + double(row - 1) * s + s / 2.0);
     }
     const double scale = percent / 100.0;
-    return POINT{LONG(std::lround(x64 * scale / 64.0)), LONG(std::lround(-y64 * scale / 64.0))};
+    return POINT{LONG(GlobalGState.Vvpu64ToDevX(int32_t(std::lround(x64 * scale)))),
+                 LONG(-GlobalGState.Vvpu64ToDevY(int32_t(std::lround(y64 * scale))))};
 }
 
 }  // namespace fretboard_point_helper
