@@ -1,5 +1,7 @@
 #include "stv/ui/font_dialog_fields.h"
 
+#include "velmar/util/fontspec.h"
+
 namespace {
 FontDialogChooser g_fontDialogChooser = nullptr;
 }
@@ -24,4 +26,12 @@ bool RunFontDialogFields(HWND parent, int16_t* fontId, int16_t* size, uint16_t* 
     *size = chosenSize;
     *effects = chosenEffects;
     return true;
+}
+
+bool RunFontDialogFontSpec(HWND parent, FONTSPEC* font, const char* sampleText, int32_t titleId, int32_t flags)
+{
+    (void)sampleText;
+    if (!font)
+        return false;
+    return RunFontDialogFields(parent, &font->fontId, &font->size, &font->effects, titleId, flags);
 }

@@ -15,3 +15,8 @@ void SetFontDialogChooser(FontDialogChooser chooser);
 // cancelled.
 bool RunFontDialogFields(HWND parent, int16_t* fontId, int16_t* size, uint16_t* effects, int32_t titleId,
                          int32_t flags);
+
+struct FONTSPEC;
+// The same on a font spec. The sample text is what the dialog shows the
+// font with; the least form passes it on to nothing.
+bool RunFontDialogFontSpec(HWND parent, FONTSPEC* font, const char* sampleText, int32_t titleId, int32_t flags);
