@@ -156,6 +156,9 @@ INT_PTR CALLBACK MidiNoteListenProc(HWND dialog, UINT message, WPARAM wParam, LP
         return LOWORD(wParam) == IDCANCEL ? TRUE : FALSE;
     if (message != WM_TIMER || !request)
         return FALSE;
+    // The dialog is ending already: later ticks read nothing more.
+    if (request->received)
+        return TRUE;
     MIDIPACKET packet{};
     if (!StvMidiBinding::StvRcv(&packet, false))
         return FALSE;
