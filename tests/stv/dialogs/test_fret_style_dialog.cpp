@@ -13,6 +13,7 @@
 #include "stv/ui/format_measurement.h"
 #include "stv/ui/mouse_drag.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_style.h"
 
 namespace fret_style_dialog_test {
@@ -122,14 +123,27 @@ TEST_F(FretStyleDialog, DeletingAStyleBelowTheDefaultKeepsTheDefaultOnItsStyle)
     StoreStyle(2, "Medium");
     StoreStyle(3, "Large");
     SetDefaultFretStyleID(3, false);
+    ChordAssign onDeleted;
+    onDeleted.fbStyleID = 1;
+    ASSERT_TRUE(onDeleted.Save(1, 1, 0));
+    ChordAssign onDefault;
+    onDefault.fbStyleID = 3;
+    ASSERT_TRUE(onDefault.Save(1, 2, 0));
+    StvPushMessageBoxAnswer(IDYES);
     SCFretStyleDlg dialog;
     dialog.OpenOn(1);
     Run(dialog, [&](HWND hwnd) {
         Click(hwnd, kFretStyleDeleteButton);
         Click(hwnd, IDCANCEL);
     });
+    EXPECT_EQ(StvMessageBoxLogCount(), 1) << "a style that chords use is deleted only when the user agrees";
     EXPECT_FALSE(FretStyleExists(3));
     EXPECT_EQ(GetDefaultFretStyleID(), 2) << "the default follows its style down";
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Load(1, 1, 0));
+    EXPECT_EQ(chord.fbStyleID, 2) << "chords of the deleted style take the default as it is now numbered";
+    ASSERT_TRUE(chord.Load(1, 2, 0));
+    EXPECT_EQ(chord.fbStyleID, 2);
     EXPECT_STREQ(FretStyle(2).rec.name, "Large");
     EXPECT_EQ(dialog.GetCurrentId(), 2);
 }

@@ -250,6 +250,60 @@ TEST_F(FretboardEditDialog, TheRowsAndNutFieldsChangeTheCurrentDiagram)
     EXPECT_TRUE(board.IsNotAtNut());
 }
 
+TEST_F(FretboardEditDialog, TypedRowsAboveTheLastFretAreHeldThere)
+{
+    SCFretEditDlg dialog;
+    Run(dialog, [&](HWND hwnd) {
+        SetDlgItemTextA(hwnd, kFretEditRowsField, "99");
+        Click(hwnd, IDOK);
+    });
+    FretGroup stored;
+    ASSERT_TRUE(stored.Load(kEditSuffix, 0, true));
+    EXPECT_EQ(stored.Slot(dialog.GetGroup().currentSlot).rec.numFrets, kMaxFrets);
+}
+
+TEST_F(FretboardEditDialog, AnotherInstrumentTrimsTheDiagramsAndTheInstrumentDialogCanChooseIt)
+{
+    FretInstrument guitar;
+    ASSERT_TRUE(guitar.SaveAs(1, true));
+    FretInstrument uke;
+    uke.SetName("Uke");
+    uke.SetNumStrings(4);
+    uke.SetNumFrets(12);
+    ASSERT_TRUE(uke.SaveAs(2, true));
+    FretInstrument mando;
+    mando.SetName("Mando");
+    mando.SetNumStrings(5);
+    ASSERT_TRUE(mando.SaveAs(3, true));
+    FretGroup group;
+    group.diagramGroup = kEditSuffix;
+    group.groupNumber = 0;
+    group.SetInstrument(1, false);
+    group.Slot(3).AddCell(6, 2, 0, kFretCellDot);
+    group.Slot(3).AddCell(2, 2, 0, kFretCellDot);
+    group.Slot(3).SetEdited(true);
+    ASSERT_TRUE(group.Save());
+    FretDialogSteps()[kFretInstrumentDialogTemplate] = [](HWND instruments) {
+        ChooseComboValue(instruments, kFretInstNameCombo, 3);
+        Click(instruments, IDOK);
+    };
+    SCFretEditDlg dialog;
+    int32_t cellsAfterUke = -1;
+    std::string chosen;
+    Run(dialog, [&](HWND hwnd) {
+        ChooseComboValue(hwnd, kFretEditInstrumentCombo, 2);
+        cellsAfterUke = dialog.GetGroup().Slot(3).cells.GetCount();
+        Click(hwnd, kFretEditInstrumentsButton);
+        chosen = ItemText(hwnd, kFretEditInstrumentCombo);
+        Click(hwnd, IDOK);
+    });
+    EXPECT_EQ(cellsAfterUke, 1) << "the cell on string 6 has no string on four";
+    EXPECT_EQ(chosen, "Mando");
+    FretGroup stored;
+    ASSERT_TRUE(stored.Load(kEditSuffix, 0, true));
+    EXPECT_EQ(stored.rec.fretInstID, 3);
+}
+
 TEST_F(FretboardEditDialog, RootButtonsShowAndToggleWhetherTheirRootIsDefined)
 {
     SCFretEditDlg dialog;

@@ -51,11 +51,6 @@ protected:
     Fretboard board;
 };
 
-struct CellCase {
-    int32_t string;
-    int32_t row;
-};
-
 TEST_F(FretboardEditing, EveryCellIsFoundUnderItsMiddle)
 {
     for (int32_t string = 1; string <= 6; ++string) {
