@@ -1521,6 +1521,25 @@ STVPLATFORM_API BOOL WINAPI SetCursorPos(int x, int y);
 // The system cursor id of a handle LoadCursor gave (32512 ...), 0 for others.
 STVPLATFORM_API UINT StvCursorId(HCURSOR cursor);
 
+// Program cursors (module cursor resources by id): one handle per id; the
+// id of a handle this gave, 0 for others.
+STVPLATFORM_API HCURSOR StvLoadModuleCursor(HINSTANCE module, int id);
+STVPLATFORM_API int StvModuleCursorId(HCURSOR cursor);
+
+// Bitmap buttons: the bitmap resource a button shows (0: none), and its
+// pressed look (the pushed state).
+STVPLATFORM_API BOOL StvSetButtonBitmap(HWND button, int bitmapId);
+STVPLATFORM_API int StvGetButtonBitmap(HWND button);
+STVPLATFORM_API void StvSetButtonPressed(HWND button, BOOL pressed);
+STVPLATFORM_API BOOL StvIsButtonPressed(HWND button);
+
+// A modal drag with the mouse captured by the window: every mouse move
+// waiting for it calls the step with the movement since the last point;
+// a released button (or none held once no message waits) ends it. The
+// capture goes back to the window that had it. The last point.
+typedef void (*StvCaptureDragStep)(int dx, int dy, void* user);
+STVPLATFORM_API POINT StvTrackCaptureDrag(HWND window, POINT start, StvCaptureDragStep step, void* user);
+
 // Test hooks for message boxes.
 #define STV_MESSAGEBOX_TEXT_SIZE 4096
 #define STV_MESSAGEBOX_CAPTION_SIZE 512

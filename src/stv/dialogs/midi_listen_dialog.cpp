@@ -3,6 +3,8 @@
 #include "stv/shell/app_globals.h"
 #include "stv/shell/midi_driver_errors.h"
 #include "stv/shell/music_window.h"
+#include "stv/ui/dialog_items.h"
+#include "stv/ui/note_name_fields.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
@@ -131,4 +133,71 @@ LPARAM GetTimedMidiDialogData(HWND dialog)
 {
     TimedMidiDialogContext* context = dialog ? TimedMidiContextOf(dialog) : nullptr;
     return context ? context->data : 0;
+}
+
+namespace {
+
+// What ListenForMidiNote hands its dialog: where the key goes.
+struct MidiNoteListenRequest {
+    HWND parent = nullptr;
+    int channelItem = 0;
+    int keyItem = 0;
+    int velocityItem = 0;
+    int16_t* outChannel = nullptr;
+    int16_t* outKey = nullptr;
+    int16_t* outVelocity = nullptr;
+    uint8_t received = 0;
+};
+
+INT_PTR CALLBACK MidiNoteListenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    auto* request = reinterpret_cast<MidiNoteListenRequest*>(GetTimedMidiDialogData(dialog));
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL ? TRUE : FALSE;
+    if (message != WM_TIMER || !request)
+        return FALSE;
+    // The dialog is ending already: later ticks read nothing more.
+    if (request->received)
+        return TRUE;
+    MIDIPACKET packet{};
+    if (!StvMidiBinding::StvRcv(&packet, false))
+        return FALSE;
+    if ((packet.status & 0xF0) != 0x90 || packet.data[1] == 0)
+        return FALSE;
+    const int16_t channel = int16_t(packet.virtChannel);
+    const int16_t key = int16_t(packet.data[0]);
+    const int16_t velocity = int16_t(packet.data[1]);
+    if (request->outChannel)
+        *request->outChannel = channel;
+    if (request->outKey)
+        *request->outKey = key;
+    if (request->outVelocity)
+        *request->outVelocity = velocity;
+    if (request->parent) {
+        if (request->channelItem != 0)
+            SetDlgItemShort(request->parent, request->channelItem, int16_t(channel + 1));
+        if (request->keyItem != 0)
+            SetDlgItemNoteName(request->parent, request->keyItem, key);
+        if (request->velocityItem != 0)
+            SetDlgItemShort(request->parent, request->velocityItem, velocity);
+    }
+    request->received = 1;
+    return TRUE;
+}
+
+}  // namespace
+
+bool ListenForMidiNote(HWND parent, int channelItem, int keyItem, int16_t* outChannel, int16_t* outKey,
+                       int velocityItem, int16_t* outVelocity, int templateId)
+{
+    MidiNoteListenRequest request;
+    request.parent = parent;
+    request.channelItem = channelItem;
+    request.keyItem = keyItem;
+    request.velocityItem = velocityItem;
+    request.outChannel = outChannel;
+    request.outKey = outKey;
+    request.outVelocity = outVelocity;
+    RunTimedMidiDialog(templateId, MidiNoteListenProc, parent, LPARAM(&request));
+    return request.received != 0;
 }

@@ -36,3 +36,12 @@ void CloseMidiListen(bool resumeTool);
 bool RunTimedMidiDialog(int templateId, DLGPROC procedure, HWND parent, LPARAM data);
 // The caller's data, for a dialog that RunTimedMidiDialog runs.
 LPARAM GetTimedMidiDialogData(HWND dialog);
+
+// Waits in dialog `templateId` (0: 63600) for the first note-on of velocity
+// above 0. Its virtual channel goes to *outChannel and, shown plus 1, into
+// the parent's channel item; its key to *outKey and, as a note name, into
+// the key item; its velocity to *outVelocity and the velocity item. Items
+// given as 0 and null outputs are not filled. True when a key came; false
+// on Escape or Cancel, and when MIDI input could not be opened.
+bool ListenForMidiNote(HWND parent, int channelItem, int keyItem, int16_t* outChannel, int16_t* outKey,
+                       int velocityItem, int16_t* outVelocity, int templateId);

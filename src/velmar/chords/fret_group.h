@@ -37,6 +37,11 @@ constexpr int kCopiedFretGroupSuffixId = 62514;
 constexpr int kDeleteUsedFretGroupQuestionId = 64807;
 constexpr int kAppendFretGroupsUndoId = 64816;
 
+// A copied group's, instrument's or style's name: cut so that the copy text
+// (resource 62514, at most 9 characters) still fits behind it within 47
+// characters, then the copy text appended.
+void AppendFretCopySuffix(char* name, size_t nameSize);
+
 inline int16_t FretGroupSlotKey(int32_t slot, int32_t group)
 {
     return int16_t(group * 16 + slot);
@@ -108,6 +113,16 @@ public:
     void FillUndefinedSlots();
     // Every slot that the user has not defined is emptied, at the nut.
     void ResetUndefinedSlots();
+
+    // ---- Editing the current slot (fretboard_edit.cpp) ----
+    // The Fretboard forms on the current slot's diagram in the style of the
+    // id (loaded when it is not the group's) and the group's instrument.
+    // Hit-test, apply-tool and remove-barre answer false while the current
+    // slot is not loaded.
+    bool HitTestCurrent(POINT point, uint16_t styleId);
+    bool ApplyToolToCurrent(POINT point, int32_t tool, uint16_t styleId);
+    bool RemoveBarreAtCurrent(POINT point, uint16_t styleId);
+    bool AddBarreByDragToCurrent(POINT start, POINT end, uint16_t styleId);
 
     // ---- Drawing (fretboard_draw.cpp) ----
     // The slot of the chord's root, in the chord's style (loaded and kept

@@ -57,17 +57,25 @@ bool FretGroupUsedByChords(int16_t diagramGroup, int16_t groupNumber)
 // The group's name cut so that the copy text still fits behind it.
 void NameFretGroupCopy(FretGroup& group)
 {
-    char suffix[kFretGroupSuffixBufferSize] = {};
-    LoadResString(kCopiedFretGroupSuffixId, suffix, int(sizeof suffix));
-    const size_t length = std::strlen(suffix);
-    const size_t keep = length < size_t(kFretGroupNameSize - 1) ? size_t(kFretGroupNameSize - 1) - length : 0;
-    group.rec.name[sizeof group.rec.name - 1] = '\0';
-    if (std::strlen(group.rec.name) > keep)
-        std::memset(group.rec.name + keep, 0, sizeof group.rec.name - keep);
-    AppendTextBounded(group.rec.name, sizeof group.rec.name, suffix);
+    AppendFretCopySuffix(group.rec.name, sizeof group.rec.name);
 }
 
 }  // namespace
+
+void AppendFretCopySuffix(char* name, size_t nameSize)
+{
+    if (!name || nameSize == 0)
+        return;
+    char suffix[kFretGroupSuffixBufferSize] = {};
+    LoadResString(kCopiedFretGroupSuffixId, suffix, int(sizeof suffix));
+    const size_t length = std::strlen(suffix);
+    const size_t limit = nameSize - 1 < size_t(kFretGroupNameSize - 1) ? nameSize - 1 : size_t(kFretGroupNameSize - 1);
+    const size_t keep = length < limit ? limit - length : 0;
+    name[nameSize - 1] = '\0';
+    if (std::strlen(name) > keep)
+        std::memset(name + keep, 0, nameSize - keep);
+    AppendTextBounded(name, nameSize, suffix);
+}
 
 bool FretGroupExists(int16_t diagramGroup, int16_t groupNumber)
 {

@@ -38,6 +38,21 @@ constexpr int32_t kFretCellFingerShift = 13;
 constexpr int32_t kFretCellStringShift = 11;
 constexpr uint16_t kFretCellRowMask = 0x07FF;
 
+// Editing tools of the fretboard edit pane.
+enum : int32_t {
+    kFretToolHand = 0,
+    kFretToolEraser = 1,
+    kFretToolFinger1 = 2,  // .. 6: finger 5, the thumb
+    kFretToolFinger5 = 6,
+    kFretToolBarre = 7,
+    kFretToolDot = 8,
+    kFretToolOpen = 9,
+    kFretToolMuted = 10,
+    kFretToolCustom = 11,
+    kFretToolCount = 12,
+};
+constexpr uint16_t kFretCellItemsMask = 0x1FFF;
+
 // Values of the per-string summary (GetStringFrets) that are not fret rows.
 enum : int16_t {
     kFretStringUnplayed = -1,
@@ -129,6 +144,34 @@ public:
     // it cannot move (the diagram may then be partly moved, so callers
     // transpose a copy). Always clears the edited flag.
     bool Transpose(int16_t semitones, FretInstrument& instrument);
+
+    // ---- Editing by pointing (fretboard_edit.cpp) ----
+    // Points are device points (y down) relative to the grid's top centre,
+    // read at the current graphics state's scale and the document's
+    // fretboard percent.
+    // The cell under the point: row 0 above the top line, rows 1 ..
+    // numFrets + 1 below it (the last one past the grid); string N at the
+    // left edge down to 1 at the right. True when the point lies over the
+    // strings; beside them the string is 1 (right) or N (left).
+    bool PointToCell(int32_t& string, int32_t& row, POINT point, const FretStyle& style,
+                     const FretInstrument& instrument) const;
+    bool HitTest(POINT point, const FretStyle& style, const FretInstrument& instrument) const;
+    // Editing tools: 1 eraser, 2-6 fingers 1-5, 8 dot, 9 open, 10 muted,
+    // 11 custom (the hand, 0, and the barre, 7, work by dragging). Unless
+    // several items per string are allowed, a finger removes the other
+    // fingers of its string and an item the other items. A tool applied
+    // again takes its mark off. Cells left empty go. True (and the edited
+    // flag set) when the diagram changed.
+    bool ApplyTool(POINT point, int32_t tool, const FretStyle& style, const FretInstrument& instrument);
+    // Every cell of the string in rows 0 .. numFrets + 1 loses its finger
+    // (what 0) or its items (what 1).
+    void ClearStringItems(int32_t string, int32_t what);
+    // Removes the barres in the point's row that cover its string; true
+    // (and the edited flag set) when any went.
+    bool RemoveBarreAt(POINT point, const FretStyle& style, const FretInstrument& instrument);
+    // A barre in the start's row from the start's string to the end's
+    // (beside the strings: 1 or N); true when one was added.
+    bool AddBarreByDrag(POINT start, POINT end, const FretStyle& style, const FretInstrument& instrument);
 
     // ---- Drawing (fretboard_draw.cpp) ----
     // Draws the diagram in the style for the instrument through the current

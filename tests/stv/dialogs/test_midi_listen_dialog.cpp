@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/shell/app_globals.h"
@@ -192,3 +193,111 @@ TEST_F(MidiListenDialogs, TheCurrentToolIsSuspendedWhileADialogListens)
 }
 
 }  // namespace midi_listen_dialog_test
+
+namespace midi_note_listen_test {
+
+using namespace fake_midi_input;
+
+constexpr int kNoteListenTemplate = 63600;
+constexpr int kNoteListenHostTemplate = 61992;
+int g_noteListenTicks = 0;
+WPARAM g_noteListenKey = 0;
+
+void NoteListenDriver(HWND dialog, int templateId, void*)
+{
+    if (templateId != kNoteListenTemplate)
+        return;
+    for (int i = 0; i < g_noteListenTicks && IsWindow(dialog); ++i)
+        SendMessageA(dialog, WM_TIMER, kTimedMidiDialogTimer, 0);
+    if (g_noteListenKey != 0 && IsWindow(dialog))
+        SendMessageA(dialog, WM_KEYDOWN, g_noteListenKey, 0);
+}
+
+class MidiNoteListening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceLibrary());
+        AttachFakeMidiDriver();
+        StvRegisterDialogTemplate(nullptr, kNoteListenHostTemplate,
+                                  "DIALOG 0 0 200 120 Host\n10 EDIT 0x50810080 10 10 60 24 \"\"\n"
+                                  "11 EDIT 0x50810080 10 40 60 24 \"\"\n12 EDIT 0x50810080 10 70 60 24 \"\"\n");
+        host = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kNoteListenHostTemplate), nullptr,
+                                  [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+                                  0);
+        ASSERT_NE(host, nullptr);
+        StvSetModalDialogDriver(NoteListenDriver, nullptr);
+        g_noteListenTicks = 0;
+        g_noteListenKey = 0;
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        DestroyWindow(host);
+        StvRegisterDialogTemplate(nullptr, kNoteListenHostTemplate, nullptr);
+        DetachFakeMidiDriver();
+        FreeResourceLibrary();
+    }
+    std::string Text(int item) const
+    {
+        char text[32] = "";
+        GetDlgItemTextA(host, item, text, int(sizeof text));
+        return text;
+    }
+
+    HWND host = nullptr;
+};
+
+TEST_F(MidiNoteListening, TheFirstNoteOnFillsChannelKeyAndVelocity)
+{
+    QueueFakeMidi(FakeMidiMessage(MIDI_CLOCK, 0, 0));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 50, 0));
+    MIDIPACKET note = FakeMidiMessage(MIDI_KEYON, 61, 99);
+    note.virtChannel = 18;
+    QueueFakeMidi(note);
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 72, 80));
+    g_noteListenTicks = 10;
+    int16_t channel = -1, key = -1, velocity = -1;
+    EXPECT_TRUE(ListenForMidiNote(host, 10, 11, &channel, &key, 12, &velocity, 0));
+    EXPECT_EQ(channel, 18);
+    EXPECT_EQ(key, 61);
+    EXPECT_EQ(velocity, 99);
+    EXPECT_EQ(Text(10), "19") << "the channel is shown from 1";
+    EXPECT_EQ(Text(11), "C#4");
+    EXPECT_EQ(Text(12), "99");
+    EXPECT_EQ(FakeMidi().packets.size(), 1u) << "the dialog ends on the note";
+}
+
+TEST_F(MidiNoteListening, ItemsGivenAsZeroAndNullOutputsAreLeftAlone)
+{
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 64, 70));
+    g_noteListenTicks = 2;
+    SetDlgItemTextA(host, 10, "kept");
+    int16_t key = -1;
+    EXPECT_TRUE(ListenForMidiNote(host, 0, 11, nullptr, &key, 0, nullptr, 0));
+    EXPECT_EQ(key, 64);
+    EXPECT_EQ(Text(10), "kept");
+    EXPECT_EQ(Text(11), "E4");
+}
+
+TEST_F(MidiNoteListening, EscapeOrNoNoteReceivesNothing)
+{
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 64, 0));
+    g_noteListenTicks = 3;
+    g_noteListenKey = VK_ESCAPE;
+    int16_t key = -1;
+    EXPECT_FALSE(ListenForMidiNote(host, 0, 11, nullptr, &key, 0, nullptr, 0));
+    EXPECT_EQ(key, -1);
+    EXPECT_EQ(Text(11), "");
+    EXPECT_EQ(FakeMidi().stopCalls, 1) << "input is closed again";
+}
+
+TEST_F(MidiNoteListening, WithoutMidiInputNothingIsReceived)
+{
+    DetachFakeMidiDriver();
+    int16_t key = -1;
+    EXPECT_FALSE(ListenForMidiNote(host, 0, 11, nullptr, &key, 0, nullptr, 0));
+    EXPECT_EQ(key, -1);
+}
+
+}  // namespace midi_note_listen_test

@@ -34,6 +34,28 @@ TEST(PitchNames, WithoutNamesTheNumberIsWrittenAndATextThatDoesNotFitLeavesNothi
     EXPECT_EQ(Name(-1), "B-2");
 }
 
+TEST(PitchNames, NamesAndNumbersAreReadBack)
+{
+    const struct {
+        const char* text;
+        bool read;
+        int32_t key;
+    } cases[] = {{"C4", true, 60},   {"c#4", true, 61},   {"Bb4", true, 70},  {"G9", true, 127},
+                 {"G#9", true, 128}, {"C-1", true, 0},    {"Cb4", true, 59},  {"E##3", true, 54},
+                 {" 64 ", true, 64}, {"-3", true, -3},    {"H4", false, 0},   {"C", false, 0},
+                 {"", false, 0},     {"C4x", false, 0},   {"4C", false, 0}};
+    for (const auto& c : cases) {
+        int32_t key = -999;
+        EXPECT_EQ(ParsePitchName(c.text, &key), c.read) << c.text;
+        EXPECT_EQ(key, c.read ? c.key : -999) << c.text;
+    }
+    for (int32_t key = 0; key <= 127; ++key) {
+        int32_t back = -1;
+        ASSERT_TRUE(ParsePitchName(Name(key).c_str(), &back));
+        EXPECT_EQ(back, key);
+    }
+}
+
 }  // namespace
 
 }  // namespace pitch_names_test

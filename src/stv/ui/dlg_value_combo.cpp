@@ -1,0 +1,138 @@
+#include "stv/ui/dlg_value_combo.h"
+
+#include <algorithm>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "stv/ui/dialog_items.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+void DlgValueCombo::Attach(HWND dialog, int item, int resourceId)
+{
+    m_dialog = dialog;
+    m_item = item;
+    if (resourceId != 0)
+        FillComboFromResource(dialog, item, resourceId);
+}
+
+HWND DlgValueCombo::GetCombo() const
+{
+    return m_dialog ? GetDlgItem(m_dialog, m_item) : nullptr;
+}
+
+void DlgValueCombo::Clear()
+{
+    if (HWND combo = GetCombo())
+        SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+}
+
+int DlgValueCombo::GetCount() const
+{
+    HWND combo = GetCombo();
+    const LRESULT count = combo ? SendMessageA(combo, CB_GETCOUNT, 0, 0) : 0;
+    return count > 0 ? int(count) : 0;
+}
+
+int DlgValueCombo::AddItemWithValue(const char* text, int32_t value)
+{
+    HWND combo = GetCombo();
+    if (!combo)
+        return 0;
+    // Inserted at the end so that a sorted style does not move it.
+    const LRESULT index = SendMessageA(combo, CB_INSERTSTRING, WPARAM(-1), LPARAM(text ? text : ""));
+    if (index < 0)
+        return 0;
+    SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(value));
+    return int(index) + 1;
+}
+
+int DlgValueCombo::AddStringItemWithValue(int stringId, int32_t value)
+{
+    char text[256] = "";
+    LoadResString(stringId, text, int(sizeof text));
+    return AddItemWithValue(text, value);
+}
+
+bool DlgValueCombo::SetItemValue(int position, int32_t value)
+{
+    HWND combo = GetCombo();
+    if (!combo || position < 1 || position > GetCount())
+        return false;
+    return SendMessageA(combo, CB_SETITEMDATA, WPARAM(position - 1), LPARAM(value)) != CB_ERR;
+}
+
+int32_t DlgValueCombo::GetItemValue(int position) const
+{
+    HWND combo = GetCombo();
+    if (!combo || position < 1 || position > GetCount())
+        return 0;
+    return int32_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(position - 1), 0));
+}
+
+int DlgValueCombo::SelectValue(int32_t value)
+{
+    const int count = GetCount();
+    for (int position = 1; position <= count; ++position) {
+        if (GetItemValue(position) == value) {
+            SetSel(position);
+            return position;
+        }
+    }
+    SetSel(0);
+    return 0;
+}
+
+int32_t DlgValueCombo::GetSelValue() const
+{
+    const int position = GetSel();
+    return position > 0 ? GetItemValue(position) : 0;
+}
+
+int DlgValueCombo::GetSel() const
+{
+    HWND combo = GetCombo();
+    const LRESULT index = combo ? SendMessageA(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    return index >= 0 ? int(index) + 1 : 0;
+}
+
+void DlgValueCombo::SetSel(int position)
+{
+    if (HWND combo = GetCombo())
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(position - 1), 0);
+}
+
+void DlgValueCombo::SortFrom(int firstPosition)
+{
+    HWND combo = GetCombo();
+    const int count = GetCount();
+    if (!combo || firstPosition < 1 || firstPosition >= count)
+        return;
+    struct ValueComboEntry {
+        std::string text;
+        int32_t value;
+        bool selected;
+    };
+    const int selected = GetSel();
+    std::vector<ValueComboEntry> entries;
+    for (int position = firstPosition; position <= count; ++position) {
+        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(position - 1), 0);
+        std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(position - 1), LPARAM(text.data()));
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        entries.push_back({text, GetItemValue(position), position == selected});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const ValueComboEntry& a, const ValueComboEntry& b) {
+        return strcasecmp(a.text.c_str(), b.text.c_str()) < 0;
+    });
+    for (int position = count; position >= firstPosition; --position)
+        SendMessageA(combo, CB_DELETESTRING, WPARAM(position - 1), 0);
+    int newSelection = selected < firstPosition ? selected : 0;
+    for (const ValueComboEntry& entry : entries) {
+        const int position = AddItemWithValue(entry.text.c_str(), entry.value);
+        if (entry.selected)
+            newSelection = position;
+    }
+    SetSel(newSelection);
+}

@@ -1,0 +1,48 @@
+// A combo box of a dialog whose items each carry a 32-bit value (an id, a
+// number), addressed by 1-based item positions as the dialogs count them.
+// The texts and values live in the combo box itself (its item data), so a
+// combo refilled by one binding reads the same through another.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class DlgValueCombo {
+public:
+    DlgValueCombo() = default;
+
+    // Binds the combo box `item` of the dialog; with a list resource id
+    // (not 0) it is filled from that resource, each entry with value 0.
+    void Attach(HWND dialog, int item, int resourceId = 0);
+    HWND GetDialog() const { return m_dialog; }
+    int GetItemId() const { return m_item; }
+    HWND GetCombo() const;
+
+    void Clear();
+    int GetCount() const;
+    // The new item's 1-based position; 0 when it could not be added.
+    int AddItemWithValue(const char* text, int32_t value);
+    // The text of a resource string as the item's text.
+    int AddStringItemWithValue(int stringId, int32_t value);
+    // False for a position outside the list.
+    bool SetItemValue(int position, int32_t value);
+    int32_t GetItemValue(int position) const;
+    // Selects the first item of the value; nothing is selected when no
+    // item has it. The position selected, 0 when none.
+    int SelectValue(int32_t value);
+    // The selected item's value, 0 when nothing is selected.
+    int32_t GetSelValue() const;
+    // 1-based, 0 none.
+    int GetSel() const;
+    void SetSel(int position);
+    // Sorts the items from `firstPosition` on by their texts, ignoring
+    // case; the items before it stay where they are, and every item keeps
+    // its value. The selection follows its item.
+    void SortFrom(int firstPosition);
+
+private:
+    HWND m_dialog = nullptr;
+    int m_item = 0;
+};
