@@ -70,7 +70,6 @@ constexpr int kFretStyleZoomList = 4203;
 // What the shape dialog of an item shape is asked for.
 constexpr int32_t kFretItemShapeMode = 8;
 constexpr uint16_t kFretItemShapeKind = 214;
-constexpr const char* kFretItemsFingSample = "1 2 3 4 T";
 
 // The five item shapes, the white fingering numbers and the two fonts of a
 // style, edited on a copy; Cancel leaves the caller's style as it was.
