@@ -6,6 +6,7 @@
 #include "stv/dialogs/resize_dialogs.h"
 #include "stv/options/page_format.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
 #include "stv/shell/app_globals.h"
 #include "stv/ui/dialog_bool.h"
 #include "stv/ui/format_measurement.h"
