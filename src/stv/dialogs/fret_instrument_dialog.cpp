@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "stv/dialogs/midi_listen_dialog.h"
-#include "stv/dialogs/staff_playback_value.h"
+#include "velmar/playback/staff_playback_value.h"
+#include "velmar/playback/velmar_midi_player.h"
 #include "stv/options/chord_options.h"
 #include "stv/options/playback_document_options.h"
 #include "stv/ui/dialog_expand.h"
@@ -111,7 +112,7 @@ SCFretInstDlg::SCFretInstDlg(CWnd* parent) : SCStavioDialog(kFretInstrumentDialo
 
 SCFretInstDlg::~SCFretInstDlg()
 {
-    m_player.Stop();
+    VelmarMidiPlayer::DestroyInstance();
 }
 
 BOOL SCFretInstDlg::OnInitDialog()
@@ -123,7 +124,7 @@ BOOL SCFretInstDlg::OnInitDialog()
     FillNameCombo();
     LoadControls();
     SelectString(1);
-    m_player.Start();
+    VelmarMidiPlayer::GetInstance();
     return TRUE;
 }
 
@@ -266,7 +267,7 @@ void SCFretInstDlg::ListenForPitch()
         return;
     HWND dialog = GetSafeHwnd();
     const int field = kFretInstPitchFieldBase + m_selectedString - 1;
-    m_player.StopTimer();
+    VelmarMidiPlayer::GetInstance()->StopTimer();
     int16_t key = 0;
     if (ListenForMidiNote(dialog, 0, field, nullptr, &key, 0, nullptr, 0)) {
         int32_t read = key;
@@ -274,8 +275,8 @@ void SCFretInstDlg::ListenForPitch()
         read = read < 0 ? 0 : read > 127 ? 127 : read;
         m_instrument.SetStringPitch(m_selectedString, uint8_t(read));
     }
-    m_player.StartTimer();
-    m_player.SendInitialPatches();
+    VelmarMidiPlayer::GetInstance()->StartTimer();
+    VelmarMidiPlayer::GetInstance()->SendInitialPatches();
 }
 
 void SCFretInstDlg::SwitchTo(uint16_t instrumentId)
@@ -353,7 +354,7 @@ void SCFretInstDlg::PlayStrings(int32_t first, int32_t last)
         pairs[2 * count + 1] = velocity;
         ++count;
     }
-    m_player.PlayChord(GetStaffPlaybackValue(1, GetCurrentLayer()), count, pairs);
+    VelmarMidiPlayer::GetInstance()->PlayEntry(GetStaffPlaybackValue(1, GetCurrentLayer()), count, pairs);
 }
 
 BOOL SCFretInstDlg::OnCommand(WPARAM wParam, LPARAM lParam)

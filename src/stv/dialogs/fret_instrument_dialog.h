@@ -16,7 +16,6 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/playback/velmar_midi_player.h"
 
 constexpr UINT kFretInstrumentDialogTemplate = 50444;
 constexpr UINT kDiatonicStepsDialogTemplate = 50445;
@@ -118,7 +117,6 @@ private:
     int16_t m_rowsShown = kMaxFretStrings;
     uint8_t m_openOnCallersId = 0;
     int16_t m_selectedString = 0;
-    VelmarMidiPlayer m_player;
 };
 
 // The instrument chooser of an embedding dialog: a combo box of the stored

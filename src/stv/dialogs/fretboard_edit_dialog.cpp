@@ -1,7 +1,8 @@
 #include "stv/dialogs/fretboard_edit_dialog.h"
 
 #include "stv/dialogs/fret_style_dialog.h"
-#include "stv/dialogs/staff_playback_value.h"
+#include "velmar/playback/staff_playback_value.h"
+#include "velmar/playback/velmar_midi_player.h"
 #include "stv/options/chord_options.h"
 #include "stv/options/document_options.h"
 #include "stv/options/playback_document_options.h"
@@ -55,7 +56,7 @@ SCFretEditDlg::SCFretEditDlg(CWnd* parent) : SCStavioDialog(kFretboardEditDialog
 
 SCFretEditDlg::~SCFretEditDlg()
 {
-    m_player.Stop();
+    VelmarMidiPlayer::DestroyInstance();
 }
 
 void SCFretEditDlg::SetChord(const ChordAssign& chord, uint16_t keyCode)
@@ -104,7 +105,7 @@ BOOL SCFretEditDlg::OnInitDialog()
     m_expandState = shortForm ? 0 : 1;
 
     SelectRoot(m_group.currentSlot);
-    m_player.Start();
+    VelmarMidiPlayer::GetInstance();
     return TRUE;
 }
 
@@ -324,7 +325,7 @@ void SCFretEditDlg::Play()
         pairs[2 * i] = uint8_t(keys[i] & 0x7F);
         pairs[2 * i + 1] = velocity;
     }
-    m_player.PlayChord(GetStaffPlaybackValue(1, GetCurrentLayer()), count, pairs);
+    VelmarMidiPlayer::GetInstance()->PlayEntry(GetStaffPlaybackValue(1, GetCurrentLayer()), count, pairs);
 }
 
 void SCFretEditDlg::CloseKeepingSettings()
@@ -441,13 +442,12 @@ BOOL SCFretEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         SelectRoot(m_group.currentSlot);
         return TRUE;
     case kFretEditInstrumentsButton:
-        m_player.StopTimer();
+        VelmarMidiPlayer::GetInstance()->StopTimer();
         m_instruments.EditInstruments();
         m_group.SetInstrument(m_instruments.GetValue(), true);
         RedrawPane();
         RedrawAllPreviews();
-        m_player.Start();
-        m_player.StartTimer();
+        VelmarMidiPlayer::GetInstance()->StartTimer();
         return TRUE;
     case kFretEditFillButton:
         m_group.FillUndefinedSlots();

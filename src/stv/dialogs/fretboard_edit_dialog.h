@@ -19,7 +19,6 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/playback/velmar_midi_player.h"
 
 constexpr UINT kFretboardEditDialogTemplate = 61128;
 
@@ -134,7 +133,6 @@ private:
     int32_t m_savedDisplacementY = 0;
     int32_t m_savedYBase = 0;
     int16_t m_expandState = 0;
-    VelmarMidiPlayer m_player;
 };
 
 // The tool of a tool button's command, -1 for other commands; and back.

@@ -13,6 +13,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/playback/output_channel.h"
+#include "velmar/playback/staff_playback_value.h"
 #include "velmar/playback/stv_midi_binding.h"
 
 namespace {
@@ -162,6 +163,12 @@ void SetStaffThruChannel(int16_t inputChannel, int16_t outputChannel)
     }
     if (changed && thru.mode == kThruByStaffTable)
         StvMidiBinding::StvEchoMIDI(true);
+}
+
+void UpdateEchoMapForStaff(int16_t staff, int16_t layer, int16_t inputChannel)
+{
+    SetStaffThruChannel(inputChannel, GetStaffPlaybackValue(staff, layer));
+    RebuildEchoKeyMap();
 }
 
 void RebuildEchoKeyMap()

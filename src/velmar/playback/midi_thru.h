@@ -46,6 +46,9 @@ int16_t GetThruOutputChannel(int16_t inputChannel);
 // (ignored outside 0..127). When an entry changed in mode 3 the driver gets
 // the new channel map.
 void SetStaffThruChannel(int16_t inputChannel, int16_t outputChannel);
+// The staff's instrument for `layer` becomes the output of `inputChannel`
+// (-1: of every input), then the echo key map is rebuilt.
+void UpdateEchoMapForStaff(int16_t staff, int16_t layer, int16_t inputChannel);
 
 // Rebuilds the echo key map from the current document's instruments and
 // percussion maps and the ports' input maps; without a current document the

@@ -1,51 +1,62 @@
-// VelmarMidiPlayer: a small immediate MIDI player that dialogs use to let
-// the user hear a string, a chord or a diagram while editing.
-//
-// Least form: the player keeps its state flags and records every chord it
-// is asked to play, with its channel and (key, velocity) pairs, in one
-// program-wide log, instead of queueing the notes on the MIDI output.
-// UI thread only.
+// The immediate MIDI player: notes entered or edited are heard at once,
+// outside any play run. One player for the process owns driver queue 2: it
+// allocates the queue, starts the driver's timer, sends every channel's
+// patch once, then queues note-ons at the driver's current time with their
+// note-offs one note length later. Note entry and the fretboard dialogs use
+// it; the application destroys or restarts it around play runs and when the
+// driver is replaced. UI thread only; the driver's timer drains the queue.
 #pragma once
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
-struct VelmarPlayedChord {
-    int16_t channel = 0;
-    std::vector<std::pair<uint8_t, uint8_t>> notes;  // key, velocity
-};
+// Driver queue of the immediate player and its size.
+constexpr int16_t kImmediatePlayerQueue = 2;
+constexpr int16_t kImmediatePlayerQueueSize = 64;
+
+// How long every immediately played note lasts (milliseconds).
+int32_t GetImmediateNoteLength();
+void SetImmediateNoteLength(int32_t milliseconds);
 
 class VelmarMidiPlayer {
 public:
-    VelmarMidiPlayer() = default;
+    // The player, created and started when there is none.
+    static VelmarMidiPlayer* GetInstance();
+    // Stops and deletes the player; nothing when there is none.
+    static void DestroyInstance();
+    // A new player in place of the old one; a restart asked for while one
+    // runs is ignored.
+    static void Restart();
+
     ~VelmarMidiPlayer();
     VelmarMidiPlayer(const VelmarMidiPlayer&) = delete;
     VelmarMidiPlayer& operator=(const VelmarMidiPlayer&) = delete;
 
-    // Takes its output queue and starts its timer.
+    // Allocates queue 2, starts the timer and sends the initial patches.
     void Start();
-    // Ends both; also done on destruction.
+    // Kills the sounding notes, stops the timer, frees the queue.
     void Stop();
     void StartTimer();
     void StopTimer();
-    // Sends the program change of every channel again.
+    bool IsReady() const { return active && timerStarted; }
+    // Only when the playback options send patches at the start: every
+    // virtual channel's bank and program from the instruments' play records.
     void SendInitialPatches();
-    // Queues `count` notes from the pairs (key, velocity, key, velocity,
-    // ...); nothing for channel -1, a count of 0 or below, or a player not
-    // started.
-    void PlayChord(int16_t channel, int32_t count, const uint8_t* pairs);
 
-    bool IsStarted() const { return m_started != 0; }
-    bool IsTimerRunning() const { return m_timerRunning != 0; }
+    // Nothing while not ready or for channel -1. Notes are (key, velocity)
+    // byte pairs.
+    void PlayNote(int16_t channel, uint8_t key, uint8_t velocity);
+    // The pairs sounded together (an entry or a chord), after the channel's
+    // volume and pan.
+    void PlayEntry(int16_t channel, int32_t count, const uint8_t* notes);
+    // The pairs one after the other, a note length apart.
+    void PlaySequence(int16_t channel, int32_t count, const uint8_t* notes);
+
+    bool active = false;
+    bool timerStarted = false;
+    bool queueAllocated = false;
 
 private:
-    uint8_t m_started = 0;
-    uint8_t m_timerRunning = 0;
+    VelmarMidiPlayer() = default;
 };
 
-// What every player was asked, in order: the chords played, and how often
-// the patches were sent.
-std::vector<VelmarPlayedChord>& GetVelmarMidiPlayerLog();
-int32_t GetVelmarMidiPlayerPatchSends();
-void ClearVelmarMidiPlayerLog();
+bool VelmarMidiPlayerIsInitialized();

@@ -17,6 +17,7 @@
 #include "stv/options/chord_options.h"
 #include "stv/shell/app_globals.h"
 #include "velmar/db/undo_transaction.h"
+#include "support/fake_midi_input.h"
 #include "velmar/playback/velmar_midi_player.h"
 #include "win32/windows.h"
 
@@ -116,10 +117,15 @@ protected:
         StvClearModalDialogLog();
         StvClearMessageBoxScript();
         StvClearMessageBoxLog();
-        ClearVelmarMidiPlayerLog();
+        // A driver stand-in records what the dialogs' player sends.
+        fake_midi_input::AttachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
     }
     void TearDown() override
     {
+        VelmarMidiPlayer::DestroyInstance();
+        fake_midi_input::DetachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
         StvSetModalDialogDriver(nullptr, nullptr);
         FretDialogSteps().clear();
         StvClearMessageBoxScript();
@@ -127,6 +133,35 @@ protected:
         AfxSetResourceHandle(keptResources);
         FreeResourceLibrary();
         UndoEditDocument::TearDown();
+    }
+    // The notes the player sounded, one entry per run of note-ons sent
+    // together: the channel and the (key, velocity) pairs.
+    struct SoundedChord {
+        int16_t channel = 0;
+        std::vector<std::pair<int, int>> notes;
+    };
+    static std::vector<SoundedChord> SoundedChords()
+    {
+        std::vector<SoundedChord> chords;
+        bool inRun = false;
+        for (const fake_midi_procs::FakeMidiSent& sent : fake_midi_procs::SentPackets()) {
+            const bool noteOn = sent.queue == kImmediatePlayerQueue && (sent.packet.status & 0xF0) == 0x90;
+            if (noteOn) {
+                if (!inRun)
+                    chords.push_back(SoundedChord{int16_t(sent.packet.virtChannel), {}});
+                chords.back().notes.emplace_back(sent.packet.data[0], sent.packet.data[1]);
+            }
+            inRun = noteOn;
+        }
+        return chords;
+    }
+    // Program changes sent at once (the channels' patches).
+    static int CountPatchChanges()
+    {
+        return int(std::count_if(fake_midi_procs::SentPackets().begin(), fake_midi_procs::SentPackets().end(),
+                                 [](const fake_midi_procs::FakeMidiSent& sent) {
+                                     return (sent.packet.status & 0xF0) == 0xC0;
+                                 }));
     }
     // The undo texts of the history's steps, oldest first.
     static std::vector<int32_t> UndoSteps()

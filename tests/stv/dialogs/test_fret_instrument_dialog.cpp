@@ -346,7 +346,7 @@ TEST_F(FretInstrumentDialog, TheOpenStringsPlayFromTheLastStringOnTheStaffsChann
         Click(hwnd, kFretInstPlayButtonBase + 1);
         Click(hwnd, IDCANCEL);
     });
-    const std::vector<VelmarPlayedChord>& played = GetVelmarMidiPlayerLog();
+    const std::vector<SoundedChord> played = SoundedChords();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0].channel, 5);
     std::vector<int> keys;
@@ -366,7 +366,7 @@ TEST_F(FretInstrumentDialog, WithoutAStaffChannelNothingPlays)
         Click(hwnd, kFretInstPlayAllButton);
         Click(hwnd, IDCANCEL);
     });
-    EXPECT_TRUE(GetVelmarMidiPlayerLog().empty());
+    EXPECT_TRUE(SoundedChords().empty());
 }
 
 class FretInstrumentListening : public FretInstrumentDialog {
@@ -406,7 +406,8 @@ TEST_F(FretInstrumentListening, AKeyPlayedSetsTheSelectedStringsPitch)
     EXPECT_EQ(dialog.GetSelectedString(), 3);
     EXPECT_EQ(field, "E4");
     EXPECT_EQ(FretInstrument(1).GetStringPitch(3), 64);
-    EXPECT_EQ(GetVelmarMidiPlayerPatchSends(), 1) << "the patches are sent again afterwards";
+    // Once when the dialog opened, once more after listening.
+    EXPECT_EQ(CountPatchChanges(), 2 * kVirtualChannelCount) << "the patches are sent again afterwards";
 }
 
 TEST_F(FretInstrumentListening, EscapeLeavesThePitch)

@@ -343,7 +343,7 @@ TEST_F(FretboardEditDialog, ADotClickedInThePaneMarksTheRootDefinedAndPlays)
         Click(hwnd, IDCANCEL);
     });
     EXPECT_EQ(bitmap, kFretEditDefinedBitmap);
-    const std::vector<VelmarPlayedChord>& played = GetVelmarMidiPlayerLog();
+    const std::vector<SoundedChord> played = SoundedChords();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].channel, 3);
     ASSERT_EQ(played[0].notes.size(), 1u);

@@ -1,4 +1,4 @@
-#include "stv/dialogs/staff_playback_value.h"
+#include "velmar/playback/staff_playback_value.h"
 
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"

@@ -1,5 +1,5 @@
-// What the staff plays through, for dialogs that let the user hear notes
-// "as this staff would".
+// What the staff plays through: the channel dialogs sound notes on "as
+// this staff would", and the channel MIDI thru echoes the staff's input to.
 #pragma once
 
 #include <cstdint>
