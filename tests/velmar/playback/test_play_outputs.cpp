@@ -9,6 +9,7 @@
 #include "velmar/db/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
+#include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -297,6 +298,106 @@ TEST_F(PlayOutputFiles, AFileOfAnotherKindIsBad)
     EXPECT_EQ(PacketSource::Next(file, kPacketSourceStart), nullptr);
     EXPECT_EQ(file.status, kBadPacketFileError);
     file.Close();
+}
+
+// Packet files opened for playing or export: their route tables read and the
+// run prepared from them.
+class PacketFileOpening : public PlayOutputFiles {
+protected:
+    void TearDown() override
+    {
+        ClosePlayOutput(kPlayOutputPacketSource, false, nullptr);
+        StvClearMessageBoxScript();
+        PlayOutputFiles::TearDown();
+    }
+    // Overwrites bytes of a file in place.
+    static void Patch(const std::string& path, int32_t offset, const std::vector<uint8_t>& bytes)
+    {
+        std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(offset);
+        io.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Where a container block's header starts.
+    static int32_t BlockHeaderAt(const std::string& path, uint16_t type)
+    {
+        VELMARFILE file(path.c_str());
+        EXPECT_EQ(file.Open(kFileOpenRead), 0);
+        int32_t length = 0;
+        EXPECT_EQ(FindDocumentBlock(file, type, &length), 0);
+        const int32_t at = file.Tell() - 6;
+        file.Close();
+        return at;
+    }
+    static int32_t Open(const std::string& path, bool useTables = true)
+    {
+        VELMARFILE file(path.c_str());
+        EXPECT_EQ(file.Open(kFileOpenRead), 0);
+        const int32_t result = OpenPacketFile(file, useTables, false, false);
+        file.Close();
+        return result;
+    }
+};
+
+TEST_F(PacketFileOpening, AWrittenPerformanceOpensWithItsTablesInMilliseconds)
+{
+    const std::string path = PathOf("tables.perf");
+    WriteCollected(path, 3);
+    EXPECT_EQ(Open(path), 0);
+    EXPECT_TRUE(PacketSource::IsOpen());
+    EXPECT_EQ(GetPacketFileTimeBase(), kPacketFileTimeBase);
+}
+
+TEST_F(PacketFileOpening, AContainerMissingATableBlockOrWithABrokenBlockIsRefused)
+{
+    const std::string path = PathOf("broken.perf");
+    const struct {
+        int32_t headerOffset;  // into block 7's header
+        std::vector<uint8_t> bytes;
+        int32_t result;
+    } cases[] = {
+        // Block 7 renamed: only the channel table is left.
+        {0, {99, 0}, kPacketFileTablesError},
+        // Block 7 shorter than its own header.
+        {2, {3, 0, 0, 0}, kBadPacketFileError},
+    };
+    for (const auto& c : cases) {
+        WriteCollected(path, 3);
+        Patch(path, BlockHeaderAt(path, kPlayFilePatchBlock) + c.headerOffset, c.bytes);
+        EXPECT_EQ(Open(path), c.result);
+        EXPECT_FALSE(PacketSource::IsOpen()) << "the output is closed again";
+    }
+}
+
+TEST_F(PacketFileOpening, AnOlderFileTakesItsTimeBaseFromTheUserAndItsTablesFromItsHeader)
+{
+    const std::string path = PathOf("older.pkt");
+    OlderRecord note;
+    note.position = 100;
+    note.values[0] = 60;
+    note.values[1] = 90;
+    WriteOlder(path, {note});
+    // Route 3 plays on channel 5 with program 40.
+    Patch(path, 3, {5});
+    Patch(path, 64 + 3, {40});
+    StvPushMessageBoxAnswer(IDNO);
+    EXPECT_EQ(Open(path), 0);
+    EXPECT_EQ(GetPacketFileTimeBase(), kOlderPacketFileTimeBase);
+    EXPECT_EQ(GetPacketFileChannelTable()[3], 5);
+    EXPECT_EQ(GetPacketFilePatchTable()[3].GetProgram(), 40);
+    EXPECT_EQ(GetPacketFileChannelTable()[100], 0);
+    EXPECT_EQ(GetPacketFilePatchTable()[100], (PatchSpec{0, 0}));
+    ClosePlayOutput(kPlayOutputPacketSource, false, nullptr);
+
+    StvPushMessageBoxAnswer(IDYES);
+    EXPECT_EQ(Open(path), 0);
+    EXPECT_EQ(GetPacketFileTimeBase(), kPacketFileTimeBase);
+    ClosePlayOutput(kPlayOutputPacketSource, false, nullptr);
+
+    // A channel of 64 or more is no channel of this form.
+    Patch(path, 20, {64});
+    StvPushMessageBoxAnswer(IDYES);
+    EXPECT_EQ(Open(path), kBadPacketFileError);
+    EXPECT_FALSE(PacketSource::IsOpen());
 }
 
 }  // namespace play_outputs_test
