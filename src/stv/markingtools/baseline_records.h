@@ -40,7 +40,9 @@ uint16_t GetBaselineTag(int16_t kind, int16_t system);
 // False, the record zeroed, when it is missing or the kind has no record.
 bool LoadBaseline(Baseline* record, int16_t kind, int16_t system, int16_t staff);
 // Stores the record: a plain save with a system; for system 0 through the
-// shared records, created when missing. False when nothing was stored.
+// shared records, created when missing (in a linked part the score's copy
+// starts blank). In a linked part, unless `noUnlink`, a changed offset
+// becomes the part's own. False when nothing was stored.
 bool SaveBaseline(const Baseline& record, int16_t kind, int16_t system, int16_t staff, bool noUnlink);
 
 // The incidence whose lyric number is `lyricNumber` (the record holds it), or
@@ -50,6 +52,11 @@ bool LyricBaselineExists(int16_t kind, int16_t system, int16_t staff, int16_t ly
 // Stores the record into the incidence of its lyric number, or a new one.
 bool SaveLyricBaseline(const LyricBaseline& record, int16_t kind, int16_t system, int16_t staff,
                        int16_t lyricNumber, bool noUnlink);
+// The link state of the baseline's offset in the current part (in the
+// score: over every part), as the typed records answer it; nothing to
+// compare for a per-system record or a kind without a shared record. The lyric number
+// picks a lyric kind's incidence.
+int32_t CompareBaselineWithParts(int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);
 // Every incidence of the kind's record at (system, staff).
 bool DeleteBaselines(int16_t kind, int16_t system, int16_t staff);
 bool DeleteLyricBaseline(int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);

@@ -102,22 +102,3 @@ bool IsBeatAttachmentFeedbackOn()
     return beatFeedbackDepth > 0;
 }
 
-int32_t GetBaselinePartLinkState(int16_t kind, int16_t system, int16_t staff, int16_t incident)
-{
-    const uint16_t tag = GetBaselineTag(kind, system);
-    if (system != 0 || tag == 0)
-        return 3;
-    auto* shared = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
-    if (!shared)
-        return 3;
-    if (CurrentPartID <= 0)
-        return 2;
-    Baseline mask;
-    if (!shared->LoadUnlinkMask(uint16_t(system), uint16_t(staff), CurrentPartID, incident,
-                                reinterpret_cast<DETAILBLOCK*>(&mask), nullptr))
-        return 2;
-    const uint32_t bits = uint32_t(mask.offset);
-    if (bits == 0)
-        return 2;
-    return bits == 0xFFFFFFFFu ? 0 : 1;
-}

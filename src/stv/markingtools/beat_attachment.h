@@ -37,11 +37,6 @@ void BeginBeatAttachmentFeedback();
 void EndBeatAttachmentFeedback();
 bool IsBeatAttachmentFeedbackOn();
 
-// The link state of the 32-bit value of a baseline record in the current
-// part: 0 unlinked, 1 partly unlinked, 2 linked to the score's (also for the
-// score and for a part without masks), 3 not answered (a system other than
-// 0, or a record kind not shared with the parts).
-int32_t GetBaselinePartLinkState(int16_t kind, int16_t system, int16_t staff, int16_t incident);
 
 // The margin window that shows and adjusts a baseline beside the staff. It
 // does not open in this system: its value (the line offset of new items)

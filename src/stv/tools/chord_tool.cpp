@@ -1034,7 +1034,7 @@ void ToggleFretboardDisplay()
     while (StepToNextPartIncludingScore(part)) {
         SetCurrentPartID(part, false);
         if (part != 0) {
-            const int32_t state = GetBaselinePartLinkState(int16_t(kChordBaselineTag), 0, 0, 0);
+            const int32_t state = CompareBaselineWithParts(int16_t(kChordBaselineTag), 0, 0, 0);
             if (state != 0 && state != 1)
                 continue;
         }

@@ -443,11 +443,12 @@ TEST_F(ChordToolBaselineDefaults, TheLinkStateOfAPartsChordBaselineDefault)
         int16_t part;
         int16_t system;
         int32_t state;
-    } cases[] = {{0, 0, 2}, {kLinkedPart, 0, 2}, {kUnlinkedPart, 0, 0}, {kUnlinkedPart, 3, 3}};
+    // The score answers over every part: one of them keeps its own value.
+    } cases[] = {{0, 0, 1}, {kLinkedPart, 0, 2}, {kUnlinkedPart, 0, 0}, {kUnlinkedPart, 3, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.part);
         CurrentPartID = c.part;
-        EXPECT_EQ(GetBaselinePartLinkState(int16_t(kChordBaselineTag), c.system, 0, 0), c.state);
+        EXPECT_EQ(CompareBaselineWithParts(int16_t(kChordBaselineTag), c.system, 0, 0), c.state);
     }
     CurrentPartID = 0;
 }
