@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "stv/entrytools/staff_tracker_find.h"
+#include "stv/dialogs/fret_style_dialog.h"
 #include "stv/markingtools/baseline_records.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/chord_attachment_line.h"
@@ -182,11 +183,12 @@ bool ChordToolTakesIdleCommand(int32_t command)
            std::end(kChordIdleCommands);
 }
 
-// The fretboard-style editing step of the menu: nothing to edit in this
-// system, so the views need no redraw.
+// The fretboard-style editing step of the menu: the fretboard style dialog;
+// the views are redrawn when the user took its changes.
 bool RunChordFretboardStyleStep()
 {
-    return false;
+    SCFretStyleDlg dialog;
+    return dialog.DoModal() == IDOK;
 }
 
 void StepChordFieldByKey(const TM_KEYDOWN_DATA& key)

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "chord_tool_document.h"
+#include "stv/dialogs/fret_style_dialog.h"
 #include "stv/markingtools/baseline_records.h"
+#include "stv/shell/app_globals.h"
 #include "stv/parts/part_definitions.h"
 #include "stv/shell/view_mode.h"
 #include "stv/tools/tool_table.h"
@@ -590,5 +592,30 @@ TEST_F(ChordToolEntry, ARightClickClosesTheFieldOrAnswersWhetherItHitsAHandle)
     EXPECT_TRUE(GetChordTool().SendRightMouseDown(ClickData(GetSelectionAt(item)->point)));
     EXPECT_FALSE(GetChordTool().SendRightMouseDown(ClickData(POINT{1, 1})));
 }
+
+void PressOkInTheStyleDialog(HWND dialog, int templateId, void*)
+{
+    if (templateId == int(kFretStyleDialogTemplate))
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+TEST_F(ChordToolEntry, TheFretboardStyleCommandOpensTheStyleDialog)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    HINSTANCE kept = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    StvClearModalDialogLog();
+    StvSetModalDialogDriver(PressOkInTheStyleDialog, nullptr);
+    EXPECT_TRUE(GetChordTool().SendMenuCommand(TM_MENU_DATA{view, kChordCmdFretboardStyle}));
+    StvSetModalDialogDriver(nullptr, nullptr);
+    AfxSetResourceHandle(kept);
+    FreeResourceLibrary();
+    ASSERT_EQ(StvModalDialogLogCount(), 1);
+    StvModalDialogRecord run{};
+    ASSERT_TRUE(StvGetModalDialogLog(0, &run));
+    EXPECT_EQ(run.templateId, int(kFretStyleDialogTemplate));
+    EXPECT_EQ(run.result, IDOK);
+}
+
 
 }  // namespace chord_tool_test
