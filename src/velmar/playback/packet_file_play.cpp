@@ -10,7 +10,12 @@
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/playback_options.h"
+#include "velmar/playback/play_run.h"
 #include "velmar/playback/run_state.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/playback/transcription_display.h"
+#include "velmar/util/engine_errors.h"
+#include "velmar/util/user_break.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -24,6 +29,71 @@ constexpr uint8_t kOlderPacketFileChannelLimit = 64;
 constexpr uint8_t kOlderPacketFileProgramLimit = 128;
 // The playback option bit that plays a file with its own tables.
 constexpr uint32_t kPacketFileUseTablesFlag = 0x0008;
+// Playback option bits of the external clock: follow its position, and
+// take its transport messages.
+constexpr uint16_t kPacketFileSyncPositionFlag = 0x2000;
+constexpr uint16_t kPacketFileSyncTransportFlag = 0x1000;
+constexpr int16_t kPacketFileTimedQueue = 2;
+constexpr int16_t kPacketFileImmediateQueue = -1;
+// The driver's input filter while a file plays.
+constexpr int16_t kPacketFileFilterKinds = 128;
+constexpr int16_t kPacketFileFilterSystem = 256;
+// Queue 2 is kept at most three quarters full.
+constexpr int32_t kPacketFileQueueLimit = (3 << 16) | 4;
+constexpr int32_t kPacketFileLimitQueueFill = 2;
+constexpr int32_t kPacketFileLimitMeasure = 3;
+// The user-break context of a file play.
+constexpr int kPacketFileBreakContext = 4;
+
+// A message sent at once to every port.
+void SendPacketFileSystemMessage(uint8_t status)
+{
+    MIDIPACKET packet{};
+    packet.virtChannel = 0xFFFF;
+    packet.status = status;
+    StvMidiBinding::StvXmit(kPacketFileImmediateQueue, &packet);
+}
+
+bool PacketFileQueuesEmpty()
+{
+    for (const int16_t queue : {int16_t(0), kPacketFileTimedQueue}) {
+        int16_t capacity = 0;
+        int16_t count = 0;
+        if (StvMidiBinding::StvReportMQ(queue, &capacity, &count) && count > 0)
+            return false;
+    }
+    return true;
+}
+
+bool PacketFileExternalSync(int32_t syncMode)
+{
+    return syncMode == 2 || syncMode == 4;
+}
+
+// The transport messages of an external clock: Song Position Pointer and
+// Start play again from where the clock stands, Stop silences.
+void TakePacketFileTransport(VELMARFILE& file, int32_t syncMode, const PlaybackOptions& options, bool sendPrograms)
+{
+    MIDIPACKET input{};
+    while (StvMidiBinding::StvRcv(&input, false)) {
+        if (!PacketFileExternalSync(syncMode))
+            continue;
+        if (input.status == 0xF2 || input.status == 0xFA) {
+            StvMidiBinding::StvKillMIDI(false);
+            StvMidiBinding::StvXmitEmpty(true);
+            PreparePacketFilePlay(file, (options.flags & kPacketFileUseTablesFlag) != 0,
+                                  (options.flags & kPlaybackTempoScaling) != 0);
+            SendInitialPrograms(sendPrograms);
+            const int32_t now = StvMidiBinding::StvTimeMIDI(false);
+            PlaceFromPacketSource(file, false, now, 0, 0, GetPlayState());
+            PlaceFromPacketSource(file, true, kPacketFileQueueLimit, kPacketFileLimitQueueFill, 0, GetPlayState());
+            PlaybackFollowDisplay.Restart(StvMidiBinding::StvEtimeMIDI(kPacketFileTimedQueue, nullptr, nullptr,
+                                                                       nullptr, nullptr, nullptr));
+        } else if (input.status == 0xFC) {
+            StvMidiBinding::StvKillMIDI(false);
+        }
+    }
+}
 
 struct PacketFileTables {
     int16_t channels[kPacketFileRoutes] = {};
@@ -237,4 +307,89 @@ void StopPacketFileNotes()
 {
     GetPlacementState().placingActive = false;
     ReleaseRouteNotes(kReleaseAllRoutes);
+}
+
+bool PlayPacketFile(VELMARFILE& file, const MeasPos& start, const PlaybackOptions& options, bool deleteAfter,
+                    bool sendPrograms, bool keepTempo, bool killFlag)
+{
+    if (!AllocPlayDriverQueues())
+        return false;
+    PlacementState& placement = GetPlacementState();
+    const int32_t syncMode = options.GetSyncMode();
+    const int32_t savedSyncMode = placement.syncMode;
+    placement.syncMode = syncMode;
+    // The external clock's options; kept with the file play, no other part
+    // of the run reads them.
+    uint8_t syncOptions = 0;
+    if (syncMode == 2) {
+        if (options.flags & kPacketFileSyncPositionFlag)
+            syncOptions |= 0x01;
+        if (options.flags & kPacketFileSyncTransportFlag)
+            syncOptions |= 0x0E;
+    }
+    (void)syncOptions;
+
+    int32_t error = file.Open(kFileOpenRead);
+    const bool opened = error == 0;
+    bool started = false;
+    if (opened)
+        error = OpenPacketFile(file, (options.flags & kPacketFileUseTablesFlag) != 0,
+                               (options.flags & kPlaybackTempoScaling) != 0, keepTempo);
+    if (opened && error == 0) {
+        if (syncMode == 2) {
+            PlaceFromPacketSource(file, false, start.measure, kPacketFileLimitMeasure, 0, GetPlayState());
+            PacketSource::Next(file, kPacketSourceBack);
+        }
+        PlaybackFollowDisplay.Start(start, 0, GetPlayStartTimeOffset());
+        StvMidiBinding::StvSyncMIDI(int16_t(syncMode));
+        StvMidiBinding::StvFilterMIDI(kPacketFileFilterKinds, kPacketFileFilterSystem);
+        StvMidiBinding::StvStartMIDI(true);
+        SendInitialPrograms(sendPrograms);
+        if (syncMode != 2 && syncMode != 3 && syncMode != 4) {
+            // The tempo anchor: the file's positions run at this tempo.
+            MIDIPACKET anchor{};
+            anchor.status = 0xFF;
+            anchor.dataBytes = 2;
+            anchor.data[0] = 0x51;
+            anchor.data[1] = 0x00;
+            const uint32_t tempo = uint32_t(GetPlacementTempo().rate);
+            for (int i = 0; i < 4; ++i)
+                anchor.data[2 + i] = uint8_t(tempo >> (8 * i));
+            StvMidiBinding::StvXmit(kPacketFileTimedQueue, &anchor);
+        }
+        if (syncMode == 1 || syncMode == 9)
+            SendPacketFileSystemMessage(0xFA);
+        started = true;
+
+        PlaybackRestartOffset = GetPlacementTime();
+        StvMidiBinding::StvSetMIDITimer(PlaybackRestartOffset);
+        while (!PollUserBreak(kPacketFileBreakContext, true)) {
+            if (!PacketFileExternalSync(syncMode)) {
+                const PLAYPACKET* current = PacketSource::Next(file, kPacketSourceCurrent);
+                if ((current == nullptr || current->time == kPacketFileEnd) && PacketFileQueuesEmpty())
+                    break;
+            }
+            PlaceFromPacketSource(file, true, kPacketFileQueueLimit, kPacketFileLimitQueueFill, 0, GetPlayState());
+            TakePacketFileTransport(file, syncMode, options, sendPrograms);
+        }
+    }
+    if (started) {
+        StvMidiBinding::StvKillMIDI(killFlag);
+        if (syncMode == 1 || syncMode == 9)
+            SendPacketFileSystemMessage(0xFC);
+        StvMidiBinding::StvXmitEmpty(true);
+        StvMidiBinding::StvStopMIDI();
+        StvMidiBinding::StvFilterMIDI(0, 0);
+        ClosePlayOutput(kPlayOutputPacketSource, false, nullptr);
+        PlaybackFollowDisplay.Close();
+    }
+    if (opened)
+        file.Close();
+    placement.syncMode = savedSyncMode;
+    if (deleteAfter)
+        file.Delete();
+    if (error != 0)
+        ReportVelmarError(error);
+    FreePlayDriverQueues();
+    return error == 0;
 }

@@ -15,8 +15,10 @@
 #include <cstdint>
 
 #include "velmar/playback/patch_spec.h"
+#include "velmar/util/measure_position.h"
 
 class VELMARFILE;
+struct PlaybackOptions;
 
 // Engine errors of a packet file.
 constexpr int32_t kPacketFileOutputError = -200;  // the source did not open, or the file has no packet
@@ -51,3 +53,12 @@ bool PlayPacketFileTo(VELMARFILE& file, int32_t fromTime, int32_t toTime, uint32
 bool ClosePacketFilePlay(VELMARFILE& file);
 // Ends the run's placing and sends note-offs for every route.
 void StopPacketFileNotes();
+
+// Plays the file through the driver from `start` until its end or the
+// user's break; in sync modes 2 and 4 an external clock starts, moves and
+// stops it (Song Position Pointer and Start relocate, Stop silences) and
+// only the break ends it. Sync modes 1 and 9 send MIDI Start and Stop.
+// With deleteAfter the file is deleted afterwards. True when it played
+// without an error.
+bool PlayPacketFile(VELMARFILE& file, const MeasPos& start, const PlaybackOptions& options, bool deleteAfter,
+                    bool sendPrograms, bool keepTempo, bool killFlag);
