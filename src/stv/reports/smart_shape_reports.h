@@ -29,6 +29,8 @@ public:
         : shapeId(id), builtIn(builtIn), shapeType(type), customRecordId(customId)
     {
     }
+    // The tool that owns the shape's type (0 for none and for custom shapes).
+    int32_t GetOwnerToolId() const;
     bool SameShape(const Smartshape_Object& other) const
     {
         return shapeId == other.shapeId && builtIn == other.builtIn && shapeType == other.shapeType &&

@@ -5,6 +5,7 @@
 
 #include "smart_shape_system_pages.h"
 #include "stv/options/lyric_options.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/shapes/smart_shape_placement.h"
 
 namespace smart_shape_endpoints_test {
@@ -256,4 +257,38 @@ TEST_F(SmartShapeEndpoints, MeasureAttachedShapesAlwaysHaveTheirOtherEnd)
     EXPECT_TRUE(Line().OtherEndExists(false));
     const SMARTSHAPE missing = SystemPageShape(kSmartShapeSlurUp, true, SsEndPt{1, 1, 777}, SsEndPt{1, 2, 778});
     EXPECT_FALSE(missing.OtherEndExists(true));
+}
+
+TEST_F(SmartShapeEndpoints, CurvedBendEndSetsTheIntervalBetweenItsNotes)
+{
+    ResetSmartShapeConnectionTables();
+    const int32_t startEntry = StoreSmartShapeEntry({1});      // one step above the tonic
+    const int32_t endEntry = StoreSmartShapeEntry({1, 2});     // note 2: two steps above
+    SMARTSHAPE bend = SystemPageShape(kSmartShapeBendCurved, true, SsEndPt{1, 1, startEntry}, SsEndPt{1, 1, endEntry});
+    bend.startNoteID = 1;
+    bend.endNoteID = 2;
+    SSDRAWCONTEXT_BENDCURVE context;
+    for (ENTREPORT* report : {&context.startReport, &context.endReport}) {
+        report->entryNumber = report == &context.startReport ? startEntry : endEntry;
+        report->SetBoundsFromFixedRect(ERECT(10 * 64, 20 * 64, 30 * 64, 0));
+        report->baseY = -1000;
+        for (int16_t id : {1, 2}) {
+            NOTEREPORT note;
+            note.noteId = id;
+            note.SetBoundsFromFixedRect(ERECT(40 * 64, 4 * 64, 48 * 64, -4 * 64));
+            report->noteTable.push_back(note);
+        }
+        report->noteCount = 2;
+    }
+    const float scales[2] = {100.0f, 100.0f};
+    SmartShapeSegment segment;
+    ASSERT_TRUE(bend.ResolveEndPoints(SystemSpan(1), scales, context, startSpec, endSpec, segment, true, true));
+    EXPECT_EQ(context.bendInterval, 2) << "D to E";
+
+    // An end entry that does not load counts as key 0xFFFF.
+    bend.endTermSeg.endPt.davOrEntry = 0;
+    context.bendInterval = -1;
+    ASSERT_TRUE(bend.ResolveEndPoints(SystemSpan(1), scales, context, startSpec, endSpec, segment, true, true));
+    const int16_t startKey = KeySpec(1, 1).StepToMidiKey(1, 0);
+    EXPECT_EQ(context.bendInterval, int16_t(0xFFFF - startKey));
 }

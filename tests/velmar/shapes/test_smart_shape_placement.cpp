@@ -89,6 +89,21 @@ TEST_F(SmartShapePlacement, InASplitMeasureAnEndBeforeTheSplitBelongsToThePrevio
     EXPECT_EQ(Line(3, 0, 6, 0).ClassifySegment(second), kSegmentMiddle);
     EXPECT_EQ(Line(3, 0, 4, 0).ClassifySegment(SystemSpan(1)), kSegmentNone)
         << "without the split flag system 1 does not claim measure 3";
+
+    // An entry-attached end lies where its entry was drawn.
+    const SMARTSHAPE slur = SystemPageShape(kSmartShapeSlurUp, true, SsEndPt{1, 3, 50}, SsEndPt{1, 4, 51});
+    EXPECT_EQ(slur.ClassifySegment(second), kSegmentLast) << "an end entry drawn nowhere is off the system";
+    ENTREPORT drawn;
+    drawn.staff = 1;
+    drawn.measure = 3;
+    drawn.entryNumber = 50;
+    drawn.noteTable.resize(1);
+    drawn.noteCount = 1;
+    trackers.AddEntryReport(1, 1, 3, drawn);
+    EXPECT_EQ(slur.ClassifySegment(second), kSegmentLast) << "drawn before the break";
+    trackers.ClearTrackerEntryReports(1, 1, 3);
+    trackers.AddEntryReport(2, 1, 3, drawn);
+    EXPECT_EQ(slur.ClassifySegment(second), kSegmentWhole) << "drawn after the break";
 }
 
 TEST_F(SmartShapePlacement, SystemSpanComesFromTheTrackers)
@@ -138,6 +153,26 @@ TEST_F(SmartShapePlacement, CurvedBendEndingLowerGetsScaledDefaultControls)
         EXPECT_EQ(segment.control2.y, c.control2.y) << c.end.x;
         EXPECT_EQ(segment.controlAdjusted, 0);
     }
+}
+
+TEST_F(SmartShapePlacement, ToolControlPointsAreTheAcceptedAdjustmentOrTheTypeDefaults)
+{
+    const SMARTSHAPE hairpin = SystemPageShape(kSmartShapeCrescendo, false, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 0});
+    SSDRAWCONTEXT plain;
+    int32_t out[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(hairpin.GetSegmentCtlPoints(plain, SystemSpan(1), SsCtlPtAdj{}, out, startSpec, endSpec));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 36) << "the default hairpin opening";
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 0);
+    EXPECT_TRUE(hairpin.GetSegmentCtlPoints(plain, SystemSpan(1), SsCtlPtAdj{5, 6, 7, 8, kSmartShapeAdjUserSet}, out,
+                                            startSpec, endSpec));
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(out[1], 6);
+    EXPECT_EQ(out[2], 7);
+    EXPECT_EQ(out[3], 8);
+    SsCtlPtAdj none;
+    EXPECT_FALSE(hairpin.ComputeDefaultSlurControls(plain, kSegmentWhole, SystemSpan(1), &none, startSpec, endSpec));
 }
 
 TEST_F(SmartShapePlacement, SlurControlXIsAFractionOfTheChord)
@@ -203,6 +238,7 @@ TEST_F(SmartShapePlacement, SegmentOutsideTheUpdateAreaIsNeitherDrawnNorReported
     EXPECT_EQ(report.startMeasure, 1);
     EXPECT_EQ(report.endMeasure, 2);
     EXPECT_EQ(report.direction, 0);
+    EXPECT_EQ(report.GetOwnerToolId(), 33212) << "solid lines belong to their tool";
 
     // Inside the area it is reported without the flag.
     GetMultiReportLists().Clear();
