@@ -316,7 +316,7 @@ bool SMARTSHAPE::ResolveEndPoints(const SmartShapeSystemSpan& span, const float 
         ref.measure = own.meas;
         ref.entry = own.davOrEntry;
         ref.lyricNum = start ? startLyricNum : (endLyricNum < 1 ? startLyricNum : endLyricNum);
-        ref.lyricTag = start ? startLyricTag : (endLyricNum < 1 ? startLyricTag : endLyricTag);
+        ref.lyricTag = start ? startLyricTag : endLyricTag;
         EPOINT& point = start ? segment.start : segment.end;
         Lyric_Object syllable;
         if (!GetEndpointLyricReport(ref, &syllable)) {

@@ -292,3 +292,30 @@ TEST_F(SmartShapeEndpoints, CurvedBendEndSetsTheIntervalBetweenItsNotes)
     const int16_t startKey = KeySpec(1, 1).StepToMidiKey(1, 0);
     EXPECT_EQ(context.bendInterval, int16_t(0xFFFF - startKey));
 }
+
+TEST_F(SmartShapeEndpoints, LineEndWithoutASyllableTakesTheStartsXOnlyWhenTheStartIsResolvedToo)
+{
+    SMARTSHAPE extension = SystemPageShape(kSmartShapeWordExtension, false, SsEndPt{1, 1, 5}, SsEndPt{1, 2, 6});
+    extension.startLyricNum = 1;
+    extension.startLyricTag = 1108;
+    extension.endLyricNum = -1;
+    Lyric_Object syllable;
+    syllable.staff = 1;
+    syllable.measure = 1;
+    syllable.entry = 5;
+    syllable.lyricNumber = 1;
+    syllable.lyricTag = 1108;
+    syllable.SetBoundsFromFixedRect(ERECT(100 * 64, 10 * 64, 140 * 64, 0));
+    trackers.AddLyricReport(syllable);
+    SSDRAWCONTEXT_WORDEXT context;
+    const float scales[2] = {100.0f, 100.0f};
+
+    SmartShapeSegment whole;
+    ASSERT_TRUE(extension.ResolveEndPoints(SystemSpan(1), scales, context, startSpec, endSpec, whole, true, true));
+    EXPECT_EQ(whole.start.x, 140 + 4) << "row 0: the syllable's right end, 4 further";
+    EXPECT_EQ(whole.end.x, whole.start.x);
+
+    SmartShapeSegment last;
+    EXPECT_FALSE(extension.ResolveEndPoints(SystemSpan(1), scales, context, startSpec, endSpec, last, false, true))
+        << "no start x to take: the segment is not drawn";
+}
