@@ -234,11 +234,9 @@ void GetSegmentControlPoints(const SMARTSHAPE& shape, const SmartShapeCenterShap
     }
 }
 
-namespace {
-
 // The slur's curve with its chord laid level, its control offsets applied
 // there, turned back; obstacles avoided when the slur asks for it.
-void PlacementShapeSlur(const SMARTSHAPE& shape, SSDRAWCONTEXT& context, const StaffSpec& startSpec,
+void ShapeSlurSegment(const SMARTSHAPE& shape, SSDRAWCONTEXT& context, const StaffSpec& startSpec,
                         const StaffSpec& endSpec, SmartShapeSegment& segment)
 {
     const DPOINT start{double(segment.start.x), double(segment.start.y)};
@@ -276,8 +274,6 @@ void PlacementShapeSlur(const SMARTSHAPE& shape, SSDRAWCONTEXT& context, const S
     }
 }
 
-}  // namespace
-
 bool SMARTSHAPE::ComputeSegmentGeometry(const SmartShapeCenterShape* centre, int32_t kind,
                                         const SmartShapeSystemSpan& span, SmartShapeSegment* segment,
                                         float scales[2], int32_t* direction, int16_t* bendInterval,
@@ -293,7 +289,7 @@ bool SMARTSHAPE::ComputeSegmentGeometry(const SmartShapeCenterShape* centre, int
         return false;
     GetSegmentControlPoints(*this, centre, kind, *context, *segment);
     if (IsSlur())
-        PlacementShapeSlur(*this, *context, startSpec, endSpec, *segment);
+        ShapeSlurSegment(*this, *context, startSpec, endSpec, *segment);
     if (direction)
         *direction = context->direction;
     if (bendInterval)

@@ -72,6 +72,13 @@ int32_t MatchControlAdjustment(const SSDRAWCONTEXT& context, const SsCtlPtAdj& a
 void GetSegmentControlPoints(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
                              const SSDRAWCONTEXT& context, SmartShapeSegment& segment);
 
+// A slur's curve from its ends and control offsets: the offsets are applied
+// with the chord laid level and the curve turned back onto the chord; an
+// entry-attached slur that avoids collisions and uses no stored adjustment
+// is bent clear of its obstacles. The control points become absolute.
+void ShapeSlurSegment(const SMARTSHAPE& shape, SSDRAWCONTEXT& context, const StaffSpec& startSpec,
+                      const StaffSpec& endSpec, SmartShapeSegment& segment);
+
 // The drawn report of an end's entry on the current tracker list.
 bool GetEndpointEntryReport(const SsEndPt& end, ENTREPORT* out);
 // The drawn report of a syllable an end names.

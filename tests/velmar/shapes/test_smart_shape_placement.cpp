@@ -273,3 +273,23 @@ TEST_F(SmartShapePlacement, ComputedLineTakesItsEndsFromItsMeasures)
     EXPECT_EQ(segment.end.y, -1000);
     EXPECT_EQ(segment.control1.x, 0) << "a plain line has no default controls";
 }
+
+TEST_F(SmartShapePlacement, SlurOffsetsApplyAlongTheTurnedChord)
+{
+    const SMARTSHAPE slur = SystemPageShape(kSmartShapeSlurUp, false, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 0});
+    SSDRAWCONTEXT_SLUR above(1, 0, 1);
+    SmartShapeSegment segment;
+    segment.start = EPOINT{0, 0};
+    segment.end = EPOINT{300, 400};  // a chord of 500, turned by atan(4/3)
+    segment.control1 = EPOINT{100, 50};
+    segment.control2 = EPOINT{-100, 50};
+    ShapeSlurSegment(slur, above, startSpec, endSpec, segment);
+    EXPECT_EQ(segment.start.x, 0);
+    EXPECT_EQ(segment.start.y, 0);
+    EXPECT_EQ(segment.end.x, 300);
+    EXPECT_EQ(segment.end.y, 400);
+    EXPECT_EQ(segment.control1.x, 20);
+    EXPECT_EQ(segment.control1.y, 110);
+    EXPECT_EQ(segment.control2.x, 200);
+    EXPECT_EQ(segment.control2.y, 350);
+}
