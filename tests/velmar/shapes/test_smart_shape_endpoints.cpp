@@ -5,6 +5,10 @@
 
 #include "smart_shape_system_pages.h"
 #include "stv/options/lyric_options.h"
+#include "support/frame_ranges.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/shapes/smart_shape_placement.h"
 
@@ -318,4 +322,48 @@ TEST_F(SmartShapeEndpoints, LineEndWithoutASyllableTakesTheStartsXOnlyWhenTheSta
     SmartShapeSegment last;
     EXPECT_FALSE(extension.ResolveEndPoints(SystemSpan(1), scales, context, startSpec, endSpec, last, false, true))
         << "no start x to take: the segment is not drawn";
+}
+
+TEST_F(SmartShapeEndpoints, HyphenOption1HidesTheContinuationOnlyBeforeTheSystemsFirstEntry)
+{
+    // Entries 71 and 72 open layer 1 of staff 1 in measure 3, system 2's first.
+    for (int32_t n = 71; n <= 72; ++n) {
+        ENTRYREC e;
+        e.entryNumber = n;
+        e.prevEntry = n == 71 ? 0 : 71;
+        e.nextEntry = n == 71 ? 72 : 0;
+        e.notatedDuration = 1024;
+        e.flags = kEntryValid | kEntryIsNote;
+        e.notes[0].pitchWord = 0x10;
+        e.notes[0].noteWord = kNoteInUse | (1u << 16);
+        e.noteCount = 1;
+        ASSERT_EQ(StoreEntry(n, &e), n);
+    }
+    StoreRange(9, 71, 72);
+    GFHOLD holder;
+    holder.frames[0] = 9;
+    ASSERT_TRUE(holder.Save(1, 3));
+    ASSERT_TRUE(SetHyphenAtSystemStartOption(1));
+
+    SSDRAWCONTEXT_HYPHEN hyphen;
+    const SsEndPtAdj none;
+    float scales[2] = {100.0f, 100.0f};
+    const struct {
+        int32_t endEntry;
+        bool drawn;
+    } cases[] = {{71, false}, {72, true}};
+    for (const auto& c : cases) {
+        const SMARTSHAPE shape =
+            SystemPageShape(kSmartShapeLyricHyphen, false, SsEndPt{1, 2, 0}, SsEndPt{1, 3, c.endEntry});
+        EXPECT_EQ(shape.IsEndFirstInSystem(Tracker(3)), !c.drawn) << c.endEntry;
+        SmartShapeSegment last;
+        EXPECT_EQ(shape.BreakEnds(SystemSpan(2), scales, kSegmentLast, hyphen, &none, nullptr, false, last), c.drawn)
+            << c.endEntry;
+    }
+    // A stored break adjustment places the continuation without asking the option.
+    const SMARTSHAPE first = SystemPageShape(kSmartShapeLyricHyphen, false, SsEndPt{1, 2, 0}, SsEndPt{1, 3, 71});
+    const SsEndPtAdj stored{6, 0, kSmartShapeAdjUserSet};
+    SmartShapeSegment adjusted;
+    ASSERT_TRUE(first.BreakEnds(SystemSpan(2), scales, kSegmentLast, hyphen, &stored, nullptr, false, adjusted));
+    EXPECT_EQ(adjusted.start.x, 80 + 6);
 }
