@@ -24,6 +24,7 @@
 #include "stv/options/slur_options.h"
 #include "stv/options/slur_span_table.h"
 #include "stv/options/smart_shape_connection_tables.h"
+#include "stv/options/smart_shape_draw_options.h"
 #include "stv/options/smart_shape_line_styles.h"
 #include "stv/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
@@ -157,6 +158,8 @@ void LoadDocumentOptions()
     LoadDefaultLineStyles();
     ResetSlurOptions();
     LoadSlurOptions();
+    ResetSmartShapeDrawOptions();
+    LoadSmartShapeDrawOptions();
     LoadDefaultSlurDirection();
 }
 

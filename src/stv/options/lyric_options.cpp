@@ -2,6 +2,7 @@
 
 
 #include "stv/options/document_options.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/platform_services.h"
 
@@ -61,4 +62,20 @@ bool GetWordExtensionEndOption()
     if (LoadOtherArrayData(kLyricOptionsTag, kOptionRecordCmper, 0, words, int32_t(sizeof(words)), nullptr) <= 0)
         return false;
     return (uint16_t(words[3]) & 0x00FF) != 0;
+}
+
+int16_t GetHyphenAtSystemStartOption()
+{
+    int16_t words[6] = {};
+    if (LoadOtherArrayData(kLyricOptionsTag, kOptionRecordCmper, 0, words, int32_t(sizeof(words)), nullptr) <= 0)
+        return 0;
+    return words[0];
+}
+
+bool SetHyphenAtSystemStartOption(int16_t value)
+{
+    int16_t words[6] = {};
+    LoadOtherArrayData(kLyricOptionsTag, kOptionRecordCmper, 0, words, int32_t(sizeof(words)), nullptr);
+    words[0] = value;
+    return SaveOtherRecord(kLyricOptionsTag, kOptionRecordCmper, 0, words);
 }

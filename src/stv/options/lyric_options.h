@@ -55,3 +55,10 @@ void SaveLyricPunctuationText(const std::string& text);
 // duration and stored adjustments (record 71 word 3, its low byte); off when
 // the document holds no record.
 bool GetWordExtensionEndOption();
+
+// Whether a lyric hyphen that continues onto a new system is drawn at the
+// system's start (record 71 word 0): 0 always, 1 unless its end syllable is
+// the system's first entry, 2 never. 0 when the document holds no record.
+int16_t GetHyphenAtSystemStartOption();
+// Stores the value into word 0, keeping the record's other words.
+bool SetHyphenAtSystemStartOption(int16_t value);

@@ -1,5 +1,7 @@
 #include "stv/reports/smart_shape_reports.h"
 
+#include "velmar/shapes/slur_drawing.h"
+
 namespace {
 
 template <class Report>
@@ -45,4 +47,14 @@ MultiReportLists& GetMultiReportLists()
 {
     static MultiReportLists lists;
     return lists;
+}
+
+int32_t Smartshape_Object::GetOwnerToolId() const
+{
+    if (!builtIn || shapeType < 0)
+        return 0;
+    ShapeTypeOption option;
+    option.hasType = 1;
+    option.shapeType = shapeType;
+    return ToolIdForShapeType(option);
 }

@@ -29,6 +29,8 @@ public:
         : shapeId(id), builtIn(builtIn), shapeType(type), customRecordId(customId)
     {
     }
+    // The tool that owns the shape's type (0 for none and for custom shapes).
+    int32_t GetOwnerToolId() const;
     bool SameShape(const Smartshape_Object& other) const
     {
         return shapeId == other.shapeId && builtIn == other.builtIn && shapeType == other.shapeType &&
@@ -39,6 +41,20 @@ public:
     bool builtIn = true;
     int16_t shapeType = -1;
     int16_t customRecordId = 0;
+
+    // Where the segment was drawn (not part of the key): its system and
+    // centre-shape key, the direction of an entry-attached shape (0 for the
+    // others), its handle points (VVPU) and the caller's report reference.
+    struct HandlePoint {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const HandlePoint&) const = default;
+    };
+    int16_t system = 0;
+    int16_t centreKey = 0;
+    int32_t direction = 0;
+    std::vector<HandlePoint> handles;
+    int32_t reportReference = 0;
 };
 
 // A shape attached to measures: staff and measure of each end.

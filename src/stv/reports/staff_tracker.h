@@ -25,6 +25,7 @@
 #include "stv/reports/entry_report.h"
 #include "stv/reports/lyric_report.h"
 #include "stv/reports/signature_reports.h"
+#include "stv/reports/smart_shape_reports.h"
 #include "stv/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
@@ -67,6 +68,15 @@ struct IMTRACKER {
     // What measure drawing drew of the staff measure (1/64 VVPU); empty
     // until it is drawn.
     ERECT drawnBounds;
+
+    // ---- Positions in the cell (staff_tracker_spans.cpp) ----
+    // The x of a position (VDU) of the measure, from the cell's left x; a
+    // cell that continues a split measure counts from where it starts.
+    int32_t XOfPosition(int32_t position) const;
+    // The first and last positions (VDU) the cell shows: the whole measure
+    // unless it is split at a system break.
+    int32_t GetFirstPosition() const;
+    int32_t GetLastPosition() const;
 };
 
 class IMTREPORTLIST {
@@ -146,6 +156,13 @@ public:
     void SetTrackerTimeSigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom);
     // The index of the tracker of a staff measure in a system; -1 when none.
     int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out) const;
+    // One system as smart-shape placement sees it: the measures of its first
+    // and last trackers with their split flags, and its edges from the
+    // system record (the trackers' left and right edges without one); false
+    // when the system has no tracker (staff_tracker_spans.cpp).
+    bool GetSystemSpan(int16_t system, SmartShapeSystemSpan* out) const;
+    // The system of a drawn entry's stored report; 0 when none is stored.
+    int16_t FindEntryReportSystem(int16_t staff, int16_t measure, int32_t entry) const;
 
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
@@ -268,3 +285,7 @@ void StoreLyricReport(const Lyric_Object& report);
 // The tracker of a staff measure in a system on the current tracker list;
 // -1 when there is none or no tracker list.
 int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);
+// The horizontal and vertical percentages of the staff's tracker in the
+// span's first measure on the current tracker list; false, with 100 and
+// 100, when there is none.
+bool GetTrackerScales(const SmartShapeSystemSpan& span, int16_t staff, float scales[2]);

@@ -168,6 +168,7 @@ void GState::CopyFieldsFrom(const GState& other)
     measureOrigin = other.measureOrigin;
     currentContext = other.currentContext;
     flagWord = other.flagWord;
+    drawUnclipped = other.drawUnclipped;
 }
 
 void GState::MakeUpdateAreaUnbounded()

@@ -208,6 +208,10 @@ public:
     uint16_t flagWord = 0;
     bool ShowsHidden() const { return (flagWord & kGStateShowHidden) != 0; }
 
+    // Set while everything is drawn whatever the update area (printing and
+    // export): visibility tests against the update area are skipped.
+    uint8_t drawUnclipped = 0;
+
 private:
     void MakeUpdateAreaUnbounded();
     // Removes the top save entry without applying it (a refused begin).

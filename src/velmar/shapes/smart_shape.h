@@ -9,10 +9,14 @@
 
 #include <cstdint>
 
+#include "velmar/shapes/poly_curve.h"
 #include "velmar/shapes/smart_shape_marks.h"
 
 struct StaffSpec;
 struct SmartShapeSystemSpan;
+struct SmartShapeSegment;
+struct SmartShapeCenterShape;
+struct IMTRACKER;
 class SSDRAWCONTEXT;
 class TENTRY;
 class OtherCmperMapPartialSharedMgr;
@@ -268,6 +272,69 @@ public:
     // The tools' form: the context whether or not it could be prepared.
     SSDRAWCONTEXT* MakePreparedDrawContext(const SmartShapeSystemSpan& span, const StaffSpec& startSpec,
                                            const StaffSpec& endSpec) const;
+
+    // ---- Placement on a system (smart_shape_placement.cpp) ----
+    // The part of the shape the system holds (kSegmentNone .. kSegmentMiddle).
+    int32_t ClassifySegment(const SmartShapeSystemSpan& span) const;
+    // Computes the segment, draws it when it may be seen (or the graphics
+    // state draws unclipped) and records its report object. The centre-shape
+    // record serves a middle segment; the report reference goes into the
+    // display-list marker, the drawing's hook context and the report.
+    void DrawAndReportSegment(const SmartShapeCenterShape* centre, int16_t centreKey, const StaffSpec& startSpec,
+                              const StaffSpec& endSpec, int32_t kind, const SmartShapeSystemSpan& span,
+                              bool showControls, bool draw, int32_t reportReference) const;
+    // Everything but drawing: the segment's ends and control points; the
+    // outs get the drawing context's direction and bend interval.
+    bool ComputeSegmentGeometry(const SmartShapeCenterShape* centre, int32_t kind, const SmartShapeSystemSpan& span,
+                                SmartShapeSegment* segment, float scales[2], int32_t* direction,
+                                int16_t* bendInterval, const StaffSpec& startSpec, const StaffSpec& endSpec) const;
+    // The segment's start and end by its kind; the scale pair becomes the
+    // staff's on the system.
+    bool ResolveSegmentEnds(const SmartShapeCenterShape* centre, int32_t kind, SSDRAWCONTEXT& context,
+                            const SmartShapeSystemSpan& span, const StaffSpec& startSpec, const StaffSpec& endSpec,
+                            SmartShapeSegment& segment, float scales[2]) const;
+    // The control offsets as the tools show them: the adjustment when the
+    // adjustment rule accepts it (true), else the defaults (false).
+    bool GetSegmentCtlPoints(SSDRAWCONTEXT& context, const SmartShapeSystemSpan& span, const SsCtlPtAdj& adjustment,
+                             int32_t out[4], const StaffSpec& startSpec, const StaffSpec& endSpec) const;
+
+    // ---- Ends (smart_shape_endpoints.cpp) ----
+    // The requested ends of the segment from their attachments; the first
+    // failure fails.
+    bool ResolveEndPoints(const SmartShapeSystemSpan& span, const float scales[2], SSDRAWCONTEXT& context,
+                          const StaffSpec& startSpec, const StaffSpec& endSpec, SmartShapeSegment& segment,
+                          bool resolveStart, bool resolveEnd) const;
+    // The ends where the segment meets its system's edges: the left edge
+    // when a left adjustment is given, the right edge when a right one is
+    // (a zero adjustment counts as given). A curved bend is cut at the left
+    // or at the right.
+    bool BreakEnds(const SmartShapeSystemSpan& span, const float scales[2], int32_t kind, SSDRAWCONTEXT& context,
+                   const SsEndPtAdj* leftAdjustment, const SsEndPtAdj* rightAdjustment, bool cutAtLeft,
+                   SmartShapeSegment& segment) const;
+    // Whether the entry of the start (true) or end group still exists.
+    bool OtherEndExists(bool start) const;
+    // The tracker's measure is not before the end's measure and the end
+    // entry opens one of the four layers of that measure.
+    bool IsEndFirstInSystem(const IMTRACKER& tracker) const;
+    // The baseline of the shape's lyric line on a continuation system; 0
+    // when none is found.
+    int32_t LyricBreakBaseline(const IMTRACKER& tracker) const;
+
+    // ---- Slurs (slur_drawing.cpp) ----
+    // False for a shape that is not a slur; else the segment's ends and the
+    // span table's control points for them.
+    bool ComputeDefaultSlurControls(SSDRAWCONTEXT& context, int32_t kind, const SmartShapeSystemSpan& span,
+                                    SsCtlPtAdj* out, const StaffSpec& startSpec, const StaffSpec& endSpec) const;
+    // Draws the final curve (dashed or as an outline), fills the selection
+    // outline, calls the slur feedback hook with the two ids (system and
+    // centre-shape key) and, on request, draws the control polygon; the
+    // answer of restoring the scales.
+    bool DrawSlurCurve(int16_t id1, int16_t id2, const FBezier& curve, const float scales[2], bool showControls,
+                       bool draw, STVLIST<EPOINT>& outline, void* hookContext) const;
+    // Draws one computed segment; the handle points go to the list.
+    bool DrawSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                     const float scales[2], int32_t direction, int16_t bendInterval, bool showControls, bool draw,
+                     STVLIST<EPOINT>& handles, void* hookContext) const;
 
     // ---- Services ----
     // Stores the shape under a new id with its measure marks, the centre

@@ -1,0 +1,32 @@
+// The document options smart shapes are drawn with: the slur tip width
+// (option record 107) and the smart-shape line settings (option record 141,
+// incidents 11 and 12): hairpin opening and line width, hook length, line
+// width, octave digits and the dash pattern of dashed shapes. In memory they
+// are globals of the current document.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kSlurTipWidthTag = 107;
+constexpr uint16_t kSmartShapeLineOptionsTag = 141;
+constexpr int16_t kSmartShapeLineIncident = 11;
+constexpr int16_t kSmartShapeDashIncident = 12;
+
+// The width of a slur's tips x 10000 (words 0-1, high word first).
+extern int32_t SlurTipWidth;
+
+extern int16_t HairpinDefaultOpening;  // VVPU, default 36
+extern int16_t HairpinLineWidth;       // 1/64 VVPU, default 224; a stored 0 means the line width
+extern int16_t SmartShapeHookLength;   // VVPU, default 12; a stored 0 reads as 12
+extern int16_t SmartShapeLineWidth;    // 1/64 VVPU, default 224
+extern bool OctaveUseDigits;           // default off
+extern int32_t SmartShapeDashLength;   // VVPU, default 18
+extern int32_t SmartShapeDashGap;      // VVPU, default 18
+
+// The defaults of a new document.
+void ResetSmartShapeDrawOptions();
+// Each record present replaces the values it holds; a missing one keeps them.
+void LoadSmartShapeDrawOptions();
+// Writes both records (keeping the other words of record 107); false when a
+// write failed.
+bool SaveSmartShapeDrawOptions();
