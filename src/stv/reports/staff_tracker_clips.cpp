@@ -103,6 +103,16 @@ std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerInd
     return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
 }
 
+void IMTREPORTLIST::AddExpressionReport(int32_t trackerIndex, const Expression_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), expressionReports, report);
+}
+
+std::vector<Expression_Object> IMTREPORTLIST::GetExpressionReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Expression_Object>(GetTracker(trackerIndex), expressionReports);
+}
+
 void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
 {
     AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);
