@@ -150,7 +150,7 @@ TEST_F(ExpressionPlacement, EntryModesMeasureFromTheEntrysExtents)
     };
     for (const auto& c : cases) {
         std::vector<ENTREPORT> flagged = entries;
-        flagged[0].entryFlags = c.stemUp ? kEntryReportStemUp : 0;
+        flagged[0].entryFlags = c.stemUp ? uint32_t(kEntryReportStemUp) : 0u;
         EXPECT_EQ(CalcXPos(HorizontalPlacement(c.mode, 0), 100, 0, 100.0f, 0, kPlacedMeasure, 0, flagged), c.x)
             << "mode " << c.mode << " stem up " << c.stemUp;
     }
