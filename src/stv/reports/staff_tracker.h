@@ -119,6 +119,9 @@ public:
     // ---- Measure expression reports, kept as the clef reports ----
     void AddExpressionReport(int32_t trackerIndex, const Expression_Object& report);
     std::vector<Expression_Object> GetExpressionReports(int32_t trackerIndex) const;
+    // Drops the tracker's reports of assignment `index` showing that
+    // expression.
+    void RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId);
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;

@@ -113,6 +113,18 @@ std::vector<Expression_Object> IMTREPORTLIST::GetExpressionReports(int32_t track
     return GetTrackerSigReports<Expression_Object>(GetTracker(trackerIndex), expressionReports);
 }
 
+void IMTREPORTLIST::RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId)
+{
+    const IMTRACKER* tracker = GetTracker(trackerIndex);
+    if (!tracker)
+        return;
+    std::erase_if(expressionReports, [&](const SigReport<Expression_Object>& kept) {
+        return kept.system == tracker->system && kept.staff == tracker->staff &&
+               kept.measure == tracker->measure && kept.report.assignmentInci == index &&
+               kept.report.expressionId == expressionId;
+    });
+}
+
 void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
 {
     AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);
