@@ -64,11 +64,6 @@ bool IsBeatPlacementMode(int32_t mode)
     return mode == kExprHorzBeat || mode == kExprHorzManual || uint32_t(mode) > uint32_t(kExprHorzAfterClefKeyTime2);
 }
 
-bool IsBeatPositionedMode(int32_t mode)
-{
-    return mode == kExprHorzBeat || (mode >= kExprHorzEntryLeft && mode <= kExprHorzEntryRight);
-}
-
 int32_t CalcXPos(const ExprPlacement& placement, int32_t musicStartX, int32_t leftEdgeX, float staffPercent,
                  int32_t timeSigX, int16_t measure, int32_t measureWidth, const std::vector<ENTREPORT>& entries)
 {
@@ -320,7 +315,7 @@ bool PlaceAssignment(const MEASEXPRASSIGN& assign, ShapeExpression* shape, TextE
     const int32_t finalY = y + assign.vertOff;
 
     const bool followsEntry = (assign.flag & kExprAssignNotScaled) == 0 && !entries.empty() &&
-                              IsBeatPositionedMode(mode);
+                              ExprModeIsBeatPositioned(mode);
     const float entrySize = entries.empty() ? 100.0f : entries.front().drawScale;
     if (followsEntry)
         state.SetFontScaling(entrySize * state.GetFontScaling() / 100.0f, false);
@@ -336,7 +331,7 @@ bool PlaceAssignment(const MEASEXPRASSIGN& assign, ShapeExpression* shape, TextE
         } else {
             DrawJustifiedExpressionText(*text, finalX, finalY, placement.textAlignment,
                                         (assign.flag & kExprAssignNotScaled) == 0, nullptr,
-                                        IsBeatPositionedMode(mode) && !entries.empty() ? entrySize : 100.0f);
+                                        ExprModeIsBeatPositioned(mode) && !entries.empty() ? entrySize : 100.0f);
         }
         if (out) {
             out->scales.CaptureCurrent();

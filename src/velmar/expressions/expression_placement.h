@@ -52,10 +52,9 @@ constexpr uint16_t kExprBelowStaffBaseline = 1012;
 // Text alignment 1 centres the text on its x.
 constexpr int32_t kExprAlignCenter = 1;
 
-// True for modes 3 and 7 and every mode above 8 taken as unsigned.
+// True for modes 3 and 7 and every mode above 8 taken as unsigned. (Modes
+// 3 and 9..14 sit at the stored position: ExprModeIsBeatPositioned.)
 bool IsBeatPlacementMode(int32_t mode);
-// Modes 3 and 9..14: the assignment sits at its stored position.
-bool IsBeatPositionedMode(int32_t mode);
 
 // The x of the placement: `musicStartX`, `leftEdgeX`, `timeSigX` and
 // `measureWidth` are at `staffPercent` and are taken back to full size

@@ -324,6 +324,8 @@ int32_t DrawMeasureExpressionsAt(int16_t staff, int16_t measure, int32_t staffTo
                                  int32_t width)
 {
     int32_t drawn = 0;
+    if (!ExprDrawDrawsExpressions())
+        return drawn;
     int16_t count = 0;
     const StaffSpec staffSpec(staff, measure, 0);
     for (int16_t i = 0;; ++i) {

@@ -58,6 +58,6 @@ int16_t ResolveExpressionDrawStaff(const MEASEXPRASSIGN& assign, const StaffSyst
 // Every assignment of the measure shown in the current view, placed on a
 // staff drawn on its own (an ossia) whose top lies at `staffTop` and whose
 // music starts at `musicStartX`, the measure `width` wide; no reports.
-// Answers how many were drawn.
+// Nothing while draw flag 0x0004 is clear. Answers how many were drawn.
 int32_t DrawMeasureExpressionsAt(int16_t staff, int16_t measure, int32_t staffTop, int32_t musicStartX,
                                  int32_t width);

@@ -85,7 +85,7 @@ TEST(ExpressionPlacementModes, BeatPlacementCoversThreeSevenAndEverythingAboveEi
                  {-1, true, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsBeatPlacementMode(c.mode), c.beatPlacement) << c.mode;
-        EXPECT_EQ(IsBeatPositionedMode(c.mode), c.beatPositioned) << c.mode;
+        EXPECT_EQ(ExprModeIsBeatPositioned(c.mode), c.beatPositioned) << c.mode;
     }
 }
 
