@@ -1,5 +1,6 @@
 #include "velmar/expressions/default_marking_categories.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "velmar/expressions/marking_category.h"
@@ -50,12 +51,29 @@ const DefaultCategorySettings kDefaultCategorySettings[6] = {
      true, 1},
 };
 
+// The document's number of a font name, defined when missing. A new font
+// never takes the number the document's music font entry names while that
+// font has no definition: the category fonts must not become the music font.
+int16_t DefaultCategoryFontNumber(const char* name)
+{
+    const int16_t found = FindFontNumByName(name, 0);
+    if (found >= 0)
+        return found;
+    int16_t music = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(kDefaultCategoryMusicFontEntry, &music, &size, &effects);
+    if (music < 0 || music == INT16_MAX || FontExists(music))
+        return FontNameToNum(name, 0);
+    return FontNameToNum(name, int16_t(music + 1));
+}
+
 // Sets the font when the document can number its name.
 void DefaultCategorySetNamedFont(MarkingCategory& category, const DefaultCategoryFont& font, int16_t kind)
 {
     if (!font.name)
         return;
-    const int16_t number = FontNameToNum(font.name, 0);
+    const int16_t number = DefaultCategoryFontNumber(font.name);
     if (number >= 0)
         category.SetFont(FONTSPEC{number, font.size, font.effects}, kind);
 }
@@ -102,7 +120,7 @@ void DefaultCategoriesFollowMusicFont()
     if (std::strcmp(name, kDefaultCategoryMusicFontName) == 0)
         return;
     if (std::strcmp(name, kAlternateMusicFontName) == 0) {
-        const int16_t text = FontNameToNum(kAlternateMusicTextFontName, 0);
+        const int16_t text = DefaultCategoryFontNumber(kAlternateMusicTextFontName);
         DefaultCategoryRewrite(kMarkingCategoryDynamics, [&](MarkingCategory& c) {
             c.SetMusicFont(FONTSPEC{music, 24, 0});
             c.SetTextFont(FONTSPEC{text, 12, 0});

@@ -200,4 +200,19 @@ TEST_F(DefaultMarkingCategories, CategoriesWithoutAMusicFontAreRepaired)
     ExpectFont(given.GetMusicFont(), Font("Cambrel", 24, 0));
 }
 
+TEST_F(DefaultMarkingCategories, TheDefaultFontsNeverTakeTheNumberOfAnUndefinedMusicFont)
+{
+    constexpr int16_t kUndefinedMusicFont = 0;
+    ASSERT_FALSE(FontExists(kUndefinedMusicFont));
+    SetDefaultFontSpec(0, kUndefinedMusicFont, 24, 0);
+    CreateDefaultMarkingCategories();
+    EXPECT_FALSE(FontExists(kUndefinedMusicFont));
+    for (int16_t id = 1; id <= 6; ++id) {
+        SCOPED_TRACE(id);
+        const MarkingCategory category(id);
+        EXPECT_NE(category.GetTextFont().fontId, kUndefinedMusicFont);
+        EXPECT_NE(category.GetMusicFont().fontId, kUndefinedMusicFont);
+    }
+}
+
 }  // namespace default_marking_categories_test
