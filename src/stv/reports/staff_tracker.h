@@ -23,6 +23,7 @@
 #include "stv/reports/meas_attached_reports.h"
 #include "stv/reports/repeat_reports.h"
 #include "stv/reports/entry_report.h"
+#include "stv/reports/expression_report.h"
 #include "stv/reports/lyric_report.h"
 #include "stv/reports/signature_reports.h"
 #include "stv/reports/smart_shape_reports.h"
@@ -125,6 +126,12 @@ public:
     // Drops the symbol and fretboard reports of one chord of the tracker's
     // staff measure; the later chords' reports move down by one index.
     void RemoveChordReports(int32_t trackerIndex, int16_t chordIndex);
+    // ---- Measure expression reports, kept as the clef reports ----
+    void AddExpressionReport(int32_t trackerIndex, const Expression_Object& report);
+    std::vector<Expression_Object> GetExpressionReports(int32_t trackerIndex) const;
+    // Drops the tracker's reports of assignment `index` showing that
+    // expression.
+    void RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId);
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
@@ -207,6 +214,7 @@ private:
     std::vector<SigReport<Chord_Object>> chordReports;
     std::vector<SigReport<Fretboard_Object>> fretboardReports;
     std::vector<SigReport<Repeat_Object>> repeatReports;
+    std::vector<SigReport<Expression_Object>> expressionReports;
     std::vector<int16_t> measureNumbers;
     struct EntryReportCell {
         int16_t system;

@@ -103,6 +103,28 @@ std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerInd
     return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
 }
 
+void IMTREPORTLIST::AddExpressionReport(int32_t trackerIndex, const Expression_Object& report)
+{
+    AddTrackerSigReport(GetTracker(trackerIndex), expressionReports, report);
+}
+
+std::vector<Expression_Object> IMTREPORTLIST::GetExpressionReports(int32_t trackerIndex) const
+{
+    return GetTrackerSigReports<Expression_Object>(GetTracker(trackerIndex), expressionReports);
+}
+
+void IMTREPORTLIST::RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId)
+{
+    const IMTRACKER* tracker = GetTracker(trackerIndex);
+    if (!tracker)
+        return;
+    std::erase_if(expressionReports, [&](const SigReport<Expression_Object>& kept) {
+        return kept.system == tracker->system && kept.staff == tracker->staff &&
+               kept.measure == tracker->measure && kept.report.assignmentInci == index &&
+               kept.report.expressionId == expressionId;
+    });
+}
+
 void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
 {
     AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);

@@ -7,6 +7,7 @@
 
 // Item kinds passed to the hook.
 enum : int32_t {
+    kProgressItemMeasureExpressions = 7,
     kProgressItemChordSymbol = 10,
     kProgressItemPageText = 11,
 };

@@ -1,6 +1,217 @@
 #include "velmar/expressions/default_marking_categories.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "velmar/expressions/marking_category.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/tutorix/char_string.h"
+
+namespace {
+
+// The default-font entry of the document's music font.
+constexpr int32_t kDefaultCategoryMusicFontEntry = 0;
+// The buffer a font's name is read into.
+constexpr int32_t kDefaultCategoryFontNameBytes = 97;
+
+struct DefaultCategoryFont {
+    const char* name;  // null: the font is not set
+    int16_t size;
+    uint16_t effects;
+};
+
+struct DefaultCategorySettings {
+    DefaultCategoryFont text;
+    DefaultCategoryFont music;
+    DefaultCategoryFont number;
+    int16_t justification;
+    int16_t horzAlign;
+    int16_t horzOffset;
+    int16_t vertAlign;
+    int16_t vertOffsetEntry;
+    int16_t vertOffsetBaseline;
+    bool staffList;      // uses staff list 1
+    int8_t breakRest;    // -1 not defined, else the value
+};
+
+// Types 1..6; miscellaneous keeps the record defaults.
+const DefaultCategorySettings kDefaultCategorySettings[6] = {
+    {{kDefaultCategoryTextFontName, 12, 2}, {kDefaultCategoryMusicFontName, 24, 0}, {nullptr, 0, 0}, 1, 13, 0, 9,
+     -72, 16, false, -1},
+    {{kDefaultCategoryTextFontName, 14, 1}, {kDefaultCategoryTempoFontName, 12, 0},
+     {kDefaultCategoryTempoFontName, 12, 0}, 0, 1, 0, 0, 0, 0, true, 1},
+    {{kDefaultCategoryTextFontName, 12, 2}, {kDefaultCategoryTempoFontName, 12, 0}, {nullptr, 0, 0}, 0, 3, 0, 8, 36,
+     -16, true, 0},
+    {{kDefaultCategoryTextFontName, 12, 2}, {kDefaultCategoryMusicFontName, 24, 0}, {nullptr, 0, 0}, 0, 3, 0, 9, -36,
+     16, false, -1},
+    {{kDefaultCategoryTextFontName, 12, 0}, {kDefaultCategoryMusicFontName, 24, 0}, {nullptr, 0, 0}, 0, 3, 0, 8, 36,
+     -16, false, -1},
+    {{kDefaultCategoryTextFontName, 12, 0}, {kDefaultCategoryTempoFontName, 12, 0}, {nullptr, 0, 0}, 0, 0, 0, 0, 0, 0,
+     true, 1},
+};
+
+// The document's number of a font name, defined when missing. A new font
+// never takes the number the document's music font entry names while that
+// font has no definition: the category fonts must not become the music font.
+int16_t DefaultCategoryFontNumber(const char* name)
+{
+    const int16_t found = FindFontNumByName(name, 0);
+    if (found >= 0)
+        return found;
+    int16_t music = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(kDefaultCategoryMusicFontEntry, &music, &size, &effects);
+    if (music < 0 || music == INT16_MAX || FontExists(music))
+        return FontNameToNum(name, 0);
+    return FontNameToNum(name, int16_t(music + 1));
+}
+
+// Sets the font when the document can number its name.
+void DefaultCategorySetNamedFont(MarkingCategory& category, const DefaultCategoryFont& font, int16_t kind)
+{
+    if (!font.name)
+        return;
+    const int16_t number = DefaultCategoryFontNumber(font.name);
+    if (number >= 0)
+        category.SetFont(FONTSPEC{number, font.size, font.effects}, kind);
+}
+
+// Loads category `id`, lets `change` edit it and saves it under its id.
+template <typename Change>
+void DefaultCategoryRewrite(int16_t id, Change change)
+{
+    MarkingCategory category;
+    category.Load(id);
+    change(category);
+    category.Save(id);
+}
+
+// The default music font of a type for the repair pass; null for a type
+// that has none.
+const char* DefaultCategoryMusicFontOf(int16_t type)
+{
+    switch (type) {
+    case kMarkingCategoryDynamics:
+    case kMarkingCategoryExpressiveText:
+    case kMarkingCategoryTechniqueText:
+        return kDefaultCategoryMusicFontName;
+    case kMarkingCategoryTempoMarks:
+    case kMarkingCategoryTempoAlterations:
+    case kMarkingCategoryRehearsalMarks:
+        return kDefaultCategoryTempoFontName;
+    default:
+        return nullptr;
+    }
+}
+
+// Fits the new defaults to the document's music font.
+void DefaultCategoriesFollowMusicFont()
+{
+    int16_t music = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(kDefaultCategoryMusicFontEntry, &music, &size, &effects);
+    FONTINFO info{};
+    char name[kDefaultCategoryFontNameBytes] = {};
+    if (!LoadFontInfoAndName(&info, music, name, int32_t(sizeof name)))
+        return;
+    if (std::strcmp(name, kDefaultCategoryMusicFontName) == 0)
+        return;
+    if (std::strcmp(name, kAlternateMusicFontName) == 0) {
+        const int16_t text = DefaultCategoryFontNumber(kAlternateMusicTextFontName);
+        DefaultCategoryRewrite(kMarkingCategoryDynamics, [&](MarkingCategory& c) {
+            c.SetMusicFont(FONTSPEC{music, 24, 0});
+            c.SetTextFont(FONTSPEC{text, 12, 0});
+        });
+        DefaultCategoryRewrite(kMarkingCategoryTempoMarks, [&](MarkingCategory& c) {
+            c.SetMusicFont(FONTSPEC{music, 16, 0});
+            c.SetTextFont(FONTSPEC{text, 16, 0});
+            c.SetNumberFont(FONTSPEC{text, 16, 0});
+        });
+        for (int16_t id : {kMarkingCategoryTempoAlterations, kMarkingCategoryExpressiveText,
+                           kMarkingCategoryTechniqueText})
+            DefaultCategoryRewrite(id, [&](MarkingCategory& c) { c.SetTextFont(FONTSPEC{text, 12, 0}); });
+        DefaultCategoryRewrite(kMarkingCategoryRehearsalMarks,
+                               [&](MarkingCategory& c) { c.SetTextFont(FONTSPEC{text, 16, 0}); });
+        return;
+    }
+    DefaultCategoryRewrite(kMarkingCategoryDynamics, [&](MarkingCategory& c) {
+        c.SetMusicFont(FONTSPEC{music, 24, c.GetMusicFont().effects});
+    });
+}
+
+// Every category without a music font gets its type's; unknown types
+// become user-created miscellaneous categories.
+void DefaultCategoriesRepair()
+{
+    for (int16_t id = 0; FindMarkingCategory(id);) {
+        MarkingCategory category;
+        category.Load(id);
+        if (category.GetUsesMusicFont())
+            continue;
+        const int16_t type = category.GetCategoryType();
+        if (const char* font = DefaultCategoryMusicFontOf(type)) {
+            const int16_t size = std::strcmp(font, kDefaultCategoryMusicFontName) == 0 ? 24 : 12;
+            DefaultCategorySetNamedFont(category, DefaultCategoryFont{font, size, 0},
+                                        kMarkingCategoryMusicFontKind);
+        } else if (type != kMarkingCategoryMiscellaneous) {
+            category.SetCategoryType(kMarkingCategoryMiscellaneous);
+            category.SetUserCreated(true);
+            const char* name = category.GetName().GetText();
+            if (!name || *name == 0)
+                category.SetName(
+                    Tutorix::CharString(MarkingCategoryTypeNameString(kMarkingCategoryMiscellaneous)).GetText());
+        }
+        category.Save(id);
+    }
+}
+
+}  // namespace
+
+void ApplyDefaultMarkingCategorySettings(MarkingCategory& category, int16_t type)
+{
+    if (type < kMarkingCategoryDynamics || type > kMarkingCategoryRehearsalMarks)
+        return;
+    const DefaultCategorySettings& s = kDefaultCategorySettings[type - 1];
+    DefaultCategorySetNamedFont(category, s.text, kMarkingCategoryTextFontKind);
+    DefaultCategorySetNamedFont(category, s.music, kMarkingCategoryMusicFontKind);
+    DefaultCategorySetNamedFont(category, s.number, kMarkingCategoryNumberFontKind);
+    category.SetJustification(s.justification);
+    category.SetHorzAlign(s.horzAlign);
+    category.SetHorzOffset(s.horzOffset);
+    category.SetVertAlign(s.vertAlign);
+    category.SetVertOffsetEntry(s.vertOffsetEntry);
+    category.SetVertOffsetBaseline(s.vertOffsetBaseline);
+    if (s.staffList)
+        category.SetStaffList(1);
+    if (s.breakRest >= 0)
+        category.SetBreakMultimeasureRest(s.breakRest != 0);
+}
+
 void CreateDefaultMarkingCategories()
 {
-    // Nothing to do until the default categories are chosen.
+    if (!MarkingCategoryExists(kMarkingCategoryDynamics)) {
+        DynamicsCategory dynamics;
+        dynamics.Save(kMarkingCategoryDynamics);
+        TempoMarksCategory tempoMarks;
+        tempoMarks.Save(kMarkingCategoryTempoMarks);
+        TempoAlterationsCategory tempoAlterations;
+        tempoAlterations.Save(kMarkingCategoryTempoAlterations);
+        ExpressiveTextCategory expressive;
+        expressive.Save(kMarkingCategoryExpressiveText);
+        TechniqueTextCategory technique;
+        technique.Save(kMarkingCategoryTechniqueText);
+        RehearsalMarksCategory rehearsal;
+        rehearsal.Save(kMarkingCategoryRehearsalMarks);
+        MiscCategory misc;
+        misc.Save(kMarkingCategoryMiscellaneous);
+        DefaultCategoriesFollowMusicFont();
+    } else {
+        for (int16_t id : {kMarkingCategoryDynamics, kMarkingCategoryTempoAlterations, kMarkingCategoryExpressiveText,
+                           kMarkingCategoryTechniqueText, kMarkingCategoryRehearsalMarks})
+            DefaultCategoryRewrite(id, [](MarkingCategory& c) { c.SetUsesNumberFont(false); });
+    }
+    DefaultCategoriesRepair();
 }

@@ -5,6 +5,7 @@
 #include "stv/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/default_marking_categories.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_holder.h"
@@ -378,6 +379,7 @@ void MakeDefaultMarkingCategory(MarkingCategory& category, int16_t type)
 {
     category.SetCategoryType(type);
     category.SetName(Tutorix::CharString(MarkingCategoryTypeNameString(type)).GetText());
+    ApplyDefaultMarkingCategorySettings(category, type);
 }
 
 }  // namespace

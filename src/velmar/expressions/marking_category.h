@@ -215,8 +215,9 @@ private:
     MarkingCategoryRecord record;
 };
 
-// The category types as classes: a default category of the type (its type
-// and its built-in name).
+// The category types as classes: the default category of the type (its
+// type, its built-in name and the type's default fonts and placement; a
+// font the document lacks is added to its font list). No id until saved.
 class DynamicsCategory : public MarkingCategory {
 public:
     DynamicsCategory();

@@ -1,16 +1,63 @@
-// Drawing the expressions assigned to a measure of the system being drawn.
+// Drawing the expressions assigned to a measure of the system being drawn:
+// which assignment shows on which staff (layer, score or part, hidden
+// staves, top or bottom staff, staff groups, notation style, category staff
+// lists), each drawn inside its markers with its report left at the staff
+// measure's tracker.
 #pragma once
 
 #include <cstdint>
 
-struct IMTRACKER;
+#include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 
-// Draws the expressions assigned to the measure with their markers and
-// reports, only those that belong to the part of the measure from `pieceStart`
-// to `pieceEnd` when the measure is drawn in parts; nothing while draw flag
-// 0x0004 is clear.
-//
-// Least form: expression placement and drawing come with the expression
-// drawing code; until then nothing is drawn.
-void DrawMeasureExpressions(int32_t top, int16_t measure, bool piece, int32_t pieceStart, int32_t pieceEnd, int32_t x,
-                            float horizontalStretch, const IMTRACKER& tracker);
+class StaffSystemInfo;
+struct IMTRACKER;
+struct MEASEXPRASSIGN;
+
+// Element colour kind of expressions.
+constexpr int32_t kElementColorExpression = 6;
+// Drawn-bounds frame kind of an expression.
+constexpr int32_t kDrawBoundsExpression = 7;
+
+// What the page drawer knows of the measure being drawn (VVPU, at 100 %
+// staff size).
+struct MeasureExprDrawValues {
+    int32_t systemTop = 0;
+    int16_t measure = 0;
+    bool clip = false;            // the measure is drawn in pieces
+    int32_t leftAllowance = 0;
+    int32_t rightLimit = 0;
+    int32_t musicStartX = 0;
+    int32_t horzScalePercent = 100;
+    int32_t measureWidth = 0;
+    int32_t leftEdgeX = 0;
+    int32_t timeSigX = 0;         // 0 without a time signature at the start
+};
+
+// The values of a measure as its first staff tracker keeps them.
+MeasureExprDrawValues MeasureExprValuesFromTracker(const IMTRACKER& tracker, int32_t systemTop, bool clip,
+                                                   int32_t leftAllowance, int32_t rightLimit, int32_t horzPercent);
+// Every assignment of the measure shown on the current layer and, for a
+// layer's assignment, in the notation of its staff; nothing while draw
+// flag 0x0004 is clear, the measure has no spec or its spec says it has no
+// expressions. The drawn bounds are
+// appended to `bounds` (may be null).
+void DrawMeasureExpressions(const StaffSystemInfo& system, const MeasureExprDrawValues& values,
+                            STVLIST<ERECT>* bounds);
+// Assignment `index` on the staff it resolves to in the system, unless the
+// view, a twin assignment or its group keeps it off; its report goes to the
+// tracker of each staff slot it is considered for.
+void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& system,
+                           const MeasureExprDrawValues& values, int16_t index, STVLIST<ERECT>* bounds);
+// The staff an assignment is drawn on in the system: its own resolved
+// staff, or for a staff group whose staff is not shown the next shown staff
+// in score order; 0 when it is not drawn at all (a visible explicit twin
+// wins, another member of the group is closer).
+int16_t ResolveExpressionDrawStaff(const MEASEXPRASSIGN& assign, const StaffSystemInfo& system, int16_t measure,
+                                   int16_t index);
+// Every assignment of the measure shown in the current view, placed on a
+// staff drawn on its own (an ossia) whose top lies at `staffTop` and whose
+// music starts at `musicStartX`, the measure `width` wide; no reports.
+// Nothing while draw flag 0x0004 is clear. Answers how many were drawn.
+int32_t DrawMeasureExpressionsAt(int16_t staff, int16_t measure, int32_t staffTop, int32_t musicStartX,
+                                 int32_t width);

@@ -21,6 +21,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/shapes/measure_shape_drawing.h"
 #include "win32/winuser.h"
 
@@ -193,7 +194,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         if (shown && (spec.record.newflag & kNewflagChords))
             DrawMeasureChords(element, m);
         if (shown && (spec.record.meflag & kMeflagExpressions))
-            DrawMeasureExpressions(top, m, piece, from, to, tracker.measureX, float(stretch), tracker);
+            DrawMeasureExpressions(element,
+                                   MeasureExprValuesFromTracker(tracker, top, piece, from, to,
+                                                                RoundHalfAwayToInt32(stretch * 100.0)),
+                                   nullptr);
     };
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);

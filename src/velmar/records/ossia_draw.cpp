@@ -11,6 +11,7 @@
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/tie_collector.h"
+#include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/draw_font.h"
@@ -336,9 +337,9 @@ void DrawOssiaClefChanges(const OssiaStaffPlan& plan, const StaffSpec& spec, con
 }
 
 // One staff of the ossia: prefix, staff lines, left line and group, repeat
-// items, entries and mid-measure clefs. The graphics state is in the
-// ossia's scale already.
-void DrawOssiaStaff(const OssiaStaffPlan& plan)
+// items, entries, mid-measure clefs and the measure's expressions placed
+// in `expressionWidth`. The graphics state is in the ossia's scale already.
+void DrawOssiaStaff(const OssiaStaffPlan& plan, int32_t expressionWidth)
 {
     GState& state = GlobalGState;
     const int16_t staff = plan.music.qinst;
@@ -382,6 +383,8 @@ void DrawOssiaStaff(const OssiaStaffPlan& plan)
         DrawOssiaEntries(plan, spec, mspec, holder, plan.origin);
         DrawOssiaClefChanges(plan, spec, holder, plan.origin);
     }
+    if (!(flag & kOssiaMusicNoExpressions))
+        DrawMeasureExpressionsAt(staff, measure, plan.top, plan.origin, expressionWidth);
 }
 
 }  // namespace
@@ -390,7 +393,6 @@ int32_t DrawOssia(int16_t ossiaId, int32_t top, int32_t left, int32_t tieValue, 
                   int32_t musicWidth, bool pageOssia, bool hidden, bool unlinked)
 {
     (void)tieValue;      // the ties are collected and drawn with the ossia's own music
-    (void)measureWidth;  // places the measure's expressions once they are drawn
     (void)unlinked;      // element colours carry no colour for part-changed items
     GState& state = GlobalGState;
     EGraphicsContext* context = state.GetCurrentContext();
@@ -416,7 +418,8 @@ int32_t DrawOssia(int16_t ossiaId, int32_t top, int32_t left, int32_t tieValue, 
             TieCollector ties;
             StCurrentTieCollector tieGuard(&ties);
             if (context)
-                DrawOssiaStaff(plan);
+                DrawOssiaStaff(plan, RoundHalfAwayToInt32(double(measureWidth) * double(savedScale) *
+                                                          double(plan.percent) / 10000.0));
             ties.DrawAllTies();
         }
         ++staves;

@@ -3,11 +3,10 @@
 // measure give, drawn at the ossia's percentage: the prefix (clef, key and
 // time signature, repeat bars) left of where the music starts, the staff
 // lines, the left line and group, the right barline, the measure's repeat
-// items, its entries with their ties and its mid-measure clefs. The
-// graphics state's scale, font scaling, origin, colour and font are
-// restored afterwards. The measure's expressions are not drawn into an
-// ossia yet: measure expressions have no drawing of their own so far.
-// UI thread only.
+// items, its entries with their ties, its mid-measure clefs and, unless the
+// ossia leaves them out, the measure's expressions placed in the measure
+// width at the ossia's size. The graphics state's scale, font scaling,
+// origin, colour and font are restored afterwards. UI thread only.
 #pragma once
 
 #include <cstdint>

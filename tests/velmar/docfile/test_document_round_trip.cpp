@@ -27,6 +27,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/expressions/default_marking_categories.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
@@ -143,9 +144,11 @@ protected:
     // preset files.
     void FillWrittenDocument()
     {
-        // The fonts a reader sets up after reading are there already, so
-        // that reading adds nothing of its own.
+        // The fonts and the built-in marking categories a reader sets up
+        // after reading are there already, so that reading adds nothing of
+        // its own.
         InitStandardFonts();
+        CreateDefaultMarkingCategories();
 
         ASSERT_TRUE(SaveOtherRecords(40, 1, 0, 2, Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).data()));
         ASSERT_TRUE(SaveOtherRecord(40, 9, 0, Words({0xFFFF, 0x8000, 0, 1, 2, 3}).data()));

@@ -1,0 +1,343 @@
+#include "velmar/expressions/expression_placement.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "stv/reports/entry_report.h"
+#include "stv/reports/staff_tracker.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entrydraw/entry_lyrics.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
+#include "velmar/layout/meas_spacing_opts.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/placed/expression_text_drawing.h"
+#include "velmar/util/engine_math.h"
+
+namespace {
+
+// A staff percent of 0 or below would divide by nothing: it reads 100.
+double ExprPlaceSafePercent(float percent)
+{
+    return percent > 0.0f ? double(percent) : 100.0;
+}
+
+// v x 100 / percent, rounded half away from zero.
+int32_t ExprPlaceUnscale(int32_t value, double percent)
+{
+    return RoundHalfAwayToInt32(double(value) * 100.0 / percent);
+}
+
+// A rectangle edge in 1/64 VVPU as whole VVPU (rounded half away from
+// zero), taken back from the graphics state's scale.
+int32_t ExprPlaceEdgeVvpu(int32_t edge64)
+{
+    const int32_t vvpu = (edge64 >= 0 ? edge64 + 32 : edge64 - 32) / 64;
+    const float scale = GlobalGState.GetScale();
+    if (scale <= 0.0f || scale == 100.0f)
+        return vvpu;
+    return RoundHalfAwayToInt32(double(vvpu) * 100.0 / double(scale));
+}
+
+// Whether an item at x (from the music start) falls outside the measure:
+// before it while nothing may reach to the left, or at or past its stored
+// width while the right limit reaches that width.
+bool ExprPlaceOutsideMeasure(int16_t measure, int32_t x, int32_t leftAllowance, int32_t rightLimit)
+{
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return false;
+    const int32_t width = spec.record.measpace;
+    if (x < 0 && leftAllowance == 0)
+        return true;
+    return x >= width && rightLimit >= width;
+}
+
+}  // namespace
+
+bool IsBeatPlacementMode(int32_t mode)
+{
+    return mode == kExprHorzBeat || mode == kExprHorzManual || uint32_t(mode) > uint32_t(kExprHorzAfterClefKeyTime2);
+}
+
+int32_t CalcXPos(const ExprPlacement& placement, int32_t musicStartX, int32_t leftEdgeX, float staffPercent,
+                 int32_t timeSigX, int16_t measure, int32_t measureWidth, const std::vector<ENTREPORT>& entries)
+{
+    const double percent = ExprPlaceSafePercent(staffPercent);
+    const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
+    const int32_t m = ExprPlaceUnscale(musicStartX, percent);
+    const int32_t l = ExprPlaceUnscale(leftEdgeX, percent);
+    const int32_t afterFront = m + ExprPlaceUnscale(spacing.GetFrontSpaceOfMeasure(measure), percent);
+    int32_t x = m;
+    switch (placement.horizontalMode) {
+    case kExprHorzLeftEdge:
+        x = l;
+        break;
+    case kExprHorzTimeSig:
+        x = timeSigX != 0 ? ExprPlaceUnscale(timeSigX, percent) : afterFront;
+        break;
+    case kExprHorzBeat:
+    case kExprHorzManual:
+        x = afterFront;
+        break;
+    case kExprHorzBarlineCentre:
+        x = l + (m - ExprPlaceUnscale(leftEdgeX - measureWidth, percent)) / 2;
+        break;
+    case kExprHorzMusicCentre: {
+        const int32_t front = spacing.GetFrontSpaceOfMeasure(measure);
+        const int32_t back = spacing.GetBackSpaceOfMeasure(measure);
+        x = m + ExprPlaceUnscale(front + (measureWidth - front - back) / 2, percent);
+        break;
+    }
+    case kExprHorzRightEdge:
+        x = m + ExprPlaceUnscale(measureWidth, percent);
+        break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: {
+        if (entries.empty()) {
+            x = afterFront;
+            break;
+        }
+        const int32_t v = afterFront;
+        const ENTREPORT& first = entries.front();
+        int32_t leftMost = INT32_MAX;
+        int32_t rightMost = INT32_MIN;
+        for (const ENTREPORT& entry : entries) {
+            leftMost = std::min(leftMost, v + entry.leftExtent);
+            rightMost = std::max(rightMost, v + entry.rightExtent);
+        }
+        const int32_t attach = v + first.stemX;
+        const int32_t own = v + first.entryX;
+        const bool flagged = (first.entryFlags & kEntryReportStemUp) != 0;
+        switch (placement.horizontalMode) {
+        case 9:
+            x = leftMost;
+            break;
+        case 10:
+            x = attach;
+            break;
+        case 11:
+            x = flagged ? own + (attach - leftMost) / 2 : own + (rightMost - attach) / 2;
+            break;
+        case 12:
+            x = leftMost + (rightMost - leftMost) / 2;
+            break;
+        case 13:
+            x = flagged ? leftMost : attach;
+            break;
+        default:
+            x = rightMost;
+            break;
+        }
+        break;
+    }
+    default:
+        x = m;
+        break;
+    }
+    return x + placement.horizontalOffset;
+}
+
+int32_t GetTrackerMusicStart(const IMTRACKER& tracker)
+{
+    int32_t musicStart = tracker.measureX;
+    if (tracker.keySigWidth != 0)
+        musicStart = std::max(musicStart, tracker.keySigX + tracker.keySigWidth);
+    if (tracker.timeSigWidth != 0)
+        musicStart = std::max(musicStart, tracker.timeSigX + tracker.timeSigWidth);
+    return musicStart;
+}
+
+int32_t CalcXPosFromTracker(const ExprPlacement& placement, const IMTRACKER& tracker,
+                            const std::vector<ENTREPORT>& entries)
+{
+    const int16_t percent = GetStaffPercentInSystem(tracker.system, tracker.staff);
+    const int32_t timeSigX = tracker.timeSigWidth != 0 ? tracker.timeSigX : 0;
+    return CalcXPos(placement, GetTrackerMusicStart(tracker), tracker.measureX, float(percent), timeSigX, tracker.measure,
+                    tracker.measureWidth, entries);
+}
+
+int32_t CalcYPos(const ExprPlacement& placement, int16_t system, int16_t staff, int32_t topLineY, int32_t refLineY,
+                 const std::vector<ENTREPORT>& entries)
+{
+    const int32_t mode = placement.verticalMode;
+    if (mode == kExprVertAboveStaff || mode == kExprVertBelowStaff) {
+        const uint16_t tag = mode == kExprVertAboveStaff ? kExprAboveStaffBaseline : kExprBelowStaffBaseline;
+        return refLineY + GetBaselineTotal(0, system, staff, tag) + placement.verticalOffset;
+    }
+    if (mode == 2 || mode == kExprVertRefLine)
+        return topLineY + placement.verticalOffset;
+    if (mode < kExprVertEntryHighNote || mode > kExprVertBelowStaffOrEntry)
+        return 0;
+
+    int32_t highestTop = INT32_MIN;
+    int32_t lowestBottom = INT32_MAX;
+    int32_t lowestFirstNote = INT32_MAX;
+    int32_t highestLastNote = INT32_MIN;
+    for (const ENTREPORT& entry : entries) {
+        const ERECT rect = entry.GetRectCopy();
+        if (!rect.IsEmpty()) {
+            highestTop = std::max(highestTop, ExprPlaceEdgeVvpu(rect.top));
+            lowestBottom = std::min(lowestBottom, ExprPlaceEdgeVvpu(rect.bottom));
+        }
+        const int32_t last = entry.noteCount > 0 ? entry.noteCount - 1 : 0;
+        lowestFirstNote = std::min(lowestFirstNote, entry.NoteY(0));
+        highestLastNote = std::max(highestLastNote, entry.NoteY(last));
+    }
+    const bool haveEntry = !entries.empty();
+    if (highestTop == INT32_MIN)
+        highestTop = topLineY;
+    if (lowestBottom == INT32_MAX)
+        lowestBottom = topLineY;
+    const int32_t entryOffset = placement.entryOffset;
+    if (haveEntry || mode == kExprVertAboveStaffOrEntry || mode == kExprVertBelowStaffOrEntry) {
+        switch (mode) {
+        case kExprVertEntryHighNote:
+            return highestLastNote + entryOffset;
+        case kExprVertEntryLowNote:
+            return lowestFirstNote + entryOffset;
+        case kExprVertEntryTop:
+            return highestTop + entryOffset;
+        case kExprVertEntryBottom:
+            return lowestBottom + entryOffset;
+        case kExprVertAboveStaffOrEntry: {
+            const int32_t y = refLineY + GetBaselineTotal(0, system, staff, kExprAboveStaffBaseline) +
+                              placement.verticalOffset;
+            return haveEntry ? std::max(y, highestTop + entryOffset) : y;
+        }
+        default: {
+            const int32_t y = refLineY + GetBaselineTotal(0, system, staff, kExprBelowStaffBaseline) +
+                              placement.verticalOffset;
+            return haveEntry ? std::min(y, lowestBottom + entryOffset) : y;
+        }
+        }
+    }
+    return topLineY + placement.verticalOffset;
+}
+
+std::vector<ENTREPORT> CollectEntryReports(int16_t staff, int16_t measure, int16_t system, int32_t position,
+                                           int16_t layer, int16_t graceIndex, bool voiceTwo)
+{
+    std::vector<ENTREPORT> collected;
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return collected;
+    const auto reports = list->GetSystemEntryReports(staff, measure, layer < 0 ? kEveryReportLayer : layer);
+    int32_t skip = -1;  // entries still to pass over after the first match
+    for (const IMTREPORTLIST::SystemEntryReport& kept : reports) {
+        if (kept.system != system)
+            continue;
+        const ENTREPORT& entry = *kept.report;
+        if (skip > 0) {
+            --skip;
+            if (skip == 0) {
+                collected.push_back(entry);
+                break;
+            }
+            continue;
+        }
+        if (entry.elapsed != position || ((entry.entryFlags & kEntryReportVoiceTwo) != 0) != voiceTwo)
+            continue;
+        const bool grace = (entry.entryFlags & kEntryReportGrace) != 0;
+        if (graceIndex > 0) {
+            if (graceIndex == 1) {
+                collected.push_back(entry);
+                break;
+            }
+            skip = graceIndex - 1;
+            continue;
+        }
+        if (grace)
+            continue;
+        collected.push_back(entry);
+        break;
+    }
+    return collected;
+}
+
+bool PlaceAssignment(const MEASEXPRASSIGN& assign, ShapeExpression* shape, TextExpression* text,
+                     const ExprPlaceContext& context, ExprPlacedGeometry* out, Report_Object* owner)
+{
+    const int16_t staff = context.staffOverride != 0 ? context.staffOverride : assign.GetStaff(context.listId, false);
+    if (staff != context.staff || (!text && !shape))
+        return false;
+    const ExprPlacement placement = text ? GetPlacement(*text) : GetPlacement(*shape);
+    const int16_t layerBits = int16_t(assign.flag & kExprAssignLayerMask);
+    const int32_t position = assign.GetMeasurePos();
+    const std::vector<ENTREPORT> entries =
+        CollectEntryReports(staff, context.measure, context.system, position, int16_t(layerBits - 1),
+                            assign.graceNoteIndex, (assign.flag & kExprAssignVoice2) != 0);
+    const double percent = ExprPlaceSafePercent(context.staffPercent);
+    const int32_t musicStart = RoundHalfAwayToInt32(double(context.musicStartX) * percent / 100.0);
+    const int32_t x = CalcXPos(placement, musicStart, context.leftEdgeX, float(percent), context.timeSigX,
+                               context.measure, context.measureWidth, entries);
+    const int32_t y = CalcYPos(placement, context.system, staff, context.topLineY, context.refLineY, entries);
+
+    const int32_t mode = placement.horizontalMode;
+    int32_t dx = assign.horzVvpuOff;
+    if (mode == kExprHorzBeat || mode == kExprHorzManual ||
+        (mode >= kExprHorzEntryLeft && mode <= kExprHorzEntryRight && entries.empty()))
+        dx += VduToMeasPos(staff, context.measure, position, context.system, kMeasPosMusicArea, 0);
+
+    if (context.clip) {
+        const int32_t r = x + dx - context.musicStartX;
+        if (ExprPlaceOutsideMeasure(context.measure, r, context.leftAllowance, context.rightLimit))
+            return false;
+    }
+
+    StGStateScales keptScales;
+    GState& state = GlobalGState;
+    int32_t scaledWidth = RoundHalfAwayToInt32(double(context.storedWidth) * context.horzScalePercent / 100.0);
+    if (percent != 100.0) {
+        dx = ExprPlaceUnscale(dx, percent);
+        scaledWidth = ExprPlaceUnscale(scaledWidth, percent);
+        const float scale = float(percent * double(context.baseScale) / 100.0);
+        state.SetScale(scale, false, true);
+        state.SetFontScaling(scale, false);
+    }
+    if (context.clip && context.leftAllowance != 0 && context.storedWidth != 0) {
+        EGraphicsContext* device = state.GetCurrentContext();
+        const int32_t symbol = device ? RoundHalfAwayToInt32(device->GetCachedSymbolWidth()) : 0;
+        scaledWidth -= 2 * symbol;
+        const int32_t shift = RoundHalfAwayToInt32(double(context.leftAllowance) * double(scaledWidth) /
+                                                   double(context.storedWidth));
+        dx -= shift + symbol;
+    }
+    const int32_t finalX = dx + x;
+    const int32_t finalY = y + assign.vertOff;
+
+    const bool followsEntry = (assign.flag & kExprAssignNotScaled) == 0 && !entries.empty() &&
+                              ExprModeIsBeatPositioned(mode);
+    const float entrySize = entries.empty() ? 100.0f : entries.front().drawScale;
+    if (followsEntry)
+        state.SetFontScaling(entrySize * state.GetFontScaling() / 100.0f, false);
+
+    {
+        StObjectMarker marker(kObjectMarkerMeasExpression, owner);
+        if ((assign.flag & kExprAssignShape) != 0 || !text) {
+            if (shape) {
+                SHAPEDEF* drawn = shape->textOrShapeId != 0 ? &shape->shape : nullptr;
+                shape->Draw(nullptr, finalX, finalY, RoundHalfAwayToInt32(context.baseScale), drawn,
+                            shape->measExprAlign);
+            }
+        } else {
+            DrawJustifiedExpressionText(*text, finalX, finalY, placement.textAlignment,
+                                        (assign.flag & kExprAssignNotScaled) == 0, nullptr,
+                                        ExprModeIsBeatPositioned(mode) && !entries.empty() ? entrySize : 100.0f);
+        }
+        if (out) {
+            out->scales.CaptureCurrent();
+            out->x64 = finalX * 64;
+            out->y64 = finalY * 64;
+        }
+    }
+    return true;
+}
