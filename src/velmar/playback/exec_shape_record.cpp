@@ -5,37 +5,36 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/expressions/expression_def_store.h"
+#include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
 
 namespace {
 
-// Words of incidence 0 of a text or shape expression definition: the
-// playback value (the executable shape id) and the flag word.
-constexpr int32_t kExecShapeDefValueWord = 2;
-constexpr int32_t kExecShapeDefFlagWord = 5;
-constexpr uint16_t kExecShapeDefRunsShape = 0x2000;
-
-// Every definition of the tag that plays through an executable shape above
-// `deleted` names it one lower. Only incidence 0 is rewritten, so the
-// definition's other words and its description stay as they are.
-void ExecShapeRenumberDefinitions(uint16_t tag, uint16_t deleted)
+// Every definition that plays through an executable shape above `deleted`
+// names it one lower. Only the definition words are saved again, so a text
+// definition keeps its description.
+void ExecShapeRenumberDefinitions(bool text, uint16_t deleted)
 {
-    STVLIST<uint16_t> ids;
-    if (!CollectOtherCmpers(tag, 1, 0x7FFF, ids))
-        return;
-    for (int32_t i = 0; i < ids.GetCount(); ++i) {
-        uint16_t id = 0;
-        ids.GetAt(i, &id);
-        int16_t words[6] = {};
-        if (!LoadOtherRecord(tag, id, 0, words, nullptr))
+    const uint16_t tag = text ? kTextExprDefTag : kShapeExprDefTag;
+    for (uint16_t id = 0; StepExprDefId(tag, id, true);) {
+        ExprDefWords words;
+        if (text) {
+            TextExprDef definition(id);
+            words = definition.Words();
+        } else {
+            ShapeExprDef definition(id);
+            words = definition.Words();
+        }
+        const uint16_t named = uint16_t(words.value);
+        if ((words.flag & kExprRunsExecShape) == 0 || named <= deleted || named > kLastExecShapeId)
             continue;
-        const uint16_t flag = uint16_t(words[kExecShapeDefFlagWord]);
-        const uint16_t named = uint16_t(words[kExecShapeDefValueWord]);
-        if ((flag & kExecShapeDefRunsShape) == 0 || named <= deleted || named > kLastExecShapeId)
-            continue;
-        words[kExecShapeDefValueWord] = int16_t(named - 1);
-        SaveOtherRecord(tag, id, 0, words);
+        words.value = int16_t(named - 1);
+        if (text)
+            SaveTextExprDefWords(words, id);
+        else
+            SaveShapeExprDefWords(words, id);
     }
 }
 
@@ -122,8 +121,8 @@ void DeleteExecShapeAndRenumber(uint16_t id)
 {
     if (id == 0 || id > kLastExecShapeId)
         return;
-    ExecShapeRenumberDefinitions(kTextExprDefTag, id);
-    ExecShapeRenumberDefinitions(kShapeExprDefTag, id);
+    ExecShapeRenumberDefinitions(true, id);
+    ExecShapeRenumberDefinitions(false, id);
     DeleteExecShapeAll(id);
     DeleteOtherRecords(kExecShapeStepsTag, id, 0, kIncidentAfterLast);
     for (uint32_t n = uint32_t(id) + 1; n <= kLastExecShapeId && ExecShapeExists(uint16_t(n)); ++n)

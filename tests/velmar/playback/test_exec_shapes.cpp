@@ -4,7 +4,10 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
@@ -131,6 +134,7 @@ TEST_F(ExecShapeRecords, DeletingRenumbersTheLaterShapesAndTheDefinitionsThatNam
         }
     }
 
+    ASSERT_TRUE(SaveTextExprDescription(1, "kept"));
     DeleteExecShapeAndRenumber(2);
     std::vector<int16_t> repeats;
     for (uint16_t id = 0; ExecShapeRecord::NextId(&id);) {
@@ -145,6 +149,9 @@ TEST_F(ExecShapeRecords, DeletingRenumbersTheLaterShapesAndTheDefinitionsThatNam
         const int16_t value = d.text ? TextExprDef(d.defId).value : ShapeExprDef(d.defId).value;
         EXPECT_EQ(value, d.expected) << d.text << " " << d.defId;
     }
+    char description[kTextExprDescriptionBytes] = {};
+    LoadOtherString(kTextExprDefTag, 1, kTextExprDescriptionIncident, description, sizeof description, nullptr);
+    EXPECT_STREQ(description, "kept");
 }
 
 TEST_F(ExecShapeRecords, EqualityComparesFieldsAndShapesByTheirPaths)
