@@ -30,6 +30,7 @@ struct PlayBuildResumeState {
     int16_t copyPending = 0;
     // The expression builder.
     int16_t targetIndex = 0;
+    int16_t pieceIndex = 0;  // the refused piece of a split message
     int16_t previousValue = 0;
     int16_t currentValue = 0;
     int32_t shapePosition = 0;

@@ -34,9 +34,10 @@ void PLAYPACKET_LIST::AppendSplitMessage(const uint8_t* bytes, int32_t length)
     }
 }
 
-bool PLAYPACKET_LIST::QueueAll(int32_t outputKind) const
+bool PLAYPACKET_LIST::QueueAll(int32_t outputKind, int32_t* next) const
 {
-    for (int32_t i = 0; i < GetCount(); ++i) {
+    int32_t i = next && *next > 0 ? *next : 0;
+    for (; i < GetCount(); ++i) {
         PLAYPACKET packet;
         GetAt(i, &packet);
         packet.time = templatePacket.time;
@@ -46,8 +47,13 @@ bool PLAYPACKET_LIST::QueueAll(int32_t outputKind) const
         packet.layer = templatePacket.layer;
         packet.route = templatePacket.route;
         packet.flags = uint16_t(packet.flags | (templatePacket.flags & kPlayPacketValueModeMask));
-        if (!QueuePlayPacket(&packet, outputKind != 0))
+        if (!QueuePlayPacket(&packet, outputKind != 0)) {
+            if (next)
+                *next = i;
             return false;
+        }
     }
+    if (next)
+        *next = i;
     return true;
 }
