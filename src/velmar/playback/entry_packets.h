@@ -1,0 +1,70 @@
+// Entry packets: the per-note timing and pitch changes that turn the
+// notated entries of a layer into what is played (grace-note placement,
+// swing, articulation playback effects), and the staff's stored MIDI
+// expression events as play packets. The note packet builder then turns the
+// entries and their deltas into note-on and note-off packets.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/playback/note_packets.h"
+#include "velmar/playback/play_packet.h"
+#include "velmar/util/stvlist.h"
+
+class TENTRY;
+struct TIMESIG;
+
+// Classes of a position in its beat.
+enum : int32_t {
+    kBeatPositionOther = 0,
+    kBeatPositionMeasureStart = 8,  // the start of the measure's first beat
+    kBeatPositionBeatStart = 16,    // the start of any other beat
+    kBeatPositionSubdivision = 32,  // a subdivision of a beat
+};
+
+// The class of the position in the time signature; the beat's duration and
+// the subdivision offset found (0 when none) into the outputs given.
+int32_t ClassifyBeatPosition(int32_t position, const TIMESIG& timeSig, int32_t* beatDuration,
+                             int32_t* subdivisionOffset);
+
+// Swings the entry: a start (end) on a beat subdivision, for an entry at
+// least as long as the subdivision offsets of its start and end, moves by
+// swing / 6 (rounded half away from zero) in each of its note deltas.
+void ApplySwing(const TENTRY* entries, int32_t index, const TIMESIG& timeSig, PLAYDELTA* deltas, int32_t swing);
+
+// The entry is a grace note that plays; with `keepRecorded` (the performance
+// option bit 0) one whose notes carry recorded start or end offsets keeps
+// its timing. Otherwise the run of grace entries from it to the next main
+// entry sounds as notes of `graceDuration` ending at the main entry: its
+// elapsed position moves back by the run's length from it, never before
+// time 0 of the run (`measureTime` + elapsed stays 0 or more), and its
+// duration becomes `graceDuration`. True when the entry was moved.
+bool PlaceGraceEntry(TENTRY* entries, int32_t count, int32_t index, int32_t graceDuration, int32_t measureTime,
+                     bool keepRecorded);
+
+// The entry's articulation assignments with a playback effect applied to
+// its note deltas (12 from `deltas`).
+void ApplyArticulationPlayback(const TENTRY* entries, int32_t index, PLAYDELTA* deltas);
+
+// A swing change of a run: from `time` on the route swings by `value`.
+struct SwingChange {
+    int16_t route = 0;
+    int32_t time = 0;
+    int16_t value = 0;
+};
+// Sorts by route, then time (untouched when already in order).
+void SortSwingChanges(STVLIST<SwingChange>& changes);
+// The last change of the route at or before the time in the sorted list,
+// else the run's current swing of the route; 0 for route -1.
+int32_t GetSwingValueAt(int16_t route, int32_t time, const STVLIST<SwingChange>* changes);
+
+// The stored MIDI events of the staff in the current measure of the window
+// as packets at measure time + position - window start (absolute values,
+// layer 5, the given route); events outside the window are skipped and
+// nothing is queued for a negative route. Each refused push is retried
+// after the waiting step; false when the user breaks off meanwhile.
+bool QueueMidiExpressionPackets(int16_t staffIndex, int16_t staff, const PlayRunWindow& window, int32_t measureTime,
+                                int32_t outputKind, int16_t route);
+// The packet of one stored event.
+PLAYPACKET MakeMidiExpressionPacket(const struct MidiEventRecord& record, int16_t staffIndex, int16_t staff,
+                                    int16_t route, int32_t time);
