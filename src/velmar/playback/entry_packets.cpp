@@ -8,7 +8,11 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/duration_dots.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/playback/play_state.h"
@@ -205,6 +209,59 @@ void ApplyArticulationPlayback(const TENTRY* entries, int32_t index, PLAYDELTA* 
         if (assign.imrkdef == 0 || !definition.Load(uint16_t(assign.imrkdef)))
             continue;
         definition.ApplyPlaybackEffect(entry, index, entryDeltas);
+    }
+}
+
+int16_t OttavaKeyOffset(int16_t shapeType)
+{
+    switch (shapeType) {
+    case 4:
+        return -12;
+    case 5:
+        return 12;
+    case 20:
+        return -24;
+    case 21:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+void ApplyOttavaShapes(int16_t staff, int16_t measure, const MeasSpecData& spec, const TENTRY* entries,
+                       int32_t index, PLAYDELTA* deltas)
+{
+    if (entries == nullptr || deltas == nullptr || (spec.auxflag & kAuxflagSmartShapes) == 0)
+        return;
+    const TENTRY& entry = entries[index];
+    if (!EntryPacketsPlays(entry))
+        return;
+    const auto before = [](int16_t m1, int32_t p1, int16_t m2, int32_t p2) {
+        return m1 < m2 || (m1 == m2 && p1 < p2);
+    };
+    int16_t count = 0;
+    SmartShapeMeasMark mark;
+    mark.Load(measure, 0, &count);
+    for (int16_t i = 0; i < count; ++i) {
+        if (!mark.Load(measure, i))
+            continue;
+        SMARTSHAPE shape;
+        if (!shape.Load(uint16_t(mark.shapeNum)) || (shape.flag & kSmartShapeTypeValid) == 0 ||
+            (shape.flag & kSmartShapeNotMeasureAttached) != 0)
+            continue;
+        const SsEndPt& from = shape.startTermSeg.endPt;
+        const SsEndPt& to = shape.endTermSeg.endPt;
+        if (from.inst != staff || to.inst != staff)
+            continue;
+        if (before(measure, entry.elapsed, from.meas, from.davOrEntry) ||
+            before(to.meas, to.davOrEntry, measure, entry.elapsed))
+            continue;
+        const int16_t offset = OttavaKeyOffset(shape.shapeType);
+        if (offset == 0)
+            continue;
+        PLAYDELTA* entryDeltas = deltas + size_t(index) * kPlayDeltasPerEntry;
+        for (int32_t n = 0; n < kPlayDeltasPerEntry; ++n)
+            entryDeltas[n].keyOffset = offset;
     }
 }
 

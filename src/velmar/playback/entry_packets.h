@@ -46,6 +46,16 @@ bool PlaceGraceEntry(TENTRY* entries, int32_t count, int32_t index, int32_t grac
 // its note deltas (12 from `deltas`).
 void ApplyArticulationPlayback(const TENTRY* entries, int32_t index, PLAYDELTA* deltas);
 
+// Every note delta of a played entry under an ottava shape of the staff
+// (a smart shape marked in the measure with both ends on the staff and the
+// entry's position between its ends, both included) takes the shape's key
+// offset: type 4 -12, 5 +12, 20 -24, 21 +24. Only for a measure whose spec
+// marks smart shapes.
+void ApplyOttavaShapes(int16_t staff, int16_t measure, const struct MeasSpecData& spec, const TENTRY* entries,
+                       int32_t index, PLAYDELTA* deltas);
+// The key offset of a smart-shape type; 0 for types that do not transpose.
+int16_t OttavaKeyOffset(int16_t shapeType);
+
 // A swing change of a run: from `time` on the route swings by `value`.
 struct SwingChange {
     int16_t route = 0;

@@ -16,6 +16,10 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 
 // What entries play: beat classes, swing, grace placement, articulation
 // effects, swing changes and the staff's stored MIDI events as packets.
@@ -264,6 +268,44 @@ TEST_F(EntryPacketRecords, StoredMidiEventsBecomePacketsInsideTheWindow)
 
     EXPECT_TRUE(QueueMidiExpressionPackets(1, 3, window, 8192, 0, -1));
     EXPECT_EQ(GetPlayQueueCount(), 0);
+}
+
+TEST_F(EntryPacketRecords, OttavaShapesTransposeTheEntriesTheyCoverEndsIncluded)
+{
+    SMARTSHAPE shape;
+    shape.shapeType = 5;
+    shape.flag = kSmartShapeTypeValid;
+    shape.startTermSeg.endPt = SsEndPt{2, 3, 512};
+    shape.endTermSeg.endPt = SsEndPt{2, 3, 2048};
+    ASSERT_TRUE(shape.Save(1, true, 0));
+    SmartShapeMeasMark mark;
+    mark.shapeNum = 1;
+    ASSERT_TRUE(mark.Save(3, 0));
+    MeasSpecData spec;
+    spec.auxflag = kAuxflagSmartShapes;
+
+    struct Case {
+        int16_t staff;
+        int32_t position;
+        int16_t keyOffset;
+    };
+    const Case cases[] = {{2, 512, 12}, {2, 2048, 12}, {2, 1024, 12}, {2, 0, 0}, {2, 3072, 0}, {1, 1024, 0}};
+    for (const Case& c : cases) {
+        std::vector<TENTRY> entries = {PlayedEntry(c.position, 256)};
+        std::vector<PLAYDELTA> deltas(kPlayDeltasPerEntry);
+        ApplyOttavaShapes(c.staff, 3, spec, entries.data(), 0, deltas.data());
+        EXPECT_EQ(deltas[0].keyOffset, c.keyOffset) << c.staff << " " << c.position;
+        EXPECT_EQ(deltas[11].keyOffset, c.keyOffset);
+    }
+    // A measure whose spec marks no shapes is not looked at.
+    std::vector<TENTRY> entries = {PlayedEntry(1024, 256)};
+    std::vector<PLAYDELTA> deltas(kPlayDeltasPerEntry);
+    ApplyOttavaShapes(2, 3, MeasSpecData(), entries.data(), 0, deltas.data());
+    EXPECT_EQ(deltas[0].keyOffset, 0);
+
+    const int16_t types[][2] = {{4, -12}, {5, 12}, {20, -24}, {21, 24}, {3, 0}};
+    for (const auto& t : types)
+        EXPECT_EQ(OttavaKeyOffset(t[0]), t[1]);
 }
 
 }  // namespace entry_packets_test
