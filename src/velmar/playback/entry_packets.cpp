@@ -342,3 +342,74 @@ bool QueueMidiExpressionPackets(int16_t staffIndex, int16_t staff, const PlayRun
     }
     return true;
 }
+
+bool BuildLayerEntryPackets(TENTRY* entries, int32_t count, STVLIST<PLAYDELTA>& deltas,
+                            const EntryLayerPlayback& layer)
+{
+    if (entries == nullptr || count <= 0)
+        return true;
+    if (!deltas.SetCount(count * kPlayDeltasPerEntry))
+        return false;
+    PLAYDELTA* items = deltas.GetItems();
+    for (int32_t i = 0; i < count * kPlayDeltasPerEntry; ++i)
+        items[i].Clear();
+
+    TIMESIG fallbackSig;
+    fallbackSig.Set(4, 1024, false, false);
+    const TIMESIG& timeSig = layer.timeSig ? *layer.timeSig : fallbackSig;
+    int32_t currentMap = layer.percussionMap;
+    int32_t valid = 0;
+    for (int32_t i = 0; i < count && (entries[i].flags & kEntryValid); ++i, ++valid) {
+        TENTRY& entry = entries[i];
+        if (entry.flags & kEntryGraceNote)
+            PlaceGraceEntry(entries, count, i, layer.graceDuration, layer.measureTime,
+                            (layer.performanceBits & kPerformanceTiming) != 0);
+        const int32_t at = layer.measureTime + entry.elapsed;
+        const int32_t swing = GetSwingValueAt(layer.route, at, layer.swingChanges);
+        if (swing != 0)
+            ApplySwing(entries, i, timeSig, items, swing);
+        ApplyArticulationPlayback(entries, i, items);
+        if (layer.swingChanges)
+            SortSwingChanges(*layer.swingChanges);
+        if (!layer.rebuildingTimeMap && layer.spec)
+            ApplyOttavaShapes(layer.staff, layer.measure, *layer.spec, entries, i, items);
+        if (layer.percussion) {
+            for (int32_t c = layer.mapChanges ? layer.mapChanges->GetCount() - 1 : -1; c >= 0; --c) {
+                PercussionMapChange change;
+                layer.mapChanges->GetAt(c, &change);
+                if (change.staffIndex == layer.staffIndex &&
+                    (change.layer == layer.layer || change.layer == kPercussionMapChangeAllLayers) &&
+                    change.time <= at) {
+                    currentMap = change.mapId;
+                    break;
+                }
+            }
+            items[size_t(i) * kPlayDeltasPerEntry].percussionMap = currentMap;
+        }
+    }
+
+    NotePacketFrame frame;
+    frame.entries = entries;
+    frame.entryCount = valid;
+    frame.deltas = items;
+    frame.staffIndex = layer.staffIndex;
+    frame.staff = layer.staff;
+    frame.layer = layer.layer;
+    frame.route = layer.route;
+    frame.measureStart = layer.measureTime;
+    frame.outputKind = layer.outputKind;
+    // A staff with its own time signature fills the measure.
+    frame.scaleNumerator = layer.measureDuration;
+    frame.scaleDenominator = timeSig.GetMeasureDuration();
+    frame.performanceFlags = layer.performanceBits;
+    frame.selectedStaffCopies = layer.selectedStaff;
+    frame.key = layer.key;
+    frame.window = layer.window;
+    PlayBuildResumeState resume;
+    while (!BuildNotePlayPackets(frame, resume)) {
+        WaitForQueueRoom();
+        if (PollUserBreak(layer.breakContext, false))
+            return false;
+    }
+    return true;
+}

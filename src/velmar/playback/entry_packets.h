@@ -78,3 +78,46 @@ bool QueueMidiExpressionPackets(int16_t staffIndex, int16_t staff, const PlayRun
 // The packet of one stored event.
 PLAYPACKET MakeMidiExpressionPacket(const struct MidiEventRecord& record, int16_t staffIndex, int16_t staff,
                                     int16_t route, int32_t time);
+
+// A percussion-map change of a run: from `time` on the layer (5: every
+// layer) of the staff index plays with map `mapId`.
+struct PercussionMapChange {
+    int16_t staffIndex = 0;
+    int16_t layer = 0;
+    int32_t time = 0;
+    int32_t mapId = -1;
+};
+constexpr int16_t kPercussionMapChangeAllLayers = 5;
+
+// What one layer of one staff measure is played with.
+struct EntryLayerPlayback {
+    int16_t staffIndex = 0;
+    int16_t staff = 0;
+    int16_t measure = 1;
+    int16_t layer = 0;
+    int16_t route = 0;                  // of the layer's play-spec entry
+    int32_t measureTime = 0;            // playback time of the window's start position
+    int32_t measureDuration = 0;        // of the measure
+    const TIMESIG* timeSig = nullptr;   // the staff's in the measure
+    const KeySpec* key = nullptr;
+    const struct MeasSpecData* spec = nullptr;
+    int32_t graceDuration = 0;          // the document's grace-note playback duration
+    uint16_t performanceBits = 0;       // playback option bits 0-1
+    int32_t outputKind = 0;
+    bool selectedStaff = false;
+    bool rebuildingTimeMap = false;
+    bool percussion = false;
+    int32_t percussionMap = -1;         // the layer's map to start with
+    STVLIST<SwingChange>* swingChanges = nullptr;
+    const STVLIST<PercussionMapChange>* mapChanges = nullptr;
+    PlayRunWindow window;
+    int32_t breakContext = 0;
+};
+
+// The entries of one layer frame made into note packets: the deltas reset
+// (12 per entry), each entry up to the first invalid one placed as a grace
+// note, swung, given its articulation and ottava effects and the percussion
+// map in effect, then the note packet builder, retried after the waiting
+// step while the queue refuses. False on a user break.
+bool BuildLayerEntryPackets(TENTRY* entries, int32_t count, STVLIST<PLAYDELTA>& deltas,
+                            const EntryLayerPlayback& layer);

@@ -308,4 +308,72 @@ TEST_F(EntryPacketRecords, OttavaShapesTransposeTheEntriesTheyCoverEndsIncluded)
         EXPECT_EQ(OttavaKeyOffset(t[0]), t[1]);
 }
 
+std::vector<PLAYPACKET> EntryNoteOns()
+{
+    std::vector<PLAYPACKET> out;
+    PQPLAYPACKET element;
+    while (PopPlayPacket(0, &element, false, true))
+        if (element.packet.kind == MIDI_KEYON)
+            out.push_back(element.packet);
+    return out;
+}
+
+TEST_F(EntryPacketRecords, ALayerPlaysItsGraceNotesSwingAndPercussionMaps)
+{
+    const TIMESIG sig = EntryTimeSig(4, 1024);
+    std::vector<TENTRY> entries = {PlayedEntry(0, 512),
+                                   PlayedEntry(512, 512),
+                                   PlayedEntry(1024, 256, 1, kEntryGraceNote),
+                                   PlayedEntry(1024, 256, 1, kEntryGraceNote),
+                                   PlayedEntry(1024, 256, 1, kEntryGraceNote),
+                                   PlayedEntry(1024, 1024),
+                                   PlayedEntry(2048, 1024)};
+    entries[6].flags &= ~kEntryValid;  // the frame ends before it
+    STVLIST<SwingChange> swing;
+    swing.Add(SwingChange{5, 0, 300});
+    STVLIST<PercussionMapChange> maps;
+    maps.Add(PercussionMapChange{1, 0, 4096 + 1000, 7});
+    maps.Add(PercussionMapChange{1, 2, 0, 9});  // another layer
+
+    EntryLayerPlayback layer;
+    layer.staffIndex = 1;
+    layer.staff = 3;
+    layer.measure = 2;
+    layer.route = 5;
+    layer.measureTime = 4096;
+    layer.measureDuration = 4096;
+    layer.timeSig = &sig;
+    layer.graceDuration = 128;
+    layer.swingChanges = &swing;
+    layer.percussion = true;
+    layer.mapChanges = &maps;
+    layer.percussionMap = 2;
+    STVLIST<PLAYDELTA> deltas;
+    ASSERT_TRUE(BuildLayerEntryPackets(entries.data(), int32_t(entries.size()), deltas, layer));
+    ASSERT_EQ(deltas.GetCount(), 7 * kPlayDeltasPerEntry);
+    const std::vector<PLAYPACKET> ons = EntryNoteOns();
+    std::vector<int32_t> times;
+    for (const PLAYPACKET& p : ons)
+        times.push_back(p.time - 4096);
+    EXPECT_EQ(times, (std::vector<int32_t>{0, 512 + 50, 640, 768, 896, 1024}));
+    EXPECT_EQ(deltas[0].durationOffset, 50);  // the first eighth ends on the off-beat
+    EXPECT_EQ(deltas[0].percussionMap, 2);
+    EXPECT_EQ(deltas[size_t(5) * kPlayDeltasPerEntry].percussionMap, 7);
+}
+
+TEST_F(EntryPacketRecords, AStaffWithItsOwnTimeSignatureFillsTheMeasure)
+{
+    const TIMESIG sig = EntryTimeSig(3, 1024);
+    std::vector<TENTRY> entries = {PlayedEntry(0, 1024), PlayedEntry(1024, 1024)};
+    EntryLayerPlayback layer;
+    layer.route = 1;
+    layer.measureDuration = 4096;
+    layer.timeSig = &sig;
+    STVLIST<PLAYDELTA> deltas;
+    ASSERT_TRUE(BuildLayerEntryPackets(entries.data(), 2, deltas, layer));
+    const std::vector<PLAYPACKET> ons = EntryNoteOns();
+    ASSERT_EQ(ons.size(), 2u);
+    EXPECT_EQ(ons[1].time, 1365);  // 1024 x 4096 / 3072, rounded
+}
+
 }  // namespace entry_packets_test
