@@ -7,6 +7,11 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/util/layers.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
@@ -28,6 +33,8 @@ constexpr uint16_t kEntryPacketsSilentEntry = kEntryFlags2Flag0400;
 constexpr uint32_t kEntryPacketsHasArticulations = 0x00200000;
 constexpr int16_t kEntryPacketsExpressionLayer = 5;
 constexpr int kEntryPacketsBreakContext = 0;
+// The layer option flag of a layer that plays.
+constexpr uint16_t kLayerPrefsPlays = 0x1000;
 
 // Bits of an articulation definition's second flag word that say how it
 // plays.
@@ -412,4 +419,66 @@ bool BuildLayerEntryPackets(TENTRY* entries, int32_t count, STVLIST<PLAYDELTA>& 
             return false;
     }
     return true;
+}
+
+bool BuildStaffEntryPackets(const StaffEntryPlayback& staff)
+{
+    SC_StaffPlaySpec playSpec;
+    if (!playSpec.Load(staff.staff))
+        playSpec = SC_StaffPlaySpec();
+    if (staff.playMidiExpressions &&
+        !QueueMidiExpressionPackets(staff.staffIndex, staff.staff, staff.window, staff.measureTime, staff.outputKind,
+                                    playSpec.GetRouteId(kEntryPacketsExpressionLayer)))
+        return false;
+
+    const TIMESIG timeSig(staff.staff, staff.measure);
+    const KeySpec key(staff.staff, staff.measure);
+    const bool savedPercussion = IsPercussionStaffMode();
+    const int16_t savedLayer = GetCurrentLayer();
+    PreparePercussionMapForStaff(staff.staff, staff.measure, 0);
+    const bool percussion = IsPercussionStaffMode();
+
+    bool result = true;
+    STVLIST<PLAYDELTA> deltas;
+    for (int16_t layer = 0; layer < 4 && result; ++layer) {
+        const LayerPrefs prefs(layer);
+        if ((prefs.flag & kLayerPrefsPlays) == 0)
+            continue;
+        SetCurrentLayer(layer);
+        TGRAF frame;
+        const uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff.staff), uint16_t(staff.measure), layer, false,
+                                                      nullptr, percussion, true, &key);
+        if (frameId == 0 || frame.GetEntryCount() <= 0)
+            continue;
+        frame.ApplyFrameOptions(frameId, uint16_t(staff.staff), uint16_t(staff.measure), &timeSig, &key, false);
+
+        EntryLayerPlayback playback;
+        playback.staffIndex = staff.staffIndex;
+        playback.staff = staff.staff;
+        playback.measure = staff.measure;
+        playback.layer = layer;
+        playback.route = playSpec.GetRouteId(layer);
+        playback.measureTime = staff.measureTime;
+        playback.measureDuration = staff.measureDuration;
+        playback.timeSig = &timeSig;
+        playback.key = &key;
+        playback.spec = staff.spec;
+        playback.graceDuration = staff.graceDuration;
+        playback.performanceBits = staff.performanceBits;
+        playback.outputKind = staff.outputKind;
+        playback.selectedStaff = staff.selectedStaff;
+        playback.rebuildingTimeMap = staff.rebuildingTimeMap;
+        playback.percussion = percussion;
+        playback.percussionMap = percussion ? GetStaffLayerPercussionMap(staff.staffIndex, layer) : -1;
+        playback.swingChanges = staff.swingChanges;
+        playback.mapChanges = staff.mapChanges;
+        playback.window = staff.window;
+        playback.breakContext = staff.breakContext;
+        result = BuildLayerEntryPackets(frame.GetEntry(0), frame.GetEntryCount(), deltas, playback);
+    }
+    SetCurrentLayer(savedLayer);
+    SetPercussionStaffMode(savedPercussion);
+    if (!result)
+        return false;
+    return !PollUserBreak(staff.breakContext, false);
 }

@@ -121,3 +121,29 @@ struct EntryLayerPlayback {
 // step while the queue refuses. False on a user break.
 bool BuildLayerEntryPackets(TENTRY* entries, int32_t count, STVLIST<PLAYDELTA>& deltas,
                             const EntryLayerPlayback& layer);
+
+// What one staff of a measure is played with.
+struct StaffEntryPlayback {
+    int16_t staffIndex = 0;
+    int16_t staff = 0;
+    int16_t measure = 1;
+    int32_t measureTime = 0;
+    int32_t measureDuration = 0;
+    const struct MeasSpecData* spec = nullptr;
+    bool playMidiExpressions = false;
+    uint16_t performanceBits = 0;
+    int32_t outputKind = 0;
+    int32_t graceDuration = 0;
+    bool selectedStaff = false;
+    bool rebuildingTimeMap = false;
+    STVLIST<SwingChange>* swingChanges = nullptr;
+    const STVLIST<PercussionMapChange>* mapChanges = nullptr;
+    PlayRunWindow window;
+    int32_t breakContext = 0;
+};
+// The staff's stored MIDI events (when asked) and every layer whose options
+// say it plays, each from its frame through BuildLayerEntryPackets with the
+// route of its play-spec entry; a staff or layer without music is skipped.
+// The current layer and the percussion mode are restored. False on a user
+// break, also one polled after the staff.
+bool BuildStaffEntryPackets(const StaffEntryPlayback& staff);
