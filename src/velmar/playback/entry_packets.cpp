@@ -13,6 +13,8 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/util/layers.h"
 #include "velmar/entrydraw/duration_dots.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/meas_spec_data.h"
@@ -481,4 +483,49 @@ bool BuildStaffEntryPackets(const StaffEntryPlayback& staff)
     if (!result)
         return false;
     return !PollUserBreak(staff.breakContext, false);
+}
+
+int32_t GetRunStaffIndex(uint16_t listId, int32_t slot, int16_t staff)
+{
+    if (listId == kFirstReservedIUList)
+        return slot >= 2 ? slot - 2 : -1;
+    const IULIST companion(kFirstReservedIUList);
+    const int16_t found = companion.GetSlotFromInst(staff);
+    return found >= 2 ? found - 2 : -1;
+}
+
+bool BuildEntryPlayPackets(const EntryPlayRequest& request)
+{
+    const IULIST slots(request.listId);
+    for (int32_t slot = 1; slot <= slots.GetCount(); ++slot) {
+        INSTUSED item;
+        const int16_t staff = slots.GetInstFromSlot(slot, kInstSlotStaff, &item);
+        if (staff == 0) {
+            if (item.inst == 0)
+                break;  // the end of the list's slots
+            continue;
+        }
+        if (staff == kInstSlotPlaceholder)
+            continue;
+        StaffEntryPlayback playback;
+        playback.staffIndex = int16_t(GetRunStaffIndex(request.listId, slot, staff));
+        playback.staff = staff;
+        playback.measure = request.measure;
+        playback.measureTime = request.measureTime;
+        playback.measureDuration = request.measureDuration;
+        playback.spec = request.spec;
+        playback.playMidiExpressions = request.playMidiExpressions;
+        playback.performanceBits = request.performanceBits;
+        playback.outputKind = request.outputKind;
+        playback.graceDuration = request.graceDuration;
+        playback.selectedStaff = request.selectedStaff != 0 && request.selectedStaff == staff;
+        playback.rebuildingTimeMap = request.rebuildingTimeMap;
+        playback.swingChanges = request.swingChanges;
+        playback.mapChanges = request.mapChanges;
+        playback.window = request.window;
+        playback.breakContext = request.breakContext;
+        if (!BuildStaffEntryPackets(playback))
+            return false;
+    }
+    return true;
 }

@@ -147,3 +147,30 @@ struct StaffEntryPlayback {
 // The current layer and the percussion mode are restored. False on a user
 // break, also one polled after the staff.
 bool BuildStaffEntryPackets(const StaffEntryPlayback& staff);
+
+// The index by which packets name a staff in the run: its slot number in
+// the score view's companion list (65400) minus 2; for another list's slot
+// the staff is looked up there. -1 when it is not there.
+int32_t GetRunStaffIndex(uint16_t listId, int32_t slot, int16_t staff);
+
+// One measure of a run: every staff slot of the instruments-used list in
+// slot order (other slots skipped) through BuildStaffEntryPackets.
+struct EntryPlayRequest {
+    uint16_t listId = 0;
+    int16_t measure = 1;
+    int32_t measureTime = 0;  // playback time of the window's start position
+    int32_t measureDuration = 0;
+    const struct MeasSpecData* spec = nullptr;
+    bool playMidiExpressions = false;
+    uint16_t performanceBits = 0;
+    int32_t outputKind = 0;
+    int32_t graceDuration = 0;
+    int16_t selectedStaff = 0;  // 0: none
+    bool rebuildingTimeMap = false;
+    STVLIST<SwingChange>* swingChanges = nullptr;
+    const STVLIST<PercussionMapChange>* mapChanges = nullptr;
+    PlayRunWindow window;
+    int32_t breakContext = 0;
+};
+// False on a user break.
+bool BuildEntryPlayPackets(const EntryPlayRequest& request);

@@ -7,6 +7,8 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/playback/entry_packets.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/packet_placement.h"
@@ -63,10 +65,10 @@ TEST_F(StaffEntryPacketBuilding, PlayingLayersAndMidiEventsOfTheStaffAreQueued)
 {
     SaveStaffMusic(0, {1024, 1024});
     SaveStaffMusic(1, {2048});
-    LayerPrefs plays;
+    LayerPrefs plays{};
     plays.flag = 0x1000;
     ASSERT_TRUE(plays.Save(0));
-    LayerPrefs silent;
+    LayerPrefs silent{};
     ASSERT_TRUE(silent.Save(1));
     SC_StaffPlaySpec spec(4);
     ASSERT_TRUE(spec.Save(kStaffEntryStaff));
@@ -93,6 +95,35 @@ TEST_F(StaffEntryPacketBuilding, PlayingLayersAndMidiEventsOfTheStaffAreQueued)
     EXPECT_EQ(seen, expected);
     for (const PLAYPACKET& p : packets)
         EXPECT_EQ(p.route, 4);
+}
+
+TEST_F(StaffEntryPacketBuilding, AMeasureWalksTheStaffSlotsOfItsList)
+{
+    INSTUSED slot;
+    slot.inst = kStaffEntryStaff;
+    ASSERT_TRUE(slot.Save(kScoreIUList, -1, false));
+    SaveStaffMusic(0, {4096});
+    LayerPrefs plays{};
+    plays.flag = 0x1000;
+    ASSERT_TRUE(plays.Save(0));
+
+    SC_StaffPlaySpec spec(2);
+    ASSERT_TRUE(spec.Save(kStaffEntryStaff));
+    EntryPlayRequest request;
+    request.listId = kScoreIUList;
+    request.measure = 1;
+    request.measureDuration = 4096;
+    request.selectedStaff = kStaffEntryStaff;
+    request.window.currentMeasure = 1;
+    ASSERT_TRUE(BuildEntryPlayPackets(request));
+    const std::vector<PLAYPACKET> packets = Drain();
+    ASSERT_EQ(packets.size(), 4u);  // the note and its selected-staff copies
+    for (const PLAYPACKET& p : packets) {
+        EXPECT_EQ(p.staff, kStaffEntryStaff);
+        EXPECT_EQ(p.staffIndex, GetRunStaffIndex(kScoreIUList, 1, kStaffEntryStaff));
+    }
+    EXPECT_EQ(GetRunStaffIndex(kFirstReservedIUList, 3, 9), 1);
+    EXPECT_EQ(GetRunStaffIndex(kFirstReservedIUList, 1, 9), -1);
 }
 
 }  // namespace staff_entry_packets_test
