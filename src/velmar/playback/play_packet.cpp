@@ -1,5 +1,7 @@
 #include "velmar/playback/play_packet.h"
 
+#include "velmar/playback/packet_placement.h"
+
 void PLAYPACKET_LIST::AppendSplitMessage(const uint8_t* bytes, int32_t length)
 {
     if (bytes == nullptr || length < 0)
@@ -30,4 +32,28 @@ void PLAYPACKET_LIST::AppendSplitMessage(const uint8_t* bytes, int32_t length)
             packet.count = uint8_t(copied);
         Add(packet);
     }
+}
+
+bool PLAYPACKET_LIST::QueueAll(int32_t outputKind, int32_t* next) const
+{
+    int32_t i = next && *next > 0 ? *next : 0;
+    for (; i < GetCount(); ++i) {
+        PLAYPACKET packet;
+        GetAt(i, &packet);
+        packet.time = templatePacket.time;
+        packet.kind = templatePacket.kind;
+        packet.staffIndex = templatePacket.staffIndex;
+        packet.staff = templatePacket.staff;
+        packet.layer = templatePacket.layer;
+        packet.route = templatePacket.route;
+        packet.flags = uint16_t(packet.flags | (templatePacket.flags & kPlayPacketValueModeMask));
+        if (!QueuePlayPacket(&packet, outputKind != 0)) {
+            if (next)
+                *next = i;
+            return false;
+        }
+    }
+    if (next)
+        *next = i;
+    return true;
 }

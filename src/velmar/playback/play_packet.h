@@ -70,6 +70,14 @@ public:
     // one byte per data word, marking first, middle and last pieces when
     // there is more than one. A null bytes pointer is taken as no bytes.
     void AppendSplitMessage(const uint8_t* bytes, int32_t length);
+    // Queues every packet in order, each with the template's time, kind,
+    // staff fields and route and its value-mode bits added to the packet's
+    // own flags (data, count and piece bits stay); output kind 0 is the live
+    // queue, any other the playback collector. False at the first refusal.
+    // With `next` the walk starts at *next and leaves there the index of
+    // the refused packet (the count when all went), so that a caller can go
+    // on without sending the pieces before it twice.
+    bool QueueAll(int32_t outputKind, int32_t* next = nullptr) const;
 
     uint8_t hasTemplate = 0;
     PLAYPACKET templatePacket;

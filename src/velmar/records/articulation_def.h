@@ -11,6 +11,9 @@
 #include "velmar/records/typed_record.h"
 #include "velmar/util/fontspec.h"
 
+class TENTRY;
+struct PLAYDELTA;
+
 constexpr uint16_t kArticDefTag = 121;
 // Definition ids run from 1 to this.
 constexpr uint16_t kLastArticDefId = 0xFFFF;
@@ -68,6 +71,10 @@ struct ArticDef : TypedOtherRecord<ArticDef, kArticDefTag, 4> {
     // Zeroes the record and loads incidents 0 to 3 of `id`; true only when
     // all four were there (the record keeps what was found, the rest zero).
     bool Load(uint16_t id);
+    // The playback effect on the deltas of the entry's notes (one per note
+    // from `deltas`): start, duration and velocity, amounts or percentages,
+    // stepped across a chord; nothing unless the definition plays.
+    void ApplyPlaybackEffect(const TENTRY& entry, int32_t index, PLAYDELTA* deltas) const;
     // Stores the four incidences under `id`.
     bool Save(uint16_t id) const;
 

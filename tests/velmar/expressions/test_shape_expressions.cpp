@@ -188,7 +188,7 @@ TEST_F(ShapeExpressionRecords, EqualShapesBehindDifferentNumbersMakeEqualExpress
 TEST_F(ShapeExpressionRecords, DifferentValuesMatchThroughEqualExecutableShapes)
 {
     ExecShapeRecord program;
-    program.words[0] = 12;
+    program.shape = 12;
     ASSERT_TRUE(SaveExecShape(program, 4));
     ASSERT_TRUE(SaveExecShape(program, 5));
     ShapeExpression a;
@@ -200,14 +200,14 @@ TEST_F(ShapeExpressionRecords, DifferentValuesMatchThroughEqualExecutableShapes)
     b.id = 9;
     EXPECT_TRUE(ShapeExpressionsEqual(a, b, false));
     EXPECT_TRUE(ShapeExprDef::SameDefinition(a, b));
-    b.execShape.words[0] = 13;
+    b.execShape.shape = 13;
     EXPECT_FALSE(ShapeExpressionsEqual(a, b, false));
 }
 
 TEST_F(ShapeExpressionRecords, CopyingNeverSharesTheShapeOrTheExecutableShape)
 {
     ExecShapeRecord program;
-    program.words[2] = 3;
+    program.valueScale = 3;
     ASSERT_TRUE(SaveExecShape(program, 1));
     ShapeExpression e;
     e.shape = ShapeExprTriangle();

@@ -423,7 +423,7 @@ TEST_F(TextExpressionRecords, AnOlderExpressionBecomesCaretTextWithItsInsert)
 TEST_F(TextExpressionRecords, DuplicatingCopiesTheExecutableShape)
 {
     ExecShapeRecord program;
-    program.words[1] = 5;
+    program.timeScale = 5;
     ASSERT_TRUE(SaveExecShape(program, 3));
     StoreWithText(1, "^size(10)cresc.", 3);
     TextExpression d;
@@ -472,7 +472,7 @@ TEST_F(TextExpressionRecords, AnOlderTextMeasuresWithItsNumber)
 TEST_F(TextExpressionRecords, PlaybackSettingsLoadTheExecutableShapeTheyName)
 {
     ExecShapeRecord program;
-    program.words[4] = 21;
+    program.repeatCount = 21;
     ASSERT_TRUE(SaveExecShape(program, 6));
     TextExpression e;
     e.flag = kTextExprHasEnclosure;
