@@ -1,7 +1,10 @@
 #include "velmar/expressions/expression_assign_update.h"
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 
@@ -124,4 +127,30 @@ void UpdateAllExprAssigns()
         return;
     for (int32_t i = 0; i < measures.GetCount(); ++i)
         UpdateMeasureExprAssigns(int16_t(measures.GetItems()[i]));
+}
+
+void ApplyCategoryStaffList(MEASEXPRASSIGN& assign, const MarkingCategory& category, int16_t measure)
+{
+    const int16_t list = category.GetUsesStaffList() ? category.GetStaffList() : int16_t(0);
+    assign.staffList = list;
+    if (list == 0)
+        assign.flag = uint16_t(assign.flag & ~(kExprAssignHiddenInParts | kExprAssignHiddenInScore));
+    if (list != 0 && assign.staffGroup == 0) {
+        assign.staffGroup = GetNextGroupNumber(measure);
+        return;
+    }
+    if (list == 0 && assign.staffGroup > 0) {
+        assign.staffGroup = 0;
+        if (assign.staffAssign == -1 || assign.staffAssign == -2) {
+            // The symbolic staff becomes a real one, as the score lists it.
+            const int16_t current = GetCurrentRecordPartID();
+            if (current != 0)
+                SetCurrentPartID(0, false);
+            const int16_t staff = assign.GetStaff(kScoreIUList, false);
+            if (current != 0)
+                SetCurrentPartID(current, false);
+            if (staff > 0)
+                assign.staffAssign = staff;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include "velmar/util/stvlist.h"
 
 struct MEASEXPRASSIGN;
+class MarkingCategory;
 
 // UpdateMeasureExprAssigns for every measure that has assignments, in
 // ascending order.
@@ -26,3 +27,9 @@ void MergeStaffLists(const STVLIST<int16_t>& a, const STVLIST<int16_t>& b, STVLI
 // Every staff of `staves` without a copy of the leader's group (same staff
 // list and group) in the measure gets one, appended in order.
 void AddMissingGroupStaves(const MEASEXPRASSIGN& leader, const STVLIST<int16_t>& staves, int16_t measure);
+// The assignment takes its category's staff list (none when the category
+// uses none): a listed assignment joins a new group of the measure when it
+// had none; an unlisted one is shown in score and parts and leaves its group,
+// a top or bottom staff (-1, -2) becoming the score's first or last staff.
+// Not saved.
+void ApplyCategoryStaffList(MEASEXPRASSIGN& assign, const MarkingCategory& category, int16_t measure);
