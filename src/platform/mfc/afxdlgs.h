@@ -63,7 +63,7 @@ public:
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return int(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
-    // -1 while the sheet is not running.
+    // -1 before the first run; after a run, the page that was shown last.
     int GetActiveIndex() const { return m_active; }
     CPropertyPage* GetActivePage() const { return GetPage(m_active); }
     // Before the run: the page to start on. While running: leaves the active

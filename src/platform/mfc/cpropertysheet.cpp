@@ -95,7 +95,6 @@ INT_PTR CPropertySheet::DoModal()
     for (CPropertyPage* page : m_pages)
         if (page->m_hWnd)
             page->DestroyWindow();
-    m_active = -1;
     return result;
 }
 
