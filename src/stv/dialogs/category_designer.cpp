@@ -544,7 +544,8 @@ void CategoryDesignerDlg::OnNewCategory()
     if (!categoryList.LoadSelected(selected))
         return;
     StorePlacementControls();
-    editedCategory.Save(0);
+    if (editedCategory.GetId() > 0)
+        editedCategory.Save(0);
     MarkingCategory created;
     created.Load(selected.GetId());
     created.SetUserCreated(true);

@@ -310,6 +310,25 @@ TEST_F(CategoryDesignerDialog, AnEditedCategoryIsSavedWhenTheSelectionMovesAndRe
     EXPECT_EQ(NewUndoSteps(), std::vector<int32_t>{kCategoryDesignerUndoId});
 }
 
+TEST_F(CategoryDesignerDialog, ACategoryWithoutPlacementDoesNotTakeTheOneShownBefore)
+{
+    MarkingCategory technique;
+    technique.SetCategoryType(kMarkingCategoryTechniqueText);
+    technique.SetTextFont(FONTSPEC{kDesignerTextFont, 12, 0});
+    ASSERT_EQ(technique.Save(kMarkingCategoryTechniqueText), kMarkingCategoryTechniqueText);
+    FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {
+        SetDlgItemMeasurement(dialog, kCategoryHorzOffsetField, 77);
+        SelectDesignerCategory(dialog, kMarkingCategoryTechniqueText);
+        EXPECT_EQ(StoredRecord(kMarkingCategoryDynamics).horzOffset, 77);
+        SelectDesignerCategory(dialog, kMarkingCategoryDynamics);
+        Click(dialog, IDOK);
+    };
+    RunCategoryDesigner();
+    const MarkingCategoryRecord record = StoredRecord(kMarkingCategoryTechniqueText);
+    EXPECT_EQ(record.flags & kMarkingCategoryHasPlacement, 0);
+    EXPECT_EQ(record.horzOffset, 0);
+}
+
 TEST_F(CategoryDesignerDialog, AMusicOnlyCategoryShowsOneTabWithItsMusicFont)
 {
     FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {
