@@ -74,8 +74,9 @@ TEST(ExpressionPlaybackTables, TypesAndBeatUnitsMapToTheirItems)
     };
     for (const auto& [type, item] : types) {
         EXPECT_EQ(PlaybackTypeToItem(type), item) << "type " << type;
-        if (type != 99 && type != 9)
+        if (type != 99 && type != 9) {
             EXPECT_EQ(ItemToPlaybackType(item), type) << "item " << item;
+        }
     }
     const std::vector<std::pair<int32_t, int>> durations = {
         {4096, 1}, {5000, 1}, {3072, 6}, {2048, 2}, {1536, 7}, {1024, 3},
