@@ -41,3 +41,36 @@
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
+
+// The tab control ("SysTabControl32", user_tabctrl.cpp) keeps its tabs (a
+// text and a value each) and the selected tab in memory and draws nothing.
+// Program messages select silently; the user's Left and Right keys move the
+// selection and tell the parent with WM_NOTIFY TCN_SELCHANGING (a non-zero
+// answer keeps the tab) and then TCN_SELCHANGE.
+#define WC_TABCONTROLA "SysTabControl32"
+
+#define TCIF_TEXT 0x0001
+#define TCIF_PARAM 0x0008
+
+typedef struct tagTCITEMA {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} TCITEMA, *LPTCITEMA;
+
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEMA (TCM_FIRST + 5)       // wParam the index, lParam a TCITEMA
+#define TCM_INSERTITEMA (TCM_FIRST + 7)    // answers the index, -1 on failure
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)     // answers the previous selection
+
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)

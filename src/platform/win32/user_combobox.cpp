@@ -495,6 +495,19 @@ bool IsItemTextIn(UINT message)
            message == CB_FINDSTRINGEXACT || message == CB_SELECTSTRING;
 }
 
+// The list box's own text messages, which cross the same way.
+bool IsListBoxWindow(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return w && w->cls && w->cls->system && SameClassName(w->cls->name, u"LISTBOX");
+}
+
+bool IsListBoxTextIn(UINT message)
+{
+    return message == LB_ADDSTRING || message == LB_INSERTSTRING;
+}
+
 // False only for a combo box of ours that keeps item data instead of texts.
 bool TakesText(HWND window)
 {
@@ -510,13 +523,16 @@ bool TakesText(HWND window)
 template <class ProcChar, class CallerChar>
 LRESULT ItemTextAcross(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT length = proc(window, CB_GETLBTEXTLEN, wParam, 0);
+    const bool listBox = message == LB_GETTEXT || message == LB_GETTEXTLEN;
+    const UINT lengthMessage = listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN;
+    const UINT textMessage = listBox ? LB_GETTEXT : CB_GETLBTEXT;
+    const LRESULT length = proc(window, lengthMessage, wParam, 0);
     if (length < 0)
         return length;
     std::basic_string<CallerChar> text;
     try {
         std::vector<ProcChar> buffer(static_cast<size_t>(length) + 1, 0);
-        const LRESULT got = proc(window, CB_GETLBTEXT, wParam, reinterpret_cast<LPARAM>(buffer.data()));
+        const LRESULT got = proc(window, textMessage, wParam, reinterpret_cast<LPARAM>(buffer.data()));
         if (got < 0)
             return got;
         const std::basic_string_view<ProcChar> procText(buffer.data(),
@@ -525,7 +541,7 @@ LRESULT ItemTextAcross(WNDPROC proc, HWND window, UINT message, WPARAM wParam, L
     } catch (const std::bad_alloc&) {
         return CB_ERRSPACE;
     }
-    if (message == CB_GETLBTEXTLEN)
+    if (message == lengthMessage)
         return static_cast<LRESULT>(text.size());
     if (!lParam)
         return CB_ERR;
@@ -557,11 +573,15 @@ void NotifyParent(HWND control, WORD code)
 bool CallListAcross(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                     LRESULT* result)
 {
-    const bool textIn = IsItemTextIn(message);
-    if (!textIn && message != CB_GETLBTEXT && message != CB_GETLBTEXTLEN)
+    const bool listBoxMessage =
+        IsListBoxTextIn(message) || message == LB_GETTEXT || message == LB_GETTEXTLEN;
+    if (listBoxMessage && !IsListBoxWindow(window))
+        return false;
+    const bool textIn = IsItemTextIn(message) || IsListBoxTextIn(message);
+    if (!textIn && !listBoxMessage && message != CB_GETLBTEXT && message != CB_GETLBTEXTLEN)
         return false;
     // Item data and null texts go through as they are.
-    if (!TakesText(window) || (textIn && !lParam))
+    if ((!listBoxMessage && !TakesText(window)) || (textIn && !lParam))
         return false;
     if (textIn) {
         if (unicodeProc) {

@@ -111,6 +111,7 @@ const Face kFaces[] = {
     {ButtonProc, AnsiFace<ButtonProc>},
     {EditProc, AnsiFace<EditProc>},
     {ComboBoxProc, AnsiFace<ComboBoxProc>},
+    {ListBoxProc, AnsiFace<ListBoxProc>},
     {DialogClassProc, AnsiFace<DialogClassProc>},
 };
 

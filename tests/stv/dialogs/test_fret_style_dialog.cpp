@@ -9,6 +9,7 @@
 #include "fret_dialog_fixture.h"
 #include "stv/dialogs/fret_style_dialog.h"
 #include "stv/dialogs/shape_select_dialog.h"
+#include "stv/ui/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "stv/ui/format_measurement.h"
 #include "stv/ui/mouse_drag.h"

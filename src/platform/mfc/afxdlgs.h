@@ -1,0 +1,94 @@
+// Property sheets: a modal dialog that shows one of its pages (child dialogs
+// of their own templates) at a time, chosen by a tab control, with OK,
+// Cancel, Apply and Help buttons. A page is created when it is first shown
+// and kept hidden while another page is active. Leaving a page asks its
+// OnKillActive first; FALSE keeps it active (for a tab switch and for OK).
+// OK then tells every created page OnOK; Cancel tells them OnCancel.
+//
+// The sheet runs headless like every modal dialog: the modal driver receives
+// it under template id STV_PROPERTY_SHEET_TEMPLATE and may switch pages with
+// PSM_SETCURSEL and find the shown page with PSM_GETCURRENTPAGEHWND.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mfc/afxwin.h"
+
+// The template the sheet window is made from (registered on first use).
+#define STV_PROPERTY_SHEET_TEMPLATE 32750
+// Items of the sheet window.
+#define AFX_IDC_TAB_CONTROL 12320
+#define ID_APPLY_NOW 12321
+#ifndef IDHELP
+#define IDHELP 9
+#endif
+
+// Messages a sheet answers. PSM_SETCURSEL: wParam the page index; TRUE when
+// that page is now active. PSM_GETCURRENTPAGEHWND: the active page's window.
+#define PSM_SETCURSEL (WM_USER + 101)
+#define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+
+class CPropertySheet;
+
+class STVPLATFORM_API CPropertyPage : public CDialog {
+public:
+    explicit CPropertyPage(UINT templateId);
+    ~CPropertyPage() override;
+
+    // The page becomes the shown one; FALSE refuses (the sheet stays).
+    virtual BOOL OnSetActive();
+    // The page is about to be left (another tab, OK); FALSE keeps it.
+    virtual BOOL OnKillActive();
+    // The sheet closed with OK or Cancel; nothing closes the page itself.
+    void OnOK() override;
+    void OnCancel() override;
+
+    // The sheet's modified state, as this page reports it.
+    void SetModified(BOOL changed = TRUE);
+    BOOL IsModified() const { return m_modified; }
+    CPropertySheet* GetSheet() const { return m_sheet; }
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_sheet = nullptr;
+    BOOL m_modified = FALSE;
+};
+
+class STVPLATFORM_API CPropertySheet : public CDialog {
+public:
+    CPropertySheet(const char* caption, CWnd* parent = nullptr, UINT selectPage = 0);
+    ~CPropertySheet() override;
+
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return int(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    // -1 before the first run; after a run, the page that was shown last.
+    int GetActiveIndex() const { return m_active; }
+    CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+    // Before the run: the page to start on. While running: leaves the active
+    // page (when it lets go) for `index`; FALSE when the page stayed.
+    BOOL SetActivePage(int index);
+    HWND GetTabControl() const;
+    // Set by a page: TRUE once any page reported a change.
+    BOOL IsSheetModified() const { return m_sheetModified; }
+
+    INT_PTR DoModal() override;
+    // Creates and shows the start page; TRUE.
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class CPropertyPage;
+    bool ShowPage(int index);
+
+    std::vector<CPropertyPage*> m_pages;
+    std::string m_caption;
+    int m_active = -1;
+    UINT m_startPage = 0;
+    BOOL m_sheetModified = FALSE;
+};

@@ -1,0 +1,176 @@
+// The predefined "LISTBOX" control: a list of items (a text and a data value
+// each) shown open, with one selected item or none. Nothing is drawn. Program
+// messages change the selection silently; the user's keys move it and, with
+// LBS_NOTIFY, tell the parent with LBN_SELCHANGE.
+#include "win32/user_internal.h"
+
+#include <algorithm>
+#include <new>
+
+namespace stvuser {
+namespace {
+
+// Lists past this size are a caller running away; they get LB_ERRSPACE.
+constexpr size_t kListBoxMaxItems = 0x7FFF;
+
+bool ListBoxValidIndex(const Window& w, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < w.items.size();
+}
+
+LRESULT ListBoxInsert(HWND window, int at, LPARAM text)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    if (!w || !text)
+        return LB_ERR;
+    const size_t count = w->items.size();
+    if (at < -1 || (at >= 0 && static_cast<size_t>(at) > count))
+        return LB_ERR;
+    if (count >= kListBoxMaxItems)
+        return LB_ERRSPACE;
+    try {
+        ListItem item;
+        item.text = WideToText(reinterpret_cast<LPCWSTR>(text));
+        const size_t pos = at < 0 ? count : static_cast<size_t>(at);
+        w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
+        if (w->curSel >= static_cast<int>(pos))
+            ++w->curSel;
+        return static_cast<LRESULT>(pos);
+    } catch (const std::bad_alloc&) {
+        return LB_ERRSPACE;
+    }
+}
+
+// The user's arrow keys: the selection moves one item and the parent hears
+// of it when the list asks for notifications.
+void ListBoxKey(HWND window, UINT key)
+{
+    bool notify = false;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w || w->items.empty())
+            return;
+        const int last = static_cast<int>(w->items.size()) - 1;
+        int target = w->curSel;
+        switch (key) {
+        case VK_DOWN: target = target < 0 ? 0 : std::min(target + 1, last); break;
+        case VK_UP: target = target < 0 ? 0 : std::max(target - 1, 0); break;
+        case VK_HOME: target = 0; break;
+        case VK_END: target = last; break;
+        default: return;
+        }
+        if (target == w->curSel)
+            return;
+        w->curSel = target;
+        notify = (w->style & LBS_NOTIFY) != 0;
+    }
+    if (notify)
+        NotifyParent(window, LBN_SELCHANGE);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int index = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    switch (message) {
+    case LB_ADDSTRING:
+        return ListBoxInsert(window, -1, lParam);
+    case LB_INSERTSTRING:
+        return ListBoxInsert(window, index, lParam);
+    case WM_KEYDOWN:
+        ListBoxKey(window, static_cast<UINT>(wParam));
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_GETCOUNT:
+    case LB_GETCURSEL:
+    case LB_SETCURSEL:
+    case LB_GETSEL:
+    case LB_SETSEL:
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA: {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return LB_ERR;
+        switch (message) {
+        case LB_DELETESTRING:
+            if (!ListBoxValidIndex(*w, index))
+                return LB_ERR;
+            w->items.erase(w->items.begin() + index);
+            if (w->curSel == index)
+                w->curSel = -1;
+            else if (w->curSel > index)
+                --w->curSel;
+            return static_cast<LRESULT>(w->items.size());
+        case LB_RESETCONTENT:
+            w->items.clear();
+            w->curSel = -1;
+            return 0;
+        case LB_GETCOUNT:
+            return static_cast<LRESULT>(w->items.size());
+        case LB_GETCURSEL:
+            return w->curSel;
+        case LB_SETCURSEL:
+            // -1 (or any index outside the list) leaves nothing selected.
+            w->curSel = ListBoxValidIndex(*w, index) ? index : -1;
+            return ListBoxValidIndex(*w, index) || index == -1 ? w->curSel : LB_ERR;
+        case LB_GETSEL:
+            if (!ListBoxValidIndex(*w, index))
+                return LB_ERR;
+            return w->curSel == index ? 1 : 0;
+        case LB_SETSEL: {
+            // A one-selection list: the item -1 stands for every item.
+            const int item = static_cast<int>(lParam);
+            if (item == -1) {
+                if (!wParam)
+                    w->curSel = -1;
+                return 0;
+            }
+            if (!ListBoxValidIndex(*w, item))
+                return LB_ERR;
+            if (wParam)
+                w->curSel = item;
+            else if (w->curSel == item)
+                w->curSel = -1;
+            return 0;
+        }
+        case LB_GETTEXT:
+        case LB_GETTEXTLEN: {
+            if (!ListBoxValidIndex(*w, index))
+                return LB_ERR;
+            const Text& text = w->items[static_cast<size_t>(index)].text;
+            if (message == LB_GETTEXTLEN)
+                return static_cast<LRESULT>(text.size());
+            if (!lParam)
+                return LB_ERR;
+            auto* out = reinterpret_cast<WCHAR*>(lParam);
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = 0;
+            return static_cast<LRESULT>(text.size());
+        }
+        case LB_GETITEMDATA:
+            return ListBoxValidIndex(*w, index) ? static_cast<LRESULT>(w->items[static_cast<size_t>(index)].data)
+                                                : LB_ERR;
+        case LB_SETITEMDATA:
+            if (!ListBoxValidIndex(*w, index))
+                return LB_ERR;
+            w->items[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(lParam);
+            return TRUE;
+        default:
+            return LB_ERR;
+        }
+    }
+    default:
+        return DefProc(window, message, wParam, lParam, true);
+    }
+}
+
+}  // namespace stvuser
