@@ -4,9 +4,38 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/expressions/entry_expr_assign.h"
 #include "velmar/layout/gfhold_repair.h"
 
-void UpgradeNoteExprAssignsPre30() {}
+void UpgradeNoteExprAssignsPre30()
+{
+    // Older flag bits: the text bit and 0x0800 stay, bit 8 is the timed
+    // bit, and bits 4-7 held one placement choice of four.
+    constexpr uint16_t kOldKeptBits = 0x8000 | 0x0800;
+    constexpr uint16_t kOldTimedBit = 0x0100;
+    constexpr uint16_t kOldChoiceBits = 0x00F0;
+    int32_t entry = 0;
+    int16_t inci = 0;
+    while (FindEntryExprAssign(entry, inci)) {
+        ENTRYEXPRASSIGN old;
+        if (!LoadEntryExprAssign(&old, entry, inci))
+            continue;
+        ENTRYEXPRASSIGN now;
+        now.lineadd = old.lineadd;
+        now.flag = uint16_t(old.flag & kOldKeptBits);
+        now.SetExprID(old.dynumber);
+        now.SetPosAdd(old.posadd);
+        now.SetTimed((old.flag & kOldTimedBit) != 0);
+        if (old.flag & kOldChoiceBits) {
+            const uint16_t choice = (old.flag & 0x0080)   ? 0x0010
+                                    : (old.flag & 0x0040) ? 0x0020
+                                    : (old.flag & 0x0020) ? 0x00E0
+                                                          : 0x00F0;
+            now.flag = uint16_t(now.flag | choice);
+        }
+        SaveEntryExprAssign(now, entry, inci, true, false);
+    }
+}
 void CollectOldOptionWords(OldOptionHolder& holder)
 {
     // One word moved out of an option, which keeps a zero in its place.

@@ -17,11 +17,14 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_def_store.h"
+#include "velmar/expressions/entry_expr_assign.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/typed_record.h"
 #include "velmar/shapes/smart_shape_marks.h"
 
 namespace upgrade_note_expressions_test {
@@ -197,6 +200,33 @@ TEST_F(UpgradeNoteExpressionsTest, TopStaffOnlyInThePartsListsIsShownInPartsOnly
     EXPECT_EQ(top.horzVvpuOff, -40);  // a page offset stays one
     EXPECT_EQ(top.GetMeasurePos(), 0);
     EXPECT_FALSE(OtherRecordExists(207, 1, 0));
+}
+
+TEST_F(UpgradeNoteExpressionsTest, OlderNoteExpressionFlagsTakeTheirCurrentMeaning)
+{
+    const struct {
+        uint16_t oldFlag;
+        uint16_t newFlag;
+    } cases[] = {
+        {0x8000 | 0x0800 | 0x0100 | 0x0080, 0x8000 | 0x0800 | 0x0100 | 0x0010},
+        {0x0040 | 0x0020, 0x0020},
+        {0x0020, 0x00E0},
+        {0x0010, 0x00F0},
+        {0x0002 | 0x4000, 0x0000},  // other bits are not carried over
+    };
+    const int32_t entry = 5;
+    for (const auto& c : cases) {
+        const int16_t words[5] = {7, -24, 36, 99, int16_t(c.oldFlag)};
+        ASSERT_TRUE(SaveDetailRecord(kEntryExprAssignTag, EntryCmp1(entry), EntryCmp2(entry), 0, words));
+        UpgradeNoteExprAssignsPre30();
+        ENTRYEXPRASSIGN now;
+        ASSERT_TRUE(LoadEntryExprAssign(&now, entry, 0));
+        EXPECT_EQ(now.flag, c.newFlag) << std::hex << c.oldFlag;
+        EXPECT_EQ(now.dynumber, 7);
+        EXPECT_EQ(now.posadd, -24);
+        EXPECT_EQ(now.lineadd, 36);
+        EXPECT_EQ(now.current, 0) << "the fourth word starts afresh";
+    }
 }
 
 }  // namespace upgrade_note_expressions_test
