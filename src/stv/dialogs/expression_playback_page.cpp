@@ -8,13 +8,13 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/playback/beat_units.h"
 #include "win32/winuser.h"
 
 namespace {
 
 // Playback types in the order of the type combo's items.
 constexpr int32_t kPlaybackTypesByItem[18] = {0, 1, 176, 2, 3, 5, 192, 19, 224, 208, 6, 4, 7, 8, 14, 15, 16, 17};
-constexpr int16_t kPlaybackDurationsByItem[9] = {4096, 2048, 1024, 512, 256, 3072, 1536, 768, 384};
 constexpr int32_t kPlaybackSecondValues[36] = {1,  25, 2,  26, 27, 3,  28, 29, 4,  30, 5,  31,
                                                32, 33, 34, 35, 36, 6,  7,  8,  9,  10, 11, 12,
                                                13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 20};
@@ -55,32 +55,6 @@ int PlaybackTypeToItem(int32_t type)
 int32_t ItemToPlaybackType(int item)
 {
     return item >= 1 && item <= 18 ? kPlaybackTypesByItem[item - 1] : 0;
-}
-
-int16_t ItemToDuration(int item)
-{
-    return item >= 1 && item <= 9 ? kPlaybackDurationsByItem[item - 1] : int16_t(1024);
-}
-
-int DurationToItem(int32_t duration)
-{
-    if (duration > 4095)
-        return 1;
-    if (duration >= 3072)
-        return 6;
-    if (duration >= 2048)
-        return 2;
-    if (duration >= 1536)
-        return 7;
-    if (duration >= 1024)
-        return 3;
-    if (duration >= 768)
-        return 8;
-    if (duration >= 512)
-        return 4;
-    if (duration >= 384)
-        return 9;
-    return 5;
 }
 
 int32_t PlaybackSecondValueOfItem(int item)
@@ -165,7 +139,7 @@ void SCExpressionPlaybackPage::ShowSettings(const ExprPlaybackSettings& settings
     const int item = PlaybackTypeToItem(settings.type);
     typeCombo.SetSel(item);
     CheckItem(kPlaybackOnCheck, item == 2);
-    beatUnitCombo.SetSel(DurationToItem(item == 2 && settings.alternateUnit ? settings.auxdata : 1024));
+    beatUnitCombo.SetSel(DurationToBeatUnitIndex(item == 2 && settings.alternateUnit ? settings.auxdata : 1024));
     SetDlgItemShort(page, kPlaybackControllerField, item == 3 ? int16_t(settings.auxdata & 0xFF) : int16_t(0));
     if (item == 7) {
         patchGroup.SetPatch(settings.GetPatchSpec());
@@ -240,7 +214,7 @@ void SCExpressionPlaybackPage::StoreSettings()
     settings.type = ItemToPlaybackType(item);
     if (item == 2) {
         settings.alternateUnit = 1;
-        settings.auxdata = ItemToDuration(beatUnitCombo.GetSel());
+        settings.auxdata = int16_t(BeatUnitIndexToDuration(beatUnitCombo.GetSel()));
     }
     if (IsItemChecked(kPlaybackExecShapeRadio)) {
         settings.execShape = 1;

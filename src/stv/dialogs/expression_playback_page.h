@@ -60,9 +60,6 @@ enum : UINT {
 // Playback type <-> item of the type combo (1-based; unknown types item 1).
 int PlaybackTypeToItem(int32_t type);
 int32_t ItemToPlaybackType(int item);
-// Beat-unit item <-> duration in VDU.
-int16_t ItemToDuration(int item);
-int DurationToItem(int32_t duration);
 // The value of item 1..36 of the second-value combo.
 int32_t PlaybackSecondValueOfItem(int item);
 

@@ -5,6 +5,8 @@
 // was.
 #include <gtest/gtest.h>
 
+#include "velmar/playback/beat_units.h"
+
 #include <vector>
 
 #include "fret_dialog_fixture.h"
@@ -83,11 +85,11 @@ TEST(ExpressionPlaybackTables, TypesAndBeatUnitsMapToTheirItems)
         {768, 8},  {512, 4},  {384, 9},  {383, 5},  {0, 5},
     };
     for (const auto& [duration, item] : durations)
-        EXPECT_EQ(DurationToItem(duration), item) << "duration " << duration;
+        EXPECT_EQ(DurationToBeatUnitIndex(duration), item) << "duration " << duration;
     const int16_t byItem[] = {4096, 2048, 1024, 512, 256, 3072, 1536, 768, 384};
     for (int item = 1; item <= 9; ++item)
-        EXPECT_EQ(ItemToDuration(item), byItem[item - 1]);
-    EXPECT_EQ(ItemToDuration(10), 1024);
+        EXPECT_EQ(BeatUnitIndexToDuration(item), byItem[item - 1]);
+    EXPECT_EQ(BeatUnitIndexToDuration(10), 1024);
     EXPECT_EQ(PlaybackSecondValueOfItem(2), 25);
     EXPECT_EQ(PlaybackSecondValueOfItem(36), 20);
 }
