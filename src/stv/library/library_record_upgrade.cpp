@@ -33,9 +33,6 @@ uint16_t LibraryLastArticDef = kLibraryNoId;
 uint16_t LibraryPlaybackPackets = 0;
 // The font word of option packet 18; kept from one library to the next.
 int16_t LibraryRememberedFontWord = 0;
-// The second value of the horizontal offset pairs that option packet 65 of
-// an older library sets and option packet 73 takes.
-int16_t LibraryHorizontalOffset = 6;
 
 // The words of an option as the open document holds it, or the program's
 // default for it when the document lacks it.
@@ -182,7 +179,7 @@ bool LibraryBlockBefore3200207(LibRecordPacketImage& packet)
     int16_t* w = packet.words;
     switch (packet.tag) {
     case 40: case 66: return false;
-    case 65: LibraryHorizontalOffset = int16_t(-w[1]); break;
+    case 65: SetUpgradeHorizontalOffsets(int16_t(-w[1])); break;
     case 67: {
         const int16_t values[6] = {0, 0, 8, 0, 0, 0};
         std::memcpy(w, values, sizeof values);
@@ -193,7 +190,7 @@ bool LibraryBlockBefore3200207(LibRecordPacketImage& packet)
             w[3] = 8;
         if (w[4] == 0)
             w[4] = 8;
-        w[5] = LibraryHorizontalOffset;
+        w[5] = UpgradeHorizontalOffsetPairs[0].second;
         break;
     case 141:
         if (packet.cmper == 11)

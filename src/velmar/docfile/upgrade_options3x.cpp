@@ -76,6 +76,14 @@ bool UpgradeFontNameIsString(int16_t font, int stringId)
 
 }  // namespace
 
+UpgradeHorizontalOffsetPair UpgradeHorizontalOffsetPairs[2] = {{0, 6}, {0, 6}};
+
+void SetUpgradeHorizontalOffsets(int16_t n)
+{
+    for (UpgradeHorizontalOffsetPair& pair : UpgradeHorizontalOffsetPairs)
+        pair = {0, n};
+}
+
 int32_t ScaleOptionValue(int32_t value)
 {
     const int64_t product = int64_t(value) * 256;
@@ -263,7 +271,8 @@ void UpgradeDocumentOptionsEarly(uint32_t v, uint32_t /*savedDataVersion*/)
         if (!LoadUpgradeOption(59, option59))
             SaveUpgradeOption(59, OptionWords{{int16_t(GetLocaleRegionCode(false) == 3 ? 3 : 0), 0, 0, 0, 0, 0}});
         OptionWords option65;
-        const int16_t n = LoadUpgradeOption(65, option65) ? int16_t(-option65.w[1]) : int16_t(6);
+        SetUpgradeHorizontalOffsets(LoadUpgradeOption(65, option65) ? int16_t(-option65.w[1]) : int16_t(6));
+        const int16_t n = UpgradeHorizontalOffsetPairs[0].second;
         ChangeOptionWhenPresent(73, [&](OptionWords& o) {
             if (o.w[3] == 0)
                 o.w[3] = 8;

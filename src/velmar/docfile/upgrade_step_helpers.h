@@ -28,6 +28,16 @@ bool ShapeExprDefHeadEqual(const int16_t a[6], const int16_t b[6]);
 // left stored under its id.
 void UpgradeShapeExprDef(int16_t definition[6], uint16_t id, bool fromLibrary);
 
+// The two horizontal offset pairs, each (0, n), that the 3.x option
+// conversion sets from option 65 (or 6 without it) and that option 73's
+// word 5 takes; the library import sets and reads the same pairs.
+struct UpgradeHorizontalOffsetPair {
+    int16_t first;
+    int16_t second;
+};
+extern UpgradeHorizontalOffsetPair UpgradeHorizontalOffsetPairs[2];
+void SetUpgradeHorizontalOffsets(int16_t n);
+
 // Option values: x * 256 / 10000 rounded half away from zero.
 int32_t ScaleOptionValue(int32_t value);
 void ScaleOptionDwords(int16_t record[6]);

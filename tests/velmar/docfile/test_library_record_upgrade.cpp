@@ -9,6 +9,7 @@
 #include "stv/library/library_record_upgrade.h"
 #include "velmar/db/record_access_other.h"
 #include "stv/options/multi_meas_rest_options.h"
+#include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/text_repeat_def.h"
@@ -238,6 +239,19 @@ TEST_F(LibraryRecordUpgrade, OptionWordsConvertByVersion)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(packet.words[i], c.out[i]) << c.tag << ":" << i;
     }
+}
+
+TEST_F(LibraryRecordUpgrade, OldOffsetOptionSetsTheSharedPairsThatTheNextOption73Takes)
+{
+    LibRecordPacketImage offsets = LibraryTestPacket(65, {0, 12, 0, 0, 0, 0});
+    EXPECT_TRUE(UpgradeLibraryOtherPacket(0x03100000, &offsets));
+    EXPECT_EQ(UpgradeHorizontalOffsetPairs[0].second, -12);
+    EXPECT_EQ(UpgradeHorizontalOffsetPairs[1].second, -12);
+    LibRecordPacketImage ties = LibraryTestPacket(73, {1, 2, 3, 0, 0, 0});
+    EXPECT_TRUE(UpgradeLibraryOtherPacket(0x03100000, &ties));
+    EXPECT_EQ(ties.words[3], 8);
+    EXPECT_EQ(ties.words[4], 8);
+    EXPECT_EQ(ties.words[5], -12);
 }
 
 TEST_F(LibraryRecordUpgrade, OldChordRecordPacketIsReKeyed)

@@ -219,4 +219,35 @@ TEST_F(UpgradeEntriesOptions, ASpanTableWithoutItsFourthRowTakesTheThirdAtTheLon
     ResetSlurShapeBySpanTable();
 }
 
+TEST_F(UpgradeEntriesOptions, OlderOptionsSetTheHorizontalOffsetPairsThatOption73AndLibrariesTake)
+{
+    struct Case {
+        bool with65;
+        int16_t word1;
+        int16_t expected;
+    };
+    const Case cases[] = {{true, 10, -10}, {true, -4, 4}, {false, 0, 6}};
+    for (const Case& c : cases) {
+        DeleteOtherRecords(65, 0xFFFE, 0, 0x7FFF);
+        if (c.with65)
+            SaveUpgradeOption(65, OptionWords{{0, c.word1, 0, 0, 0, 0}});
+        SaveUpgradeOption(73, OptionWords{{1, 2, 3, 0, 5, 0}});
+        SetUpgradeHorizontalOffsets(99);
+        UpgradeDocumentOptionsEarly(0x03200206, 0x03200206);
+        for (const UpgradeHorizontalOffsetPair& pair : UpgradeHorizontalOffsetPairs) {
+            EXPECT_EQ(pair.first, 0);
+            EXPECT_EQ(pair.second, c.expected);
+        }
+        OptionWords option73;
+        ASSERT_TRUE(LoadUpgradeOption(73, option73));
+        EXPECT_EQ(option73.w[3], 8);
+        EXPECT_EQ(option73.w[4], 5);
+        EXPECT_EQ(option73.w[5], c.expected);
+    }
+    // A file of that version onwards leaves the pairs alone.
+    SetUpgradeHorizontalOffsets(3);
+    UpgradeDocumentOptionsEarly(0x03200207, 0x03200207);
+    EXPECT_EQ(UpgradeHorizontalOffsetPairs[1].second, 3);
+}
+
 }  // namespace upgrade_entries_options_test
