@@ -4,6 +4,7 @@
 // that whole ones fill a segment, level or slanted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -525,4 +526,46 @@ TEST_F(LineEndDrawingTest, MeasuringALineWithEndsDrawsNoShapes)
     shape.Draw(0, 0, false);
     EXPECT_TRUE(LineEndPaths(recorded).empty());
     EXPECT_TRUE(recorded.Chars().empty());
+}
+
+TEST_F(LineEndDrawingTest, ALineEndWithoutAUniformScaleIsDrawnAtTheTipAsItStands)
+{
+    const uint16_t barb = SaveBarbShape();
+    ASSERT_NE(barb, 0);
+    // No uniform scale to draw at: nothing is divided by it and the scales stay.
+    GlobalGState.uniformScale = 0.0f;
+    SHAPEDEF shape;
+    LineEndGroupStart(shape);
+    AppendLineEnds(shape, 0, 0, kLineEndShape, barb);
+    shape.AppendInstruction(kPathRelLine, {100, 0});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    RecordedDrawing recorded;
+    shape.Draw(0, 0, true);
+    const DLDATA_POLYCURVE* end = PathStartingAt(recorded, DPOINT{100.0, 0.0});
+    ASSERT_NE(end, nullptr);
+    EXPECT_NEAR(LineEndPathEnd(*end).x, 90.0, kLineEndNear);
+    EXPECT_EQ(recorded.CountOf(kDLScaleXY), 0);
+    EXPECT_FLOAT_EQ(GlobalGState.horizontalScale, 100.0f);
+}
+
+namespace line_ends_test {
+std::vector<int32_t> CharLineHookedIndices;
+void CharLineRecordHook(SHAPEDEF*, int32_t, int32_t index, int32_t point, int32_t, int32_t, int32_t, int32_t,
+                        int32_t)
+{
+    if (point == 0)
+        CharLineHookedIndices.push_back(index);
+}
+}  // namespace line_ends_test
+
+TEST_F(LineEndDrawingTest, TheShapeDesignerHearsOfTheStartOfACharacterLine)
+{
+    SHAPEDEF shape = CharLineShape(100.0f, 0.0f, 0, 'a');
+    CharLineHookedIndices.clear();
+    ShapePointHook = &CharLineRecordHook;
+    shape.Draw(0, 0, true);
+    ShapePointHook = nullptr;
+    EXPECT_NE(std::find(CharLineHookedIndices.begin(), CharLineHookedIndices.end(), 2),
+              CharLineHookedIndices.end());
 }
