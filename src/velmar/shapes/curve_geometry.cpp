@@ -16,14 +16,6 @@ double CurveDistance(const DPOINT& a, const DPOINT& b)
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-// The direction of (dx, dy), counter-clockwise from the +x axis.
-EANGLE CurveVectorAngle(double dx, double dy)
-{
-    EANGLE angle;
-    angle.SetFromVectorD(dy, dx);
-    return angle;
-}
-
 DPOINT CurveMid(const DPOINT& a, const DPOINT& b)
 {
     return DPOINT{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
@@ -93,6 +85,13 @@ struct CurveLengthWalk {
 };
 
 }  // namespace
+
+EANGLE VectorDirection(double dx, double dy)
+{
+    EANGLE angle;
+    angle.SetFromVectorD(dy, dx);
+    return angle;
+}
 
 // ---- Points -----------------------------------------------------------------------
 
@@ -262,7 +261,7 @@ bool FBezier::PivotAbout(bool atStart, const EANGLE& change, int32_t direction)
 {
     if (change.IsZero())
         return false;
-    const EANGLE chord = CurveVectorAngle(points[3].x - points[0].x, points[3].y - points[0].y);
+    const EANGLE chord = VectorDirection(points[3].x - points[0].x, points[3].y - points[0].y);
     const EANGLE turned = direction == 1 ? chord + change : chord - change;
     const double newCos = turned.Cos(1);
     if (newCos != 0.0) {
@@ -380,9 +379,9 @@ void FSlur::Recompute()
     inner[2] = points[1];
     inner[1] = points[2];
     inner[0] = points[3];
-    chordAngle = CurveVectorAngle(points[3].x - points[0].x, points[3].y - points[0].y);
-    const EANGLE a1 = CurveVectorAngle(points[1].x - points[0].x, points[1].y - points[0].y);
-    const EANGLE a2 = CurveVectorAngle(points[2].x - points[3].x, points[2].y - points[3].y);
+    chordAngle = VectorDirection(points[3].x - points[0].x, points[3].y - points[0].y);
+    const EANGLE a1 = VectorDirection(points[1].x - points[0].x, points[1].y - points[0].y);
+    const EANGLE a2 = VectorDirection(points[2].x - points[3].x, points[2].y - points[3].y);
     arcsLeft = NormalizeRadians(a1.GetRadians() - chordAngle.GetRadians()) < kEnginePi ? 1 : 0;
     const double side = arcsLeft ? 1.0 : -1.0;
 

@@ -24,6 +24,9 @@ double SquaredDistance(const DPOINT& a, const DPOINT& b);
 EPOINT RoundPoint(const DPOINT& p);
 // A point in 1/64 VVPU as a VVPU double point.
 DPOINT PointFrom64(const EPOINT& p64);
+// The direction of (dx, dy), counter-clockwise from the +x axis: the
+// angle that turns (length, 0) onto the vector.
+EANGLE VectorDirection(double dx, double dy);
 // Grows a rectangle by a point: right or else left, top or else bottom, so
 // the rectangle must start as a point or a valid rectangle.
 void GrowRectByPoint(DRECT& rect, const DPOINT& p);

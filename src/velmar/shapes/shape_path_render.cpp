@@ -17,6 +17,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/measuredraw/stv_hit_test.h"
 #include "velmar/placed/graphic_id.h"
+#include "velmar/shapes/line_ends.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_path_walker.h"
 #include "velmar/shapes/shapedef.h"
@@ -444,10 +445,10 @@ private:
     bool strokeOnly = false;
 };
 
-class ShapeStrokeSink : public ShapeRenderSink {
+class ShapeStrokeSink : public ShapeRenderSink, public LineEndStroke {
 public:
     ShapeStrokeSink(int32_t strokeMode, int32_t draw, bool trackBounds, int32_t testKind, STVHITTEST* test)
-        : ShapeRenderSink(false, draw, trackBounds, testKind, test)
+        : ShapeRenderSink(false, draw, trackBounds, testKind, test), stroking(strokeMode != 0)
     {
         // The outline of a filled group leaves its characters to the fill.
         drawsCharacters = strokeMode != 0;
@@ -468,6 +469,56 @@ public:
         if (draw)
             path.MoveTo(to);
     }
+    // Lines and curves drawn with a pen that carries line ends are
+    // shortened at those ends and get their shapes.
+    void Line(int32_t index, const DPOINT& from, const DPOINT& to) override
+    {
+        const int32_t ends = draw ? GetPenLineEnds(nullptr, nullptr, nullptr, nullptr) : 0;
+        if (ends == 0) {
+            ShapeRenderSink::Line(index, from, to);
+            return;
+        }
+        TestSegment(index, from, to);
+        StrokeLineWithEnds(*this, from, to, ends);
+        drew = true;
+    }
+    void Curve(int32_t index, const FBezier& curve) override
+    {
+        const int32_t ends = draw ? GetPenLineEnds(nullptr, nullptr, nullptr, nullptr) : 0;
+        if (ends == 0) {
+            ShapeRenderSink::Curve(index, curve);
+            return;
+        }
+        StrokeCurveWithEnds(*this, curve, ends);
+        drew = true;
+        if (test)
+            test->TestCurve(int16_t(index), curve, fill);
+    }
+    bool CharacterLine(int32_t index, const DPOINT& start, const DPOINT& end, bool slanted, int32_t shift,
+                       uint16_t character, const FONTSPEC& font, DPOINT* moved) override
+    {
+        if (stroking && ShapePointHook && hookShape)
+            ShapePointHook(hookShape, hookFirst, index, 0, RenderRound(start.x), RenderRound(start.y), hookHs,
+                           hookVs, groupAngle);
+        CharacterLineSpec line;
+        line.index = index;
+        line.start = start;
+        line.end = end;
+        line.slanted = slanted;
+        line.shift = shift;
+        line.character = character;
+        line.font = font;
+        line.trackBounds = trackBounds;
+        line.stroke = stroking;
+        line.pointTest = pointTest;
+        const bool wasMoved = DrawCharacterLine(*this, line, moved);
+        if (draw)
+            drew = true;
+        return wasMoved;
+    }
+    bool Drawing() const override { return draw; }
+    ePolyCurve& StrokedPath() override { return path; }
+    void FlushStroke() override { Flush(); }
     void GoToOrigin(int32_t, const DPOINT& to) override
     {
         if (draw)
@@ -576,11 +627,17 @@ private:
 
 public:
     int32_t groupAngle = 0;  // texts placed in the group are turned by it
+    // What the shape designer's point hook is told about the group.
+    SHAPEDEF* hookShape = nullptr;
+    int32_t hookFirst = 0;
+    int32_t hookHs = 1000;
+    int32_t hookVs = 1000;
 
 private:
     // The default-font entry of texts placed in shapes.
     static constexpr int32_t kStrokeTextBlockFontEntry = 8;
     int32_t lineWidth = kStrokeStartWidth64;
+    bool stroking;
     bool closed = false;
     EPEN savedPen;
 };
@@ -721,6 +778,10 @@ void SHAPEDEF::StrokePath(int32_t first, int32_t end, int32_t strokeMode, int32_
 {
     ShapeStrokeSink sink(strokeMode, draw, trackBounds, testKind, test);
     sink.groupAngle = groupAngle;
+    sink.hookShape = this;
+    sink.hookFirst = first;
+    sink.hookHs = horizontalScale;
+    sink.hookVs = verticalScale;
     ShapeWalkState state;
     WalkShapePath(*this, first, end,
                   RenderParams(*this, horizontalScale, verticalScale, outerAngle, groupAngle, originX, originY), sink,

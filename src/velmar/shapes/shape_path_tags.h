@@ -29,6 +29,9 @@ constexpr uint16_t kPathShade = ShapePathTag('s', 'g');
 constexpr uint16_t kPathShadeBlack = ShapePathTag('b', 'l');
 constexpr uint16_t kPathShadeWhite = ShapePathTag('w', 'o');
 constexpr uint16_t kPathDash = ShapePathTag('s', 'd');
+// 'cc' is the character line (a character repeated along a segment; its
+// line ends come from the pen like those of lines); 'sa' sets the pen's
+// line ends.
 constexpr uint16_t kPathLineEnds = ShapePathTag('c', 'c');
 constexpr uint16_t kPathLineEndsSet = ShapePathTag('s', 'a');
 constexpr uint16_t kPathTextBlock = ShapePathTag('t', 'b');

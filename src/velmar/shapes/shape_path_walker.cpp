@@ -272,6 +272,35 @@ void WalkShapePath(const SHAPEDEF& shape, int32_t first, int32_t end, const Shap
             ++st.characters;
             break;
         }
+        case kPathLineEnds: {
+            // A character line: the offsets are the float forms truncated,
+            // whichever form the definition keeps; the character is stored
+            // in 8 bits and drawn as the code 0..255.
+            started();
+            const PATHDATA* dxWord = WalkDataItem(shape, w);
+            const PATHDATA* dyWord = WalkDataItem(shape, w + 1);
+            const double dx = dxWord ? double(TruncateToInt32(double(dxWord->f))) : 0.0;
+            const double dy = dyWord ? double(TruncateToInt32(double(dyWord->f))) : 0.0;
+            const double sdx = double(RoundHalfAwayToInt32(dx * hs / kWalkPerMille));
+            const double sdy = double(RoundHalfAwayToInt32(dy * vs / kWalkPerMille));
+            const DPOINT e = transform.Apply(DPOINT{st.curpnt.x + sdx, st.curpnt.y + sdy});
+            const bool slanted = sdy != 0.0 || EANGLE::FromRaw(groupAngle).GetRadians() != 0.0 ||
+                                 EANGLE::FromRaw(params.outerAngle).GetRadians() != 0.0;
+            const int32_t shift = WalkIntegerWord(shape, w + 3);
+            const uint16_t c = uint16_t(uint8_t(WalkIntegerWord(shape, w + 4)));
+            DPOINT moved{};
+            if (sink.CharacterLine(i, st.startPoint, e, slanted, shift, c, st.font, &moved)) {
+                if (slanted) {
+                    st.curpnt = moved;
+                    st.startPoint = moved;
+                } else {
+                    st.curpnt.x = moved.x;
+                    st.startPoint.x = moved.x;
+                }
+                st.textPosition = st.startPoint;
+            }
+            break;
+        }
         case kPathStroke:
         case kPathFill:
         case kPathFillEvenOdd:

@@ -90,6 +90,16 @@ public:
     {
         return at;
     }
+    // 'cc': a character repeated from `start` to `end` (transformed points);
+    // `slanted` when the segment is not level or the group is turned. True
+    // when the characters moved the current point, to *moved (only its x
+    // for a level line); false leaves the current point where it was.
+    virtual bool CharacterLine(int32_t /*index*/, const DPOINT& /*start*/, const DPOINT& /*end*/,
+                               bool /*slanted*/, int32_t /*shift*/, uint16_t /*character*/,
+                               const FONTSPEC& /*font*/, DPOINT* /*moved*/)
+    {
+        return false;
+    }
     // The current point after characters placed at it.
     virtual void CharacterMovedTo(const DPOINT& /*at*/) {}
     // How far a new line of characters moves down, VVPU.
