@@ -2,6 +2,7 @@
 // deleted with their data words kept aligned, one builder per opcode,
 // wrapping in a rotation group and dissolving such groups, appending one
 // definition to another and moving a point of the path.
+#include <climits>
 #include <cmath>
 
 #include "velmar/graphics/draw_bounds.h"
@@ -332,6 +333,30 @@ int32_t SHAPEDEF::AddLineEnds(const int32_t record[3])
 
 #undef STV_SHAPE_WORDS_L
 #undef STV_SHAPE_WORDS_F
+
+int32_t SHAPEDEF::AppendGroupAtF(uint16_t tag, float x, float y, int32_t angle)
+{
+    // Bounds left and bottom hold the largest value, top and right the
+    // smallest: no side has been set yet.
+    const float words[8] = {x, y, float(INT_MAX), float(INT_MIN), float(INT_MIN), float(INT_MAX), 1000.0f, 1000.0f};
+    return AddGroupStartF(tag, words, angle, 0.0f, 0.0f);
+}
+
+int32_t SHAPEDEF::AppendPlainGroup()
+{
+    return AppendGroupAtF(kPathStartObject, 0.0f, 0.0f, 0);
+}
+
+bool SHAPEDEF::SetDataWordInMode(int32_t item, double value)
+{
+    if (item < 0 || item >= pathData.GetCount())
+        return false;
+    if (floatData)
+        SetWordF(item, float(value));
+    else
+        SetWordL(item, RoundHalfAwayToInt32(value));
+    return true;
+}
 
 // ---- Whole definitions -----------------------------------------------------------------
 

@@ -304,6 +304,16 @@ public:
     int32_t AddBr(int32_t value);
     int32_t AddTextBlock(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
     int32_t AddLineEnds(const int32_t record[3]);
+    // 'so' or 'sr' at (x, y) turned by an angle (an EANGLE word), with the
+    // unset bounds, scales 1000 and 1000 and the two further words 0, the
+    // words written in float form.
+    int32_t AppendGroupAtF(uint16_t tag, float x, float y, int32_t angle);
+    // A plain group: 'so' at (0, 0), not turned.
+    int32_t AppendPlainGroup();
+    // Writes data word `item` in the definition's form: a float (its integer
+    // form truncated) in float mode, rounded half away from zero otherwise.
+    // False outside the data list.
+    bool SetDataWordInMode(int32_t item, double value);
     // 'sa' packing: three 32-bit values and a zero word, and back.
     static void WordsFromRecord(const int32_t record[3], PATHDATA out[4]);
     static void RecordFromWords(const PATHDATA words[4], int32_t record[3]);

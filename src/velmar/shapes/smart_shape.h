@@ -18,6 +18,7 @@ struct SmartShapeSegment;
 struct SmartShapeCenterShape;
 struct IMTRACKER;
 class SSDRAWCONTEXT;
+class SHAPEDEF;
 class TENTRY;
 class OtherCmperMapPartialSharedMgr;
 
@@ -335,6 +336,16 @@ public:
     bool DrawSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
                      const float scales[2], int32_t direction, int16_t bendInterval, bool showControls, bool draw,
                      STVLIST<EPOINT>& handles, void* hookContext) const;
+
+    // ---- Paths (smart_shape_paths.cpp) ----
+    // Empties the definition, puts it in float mode and fills it with the
+    // path of one segment of the given kind: slurs, glissandi and tablature
+    // slides, bends (an angled bend is built only when *apex is given and
+    // gets its apex there), custom lines, and custom smart shapes from
+    // their record. False when nothing can be built: the definition must
+    // then not be drawn.
+    bool BuildSegmentPath(SHAPEDEF& shape, int32_t kind, const SmartShapeSegment& segment, const float scales[2],
+                          EPOINT* apex = nullptr) const;
 
     // ---- Services ----
     // Stores the shape under a new id with its measure marks, the centre

@@ -77,6 +77,8 @@ public:
     bool AlignsToAnchor() const;
     // The page baseline of the first line.
     int32_t GetFirstBaseline();
+    // The laid-out text's bounds (textBounds).
+    void GetTextBounds(ERECT& out) const { out = textBounds; }
     bool GetCharacterJustify() const { return textBlock.GetCharacterJustify(); }
     void SetCharacterJustify(bool on) { textBlock.SetCharacterJustify(on); }
 
