@@ -121,17 +121,23 @@ TEST_F(MarkingPacketBuilding, PlacementDecidesTheTime)
         int32_t position;
         int32_t measureTime;
         int32_t expected;
+        int16_t alignment;
     };
     const Case cases[] = {
-        {kExprAssignPlaybackKind1, 1024, 4096, 5119},
-        {kExprAssignPlaybackKind1, 0, 0, 0},           // never before the run's start
-        {kExprAssignPlaybackKind2, 1024, 4096, 5120},  // no offset: at its position
-        {0, 1024, 4096, 4096},                         // neither: at the measure's start
+        {kExprAssignPlaybackKind1, 1024, 4096, 5119, 3},
+        {kExprAssignPlaybackKind1, 0, 0, 0, 3},           // never before the run's start
+        {kExprAssignPlaybackKind1, 1024, 4096, 5119, 0},  // no page laid out: the stored position
+        {kExprAssignPlaybackKind2, 1024, 4096, 5120, 3},  // no offset: at its position
+        {0, 1024, 4096, 4096, 3},                         // neither: at the measure's start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         DeleteOtherRecords(kMeasExprAssignTag, 1, 0, 0x7FFF);
-        SaveTextDefinition(1, MIDI_CONTROLLER, 90);
+        TextExprDef definition;
+        definition.flag = MIDI_CONTROLLER;
+        definition.value = 90;
+        definition.measAlign = c.alignment;
+        ASSERT_TRUE(SaveTextExprDefWords(definition, 1));
         Assign(1, 1, c.position, c.flag);
         ASSERT_TRUE(SecondPass(1, Range(1, 0), c.measureTime));
         const std::vector<PLAYPACKET> packets = Drain();

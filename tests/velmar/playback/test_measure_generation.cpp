@@ -258,6 +258,32 @@ TEST_F(MeasureGenerationRun, ACountInFromInsideTheMeasureClicksFromItsStart)
     EXPECT_EQ(countOff, -1);
 }
 
+TEST_F(MeasureGenerationRun, GraceNotesSoundForTheDocumentsGraceDurationBeforeTheirNote)
+{
+    AppendMeasure();
+    AddPlayingStaff();
+    TGRAF frame;
+    for (int32_t i = 0; i < 5; ++i) {
+        const bool grace = i >= 1 && i <= 3;
+        TENTRY entry;
+        entry.notatedDuration = grace ? 256 : 1024;
+        entry.flags = kEntryValid | kEntryIsNote | (grace ? kEntryGraceNote : 0u);
+        entry.SetNoteCount(1);
+        entry.notes[0] = {uint16_t(0x10 + i), kNoteInUse};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, kGenerationStaff, 1, 0, nullptr, 0, false, false, 0);
+    SetGracePlaybackDuration(128);
+    Start(1, 0);
+    ASSERT_TRUE(Generate());
+    std::vector<int32_t> noteOns;
+    for (const PLAYPACKET& p : GenerationDrain())
+        if (p.kind == MIDI_KEYON)
+            noteOns.push_back(p.time);
+    EXPECT_EQ(noteOns, (std::vector<int32_t>{0, 640, 768, 896, 1024}));
+}
+
 TEST_F(MeasureGenerationRun, TempoRecordsPlayFromTheRangeStartUpToItsEnd)
 {
     AppendMeasure();
