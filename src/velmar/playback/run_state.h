@@ -36,6 +36,9 @@ struct RunState {
     bool hasRenderTarget = false;
     PlacementTarget renderTarget;
     int32_t currentMeasureDuration = 0;  // VDU of the measure being generated
+    // The time map's silent plays: measures are generated without the
+    // entries of their staves.
+    bool rebuildingTimeMap = false;
     PlaybackOptions options;
 };
 
