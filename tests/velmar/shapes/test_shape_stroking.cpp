@@ -204,12 +204,17 @@ TEST(ShapeStroking, LineEndsRideWithThePenForTheRestOfTheGroupOnly)
     const EPEN before = GlobalGState.GetCurrentContext()->pen;
     RecordedDrawing recorded;
     shape.Draw(0, 0, true);
-    const auto paths = StrokePaths(recorded);
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths[0]->pen.lineEnds.startKind, 1);
-    EXPECT_EQ(paths[0]->pen.lineEnds.endKind, 2);
-    EXPECT_EQ(paths[0]->pen.lineEnds.startShape, 5);
-    EXPECT_EQ(paths[0]->pen.lineEnds.endShape, 6);
+    // The start's arrowhead is stroked too, in a group of its own whose pen
+    // carries no line ends; only the line itself carries them.
+    std::vector<const DLDATA_POLYCURVE*> withEnds;
+    for (const auto& path : StrokePaths(recorded))
+        if (path->pen.lineEnds.Any())
+            withEnds.push_back(path);
+    ASSERT_EQ(withEnds.size(), 1u);
+    EXPECT_EQ(withEnds[0]->pen.lineEnds.startKind, 1);
+    EXPECT_EQ(withEnds[0]->pen.lineEnds.endKind, 2);
+    EXPECT_EQ(withEnds[0]->pen.lineEnds.startShape, 5);
+    EXPECT_EQ(withEnds[0]->pen.lineEnds.endShape, 6);
     EXPECT_TRUE(GlobalGState.GetCurrentContext()->pen == before);
     EXPECT_FALSE(before.lineEnds.Any());
 }
