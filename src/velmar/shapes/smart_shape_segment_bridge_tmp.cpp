@@ -6,7 +6,7 @@
 
 bool SMARTSHAPE::BuildSegmentPath(SHAPEDEF&, int32_t, const SmartShapeSegment&, const float[2], EPOINT*) const
 {
-    return false;
+    return true;
 }
 
 bool DrawSegmentPath(SHAPEDEF&, int32_t, int32_t, const float[2], uint8_t, bool, bool)
