@@ -1,5 +1,6 @@
 #include "stv/options/smart_shape_draw_options.h"
 
+#include "stv/options/default_font_table.h"
 #include "stv/options/document_options.h"
 #include "velmar/db/record_access_other.h"
 
@@ -11,10 +12,26 @@ int16_t SmartShapeLineWidth = 224;
 bool OctaveUseDigits = false;
 int32_t SmartShapeDashLength = 18;
 int32_t SmartShapeDashGap = 18;
+uint16_t Octave8vaSymbol = 195;
+uint16_t Octave8vbSymbol = 215;
+uint16_t Octave15maSymbol = 219;
+uint16_t Octave15mbSymbol = 96;
+uint16_t TrillSymbol = 217;
+uint16_t TrillWiggleSymbol = 126;
+int16_t WordExtMinLength = 38;
+int16_t WordExtLineWidth = 224;
+bool ShowBendLabels = true;
+bool FullBendAsText = true;
+FONTSPEC TrillWiggleFont{0, 0, 0};
+FONTSPEC BendFractionFont{0, 0, 0};
+FONTSPEC BendNumberFont{0, 0, 0};
+FONTSPEC BendTextFont{0, 0, 0};
 
 namespace {
 
 constexpr int16_t kDrawOptionDefaultHook = 12;
+constexpr int32_t kDrawOptionMusicFontEntry = 0;
+constexpr int32_t kDrawOptionShapeTextFontEntry = 8;
 
 int32_t DrawOptionJoin(int16_t high, int16_t low)
 {
@@ -39,6 +56,30 @@ void ResetSmartShapeDrawOptions()
     OctaveUseDigits = false;
     SmartShapeDashLength = 18;
     SmartShapeDashGap = 18;
+    Octave8vaSymbol = 195;
+    Octave8vbSymbol = 215;
+    Octave15maSymbol = 219;
+    Octave15mbSymbol = 96;
+    TrillSymbol = 217;
+    TrillWiggleSymbol = 126;
+    WordExtMinLength = 38;
+    WordExtLineWidth = 224;
+    ShowBendLabels = true;
+    FullBendAsText = true;
+    TrillWiggleFont = FONTSPEC{0, 0, 0};
+    BendFractionFont = FONTSPEC{0, 0, 0};
+    BendNumberFont = FONTSPEC{0, 0, 0};
+    BendTextFont = FONTSPEC{0, 0, 0};
+}
+
+FONTSPEC EffectiveTrillWiggleFont()
+{
+    return TrillWiggleFont.size != 0 ? TrillWiggleFont : DefaultFonts[kDrawOptionMusicFontEntry];
+}
+
+FONTSPEC EffectiveBendLabelFont(const FONTSPEC& font)
+{
+    return font.size != 0 ? font : DefaultFonts[kDrawOptionShapeTextFontEntry];
 }
 
 void LoadSmartShapeDrawOptions()

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "velmar/util/fontspec.h"
+
 constexpr uint16_t kSlurTipWidthTag = 107;
 constexpr uint16_t kSmartShapeLineOptionsTag = 141;
 constexpr int16_t kSmartShapeLineIncident = 11;
@@ -22,6 +24,30 @@ extern int16_t SmartShapeLineWidth;    // 1/64 VVPU, default 224
 extern bool OctaveUseDigits;           // default off
 extern int32_t SmartShapeDashLength;   // VVPU, default 18
 extern int32_t SmartShapeDashGap;      // VVPU, default 18
+
+// The characters, fonts and lengths the segment drawing of octave signs,
+// trills, word extensions and bend labels reads. They are held in memory at
+// a new document's values (the option pages of music characters, lyrics and
+// tablature own their storage); ResetSmartShapeDrawOptions sets them back.
+extern uint16_t Octave8vaSymbol;    // default 195
+extern uint16_t Octave8vbSymbol;    // default 215
+extern uint16_t Octave15maSymbol;   // default 219
+extern uint16_t Octave15mbSymbol;   // default 96
+extern uint16_t TrillSymbol;        // default 217
+extern uint16_t TrillWiggleSymbol;  // default 126
+extern int16_t WordExtMinLength;    // VVPU, default 38
+extern int16_t WordExtLineWidth;    // 1/64 VVPU, default 224
+extern bool ShowBendLabels;         // default on
+extern bool FullBendAsText;         // default on
+// A font of size 0 stands for the document's font: the music font (default-
+// font entry 0) for the wavy line, the smart-shape text font (entry 8) for
+// the bend labels. The Effective forms answer the font in force.
+extern FONTSPEC TrillWiggleFont;
+extern FONTSPEC BendFractionFont;
+extern FONTSPEC BendNumberFont;
+extern FONTSPEC BendTextFont;
+FONTSPEC EffectiveTrillWiggleFont();
+FONTSPEC EffectiveBendLabelFont(const FONTSPEC& font);
 
 // The defaults of a new document.
 void ResetSmartShapeDrawOptions();

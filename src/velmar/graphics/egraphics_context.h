@@ -147,6 +147,9 @@ public:
     // Hidden text (font effects bit 0x80) is drawn lightened by the hidden
     // text shade on the screen and left out of every other output.
     float DrawCharColored(uint32_t character, float x, float y, bool draw, int32_t alignMode, float alignWidth);
+    // DrawCharColored at whole VVPU (measureOnly leaves it undrawn); the x
+    // after the character rounded half away from zero.
+    int32_t DrawCharColoredInt(uint32_t character, int32_t x, int32_t y, bool measureOnly);
     // 0 for character 0 and, off the screen, for hidden text.
     float GetCharWidth(uint32_t character);
     DPOINT DrawCharAtPointColored(uint32_t character, const DPOINT& point, int32_t angle, bool measureOnly);

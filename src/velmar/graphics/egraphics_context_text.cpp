@@ -75,6 +75,11 @@ float EGraphicsContext::DrawCharColored(uint32_t character, float x, float y, bo
     return DrawChar(character, x, y, GlobalGState.measureOnly != 0, alignMode, alignWidth);
 }
 
+int32_t EGraphicsContext::DrawCharColoredInt(uint32_t character, int32_t x, int32_t y, bool measureOnly)
+{
+    return RoundHalfAwayToInt32(double(DrawCharColored(character, float(x), float(y), !measureOnly, 0, 0.0f)));
+}
+
 float EGraphicsContext::GetCharWidth(uint32_t character)
 {
     if (character == 0 || SkipsHiddenText())

@@ -243,19 +243,3 @@ bool SMARTSHAPE::DrawSlurCurve(int16_t id1, int16_t id2, const FBezier& curve, c
     SetDrawColor(keptColour);
     return kept.Restore();
 }
-
-bool SMARTSHAPE::DrawSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t,
-                             const float scales[2], int32_t, int16_t, bool showControls, bool draw,
-                             STVLIST<EPOINT>& handles, void* hookContext) const
-{
-    if (IsSlur()) {
-        const FBezier curve(segment.start, segment.control1, segment.control2, segment.end, 0);
-        return DrawSlurCurve(system, centreKey, curve, scales, showControls, draw, handles, hookContext);
-    }
-    // The other kinds' drawing routines are not part of this system yet:
-    // their segments report the two ends as handles and draw nothing.
-    handles.SetCount(0);
-    handles.Add(segment.start);
-    handles.Add(segment.end);
-    return true;
-}

@@ -332,10 +332,50 @@ public:
     // answer of restoring the scales.
     bool DrawSlurCurve(int16_t id1, int16_t id2, const FBezier& curve, const float scales[2], bool showControls,
                        bool draw, STVLIST<EPOINT>& outline, void* hookContext) const;
-    // Draws one computed segment; the handle points go to the list.
-    bool DrawSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+
+    // ---- Segment drawing (smart_shape_segment_drawing.cpp) ----
+    // Draws one computed segment by the shape's type, or only measures it
+    // when draw is false (always so for a hidden shape off the screen). The
+    // segment's handle points go to the emptied list (a lyric hyphen leaves
+    // it alone) and the feedback hook of the shape's family is called in
+    // both modes. A shape without the type-valid bit, a type above 39 and
+    // type 24 draw nothing. Colour, pen, font and scales are put back.
+    void DrawSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
                      const float scales[2], int32_t direction, int16_t bendInterval, bool showControls, bool draw,
                      STVLIST<EPOINT>& handles, void* hookContext) const;
+    // The family routines DrawSegment hands a segment to, with its inputs.
+    // Lines, brackets and word extensions (hooks by type, dashed types,
+    // short word extensions left undrawn).
+    void DrawLineSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                         const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    // Hairpins: the opening width is the first control point's y; a segment
+    // without the tip opens at a third of the width.
+    void DrawHairpinSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                            const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    // Octave signs: the sign (in parentheses on a continuation) and a dashed
+    // line with the end hook.
+    void DrawOctaveSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                           const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    // Trills and trill extensions: the trill sign, then the wavy line.
+    void DrawTrillSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                          const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    // Lyric hyphens in the style of the start syllable; no handles.
+    void DrawHyphenSegment(const SmartShapeSegment& segment, int32_t kind, const float scales[2], bool draw) const;
+    // The path-drawn families: glissandi and slides, angled and curved
+    // bends (the curved one with its label), custom lines.
+    void DrawGlissandoSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                              const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    void DrawBendAngleSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                              const float scales[2], int32_t direction, bool draw, STVLIST<EPOINT>& handles,
+                              void* hookContext) const;
+    void DrawBendCurveSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                              const float scales[2], int32_t direction, int16_t bendAmount, bool draw,
+                              STVLIST<EPOINT>& handles, void* hookContext) const;
+    void DrawCustomLineSegment(int16_t system, int16_t centreKey, const SmartShapeSegment& segment, int32_t kind,
+                               const float scales[2], bool draw, STVLIST<EPOINT>& handles, void* hookContext) const;
+    // The label of a curved bend of `bendAmount` half steps at the end point
+    // (-1: none); drawn only when draw is true and labels are shown.
+    void DrawBendLabel(int16_t bendAmount, const EPOINT& end, bool draw) const;
 
     // ---- Paths (smart_shape_paths.cpp) ----
     // Empties the definition, puts it in float mode and fills it with the
