@@ -136,29 +136,32 @@ bool SmartShapeInDrawGroup(const SMARTSHAPE& shape, uint32_t groups)
            ((groups & kSmartShapeGroupMeasure) && !entry && !lyric);
 }
 
+bool SmartShapeShownOnStaves(const SMARTSHAPE& shape, const StaffSpec& startSpec, const StaffSpec& endSpec)
+{
+    if (startSpec.IsStaffHidden() && endSpec.IsStaffHidden())
+        return false;
+    if (shape.IsEntryAttached()) {
+        int16_t startLayer = 0;
+        int16_t endLayer = 0;
+        FindEntryLayer(shape.GetLeftEnd(), &startLayer, nullptr);
+        FindEntryLayer(shape.GetRightEnd(), &endLayer, nullptr);
+        if (SmartShapeListLayerHidden(startSpec, startLayer) || SmartShapeListLayerHidden(endSpec, endLayer))
+            return false;
+    }
+    return !(shape.IsType38Or39() && (startSpec.record.flagsA & kSmartShapeListLyricsHidden));
+}
+
 void SmartShapeList::DrawElement(const SS_LIST_ELEM& element, const SmartShapeSystemSpan& R, uint32_t groups) const
 {
     const SMARTSHAPE& shape = element.shape;
     if (!SmartShapeInDrawGroup(shape, groups))
         return;
-    const SsEndPt& left = shape.GetLeftEnd();
-    const SsEndPt& right = shape.GetRightEnd();
-    if (FindTrackerInRange(R.system, left.inst, R.firstMeasure, nullptr) < 0)
+    if (FindTrackerInRange(R.system, shape.GetLeftEnd().inst, R.firstMeasure, nullptr) < 0)
         return;
     StaffSpec startSpec;
     StaffSpec endSpec;
     shape.GetEndStaffSpecs(&startSpec, &endSpec);
-    if (startSpec.IsStaffHidden() && endSpec.IsStaffHidden())
-        return;
-    if (shape.IsEntryAttached()) {
-        int16_t startLayer = 0;
-        int16_t endLayer = 0;
-        FindEntryLayer(left, &startLayer, nullptr);
-        FindEntryLayer(right, &endLayer, nullptr);
-        if (SmartShapeListLayerHidden(startSpec, startLayer) || SmartShapeListLayerHidden(endSpec, endLayer))
-            return;
-    }
-    if (shape.IsType38Or39() && (startSpec.record.flagsA & kSmartShapeListLyricsHidden))
+    if (!SmartShapeShownOnStaves(shape, startSpec, endSpec))
         return;
 
     const int32_t kind = shape.ClassifySegment(R);

@@ -13,6 +13,7 @@
 #include "velmar/util/stvlist.h"
 
 struct IMTRACKER;
+struct StaffSpec;
 class ENTREPORT;
 
 // How a shape's mark was found in the range: without centre shape, with a
@@ -74,6 +75,12 @@ private:
 
 // Whether the shape belongs to one of the groups (all three: every shape).
 bool SmartShapeInDrawGroup(const SMARTSHAPE& shape, uint32_t groups);
+// Whether the staves at the shape's ends show it: not when both are hidden;
+// for an entry-attached shape, not when either end's entry lies on the layer
+// the staff's alternate notation names while the staff hides that layer's
+// markings, or on another layer while it hides the other layers' markings;
+// a lyric shape not when its start staff hides lyrics.
+bool SmartShapeShownOnStaves(const SMARTSHAPE& shape, const StaffSpec& startSpec, const StaffSpec& endSpec);
 
 // Calls back for each shape of the span's list, in list order, until the
 // callback answers false; false when it stopped the walk.

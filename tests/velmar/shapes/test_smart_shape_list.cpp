@@ -267,6 +267,62 @@ TEST_F(SmartShapeListing, ShapesOnAStaffWithoutTrackerOrOnHiddenStavesAreNotDraw
     EXPECT_TRUE(GetMultiReportLists().measAttached.empty());
 }
 
+TEST_F(SmartShapeListing, StavesHideShapesByLayerByLyricsAndWhenBothAreHidden)
+{
+    // Entry 501 is drawn on layer 1 (the second), entry 502 on layer 0.
+    ENTREPORT onSecond;
+    onSecond.entryNumber = 501;
+    onSecond.layer = 1;
+    ENTREPORT onFirst;
+    onFirst.entryNumber = 502;
+    onFirst.layer = 0;
+    trackers.AddEntryReport(1, 1, 1, onSecond);
+    trackers.AddEntryReport(1, 1, 1, onFirst);
+    const SMARTSHAPE slur = SystemPageShape(kSmartShapeSlurUp, true, SsEndPt{1, 1, 501}, SsEndPt{1, 1, 502});
+    const SMARTSHAPE line = SystemPageShape(kSmartShapeSolidLine, false, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 512});
+    const SMARTSHAPE hyphen = SystemPageShape(kSmartShapeLyricHyphen, true, SsEndPt{1, 1, 502}, SsEndPt{1, 1, 502});
+
+    // The notation names layer 1 (bits 4-7); the switches for its markings
+    // (notation word 0x0400) and for the other layers' (flag word D 0x0002).
+    auto staff = [](bool namedShown, bool othersShown, bool hidden, bool lyricsHidden) {
+        StaffSpec spec;
+        spec.record.notationWord = uint16_t((spec.record.notationWord & ~0x04F0) | 0x0010 | (namedShown ? 0x0400 : 0));
+        spec.record.flagsD = uint16_t((spec.record.flagsD & ~0x0002) | (othersShown ? 0x0002 : 0));
+        if (lyricsHidden)
+            spec.record.flagsA |= 0x0010;
+        if (hidden)
+            spec.SetHideMode(4);
+        return spec;
+    };
+    const StaffSpec shown = staff(true, true, false, false);
+    const StaffSpec namedOff = staff(false, true, false, false);
+    const StaffSpec othersOff = staff(true, false, false, false);
+    const StaffSpec hidden = staff(true, true, true, false);
+    const StaffSpec noLyrics = staff(true, true, false, true);
+    struct Case {
+        const char* name;
+        const SMARTSHAPE* shape;
+        const StaffSpec* start;
+        const StaffSpec* end;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"everything shown", &slur, &shown, &shown, true},
+        {"start on the named layer, its markings off", &slur, &namedOff, &shown, false},
+        {"end on another layer, the others' markings off", &slur, &shown, &othersOff, false},
+        {"start on the named layer, only the others' markings off", &slur, &othersOff, &shown, true},
+        {"a measure shape ignores layers", &line, &namedOff, &othersOff, true},
+        {"one staff hidden", &line, &hidden, &shown, true},
+        {"both staves hidden", &line, &hidden, &hidden, false},
+        {"a lyric shape on a staff hiding lyrics", &hyphen, &noLyrics, &shown, false},
+        {"a slur on a staff hiding lyrics", &slur, &noLyrics, &shown, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SmartShapeShownOnStaves(*c.shape, *c.start, *c.end), c.expected);
+    }
+}
+
 // ---- Mirroring staff measures ------------------------------------------------
 
 class SmartShapeMirroring : public SmartShapeListing {
