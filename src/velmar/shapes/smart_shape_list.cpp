@@ -1,6 +1,7 @@
 #include "velmar/shapes/smart_shape_list.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "stv/reports/entry_report.h"
 #include "stv/reports/staff_tracker.h"
@@ -211,11 +212,15 @@ int32_t DrawMirroredSmartShapes(const SmartShapeSystemSpan& span)
             if ((options.optionFlags & kSmartShapeListFrameReset) != 0 &&
                 (options.entryFlagMask & kSmartShapeListResetKeepsShapes) == 0)
                 continue;
+            // Copied first: drawing may add reports to the list.
+            std::vector<ENTREPORT> shown;
             for (const IMTREPORTLIST::SystemEntryReport& found :
                  trackers->GetSystemEntryReports(tracker.staff, tracker.measure, kEveryReportLayer)) {
                 if (found.system == tracker.system && found.report)
-                    MirrorEntryShapes(tracker, *found.report, drawn, span);
+                    shown.push_back(*found.report);
             }
+            for (const ENTREPORT& report : shown)
+                MirrorEntryShapes(tracker, report, drawn, span);
         }
     }
     return drawn.GetCount();

@@ -195,9 +195,10 @@ bool SmartShapeCopyBatch::NoteEntryCopy(int32_t source, int32_t dest, int16_t st
             continue;
         SmartShapeCopyItem item;
         item.shapeNum = mark.shapeNum;
+        // A shape with both ends on the copied entry is complete at once.
         if (shape.GetLeftEnd().davOrEntry == source)
             item.left = target;
-        else if (shape.GetRightEnd().davOrEntry == source)
+        if (shape.GetRightEnd().davOrEntry == source)
             item.right = target;
         items.Add(item);
     }

@@ -319,3 +319,50 @@ TEST_F(SmartShapeRegions, BatchOptionsChooseSlursAndOtherShapes)
         DeleteSmartShape(copies[0].GetLoadedId());
     }
 }
+
+TEST_F(SmartShapeRegions, AShapeBetweenNotesOfOneEntryFollowsThatEntrysCopy)
+{
+    const int32_t a = StoreSmartShapeEntry({1, 2});
+    const int32_t x = StoreSmartShapeEntry({6, 7});
+    // Stored with a single mark on its entry.
+    SMARTSHAPE shape;
+    shape.shapeType = kSmartShapeSlurUp;
+    shape.flag = kSmartShapeTypeValid | kSmartShapeNotMeasureAttached;
+    shape.SetLeftEnd(SsEndPt{1, 1, a});
+    shape.SetRightEnd(SsEndPt{1, 1, a});
+    shape.startNoteID = 1;
+    shape.endNoteID = 2;
+    const uint16_t id = NewSmartShapeID();
+    ASSERT_TRUE(shape.Save(id, false, 0));
+    SmartShapeEntMark mark;
+    mark.shapeNum = int16_t(id);
+    ASSERT_GE(mark.Add(a), 0);
+
+    SmartShapeCopyBatch batch;
+    batch.Begin();
+    batch.NoteEntryCopy(a, x, 1, 2, 6);
+    EXPECT_EQ(batch.Flush(), 1);
+    batch.End();
+    const std::vector<SMARTSHAPE> copies = ShapesBut({int16_t(id)});
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].GetLeftEnd(), (SsEndPt{1, 2, x}));
+    EXPECT_EQ(copies[0].GetRightEnd(), (SsEndPt{1, 2, x}));
+}
+
+TEST_F(SmartShapeRegions, MarksOfMissingShapesArePassedOverWhenARegionIsCleared)
+{
+    const std::vector<int32_t> e = StoreQuarters(1, 1);
+    ASSERT_EQ(e.size(), 4u);
+    SmartShapeEntMark entryMark;
+    entryMark.shapeNum = 90;  // never stored
+    ASSERT_GE(entryMark.Add(e[0]), 0);
+    SmartShapeMeasMark measureMark;
+    measureMark.shapeNum = 91;
+    ASSERT_GE(AddMeasMark(measureMark, 1), 0);
+    const int16_t slur = StoreEntryShape(kSmartShapeSlurUp, {1, 1, e[0]}, {1, 1, e[1]});
+
+    DeleteRegionSmartShapes(RegionOf(1, 1, 0, 1, 1, kEndOfMeasure), true, true, true);
+    EXPECT_FALSE(SmartShapeExists(uint16_t(slur)));
+    EXPECT_EQ(CountEntMarks(e[0], 90), 1);
+    EXPECT_TRUE(MeasureFlagged(1)) << "the stray mark is still there";
+}
