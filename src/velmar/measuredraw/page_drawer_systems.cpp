@@ -23,6 +23,7 @@
 #include "velmar/measuredraw/repeat_bars.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/shapes/measure_shape_drawing.h"
+#include "velmar/shapes/smart_shape_list.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -347,6 +348,18 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     // trackers.
     DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0, first,
                      end);
+    // The system's smart shapes, found through the marks of its measures:
+    // the measure-attached ones under the music, the entry-attached and
+    // lyric ones over it. Their placement reads this page's trackers.
+    IMTREPORTLIST* const callerTrackers = GetCurrentTrackerList();
+    SetCurrentTrackerList(&list);
+    SmartShapeSystemSpan shapeSpan;
+    const bool hasShapeSpan = list.GetSystemSpan(element.system, &shapeSpan);
+    SmartShapeList shapes;
+    if (hasShapeSpan) {
+        shapes.Build(shapeSpan);
+        shapes.DrawAll(kSmartShapeGroupMeasure);
+    }
     for (int16_t m = first; m < end; ++m) {
         IMTRACKER tracker;
         if (!GetSystemMeasureTracker(list, element.system, m, &tracker))
@@ -369,6 +382,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     SetMeasureSystem(nullptr);
     // Ties run across measures: they are drawn once every measure's notes are.
     ties.DrawAllTies();
-    DrawRangeMeasureShapes(first, end);
+    if (hasShapeSpan) {
+        shapes.DrawAll(kSmartShapeGroupEntry | kSmartShapeGroupLyric);
+        DrawRangeMeasureShapes(shapeSpan);
+    }
+    SetCurrentTrackerList(callerTrackers);
     return true;
 }

@@ -1,9 +1,8 @@
 #include "velmar/shapes/measure_shape_drawing.h"
 
-#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/shapes/smart_shape_list.h"
 
-void DrawRangeMeasureShapes(int16_t first, int16_t end)
+void DrawRangeMeasureShapes(const SmartShapeSystemSpan& span)
 {
-    if ((GetDrawFlags() & 0x0004) == 0 || first >= end)
-        return;
+    DrawMirroredSmartShapes(span);
 }

@@ -1,12 +1,10 @@
-// Drawing the measure-attached smart shapes of a range of measures of the
-// system being drawn.
+// The last smart shapes of a staff system: those its mirroring staff
+// measures show of the music they mirror.
 #pragma once
 
-#include <cstdint>
+#include "stv/reports/smart_shape_reports.h"
 
-// Draws the measure-attached smart shapes of measures first .. end - 1;
-// nothing while draw flag 0x0004 is clear.
-//
-// Least form: smart-shape placement and drawing come with the smart-shape
-// drawing code; until then nothing is drawn.
-void DrawRangeMeasureShapes(int16_t first, int16_t end);
+// Draws what the staff measures of the span that mirror another measure's
+// music show of that music's smart shapes, each shape once per staff and
+// measure; nothing while draw flag 0x0004 is clear.
+void DrawRangeMeasureShapes(const SmartShapeSystemSpan& span);

@@ -19,6 +19,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/shapes/smart_shape.h"
+#include "stv/reports/smart_shape_reports.h"
 #include "win32/winuser.h"
 
 namespace system_drawing_test {
@@ -219,6 +221,38 @@ TEST_F(SystemDrawing, LayoutIconsMarkAPageBreakASystemBreakAndLockedMeasuresOnSc
         EXPECT_EQ(icons[2].y1, top);
     }
     SetProgramOption(kOptionShowPageLayoutIcons, keptOption);
+}
+
+
+TEST_F(SystemDrawing, DrawnSystemDrawsTheMeasureShapesOfItsMeasuresOnItsOwnTrackers)
+{
+    AppendMeasuresOfWidths({100, 100, 100, 100});
+    SMARTSHAPE line;
+    line.shapeType = kSmartShapeSolidLine;
+    line.flag = kSmartShapeTypeValid;
+    line.SetLeftEnd(SsEndPt{1, 1, 0});
+    line.SetRightEnd(SsEndPt{1, 2, 512});
+    const uint16_t id = line.CreateWithMarks();
+    ASSERT_NE(id, 0);
+    const uint16_t keptFlags = SetDrawFlags(kDefaultDrawFlags);
+    IMTREPORTLIST* const callerList = GetCurrentTrackerList();
+    GetMultiReportLists().Clear();
+
+    LayOutAndDraw(1, 1, 350, false);
+    EXPECT_TRUE(GetMultiReportLists().measAttached.empty()) << "measuring draws no shape";
+
+    LayOutAndDraw(1, 1, 350, true);
+    ASSERT_EQ(GetMultiReportLists().measAttached.size(), 1u);
+    EXPECT_EQ(GetMultiReportLists().measAttached[0].shapeId, id);
+    EXPECT_EQ(GetMultiReportLists().measAttached[0].system, 1);
+    EXPECT_EQ(GetCurrentTrackerList(), callerList) << "the caller's tracker list is back";
+
+    GetMultiReportLists().Clear();
+    SetDrawFlags(uint16_t(kDefaultDrawFlags & ~0x0004));
+    LayOutAndDraw(1, 1, 350, true);
+    EXPECT_TRUE(GetMultiReportLists().measAttached.empty());
+    SetDrawFlags(keptFlags);
+    GetMultiReportLists().Clear();
 }
 
 }  // namespace system_drawing_test
