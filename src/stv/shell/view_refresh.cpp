@@ -1,6 +1,11 @@
 #include "stv/shell/view_refresh.h"
 
+#include <algorithm>
+
 #include "stv/shell/current_music_view.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "velmar/layout/page_spec.h"
 
 bool QuietTiming = false;
 
@@ -24,12 +29,25 @@ void RefreshPlaybackControls()
 
 int32_t GetCurrentPageNumber()
 {
-    return GetCurrentMusicView() ? 1 : 0;
+    if (!GetMusicWindowItem(kMusicViewItem))
+        return 0;
+    return std::max<int32_t>(1, GetMusicViewScrollState().currentPage);
 }
 
-int32_t GoToPage(int32_t, bool)
+int32_t GoToPage(int32_t page, bool scroll)
 {
-    return GetCurrentPageNumber();
+    const int32_t previous = GetCurrentPageNumber();
+    if (!previous)
+        return 0;
+    MusicViewScrollState& view = GetMusicViewScrollState();
+    view.currentPage = std::clamp<int32_t>(page, 1, std::max<int32_t>(1, GetPageCount()));
+    if (scroll) {
+        // The page comes to the top left of the view.
+        view.vertScrollPos = 0;
+        view.pageBarScrollPos = 0;
+    }
+    RedrawMusicViewAfterMove();
+    return previous;
 }
 
 int32_t CountViewRefreshRequests()

@@ -1,7 +1,7 @@
 // Refreshing the current music window after the records change, the
-// playback control bar, and the page shown. Until score windows exist there
-// is no music window, so the refreshes count what they were asked and the
-// page queries answer 0.
+// playback control bar, and the page shown. Until score windows exist the
+// refreshes count what they were asked; the page queries answer 0 without a
+// music view.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ int32_t RefreshViewAfterChange(int32_t flags);
 // document's playback settings.
 void RefreshPlaybackControls();
 // The page number shown for the current music window (1-based); 0 without a
-// music view.
+// music view. The page and scroll positions live in music_view_scroll.h.
 int32_t GetCurrentPageNumber();
 // Sets the current page (clamped to 1..page count) and, with the flag,
 // scrolls page view to it; the previous page number.

@@ -97,6 +97,11 @@ bool StavioTool::SendActivate()
     return IsInputAllowed(false, false) && OnActivate();
 }
 
+bool StavioTool::SendDeactivate()
+{
+    return IsInputAllowed(false, false) && OnDeactivate();
+}
+
 bool StavioTool::SendShowFeedback(bool partners)
 {
     return IsInputAllowed(false, false) && OnShowFeedback(partners);
@@ -163,6 +168,11 @@ bool StavioTool::OnAfterPaint()
 }
 
 bool StavioTool::OnActivate()
+{
+    return false;
+}
+
+bool StavioTool::OnDeactivate()
 {
     return false;
 }

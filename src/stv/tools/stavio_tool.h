@@ -53,6 +53,9 @@ public:
     bool SendAdjustMenus(HMENU menu);
     bool SendAfterPaint();
     bool SendActivate();
+    // Takes the tool out of use around a command that changes the window
+    // under it (the playback display, for one); SendActivate brings it back.
+    bool SendDeactivate();
     bool SendShowFeedback(bool partners);
     bool SendItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data);
     bool SendItemDrag(TM_ITEMDRAG_DATA& data);
@@ -82,6 +85,7 @@ protected:
     virtual bool OnAdjustMenus(HMENU menu);
     virtual bool OnAfterPaint();
     virtual bool OnActivate();
+    virtual bool OnDeactivate();
     virtual bool OnShowFeedback(bool partners);
     virtual bool OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data);
     virtual bool OnItemDrag(TM_ITEMDRAG_DATA& data);

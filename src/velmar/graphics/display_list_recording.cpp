@@ -1,5 +1,6 @@
 #include "velmar/graphics/display_list_recording.h"
 
+#include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
 
 namespace {
@@ -22,4 +23,9 @@ void SetScreenDisplayList(DISPLIST* list)
 DISPLIST* GetScreenDisplayList()
 {
     return g_screenDisplayList;
+}
+
+bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t colour, bool drawPaper)
+{
+    return g_screenDisplayList && g_screenDisplayList->PlayDisplayList(scale, mode, fixedColour, colour, drawPaper);
 }

@@ -23,3 +23,7 @@ DISPLIST* GetRecordingDisplayList();
 // registers it; null when there is none.
 void SetScreenDisplayList(DISPLIST* list);
 DISPLIST* GetScreenDisplayList();
+// Replays the music view's display list into the current graphics context
+// at the scale (percent), as DISPLIST::PlayDisplayList does; false without
+// a list or when nothing was drawn.
+bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t colour, bool drawPaper);

@@ -21,6 +21,7 @@ enum : int32_t {
     kElementColorLayerEntry = 9,
     kElementColorPageOssia = 14,
     kElementColorMeasureOssia = 15,
+    kElementColorPlaybackCursor = 19,
     kElementColorLayerItem = 22,
 };
 

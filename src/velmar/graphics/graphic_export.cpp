@@ -1,5 +1,6 @@
 #include "velmar/graphics/graphic_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "stv/shell/output_progress_hook.h"
 #include "stv/shell/view_mode.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/tools/score_region_drawing.h"
 #include "stv/ui/dialog_bool.h"
 #include "stv/ui/owner_windows.h"
 #include "stv/reports/staff_tracker.h"
@@ -211,8 +213,19 @@ bool ExportGraphic::BeginPage(HWND)
 
 bool ExportGraphic::DrawPage()
 {
-    // A region is exported by drawing its page: the output (the bitmap
-    // placed at the region, or the EPS clip) keeps only the region's part.
+    // A region is drawn as the music view shows it there: the pages (or the
+    // scroll view) that meet its drawing area, at full size.
+    if (!wholePage && hasRegion) {
+        RECT device{0, 0, 0, 0};
+        GlobalGState.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom},
+                                   device);
+        const RECT ordered{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                           std::max(device.left, device.right), std::max(device.top, device.bottom)};
+        DrawScoreRegion(pageDrawingOption, 100.0f, ordered);
+        return true;
+    }
+    // Whole pages: the output (the bitmap placed at the region, or the EPS
+    // clip) keeps only the region's part when there is one.
     IMTREPORTLIST* kept = GetCurrentTrackerList();
     IMTREPORTLIST local;
     IMTREPORTLIST& list = kept ? *kept : local;

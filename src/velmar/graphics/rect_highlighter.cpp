@@ -25,8 +25,7 @@ constexpr float kHighlightWorkingScale = 100.0f;
 // Replays the music view's display list into the current context.
 void HighlightReplayView(float percent, bool fixedColour, COLORREF colour, bool drawPaper)
 {
-    if (DISPLIST* list = GetScreenDisplayList())
-        list->PlayDisplayList(percent, kPlayAll, fixedColour, colour, drawPaper);
+    PlayScreenDisplayList(kPlayAll, percent, fixedColour, colour, drawPaper);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ uint16_t GetLastLayoutOutputKind()
     return lastLayoutOutputKind;
 }
 
+bool LayoutUpdatePending = false;
+
 void DoUpdateLayoutCommand(bool forcePrinter, bool dropMeasureLocks, bool redrawAllViews)
 {
     int16_t firstPage = 1;

@@ -11,6 +11,9 @@ constexpr int32_t kMessagePrinterUnavailable = 7013;
 constexpr int32_t kUndoUpdateLayout = 5333;
 
 void DoUpdateLayoutCommand(bool forcePrinter, bool dropMeasureLocks, bool redrawAllViews);
+// A layout update that note entry has put off until it is done; whoever
+// needs the layout current first runs the command when it is set.
+extern bool LayoutUpdatePending;
 void UpdateLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, int16_t lastPage, bool markOtherParts,
                   bool refreshView, bool outputSetUp);
 void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter, int16_t lastPage);

@@ -13,23 +13,23 @@
 #include <climits>
 #include <cstdint>
 
+#include "velmar/playback/repeat_play_list.h"
 #include "velmar/util/measure_position.h"
 #include "win32/wintypes.h"
 
 class OffscreenBitmap;
 struct IMTRACKER;
 
-// Where the engine position comes from: the driver's last sent position of
-// the playback queue. Until the driver binding supplies it, a source that
-// answers 0.
+// Where the engine position comes from: by default the driver's position of
+// the last packet sent from the playback output queue. Another source (null:
+// the driver again) stands in where no driver plays.
 using EnginePositionSource = int32_t (*)();
 void SetEnginePositionSource(EnginePositionSource source);
 int32_t ReadEnginePosition();
 
-// Program-wide playback values the display reads.
-extern bool PlaybackPositionDisplayOption;  // the click settings' position-display flag
-extern int32_t PlaybackCountOffLength;      // VDU of the count-off before the first measure
-extern int32_t PlaybackRestartOffset;       // placement time recorded by packet-file play
+// The placement time that packet-file play records when its run begins; a
+// restart counts the music from there.
+extern int32_t PlaybackRestartOffset;
 
 class TranscriptionDisplay {
 public:
@@ -52,6 +52,10 @@ public:
     // Enters every measure whose start the engine position has reached;
     // true when at least one was entered.
     bool AdvanceMeasures(int32_t enginePosition);
+    // Scrolls the music view or turns its page so that the shown measure is
+    // on screen (the cursor is erased first and the background captured
+    // again after a move).
+    void KeepMeasureInView();
     // Places the cursor at the engine position within the shown measure; a
     // position already shown changes nothing.
     void PlaceCursor(int32_t enginePosition);
@@ -60,7 +64,8 @@ public:
     void DrawCursor();
     void CaptureBackground();
 
-    // The music view the cursor is drawn in; null while there is none.
+    // The music view the cursor is drawn in (the music window's view at
+    // Start); null while there is none.
     HWND musicView = nullptr;
 
     int32_t leftMargin = 30;
@@ -92,8 +97,13 @@ public:
     float savedFontScaling = 100.0f;
     uint8_t savedLayoutFlag = 0;
     OffscreenBitmap* background = nullptr;
+    RepeatPlayList repeatList;
     // How often the cursor was drawn (each draw is a repaint of the window).
     int32_t drawCount = 0;
+
+private:
+    // Scale and font scaling back to the view zoom after the view moved.
+    void ResetViewScales();
 };
 
 extern TranscriptionDisplay PlaybackFollowDisplay;

@@ -17,6 +17,7 @@
 #include "stv/options/page_format.h"
 #include "stv/shell/app_globals.h"
 #include "stv/reports/staff_tracker.h"
+#include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
@@ -453,4 +454,35 @@ TEST_F(ImageExportDocument, TheProgressDisplayShowsChangesAtMostEveryHundredMill
     EXPECT_EQ(shown.otherStage, "Drawing the music");
     // Outside the dialog nothing is shown and nothing fails.
     UpdateExportProgress(3, 1, 2, 3, 1, 1);
+}
+
+TEST_F(ImageExportDocument, ARegionIsDrawnAsTheViewShowsItsDrawingArea)
+{
+    AddPages(1);
+    ExportSettings settings = Settings(300, 1, 1, "", false);
+    settings.wholePage = 0;
+    GraphicsStateGuard guard;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(0);
+    IMTREPORTLIST screen;
+    SetCurrentTrackerList(&screen);
+    struct Case {
+        const char* what;
+        ERECT area;
+        int16_t page;  // the page drawn; 0 none
+    };
+    const Case cases[] = {
+        {"on the page", ERECT(288, 3 * 288, 2 * 288, 2 * 288), 1},
+        {"far right of every page", ERECT(100 * 288, 3 * 288, 101 * 288, 2 * 288), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen.pageNumber = 0;
+        ExportNativeGraphic part(&c.area, c.area, kExportKindTiff, settings);
+        part.currentPage = 1;
+        EXPECT_TRUE(part.ExportGraphic::DrawPage()) << "a region always goes on";
+        EXPECT_EQ(screen.pageNumber, c.page);
+    }
+    SetCurrentTrackerList(nullptr);
 }

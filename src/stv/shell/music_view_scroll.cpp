@@ -1,0 +1,150 @@
+#include "stv/shell/music_view_scroll.h"
+
+#include <algorithm>
+
+#include "stv/reports/staff_tracker.h"
+#include "stv/shell/music_window.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/util/erect.h"
+#include "win32/winuser.h"
+
+namespace {
+
+MusicViewScrollState TheMusicViewScroll;
+
+HWND MusicViewScrollWindow()
+{
+    return GetMusicWindowItem(kMusicViewItem);
+}
+
+void MusicViewScrollRedraw(int32_t updateMode)
+{
+    if (updateMode == kViewScrollUpdate)
+        RedrawMusicViewAfterMove();
+}
+
+}  // namespace
+
+void RedrawMusicViewAfterMove()
+{
+    ++TheMusicViewScroll.redrawCount;
+    SetDrawingOriginFromScroll();
+    if (HWND view = MusicViewScrollWindow())
+        InvalidateRect(view, nullptr, FALSE);
+}
+
+MusicViewScrollState& GetMusicViewScrollState()
+{
+    return TheMusicViewScroll;
+}
+
+void ResetMusicViewScrollState()
+{
+    TheMusicViewScroll = MusicViewScrollState();
+}
+
+float GetCurrentViewPercent()
+{
+    if (!MusicViewScrollWindow() || GlobalGState.GetViewScale() <= 0.0f)
+        return 100.0f;
+    return GlobalGState.GetViewScale();
+}
+
+bool GetVisiblePageRange(int32_t* first, int32_t* last)
+{
+    int32_t from = 0;
+    int32_t to = 0;
+    if (MusicViewScrollWindow()) {
+        from = std::max<int32_t>(1, TheMusicViewScroll.currentPage);
+        to = from + std::max<int32_t>(1, TheMusicViewScroll.visiblePageCount) - 1;
+    }
+    if (first)
+        *first = from;
+    if (last)
+        *last = to;
+    return from != 0;
+}
+
+bool IsPageVisible(int32_t page)
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    return GetVisiblePageRange(&first, &last) && page >= first && page <= last;
+}
+
+int32_t GetVertScrollPos()
+{
+    return TheMusicViewScroll.vertScrollPos;
+}
+
+void SetVertScrollPos(int32_t position, int32_t updateMode)
+{
+    TheMusicViewScroll.vertScrollPos = std::max<int32_t>(0, position);
+    MusicViewScrollRedraw(updateMode);
+}
+
+int32_t GetPageBarScrollPos()
+{
+    return TheMusicViewScroll.pageBarScrollPos;
+}
+
+void SetPageBarScrollPos(int32_t position, int32_t updateMode)
+{
+    TheMusicViewScroll.pageBarScrollPos = std::max<int32_t>(0, position);
+    MusicViewScrollRedraw(updateMode);
+}
+
+void SetDrawingOriginFromScroll()
+{
+    GlobalGState.SetHardDisplacement(TheMusicViewScroll.horzScrollOrigin - TheMusicViewScroll.pageBarScrollPos,
+                                     TheMusicViewScroll.vertScrollOrigin - TheMusicViewScroll.vertScrollPos);
+}
+
+void SetScrollViewMeasure(int16_t measure, int32_t updateMode)
+{
+    TheMusicViewScroll.scrollViewMeasure = measure > 0 ? measure : int16_t(1);
+    // The measure bar puts the measure at the left edge.
+    TheMusicViewScroll.pageBarScrollPos = 0;
+    MusicViewScrollRedraw(updateMode);
+}
+
+bool GetMusicViewClientRect(RECT* out)
+{
+    RECT rect{0, 0, 0, 0};
+    HWND view = MusicViewScrollWindow();
+    const bool found = view && GetClientRect(view, &rect);
+    if (out)
+        *out = found ? rect : RECT{0, 0, 0, 0};
+    return found;
+}
+
+bool GetPageDeviceRect(int16_t page, RECT* out)
+{
+    PageSpec spec;
+    if (page <= 0 || !spec.Load(page)) {
+        if (out)
+            *out = RECT{0, 0, 0, 0};
+        return false;
+    }
+    ERECT placed;
+    spec.GetPageRect(&placed, page);
+    RECT device{0, 0, 0, 0};
+    GlobalGState.PageRectToDev(RECT{placed.left, placed.top, placed.right, placed.bottom}, device);
+    if (out)
+        *out = RECT{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                    std::max(device.left, device.right), std::max(device.top, device.bottom)};
+    return true;
+}
+
+bool RebuildPageTrackers(int16_t page, bool draw)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    PageSpec spec;
+    if (!list || page <= 0 || !spec.Load(page))
+        return false;
+    list->ClearTrackers();
+    PageDrawer drawer(*list);
+    return drawer.DrawPage(page, 0, nullptr, draw, kLayoutModeDraw, nullptr, true);
+}

@@ -1,0 +1,65 @@
+// Where the current music window is: its zoom, the page it shows and the
+// range of pages on screen in page view, its scroll positions, and the
+// measure the scroll views start at. Commands that follow the music (the
+// playback display, page turning) move the window through these; the view
+// repaints on its own next paint. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+// Update modes of the scroll setters.
+enum : int32_t {
+    kViewScrollNoUpdate = 0,
+    kViewScrollUpdate = 1,  // redraw the view now
+};
+
+struct MusicViewScrollState {
+    int32_t currentPage = 1;
+    int32_t visiblePageCount = 1;  // pages on screen from the current page on
+    int32_t vertScrollPos = 0;     // device pixels
+    int32_t pageBarScrollPos = 0;  // device pixels (the horizontal bar)
+    // Device pixels between the view's edge and where scroll position 0
+    // puts the music; the drawing origin is this minus the scroll position.
+    int32_t horzScrollOrigin = 0;
+    int32_t vertScrollOrigin = 0;
+    int16_t scrollViewMeasure = 1;  // the first measure the scroll views show
+    int32_t redrawCount = 0;        // redraws the setters asked for
+};
+
+// The state of the current music window (one program-wide copy: there is
+// one current music window at a time).
+MusicViewScrollState& GetMusicViewScrollState();
+// Back to a window showing page 1 from its top.
+void ResetMusicViewScrollState();
+
+// The zoom percentage of the music window (the graphics state's view
+// scale); 100 without a window.
+float GetCurrentViewPercent();
+// The pages on screen in page view; false (0, 0) without a music view.
+bool GetVisiblePageRange(int32_t* first, int32_t* last);
+bool IsPageVisible(int32_t page);
+
+int32_t GetVertScrollPos();
+void SetVertScrollPos(int32_t position, int32_t updateMode);
+int32_t GetPageBarScrollPos();
+void SetPageBarScrollPos(int32_t position, int32_t updateMode);
+// The graphics state's displacement from the scroll positions.
+void SetDrawingOriginFromScroll();
+// The view paints again after it moved: the drawing origin follows the
+// scroll positions at once, the paint comes when the program next reads its
+// messages. The setters call it with kViewScrollUpdate.
+void RedrawMusicViewAfterMove();
+// Moves the scroll views' measure bar to the measure (from the left edge).
+void SetScrollViewMeasure(int16_t measure, int32_t updateMode);
+
+// The music view's client area in device pixels; false (empty) without a
+// music view.
+bool GetMusicViewClientRect(RECT* out);
+// The device rectangle of a page in page view (at the graphics state's
+// scale and displacement); false when the page has no specification.
+bool GetPageDeviceRect(int16_t page, RECT* out);
+// Lays out the screen trackers of a page again into the current tracker
+// list (page view); false without a list or without the page.
+bool RebuildPageTrackers(int16_t page, bool draw);
