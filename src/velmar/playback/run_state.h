@@ -36,6 +36,8 @@ struct RunState {
     bool hasRenderTarget = false;
     PlacementTarget renderTarget;
     int32_t currentMeasureDuration = 0;  // VDU of the measure being generated
+    // A silent play for the time map: no staff's entries are generated.
+    bool rebuildingTimeMap = false;
     PlaybackOptions options;
 };
 
