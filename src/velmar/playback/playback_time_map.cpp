@@ -110,25 +110,6 @@ int32_t TimeMapFinishSpan(bool record)
     return GetPlacementState().lastTime;
 }
 
-bool TimeMapCachedTime(const TimeMap& map, TimeMapQueryKind kind, const MeasPos& position, int16_t pass,
-                       int32_t* ms)
-{
-    const std::pair<int16_t, int16_t> key(pass, position.measure);
-    if (kind == kTimeMapAtStart || kind == kTimeMapAtEnd) {
-        const auto& cache = kind == kTimeMapAtStart ? map.measureStarts : map.measureEnds;
-        const auto found = cache.find(key);
-        if (found == cache.end())
-            return false;
-        *ms = found->second;
-        return true;
-    }
-    const auto found = map.positions.find(MeasPointAndPass{position.measure, position.position, pass});
-    if (found == map.positions.end())
-        return false;
-    *ms = found->second;
-    return true;
-}
-
 bool TimeMapRunIsOn()
 {
     return IsPlayRunActive() || IsRunClockRunning();
@@ -199,12 +180,17 @@ bool GetPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms
                                   : point.position == duration ? kTimeMapAtEnd
                                                                : kTimeMapInside;
     TimeMap& map = GetTimeMap();
-    if (!force && TimeMapCachedTime(map, kind, point, pass, ms))
+    if (!force && map.FindCachedTime(point, pass, ms, duration))
         return true;
     if (TimeMapRunIsOn())
         return map.valid && map.GetTimeAt(point, pass, ms);
 
     if (kind != kTimeMapInside) {
+        // The caches already hold every measure the piece plays: a measure
+        // missing from them is not played on that pass, and playing the
+        // whole piece again would only find the same.
+        if (map.complete && !force)
+            return false;
         // Once through the whole piece: every measure's start and end.
         map.measureStarts.clear();
         map.measureEnds.clear();
@@ -223,7 +209,7 @@ bool GetPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms
         if (!played)
             return false;
         map.complete = true;
-        return TimeMapCachedTime(map, kind, point, pass, ms);
+        return map.FindCachedTime(point, pass, ms, duration);
     }
     int32_t reached = -1;
     if (!RenderTimeSpan(MeasPos(1, 0), 1, point, pass, nullptr, &reached, force) || reached < 0)

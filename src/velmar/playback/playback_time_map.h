@@ -20,7 +20,8 @@
 // its measure plays the whole piece once (filling every measure's time); a
 // position inside a measure plays up to it and, with `cacheIt`, keeps the
 // answer. `force` ignores a cached answer. False when the time could not be
-// given.
+// given; at once for a measure start or end missing from caches that hold
+// the whole piece (it is not played on that pass).
 bool GetPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms, bool cacheIt = false,
                               bool force = false);
 // The position (and its pass) that sounds at a time, found by playing

@@ -37,6 +37,7 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
 #include "velmar/util/user_break.h"
+#include "win32/winuser.h"
 
 namespace play_run_test {
 
@@ -152,6 +153,10 @@ StvMidiProcTable PlayRunLoggingProcs()
     procs.StvKillMIDI = [](bool) {
         LogDriverCall("kill");
         return true;
+    };
+    procs.StvTimeMIDI = [](bool reset) -> int32_t {
+        LogDriverCall("time", reset ? 1 : 0);
+        return 0;
     };
     procs.StvSetMIDITimer = [](int32_t time) {
         LogDriverCall("timer", time);
@@ -419,6 +424,10 @@ TEST_F(PlayRunWithLoggedDriver, AFinishedRunDrainsBeforeItSilences)
     EXPECT_TRUE(StopRun(false));
     EXPECT_EQ(CountCalls("empty-poll"), 4);
     EXPECT_EQ(BreakPolls(), 3);
+    // No measure started the clock, so the stop starts it before it drains.
+    EXPECT_NE(IndexOf("time"), -1);
+    EXPECT_LT(IndexOf("time"), IndexOf("empty-poll"));
+    EXPECT_FALSE(IsRunClockRunning());
     EXPECT_LT(IndexOf("empty-poll"), IndexOf("kill"));
     EXPECT_LT(IndexOf("kill"), IndexOf("empty-wait"));
     EXPECT_LT(IndexOf("empty-wait"), IndexOf("stop"));
@@ -517,6 +526,46 @@ TEST_F(PlayRunWithLoggedDriver, CountOffClicksSoundOnQueueThreeUntilTheyAreUsedU
     Answers().clickQueueCount = 253;
     CountOffClickHandler(6000, 1024, 1);
     EXPECT_EQ(SentOn(3).size(), 2u);
+}
+
+std::vector<UINT>& MovieMessages()
+{
+    static std::vector<UINT> messages;
+    return messages;
+}
+
+LRESULT CALLBACK PlayRunMovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMovieWindowPrepare || message == kMovieWindowStop)
+        MovieMessages().push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(PlayRunWithLoggedDriver, AnOpenMovieWindowIsPreparedWhenSyncedAndAlwaysStopped)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = PlayRunMovieWindowProc;
+    windowClass.lpszClassName = "PlayRunMovieTest";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND movie = CreateWindowExA(0, "PlayRunMovieTest", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(movie, nullptr);
+    SetMovieWindowHandle(movie);
+    struct Case {
+        bool syncOn;
+        std::vector<UINT> messages;
+    };
+    const Case cases[] = {{true, {kMovieWindowPrepare, kMovieWindowStop}}, {false, {kMovieWindowStop}}};
+    for (const Case& c : cases) {
+        MovieMessages().clear();
+        GetRunMovieSettings().syncOn = c.syncOn;
+        ASSERT_TRUE(StartAt(MeasPos(1, 0), 1));
+        StopRun(true);
+        EXPECT_EQ(MovieMessages(), c.messages) << c.syncOn;
+    }
+    SetMovieWindowHandle(nullptr);
+    GetRunMovieSettings() = RunMovieSettings();
+    DestroyWindow(movie);
+    UnregisterClassA("PlayRunMovieTest", nullptr);
 }
 
 // The real driver on a memory port, its clock run by the test.

@@ -183,6 +183,21 @@ TEST_F(PlaybackTimeQuestions, ARecordingTranscriptionKeepsTheDataUntilItsRunEnds
     EXPECT_FALSE(TakePendingDataChange(&reason));
 }
 
+TEST_F(PlaybackTimeQuestions, AMeasureMissingFromCompleteCachesIsNotPlayedOnThatPass)
+{
+    TimeMap& map = GetTimeMap();
+    RecordMeasureTime(MeasPos(1, 0), 1, 0);
+    RecordMeasureTime(MeasPos(1, 4096), 1, 4000, 4096);
+    map.complete = true;
+    const int32_t lastTime = GetPlacementState().lastTime = 777;
+    int32_t ms = -1;
+    EXPECT_FALSE(GetPlaybackTimeAtMeasPos(MeasPos(1, 0), 2, &ms));
+    EXPECT_FALSE(GetPlaybackTimeAtMeasPos(MeasPos(1, 4096), 2, &ms));
+    EXPECT_EQ(GetPlacementState().lastTime, lastTime) << "nothing was played again";
+    EXPECT_TRUE(map.complete);
+    EXPECT_EQ(map.measureStarts.size(), 1u);
+}
+
 TEST_F(PlaybackTimeQuestions, AStartMeasureOfZeroPlaysNothing)
 {
     int32_t startMs = -1;
