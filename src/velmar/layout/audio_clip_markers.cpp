@@ -57,7 +57,7 @@ int32_t EdgeVdu(int16_t measure, int32_t duration, int32_t ms, const MeasPos* gi
     MeasPos position;
     if (given)
         position = *given;
-    else if (!GetMeasPosAtPlaybackTime(ms, &position, nullptr, 0))
+    else if (!GetMeasPosAtPlaybackTime(ms, &position, nullptr))
         return fallback;
     if (position.measure == measure + 1 && position.position == 0)
         return duration;

@@ -1,24 +1,31 @@
 #include "velmar/playback/playback_refresh.h"
 
-#include <cstdint>
-
-#include "velmar/playback/playback_data_change.h"
+#include "stv/ui/document_views.h"
+#include "velmar/playback/playback_run_services.h"
 
 namespace {
 
-// The change count at which the views were last redrawn (UINT32_MAX: not
-// yet in this run).
-uint32_t RedrawnAtSerial = UINT32_MAX;
+// Since the last change: the control bar was released, the views redrawn.
+bool PlaybackControlsReleased = false;
+bool PlaybackViewsRedrawn = false;
 
 }  // namespace
 
 bool RefreshAfterPlaybackDataChange(char redraw)
 {
-    const uint32_t serial = GetPlaybackDataSerial();
-    if (!redraw || RedrawnAtSerial == serial)
+    if (!PlaybackControlsReleased) {
+        HidePlaybackControls();
+        PlaybackControlsReleased = true;
+    }
+    if (!redraw || PlaybackViewsRedrawn)
         return false;
-    // The views are redrawn whole by their windows when they next paint;
-    // until score windows exist there is nothing further to invalidate.
-    RedrawnAtSerial = serial;
+    UpdateDocumentViews(0);
+    PlaybackViewsRedrawn = true;
     return true;
+}
+
+void ResetPlaybackRefreshFlags()
+{
+    PlaybackControlsReleased = false;
+    PlaybackViewsRedrawn = false;
 }

@@ -1,6 +1,5 @@
-// What texts ask of playback: whether playback is being prepared (the
-// playing-time insert then shows its placeholder) and the playing times of
-// the starts of two measures through the current document's time map.
+// Whether playback is being prepared: the playing-time insert then shows its
+// placeholder and measure numbers shown as time are not asked for.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +10,3 @@ inline bool IsPlaybackPreparing()
 {
     return PlaybackPreparing != 0;
 }
-
-// The times (milliseconds) of the start of `firstMeasure` and of the start
-// of `endMeasure` on their first passes; a measure after the last played
-// one takes the end of the last played measure. False when either cannot be
-// found. `flag` is carried for callers that ask for other passes.
-bool GetPlaybackTimeSpan(int16_t firstMeasure, int16_t endMeasure, int32_t* startMs, int32_t* endMs, int32_t flag);

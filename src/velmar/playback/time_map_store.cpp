@@ -105,32 +105,25 @@ bool TimeMap::GetMeasPosAt(int32_t ms, MeasPos* point, int16_t* pass) const
     return true;
 }
 
-bool TimeMap::FindCachedTime(const MeasPos& point, int16_t pass, int32_t* ms) const
+bool TimeMap::FindCachedTime(const MeasPos& point, int16_t pass, int32_t* ms, int32_t measureDuration) const
 {
     const std::pair<int16_t, int16_t> key(pass, point.measure);
-    if (point.position == 0) {
-        const auto found = measureStarts.find(key);
-        if (found != measureStarts.end()) {
-            if (ms)
-                *ms = found->second;
-            return true;
-        }
-    }
-    const auto found = positions.find(MeasPointAndPass{point.measure, point.position, pass});
-    if (found != positions.end()) {
+    const bool atEnd = point.position == kEndOfMeasure || (measureDuration > 0 && point.position == measureDuration);
+    if (point.position == 0 || atEnd) {
+        const auto& cache = point.position == 0 ? measureStarts : measureEnds;
+        const auto found = cache.find(key);
+        if (found == cache.end())
+            return false;
         if (ms)
             *ms = found->second;
         return true;
     }
-    if (point.position == kEndOfMeasure) {
-        const auto end = measureEnds.find(key);
-        if (end != measureEnds.end()) {
-            if (ms)
-                *ms = end->second;
-            return true;
-        }
-    }
-    return false;
+    const auto found = positions.find(MeasPointAndPass{point.measure, point.position, pass});
+    if (found == positions.end())
+        return false;
+    if (ms)
+        *ms = found->second;
+    return true;
 }
 
 bool TimeMap::FindCachedPosition(int32_t ms, MeasPointAndPass* out) const

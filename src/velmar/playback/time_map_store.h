@@ -59,8 +59,11 @@ public:
     // empty or the time lies before it.
     bool GetMeasPosAt(int32_t ms, MeasPos* point, int16_t* pass) const;
 
-    // Cached answers; false when none is kept.
-    bool FindCachedTime(const MeasPos& point, int16_t pass, int32_t* ms) const;
+    // Cached answers; false when none is kept. A time is looked for only in
+    // the cache of its position's kind: position 0 the measure starts, the
+    // measure's duration (or kEndOfMeasure) the measure ends, any other
+    // position the exact positions.
+    bool FindCachedTime(const MeasPos& point, int16_t pass, int32_t* ms, int32_t measureDuration = -1) const;
     bool FindCachedPosition(int32_t ms, MeasPointAndPass* out) const;
     void CachePosition(int32_t ms, const MeasPointAndPass& point) { times[ms] = point; }
 

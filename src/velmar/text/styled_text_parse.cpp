@@ -20,6 +20,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/playback_time_span.h"
 #include "stv/options/accidental_insert_settings.h"
 #include "velmar/text/caret_commands.h"
@@ -95,7 +96,7 @@ std::string ParsePlayingTimeText(int32_t format)
 {
     int32_t startMs = 0;
     int32_t endMs = 0;
-    if (!GetPlaybackTimeSpan(1, int16_t(GetMeasureCount() + 1), &startMs, &endMs, 0))
+    if (!GetPlaybackTimesOfMeasures(1, int16_t(GetMeasureCount() + 1), &startMs, &endMs, false))
         return "[#]";
     char buffer[64];
     const int32_t seconds = (endMs - startMs + 500) / 1000;

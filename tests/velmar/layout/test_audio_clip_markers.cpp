@@ -20,6 +20,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
+#include "velmar/playback/run_state.h"
+#include "velmar/playback/time_map_store.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/text/audio_clip_records.h"
 #include "velmar/util/velmarfile.h"
@@ -71,7 +73,8 @@ protected:
             trackers.AddTracker(tracker);
         }
         SetCurrentTrackerList(&trackers);
-        GetPlaybackTimeMap().Clear();
+        GetTimeMap().Clear();
+        GetTimeMap().ClearCaches();
         SetAudioEngineState(nullptr);
         InvalidatePlayCounts();
     }
@@ -79,7 +82,9 @@ protected:
     {
         SetAudioEngineState(nullptr);
         SetCurrentTrackerList(nullptr);
-        GetPlaybackTimeMap().Clear();
+        SetPlayRunActive(false);
+        GetTimeMap().Clear();
+        GetTimeMap().ClearCaches();
         if (!tempPath.empty())
             std::remove(tempPath.c_str());
         DrawingDocument::TearDown();
@@ -114,20 +119,23 @@ protected:
         SetMeasureFlag(int16_t(measure - 1), kMeflagTextRepeats);
         InvalidatePlayCounts();
     }
-    // Plays measures in the order given, 2000 ms each, counting passes.
+    // Plays measures in the order given, 2000 ms each, counting passes: the
+    // time map a whole-piece silent play records, read while a run is
+    // active (the drawer asks no silent play of its own then).
     static void Play(std::initializer_list<int16_t> order)
     {
-        int32_t t = 0;
+        // 4096 VDU in 2000 ms, x 65536 both ways.
+        constexpr int32_t kInverse = 32000;
+        constexpr int32_t kRate = 134218;
+        TimeMap& map = GetTimeMap();
+        std::vector<int16_t> passes(8, 0);
         for (const int16_t m : order) {
-            PlayedMeasure played;
-            played.measure = m;
-            played.pass = int16_t(GetPlaybackTimeMap().CountPasses(m) + 1);
-            played.startMs = t;
-            played.endMs = t + 2000;
-            played.duration = 4096;
-            GetPlaybackTimeMap().AddPlayedMeasure(played);
-            t += 2000;
+            const int16_t pass = ++passes[std::size_t(m)];
+            map.entries.push_back(TimeMapEntry{m, 0, pass, kInverse, kRate, kTimeMapMark});
+            map.entries.push_back(TimeMapEntry{m, 4096, pass, kInverse, kRate, kTimeMapMeasureEnd});
         }
+        map.valid = true;
+        SetPlayRunActive(true);
     }
     // A clip of lengthMs on the track, its file named `name` (on disk when asked).
     AudioClipAssign StoreClip(int16_t measure, int32_t start, int16_t pass, int32_t lengthMs, const std::string& name,

@@ -11,6 +11,7 @@
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/playback/repeat_play_list.h"
+#include "velmar/playback/time_map_store.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/db/record_access_other.h"
@@ -196,12 +197,13 @@ TEST_F(MeasureNumberTexts, ElapsedTimeNumbersShowOneLinePerPass)
     back.SetActuate(3);
     ASSERT_TRUE(back.Save(2));
     InvalidatePlayCounts();
-    PlaybackTimeMap& map = GetPlaybackTimeMap();
-    map.Clear();
-    map.AddPlayedMeasure(PlayedMeasure{1, 1, 0, 2000, 4096});
-    map.AddPlayedMeasure(PlayedMeasure{2, 1, 2000, 4000, 4096});
-    map.AddPlayedMeasure(PlayedMeasure{2, 2, 4000, 6000, 4096});
-    map.AddPlayedMeasure(PlayedMeasure{2, 3, 6000, 8000, 4096});
+    // The measure starts a whole-piece silent play caches.
+    TimeMap& map = GetTimeMap();
+    map.ClearCaches();
+    RecordMeasureTime(MeasPos(1, 0), 1, 0);
+    RecordMeasureTime(MeasPos(2, 0), 1, 2000);
+    RecordMeasureTime(MeasPos(2, 0), 2, 4000);
+    RecordMeasureTime(MeasPos(2, 0), 3, 6000);
     MeasNumbRegion r = MeasureTextsRegion(1, 0x7FFF, 10, '0', kMeasNumbPassedOver);
     char text[64];
     FormatMeasureNumberText(r, 2, text, int(sizeof text));
@@ -213,17 +215,17 @@ TEST_F(MeasureNumberTexts, ElapsedTimeNumbersShowOneLinePerPass)
     r.flag2 = uint16_t(2 << 8);
     FormatMeasureNumberText(r, 1, text, int(sizeof text));
     EXPECT_STREQ(text, "0:00:00.00");
-    map.Clear();
+    map.ClearCaches();
 }
 
 TEST_F(MeasureNumberTexts, TimeCodeNumbersCountFramesAtTheDocumentsFrameRate)
 {
     records_fixture::AddMeasures(2);
     InvalidatePlayCounts();
-    PlaybackTimeMap& map = GetPlaybackTimeMap();
-    map.Clear();
-    map.AddPlayedMeasure(PlayedMeasure{1, 1, 0, 61600, 4096});
-    map.AddPlayedMeasure(PlayedMeasure{2, 1, 61600, 63000, 4096});
+    TimeMap& map = GetTimeMap();
+    map.ClearCaches();
+    RecordMeasureTime(MeasPos(1, 0), 1, 0);
+    RecordMeasureTime(MeasPos(2, 0), 1, 61600);
     const MeasNumbRegion r =
         MeasureTextsRegion(1, 0x7FFF, 10, '0', uint16_t(kMeasNumbPassedOver | kMeasNumbStyleBijective));
     struct Case {
@@ -239,7 +241,7 @@ TEST_F(MeasureNumberTexts, TimeCodeNumbersCountFramesAtTheDocumentsFrameRate)
         FormatMeasureNumberText(r, 2, text, int(sizeof text));
         EXPECT_STREQ(text, c.text) << "rate kind " << c.rateKind;
     }
-    map.Clear();
+    map.ClearCaches();
 }
 
 TEST(NumberWithFraction, WholeDivisorsMoveTheWholeNumberAndDecimalsFollow)

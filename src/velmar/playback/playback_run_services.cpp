@@ -1,0 +1,57 @@
+#include "velmar/playback/playback_run_services.h"
+
+namespace {
+
+int32_t PlaybackControlReleases = 0;
+int32_t PlaybackControlEnables = 0;
+int32_t PlaybackRunningNotices = 0;
+bool PlaybackRunningNotified = false;
+HWND RunMovieWindow = nullptr;
+
+}  // namespace
+
+void HidePlaybackControls()
+{
+    ++PlaybackControlReleases;
+}
+
+void EnablePlaybackControls()
+{
+    ++PlaybackControlEnables;
+}
+
+void NotifyPlaybackRunning(bool running)
+{
+    ++PlaybackRunningNotices;
+    PlaybackRunningNotified = running;
+}
+
+bool IsPlaybackRunningNotified()
+{
+    return PlaybackRunningNotified;
+}
+
+HWND GetMovieWindowHandle()
+{
+    return RunMovieWindow;
+}
+
+void SetMovieWindowHandle(HWND window)
+{
+    RunMovieWindow = window;
+}
+
+int32_t CountPlaybackControlReleases()
+{
+    return PlaybackControlReleases;
+}
+
+int32_t CountPlaybackControlEnables()
+{
+    return PlaybackControlEnables;
+}
+
+int32_t CountPlaybackRunningNotices()
+{
+    return PlaybackRunningNotices;
+}
