@@ -534,7 +534,7 @@ void CategoryDesignerDlg::OnStaffListChosen()
 
 void CategoryDesignerDlg::OnStaffListSetup()
 {
-    StaffListSetupDlg setup;
+    StaffListSetupDlg setup(this);
     setup.initialList = staffListCombo.GetSel();
     setup.DoModal();
     FillStaffListNames();

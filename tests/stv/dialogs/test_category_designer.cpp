@@ -9,6 +9,7 @@
 
 #include "fret_dialog_fixture.h"
 #include "stv/dialogs/category_designer.h"
+#include "stv/parts/staff_list_setup_dialog.h"
 #include "stv/ui/dialog_items.h"
 #include "stv/ui/format_measurement.h"
 #include "stv/ui/symbol_preview.h"
@@ -512,8 +513,9 @@ TEST_F(CategoryDesignerDialog, TheStaffListSetupAnswersTheListToSelect)
     category.SetStaffList(2);
     ASSERT_EQ(category.Save(0), kLoudWordsId);
     FretDialogSteps()[57134] = [](HWND dialog) {
-        EXPECT_EQ(GetComboSel(dialog, 57135), 2) << "opens on the category's list";
-        SetComboSel(dialog, 57135, 5);
+        EXPECT_EQ(GetComboSel(dialog, kStaffListSetupListCombo), 2) << "opens on the category's list";
+        SetComboSel(dialog, kStaffListSetupListCombo, 5);
+        Notify(dialog, kStaffListSetupListCombo, CBN_SELCHANGE);
         Click(dialog, IDOK);
     };
     FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {

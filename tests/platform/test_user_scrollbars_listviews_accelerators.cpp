@@ -1,10 +1,12 @@
 // Scroll bar controls (range, position held inside it, contents scrolled
-// made invalid) and accelerator tables (registered, loaded, matched by key
-// and shift state, turned into commands).
+// made invalid), list views in report form (cells by row and column, hit
+// tests) and accelerator tables (registered, loaded, matched by key and
+// shift state, turned into commands).
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "win32/commctrl.h"
 #include "win32/windows.h"
 
 namespace user_scrollbars_and_accelerators_test {
@@ -105,3 +107,51 @@ TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
 }
 
 }  // namespace user_scrollbars_and_accelerators_test
+
+namespace user_listview_test {
+
+TEST(UserListView, KeepsCellsByRowAndColumnAndHitsThem)
+{
+    HWND view = CreateWindowExA(0, "SysListView32", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(view, nullptr);
+    char title[] = "Name";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 60;
+    column.pszText = title;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTCOLUMNA, 0, LPARAM(&column)), 0);
+    column.cx = 100;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTCOLUMNA, 1, LPARAM(&column)), 1);
+    char first[] = "one";
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 0;
+    item.pszText = first;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTITEMA, 0, LPARAM(&item)), 0);
+    item.iItem = 9;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTITEMA, 0, LPARAM(&item)), 1) << "appended at the end";
+    char cellText[] = "X";
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = cellText;
+    EXPECT_TRUE(SendMessageA(view, LVM_SETITEMTEXTA, 1, LPARAM(&cell)));
+    EXPECT_FALSE(SendMessageA(view, LVM_SETITEMTEXTA, 5, LPARAM(&cell))) << "no such row";
+    char read[8] = "";
+    cell.pszText = read;
+    cell.cchTextMax = int(sizeof read);
+    SendMessageA(view, LVM_GETITEMTEXTA, 1, LPARAM(&cell));
+    EXPECT_STREQ(read, "X");
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{70, STV_LISTVIEW_ROW_HEIGHT + 3};
+    EXPECT_EQ(SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)), 1);
+    EXPECT_EQ(hit.iSubItem, 1);
+    hit.pt = POINT{70, STV_LISTVIEW_ROW_HEIGHT * 5};
+    EXPECT_EQ(SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)), -1);
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0), 2);
+    SendMessageA(view, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0), 0);
+    DestroyWindow(view);
+}
+
+}  // namespace user_listview_test
