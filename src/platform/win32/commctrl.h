@@ -74,3 +74,83 @@ typedef struct tagTCITEMA {
 #define TCN_FIRST (0U - 550U)
 #define TCN_SELCHANGE (TCN_FIRST - 1)
 #define TCN_SELCHANGING (TCN_FIRST - 2)
+
+// The list view ("SysListView32", user_listview.cpp) in its report form: a
+// grid of text cells, columns inserted with a title, a width and a format,
+// rows inserted with the text of column 0 and their other cells set one by
+// one. Rows are 18 pixels high from the client top (no header is drawn
+// here). A left click tells the parent NM_CLICK with the cell it hit.
+#define WC_LISTVIEWA "SysListView32"
+
+#define LVCF_FMT 0x0001
+#define LVCF_WIDTH 0x0002
+#define LVCF_TEXT 0x0004
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+
+typedef struct tagLVCOLUMNA {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+} LVCOLUMNA, *LPLVCOLUMNA;
+
+#define LVIF_TEXT 0x0001
+#define LVIF_PARAM 0x0004
+
+typedef struct tagLVITEMA {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} LVITEMA, *LPLVITEMA;
+
+#define LVHT_NOWHERE 0x0001
+#define LVHT_ONITEMLABEL 0x0004
+
+typedef struct tagLVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+    int iSubItem;
+} LVHITTESTINFO, *LPLVHITTESTINFO;
+
+typedef struct tagNMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+} NMLISTVIEW, *LPNMLISTVIEW;
+
+#define LVM_FIRST 0x1000
+#define LVM_GETITEMCOUNT (LVM_FIRST + 4)
+#define LVM_INSERTITEMA (LVM_FIRST + 7)       // lParam an LVITEMA; answers the row, -1 on failure
+#define LVM_DELETEALLITEMS (LVM_FIRST + 9)
+#define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
+#define LVM_INSERTCOLUMNA (LVM_FIRST + 27)    // wParam the index, lParam an LVCOLUMNA
+#define LVM_GETCOLUMNA (LVM_FIRST + 25)
+#define LVM_GETITEMTEXTA (LVM_FIRST + 45)     // wParam the row, lParam an LVITEMA (iSubItem, buffer)
+#define LVM_SETITEMTEXTA (LVM_FIRST + 46)
+#define LVM_SUBITEMHITTEST (LVM_FIRST + 57)   // lParam an LVHITTESTINFO; answers the row or -1
+#define LVM_GETCOLUMNCOUNT_STV (LVM_FIRST + 0x7F0)  // this layer's own: the number of columns
+
+#define NM_CLICK (0U - 2U)
+#define LVN_FIRST (0U - 100U)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
+
+// The height of a list view row, pixels.
+#define STV_LISTVIEW_ROW_HEIGHT 18

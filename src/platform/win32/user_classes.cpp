@@ -40,6 +40,8 @@ ClassTable& Table()
         MakeSystemClass(*t, "EDIT", EditProc, 0);
         MakeSystemClass(*t, "COMBOBOX", ComboBoxProc, 0);
         MakeSystemClass(*t, "msctls_trackbar32", TrackBarProc, 0);
+        MakeSystemClass(*t, "SCROLLBAR", ScrollBarProc, 0);
+        MakeSystemClass(*t, "SysListView32", ListViewProc, 0);
         MakeSystemClass(*t, "LISTBOX", ListBoxProc, 0);
         MakeSystemClass(*t, "SysTabControl32", TabControlProc, 0);
         MakeSystemClass(*t, "#32770", DialogClassProc, DLGWINDOWEXTRA);

@@ -248,6 +248,10 @@ struct Window {
     int trackPage = 0;
     int trackLine = 1;
     int trackTicFrequency = 1;
+    // Scroll bars (a SCROLLBAR control, or a window's own bar)
+    int scrollMin = 0;
+    int scrollMax = 0;
+    int scrollPos = 0;
 };
 
 // ---- Window classes ----------------------------------------------------
@@ -316,6 +320,8 @@ LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TrackBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);

@@ -133,6 +133,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
 #define WM_GETDLGCODE 0x0087
+#define WM_IME_CHAR 0x0286
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_KEYFIRST 0x0100
@@ -1463,6 +1464,51 @@ STVPLATFORM_API HMENU WINAPI GetSubMenu(HMENU menu, int position);
 STVPLATFORM_API HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);
 STVPLATFORM_API void StvRegisterMenuItem(UINT menuId, int submenu, UINT command, const char* text);
 STVPLATFORM_API void StvClearMenuResource(UINT menuId);
+
+// Scroll bars. A SCROLLBAR control keeps its range and position; SB_CTL
+// addresses the control itself, SB_VERT and SB_HORZ a window's own bar
+// (one range per window here). A position is held inside the range.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+#define SBS_VERT 0x0001L
+STVPLATFORM_API BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+STVPLATFORM_API BOOL WINAPI GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+// Answers the previous position.
+STVPLATFORM_API int WINAPI SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+STVPLATFORM_API int WINAPI GetScrollPos(HWND window, int bar);
+// No pixels are kept, so scrolling a window's contents makes the area
+// (the client rectangle when none is given) invalid: it is painted again.
+STVPLATFORM_API BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT* area, const RECT* clip);
+
+// Accelerator tables. A table resource is registered by id (key, command,
+// flags); LoadAccelerators builds a table from it. TranslateAccelerator
+// turns a key message whose key and shift, control and alt states match an
+// entry into WM_COMMAND (high word 1) sent to the window.
+#define FVIRTKEY 0x01
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+STV_DECLARE_HANDLE(HACCEL);
+STVPLATFORM_API void StvRegisterAccelerator(UINT tableId, BYTE flags, WORD key, WORD command);
+STVPLATFORM_API HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+STVPLATFORM_API HACCEL WINAPI CreateAcceleratorTableA(const ACCEL* entries, int count);
+STVPLATFORM_API BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
+STVPLATFORM_API int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message);
 #define TPM_LEFTALIGN 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L
 #define TPM_NONOTIFY 0x0080L

@@ -6,6 +6,7 @@
 
 #include "stv/parts/staff_list_setup_dialog.h"
 #include "stv/ui/dialog_items.h"
+#include "stv/ui/symbol_preview.h"
 #include "stv/ui/document_views.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
@@ -302,6 +303,7 @@ BOOL CategoryDesignerDlg::OnInitDialog()
 
     fontCombo.AttachFontFamilies(dialog, kCategoryFontCombo);
     sizeCombo.AttachStandard(dialog, kCategorySizeCombo);
+    CreateSymbolPreview(dialog, kCategoryFontPreview);
 
     justifyCombo.Attach(dialog, kCategoryJustifyCombo, kJustificationList);
     horzCombo.Attach(dialog, kCategoryHorzCombo, kHorzPlacementList);
@@ -427,7 +429,8 @@ void CategoryDesignerDlg::ShowFontTab()
         ::CheckDlgButton(dialog, box.item, (font.effects & box.bit) ? BST_CHECKED : BST_UNCHECKED);
     char name[65] = "";
     FontNumToName(font.fontId, name, int32_t(sizeof name), nullptr);
-    ::SetDlgItemTextA(dialog, kCategoryFontPreview, name);
+    SetSymbolPreviewFont(dialog, kCategoryFontPreview, font);
+    SetSymbolPreviewText(dialog, kCategoryFontPreview, name);
     for (int item : kCategoryFontControls)
         ShowItemIf(item, false);
     for (int item : kCategoryFontControls)
@@ -531,7 +534,7 @@ void CategoryDesignerDlg::OnStaffListChosen()
 
 void CategoryDesignerDlg::OnStaffListSetup()
 {
-    StaffListSetupDlg setup;
+    StaffListSetupDlg setup(this);
     setup.initialList = staffListCombo.GetSel();
     setup.DoModal();
     FillStaffListNames();

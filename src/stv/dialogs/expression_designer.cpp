@@ -1,8 +1,10 @@
 #include "stv/dialogs/expression_designer.h"
 
+#include <cstring>
 #include <vector>
 
 #include "stv/ui/dialog_items.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
@@ -32,6 +34,21 @@ constexpr DesignerEffectBox kDesignerEffectBoxes[] = {
     {kDesignerFixedSizeCheck, 0x40}, {kDesignerBoldCheck, 0x01},    {kDesignerItalicCheck, 0x02},
     {kDesignerUnderlineCheck, 0x04}, {kDesignerHiddenCheck, 0x80},
 };
+// The mask bits of a whole font: the face, the size and the effects that
+// shape it (bold, italic, underline, strikeout, alternate size, hidden).
+constexpr int kDesignerFontMaskBits[] = {0, 1, 2, 3, 4, 7, 8, 9};
+
+// The mask bit (after the first effect bit) of an effects bit.
+int DesignerEffectBitIndex(uint16_t bit)
+{
+    int index = 0;
+    while (bit > 1) {
+        bit >>= 1;
+        ++index;
+    }
+    return index;
+}
+
 constexpr int kDesignerStyleItems[] = {kDesignerSizeCombo,      kDesignerFixedSizeCheck, kDesignerBoldCheck,
                                        kDesignerItalicCheck,    kDesignerUnderlineCheck, kDesignerHiddenCheck,
                                        kDesignerStyleExtra};
@@ -43,6 +60,21 @@ void RegisterDesignerMenu()
             StvRegisterMenuItem(kExpressionDesignerMenu, 0, command, "Text command");
         StvRegisterMenuItem(kExpressionDesignerMenu, 0, kDesignerTextPlaybackCommand, "Text playback");
         StvRegisterMenuItem(kExpressionDesignerMenu, 0, kDesignerNeverCommand, "Not available");
+        return true;
+    }();
+    (void)registered;
+}
+
+// The designer's shortcuts: the editing commands with Ctrl.
+void RegisterDesignerAccelerators()
+{
+    static const bool registered = [] {
+        const struct {
+            WORD key;
+            WORD command;
+        } keys[] = {{'A', 10515}, {'C', 10505}, {'V', 10507}, {'X', 10504}, {'Y', 10502}, {'Z', 10501}};
+        for (const auto& entry : keys)
+            StvRegisterAccelerator(kDesignerAccelerators, FVIRTKEY | FCONTROL, entry.key, entry.command);
         return true;
     }();
     (void)registered;
@@ -92,7 +124,17 @@ void EnableDesignerTextMenu(HWND window, bool enable, bool textPlayback)
 
 // ---- SCMarkingDesignerPage ---------------------------------------------------
 
-SCMarkingDesignerPage::SCMarkingDesignerPage() : SCStvPropertyPage(kMarkingDesignerTemplate) {}
+SCMarkingDesignerPage::SCMarkingDesignerPage() : SCStvPropertyPage(kMarkingDesignerTemplate)
+{
+    RegisterDesignerAccelerators();
+    accelerators = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kDesignerAccelerators));
+}
+
+SCMarkingDesignerPage::~SCMarkingDesignerPage()
+{
+    if (accelerators)
+        ::DestroyAcceleratorTable(accelerators);
+}
 
 void SCMarkingDesignerPage::SetExpression(TextExpression* text, ShapeExpression* shape, uint8_t* kindByte)
 {
@@ -116,18 +158,13 @@ void SCMarkingDesignerPage::MarkModified()
 
 std::string SCMarkingDesignerPage::EditorText() const
 {
-    if (!editorWindow)
-        return std::string();
-    const int length = ::GetWindowTextLengthA(editorWindow);
-    std::vector<char> buffer(size_t(std::max(length, 0)) + 1, 0);
-    ::GetWindowTextA(editorWindow, buffer.data(), int(buffer.size()));
-    return std::string(buffer.data());
+    return editor.GetText();
 }
 
+// The whole text becomes `text`, kept in the editor's insert context.
 void SCMarkingDesignerPage::SetEditorText(const std::string& text)
 {
-    if (editorWindow)
-        ::SetWindowTextA(editorWindow, text.c_str());
+    editor.SetUpFromText(text.c_str(), kEditTextKindExpression, 8, &insertContext);
 }
 
 BOOL SCMarkingDesignerPage::OnInitDialog()
@@ -146,7 +183,9 @@ BOOL SCMarkingDesignerPage::OnInitDialog()
         rehearsalStyleCombo.SetSel(textDefinition->categorySpecific != 0 ? textDefinition->categorySpecific : 1);
         CheckItem(kDesignerRehearsalFlagCheck, (textDefinition->flag & kTextExprHidesMeasureNumber) != 0);
     }
-    editorWindow = ::GetDlgItem(page, kDesignerEditor);
+    editorWindow = CreateDispControl(page, kDesignerEditor, TextEditorWindowProc, nullptr);
+    editor.Init(sheetWindow, kDesignerEditor, kDesignerCategoryFontLabel, editorWindow,
+                ::GetDlgItem(page, kDesignerEditorScroll), true, 0, this);
     AttachFontControls();
     return TRUE;
 }
@@ -176,7 +215,7 @@ void SCMarkingDesignerPage::AttachFontControls()
     }
     fontCombo.AttachFontFamilies(GetSafeHwnd(), kDesignerFontCombo);
     fontComboHoldsFamilies = true;
-    sizeCombo.Attach(GetSafeHwnd(), kDesignerSizeCombo, kStandardFontSizeList);
+    sizeCombo.AttachStandard(GetSafeHwnd(), kDesignerSizeCombo);
 }
 
 BOOL SCMarkingDesignerPage::OnSetActive()
@@ -206,7 +245,13 @@ void SCMarkingDesignerPage::LoadText()
         return;
     char buffer[kExprCaretTextBytes * 4] = "";
     textDefinition->text.GetRangeText(0, textDefinition->text.GetCount(), buffer, int32_t(sizeof buffer), false);
-    SetEditorText(buffer);
+    insertContext = TEXTINSERTCONTEXT{};
+    insertContext.ivValue = textDefinition->GetDisplayValue();
+    insertContext.icValue = textDefinition->auxdata1;
+    insertContext.ipValue = textDefinition->playPass;
+    if (IsRehearsalDefinition())
+        insertContext.rehearsalStyle = textDefinition->categorySpecific;
+    SetEditorText(std::strlen(buffer) < 2 ? std::string() : std::string(buffer));
     textPlayback = (textDefinition->flag & 0x4000) != 0 ? 1 : 0;
     if (IsRehearsalDefinition()) {
         const int16_t style = textDefinition->categorySpecific;
@@ -232,6 +277,8 @@ void SCMarkingDesignerPage::StoreText()
     const std::string text = EditorText();
     if (!text.empty()) {
         textDefinition->SetText(text.c_str());
+        if (EDIT_TEXT_BLOCK* block = editor.GetBlock())
+            textDefinition->LayoutOnScreen(block->textBlock.width, block->textBlock.height);
         if (shapeDefinition) {
             shapeDefinition->flag = IsItemChecked(kDesignerShapeScaleCheck)
                                         ? uint16_t(shapeDefinition->flag & ~kShapeExprBaseScale)
@@ -255,24 +302,42 @@ void SCMarkingDesignerPage::OnRehearsalNumberClicked()
 {
     const bool on = IsItemChecked(kDesignerRehearsalNumberCheck);
     EnableItem(kDesignerRehearsalStyleCombo, on);
-    const std::string insert = DesignerRehearsalInsertText();
-    if (on) {
-        // The whole text becomes the rehearsal-mark insert.
-        SetEditorText(insert);
-    } else {
-        std::string text = EditorText();
-        const size_t at = text.find(insert);
-        if (at != std::string::npos) {
-            text.erase(at, insert.size());
-            SetEditorText(text);
+    if (EDIT_TEXT_BLOCK* block = editor.GetBlock()) {
+        editor.BeginDraw(nullptr);
+        if (on) {
+            // The whole text becomes the rehearsal-mark insert, selected.
+            if (block->GetCount() > 0)
+                block->SelectAll();
+            block->ReplaceSelection(DesignerRehearsalInsertText().c_str());
+            block->SelectAll();
+        } else {
+            STYLERUN run;
+            if (block->FindInsertRun(kRehearsalInsertCommand, 0, block->GetCount(), &run)) {
+                const int32_t end = run.end >= 0 ? run.end : block->GetCount();
+                block->SetSelection(run.start, end, false, 0);
+                block->ReplaceSelection("");
+                block->SetSelection(0, 0, false, 0);
+            }
         }
+        editor.UpdateScrollRange();
+        editor.EndDraw();
     }
     if (textDefinition) {
         textDefinition->enclosure.SetShapeKind(on ? 6 : 1);
         textDefinition->flag = on ? uint16_t(textDefinition->flag | kTextExprHasEnclosure)
                                   : uint16_t(textDefinition->flag & ~kTextExprHasEnclosure);
     }
+    if (editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
     MarkModified();
+}
+
+// The chosen style changes only what the editor shows of the insert.
+void SCMarkingDesignerPage::OnRehearsalStyleChosen()
+{
+    const std::string text = EditorText();
+    insertContext.rehearsalStyle = int16_t(rehearsalStyleCombo.GetSel());
+    SetEditorText(text);
 }
 
 void SCMarkingDesignerPage::OnUseCategoryFontClicked()
@@ -281,14 +346,97 @@ void SCMarkingDesignerPage::OnUseCategoryFontClicked()
     if (textDefinition) {
         textDefinition->category = on ? uint16_t(textDefinition->category | kExprCategoryFonts)
                                       : uint16_t(textDefinition->category & ~kExprCategoryFonts);
-        if (on)
+        if (on) {
             textDefinition->ApplyCategoryFonts();
+            if (EDIT_TEXT_BLOCK* block = editor.GetBlock()) {
+                editor.BeginDraw(nullptr);
+                block->HideSelection();
+                block->ApplyCategoryFonts(int16_t(GetExprCategoryID(*textDefinition)));
+                block->Layout();
+                block->ShowSelection();
+                editor.UpdateScrollRange();
+                editor.EndDraw();
+            }
+        }
     }
+    UpdateStyleControls(true);
+    if (editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
+    MarkModified();
+}
+
+void SCMarkingDesignerPage::ApplyEditorStyle(const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, int32_t mode)
+{
+    editor.ApplyStyle(style, mask, mode);
     UpdateStyleControls(true);
     MarkModified();
 }
 
-void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont)
+void SCMarkingDesignerPage::OnFontChosen()
+{
+    TEXTSTYLE style;
+    TEXT_STYLE_MASK mask;
+    const int chosen = fontCombo.GetSel();
+    if (chosen < 1)
+        return;
+    if (IsItemChecked(kDesignerUseCategoryFontCheck)) {
+        MarkingCategory category;
+        category.Load(textDefinition ? GetExprCategoryID(*textDefinition) : kExprMiscCategory);
+        const int16_t kind = chosen == 2 ? kMarkingCategoryMusicFontKind
+                             : chosen == 3 ? kMarkingCategoryNumberFontKind
+                                           : kMarkingCategoryTextFontKind;
+        const FONTSPEC font = category.GetFont(kind);
+        style.font = font.fontId;
+        style.size = font.size;
+        style.efx = font.effects;
+        style.fontKind = chosen;
+        for (int bit : kDesignerFontMaskBits)
+            mask.Set(bit);
+        mask.Set(TEXT_STYLE_MASK::kFontKind);
+    } else {
+        const int16_t font = fontCombo.GetSelFontNumber();
+        if (font < 0)
+            return;
+        style.font = font;
+        mask.Set(TEXT_STYLE_MASK::kFont);
+    }
+    ApplyEditorStyle(style, mask, 0);
+}
+
+void SCMarkingDesignerPage::OnSizeChosen()
+{
+    TEXTSTYLE style;
+    editor.GetSelectionStyle(&style, nullptr);
+    bool fixedSize = IsItemChecked(kDesignerFixedSizeCheck);
+    const int16_t size = ReadFontSizeCombo(sizeCombo, fixedSize, style.size);
+    if (size <= 0) {
+        UpdateStyleControls(true);
+        return;
+    }
+    style.size = size;
+    style.efx = fixedSize ? uint16_t(style.efx | kFontEffectAbsoluteSize)
+                          : uint16_t(style.efx & ~kFontEffectAbsoluteSize);
+    TEXT_STYLE_MASK mask;
+    mask.Set(TEXT_STYLE_MASK::kSize);
+    mask.Set(TEXT_STYLE_MASK::kFirstEffect + 6);
+    ApplyEditorStyle(style, mask, 0);
+}
+
+void SCMarkingDesignerPage::OnEffectClicked(int item)
+{
+    for (const DesignerEffectBox& box : kDesignerEffectBoxes) {
+        if (box.item != item)
+            continue;
+        TEXTSTYLE style;
+        style.efx = IsItemChecked(item) ? box.bit : 0;
+        TEXT_STYLE_MASK mask;
+        mask.Set(TEXT_STYLE_MASK::kFirstEffect + DesignerEffectBitIndex(box.bit));
+        ApplyEditorStyle(style, mask, 0);
+        return;
+    }
+}
+
+void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont, const TEXTSTYLE& style, bool fontDiffers)
 {
     HWND page = GetSafeHwnd();
     if (!useCategoryFont) {
@@ -296,6 +444,8 @@ void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont)
             fontCombo.AttachFontFamilies(page, kDesignerFontCombo);
             fontComboHoldsFamilies = true;
         }
+        if (fontDiffers || !fontCombo.SelectFontNumber(style.font))
+            fontCombo.SetSel(0);
         ShowItem(kDesignerFontCombo, true);
         ShowItem(kDesignerCategoryFontLabel, false);
         return;
@@ -322,9 +472,26 @@ void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont)
             fontCombo.AddItem(description.GetText());
         fontComboHoldsFamilies = false;
     }
-    fontCombo.SetSel(1);
+    fontCombo.SetSel(fontDiffers ? 0 : (style.fontKind != 0 ? style.fontKind : 1));
     ShowItem(kDesignerFontCombo, true);
     ShowItem(kDesignerCategoryFontLabel, false);
+    if (!fontDiffers && style.fontKind == 0 && editor.GetBlock()) {
+        // The selection takes the category's text font as its first font.
+        const FONTSPEC font = category.GetFont(kMarkingCategoryTextFontKind);
+        TEXTSTYLE first;
+        first.font = font.fontId;
+        first.size = font.size;
+        first.efx = font.effects;
+        first.fontKind = 1;
+        TEXT_STYLE_MASK mask;
+        for (int bit : kDesignerFontMaskBits)
+            mask.Set(bit);
+        mask.Set(TEXT_STYLE_MASK::kFontKind);
+        const uint8_t wasLoaded = loaded;
+        loaded = 0;  // the editor's notice must not run the controls again
+        editor.ApplyStyle(first, mask, 0);
+        loaded = wasLoaded;
+    }
 }
 
 void SCMarkingDesignerPage::UpdateStyleControls(bool focus)
@@ -332,20 +499,53 @@ void SCMarkingDesignerPage::UpdateStyleControls(bool focus)
     const bool useCategory = IsItemChecked(kDesignerUseCategoryFontCheck);
     for (int item : kDesignerStyleItems)
         ShowItem(item, !useCategory);
-    UpdateFontControls(useCategory);
+    TEXTSTYLE style;
+    TEXT_STYLE_MASK mask;
+    editor.GetSelectionStyle(&style, &mask);
+    UpdateFontControls(useCategory, style, !mask.Test(TEXT_STYLE_MASK::kFont));
+    if (!useCategory) {
+        if (!mask.Test(TEXT_STYLE_MASK::kSize) || !sizeCombo.SelectNumberText(style.size))
+            sizeCombo.SetSel(0);
+        for (const DesignerEffectBox& box : kDesignerEffectBoxes) {
+            const bool uniform = mask.Test(TEXT_STYLE_MASK::kFirstEffect + DesignerEffectBitIndex(box.bit));
+            CheckItem(box.item, uniform && (style.efx & box.bit) != 0);
+        }
+    }
     if (focus && editorWindow)
         ::SetFocus(editorWindow);
+}
+
+void SCMarkingDesignerPage::OnEditorStyleChanged(bool)
+{
+    if (loaded)
+        UpdateStyleControls(false);
 }
 
 void SCMarkingDesignerPage::OnTextCommand(int id)
 {
     if (!loaded)
         return;
+    editor.OnCommand(id);
     if (IsFontCommand(id)) {
         CheckItem(kDesignerUseCategoryFontCheck, false);
         OnUseCategoryFontClicked();
     }
     MarkModified();
+}
+
+BOOL SCMarkingDesignerPage::PreTranslateMessage(MSG* message)
+{
+    if (!message || !accelerators || !sheetWindow || !editorWindow || ::GetFocus() != editorWindow)
+        return FALSE;
+    return ::TranslateAcceleratorA(sheetWindow, accelerators, message) ? TRUE : FALSE;
+}
+
+void SCMarkingDesignerPage::AdjustSheetMenu(HWND sheet)
+{
+    const bool onEditor = editorWindow && ::GetFocus() == editorWindow;
+    EnableDesignerTextMenu(sheet, onEditor, GetTextPlayback());
+    if (onEditor)
+        editor.AdjustMenu(sheet, true);
 }
 
 BOOL SCMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -357,9 +557,29 @@ BOOL SCMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == BN_CLICKED)
             OnRehearsalNumberClicked();
         return TRUE;
+    case kDesignerRehearsalStyleCombo:
+        if (code == CBN_SELENDOK || code == CBN_SELCHANGE)
+            OnRehearsalStyleChosen();
+        return TRUE;
     case kDesignerUseCategoryFontCheck:
         if (code == BN_CLICKED)
             OnUseCategoryFontClicked();
+        return TRUE;
+    case kDesignerFontCombo:
+        if (code == CBN_SELENDOK || code == CBN_SELCHANGE)
+            OnFontChosen();
+        return TRUE;
+    case kDesignerSizeCombo:
+        if (code == CBN_SELENDOK || code == CBN_SELCHANGE)
+            OnSizeChosen();
+        return TRUE;
+    case kDesignerFixedSizeCheck:
+    case kDesignerBoldCheck:
+    case kDesignerItalicCheck:
+    case kDesignerUnderlineCheck:
+    case kDesignerHiddenCheck:
+        if (code == BN_CLICKED)
+            OnEffectClicked(item);
         return TRUE;
     case kDesignerDescriptionField:
     case kDesignerEditor:
@@ -468,9 +688,10 @@ BOOL SCExpressionDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 LRESULT SCExpressionDesignerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITMENU || message == WM_MENUSELECT) {
-        const bool onEditor = GetActivePage() == &designerPage && designerPage.GetEditorWindow() &&
-                              ::GetFocus() == designerPage.GetEditorWindow();
-        EnableDesignerTextMenu(GetSafeHwnd(), onEditor, designerPage.GetTextPlayback());
+        if (GetActivePage() == &designerPage)
+            designerPage.AdjustSheetMenu(GetSafeHwnd());
+        else
+            EnableDesignerTextMenu(GetSafeHwnd(), false, designerPage.GetTextPlayback());
     }
     return SCStvPropertySheet::WindowProc(message, wParam, lParam);
 }

@@ -5,9 +5,11 @@
 // shape expression with a kind byte, runs the sheet, and on OK takes the
 // edited copies back; the sheet writes nothing to the document.
 //
-// The text of the designer page is edited as caret text in a text field; the
-// text commands of the sheet's menu reach the page, and the font commands
-// among them end the use of the category's fonts. UI thread only.
+// The text of the designer page is edited in the scrolling text editor; the
+// page's font, size and effects controls show and set the style of the
+// editor's selection. The text commands of the sheet's menu reach the
+// editor, and the font commands among them end the use of the category's
+// fonts. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "stv/dialogs/expression_playback_page.h"
 #include "stv/dialogs/expression_positioning_page.h"
+#include "stv/texttools/edit_text_scroller.h"
 #include "stv/ui/dlg_combo.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stv_property_page.h"
@@ -27,6 +30,8 @@ constexpr int kDesignerHelpCommand = 32000;
 constexpr int kDesignerHelpText = 8218;
 constexpr int kUseCategoryFontsText = 62523;
 constexpr int kRehearsalStyleList = 53007;
+// The keyboard shortcuts of the designer's text commands.
+constexpr UINT kDesignerAccelerators = 1601;
 // The caret command of the rehearsal-mark insert.
 constexpr int16_t kRehearsalInsertCommand = 26994;
 
@@ -71,6 +76,8 @@ class SCMarkingDesignerPage : public SCStvPropertyPage {
 public:
     SCMarkingDesignerPage();
 
+    ~SCMarkingDesignerPage() override;
+
     void SetExpression(TextExpression* text, ShapeExpression* shape, uint8_t* kind);
     void SetSheetWindow(HWND sheet) { sheetWindow = sheet; }
 
@@ -84,6 +91,15 @@ public:
     void OnTextCommand(int id);
     HWND GetEditorWindow() const { return editorWindow; }
     bool GetTextPlayback() const { return textPlayback != 0; }
+    EDIT_TEXT_SCROLLER& GetEditor() { return editor; }
+    // The editor's selection may have another style: the controls follow
+    // (only once the page has filled its controls).
+    void OnEditorStyleChanged(bool flag);
+    // Keys for the editor window go through the designer's shortcuts
+    // against the sheet's window; TRUE when one was taken.
+    BOOL PreTranslateMessage(MSG* message);
+    // The sheet's menu is about to open: the text commands follow the focus.
+    void AdjustSheetMenu(HWND sheet);
 
 private:
     bool IsRehearsalDefinition() const;
@@ -92,8 +108,13 @@ private:
     void StoreText();
     void OnRehearsalNumberClicked();
     void OnUseCategoryFontClicked();
+    void OnRehearsalStyleChosen();
+    void OnFontChosen();
+    void OnSizeChosen();
+    void OnEffectClicked(int item);
+    void ApplyEditorStyle(const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, int32_t mode);
     void UpdateStyleControls(bool focus);
-    void UpdateFontControls(bool useCategoryFont);
+    void UpdateFontControls(bool useCategoryFont, const TEXTSTYLE& style, bool fontDiffers);
     void MarkModified();
     std::string EditorText() const;
     void SetEditorText(const std::string& text);
@@ -101,10 +122,13 @@ private:
     uint8_t loaded = 0;
     uint8_t modified = 0;
     DlgCombo fontCombo;
-    DlgValueCombo sizeCombo;
+    DlgCombo sizeCombo;
     DlgCombo rehearsalStyleCombo;
     HWND editorWindow = nullptr;
     HWND sheetWindow = nullptr;
+    EDIT_TEXT_SCROLLER editor;
+    HACCEL accelerators = nullptr;
+    TEXTINSERTCONTEXT insertContext;
     TextExpression* textDefinition = nullptr;
     ShapeExpression* shapeDefinition = nullptr;
     uint8_t* kind = nullptr;

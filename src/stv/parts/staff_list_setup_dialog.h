@@ -1,34 +1,62 @@
-// The set-up of the marking categories' staff lists: the list to work on is
-// chosen from lists 1 to 8 and may be renamed; OK answers the chosen list.
-// UI thread only.
+// The set-up of the marking categories' staff lists (lists 1 to 8): the list
+// to work on is chosen from a popup and may be renamed; a table of staves
+// marks the staves the list shows in the score and in the parts (the top
+// staff, the bottom staff, all staves, and each staff of the score). A list
+// is stored whenever the user switches lists, types its name or presses OK;
+// Cancel keeps what was already stored. The opener sets the initial list
+// and reads the list current at the end. UI thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "stv/parts/staff_list_parts_table.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/entry/show_staff_list.h"
 
 constexpr UINT kStaffListSetupTemplate = 57134;
 enum : int {
-    kStaffListSetupListCombo = 57135,
-    kStaffListSetupNameField = 57136,
+    kStaffListSetupListCombo = 50488,
+    kStaffListSetupNameField = 50489,
+    kStaffListSetupTable = 50087,
+};
+// The rows before the staves: top staff, bottom staff, all staves.
+enum : int32_t {
+    kStaffListSetupTopRow = 0,
+    kStaffListSetupBottomRow = 1,
+    kStaffListSetupAllRow = 2,
+    kStaffListSetupFirstStaffRow = 3,
 };
 
 class StaffListSetupDlg : public SCStavioDialog {
 public:
-    StaffListSetupDlg();
+    explicit StaffListSetupDlg(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    // The list shown first, and the list chosen (the initial one until OK).
+    StaffListPartsTable& GetTable() { return table; }
+
+    // The list shown first, and the list current at the end (the initial
+    // one until another is chosen).
     int32_t initialList = 1;
     int32_t chosenList = 1;
 
-private:
-    void ShowList(int16_t number);
-    void StoreName();
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    ShowStaffList staffList;
+private:
+    void FillStaffRows();
+    void FillListPopup();
+    void LoadList();
+    void SaveList();
+    void SetNameText(const char* text);
+    // The staff of a staff row (slot row - 2 of the score's list); 0 for
+    // other rows.
+    int16_t StaffOfRow(int32_t row) const;
+    int32_t RowOfStaff(int16_t staff) const;
+
+    StaffListPartsTable table{kStaffListSetupAllRow, kStaffListSetupFirstStaffRow, true};
+    ShowStaffList staffList{SL_TYPE_CATEGORY};
+    bool settingName = false;
 };

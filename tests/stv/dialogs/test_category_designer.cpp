@@ -9,8 +9,10 @@
 
 #include "fret_dialog_fixture.h"
 #include "stv/dialogs/category_designer.h"
+#include "stv/parts/staff_list_setup_dialog.h"
 #include "stv/ui/dialog_items.h"
 #include "stv/ui/format_measurement.h"
+#include "stv/ui/symbol_preview.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
@@ -128,6 +130,13 @@ std::vector<std::string> DesignerTabTexts(HWND dialog)
         out.push_back(text);
     }
     return out;
+}
+
+// The text the font preview draws; empty when the item is no preview.
+std::string CategoryPreviewText(HWND dialog)
+{
+    const SymbolPreview* preview = GetSymbolPreview(GetDlgItem(dialog, kCategoryFontPreview));
+    return preview ? preview->text : std::string();
 }
 
 void ChooseDesignerTab(HWND dialog, int index)
@@ -335,14 +344,17 @@ TEST_F(CategoryDesignerDialog, AMusicOnlyCategoryShowsOneTabWithItsMusicFont)
         SelectDesignerCategory(dialog, kMarkingCategoryExpressiveText);
         EXPECT_EQ(DesignerTabTexts(dialog), (std::vector<std::string>{"Text font", "Music font", "Number font"}));
         ChooseDesignerTab(dialog, 2);
-        EXPECT_EQ(ItemText(dialog, kCategoryFontPreview), "Lindenholt");
+        EXPECT_EQ(CategoryPreviewText(dialog), "Lindenholt");
         EXPECT_EQ(ItemText(dialog, kCategorySizeCombo), "10");
         EXPECT_EQ(IsDlgButtonChecked(dialog, kCategoryBoldCheck), UINT(BST_CHECKED));
         SelectDesignerCategory(dialog, kMarkingCategoryRehearsalMarks);
         EXPECT_EQ(DesignerTabTexts(dialog), std::vector<std::string>{"Music font"});
         EXPECT_EQ(SendMessageA(GetDlgItem(dialog, kCategoryFontTabs), TCM_GETCURSEL, 0, 0), 0);
         // The only tab is the music font's, so its font is the one shown and edited.
-        EXPECT_EQ(ItemText(dialog, kCategoryFontPreview), "Cambrel");
+        EXPECT_EQ(CategoryPreviewText(dialog), "Cambrel");
+        ASSERT_NE(GetSymbolPreview(GetDlgItem(dialog, kCategoryFontPreview)), nullptr);
+        EXPECT_EQ(GetSymbolPreview(GetDlgItem(dialog, kCategoryFontPreview))->font.size, 24)
+            << "the name is drawn in the font itself";
         EXPECT_EQ(ItemText(dialog, kCategoryFontCombo), "Cambrel");
         EXPECT_EQ(ItemText(dialog, kCategorySizeCombo), "24");
         CheckDlgButton(dialog, kCategoryItalicCheck, BST_CHECKED);
@@ -501,8 +513,9 @@ TEST_F(CategoryDesignerDialog, TheStaffListSetupAnswersTheListToSelect)
     category.SetStaffList(2);
     ASSERT_EQ(category.Save(0), kLoudWordsId);
     FretDialogSteps()[57134] = [](HWND dialog) {
-        EXPECT_EQ(GetComboSel(dialog, 57135), 2) << "opens on the category's list";
-        SetComboSel(dialog, 57135, 5);
+        EXPECT_EQ(GetComboSel(dialog, kStaffListSetupListCombo), 2) << "opens on the category's list";
+        SetComboSel(dialog, kStaffListSetupListCombo, 5);
+        Notify(dialog, kStaffListSetupListCombo, CBN_SELCHANGE);
         Click(dialog, IDOK);
     };
     FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {

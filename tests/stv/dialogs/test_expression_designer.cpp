@@ -34,6 +34,32 @@ void SendDesignerMenuCommand(HWND sheet, int command)
     SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
+// Holds a key down (or lets it go) for the thread's key state.
+void DesignerKeyState(HWND window, WPARAM key, bool down)
+{
+    PostMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
+    MSG msg{};
+    while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
+    }
+}
+
+EDIT_TEXT_SCROLLER* DesignerEditorOf(HWND page)
+{
+    return reinterpret_cast<EDIT_TEXT_SCROLLER*>(GetWindowLongPtrA(GetDlgItem(page, kDesignerEditor), GWLP_USERDATA));
+}
+
+// Selects the first `count` units of the editor's text with Shift+Right.
+void DesignerSelectFirst(HWND page, int count)
+{
+    HWND editor = GetDlgItem(page, kDesignerEditor);
+    SetFocus(editor);
+    SendMessageA(editor, WM_KEYDOWN, VK_HOME, 0);
+    DesignerKeyState(editor, VK_SHIFT, true);
+    for (int i = 0; i < count; ++i)
+        SendMessageA(editor, WM_KEYDOWN, VK_RIGHT, 0);
+    DesignerKeyState(editor, VK_SHIFT, false);
+}
+
 bool DesignerMenuEnabled(HWND sheet, UINT command)
 {
     const UINT state = GetMenuState(GetMenu(sheet), command, MF_BYCOMMAND);
@@ -120,10 +146,12 @@ TEST_F(ExpressionDesignerSheet, RehearsalNumberingInsertsTheMarkAndEnclosesIt)
         HWND page = DesignerPageOf(sheet);
         SetDlgItemTextA(page, kDesignerEditor, "Allegro");
         PressDesignerButton(page, kDesignerRehearsalNumberCheck);
-        EXPECT_EQ(ItemText(page, kDesignerEditor), "^rehearsal()");
+        const std::string numbered = ItemText(page, kDesignerEditor);
+        EXPECT_NE(numbered.find("^rehearsal()"), std::string::npos) << numbered;
+        EXPECT_EQ(numbered.find("Allegro"), std::string::npos) << numbered;
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kDesignerRehearsalStyleCombo)));
         PressDesignerButton(page, kDesignerRehearsalNumberCheck);
-        EXPECT_EQ(ItemText(page, kDesignerEditor), "");
+        EXPECT_EQ(ItemText(page, kDesignerEditor).find("^rehearsal("), std::string::npos);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kDesignerRehearsalStyleCombo)));
         PressDesignerButton(page, kDesignerRehearsalNumberCheck);
         Click(sheet, IDOK);
@@ -208,6 +236,73 @@ TEST_F(ExpressionDesignerSheet, ACategoryWithOneFontShowsItsDescriptionInsteadOf
         PressDesignerButton(page, kDesignerUseCategoryFontCheck);
         EXPECT_TRUE(ItemShown(page, kDesignerFontCombo));
         EXPECT_TRUE(ItemShown(page, kDesignerSizeCombo));
+        Click(sheet, IDCANCEL);
+    };
+    run.Run();
+}
+
+TEST_F(ExpressionDesignerSheet, AnEffectBoxStylesTheSelectionOnlyAndShowsMixedStylesClear)
+{
+    run.text.category = kDesignerWordsCategory;
+    FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
+        HWND page = DesignerPageOf(sheet);
+        ASSERT_NE(DesignerEditorOf(page), nullptr) << "the editor window is the scrolling editor";
+        SetDlgItemTextA(page, kDesignerEditor, "poco a poco");
+        DesignerSelectFirst(page, 4);
+        EDIT_TEXT_BLOCK* block = DesignerEditorOf(page)->GetBlock();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetSelectionEnd(), 4);
+        EXPECT_EQ(IsDlgButtonChecked(page, kDesignerBoldCheck), UINT(BST_UNCHECKED));
+        PressDesignerButton(page, kDesignerBoldCheck);
+        EXPECT_EQ(IsDlgButtonChecked(page, kDesignerBoldCheck), UINT(BST_CHECKED)) << "the selection is bold";
+
+        // The whole text is bold in part only: the box shows clear.
+        DesignerSelectFirst(page, 11);
+        EXPECT_EQ(IsDlgButtonChecked(page, kDesignerBoldCheck), UINT(BST_UNCHECKED));
+
+        // A size chosen from the list applies to the selection.
+        HWND sizes = GetDlgItem(page, kDesignerSizeCombo);
+        const LRESULT at = SendMessageA(sizes, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("24"));
+        ASSERT_GE(at, 0);
+        SendMessageA(sizes, CB_SETCURSEL, WPARAM(at), 0);
+        Notify(page, kDesignerSizeCombo, CBN_SELCHANGE);
+        TEXTSTYLE style;
+        TEXT_STYLE_MASK mask;
+        DesignerEditorOf(page)->GetSelectionStyle(&style, &mask);
+        EXPECT_EQ(style.size, 24);
+        EXPECT_TRUE(mask.Test(TEXT_STYLE_MASK::kSize));
+        Click(sheet, IDOK);
+    };
+    run.Run();
+    TEXTSTYLE first, last;
+    ASSERT_TRUE(run.text.text.GetStyleAt(1, &first));
+    ASSERT_TRUE(run.text.text.GetStyleAt(8, &last));
+    EXPECT_NE(first.efx & kFontEffectBold, 0);
+    EXPECT_EQ(last.efx & kFontEffectBold, 0);
+    EXPECT_EQ(first.size, 24);
+    EXPECT_EQ(last.size, 24);
+}
+
+TEST_F(ExpressionDesignerSheet, TheShortcutsReachTheEditorOnlyWithTheFocusOnIt)
+{
+    FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
+        HWND page = DesignerPageOf(sheet);
+        auto* designer = dynamic_cast<SCMarkingDesignerPage*>(CWnd::FromHandlePermanent(page));
+        ASSERT_NE(designer, nullptr);
+        SetDlgItemTextA(page, kDesignerEditor, "sempre");
+        HWND editor = GetDlgItem(page, kDesignerEditor);
+        MSG key{editor, WM_KEYDOWN, WPARAM('A'), 0, 0, {0, 0}};
+        SetFocus(GetDlgItem(page, kDesignerDescriptionField));
+        DesignerKeyState(editor, VK_CONTROL, true);
+        EXPECT_FALSE(designer->PreTranslateMessage(&key));
+        SetFocus(editor);
+        EXPECT_TRUE(designer->PreTranslateMessage(&key)) << "Ctrl+A of the designer's shortcuts";
+        DesignerKeyState(editor, VK_CONTROL, false);
+        EDIT_TEXT_BLOCK* block = DesignerEditorOf(page)->GetBlock();
+        EXPECT_EQ(block->GetSelectionStart(), 0);
+        EXPECT_EQ(block->GetSelectionEnd(), block->GetCount()) << "select all went through the sheet";
+        key.wParam = WPARAM('Q');
+        EXPECT_FALSE(designer->PreTranslateMessage(&key));
         Click(sheet, IDCANCEL);
     };
     run.Run();

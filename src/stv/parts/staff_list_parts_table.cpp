@@ -1,0 +1,168 @@
+#include "stv/parts/staff_list_parts_table.h"
+
+#include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char* kStaffTableMarkSet = "X";
+constexpr const char* kStaffTableMarkClear = ".";
+
+void StaffTableInsertColumn(HWND window, int index, int stringId, int format, int width)
+{
+    char title[128] = " ";
+    if (stringId != 0)
+        LoadResString(stringId, title, int(sizeof title));
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = title;
+    ::SendMessageA(window, LVM_INSERTCOLUMNA, WPARAM(index), LPARAM(&column));
+}
+
+}  // namespace
+
+StaffListPartsTable::StaffListPartsTable(int32_t allRowIndex, int32_t firstStaffRowIndex, bool two)
+    : twoMarkColumns(two ? 1 : 0), allRow(allRowIndex), firstStaffRow(firstStaffRowIndex)
+{
+    secondCheckColumn = 1;
+    checkColumn = two ? 2 : -1;
+    nameColumn = two ? 3 : 2;
+    valueColumn = -1;
+}
+
+bool StaffListPartsTable::Attach(HWND dialog, int item)
+{
+    window = ::GetDlgItem(dialog, item);
+    if (!window)
+        return false;
+    if (::SendMessageA(window, LVM_GETCOLUMNCOUNT_STV, 0, 0) == 0)
+        InsertColumns();
+    return true;
+}
+
+void StaffListPartsTable::GetColumnRange(int32_t* rows, int32_t* columns) const
+{
+    if (rows)
+        *rows = 0;
+    if (columns)
+        *columns = twoMarkColumns ? 4 : 3;
+}
+
+void StaffListPartsTable::InsertColumns()
+{
+    StaffTableInsertColumn(window, 0, 0, LVCFMT_LEFT, 0);
+    StaffTableInsertColumn(window, secondCheckColumn, 57515, LVCFMT_CENTER, 50);
+    if (twoMarkColumns)
+        StaffTableInsertColumn(window, checkColumn, 57514, LVCFMT_CENTER, 50);
+    StaffTableInsertColumn(window, nameColumn, 57516, LVCFMT_LEFT, 195);
+}
+
+void StaffListPartsTable::Clear()
+{
+    if (window)
+        ::SendMessageA(window, LVM_DELETEALLITEMS, 0, 0);
+}
+
+int32_t StaffListPartsTable::GetRowCount() const
+{
+    return window ? int32_t(::SendMessageA(window, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int32_t StaffListPartsTable::AddRow(const char* name)
+{
+    if (!window)
+        return -1;
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = GetRowCount();
+    item.pszText = const_cast<char*>("");
+    const int32_t row = int32_t(::SendMessageA(window, LVM_INSERTITEMA, 0, LPARAM(&item)));
+    if (row < 0)
+        return -1;
+    LVITEMA cell{};
+    cell.iSubItem = nameColumn;
+    cell.pszText = const_cast<char*>(name ? name : "");
+    ::SendMessageA(window, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+    SetCellCheck(row, secondCheckColumn, false);
+    if (twoMarkColumns)
+        SetCellCheck(row, checkColumn, false);
+    return row;
+}
+
+std::string StaffListPartsTable::GetCellText(int32_t row, int32_t column) const
+{
+    char text[128] = "";
+    LVITEMA cell{};
+    cell.iSubItem = column;
+    cell.pszText = text;
+    cell.cchTextMax = int(sizeof text);
+    if (window)
+        ::SendMessageA(window, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+    return text;
+}
+
+bool StaffListPartsTable::IsMarkColumn(int32_t column) const
+{
+    return column == secondCheckColumn || (twoMarkColumns && column == checkColumn);
+}
+
+void StaffListPartsTable::SetCellCheck(int32_t row, int32_t column, bool on)
+{
+    if (!window || column < 0)
+        return;
+    LVITEMA cell{};
+    cell.iSubItem = column;
+    cell.pszText = const_cast<char*>(on ? kStaffTableMarkSet : kStaffTableMarkClear);
+    ::SendMessageA(window, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+}
+
+bool StaffListPartsTable::IsCellChecked(int32_t row, int32_t column) const
+{
+    return column >= 0 && GetCellText(row, column) == kStaffTableMarkSet;
+}
+
+void StaffListPartsTable::SetColumnForAllRows(int32_t column, bool on)
+{
+    const int32_t count = GetRowCount();
+    for (int32_t row = firstStaffRow; row < count; ++row)
+        SetCellCheck(row, column, on);
+}
+
+void StaffListPartsTable::UpdateAllRow(int32_t column)
+{
+    const int32_t count = GetRowCount();
+    bool all = true;
+    for (int32_t row = firstStaffRow; row < count && all; ++row)
+        all = IsCellChecked(row, column);
+    SetCellCheck(allRow, column, all);
+}
+
+bool StaffListPartsTable::ToggleCell(int32_t row, int32_t column)
+{
+    if (!IsMarkColumn(column) || row < 0 || row >= GetRowCount())
+        return false;
+    const bool on = !IsCellChecked(row, column);
+    SetCellCheck(row, column, on);
+    if (row == allRow)
+        SetColumnForAllRows(column, on);
+    else if (row >= firstStaffRow)
+        UpdateAllRow(column);
+    return true;
+}
+
+bool StaffListPartsTable::OnClickCell(POINT point)
+{
+    if (!window)
+        return false;
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    if (::SendMessageA(window, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0)
+        return false;
+    if (!IsMarkColumn(hit.iSubItem))
+        return false;
+    // The begin-edit notice of a mark cell toggles it; no edit starts.
+    return ToggleCell(hit.iItem, hit.iSubItem);
+}

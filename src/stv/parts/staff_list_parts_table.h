@@ -1,0 +1,63 @@
+// StaffListPartsTable: the table of staves in which a staff list is marked,
+// a list view in report form. Column 0 is blank; the score mark column
+// (always there) and, with two mark columns, the parts mark column show "X"
+// for a set mark and "." for a clear one; the name column names the row.
+// One row (the all-row) stands for all staff rows: marking it marks them
+// all, and it is marked exactly when they all are. Rows between the all-row
+// and the first staff row (the top and bottom staff) stand alone.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win32/wintypes.h"
+
+class StaffListPartsTable {
+public:
+    StaffListPartsTable(int32_t allRow, int32_t firstStaffRow, bool twoMarkColumns);
+
+    // Binds the dialog's list view item and inserts the columns.
+    bool Attach(HWND dialog, int item);
+    HWND GetWindow() const { return window; }
+
+    // No initial rows; 3 columns, 4 with two mark columns.
+    void GetColumnRange(int32_t* rows, int32_t* columns) const;
+    void InsertColumns();
+    // Empties the table.
+    void Clear();
+    // Appends a row with the name, both marks clear; its index.
+    int32_t AddRow(const char* name);
+    int32_t GetRowCount() const;
+    std::string GetCellText(int32_t row, int32_t column) const;
+
+    // Text marks: "X" set, "." clear.
+    void SetCellCheck(int32_t row, int32_t column, bool on);
+    bool IsCellChecked(int32_t row, int32_t column) const;
+    bool IsMarkColumn(int32_t column) const;
+    // A mark cell toggled, the all-row rule kept; false (nothing changed)
+    // for a column that holds no marks.
+    bool ToggleCell(int32_t row, int32_t column);
+    void SetColumnForAllRows(int32_t column, bool on);
+    // The all-row is set exactly when every staff row is (with none, set).
+    void UpdateAllRow(int32_t column);
+    // A click at a client point: in a mark column the cell is toggled (what
+    // a begin-edit notice of that cell does); true when a mark changed.
+    bool OnClickCell(POINT point);
+
+    int32_t GetScoreColumn() const { return secondCheckColumn; }
+    int32_t GetPartsColumn() const { return checkColumn; }
+    int32_t GetNameColumn() const { return nameColumn; }
+    int32_t GetAllRow() const { return allRow; }
+    int32_t GetFirstStaffRow() const { return firstStaffRow; }
+
+private:
+    HWND window = nullptr;
+    uint8_t twoMarkColumns = 0;
+    int32_t allRow = 0;
+    int32_t firstStaffRow = 0;
+    int32_t secondCheckColumn = 1;
+    int32_t checkColumn = -1;
+    int32_t nameColumn = 2;
+    int32_t valueColumn = -1;
+};

@@ -1,0 +1,729 @@
+#include "stv/texttools/edit_text_scroller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "stv/dialogs/expression_designer.h"
+#include "stv/tools/gstate_scales.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/text/raw_text.h"
+#include "velmar/util/font_table.h"
+#include "win32/winbase.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+struct TextChangeMarker {
+    bool changed = false;
+    uint32_t time = 0;
+    int32_t level = 0;
+    bool levelHeld = false;
+};
+
+TextChangeMarker& ScrollerChangeMarker()
+{
+    static TextChangeMarker marker;
+    return marker;
+}
+
+// The default-font table entry of a text by the editor's style kind, for
+// the set-ups of a given kind.
+int32_t ScrollerFontKindFor(int32_t styleKind, int16_t textKind)
+{
+    switch (styleKind) {
+    case 0:
+    case 1:
+    case 2: return 31;
+    case 3: return 32;
+    case 4: return 33;
+    case 5: return 39;
+    case 6: return textKind == 2002 ? 10 : textKind == 2003 ? 11 : 9;
+    case 8: return 15;
+    default: return 8;
+    }
+}
+
+int16_t ScrollerClampShort(int32_t value)
+{
+    return int16_t(std::clamp(value, -32768, 32767));
+}
+
+// The keys of the editor window that go to the block as 0x10000 + key.
+bool ScrollerIsMoveKey(WPARAM key)
+{
+    return key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+}
+
+bool ScrollerKeyDown(int key)
+{
+    return ::GetKeyState(key) < 0;
+}
+
+}  // namespace
+
+// ---- Text change marker --------------------------------------------------------------
+
+void MarkTextChanged(bool changed, bool clear, const int32_t* level)
+{
+    TextChangeMarker& marker = ScrollerChangeMarker();
+    marker.changed = changed;
+    marker.time = changed ? uint32_t(::GetTickCount()) : 0;
+    if (clear || (level && marker.levelHeld && *level == marker.level))
+        marker.levelHeld = false;
+    if (changed && !marker.levelHeld) {
+        marker.level = GetUndoLevel();
+        marker.levelHeld = true;
+    }
+}
+
+bool IsTextChanged()
+{
+    return ScrollerChangeMarker().changed;
+}
+
+uint32_t GetTextChangeTime()
+{
+    return ScrollerChangeMarker().time;
+}
+
+int32_t GetTextChangeUndoLevel()
+{
+    return ScrollerChangeMarker().levelHeld ? ScrollerChangeMarker().level : 0;
+}
+
+// ---- Construction --------------------------------------------------------------------
+
+EDIT_TEXT_SCROLLER::EDIT_TEXT_SCROLLER()
+{
+    savedViewPercent = int16_t(std::lround(GlobalGState.GetViewScale()));
+    GlobalGState.SetViewScale(100.0f);
+}
+
+EDIT_TEXT_SCROLLER::~EDIT_TEXT_SCROLLER()
+{
+    if (block)
+        block->EndEditing();
+    block.reset();
+    if (editorWindow && ::IsWindow(editorWindow) &&
+        ::GetWindowLongPtrA(editorWindow, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        ::SetWindowLongPtrA(editorWindow, GWLP_USERDATA, 0);
+    GlobalGState.SetViewScale(float(savedViewPercent));
+}
+
+void EDIT_TEXT_SCROLLER::Init(HWND ownerWindow, int32_t editorItemId, int32_t styleItemId, HWND editor,
+                              HWND scrollBarWindow, bool keys, int32_t menuFlags, SCMarkingDesignerPage* page)
+{
+    owner = ownerWindow;
+    editorItem = editorItemId;
+    styleItem = styleItemId;
+    editorWindow = editor;
+    scrollBar = scrollBarWindow;
+    keysAllowed = keys ? 1 : 0;
+    menuItemFlags = menuFlags & 0xC0;
+    designerPage = page;
+    // The width in page units needs the screen's conversions at the zoom.
+    BeginDraw(nullptr);
+    ReadClientRect();
+    EndDraw();
+    if (editorWindow) {
+        ::SetWindowLongPtrA(editorWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetWindowLongPtrA(editorWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TextEditorWindowProc));
+        savedCursor = SetWindowCursor(editorWindow, ::LoadCursorA(nullptr, IDC_IBEAM));
+        cursorTaken = true;
+    }
+}
+
+void EDIT_TEXT_SCROLLER::ReadClientRect()
+{
+    client = RECT{};
+    if (editorWindow)
+        ::GetClientRect(editorWindow, &client);
+    clientWidth = int16_t(client.right - client.left);
+    clientHeight = int16_t(client.bottom - client.top);
+    textWidth = std::max(0, GlobalGState.DevToVvpuX(clientWidth - 2 * kEditTextScrollerMargin));
+}
+
+void EDIT_TEXT_SCROLLER::RestoreCursor()
+{
+    if (editorWindow && cursorTaken)
+        SetWindowCursor(editorWindow, savedCursor);
+    cursorTaken = false;
+}
+
+// ---- Drawing brackets ----------------------------------------------------------------
+
+void EDIT_TEXT_SCROLLER::BeginDraw(HDC paintDc)
+{
+    if (drawDepth++ == 0) {
+        HDC target = paintDc;
+        if (!target && editorWindow) {
+            dc = ::GetDC(editorWindow);
+            target = dc;
+        }
+        outputBegun = target && GlobalGState.BeginOutputToDC(target, float(zoom), kOutputScreen, false);
+    }
+    GlobalGState.SetScale(float(zoom), false, true);
+    savedOrigins.push_back(SavedOrigin{GlobalGState.GetHardDisplacementX(), GlobalGState.GetHardDisplacementY(),
+                                       GlobalGState.GetDeviceYBase()});
+    GlobalGState.SetHardDisplacement(kEditTextScrollerMargin, -scrollOffset);
+    GlobalGState.SetDeviceYBase(0);
+}
+
+void EDIT_TEXT_SCROLLER::EndDraw()
+{
+    if (drawDepth <= 0)
+        return;
+    if (!savedOrigins.empty()) {
+        const SavedOrigin origin = savedOrigins.back();
+        savedOrigins.pop_back();
+        GlobalGState.SetHardDisplacement(origin.x, origin.y);
+        GlobalGState.SetDeviceYBase(origin.base);
+    }
+    if (--drawDepth == 0) {
+        if (outputBegun)
+            GlobalGState.EndOutput();
+        outputBegun = false;
+        if (dc)
+            ::ReleaseDC(editorWindow, dc);
+        dc = nullptr;
+    }
+}
+
+// ---- Set-up --------------------------------------------------------------------------
+
+bool EDIT_TEXT_SCROLLER::SetUpBlock(const char* text, int16_t kind, int32_t style, const TEXTINSERTCONTEXT* display)
+{
+    const bool wasActive = active != 0;
+    Deactivate();
+    block.reset();
+    BeginDraw(nullptr);
+    textKind = kind;
+    styleKind = style;
+    fontKind = ScrollerFontKindFor(style, kind);
+    block = std::make_unique<EDIT_TEXT_BLOCK>();
+    if (display)
+        block->insertContext = *display;
+    const bool ok =
+        block->SetUpFromText(text ? text : "", textWidth, kEditTextScrollerFrameHeight, fontKind, 100, true, true);
+    if (ok) {
+        block->SetWindow(editorWindow);
+        UpdateStyleDisplay(true);
+    }
+    UpdateScrollRange();
+    if (scrollBar)
+        ::SetScrollPos(scrollBar, SB_CTL, 0, TRUE);
+    scrollOffset = 0;
+    EndDraw();
+    if (editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
+    if (wasActive)
+        Activate();
+    return ok;
+}
+
+bool EDIT_TEXT_SCROLLER::SetUpText(uint16_t number, int16_t kind, int32_t style, const TEXTINSERTCONTEXT* display,
+                                   bool saveFirst)
+{
+    if (saveFirst)
+        SaveText();
+    const char* stored = nullptr;
+    RawTextCacheEntry* entry = number != 0 ? LockRawTextString(uint16_t(kind), number, &stored) : nullptr;
+    const std::string text = stored ? std::string(stored) : std::string();
+    if (entry)
+        UnlockRawText(entry);
+    const bool ok = SetUpBlock(text.c_str(), kind, style, display);
+    textNumber = number;
+    return ok;
+}
+
+bool EDIT_TEXT_SCROLLER::SetUpFromText(const char* text, int16_t kind, int32_t style,
+                                       const TEXTINSERTCONTEXT* display)
+{
+    const bool ok = SetUpBlock(text, kind, style, display);
+    textNumber = 0;
+    return ok;
+}
+
+uint16_t EDIT_TEXT_SCROLLER::SaveText()
+{
+    if (!block)
+        return textNumber;
+    if (textNumber == 0)
+        textNumber = GetFreeTextNumber(uint16_t(textKind));
+    if (textNumber == 0)
+        return 0;
+    RAW_TEXT_STREAM stored;
+    stored.SetText(block->GetCaretText().c_str());
+    bool saved = false;
+    if (!stored.SaveStreamText(uint16_t(textKind), textNumber, &saved))
+        return 0;
+    if (saved)
+        InvalidateRawText(uint16_t(textKind), textNumber);
+    return textNumber;
+}
+
+std::string EDIT_TEXT_SCROLLER::GetText() const
+{
+    return block ? block->GetCaretText() : std::string();
+}
+
+// ---- Style ---------------------------------------------------------------------------
+
+void EDIT_TEXT_SCROLLER::GetSelectionStyle(TEXTSTYLE* style, TEXT_STYLE_MASK* mask) const
+{
+    if (block) {
+        block->GetSelectionStyle(style, mask);
+        return;
+    }
+    if (style)
+        *style = TEXTSTYLE();
+    if (mask)
+        mask->SetAll(false);
+}
+
+void EDIT_TEXT_SCROLLER::ApplyStyle(const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, int32_t mode)
+{
+    if (!block)
+        return;
+    BeginDraw(nullptr);
+    block->ApplyStyle(style, mask, mode);
+    UpdateScrollRange();
+    ScrollCaretIntoView(true);
+    EndDraw();
+    if (editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
+    MarkTextChanged(true);
+    UpdateStyleDisplay(true);
+}
+
+void EDIT_TEXT_SCROLLER::UpdateStyleDisplay(bool flag)
+{
+    if (block && styleItem != 0 && owner) {
+        TEXTSTYLE style;
+        TEXT_STYLE_MASK mask;
+        block->GetSelectionStyle(&style, &mask);
+        std::string description;
+        char name[65] = "";
+        if (mask.Test(TEXT_STYLE_MASK::kFont) && FontNumToName(style.font, name, int32_t(sizeof name), nullptr))
+            description = name;
+        if (mask.Test(TEXT_STYLE_MASK::kSize))
+            description += (description.empty() ? "" : " ") + std::to_string(style.size);
+        ::SetDlgItemTextA(owner, styleItem, description.c_str());
+    }
+    if (designerPage)
+        designerPage->OnEditorStyleChanged(flag);
+}
+
+// ---- Scrolling -----------------------------------------------------------------------
+
+int32_t EDIT_TEXT_SCROLLER::PageToWindowY(int32_t pageY) const
+{
+    return -GlobalGState.VvpuToDevY(pageY) - scrollOffset;
+}
+
+void EDIT_TEXT_SCROLLER::UpdateScrollRange()
+{
+    if (!scrollBar)
+        return;
+    int32_t height = 0;
+    if (block && block->segments.GetCount() > 0)
+        height = GlobalGState.VvpuToDevY(block->segments.GetTop() - block->segments.GetBottom());
+    const int32_t maximum = std::max(0, height - clientHeight);
+    ::SetScrollRange(scrollBar, SB_CTL, 0, maximum, TRUE);
+    ::EnableWindow(scrollBar, maximum > 0);
+    if (::GetScrollPos(scrollBar, SB_CTL) > maximum)
+        ::SetScrollPos(scrollBar, SB_CTL, maximum, TRUE);
+}
+
+void EDIT_TEXT_SCROLLER::ScrollBy(int32_t delta)
+{
+    if (!block)
+        return;
+    delta = ScrollerClampShort(delta);
+    if (delta == 0)
+        return;
+    BeginDraw(nullptr);
+    block->HideSelection();
+    if (editorWindow)
+        ::ScrollWindow(editorWindow, 0, -delta, &client, &client);
+    RECT update = client;
+    if (editorWindow) {
+        ::GetUpdateRect(editorWindow, &update, FALSE);
+        ::ValidateRect(editorWindow, &update);
+    }
+    scrollOffset += delta;
+    GlobalGState.SetHardDisplacementY(-scrollOffset);
+    RECT pageRect{};
+    GlobalGState.DevRectToPage(update, pageRect);
+    const ERECT clip(pageRect.left, std::max(pageRect.top, pageRect.bottom), pageRect.right,
+                     std::min(pageRect.top, pageRect.bottom));
+    block->DrawTextBlockAt(0, &clip, 0, 0);
+    block->ShowSelection();
+    if (scrollBar)
+        ::SetScrollPos(scrollBar, SB_CTL, scrollOffset, TRUE);
+    EndDraw();
+}
+
+void EDIT_TEXT_SCROLLER::ScrollTo(int32_t position)
+{
+    int minimum = 0, maximum = 0;
+    if (scrollBar)
+        ::GetScrollRange(scrollBar, SB_CTL, &minimum, &maximum);
+    const int32_t limited = std::min<int32_t>(ScrollerClampShort(position), ScrollerClampShort(maximum));
+    const int32_t target = limited <= 0 ? 0 : limited;
+    ScrollBy(target - scrollOffset);
+}
+
+void EDIT_TEXT_SCROLLER::ScrollIntoView(const TextLineMetrics& line)
+{
+    const int32_t top = PageToWindowY(line.top);
+    const int32_t bottom = PageToWindowY(line.bottom);
+    const int32_t baseline = PageToWindowY(line.baseline);
+    int32_t delta = 0;
+    if (bottom - top >= clientHeight)
+        delta = baseline - client.bottom;
+    else if (top < client.top)
+        delta = top - client.top;
+    else if (bottom > client.bottom)
+        delta = bottom - client.bottom;
+    if (delta != 0)
+        ScrollBy(delta);
+}
+
+void EDIT_TEXT_SCROLLER::ScrollCaretIntoView(bool start)
+{
+    if (!block)
+        return;
+    TextLineMetrics first{}, last{};
+    block->GetSelectionLineExtents(&first, &last);
+    ScrollIntoView(start ? first : last);
+}
+
+// The line under a window y; -1 when none.
+void EDIT_TEXT_SCROLLER::LineUp()
+{
+    if (!block || block->lines.GetCount() == 0)
+        return;
+    POINT page{};
+    GlobalGState.DevPointToPage(POINT{0, client.top + 1}, page);
+    int32_t line = block->FindLineAt(TextBlockPoint{page.x, page.y});
+    if (line < 0)
+        return;
+    TextLineMetrics metrics{};
+    block->GetLineMetrics(line, &metrics);
+    if (line > 0 && PageToWindowY(metrics.top) >= client.top) {
+        --line;
+        block->GetLineMetrics(line, &metrics);
+    }
+    ScrollIntoView(metrics);
+}
+
+void EDIT_TEXT_SCROLLER::LineDown()
+{
+    if (!block || block->lines.GetCount() == 0)
+        return;
+    POINT page{};
+    GlobalGState.DevPointToPage(POINT{0, client.bottom - 1}, page);
+    int32_t line = block->FindLineAt(TextBlockPoint{page.x, page.y});
+    if (line < 0)
+        return;
+    TextLineMetrics metrics{};
+    block->GetLineMetrics(line, &metrics);
+    if (line < block->lines.GetCount() - 1 && PageToWindowY(metrics.bottom) <= client.bottom) {
+        ++line;
+        block->GetLineMetrics(line, &metrics);
+    }
+    ScrollIntoView(metrics);
+}
+
+void EDIT_TEXT_SCROLLER::OnVScroll(int32_t code, int32_t position)
+{
+    BeginDraw(nullptr);
+    switch (code) {
+    case SB_LINEUP: LineUp(); break;
+    case SB_LINEDOWN: LineDown(); break;
+    case SB_PAGEUP: ScrollTo(scrollOffset - clientHeight / 2); break;
+    case SB_PAGEDOWN: ScrollTo(scrollOffset + clientHeight / 2); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ScrollTo(int16_t(position)); break;
+    default: break;
+    }
+    EndDraw();
+}
+
+POINT EDIT_TEXT_SCROLLER::AutoScrollPoint(POINT point)
+{
+    if (point.y < client.top) {
+        LineUp();
+        point = POINT{client.left, client.top + 1};
+    } else if (point.y > client.bottom) {
+        LineDown();
+        point = POINT{client.right, client.bottom - 1};
+    }
+    UpdateStyleDisplay(true);
+    return point;
+}
+
+// ---- Events --------------------------------------------------------------------------
+
+bool EDIT_TEXT_SCROLLER::OnKey(int32_t key, bool shift, bool ctrl)
+{
+    if (!block)
+        return false;
+    if (!keysAllowed && (key < kEditKeyLeft || key > kEditKeyDown))
+        return false;
+    BeginDraw(nullptr);
+    const bool taken = block->HandleKeyForSelf(key, shift, ctrl);
+    UpdateScrollRange();
+    ScrollCaretIntoView(!(shift && (key == kEditKeyRight || key == kEditKeyDown)));
+    EndDraw();
+    if (taken && editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
+    UpdateStyleDisplay(true);
+    return taken;
+}
+
+void EDIT_TEXT_SCROLLER::OnMouseDown(POINT point, bool shift, bool ctrl, int32_t clicks)
+{
+    if (!block)
+        return;
+    BeginDraw(nullptr);
+    block->HandleMouseDown(AutoScrollPoint(point), shift, ctrl, clicks);
+    EndDraw();
+    UpdateStyleDisplay(true);
+}
+
+void EDIT_TEXT_SCROLLER::OnPaint(HDC paintDc, int32_t mode)
+{
+    if (!block)
+        return;
+    GSTATE_SCALES scales;
+    scales.CaptureCurrent();
+    BeginDraw(paintDc);
+    RECT pageRect{};
+    GlobalGState.DevRectToPage(client, pageRect);
+    const ERECT clip(pageRect.left, std::max(pageRect.top, pageRect.bottom), pageRect.right,
+                     std::min(pageRect.top, pageRect.bottom));
+    block->Redraw(mode, &clip);
+    EndDraw();
+    scales.Restore();
+}
+
+void EDIT_TEXT_SCROLLER::OnSize()
+{
+    if (!editorWindow)
+        return;
+    const int32_t position = scrollOffset;
+    BeginDraw(nullptr);
+    ScrollTo(0);
+    ReadClientRect();
+    if (block) {
+        block->HideSelection();
+        block->textBlock.width = int16_t(std::clamp(textWidth, 0, 0x7FFF));
+        block->SetFrameRect();
+        block->Layout();
+        block->UpdatePosition();
+        block->DrawTextBlockAt(1, nullptr, 0, 0);
+        block->ShowSelection();
+    }
+    UpdateScrollRange();
+    ScrollTo(position);
+    EndDraw();
+}
+
+void EDIT_TEXT_SCROLLER::Activate()
+{
+    if (!block || active || !editingAllowed)
+        return;
+    active = 1;
+    BeginDraw(nullptr);
+    block->BeginEditing();
+    EndDraw();
+}
+
+void EDIT_TEXT_SCROLLER::Deactivate()
+{
+    if (!block || !active)
+        return;
+    BeginDraw(nullptr);
+    block->EndEditing();
+    EndDraw();
+    active = 0;
+}
+
+bool EDIT_TEXT_SCROLLER::OnCommand(int32_t command)
+{
+    if (!block)
+        return false;
+    BeginDraw(nullptr);
+    bool changed = true;
+    switch (command) {
+    case 10501:
+    case 10502:
+        // The block keeps no undo of its own: nothing to step.
+        changed = false;
+        break;
+    case 10504:
+    case 34026:
+    case 10507:
+    case 34027:
+        // The editor takes no clipboard text; cut and paste change nothing.
+        changed = false;
+        break;
+    case 10505:
+    case 34028:
+        changed = false;
+        break;
+    case 10515:
+        block->SelectAll();
+        break;
+    default:
+        changed = false;
+        break;
+    }
+    if (changed) {
+        UpdateScrollRange();
+        ScrollCaretIntoView(true);
+    }
+    EndDraw();
+    UpdateStyleDisplay(true);
+    return changed;
+}
+
+void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool enable53160)
+{
+    if (!block)
+        return;
+    HMENU menu = ::GetMenu(window ? window : owner);
+    if (!menu)
+        return;
+    const UINT selection = block->IsSelectionEmpty() ? MF_GRAYED : MF_ENABLED;
+    ::EnableMenuItem(menu, 10504, MF_BYCOMMAND | selection);
+    ::EnableMenuItem(menu, 10505, MF_BYCOMMAND | selection);
+    ::EnableMenuItem(menu, 10507, MF_BYCOMMAND | MF_GRAYED);
+    ::EnableMenuItem(menu, 10515, MF_BYCOMMAND | MF_ENABLED);
+    ::EnableMenuItem(menu, 53160, MF_BYCOMMAND | (enable53160 ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, 10501, MF_BYCOMMAND | (block->CanUndo() ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, 10502, MF_BYCOMMAND | (block->CanRedo() ? MF_ENABLED : MF_GRAYED));
+}
+
+// ---- The editor window ---------------------------------------------------------------
+
+LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* editor = reinterpret_cast<EDIT_TEXT_SCROLLER*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!editor) {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint{};
+            ::BeginPaint(window, &paint);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    const bool shift = ScrollerKeyDown(VK_SHIFT);
+    const bool ctrl = ScrollerKeyDown(VK_CONTROL);
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wParam == VK_BACK || wParam == VK_DELETE) {
+            if (editor->OnKey(0x10000 + int32_t(wParam), shift, ctrl)) {
+                MarkTextChanged(true);
+                ::SendMessageA(::GetParent(window), WM_COMMAND,
+                               MAKEWPARAM(::GetDlgCtrlID(window), EN_CHANGE), LPARAM(window));
+            }
+            return 0;
+        }
+        if (ScrollerIsMoveKey(wParam)) {
+            editor->OnKey(0x10000 + int32_t(wParam), shift, ctrl);
+            return 0;
+        }
+        if (wParam == VK_ESCAPE) {
+            ::PostMessageA(editor->GetOwner() ? editor->GetOwner() : ::GetParent(window), WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        if (wParam == VK_PRIOR || wParam == VK_NEXT) {
+            editor->OnVScroll(wParam == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
+            return 0;
+        }
+        if (ctrl) {
+            static const struct {
+                WPARAM key;
+                int32_t command;
+            } kCtrlKeys[] = {{'A', 10515}, {'C', 10505}, {'V', 10507}, {'X', 10504}, {'Y', 10502}, {'Z', 10501}};
+            for (const auto& entry : kCtrlKeys) {
+                if (entry.key == wParam) {
+                    editor->OnCommand(entry.command);
+                    return 0;
+                }
+            }
+        }
+        break;
+    case WM_CHAR: {
+        if (ctrl && wParam < 0x20)
+            return 0;  // the control form of Ctrl+letter: the key down handled it
+        const bool taken = editor->OnKey(int32_t(wParam & 0xFF), shift, ctrl);
+        MarkTextChanged(taken);
+        if (taken)
+            ::SendMessageA(::GetParent(window), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(window), EN_CHANGE),
+                           LPARAM(window));
+        return 0;
+    }
+    case WM_IME_CHAR: {
+        const int32_t code = int32_t(((wParam & 0xFF) << 8) | ((wParam >> 8) & 0xFF));
+        editor->OnKey(code, shift, ctrl);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        ::SetFocus(window);
+        editor->OnMouseDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, (wParam & MK_SHIFT) != 0,
+                            (wParam & MK_CONTROL) != 0, message == WM_LBUTTONDBLCLK ? 2 : 1);
+        return 0;
+    case WM_SIZE:
+        editor->OnSize();
+        return 0;
+    case WM_SETFOCUS:
+        editor->Activate();
+        return 0;
+    case WM_KILLFOCUS:
+        editor->Deactivate();
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC paintDc = ::BeginPaint(window, &paint);
+        if (paintDc)
+            editor->OnPaint(paintDc, 0);
+        ::EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        ::SetCursor(::LoadCursorA(nullptr, IDC_IBEAM));
+        return 1;
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        editor->SetUpFromText(text ? text : "", editor->GetTextKind(), 8, nullptr);
+        return TRUE;
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(editor->GetText().size());
+    case WM_GETTEXT: {
+        if (wParam == 0 || !lParam)
+            return 0;
+        const std::string text = editor->GetText();
+        const size_t count = std::min(text.size(), size_t(wParam) - 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), text.data(), count);
+        reinterpret_cast<char*>(lParam)[count] = '\0';
+        return LRESULT(count);
+    }
+    default:
+        break;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,157 @@
+// Scroll bar controls (range, position held inside it, contents scrolled
+// made invalid), list views in report form (cells by row and column, hit
+// tests) and accelerator tables (registered, loaded, matched by key and
+// shift state, turned into commands).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "win32/commctrl.h"
+#include "win32/windows.h"
+
+namespace user_scrollbars_and_accelerators_test {
+
+std::vector<WPARAM>& AcceleratorTestCommands()
+{
+    static std::vector<WPARAM> commands;
+    return commands;
+}
+
+LRESULT CALLBACK AcceleratorTestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        AcceleratorTestCommands().push_back(wParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void AcceleratorTestKey(HWND window, WPARAM key, bool down)
+{
+    PostMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
+    MSG msg{};
+    while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(UserScrollBar, KeepsItsPositionInsideItsRange)
+{
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_POPUP | SBS_VERT, 0, 0, 16, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(SetScrollRange(bar, SB_CTL, 0, 50, FALSE));
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 80, FALSE), 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
+    EXPECT_TRUE(SetScrollRange(bar, SB_CTL, 0, 20, FALSE));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20) << "a smaller range pulls the position in";
+    int minimum = -1, maximum = -1;
+    EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &minimum, &maximum));
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 20);
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, -5, FALSE), 20);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    DestroyWindow(bar);
+    EXPECT_FALSE(SetScrollRange(bar, SB_CTL, 0, 5, FALSE)) << "a destroyed window";
+}
+
+TEST(UserScrollBar, ScrollingAWindowMakesTheAreaInvalid)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ValidateRect(window, nullptr);
+    const RECT area{0, 0, 50, 40};
+    EXPECT_TRUE(ScrollWindow(window, 0, -10, &area, &area));
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ(update.right, 50);
+    EXPECT_EQ(update.bottom, 40);
+    DestroyWindow(window);
+}
+
+TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = AcceleratorTestProc;
+    windowClass.lpszClassName = "AcceleratorTestWindow";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    StvRegisterAccelerator(7301, FVIRTKEY | FCONTROL, 'B', 4001);
+    StvRegisterAccelerator(7301, 0, '+', 4002);
+    HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7301));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7302)), nullptr) << "no such table";
+    AcceleratorTestCommands().clear();
+
+    MSG key{window, WM_KEYDOWN, WPARAM('B'), 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 0) << "Ctrl is not down";
+    AcceleratorTestKey(window, VK_CONTROL, true);
+    EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 1);
+    AcceleratorTestKey(window, VK_CONTROL, false);
+    MSG plus{window, WM_CHAR, WPARAM('+'), 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAcceleratorA(window, table, &plus), 1);
+    ASSERT_EQ(AcceleratorTestCommands().size(), 2u);
+    EXPECT_EQ(AcceleratorTestCommands()[0], MAKEWPARAM(4001, 1));
+    EXPECT_EQ(AcceleratorTestCommands()[1], MAKEWPARAM(4002, 1));
+
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    EXPECT_EQ(TranslateAcceleratorA(window, table, &plus), 0) << "a destroyed table";
+    const ACCEL entries[] = {{FVIRTKEY, VK_F5, 4003}};
+    HACCEL made = CreateAcceleratorTableA(entries, 1);
+    MSG f5{window, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAcceleratorA(window, made, &f5), 1);
+    EXPECT_EQ(AcceleratorTestCommands().back(), MAKEWPARAM(4003, 1));
+    DestroyAcceleratorTable(made);
+    DestroyWindow(window);
+}
+
+}  // namespace user_scrollbars_and_accelerators_test
+
+namespace user_listview_test {
+
+TEST(UserListView, KeepsCellsByRowAndColumnAndHitsThem)
+{
+    HWND view = CreateWindowExA(0, "SysListView32", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(view, nullptr);
+    char title[] = "Name";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 60;
+    column.pszText = title;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTCOLUMNA, 0, LPARAM(&column)), 0);
+    column.cx = 100;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTCOLUMNA, 1, LPARAM(&column)), 1);
+    char first[] = "one";
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 0;
+    item.pszText = first;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTITEMA, 0, LPARAM(&item)), 0);
+    item.iItem = 9;
+    EXPECT_EQ(SendMessageA(view, LVM_INSERTITEMA, 0, LPARAM(&item)), 1) << "appended at the end";
+    char cellText[] = "X";
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = cellText;
+    EXPECT_TRUE(SendMessageA(view, LVM_SETITEMTEXTA, 1, LPARAM(&cell)));
+    EXPECT_FALSE(SendMessageA(view, LVM_SETITEMTEXTA, 5, LPARAM(&cell))) << "no such row";
+    char read[8] = "";
+    cell.pszText = read;
+    cell.cchTextMax = int(sizeof read);
+    SendMessageA(view, LVM_GETITEMTEXTA, 1, LPARAM(&cell));
+    EXPECT_STREQ(read, "X");
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{70, STV_LISTVIEW_ROW_HEIGHT + 3};
+    EXPECT_EQ(SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)), 1);
+    EXPECT_EQ(hit.iSubItem, 1);
+    hit.pt = POINT{70, STV_LISTVIEW_ROW_HEIGHT * 5};
+    EXPECT_EQ(SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)), -1);
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0), 2);
+    SendMessageA(view, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0), 0);
+    DestroyWindow(view);
+}
+
+}  // namespace user_listview_test
