@@ -12,6 +12,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/playback_time_span.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/measure_numbers.h"
@@ -580,7 +581,11 @@ TEST_F(MeasNumbRegions, TimeRegionsAreSkippedAndShowAPlaceholderWhenAsked)
     char text[32];
     FormatMeasureNumber(2, text, sizeof text, true);
     EXPECT_STREQ(text, "2");
+    // While the time map is being prepared no time can be asked for: the
+    // region shows its placeholder.
+    PlaybackPreparing = 1;
     FormatDisplayedMeasureNumber(2, text, sizeof text, true);
+    PlaybackPreparing = 0;
     EXPECT_STREQ(text, ":");
 }
 
