@@ -222,7 +222,10 @@ TEST_F(SegmentDrawingSurface, ShapesThatAreNotDrawnLeaveTheHandlesAlone)
 {
     SMARTSHAPE customShape = SegTestShape(11);
     customShape.flag = 0;  // a custom shape of its own record
-    const SMARTSHAPE cases[] = {customShape, SegTestShape(40), SegTestShape(24), SegTestShape(-3)};
+    // A custom line naming no line style (id 0) builds no path either.
+    SMARTSHAPE lineWithoutStyle = SegTestShape(kSmartShapeCustomLine);
+    lineWithoutStyle.ssLineStyleID = 0;
+    const SMARTSHAPE cases[] = {customShape, SegTestShape(40), SegTestShape(24), SegTestShape(-3), lineWithoutStyle};
     for (const SMARTSHAPE& shape : cases) {
         STVLIST<EPOINT> handles;
         handles.Add(EPOINT{1, 2});
