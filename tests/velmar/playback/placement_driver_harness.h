@@ -74,6 +74,32 @@ inline int16_t QueueCapacity(int16_t queue)
 }
 
 // A play packet on route 0, staff index 0.
+// Routes 0..127 on channels 0..127 with velocity 100, and one staff (staff
+// 1) that plays every layer.
+inline void SetUpOneStaffPlayState()
+{
+    PlayState& state = GetPlayState();
+    state.Clear();
+    ASSERT_TRUE(state.routes.SetCount(kPlayRouteCount));
+    ASSERT_TRUE(state.channels.SetCount(kPlayChannelCount));
+    ASSERT_TRUE(state.staves.SetCount(1));
+    for (int32_t r = 0; r < kPlayRouteCount; ++r) {
+        OUTPUTROUTESTATE route;
+        route.channel = int16_t(r);
+        route.velocity = 100;
+        state.routes.GetItems()[r] = route;
+    }
+    for (int32_t c = 0; c < kPlayChannelCount; ++c)
+        state.channels.GetItems()[c] = MIDICHANNELSTATE();
+    state.staffNumbers.Add(1);
+    PLAY_SPEC_INDEX index;
+    index.kind = kPlaySpecStaffSlot;
+    index.element = state.staffSpecs.Add(SC_StaffPlaySpec());
+    state.specIndex.Add(index);
+    for (int16_t layer = 0; layer <= 5; ++layer)
+        state.StaffSpecAt(0).SetPlay(layer, true);
+}
+
 inline PLAYPACKET HarnessPacket(int32_t time, uint8_t kind, int16_t d0 = 0, int16_t d1 = 0, int16_t d2 = 0,
                                 int16_t d3 = 0, uint16_t flags = 0)
 {
@@ -122,26 +148,7 @@ protected:
         StvMemoryMidiClearSent();
 
         ClearPlayQueue();
-        PlayState& state = GetPlayState();
-        state.Clear();
-        ASSERT_TRUE(state.routes.SetCount(kPlayRouteCount));
-        ASSERT_TRUE(state.channels.SetCount(kPlayChannelCount));
-        ASSERT_TRUE(state.staves.SetCount(1));
-        for (int32_t r = 0; r < kPlayRouteCount; ++r) {
-            OUTPUTROUTESTATE route;
-            route.channel = int16_t(r);
-            route.velocity = 100;
-            state.routes.GetItems()[r] = route;
-        }
-        for (int32_t c = 0; c < kPlayChannelCount; ++c)
-            state.channels.GetItems()[c] = MIDICHANNELSTATE();
-        state.staffNumbers.Add(1);
-        PLAY_SPEC_INDEX index;
-        index.kind = kPlaySpecStaffSlot;
-        index.element = state.staffSpecs.Add(SC_StaffPlaySpec());
-        state.specIndex.Add(index);
-        for (int16_t layer = 0; layer <= 5; ++layer)
-            state.StaffSpecAt(0).SetPlay(layer, true);
+        SetUpOneStaffPlayState();
 
         PlacementState& placement = GetPlacementState();
         placement = PlacementState();

@@ -195,26 +195,7 @@ void AppendPlayRunMeasures(int16_t count)
 // Routes 0..127 on channels 0..127 with velocity 100, one staff.
 void SetUpPlayRunRoutes()
 {
-    PlayState& state = GetPlayState();
-    state.Clear();
-    ASSERT_TRUE(state.routes.SetCount(kPlayRouteCount));
-    ASSERT_TRUE(state.channels.SetCount(kPlayChannelCount));
-    ASSERT_TRUE(state.staves.SetCount(1));
-    for (int32_t r = 0; r < kPlayRouteCount; ++r) {
-        OUTPUTROUTESTATE route;
-        route.channel = int16_t(r);
-        route.velocity = 100;
-        state.routes.GetItems()[r] = route;
-    }
-    for (int32_t c = 0; c < kPlayChannelCount; ++c)
-        state.channels.GetItems()[c] = MIDICHANNELSTATE();
-    state.staffNumbers.Add(1);
-    PLAY_SPEC_INDEX index;
-    index.kind = kPlaySpecStaffSlot;
-    index.element = state.staffSpecs.Add(SC_StaffPlaySpec());
-    state.specIndex.Add(index);
-    for (int16_t layer = 0; layer <= 5; ++layer)
-        state.StaffSpecAt(0).SetPlay(layer, true);
+    placement_driver_harness::SetUpOneStaffPlayState();
 }
 
 void ResetPlayRunState()
@@ -594,6 +575,7 @@ protected:
         SetPlayRunActive(false);
         SetPlayRunSyncMode(0);
         GetRunState() = RunState();
+        SetDocumentBaseTempo(96, 1024);  // the program's default, which later tests expect
         PlacementDriverTest::TearDown();
     }
     static int32_t& PortClock()
