@@ -14,6 +14,7 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
@@ -264,6 +265,11 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
         DrawBounds frame;
         frame.Begin(kDrawBoundsExpression);
         bool drawn = false;
+        // The text is drawn in the drawing colour chosen for this staff (the
+        // element's, lighter when hidden, the layer's or a part's own); its
+        // own colour is put back once it is drawn.
+        TextExpression* const textExpression = definition.text.get();
+        const uint32_t keptTextColour = textExpression ? textExpression->text.defaultStyle.color : 0;
         {
             int32_t staffY = system.top + info.inst.separ;
             int32_t lineSpacing = staffSpec.GetLineSpacing();
@@ -288,6 +294,11 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
                 const bool differs = MEASEXPRASSIGN::ComparePartCopy(measure, index) == kExprAssignPartCopyDiffers;
                 SetElementColor(differs ? kExprDrawPartDiffersColor : kElementColorExpression, hidden,
                                 uint16_t(layerIndex < 0 ? 0 : layerIndex));
+                if (textExpression) {
+                    COLORREF colour = 0;
+                    GetDrawColor(&colour);
+                    textExpression->text.defaultStyle.color = colour;
+                }
                 ExprPlaceContext context;
                 context.staff = staff;
                 context.measure = measure;
@@ -312,6 +323,11 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
             }
         }
         EndDrawBounds(frame, true);
+        if (textExpression)
+            textExpression->text.defaultStyle.color = keptTextColour;
+        // The music view redraws the expression with its staff measure.
+        if (drawn && report.displayListRef >= 0)
+            QueryScreenObjectAt(&report.displayListRef, staff, measure, -1);
         const ERECT rect = frame.GetRect();
         if (bounds && drawn)
             bounds->Add(rect);

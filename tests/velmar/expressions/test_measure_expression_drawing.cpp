@@ -2,7 +2,9 @@
 // recorded display list: the measure's expressions flag, twins of an
 // explicit assignment, staff groups moving to shown staves, hidden
 // assignments, score and part visibility, layers, the reports left at the
-// staff trackers, and the expressions of an ossia.
+// staff trackers, the colour of the drawn text, the place of the drawn
+// expression in the music view's display list, and the expressions of an
+// ossia.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,11 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
+#include "stv/pagetools/hidden_text_shade.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/ossia_draw.h"
@@ -43,6 +48,31 @@ constexpr int16_t kExprDrawFont = 31075;
 constexpr uint16_t kForte = 1;
 constexpr uint16_t kPiano = 2;
 constexpr int32_t kSystemTop = 250;
+constexpr COLORREF kExprDrawElementRed = 0x000000FF;
+
+// The drawing colour in effect at each drawn string; -1 before any colour.
+std::vector<int64_t> ExprDrawStringColours(const DISPLIST& list)
+{
+    std::vector<int64_t> colours;
+    int64_t colour = -1;
+    for (int32_t i = 0; i < list.GetRecordCount(); ++i) {
+        const DLDATA* record = list.GetRecord(i);
+        if (record->type == kDLColor)
+            colour = static_cast<const DLDATA_COLOR*>(record)->color;
+        else if (record->type == kDLDrawString)
+            colours.push_back(colour);
+    }
+    return colours;
+}
+
+// The index of the first marker of an object kind in a list; -1 when none.
+int32_t ExprDrawMarkerIndex(const DISPLIST& list, int32_t kind)
+{
+    for (int32_t i = 0; i < list.GetRecordCount(); ++i)
+        if (list.GetRecord(i)->type == kind)
+            return i;
+    return -1;
+}
 
 class MeasureExpressionDrawing : public LayoutDocument {
 protected:
@@ -169,7 +199,103 @@ protected:
     int32_t markers = 0;
 };
 
+// Colour display on with the expression kind in red.
+class MeasureExpressionColour : public MeasureExpressionDrawing {
+protected:
+    void SetUp() override
+    {
+        MeasureExpressionDrawing::SetUp();
+        keptDisplay = GetColorDisplay();
+        GetElementColorTable(keptTable, kElementColorCount);
+        SetPostScriptColorMode(true, true);
+        SetElementColorTableEntry(kElementColorByFlags, kExprDrawElementRed);
+    }
+    void TearDown() override
+    {
+        SetElementColorTable(keptTable, kElementColorCount);
+        SetPostScriptColorMode(keptDisplay, true);
+        MeasureExpressionDrawing::TearDown();
+    }
+
+    bool keptDisplay = false;
+    COLORREF keptTable[kElementColorCount] = {};
+};
+
 }  // namespace
+
+TEST_F(MeasureExpressionColour, TheTextTakesTheDrawingColourOfItsAssignmentNotItsOwn)
+{
+    ShowStaves({1, 2});
+    Assign(kForte, 1);
+    Assign(kForte, 2, 0, kExprAssignHidden);
+    GlobalGState.flagWord = kGStateShowHidden;
+    TextExpression stored;
+    ASSERT_TRUE(stored.LoadForDrawing(kForte, kDrawnMeasure));
+    ASSERT_NE(stored.text.defaultStyle.color, kExprDrawElementRed);
+    RecordedDrawing recorded;
+    DrawMeasureExpressions(system, Values(), nullptr);
+    ASSERT_EQ(recorded.Strings(), (std::vector<std::string>{"forte", "forte"}));
+    // The hidden one in the lighter shade of the same colour.
+    EXPECT_EQ(ExprDrawStringColours(recorded.list),
+              (std::vector<int64_t>{kExprDrawElementRed,
+                                    int64_t(LightenColor(kExprDrawElementRed, GetHiddenTextShade()))}));
+}
+
+TEST_F(MeasureExpressionDrawing, TheScreenListKeepsTheExpressionInsideItsStaffMeasure)
+{
+    ShowStaves({1, 2});
+    Assign(kForte, 2);
+    DISPLIST screen;
+    SetScreenDisplayList(&screen);
+    screen.StartRecording(100.0f);
+    { StInstMeasMarker cell(1, kDrawnMeasure); }
+    { StInstMeasMarker cell(2, kDrawnMeasure); }
+    { StInstMeasMarker cell(3, kDrawnMeasure); }
+    DrawMeasureExpressions(system, Values(), nullptr);
+    screen.StopRecording();
+    SetScreenDisplayList(nullptr);
+
+    const int32_t at = ExprDrawMarkerIndex(screen, kObjectMarkerMeasExpression);
+    ASSERT_GE(at, 0);
+    ObjInfo cell;
+    ASSERT_TRUE(screen.GetInstMeasInfo(2, kDrawnMeasure, &cell));
+    EXPECT_GT(at, cell.first);
+    EXPECT_LT(at, cell.last);
+    ObjInfo other;
+    ASSERT_TRUE(screen.GetInstMeasInfo(3, kDrawnMeasure, &other));
+    EXPECT_EQ(other.last, other.first + 1);
+    // The report follows the marker to its new place.
+    const std::vector<Expression_Object> reports = trackers.GetExpressionReports(TrackerOf(2));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].displayListRef, at);
+}
+
+TEST_F(MeasureExpressionDrawing, APrintedExpressionLeavesTheScreenListAlone)
+{
+    ShowStaves({1, 2});
+    Assign(kForte, 2);
+    DISPLIST screen;
+    SetScreenDisplayList(&screen);
+    const uint16_t keptKind = GlobalGState.GetOutputKind();
+    GlobalGState.SetOutputKind(kOutputPrinter);
+    int32_t at = -1;
+    ObjInfo cell;
+    {
+        // The print records into a list of its own.
+        RecordedDrawing printed;
+        { StInstMeasMarker marker(2, kDrawnMeasure); }
+        DrawMeasureExpressions(system, Values(), nullptr);
+        printed.list.StopRecording();
+        at = ExprDrawMarkerIndex(printed.list, kObjectMarkerMeasExpression);
+        ASSERT_TRUE(printed.list.GetInstMeasInfo(2, kDrawnMeasure, &cell));
+    }
+    GlobalGState.SetOutputKind(keptKind);
+    SetScreenDisplayList(nullptr);
+    EXPECT_EQ(screen.GetRecordCount(), 0);
+    // Nothing was moved in the print's list either.
+    ASSERT_GE(at, 0);
+    EXPECT_GT(at, cell.last);
+}
 
 TEST_F(MeasureExpressionDrawing, AnExpressionIsDrawnInItsMarkerAndReportedAtItsStaff)
 {
