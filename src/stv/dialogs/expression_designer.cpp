@@ -3,11 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "stv/dialogs/draw_shape_in_rect.h"
 #include "stv/ui/dialog_items.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
+#include "velmar/util/erect.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
@@ -177,6 +179,7 @@ BOOL SCMarkingDesignerPage::OnInitDialog()
     const bool hasShape = shapeDefinition && shapeDefinition->textOrShapeId != 0;
     EnableItem(kDesignerShapeButton, hasShape);
     EnableItem(IDOK, text || hasShape);
+    CreateDispControl(page, kDesignerShapePreview, ShapePreviewProc, this);
     rehearsalStyleCombo.Attach(page, kDesignerRehearsalStyleCombo, kRehearsalStyleList);
     if (IsRehearsalDefinition()) {
         CheckItem(kDesignerRehearsalNumberCheck, textDefinition->categorySpecific != 0);
@@ -594,6 +597,37 @@ BOOL SCMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         return SCStvPropertyPage::OnCommand(wParam, lParam);
     }
+}
+
+// ---- The shape preview -------------------------------------------------------
+
+// The room left free around the previewed shape, pixels.
+constexpr int kDesignerShapePreviewInset = 5;
+
+uint16_t SCMarkingDesignerPage::GetPreviewShapeId() const
+{
+    return shapeDefinition ? shapeDefinition->textOrShapeId : uint16_t(0);
+}
+
+LRESULT CALLBACK SCMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    const auto* page = reinterpret_cast<const SCMarkingDesignerPage*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    RECT area{};
+    ::GetClientRect(window, &area);
+    DeflateRectBy(&area, kDesignerShapePreviewInset, kDesignerShapePreviewInset);
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(window, &paint);
+    // A missing shape (or none chosen yet) leaves the preview empty.
+    if (dc && page && page->GetPreviewShapeId() != 0 &&
+        GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
+        DrawShapeInRect(page->GetPreviewShapeId(), area);
+        GlobalGState.EndOutput();
+    }
+    ::EndPaint(window, &paint);
+    ::ValidateRect(window, nullptr);
+    return 0;
 }
 
 // ---- SCExpressionDesignerDlg ---------------------------------------------------

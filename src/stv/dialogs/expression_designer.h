@@ -100,6 +100,11 @@ public:
     BOOL PreTranslateMessage(MSG* message);
     // The sheet's menu is about to open: the text commands follow the focus.
     void AdjustSheetMenu(HWND sheet);
+    // The shape the preview (57139) shows: word 0 of the shape definition.
+    uint16_t GetPreviewShapeId() const;
+    // Paints the shape fitted into the preview's client area less a margin;
+    // other messages take the default handling.
+    static LRESULT CALLBACK ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     bool IsRehearsalDefinition() const;

@@ -1,14 +1,18 @@
 // The expression designer sheet: its pages and the page it opens on, the
 // rehearsal-mark numbering and its enclosure, the category-font box and the
-// font commands of the menu, the menu's text commands by focus, and the
-// category font label.
+// font commands of the menu, the menu's text commands by focus, the
+// category font label, and the shape preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "filled_box_shape.h"
 #include "fret_dialog_fixture.h"
 #include "mfc/afxdlgs.h"
 #include "stv/dialogs/expression_designer.h"
+#include "stv/ui/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/util/font_table.h"
 
@@ -58,6 +62,33 @@ void DesignerSelectFirst(HWND page, int count)
     for (int i = 0; i < count; ++i)
         SendMessageA(editor, WM_KEYDOWN, VK_RIGHT, 0);
     DesignerKeyState(editor, VK_SHIFT, false);
+}
+
+// Whites the shape preview, paints it again and answers the box of its ink
+// (left > right when none) and its client rectangle.
+RECT DesignerPreviewInk(HWND page, RECT* client)
+{
+    HWND preview = GetDlgItem(page, kDesignerShapePreview);
+    GetClientRect(preview, client);
+    HDC dc = GetDC(preview);
+    PatBlt(dc, 0, 0, client->right, client->bottom, WHITENESS);
+    ReleaseDC(preview, dc);
+    RedrawWindowNow(preview, false);
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(preview, &width, &height, &stride);
+    RECT box{width, height, -1, -1};
+    for (int y = 0; pixels && y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x);
+                box.bottom = std::max<LONG>(box.bottom, y);
+            }
+        }
+    }
+    return box;
 }
 
 bool DesignerMenuEnabled(HWND sheet, UINT command)
@@ -306,6 +337,49 @@ TEST_F(ExpressionDesignerSheet, TheShortcutsReachTheEditorOnlyWithTheFocusOnIt)
         Click(sheet, IDCANCEL);
     };
     run.Run();
+}
+
+TEST_F(ExpressionDesignerSheet, TheShapePreviewDrawsTheShapeFittedInsideItsMargin)
+{
+    // Three times as wide as high: the preview's width decides.
+    run.shape.textOrShapeId = filled_box_shape::SaveFilledBoxShape(0, 0, 600, 200);
+    ASSERT_NE(run.shape.textOrShapeId, 0);
+    run.kind = 0;
+    FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
+        HWND page = DesignerPageOf(sheet);
+        RECT client{};
+        const RECT ink = DesignerPreviewInk(page, &client);
+        ASSERT_LE(ink.left, ink.right) << "the shape was drawn";
+        EXPECT_GE(ink.left, 5);
+        EXPECT_GE(ink.top, 5);
+        EXPECT_LT(ink.right, client.right - 5);
+        EXPECT_LT(ink.bottom, client.bottom - 5);
+        // It spans the area inside the margin from side to side, centred
+        // from top to bottom, three times as wide as high.
+        EXPECT_LE(std::abs(int(ink.left) - 5), 2);
+        EXPECT_LE(std::abs(int(ink.right) - int(client.right - 6)), 2);
+        EXPECT_LE(std::abs(int(ink.top + ink.bottom) - int(client.bottom - 1)), 3);
+        const int inkWidth = int(ink.right - ink.left + 1);
+        const int inkHeight = int(ink.bottom - ink.top + 1);
+        EXPECT_LE(std::abs(inkWidth - 3 * inkHeight), 4);
+        Click(sheet, IDCANCEL);
+    };
+    run.Run();
+}
+
+TEST_F(ExpressionDesignerSheet, TheShapePreviewOfAMissingShapeStaysEmpty)
+{
+    for (uint16_t shape : {uint16_t(0), uint16_t(977)}) {
+        run.shape.textOrShapeId = shape;
+        FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
+            RECT client{};
+            const RECT ink = DesignerPreviewInk(DesignerPageOf(sheet), &client);
+            EXPECT_GT(client.right, 10);
+            EXPECT_GT(ink.left, ink.right) << "nothing drawn";
+            Click(sheet, IDCANCEL);
+        };
+        run.Run();
+    }
 }
 
 }  // namespace expression_designer_test

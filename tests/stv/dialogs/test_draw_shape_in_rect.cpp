@@ -1,0 +1,89 @@
+// Drawing a stored shape into a device rectangle: the shape is scaled evenly
+// to fill the rectangle as far as it can and centred in it; a missing shape,
+// shape 0 or an empty rectangle draws nothing; the graphics state's scales
+// and placement are as before afterwards.
+#include "stv/dialogs/draw_shape_in_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../../velmar/db/undo_edit_document.h"
+#include "filled_box_shape.h"
+#include "support/screen_surface.h"
+
+namespace draw_shape_in_rect_test {
+
+using filled_box_shape::SaveFilledBoxShape;
+
+constexpr int16_t kShapeInRectSurfaceFont = 31021;
+
+bool NearlyEqual(LONG a, LONG b)
+{
+    return std::abs(int(a - b)) <= 2;
+}
+
+class ShapeInRectDrawing : public UndoEditDocument {};
+
+}  // namespace draw_shape_in_rect_test
+
+using namespace draw_shape_in_rect_test;
+
+TEST_F(ShapeInRectDrawing, TheShapeFillsTheRectangleEvenlyAndCentred)
+{
+    // 300 by 150 VVPU: 100 by 50 pixels at 100 percent, away from the origin.
+    const uint16_t box = SaveFilledBoxShape(60, -90, 300, 150);
+    ASSERT_NE(box, 0);
+    struct Case {
+        RECT area;
+        RECT ink;  // the last row and column inside
+    } cases[] = {
+        // A square area: the width decides, doubling the shape.
+        {{20, 30, 220, 230}, {20, 80, 219, 179}},
+        // A wide flat area: the height decides, halving the shape.
+        {{10, 10, 290, 35}, {125, 10, 174, 34}},
+        // Already the size of the area: unchanged.
+        {{40, 40, 140, 90}, {40, 40, 139, 89}},
+    };
+    for (const Case& c : cases) {
+        ScreenSurface surface(300, 260, kShapeInRectSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 0));
+        const float scale = GlobalGState.GetScale();
+        const int32_t x = GlobalGState.GetHardDisplacementX();
+        const int32_t base = GlobalGState.GetDeviceYBase();
+        EXPECT_TRUE(DrawShapeInRect(box, c.area));
+        const RECT ink = surface.InkBox();
+        EXPECT_TRUE(NearlyEqual(ink.left, c.ink.left)) << ink.left << " for " << c.area.left;
+        EXPECT_TRUE(NearlyEqual(ink.top, c.ink.top)) << ink.top << " for " << c.area.top;
+        EXPECT_TRUE(NearlyEqual(ink.right, c.ink.right)) << ink.right << " for " << c.area.right;
+        EXPECT_TRUE(NearlyEqual(ink.bottom, c.ink.bottom)) << ink.bottom << " for " << c.area.bottom;
+        EXPECT_GE(ink.left, c.area.left);
+        EXPECT_GE(ink.top, c.area.top);
+        EXPECT_LT(ink.right, c.area.right);
+        EXPECT_LT(ink.bottom, c.area.bottom);
+        EXPECT_FLOAT_EQ(GlobalGState.GetScale(), scale);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), x);
+        EXPECT_EQ(GlobalGState.GetDeviceYBase(), base);
+    }
+}
+
+TEST_F(ShapeInRectDrawing, AMissingShapeShapeZeroOrAnEmptyAreaDrawsNothing)
+{
+    const uint16_t box = SaveFilledBoxShape(0, 0, 300, 150);
+    ASSERT_NE(box, 0);
+    struct Case {
+        uint16_t shape;
+        RECT area;
+    } cases[] = {
+        {uint16_t(box + 40), {10, 10, 200, 200}},
+        {0, {10, 10, 200, 200}},
+        {box, {50, 50, 50, 200}},
+        {box, {50, 200, 150, 100}},
+    };
+    for (const Case& c : cases) {
+        ScreenSurface surface(220, 220, kShapeInRectSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 0));
+        EXPECT_FALSE(DrawShapeInRect(c.shape, c.area)) << c.shape;
+        EXPECT_TRUE(surface.IsBlank()) << c.shape;
+    }
+}
