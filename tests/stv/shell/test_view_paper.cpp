@@ -19,6 +19,7 @@
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/offscreen_bitmap.h"
+#include "win32/gdiplus_flat.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -29,6 +30,29 @@ constexpr uint32_t kViewPaperYellowPixel = 0xFFFF00;
 constexpr COLORREF kViewPaperDeskBlue = RGB(0, 0, 200);
 constexpr uint32_t kViewPaperDeskBluePixel = 0x0000C8;
 constexpr uint16_t kViewPaperStaffList = 7;
+constexpr uint32_t kViewPaperGreenArgb = 0xFF00A000;
+constexpr uint32_t kViewPaperGreenPixel = 0x00A000;
+
+// A 4 x 4 texture picture of one colour.
+GpBitmap* ViewPaperSolidTexture(uint32_t argb)
+{
+    uint32_t pixels[16];
+    for (uint32_t& pixel : pixels)
+        pixel = argb;
+    GpBitmap* picture = nullptr;
+    if (GdipCreateBitmapFromScan0(4, 4, 16, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels), &picture) !=
+        Gdiplus::Ok)
+        return nullptr;
+    return picture;
+}
+
+// Back to the plain colours without texture.
+void ViewPaperNoTexture(TextureSettings& settings)
+{
+    settings.textureOn = 0;
+    settings.tiled = 0;
+    SetTexturePicture(settings, nullptr);
+}
 
 // A document of three pages, a 320 x 240 music view, yellow paper on a blue
 // desk and a staff list of two staves, the lower one 60 VVPU down.
@@ -65,6 +89,8 @@ protected:
         SetCurrentMusicWindow(nullptr, nullptr);
         ResetMusicViewScrollState();
         DestroyWindow(frame);
+        ViewPaperNoTexture(GetPaperSettings());
+        ViewPaperNoTexture(GetBackgroundSettings());
         GetPaperSettings().colour = keptPaper;
         GetBackgroundSettings().colour = keptDesk;
         SetActiveIUListID(keptList);
@@ -129,6 +155,61 @@ TEST_F(ViewPaperShown, AnOffscreenCopyOfPageViewStartsFromThePagesOnTheDesk)
     EXPECT_EQ(target.Pixel(page.left - 1, page.top), view_paper_test::kViewPaperDeskBluePixel);
     EXPECT_EQ(target.Pixel(page.right, page.bottom - 1), view_paper_test::kViewPaperDeskBluePixel);
     EXPECT_EQ(target.Pixel(319, 239), view_paper_test::kViewPaperDeskBluePixel);
+}
+
+TEST_F(ViewPaperShown, ADeskTextureIsLaidOnlyAroundThePages)
+{
+    for (const uint8_t tiled : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(tiled));
+        TextureSettings& desk = GetBackgroundSettings();
+        desk.textureOn = 1;
+        desk.tiled = tiled;
+        SetTexturePicture(desk, view_paper_test::ViewPaperSolidTexture(view_paper_test::kViewPaperGreenArgb));
+        ASSERT_NE(desk.texture, nullptr);
+        GetMusicViewScrollState().horzScrollOrigin = 30;
+        GetMusicViewScrollState().vertScrollOrigin = 20;
+        MemorySurface target(320, 240);
+        RECT page{};
+        CopyBackground(10.0f, target, page);
+        EXPECT_EQ(target.Pixel((page.left + page.right) / 2, (page.top + page.bottom) / 2),
+                  view_paper_test::kViewPaperYellowPixel);
+        EXPECT_EQ(target.Pixel(page.left, page.top), view_paper_test::kViewPaperYellowPixel);
+        EXPECT_EQ(target.Pixel(page.right - 1, page.bottom - 1), view_paper_test::kViewPaperYellowPixel);
+        EXPECT_EQ(target.Pixel(1, 1), view_paper_test::kViewPaperGreenPixel);
+        EXPECT_EQ(target.Pixel(page.left - 1, page.top + 1), view_paper_test::kViewPaperGreenPixel);
+        EXPECT_EQ(target.Pixel(318, 238), view_paper_test::kViewPaperGreenPixel);
+    }
+}
+
+TEST_F(ViewPaperShown, AScrollViewPaperTextureCoversOnlyTheStaffBand)
+{
+    SetWindowViewMode(frame, kScrollViewMode);
+    SetViewScrollSetting(300);
+    TextureSettings& paper = GetPaperSettings();
+    paper.textureOn = 1;
+    paper.tiled = 1;
+    SetTexturePicture(paper, view_paper_test::ViewPaperSolidTexture(view_paper_test::kViewPaperGreenArgb));
+    ASSERT_NE(paper.texture, nullptr);
+
+    OffscreenBitmap surface(view, kOffscreenScreenFormat);
+    ASSERT_TRUE(surface.BeginDrawing(10.0f));
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(100);
+    surface.DrawViewBackground();
+    const int32_t top = 100 - GlobalGState.VvpuToDevY(300);
+    const int32_t bottom = 100 + GlobalGState.VvpuToDevY(300) - GlobalGState.VvpuToDevY(-60);
+    GlobalGState.GetCurrentContext()->ReleaseScreenDC();
+    surface.ApplyViewportOrigin();
+    MemorySurface target(320, 240);
+    surface.BlitAll(target.dc);
+
+    ASSERT_GT(top, 1);
+    ASSERT_GT(bottom, top);
+    ASSERT_LT(bottom, 239);
+    EXPECT_EQ(target.Pixel(0, top), view_paper_test::kViewPaperGreenPixel);
+    EXPECT_EQ(target.Pixel(319, bottom - 1), view_paper_test::kViewPaperGreenPixel);
+    EXPECT_EQ(target.Pixel(160, top - 1), 0xFFFFFFu) << "above the band";
+    EXPECT_EQ(target.Pixel(160, bottom), 0xFFFFFFu) << "below the band";
 }
 
 TEST_F(ViewPaperShown, PageViewGivesEachPageInSightItsPaper)
