@@ -147,7 +147,8 @@ TEST_F(ViewPaperShown, AnOffscreenCopyOfPageViewStartsFromThePagesOnTheDesk)
     ASSERT_GT(page.top, 0);
     ASSERT_LT(page.right, 319);
     ASSERT_LT(page.bottom, 239);
-    EXPECT_EQ(target.Pixel((page.left + page.right) / 2, (page.top + page.bottom) / 2), view_paper_test::kViewPaperYellowPixel);
+    EXPECT_EQ(target.Pixel((page.left + page.right) / 2, (page.top + page.bottom) / 2),
+              view_paper_test::kViewPaperYellowPixel);
     EXPECT_EQ(target.Pixel(page.left, page.top), view_paper_test::kViewPaperYellowPixel);
     EXPECT_EQ(target.Pixel(page.right - 1, page.bottom - 1), view_paper_test::kViewPaperYellowPixel);
     // Everything around the page is desk, up to the client's edges.
