@@ -110,6 +110,23 @@ void SetScrollViewMeasure(int16_t measure, int32_t updateMode)
     MusicViewScrollRedraw(updateMode);
 }
 
+int32_t GetViewScrollSetting()
+{
+    return TheMusicViewScroll.scrollViewTopOffset;
+}
+
+void SetViewScrollSetting(int32_t value)
+{
+    TheMusicViewScroll.scrollViewTopOffset = std::max<int32_t>(0, value);
+}
+
+int32_t GetStudioViewOffset(bool vertical)
+{
+    constexpr int32_t kStudioViewTopOffset = 144;
+    constexpr int32_t kStudioViewLeftOffset = 36;
+    return vertical ? kStudioViewTopOffset : kStudioViewLeftOffset;
+}
+
 bool GetMusicViewClientRect(RECT* out)
 {
     RECT rect{0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include "velmar/placed/offscreen_bitmap.h"
 
+#include "stv/shell/view_paper.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
@@ -65,9 +66,11 @@ bool OffscreenBitmap::BeginDrawing(float scale)
     return context && context->AttachWindowDC(dc, scale);
 }
 
-// The paper of the music view belongs to the page drawing of the view, which
-// is not part of the engine yet: the surface keeps its white until then.
-void OffscreenBitmap::DrawViewBackground() {}
+// What is drawn over the copy then sits on the same paper as in the window.
+void OffscreenBitmap::DrawViewBackground()
+{
+    DrawViewPaper();
+}
 
 void OffscreenBitmap::ApplyViewportOrigin()
 {

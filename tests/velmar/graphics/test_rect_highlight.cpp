@@ -9,6 +9,7 @@
 
 #include "stv/shell/app_globals.h"
 #include "stv/shell/music_window.h"
+#include "stv/shell/texture_settings.h"
 #include "stv/tools/update_rect_list.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/display_list_recording.h"
@@ -202,9 +203,10 @@ TEST_F(RectHighlighting, TheNormalLookRepaintsTheViewAsDrawn)
     rect.Highlight(kHighlightInvert, nullptr, nullptr);
     ASSERT_EQ(ViewPixel(10, 8), 0x000000u);
     rect.Highlight(kHighlightNormal, nullptr, nullptr);
-    // An empty display list draws nothing on the white copy of the view.
-    EXPECT_EQ(ViewPixel(10, 8), 0xFFFFFFu);
-    EXPECT_EQ(ViewPixel(10, 15), 0xFFFFFFu);
+    // An empty display list draws nothing on the copy of the view, which
+    // starts from the view's background: the desk, as the view has no pages.
+    EXPECT_EQ(ViewPixel(10, 8), PixelOf(GetBackgroundSettings().colour));
+    EXPECT_EQ(ViewPixel(10, 15), PixelOf(GetBackgroundSettings().colour));
     EXPECT_EQ(ViewPixel(50, 15), 0xFF0000u) << "outside the rectangle";
 }
 

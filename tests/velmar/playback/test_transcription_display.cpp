@@ -17,6 +17,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
+#include "stv/shell/texture_settings.h"
 #include "stv/shell/view_mode.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stavio_tool.h"
@@ -403,7 +404,8 @@ TEST_F(FollowDisplayView, TheCursorIsDrawnInItsOwnColourAndErasedFromTheBackgrou
     EXPECT_FALSE(GetColorDisplay()) << "the colour display is as it was";
     display.EraseCursor();
     EXPECT_EQ(display.drawn, 0);
-    EXPECT_EQ(ViewPixel(x, display.cursorTop + 30), RGB(255, 255, 255));
+    // Erased back to the view's background, which is desk there.
+    EXPECT_EQ(ViewPixel(x, display.cursorTop + 30), GetBackgroundSettings().colour);
     SetPostScriptColorMode(colourDisplay, true);
     ResetElementColors();
 }
