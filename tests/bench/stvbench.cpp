@@ -50,6 +50,8 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/playback/playback_time_map.h"
+#include "velmar/playback/time_map_store.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/frame_record.h"
@@ -427,7 +429,27 @@ struct Row {
     double transportWrite = -1;
     double transportRead = -1;
     int64_t peak = -1;
+    double timeMap = -1;      // the first time question: a silent play of the whole score
+    double timeCached = -1;   // one question per measure after it, from the caches
 };
+
+// The playing time of the score's last measure asked for once (it plays the
+// score silently and fills the caches), then of every measure.
+void TimeQuestions(const ScoreSize& size, Row& row)
+{
+    GetTimeMap().Clear();
+    GetTimeMap().ClearCaches();
+    int32_t ms = 0;
+    Clock::time_point start = Clock::now();
+    if (!GetPlaybackTimeAtMeasPos(MeasPos(int16_t(size.measures), 0), 1, &ms, true, true))
+        return;
+    row.timeMap = Seconds(start);
+    start = Clock::now();
+    for (int m = 1; m <= size.measures; ++m)
+        if (!GetPlaybackTimeAtMeasPos(MeasPos(int16_t(m), 0), 1, &ms, true))
+            return;
+    row.timeCached = Seconds(start);
+}
 
 Row Measure(const ScoreSize& size, int runs, const std::string& folder, const std::string& self)
 {
@@ -444,6 +466,7 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     BuildScore(size);
     row.entries = GetDocumentList().CountEntryRecords();
     row.recordBytes = RecordBytes();
+    TimeQuestions(size, row);
 
     std::vector<double> saves;
     for (int i = 0; i < runs; ++i) {
@@ -478,18 +501,20 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
 void PrintTable(const std::vector<Row>& rows, double frameIds, int runs)
 {
     std::printf("| score | entries | records MB | file MB | open s (median of %d) | program open s | binary save s (median) "
-                "| transport MB | transport write s | transport read s | open peak MB | peak / records |\n",
+                "| transport MB | transport write s | transport read s | open peak MB | peak / records "
+                "| time map s | time per measure, cached s |\n",
                 runs);
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
-        std::printf("| %dx%d | %d | %.2f | %.2f | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f | %.1f | %.2f |\n",
+        std::printf("| %dx%d | %d | %.2f | %.2f | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f | %.1f | %.2f | %.3f | %.3f |\n",
                     row.size.staves, row.size.measures, int(row.entries), double(row.recordBytes) / kMegabyte,
                     double(row.binaryBytes) / kMegabyte, row.open, row.programOpen, row.save,
                     double(row.transportBytes) / kMegabyte, row.transportWrite, row.transportRead,
                     double(row.peak) / kMegabyte,
-                    row.recordBytes > 0 ? double(row.peak) / double(row.recordBytes) : 0.0);
+                    row.recordBytes > 0 ? double(row.peak) / double(row.recordBytes) : 0.0, row.timeMap,
+                    row.timeCached);
     }
-    std::printf("| %d frame ids one by one | | | | | | | | | | %.3f s | |\n", kFrameIdsToAllocate, frameIds);
+    std::printf("| %d frame ids one by one | | | | | | | | | | %.3f s | | | |\n", kFrameIdsToAllocate, frameIds);
 }
 
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
