@@ -15,6 +15,33 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
 
+// The box of the non-white pixels of 32-bit rows; left > right when there
+// are none (or no pixels).
+inline RECT InkBoxOfPixels(const BYTE* pixels, int width, int height, int stride)
+{
+    RECT box{width, height, -1, -1};
+    for (int y = 0; pixels && y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x);
+                box.bottom = std::max<LONG>(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+// The ink box of what a window's surface holds.
+inline RECT WindowInkBox(HWND window)
+{
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(window, &width, &height, &stride);
+    return InkBoxOfPixels(pixels, width, height, stride);
+}
+
 // A white memory device of a fixed size.
 class MemorySurface {
 public:
@@ -54,21 +81,11 @@ public:
     // inside; empty (left > right) when there is none.
     RECT InkBox() const
     {
-        RECT box{width, height, -1, -1};
         int w = 0, h = 0, stride = 0;
         const BYTE* pixels = StvGdiGetSurfacePixels(dc, &w, &h, &stride);
-        for (int y = 0; pixels && y < h; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-            for (int x = 0; x < w; ++x) {
-                if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x);
-                    box.bottom = std::max<LONG>(box.bottom, y);
-                }
-            }
-        }
-        return box;
+        if (!pixels)
+            return RECT{width, height, -1, -1};
+        return InkBoxOfPixels(pixels, w, h, stride);
     }
     bool IsBlank() const
     {

@@ -15,6 +15,7 @@
 #include "stv/ui/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/util/font_table.h"
+#include "support/screen_surface.h"
 
 namespace expression_designer_test {
 
@@ -74,21 +75,7 @@ RECT DesignerPreviewInk(HWND page, RECT* client)
     PatBlt(dc, 0, 0, client->right, client->bottom, WHITENESS);
     ReleaseDC(preview, dc);
     RedrawWindowNow(preview, false);
-    int width = 0, height = 0, stride = 0;
-    const BYTE* pixels = StvGdiGetWindowPixels(preview, &width, &height, &stride);
-    RECT box{width, height, -1, -1};
-    for (int y = 0; pixels && y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-                box.left = std::min<LONG>(box.left, x);
-                box.top = std::min<LONG>(box.top, y);
-                box.right = std::max<LONG>(box.right, x);
-                box.bottom = std::max<LONG>(box.bottom, y);
-            }
-        }
-    }
-    return box;
+    return WindowInkBox(preview);
 }
 
 bool DesignerMenuEnabled(HWND sheet, UINT command)

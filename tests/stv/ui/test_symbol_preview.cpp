@@ -11,6 +11,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/windows.h"
+#include "support/screen_surface.h"
 
 namespace symbol_preview_test {
 
@@ -21,21 +22,7 @@ constexpr int16_t kPreviewTestFont = 31013;
 // The box of the ink a window's surface holds; left > right when none.
 RECT PreviewInkBox(HWND window)
 {
-    int width = 0, height = 0, stride = 0;
-    const BYTE* pixels = StvGdiGetWindowPixels(window, &width, &height, &stride);
-    RECT box{width, height, -1, -1};
-    for (int y = 0; pixels && y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
-                box.left = std::min<LONG>(box.left, x);
-                box.top = std::min<LONG>(box.top, y);
-                box.right = std::max<LONG>(box.right, x);
-                box.bottom = std::max<LONG>(box.bottom, y);
-            }
-        }
-    }
-    return box;
+    return WindowInkBox(window);
 }
 
 void PreviewPaintWhite(HWND window)
