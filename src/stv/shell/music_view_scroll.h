@@ -67,7 +67,7 @@ int32_t GetStudioViewOffset(bool vertical);
 // music view.
 bool GetMusicViewClientRect(RECT* out);
 // The device rectangle of a page in page view (at the graphics state's
-// scale and displacement); false when the page has no specification.
+// scale and displacement); false when the page has no page record.
 bool GetPageDeviceRect(int16_t page, RECT* out);
 // Lays out the screen trackers of a page again into the current tracker
 // list (page view); false without a list or without the page.
