@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/folder_paths.h"
-#include "stv/wizards/user_level_folders.h"
+#include "stv/shell/app_services.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/user_level_folders.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
@@ -107,6 +108,7 @@ void ReadDefaultFontAnnotations()
 int main(int argc, char** argv)
 {
     PrepareHeap();
+    InstallApplicationServices();
     if (!LoadResourceLibrary()) {
         std::fprintf(stderr, "StavioVistel: engine error -505: Cannot load Resource DLL %s\n",
                      kResourceLibraryName);

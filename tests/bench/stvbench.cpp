@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/document_switching.h"

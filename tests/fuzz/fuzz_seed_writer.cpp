@@ -27,7 +27,7 @@
 
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
-#include "stv/wizards/worksheet_data.h"
+#include "velmar/docfile/worksheet_data.h"
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
 #include "support/placed_image_fixtures.h"

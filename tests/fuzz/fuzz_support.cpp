@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_files.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "stv/maps/percussion_map.h"
+#include "velmar/maps/percussion_map.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/util/stvlist_relocatable.h"

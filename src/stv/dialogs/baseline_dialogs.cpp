@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "stv/dialogs/staff_name_text.h"
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/markingtools/baseline_records.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/view_mode.h"
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_mode.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/util/platform_services.h"

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "stv/parts/staff_list_setup_dialog.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/symbol_preview.h"
 #include "stv/ui/document_views.h"
 #include "velmar/db/undo_edit.h"

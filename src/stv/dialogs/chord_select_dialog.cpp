@@ -1,6 +1,6 @@
 #include "stv/dialogs/chord_select_dialog.h"
 
-#include "stv/ui/dialog_bool.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/chords/chord_suffix.h"
 #include "win32/winuser.h"
 

@@ -7,9 +7,9 @@
 
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/dialogs/symbol_select.h"
-#include "stv/shell/app_globals.h"
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/db/undo_edit.h"

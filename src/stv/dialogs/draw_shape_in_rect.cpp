@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shapedef.h"
 

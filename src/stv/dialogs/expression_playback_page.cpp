@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "stv/dialogs/shape_select_dialog.h"
-#include "stv/maps/percussion_midi_maps.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "stv/shell/settings_access.h"
+#include "velmar/settings/settings_access.h"
 #include "stv/ui/dlg_combo.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"

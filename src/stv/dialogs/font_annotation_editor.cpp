@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "stv/dialogs/symbol_select.h"
-#include "stv/options/default_font_table.h"
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "stv/reports/saved_draw_state.h"
+#include "velmar/reports/saved_draw_state.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/draw_font.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "stv/dialogs/shape_select_dialog.h"
-#include "stv/options/chord_options.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "stv/ui/format_measurement.h"
+#include "velmar/util/format_measurement.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"

@@ -1,10 +1,10 @@
 #include "stv/dialogs/learned_chord_list.h"
 
 #include "stv/dialogs/midi_listen_dialog.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_key_buffer.h"
-#include "velmar/chords/midi_chord_input.h"
+#include "stv/tools/midi_chord_input.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -1,9 +1,9 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/midi_driver_errors.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/playback/midi_driver_errors.h"
 #include "stv/shell/music_window.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/note_name_fields.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/playback/stv_midi_binding.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/dialog_items.h"
-#include "stv/ui/format_measurement.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "win32/winuser.h"

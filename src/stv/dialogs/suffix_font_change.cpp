@@ -1,6 +1,6 @@
 #include "stv/dialogs/suffix_font_change.h"
 
-#include "stv/ui/dialog_bool.h"
+#include "velmar/util/dialog_bool.h"
 #include "stv/ui/document_views.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/db/undo_edit.h"

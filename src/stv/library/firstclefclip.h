@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "stv/library/libpacket.h"
+#include "velmar/library/libpacket.h"
 #include "velmar/util/stvlist_relocatable.h"
 
 constexpr uint16_t kFirstClefClipType = 9062;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "stv/options/multi_meas_rest_options.h"
-#include "stv/options/option_record_defaults.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/options/option_record_defaults.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_older_steps.h"
 #include "velmar/docfile/upgrade_step_helpers.h"

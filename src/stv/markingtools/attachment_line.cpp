@@ -1,6 +1,6 @@
 #include "stv/markingtools/attachment_line.h"
 
-#include "stv/tools/selections.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/graphics/st_draw_context.h"
 
 void AttachmentLine::Draw(STVLIST<ERECT>* list, bool draw)

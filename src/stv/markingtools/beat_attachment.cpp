@@ -1,9 +1,9 @@
 #include "stv/markingtools/beat_attachment.h"
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/markingtools/baseline_records.h"
-#include "stv/reports/current_tracker.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"

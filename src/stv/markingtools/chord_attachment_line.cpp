@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/reports/chord_reports.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/selections.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/chord_reports.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/display_list.h"
@@ -134,4 +134,35 @@ void ChordAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int16_t 
         AddChordAttachmentRect(list, itemX, itemY, beatX, edgeY);
     }
     saved.Restore();
+}
+
+void DrawChordAttachmentLines(STVLIST<ERECT>* redraw, bool draw)
+{
+    ChordAttachmentLine line;
+    line.Draw(redraw, draw);
+}
+
+void DrawChordAttachmentLineAt(int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* redraw, bool draw)
+{
+    const int32_t trackerIndex = FindStaffTracker(staff, measure, nullptr);
+    if (trackerIndex < 0)
+        return;
+    ChordAttachmentLine line;
+    line.DrawLine(trackerIndex, staff, measure, index, redraw, draw, 0);
+}
+
+void RefreshChordAttachmentLines()
+{
+    ChordAttachmentLine line;
+    line.Refresh();
+}
+
+void ClearChordSelection(bool refresh)
+{
+    if (refresh)
+        RefreshChordAttachmentLines();
+    EraseSelections();
+    for (int32_t i = GetSelectionCount() - 1; i >= 0; --i)
+        if (GetSelectionAt(i)->itemKind == kChordAssignTag)
+            RemoveSelectionAt(i);
 }

@@ -23,3 +23,14 @@ protected:
     bool IsLineItem(const SELECTIONS& item) const override;
     void DrawItemLine(const SELECTIONS& item, STVLIST<ERECT>* list, bool draw) override;
 };
+
+// ---- Attachment lines (the line from a symbol to its beat) ----
+// The lines of the marked chords, their rectangles into the list.
+void DrawChordAttachmentLines(STVLIST<ERECT>* redraw, bool draw);
+// The line of one chord in the tracker of its staff measure.
+void DrawChordAttachmentLineAt(int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* redraw, bool draw);
+// Redraws the lines when there are any.
+void RefreshChordAttachmentLines();
+// With refresh the lines are redrawn first; then the handles are erased and
+// the chord items leave the selection list.
+void ClearChordSelection(bool refresh);

@@ -1,7 +1,7 @@
 #include "stv/measuretools/busy_cursor.h"
 
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/services/progress_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -28,7 +28,7 @@ BusyCursorState& BusyState()
 
 }  // namespace
 
-int16_t StepBusyCursor(int16_t phase)
+int16_t StepAnimatedBusyCursor(int16_t phase)
 {
     BusyCursorState& state = BusyState();
     if (!state.settingRead) {

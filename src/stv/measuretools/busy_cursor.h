@@ -15,4 +15,4 @@
 // of a run. Setting off: the wait cursor, the phase unchanged. Setting on:
 // within 100 ms of the last change the phase unchanged and nothing shown;
 // otherwise the cursor of the phase and the next phase (0 after 3).
-int16_t StepBusyCursor(int16_t phase);
+int16_t StepAnimatedBusyCursor(int16_t phase);

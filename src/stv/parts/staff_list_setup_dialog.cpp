@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "stv/dialogs/staff_name_text.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/iulist.h"

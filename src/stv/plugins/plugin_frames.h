@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "stv/plugins/host_api.h"
+#include "velmar/plugins/host_api.h"
 
 class TGRAF;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "stv/plugins/host_api.h"
+#include "velmar/plugins/host_api.h"
 
 constexpr uint32_t kPlugInLyricShapesVersion = 0x09000000;
 

@@ -1,6 +1,6 @@
 #include "stv/shell/main_frame.h"
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
 void CMainFrame::CloseMainWindow(bool)

@@ -9,7 +9,7 @@ int32_t g_musicViewClipRedraws = 0;
 
 }  // namespace
 
-bool RedrawMusicViewClip()
+bool RedrawMusicViewClipNow()
 {
     ++g_musicViewClipRedraws;
     HWND view = GetMusicWindowItem(kMusicViewItem);

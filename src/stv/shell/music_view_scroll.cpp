@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "stv/shell/music_window.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"

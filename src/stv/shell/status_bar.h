@@ -1,38 +1,21 @@
-// The main frame's status bar: its message text and its progress bar, and
-// the wait cursor shown during long work. Until the frame draws a real status
-// bar, the shell keeps what it would show, so callers and tests can read it.
+// The main frame's status bar: its message text and its progress bar. Until
+// the frame draws a real status bar, the shell keeps what it would show, so
+// callers and tests can read it. The engine reaches it through its progress
+// services (velmar/services/progress_services.h), which the application
+// installs at start-up.
 #pragma once
 
 #include <cstdint>
 
-#include "win32/windows.h"
+#include "velmar/services/progress_services.h"
 
-// The system wait cursor, loaded when the program starts.
-extern HCURSOR WaitCursor;
-
-constexpr int kStatusTextSize = 256;
-
-// Shows the text of the string id formatted printf-style with the further
-// arguments (at most 255 characters). Id 0 takes the format as the first
-// further argument; id 0 with a null format puts the idle message back.
-// Nothing without a main frame.
-void SetStatusText(int stringId, ...);
-// Sets the progress bar's range, creating the bar; 0 removes it.
-void SetStatusProgressRange(int32_t maximum);
-void SetStatusProgressPos(int32_t position);
-
-// What the status bar shows now (the idle message when nothing was set).
+// The text shown: the idle message "Ready" when no text is set.
 const char* GetStatusBarText();
-int32_t GetStatusProgressRange();
-int32_t GetStatusProgressPos();
 
-// The progress range, position and status text, saved around a nested
-// operation that uses the bar itself.
-struct StatusProgressState {
-    int32_t range = 0;
-    int32_t position = 0;
-    char text[kStatusTextSize] = {};
-
-    void Save();
-    void Restore() const;
-};
+// The status bar's own operations, as the progress services call them.
+void SetStatusBarText(const char* text);
+const char* GetStatusBarOwnText();
+void SetStatusBarRange(int32_t maximum);
+void SetStatusBarPos(int32_t position);
+int32_t GetStatusBarRange();
+int32_t GetStatusBarPos();

@@ -2,9 +2,9 @@
 
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
-#include "stv/shell/texture_settings.h"
-#include "stv/shell/view_list_ids.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/settings/texture_settings.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gdi_texture_painter.h"
@@ -115,7 +115,7 @@ void DrawPagesAndDesk(int32_t page, const RECT& update)
     DeleteObject(pages);
 }
 
-void DrawViewPaper()
+void DrawMusicViewPaper()
 {
     RECT client{};
     EGraphicsContextHard* hard = ViewPaperHardContext();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "velmar/services/view_services.h"
 #include "win32/wintypes.h"
 
 // Paints the paper of a page (0: every page in sight) and the desk: the part
@@ -19,4 +20,4 @@ void DrawPagesAndDesk(int32_t page, const RECT& update);
 // holds the staves, from the view's top offset above the first staff to the
 // same distance below the lowest one (hidden staves counted). Nothing
 // without a music view.
-void DrawViewPaper();
+void DrawMusicViewPaper();

@@ -4,7 +4,7 @@
 
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_window.h"
+#include "velmar/view/music_window.h"
 #include "velmar/layout/page_spec.h"
 
 bool QuietTiming = false;
@@ -14,7 +14,7 @@ int32_t viewRefreshRequests = 0;
 int32_t playbackControlRefreshes = 0;
 }  // namespace
 
-int32_t RefreshViewAfterChange(int32_t)
+int32_t RefreshMusicWindowAfterChange(int32_t)
 {
     ++viewRefreshRequests;
     if (!GetCurrentMusicView())
@@ -22,21 +22,21 @@ int32_t RefreshViewAfterChange(int32_t)
     return 0;
 }
 
-void RefreshPlaybackControls()
+void RefreshPlaybackControlBar()
 {
     ++playbackControlRefreshes;
 }
 
-int32_t GetCurrentPageNumber()
+int32_t GetMusicWindowPage()
 {
     if (!GetMusicWindowItem(kMusicViewItem))
         return 0;
     return std::max<int32_t>(1, GetMusicViewScrollState().currentPage);
 }
 
-int32_t GoToPage(int32_t page, bool scroll)
+int32_t GoToMusicWindowPage(int32_t page, bool scroll)
 {
-    const int32_t previous = GetCurrentPageNumber();
+    const int32_t previous = GetMusicWindowPage();
     if (!previous)
         return 0;
     MusicViewScrollState& view = GetMusicViewScrollState();

@@ -1,24 +1,27 @@
 // Refreshing the current music window after the records change, the
-// playback control bar, and the page shown. Until score windows exist the
+// playback control bar, and the page shown: the windows' side of the view
+// services the engine calls (RefreshViewAfterChange ...). Until score windows exist the
 // refreshes count what they were asked; the page queries answer 0 without a
 // music view.
 #pragma once
 
 #include <cstdint>
 
+#include "velmar/services/view_services.h"
+
 // With -1 updates the scroll ranges of the current music window's child
 // frame; other values choose a layout recomputation or a redraw by the
 // window's view mode. Answers what was done (0: nothing).
-int32_t RefreshViewAfterChange(int32_t flags);
+int32_t RefreshMusicWindowAfterChange(int32_t flags);
 // Refreshes the main window's playback control bar from the current
 // document's playback settings.
-void RefreshPlaybackControls();
+void RefreshPlaybackControlBar();
 // The page number shown for the current music window (1-based); 0 without a
 // music view. The page and scroll positions live in music_view_scroll.h.
-int32_t GetCurrentPageNumber();
+int32_t GetMusicWindowPage();
 // Sets the current page (clamped to 1..page count) and, with the flag,
 // scrolls page view to it; the previous page number.
-int32_t GoToPage(int32_t page, bool scroll);
+int32_t GoToMusicWindowPage(int32_t page, bool scroll);
 
 // How often each refresh was asked for in this run (for the callers' tests).
 int32_t CountViewRefreshRequests();
@@ -27,6 +30,3 @@ int32_t CountPlaybackControlRefreshes();
 // Set by the command-line switch "f": the debug menu's timing runs show no
 // result boxes.
 extern bool QuietTiming;
-
-// The flag that asks RefreshViewAfterChange for a layout recomputation.
-constexpr int32_t kRefreshLayout = 1;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stv/tools/tool_key_messages.h"
+#include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kEditTextBlockCapacity = 64;  // bytes with the terminator

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "stv/dialogs/expression_designer.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_text.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "stv/shell/music_view_scroll.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -51,7 +51,7 @@ private:
 
 }  // namespace
 
-bool DrawScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect)
+bool DrawViewScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect)
 {
     if (deviceRect.right <= deviceRect.left || deviceRect.bottom <= deviceRect.top)
         return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "velmar/services/view_services.h"
 #include "win32/wintypes.h"
 
 // In page view every page of the current view that meets the rectangle (all
@@ -12,4 +13,4 @@
 // scroll views the scroll view's system from its first measure. The
 // graphics state's scale and font scaling are the scale percentage while it
 // draws and come back afterwards. True when something was drawn.
-bool DrawScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect);
+bool DrawViewScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect);

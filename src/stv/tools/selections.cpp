@@ -1,31 +1,12 @@
+// Tracking a rubber band over the selection handles with the mouse.
 #include "stv/tools/selections.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "stv/shell/music_window.h"
 #include "stv/tools/stv_track_mouse.h"
-#include "stv/tools/update_rect_list.h"
 #include "win32/winuser.h"
 
 namespace {
-
-struct SelectionListState {
-    std::vector<SELECTIONS> items;
-    bool drawn = false;
-};
-
-SelectionListState& TheSelectionList()
-{
-    static SelectionListState list;
-    return list;
-}
-
-bool SelectionHandleHolds(const SELECTIONS& item, POINT point)
-{
-    return point.x >= item.point.x - kSelectionHandleHalf && point.x <= item.point.x + kSelectionHandleHalf &&
-           point.y >= item.point.y - kSelectionHandleHalf && point.y <= item.point.y + kSelectionHandleHalf;
-}
 
 // The rubber band: the rectangle from the start to the mouse.
 class SelectionBandTracker : public StvTrackMouse {
@@ -43,116 +24,6 @@ protected:
 
 }  // namespace
 
-int32_t GetSelectionCount()
-{
-    return int32_t(TheSelectionList().items.size());
-}
-
-SELECTIONS* GetSelectionAt(int32_t index)
-{
-    std::vector<SELECTIONS>& items = TheSelectionList().items;
-    return index >= 0 && index < int32_t(items.size()) ? &items[size_t(index)] : nullptr;
-}
-
-int32_t NewSelection()
-{
-    SELECTIONS item;
-    item.valid = true;
-    TheSelectionList().items.push_back(item);
-    return GetSelectionCount() - 1;
-}
-
-void RemoveSelectionAt(int32_t index)
-{
-    std::vector<SELECTIONS>& items = TheSelectionList().items;
-    if (index >= 0 && index < int32_t(items.size()))
-        items.erase(items.begin() + index);
-}
-
-void ClearSelections()
-{
-    TheSelectionList().items.clear();
-    TheSelectionList().drawn = false;
-}
-
-int32_t NextSelectionIndex(int32_t previous, bool onlyMarked, bool onlyValid)
-{
-    const std::vector<SELECTIONS>& items = TheSelectionList().items;
-    for (int32_t i = std::max(previous + 1, 0); i < int32_t(items.size()); ++i) {
-        const SELECTIONS& item = items[size_t(i)];
-        if ((!onlyMarked || item.marked) && (!onlyValid || item.valid))
-            return i;
-    }
-    return -1;
-}
-
-void MarkAllSelections()
-{
-    for (SELECTIONS& item : TheSelectionList().items)
-        if (item.valid)
-            item.marked = true;
-}
-
-void UnmarkAllSelections()
-{
-    for (SELECTIONS& item : TheSelectionList().items)
-        item.marked = false;
-}
-
-void DrawSelections()
-{
-    TheSelectionList().drawn = true;
-}
-
-void EraseSelections()
-{
-    TheSelectionList().drawn = false;
-}
-
-bool AreSelectionsDrawn()
-{
-    return TheSelectionList().drawn;
-}
-
-void DrawSelectionsInWindow(UpdateRectList& list)
-{
-    HWND view = GetMusicWindowItem(kMusicViewItem);
-    RECT client{0, 0, 0, 0};
-    const bool bounded = view && GetClientRect(view, &client);
-    for (const SELECTIONS& item : TheSelectionList().items) {
-        if (!item.valid || !item.marked)
-            continue;
-        if (bounded && (item.point.x < client.left || item.point.x > client.right || item.point.y < client.top ||
-                        item.point.y > client.bottom))
-            continue;
-        list.AddDeviceRect(EHRECT{item.point.x - kSelectionHandleHalf, item.point.y - kSelectionHandleHalf,
-                                  item.point.x + kSelectionHandleHalf, item.point.y + kSelectionHandleHalf});
-    }
-}
-
-int32_t HitTestSelections(POINT point)
-{
-    const std::vector<SELECTIONS>& items = TheSelectionList().items;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].valid && SelectionHandleHolds(items[i], point))
-            return int32_t(i);
-    return -1;
-}
-
-bool SelectSelectionItem(int32_t index, bool toggle)
-{
-    SELECTIONS* item = GetSelectionAt(index);
-    if (!item)
-        return false;
-    if (toggle) {
-        item->marked = !item->marked;
-    } else {
-        UnmarkAllSelections();
-        item->marked = true;
-    }
-    return item->marked;
-}
-
 bool TrackSelectionHandles(HWND window, POINT point, RECT* band)
 {
     SelectionBandTracker tracker;
@@ -163,7 +34,8 @@ bool TrackSelectionHandles(HWND window, POINT point, RECT* band)
     if (!tracker.HasMoved())
         return false;
     bool selected = false;
-    for (SELECTIONS& item : TheSelectionList().items) {
+    for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+        SELECTIONS& item = *GetSelectionAt(i);
         if (!item.valid)
             continue;
         const POINT p = item.point;

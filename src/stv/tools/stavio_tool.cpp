@@ -1,6 +1,6 @@
 #include "stv/tools/stavio_tool.h"
 
-#include "stv/markingtools/main_window.h"
+#include "velmar/util/main_window.h"
 #include "stv/shell/main_frame.h"
 #include "stv/tools/stv_tool_manager.h"
 

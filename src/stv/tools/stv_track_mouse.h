@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "stv/tools/update_rect_list.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "win32/wintypes.h"
 
 // The VVPU form of a device delta at the current scale: at least one unit in

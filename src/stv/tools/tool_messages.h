@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "stv/tools/tool_key_messages.h"
+#include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"
 
 struct TM_MENU_DATA {

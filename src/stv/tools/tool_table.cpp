@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "stv/parts/part_voicing.h"
+#include "velmar/parts/part_voicing.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "stv/ui/context_popup_menu.h"
 
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/util/font_table.h"
 #include "win32/wingdi.h"

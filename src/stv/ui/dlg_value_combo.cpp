@@ -5,7 +5,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -3,7 +3,7 @@
 #include "stv/shell/music_window.h"
 #include "win32/winuser.h"
 
-void UpdateDocumentViews(uint32_t hint)
+void UpdateAllDocumentViews(uint32_t hint)
 {
     (void)hint;
     if (HWND view = GetMusicWindowItem(kMusicViewItem))

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "velmar/services/view_services.h"
+
 // Every open document with this bit (all views of the current one without).
 constexpr uint32_t kUpdateAllDocumentsHint = 0x8000;
 
-void UpdateDocumentViews(uint32_t hint);
+void UpdateAllDocumentViews(uint32_t hint);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "stv/ui/sc_stavio_dialog.h"
 
-#include "stv/ui/resource_text.h"
+#include "velmar/util/resource_text.h"
 #include "win32/winuser.h"
 
 SCStavioDialog::SCStavioDialog(UINT templateId, CWnd* parent) : SCWinDialog(templateId, parent, true) {}

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/ui/dialog_bool.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/chords/learned_chord.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/chords/learned_chord.h"
 #include "velmar/db/current_state.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stv/reports/chord_reports.h"
+#include "velmar/reports/chord_reports.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_play_keys.h"
 #include "velmar/chords/chord_suffix.h"

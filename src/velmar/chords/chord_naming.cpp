@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -1,6 +1,6 @@
 #include "velmar/chords/chord_position.h"
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/entrydraw/key_spec.h"

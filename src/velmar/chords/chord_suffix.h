@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/util/stvlist.h"
 
 constexpr uint16_t kChordSuffixRecordTag = 125;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/dialogs/chord_select_dialog.h"
+#include "velmar/services/dialog_services.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
 #include "velmar/chords/chord_suffix.h"
@@ -124,7 +124,7 @@ bool ParseIsNoChordText(const char* text, bool* lowerCase)
 bool ParseChooseSuffix(HWND owner, ChordAssign& chord)
 {
     int16_t id = 0;
-    if (!DoChordSelectDialog(owner, &id, nullptr, true) || id <= 0)
+    if (!GetDialogServices().chooseChordSuffix(owner, &id) || id <= 0)
         return false;
     chord.showPlay |= kChordShowSuffix;
     chord.suffix = id;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -3,8 +3,8 @@
 // walking.
 #include <cstring>
 
-#include "stv/library/dtlib.h"
-#include "stv/options/chord_options.h"
+#include "velmar/library/dtlib.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/db/current_state.h"

@@ -1,7 +1,7 @@
 // Deleting a fret instrument: the later instruments move down one id and
 // every fret group, tablature staff and tablature staff style that names an
 // instrument is repaired.
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "stv/options/chord_options.h"
-#include "stv/shell/serif_font.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/settings/serif_font.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/current_state.h"

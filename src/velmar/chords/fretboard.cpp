@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"

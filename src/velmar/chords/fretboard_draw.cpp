@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/options/chord_options.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"

@@ -3,7 +3,7 @@
 // same on the current slot of a fret group.
 #include <cmath>
 
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"

@@ -1,14 +1,12 @@
 #include "velmar/chords/measure_chord_drawing.h"
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/markingtools/chord_attachment_line.h"
-#include "stv/tools/selections.h"
-#include "stv/options/chord_options.h"
-#include "stv/reports/chord_reports.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/tools/gstate_scales.h"
-#include "stv/tools/stv_recorder.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/reports/chord_reports.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/stv_recorder.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_fretboard_draw.h"
 #include "velmar/chords/chord_naming.h"
@@ -391,33 +389,3 @@ int32_t DrawChordPieces(const ChordAssign& chord, int32_t linkState, const KeySp
     return pen > rootEnd ? pen : rootEnd;
 }
 
-void DrawChordAttachmentLines(STVLIST<ERECT>* redraw, bool draw)
-{
-    ChordAttachmentLine line;
-    line.Draw(redraw, draw);
-}
-
-void DrawChordAttachmentLineAt(int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* redraw, bool draw)
-{
-    const int32_t trackerIndex = FindStaffTracker(staff, measure, nullptr);
-    if (trackerIndex < 0)
-        return;
-    ChordAttachmentLine line;
-    line.DrawLine(trackerIndex, staff, measure, index, redraw, draw, 0);
-}
-
-void RefreshChordAttachmentLines()
-{
-    ChordAttachmentLine line;
-    line.Refresh();
-}
-
-void ClearChordSelection(bool refresh)
-{
-    if (refresh)
-        RefreshChordAttachmentLines();
-    EraseSelections();
-    for (int32_t i = GetSelectionCount() - 1; i >= 0; --i)
-        if (GetSelectionAt(i)->itemKind == kChordAssignTag)
-            RemoveSelectionAt(i);
-}

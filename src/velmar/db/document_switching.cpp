@@ -1,9 +1,9 @@
 #include "velmar/db/document_switching.h"
 
-#include "stv/mixer/instrument_list_model.h"
-#include "stv/options/document_options.h"
-#include "stv/shell/current_music_view.h"
-#include "stv/ui/document_bookmark_menu.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/options/document_options.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/document_bookmark_menu.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/graphics/win_font_cache.h"
@@ -115,8 +115,6 @@ void SetCurrentPartID(int16_t partId, bool updateView)
     CurrentPartID = uint16_t(partId);
     LoadPartViewSettings();
     if (updateView) {
-        if (CStavioView* view = GetCurrentMusicView())
-            SetViewPart(view, partId, staff, measure);
-        RefreshActiveChildFrame();
+        GetViewServices().showPartInView(partId, staff, measure);
     }
 }

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include "stv/shell/current_music_view.h"
-#include "stv/ui/document_bookmark_menu.h"
-#include "stv/vihost/document_vi_presets.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/vihost/document_vi_presets.h"
 #include "velmar/util/stvlist_relocatable.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -191,7 +191,7 @@ int32_t CountOtherCleanDocuments(bool close)
             continue;
         ++clean;
         if (close)
-            CloseDocumentByNumber(int16_t(i));
+            GetViewServices().closeDocument(int16_t(i));
     }
     return clean;
 }

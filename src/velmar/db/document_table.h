@@ -41,7 +41,7 @@ struct EDOCREC {
     char title[kDocumentTitleSize] = {};
     uint8_t fontRefreshPending = 0;   // read by the view when it becomes active
     uint8_t fontSetupPending = 0;
-    // The default set in a new row; never null (stv/vihost/document_vi_presets.h).
+    // The default set in a new row; never null (velmar/vihost/document_vi_presets.h).
     StvStrictSmartPtr<DocumentVIPresets> viPresets;
 };
 
@@ -58,7 +58,7 @@ bool GetDocumentRecord(EDOCREC& row, int16_t document);
 // In range: copies the row in; for the current document the live dirty state
 // becomes the row's. Otherwise nothing.
 void SetDocumentRecord(const EDOCREC& row, int16_t document);
-// Null out of range (stv/ui/document_bookmark_menu.h).
+// Null out of range (velmar/view/document_bookmark_menu.h).
 DocumentBookmarkMenu* GetDocumentBookmarkMenu(int16_t document);
 // Open only: the rows in use; otherwise the row count, placeholder included.
 int32_t CountDocuments(bool openOnly);

@@ -1,6 +1,6 @@
 #include "velmar/db/record_access.h"
 
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/unlink_masks.h"
 #include "velmar/layout/current_document_records.h"

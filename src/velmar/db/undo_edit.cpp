@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "stv/midifile/instrument_list_refresh.h"
-#include "stv/pagetools/graphic_tool_state.h"
-#include "stv/parts/part_definitions.h"
-#include "stv/parts/part_voicing.h"
-#include "stv/shell/status_bar.h"
-#include "stv/shell/view_refresh.h"
-#include "stv/tools/tool_table.h"
+#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/pagetools/graphic_tool_state.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/parts/part_voicing.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/services/view_services.h"
+#include "velmar/services/tool_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -110,11 +110,7 @@ public:
     // the placed graphics are read again from the records.
     static void AfterStep(bool redo, const DocUndoInfo& step)
     {
-        StavioTool* tool = ToolTable::FindTool(step.toolId);
-        if (redo)
-            tool->SendRedoApplied(step);
-        else
-            tool->SendUndoApplied(step);
+        GetToolServices().undoApplied(step.toolId, redo, step);
         if (GraphicToolState* graphics = GetDocumentGraphicList())
             graphics->ReleaseCaches();
     }

@@ -1,6 +1,6 @@
 #include "velmar/db/undo_preferences.h"
 
-#include "stv/shell/settings_access.h"
+#include "velmar/settings/settings_access.h"
 
 namespace {
 constexpr SettingID kSettingUndoPastSave = MakeSettingID(kSettingsSectionSettings, 318);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "stv/shell/status_bar.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/datacheck/text_encoding.h"
-#include "stv/shell/status_bar.h"
-#include "stv/wizards/worksheet_data.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/docfile/worksheet_data.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/db/record_transfer.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "stv/shell/status_bar.h"
-#include "stv/wizards/worksheet_data.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/docfile/worksheet_data.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "stv/mixer/instrument_list_model.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/document_options.h"
-#include "stv/shapetools/smart_shape_defaults.h"
-#include "stv/shell/settings_access.h"
-#include "stv/ui/font_helpers.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/document_options.h"
+#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/font_helpers.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/binary_document_body.h"
 #include "velmar/docfile/document_file_header.h"

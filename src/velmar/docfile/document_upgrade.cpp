@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "stv/datacheck/font_cleanups.h"
-#include "stv/datacheck/font_replacement.h"
-#include "stv/datacheck/test_file_integrity.h"
-#include "stv/options/document_options.h"
-#include "stv/options/option_record_defaults.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/datacheck/font_cleanups.h"
+#include "velmar/datacheck/font_replacement.h"
+#include "velmar/datacheck/test_file_integrity.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/option_record_defaults.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_cursors.h"
 #include "velmar/db/record_access_detail.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "stv/shell/media_file_kind.h"
-#include "stv/shell/notexio_commands.h"
+#include "velmar/docfile/media_file_kind.h"
+#include "velmar/docfile/notexio_commands.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/placed/graphic_file_kind.h"
 #include "velmar/util/platform_services.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "stv/datacheck/font_table_upkeep.h"
-#include "stv/datacheck/text_encoding.h"
+#include "velmar/datacheck/font_table_upkeep.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_entry.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/shell/status_bar.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/document_switching.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 

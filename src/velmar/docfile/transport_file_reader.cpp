@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "stv/datacheck/font_table_upkeep.h"
-#include "stv/datacheck/text_encoding.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/datacheck/font_table_upkeep.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"

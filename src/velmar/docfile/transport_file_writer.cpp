@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "stv/shell/status_bar.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/other_rec_mgr.h"

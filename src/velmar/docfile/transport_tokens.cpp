@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "stv/shell/status_bar.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/util/velmarfile.h"
 
 const SwapLayout kTransportEntryHeadLayout = {7, {kLayoutLong, kLayoutLong, kLayoutWord, kLayoutWord,

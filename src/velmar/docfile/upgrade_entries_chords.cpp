@@ -4,7 +4,7 @@
 // chords move from the entries to the chord assignments of their measures.
 #include <cstring>
 
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"

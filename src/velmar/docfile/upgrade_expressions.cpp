@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_entry_detail.h"

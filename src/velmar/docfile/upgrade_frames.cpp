@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/options/option_record_defaults.h"
+#include "velmar/options/option_record_defaults.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/datacheck/text_encoding.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"

@@ -4,9 +4,9 @@
 // settings, and the clef definitions gathered into one array.
 #include <cstring>
 
-#include "stv/options/clef_definitions.h"
-#include "stv/options/lyric_options.h"
-#include "stv/options/smart_shape_line_styles.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/options/smart_shape_line_styles.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"

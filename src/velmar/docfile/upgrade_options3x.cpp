@@ -7,9 +7,9 @@
 #include <cstring>
 #include <tuple>
 
-#include "stv/datacheck/font_replacement.h"
-#include "stv/options/slur_span_table.h"
-#include "stv/options/smart_shape_connection_tables.h"
+#include "velmar/datacheck/font_replacement.h"
+#include "velmar/options/slur_span_table.h"
+#include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"

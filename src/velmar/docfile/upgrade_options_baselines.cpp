@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "stv/markingtools/baseline_records.h"
-#include "stv/texttools/lyric_smart_shapes.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_late_steps.h"

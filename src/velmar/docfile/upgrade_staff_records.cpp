@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/measuretools/frame_filling.h"
-#include "stv/ui/dialog_bool.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/enote.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

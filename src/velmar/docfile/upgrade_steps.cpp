@@ -1,6 +1,6 @@
 #include "velmar/docfile/upgrade_steps.h"
 
-#include "stv/datacheck/font_table_upkeep.h"
+#include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps_options.h"

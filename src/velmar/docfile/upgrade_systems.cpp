@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "stv/measuretools/measure_insertion.h"
-#include "stv/measuretools/staff_optimisation.h"
-#include "stv/options/document_options.h"
-#include "stv/parts/part_id_walk.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/measures/staff_optimisation.h"
+#include "velmar/options/document_options.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_detail.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "stv/parts/part_definition_record.h"
-#include "stv/parts/part_definitions.h"
-#include "stv/parts/part_id_walk.h"
-#include "stv/wizards/practice_settings.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/docfile/practice_settings.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "stv/midifile/notatable_piece.h"
-#include "stv/midifile/quantize_settings.h"
-#include "stv/options/beaming_options.h"
+#include "velmar/midifile/notatable_piece.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/beaming_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

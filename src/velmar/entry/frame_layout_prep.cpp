@@ -16,8 +16,8 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/layout/meas_spacing_opts.h"

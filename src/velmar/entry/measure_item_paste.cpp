@@ -1,6 +1,6 @@
 #include "velmar/entry/measure_item_paste.h"
 
-#include "stv/measuretools/frame_filling.h"
+#include "velmar/measures/frame_filling.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/beat_chart_cache.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "stv/texttools/lyric_smart_shapes.h"
+#include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "stv/measuretools/frame_filling.h"
-#include "stv/midifile/tempo_records.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/placed/measure_graphic_range.h"
 #include "velmar/playback/midi_expression_range.h"

@@ -2,11 +2,11 @@
 
 #include <climits>
 
-#include "stv/dialogs/measure_staff_info.h"
-#include "stv/maps/percussion_map.h"
-#include "stv/midifile/key_table.h"
-#include "stv/options/key_signature_options.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/entry/measure_staff_info.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/midifile/key_table.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/mirror_frames.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "stv/maps/percussion_transpose_info.h"
+#include "velmar/maps/percussion_transpose_info.h"
 
 class LTGRAF;
 struct EREGION;

@@ -1,7 +1,7 @@
 // One layer of a staff measure laid out as drawing would lay it out, without
 // drawing: what column spacing and the layer collision pass measure.
-#include "stv/options/beaming_option_word.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/beaming_option_word.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/gstate.h"

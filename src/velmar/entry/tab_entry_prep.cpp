@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"

@@ -16,7 +16,7 @@
 #include <set>
 #include <utility>
 
-#include "stv/maps/percussion_transpose_info.h"
+#include "velmar/maps/percussion_transpose_info.h"
 #include "velmar/entry/enote.h"
 #include "velmar/util/detail_record20.h"
 #include "velmar/util/fontspec.h"

@@ -1,7 +1,7 @@
 // An entry's notes shown with the other spelling of their pitch: the choice
 // stored per note (and per part) in its alteration record, and the frame-wide
 // passes that apply it on loading and take it back before saving.
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/chords/enharmonic_respell.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "stv/tools/simple_entry_display.h"
+#include "velmar/view/simple_entry_display.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_slots.h"

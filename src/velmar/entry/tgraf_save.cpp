@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "stv/texttools/lyric_smart_shapes.h"
-#include "stv/measuretools/frame_filling.h"
-#include "stv/options/key_signature_options.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/entryrec.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_details.h"

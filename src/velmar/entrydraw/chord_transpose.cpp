@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "stv/midifile/key_table.h"
+#include "velmar/midifile/key_table.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -1,7 +1,7 @@
 #include "velmar/entrydraw/concert_pitch_warning.h"
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 
 namespace {

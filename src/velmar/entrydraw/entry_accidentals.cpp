@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "stv/options/entry_attachment_options.h"
+#include "velmar/options/entry_attachment_options.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"

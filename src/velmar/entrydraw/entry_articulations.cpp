@@ -4,7 +4,7 @@
 #include <climits>
 #include <optional>
 
-#include "stv/ui/view_position.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

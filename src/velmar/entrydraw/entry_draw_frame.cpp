@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/reports/entry_report.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

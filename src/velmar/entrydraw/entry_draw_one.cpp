@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/reports/entry_report.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -1,7 +1,7 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_articulations.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

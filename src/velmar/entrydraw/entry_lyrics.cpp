@@ -6,11 +6,11 @@
 #include <cstring>
 #include <optional>
 
-#include "stv/options/entry_attachment_options.h"
-#include "stv/options/lyric_options.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/entry_attachment_options.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/tentry.h"

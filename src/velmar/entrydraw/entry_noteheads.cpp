@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/maps/percussion_note_lookups.h"
-#include "stv/options/clef_definitions.h"
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/tools/simple_entry_display.h"
-#include "stv/ui/view_position.h"
+#include "velmar/maps/percussion_note_lookups.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/view/simple_entry_display.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/note_details.h"

@@ -1,7 +1,7 @@
 #include "velmar/entrydraw/entry_rests.h"
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/music_char_options.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/music_char_options.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/dot_offset.h"

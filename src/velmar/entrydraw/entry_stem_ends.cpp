@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"

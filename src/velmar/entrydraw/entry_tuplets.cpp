@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/tuplet_report.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/tuplet_report.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tgraf.h"

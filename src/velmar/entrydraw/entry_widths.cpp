@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "stv/maps/percussion_note_lookups.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/maps/percussion_note_lookups.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"

@@ -2,7 +2,7 @@
 // key, tie bits and identity, for transcription to merge new notes into.
 #include <climits>
 
-#include "stv/midifile/cptr_record.h"
+#include "velmar/midifile/cptr_record.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"

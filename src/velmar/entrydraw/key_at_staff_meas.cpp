@@ -1,7 +1,7 @@
 // The key in effect for a staff in a measure, with independent key
 // signatures and transposing staves.
-#include "stv/options/key_signature_options.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"

@@ -1,6 +1,6 @@
 #include "velmar/entrydraw/note_alter.h"
 
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"

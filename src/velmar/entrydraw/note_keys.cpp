@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

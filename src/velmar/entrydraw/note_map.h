@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "stv/maps/percussion_transpose_info.h"
+#include "velmar/maps/percussion_transpose_info.h"
 
 class KeySpec;
 class PitchContext;

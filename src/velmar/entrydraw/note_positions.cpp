@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "stv/options/clef_definitions.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "stv/options/music_char_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

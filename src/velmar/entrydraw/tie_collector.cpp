@@ -1,7 +1,7 @@
 #include "velmar/entrydraw/tie_collector.h"
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_curve.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/reports/entry_report.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/entry/enote.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"

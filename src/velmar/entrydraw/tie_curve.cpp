@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -1,7 +1,7 @@
 #include "velmar/entrydraw/tie_marks.h"
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/tie_collector.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "stv/options/enclosure_options.h"
+#include "velmar/options/enclosure_options.h"
 #include "velmar/util/erect.h"
 
 // Record types that hold an enclosure, keyed by the owner's id.

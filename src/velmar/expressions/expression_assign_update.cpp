@@ -1,8 +1,8 @@
 #include "velmar/expressions/expression_assign_update.h"
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/selections.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/first_staff_slot.h"

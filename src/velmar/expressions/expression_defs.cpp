@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/playback/exec_shape_record.h"

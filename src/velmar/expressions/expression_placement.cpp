@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/expressions/meas_expr_assign.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/expressions/expression_defs.h"
 
 class ENTREPORT;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/default_marking_categories.h"

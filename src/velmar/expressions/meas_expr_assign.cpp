@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/reports/entry_report.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"

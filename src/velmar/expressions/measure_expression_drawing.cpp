@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "stv/parts/part_definitions.h"
-#include "stv/reports/expression_report.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/db/current_state.h"
 #include "velmar/expressions/expression_placement.h"
 #include "velmar/expressions/meas_expr_assign.h"

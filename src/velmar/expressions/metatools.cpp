@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "stv/midifile/midi_export_options.h"
-#include "stv/shell/key_code_normalize.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/tools/tool_key_messages.h"
+#include "velmar/midifile/midi_export_options.h"
+#include "velmar/util/key_code_normalize.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/tool_key_messages.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/record_array_storage.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/font_annotation.h"

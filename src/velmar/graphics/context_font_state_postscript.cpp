@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/shell/settings_access.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/diagnostic_switches.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"

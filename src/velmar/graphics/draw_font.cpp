@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/notehead_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/notehead_options.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"

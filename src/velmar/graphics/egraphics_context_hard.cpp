@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "stv/options/curve_resolution.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/shell/app_globals.h"
-#include "stv/ui/unicode_char_string.h"
+#include "velmar/options/curve_resolution.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/unicode_char_string.h"
 #include "velmar/graphics/blend_colors.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"

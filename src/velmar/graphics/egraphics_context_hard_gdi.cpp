@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/gdi_texture_painter.h"
-#include "stv/shell/texture_settings.h"
+#include "velmar/settings/texture_settings.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/winuser.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/current_printer.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/texture_settings.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/texture_settings.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/draw_bounds.h"

@@ -2,8 +2,8 @@
 // device operation to the screen context, colour and strings.
 #include "velmar/graphics/egraphics_context_postscript.h"
 
-#include "stv/options/page_format.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/page_format.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"

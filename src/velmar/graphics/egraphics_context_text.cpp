@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "stv/options/notehead_options.h"
-#include "stv/pagetools/hidden_text_shade.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/pagetools/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/util/bounded_copy.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/settings_access.h"
-#include "stv/wizards/user_level_folders.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/settings/user_level_folders.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/replacing_write.h"

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/entrytools/reset_tracker_list.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/shell/view_mode.h"
-#include "stv/shell/view_refresh.h"
-#include "stv/tools/score_region_drawing.h"
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/owner_windows.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/reset_tracker_list.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/view/view_mode.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/owner_windows.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/current_date_time.h"

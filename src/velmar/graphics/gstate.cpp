@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"

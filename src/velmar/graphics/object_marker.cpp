@@ -1,6 +1,6 @@
 #include "velmar/graphics/object_marker.h"
 
-#include "stv/reports/report_objects.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 

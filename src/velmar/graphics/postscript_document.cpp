@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/print_job.h"
+#include "velmar/graphics/print_job.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/egraphics_context_hard.h"

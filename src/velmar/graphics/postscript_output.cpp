@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/shell/print_job.h"
+#include "velmar/graphics/print_job.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/entrytools/reset_tracker_list.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/reports/reset_tracker_list.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/options/text_draw_options.h"
+#include "velmar/options/text_draw_options.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "stv/markingtools/draw_rect_outline.h"
-#include "stv/shell/music_window.h"
-#include "stv/tools/gstate_scales.h"
-#include "stv/tools/update_rect_list.h"
+#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/view/music_window.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/draw_color.h"

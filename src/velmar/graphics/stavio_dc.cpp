@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "stv/markingtools/main_window.h"
-#include "stv/shell/current_printer.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/main_window.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/view/music_window.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/platform_services.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "stv/options/default_font_table.h"
-#include "stv/reports/audio_clip_report.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/vihost/audio_engine.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/reports/audio_clip_report.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/vihost/audio_engine.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/record_access.h"

@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "stv/dialogs/placeholder_names.h"
-#include "stv/options/bracket_name_options.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_trackers.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/layout/placeholder_names.h"
+#include "velmar/options/bracket_name_options.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_trackers.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/dialogs/placeholder_names.h"
+#include "velmar/layout/placeholder_names.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_text.h"

@@ -9,10 +9,10 @@
 // always breaks the run.
 #include <algorithm>
 
-#include "stv/options/multi_meas_rest_options.h"
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tgraf.h"

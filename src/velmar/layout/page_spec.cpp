@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "stv/options/page_format.h"
-#include "stv/parts/part_id_walk.h"
-#include "stv/reports/page_placement.h"
+#include "velmar/options/page_format.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/reports/page_placement.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"

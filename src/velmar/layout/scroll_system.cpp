@@ -3,11 +3,11 @@
 #include <climits>
 #include <optional>
 
-#include "stv/measuretools/staff_tool_marks.h"
-#include "stv/options/repeat_spacing_options.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/options/repeat_spacing_options.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"

@@ -2,7 +2,7 @@
 // with the styles assigned over the point laid on it, and the range over
 // which that holds, so that a spec walked along the score reloads only where
 // an assignment starts or ends.
-#include "stv/options/note_shape_options.h"
+#include "velmar/options/note_shape_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"

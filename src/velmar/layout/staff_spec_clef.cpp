@@ -1,5 +1,5 @@
 // Where the staff's reference line lies under a clef.
-#include "stv/options/key_signature_options.h"
+#include "velmar/options/key_signature_options.h"
 #include "velmar/layout/staff_spec.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The four line presets of a staff and the drawing of staff lines through
 // the current graphics context.
-#include "stv/options/bracket_name_options.h"
+#include "velmar/options/bracket_name_options.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/staff_spec.h"

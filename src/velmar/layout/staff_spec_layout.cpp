@@ -1,5 +1,5 @@
-#include "stv/options/default_font_table.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/fontspec.h"
 

@@ -4,7 +4,7 @@
 // repeat dots of a custom staff move to the middle of its lines.
 #include <cstring>
 
-#include "stv/options/document_options.h"
+#include "velmar/options/document_options.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

@@ -2,9 +2,9 @@
 // ids, creating and deleting staves.
 #include <cstring>
 
-#include "stv/dialogs/staff_name_text.h"
-#include "stv/measuretools/system_slot_refresh.h"
-#include "stv/parts/part_id_walk.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"

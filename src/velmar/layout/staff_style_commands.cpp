@@ -1,9 +1,9 @@
 #include "velmar/layout/staff_style_commands.h"
 
-#include "stv/measuretools/staff_style_clearing.h"
-#include "stv/parts/part_id_walk.h"
-#include "stv/shell/settings_access.h"
-#include "stv/ui/dialog_bool.h"
+#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "stv/maps/percussion_map.h"
+#include "velmar/maps/percussion_map.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/records/drum_staff_rec.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "stv/options/page_format.h"
-#include "stv/shell/view_list_ids.h"
+#include "velmar/options/page_format.h"
+#include "velmar/view/view_list_ids.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/time_sig_options.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"

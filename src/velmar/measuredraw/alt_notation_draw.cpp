@@ -5,9 +5,9 @@
 // style keeps them.
 #include "velmar/measuredraw/alt_notation_draw.h"
 
-#include "stv/options/clef_definitions.h"
-#include "stv/options/music_char_options.h"
-#include "stv/tools/simple_entry_display.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/view/simple_entry_display.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/duration_dots.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/clef_list.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "stv/options/barline_options.h"
+#include "velmar/options/barline_options.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/options/clef_definitions.h"
-#include "stv/reports/clef_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/reports/clef_report.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

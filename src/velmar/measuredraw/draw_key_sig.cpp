@@ -4,10 +4,10 @@
 #include <climits>
 #include <optional>
 
-#include "stv/options/key_signature_options.h"
-#include "stv/reports/signature_reports.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/reports/signature_reports.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"

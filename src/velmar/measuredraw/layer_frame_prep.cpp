@@ -1,8 +1,8 @@
 #include "velmar/measuredraw/layer_frame_prep.h"
 
-#include "stv/options/beaming_option_word.h"
-#include "stv/options/notehead_options.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/beaming_option_word.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

@@ -3,12 +3,12 @@
 
 #include "win32/winuser.h"
 
-#include "stv/measuretools/freeze_measures.h"
-#include "stv/parts/part_definition_record.h"
-#include "stv/parts/part_id_walk.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/shell/view_mode.h"
-#include "stv/shell/view_refresh.h"
+#include "velmar/measures/freeze_measures.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/view/view_mode.h"
+#include "velmar/services/view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"

@@ -1,8 +1,8 @@
 #include "velmar/measuredraw/measure_rests.h"
 
-#include "stv/options/entry_position_options.h"
-#include "stv/options/music_char_options.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/options/entry_position_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

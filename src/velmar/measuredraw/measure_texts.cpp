@@ -1,8 +1,8 @@
 #include "velmar/measuredraw/measure_texts.h"
 
-#include "stv/reports/meas_attached_reports.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/meas_attached_reports.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tentry.h"

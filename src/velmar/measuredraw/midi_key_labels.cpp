@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/note_keys.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/measure_draw_options.h"

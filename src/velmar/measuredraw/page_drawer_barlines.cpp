@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "stv/options/barline_options.h"
-#include "stv/reports/staff_system_info.h"
+#include "velmar/options/barline_options.h"
+#include "velmar/reports/staff_system_info.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"

@@ -1,8 +1,8 @@
 // The clefs at the start of a system.
 #include <algorithm>
 
-#include "stv/options/clef_and_tab_options.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/clef_and_tab_options.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/meas_spacing_opts.h"

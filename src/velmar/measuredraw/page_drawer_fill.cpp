@@ -5,7 +5,7 @@
 // so they agree with what is drawn.
 #include <algorithm>
 
-#include "stv/measuretools/freeze_measures.h"
+#include "velmar/measures/freeze_measures.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/measure_split_point.h"
 #include "velmar/layout/mspec.h"

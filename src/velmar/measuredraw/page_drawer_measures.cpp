@@ -7,11 +7,11 @@
 // drawing agree.
 #include <algorithm>
 
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/ui/view_position.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -5,8 +5,8 @@
 // page_drawer_clefs.cpp.
 #include <algorithm>
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/options/key_signature_options.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/options/key_signature_options.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/draw_key_sig.h"
 #include "velmar/measuredraw/shown_clef.h"

@@ -3,12 +3,12 @@
 // drawing, drawing its paper, edges, systems and page items.
 #include <climits>
 
-#include "stv/markingtools/draw_rect_outline.h"
-#include "stv/measuretools/staff_optimisation.h"
-#include "stv/options/page_format.h"
-#include "stv/reports/page_reports.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/measures/staff_optimisation.h"
+#include "velmar/options/page_format.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "stv/options/repeat_bar_options.h"
-#include "stv/reports/repeat_reports.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/repeat_bar_options.h"
+#include "velmar/reports/repeat_reports.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

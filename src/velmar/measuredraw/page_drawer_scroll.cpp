@@ -5,8 +5,8 @@
 // that a continuous view draws exactly what page view draws for a system.
 #include <climits>
 
-#include "stv/reports/staff_system_info.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/scroll_system.h"

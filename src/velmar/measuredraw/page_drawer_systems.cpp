@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "stv/measuretools/freeze_measures.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/ui/view_position.h"
+#include "velmar/measures/freeze_measures.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/view/view_position.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entrydraw/tie_collector.h"

@@ -2,10 +2,10 @@
 // format) take a new reduction percentage, and the layout follows.
 #include <initializer_list>
 
-#include "stv/options/document_options.h"
-#include "stv/options/page_format.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/shell/view_refresh.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/page_format.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"

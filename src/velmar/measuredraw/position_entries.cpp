@@ -4,8 +4,8 @@
 // to the left of their note, a lone whole rest centred.
 #include <cmath>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_position_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_position_options.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"

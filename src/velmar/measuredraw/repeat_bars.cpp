@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "stv/options/key_signature_options.h"
-#include "stv/options/repeat_bar_options.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/repeat_bar_options.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/staff_system_info.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/staff_system_info.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/object_marker.h"

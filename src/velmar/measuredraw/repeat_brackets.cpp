@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <optional>
 
-#include "stv/options/repeat_bar_options.h"
-#include "stv/reports/repeat_reports.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/output_progress_hook.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/repeat_bar_options.h"
+#include "velmar/reports/repeat_reports.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/output_progress_hook.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/entry/separates.h"
 #include "velmar/entry/show_staff_list.h"

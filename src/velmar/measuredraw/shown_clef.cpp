@@ -1,6 +1,6 @@
 #include "velmar/measuredraw/shown_clef.h"
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
 

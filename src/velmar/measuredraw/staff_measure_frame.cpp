@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"

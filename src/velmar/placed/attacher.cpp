@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_id.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "stv/shell/folder_paths.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_files.h"

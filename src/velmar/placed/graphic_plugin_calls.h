@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "stv/plugins/host_api.h"
+#include "velmar/plugins/host_api.h"
 
 extern "C" {
 // Places the file as a new graphic of the tag (188, 216 or 1053) under the

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "stv/shell/view_mode.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"

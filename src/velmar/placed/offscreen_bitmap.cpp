@@ -1,6 +1,6 @@
 #include "velmar/placed/offscreen_bitmap.h"
 
-#include "stv/shell/view_paper.h"
+#include "velmar/services/view_services.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/shell/music_window.h"
+#include "velmar/view/music_window.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/graphics/gstate.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/reports/report_objects.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/placed/attacher.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_id.h"

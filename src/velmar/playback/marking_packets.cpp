@@ -1,7 +1,7 @@
 #include "velmar/playback/marking_packets.h"
 
-#include "stv/entrytools/staff_tracker_find.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"

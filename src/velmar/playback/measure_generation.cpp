@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "stv/midifile/tempo_records.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_playback_switch.h"
 #include "velmar/entrydraw/key_spec.h"

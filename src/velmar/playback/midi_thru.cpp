@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "stv/maps/percussion_input_maps.h"
-#include "stv/maps/percussion_midi_maps.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/playback/output_channel.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "stv/plugins/host_api.h"
+#include "velmar/plugins/host_api.h"
 #include "stvmidi/midi_packet.h"
 
 // Thru modes.

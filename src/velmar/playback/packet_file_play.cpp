@@ -13,12 +13,14 @@
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/playback/transcription_display.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/user_break.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
+
+int32_t PlaybackRestartOffset = 0;
 
 namespace {
 
@@ -87,7 +89,7 @@ void TakePacketFileTransport(VELMARFILE& file, int32_t syncMode, const PlaybackO
             const int32_t now = StvMidiBinding::StvTimeMIDI(false);
             PlaceFromPacketSource(file, false, now, 0, 0, GetPlayState());
             PlaceFromPacketSource(file, true, kPacketFileQueueLimit, kPacketFileLimitQueueFill, 0, GetPlayState());
-            PlaybackFollowDisplay.Restart(StvMidiBinding::StvEtimeMIDI(kPacketFileTimedQueue, nullptr, nullptr,
+            GetViewServices().restartPlaybackFollow(StvMidiBinding::StvEtimeMIDI(kPacketFileTimedQueue, nullptr, nullptr,
                                                                        nullptr, nullptr, nullptr));
         } else if (input.status == 0xFC) {
             StvMidiBinding::StvKillMIDI(false);
@@ -340,7 +342,7 @@ bool PlayPacketFile(VELMARFILE& file, const MeasPos& start, const PlaybackOption
             PlaceFromPacketSource(file, false, start.measure, kPacketFileLimitMeasure, 0, GetPlayState());
             PacketSource::Next(file, kPacketSourceBack);
         }
-        PlaybackFollowDisplay.Start(start, 0, GetPlayStartTimeOffset());
+        GetViewServices().startPlaybackFollow(start, 0, GetPlayStartTimeOffset());
         StvMidiBinding::StvSyncMIDI(int16_t(syncMode));
         StvMidiBinding::StvFilterMIDI(kPacketFileFilterKinds, kPacketFileFilterSystem);
         StvMidiBinding::StvStartMIDI(true);
@@ -381,7 +383,7 @@ bool PlayPacketFile(VELMARFILE& file, const MeasPos& start, const PlaybackOption
         StvMidiBinding::StvStopMIDI();
         StvMidiBinding::StvFilterMIDI(0, 0);
         ClosePlayOutput(kPlayOutputPacketSource, false, nullptr);
-        PlaybackFollowDisplay.Close();
+        GetViewServices().closePlaybackFollow();
     }
     if (opened)
         file.Close();

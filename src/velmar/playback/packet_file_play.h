@@ -27,6 +27,10 @@ constexpr int32_t kPacketFileTablesError = -176;  // a container without exactly
 // older form's two possible bases (the user says which).
 constexpr int32_t kPacketFileTimeBase = 1000;
 constexpr int32_t kOlderPacketFileTimeBase = 4661;
+
+// The placement time that packet-file play records when its run begins; a
+// restart of the cursor that follows playback counts the music from there.
+extern int32_t PlaybackRestartOffset;
 // The question whether an older packet file counts in milliseconds.
 constexpr int kPacketFileTimeBaseQuestion = 7824;
 constexpr int32_t kPacketFileRoutes = 128;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "stvmidi/midi_packet.h"
-#include "stv/plugins/host_api.h"
+#include "velmar/plugins/host_api.h"
 #include "velmar/playback/play_packet.h"
 
 class PlayState;

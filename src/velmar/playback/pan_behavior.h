@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/vihost/audio_engine.h"
+#include "velmar/vihost/audio_engine.h"
 
 // Pan laws.
 enum : int32_t {

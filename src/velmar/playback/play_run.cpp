@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "stvmidi/driver_exports.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
@@ -21,7 +21,7 @@
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/playback/transcription_display.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/user_break.h"
 
 namespace {
@@ -297,7 +297,7 @@ bool StartPlayback(const MeasPos& start, int16_t startPass, uint16_t instruments
 
     if (outputKind == kPlayOutputLive) {
         if (!IsRealTimeRecording())
-            PlaybackFollowDisplay.Start(from, startPass, 0);
+            GetViewServices().startPlaybackFollow(from, startPass, 0);
         NotifyPlaybackRunning(true);
     }
 
@@ -483,7 +483,7 @@ bool StopPlayback(bool aborted, int32_t playSpecMode, int32_t outputKind, VELMAR
         if (HWND movieWindow = GetMovieWindowHandle())
             SendMessageA(movieWindow, kMovieWindowStop, 0, 0);
         if (!IsRealTimeRecording())
-            PlaybackFollowDisplay.Close();
+            GetViewServices().closePlaybackFollow();
         NotifyPlaybackRunning(false);
     }
     run.countOffClickHandler = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/options/playback_document_options.h"
+#include "velmar/options/playback_document_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"

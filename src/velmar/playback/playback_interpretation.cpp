@@ -1,14 +1,14 @@
 #include "velmar/playback/playback_interpretation.h"
 
-#include "stv/mixer/interpretation_play_specs.h"
-#include "stv/options/document_options.h"
-#include "stv/plugins/internal_plugins.h"
-#include "stv/shapetools/interpretation_settings.h"
-#include "stv/shell/selection_handles.h"
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
-#include "stv/shell/view_mode.h"
-#include "stv/ui/document_views.h"
+#include "velmar/mixer/interpretation_play_specs.h"
+#include "velmar/options/document_options.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/view/view_mode.h"
+#include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
 
 InterpretationSnapshot::InterpretationSnapshot()

@@ -1,6 +1,6 @@
 #include "velmar/playback/playback_refresh.h"
 
-#include "stv/ui/document_views.h"
+#include "velmar/services/view_services.h"
 #include "velmar/playback/playback_run_services.h"
 
 namespace {

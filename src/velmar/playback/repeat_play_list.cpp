@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "stv/options/repeat_playback_options.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/repeat_playback_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/repeat_ending_text.h"
 #include "velmar/records/separate_user.h"

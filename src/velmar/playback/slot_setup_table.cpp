@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "stv/dialogs/placeholder_names.h"
-#include "stv/maps/percussion_midi_maps.h"
-#include "stv/shell/app_globals.h"
-#include "stv/vihost/instrument_slots.h"
+#include "velmar/layout/placeholder_names.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/vihost/instrument_slots.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "stv/maps/percussion_input_maps.h"
-#include "stv/shell/folder_paths.h"
-#include "stv/shell/midi_driver_errors.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/midi_thru.h"
 #include "win32/winbase.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "stv/options/playback_document_options.h"
+#include "velmar/options/playback_document_options.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stv/library/artic_assign_refs.h"
+#include "velmar/library/artic_assign_refs.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/shapes/shapedef.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/time_sig_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/entry/legaldur.h"

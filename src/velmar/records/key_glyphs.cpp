@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/options/key_signature_options.h"
+#include "velmar/options/key_signature_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_font.h"

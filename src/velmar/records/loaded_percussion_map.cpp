@@ -1,7 +1,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 
-#include "stv/maps/percussion_map.h"
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"

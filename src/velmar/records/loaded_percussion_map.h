@@ -13,7 +13,7 @@
 
 #include "velmar/util/stvlist.h"
 
-struct PercussionNoteInfo;  // stv/maps/percussion_note_info.h
+struct PercussionNoteInfo;  // velmar/maps/percussion_note_info.h
 struct StaffSpec;
 
 struct PercussionMapCacheKey {

@@ -3,8 +3,8 @@
 // neither for a staff in a measure.
 #include <cstring>
 
-#include "stv/reports/system_tracker.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/reports/system_tracker.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"

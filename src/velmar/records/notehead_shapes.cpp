@@ -1,6 +1,6 @@
 #include "velmar/records/notehead_shapes.h"
 
-#include "stv/options/notehead_options.h"
+#include "velmar/options/notehead_options.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/detail_array_storage.h"

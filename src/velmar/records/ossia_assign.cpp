@@ -6,7 +6,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdlib>
 
-#include "stv/options/entry_draw_options.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tgraf.h"

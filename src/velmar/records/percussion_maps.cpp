@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stv/maps/percussion_map.h"
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class PercussionMap;  // stv/maps/percussion_map.h
+class PercussionMap;  // velmar/maps/percussion_map.h
 
 // The name of the map (at most 48 characters, terminated) in a buffer of
 // kPercussionMapNameSize (49) bytes; its length (0 for a null buffer or none).

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"

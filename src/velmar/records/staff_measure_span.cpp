@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
 

@@ -8,7 +8,7 @@
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/enclosure.h"
-#include "stv/library/text_repeat_def_refs.h"
+#include "velmar/library/text_repeat_def_refs.h"
 
 bool TextRepeatDef::Load(uint16_t id)
 {

@@ -2,7 +2,7 @@
 #include <climits>
 #include <cmath>
 
-#include "stv/options/bracket_name_options.h"
+#include "velmar/options/bracket_name_options.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"

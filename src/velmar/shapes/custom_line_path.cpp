@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "stv/options/smart_shape_draw_options.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"

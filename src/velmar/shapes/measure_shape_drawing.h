@@ -2,7 +2,7 @@
 // measures show of the music they mirror.
 #pragma once
 
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
 
 // Draws what the staff measures of the span that mirror another measure's
 // music show of that music's smart shapes, each shape once per staff and

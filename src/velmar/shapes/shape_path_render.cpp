@@ -13,7 +13,7 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/db/current_state.h"
 #include "velmar/measuredraw/stv_hit_test.h"
 #include "velmar/placed/graphic_id.h"

@@ -6,7 +6,7 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "stv/options/clef_definitions.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"

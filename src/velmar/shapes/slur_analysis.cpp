@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "stv/options/slur_options.h"
-#include "stv/reports/entry_report_queries.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/reports/entry_report_queries.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/spacing/column_info.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "stv/options/slur_options.h"
+#include "velmar/options/slur_options.h"
 #include "velmar/util/eangle.h"
 
 namespace {

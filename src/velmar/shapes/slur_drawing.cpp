@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "stv/options/slur_options.h"
-#include "stv/options/slur_span_table.h"
-#include "stv/options/smart_shape_draw_options.h"
-#include "stv/shapetools/smart_shape_feedback_hooks.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/options/slur_span_table.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/shapes/smart_shape_feedback_hooks.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "stv/reports/staff_tracker.h"
-#include "stv/texttools/lyric_tool_state.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/lyric_tool_state.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "stv/reports/lyric_report.h"
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/lyric_report.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape_context.h"
 
 struct IMTRACKER;

@@ -1,6 +1,6 @@
 #include "velmar/shapes/smart_shape_context.h"
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"

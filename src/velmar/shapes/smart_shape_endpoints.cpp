@@ -4,11 +4,11 @@
 // rule by which stored manual adjustments still fit the shape as drawn now.
 #include <cstdlib>
 
-#include "stv/options/lyric_options.h"
-#include "stv/options/slur_options.h"
-#include "stv/options/smart_shape_connection_tables.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/texttools/lyric_tool_state.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/options/smart_shape_connection_tables.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/lyric_tool_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/frame_options.h"
 #include "velmar/entry/stored_entries.h"

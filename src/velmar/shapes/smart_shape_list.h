@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/stvlist.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "stv/options/smart_shape_draw_options.h"
+#include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/custom_smart_shape.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "stv/reports/entry_report.h"
-#include "stv/reports/lyric_report.h"
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/lyric_report.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_context.h"

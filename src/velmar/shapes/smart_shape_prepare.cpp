@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "stv/options/lyric_options.h"
-#include "stv/reports/entry_report_queries.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/reports/entry_report_queries.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/duration_dots.h"

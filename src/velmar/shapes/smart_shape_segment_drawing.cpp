@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "stv/options/smart_shape_draw_options.h"
-#include "stv/shapetools/smart_shape_feedback_hooks.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/shapes/smart_shape_feedback_hooks.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/graphics/draw_color.h"

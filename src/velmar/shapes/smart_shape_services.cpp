@@ -5,7 +5,7 @@
 // settings at both ends.
 #include <cstring>
 
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_entry.h"

@@ -1,7 +1,7 @@
 #include "velmar/spacing/auto_respace.h"
 
-#include "stv/parts/part_id_walk.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/tgraf.h"

@@ -2,7 +2,7 @@
 // drawing would draw them and packed, left to right, into columns.
 #include <algorithm>
 
-#include "stv/ui/view_position.h"
+#include "velmar/view/view_position.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/edoc_list.h"

@@ -1,6 +1,6 @@
 #include "velmar/spacing/mid_measure_clefs.h"
 
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"

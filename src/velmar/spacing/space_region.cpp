@@ -3,7 +3,7 @@
 // percent and hand each measure to column spacing when the settings ask.
 #include <algorithm>
 
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/entry/beat_chart_record.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_attachment_options.h"
-#include "stv/options/lyric_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_attachment_options.h"
+#include "velmar/options/lyric_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "stv/options/lyric_options.h"
+#include "velmar/options/lyric_options.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

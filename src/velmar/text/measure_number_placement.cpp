@@ -1,6 +1,6 @@
 #include "velmar/text/measure_number_placement.h"
 
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/meas_num_region.h"

@@ -1,7 +1,7 @@
 #include "velmar/text/page_text_draw.h"
 
-#include "stv/reports/page_reports.h"
-#include "stv/shell/output_progress_hook.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/graphics/output_progress_hook.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/texttools/unit_bytes.h"
+#include "velmar/text/unit_bytes.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/caret_commands.h"

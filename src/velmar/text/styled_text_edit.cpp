@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "stv/datacheck/music_font_names.h"
-#include "stv/datacheck/text_encoding.h"
+#include "velmar/datacheck/music_font_names.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/text/caret_commands.h"

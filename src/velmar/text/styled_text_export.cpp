@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "stv/texttools/unit_bytes.h"
+#include "velmar/text/unit_bytes.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/styled_text_stream.h"
 #include "velmar/util/zalib/char_string.h"

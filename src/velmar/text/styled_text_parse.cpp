@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stv/datacheck/text_encoding.h"
-#include "stv/parts/part_definition_record.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/document_file_header.h"
@@ -22,7 +22,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/playback_time_span.h"
-#include "stv/options/accidental_insert_settings.h"
+#include "velmar/options/accidental_insert_settings.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/lyric_text.h"

@@ -5,9 +5,9 @@
 // ones, and keeps the dotted edit outline around the text bounds.
 #include <algorithm>
 
-#include "stv/markingtools/draw_rect_outline.h"
-#include "stv/shell/music_view_redraw.h"
-#include "stv/shell/music_window.h"
+#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/music_window.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stv/options/accidental_insert_settings.h"
+#include "velmar/options/accidental_insert_settings.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

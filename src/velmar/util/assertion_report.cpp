@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

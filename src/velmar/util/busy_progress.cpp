@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/measuretools/busy_cursor.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
-#include "stv/ui/mouse_capture.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/mouse_capture.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/platform_services.h"

@@ -14,7 +14,7 @@
 #include "win32/wintypes.h"
 
 struct EREGION;
-struct StatusProgressState;  // stv/shell/status_bar.h
+struct StatusProgressState;  // velmar/services/progress_services.h
 
 constexpr int kBusyProgressFormatSize = 30;
 

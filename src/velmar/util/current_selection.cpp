@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "stv/parts/measure_pickup.h"
-#include "stv/shell/view_list_ids.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/iulist.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/record_access.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/util/platform_services.h"

@@ -1,8 +1,8 @@
 #include "velmar/util/default_fonts.h"
 
-#include "stv/options/default_font_table.h"
-#include "stv/shapetools/smart_shape_defaults.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "stv/vihost/random_signed16.h"
+#include "velmar/vihost/random_signed16.h"
 
 namespace {
 

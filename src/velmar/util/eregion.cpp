@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "stv/parts/measure_pickup.h"
-#include "stv/shell/view_list_ids.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <set>
 
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/entry_report_queries.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/entry_report_queries.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
-#include "stv/markingtools/main_window.h"
+#include "velmar/util/main_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -1,6 +1,8 @@
 // Resource texts, message boxes, debug output, window menus and the
 // selection-handle window.
 #include "velmar/util/platform_services.h"
+
+#include "velmar/services/dialog_services.h"
 #include "velmar/util/platform_services_wide.h"
 
 #include <cstdio>
@@ -8,11 +10,11 @@
 #include <string>
 #include <unicode/unistr.h>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/music_window.h"
-#include "stv/ui/owner_windows.h"
-#include "stv/ui/resource_text.h"
-#include "stv/ui/resource_text_wide.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
+#include "velmar/util/owner_windows.h"
+#include "velmar/util/resource_text.h"
+#include "velmar/util/resource_text_wide.h"
 #include "velmar/util/wide_format.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

@@ -37,8 +37,6 @@ constexpr int kProgramTitleStringId = 2132;
 // 0 when there is no text.
 int StvMessageBox(HWND owner, UINT type, int formatId, ...);
 int StvMessageBoxV(HWND owner, UINT type, int formatId, va_list args);
-// The continue/retry dialog showing string `stringId`: 4 retry, 11 continue.
-int ShowContinueRetryBox(int stringId);
 // An error box titled "Stavio"; a null owner means the window with the focus.
 void ShowErrorBox(HWND owner, const char* text);
 void ShowOutOfMemory();

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/settings_access.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/double_byte_fonts.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -7,7 +7,7 @@
 // there.
 #include <functional>
 
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/util/staff_style_assign.h"

@@ -1,8 +1,9 @@
 // The program's reaction to a fixed buffer that is too small for a copy.
-#include "stv/markingtools/main_window.h"
-#include "stv/shell/main_frame.h"
+#include "velmar/services/dialog_services.h"
+#include "velmar/util/main_window.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void ReportStringOverflow()
     CWnd* mainWindow = GetMainWindow();
     StvMessageBox(nullptr, MB_ICONEXCLAMATION, kStringOverflowWarningId);
     if (mainWindow)
-        static_cast<CMainFrame*>(mainWindow)->CloseMainWindow(true);
+        GetDialogServices().closeMainWindow(true);
 }
 
 bool IsStringOverflowReported()

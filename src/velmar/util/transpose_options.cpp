@@ -3,7 +3,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "stv/maps/percussion_transpose_info.h"
+#include "velmar/maps/percussion_transpose_info.h"
 
 namespace {
 

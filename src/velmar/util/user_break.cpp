@@ -1,8 +1,8 @@
 #include "velmar/util/user_break.h"
 
-#include "stv/shell/music_window.h"
+#include "velmar/view/music_window.h"
 #include "velmar/playback/playback_stop_switches.h"
-#include "velmar/playback/transcription_display.h"
+#include "velmar/services/view_services.h"
 #include "win32/winuser.h"
 
 UserBreakCallbackProc UserBreakCallback = nullptr;
@@ -67,8 +67,8 @@ bool FlushMouseBreaks()
 
 bool PollUserBreak(int /*context*/, bool realTime)
 {
-    if (PlaybackFollowDisplay.IsRunning())
-        PlaybackFollowDisplay.Update(false);
+    if (GetViewServices().isPlaybackFollowRunning())
+        GetViewServices().updatePlaybackFollow(false);
     if (UserBreakCallback)
         return UserBreakCallback();
     if (!realTime)

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/docfile/standard_folders.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"

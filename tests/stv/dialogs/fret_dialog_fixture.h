@@ -14,8 +14,8 @@
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "mfc/afxwin.h"
-#include "stv/options/chord_options.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/undo_transaction.h"
 #include "support/fake_midi_input.h"
 #include "velmar/playback/velmar_midi_player.h"

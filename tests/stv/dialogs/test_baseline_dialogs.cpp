@@ -8,10 +8,10 @@
 
 #include "chord_dialog_document.h"
 #include "stv/dialogs/baseline_dialogs.h"
-#include "stv/markingtools/baseline_records.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/dialog_items.h"
-#include "stv/ui/format_measurement.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/layout/iulist.h"
 

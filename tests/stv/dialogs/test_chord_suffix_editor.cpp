@@ -11,12 +11,13 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "stv/ui/dialog_items.h"
-#include "stv/ui/format_measurement.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/format_measurement.h"
 #include "support/fake_midi_input.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/other_short_array.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/gstate.h"
 
 namespace chord_suffix_editor_test {

@@ -12,7 +12,7 @@
 #include "fret_dialog_fixture.h"
 #include "mfc/afxdlgs.h"
 #include "stv/dialogs/expression_designer.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/util/font_table.h"
 #include "support/screen_surface.h"

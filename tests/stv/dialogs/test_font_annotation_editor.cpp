@@ -8,9 +8,9 @@
 #include <string>
 
 #include "stv/dialogs/font_annotation_editor.h"
-#include "stv/options/default_font_table.h"
-#include "stv/shell/app_globals.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access_document.h"

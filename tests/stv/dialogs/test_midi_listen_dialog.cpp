@@ -7,7 +7,7 @@
 #include <string>
 
 #include "stv/dialogs/midi_listen_dialog.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "stv/shell/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "support/fake_midi_input.h"

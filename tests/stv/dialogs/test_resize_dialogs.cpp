@@ -4,12 +4,12 @@
 #include <string>
 
 #include "stv/dialogs/resize_dialogs.h"
-#include "stv/options/page_format.h"
+#include "velmar/options/page_format.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
-#include "stv/shell/app_globals.h"
-#include "stv/ui/dialog_bool.h"
-#include "stv/ui/format_measurement.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../../velmar/db/record_access_document.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "stv/plugins/plugin_frames.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

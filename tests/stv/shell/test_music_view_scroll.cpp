@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stv/options/page_format.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/page_format.h"
+#include "velmar/util/app_globals.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/view_refresh.h"
 #include "support/graphics_state_guard.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 
 namespace status_bar_test {
 

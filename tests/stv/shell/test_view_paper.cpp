@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "stv/options/page_format.h"
+#include "velmar/options/page_format.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
-#include "stv/shell/texture_settings.h"
-#include "stv/shell/view_list_ids.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/settings/texture_settings.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
 #include "support/graphics_state_guard.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"

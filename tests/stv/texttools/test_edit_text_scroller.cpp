@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/text/raw_text.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chord_tool_document.h"
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 

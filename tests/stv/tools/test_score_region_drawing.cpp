@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "stv/options/page_format.h"
-#include "stv/reports/page_placement.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/page_format.h"
+#include "velmar/reports/page_placement.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/app_globals.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/view/view_mode.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"

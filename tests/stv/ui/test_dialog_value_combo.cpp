@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/mouse_drag.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "../layout/layout_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"

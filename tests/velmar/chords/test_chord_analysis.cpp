@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chord_surface_document.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/chords/learned_chord.h"

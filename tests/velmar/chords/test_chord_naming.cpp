@@ -12,7 +12,7 @@
 
 #include "../layout/layout_document.h"
 #include "chord_surface_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "support/recorded_drawing.h"
 #include "support/resource_text.h"
 #include "velmar/chords/chord_assign.h"
@@ -23,7 +23,7 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/default_fonts.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 
 namespace chord_naming_test {

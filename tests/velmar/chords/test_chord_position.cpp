@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../entry/measures_document.h"
-#include "stv/options/transposed_display.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/transposed_display.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"

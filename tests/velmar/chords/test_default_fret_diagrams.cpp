@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "support/resource_text.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/default_fret_diagrams.h"

@@ -7,7 +7,7 @@
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/unlink_masks.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/entry_chord.h"
 #include "velmar/chords/learned_chord.h"

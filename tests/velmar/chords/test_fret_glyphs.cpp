@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chord_surface_document.h"
-#include "stv/reports/chord_reports.h"
+#include "velmar/reports/chord_reports.h"
 #include "support/recorded_drawing.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_fretboard_draw.h"

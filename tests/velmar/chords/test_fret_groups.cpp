@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/library/dtlib.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/library/dtlib.h"
+#include "velmar/util/app_globals.h"
 #include "support/resource_text.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "stv/options/chord_options.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/chord_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/record_access.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "chord_surface_document.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/chords/fretboard_draw.h"
 #include "velmar/util/default_fonts.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "support/resource_text.h"
 #include "win32/winbase.h"
 #include "velmar/graphics/dldata.h"

@@ -8,7 +8,7 @@
 
 #include "../db/record_access_document.h"
 #include "fretboard_point_helper.h"
-#include "stv/options/chord_options.h"
+#include "velmar/options/chord_options.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"

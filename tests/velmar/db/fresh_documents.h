@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"

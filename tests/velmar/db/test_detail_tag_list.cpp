@@ -3,7 +3,7 @@
 #include <tuple>
 #include <vector>
 
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/detail_cmper_map_shared_mgr.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "stv/mixer/instrument_list_model.h"
-#include "stv/options/document_options.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/options/document_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"

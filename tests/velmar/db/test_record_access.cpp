@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "velmar/db/record_access_document.h"
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/unlink_masks.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "stv/shell/status_bar.h"
+#include "support/status_line_fake.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/entry_record_list.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "stv/shell/settings_access.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/undo_preferences.h"
 #include "win32/winbase.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "container_bytes.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/fresh_documents.h"  // the tests' own, beside the database tests

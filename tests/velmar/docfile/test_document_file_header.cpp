@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "container_bytes.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/util/velmarfile.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "stv/shell/app_globals.h"
-#include "stv/wizards/worksheet_data.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/docfile/worksheet_data.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/document_table.h"

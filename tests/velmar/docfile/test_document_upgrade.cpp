@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "support/status_line_fake.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_detail.h"

@@ -20,7 +20,7 @@
 #include "document_fixture.h"
 #include "support/container_blocks.h"
 #include "support/file_size_limit.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"

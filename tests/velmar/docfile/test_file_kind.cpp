@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "container_bytes.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/util/velmarfile.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "support/dcl_literals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"

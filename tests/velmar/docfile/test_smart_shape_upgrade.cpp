@@ -6,8 +6,8 @@
 
 #include "document_fixture.h"
 #include "whole_upgrade_fixture.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "support/status_line_fake.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_upgrade.h"
 #include "velmar/entry/record_array_storage.h"

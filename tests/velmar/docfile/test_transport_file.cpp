@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "support/status_line_fake.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_rec_pre2007.h"

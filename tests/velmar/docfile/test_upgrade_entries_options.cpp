@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "stv/options/slur_span_table.h"
-#include "stv/options/smart_shape_connection_tables.h"
+#include "velmar/options/slur_span_table.h"
+#include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"

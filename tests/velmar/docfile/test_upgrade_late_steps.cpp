@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/measuretools/measure_insertion.h"
-#include "stv/measuretools/staff_optimisation.h"
-#include "stv/parts/part_definition_record.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/measures/staff_optimisation.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/docfile/document_file_header.h"

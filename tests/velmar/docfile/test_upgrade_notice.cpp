@@ -9,11 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
+#include "support/status_line_fake.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace upgrade_notice_test {

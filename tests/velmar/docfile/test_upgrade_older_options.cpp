@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "stv/options/clef_definitions.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_older_steps.h"

@@ -8,9 +8,9 @@
 
 #include "document_fixture.h"
 #include "whole_upgrade_fixture.h"
-#include "stv/markingtools/baseline_records.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/util/app_globals.h"
+#include "support/status_line_fake.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "document_fixture.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "support/status_line_fake.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_upgrade.h"
 #include "win32/winuser.h"

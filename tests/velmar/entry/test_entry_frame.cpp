@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "stv/measuretools/deferred_entry_deletion.h"
+#include "velmar/measures/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

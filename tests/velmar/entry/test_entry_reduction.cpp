@@ -6,8 +6,8 @@
 
 #include "../db/record_access_document.h"
 #include "tuplet_defs.h"
-#include "stv/midifile/quantize_settings.h"
-#include "stv/options/beaming_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/beaming_options.h"
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -8,7 +8,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
@@ -16,14 +16,14 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/layers.h"
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 
 namespace frame_layout_prep_test {
 

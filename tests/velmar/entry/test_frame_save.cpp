@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
@@ -32,7 +32,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/shapes/smart_shape.h"
-#include "stv/texttools/lyric_smart_shapes.h"
+#include "velmar/text/lyric_smart_shapes.h"
 
 namespace frame_save_test {
 

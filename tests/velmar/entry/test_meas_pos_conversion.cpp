@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "measures_document.h"
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "measures_document.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/mirror_frames.h"
@@ -18,7 +18,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
 #include "velmar/shapes/smart_shape.h"
-#include "stv/texttools/lyric_smart_shapes.h"
+#include "velmar/text/lyric_smart_shapes.h"
 
 namespace mirror_frames_test {
 

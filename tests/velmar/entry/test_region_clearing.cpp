@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "measures_document.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/beat_chart_cache.h"

@@ -6,8 +6,8 @@
 
 #include "measures_document.h"
 #include "note_pitches.h"
-#include "stv/maps/percussion_note_info.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

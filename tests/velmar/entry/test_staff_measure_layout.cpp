@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "measures_document.h"
-#include "stv/options/beaming_option_word.h"
-#include "stv/reports/layer_frames.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/beaming_option_word.h"
+#include "velmar/reports/layer_frames.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tab_entry_prep.h"

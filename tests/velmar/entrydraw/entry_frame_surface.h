@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entrydraw/entry_frame_options.h"
 #include "velmar/entrydraw/key_spec.h"

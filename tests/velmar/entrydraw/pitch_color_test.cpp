@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "stv/options/document_options.h"
+#include "velmar/options/document_options.h"
 #include "velmar/entrydraw/pitch_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "stv/options/entry_attachment_options.h"
+#include "velmar/options/entry_attachment_options.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_accidentals.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

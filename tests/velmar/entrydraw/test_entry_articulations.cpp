@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../records/records_fixture.h"
-#include "stv/ui/view_position.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_articulations.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"

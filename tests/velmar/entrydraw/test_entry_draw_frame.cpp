@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "entry_frame_surface.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/default_font_table.h"
-#include "stv/shell/app_globals.h"
-#include "stv/options/entry_attachment_options.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/options/entry_attachment_options.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"

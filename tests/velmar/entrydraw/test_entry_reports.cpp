@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_draw_options.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "entry_frame_surface.h"
-#include "stv/reports/entry_report.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "../db/record_access_document.h"
-#include "stv/maps/percussion_note_info.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/notehead_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "stv/options/key_signature_options.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"

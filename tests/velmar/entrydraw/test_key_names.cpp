@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "../records/records_fixture.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/concert_pitch_warning.h"
 #include "velmar/entrydraw/key_spec.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/midifile/key_table.h"
+#include "velmar/midifile/key_table.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/key_respelling.h"

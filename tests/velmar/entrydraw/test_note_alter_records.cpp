@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"

@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "../records/records_fixture.h"
-#include "stv/options/clef_definitions.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"

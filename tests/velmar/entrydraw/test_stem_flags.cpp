@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/music_char_options.h"
-#include "stv/options/stem_beam_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/options/stem_beam_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entrydraw/stem_flags.h"
 

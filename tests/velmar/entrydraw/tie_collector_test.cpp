@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/entrydraw/tie_options.h"

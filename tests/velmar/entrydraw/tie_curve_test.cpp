@@ -2,7 +2,7 @@
 // avoidance, the path's instruction and the signature gap.
 #include <gtest/gtest.h>
 
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_curve.h"
 #include "velmar/shapes/shape_path_tags.h"

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "../db/record_access_document.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../db/record_access_document.h"
-#include "stv/options/document_options.h"
+#include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"

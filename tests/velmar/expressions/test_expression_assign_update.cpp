@@ -8,7 +8,7 @@
 #include "../entry/score_slots.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/show_staff_list.h"
-#include "stv/tools/selections.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"

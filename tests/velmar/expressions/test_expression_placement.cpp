@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/reports/entry_report.h"
+#include "velmar/reports/entry_report.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/db/edoc_list.h"

@@ -8,8 +8,8 @@
 
 #include "../db/record_access_document.h"
 #include "../entry/score_slots.h"
-#include "stv/reports/entry_report.h"
-#include "stv/reports/expression_report.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/expression_report.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/reports/expression_report.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
@@ -29,7 +29,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "stv/pagetools/hidden_text_shade.h"
+#include "velmar/pagetools/hidden_text_shade.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/ossia_draw.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "../db/undo_edit_document.h"
-#include "stv/midifile/midi_export_options.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/tools/tool_key_messages.h"
+#include "velmar/midifile/midi_export_options.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/tool_key_messages.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"

@@ -12,7 +12,7 @@
 #include "../db/record_access_document.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"

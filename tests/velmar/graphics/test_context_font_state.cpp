@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_hard_context.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/notehead_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/notehead_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/graphics/context_font_state.h"

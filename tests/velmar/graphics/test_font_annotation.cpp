@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "stv/options/default_font_table.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/folder_paths.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/settings_access.h"
 #include "support/container_blocks.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access_document.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"

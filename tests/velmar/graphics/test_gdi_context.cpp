@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <set>
 
-#include "stv/shell/music_window.h"
+#include "velmar/view/music_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
-#include "stv/shell/texture_settings.h"
+#include "velmar/settings/texture_settings.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/wingdi.h"
@@ -297,7 +297,7 @@ protected:
                                 nullptr, nullptr, nullptr);
         view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 60, 40, frame, nullptr, nullptr,
                                nullptr);
-        SetCurrentMusicWindow(frame, view);
+        SetMusicWindowItems(frame, view);
         ASSERT_TRUE(context.AttachDeviceDC(surface.dc, 100.0f, false));
         GlobalGState.SetHardDisplacement(0, 0);
         GlobalGState.SetDeviceYBase(kHeight);
@@ -308,7 +308,7 @@ protected:
         GetPaperSettings() = saved;
         while (context.HasDevice())
             context.DetachDeviceDC();
-        SetCurrentMusicWindow(nullptr, nullptr);
+        SetMusicWindowItems(nullptr, nullptr);
         DestroyWindow(frame);
     }
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/current_printer.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/texture_settings.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/texture_settings.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -129,7 +129,7 @@ TEST_F(GdiplusContext, PaperFillsTheViewAndThePageInTheirColour)
     HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 100, 80, frame, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(view, nullptr);
-    SetCurrentMusicWindow(frame, view);
+    SetMusicWindowItems(frame, view);
     TextureSettings& paper = GetPaperSettings();
     const COLORREF white = paper.colour;
     paper.colour = 0x00FF00;
@@ -148,7 +148,7 @@ TEST_F(GdiplusContext, PaperFillsTheViewAndThePageInTheirColour)
     EXPECT_EQ(surface.Pixel(5, 25), 0x00FF00u);
 
     paper.colour = white;
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     DestroyWindow(frame);
 }
 
@@ -160,7 +160,7 @@ TEST(GdiplusScreenOutput, AWindowlessAttachAcquiresTheMusicViewAndGivesItBack)
     HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 60, 40, frame, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(view, nullptr);
-    SetCurrentMusicWindow(frame, view);
+    SetMusicWindowItems(frame, view);
     const GState saved = GlobalGState;
 
     ASSERT_TRUE(ScreenGraphicsContext.AttachWindowDC(nullptr, 100.0f));
@@ -181,7 +181,7 @@ TEST(GdiplusScreenOutput, AWindowlessAttachAcquiresTheMusicViewAndGivesItBack)
     EXPECT_EQ(GetDeviceCaps(acquired, LOGPIXELSX), 0) << "the view's device context was given back";
 
     GlobalGState = saved;
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     DestroyWindow(frame);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_hard_context.h"
-#include "stv/options/curve_resolution.h"
+#include "velmar/options/curve_resolution.h"
 #include "velmar/graphics/blend_colors.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "stv/options/page_format.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/print_job.h"
+#include "velmar/options/page_format.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/graphics/print_job.h"
 #include "support/file_size_limit.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/fresh_documents.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/print_job.h"
+#include "velmar/graphics/print_job.h"
 #include "test_postscript_capture.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"

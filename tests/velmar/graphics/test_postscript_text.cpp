@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "stv/options/text_draw_options.h"
+#include "velmar/options/text_draw_options.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"

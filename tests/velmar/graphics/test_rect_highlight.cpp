@@ -7,13 +7,16 @@
 
 #include <vector>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/texture_settings.h"
-#include "stv/tools/update_rect_list.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/texture_settings.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/placed/offscreen_bitmap.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/erect.h"
 #include "win32/wingdi.h"
@@ -52,7 +55,7 @@ protected:
         ASSERT_NE(view, nullptr);
         savedMain = MainWindowHandle;
         MainWindowHandle = mainFrame;
-        SetCurrentMusicWindow(musicFrame, view);
+        SetMusicWindowItems(musicFrame, view);
         savedList = GetScreenDisplayList();
         SetScreenDisplayList(nullptr);
 
@@ -77,7 +80,7 @@ protected:
     void TearDown() override
     {
         SetScreenDisplayList(savedList);
-        SetCurrentMusicWindow(nullptr, nullptr);
+        SetMusicWindowItems(nullptr, nullptr);
         MainWindowHandle = savedMain;
         DestroyWindow(mainFrame);
     }
@@ -184,7 +187,7 @@ TEST_F(RectHighlighting, OneSelectedLookHighlighterRepaintsManyRectanglesAndTheS
 
 TEST_F(RectHighlighting, WithoutAMusicViewTheRepaintingModesDrawNothing)
 {
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     const std::vector<uint32_t> before = ViewPixels();
     UpdateRectList list;
     for (int32_t mode : {kHighlightSelected, kHighlightNormal}) {
@@ -199,14 +202,29 @@ TEST_F(RectHighlighting, WithoutAMusicViewTheRepaintingModesDrawNothing)
 
 TEST_F(RectHighlighting, TheNormalLookRepaintsTheViewAsDrawn)
 {
+    // The view's paper, as the application's windows would draw it: one
+    // colour over the whole copy.
+    static const COLORREF kPaper = RGB(0x20, 0x40, 0x60);
+    ViewServices views = GetViewServices();
+    views.drawViewPaper = []() {
+        EGraphicsContext* context = GlobalGState.GetCurrentContext();
+        HDC dc = context ? context->GetDeviceHandle() : nullptr;
+        ASSERT_NE(dc, nullptr);
+        HBRUSH brush = CreateSolidBrush(kPaper);
+        const RECT all{-10000, -10000, 10000, 10000};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+    };
+    SetViewServices(&views);
     const ERECT rect = PageRect(5, 5, 40, 30);
     rect.Highlight(kHighlightInvert, nullptr, nullptr);
     ASSERT_EQ(ViewPixel(10, 8), 0x000000u);
     rect.Highlight(kHighlightNormal, nullptr, nullptr);
+    SetViewServices(nullptr);
     // An empty display list draws nothing on the copy of the view, which
-    // starts from the view's background: the desk, as the view has no pages.
-    EXPECT_EQ(ViewPixel(10, 8), PixelOf(GetBackgroundSettings().colour));
-    EXPECT_EQ(ViewPixel(10, 15), PixelOf(GetBackgroundSettings().colour));
+    // starts from the view's paper.
+    EXPECT_EQ(ViewPixel(10, 8), PixelOf(kPaper));
+    EXPECT_EQ(ViewPixel(10, 15), PixelOf(kPaper));
     EXPECT_EQ(ViewPixel(50, 15), 0xFF0000u) << "outside the rectangle";
 }
 

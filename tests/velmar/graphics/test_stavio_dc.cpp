@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/current_printer.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/view/music_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -52,11 +52,11 @@ protected:
                                      nullptr, nullptr);
         view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 100, 80, musicFrame, nullptr,
                                nullptr, nullptr);
-        SetCurrentMusicWindow(musicFrame, view);
+        SetMusicWindowItems(musicFrame, view);
     }
     void TearDown() override
     {
-        SetCurrentMusicWindow(nullptr, nullptr);
+        SetMusicWindowItems(nullptr, nullptr);
         DestroyWindow(mainFrame);
         ScreenGraphicsContext.fontState.Reset();
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_rec_mgr.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/measuretools/freeze_measures.h"
+#include "velmar/measures/freeze_measures.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"

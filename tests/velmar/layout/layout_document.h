@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/time_sig_options.h"
-#include "stv/reports/page_placement.h"
+#include "velmar/options/time_sig_options.h"
+#include "velmar/reports/page_placement.h"
 #include "velmar/db/record_access.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "layout_document.h"
-#include "stv/measuretools/staff_style_clearing.h"
-#include "stv/parts/part_definitions.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"

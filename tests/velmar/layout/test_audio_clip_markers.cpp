@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "drawing_document.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/vihost/audio_engine.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/vihost/audio_engine.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/bracket_name_options.h"
+#include "velmar/options/bracket_name_options.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_detail.h"

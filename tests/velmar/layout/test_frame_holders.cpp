@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/clef_and_tab_options.h"
+#include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/layout/clef_list.h"

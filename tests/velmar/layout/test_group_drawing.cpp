@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../records/records_fixture.h"
-#include "stv/options/bracket_name_options.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_trackers.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/options/bracket_name_options.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_trackers.h"
+#include "velmar/settings/program_option_flags.h"
 #include "support/aligned_text.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "stv/reports/staff_system_info.h"
+#include "velmar/reports/staff_system_info.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stv/parts/measure_pickup.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "layout_document.h"
-#include "stv/options/multi_meas_rest_options.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

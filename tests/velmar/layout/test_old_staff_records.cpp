@@ -7,7 +7,7 @@
 #include <string>
 
 #include "layout_document.h"
-#include "stv/dialogs/staff_name_text.h"
+#include "velmar/layout/staff_name_text.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drawing_document.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/scroll_system.h"

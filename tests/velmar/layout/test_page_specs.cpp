@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "layout_document.h"
-#include "stv/options/page_format.h"
-#include "stv/parts/part_definitions.h"
-#include "stv/reports/page_placement.h"
+#include "velmar/options/page_format.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/reports/page_placement.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

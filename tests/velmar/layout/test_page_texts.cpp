@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/reports/page_reports.h"
-#include "stv/shell/output_progress_hook.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/graphics/output_progress_hook.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_path_tags.h"

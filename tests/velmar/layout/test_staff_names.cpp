@@ -5,9 +5,9 @@
 #include <string>
 
 #include "../records/records_fixture.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/settings/program_option_flags.h"
 #include "support/aligned_text.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"

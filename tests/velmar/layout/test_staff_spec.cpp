@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "drawing_document.h"
-#include "stv/measuretools/system_slot_refresh.h"
-#include "stv/options/bracket_name_options.h"
-#include "stv/options/key_signature_options.h"
-#include "stv/parts/part_definitions.h"
+#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/options/bracket_name_options.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

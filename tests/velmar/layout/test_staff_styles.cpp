@@ -7,8 +7,8 @@
 #include <string>
 
 #include "layout_document.h"
-#include "stv/dialogs/staff_name_text.h"
-#include "stv/maps/percussion_map.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/maps/percussion_map.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"

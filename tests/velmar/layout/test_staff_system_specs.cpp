@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "layout_document.h"
-#include "stv/options/page_format.h"
+#include "velmar/options/page_format.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "layout_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/note_shape_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/note_shape_options.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

@@ -5,9 +5,9 @@
 
 #include "drawing_document.h"
 #include "laid_out_measures.h"
-#include "stv/measuretools/freeze_measures.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/measures/freeze_measures.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -20,7 +20,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/shapes/smart_shape.h"
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "win32/winuser.h"
 
 namespace system_drawing_test {

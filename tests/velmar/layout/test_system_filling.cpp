@@ -4,8 +4,8 @@
 
 #include "laid_out_measures.h"
 #include "layout_document.h"
-#include "stv/measuretools/freeze_measures.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/measures/freeze_measures.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/measure_split_point.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "drawing_document.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/shell/view_mode.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layout_document.h"
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/time_sig_options.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/composite_time_sig.h"

@@ -8,9 +8,9 @@
 #include <initializer_list>
 
 #include "../records/records_fixture.h"
-#include "stv/options/clef_and_tab_options.h"
-#include "stv/options/clef_definitions.h"
-#include "stv/options/transposed_display.h"
+#include "velmar/options/clef_and_tab_options.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"

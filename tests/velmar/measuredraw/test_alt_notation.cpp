@@ -9,9 +9,9 @@
 
 #include "../entry/measures_document.h"
 #include "../layout/layout_document.h"
-#include "stv/options/clef_definitions.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/music_char_options.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"

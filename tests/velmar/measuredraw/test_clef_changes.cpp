@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clefs_document.h"
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"

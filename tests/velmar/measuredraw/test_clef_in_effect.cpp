@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "clefs_document.h"
-#include "stv/options/key_signature_options.h"
+#include "velmar/options/key_signature_options.h"
 #include "velmar/measuredraw/clef_shapes.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/shapes/shape_path_tags.h"

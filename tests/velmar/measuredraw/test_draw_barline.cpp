@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/options/barline_options.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/barline_options.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "clefs_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/object_marker.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/meas_spec_list_mgr.h"

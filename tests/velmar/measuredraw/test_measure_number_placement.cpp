@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/tools/gstate_scales.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/db/edoc_list.h"

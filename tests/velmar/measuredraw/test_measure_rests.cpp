@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "clefs_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/entry_position_options.h"
-#include "stv/options/music_char_options.h"
-#include "stv/parts/measure_pickup.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_position_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/parts/measure_pickup.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"

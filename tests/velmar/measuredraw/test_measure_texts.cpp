@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/tentry.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "clefs_document.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

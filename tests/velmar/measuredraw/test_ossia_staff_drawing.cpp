@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "clefs_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/time_sig_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/page_format.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/page_format.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/app_globals.h"
 #include "support/graphics_state_guard.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/current_state.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/reports/page_reports.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/ossia_assign.h"

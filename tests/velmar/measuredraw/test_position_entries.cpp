@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/entry_position_options.h"
+#include "velmar/options/entry_position_options.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/timesig.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/options/default_font_table.h"
-#include "stv/reports/staff_system_info.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/ui/view_position.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

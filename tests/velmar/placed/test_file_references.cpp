@@ -14,7 +14,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "stv/shell/folder_paths.h"
+#include "velmar/settings/folder_paths.h"
 #include "support/placed_image_fixtures.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/tutorix/char_string.h"

@@ -5,6 +5,8 @@
 #include "velmar/placed/image_export.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -12,14 +14,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../layout/layout_document.h"
-#include "stv/options/page_format.h"
-#include "stv/shell/app_globals.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/page_format.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/services/view_services.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
@@ -465,24 +469,33 @@ TEST_F(ImageExportDocument, ARegionIsDrawnAsTheViewShowsItsDrawingArea)
     GraphicsStateGuard::OneDeviceUnitPerVvpu();
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(0);
-    IMTREPORTLIST screen;
-    SetCurrentTrackerList(&screen);
-    struct Case {
-        const char* what;
-        ERECT area;
-        int16_t page;  // the page drawn; 0 none
+    // The view draws the region: the export hands it the area's device
+    // rectangle, ordered, at full size.
+    struct Drawn {
+        int32_t option;
+        float scale;
+        RECT device;
     };
-    const Case cases[] = {
-        {"on the page", ERECT(288, 3 * 288, 2 * 288, 2 * 288), 1},
-        {"far right of every page", ERECT(100 * 288, 3 * 288, 101 * 288, 2 * 288), 0},
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    ViewServices views = GetViewServices();
+    views.drawScoreRegion = [](int32_t option, float scale, const RECT& device) {
+        drawn.push_back({option, scale, device});
+        return false;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        screen.pageNumber = 0;
-        ExportNativeGraphic part(&c.area, c.area, kExportKindTiff, settings);
-        part.currentPage = 1;
-        EXPECT_TRUE(part.ExportGraphic::DrawPage()) << "a region always goes on";
-        EXPECT_EQ(screen.pageNumber, c.page);
-    }
-    SetCurrentTrackerList(nullptr);
+    SetViewServices(&views);
+    const ERECT area(288, 3 * 288, 2 * 288, 2 * 288);
+    ExportNativeGraphic part(&area, area, kExportKindTiff, settings);
+    part.currentPage = 1;
+    EXPECT_TRUE(part.ExportGraphic::DrawPage()) << "a region always goes on, drawn or not";
+    SetViewServices(nullptr);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].scale, 100.0f);
+    RECT expected{0, 0, 0, 0};
+    GlobalGState.PageRectToDev(RECT{area.left, area.top, area.right, area.bottom}, expected);
+    EXPECT_EQ(drawn[0].device.left, std::min(expected.left, expected.right));
+    EXPECT_EQ(drawn[0].device.right, std::max(expected.left, expected.right));
+    EXPECT_EQ(drawn[0].device.top, std::min(expected.top, expected.bottom));
+    EXPECT_EQ(drawn[0].device.bottom, std::max(expected.top, expected.bottom));
+    EXPECT_LT(drawn[0].device.top, drawn[0].device.bottom);
 }

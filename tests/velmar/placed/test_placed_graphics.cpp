@@ -17,8 +17,8 @@
 #include "../graphics/test_postscript_capture.h"
 #include "../records/records_fixture.h"
 #include "support/placed_image_fixtures.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
 #include "support/recorded_drawing.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/placed/graphic_group.h"
@@ -543,7 +543,7 @@ TEST_F(PlacedGraphicDrawing, OnTheScreenOnlyGraphicsInTheMusicWindowAreDrawnAndK
     HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 400, 300, frame, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(view, nullptr);
-    SetCurrentMusicWindow(frame, view);
+    SetMusicWindowItems(frame, view);
     GlobalGState.outputKind = kOutputScreen;
 
     GraphicGroup& group = *GetGraphicGroup();
@@ -586,7 +586,7 @@ TEST_F(PlacedGraphicDrawing, OnTheScreenOnlyGraphicsInTheMusicWindowAreDrawnAndK
     EXPECT_EQ(outside & 0xFFFFFFu, 0u);
 
     group.FreeAll();
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     DestroyWindow(frame);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/shell/folder_paths.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_specs.h"

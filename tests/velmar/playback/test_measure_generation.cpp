@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
-#include "stv/midifile/tempo_records.h"
+#include "velmar/midifile/tempo_records.h"
 #include "stvmidi/midi_packet.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/tgraf.h"

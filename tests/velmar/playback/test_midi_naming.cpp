@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_midi_procs.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/playback/sysex_sender.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"

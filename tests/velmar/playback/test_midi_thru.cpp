@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/playback/midi_thru.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
-#include "stv/ui/dialog_items.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/patch_spec.h"
 #include "win32/windows.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/document_options.h"
-#include "stv/options/playback_document_options.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/playback_document_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "../db/undo_edit_document.h"
-#include "stv/mixer/interpretation_play_specs.h"
-#include "stv/plugins/internal_plugins.h"
-#include "stv/shapetools/interpretation_settings.h"
-#include "stv/shell/program_option_flags.h"
-#include "stv/shell/selection_handles.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/mixer/interpretation_play_specs.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/performance_data.h"

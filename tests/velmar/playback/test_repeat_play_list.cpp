@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/repeat_playback_options.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/repeat_playback_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_data_change.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/dialogs/staff_name_text.h"
-#include "stv/maps/percussion_midi_maps.h"
-#include "stv/shell/app_globals.h"
-#include "stv/vihost/instrument_slots.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/vihost/instrument_slots.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"

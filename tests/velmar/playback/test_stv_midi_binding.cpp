@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "stv/maps/percussion_input_maps.h"
-#include "stv/shell/folder_paths.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "win32/mmsystem.h"

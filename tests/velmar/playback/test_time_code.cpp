@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "stv/options/playback_document_options.h"
+#include "velmar/options/playback_document_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/time_code.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "stv/library/artic_assign_refs.h"
+#include "velmar/library/artic_assign_refs.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
@@ -17,7 +17,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/records/articulation_assign.h"
-#include "stv/parts/part_definitions.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"
 
 namespace articulation_assigns_test {

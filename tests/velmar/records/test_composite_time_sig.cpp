@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "stv/options/default_font_table.h"
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/time_sig_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

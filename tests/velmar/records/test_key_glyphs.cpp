@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "stv/options/key_signature_options.h"
+#include "velmar/options/key_signature_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/key_format.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "records_fixture.h"
-#include "stv/reports/system_tracker.h"
+#include "velmar/reports/system_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

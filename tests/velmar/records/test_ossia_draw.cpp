@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records_fixture.h"
-#include "stv/options/time_sig_options.h"
+#include "velmar/options/time_sig_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/clef_list.h"

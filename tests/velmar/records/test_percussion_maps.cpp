@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/maps/percussion_map.h"
-#include "stv/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_detail.h"
@@ -21,7 +21,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/old_percussion_note_def.h"
 #include "velmar/records/percussion_maps.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/maps/percussion_midi_maps.h"
-#include "stv/maps/percussion_note_info.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_info.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"

@@ -18,8 +18,8 @@
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/typed_record.h"
-#include "stv/parts/part_definitions.h"
-#include "stv/parts/part_id_walk.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/parts/part_id_walk.h"
 
 namespace repeat_records_test {
 

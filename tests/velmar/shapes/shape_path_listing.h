@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "support/screen_surface.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_text.h"

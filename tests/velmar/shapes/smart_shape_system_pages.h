@@ -6,10 +6,10 @@
 #pragma once
 
 #include "smart_shape_document.h"
-#include "stv/options/slur_options.h"
-#include "stv/options/smart_shape_connection_tables.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/options/smart_shape_connection_tables.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/smart_shape_reports.h"
 
 class SmartShapeSystemPage : public SmartShapeDocument {
 protected:

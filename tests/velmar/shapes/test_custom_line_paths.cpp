@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "shape_path_listing.h"
-#include "stv/options/smart_shape_draw_options.h"
+#include "velmar/options/smart_shape_draw_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/draw_color.h"

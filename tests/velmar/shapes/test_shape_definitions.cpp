@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/clef_definitions.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "smart_shape_document.h"
-#include "stv/options/slur_options.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/slur_analysis.h"
 
 namespace slur_analysis_test {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "stv/options/slur_options.h"
+#include "velmar/options/slur_options.h"
 #include "support/screen_surface.h"
 #include "velmar/shapes/slur_contour.h"
 

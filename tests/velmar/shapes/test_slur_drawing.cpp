@@ -3,10 +3,10 @@
 // shape types, and the drawing of a slur dashed or as an outline.
 #include <gtest/gtest.h>
 
-#include "stv/options/slur_options.h"
-#include "stv/options/slur_span_table.h"
-#include "stv/options/smart_shape_draw_options.h"
-#include "stv/shapetools/smart_shape_feedback_hooks.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/options/slur_span_table.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/shapes/smart_shape_feedback_hooks.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "smart_shape_document.h"
-#include "stv/options/smart_shape_connection_tables.h"
-#include "stv/reports/staff_tracker.h"
-#include "stv/texttools/lyric_tool_state.h"
+#include "velmar/options/smart_shape_connection_tables.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/lyric_tool_state.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/tablature_alter.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "smart_shape_document.h"
-#include "stv/options/smart_shape_connection_tables.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/smart_shape_connection_tables.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_context.h"
 
 namespace smart_shape_contexts_test {

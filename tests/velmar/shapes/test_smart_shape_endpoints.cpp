@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "smart_shape_system_pages.h"
-#include "stv/options/lyric_options.h"
+#include "velmar/options/lyric_options.h"
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"

@@ -9,7 +9,7 @@
 
 #include "../db/record_access_document.h"
 #include "shape_path_listing.h"
-#include "stv/options/smart_shape_draw_options.h"
+#include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_smart_shape.h"

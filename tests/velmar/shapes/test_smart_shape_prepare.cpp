@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "smart_shape_document.h"
-#include "stv/options/document_options.h"
-#include "stv/options/lyric_options.h"
-#include "stv/options/slur_options.h"
-#include "stv/reports/staff_tracker.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"

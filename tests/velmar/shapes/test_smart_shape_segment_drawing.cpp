@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "stv/options/default_font_table.h"
-#include "stv/options/smart_shape_draw_options.h"
-#include "stv/shapetools/smart_shape_feedback_hooks.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/shapes/smart_shape_feedback_hooks.h"
+#include "velmar/util/app_globals.h"
 #include "support/recorded_drawing.h"
 #include "smart_shape_document.h"
 #include "support/resource_text.h"

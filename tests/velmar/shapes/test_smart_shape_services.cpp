@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "smart_shape_document.h"
-#include "stv/reports/smart_shape_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"

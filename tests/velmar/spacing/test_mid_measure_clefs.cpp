@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
-#include "stv/options/clef_definitions.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"

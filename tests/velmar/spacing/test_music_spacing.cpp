@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
-#include "stv/options/document_options.h"
-#include "stv/options/music_spacing_options.h"
-#include "stv/parts/measure_pickup.h"
-#include "stv/shell/program_option_flags.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_spacing_options.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"

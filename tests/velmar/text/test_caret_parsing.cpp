@@ -10,7 +10,7 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
-#include "stv/parts/part_definition_record.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/text_block.h"
 #include "velmar/text/file_info_strings.h"

@@ -9,7 +9,7 @@
 #include "../records/records_fixture.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/dldata.h"
-#include "stv/options/accidental_insert_settings.h"
+#include "velmar/options/accidental_insert_settings.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

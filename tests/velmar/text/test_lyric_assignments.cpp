@@ -8,7 +8,7 @@
 
 #include "../db/undo_edit_document.h"
 #include "../records/records_fixture.h"
-#include "stv/options/default_font_table.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/options/lyric_options.h"
-#include "stv/shell/app_globals.h"
+#include "velmar/options/lyric_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/record_access_text.h"
 #include "support/recorded_drawing.h"
 #include "velmar/text/lyric_assign.h"

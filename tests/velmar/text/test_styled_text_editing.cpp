@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../records/records_fixture.h"
-#include "stv/datacheck/text_encoding.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/font_table.h"
 #include "velmar/expressions/marking_category.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/assertion_report.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

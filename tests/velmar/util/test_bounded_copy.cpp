@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/main_frame.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/services/dialog_services.h"
+#include "velmar/view/music_window.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -105,28 +106,27 @@ TEST_F(BoundedCopy, MoveOneByteTooLargeMovesNothing)
     EXPECT_FALSE(IsStringOverflowReported());
 }
 
-TEST_F(BoundedCopy, FirstOverflowClosesTheMainWindow)
+TEST_F(BoundedCopy, FirstOverflowAsksTheApplicationToCloseItsMainWindowForcedOnce)
 {
-    ASSERT_TRUE(RegisterProgramWindowClasses());
-    HWND window = CreateWindowExA(0, kSelHandleWindowClass, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                  200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    CMainFrame frame;
-    frame.Attach(window);
+    static std::vector<bool> closes;
+    closes.clear();
+    DialogServices recording = GetDialogServices();
+    recording.closeMainWindow = [](bool forced) { closes.push_back(forced); };
+    SetDialogServices(&recording);
+    CWnd frame;
     AfxSetMainWnd(&frame);
-    MainWindowHandle = window;
 
     char buffer[2];
     CopyStringBounded(buffer, sizeof buffer, "long", 10);
-    EXPECT_TRUE(frame.IsClosed());
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(MainWindowHandle, nullptr);
-    MSG msg{};
-    bool quitPosted = false;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        quitPosted |= msg.message == WM_QUIT;
-    EXPECT_TRUE(quitPosted);
+    CopyStringBounded(buffer, sizeof buffer, "longer", 10);
+    EXPECT_EQ(closes, std::vector<bool>{true});
+
+    // Without a main window there is nothing to close.
+    ClearStringOverflowReported();
     AfxSetMainWnd(nullptr);
+    CopyStringBounded(buffer, sizeof buffer, "long", 10);
+    EXPECT_EQ(closes.size(), 1u);
+    SetDialogServices(nullptr);
 }
 
 TEST_F(BoundedCopy, WholeTextsAreAppendedOnlyWhenTheyFitAndTheNeedIsAnswered)

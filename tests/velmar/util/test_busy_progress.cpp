@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/settings_access.h"
-#include "stv/shell/status_bar.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/settings_access.h"
+#include "support/status_line_fake.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/platform_services.h"
@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(musicView, nullptr);
         savedMain = MainWindowHandle;
         MainWindowHandle = mainFrame;
-        SetCurrentMusicWindow(musicFrame, musicView);
+        SetMusicWindowItems(musicFrame, musicView);
 
         SetStatusText(0, static_cast<const char*>(nullptr));
         SetStatusProgressRange(0);
@@ -95,7 +95,7 @@ protected:
         SetStatusText(0, static_cast<const char*>(nullptr));
         SetStatusProgressRange(0);
         SetUseDisplayedMeasureNumbers(false);
-        SetCurrentMusicWindow(nullptr, nullptr);
+        SetMusicWindowItems(nullptr, nullptr);
         MainWindowHandle = savedMain;
         DestroyWindow(mainFrame);
         std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
@@ -447,7 +447,7 @@ TEST_F(BusyProgressTest, CanBeBegunAgainAfterEnd)
 
 TEST_F(BusyProgressTest, WorksWithoutMusicWindowOrMainFrame)
 {
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     MainWindowHandle = nullptr;
     const std::string before = GetStatusBarText();
     BUSYPROGRESS progress;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "velmar/graphics/double_byte_fonts.h"
-#include "stv/options/default_font_table.h"
-#include "stv/shapetools/smart_shape_defaults.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"

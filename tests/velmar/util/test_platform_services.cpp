@@ -8,9 +8,9 @@
 #include <unicode/unistr.h>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/app_globals.h"
-#include "stv/shell/music_window.h"
-#include "stv/shell/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
@@ -192,40 +192,26 @@ TEST_F(PlatformServices, OwnerWindowsAreDisabledOnlyWhileTheBoxIsUp)
 
 namespace {
 
-struct RetryDriver {
-    int command;
-    std::string shownText;
-};
-
-void DriveRetryBox(HWND dialog, int, void* user)
-{
-    auto* driver = static_cast<RetryDriver*>(user);
-    char text[128] = "";
-    GetDlgItemTextA(dialog, 1127, text, sizeof text);
-    driver->shownText = text;
-    SendMessageA(dialog, WM_COMMAND, WPARAM(driver->command), 0);
-}
-
 }  // namespace
 
-TEST_F(PlatformServices, ContinueRetryBoxAnswersRetryOrContinue)
+TEST_F(PlatformServices, WithoutTheApplicationTheContinueRetryBoxIsAMessageBoxThatDefaultsToRetry)
 {
+    struct Case {
+        int scripted;  // 0: none, the default button
+        int answer;
+    };
     HMODULE testLibrary = ResourceLibraryHandle;
     ResourceLibraryHandle = LoadLibraryA("VISTELRES.DLL");
     ASSERT_NE(ResourceLibraryHandle, nullptr);
-    AfxSetResourceHandle(ResourceLibraryHandle);
-    struct Case {
-        int command;
-        int answer;
-    };
-    for (const Case c : {Case{IDOK, IDRETRY}, Case{IDCANCEL, IDCONTINUE}}) {
-        RetryDriver driver{c.command, ""};
-        StvSetModalDialogDriver(DriveRetryBox, &driver);
-        EXPECT_EQ(StvMessageBox(nullptr, 9, 7937), c.answer);
-        EXPECT_EQ(driver.shownText, "1.0");
+    for (const Case c : {Case{0, IDRETRY}, Case{IDRETRY, IDRETRY}, Case{IDCANCEL, IDCONTINUE}}) {
+        StvClearMessageBoxLog();
+        if (c.scripted)
+            StvPushMessageBoxAnswer(c.scripted);
+        EXPECT_EQ(StvMessageBox(nullptr, 9, 7937), c.answer) << c.scripted;
+        ASSERT_EQ(StvMessageBoxLogCount(), 1);
+        EXPECT_STREQ(LastBox().text, "1.0");
+        EXPECT_EQ(LastBox().type & MB_TYPEMASK, UINT(MB_RETRYCANCEL));
     }
-    EXPECT_EQ(StvMessageBoxLogCount(), 0);
-    AfxSetResourceHandle(nullptr);
     FreeLibrary(ResourceLibraryHandle);
     ResourceLibraryHandle = testLibrary;
 }
@@ -426,7 +412,7 @@ TEST_F(PlatformServices, SelectionHandleWindowCoversTheMusicView)
                                  nullptr, nullptr, nullptr);
     HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD | WS_VISIBLE, 10, 20, 300, 200, frame,
                                 nullptr, nullptr, nullptr);
-    SetCurrentMusicWindow(frame, view);
+    SetMusicWindowItems(frame, view);
     HWND handle = CreateSelHandleWindow(nullptr);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetParent(handle), view);
@@ -440,7 +426,7 @@ TEST_F(PlatformServices, SelectionHandleWindowCoversTheMusicView)
     EXPECT_FALSE(IsWindowEnabled(handle));
     EXPECT_TRUE(IsWindowVisible(handle));
     EXPECT_NE(GetWindowLongA(handle, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     DestroyWindow(frame);
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "region_fixture.h"
-#include "stv/parts/measure_pickup.h"
-#include "stv/reports/entry_report_queries.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/entry_report_queries.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"

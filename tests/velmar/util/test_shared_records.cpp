@@ -7,7 +7,7 @@
 #include "velmar/util/global_handle_refs.h"
 #include "velmar/util/io_source_pair_list.h"
 #include "velmar/util/item_selection_flags.h"
-#include "stv/maps/percussion_transpose_info.h"
+#include "velmar/maps/percussion_transpose_info.h"
 #include "velmar/util/staff_attr_mask.h"
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/util/transpose_options.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/app_globals.h"
+#include "velmar/util/app_globals.h"
 #include "temp_folder.h"
 #include "velmar/util/stdio_file.h"
 

@@ -8,14 +8,24 @@
 
 #include <vector>
 
-#include "stv/shell/music_window.h"
+#include "velmar/view/music_window.h"
 #include "velmar/playback/playback_stop_switches.h"
-#include "velmar/playback/transcription_display.h"
+#include "velmar/services/view_services.h"
 #include "win32/winuser.h"
 
 namespace user_break_test {
 
 namespace {
+
+// A view whose playback cursor runs: the poll updates it and reads nothing
+// more of it.
+bool followRunning = false;
+const ViewServices followingViews = [] {
+    ViewServices views = GetViewServices();
+    views.isPlaybackFollowRunning = []() { return followRunning; };
+    views.updatePlaybackFollow = [](bool) {};
+    return views;
+}();
 
 // Everything a test posts lies between the first key and the last mouse
 // message; paints and timers of other windows are left alone.
@@ -43,7 +53,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(other, nullptr);
-        SetCurrentMusicWindow(frame, view);
+        SetMusicWindowItems(frame, view);
         TakeWaitingInput();
     }
     void TearDown() override
@@ -52,8 +62,9 @@ protected:
         UserBreakCallback = nullptr;
         RenderStopSwitch = false;
         PlacementStopSwitch = false;
-        PlaybackFollowDisplay.running = 0;
-        SetCurrentMusicWindow(nullptr, nullptr);
+        followRunning = false;
+        SetViewServices(nullptr);
+        SetMusicWindowItems(nullptr, nullptr);
         DestroyWindow(other);
         DestroyWindow(frame);
     }
@@ -140,7 +151,7 @@ TEST_F(UserBreakTest, KeysBeforeAndAfterOtherMessagesAreFound)
 
 TEST_F(UserBreakTest, WithoutAMusicWindowNoClickIsFound)
 {
-    SetCurrentMusicWindow(nullptr, nullptr);
+    SetMusicWindowItems(nullptr, nullptr);
     Click(view);
     Click(other);
     EXPECT_FALSE(PeekUserBreak(kBreakOnMouseClick, true));
@@ -228,7 +239,8 @@ TEST_F(UserBreakTest, PollAsksTheCallbackElseClicksOrStopSwitches)
 
 TEST_F(UserBreakTest, PollIgnoresItsContextAndARunningFollowDisplay)
 {
-    PlaybackFollowDisplay.running = 1;
+    followRunning = true;
+    SetViewServices(&followingViews);
     Click(view);
     for (int context : {0, 4, -1}) {
         EXPECT_TRUE(PollUserBreak(context, false)) << context;

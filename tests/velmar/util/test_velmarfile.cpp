@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "stv/shell/app_globals.h"
-#include "stv/shell/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/settings/folder_paths.h"
 #include "temp_folder.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/velmarfile.h"

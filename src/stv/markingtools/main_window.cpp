@@ -1,8 +1,0 @@
-#include "stv/markingtools/main_window.h"
-
-#include "mfc/afxwin.h"
-
-CWnd* GetMainWindow()
-{
-    return AfxGetMainWnd();
-}

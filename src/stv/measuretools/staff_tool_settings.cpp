@@ -1,3 +1,0 @@
-#include "stv/measuretools/staff_tool_settings.h"
-
-int32_t LiveDragThreshold = 0;

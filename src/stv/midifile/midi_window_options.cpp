@@ -1,3 +1,0 @@
-#include "stv/midifile/midi_window_options.h"
-
-bool MidiShowDataAsText = false;

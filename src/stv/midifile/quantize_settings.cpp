@@ -1,7 +1,0 @@
-#include "stv/midifile/quantize_settings.h"
-
-QuantizeSettings& GetQuantizeSettings()
-{
-    static QuantizeSettings settings;
-    return settings;
-}

@@ -1,7 +1,0 @@
-#include "stv/options/beaming_options.h"
-
-uint16_t& GetDocumentBeamingOptions()
-{
-    static uint16_t options = 0;
-    return options;
-}

@@ -1,3 +1,0 @@
-#include "stv/options/default_font_table.h"
-
-FONTSPEC DefaultFonts[kDefaultFontCount] = {};

@@ -1,3 +1,0 @@
-#include "stv/options/enclosure_options.h"
-
-int16_t DefaultEnclosureLineWidth = kDefaultEnclosureLineWidth;

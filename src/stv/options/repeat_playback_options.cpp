@@ -1,7 +1,0 @@
-#include "stv/options/repeat_playback_options.h"
-
-RepeatPlaybackOptions& GetRepeatPlaybackOptions()
-{
-    static RepeatPlaybackOptions options;
-    return options;
-}

@@ -1,7 +1,0 @@
-#include "stv/options/repeat_spacing_options.h"
-
-RepeatSpacingOptions& GetRepeatSpacingOptions()
-{
-    static RepeatSpacingOptions options;
-    return options;
-}

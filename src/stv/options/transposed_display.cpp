@@ -1,3 +1,0 @@
-#include "stv/options/transposed_display.h"
-
-bool TransposedDisplay = false;

@@ -1,0 +1,96 @@
+#include "stv/shell/app_services.h"
+
+#include "stv/dialogs/chord_select_dialog.h"
+#include "stv/measuretools/busy_cursor.h"
+#include "stv/mixer/instrument_list_window.h"
+#include "stv/shell/current_music_view.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_redraw.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/transcription_display.h"
+#include "stv/shell/view_paper.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/tools/score_region_drawing.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "stv/ui/continue_retry_box.h"
+#include "stv/ui/document_views.h"
+#include "velmar/services/dialog_services.h"
+#include "velmar/services/instrument_services.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/services/tool_services.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/main_window.h"
+
+namespace {
+
+const ProgressServices kStatusBarProgress = {
+    SetStatusBarText,
+    GetStatusBarOwnText,
+    SetStatusBarRange,
+    SetStatusBarPos,
+    GetStatusBarRange,
+    GetStatusBarPos,
+    StepAnimatedBusyCursor,
+};
+
+const ViewServices kMusicWindowViews = {
+    RefreshMusicWindowAfterChange,
+    RefreshPlaybackControlBar,
+    GetMusicWindowPage,
+    GoToMusicWindowPage,
+    RedrawMusicViewClipNow,
+    UpdateAllDocumentViews,
+    [](int16_t partId, int16_t staff, int16_t measure) {
+        if (CStavioView* view = GetCurrentMusicView())
+            SetViewPart(view, partId, staff, measure);
+        RefreshActiveChildFrame();
+    },
+    CloseDocumentByNumber,
+    DrawMusicViewPaper,
+    DrawViewScoreRegion,
+    [](const MeasPos& start, int32_t startPass, int32_t startOffset) {
+        PlaybackFollowDisplay.Start(start, startPass, startOffset);
+    },
+    [](bool force) { PlaybackFollowDisplay.Update(force); },
+    [](int32_t enginePosition) { PlaybackFollowDisplay.Restart(enginePosition); },
+    []() { PlaybackFollowDisplay.Close(); },
+    []() { return PlaybackFollowDisplay.IsRunning(); },
+};
+
+const ToolServices kToolTable = {
+    []() { return GetToolManager().GetCurrentToolID(); },
+    IsToolAvailable,
+    [](int32_t toolId, bool redo, const DocUndoInfo& step) {
+        StavioTool* tool = ToolTable::FindTool(toolId);
+        if (redo)
+            tool->SendRedoApplied(step);
+        else
+            tool->SendUndoApplied(step);
+    },
+};
+
+const InstrumentServices kInstrumentList = {
+    GetInstrumentListWindow,
+};
+
+const DialogServices kApplicationDialogs = {
+    [](HWND owner, int16_t* suffixId) { return DoChordSelectDialog(owner, suffixId, nullptr, true); },
+    ShowAppContinueRetryBox,
+    [](bool forced) {
+        if (CWnd* mainWindow = GetMainWindow())
+            static_cast<CMainFrame*>(mainWindow)->CloseMainWindow(forced);
+    },
+};
+
+}  // namespace
+
+void InstallApplicationServices()
+{
+    SetProgressServices(&kStatusBarProgress);
+    SetViewServices(&kMusicWindowViews);
+    SetToolServices(&kToolTable);
+    SetInstrumentServices(&kInstrumentList);
+    SetDialogServices(&kApplicationDialogs);
+}

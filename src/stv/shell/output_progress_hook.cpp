@@ -1,3 +1,0 @@
-#include "stv/shell/output_progress_hook.h"
-
-OutputProgressHookFn OutputProgressHook = nullptr;

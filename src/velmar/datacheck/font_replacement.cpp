@@ -1,0 +1,248 @@
+#include "velmar/datacheck/font_replacement.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "velmar/datacheck/caret_text_scan.h"
+#include "velmar/datacheck/font_spec_helpers.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/util/font_table.h"
+
+namespace {
+
+// Sizes a default-font entry of size 0 takes in fill-in mode: 24 points for
+// the music kinds, 12 for the others.
+constexpr bool kDefaultFontIsLarge[kDefaultFontCount] = {
+    true,  true,  true,  true,  false, true,  false, true,  false, false, false, false, true,  false, false,
+    false, true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,
+    false, false, false, false, true,  true,  true,  true,  true,  false, false, false, false, true,  true};
+constexpr int16_t kLargeFillInSize = 24;
+constexpr int16_t kSmallFillInSize = 12;
+
+bool IsFillIn(int16_t numerator, int16_t denominator)
+{
+    return numerator == kRescaleFillIn && denominator == kRescaleFillIn;
+}
+
+uint16_t ApplyEffects(uint16_t effects, const FONTSPEC& replace, const FONTSPEC& applyMask)
+{
+    return uint16_t((effects & ~applyMask.effects) | (replace.effects & applyMask.effects));
+}
+
+// The font command that names the font in a text: its name and encoding
+// word, "Font0" for font 0.
+std::string FontCommandFor(int16_t font, int32_t fontKind)
+{
+    static const char* const kWords[] = {"font", "fontTxt", "fontMus", "fontNum"};
+    const char* word = kWords[(fontKind >= 0 && fontKind <= 3) ? fontKind : 0];
+    char name[kFontNameBufferSize] = {};
+    uint16_t encoding = 0;
+    if (font == 0) {
+        std::strcpy(name, "Font0");
+    } else {
+        FONTINFO info;
+        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
+            return std::string();
+        encoding = info.encoding;
+    }
+    char command[kFontNameBufferSize + 32];
+    std::snprintf(command, sizeof command, "^%s(%s,%u)", word, name, unsigned(encoding));
+    return command;
+}
+
+bool IsSizeCommand(const char* text, const CaretTextPiece& piece)
+{
+    return piece.kind == CaretTextPiece::kCommand && piece.length > 5 &&
+           std::strncmp(text + piece.start, "^size(", 6) == 0;
+}
+
+void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
+{
+    ChangeFontsInText(kind, number, *static_cast<const FontChangeRequest*>(data));
+}
+
+}  // namespace
+
+FontChangeRequest::FontChangeRequest()
+    : find{}, replace{}, matchMask{}, applyMask{}, kind(0), numerator(1), denominator(1)
+{
+}
+
+int16_t RescaleSize(int16_t size, int16_t numerator, int16_t denominator)
+{
+    if (denominator == 0)
+        return size;
+    const int32_t product = int32_t(size) * numerator;
+    const int32_t half = std::abs(int32_t(denominator)) / 2;
+    int32_t result = 0;
+    if ((product >= 0) == (denominator > 0))
+        result = (std::abs(product) + half) / std::abs(int32_t(denominator));
+    else
+        result = -((std::abs(product) + half) / std::abs(int32_t(denominator)));
+    return int16_t(result);
+}
+
+bool FontSpecMatches(const FONTSPEC& element, const FONTSPEC& find, const FONTSPEC& matchMask, bool compareSize)
+{
+    if (matchMask.fontId != 0 && element.fontId != find.fontId)
+        return false;
+    if (compareSize && matchMask.size != 0 && element.size != find.size)
+        return false;
+    return (element.effects & matchMask.effects) == (find.effects & matchMask.effects);
+}
+
+bool MatchAndReplaceFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONTSPEC& replace,
+                             const FONTSPEC& matchMask, const FONTSPEC& applyMask)
+{
+    if (!element || !FontSpecMatches(*element, find, matchMask, true))
+        return false;
+    if (applyMask.fontId != 0)
+        element->fontId = replace.fontId;
+    if (applyMask.size != 0)
+        element->size = replace.size;
+    element->effects = ApplyEffects(element->effects, replace, applyMask);
+    return true;
+}
+
+bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONTSPEC& replace,
+                             const FONTSPEC& matchMask, const FONTSPEC& applyMask, int16_t numerator,
+                             int16_t denominator)
+{
+    if (!element || !FontSpecMatches(*element, find, matchMask, false))
+        return false;
+    if (applyMask.fontId != 0)
+        element->fontId = replace.fontId;
+    if (applyMask.size != 0) {
+        if (IsFillIn(numerator, denominator)) {
+            if (element->size != 0)
+                return false;
+            element->size = element->fontId == 0 ? kLargeFillInSize : kSmallFillInSize;
+        } else {
+            element->size = RescaleSize(element->size, numerator, denominator);
+        }
+    }
+    element->effects = ApplyEffects(element->effects, replace, applyMask);
+    return true;
+}
+
+bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                               const FONTSPEC& applyMask)
+{
+    bool any = false;
+    for (FONTSPEC& entry : DefaultFonts)
+        any = MatchAndReplaceFontSpec(&entry, find, replace, matchMask, applyMask) || any;
+    return any;
+}
+
+bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
+                                   int16_t denominator)
+{
+    bool any = false;
+    for (int32_t i = 0; i < kDefaultFontCount; ++i) {
+        FONTSPEC& entry = DefaultFonts[i];
+        if (!FontSpecMatches(entry, find, matchMask, false))
+            continue;
+        any = true;
+        if (IsFillIn(numerator, denominator)) {
+            if (entry.size == 0)
+                entry.size = kDefaultFontIsLarge[i] ? kLargeFillInSize : kSmallFillInSize;
+        } else {
+            entry.size = RescaleSize(entry.size, numerator, denominator);
+        }
+    }
+    return any;
+}
+
+void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+{
+    const char* stored = GetTextData(kind, number);
+    if (!stored)
+        return;
+    const std::string original(stored);
+    std::string result;
+    FONTSPEC current{-1, 0, 0};
+    bool matched = false;
+    for (const CaretTextPiece& piece : ScanCaretText(original.c_str())) {
+        std::string bytes = original.substr(size_t(piece.start), size_t(piece.length));
+        if (piece.kind == CaretTextPiece::kCommand && piece.fontCommand &&
+            !(piece.named && piece.fontName.empty())) {
+            current.fontId = piece.font;
+            const bool fontMatches = request.matchMask.fontId == 0 || piece.font == request.find.fontId;
+            if (request.kind == kFontChangeReplace && fontMatches && request.applyMask.fontId != 0 &&
+                piece.font != request.replace.fontId) {
+                const std::string command = FontCommandFor(request.replace.fontId, piece.fontKind);
+                if (!command.empty()) {
+                    bytes = command;
+                    current.fontId = request.replace.fontId;
+                    matched = true;
+                }
+            }
+        } else if (IsSizeCommand(original.c_str(), piece)) {
+            current.size = int16_t(std::atoi(bytes.c_str() + 6));
+            const bool fontMatches = request.matchMask.fontId == 0 || current.fontId == request.find.fontId;
+            if (request.kind == kFontChangeRescale && fontMatches && request.applyMask.size != 0) {
+                int16_t size = current.size;
+                if (IsFillIn(request.numerator, request.denominator))
+                    size = size == 0 ? (current.fontId == 0 ? kLargeFillInSize : kSmallFillInSize) : size;
+                else
+                    size = RescaleSize(size, request.numerator, request.denominator);
+                if (size != current.size) {
+                    char command[32];
+                    std::snprintf(command, sizeof command, "^size(%d)", int(size));
+                    bytes = command;
+                    current.size = size;
+                    matched = true;
+                }
+            }
+        }
+        result += bytes;
+    }
+    if (matched && result != original && TextExists(kind, number))
+        SaveText(kind, number, result.c_str());
+}
+
+bool ReplaceTextFonts(const FontChangeRequest& request)
+{
+    for (uint16_t kind : kStyledTextKinds)
+        ForEachTextOfKind(kind, &ChangeFontsInTextCallback, const_cast<FontChangeRequest*>(&request));
+    return true;
+}
+
+bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool, const FONTSPEC& matchMask,
+                  const FONTSPEC& applyMask)
+{
+    ReplaceDocumentTableFonts(find, replace, matchMask, applyMask);
+    FontChangeRequest request;
+    request.kind = kFontChangeReplace;
+    request.find = find;
+    request.replace = replace;
+    request.matchMask = matchMask;
+    request.applyMask = applyMask;
+    ReplaceTextFonts(request);
+    return true;
+}
+
+bool RescaleFontSizes(const FONTSPEC& find, bool, const FONTSPEC& matchMask, int16_t numerator,
+                      int16_t denominator)
+{
+    RescaleDocumentTableFontSizes(find, matchMask, numerator, denominator);
+    FontChangeRequest request;
+    request.kind = kFontChangeRescale;
+    request.find = find;
+    request.replace = find;
+    request.matchMask = matchMask;
+    request.applyMask = FONTSPEC{0, 1, 0};
+    request.numerator = numerator;
+    request.denominator = denominator;
+    ReplaceTextFonts(request);
+    return true;
+}
+
+bool SubstituteFont(bool withShapes, const FONTSPEC& source, const FONTSPEC& target, int16_t numerator,
+                    int16_t denominator)
+{
+    return RescaleFontSizes(source, withShapes, target, numerator, denominator);
+}

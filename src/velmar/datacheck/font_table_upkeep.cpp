@@ -1,0 +1,357 @@
+#include "velmar/datacheck/font_table_upkeep.h"
+
+#include <string>
+#include <vector>
+
+#include "velmar/datacheck/caret_text_scan.h"
+#include "velmar/datacheck/font_replacement.h"
+#include "velmar/datacheck/font_spec_helpers.h"
+#include "velmar/datacheck/test_file_integrity.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/stvlist.h"
+#include "win32/winbase.h"
+
+namespace {
+
+constexpr int32_t kSymbolFontFileString = 8400;
+constexpr int32_t kFirstDefaultNamesString = 8402;
+constexpr int32_t kLastDefaultNamesString = 8406;
+constexpr int32_t kNameLimit = 128;
+
+std::vector<std::string> symbolFonts;
+
+std::string Trimmed(const std::string& text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
+        --last;
+    return text.substr(first, last - first);
+}
+
+void AppendLines(const std::string& text, char separator)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string name = Trimmed(text.substr(start, end - start));
+        if (!name.empty())
+            symbolFonts.push_back(name);
+        start = end + 1;
+    }
+}
+
+// The file the resource library names; false when it cannot be read.
+bool ReadSymbolFontFile()
+{
+    char path[MAX_PATH] = {};
+    if (!LoadResString(kSymbolFontFileString, path, int(sizeof path)) || !path[0])
+        return false;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::string text;
+    char buffer[512];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, DWORD(sizeof buffer), &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    CloseHandle(file);
+    AppendLines(text, '\n');
+    return true;
+}
+
+std::vector<int16_t> FontNumbers()
+{
+    std::vector<int16_t> fonts;
+    STVLIST<uint16_t> list;
+    if (!CollectOtherCmpers(kFontTableTag, 0, uint16_t(kFontNumberLimit), list))
+        return fonts;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        fonts.push_back(int16_t(list.GetItems()[i]));
+    return fonts;
+}
+
+// Calls visit(font, info, name) for each font, in number order, whose
+// definition loads and whose encoding is a script number.
+template <typename Visit>
+void ForEachScriptFont(Visit visit)
+{
+    for (int16_t font : FontNumbers()) {
+        FONTINFO info;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
+            continue;
+        if (info.GetEncodingKind() != kEncodingKindScript)
+            continue;
+        visit(font, info, name);
+    }
+}
+
+void MarkTextFonts(uint16_t kind, uint16_t number, void* data)
+{
+    auto* used = static_cast<std::vector<bool>*>(data);
+    for (const CaretTextPiece& piece : ScanCaretText(GetTextData(kind, number))) {
+        if (piece.fontCommand && piece.font >= 0 && size_t(piece.font) < used->size())
+            (*used)[size_t(piece.font)] = true;
+    }
+}
+
+struct KeptFont {
+    int16_t font;
+    std::string name;
+    uint16_t charSet;
+};
+
+}  // namespace
+
+bool IsSymbolFontName(const char* name)
+{
+    if (!name)
+        return false;
+    if (symbolFonts.empty())
+        LoadSymbolFontList();
+    const std::string wanted = Trimmed(name);
+    for (const std::string& entry : symbolFonts) {
+        if (FontNamesEqual(entry.c_str(), wanted.c_str()))
+            return true;
+    }
+    return false;
+}
+
+bool IsKnownSymbolFont(const char* name)
+{
+    return IsSymbolFontName(name);
+}
+
+void LoadSymbolFontList()
+{
+    if (ReadSymbolFontFile())
+        return;
+    // No list file yet: the default names of the resource library.
+    std::string defaults;
+    for (int32_t id = kFirstDefaultNamesString; id <= kLastDefaultNamesString; ++id) {
+        char piece[256] = {};
+        if (LoadResString(id, piece, int(sizeof piece)))
+            defaults += piece;
+    }
+    AppendLines(defaults, ';');
+}
+
+void ClearSymbolFontList()
+{
+    symbolFonts.clear();
+}
+
+void SetSymbolFontList(const char* const* names, int32_t count)
+{
+    symbolFonts.clear();
+    for (int32_t i = 0; names && i < count; ++i) {
+        if (names[i])
+            symbolFonts.push_back(names[i]);
+    }
+}
+
+void DeleteFontDefinition(int16_t font)
+{
+    if (font < 0)
+        return;
+    const int16_t count = CountOtherIncidents(kFontTableTag, uint16_t(font));
+    if (count > 0)
+        DeleteOtherRecords(kFontTableTag, uint16_t(font), 0, count);
+}
+
+void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
+{
+    if (oldFont == newFont)
+        return;
+    for (FONTSPEC& entry : DefaultFonts) {
+        if (entry.fontId == oldFont)
+            entry.fontId = newFont;
+    }
+    FontChangeRequest request;
+    request.kind = kFontChangeReplace;
+    request.find = FONTSPEC{oldFont, 0, 0};
+    request.replace = FONTSPEC{newFont, 0, 0};
+    request.matchMask = FONTSPEC{1, 0, 0};
+    request.applyMask = FONTSPEC{1, 0, 0};
+    ReplaceTextFonts(request);
+}
+
+void ChangeFontEncoding(int16_t font, uint16_t from, uint16_t to)
+{
+    if (from == to || font < 0)
+        return;
+    FONTINFO info;
+    char name[kFontNameBufferSize] = {};
+    if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)) || info.encoding != from)
+        return;
+    info.encoding = to;
+    const int16_t other = info.FindOrAddName(name, int16_t(GetHighestFontNum() + 1));
+    if (other < 0)
+        return;
+    if (other == font) {
+        info.Save(font);
+        return;
+    }
+    ReplaceFontNumber(font, other);
+    info.Define(font, name);
+    // Define re-measures fonts of the default set only; the marking stays.
+    FONTINFO defined;
+    if (LoadFontInfoAndName(&defined, font, nullptr, 0) && defined.encoding != to) {
+        defined.encoding = to;
+        defined.Save(font);
+    }
+    ReplaceFontNumber(other, font);
+    DeleteFontDefinition(other);
+}
+
+bool MarkSymbolFontsOnLoad(bool checkUninterpreted, int32_t, bool withUndo, bool* foundUnlisted)
+{
+    if (foundUnlisted)
+        *foundUnlisted = false;
+    if (withUndo)
+        StartUndoEdit(kSymbolFontUndoId, 0, 0, nullptr, 0, nullptr);
+    bool changed = false;
+    ForEachScriptFont([&](int16_t font, const FONTINFO& info, const char* name) {
+        if (info.GetEncodingCode() == kMacScriptRoman && IsSymbolFontName(name)) {
+            ChangeFontEncoding(font, kEncodingMacRoman, kEncodingMacUninterpreted);
+            changed = true;
+        } else if (info.GetEncodingCode() == kMacScriptUninterpVelmar && checkUninterpreted &&
+                   !IsSymbolFontName(name)) {
+            if (foundUnlisted)
+                *foundUnlisted = true;
+            ClearSymbolFontList();
+        }
+    });
+    if (withUndo)
+        EndUndoEdit(1, 0);
+    return changed;
+}
+
+bool CheckFontDefinitionEncodings(bool checkUninterpreted, int32_t undoFlags, bool withUndo, bool* foundUnlisted)
+{
+    return MarkSymbolFontsOnLoad(checkUninterpreted, undoFlags, withUndo, foundUnlisted);
+}
+
+void ReconvertSymbolFonts(int32_t)
+{
+    StartUndoEdit(kSymbolFontUndoId, 0, 0, nullptr, 0, nullptr);
+    ForEachScriptFont([](int16_t font, const FONTINFO& info, const char* name) {
+        const bool listed = IsSymbolFontName(name);
+        if (info.GetEncodingCode() == kMacScriptUninterpVelmar && !listed) {
+            ChangeFontEncoding(font, kEncodingMacUninterpreted, kEncodingMacRoman);
+            if (WasTextConvertedOnOpen()) {
+                DocumentFileHeader header;
+                header.LoadFromDocument();
+                ConvertDocumentTextEncoding(kConvertModeMac, &header, font, -1);
+            }
+        } else if (info.GetEncodingCode() == kMacScriptRoman && listed) {
+            ChangeFontEncoding(font, kEncodingMacRoman, kEncodingMacUninterpreted);
+            if (WasTextConvertedOnOpen()) {
+                DocumentFileHeader header;
+                header.LoadFromDocument();
+                ConvertDocumentTextEncoding(kConvertModeWindows, &header, font, 1);
+            }
+        }
+    });
+    EndUndoEdit(1, 0);
+}
+
+void RunFontSubstitutionPass(int32_t undoFlags)
+{
+    ReconvertSymbolFonts(undoFlags);
+}
+
+bool IsFontInUse(int16_t font)
+{
+    for (const FONTSPEC& entry : DefaultFonts) {
+        if (entry.fontId == font)
+            return true;
+    }
+    std::vector<bool> used(size_t(kFontNumberLimit) + 1, false);
+    for (uint16_t kind : kStyledTextKinds)
+        ForEachTextOfKind(kind, &MarkTextFonts, &used);
+    return font >= 0 && size_t(font) < used.size() && used[size_t(font)];
+}
+
+int32_t CleanUpFontTable(DataCheckState* state)
+{
+    std::vector<bool> usedInTexts(size_t(kFontNumberLimit) + 1, false);
+    for (uint16_t kind : kStyledTextKinds)
+        ForEachTextOfKind(kind, &MarkTextFonts, &usedInTexts);
+    std::vector<KeptFont> kept;
+    for (int16_t font : FontNumbers()) {
+        if (state)
+            ++state->fontsExamined;
+        if (font == 0)
+            continue;
+        FONTINFO info;
+        char name[kNameLimit + 1] = {};
+        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
+            continue;
+        const uint16_t charSet = info.GetCharSet();
+        const KeptFont* twin = nullptr;
+        for (const KeptFont& entry : kept) {
+            if (entry.charSet == charSet && FontNamesEqual(entry.name.c_str(), name)) {
+                twin = &entry;
+                break;
+            }
+        }
+        bool inUse = false;
+        if (!twin) {
+            inUse = size_t(font) < usedInTexts.size() && usedInTexts[size_t(font)];
+            for (const FONTSPEC& entry : DefaultFonts)
+                inUse = inUse || entry.fontId == font;
+        }
+        if (twin) {
+            ReplaceFontNumber(font, twin->font);
+            DeleteFontDefinition(font);
+        } else if (inUse) {
+            kept.push_back(KeptFont{font, name, charSet});
+            continue;
+        } else {
+            DeleteFontDefinition(font);
+        }
+        if (state)
+            ++state->fontsRemoved;
+    }
+    const int32_t added = InitStandardFonts();
+    if (state)
+        state->fontsRemoved = int16_t(state->fontsRemoved - added);
+    return OD_STAT_CONTINUE;
+}
+
+int32_t CleanUpFontTableQuietly()
+{
+    return CleanUpFontTable(nullptr);
+}
+
+void RefreshFontDefinitions()
+{
+    for (int16_t font : FontNumbers()) {
+        FONTINFO info;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)))
+            continue;
+        const uint16_t before = info.GetCharSet();
+        info.RefreshAndSave(font);
+        if (info.GetCharSet() == before)
+            continue;
+        const int16_t other = FindFontNumByNameAndEncoding(info, name, 0);
+        if (other >= 0 && other < font) {
+            ReplaceFontNumber(font, other);
+            DeleteFontDefinition(font);
+        }
+    }
+}

@@ -1,0 +1,345 @@
+#include "velmar/datacheck/text_encoding_passes.h"
+
+#include <cstring>
+#include <vector>
+
+#include "velmar/datacheck/caret_text_scan.h"
+#include "velmar/datacheck/font_spec_helpers.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/text/file_info_strings.h"
+#include "velmar/util/stvlist.h"
+
+namespace {
+
+// Slots of the styled-text kinds 2001 to 2007.
+int32_t SlotOfTextKind(uint16_t kind)
+{
+    switch (kind) {
+    case 2001: return kSlotLyricsVerse;
+    case 2002: return kSlotLyricsChorus;
+    case 2003: return kSlotLyricsSection;
+    case 2004: return kSlotTextBlocks;
+    case 2005: return kSlotSmartShapeText;
+    case 2006: return kSlotTextExpressions;
+    case 2007: return kSlotFileInfoStrings;
+    default: return -1;
+    }
+}
+
+// Record tags and limits of the string passes.
+constexpr uint16_t kInstrumentNameTag = 186;
+constexpr int32_t kInstrumentNameLimit = 24;
+constexpr uint16_t kStaffListNameTags[] = {225, 303, 308};
+constexpr int32_t kStaffListNameRead = 127;
+constexpr int32_t kStaffListNameLimit = 63;
+constexpr int32_t kStaffListWalkLimit = 32767;
+constexpr uint16_t kMarkingCategoryNameTag = 302;
+constexpr int32_t kMarkingCategoryNameLimit = 64;
+constexpr uint16_t kDocumentOptionTextTag = 71;
+constexpr uint16_t kDocumentOptionTextCmper = uint16_t(-2);
+constexpr int16_t kDocumentOptionTextIncident = 1;
+constexpr int32_t kDocumentOptionTextLimit = 64;
+constexpr int32_t kFileInfoLimit = 4096;
+constexpr uint16_t kChordSuffixTag = 125;
+constexpr uint16_t kOldFretboardTag = 140;
+constexpr int32_t kInitialsLength = 3;
+
+constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
+                                       tti_lyricist, tti_arranger, tti_description};
+
+// Whether a text in `font` takes part in the run, and the target to convert
+// it with: a one-font run converts only that font's texts, to its target.
+bool TakesPart(const FileConversionState& state, int16_t font, int32_t* target)
+{
+    if (state.onlyFont == -1) {
+        *target = -1;
+        return true;
+    }
+    *target = state.target;
+    return font == state.onlyFont;
+}
+
+std::vector<uint16_t> CmpersOf(uint16_t tag)
+{
+    std::vector<uint16_t> cmpers;
+    STVLIST<uint16_t> list;
+    if (!CollectOtherCmpers(tag, 0, 0xFFFF, list))
+        return cmpers;
+    const uint16_t* items = list.GetItems();
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        cmpers.push_back(items[i]);
+    return cmpers;
+}
+
+// One other-record string at (tag, cmper, incident): read up to `read`
+// characters, converted as a string text.
+void ConvertOtherString(uint16_t tag, uint16_t cmper, int16_t incident, int32_t read, int32_t limit,
+                        int32_t overflowBound, int32_t slot, FileConversionState& state)
+{
+    if (!OtherRecordExists(tag, cmper, incident))
+        return;
+    std::vector<char> buffer(size_t(read) + 1, '\0');
+    LoadOtherString(tag, cmper, incident, buffer.data(), uint32_t(buffer.size()), nullptr);
+    std::string text(buffer.data());
+    if (ConvertStringText(&text, kNoFontNumber, limit, overflowBound, slot, state) && state.applyChanges == 1)
+        SaveOtherString(tag, cmper, incident, text.c_str());
+}
+
+// The single characters of chord suffix and old fretboard records: the first
+// byte of each incident in the font of word 3's low byte.
+void ConvertSuffixLikeCharacters(uint16_t tag, int32_t slot, FileConversionState& state)
+{
+    for (uint16_t cmper : CmpersOf(tag)) {
+        const int16_t count = CountOtherIncidents(tag, cmper);
+        for (int16_t incident = 0; incident < count; ++incident) {
+            int16_t words[6] = {};
+            if (!LoadOtherRecord(tag, cmper, incident, words, nullptr))
+                continue;
+            FONTSPEC font{};
+            ReadChordSuffixFontSpec(words, &font);
+            uint8_t bytes[12];
+            std::memcpy(bytes, words, sizeof bytes);
+            if (ConvertSingleCharacter(&bytes[0], font.fontId, slot, state) && state.applyChanges == 1) {
+                std::memcpy(words, bytes, sizeof bytes);
+                SaveOtherRecord(tag, cmper, incident, words);
+            }
+        }
+    }
+}
+
+void ConvertStyledTextCallback(uint16_t kind, uint16_t number, void* data)
+{
+    ConvertStyledText(kind, number, *static_cast<FileConversionState*>(data));
+}
+
+}  // namespace
+
+void ConvertStyledTextEncoding(const char* text, std::string* result, FileConversionState& state)
+{
+    if (!result)
+        return;
+    result->clear();
+    if (!text)
+        return;
+    int16_t font = kNoFontNumber;
+    for (const CaretTextPiece& piece : ScanCaretText(text)) {
+        const std::string bytes(text + piece.start, size_t(piece.length));
+        if (piece.kind == CaretTextPiece::kCommand) {
+            if (piece.fontCommand && !(piece.named && piece.fontName.empty()))
+                font = piece.font;
+            if (piece.insertCode != 0)
+                state.insertFonts.emplace(piece.insertCode, font);
+            result->append(bytes);
+            continue;
+        }
+        int32_t target = -1;
+        if (!TakesPart(state, font, &target)) {
+            result->append(bytes);
+            continue;
+        }
+        std::string converted;
+        ConvertTextEncodingForFont(font, bytes.c_str(), &converted, state.mode, state.onlyFont == -1 ? state.target : target,
+                                   nullptr);
+        result->append(converted);
+    }
+}
+
+void ConvertStyledText(uint16_t kind, uint16_t number, FileConversionState& state)
+{
+    if (state.skipScorePartNameBlock && kind == 2004 && number == uint16_t(state.scorePartNameBlock))
+        return;
+    const char* stored = GetTextData(kind, number);
+    if (!stored)
+        return;
+    const std::string original(stored);
+    std::string converted;
+    ConvertStyledTextEncoding(original.c_str(), &converted, state);
+    const int32_t slot = SlotOfTextKind(kind);
+    if (slot < 0)
+        return;
+    ++state.found[slot];
+    if (converted != original) {
+        ++state.converted[slot];
+        if (state.applyChanges == 1)
+            SaveText(kind, number, converted.c_str());
+    }
+}
+
+void ConvertStyledTextThunk(uint16_t kind, uint16_t number, void* state)
+{
+    if (state)
+        ConvertStyledTextCallback(kind, number, state);
+}
+
+int16_t GetFontForInsertCode(int32_t, FileConversionState& state, uint16_t code)
+{
+    const auto found = state.insertFonts.find(code);
+    return found == state.insertFonts.end() ? GetNoFontNumber() : found->second;
+}
+
+bool ConvertStringText(std::string* text, int16_t font, int32_t limit, int32_t overflowBound, int32_t slot,
+                       FileConversionState& state)
+{
+    if (!text || slot < 0 || slot >= kTextKindSlotCount)
+        return false;
+    std::string result = *text;
+    int32_t target = -1;
+    if (TakesPart(state, font, &target))
+        ConvertTextEncodingForFont(font, text->c_str(), &result, state.mode, target, nullptr);
+    if (int32_t(result.size()) > overflowBound)
+        ++state.overflows[slot];
+    if (limit >= 0 && int32_t(result.size()) > limit)
+        result.resize(size_t(limit));
+    ++state.found[slot];
+    if (result == *text)
+        return false;
+    ++state.converted[slot];
+    *text = result;
+    return true;
+}
+
+bool ConvertSingleCharacter(uint8_t* character, int16_t font, int32_t slot, FileConversionState& state)
+{
+    if (!character || slot < 0 || slot >= kTextKindSlotCount)
+        return false;
+    const char text[2] = {char(*character), '\0'};
+    std::string result = text;
+    int32_t target = -1;
+    if (*character != 0 && TakesPart(state, font, &target))
+        ConvertTextEncodingForFont(font, text, &result, state.mode, target, nullptr);
+    if (result.size() > 1)
+        ++state.overflows[slot];
+    ++state.found[slot];
+    const uint8_t first = result.empty() ? 0 : uint8_t(result[0]);
+    if (first == *character)
+        return false;
+    ++state.converted[slot];
+    *character = first;
+    return true;
+}
+
+void ConvertFileInfoTexts(int32_t mode, FileConversionState& state)
+{
+    // The stored form doubles literal carets; the conversion leaves carets
+    // alone, so the stored text is converted as it stands.
+    for (uint16_t code : kFileInfoCodes) {
+        const int16_t number = GetFileInfoTextID(code);
+        if (number <= 0)
+            continue;
+        const char* stored = GetTextData(kFileInfoTextTag, uint16_t(number));
+        if (!stored || !*stored)
+            continue;
+        std::string text(stored);
+        const int16_t font = GetFontForInsertCode(mode, state, code);
+        if (ConvertStringText(&text, font, kFileInfoLimit, kFileInfoLimit, kSlotFileInfoStrings, state) &&
+            state.applyChanges == 1)
+            SaveText(kFileInfoTextTag, uint16_t(number), text.c_str());
+    }
+}
+
+void ConvertInstrumentNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t cmper : CmpersOf(kInstrumentNameTag))
+        ConvertOtherString(kInstrumentNameTag, cmper, 0, kInstrumentNameLimit, kInstrumentNameLimit,
+                           kInstrumentNameLimit, kSlotInstrumentNames, state);
+}
+
+void ConvertTextRepeatTexts(int32_t, FileConversionState&)
+{
+    // The texts hang on text repeat definitions, whose font decides the
+    // conversion; the pass joins when those definitions have their record type.
+}
+
+void ConvertStaffListNames(int32_t, FileConversionState& state)
+{
+    int32_t visited = 0;
+    for (uint16_t tag : kStaffListNameTags) {
+        for (uint16_t cmper : CmpersOf(tag)) {
+            if (visited++ >= kStaffListWalkLimit)
+                return;
+            ConvertOtherString(tag, cmper, 0, kStaffListNameRead, kStaffListNameLimit, kStaffListNameLimit,
+                               kSlotStaffListNames, state);
+        }
+    }
+}
+
+void ConvertFileInfoInitials(int32_t, DocumentFileHeader* header, FileConversionState& state)
+{
+    if (!header)
+        return;
+    bool changed = false;
+    for (int32_t stamp = 0; stamp < 2; ++stamp) {
+        char code[4] = {};
+        header->stamps[stamp].GetCode(code);
+        if (!code[0])
+            continue;
+        std::string text(code);
+        if (ConvertStringText(&text, kNoFontNumber, -1, kInitialsLength, kSlotFileInfoInitials, state) &&
+            state.applyChanges == 1) {
+            header->stamps[stamp].SetCode(text.c_str());
+            changed = true;
+        }
+    }
+    if (changed)
+        header->SaveToDocument();
+}
+
+void ConvertChordSuffixCharacters(int32_t, FileConversionState& state)
+{
+    ConvertSuffixLikeCharacters(kChordSuffixTag, kSlotChordSuffixes, state);
+}
+
+void ConvertOldFretboardCharacters(int32_t, FileConversionState& state)
+{
+    ConvertSuffixLikeCharacters(kOldFretboardTag, kSlotOldFretboards, state);
+}
+
+void ConvertMarkingCategoryNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t cmper : CmpersOf(kMarkingCategoryNameTag))
+        ConvertOtherString(kMarkingCategoryNameTag, cmper, 0, kMarkingCategoryNameLimit, kMarkingCategoryNameLimit,
+                           kMarkingCategoryNameLimit, kSlotMarkingCategoryNames, state);
+}
+
+void ConvertDocumentOptionText(int32_t, FileConversionState& state)
+{
+    ConvertOtherString(kDocumentOptionTextTag, kDocumentOptionTextCmper, kDocumentOptionTextIncident,
+                       kDocumentOptionTextLimit, kDocumentOptionTextLimit, kDocumentOptionTextLimit,
+                       kSlotDocumentOptionText, state);
+}
+
+void ConvertAccidentalCharacters(int32_t, FileConversionState&)
+{
+    // Accidental alterations join when their detail record type exists.
+}
+
+void ConvertNoteheadCharacters(int32_t, FileConversionState&)
+{
+    // Note alterations join when their detail record type exists.
+}
+
+void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConversionState& state)
+{
+    // The score's part-name block is converted with the part name once part
+    // definitions exist; until then it is an ordinary text block.
+    state.skipScorePartNameBlock = 0;
+    state.scorePartNameBlock = 0;
+    for (uint16_t kind : {uint16_t(2004), uint16_t(2001), uint16_t(2002), uint16_t(2003), uint16_t(2005),
+                          uint16_t(2006)})
+        ForEachTextOfKind(kind, &ConvertStyledTextCallback, &state);
+    ConvertFileInfoTexts(mode, state);
+    ConvertTextRepeatTexts(mode, state);
+    ConvertInstrumentNames(mode, state);
+    ConvertStaffListNames(mode, state);
+    ConvertFileInfoInitials(mode, header, state);
+    ConvertChordSuffixCharacters(mode, state);
+    ConvertOldFretboardCharacters(mode, state);
+    ConvertMarkingCategoryNames(mode, state);
+    ConvertDocumentOptionText(mode, state);
+    ConvertAccidentalCharacters(mode, state);
+    ConvertNoteheadCharacters(mode, state);
+}

@@ -1,0 +1,3 @@
+#include "velmar/graphics/output_progress_hook.h"
+
+OutputProgressHookFn OutputProgressHook = nullptr;

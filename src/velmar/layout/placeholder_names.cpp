@@ -1,0 +1,79 @@
+#include "velmar/layout/placeholder_names.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "velmar/layout/group_spec.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/platform_services.h"
+
+namespace {
+
+constexpr int kStaffFormatString = 7216;
+constexpr int kPlaceholderStaffString = 7184;
+constexpr int kGroupFormatString = 7217;
+constexpr int32_t kFormattedSize = 128;
+
+// The resource format, or the same text built in when the resource library
+// is not loaded, so that a placeholder is never blank.
+std::string LoadFormat(int id, const char* fallback)
+{
+    char buffer[kPlaceholderNameSize] = {};
+    LoadResString(id, buffer, int(sizeof buffer));
+    return buffer[0] ? std::string(buffer) : std::string(fallback);
+}
+
+int32_t CopyOut(const std::string& text, char* out, int32_t size)
+{
+    if (!out || size <= 0)
+        return 0;
+    const int32_t length = int32_t(text.size()) < size ? int32_t(text.size()) : size - 1;
+    std::memcpy(out, text.data(), size_t(length));
+    out[length] = 0;
+    return length;
+}
+
+// A format with one integer argument; any other conversion is printed as
+// text so that a damaged resource cannot read past the arguments.
+std::string FormatWithNumber(const std::string& format, int32_t number)
+{
+    char formatted[kFormattedSize] = {};
+    const size_t at = format.find("%d");
+    if (at == std::string::npos || format.find('%', at + 2) != std::string::npos ||
+        format.find('%') != at)
+        return format;
+    std::snprintf(formatted, sizeof formatted, "%s%d%s", format.substr(0, at).c_str(), int(number),
+                  format.substr(at + 2).c_str());
+    return formatted;
+}
+
+}  // namespace
+
+int32_t MakeStaffPlaceholderName(int16_t staff, char* out)
+{
+    const std::string text = staff == kPlaceholderStaff
+                                 ? LoadFormat(kPlaceholderStaffString, "[Placeholder]")
+                                 : FormatWithNumber(LoadFormat(kStaffFormatString, "Staff %d"), staff);
+    return CopyOut(text, out, kPlaceholderNameSize);
+}
+
+int32_t GetGroupPlaceholderName(int16_t group, char* out, int32_t size)
+{
+    return CopyOut(FormatWithNumber(LoadFormat(kGroupFormatString, "Group %d"), group), out, size);
+}
+
+int32_t GetGroupNameText(int16_t group, char* out, int32_t size, bool fullName, bool placeholderWhenEmpty)
+{
+    GroupSpec spec;
+    std::string text;
+    if (spec.Load(group, 0)) {
+        text = GetTextBlockPlainText(uint16_t(fullName ? spec.fullNameID : spec.abrvNameID));
+        const size_t end = text.find_first_of("\r\n");
+        if (end != std::string::npos)
+            text.resize(end);
+    }
+    if (text.empty() && placeholderWhenEmpty)
+        return GetGroupPlaceholderName(group, out, size);
+    return CopyOut(text, out, size);
+}

@@ -1,0 +1,49 @@
+#include "velmar/library/dtlib.h"
+
+#include <cstring>
+#include <new>
+
+#include "velmar/docfile/byte_order.h"
+#include "velmar/util/velmarfile.h"
+
+DTLIB::DTLIB(uint16_t tag, uint16_t firstKey, uint16_t secondKey, const void* data)
+    : LIBPACKET(tag, kPacketFamilyDetail), cmp1(firstKey), cmp2(secondKey)
+{
+    if (data)
+        std::memcpy(payload, data, sizeof payload);
+}
+
+DTLIB::~DTLIB() = default;
+
+int32_t DTLIB::Read(VELMARFILE& file)
+{
+    int32_t status = file.Read(&cmp1, int32_t(sizeof cmp1));
+    if (status == 0)
+        status = file.Read(&cmp2, int32_t(sizeof cmp2));
+    if (status == 0)
+        status = file.Read(payload, int32_t(sizeof payload));
+    if (status == 0 && file.swapBytes) {
+        SwapBytes16(&cmp1);
+        SwapBytes16(&cmp2);
+        if (const SwapLayout* layout = GetDetailSwapLayout(packetType, 0, int32_t(file.version), 0))
+            SwapDetailPayload(layout, payload, nullptr);
+    }
+    return status;
+}
+
+int32_t DTLIB::Write(VELMARFILE& file) const
+{
+    int32_t status = LIBPACKET::Write(file);
+    if (status == 0)
+        status = file.Write(&cmp1, int32_t(sizeof cmp1));
+    if (status == 0)
+        status = file.Write(&cmp2, int32_t(sizeof cmp2));
+    if (status == 0)
+        status = file.Write(payload, int32_t(sizeof payload));
+    return status;
+}
+
+LIBPACKET* DTLIB::Clone() const
+{
+    return new (std::nothrow) DTLIB(*this);
+}

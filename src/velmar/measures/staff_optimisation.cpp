@@ -1,0 +1,395 @@
+#include "velmar/measures/staff_optimisation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/db/current_state.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/split_measure_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/staff_style_assign.h"
+
+namespace {
+
+bool autoStaffVisibility = true;
+
+constexpr uint16_t kOptNeverHideFlag = 0x0001;       // staff record flag word A
+constexpr uint16_t kOptHasStyleAssignments = 0x1000;  // flag word A
+constexpr int16_t kOptHiddenInScore = 1;
+constexpr int16_t kOptHiddenEverywhere = 2;
+constexpr int16_t kOptLayerCount = 4;
+constexpr int16_t kOptMaxSlot = 0x7FFF;
+
+// Calls visit(StaffSpec at the segment's start) for each style segment of
+// the staff that reaches into first .. last, in order, until visit answers
+// false; a staff without style assignments has one segment, judged at the
+// range's first measure. Answers what the last visit answered (true when
+// none was made).
+template <typename Visit>
+bool OptForEachSegment(int16_t staff, int16_t first, int16_t last, Visit visit)
+{
+    const StaffSpec plain(staff, first, 0);
+    if ((plain.record.flagsA & kOptHasStyleAssignments) == 0)
+        return visit(plain);
+    const StaffStyleAssignList assignments(staff);
+    MeasRangeList segments;
+    assignments.CollectSegments(&segments);
+    bool answer = true;
+    for (int32_t i = 0; i < segments.GetCount(); ++i) {
+        const MeasRange& segment = segments.GetItems()[i];
+        if (segment.end.measure < first)
+            continue;
+        if (segment.start.measure > last)
+            break;
+        answer = visit(StaffSpec(staff, segment.start.measure, segment.start.position));
+        if (!answer)
+            break;
+    }
+    return answer;
+}
+
+// The stored hide mode (the staff spec numbers its modes from 1).
+bool OptHideModeHides(const StaffSpec& spec)
+{
+    const int16_t mode = int16_t(spec.GetHideMode() - 1);
+    return mode == kOptHiddenEverywhere || (mode == kOptHiddenInScore && GetCurrentRecordPartID() == 0);
+}
+
+int32_t OptGroupMode(const GroupSpec& group)
+{
+    return group.GetFlagField11();
+}
+
+// The restore walk: the staves of the page view's slots first .. last that
+// the system's list lacks and that may come back (those holding music, or
+// all with force, never those their hide mode hides) are handed to
+// `insert`(staff, page-view slot, insertion position), which answers how
+// many it inserted and may move the position and the walk on. The count.
+template <typename Insert>
+int16_t OptRestoreWalk(const IULIST& systemList, const StaffSystemSpec& system, bool force, int16_t firstSlot,
+                       int16_t lastSlot, Insert insert)
+{
+    const IULIST pageView{uint16_t(GetPageViewIUListID())};
+    if (systemList.CountSlots() == pageView.CountSlots())
+        return 0;
+    int16_t first = 0, last = 0;
+    GetSystemMeasureRange(system, &first, &last);
+    int16_t inserted = 0;
+    int32_t position = 1;
+    for (int32_t i = 1; i <= pageView.GetCount(); ++i) {
+        const int16_t staff = pageView.GetInstFromSlot(i);
+        if (staff == 0 || systemList.GetSlotFromInst(staff) != 0) {
+            ++position;
+            continue;
+        }
+        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
+            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
+            continue;
+        inserted = int16_t(inserted + insert(staff, pageView, first, last, &i, &position));
+    }
+    return inserted;
+}
+
+}  // namespace
+
+bool GetAutoStaffVisibility()
+{
+    return autoStaffVisibility;
+}
+
+void SetAutoStaffVisibility(bool on)
+{
+    autoStaffVisibility = on;
+}
+
+bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
+{
+    for (int32_t m = first; m <= last; ++m)
+        if (StaffMeasureHasChords(staff, int16_t(m)))
+            return false;
+    for (int32_t m = first; m <= last; ++m) {
+        for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {
+            TGRAF frame;
+            if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(m), layer))
+                continue;
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                const TENTRY* entry = frame.GetEntry(i);
+                if (entry && (entry->flags & kEntryIsNote))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool IsStaffKeptShown(int16_t staff, int16_t first, int16_t last)
+{
+    bool kept = false;
+    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
+        kept = (spec.record.flagsA & kOptNeverHideFlag) != 0;
+        return !kept;
+    });
+    return kept;
+}
+
+bool IsStaffHiddenByAttributes(int16_t staff, int16_t first, int16_t last)
+{
+    bool hidden = true;
+    bool visited = false;
+    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
+        visited = true;
+        hidden = OptHideModeHides(spec);
+        return hidden;
+    });
+    return visited && hidden;
+}
+
+void GetSystemMeasureRange(const StaffSystemSpec& system, int16_t* first, int16_t* last)
+{
+    *first = system.mestart;
+    *last = int16_t(system.mend - 1);
+    SplitMeasureRec split;
+    if ((system.staveflag & kStaveflagSplitMeasure) && split.Load(system.system) && split.splitMeasure - 1 > *last)
+        *last = int16_t(split.splitMeasure - 1);
+}
+
+void BuildOptGroupList(STVLIST<GroupTrack>* out, const IULIST& systemList, int16_t first, int16_t last)
+{
+    out->SetCount(0);
+    int16_t id = 0;
+    while (NextGroupId(&id)) {
+        GroupSpec group;
+        if (!group.Load(id, kScoreIUList))
+            continue;
+        const int32_t mode = OptGroupMode(group);
+        if (mode == kOptGroupIgnored || group.startMeas > first || group.endMeas < last)
+            continue;
+        GroupTrack track;
+        track.groupId = id;
+        track.mode = mode;
+        group.GetSlotRange(systemList, &track.firstSlot, &track.lastSlot, false);
+        out->Add(track);
+    }
+}
+
+void BuildHiddenStaffList(DeleteSlotList* out, int16_t slotCount, uint16_t listId, int16_t first, int16_t last,
+                          int16_t firstSlot, int16_t lastSlot)
+{
+    out->SetCount(0);
+    const IULIST systemList(listId);
+    const IULIST score(kScoreIUList);
+    for (int32_t slot = slotCount; slot >= 1; --slot) {
+        const int16_t staff = systemList.GetInstFromSlot(slot);
+        if (staff == 0)
+            break;
+        if (IsStaffKeptShown(staff, first, last))
+            continue;
+        const int16_t scoreSlot = score.GetSlotFromInst(staff);
+        if (scoreSlot < firstSlot || scoreSlot > lastSlot)
+            continue;
+        if (!IsStaffEmpty(staff, first, last))
+            continue;
+        out->Add(DeleteSlot{int16_t(slot), 0});
+    }
+    std::sort(out->GetItems(), out->GetItems() + out->GetCount(),
+              [](const DeleteSlot& a, const DeleteSlot& b) { return a.slot < b.slot; });
+}
+
+void ProcessOptGroupList(const STVLIST<GroupTrack>& groups, DeleteSlotList* slots)
+{
+    for (int32_t g = 0; g < groups.GetCount(); ++g) {
+        const GroupTrack& group = groups.GetItems()[g];
+        const auto inGroup = [&](const DeleteSlot& item) {
+            return item.slot >= group.firstSlot && item.slot <= group.lastSlot;
+        };
+        bool removeAll = false;
+        if (group.mode == kOptGroupAllOrNothing) {
+            int32_t counted = 0;
+            for (int32_t i = 0; i < slots->GetCount(); ++i) {
+                DeleteSlot& item = slots->GetItems()[i];
+                if (inGroup(item)) {
+                    item.groupID = group.groupId;
+                    ++counted;
+                }
+            }
+            removeAll = counted != group.lastSlot - group.firstSlot + 1;
+        } else if (group.mode == kOptGroupNeverHidden) {
+            removeAll = true;
+        }
+        if (!removeAll)
+            continue;
+        for (int32_t i = slots->GetCount() - 1; i >= 0; --i)
+            if (inGroup(slots->GetItems()[i]))
+                slots->RemoveAt(i);
+    }
+}
+
+void ProcessOptStaffList(DeleteSlotList* slots, int16_t slotCount)
+{
+    if (slotCount - slots->GetCount() >= 1)
+        return;
+    // Hiding all would leave the system empty: the topmost staff to hide
+    // stays, with the rest of its all-or-nothing group.
+    while (slots->GetCount() > slotCount - 1 && slots->GetCount() > 0) {
+        const int16_t group = slots->GetItems()[0].groupID;
+        slots->RemoveAt(0);
+        if (group == 0)
+            continue;
+        while (slots->GetCount() > 0 && slots->GetItems()[0].groupID == group)
+            slots->RemoveAt(0);
+    }
+}
+
+bool RemoveSlotClosingGap(IULIST& list, int32_t slot, bool closeGap)
+{
+    const int32_t count = list.GetCount();
+    if (slot < 1 || slot > count)
+        return false;
+    // The room the staff took: from the staff above it (or, for the top
+    // staff, to the staff below, which takes the top's place).
+    int32_t room = 0;
+    if (slot > 1)
+        room = list.GetSlotDistance(slot - 1) - list.GetSlotDistance(slot);
+    else if (count > 1)
+        room = list.GetSlotDistance(1) - list.GetSlotDistance(2);
+    if (!list.RemoveAt(slot - 1))
+        return false;
+    if (closeGap && slot <= list.GetCount())
+        list.OffsetSlotDistances(room, slot, list.GetCount());
+    return true;
+}
+
+bool RemoveInstSlot(uint16_t listId, int32_t slot, bool closeGap)
+{
+    IULIST list(listId);
+    return RemoveSlotClosingGap(list, slot, closeGap) && list.Save();
+}
+
+bool OptimizeSystemStaves(uint16_t listId, int16_t first, int16_t last, int16_t firstSlot, int16_t lastSlot)
+{
+    const IULIST systemList(listId);
+    const int16_t slotCount = CountInstSlots(listId);
+    STVLIST<GroupTrack> groups;
+    DeleteSlotList slots;
+    BuildOptGroupList(&groups, systemList, first, last);
+    BuildHiddenStaffList(&slots, slotCount, listId, first, last, firstSlot, lastSlot);
+    ProcessOptGroupList(groups, &slots);
+    ProcessOptStaffList(&slots, slotCount);
+    // Highest slot first, so that the slots still to remove keep their numbers.
+    for (int32_t i = slots.GetCount() - 1; i >= 0; --i)
+        RemoveInstSlot(listId, slots.GetItems()[i].slot, true);
+    return slots.GetCount() > 0;
+}
+
+bool OptimizeSystem(const StaffSystemSpec& system, int16_t firstSlot, int16_t lastSlot)
+{
+    int16_t first = 0, last = 0;
+    GetSystemMeasureRange(system, &first, &last);
+    return OptimizeSystemStaves(uint16_t(system.system), first, last, firstSlot, lastSlot);
+}
+
+bool OptimizeStavesInSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot, int16_t lastSlot)
+{
+    const int32_t from = firstSystem == 0 ? 1 : firstSystem;
+    const int32_t to = lastSystem == 0 ? kOptMaxSlot : lastSystem;
+    bool changed = false;
+    for (int32_t number = from; number <= to; ++number) {
+        StaffSystemSpec system;
+        if (!system.Load(int16_t(number)))
+            break;
+        changed = OptimizeSystem(system, firstSlot, lastSlot) || changed;
+    }
+    return changed;
+}
+
+int16_t RestoreHiddenStaves(const StaffSystemSpec& system, bool force, int16_t firstSlot, int16_t lastSlot)
+{
+    IULIST systemList(uint16_t(system.system));
+    const int16_t inserted = OptRestoreWalk(
+        systemList, system, force, firstSlot, lastSlot,
+        [&](int16_t staff, const IULIST&, int16_t, int16_t, int32_t*, int32_t* position) {
+            if (!systemList.AddStaffInScoreOrder(staff, *position))
+                return 0;
+            ++*position;
+            return 1;
+        });
+    if (inserted > 0)
+        systemList.Save();
+    return inserted;
+}
+
+// ---- On the system the page layout holds ----
+
+bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot)
+{
+    if (!staffList.AddStaffInScoreOrder(staff, slot))
+        return false;
+    const StaffSystemSpec kept = spec;
+    const IULIST list = staffList;
+    list.Save();
+    Reload(system, staffListId, firstMeasure, top);
+    spec = kept;
+    return true;
+}
+
+int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot)
+{
+    const auto insert = [&](int16_t staff, const IULIST& pageView, int16_t first, int16_t last, int32_t* walk,
+                            int32_t* position) {
+        int32_t inserted = 0;
+        const auto insertAt = [&](int16_t one) {
+            if (InsertStaff(one, *position)) {
+                ++*position;
+                ++inserted;
+            }
+        };
+        const int16_t groupId = FindOptimizedGroup(staff, first, last);
+        GroupSpec group;
+        if (groupId == 0 || !group.Load(groupId, kScoreIUList)) {
+            insertAt(staff);
+            return inserted;
+        }
+        // An all-or-nothing group comes back whole.
+        for (int32_t member = group.startInst; member <= group.endInst; ++member)
+            if (staffList.GetSlotFromInst(int16_t(member)) == 0 && pageView.GetSlotFromInst(int16_t(member)) != 0)
+                insertAt(int16_t(member));
+        const int32_t systemEnd =
+            std::max(staffList.GetSlotFromInst(group.startInst), staffList.GetSlotFromInst(group.endInst));
+        const int32_t viewEnd =
+            std::max(pageView.GetSlotFromInst(group.startInst), pageView.GetSlotFromInst(group.endInst));
+        *position = std::max<int32_t>(*position, systemEnd + 1);
+        *walk = std::max<int32_t>(*walk, viewEnd);
+        return inserted;
+    };
+    return OptRestoreWalk(staffList, spec, force, firstSlot, lastSlot, insert);
+}
+
+bool StaffSystemInfo::DropAttributeHiddenStaves()
+{
+    int16_t first = 0, last = 0;
+    GetSystemMeasureRange(spec, &first, &last);
+    std::vector<int32_t> hidden;
+    for (int32_t slot = 1; slot <= staffList.GetCount(); ++slot) {
+        const int16_t staff = staffList.GetInstFromSlot(slot);
+        if (staff != 0 && IsStaffHiddenByAttributes(staff, first, last))
+            hidden.push_back(slot);
+    }
+    if (hidden.empty())
+        return false;
+    for (auto slot = hidden.rbegin(); slot != hidden.rend(); ++slot)
+        RemoveSlotClosingGap(staffList, *slot, true);
+    const StaffSystemSpec kept = spec;
+    const IULIST list = staffList;
+    list.Save();
+    Reload(system, staffListId, firstMeasure, top);
+    spec = kept;
+    return true;
+}

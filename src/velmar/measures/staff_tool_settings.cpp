@@ -1,0 +1,3 @@
+#include "velmar/measures/staff_tool_settings.h"
+
+int32_t LiveDragThreshold = 0;

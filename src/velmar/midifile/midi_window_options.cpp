@@ -1,0 +1,3 @@
+#include "velmar/midifile/midi_window_options.h"
+
+bool MidiShowDataAsText = false;

@@ -1,0 +1,7 @@
+#include "velmar/midifile/quantize_settings.h"
+
+QuantizeSettings& GetQuantizeSettings()
+{
+    static QuantizeSettings settings;
+    return settings;
+}

@@ -1,0 +1,3 @@
+#include "velmar/options/default_font_table.h"
+
+FONTSPEC DefaultFonts[kDefaultFontCount] = {};

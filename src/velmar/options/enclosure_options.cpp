@@ -1,0 +1,3 @@
+#include "velmar/options/enclosure_options.h"
+
+int16_t DefaultEnclosureLineWidth = kDefaultEnclosureLineWidth;

@@ -1,0 +1,236 @@
+#include "velmar/options/layout_option_records.h"
+
+#include <cstring>
+
+#include "velmar/options/document_options.h"
+#include "velmar/options/page_format.h"
+#include "velmar/options/time_sig_options.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/meas_spacing_opts.h"
+
+namespace {
+
+constexpr int kWords = 6;
+constexpr uint16_t kPartsPageFormatTag = 91;
+constexpr int32_t kPartsStoredBytes = 100;
+constexpr int32_t kPartsStoredWords = kPartsStoredBytes / 2;
+constexpr int32_t kPartsBlockWords = 53;
+constexpr int16_t kDefaultSystemPercent = 100;
+constexpr int16_t kDefaultStaffHeight = 1536;
+
+// Block words 28 to 39 of the parts' format when its record is missing, and
+// the repair of words 41 to 44.
+constexpr int16_t kPartsMissingWords[12] = {2, 0, -216, 1, 0, -240, 0, 1, 0, 0, 4, 0};
+constexpr int16_t kPartsRepairWords[4] = {1, 200, 1, 1};
+
+// Reads incidence `incidence` of option record `tag`; false (words untouched)
+// when the record is missing. Reading makes no manager.
+bool LoadWords(uint16_t tag, int16_t incidence, int16_t words[kWords])
+{
+    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(tag));
+    OTHERBLOCK block{};
+    if (!mgr || !mgr->Load(kOptionRecordCmper, 0, incidence, &block, nullptr))
+        return false;
+    std::memcpy(words, &block, sizeof(block));
+    return true;
+}
+
+// Rewrites the words `change` sets in incidence `incidence` of option record
+// `tag`, keeping the words of the other option groups.
+template <typename Change>
+void SaveWords(uint16_t tag, int16_t incidence, Change change)
+{
+    int16_t words[kWords] = {};
+    LoadWords(tag, incidence, words);
+    change(words);
+    SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
+}
+
+// One option word of an option record. A rule says how a stored value loads.
+enum WordRule : uint8_t {
+    kTakeAny,          // every stored value
+    kTakeNonZero,      // a stored 0 keeps the default
+    kZeroIsStaffHeight,  // a stored 0 loads as the standard staff height
+};
+
+struct OptionWord {
+    uint16_t tag;
+    int16_t incidence;
+    int8_t word;
+    WordRule rule;
+    int16_t* (*field)();
+};
+
+// The words of the option records that hold layout options, record by record.
+// The page sizes are 32-bit and handled apart.
+const OptionWord kOptionWords[] = {
+    {15, 0, 4, kTakeAny, [] { return &ScorePageFormat.SystemValueE; }},
+    {15, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueE; }},
+    {16, 0, 0, kTakeAny, [] { return &ScorePageFormat.FacingTopMargin; }},
+    {16, 0, 1, kTakeAny, [] { return &ScorePageFormat.FacingLeftMargin; }},
+    {16, 0, 2, kTakeAny, [] { return &ScorePageFormat.FacingBottomMargin; }},
+    {16, 0, 3, kTakeAny, [] { return &ScorePageFormat.FacingRightMargin; }},
+    {16, 0, 4, kTakeAny, [] { return &ScorePageFormat.UseFacingMargins; }},
+    {16, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstPageTopMargin; }},
+    {17, 0, 0, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueA; }},
+    {17, 0, 1, kTakeAny, [] { return &ScorePageFormat.FirstSystemValueB; }},
+    {27, 0, 4, kTakeAny, [] { return &ScorePageFormat.FirstPageOwnTopMargin; }},
+    {27, 0, 5, kTakeAny, [] { return &ScorePageFormat.FirstSystemOwnValues; }},
+    {30, 0, 0, kTakeAny, [] { return &ScorePageFormat.TopMargin; }},
+    {30, 0, 1, kTakeAny, [] { return &ScorePageFormat.LeftMargin; }},
+    {30, 0, 2, kTakeAny, [] { return &ScorePageFormat.BottomMargin; }},
+    {30, 0, 3, kTakeAny, [] { return &ScorePageFormat.RightMargin; }},
+    {30, 0, 4, kTakeAny, [] { return &ScorePageFormat.FirstPageOwnTopMargin; }},
+    {31, 0, 0, kTakeAny, [] { return &ScorePageFormat.SystemValueA; }},
+    {31, 0, 1, kTakeAny, [] { return &ScorePageFormat.SystemValueB; }},
+    {31, 0, 2, kTakeAny, [] { return &ScorePageFormat.SystemValueD; }},
+    {31, 0, 3, kTakeAny, [] { return &ScorePageFormat.SystemValueC; }},
+    {33, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace1; }},
+    {33, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace2; }},
+    {52, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace3; }},
+    {53, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().FrontSpace; }},
+    {53, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().BackSpace; }},
+    {53, 0, 2, kTakeNonZero, [] { return &ScorePageFormat.PagePercent; }},
+    {53, 0, 4, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace4; }},
+    {53, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().KeySpace4; }},
+    {55, 2, 2, kTakeAny, [] { return &GetMeasSpacingOpts().ThirdSpace; }},
+    {55, 2, 3, kTakeAny, [] { return &GetMeasSpacingOpts().LastSpace; }},
+    {90, 0, 3, kTakeNonZero, [] { return &ScorePageFormat.SystemPercent; }},
+    {107, 0, 2, kZeroIsStaffHeight, [] { return &ScorePageFormat.StaffHeight; }},
+};
+
+int32_t Join(int16_t high, int16_t low)
+{
+    return int32_t((uint32_t(uint16_t(high)) << 16) | uint16_t(low));
+}
+
+int16_t HighWordOf(int32_t value)
+{
+    return int16_t(uint32_t(value) >> 16);
+}
+
+int16_t LowWordOf(int32_t value)
+{
+    return int16_t(uint32_t(value) & 0xFFFF);
+}
+
+int16_t* BlockWords(PartsPAGEFORMAT& parts)
+{
+    static_assert(sizeof(PartsPAGEFORMAT) == kPartsBlockWords * 2);
+    return reinterpret_cast<int16_t*>(&parts);
+}
+
+void LoadOptionWords()
+{
+    for (const OptionWord& option : kOptionWords) {
+        int16_t w[kWords];
+        if (!LoadWords(option.tag, option.incidence, w))
+            continue;
+        const int16_t value = w[option.word];
+        if (option.rule == kTakeNonZero && value == 0)
+            continue;
+        *option.field() = option.rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
+    }
+    int16_t w[kWords];
+    if (LoadWords(28, 0, w))
+        ScorePageFormat.PageHeight = Join(w[0], w[1]);
+    if (LoadWords(29, 0, w))
+        ScorePageFormat.PageWidth = Join(w[2], w[3]);
+    if (LoadWords(33, 0, w)) {
+        AbbreviateCommonTime = w[2] != 0;
+        AbbreviateCutTime = w[3] != 0;
+    }
+    if (LoadWords(111, 2, w)) {
+        SetDefaultStaffDistance(w[0]);
+        SetStaffOption2(w[1]);
+        SetStaffOption3(uint8_t(w[2]));
+    }
+}
+
+void SaveOptionWords()
+{
+    for (const OptionWord& option : kOptionWords)
+        SaveWords(option.tag, option.incidence, [&option](int16_t* w) { w[option.word] = *option.field(); });
+    SaveWords(28, 0, [](int16_t* w) {
+        w[0] = HighWordOf(ScorePageFormat.PageHeight);
+        w[1] = LowWordOf(ScorePageFormat.PageHeight);
+    });
+    SaveWords(29, 0, [](int16_t* w) {
+        w[2] = HighWordOf(ScorePageFormat.PageWidth);
+        w[3] = LowWordOf(ScorePageFormat.PageWidth);
+    });
+    SaveWords(33, 0, [](int16_t* w) {
+        w[2] = AbbreviateCommonTime ? 1 : 0;
+        w[3] = AbbreviateCutTime ? 1 : 0;
+    });
+    SaveWords(111, 2, [](int16_t* w) {
+        w[0] = GetDefaultStaffDistance();
+        w[1] = GetStaffOption2();
+        w[2] = GetStaffOption3();
+    });
+}
+
+void LoadPartsPageFormat()
+{
+    PartsPAGEFORMAT& parts = PartsPageFormat;
+    int16_t* block = BlockWords(parts);
+    int16_t stored[kPartsStoredWords] = {};
+    const int32_t read =
+        LoadOtherArrayData(kPartsPageFormatTag, kOptionRecordCmper, 0, stored, kPartsStoredBytes, nullptr);
+    if (read > 0) {
+        std::memcpy(block, stored, 25 * sizeof(int16_t));
+        block[28] = stored[25];
+        std::memcpy(block + 29, stored + 26, 24 * sizeof(int16_t));
+    } else {
+        parts.format = ScorePageFormat;
+        std::memcpy(block + 28, kPartsMissingWords, sizeof(kPartsMissingWords));
+    }
+    int16_t w[kWords];
+    block[25] = LoadWords(90, 0, w) && w[4] != 0 ? w[4] : kDefaultSystemPercent;
+    block[26] = LoadWords(107, 0, w) && w[4] != 0 ? w[4] : kDefaultStaffHeight;
+    block[27] = 0;
+    if (block[42] == 0 || block[43] == 0)
+        std::memcpy(block + 41, kPartsRepairWords, sizeof(kPartsRepairWords));
+    if (read <= 84)
+        std::memset(block + 45, 0, 6 * sizeof(int16_t));
+}
+
+}  // namespace
+
+void ResetLayoutOptions()
+{
+    ScorePageFormat = PAGEFORMAT();
+    PartsPageFormat = PartsPAGEFORMAT();
+    GetMeasSpacingOpts() = MeasSpacingOpts();
+    AbbreviateCommonTime = true;
+    AbbreviateCutTime = true;
+    SetDefaultStaffDistance(-320);
+    SetStaffOption2(50);
+    SetStaffOption3(1);
+}
+
+void LoadLayoutOptions()
+{
+    ResetLayoutOptions();
+    // The parts' format starts from the score's when its record is missing.
+    LoadOptionWords();
+    LoadPartsPageFormat();
+}
+
+void SaveLayoutOptions()
+{
+    SaveOptionWords();
+    const int16_t* block = BlockWords(PartsPageFormat);
+    SaveWords(90, 0, [block](int16_t* w) { w[4] = block[25]; });
+    SaveWords(107, 0, [block](int16_t* w) { w[4] = block[26]; });
+    int16_t stored[kPartsStoredWords] = {};
+    std::memcpy(stored, block, 25 * sizeof(int16_t));
+    stored[25] = block[28];
+    std::memcpy(stored + 26, block + 29, 24 * sizeof(int16_t));
+    SaveOtherArrayData(kPartsPageFormatTag, kOptionRecordCmper, 0, stored, kPartsStoredBytes, true);
+}

@@ -1,0 +1,7 @@
+#include "velmar/options/repeat_spacing_options.h"
+
+RepeatSpacingOptions& GetRepeatSpacingOptions()
+{
+    static RepeatSpacingOptions options;
+    return options;
+}

@@ -1,0 +1,125 @@
+#include "velmar/options/smart_shape_draw_options.h"
+
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/document_options.h"
+#include "velmar/db/record_access_other.h"
+
+int32_t SlurTipWidth = 0;
+int16_t HairpinDefaultOpening = 36;
+int16_t HairpinLineWidth = 224;
+int16_t SmartShapeHookLength = 12;
+int16_t SmartShapeLineWidth = 224;
+bool OctaveUseDigits = false;
+int32_t SmartShapeDashLength = 18;
+int32_t SmartShapeDashGap = 18;
+uint16_t Octave8vaSymbol = 195;
+uint16_t Octave8vbSymbol = 215;
+uint16_t Octave15maSymbol = 219;
+uint16_t Octave15mbSymbol = 96;
+uint16_t TrillSymbol = 217;
+uint16_t TrillWiggleSymbol = 126;
+int16_t WordExtMinLength = 38;
+int16_t WordExtLineWidth = 224;
+bool ShowBendLabels = true;
+bool FullBendAsText = true;
+FONTSPEC TrillWiggleFont{0, 0, 0};
+FONTSPEC BendFractionFont{0, 0, 0};
+FONTSPEC BendNumberFont{0, 0, 0};
+FONTSPEC BendTextFont{0, 0, 0};
+
+namespace {
+
+constexpr int16_t kDrawOptionDefaultHook = 12;
+constexpr int32_t kDrawOptionMusicFontEntry = 0;
+constexpr int32_t kDrawOptionShapeTextFontEntry = 8;
+
+int32_t DrawOptionJoin(int16_t high, int16_t low)
+{
+    return int32_t((uint32_t(uint16_t(high)) << 16) | uint16_t(low));
+}
+
+void DrawOptionSplit(int32_t value, int16_t* high, int16_t* low)
+{
+    *high = int16_t(uint16_t(uint32_t(value) >> 16));
+    *low = int16_t(uint16_t(uint32_t(value) & 0xFFFF));
+}
+
+}  // namespace
+
+void ResetSmartShapeDrawOptions()
+{
+    SlurTipWidth = 0;
+    HairpinDefaultOpening = 36;
+    HairpinLineWidth = 224;
+    SmartShapeHookLength = kDrawOptionDefaultHook;
+    SmartShapeLineWidth = 224;
+    OctaveUseDigits = false;
+    SmartShapeDashLength = 18;
+    SmartShapeDashGap = 18;
+    Octave8vaSymbol = 195;
+    Octave8vbSymbol = 215;
+    Octave15maSymbol = 219;
+    Octave15mbSymbol = 96;
+    TrillSymbol = 217;
+    TrillWiggleSymbol = 126;
+    WordExtMinLength = 38;
+    WordExtLineWidth = 224;
+    ShowBendLabels = true;
+    FullBendAsText = true;
+    TrillWiggleFont = FONTSPEC{0, 0, 0};
+    BendFractionFont = FONTSPEC{0, 0, 0};
+    BendNumberFont = FONTSPEC{0, 0, 0};
+    BendTextFont = FONTSPEC{0, 0, 0};
+}
+
+FONTSPEC EffectiveTrillWiggleFont()
+{
+    return TrillWiggleFont.size != 0 ? TrillWiggleFont : DefaultFonts[kDrawOptionMusicFontEntry];
+}
+
+FONTSPEC EffectiveBendLabelFont(const FONTSPEC& font)
+{
+    return font.size != 0 ? font : DefaultFonts[kDrawOptionShapeTextFontEntry];
+}
+
+void LoadSmartShapeDrawOptions()
+{
+    int16_t words[6] = {};
+    if (LoadOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words, nullptr))
+        SlurTipWidth = DrawOptionJoin(words[0], words[1]);
+    int16_t line[6] = {};
+    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line, nullptr)) {
+        HairpinDefaultOpening = line[0];
+        SmartShapeLineWidth = line[4];
+        HairpinLineWidth = line[1] != 0 ? line[1] : SmartShapeLineWidth;
+        SmartShapeHookLength = line[2] != 0 ? line[2] : kDrawOptionDefaultHook;
+        OctaveUseDigits = line[5] != 0;
+    }
+    int16_t dash[6] = {};
+    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash, nullptr)) {
+        SmartShapeDashLength = DrawOptionJoin(dash[0], dash[1]);
+        SmartShapeDashGap = DrawOptionJoin(dash[2], dash[3]);
+    }
+}
+
+bool SaveSmartShapeDrawOptions()
+{
+    int16_t words[6] = {};
+    LoadOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words, nullptr);
+    DrawOptionSplit(SlurTipWidth, &words[0], &words[1]);
+    bool ok = SaveOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words);
+    int16_t line[6] = {};
+    LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line, nullptr);
+    line[0] = HairpinDefaultOpening;
+    line[1] = HairpinLineWidth;
+    line[2] = SmartShapeHookLength;
+    line[4] = SmartShapeLineWidth;
+    line[5] = OctaveUseDigits ? 1 : 0;
+    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line) && ok;
+    int16_t dash[6] = {};
+    LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash, nullptr);
+    DrawOptionSplit(SmartShapeDashLength, &dash[0], &dash[1]);
+    DrawOptionSplit(SmartShapeDashGap, &dash[2], &dash[3]);
+    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash) && ok;
+    return ok;
+}

@@ -1,0 +1,3 @@
+#include "velmar/options/transposed_display.h"
+
+bool TransposedDisplay = false;

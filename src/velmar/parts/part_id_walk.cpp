@@ -1,0 +1,24 @@
+#include "velmar/parts/part_id_walk.h"
+
+#include "velmar/parts/part_definitions.h"
+#include "velmar/db/record_keys.h"
+
+bool GetNextPartID(int16_t& partId)
+{
+    // Part definitions are read as the score sees them: every part has one.
+    const uint16_t after = partId < 0 ? 0 : uint16_t(partId);
+    OtherRecKey key(kPartDefinitionTag, after, 0, kIncidentAfterLast);
+    if (!key.Next(kPartDefinitionTag) || key.tag != kPartDefinitionTag || key.cmp1 > 0x7FFF)
+        return false;
+    partId = int16_t(key.cmp1);
+    return true;
+}
+
+bool StepToNextPartIncludingScore(int16_t& partId)
+{
+    if (partId < 0) {
+        partId = 0;
+        return true;
+    }
+    return GetNextPartID(partId);
+}

@@ -1,0 +1,36 @@
+#include "velmar/playback/midi_driver_errors.h"
+
+#include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+int MidiDriverErrorStringId(int16_t code)
+{
+    switch (code) {
+    case 32: return 7043;
+    case 33: return 7042;
+    case 34: return 7005;
+    case 36: return 7060;
+    case 39: return 7065;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool ReportMidiDriverError(const char* driverName, int16_t code, DWORD systemError)
+{
+    if (code == -1 || code == 37)
+        return false;
+    const char* name = driverName ? driverName : "";
+    const int stringId = MidiDriverErrorStringId(code);
+    if (stringId != 0)
+        return StvMessageBox(nullptr, MB_OK, stringId, name) != 0;
+    char system[256] = {};
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, systemError, 0, system,
+                       sizeof system, nullptr) == 0)
+        system[0] = 0;
+    return StvMessageBox(nullptr, MB_OK, 7066, name, int(code), system) != 0;
+}

@@ -1,0 +1,130 @@
+#include "velmar/reports/current_tracker.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/chords/chord_position.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/timesig.h"
+
+namespace {
+
+int32_t currentTrackerIndex = -1;
+
+// Sets the uniform scale to the tracker's for the life of the object.
+class TrackerScaleScope {
+public:
+    explicit TrackerScaleScope(const IMTRACKER& tracker) : kept(GlobalGState.GetScale())
+    {
+        GlobalGState.SetScale(tracker.scaleX, false, true);
+    }
+    ~TrackerScaleScope() { GlobalGState.SetScale(kept, false, true); }
+    TrackerScaleScope(const TrackerScaleScope&) = delete;
+    TrackerScaleScope& operator=(const TrackerScaleScope&) = delete;
+
+private:
+    float kept;
+};
+
+}  // namespace
+
+int32_t GetCurrentTracker()
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list || currentTrackerIndex < 0 || currentTrackerIndex >= list->GetTrackerCount())
+        return -1;
+    return currentTrackerIndex;
+}
+
+void SetCurrentTracker(int32_t index)
+{
+    currentTrackerIndex = index < 0 ? -1 : index;
+}
+
+POINT TrackerPageToDevice(const IMTRACKER& tracker, POINT page)
+{
+    TrackerScaleScope scale(tracker);
+    POINT device{0, 0};
+    GlobalGState.PagePointToDev(page, device);
+    return device;
+}
+
+POINT TrackerDeviceToPage(const IMTRACKER& tracker, POINT device)
+{
+    TrackerScaleScope scale(tracker);
+    POINT page{0, 0};
+    GlobalGState.DevPointToPage(device, page);
+    return page;
+}
+
+bool GetTrackerDeviceRect(const IMTRACKER& tracker, RECT* out)
+{
+    if (!out)
+        return false;
+    const POINT a = TrackerPageToDevice(tracker, POINT{tracker.measureX, tracker.topY / 64});
+    const POINT b = TrackerPageToDevice(tracker, POINT{tracker.measureX + tracker.measureWidth, tracker.bottomY / 64});
+    *out = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return true;
+}
+
+int32_t LocateTrackerForItem(POINT device, IMTRACKER* out)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return -1;
+    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list->GetTracker(i);
+        RECT rect;
+        if (tracker->hidden || !GetTrackerDeviceRect(*tracker, &rect))
+            continue;
+        if (device.x >= rect.left && device.x < rect.right && device.y >= rect.top && device.y <= rect.bottom) {
+            if (out)
+                *out = *tracker;
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::vector<int32_t> CollectCellPositions(int16_t staff, int16_t measure)
+{
+    std::vector<int32_t> positions;
+    if (const IMTREPORTLIST* list = GetCurrentTrackerList())
+        for (const ENTREPORT* report : list->GetEntryReports(staff, measure, kEveryReportLayer))
+            positions.push_back(report->elapsed);
+    TIMESIG time;
+    if (time.SetForStaffMeasure(staff, measure)) {
+        const int32_t duration = time.GetMeasureDuration();
+        for (int32_t beat = 0;; ++beat) {
+            const int32_t at = time.GetVduOfBeat(beat);
+            if (at >= duration || (beat > 0 && at <= time.GetVduOfBeat(beat - 1)))
+                break;
+            positions.push_back(at);
+        }
+    } else {
+        positions.push_back(0);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+int32_t GetNearestAttachmentPoint(int32_t trackerIndex, int32_t pageX)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    const IMTRACKER* tracker = list ? list->GetTracker(trackerIndex) : nullptr;
+    if (!tracker)
+        return 0;
+    int32_t best = 0;
+    int64_t bestDistance = -1;
+    for (int32_t position : CollectCellPositions(tracker->staff, tracker->measure)) {
+        const int64_t distance = std::llabs(int64_t(GetChordPositionX(position, *tracker)) - pageX);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = position;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

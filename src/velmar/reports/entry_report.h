@@ -1,0 +1,182 @@
+// Entry reports: what entry drawing records of one drawn entry (a note, chord
+// or rest) of one layer in one staff measure, with one note report per
+// notehead. The tracker list keeps them per staff measure; tie drawing places
+// its ties from them, tools find notes under the mouse with them.
+//
+// Least form: the fields and queries that entry and tie drawing use; the
+// redraw, hit-test and equality slots come with the report subsystem.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "velmar/reports/report_objects.h"
+#include "velmar/util/erect.h"
+
+// An item attached to one entry of a staff measure.
+class Entry_Attached_Report_Obj : public IMT_Attached_Report_Obj {};
+
+// Bits of NOTEREPORT::noteFlags.
+enum : uint16_t {
+    kNoteReportBelowMiddle = 0x0001,
+    kNoteReportTieStart = 0x0002,
+    kNoteReportTieEnd = 0x0004,
+    kNoteReportLayoutKind = 0x0030,  // the note's 2-bit position class (on a line, in a space...)
+};
+// Bits of ENTREPORT::entryFlags read by tie drawing.
+enum : uint32_t {
+    kEntryReportStemUp = 0x00000001,
+    kEntryReportSplitStem = 0x00000002,
+    kEntryReportBothStems = 0x00000006,  // either bit: the entry counts as both stem directions
+    kEntryReportVoiceSide = 0x00000100,  // the entry takes a side as a voice would
+    kEntryReportFixedTieDirection = 0x00002000,
+    kEntryReportGrace = 0x00800000,
+    kEntryReportVoiceTwo = 0x10000000,
+    kEntryReportLaunchesVoiceTwo = 0x20000000,
+    kEntryReportNoteEntry = 0x40000000,
+};
+// Bits of ENTREPORT::reportFlags.
+enum : uint16_t {
+    kEntryReportHasStem = 0x0001,
+    kEntryReportHasAccidentals = 0x0002,
+    kEntryReportHasDots = 0x0008,
+    kEntryReportHidden = 0x0010,
+    // Copies of the entry's layout bits 0x1, 0x20 and 0x40, compared at both
+    // ends of a slur between entries in staff-style notation.
+    kEntryReportLayoutShown = 0x0020,
+    kEntryReportLayoutBit20 = 0x0040,
+    kEntryReportLayoutBit40 = 0x0080,
+};
+// The note id of the single note report of a rest.
+constexpr int16_t kRestNoteReportId = 31;
+
+class NOTEREPORT : public Entry_Attached_Report_Obj {
+public:
+    int32_t noteOffsetY = 0;  // VVPU, relative to the entry's baseY
+    uint16_t noteFlags = 0;
+    uint32_t noteWord = 0;    // copy of the note's ENOTE flag word (note id in bits 16-20)
+    int16_t sideWords[2] = {};  // the note's staff step and alteration
+    int16_t noteId = 0;
+    int16_t side = 0;           // where the notehead lies at its stem, 0-3
+    std::optional<ERECT> accidentalRect;  // 1/64 VVPU
+    std::optional<ERECT> dotRect;
+
+    // The notehead's rectangle in 1/64 VVPU (the empty rectangle when none).
+    ERECT GetRectCopy() const;
+    int16_t GetDisplacement() const { return sideWords[0]; }
+    int16_t GetAlteration() const { return sideWords[1]; }
+    // The note's position class 0-3 kept in the flags; other values store 0.
+    int32_t GetLayoutKind() const { return (noteFlags & kNoteReportLayoutKind) >> 4; }
+    void SetLayoutKind(int32_t kind);
+};
+
+// One articulation drawn on an entry: whether it was shown and its
+// rectangle (1/64 VVPU).
+class Articulation_Object : public Entry_Attached_Report_Obj {
+public:
+    uint8_t shown = 0;
+    ERECT rect;
+};
+
+class ENTREPORT : public IMT_Attached_Report_Obj {
+public:
+    int16_t layer = 0;
+    int32_t entryNumber = 0;
+    int32_t elapsed = 0;
+    int16_t notatedDuration = 0;
+    int16_t duration = 0;
+    int16_t noteCount = 0;
+    uint32_t layoutWord = 0;
+    uint32_t entryFlags = 0;
+    uint32_t shortNoteMark = 0;
+    ERECT stemRect;
+    ERECT stemExtraRect;
+    int16_t stemOffset = 0;   // VVPU from the left edge to the stem; chords with seconds only
+    uint16_t reportFlags = 0;
+    int32_t rightExtent = 0;  // VVPU: right edge of the dots, else of the bounds
+    int32_t leftExtent = 0;   // VVPU: left edge of the accidentals, else of the bounds
+    int32_t baseY = 0;        // VVPU: a note's y is baseY + its noteOffsetY (the vertical offset)
+    int16_t columnWidth = 0;  // VVPU: 0 unless the noteheads lie on both sides of the stem
+    int32_t rightColumnX = 0; // VVPU: the x of the right column of noteheads
+    std::vector<NOTEREPORT> noteTable;
+    int32_t entryX = 0;
+    int32_t noteLeft = 0;
+    int32_t dotStart = 0;
+    int32_t stemX = 0;
+    float drawScale = 100.0f;
+    int32_t refLineOffset = 0;
+    uint8_t drawFlag = 0;
+    // 1 or 2 while the entry is drawn in a staff-style notation, else 0.
+    int32_t notationMode = 0;
+    std::vector<Articulation_Object> articulations;
+
+    // The bounds in 1/64 VVPU, united with the two stem rectangles when the
+    // stem belongs to the entry's extent.
+    ERECT GetRectCopy() const;
+    bool IsStemUp() const { return (entryFlags & kEntryReportStemUp) != 0; }
+    bool IsNoteEntry() const { return (entryFlags & kEntryReportNoteEntry) != 0; }
+    bool IsHidden() const { return (reportFlags & kEntryReportHidden) != 0; }
+
+    // The note report at an index; a shared empty report outside the table.
+    const NOTEREPORT& NoteAt(int32_t index) const;
+    // The y of note i in the staff (baseY + its offset).
+    int32_t NoteY(int32_t index) const { return baseY + NoteAt(index).noteOffsetY; }
+    int16_t FindNoteById(int16_t id) const;
+    // The note report with the id; the first note's when no note has it
+    // (shapes made without notes name note 0), null for an entry without
+    // note reports.
+    const NOTEREPORT* FindNoteOrFirst(int16_t id) const;
+    bool IsFirstNote(int32_t index) const { return index == 0; }
+    bool IsLastNote(int32_t index) const { return noteCount == index + 1; }
+    bool IsAtOrAboveTopNote(int32_t y) const;
+    bool IsAtOrBelowBottomNote(int32_t y) const;
+    // The note above (below) lies less than 24 VVPU away.
+    bool HasSecondAbove(int32_t index) const;
+    bool HasSecondBelow(int32_t index) const;
+    // Notes below index n (all for n outside 0..noteCount) whose note word has
+    // bit 29 (kind 1) or bit 30 (other kinds).
+    int16_t CountNotesWithWordBit(int32_t n, int16_t kind) const;
+    // Notes whose flag word has the tie end (kind 1) or tie start bit.
+    int16_t CountNotesWithFlag(int16_t kind) const;
+    bool NoteHasFlag(int32_t index, int16_t kind) const;
+    // A hidden entry's report keeps no notes: note count 0 and not a note
+    // entry.
+    void DropNotesIfHidden();
+};
+
+class TENTRY;
+
+// What drawing measured of one entry, for its report. Rectangles in 1/64
+// VVPU; a part that was not drawn stays empty. The per-note arrays hold one
+// rectangle per note slot (twelve) and may be null.
+struct DrawnEntryReportArgs {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t layer = 0;
+    uint32_t shortNoteMark = 0;  // 4 below a quarter drawn alone; 1, 2, 3 first, inner, last of a group
+    ERECT bounds;                // the noteheads, or the rest
+    ERECT stemRect;
+    ERECT stemExtraRect;         // the flags of an entry drawn alone
+    bool stemUp = false;
+    ERECT dotsBounds;
+    ERECT accidentalsBounds;
+    const ERECT* dotRects = nullptr;
+    const ERECT* accidentalRects = nullptr;
+    const ERECT* noteRects = nullptr;
+    float drawScale = 100.0f;
+    uint8_t drawFlag = 0;        // the entry begins its voice in the system
+};
+// The report of a drawn entry: the entry's identity and layout values, its
+// extents, and one note report per note (a rest: one with note id 31 and
+// the rest's bounds, note count 0). A stem that was not drawn (whole notes,
+// rests) shrinks to the point where it would attach.
+ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& args);
+
+// An entry report kept by a measuring tie collector with its keys.
+struct TEMP_ENTREPORT {
+    int16_t systemId = 0;
+    int16_t staffId = 0;
+    int16_t measure = 0;
+    ENTREPORT report;
+};

@@ -1,0 +1,38 @@
+// The report of a drawn measure expression: which assignment of which
+// measure it is, where it was drawn and how the assignment reads.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/reports/report_objects.h"
+
+struct MEASEXPRASSIGN;
+
+class Expression_Object : public Beat_Attached_Object {
+public:
+    Expression_Object() = default;
+    // Staff, measure, position (VDU) and the horizontal and vertical offsets.
+    Expression_Object(int16_t staffNumber, int16_t measureNumber, int32_t position, int16_t horzOffset,
+                      int16_t vertOffset)
+        : Beat_Attached_Object(staffNumber, measureNumber, position, horzOffset, vertOffset)
+    {
+    }
+
+    // The same expression of the same assignment.
+    bool SameItem(const Expression_Object& other) const
+    {
+        return expressionId == other.expressionId && assignmentInci == other.assignmentInci;
+    }
+    // Everything the report keeps of assignment `index` of `measure`; the
+    // staff is the one it is drawn on in the score's list.
+    void FillFromAssignment(int16_t measureNumber, int16_t index, const MEASEXPRASSIGN& assign);
+    // FillFromAssignment of the stored assignment; false when it is missing.
+    bool LoadFromAssignment(int16_t measureNumber, int16_t index);
+
+    int16_t expressionId = 0;
+    int16_t staffWord = 0;   // the assignment's staff word (-1, -2 or a staff)
+    int16_t layerIndex = -1; // the assignment's layer - 1; -1 for every layer
+    int16_t staffGroup = 0;
+    int16_t staffAssign = 0;
+    uint16_t flag = 0;
+};

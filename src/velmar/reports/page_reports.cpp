@@ -1,0 +1,102 @@
+#include "velmar/reports/page_reports.h"
+
+#include "velmar/reports/smart_shape_reports.h"
+#include "velmar/view/view_mode.h"
+
+namespace {
+
+int32_t pageViewMode = -1;
+
+template <class Report>
+void AddOrUpdate(std::vector<Report>& list, const Report& report)
+{
+    for (Report& held : list) {
+        if (held.SameItem(report)) {
+            held = report;
+            return;
+        }
+    }
+    list.push_back(report);
+}
+
+}  // namespace
+
+std::vector<Page_Att_Text_Object>& GetPageReportList()
+{
+    static std::vector<Page_Att_Text_Object> list;
+    return list;
+}
+
+std::vector<Page_Att_Ossia_Object>& GetPageOssiaReports()
+{
+    static std::vector<Page_Att_Ossia_Object> list;
+    return list;
+}
+
+TrackerAuxList& GetTrackerAuxList()
+{
+    static TrackerAuxList list;
+    return list;
+}
+
+std::vector<StaffNameReportEntry>& GetStaffNameReports()
+{
+    static std::vector<StaffNameReportEntry> list;
+    return list;
+}
+
+void ClearPageReports()
+{
+    GetPageReportList().clear();
+    GetPageOssiaReports().clear();
+    GetTrackerAuxList() = TrackerAuxList();
+    GetStaffNameReports().clear();
+    GetMultiReportLists().Clear();
+    pageViewMode = -1;
+}
+
+void SetPageReportViewMode(int32_t mode)
+{
+    pageViewMode = mode;
+}
+
+int32_t GetPageReportViewMode()
+{
+    return pageViewMode == -1 ? int32_t(GetCurrentViewMode()) : pageViewMode;
+}
+
+void AddPageAttachedReport(const Page_Att_Text_Object& report)
+{
+    AddOrUpdate(GetPageReportList(), report);
+}
+
+void AddPageOssiaReport(const Page_Att_Ossia_Object& report)
+{
+    AddOrUpdate(GetPageOssiaReports(), report);
+}
+
+void AddGroupNameReport(const Group_Name_Object& report)
+{
+    AddOrUpdate(GetTrackerAuxList().groupNames, report);
+}
+
+void AddGroupBracketReport(const Group_Bracket_Object& report)
+{
+    AddOrUpdate(GetTrackerAuxList().groupBrackets, report);
+}
+
+void AddGroupRepeatReport(const Group_Repeat_Object& report)
+{
+    AddOrUpdate(GetTrackerAuxList().groupRepeats, report);
+}
+
+void StoreStaffNameReport(int16_t system, int16_t slot, const StaffName_Object& report)
+{
+    for (StaffNameReportEntry& entry : GetStaffNameReports()) {
+        if (entry.system == system && entry.slot == slot) {
+            entry.report = report;
+            return;
+        }
+    }
+    GetStaffNameReports().push_back(StaffNameReportEntry{system, slot, report});
+}

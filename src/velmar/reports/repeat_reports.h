@@ -1,0 +1,53 @@
+// The reports of drawn repeat items: a repeat sign, ending, back bracket or
+// text repeat on one staff (kept with the screen tracker of its staff
+// measure), and a repeat sign drawn through a staff group (kept in the
+// tracker's auxiliary list), so that tools find them under the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/reports/report_objects.h"
+
+// Kinds of a repeat report.
+enum : int32_t {
+    kRepeatReportForwardBar = 0,
+    kRepeatReportBackwardBar = 1,
+    kRepeatReportEnding = 2,
+    kRepeatReportBackBracket = 3,
+    kRepeatReportTextRepeat = 4,
+};
+
+class Repeat_Object : public IMT_Attached_Report_Obj {
+public:
+    // Empty bounds; the assignment index 0.
+    Repeat_Object(int16_t staffId, int16_t measureId, int32_t itemKind, int16_t definition, uint8_t separate)
+        : kind(itemKind), definitionId(definition), separatePlacement(separate)
+    {
+        staff = staffId;
+        measure = measureId;
+    }
+
+    bool SameItem(const Repeat_Object& other) const
+    {
+        return staff == other.staff && measure == other.measure && kind == other.kind &&
+               definitionId == other.definitionId && assignmentIndex == other.assignmentIndex;
+    }
+
+    int32_t kind = kRepeatReportForwardBar;
+    int16_t definitionId = 0;       // the text repeat definition; 0 for the other kinds
+    uint8_t separatePlacement = 0;  // the item is placed per staff
+    int16_t assignmentIndex = 0;    // the text repeat assignment of the measure
+};
+
+// A repeat sign drawn through the staves of a group.
+class Group_Repeat_Object : public Multi_Inst_Attached_Report_Obj {
+public:
+    bool SameItem(const Group_Repeat_Object& other) const
+    {
+        return startInst == other.startInst && endInst == other.endInst && backward == other.backward &&
+               measure == other.measure;
+    }
+
+    uint8_t backward = 0;
+    int32_t measure = 0;
+};

@@ -1,0 +1,60 @@
+#include "velmar/reports/smart_shape_reports.h"
+
+#include "velmar/shapes/slur_drawing.h"
+
+namespace {
+
+template <class Report>
+bool RemoveSameMultiReport(std::vector<Report>& list, const Report& report)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->SameItem(report)) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MultiReportLists::Remove(const Meas_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(measAttached, report);
+}
+
+bool MultiReportLists::Remove(const Entry_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(entryAttached, report);
+}
+
+bool MultiReportLists::Remove(const Note_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(noteAttached, report);
+}
+
+bool MultiReportLists::Remove(const Lyric_Att_Smartshape_Object& report)
+{
+    return RemoveSameMultiReport(lyricAttached, report);
+}
+
+bool MultiReportLists::Remove(const Tie_Object& report)
+{
+    return RemoveSameMultiReport(ties, report);
+}
+
+MultiReportLists& GetMultiReportLists()
+{
+    static MultiReportLists lists;
+    return lists;
+}
+
+int32_t Smartshape_Object::GetOwnerToolId() const
+{
+    if (!builtIn || shapeType < 0)
+        return 0;
+    ShapeTypeOption option;
+    option.hasType = 1;
+    option.shapeType = shapeType;
+    return ToolIdForShapeType(option);
+}

@@ -1,0 +1,77 @@
+// StaffSystemInfo: what the page drawer knows of a staff system it lays out:
+// its number, staff list, spec, and per shown slot the staff's attributes,
+// size and vertical positions, with the report of the staff's drawn name.
+//
+// Least form: the element is filled by whoever lays the system out (a test
+// now); loading it from the system's records waits for the page drawer and
+// for staff specs built from the staff records and styles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "velmar/reports/report_objects.h"
+#include "velmar/layout/split_measure_rec.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+
+class IMTREPORTLIST;
+
+struct IMTStaffInfo {
+    int16_t slot = 0;
+    INSTUSED inst;
+    StaffSpec staffSpec;
+    int32_t sizePercent = 100;
+    int32_t topY = 0;            // 1/64 VVPU
+    int32_t topLineY = 0;        // 1/64 VVPU
+    int32_t barlineBottomY = 0;  // 1/64 VVPU
+    bool hidden = false;         // the staff is hidden in the current view
+    StaffName_Object nameReport;
+};
+
+class StaffSystemInfo {
+public:
+    // False when the slot is not 1 to the count of staff infos.
+    bool GetStaffInfo(int16_t slot, IMTStaffInfo* out) const;
+    // Copies a staff-name report into the staff info of the slot.
+    void SetStaffNameReport(int16_t slot, const StaffName_Object& report);
+    int32_t CountStaffInfos() const { return int32_t(staffInfos.size()); }
+    // Loads the system's spec (its number as given, a negative number giving
+    // a fresh spec of the continuous views) and staff list, and builds a
+    // staff info per slot with the staff spec at the first measure and the
+    // staff's vertical positions below the system top. False when the staff
+    // list is empty.
+    bool Load(int16_t systemNumber, uint16_t listId, int16_t first, float scale);
+
+    int16_t system = 0;
+    uint16_t staffListId = 0;
+    int16_t firstMeasure = 0;
+    int32_t top = 0;
+    StaffSystemSpec spec;
+    IULIST staffList;
+    std::vector<IMTStaffInfo> staffInfos;  // slot 1 first
+
+    // What the page drawer sets while it lays the system out.
+    int16_t lastMeasure = 0;   // end measure - 1, or the end measure when it is split at the end
+    int32_t left = 0;
+    int32_t right = 0;         // where the system's measures end (VVPU)
+    float scale = 100.0f;      // uniform scale in force for the system
+    SplitMeasureRec splitMeasure;
+    IMTREPORTLIST* owner = nullptr;  // none: the element is not drawn
+    // Sets the top, then loads as Load does at the element's scale.
+    void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
+
+    // Staff optimisation while the system is laid out (defined with it):
+    // puts back the hidden staves of slots first .. last of the page view
+    // that now hold music (all with force), a staff of an all-or-nothing
+    // group with the whole group, and saves the list; how many went back.
+    int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot);
+    // Removes the staves whose hide mode hides them in all of the system's
+    // measures and saves the list; whether any went.
+    bool DropAttributeHiddenStaves();
+    // Inserts the staff at the slot of the system's list (its gaps from the
+    // score) with its staff info; false when it is there already.
+    bool InsertStaff(int16_t staff, int32_t slot);
+};

@@ -1,0 +1,299 @@
+// The screen trackers of a drawn page: one cell per staff per measure of each
+// system, telling where that staff measure lies on screen, and the current
+// tracker list that drawing fills and tools and conversions read.
+//
+// Least form: the cells carry the staff, measure, system and page with the
+// measure's x and width as laid out; the list is a plain list of cells that
+// whoever lays a page out fills (a test, until the page drawer does).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/util/erect.h"
+
+#include "velmar/util/stvlist.h"
+
+#include <vector>
+
+#include "velmar/reports/audio_clip_report.h"
+#include "velmar/reports/chord_reports.h"
+#include "velmar/reports/clef_report.h"
+#include "velmar/reports/meas_attached_reports.h"
+#include "velmar/reports/repeat_reports.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/lyric_report.h"
+#include "velmar/reports/signature_reports.h"
+#include "velmar/reports/smart_shape_reports.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/layout/iulist.h"
+
+struct IMTRACKER {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t system = 0;
+    int16_t page = 0;
+    int32_t topY = 0;        // 1/64 VVPU
+    int32_t bottomY = 0;     // 1/64 VVPU
+    int32_t referenceY = 0;  // VVPU: the page y of the staff's reference line (its reference height)
+    int32_t measureX = 0;    // VVPU
+    int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
+    // Set with the measure's geometry by the system drawing and the scroll
+    // view's system walk.
+    uint16_t flags = 0;        // measure flags (0x0001 split part at the end, 0x0100 first measure,
+                               // 0x0200 last of the range, 0x0800 drawn)
+    int16_t slot = 0;
+    int32_t forwardRepeatWidth = 0;   // VVPU
+    int32_t backwardRepeatWidth = 0;  // VVPU
+    int32_t continuedOffset = 0;
+    int32_t splitWidth = 0;
+    int32_t barlineWidth = 0;  // VVPU: the closing barline
+    int32_t barlineX = 0;      // x of the barline that opens the measure
+    StaffSpec staffSpec;       // the staff's attributes in the measure
+    bool hidden = false;       // the staff is hidden in the current view
+    // The drawing scale pair of the staff measure (percent).
+    float scaleX = 100.0f;
+    float scaleY = 100.0f;
+    // The key and time signatures drawn at the measure's start (VVPU; a
+    // width of 0 when none is shown).
+    int32_t keySigX = 0;
+    int32_t keySigWidth = 0;
+    int32_t keySigY = 0;
+    int32_t keySigHeight = 0;
+    int32_t timeSigX = 0;
+    int32_t timeSigWidth = 0;
+    int32_t timeSigY = 0;
+    int32_t timeSigHeight = 0;
+    // What measure drawing drew of the staff measure (1/64 VVPU); empty
+    // until it is drawn.
+    ERECT drawnBounds;
+
+    // ---- Positions in the cell (staff_tracker_spans.cpp) ----
+    // The x of a position (VDU) of the measure, from the cell's left x; a
+    // cell that continues a split measure counts from where it starts.
+    int32_t XOfPosition(int32_t position) const;
+    // The first and last positions (VDU) the cell shows: the whole measure
+    // unless it is split at a system break.
+    int32_t GetFirstPosition() const;
+    int32_t GetLastPosition() const;
+};
+
+class IMTREPORTLIST {
+public:
+    void AddTracker(const IMTRACKER& tracker) { trackers.Add(tracker); }
+    void ClearTrackers() { trackers.SetCount(0); }
+    int32_t GetTrackerCount() const { return trackers.GetCount(); }
+    // Null outside 0 .. count - 1.
+    const IMTRACKER* GetTracker(int32_t index) const;
+
+    // The page the list describes and what the page drawer keeps with it.
+    int16_t pageNumber = 0;
+    int32_t viewMode = -1;  // while a page is drawn; -1 otherwise
+    std::vector<StaffSystemInfo> systems;  // one per system laid out, in layout order
+    ERECT pageRect{0, 0, 0, 0};  // device units
+    ERECT drawnBounds;           // 1/64 VVPU; empty until something is drawn
+    void ClearSystemList() { systems.clear(); }
+    std::vector<StaffSystemInfo>& GetSystemList() { return systems; }
+    // The first tracker of a system measure; null when none.
+    const IMTRACKER* GetSystemMeasureTracker(int16_t system, int16_t measure) const;
+
+    // ---- Audio clip reports, kept per tracker (system, track staff, measure) ----
+    // Copied over an equal report of that tracker, else appended.
+    void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
+    std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
+    // ---- Clef reports, kept per tracker (system, staff, measure) ----
+    // Copied over a report of the same clef of that tracker, else appended;
+    // nothing for an index outside the trackers.
+    void AddClefReport(int32_t trackerIndex, const Clef_Object& report);
+    std::vector<Clef_Object> GetClefReports(int32_t trackerIndex) const;
+    // ---- Key and time signature reports, kept as the clef reports ----
+    void AddKeySigReport(int32_t trackerIndex, const Key_Sig_Object& report);
+    std::vector<Key_Sig_Object> GetKeySigReports(int32_t trackerIndex) const;
+    void AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report);
+    std::vector<Time_Sig_Object> GetTimeSigReports(int32_t trackerIndex) const;
+    // ---- Measure text and ossia reports, kept as the clef reports ----
+    void AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report);
+    std::vector<Meas_Att_Text_Object> GetMeasTextReports(int32_t trackerIndex) const;
+    void AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report);
+    std::vector<Meas_Att_Ossia_Object> GetMeasOssiaReports(int32_t trackerIndex) const;
+    // ---- Chord symbol and fretboard reports, kept as the clef reports ----
+    void AddChordReport(int32_t trackerIndex, const Chord_Object& report);
+    std::vector<Chord_Object> GetChordReports(int32_t trackerIndex) const;
+    void AddFretboardReport(int32_t trackerIndex, const Fretboard_Object& report);
+    std::vector<Fretboard_Object> GetFretboardReports(int32_t trackerIndex) const;
+    // Drops the symbol and fretboard reports of one chord of the tracker's
+    // staff measure; the later chords' reports move down by one index.
+    void RemoveChordReports(int32_t trackerIndex, int16_t chordIndex);
+    // ---- Measure expression reports, kept as the clef reports ----
+    void AddExpressionReport(int32_t trackerIndex, const Expression_Object& report);
+    std::vector<Expression_Object> GetExpressionReports(int32_t trackerIndex) const;
+    // Drops the tracker's reports of assignment `index` showing that
+    // expression.
+    void RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId);
+    // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
+    void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
+    std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
+    // ---- Entry reports, kept per staff measure of a system in drawing
+    // order, and the tie reports (staff_tracker_entries.cpp) ----
+    void AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report);
+    // The stored report of an entry in a staff measure; null when none.
+    const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
+    // The stored reports of a staff measure in one layer (every layer for
+    // kEveryReportLayer), in drawing order.
+    std::vector<const ENTREPORT*> GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
+    void ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure);
+    // The stored reports of a staff measure in one layer with the system each
+    // was drawn in, in drawing order.
+    struct SystemEntryReport {
+        int16_t system;
+        const ENTREPORT* report;
+    };
+    std::vector<SystemEntryReport> GetSystemEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
+    // The drawn lyric syllables, kept per staff measure (any system).
+    void AddLyricReport(const Lyric_Object& report);
+    const Lyric_Object* FindLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber,
+                                        uint16_t lyricTag) const;
+    // The auxiliary report list: a report is copied there.
+    void AddTieReport(const Tie_Object& report) { tieReports.push_back(report); }
+    const std::vector<Tie_Object>& GetTieReports() const { return tieReports; }
+    // The key and time signature rectangles of a tracker (VVPU).
+    void SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom);
+    void SetTrackerTimeSigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // The index of the tracker of a staff measure in a system; -1 when none.
+    int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out) const;
+    // One system as smart-shape placement sees it: the measures of its first
+    // and last trackers with their split flags, and its edges from the
+    // system record (the trackers' left and right edges without one); false
+    // when the system has no tracker (staff_tracker_spans.cpp).
+    bool GetSystemSpan(int16_t system, SmartShapeSystemSpan* out) const;
+    // The system of a drawn entry's stored report; 0 when none is stored.
+    int16_t FindEntryReportSystem(int16_t staff, int16_t measure, int32_t entry) const;
+
+    // ---- The system walk's records (staff_tracker_measures.cpp) ----
+    // The tracker at an index, to be changed; null outside 0 .. count - 1.
+    IMTRACKER* GetTrackerToChange(int32_t index);
+    // The measure numbers shown: for measures 1 to the measure count, -1 for a
+    // measure not counted (meflag 0x1000), else the running count. False when
+    // a measure spec is missing.
+    bool BuildMeasureNumberTable();
+    const std::vector<int16_t>& GetMeasureNumberTable() const { return measureNumbers; }
+    // ---- The view mode stored while a page is drawn (-1: none) ----
+    void SetViewMode(int16_t mode) { viewMode = mode; }
+    // The stored mode, or the current music window's when none is stored.
+    int16_t GetViewMode() const;
+
+private:
+    STVLIST<IMTRACKER> trackers;
+    struct ClipReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        AudioClip_Object report;
+    };
+    std::vector<ClipReport> clipReports;
+    struct ClefReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        Clef_Object report;
+    };
+    std::vector<ClefReport> clefReports;
+    template <typename Report>
+    struct SigReport {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        Report report;
+    };
+    std::vector<SigReport<Key_Sig_Object>> keySigReports;
+    std::vector<SigReport<Time_Sig_Object>> timeSigReports;
+    std::vector<SigReport<Meas_Att_Text_Object>> measTextReports;
+    std::vector<SigReport<Meas_Att_Ossia_Object>> measOssiaReports;
+    std::vector<SigReport<Chord_Object>> chordReports;
+    std::vector<SigReport<Fretboard_Object>> fretboardReports;
+    std::vector<SigReport<Repeat_Object>> repeatReports;
+    std::vector<SigReport<Expression_Object>> expressionReports;
+    std::vector<int16_t> measureNumbers;
+    struct EntryReportCell {
+        int16_t system;
+        int16_t staff;
+        int16_t measure;
+        std::vector<ENTREPORT> reports;
+    };
+    std::vector<EntryReportCell> entryReports;
+    std::vector<Lyric_Object> lyricReports;
+    std::vector<Tie_Object> tieReports;
+};
+
+constexpr int16_t kEveryReportLayer = -1;
+
+// What a system drawing or walk records of one measure in its staff trackers.
+struct StaffTrackerMeasure {
+    int16_t page = 0;
+    int16_t system = 0;
+    int16_t measure = 0;
+    uint16_t staffList = 0;
+    int32_t top = 0;
+    int32_t width = 0;          // VVPU: the measure's width as laid out
+    float systemScale = 100.0f;
+    int32_t stretch = 100;      // horizontal stretch, percent
+    int32_t forwardRepeatWidth = 0;
+    int32_t backwardRepeatWidth = 0;
+    int32_t x = 0;              // the measure's start
+    uint16_t flags = 0;
+    int32_t continuedOffset = 0;
+    int32_t splitWidth = 0;
+    int32_t barlineWidth = 0;
+    int32_t barlineX = 0;
+    int32_t changesX = 0;       // the x before the measure's key and time changes
+};
+
+// One tracker per shown staff of a laid-out system's measure unless present.
+void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure);
+// One tracker per shown staff of the staff list for the measure of a system,
+// unless the measure has them already.
+void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList);
+// Stores the measure's geometry in each of its staff trackers of the system
+// (geometry.page, .system and .measure say which).
+void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry);
+// The same for a measure of a laid-out system on a page.
+void SetStaffTrackerMeasure(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure,
+                            StaffTrackerMeasure geometry);
+// The first tracker of a system measure, copied out; false when none.
+bool GetSystemMeasureTracker(const IMTREPORTLIST& list, int16_t system, int16_t measure, IMTRACKER* out);
+
+// The tracker list of the page last drawn; null when none. Not owned.
+IMTREPORTLIST* GetCurrentTrackerList();
+void SetCurrentTrackerList(IMTREPORTLIST* list);
+
+// The tracker of a measure in a staff system (the first tracker of the
+// measure when the system is 0) on the current tracker list, copied out;
+// 0 when there is no tracker list or no such tracker, else 1.
+int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
+// Delivers a drawn entry's report when the drawing options have 0x200: to
+// the current tie collector when it is measuring, and, with `store` and
+// notes in the report, to the entry reports of the current tracker list.
+// A drawer that knows its tracker (`list` and `item` both given) stores into
+// that list under the tracker's keys instead.
+void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store,
+                      IMTREPORTLIST* list = nullptr, const IMTRACKER* item = nullptr);
+// The stored report of a drawn entry on the current tracker list (or the
+// given one), copied out; false when there is none.
+bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out,
+                    const IMTREPORTLIST* list = nullptr);
+// The drawn report of a lyric syllable on the current tracker list, copied
+// out; false when there is none.
+bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
+                    Lyric_Object* out);
+// Keeps a drawn syllable's report on the current tracker list when the
+// drawing options ask for reports (0x200).
+void StoreLyricReport(const Lyric_Object& report);
+// The tracker of a staff measure in a system on the current tracker list;
+// -1 when there is none or no tracker list.
+int32_t FindTrackerInRange(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out);
+// The horizontal and vertical percentages of the staff's tracker in the
+// span's first measure on the current tracker list; false, with 100 and
+// 100, when there is none.
+bool GetTrackerScales(const SmartShapeSystemSpan& span, int16_t staff, float scales[2]);

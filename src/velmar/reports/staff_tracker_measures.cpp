@@ -1,0 +1,134 @@
+// The trackers a system drawing or walk records: one per shown staff per
+// measure, keyed by system, measure and staff, with the measure's geometry as
+// laid out; the measure numbers the view shows.
+#include "velmar/reports/staff_tracker.h"
+
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+
+namespace {
+
+constexpr uint16_t kMeflagNotCounted = 0x1000;
+
+}  // namespace
+
+const IMTRACKER* IMTREPORTLIST::GetSystemMeasureTracker(int16_t system, int16_t measure) const
+{
+    for (int32_t i = 0; i < trackers.GetCount(); ++i) {
+        const IMTRACKER* tracker = trackers.GetItems() + i;
+        if (tracker->system == system && tracker->measure == measure)
+            return tracker;
+    }
+    return nullptr;
+}
+
+void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure)
+{
+    if (!list)
+        return;
+    for (const IMTStaffInfo& info : system.staffInfos) {
+        if (info.hidden)
+            continue;
+        bool present = false;
+        for (int32_t i = 0; i < list->GetTrackerCount() && !present; ++i) {
+            const IMTRACKER* t = list->GetTracker(i);
+            present = t->system == system.system && t->measure == measure && t->slot == info.slot;
+        }
+        if (present)
+            continue;
+        IMTRACKER tracker;
+        tracker.staff = info.inst.inst;
+        tracker.slot = info.slot;
+        tracker.staffSpec = info.staffSpec;
+        tracker.measure = measure;
+        tracker.system = system.system;
+        tracker.page = page;
+        tracker.topY = info.topY;
+        tracker.bottomY = info.barlineBottomY;
+        list->AddTracker(tracker);
+    }
+}
+
+IMTRACKER* IMTREPORTLIST::GetTrackerToChange(int32_t index)
+{
+    if (index < 0 || index >= trackers.GetCount())
+        return nullptr;
+    return trackers.GetItems() + index;
+}
+
+bool IMTREPORTLIST::BuildMeasureNumberTable()
+{
+    measureNumbers.clear();
+    const int32_t count = GetMeasureCount();
+    int16_t running = 0;
+    for (int32_t m = 1; m <= count; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m))
+            return false;
+        measureNumbers.push_back((spec.record.meflag & kMeflagNotCounted) != 0 ? int16_t(-1) : ++running);
+    }
+    return true;
+}
+
+void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList)
+{
+    for (int32_t i = 0; i < staffList.GetCount(); ++i) {
+        const INSTUSED& slot = staffList.GetItems()[i];
+        if (slot.inst == 0)
+            continue;
+        bool present = false;
+        for (int32_t t = 0; t < list.GetTrackerCount() && !present; ++t) {
+            const IMTRACKER* kept = list.GetTracker(t);
+            present = kept->system == system && kept->measure == measure && kept->staff == slot.inst;
+        }
+        if (present || (!slot.IsNonStaffSlot() && StaffSpec(slot.inst, measure, 0).IsStaffHidden()))
+            continue;
+        IMTRACKER tracker;
+        tracker.staff = slot.inst;
+        tracker.slot = int16_t(i + 1);
+        tracker.measure = measure;
+        tracker.system = system;
+        tracker.page = page;
+        list.AddTracker(tracker);
+    }
+}
+
+void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry)
+{
+    for (int32_t t = 0; t < list.GetTrackerCount(); ++t) {
+        IMTRACKER* tracker = list.GetTrackerToChange(t);
+        if (tracker->system != geometry.system || tracker->measure != geometry.measure)
+            continue;
+        tracker->page = geometry.page;
+        tracker->measureX = geometry.x;
+        tracker->measureWidth = int16_t(geometry.width);
+        tracker->forwardRepeatWidth = geometry.forwardRepeatWidth;
+        tracker->backwardRepeatWidth = geometry.backwardRepeatWidth;
+        tracker->barlineWidth = geometry.barlineWidth;
+        tracker->flags = geometry.flags;
+        tracker->continuedOffset = geometry.continuedOffset;
+        tracker->splitWidth = geometry.splitWidth;
+        tracker->barlineX = geometry.barlineX;
+    }
+}
+
+void SetStaffTrackerMeasure(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& system, int16_t measure,
+                            StaffTrackerMeasure geometry)
+{
+    if (!list)
+        return;
+    geometry.page = page;
+    geometry.system = system.system;
+    geometry.measure = measure;
+    SetStaffTrackerMeasure(*list, geometry);
+}
+
+bool GetSystemMeasureTracker(const IMTREPORTLIST& list, int16_t system, int16_t measure, IMTRACKER* out)
+{
+    const IMTRACKER* tracker = list.GetSystemMeasureTracker(system, measure);
+    if (tracker && out)
+        *out = *tracker;
+    return tracker != nullptr;
+}

@@ -1,0 +1,31 @@
+// The application's dialogs that the engine opens: choosing a chord suffix
+// when typed chord text names none the engine knows, the box that asks
+// whether to retry a failed operation, and closing the main window when the
+// program cannot go on. The application installs them at start-up; with
+// nothing installed the engine answers as a program without windows: the
+// suffix choice is cancelled, the retry box answers from the platform's
+// message box (a scripted answer, else its default button, Retry), and
+// there is no main window to close.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+struct DialogServices {
+    // The chord suffix dialog with one suffix to choose; false when
+    // cancelled, else the chosen suffix id in `suffixId`.
+    bool (*chooseChordSuffix)(HWND owner, int16_t* suffixId);
+    // IDRETRY or IDCONTINUE.
+    int (*showContinueRetryBox)(int stringId);
+    // Closes the main window as at program exit; `forced` when the program
+    // must end.
+    void (*closeMainWindow)(bool forced);
+};
+// Null restores the headless services.
+void SetDialogServices(const DialogServices* services);
+const DialogServices& GetDialogServices();
+
+// The continue/retry box showing string `stringId`: IDRETRY (4) or
+// IDCONTINUE (11).
+int ShowContinueRetryBox(int stringId);

@@ -1,0 +1,289 @@
+#include "velmar/util/dialog_items.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "velmar/util/format_measurement.h"
+#include "velmar/playback/beat_units.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/locale_helpers.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// The item's text as a whole number, held to [low, high]; 0 when the text
+// starts with no number.
+int64_t DialogItemNumber(HWND dialog, int item, int64_t low, int64_t high)
+{
+    if (!dialog)
+        return 0;
+    char text[64] = "";
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t(1) << 40);
+        ++p;
+    }
+    if (negative)
+        value = -value;
+    return std::clamp(value, low, high);
+}
+
+// The item's text as a decimal number in either decimal separator; 0 when
+// it holds none.
+double DialogItemDecimal(HWND dialog, int item)
+{
+    char text[64] = "";
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    UnlocalizeDecimalPoint(text);
+    for (char* c = text; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// Shows a number with at most `decimals` decimals, trailing zeros dropped,
+// in the user's decimal separator.
+void SetDialogItemDecimal(HWND dialog, int item, double value, int decimals, bool keepZeros)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (!keepZeros && std::strchr(text, '.')) {
+        size_t n = std::strlen(text);
+        while (n > 0 && text[n - 1] == '0')
+            text[--n] = 0;
+        if (n > 0 && text[n - 1] == '.')
+            text[--n] = 0;
+    }
+    if (std::strcmp(text, "-0") == 0)
+        std::strcpy(text, "0");
+    LocalizeDecimalPoint(text);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+int32_t ComboEntryNumber(HWND combo, int index)
+{
+    char text[64] = "";
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof text))
+        return 0;
+    SendMessageA(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
+    return int32_t(std::strtol(text, nullptr, 10));
+}
+
+}  // namespace
+
+int16_t GetDlgItemShort(HWND dialog, int item)
+{
+    return int16_t(DialogItemNumber(dialog, item, INT16_MIN, INT16_MAX));
+}
+
+uint16_t GetDlgItemUShort(HWND dialog, int item)
+{
+    return uint16_t(DialogItemNumber(dialog, item, 0, UINT16_MAX));
+}
+
+void SetDlgItemShort(HWND dialog, int item, int16_t value)
+{
+    SetDlgItemInt(dialog, item, UINT(int32_t(value)), TRUE);
+}
+
+void SetDlgItemUShort(HWND dialog, int item, uint16_t value)
+{
+    SetDlgItemInt(dialog, item, value, FALSE);
+}
+
+void SetDlgItemLong(HWND dialog, int item, int32_t value)
+{
+    SetDlgItemInt(dialog, item, UINT(value), TRUE);
+}
+
+int32_t GetDlgItemLong(HWND dialog, int item)
+{
+    return int32_t(DialogItemNumber(dialog, item, INT32_MIN, INT32_MAX));
+}
+
+void EnableDlgItem(HWND dialog, int item)
+{
+    EnableWindow(GetDlgItem(dialog, item), TRUE);
+}
+
+void DisableDlgItem(HWND dialog, int item)
+{
+    HWND control = GetDlgItem(dialog, item);
+    if (control && GetFocus() == control)
+        SendMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(control, FALSE);
+}
+
+void EnableDlgItemIf(HWND dialog, int item, bool enable)
+{
+    if (enable)
+        EnableDlgItem(dialog, item);
+    else
+        DisableDlgItem(dialog, item);
+}
+
+void HideDlgItem(HWND dialog, int item)
+{
+    ShowWindow(GetDlgItem(dialog, item), SW_HIDE);
+}
+
+void FocusDlgItem(HWND dialog, int item)
+{
+    if (HWND control = GetDlgItem(dialog, item))
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+void RedrawWindowNow(HWND window, bool erase)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | (erase ? RDW_ERASE : 0u));
+}
+
+bool FillComboFromResource(HWND dialog, int combo, int resourceId)
+{
+    HWND box = GetDlgItem(dialog, combo);
+    DWORD size = 0;
+    const char* data = static_cast<const char*>(LoadResLibraryData(resourceId, &size));
+    if (!box || !data)
+        return false;
+    std::string line;
+    for (DWORD i = 0; i <= size; ++i) {
+        const char c = i < size ? data[i] : '\n';
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line.push_back(c);
+            continue;
+        }
+        if (!line.empty() && line[0] != '#')
+            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        line.clear();
+    }
+    return true;
+}
+
+void SetComboSel(HWND dialog, int combo, int position)
+{
+    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, WPARAM(position - 1), 0);
+}
+
+int GetComboSel(HWND dialog, int combo)
+{
+    const LRESULT index = SendDlgItemMessageA(dialog, combo, CB_GETCURSEL, 0, 0);
+    return index < 0 ? 0 : int(index) + 1;
+}
+
+int32_t GetComboNumber(HWND dialog, int combo)
+{
+    const int position = GetComboSel(dialog, combo);
+    return position == 0 ? 0 : ComboEntryNumber(GetDlgItem(dialog, combo), position - 1);
+}
+
+bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhenMissing)
+{
+    HWND box = GetDlgItem(dialog, combo);
+    if (!box)
+        return false;
+    const int count = int(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    int insertAt = count;
+    for (int i = 0; i < count; ++i) {
+        const int32_t number = ComboEntryNumber(box, i);
+        if (number == value) {
+            SendMessageA(box, CB_SETCURSEL, WPARAM(i), 0);
+            return true;
+        }
+        if (number > value && insertAt == count)
+            insertAt = i;
+    }
+    if (!addWhenMissing)
+        return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(value));
+    const LRESULT index = SendMessageA(box, CB_INSERTSTRING, WPARAM(insertAt), reinterpret_cast<LPARAM>(text));
+    if (index < 0)
+        return false;
+    SendMessageA(box, CB_SETCURSEL, WPARAM(index), 0);
+    return true;
+}
+
+void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int16_t unit)
+{
+    SetDialogItemDecimal(dialog, item, double(value64) / 64.0 / MeasurementUnitSize(unit), 5, false);
+}
+
+int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit)
+{
+    const double value = std::round(DialogItemDecimal(dialog, item) * MeasurementUnitSize(unit) * 64.0);
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu)
+{
+    SetDlgItemMeasurementFixed(dialog, item, int32_t(std::clamp<int64_t>(int64_t(vvpu) * 64, INT32_MIN, INT32_MAX)),
+                               GetMeasurementUnit());
+}
+
+int32_t GetDlgItemMeasurement(HWND dialog, int item)
+{
+    const double value = std::round(DialogItemDecimal(dialog, item) * MeasurementUnitSize(GetMeasurementUnit()));
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu)
+{
+    SetDialogItemDecimal(dialog, item, VduToDisplayUnits(vdu), 2, true);
+}
+
+int16_t GetDlgItemDisplayUnits(HWND dialog, int item)
+{
+    return DisplayUnitsToVdu(DialogItemDecimal(dialog, item));
+}
+
+void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects)
+{
+    const FONTSPEC spec{fontId, size, effects};
+    char text[128] = "";
+    spec.Describe(text, int32_t(sizeof text), true, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data)
+{
+    static const char* const kDispControlClass = "StvDispControl";
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = kDispControlClass;
+        registered = RegisterClassA(&windowClass) != 0;
+    }
+    HWND placeholder = GetDlgItem(dialog, item);
+    if (!placeholder)
+        return nullptr;
+    RECT rect{};
+    GetWindowRect(placeholder, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(dialog, &corner);
+    DestroyWindow(placeholder);
+    HWND control = CreateWindowExA(0, kDispControlClass, "", WS_CHILD | WS_VISIBLE, corner.x, corner.y,
+                                   rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                   reinterpret_cast<HMENU>(intptr_t(item)), nullptr, nullptr);
+    if (!control)
+        return nullptr;
+    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    return control;
+}

@@ -1,0 +1,45 @@
+#include "velmar/util/font_helpers.h"
+
+#include <strings.h>
+
+#include "velmar/util/font_table.h"
+#include "win32/wingdi.h"
+
+namespace {
+
+constexpr int kFaceSize = 32;
+
+// The face made for the set, realised on a memory device.
+bool FaceRealisesForSet(const char* face, uint8_t charSet)
+{
+    HFONT font = CreateFontA(0, 0, 0, 0, FW_DONTCARE, 0, 0, 0, charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    if (!font)
+        return false;
+    bool found = false;
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        char realised[kFaceSize] = {};
+        TEXTMETRICA metrics{};
+        if (GetTextFaceA(dc, kFaceSize, realised) > 0 && GetTextMetricsA(dc, &metrics))
+            found = metrics.tmCharSet == charSet && strcasecmp(realised, face) == 0;
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    DeleteObject(font);
+    return found;
+}
+
+}  // namespace
+
+bool DoesFontExist(const char* face, uint16_t encoding)
+{
+    if (!face || !*face)
+        return false;
+    const uint8_t charSet = uint8_t(GetCharSetOfEncoding(encoding));
+    if (FaceRealisesForSet(face, charSet))
+        return true;
+    if (charSet != ANSI_CHARSET && charSet != SYMBOL_CHARSET)
+        return false;
+    return FaceRealisesForSet(face, charSet == ANSI_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET);
+}

@@ -1,0 +1,8 @@
+#include "velmar/util/main_window.h"
+
+#include "mfc/afxwin.h"
+
+CWnd* GetMainWindow()
+{
+    return AfxGetMainWnd();
+}

@@ -1,0 +1,110 @@
+#include "velmar/vihost/document_vi_presets.h"
+
+#include <cstdlib>
+#include <cstring>
+
+DocumentVIPresets::DocumentVIPresets() : instrumentSlots(MakeSlots()), insertSlots(MakeSlots()) {}
+
+DocumentVIPresets::DocumentVIPresets(const DocumentVIPresets& other)
+    : flags(other.flags), instrumentSlots(CopySlots(other.instrumentSlots)), insertSlots(CopySlots(other.insertSlots))
+{
+}
+
+DocumentVIPresets& DocumentVIPresets::operator=(const DocumentVIPresets& other)
+{
+    if (this != &other) {
+        VIPresetBlock* instruments = CopySlots(other.instrumentSlots);
+        VIPresetBlock* inserts = CopySlots(other.insertSlots);
+        Destroy();
+        flags = other.flags;
+        instrumentSlots = instruments;
+        insertSlots = inserts;
+    }
+    return *this;
+}
+
+DocumentVIPresets::~DocumentVIPresets()
+{
+    Destroy();
+}
+
+void DocumentVIPresets::Destroy()
+{
+    FreeSlots(instrumentSlots);
+    FreeSlots(insertSlots);
+    instrumentSlots = nullptr;
+    insertSlots = nullptr;
+}
+
+const VIPresetBlock* DocumentVIPresets::GetInstrumentSlot(int32_t slot) const
+{
+    if (!instrumentSlots || slot < 0 || slot >= kDocumentVISlotCount)
+        return nullptr;
+    return &instrumentSlots[slot];
+}
+
+const VIPresetBlock* DocumentVIPresets::GetInsertSlot(int32_t slot) const
+{
+    if (!insertSlots || slot < 0 || slot >= kDocumentVISlotCount)
+        return nullptr;
+    return &insertSlots[slot];
+}
+
+bool DocumentVIPresets::SetInstrumentSlot(int32_t slot, const void* data, int32_t size)
+{
+    return SetSlot(instrumentSlots, slot, data, size);
+}
+
+bool DocumentVIPresets::SetInsertSlot(int32_t slot, const void* data, int32_t size)
+{
+    return SetSlot(insertSlots, slot, data, size);
+}
+
+VIPresetBlock* DocumentVIPresets::MakeSlots()
+{
+    return static_cast<VIPresetBlock*>(calloc(kDocumentVISlotCount, sizeof(VIPresetBlock)));
+}
+
+VIPresetBlock* DocumentVIPresets::CopySlots(const VIPresetBlock* source)
+{
+    if (!source)
+        return nullptr;
+    VIPresetBlock* slots = MakeSlots();
+    if (!slots)
+        return nullptr;
+    for (int32_t i = 0; i < kDocumentVISlotCount; ++i) {
+        if (source[i].data && source[i].size > 0 && !SetSlot(slots, i, source[i].data, source[i].size)) {
+            FreeSlots(slots);
+            return nullptr;
+        }
+    }
+    return slots;
+}
+
+void DocumentVIPresets::FreeSlots(VIPresetBlock* slots)
+{
+    if (!slots)
+        return;
+    for (int32_t i = 0; i < kDocumentVISlotCount; ++i)
+        free(slots[i].data);
+    free(slots);
+}
+
+bool DocumentVIPresets::SetSlot(VIPresetBlock*& slots, int32_t slot, const void* data, int32_t size)
+{
+    if (slot < 0 || slot >= kDocumentVISlotCount)
+        return false;
+    if (!slots && !(slots = MakeSlots()))
+        return false;
+    uint8_t* copy = nullptr;
+    if (data && size > 0) {
+        copy = static_cast<uint8_t*>(malloc(size_t(size)));
+        if (!copy)
+            return false;
+        memcpy(copy, data, size_t(size));
+    }
+    free(slots[slot].data);
+    slots[slot].data = copy;
+    slots[slot].size = copy ? size : 0;
+    return true;
+}

@@ -1,0 +1,84 @@
+// Baselines of the document level shared with the linked parts: a part that
+// moves one keeps its own offset, the score's stays.
+#include <gtest/gtest.h>
+
+#include "../../velmar/records/records_fixture.h"
+#include "velmar/markings/baseline_records.h"
+#include "velmar/db/current_state.h"
+#include "velmar/records/typed_record.h"
+
+namespace baseline_records_test {
+
+constexpr int16_t kStaff = 2;
+constexpr int16_t kPart = 1;
+constexpr int16_t kChordKind = 1010;
+constexpr int16_t kVerseKind = 1108;
+
+class SharedBaselines : public records_fixture::HookedDocumentTest {
+protected:
+    void TearDown() override
+    {
+        CurrentPartID = 0;
+        HookedDocumentTest::TearDown();
+    }
+    static int32_t OffsetIn(int16_t part)
+    {
+        CurrentPartID = part;
+        Baseline record;
+        LoadBaseline(&record, kChordKind, 0, kStaff);
+        CurrentPartID = 0;
+        return record.offset;
+    }
+    static void Store(int16_t part, int32_t offset, bool noUnlink = false)
+    {
+        CurrentPartID = part;
+        Baseline record;
+        record.offset = offset;
+        ASSERT_TRUE(SaveBaseline(record, kChordKind, 0, kStaff, noUnlink));
+        CurrentPartID = 0;
+    }
+};
+
+TEST_F(SharedBaselines, APartThatMovesABaselineKeepsItsOwnAndTheScoreKeepsItsOwn)
+{
+    Store(0, -144);
+    EXPECT_EQ(OffsetIn(kPart), -144) << "linked at first";
+    CurrentPartID = kPart;
+    EXPECT_EQ(CompareBaselineWithParts(kChordKind, 0, kStaff, 0), kLinkStateLinked);
+    CurrentPartID = 0;
+
+    Store(kPart, 60);
+    EXPECT_EQ(OffsetIn(kPart), 60);
+    EXPECT_EQ(OffsetIn(0), -144);
+    CurrentPartID = kPart;
+    EXPECT_EQ(CompareBaselineWithParts(kChordKind, 0, kStaff, 0), kLinkStateUnlinked);
+    EXPECT_EQ(CompareBaselineWithParts(kChordKind, 3, kStaff, 0), kLinkStateNothingToCompare);
+}
+
+TEST_F(SharedBaselines, WithoutUnlinkingAPartsSaveReachesTheScore)
+{
+    Store(0, 24);
+    Store(kPart, 36, true);
+    EXPECT_EQ(OffsetIn(0), 36);
+    EXPECT_EQ(OffsetIn(kPart), 36);
+}
+
+TEST_F(SharedBaselines, ABaselineFirstMadeInAPartStartsBlankInTheScore)
+{
+    Store(kPart, 90);
+    EXPECT_EQ(OffsetIn(kPart), 90);
+    EXPECT_EQ(OffsetIn(0), 0);
+
+    CurrentPartID = kPart;
+    LyricBaseline verse;
+    verse.offset = -48;
+    ASSERT_TRUE(SaveLyricBaseline(verse, kVerseKind, 0, kStaff, 3, false));
+    LyricBaseline seen;
+    EXPECT_GE(FindLyricBaseline(&seen, kVerseKind, 0, kStaff, 3), 0);
+    EXPECT_EQ(seen.offset, -48);
+    CurrentPartID = 0;
+    ASSERT_GE(FindLyricBaseline(&seen, kVerseKind, 0, kStaff, 3), 0) << "the score finds the verse too";
+    EXPECT_EQ(seen.offset, 0);
+}
+
+}  // namespace baseline_records_test

@@ -1,0 +1,80 @@
+// Filler rests up to a length and the details split entries inherit.
+#include <gtest/gtest.h>
+
+#include "../../velmar/db/record_access_document.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/db/record_access.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_split.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/tablature_alter.h"
+
+namespace frame_filling_test {
+
+namespace {
+
+class FrameFilling : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        InstallRecordAccessHooks();
+        RecordAccessDocument::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
+{
+    const struct {
+        int32_t existing;  // VDU already in the frame
+        int32_t total;
+        std::vector<int16_t> fillers;
+    } cases[] = {{1024, 4096, {3072}}, {0, 20000, {16384, 3616}}, {4096, 4096, {}}, {4096, 2048, {}}};
+    for (const auto& c : cases) {
+        TGRAF frame;
+        if (c.existing) {
+            TENTRY entry;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.notatedDuration = int16_t(c.existing);
+            frame.AppendEntryCopy(entry);
+        }
+        PadWithRests(frame, c.total, 3, 0x10);
+        const int32_t first = c.existing ? 1 : 0;
+        ASSERT_EQ(frame.GetEntryCount() - first, int32_t(c.fillers.size())) << c.total;
+        for (size_t i = 0; i < c.fillers.size(); ++i) {
+            const TENTRY& filler = *frame.GetEntry(first + int32_t(i));
+            EXPECT_EQ(filler.notatedDuration, c.fillers[i]);
+            EXPECT_EQ(filler.flags, kFillerRestFlags);
+            EXPECT_EQ(filler.flags2, 0x10);
+            EXPECT_EQ(filler.clef, 3);
+        }
+    }
+}
+
+TEST_F(FrameFilling, SplitEntriesWriteTheirCarriedNoteRecordsAndForgetTheSource)
+{
+    TGRAF frame;
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.notatedDuration = 1024;
+    entry.SetNoteCount(1);
+    entry.notes[0] = {0x10, kNoteInUse | (2u << 16)};
+    entry.entryNumber = entry.StoreEntry(0, 0, 0);
+    entry.splitSource = entry.StoreEntry(0, 0, 0);
+    ASSERT_TRUE(entry.EnsureCarriedDetails());
+    entry.carriedDetails[0].hasPercussionCode = 1;
+    entry.carriedDetails[0].percussionCode = 45;
+    entry.carriedDetails[0].tabValue = 3;
+    frame.AppendEntryCopy(entry);
+    CopySplitSourceDetails(frame);
+    EXPECT_EQ(frame.GetEntry(0)->splitSource, 0);
+    EXPECT_EQ(PercNoteCode(entry.entryNumber, 2).noteType, 45);
+    TABALTER tab;
+    ASSERT_GE(tab.Find(entry.entryNumber, 2), 0);
+    EXPECT_EQ(tab.string, 3);
+}
+
+}  // namespace frame_filling_test

@@ -1,0 +1,205 @@
+// Hiding the staves a system does not need and showing them again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/layout/layout_document.h"
+
+namespace staff_optimisation_test {
+
+constexpr int16_t kOptSystem = 1;
+
+enum class OptMusic { None, Rests, Note };
+
+class StaffOptimisation : public LayoutDocument {
+protected:
+    void SetUp() override
+    {
+        LayoutDocument::SetUp();
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            ASSERT_GT(spec.Append(), 0);
+        }
+        // Staves 1 and 2 in the score and in system 1 (measures 1 and 2).
+        StoreSlot(kScoreIUList, 1, 0);
+        StoreSlot(kScoreIUList, 2, -300);
+        StoreSlot(uint16_t(kOptSystem), 1, 0);
+        StoreSlot(uint16_t(kOptSystem), 2, -300);
+        StaffSystemSpec system;
+        system.mestart = 1;
+        system.mend = 3;
+        ASSERT_TRUE(system.Save(kOptSystem));
+    }
+
+    // A quarter in measure 2 of the staff: a note or a rest.
+    static void StoreMusic(int16_t staff, OptMusic music)
+    {
+        if (music == OptMusic::None)
+            return;
+        TGRAF frame;
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = kEntryValid | (music == OptMusic::Note ? kEntryIsNote : 0u);
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0, kNoteInUse};
+        frame.AppendEntryCopy(entry);
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, staff, 2, 0, nullptr, 0, false, false, 0);
+    }
+
+    // Staves 1 and 2 grouped with the optimisation mode.
+    static void StoreGroup(int32_t mode)
+    {
+        GroupSpec group;
+        group.startInst = 1;
+        group.endInst = 2;
+        group.auxFlag = uint16_t(mode << 11);
+        ASSERT_TRUE(group.Save(1, kScoreIUList));
+    }
+
+    // The stored hide mode: 1 hidden in the score, 2 everywhere.
+    static void SetHideMode(int16_t staff, int16_t stored)
+    {
+        StaffSpec spec(staff);
+        spec.SetHideMode(int16_t(stored + 1));
+        StaffRecord record = spec.record;
+        ASSERT_TRUE(record.Save(staff));
+    }
+
+    static StaffSystemSpec System()
+    {
+        StaffSystemSpec system;
+        EXPECT_TRUE(system.Load(kOptSystem));
+        return system;
+    }
+};
+
+}  // namespace staff_optimisation_test
+
+using staff_optimisation_test::kOptSystem;
+using staff_optimisation_test::OptMusic;
+using staff_optimisation_test::StaffOptimisation;
+
+TEST_F(StaffOptimisation, EmptyStavesHideByTheirGroupsRulesAndOneStaffAlwaysStays)
+{
+    constexpr int32_t kNoGroup = -1;
+    const struct {
+        OptMusic staff1, staff2;
+        int32_t groupMode;
+        std::vector<int16_t> shown;
+    } cases[] = {
+        {OptMusic::None, OptMusic::None, kNoGroup, {1}},
+        {OptMusic::None, OptMusic::None, kOptGroupIgnored, {1}},
+        {OptMusic::None, OptMusic::None, kOptGroupAllOrNothing, {1, 2}},
+        {OptMusic::None, OptMusic::None, kOptGroupNeverHidden, {1, 2}},
+        {OptMusic::None, OptMusic::None, kOptGroupStaffByStaff, {1}},
+        {OptMusic::Note, OptMusic::None, kNoGroup, {1}},
+        {OptMusic::None, OptMusic::Note, kNoGroup, {2}},
+        {OptMusic::None, OptMusic::Note, kOptGroupIgnored, {2}},
+        {OptMusic::None, OptMusic::Note, kOptGroupAllOrNothing, {1, 2}},
+        {OptMusic::None, OptMusic::Note, kOptGroupNeverHidden, {1, 2}},
+        // Rests alone leave a staff empty.
+        {OptMusic::Note, OptMusic::Rests, kNoGroup, {1}},
+        {OptMusic::Note, OptMusic::Note, kNoGroup, {1, 2}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        StoreMusic(1, c.staff1);
+        StoreMusic(2, c.staff2);
+        if (c.groupMode != kNoGroup)
+            StoreGroup(c.groupMode);
+        const bool changed = OptimizeStavesInSystems(0, 0, 1, 0x7FFF);
+        EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), c.shown) << "case " << index;
+        EXPECT_EQ(changed, c.shown.size() < 2) << "case " << index;
+        ++index;
+    }
+}
+
+TEST_F(StaffOptimisation, AHiddenStaffMovesTheStavesBelowItUp)
+{
+    StoreSlot(kScoreIUList, 3, -700);
+    StoreSlot(uint16_t(kOptSystem), 3, -700);
+    StoreMusic(1, OptMusic::Note);
+    StoreMusic(3, OptMusic::Note);
+    EXPECT_TRUE(OptimizeSystem(System(), 1, 0x7FFF));
+    const IULIST shown{uint16_t(kOptSystem)};
+    ASSERT_EQ(shown.GetCount(), 2);
+    EXPECT_EQ(shown.GetItems()[1].inst, 3);
+    EXPECT_EQ(shown.GetItems()[1].separ, -400);  // up by staff 2's 300
+}
+
+TEST_F(StaffOptimisation, TheSlotRangeLimitsWhichStavesMayHide)
+{
+    StoreMusic(1, OptMusic::Note);
+    EXPECT_FALSE(OptimizeStavesInSystems(0, 0, 1, 1));
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2}));
+}
+
+TEST_F(StaffOptimisation, RestoringPutsBackStavesWithMusicOrAllWithForceButNeverOnesTheirHideModeHides)
+{
+    const struct {
+        OptMusic music;
+        bool force;
+        int16_t hideMode;
+        int16_t restored;
+    } cases[] = {
+        {OptMusic::Note, false, 0, 1},
+        {OptMusic::None, false, 0, 0},
+        {OptMusic::Rests, false, 0, 0},
+        {OptMusic::None, true, 0, 1},
+        {OptMusic::Note, true, 2, 0},
+        {OptMusic::Note, false, 1, 0},  // hidden in the score, which is current
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        StoreMusic(1, OptMusic::Note);
+        StoreMusic(2, c.music);
+        if (c.hideMode != 0)
+            SetHideMode(2, c.hideMode);
+        ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 2, true));
+        EXPECT_EQ(RestoreHiddenStaves(System(), c.force, 1, 0x7FFF), c.restored)
+            << int(c.music) << "/" << c.force << "/" << c.hideMode;
+        EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)).size(), size_t(1 + c.restored));
+    }
+}
+
+TEST_F(StaffOptimisation, ChangingAStaffsHideModePutsItBackWhereItHoldsMusic)
+{
+    StoreMusic(2, OptMusic::Note);
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 2, true));
+    EXPECT_EQ(RestoreHiddenStavesInSystems(1, 0, true, 2, 2), 1);
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(IULIST{uint16_t(kOptSystem)}.GetItems()[1].separ, -300);
+}
+
+TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackStavesWithMusicAndDropsThoseItsHideModesHide)
+{
+    StoreSlot(kScoreIUList, 3, -700);
+    StoreMusic(2, OptMusic::Note);
+    StoreMusic(3, OptMusic::Note);
+    SetHideMode(1, 2);
+    // Staff 3 was hidden in the system; staff 1 is now hidden everywhere.
+    StaffSystemInfo element;
+    element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+    EXPECT_EQ(element.RestoreNonEmptyStaves(false, 1, 0x7FFF), 1);
+    EXPECT_TRUE(element.DropAttributeHiddenStaves());
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{2, 3}));
+    ASSERT_EQ(element.CountStaffInfos(), 2);
+    EXPECT_EQ(element.staffInfos[0].inst.inst, 2);
+    EXPECT_EQ(element.staffInfos[1].inst.inst, 3);
+    EXPECT_FALSE(element.DropAttributeHiddenStaves());
+}

@@ -1,0 +1,82 @@
+// The first notatable piece of a span of a measure, and its helpers.
+#include <gtest/gtest.h>
+
+#include "velmar/midifile/notatable_piece.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/layout/timesig.h"
+
+namespace notatable_piece_test {
+
+namespace {
+
+struct PieceCase {
+    int16_t beats;
+    int16_t beatDuration;
+    int32_t start;
+    int32_t end;
+    bool dots;
+    int restMode;
+    bool softEbeats;
+    int32_t expected;
+};
+
+class NotatablePiece : public ::testing::TestWithParam<PieceCase> {
+protected:
+    void TearDown() override { GetQuantizeSettings() = QuantizeSettings(); }
+};
+
+}  // namespace
+
+TEST_P(NotatablePiece, FollowsTheBeats)
+{
+    const PieceCase c = GetParam();
+    GetQuantizeSettings().softEbeats = c.softEbeats;
+    TIMESIG timeSig;
+    timeSig.Set(c.beats, c.beatDuration, false, false);
+    EXPECT_EQ(FirstNotatablePiece(c.start, c.end, timeSig.GetMeasureDuration(), timeSig, c.dots, c.restMode),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotatablePiece,
+    ::testing::Values(PieceCase{4, 1024, 0, 1536, true, 0, true, 1536},    // dotted quarter on beat 1
+                      PieceCase{4, 1024, 0, 1536, false, 0, true, 1024},
+                      PieceCase{4, 1024, 1024, 2560, true, 0, true, 1024},  // beat 2 takes no dotted value
+                      PieceCase{4, 1024, 512, 1536, false, 0, true, 1024},  // syncopated quarter
+                      PieceCase{4, 1024, 512, 1536, false, 0, false, 512},
+                      PieceCase{4, 1024, 0, 4096, false, 0, true, 4096},
+                      PieceCase{4, 1024, 1024, 4096, true, 0, true, 3072},
+                      PieceCase{4, 1024, 1024, 4096, false, 0, true, 1024},  // stops at the middle
+                      PieceCase{4, 1024, 0, 2048, false, 0, true, 2048},
+                      PieceCase{4, 1024, 1024, 3072, false, 0, true, 2048},  // half note on beat 2 of notes
+                      PieceCase{4, 1024, 1024, 3072, false, 1, true, 1024},  // but not of rests
+                      PieceCase{2, 1536, 256, 1536, false, 1, true, 256},    // 6/8 rests follow the eighths
+                      PieceCase{2, 1536, 512, 1536, false, 1, true, 512},
+                      PieceCase{1, 1536, 0, 1536, true, 1, true, 1536},      // dotted quarter rest in 3/8
+                      PieceCase{4, 1024, 700, 700, true, 0, true, 0}));       // an empty span
+
+TEST(NotatablePieceHelpers, LowestSetBitIsTheLargestPowerOfTwoDividing)
+{
+    const struct {
+        int32_t value;
+        int32_t expected;
+    } cases[] = {{0, 0}, {1, 1}, {1536, 512}, {341, 1}, {4096, 4096}, {-512, 512}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LowestSetBit(c.value), c.expected) << c.value;
+}
+
+TEST(NotatablePieceHelpers, SyncopationOnlyForNotesHalfABeatIn)
+{
+    TIMESIG common;
+    common.Set(4, 1024, false, false);
+    EXPECT_TRUE(SyncopationAllowed(0, 512, 1536, common, 0));
+    EXPECT_TRUE(SyncopationAllowed(0, 512, 2048, common, 0));   // a beat and a half
+    EXPECT_FALSE(SyncopationAllowed(0, 512, 1536, common, 1));  // rests
+    EXPECT_FALSE(SyncopationAllowed(1, 1536, 2560, common, 0)); // odd beat, not the second-to-last
+    EXPECT_TRUE(SyncopationAllowed(2, 2560, 3584, common, 0));
+    TIMESIG compound;
+    compound.Set(2, 1536, false, false);
+    EXPECT_FALSE(SyncopationAllowed(0, 768, 2304, compound, 0));  // dotted beats
+}
+
+}  // namespace notatable_piece_test

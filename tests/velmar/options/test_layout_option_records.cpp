@@ -1,0 +1,113 @@
+// The layout options in their option records: saving writes only their own
+// words, loading takes them back, and a document without the records gets
+// the defaults of a new document.
+#include "velmar/options/layout_option_records.h"
+
+#include <gtest/gtest.h>
+
+#include "velmar/options/document_options.h"
+#include "velmar/options/page_format.h"
+#include "velmar/options/time_sig_options.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/meas_spacing_opts.h"
+
+namespace layout_option_records_test {
+
+namespace {
+
+class LayoutOptionRecords : public RecordAccessDocument {
+protected:
+    void TearDown() override
+    {
+        ResetLayoutOptions();
+        RecordAccessDocument::TearDown();
+    }
+};
+
+TEST_F(LayoutOptionRecords, ADocumentWithoutRecordsGetsTheDefaults)
+{
+    ScorePageFormat.PageHeight = 1;
+    GetMeasSpacingOpts().FrontSpace = 1;
+    SetDefaultStaffDistance(-1);
+    LoadLayoutOptions();
+    EXPECT_EQ(ScorePageFormat.PageHeight, 3168);
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1536);
+    EXPECT_EQ(GetMeasSpacingOpts().GetFrontSpace(), 36);
+    EXPECT_EQ(GetDefaultStaffDistance(), -320);
+    EXPECT_EQ(GetStaffOption2(), 50);
+    EXPECT_EQ(GetStaffOption3(), 1);
+    // The parts' format starts as the score's with its own further words.
+    EXPECT_EQ(PartsPageFormat.format.PageWidth, 2448);
+    EXPECT_EQ(PartsPageFormat.format.SystemPercent, 100);
+    EXPECT_EQ(PartsPageFormat.further[0], 2);
+    EXPECT_EQ(PartsPageFormat.further[2], -216);
+    EXPECT_EQ(PartsPageFormat.further[13], 1);
+    EXPECT_EQ(PartsPageFormat.further[14], 200);
+}
+
+TEST_F(LayoutOptionRecords, SavedOptionsLoadBackAndOtherWordsStay)
+{
+    const int16_t shared[6] = {11, 12, 13, 14, 15, 16};
+    ASSERT_TRUE(SaveOtherRecord(53, kOptionRecordCmper, 0, shared));
+
+    ScorePageFormat.PageHeight = 100000;
+    ScorePageFormat.TopMargin = -99;
+    ScorePageFormat.SystemValueC = -250;
+    ScorePageFormat.PagePercent = 80;
+    ScorePageFormat.StaffHeight = 1200;
+    PartsPageFormat.format.LeftMargin = 77;
+    PartsPageFormat.format.SystemPercent = 90;
+    PartsPageFormat.further[0] = 5;
+    GetMeasSpacingOpts().SetFrontSpace(40);
+    GetMeasSpacingOpts().SetThirdSpace(8);
+    AbbreviateCutTime = false;
+    SetDefaultStaffDistance(-400);
+    SaveLayoutOptions();
+
+    int16_t words[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(53, kOptionRecordCmper, 0, words, nullptr));
+    EXPECT_EQ(words[3], 14);  // not a layout word
+
+    ResetLayoutOptions();
+    LoadLayoutOptions();
+    const struct {
+        const char* what;
+        int32_t value;
+        int32_t expected;
+    } cases[] = {
+        {"page height", ScorePageFormat.PageHeight, 100000},
+        {"top margin", ScorePageFormat.TopMargin, -99},
+        {"system bottom", ScorePageFormat.SystemValueC, -250},
+        {"page percent", ScorePageFormat.PagePercent, 80},
+        {"staff height", ScorePageFormat.StaffHeight, 1200},
+        {"parts left margin", PartsPageFormat.format.LeftMargin, 77},
+        {"parts system percent", PartsPageFormat.format.SystemPercent, 90},
+        {"parts further word", PartsPageFormat.further[0], 5},
+        {"front space", GetMeasSpacingOpts().GetFrontSpace(), 40},
+        {"third space", GetMeasSpacingOpts().GetThirdSpace(), 8},
+        {"cut time", AbbreviateCutTime, 0},
+        {"common time", AbbreviateCommonTime, 1},
+        {"staff distance", GetDefaultStaffDistance(), -400},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.what;
+}
+
+TEST(PageFormatValues, StaffHeightFromSixtyFourths)
+{
+    const struct {
+        int32_t height64;
+        int16_t stored;
+    } cases[] = {{6144, 1536}, {6146, 1537}, {6145, 1536}, {-6146, -1537}, {0, 0}};
+    for (const auto& c : cases) {
+        PAGEFORMAT format;
+        format.SetStaffHeight(c.height64);
+        EXPECT_EQ(format.StaffHeight, c.stored) << c.height64;
+    }
+}
+
+}  // namespace
+
+}  // namespace layout_option_records_test

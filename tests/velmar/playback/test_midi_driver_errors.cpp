@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "velmar/util/app_globals.h"
+#include "velmar/playback/midi_driver_errors.h"
+#include "velmar/playback/fake_midi_procs.h"
+#include "win32/windows.h"
+
+namespace midi_driver_errors_test {
+
+class MidiDriverErrorMessages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptLibrary = ResourceLibraryHandle;
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        ASSERT_NE(ResourceLibraryHandle, nullptr);
+        StvClearMessageBoxLog();
+    }
+    void TearDown() override
+    {
+        StvClearMessageBoxLog();
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = keptLibrary;
+    }
+    static std::string LastText()
+    {
+        StvMessageBoxRecord record{};
+        if (!StvGetMessageBoxLog(StvMessageBoxLogCount() - 1, &record))
+            return "";
+        return record.text;
+    }
+    HMODULE keptLibrary = nullptr;
+};
+
+TEST_F(MidiDriverErrorMessages, EachCodeHasItsOwnText)
+{
+    struct Case {
+        int16_t code;
+        const char* part;
+    } const cases[] = {{32, "incomplete"}, {33, "already running"}, {34, "gave up"}, {36, "could not open"},
+                       {39, "too old"},    {41, "(error 41)"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ReportMidiDriverError("StvMidi", c.code, 2));
+        EXPECT_NE(LastText().find(c.part), std::string::npos) << c.code << ": " << LastText();
+    }
+}
+
+TEST_F(MidiDriverErrorMessages, StartedAndCode37AreNotReported)
+{
+    EXPECT_FALSE(ReportMidiDriverError("StvMidi", -1, 0));
+    EXPECT_FALSE(ReportMidiDriverError("StvMidi", 37, 0));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+TEST_F(MidiDriverErrorMessages, AWaitTheDriverGaveUpOnIsReported)
+{
+    StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
+    procs.StvXmitEmpty = [](bool) { return false; };
+    ASSERT_TRUE(StvMidiBinding::Attach(fake_midi_procs::FakeMidiModule(), procs));
+    EXPECT_FALSE(StvMidiBinding::StvXmitEmpty(false));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_FALSE(StvMidiBinding::StvXmitEmpty(true));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(LastText().find("gave up"), std::string::npos);
+    StvMidiBinding::Detach();
+}
+
+}  // namespace midi_driver_errors_test
