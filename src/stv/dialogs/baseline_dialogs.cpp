@@ -4,7 +4,7 @@
 
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/util/dialog_bool.h"

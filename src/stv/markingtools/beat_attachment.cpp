@@ -1,7 +1,7 @@
 #include "stv/markingtools/beat_attachment.h"
 
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"

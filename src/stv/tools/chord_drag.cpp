@@ -6,7 +6,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/chord_attachment_line.h"
-#include "velmar/pagetools/page_tool_services.h"
+#include "velmar/view/page_tool_services.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

@@ -4,7 +4,7 @@
 
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/options/chord_options.h"
-#include "velmar/pagetools/page_tool_services.h"
+#include "velmar/view/page_tool_services.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_mode.h"

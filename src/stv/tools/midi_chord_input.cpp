@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "stv/dialogs/midi_listen_dialog.h"
-#include "velmar/pagetools/staff_measure_redraw.h"
+#include "velmar/view/staff_measure_redraw.h"
 #include "stv/shell/music_window.h"
 #include "stv/ui/document_views.h"
 #include "velmar/util/mouse_capture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/midifile/instrument_list_refresh.h"
-#include "velmar/pagetools/graphic_tool_state.h"
+#include "velmar/placed/graphic_tool_state.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_voicing.h"
 #include "velmar/services/progress_services.h"

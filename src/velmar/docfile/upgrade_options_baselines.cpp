@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "velmar/options/notehead_options.h"
-#include "velmar/pagetools/hidden_text_shade.h"
+#include "velmar/settings/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "velmar/pagetools/hidden_text_shade.h"
+#include "velmar/settings/hidden_text_shade.h"
 #include "velmar/graphics/blend_colors.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

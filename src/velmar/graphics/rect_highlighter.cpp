@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/view/music_window.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/update_rect_list.h"

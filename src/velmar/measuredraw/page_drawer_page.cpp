@@ -3,7 +3,7 @@
 // drawing, drawing its paper, edges, systems and page items.
 #include <climits>
 
-#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/page_reports.h"

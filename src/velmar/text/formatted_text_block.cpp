@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "velmar/pagetools/hidden_text_shade.h"
+#include "velmar/settings/hidden_text_shade.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context_postscript.h"

@@ -5,7 +5,7 @@
 // ones, and keeps the dotted edit outline around the text bounds.
 #include <algorithm>
 
-#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/music_window.h"
 #include "velmar/graphics/draw_color.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

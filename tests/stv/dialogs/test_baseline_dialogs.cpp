@@ -8,7 +8,7 @@
 
 #include "chord_dialog_document.h"
 #include "stv/dialogs/baseline_dialogs.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"

@@ -14,7 +14,7 @@
 #include "mfc/afxwin.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "velmar/options/chord_options.h"
-#include "velmar/pagetools/page_tool_services.h"
+#include "velmar/view/page_tool_services.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

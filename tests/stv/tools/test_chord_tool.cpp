@@ -9,7 +9,7 @@
 
 #include "chord_tool_document.h"
 #include "stv/dialogs/fret_style_dialog.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/view/view_mode.h"

@@ -8,7 +8,7 @@
 
 #include "mfc/afxwin.h"
 #include "velmar/mixer/instrument_list_model.h"
-#include "velmar/pagetools/graphic_tool_state.h"
+#include "velmar/placed/graphic_tool_state.h"
 #include "velmar/parts/part_definitions.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/status_bar.h"

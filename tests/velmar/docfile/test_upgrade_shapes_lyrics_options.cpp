@@ -8,7 +8,7 @@
 
 #include "document_fixture.h"
 #include "whole_upgrade_fixture.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/util/app_globals.h"
 #include "support/status_line_fake.h"
 #include "velmar/db/record_access_detail.h"

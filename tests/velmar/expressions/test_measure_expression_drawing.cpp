@@ -29,7 +29,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/pagetools/hidden_text_shade.h"
+#include "velmar/settings/hidden_text_shade.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/ossia_draw.h"

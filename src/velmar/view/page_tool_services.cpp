@@ -1,4 +1,4 @@
-#include "velmar/pagetools/page_tool_services.h"
+#include "velmar/view/page_tool_services.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "velmar/pagetools/graphic_tool_state.h"
+#include "velmar/placed/graphic_tool_state.h"
 
 #include <map>
 #include <memory>

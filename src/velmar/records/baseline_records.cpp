@@ -1,5 +1,5 @@
 // Record access of the baselines.
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"

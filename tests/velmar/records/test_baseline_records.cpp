@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../velmar/records/records_fixture.h"
-#include "velmar/markings/baseline_records.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/db/current_state.h"
 #include "velmar/records/typed_record.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/markings/draw_rect_outline.h"
+#include "velmar/graphics/draw_rect_outline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "velmar/pagetools/staff_measure_redraw.h"
+#include "velmar/view/staff_measure_redraw.h"
 
 #include "velmar/view/music_window.h"
 #include "velmar/layout/mspec.h"

@@ -1,4 +1,4 @@
-#include "velmar/pagetools/hidden_text_shade.h"
+#include "velmar/settings/hidden_text_shade.h"
 
 #include <algorithm>
 
