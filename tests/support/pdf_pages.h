@@ -22,8 +22,9 @@ struct PdfPrintTimes {
 };
 
 // Prints pages first..last into `path`, each page's bottom edge on the
-// device's last row; the graphics state is put back. False when the printer,
-// a page or the file fails.
+// device's last row; with `last` -1, up to the page the page drawer says the
+// music ends on, as printing a whole score does. The graphics state is put
+// back. False when the printer, a page or the file fails.
 inline bool PrintPagesToPdf(const std::string& path, int16_t first, int16_t last, PdfPrintTimes* times = nullptr)
 {
     using Clock = std::chrono::steady_clock;
@@ -37,7 +38,8 @@ inline bool PrintPagesToPdf(const std::string& path, int16_t first, int16_t last
     DOCINFOA info{sizeof(DOCINFOA), "Pages", path.c_str(), nullptr, 0};
     bool ok = StartDocA(printer, &info) > 0;
     PdfPrintTimes spent;
-    for (int16_t page = first; ok && page <= last && page > 0; ++page) {
+    bool more = true;
+    for (int16_t page = first; ok && more && (last < 0 || page <= last) && page > 0; ++page) {
         ok = StartPage(printer) > 0;
         Clock::time_point start = Clock::now();
         GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
@@ -48,7 +50,7 @@ inline bool PrintPagesToPdf(const std::string& path, int16_t first, int16_t last
             IMTREPORTLIST* kept = GetCurrentTrackerList();
             SetCurrentTrackerList(&trackers);
             PageDrawer drawer(trackers);
-            drawer.DrawPage(page, GetScoreSpecialStaffFlag(), nullptr, true, kLayoutModeDraw, nullptr, false);
+            more = drawer.DrawPage(page, GetScoreSpecialStaffFlag(), nullptr, true, kLayoutModeDraw, nullptr, false);
             SetCurrentTrackerList(kept);
             GlobalGState.EndOutput();
         } else {

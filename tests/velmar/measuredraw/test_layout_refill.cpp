@@ -121,7 +121,7 @@ TEST_F(LayoutRefill, SystemsRefilledOnOpenFollowEachOtherAndThePrintHasTheLayout
     // Printed, the score has the layout's pages, with staves on the last.
     const std::string pdf = "layout-refill.pdf";
     std::remove(pdf.c_str());
-    ASSERT_TRUE(PrintPagesToPdf(pdf, 1, pages));
+    ASSERT_TRUE(PrintPagesToPdf(pdf, 1, -1));
     const std::string info = CommandOutput("pdfinfo " + pdf);
     const size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
