@@ -1,22 +1,27 @@
 // A long score laid out as it is when opened (every system refilled from the
 // stored systems of another layout): the systems follow each other without
 // overlapping, no page is left empty at the end, and the printed PDF has as
-// many pages as the layout, with music on its last page.
+// many pages as the layout, with music on its last page: printing, which
+// lays each page out again, fills every system as the layout pass did.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "../layout/layout_document.h"
+#include "music_font_document.h"
 #include "stv/options/page_format.h"
 #include "support/pdf_pages.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/graphics/win_font_cache.h"
 #include "velmar/measuredraw/layout_update.h"
+#include "velmar/util/font_table.h"
 
 namespace layout_refill_test {
 
@@ -60,8 +65,34 @@ int DarkRowsOfPng(const std::string& path)
     return rows;
 }
 
-class LayoutRefill : public LayoutDocument {
+// The first and end measure of every stored system, in order.
+std::vector<std::pair<int16_t, int16_t>> StoredSystems()
+{
+    std::vector<std::pair<int16_t, int16_t>> systems;
+    for (int16_t s = 1;; ++s) {
+        StaffSystemSpec spec;
+        if (!spec.Load(s) || spec.mestart == 0)
+            return systems;
+        systems.emplace_back(spec.mestart, spec.mend);
+    }
+}
+
+// Drawn in the music font: each system starts with a clef, which filling
+// the system measures.
+class LayoutRefill : public MusicFontDocument {
 protected:
+    void SetUp() override
+    {
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
+                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+    }
+    void TearDown() override
+    {
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        MusicFontDocument::TearDown();
+    }
+
     // One staff, narrow measures, and systems stored four measures each
     // (as a score made with wider measures holds them).
     static void BuildScore()
@@ -91,20 +122,16 @@ TEST_F(LayoutRefill, SystemsRefilledOnOpenFollowEachOtherAndThePrintHasTheLayout
 
     // Each system starts where the one before it ends, the last ends with
     // the score, and nothing follows it.
+    const std::vector<std::pair<int16_t, int16_t>> laidOut = StoredSystems();
     int16_t expectedStart = 1;
-    int16_t system = 0;
-    for (int16_t s = 1;; ++s) {
-        StaffSystemSpec spec;
-        if (!spec.Load(s) || spec.mestart == 0)
-            break;
-        EXPECT_EQ(spec.mestart, expectedStart) << "system " << s;
-        ASSERT_GT(spec.mend, spec.mestart) << "system " << s;
-        expectedStart = spec.mend;
-        system = s;
+    for (size_t s = 0; s < laidOut.size(); ++s) {
+        EXPECT_EQ(laidOut[s].first, expectedStart) << "system " << s + 1;
+        ASSERT_GT(laidOut[s].second, laidOut[s].first) << "system " << s + 1;
+        expectedStart = laidOut[s].second;
     }
     EXPECT_EQ(expectedStart, kRefillMeasures + 1);
     // Refilled, a system holds more measures than it had stored.
-    EXPECT_LT(system, kRefillMeasures / kStoredMeasuresPerSystem);
+    EXPECT_LT(laidOut.size(), size_t(kRefillMeasures / kStoredMeasuresPerSystem));
 
     // Every page holds systems; the last one holds the last measure.
     const int16_t pages = GetPageCount();
@@ -122,6 +149,7 @@ TEST_F(LayoutRefill, SystemsRefilledOnOpenFollowEachOtherAndThePrintHasTheLayout
     const std::string pdf = "layout-refill.pdf";
     std::remove(pdf.c_str());
     ASSERT_TRUE(PrintPagesToPdf(pdf, 1, -1));
+    EXPECT_EQ(StoredSystems(), laidOut);
     const std::string info = CommandOutput("pdfinfo " + pdf);
     const size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;

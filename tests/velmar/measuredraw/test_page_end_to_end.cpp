@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "../layout/layout_document.h"
+#include "music_font_document.h"
 #include "stv/options/default_font_table.h"
 #include "stv/options/page_format.h"
 #include "stv/reports/staff_tracker.h"
@@ -45,7 +45,7 @@
 
 namespace page_end_to_end_test {
 
-constexpr int16_t kPageMusicFont = 41;
+constexpr int16_t kPageMusicFont = kMusicFontDocumentFont;
 constexpr int32_t kPageStaffGap = 240;  // VVPU from the treble staff's top line to the bass staff's
 constexpr int16_t kPageTrebleClef = 0;
 constexpr int16_t kPageBassClef = 3;
@@ -254,32 +254,12 @@ bool PageCompareWithReference(const MemorySurface& surface, const std::string& p
     return ok;
 }
 
-class EndToEndPage : public LayoutDocument {
+class EndToEndPage : public MusicFontDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
-        SetCurrentTrackerList(nullptr);
-        // Every default font is the music font: the music, its rests and
-        // signatures all read entries of the table.
-        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
-        for (FONTSPEC& font : DefaultFonts)
-            font = FONTSPEC{kPageMusicFont, 24, 0};
-        // The music font's shipped annotation, as the program reads it at
-        // start-up: notes, rests and signatures are measured by their ink.
-        keptAnnotations = GetFontAnnotations();
-        FontAnnotation shipped;
-        shipped.SetFile(VELMARFILE("Font Annotations/Cambrel.fan"));
-        ASSERT_EQ(shipped.Read(), 0);
-        GetFontAnnotations().AddOrReplace(shipped);
+        MusicFontDocument::SetUp();
         BuildScore();
-    }
-    void TearDown() override
-    {
-        GetFontAnnotations().Assign(keptAnnotations);
-        std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
-        SetCurrentTrackerList(nullptr);
-        LayoutDocument::TearDown();
     }
 
     static void BuildScore()
@@ -351,8 +331,6 @@ protected:
         return ok;
     }
 
-    FONTSPEC savedFonts[kDefaultFontCount]{};
-    FontAnnotationList keptAnnotations;
 };
 
 }  // namespace page_end_to_end_test
