@@ -64,6 +64,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/frame_record.h"
+#include "support/outside_tools.h"
 #include "support/pdf_pages.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/font_annotation.h"
@@ -491,21 +492,6 @@ struct Row {
     double drawing = -1;
     double sheets = -1;
 };
-
-// The pages of a PDF file as pdfinfo counts them; -1 when it cannot tell.
-int PdfPageCount(const std::string& path)
-{
-    const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    int pages = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe))
-        if (std::strncmp(line, "Pages:", 6) == 0)
-            pages = std::atoi(line + 6);
-    return pclose(pipe) == 0 ? pages : -1;
-}
 
 // Opens the score, lays it out as opening does (every system refilled) and
 // draws every page into the PDF printer.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/graphics_state_guard.h"
+#include "support/outside_tools.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
@@ -173,19 +174,6 @@ TEST_F(PostScriptFontJobSelection, ATrueTypeFaceDownloadsAsAType1Program)
     EXPECT_EQ(capture.text.rfind("%!FontType1-1.1: DejaVuSans ", 0), 0u) << capture.text.substr(0, 80);
     EXPECT_NE(capture.text.find("/FontName /DejaVuSans def\n"), std::string::npos);
     EXPECT_EQ(capture.text.substr(capture.text.size() - 12), "cleartomark\n");
-}
-
-// Runs a shell command; its standard output, empty when it fails.
-std::string CommandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    return pclose(pipe) == 0 ? out : std::string();
 }
 
 TEST_F(PostScriptFontJobSelection, AFileWithADownloadedFontOpensInGhostscriptWithTheFontEmbedded)

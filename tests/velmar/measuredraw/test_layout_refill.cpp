@@ -14,6 +14,7 @@
 
 #include "music_font_document.h"
 #include "stv/options/page_format.h"
+#include "support/outside_tools.h"
 #include "support/pdf_pages.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -27,18 +28,6 @@ namespace layout_refill_test {
 
 constexpr int16_t kRefillMeasures = 400;
 constexpr int16_t kStoredMeasuresPerSystem = 4;
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    return pclose(pipe) == 0 ? out : std::string();
-}
 
 // The count of rows of a PNG file that are dark across more than half its
 // width (staff lines); -1 when it cannot be read.
@@ -150,10 +139,7 @@ TEST_F(LayoutRefill, SystemsRefilledOnOpenFollowEachOtherAndThePrintHasTheLayout
     std::remove(pdf.c_str());
     ASSERT_TRUE(PrintPagesToPdf(pdf, 1, -1));
     EXPECT_EQ(StoredSystems(), laidOut);
-    const std::string info = CommandOutput("pdfinfo " + pdf);
-    const size_t at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_EQ(std::atoi(info.c_str() + at + 6), pages);
+    EXPECT_EQ(PdfPageCount(pdf), pages);
     const std::string lastPng = "layout-refill-last";
     std::remove((lastPng + ".png").c_str());
     const std::string page = std::to_string(pages);
