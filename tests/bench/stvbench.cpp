@@ -10,6 +10,12 @@
 // prints one table. Smart shapes with their marks and page specs have no
 // record kind in the engine yet and are left out.
 //
+// A second table follows the page road of each opened score: laid out as
+// opening lays it out, then every page drawn into the PDF printer, with the
+// pages and the time per staff measure of each stage (layout, drawing, the
+// PDF sheets). A third times one dense page of 1,000 up to 16,000 drawing
+// elements in the PDF printer: its cost should grow with the elements.
+//
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]
 //
 // --keep leaves the score files in the folder for a profiler to open.
@@ -46,15 +52,28 @@
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/page_format.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/frame_record.h"
+#include "support/outside_tools.h"
+#include "support/pdf_pages.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/graphics/page_lines.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/util/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -76,6 +95,11 @@ constexpr int kFrameIdsToAllocate = 20000;
 constexpr int kArticulationDefinitions = 8;
 constexpr int kExpressionDefinitions = 6;
 constexpr int kMeasuresPerSystem = 4;
+constexpr int32_t kStaffDistance = 180;  // VVPU from one staff's top line to the next
+constexpr uint16_t kBenchMusicFont = 1;
+constexpr uint32_t kBenchNotehead = 207;  // the quarter notehead of "Cambrel"
+constexpr int kDenseElements[] = {1000, 2000, 4000, 8000, 16000};
+constexpr int kDenseRuns = 3;  // the median of three
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // Whether the score files stay in the folder after the measuring.
@@ -129,15 +153,17 @@ void AddDefinitions()
 
 void AddMeasureSpecs(int measures)
 {
-    MeasSpecListMgr* specs = GetMeasSpecListMgr();
     for (int m = 1; m <= measures; ++m) {
-        MeasSpecData measure;
-        measure.measpace = int16_t(240 + m % 60);
-        measure.beats = 4;
-        measure.divBeat = 1024;
-        measure.dispBeats = 4;
-        measure.dispDivBeat = 1024;
-        specs->AppendMeasure(measure, false);
+        // A measure as the program makes one, with its barline and the
+        // switches that have it drawn.
+        MSPEC measure;
+        measure.ResetToDefaults();
+        measure.record.measpace = int16_t(240 + m % 60);
+        measure.record.beats = 4;
+        measure.record.divBeat = 1024;
+        measure.record.dispBeats = 4;
+        measure.record.dispDivBeat = 1024;
+        measure.Append();
     }
 }
 
@@ -145,9 +171,9 @@ void AddStaffSystems(int measures)
 {
     int16_t system = 1;
     for (int first = 1; first <= measures; first += kMeasuresPerSystem, ++system) {
-        int16_t words[18] = {-48, 0, 0, -96, int16_t(first), 1, int16_t(first + kMeasuresPerSystem), 0, 10000,
-                             100, -216, 0, 0, 0};
-        SaveOtherRecords(kStaffSystemSpecTag, uint16_t(system), 0, 3, words);
+        StaffSystemSpec spec;
+        spec.SetFromPageFormat(system, int16_t(first), int16_t(first + kMeasuresPerSystem), CurrentPageFormat());
+        spec.Save(system);
     }
 }
 
@@ -195,10 +221,38 @@ void AddFrame(Numbers& numbers, uint16_t staff, uint16_t measure, uint16_t frame
     holder.Save(staff, measure);
 }
 
+// The score's staves, each with its staff record, in the staff list every
+// system starts from: without them no page draws a thing.
+void AddStaffList(int staves)
+{
+    for (int s = 1; s <= staves; ++s) {
+        StaffRecord staff;
+        staff.clefWord = uint16_t(s % 4 == 0 ? 3 : 0);
+        staff.Save(int16_t(s));
+        INSTUSED slot;
+        slot.inst = int16_t(s);
+        slot.separ = -kStaffDistance * (s - 1);
+        CreateOtherRecords(kInstUsedTag, 0, 2, &slot);
+    }
+}
+
+// Font 1 of the score is the music font "Cambrel", the font of every
+// default font entry (main sets them), so that notes, rests, clefs and
+// signatures are drawn.
+void AddMusicFont()
+{
+    FONTINFO info;
+    info.SetEncoding(MakeEncoding(SYMBOL_CHARSET), false);
+    SaveOtherRecord(kFontTableTag, kBenchMusicFont, 0, &info);
+    SaveOtherString(kFontTableTag, kBenchMusicFont, 1, "Cambrel");
+}
+
 void BuildScore(const ScoreSize& size)
 {
     Numbers numbers;
     AddDefinitions();
+    AddMusicFont();
+    AddStaffList(size.staves);
     AddMeasureSpecs(size.measures);
     AddStaffSystems(size.measures);
     SaveText(kTextTagBlock, 1, "^fontTxt(Times,4096)^size(24)Benchmark Score");
@@ -431,7 +485,87 @@ struct Row {
     int64_t peak = -1;
     double timeMap = -1;      // the first time question: a silent play of the whole score
     double timeCached = -1;   // one question per measure after it, from the caches
+    // The page road of the opened score.
+    int pages = -1;
+    int printedPages = -1;
+    double layout = -1;
+    double drawing = -1;
+    double sheets = -1;
 };
+
+// Opens the score, lays it out as opening does (every system refilled) and
+// draws every page into the PDF printer.
+void TimePageRoad(const std::string& path, const std::string& pdfPath, Row& row)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return;
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    if (OpenDocumentFile(nullptr, file, &kind, false, false, false) == 0) {
+        UndoRecordingState = kUndoRecordingDisabled;
+        const Clock::time_point start = Clock::now();
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        row.layout = Seconds(start);
+        row.pages = GetPageCount();
+        PdfPrintTimes times;
+        if (PrintPagesToPdf(pdfPath, 1, -1, &times)) {
+            row.drawing = times.drawing;
+            row.sheets = times.sheets;
+            row.printedPages = PdfPageCount(pdfPath);
+        }
+    }
+    CloseDocument(int16_t(document));
+}
+
+// One page of the PDF printer holding `elements` drawing elements, laid out
+// as music is: staves of five lines, then noteheads each with its stem.
+// The seconds from the first element to the finished file.
+double TimeDensePage(int elements, const std::string& pdfPath)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    GraphicsStateGuard state;
+    HDC printer = CreateDCA(nullptr, "Cambrel Office Printer", nullptr, nullptr);
+    DOCINFOA info{sizeof(DOCINFOA), "Dense page", pdfPath.c_str(), nullptr, 0};
+    double seconds = -1;
+    AddMusicFont();
+    if (printer && StartDocA(printer, &info) > 0 && StartPage(printer) > 0 &&
+        GlobalGState.BeginOutputToDC(printer, 100.0f, kOutputPrinter, false)) {
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(GetDeviceCaps(printer, PHYSICALHEIGHT));
+        EGraphicsContext* context = GlobalGState.GetCurrentContext();
+        context->fontState.SetFont(FONTSPEC{int16_t(kBenchMusicFont), 24, 0});
+        const Clock::time_point start = Clock::now();
+        // A staff (5 lines) and 10 notes (a head and a stem each): 25
+        // elements. Each staff a little lower and further right than the one
+        // before, so that no two elements cover the same place.
+        int drawn = 0;
+        for (int staff = 0; drawn < elements; ++staff) {
+            const float top = 3000.0f - float(staff % 100) * 28.0f;
+            const float left = 100.0f + float(staff / 100) * 5.0f;
+            SetDrawPen(3, 120, 0, 0, 0);
+            for (int line = 0; line < 5 && drawn < elements; ++line, ++drawn)
+                context->Line(left, top - 24.0f * float(line), left + 2200.0f, top - 24.0f * float(line));
+            SetDrawPen(3, 80, 0, 0, 0);
+            for (int note = 0; note < 10 && drawn + 1 < elements; ++note, drawn += 2) {
+                const float x = left + 100.0f + 200.0f * float(note) + float(staff * 37 % 150);
+                const float y = top - 12.0f * float(note % 8);
+                context->DrawChar(kBenchNotehead, x, y, false, 0, 0.0f);
+                context->Line(x + 10.0f, y, x + 10.0f, y + 72.0f);
+            }
+        }
+        GlobalGState.EndOutput();
+        const bool ok = EndPage(printer) > 0 && EndDoc(printer) > 0;
+        seconds = ok ? Seconds(start) : -1;
+    }
+    if (printer)
+        DeleteDC(printer);
+    CloseDocument(int16_t(document));
+    return seconds;
+}
 
 // The playing time of the score's last measure asked for once (it plays the
 // score silently and fills the caches), then of every measure.
@@ -491,9 +625,12 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
     row.programOpen = Median(programOpens);
     row.transportRead = TimeTransportRead(transportPath, row.entries);
     row.peak = PeakOpenMemory(self, binaryPath);
+    const std::string pdfPath = stem + ".pdf";
+    TimePageRoad(binaryPath, pdfPath, row);
     if (!keepFiles) {
         std::remove(binaryPath.c_str());
         std::remove(transportPath.c_str());
+        std::remove(pdfPath.c_str());
     }
     return row;
 }
@@ -515,6 +652,45 @@ void PrintTable(const std::vector<Row>& rows, double frameIds, int runs)
                     row.timeCached);
     }
     std::printf("| %d frame ids one by one | | | | | | | | | | %.3f s | | | |\n", kFrameIdsToAllocate, frameIds);
+}
+
+// Microseconds per staff measure.
+double PerStaffMeasure(double seconds, const ScoreSize& size)
+{
+    return seconds < 0 ? -1 : seconds * 1e6 / (double(size.staves) * double(size.measures));
+}
+
+void PrintPageRoad(const std::vector<Row>& rows)
+{
+    std::printf("\n| score | pages laid out | pages printed (pdfinfo) | layout s | drawing s | PDF sheets s "
+                "| layout us / staff measure | drawing us / staff measure | sheets us / staff measure |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows)
+        std::printf("| %dx%d | %d | %d | %.3f | %.3f | %.3f | %.1f | %.1f | %.1f |\n", row.size.staves,
+                    row.size.measures, row.pages, row.printedPages, row.layout, row.drawing, row.sheets,
+                    PerStaffMeasure(row.layout, row.size), PerStaffMeasure(row.drawing, row.size),
+                    PerStaffMeasure(row.sheets, row.size));
+}
+
+void PrintDensePages(const std::string& folder)
+{
+    std::printf("\n| one PDF page of | drawing and PDF s (median of %d) | us / element | times the 1,000-element page |\n",
+                kDenseRuns);
+    std::printf("|---|---|---|---|\n");
+    double first = -1;
+    for (const int elements : kDenseElements) {
+        const std::string pdfPath = folder + "/stvbench_dense.pdf";
+        std::vector<double> runs;
+        for (int run = 0; run < kDenseRuns; ++run)
+            runs.push_back(TimeDensePage(elements, pdfPath));
+        const double seconds = Median(runs);
+        if (!keepFiles)
+            std::remove(pdfPath.c_str());
+        if (first < 0)
+            first = seconds;
+        std::printf("| %d elements | %.3f | %.1f | %.1f |\n", elements, seconds, seconds * 1e6 / elements,
+                    first > 0 ? seconds / first : 0.0);
+    }
 }
 
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
@@ -572,9 +748,19 @@ int main(int argc, char** argv)
         return 1;
     }
     StvSetMessageBoxObserver([](const StvMessageBoxRecord*, void*) {}, nullptr);
+    for (FONTSPEC& font : DefaultFonts)
+        font = FONTSPEC{int16_t(kBenchMusicFont), 24, 0};
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
         std::strncpy(self, argv[0], sizeof(self) - 1);
+    // The music font's annotation, which the program reads at start-up:
+    // layout measures the music by it.
+    FontAnnotation shipped;
+    shipped.SetFile(VELMARFILE((Folder(self) + "/Font Annotations/Cambrel.fan").c_str()));
+    if (shipped.Read() == 0)
+        GetFontAnnotations().AddOrReplace(shipped);
+    else
+        std::fprintf(stderr, "stvbench: the music font's annotation does not read; layout measures without it\n");
 
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
@@ -583,6 +769,8 @@ int main(int argc, char** argv)
     }
     const double frameIds = TimeFrameIdAllocation();
     PrintTable(rows, frameIds, runs);
+    PrintPageRoad(rows);
+    PrintDensePages(folder);
     FreeResourceLibrary();
     return 0;
 }

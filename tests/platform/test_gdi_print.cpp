@@ -8,25 +8,11 @@
 #include <string>
 
 #include "gdi_test_surface.h"
+#include "support/outside_tools.h"
 
 namespace gdi_print_test {
 
 namespace {
-
-// What pdfinfo says a PDF file has in its "Pages:" line; -1 when it cannot read it.
-int PdfPages(const std::string& path)
-{
-    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    int pages = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe))
-        std::sscanf(line, "Pages: %d", &pages);
-    pclose(pipe);
-    return pages;
-}
 
 std::string TempFile(const char* name)
 {
@@ -96,7 +82,7 @@ TEST(GdiPrint, PdfHasOnePagePerStartPage)
     ASSERT_GT(EndDoc(dc), 0);
     std::string pdf = ReadWholeFile(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    EXPECT_EQ(PdfPages(path), 3);
+    EXPECT_EQ(PdfPageCount(path), 3);
     EXPECT_EQ(Escape(dc, POSTSCRIPT_DATA, 4, "\x02\x00ab", nullptr), 0);  // a PDF printer takes none
     EXPECT_TRUE(DeleteDC(dc));
     std::remove(path.c_str());

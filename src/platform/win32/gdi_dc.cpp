@@ -1,6 +1,7 @@
 // Device contexts: memory device contexts, selection of objects, saved
 // states, device capabilities, text attributes and the surface a device
 // context draws into.
+#include "win32/gdi_batch.h"
 #include "win32/gdi_internal.h"
 #include "win32/replacing_file.h"
 
@@ -212,11 +213,13 @@ RECT DrawableBounds(const DcObject& dc)
     return bounds;
 }
 
-Canvas::Canvas(const DcObject& dc)
+Canvas::Canvas(const DcObject& dc, bool batching)
 {
     cairo_surface_t* surface = SurfaceOf(dc);
     if (!surface)
         return;
+    if (!batching)
+        FlushBatch(surface);
     cr_ = cairo_create(surface);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr_);

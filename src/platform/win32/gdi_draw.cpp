@@ -1,6 +1,7 @@
 // Lines, rectangles and pixels. One-pixel pens are rasterized here pixel by
 // pixel, so that lines cover exactly the pixels they cover on the original
 // platform (the end point left out); wider pens and fills use whole pixels too.
+#include "win32/gdi_batch.h"
 #include "win32/gdi_internal.h"
 
 #include <cairo.h>
@@ -99,7 +100,7 @@ bool ClipLongLine(const RECT& bounds, POINT& from, POINT& to, long long& skipped
 // A line of one device unit on a page of a print job: no pixels to set.
 void VectorLine(const DcObject& dc, POINT from, POINT to, const DashPattern* pattern, COLORREF color)
 {
-    Canvas canvas(dc);
+    Canvas canvas(dc, true);
     if (!canvas)
         return;
     cairo_t* cr = canvas.get();
@@ -114,7 +115,7 @@ void VectorLine(const DcObject& dc, POINT from, POINT to, const DashPattern* pat
     SetSourceColor(cr, color);
     cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
     cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
-    cairo_stroke(cr);
+    StrokeBatched(cr);
 }
 
 }  // namespace
@@ -174,7 +175,7 @@ namespace {
 // A pen wider than one pixel: round-capped, centred on the line.
 void WideLine(const DcObject& dc, POINT from, POINT to, int width, COLORREF color)
 {
-    Canvas canvas(dc);
+    Canvas canvas(dc, true);
     if (!canvas)
         return;
     cairo_t* cr = canvas.get();
@@ -184,7 +185,7 @@ void WideLine(const DcObject& dc, POINT from, POINT to, int width, COLORREF colo
     SetSourceColor(cr, color);
     cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
     cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
-    cairo_stroke(cr);
+    StrokeBatched(cr);
 }
 
 }  // namespace
@@ -236,6 +237,7 @@ void FillBand(const DcObject& dc, const RECT& outer, int width, COLORREF color)
 
 Pixels::Pixels(const DcObject& dc) : surface_(SurfaceOf(dc))
 {
+    FlushBatch(surface_);
     // A page of a print job has no pixels; the callers draw it with Cairo.
     if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) {
         surface_ = nullptr;

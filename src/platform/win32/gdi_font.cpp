@@ -8,6 +8,7 @@
 // hinter of the FreeType version at hand. Cairo sets the face's size and
 // transform while it draws, so every use of a face, measuring or drawing,
 // holds the font lock.
+#include "win32/gdi_batch.h"
 #include "win32/gdi_font_internal.h"
 #include "win32/path_map.h"
 #include "win32/text_convert.h"
@@ -509,7 +510,7 @@ void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, 
 }
 
 void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, double baseline,
-                COLORREF color, bool antialias)
+                COLORREF color, bool antialias, bool batched)
 {
     if (!cr || run.glyphs.empty())
         return;
@@ -535,11 +536,17 @@ void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, 
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     SetSourceColor(cr, color);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    const auto show = [cr, batched](const std::vector<cairo_glyph_t>& shown) {
+        if (batched)
+            ShowGlyphsBatched(cr, shown.data(), static_cast<int>(shown.size()));
+        else
+            cairo_show_glyphs(cr, shown.data(), static_cast<int>(shown.size()));
+    };
+    show(glyphs);
     if (font.synthBold) {
         for (cairo_glyph_t& glyph : glyphs)
             glyph.x += 1;
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        show(glyphs);
     }
     cairo_restore(cr);
 }

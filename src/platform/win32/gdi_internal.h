@@ -187,9 +187,11 @@ cairo_surface_t* SurfaceOf(const DcObject& dc);
 RECT DrawableBounds(const DcObject& dc);
 
 // A Cairo context on the device context's surface with its clip applied.
+// Drawing kept back for the surface (gdi_batch.h) is painted first,
+// unless the caller hands its own drawing to the batch (`batching`).
 class Canvas {
 public:
-    explicit Canvas(const DcObject& dc);
+    explicit Canvas(const DcObject& dc, bool batching = false);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -370,9 +372,11 @@ RealizedFont* DcFont(const DcObject& dc, FontObject** object = nullptr);
 // Lays out `count` units; with glyphIndices the units are glyph indices.
 void Shape(RealizedFont& font, const WCHAR* text, int count, bool glyphIndices, GlyphRun& run);
 // Draws the run's glyphs with the left end of the baseline at (x, baseline),
-// each glyph at the sum of the advances before its unit.
+// each glyph at the sum of the advances before its unit; `batched` lets them
+// join the kept drawing of the target (the caller's context draws nothing
+// else afterwards).
 void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, double baseline,
-                COLORREF color, bool antialias);
+                COLORREF color, bool antialias, bool batched = false);
 void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMETRICW& metrics);
 // The FreeType face of a realized font, and the lock every use of a face
 // holds (taken after the object lock, and not while realizing).

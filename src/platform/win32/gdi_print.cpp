@@ -5,6 +5,7 @@
 // an encapsulated PostScript picture that Cairo makes. Both have 600 dots per
 // inch on a US Letter page; drawing is in those device units, Cairo's
 // surfaces being in points.
+#include "win32/gdi_batch.h"
 #include "win32/gdi_internal.h"
 #include "win32/path_map.h"
 #include "win32/replacing_file.h"
@@ -36,6 +37,8 @@ struct PrintJob {
 
     void DropSurfaces()
     {
+        FlushBatch(recording);
+        FlushBatch(pdf);
         if (recording)
             cairo_surface_destroy(recording);
         recording = nullptr;
@@ -92,6 +95,8 @@ PrintJob* JobOf(HDC handle, DcObject** found = nullptr)
 void SetTarget(DcObject& dc, cairo_surface_t* surface)
 {
     if (dc.target)
+        FlushBatch(dc.target);
+    if (dc.target)
         cairo_surface_destroy(dc.target);
     dc.target = surface ? cairo_surface_reference(surface) : nullptr;
 }
@@ -113,6 +118,7 @@ bool FlushDrawing(DcObject& dc, PrintJob& job)
 {
     if (!job.recording)
         return true;
+    FlushBatch(job.recording);
     double x = 0, y = 0, width = 0, height = 0;
     cairo_recording_surface_ink_extents(job.recording, &x, &y, &width, &height);
     bool ok = true;
@@ -285,6 +291,7 @@ int WINAPI EndPage(HDC handle)
             cairo_surface_destroy(job->recording);
             job->recording = nullptr;
         } else {
+            FlushBatch(job->pdf);
             cairo_surface_show_page(job->pdf);
             ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
         }
@@ -317,6 +324,7 @@ int WINAPI EndDoc(HDC handle)
     if (ok && job->postscript) {
         ok = WriteText(*job, "%%Trailer\n%%Pages: " + std::to_string(job->pages) + "\n%%EOF\n");
     } else if (ok) {
+        FlushBatch(job->pdf);
         cairo_surface_finish(job->pdf);
         ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
     }

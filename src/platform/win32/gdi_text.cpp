@@ -1,5 +1,6 @@
 // Text output and measurement: extents, metrics, face names, TextOut and
 // ExtTextOut, with the device context's alignment, colours and background mode.
+#include "win32/gdi_batch.h"
 #include "win32/gdi_font_internal.h"
 #include "win32/text_convert.h"
 
@@ -200,13 +201,15 @@ void PaintRun(const DcObject& dc, const FontObject& object, RealizedFont& font, 
         FillDeviceRect(dc, {left, baseline - font.ascent, right, baseline + font.descent},
                        dc.state.bkColor, limit);
     {
-        Canvas canvas(dc);
+        // The glyphs may wait to be shown with the characters after them:
+        // nothing else is drawn through this canvas.
+        Canvas canvas(dc, true);
         if (!canvas)
             return;
         if (limit)
             canvas.ClipTo(*limit);
         DrawGlyphs(canvas.get(), font, run, x, baseline, dc.state.textColor,
-                   object.logW.lfQuality != NONANTIALIASED_QUALITY);
+                   object.logW.lfQuality != NONANTIALIASED_QUALITY, true);
     }
     COLORREF color = dc.state.textColor;
     if (object.logW.lfUnderline) {

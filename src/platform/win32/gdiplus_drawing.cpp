@@ -1,5 +1,6 @@
 // Shapes and paths of the vector graphics library: every figure is a Cairo
 // path in world coordinates, filled with a brush or stroked with a pen.
+#include "win32/gdi_batch.h"
 #include "win32/gdiplus_internal.h"
 
 #include <cairo.h>
@@ -129,7 +130,7 @@ Status StrokeWith(GpGraphics* graphics, GpPen* pen, bool closed, const Figure& f
         return InvalidParameter;
     if (Status status = Usable(g))
         return status;
-    WorldCanvas canvas(*g);
+    WorldCanvas canvas(*g, false, true);
     if (!canvas)
         return GenericError;
     cairo_t* cr = canvas.get();
@@ -141,7 +142,7 @@ Status StrokeWith(GpGraphics* graphics, GpPen* pen, bool closed, const Figure& f
         cairo_set_line_width(cr, 2 * cairo_get_line_width(cr));
     }
     figure(cr);
-    cairo_stroke(cr);
+    stvgdi::StrokeBatched(cr);
     return Ok;
 }
 

@@ -97,12 +97,12 @@ double UnitScale(const GraphicsObject& graphics)
     return perUnit * graphics.pageScale;
 }
 
-WorldCanvas::WorldCanvas(const GraphicsObject& graphics, bool images)
+WorldCanvas::WorldCanvas(const GraphicsObject& graphics, bool images, bool batching)
 {
     stvgdi::DcObject* dc = stvgdi::FindDc(graphics.dc);
     if (!dc)
         return;
-    canvas_ = std::make_unique<stvgdi::Canvas>(*dc);
+    canvas_ = std::make_unique<stvgdi::Canvas>(*dc, batching);
     if (!*canvas_)
         return;
     cairo_t* cr = canvas_->get();

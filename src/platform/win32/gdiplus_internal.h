@@ -137,7 +137,8 @@ double UnitScale(const GraphicsObject& graphics);
 // clips applied; `images` places the world on the pixel grid for images.
 class WorldCanvas {
 public:
-    WorldCanvas(const GraphicsObject& graphics, bool images = false);
+    // `batching`: the caller hands its drawing to the batch (gdi_batch.h).
+    WorldCanvas(const GraphicsObject& graphics, bool images = false, bool batching = false);
     explicit operator bool() const { return canvas_ && *canvas_; }
     cairo_t* get() const { return canvas_->get(); }
 

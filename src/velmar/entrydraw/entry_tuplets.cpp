@@ -49,8 +49,10 @@ constexpr int32_t kTupletCountedDuration = 4096;
 constexpr int32_t kTupletGapBefore = 9;
 constexpr int32_t kTupletGapAfter = 8;
 // Note-value symbols: notehead line, stem start and length (1/64 VVPU), and
-// their size in percent of the current font scaling.
-constexpr int32_t kTupletSymbolHeadRise = 1536 * 2 / 5;
+// their size in percent of the current font scaling. The notehead line lies
+// half the notehead's height (a staff space at 40 percent) above the given
+// line, so that the head stands on it and the stem begins inside the head.
+constexpr int32_t kTupletSymbolHeadRise = 1536 * 2 / 5 / 2;
 constexpr int32_t kTupletSymbolStemStart = 100;
 constexpr int32_t kTupletSymbolStemLength = 1980;
 constexpr float kTupletSymbolPercent = 40.0f;

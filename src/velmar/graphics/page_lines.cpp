@@ -7,9 +7,8 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/st_draw_context.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
-#include "win32/wingdi.h"
 
 namespace {
 
@@ -48,14 +47,6 @@ void Notify(const PageDrawing& drawing)
         Observer()(drawing);
 }
 
-POINT ToDevice(int32_t x, int32_t y)
-{
-    POINT page{x, y};
-    POINT device{};
-    GlobalGState.PagePointToDev(page, device);
-    return device;
-}
-
 }  // namespace
 
 void SetDrawPen(int16_t style, int32_t width, int32_t dashLength, int32_t dashGap, uint16_t flags)
@@ -88,15 +79,22 @@ void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         GlobalGState.GetCurrentContext()->Line(float(x1), float(y1), float(x2), float(y2));
         return;
     }
-    const POINT a = ToDevice(x1, y1);
-    const POINT b = ToDevice(x2, y2);
-    DrawLineOnContext(a.x, a.y, b.x, b.y);
+    // Through the context's primitive, not onto the device handle: the line
+    // is drawn with the context's pen and a recording display list keeps it.
+    GlobalGState.GetCurrentContext()->DoLine(float(x1), float(y1), float(x2), float(y2));
+}
+
+void DrawPageLineVVPU64(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (!GlobalGState.measureOnly)
+        Notify(Describe(PageDrawing::kLine, RoundHalfAwayToInt32(x1 / 64.0), RoundHalfAwayToInt32(y1 / 64.0),
+                        RoundHalfAwayToInt32(x2 / 64.0), RoundHalfAwayToInt32(y2 / 64.0)));
+    GlobalGState.GetCurrentContext()->LineVVPU64(x1, y1, x2, y2);
 }
 
 void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t lineWidth, bool filled,
                        int32_t pattern)
 {
-    (void)lineWidth;
     (void)pattern;
     GrowDrawBounds(float(top), float(left), float(bottom), float(right));
     if (GlobalGState.measureOnly)
@@ -104,25 +102,14 @@ void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom,
     PageDrawing drawing = Describe(PageDrawing::kRectangle, left, top, right, bottom);
     drawing.filled = filled;
     Notify(drawing);
-    const POINT a = ToDevice(left, top);
-    const POINT b = ToDevice(right, bottom);
-    StDrawEDC device;
-    HDC dc = device.GetHDC();
-    if (!dc)
-        return;
-    RECT rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    if (filled) {
-        COLORREF colour = 0;
-        GetDrawColor(&colour);
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc, &rect, brush);
-        DeleteObject(brush);
-    } else {
-        DrawLineDC(rect.left, rect.top, rect.right, rect.top, dc);
-        DrawLineDC(rect.right, rect.top, rect.right, rect.bottom, dc);
-        DrawLineDC(rect.right, rect.bottom, rect.left, rect.bottom, dc);
-        DrawLineDC(rect.left, rect.bottom, rect.left, rect.top, dc);
-    }
+    // Through the context's primitive, as lines are: filled in the current
+    // colour (shade 0) without an outline, or outlined with the given width
+    // (the pen's when none is given).
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const FRECT rect(float(std::min(left, right)), float(std::max(top, bottom)), float(std::max(left, right)),
+                     float(std::min(top, bottom)));
+    const float width = filled ? 0.0f : lineWidth > 0 ? float(lineWidth) / 64.0f : context->pen.width;
+    context->DoRectangle(rect, width, filled, 0);
 }
 
 bool DrawPageIcon(int32_t x, int32_t y, int32_t iconId)

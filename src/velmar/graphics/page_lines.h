@@ -1,8 +1,8 @@
 // Lines, rectangles and short texts drawn at page positions (VVPU, y up)
 // through the current graphics context: each grows the innermost drawn-bounds
-// frame, and, unless the drawing state only measures, goes to the device and
-// to the page-drawing observer (which tests and the display-list recorder
-// install to learn what was drawn).
+// frame, and, unless the drawing state only measures, goes to the context's
+// primitive (so a recording display list keeps it for replay) and to the
+// page-drawing observer (which tests install to learn what was drawn).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@
 void SetDrawPen(int16_t style, int32_t width, int32_t dashLength, int32_t dashGap, uint16_t flags);
 
 void DrawPageLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A line at 1/64 VVPU drawn with the context's LineVVPU64 (the drawn bounds
+// grow by the pen too); the observer sees it at whole VVPU.
+void DrawPageLineVVPU64(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Outlined with lineWidth (1/64 VVPU) or filled in the current colour.
 void DrawPageRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t lineWidth, bool filled,
                        int32_t pattern);

@@ -9,6 +9,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/egraphics_context_hard.h"
+#include "velmar/graphics/dsc_comment.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/platform_services.h"
@@ -231,7 +232,7 @@ bool EGraphicsContextPostScript::WriteHeader(const char* const texts[4], int16_t
         if (!text || !*text)
             continue;
         WriteString(kTextComments[i]);
-        WriteString(text);
+        WriteString(DscCommentText(text, "\r").c_str());
         WriteChar('\r');
     }
 
@@ -339,7 +340,7 @@ void EGraphicsContextPostScript::WriteDocumentFonts()
             WriteChar('\r');
             WriteString("%%+ ");
         }
-        WriteString(name);
+        WriteString(DscCommentText(name, "\r").c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 // a saved state that maps its bounding box onto the placed rectangle.
 #include <cmath>
 
+#include "velmar/graphics/dsc_comment.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/graphic_file_open.h"
@@ -75,7 +76,7 @@ bool EGraphicsContextPostScript::EmbedEPS(int32_t x, int32_t y, int32_t width, i
     }
     EndLine();
     WriteString("%%BeginDocument: ");
-    WriteString(name ? name : "");
+    WriteString(DscCommentText(name ? name : "", "\r\n").c_str());
     EndLine();
 
     const int32_t size = file.GetLength();

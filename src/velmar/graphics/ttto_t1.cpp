@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/graphics/dsc_comment.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/ttto_t1_names.h"
 #include "velmar/placed/type1_writer.h"
@@ -476,8 +477,7 @@ void CTTtoT1::WriteClearPart()
     TTNameRecord version;
     if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
         FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTVersionNameId, &version) && !version.text.empty()) {
-        std::snprintf(line, sizeof line, "%%!FontType1-1.1: %s %s", psName.text.c_str(), version.text.c_str());
-        PutLine(line);
+        PutLine(("%!FontType1-1.1: " + DscCommentText(psName.text + " " + version.text, "\n")).c_str());
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -486,8 +486,7 @@ void CTTtoT1::WriteClearPart()
     PutLine(line);
     TTNameRecord copyright;
     if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId, &copyright) && !copyright.text.empty()) {
-        std::snprintf(line, sizeof line, "%%%%Copyright: %s", copyright.text.c_str());
-        PutLine(line);
+        PutLine(("%%Copyright: " + DscCommentText(copyright.text, "\n")).c_str());
     }
     PutLine("11 dict begin");
     PutLine("/FontInfo 5 dict dup begin");

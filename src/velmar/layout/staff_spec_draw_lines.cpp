@@ -1,5 +1,6 @@
 // The four line presets of a staff and the drawing of staff lines through
-// the current graphics context.
+// the current graphics context, at 1/64 VVPU, so that a recording display
+// list keeps them.
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/page_lines.h"
@@ -26,12 +27,6 @@ bool HasPresetFrame(const StaffSpec& spec, int16_t top, int16_t bottom, uint16_t
     return r.topBarlineOffset == top && r.bottomBarlineOffset == bottom && r.refLineStep == kPresetRefStep &&
            r.restStepsLong == longRests && r.restStepsShort == kPresetRestsAllFour && r.repeatDotSteps == kPresetDots &&
            (r.flagsA & kPresetDotsHidden) == 0 && r.lineSpacing == kPresetSpacing;
-}
-
-// 1/64 VVPU to whole VVPU, half away from zero.
-int32_t StaffLineToVvpu(int32_t v64)
-{
-    return RoundHalfAwayToInt32(double(v64) / 64.0);
 }
 
 }  // namespace
@@ -93,9 +88,7 @@ void StaffSpec::DrawStaffLines(int32_t x, int32_t y, int32_t width, int32_t perc
             int32_t v = LinePos64(i);
             if (percent != 100)
                 v = ScalePercentRounded(v, percent);
-            // Drawn at whole VVPU until the context draws at 1/64 VVPU.
-            const int32_t lineY = StaffLineToVvpu(y * 64 + v);
-            DrawPageLine(x, lineY, x + width, lineY);
+            DrawPageLineVVPU64(x * 64, y * 64 + v, (x + width) * 64, y * 64 + v);
         }
     }
     kept.RestoreCurrent();
@@ -106,9 +99,7 @@ void DrawStaffSegment(int32_t y, int32_t x1, int32_t x2)
     EPEN kept;
     kept.SaveCurrent();
     SetDrawPen(kStaffLinePenStyle, DocStaffLineWidth, 0, 0, 0);
-    for (int32_t i = 0; i < kStaffSegmentLines; ++i) {
-        const int32_t lineY = StaffLineToVvpu(y * 64 - i * kPresetSpacing);
-        DrawPageLine(x1, lineY, x2, lineY);
-    }
+    for (int32_t i = 0; i < kStaffSegmentLines; ++i)
+        DrawPageLineVVPU64(x1 * 64, y * 64 - i * kPresetSpacing, x2 * 64, y * 64 - i * kPresetSpacing);
     kept.RestoreCurrent();
 }

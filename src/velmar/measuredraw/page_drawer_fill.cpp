@@ -63,7 +63,13 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     GSTATE_SCALES scales;
     scales.CaptureFrom(gs);
     const float secondScale = gs.secondScale;
+    // The glyphs keep their size relative to the system's units: a page
+    // drawn for print (at 100 percent) fills its systems as the layout pass
+    // (at 400 percent) did, instead of measuring clefs and signatures at a
+    // quarter of their width and pouring more measures into each system.
+    const float glyphRatio = gs.uniformScale > 0.0f ? gs.fontScaling / gs.uniformScale : 1.0f;
     gs.SetScale(400.0f, true, false);
+    gs.SetFontScaling(400.0f * glyphRatio, false);
     gs.secondScale = 400.0f;
 
     const SystemSignatureOptions& opts = GetSystemSignatureOptions();

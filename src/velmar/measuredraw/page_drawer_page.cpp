@@ -269,9 +269,12 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     element.system = system;
     StaffSystemSpec& spec = element.spec;
     if (spec.Load(system)) {
-        if (spec.mestart != 0) {
+        // A refilled system starts where the one before it now ends, not
+        // where it started before: the stored start would let systems
+        // overlap (or leave measures out) once their fill changes.
+        if (spec.mestart != 0 && mode != kLayoutModeRefill) {
             *measure = spec.mestart;
-        } else {
+        } else if (spec.mestart != *measure) {
             spec.mestart = *measure;
             spec.SaveWithTemplate(system, templateFlag);
         }

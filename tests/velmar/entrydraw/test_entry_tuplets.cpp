@@ -4,6 +4,7 @@
 // metric centring of a definition without a note count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -203,6 +204,30 @@ TEST_F(EntryTupletDrawing, RatioWithNoteValuesShowsTheNumbersAndSymbolsItCallsFo
         EXPECT_EQ(texts, c.texts) << c.tupNum;
         EXPECT_EQ(chars, c.chars) << c.tupNum;
     }
+}
+
+TEST_F(EntryTupletDrawing, ATupletNoteSymbolStandsOnItsLineWithItsStemStartingInsideTheNotehead)
+{
+    // A quarter at 40 percent: the notehead is a staff space (24 VVPU) high
+    // at full size, 9.6 VVPU here, and centred on its line.
+    const int32_t x = 20 * 64;
+    const int32_t y = 100 * 64;
+    const float halfHead = 24.0f * 0.4f / 2.0f;
+    RecordedDrawing recorded;
+    DrawTupletNoteSymbol(1024, x, y, true);
+    const std::vector<const DLDATA_DRAWCHAR*> heads = recorded.Chars();
+    const std::vector<const DLDATA_LINE*> stems = recorded.Lines();
+    ASSERT_EQ(heads.size(), 1u);
+    ASSERT_EQ(stems.size(), 1u);
+    // The notehead's lower edge on the given line.
+    EXPECT_NEAR(heads[0]->y - halfHead, 100.0f, 0.05f);
+    // The stem rises from inside the notehead, at its right side.
+    const float stemBottom = std::min(stems[0]->y1, stems[0]->y2);
+    const float stemTop = std::max(stems[0]->y1, stems[0]->y2);
+    EXPECT_GT(stemBottom, heads[0]->y - halfHead);
+    EXPECT_LT(stemBottom, heads[0]->y + halfHead);
+    EXPECT_GT(stemTop, heads[0]->y + 3 * halfHead);
+    EXPECT_GT(stems[0]->x1, heads[0]->x);
 }
 
 TEST_F(EntryTupletDrawing, ASteepBracketIsTurnedToTheMaximumAngle)

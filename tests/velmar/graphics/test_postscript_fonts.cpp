@@ -3,9 +3,16 @@
 // current font during a job (its name, download and scaled selection).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/graphics_state_guard.h"
+#include "support/outside_tools.h"
 #include "test_postscript_capture.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
@@ -167,6 +174,66 @@ TEST_F(PostScriptFontJobSelection, ATrueTypeFaceDownloadsAsAType1Program)
     EXPECT_EQ(capture.text.rfind("%!FontType1-1.1: DejaVuSans ", 0), 0u) << capture.text.substr(0, 80);
     EXPECT_NE(capture.text.find("/FontName /DejaVuSans def\n"), std::string::npos);
     EXPECT_EQ(capture.text.substr(capture.text.size() - 12), "cleartomark\n");
+}
+
+TEST_F(PostScriptFontJobSelection, AFileWithADownloadedFontOpensInGhostscriptWithTheFontEmbedded)
+{
+    // DejaVu Sans's copyright notice runs over several lines, and so do
+    // the title and creator given here: each continues its comment.
+    const std::string eps = "downloaded-font.eps";
+    const std::string pdf = "downloaded-font.pdf";
+    std::remove(eps.c_str());
+    std::remove(pdf.c_str());
+    {
+        GraphicsStateGuard state;
+        ASSERT_TRUE(GlobalGState.BeginOutput(100.0f, kOutputPostScript, false));
+        VELMARFILE& file = PostScriptGraphicsContext.outputFile;
+        file.Reset();
+        file.SetPathFrom(eps.c_str());
+        const char* const texts[4] = {"Cambrel Suite\nfirst movement", "Cambrel\r\nWriter\x01", "", ""};
+        const ERECT bounds(0, 400, 800, 0);
+        const bool written = PostScriptGraphicsContext.WriteHeader(texts, 1, kPostScriptOptionEps, 1, false, 0, 0,
+                                                                   &bounds);
+        if (written) {
+            BeginPostScriptJob(true);
+            PostScriptGraphicsContext.BeginPage(1, kPostScriptOptionEps);
+            PostScriptGraphicsContext.fontState.SetFont(FONTSPEC{1, 24, 0});
+            PostScriptGraphicsContext.DrawString("Cambrel", 7, 40.0f, 200.0f);
+            EndPostScriptJob();
+            PostScriptGraphicsContext.EndPage(1, kPostScriptOptionEps);
+            PostScriptGraphicsContext.WriteTrailer(1, kPostScriptOptionEps);
+        }
+        ResetPostScriptFontList();
+        GlobalGState.EndOutput();
+        ASSERT_TRUE(written);
+    }
+    std::ifstream in(eps, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("%%Title: Cambrel Suite\r%%+ first movement\r"), std::string::npos);
+    EXPECT_NE(text.find("%%Creator: Cambrel\r%%+ Writer\r"), std::string::npos);
+    const size_t copyright = text.find("%%Copyright: ");
+    ASSERT_NE(copyright, std::string::npos);
+    EXPECT_NE(text.find("\n%%+ ", copyright), std::string::npos);
+
+    ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is not installed (scripts/deps)";
+    const std::string converted = CommandOutput("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=" +
+                                                pdf + " " + eps + " 2>&1 && echo converted");
+    ASSERT_NE(converted.find("converted"), std::string::npos) << converted;
+    // pdffonts lists each font with its embedding: name, type, encoding,
+    // then "emb sub uni" as yes or no.
+    const std::string fonts = CommandOutput("pdffonts " + pdf);
+    bool embedded = false;
+    std::istringstream lines(fonts);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("DejaVuSans") == std::string::npos)
+            continue;
+        std::istringstream words(line);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;)
+            columns.push_back(word);
+        embedded = columns.size() >= 6 && columns[columns.size() - 5] == "yes";
+    }
+    EXPECT_TRUE(embedded) << fonts;
 }
 
 }  // namespace postscript_fonts_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing_document.h"
+#include "support/recorded_drawing.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/options/key_signature_options.h"
@@ -548,6 +549,44 @@ TEST_F(StaffSpecDocument, AStaffWithoutLinesDrawsNothing)
     const std::vector<PageDrawing> lines = OfKind(PageDrawing::kLine);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4].y1, 500 - 96);
+}
+
+TEST_F(StaffSpecDocument, StaffLinesRecordedIntoADisplayListAreDrawnAgainWhenItIsReplayed)
+{
+    // A staff 600 VVPU long with its top line 60 VVPU below the page origin:
+    // rows 20 to 52 of a surface at 3 VVPU a pixel.
+    RecordedDrawing recorded;
+    {
+        ScreenSurface drawn(240, 80, 0);
+        ASSERT_TRUE(drawn.BeginOutput(0, 0));
+        StaffSpec().DrawStaffLines(30, -60, 600, 100);
+        drawn.EndOutput();
+    }
+    recorded.list.StopRecording();
+    const std::vector<const DLDATA_LINE*> lines = recorded.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(lines[i]->y1, -60.0f - 24.0f * float(i));
+        EXPECT_FLOAT_EQ(lines[i]->x1, 30.0f);
+        EXPECT_FLOAT_EQ(lines[i]->x2, 630.0f);
+    }
+
+    ScreenSurface replayed(240, 80, 0);
+    ASSERT_TRUE(replayed.BeginOutput(0, 0));
+    ASSERT_TRUE(recorded.list.PlayDisplayList(100.0f, kPlayAll, false, 0, false));
+    replayed.EndOutput();
+    // Runs of rows dark across most of the staff's 200 pixels: the lines.
+    std::vector<int> lineRows;
+    bool previousDark = false;
+    for (int y = 0; y < replayed.height; ++y) {
+        int dark = 0;
+        for (int x = 0; x < replayed.width; ++x)
+            dark += (replayed.Pixel(x, y) & 0xFF) < 128 ? 1 : 0;
+        if (dark >= 190 && !previousDark)
+            lineRows.push_back(y);
+        previousDark = dark >= 190;
+    }
+    EXPECT_EQ(lineRows, (std::vector<int>{20, 28, 36, 44, 52}));
 }
 
 }  // namespace

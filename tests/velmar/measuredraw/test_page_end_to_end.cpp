@@ -1,7 +1,7 @@
 // A whole page of music from a score built in code: a treble and a bass
 // staff, two 4/4 measures in G major with beamed eighths, a tie over the
-// barline, a chord with an accidental, a whole rest and a final barline.
-// The page drawer lays it out and draws page 1 in the music font "Cambrel"
+// barline, a chord with an accidental and a second, a whole rest and a final
+// barline, stored as entering the notes stores them. The page drawer lays it out and draws page 1 in the music font "Cambrel"
 // into a white memory surface, written as page-1.png, and into the PDF
 // printer, written as page-1.pdf, both in the test's working folder, for a
 // person to open and judge.
@@ -19,17 +19,19 @@
 #include <utility>
 #include <vector>
 
-#include "../layout/layout_document.h"
+#include "music_font_document.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
 #include "support/graphics_state_guard.h"
+#include "support/pdf_pages.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
@@ -43,7 +45,7 @@
 
 namespace page_end_to_end_test {
 
-constexpr int16_t kPageMusicFont = 41;
+constexpr int16_t kPageMusicFont = kMusicFontDocumentFont;
 constexpr int32_t kPageStaffGap = 240;  // VVPU from the treble staff's top line to the bass staff's
 constexpr int16_t kPageTrebleClef = 0;
 constexpr int16_t kPageBassClef = 3;
@@ -83,6 +85,10 @@ void StorePageLayer(int16_t staff, int16_t measure, const std::vector<PageEntry>
             entry.notes[i] = {PagePitchWord(e.notes[i]), kNoteInUse | e.notes[i].extra};
         frame.AppendEntryCopy(entry);
     }
+    // As entering the notes does: each chord in pitch order, its seconds
+    // marked to stand on either side of the stem.
+    const KeySpec key(staff, measure);
+    frame.SortAllNotesForKey(&key);
     frame.CalcElapsedAndDurations(0);
     SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
 }
@@ -195,6 +201,24 @@ bool PageHasJoiningLine(const MemorySurface& surface, int x, int top, int bottom
     return false;
 }
 
+// The noteheads of the page's one three-note chord, lowest first: three
+// characters drawn one after another, alike, on three heights within two
+// staff spaces and close together across.
+std::vector<const DLDATA_DRAWCHAR*> PageChordHeads(const std::vector<const DLDATA_DRAWCHAR*>& chars)
+{
+    for (size_t i = 0; i + 2 < chars.size(); ++i) {
+        std::vector<const DLDATA_DRAWCHAR*> three(chars.begin() + long(i), chars.begin() + long(i) + 3);
+        std::sort(three.begin(), three.end(), [](auto a, auto b) { return a->y < b->y; });
+        const bool alike = three[0]->character == three[1]->character && three[1]->character == three[2]->character;
+        const bool heights = three[0]->y < three[1]->y && three[1]->y < three[2]->y && three[2]->y - three[0]->y <= 48;
+        const float left = std::min({three[0]->x, three[1]->x, three[2]->x});
+        const float right = std::max({three[0]->x, three[1]->x, three[2]->x});
+        if (alike && heights && right - left <= 48)
+            return three;
+    }
+    return {};
+}
+
 uint32_t PageGrey(uint32_t rgb)
 {
     return (((rgb >> 16) & 0xFF) * 30 + ((rgb >> 8) & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100;
@@ -230,32 +254,12 @@ bool PageCompareWithReference(const MemorySurface& surface, const std::string& p
     return ok;
 }
 
-class EndToEndPage : public LayoutDocument {
+class EndToEndPage : public MusicFontDocument {
 protected:
     void SetUp() override
     {
-        LayoutDocument::SetUp();
-        SetCurrentTrackerList(nullptr);
-        // Every default font is the music font: the music, its rests and
-        // signatures all read entries of the table.
-        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
-        for (FONTSPEC& font : DefaultFonts)
-            font = FONTSPEC{kPageMusicFont, 24, 0};
-        // The music font's shipped annotation, as the program reads it at
-        // start-up: notes, rests and signatures are measured by their ink.
-        keptAnnotations = GetFontAnnotations();
-        FontAnnotation shipped;
-        shipped.SetFile(VELMARFILE("Font Annotations/Cambrel.fan"));
-        ASSERT_EQ(shipped.Read(), 0);
-        GetFontAnnotations().AddOrReplace(shipped);
+        MusicFontDocument::SetUp();
         BuildScore();
-    }
-    void TearDown() override
-    {
-        GetFontAnnotations().Assign(keptAnnotations);
-        std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
-        SetCurrentTrackerList(nullptr);
-        LayoutDocument::TearDown();
     }
 
     static void BuildScore()
@@ -317,37 +321,16 @@ protected:
         *height = int((pageRect.top - pageRect.bottom) / 3);
     }
 
-    // Prints page 1 through the PDF printer into the file; the graphics
-    // state, the device and the font are put back whatever happens.
+    // Prints page 1 through the PDF printer into the file, in the music font.
     static bool PrintPageOne(const std::string& path)
     {
-        GraphicsStateGuard state;
-        HDC printer = CreateDCA(nullptr, "Cambrel Office Printer", nullptr, nullptr);
-        if (!printer)
-            return false;
-        DOCINFOA info{sizeof(DOCINFOA), "Page 1", path.c_str(), nullptr, 0};
-        bool ok = StartDocA(printer, &info) > 0 && StartPage(printer) > 0;
-        ok = ok && WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kPageMusicFont,
-                                                  MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel");
-        GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
-        if (ok && GlobalGState.BeginOutputToDC(printer, 100.0f, kOutputPrinter, false)) {
-            // The page's bottom edge on the device's last row.
-            GlobalGState.SetHardDisplacement(0, 0);
-            GlobalGState.SetDeviceYBase(GetDeviceCaps(printer, PHYSICALHEIGHT));
-            DrawPageOne();
-            GlobalGState.EndOutput();
-        } else {
-            ok = false;
-        }
+        const bool defined = WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kPageMusicFont,
+                                                            MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel");
+        const bool ok = defined && PrintPagesToPdf(path, 1, 1);
         ForgetDocumentFont(kPageMusicFont);
-        ok = EndPage(printer) > 0 && ok;
-        ok = EndDoc(printer) > 0 && ok;
-        DeleteDC(printer);
         return ok;
     }
 
-    FONTSPEC savedFonts[kDefaultFontCount]{};
-    FontAnnotationList keptAnnotations;
 };
 
 }  // namespace page_end_to_end_test
@@ -367,8 +350,18 @@ TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
     MusicSurface surface(width, height, page_end_to_end_test::kPageMusicFont);
     ASSERT_TRUE(surface.DefineMusicFont());
     ASSERT_TRUE(surface.BeginOutput(0, height));  // the page's bottom edge on the last row
+    RecordedDrawing recorded;
     DrawPageOne();
     surface.EndOutput();
+    // The chord G B C#: C# a second above B stands on the other side of the
+    // stem, right of the other two by nearly a notehead's width (the head
+    // starts at the stem), instead of overlapping B.
+    const std::vector<const DLDATA_DRAWCHAR*> chord = page_end_to_end_test::PageChordHeads(recorded.Chars());
+    ASSERT_EQ(chord.size(), 3u);
+    const float headWidth = float(chord[2]->bounds.right - chord[2]->bounds.left) / 64.0f;
+    EXPECT_EQ(chord[0]->x, chord[1]->x);
+    EXPECT_GT(chord[2]->x - chord[1]->x, 0.75f * headWidth);
+    EXPECT_LE(chord[2]->x - chord[1]->x, headWidth);
     ASSERT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
     EXPECT_EQ(page_end_to_end_test::ReadPageFile(png).substr(0, 4), "\x89PNG");
 
@@ -396,12 +389,13 @@ TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
     EXPECT_TRUE(page_end_to_end_test::PageHasJoiningLine(surface, left, staves[0].first, staves[1].second));
 
     // The page looks as a person judged it right: it matches the reference
-    // drawing but for the odd edge pixel of anti-aliasing. (When the drawing
-    // is meant to change, view page-1.png and copy it over the reference.)
+    // drawing but for the odd edge pixel of anti-aliasing; a notehead moved
+    // by its width (about 90 pixels) is too much. (When the drawing is meant
+    // to change, view page-1.png and copy it over the reference.)
     int differing = 0, ink = 0;
     ASSERT_TRUE(page_end_to_end_test::PageCompareWithReference(surface, STV_PAGE_REFERENCE, &differing, &ink));
     EXPECT_GT(ink, 2000);
-    EXPECT_LE(differing, ink / 100) << "of " << ink << " dark pixels";
+    EXPECT_LE(differing, ink / 400) << "of " << ink << " dark pixels";
 }
 
 TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
