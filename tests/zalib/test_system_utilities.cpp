@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
 #include "velmar/util/temp_folder.h"
 #include "win32/shellapi.h"
 #include "win32/winbase.h"
@@ -19,31 +20,6 @@ namespace test_system_utilities {
 
 using zaLib::CharString;
 using zaLib::zaFile;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name(name)
-    {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        if (had)
-            previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string previous;
-};
 
 class SystemUtilities : public TempFolderTest {
 protected:
