@@ -15,7 +15,7 @@
 // skipped, so a damaged file loses those lines, not the rest.
 #pragma once
 
-#include "win32/wintypes.h"
+#include "win32/winbase.h"
 
 extern "C" {
 
