@@ -8,8 +8,10 @@
 // items of the old codes and the tagged text the writer made) and DCL
 // streams (the writer's section contents coded as plain literals), together
 // with the plain and old-item blocks that only older files carry (the zlib
-// ones compressed by zlib itself, as the writer's sections are), and font
-// annotation files from the annotation writer.
+// ones compressed by zlib itself, as the writer's sections are), font
+// annotation files from the annotation writer, and a registry file from the
+// registry functions (the user-folders file and a desktop entry, which the
+// program only reads, are put together as text).
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -49,7 +51,9 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
+#include "win32/winreg.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -373,6 +377,41 @@ void WriteIniSeeds()
     Put("profile_file", "profile.ini", ReadAll(profile));
 }
 
+void WriteRegistrySeeds()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Stavio\\Settings", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+        Fail("cannot write the registry");
+        return;
+    }
+    const char font[] = "Cambrel \"Text\" \\ 12";
+    const DWORD size = 0x20;
+    const BYTE blob[] = {0, 1, 0x7F, 0xFF, '\n'};
+    const char lines[] = "two\nlines";
+    RegSetValueExA(key, "Font", 0, REG_SZ, reinterpret_cast<const BYTE*>(font), sizeof font);
+    RegSetValueExA(key, "Size", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), sizeof size);
+    RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, sizeof blob);
+    RegSetValueExA(key, "Note", 0, REG_SZ, reinterpret_cast<const BYTE*>(lines), sizeof lines);
+    RegSetValueExA(key, nullptr, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>("%TEMP%"), 7);
+    RegCloseKey(key);
+    const char shared[] = "C:\\Shared Data";
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(key, "Common AppData", 0, REG_SZ, reinterpret_cast<const BYTE*>(shared), sizeof shared);
+        RegCloseKey(key);
+    }
+    Put("registry_file", "registry.reg", ReadAll(StvSettingsFolder() + "/registry.reg"));
+
+    // The user-folders file and desktop entries have no writer in the program.
+    const std::string userDirs = "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                 "XDG_DOCUMENTS_DIR=\"$HOME/Scores\"\nXDG_MUSIC_DIR=\"/srv/music\"\n";
+    Put("user_dirs", "user-dirs.dirs", Bytes(userDirs.begin(), userDirs.end()));
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=Viewer\nName[de]=Betrachter\n"
+                              "Exec=\"/opt/score viewer/run\" --open %f\n[Desktop Action New]\nExec=other\n";
+    Put("desktop_entry", "viewer.desktop", Bytes(entry.begin(), entry.end()));
+}
+
 void WriteLineSeeds()
 {
     const std::string path = stv_fuzz::ProcessFolder() + "seed_lines.txt";
@@ -450,6 +489,7 @@ int main(int argc, char** argv)
     WriteDocumentSeeds();
     WriteIniSeeds();
     WriteLineSeeds();
+    WriteRegistrySeeds();
     WriteAnnotationSeeds();
     WritePlacedGraphicSeeds();
     return g_failures == 0 ? 0 : 1;

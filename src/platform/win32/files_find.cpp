@@ -97,6 +97,9 @@ bool FindDataOf(const std::string& folder, const std::string& utf8Name, WIN32_FI
         return false;
     std::memset(data, 0, sizeof(*data));
     DWORD attributes = 0;
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (StvIsReadOnlyMode(info.st_mode))

@@ -157,6 +157,9 @@ std::string LastName(const std::string& path)
 DWORD AttributesOf(const std::string& path, const struct stat& info)
 {
     DWORD attributes = 0;
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (StvIsReadOnlyMode(info.st_mode))
@@ -407,6 +410,15 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR name)
     struct stat info;
     if (!LinkInfoOfArgument(name, &path, &info))
         return FALSE;
+    if (S_ISLNK(info.st_mode)) {
+        // The link goes; the folder it points to is not looked into.
+        struct stat target;
+        if (stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return Fail(ERROR_DIRECTORY);
+        if (unlink(path.c_str()) != 0)
+            return FailErrno(errno, path);
+        return TRUE;
+    }
     if (!S_ISDIR(info.st_mode))
         return Fail(ERROR_DIRECTORY);
     if (const DWORD error = CheckDeleteSharing(info))

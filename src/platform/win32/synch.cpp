@@ -2,6 +2,7 @@
 // semaphores that are kernel objects of this process (with names shared
 // inside the process), taken with WaitForSingleObject.
 #include "win32/files_internal.h"
+#include "win32/process_internal.h"
 #include "win32/winbase.h"
 
 #include <chrono>
@@ -143,6 +144,8 @@ HANDLE WINAPI CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG ma
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
+    if (DWORD ended; StvWaitForProcess(handle, milliseconds, &ended))
+        return ended;
     const std::shared_ptr<StvSemaphore> semaphore = SemaphoreOf(handle);
     if (!semaphore) {
         SetLastError(ERROR_INVALID_HANDLE);

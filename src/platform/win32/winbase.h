@@ -233,6 +233,28 @@ STVPLATFORM_API DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 // The system answers as an NT-family Windows 6.1 (build 7601).
 STVPLATFORM_API DWORD WINAPI GetVersion();
 
+// The system's error boxes for failing drives and files: there are none
+// here; the mode is kept per process and the previous one answered.
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+STVPLATFORM_API UINT WINAPI SetErrorMode(UINT mode);
+
+// The file system of a root folder ("C:\" is "/"; any existing folder may be
+// asked): no volume name, the device number as serial, the longest name the
+// file system takes, case-sensitive and case-preserving flags, and the file
+// system's name ("ext4", "tmpfs", ... or "unknown"). A missing folder fails
+// with ERROR_PATH_NOT_FOUND; texts that do not fit their buffers with
+// ERROR_BAD_LENGTH. Any output may be null.
+#define FILE_CASE_SENSITIVE_SEARCH 0x00000001
+#define FILE_CASE_PRESERVED_NAMES 0x00000002
+#define FILE_UNICODE_ON_DISK 0x00000004
+#define ERROR_BAD_LENGTH 24
+STVPLATFORM_API BOOL WINAPI GetVolumeInformationA(LPCSTR rootPath, LPSTR volumeName, DWORD volumeNameSize,
+                                                  LPDWORD serialNumber, LPDWORD maximumComponentLength,
+                                                  LPDWORD fileSystemFlags, LPSTR fileSystemName,
+                                                  DWORD fileSystemNameSize);
+
 #define VER_PLATFORM_WIN32_NT 2
 typedef struct _OSVERSIONINFOA {
     DWORD dwOSVersionInfoSize;
@@ -364,7 +386,10 @@ typedef void* PVOID;
 
 // The read-only attribute is the file's write permission: set, every write
 // bit is cleared; cleared, the owner may write again. Names beginning with a
-// dot read as hidden. Other attributes are accepted and not kept.
+// dot read as hidden. A symbolic link reads as a reparse point with the
+// attributes of what it points to (a link to a folder is a folder), as a
+// link does on the original system. Other attributes are accepted and not
+// kept.
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004
@@ -372,6 +397,7 @@ typedef void* PVOID;
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 
 #define FILE_FLAG_WRITE_THROUGH 0x80000000
 #define FILE_FLAG_OVERLAPPED 0x40000000
@@ -592,6 +618,7 @@ STVPLATFORM_API BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
 // parent with ERROR_PATH_NOT_FOUND. The path may hold at most 247 characters.
 STVPLATFORM_API BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 // Only an empty folder (ERROR_DIR_NOT_EMPTY); a file fails with ERROR_DIRECTORY.
+// A symbolic link to a folder is removed itself; what it points to stays.
 STVPLATFORM_API BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 // The name folder, separator (the folder's own kind, '\' when it has none),
 // up to three characters of the prefix, the number in upper-case hexadecimal

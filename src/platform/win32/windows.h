@@ -7,3 +7,5 @@
 #include "win32/winuser.h"
 #include "win32/wingdi.h"
 #include "win32/wininet.h"
+#include "win32/winreg.h"
+#include "win32/processthreadsapi.h"

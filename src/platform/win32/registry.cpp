@@ -1,0 +1,567 @@
+// The registry as one text file in the settings folder: see winreg.h.
+#include "win32/winreg.h"
+
+#include "win32/files_internal.h"
+#include "win32/path_map.h"
+#include "win32/replacing_file.h"
+#include "win32/winbase.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRegistryFileName = "registry.reg";
+
+struct RootName {
+    HKEY key;
+    const char* name;
+};
+const RootName kRoots[] = {
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},   {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}, {HKEY_USERS, "HKEY_USERS"},
+    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
+};
+
+struct Value {
+    std::string name;  // empty: the unnamed value
+    DWORD type = REG_NONE;
+    std::string bytes;
+};
+
+struct Key {
+    std::string path;  // as first written, roots in upper case
+    std::vector<Value> values;
+};
+
+// Keys by their path folded to lower case.
+using Registry = std::map<std::string, Key>;
+
+// One lock for every read-change-write of the file within the process.
+std::mutex& RegistryMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+bool HasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos || text.find('\0') != std::string::npos;
+}
+
+// The path's names joined by single '\', empty names dropped.
+std::string JoinedPath(const std::string& path)
+{
+    std::string joined;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start) {
+            if (!joined.empty())
+                joined += '\\';
+            joined.append(path, start, end - start);
+        }
+        start = end + 1;
+    }
+    return joined;
+}
+
+// The root that a file section names, or null.
+const RootName* RootOfPath(const std::string& path)
+{
+    const std::string first = path.substr(0, path.find('\\'));
+    for (const RootName& root : kRoots)
+        if (SameName(first, root.name))
+            return &root;
+    return nullptr;
+}
+
+// ---- Reading the file ----
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted text from `at` (on the opening '"'); moves `at` past the closing
+// one. False when it does not end or holds an escape other than \\ and \".
+bool ReadQuoted(const std::string& line, size_t& at, std::string* text)
+{
+    if (at >= line.size() || line[at] != '"')
+        return false;
+    text->clear();
+    for (++at; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"') {
+            ++at;
+            return true;
+        }
+        if (c == '\\') {
+            if (at + 1 >= line.size() || (line[at + 1] != '\\' && line[at + 1] != '"'))
+                return false;
+            ++at;
+        }
+        text->push_back(line[at]);
+    }
+    return false;
+}
+
+// Hexadecimal digits up to the end or a ':' / ')'; at most 8 of them.
+bool ReadHexNumber(const std::string& text, DWORD* number)
+{
+    if (text.empty() || text.size() > 8)
+        return false;
+    DWORD value = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return false;
+        value = (value << 4) | DWORD(digit);
+    }
+    *number = value;
+    return true;
+}
+
+// "01,02,ff" (spaces allowed around the bytes; an empty list is no bytes).
+bool ReadHexBytes(const std::string& text, std::string* bytes)
+{
+    bytes->clear();
+    size_t at = 0;
+    auto skipSpaces = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+    };
+    skipSpaces();
+    if (at == text.size())
+        return true;
+    for (;;) {
+        skipSpaces();
+        if (at + 1 >= text.size())
+            return false;
+        const int high = HexDigit(text[at]);
+        const int low = HexDigit(text[at + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes->push_back(char(high * 16 + low));
+        at += 2;
+        skipSpaces();
+        if (at == text.size())
+            return true;
+        if (text[at] != ',')
+            return false;
+        ++at;
+    }
+}
+
+// The data after '=' of a value line.
+bool ReadData(const std::string& text, Value* value)
+{
+    if (!text.empty() && text[0] == '"') {
+        size_t at = 0;
+        std::string content;
+        if (!ReadQuoted(text, at, &content) || at != text.size())
+            return false;
+        value->type = REG_SZ;
+        value->bytes = content + '\0';
+        return true;
+    }
+    if (text.rfind("dword:", 0) == 0) {
+        DWORD number = 0;
+        if (!ReadHexNumber(text.substr(6), &number))
+            return false;
+        value->type = REG_DWORD;
+        value->bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
+        return true;
+    }
+    if (text.rfind("hex:", 0) == 0) {
+        value->type = REG_BINARY;
+        return ReadHexBytes(text.substr(4), &value->bytes);
+    }
+    if (text.rfind("hex(", 0) == 0) {
+        const size_t close = text.find("):", 4);
+        if (close == std::string::npos || !ReadHexNumber(text.substr(4, close - 4), &value->type))
+            return false;
+        return ReadHexBytes(text.substr(close + 2), &value->bytes);
+    }
+    return false;
+}
+
+void PutValue(Key& key, Value value)
+{
+    for (Value& old : key.values) {
+        if (SameName(old.name, value.name)) {
+            old = std::move(value);
+            return;
+        }
+    }
+    key.values.push_back(std::move(value));
+}
+
+Registry ParseRegistry(const std::string& text)
+{
+    Registry registry;
+    Key* current = nullptr;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == ';')
+            continue;
+        line.erase(0, first);
+        if (line[0] == '[') {
+            current = nullptr;
+            const size_t close = line.find_last_of(']');
+            if (close == std::string::npos)
+                continue;
+            const std::string path = JoinedPath(line.substr(1, close - 1));
+            const RootName* root = RootOfPath(path);
+            if (!root)
+                continue;
+            const size_t slash = path.find('\\');
+            const std::string full = root->name + (slash == std::string::npos ? "" : path.substr(slash));
+            Key& key = registry[Folded(full)];
+            if (key.path.empty())
+                key.path = full;
+            current = &key;
+            continue;
+        }
+        if (!current)
+            continue;
+        Value value;
+        size_t at = 0;
+        if (line[0] == '@') {
+            at = 1;
+        } else if (!ReadQuoted(line, at, &value.name) || value.name.empty()) {
+            continue;
+        }
+        if (at >= line.size() || line[at] != '=')
+            continue;
+        if (!ReadData(line.substr(at + 1), &value))
+            continue;
+        PutValue(*current, std::move(value));
+    }
+    return registry;
+}
+
+std::string RegistryPath()
+{
+    return StvSettingsFolder() + "/" + kRegistryFileName;
+}
+
+Registry LoadRegistry()
+{
+    std::ifstream in(RegistryPath(), std::ios::binary);
+    if (!in)
+        return {};
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseRegistry(text);
+}
+
+// ---- Writing the file ----
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// Whether a text value can be written in the quoted form and read back to
+// the same bytes: one NUL at the end, no line breaks before it.
+bool QuotableText(const Value& value)
+{
+    if (value.type != REG_SZ || value.bytes.empty() || value.bytes.back() != '\0')
+        return false;
+    return !HasLineBreak(value.bytes.substr(0, value.bytes.size() - 1));
+}
+
+std::string DataText(const Value& value)
+{
+    if (QuotableText(value))
+        return Quoted(value.bytes.substr(0, value.bytes.size() - 1));
+    char head[32];
+    if (value.type == REG_DWORD && value.bytes.size() == sizeof(DWORD)) {
+        DWORD number;
+        std::memcpy(&number, value.bytes.data(), sizeof number);
+        std::snprintf(head, sizeof head, "dword:%08x", number);
+        return head;
+    }
+    if (value.type == REG_BINARY)
+        std::snprintf(head, sizeof head, "hex:");
+    else
+        std::snprintf(head, sizeof head, "hex(%x):", value.type);
+    std::string text = head;
+    for (size_t i = 0; i < value.bytes.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", unsigned(static_cast<unsigned char>(value.bytes[i])));
+        text += byte;
+    }
+    return text;
+}
+
+// ERROR_SUCCESS, or the error that kept the file from being replaced.
+LSTATUS SaveRegistry(const Registry& registry)
+{
+    std::string text = "; Settings of StavioVistel kept in the form of registry keys.\n";
+    for (const auto& [folded, key] : registry) {
+        text += "\n[" + key.path + "]\n";
+        for (const Value& value : key.values)
+            text += (value.name.empty() ? std::string("@") : Quoted(value.name)) + "=" + DataText(value) + "\n";
+    }
+    if (!StvMakeFolders(StvSettingsFolder()))
+        return ERROR_PATH_NOT_FOUND;
+    return stvgdi::ReplaceFileWith(RegistryPath(), text.data(), text.size()) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// ---- Key handles ----
+
+class OpenKey final : public StvKernelObject {
+public:
+    explicit OpenKey(std::string path) : path(std::move(path)) {}
+    bool ClosedByCloseHandle() const override { return false; }
+    const std::string path;
+};
+
+bool IsOpenKey(const StvKernelObject& object)
+{
+    return dynamic_cast<const OpenKey*>(&object) != nullptr;
+}
+
+// The full path of a key handle; false when it names no key.
+bool PathOfKey(HKEY key, std::string* path)
+{
+    for (const RootName& root : kRoots) {
+        if (root.key == key) {
+            *path = root.name;
+            return true;
+        }
+    }
+    if (const auto open = StvFindKernelObjectOf<OpenKey>(reinterpret_cast<HANDLE>(key))) {
+        *path = open->path;
+        return true;
+    }
+    return false;
+}
+
+bool KeyExists(const Registry& registry, const std::string& path)
+{
+    if (path.find('\\') == std::string::npos)
+        return true;  // a root
+    const std::string folded = Folded(path);
+    const auto found = registry.lower_bound(folded);
+    if (found == registry.end())
+        return false;
+    return found->first == folded || found->first.rfind(folded + "\\", 0) == 0;
+}
+
+HKEY NewKeyHandle(const std::string& path)
+{
+    return reinterpret_cast<HKEY>(StvAddKernelObject(std::make_shared<OpenKey>(path)));
+}
+
+// The path of a sub-key below an open key.
+LSTATUS SubKeyPath(HKEY key, LPCSTR subKey, std::string* path)
+{
+    if (!PathOfKey(key, path))
+        return ERROR_INVALID_HANDLE;
+    const std::string below = JoinedPath(subKey ? subKey : "");
+    if (HasLineBreak(below))
+        return ERROR_INVALID_PARAMETER;
+    if (!below.empty())
+        *path += "\\" + below;
+    return ERROR_SUCCESS;
+}
+
+Value* FindValue(Registry& registry, const std::string& path, const std::string& name)
+{
+    const auto found = registry.find(Folded(path));
+    if (found == registry.end())
+        return nullptr;
+    for (Value& value : found->second.values)
+        if (SameName(value.name, name))
+            return &value;
+    return nullptr;
+}
+
+// Type and data out as RegQueryValueExA and RegEnumValueA hand them out.
+LSTATUS GiveValue(const Value& value, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    if (type)
+        *type = value.type;
+    const DWORD needed = DWORD(value.bytes.size());
+    if (data) {
+        if (!size)
+            return ERROR_INVALID_PARAMETER;
+        if (*size < needed) {
+            *size = needed;
+            return ERROR_MORE_DATA;
+        }
+        std::memcpy(data, value.bytes.data(), needed);
+    }
+    if (size)
+        *size = needed;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" {
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::string path;
+    if (const LSTATUS status = SubKeyPath(key, subKey, &path))
+        return status;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    if (!KeyExists(LoadRegistry(), path))
+        return ERROR_FILE_NOT_FOUND;
+    *result = NewKeyHandle(path);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, struct _SECURITY_ATTRIBUTES*,
+                               PHKEY result, LPDWORD disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::string path;
+    if (const LSTATUS status = SubKeyPath(key, subKey, &path))
+        return status;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry registry = LoadRegistry();
+    const bool existed = KeyExists(registry, path);
+    if (!existed) {
+        registry[Folded(path)].path = path;
+        if (const LSTATUS status = SaveRegistry(registry))
+            return status;
+    }
+    if (disposition)
+        *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    *result = NewKeyHandle(path);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    std::string path;
+    if (!PathOfKey(key, &path))
+        return ERROR_INVALID_HANDLE;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry registry = LoadRegistry();
+    const Value* value = FindValue(registry, path, name ? name : "");
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    return GiveValue(*value, type, data, size);
+}
+
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
+{
+    std::string path;
+    if (!PathOfKey(key, &path))
+        return ERROR_INVALID_HANDLE;
+    const std::string valueName = name ? name : "";
+    if (HasLineBreak(valueName) || (size > 0 && !data))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry registry = LoadRegistry();
+    Key& stored = registry[Folded(path)];
+    if (stored.path.empty())
+        stored.path = path;
+    Value value;
+    value.name = valueName;
+    value.type = type;
+    value.bytes.assign(reinterpret_cast<const char*>(data), size);
+    PutValue(stored, std::move(value));
+    return SaveRegistry(registry);
+}
+
+LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
+                             LPBYTE data, LPDWORD dataSize)
+{
+    std::string path;
+    if (!PathOfKey(key, &path))
+        return ERROR_INVALID_HANDLE;
+    if (!name || !nameSize)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const Registry registry = LoadRegistry();
+    const auto found = registry.find(Folded(path));
+    if (found == registry.end() || index >= found->second.values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value& value = found->second.values[index];
+    if (*nameSize < value.name.size() + 1)
+        return ERROR_MORE_DATA;
+    std::memcpy(name, value.name.c_str(), value.name.size() + 1);
+    *nameSize = DWORD(value.name.size());
+    return GiveValue(value, type, data, dataSize);
+}
+
+LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name)
+{
+    std::string path;
+    if (!PathOfKey(key, &path))
+        return ERROR_INVALID_HANDLE;
+    const std::string valueName = name ? name : "";
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry registry = LoadRegistry();
+    const auto found = registry.find(Folded(path));
+    if (found == registry.end())
+        return ERROR_FILE_NOT_FOUND;
+    auto& values = found->second.values;
+    const auto gone = std::find_if(values.begin(), values.end(),
+                                   [&](const Value& value) { return SameName(value.name, valueName); });
+    if (gone == values.end())
+        return ERROR_FILE_NOT_FOUND;
+    values.erase(gone);
+    return SaveRegistry(registry);
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY key)
+{
+    for (const RootName& root : kRoots)
+        if (root.key == key)
+            return ERROR_SUCCESS;
+    return StvRemoveKernelObject(reinterpret_cast<HANDLE>(key), IsOpenKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+}  // extern "C"
