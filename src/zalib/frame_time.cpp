@@ -1,31 +1,15 @@
 #include "zalib/frame_time.h"
 
-#include <cmath>
+#include "velmar/util/engine_math.h"
 
-namespace {
-
-// Rounds half away from zero; a value outside the 32-bit range (or a rate of
-// 0) saturates rather than wrap.
-int32_t RoundToInt32(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    const float rounded = std::round(value);
-    if (rounded >= 2147483648.0f)
-        return INT32_MAX;
-    if (rounded < -2147483648.0f)
-        return INT32_MIN;
-    return int32_t(rounded);
-}
-
-}  // namespace
-
+// The products are formed in single precision, as the devices count them;
+// rounding saturates at the 32-bit range (a rate of 0 included) rather than wrap.
 int32_t MsToFrames(int32_t ms, float rate)
 {
-    return RoundToInt32(rate * float(ms) / 1000.0f);
+    return RoundHalfAwayToInt32(double(rate * float(ms) / 1000.0f));
 }
 
 int32_t FramesToMs(int32_t frames, float rate)
 {
-    return RoundToInt32(float(frames) * 1000.0f / rate);
+    return RoundHalfAwayToInt32(double(float(frames) * 1000.0f / rate));
 }
