@@ -9,15 +9,17 @@
 // streams (the writer's section contents coded as plain literals), together
 // with the plain and old-item blocks that only older files carry (the zlib
 // ones compressed by zlib itself, as the writer's sections are), font
-// annotation files from the annotation writer, and a registry file from the
+// annotation files from the annotation writer, a registry file from the
 // registry functions (the user-folders file and a desktop entry, which the
-// program only reads, are put together as text).
+// program only reads, are put together as text), and blocks of samples from
+// the sample-format converter.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@
 
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
+#include "sample_conversion_input.h"
 #include "velmar/docfile/worksheet_data.h"
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
@@ -40,6 +43,8 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "zalib/audio_buffer_set.h"
+#include "zalib/sample_format_converter.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
@@ -476,6 +481,42 @@ void WritePlacedGraphicSeeds()
     put("colour.bmp", 2, MakeBmp24(5, 3, 3780, 0x336699));
 }
 
+// A short sine in a few sample forms, written by the converter itself, each
+// behind the header that chooses its form, channels and rates.
+void WriteSampleConversionSeeds()
+{
+    const struct {
+        const char* name;
+        uint8_t format;  // index into kFuzzSampleFormats
+        uint8_t channels;
+        uint8_t rates;   // index into kFuzzSampleRates
+        uint8_t shape;
+    } seeds[] = {
+        {"stereo_16le.raw", 0, 1, 0, 0x41},
+        {"mono_8bit_doubling.raw", 2, 0, 1, 0x10},
+        {"three_channels_float_halving.raw", 8, 2, 2, 0x22},
+        {"stereo_16be_to_48k.raw", 1, 1, 5, 0xFF},
+    };
+    for (const auto& seed : seeds) {
+        const int32_t channels = 1 + seed.channels;
+        constexpr int32_t kFrames = 64;
+        AudioBufferSet set(kFrames, channels, 44100.0f);
+        for (int32_t c = 0; c < channels; ++c) {
+            for (int32_t i = 0; i < kFrames; ++i)
+                set.GetChannel(c)[i] = 0.8f * std::sin(0.3f * float(i) + float(c));
+        }
+        set.validFrames = kFrames;
+        SampleFormatConverter converter;
+        converter.Init(stv_fuzz::kFuzzSampleFormats[seed.format], channels, 44100.0f, 0.0f);
+        Bytes bytes = {seed.format, seed.channels, seed.rates, seed.shape};
+        const size_t header = bytes.size();
+        bytes.resize(header + size_t(kFrames * converter.GetFrameBytes()));
+        if (converter.EncodeFrames(set, bytes.data() + header, int32_t(bytes.size() - header), 0, -1) != kFrames)
+            Fail(std::string("cannot encode ") + seed.name);
+        Put("sample_conversion", seed.name, bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -492,5 +533,6 @@ int main(int argc, char** argv)
     WriteRegistrySeeds();
     WriteAnnotationSeeds();
     WritePlacedGraphicSeeds();
+    WriteSampleConversionSeeds();
     return g_failures == 0 ? 0 : 1;
 }

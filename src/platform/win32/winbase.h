@@ -505,29 +505,87 @@ typedef struct _SECURITY_ATTRIBUTES {
     BOOL bInheritHandle;
 } SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
-// ---- Semaphores and waiting ---------------------------------------------
-// Semaphores of this process (a name is shared within the process only).
-// CreateSemaphoreA with the name of a semaphore that exists answers a new
-// handle to it (its counts unchanged) with the last error
-// ERROR_ALREADY_EXISTS; bad counts (negative, a maximum below 1, an initial
-// count above the maximum) fail with ERROR_INVALID_PARAMETER. The security
-// attributes are not used. CloseHandle ends a handle; the semaphore lives
-// while a handle names it.
+// ---- Semaphores, events and waiting --------------------------------------
+// Semaphores and events of this process (a name is shared within the process
+// only). Creating one with the name of an object of the same kind that
+// exists answers a new handle to it (its state unchanged) with the last error
+// ERROR_ALREADY_EXISTS; a name held by the other kind fails with
+// ERROR_INVALID_HANDLE. Bad semaphore counts (negative, a maximum below 1, an
+// initial count above the maximum) fail with ERROR_INVALID_PARAMETER. The
+// security attributes are not used. CloseHandle ends a handle; the object
+// lives while a handle names it (or, for a thread, while it runs).
 #define INFINITE 0xFFFFFFFF
 #define WAIT_OBJECT_0 0x00000000
 #define WAIT_TIMEOUT 0x00000102
 #define WAIT_FAILED 0xFFFFFFFF
+#define MAXIMUM_WAIT_OBJECTS 64
 #define ERROR_TOO_MANY_POSTS 298
 STVPLATFORM_API HANDLE WINAPI CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initialCount, LONG maximumCount,
                                                LPCSTR name);
-// Takes one count: at once when there is one, else waits up to `milliseconds`
-// (0: not at all; INFINITE: for ever). WAIT_OBJECT_0 when taken,
-// WAIT_TIMEOUT when not; WAIT_FAILED (ERROR_INVALID_HANDLE) for a handle that
-// names no semaphore.
-STVPLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // Adds `count` (at least 1) and stores the count before it; a count that
 // would pass the maximum changes nothing and fails with ERROR_TOO_MANY_POSTS.
 STVPLATFORM_API BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG count, LONG* previousCount);
+// An event stays signalled until ResetEvent (manual reset) or until one wait
+// is satisfied by it (auto reset: each SetEvent releases one waiter).
+STVPLATFORM_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                                           LPCSTR name);
+STVPLATFORM_API BOOL WINAPI SetEvent(HANDLE event);
+STVPLATFORM_API BOOL WINAPI ResetEvent(HANDLE event);
+// Waits up to `milliseconds` (0: not at all; INFINITE: for ever) for a
+// semaphore with a count (taking one), a signalled event (resetting an
+// auto-reset one) or a thread that has ended. WAIT_OBJECT_0 when satisfied,
+// WAIT_TIMEOUT when not; WAIT_FAILED (ERROR_INVALID_HANDLE) for a handle that
+// names none of these.
+STVPLATFORM_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// The same over 1 to MAXIMUM_WAIT_OBJECTS handles (else WAIT_FAILED with
+// ERROR_INVALID_PARAMETER): with `waitAll` until all are satisfied at one
+// moment (each then taken), else until one is: WAIT_OBJECT_0 + the lowest
+// index that is (only that one is taken).
+STVPLATFORM_API DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                                    DWORD milliseconds);
+
+// ---- Threads ------------------------------------------------------------
+// Threads of the runtime's _beginthreadex: the start routine's answer is the
+// exit code, and the handle is signalled when the routine returns. The
+// security attributes and the stack size are not used (the system's stack
+// size serves). A thread created with CREATE_SUSPENDED runs once ResumeThread
+// brings its suspend count to 0; closing the handle of a thread that never
+// ran ends it without running. Failure answers 0 and sets errno (EINVAL for a
+// null routine or unknown flags, EAGAIN when no thread can be made).
+#define CREATE_SUSPENDED 0x00000004
+#define STILL_ACTIVE 259
+#define ERROR_NOT_SUPPORTED 50
+typedef unsigned(WINAPI* StvThreadStartRoutine)(void* argument);
+STVPLATFORM_API uintptr_t _beginthreadex(void* security, unsigned stackSize, StvThreadStartRoutine start,
+                                         void* argument, unsigned flags, unsigned* threadId);
+// The suspend count before the call (a running thread answers 0 and stays
+// as it is); (DWORD)-1 for a handle that names no thread.
+STVPLATFORM_API DWORD WINAPI ResumeThread(HANDLE thread);
+// The system's id of the calling thread; never 0.
+STVPLATFORM_API DWORD WINAPI GetCurrentThreadId();
+// Priorities as the scheduler's nice value, relative to the thread's value
+// when it began: each step up or down is two nice steps, idle the lowest and
+// time-critical the highest. Best effort: a change the system refuses (a
+// raise without the privilege for it) fails with ERROR_ACCESS_DENIED and
+// leaves the thread as it was. An unknown priority fails with
+// ERROR_INVALID_PARAMETER.
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+STVPLATFORM_API BOOL WINAPI SetThreadPriority(HANDLE thread, int priority);
+// The last priority set with success; THREAD_PRIORITY_ERROR_RETURN for a
+// handle that names no thread.
+STVPLATFORM_API int WINAPI GetThreadPriority(HANDLE thread);
+// STILL_ACTIVE while the thread runs, then the start routine's answer.
+STVPLATFORM_API BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+// A thread cannot be ended from outside here: always FALSE with
+// ERROR_NOT_SUPPORTED (ERROR_INVALID_HANDLE for a handle that names none).
+STVPLATFORM_API BOOL WINAPI TerminateThread(HANDLE thread, DWORD exitCode);
 
 // Handles here are synchronous: a given OVERLAPPED names the position to read
 // or write at (the handle's position then moves past the bytes), and reading

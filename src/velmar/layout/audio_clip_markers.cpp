@@ -257,7 +257,7 @@ void DrawClipWaveform(int32_t left, int32_t right, int32_t middle, int32_t halfH
     SampleBuffer levels;
     const bool filled = engine->GetPeakBuffers(fileId, channel, offsetMs, durationMs, width, &peaks, &troughs, &levels);
     DrawPageLine(left, middle, right, middle);
-    if (!filled || int32_t(peaks.size()) < width || int32_t(levels.size()) < width)
+    if (!filled || peaks.GetCount() < width || levels.GetCount() < width)
         return;
     COLORREF waveColour = 0;
     GetDrawColor(&waveColour);
@@ -267,7 +267,7 @@ void DrawClipWaveform(int32_t left, int32_t right, int32_t middle, int32_t halfH
         POINT page{};
         GlobalGState.DevPointToPage(device, page);
         const int32_t x = page.x;
-        const float peak = peaks[size_t(i)];
+        const float peak = peaks[i];
         if (peak > 1.0f || peak < -1.0f) {
             const int32_t sign = peak > 1.0f ? 1 : -1;
             DrawPageLine(x, middle + halfHeight, x, middle - halfHeight);
@@ -275,7 +275,7 @@ void DrawClipWaveform(int32_t left, int32_t right, int32_t middle, int32_t halfH
             DrawPageLine(x, middle + sign * halfHeight, x, middle + sign * outerThird);
             SetDrawColor(waveColour);
         } else {
-            const int32_t a = int32_t(levels[size_t(i)] * float(halfHeight));
+            const int32_t a = int32_t(levels[i] * float(halfHeight));
             DrawPageLine(x, middle + a, x, middle - a);
         }
     }

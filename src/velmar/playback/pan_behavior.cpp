@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zalib/audio_buffer_set.h"
+
 namespace {
 
 // 2^-23: pans closer than this to centre, or to each other, count as equal.
@@ -77,25 +79,25 @@ void PanBehavior::SetPanLaw(int32_t panLaw)
     UpdateGains();
 }
 
-void PanBehavior::Apply(std::vector<SampleBuffer>& channels) const
+void PanBehavior::Apply(AudioBufferSet& block) const
 {
-    if (!active || channels.size() < 2)
+    if (!active || block.GetChannelCount() < 2)
         return;
-    SampleBuffer& left = channels[0];
-    SampleBuffer& right = channels[1];
+    SampleBuffer& left = block.GetChannel(0);
+    SampleBuffer& right = block.GetChannel(1);
     // Mixing reads both channels at one index: a shorter channel bounds it.
-    const size_t both = std::min(left.size(), right.size());
+    const int32_t both = std::min(left.GetCount(), right.GetCount());
     const auto scale = [](SampleBuffer& samples, float gain) {
-        for (float& sample : samples)
-            sample *= gain;
+        for (int32_t i = 0; i < samples.GetCount(); ++i)
+            samples[i] *= gain;
     };
     if (law == kPanLawCrossfeed) {
         if (pan < 0.0f) {
-            for (size_t i = 0; i < both; ++i)
+            for (int32_t i = 0; i < both; ++i)
                 left[i] = leftToLeft * left[i] + rightToLeft * right[i];
             scale(right, rightToRight);
         } else {
-            for (size_t i = 0; i < both; ++i)
+            for (int32_t i = 0; i < both; ++i)
                 right[i] = leftToRight * left[i] + rightToRight * right[i];
             scale(left, leftToLeft);
         }

@@ -1,12 +1,11 @@
 // The stereo pan of an audio source: a pan value and a pan law give four
 // gains (each input side into each output side) and two output levels, and
-// are applied in place to the left and right channels of a sample buffer.
+// are applied in place to the left and right channels of a block of audio.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "velmar/vihost/audio_engine.h"
+class AudioBufferSet;
 
 // Pan laws.
 enum : int32_t {
@@ -27,7 +26,7 @@ public:
     virtual void SetPanLaw(int32_t panLaw);
     // Channel 0 is left, 1 right; nothing while centred or for fewer than
     // two channels.
-    virtual void Apply(std::vector<SampleBuffer>& channels) const;
+    virtual void Apply(AudioBufferSet& block) const;
 
     void UpdateGains();
     int32_t GetPanLaw() const { return law; }

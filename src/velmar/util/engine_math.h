@@ -31,6 +31,12 @@ int32_t VvpuFrom64(int32_t value);
 int32_t VvpuTo64(int32_t value);
 // Clamps to the int16_t range.
 int16_t ClampToInt16(int32_t value);
+// low < value < high.
+template <typename T>
+constexpr bool IsStrictlyBetween(T value, T low, T high)
+{
+    return low < value && value < high;
+}
 
 // A pseudo-random value from lo to hi inclusive, where lo and hi are a and b
 // in ascending order. Drawn from the host's 16-bit source.

@@ -108,6 +108,11 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     return true;
 }
 
+bool STVLIST_BASE::ResizePointerArray(int32_t n, bool exact, int32_t)
+{
+    return ResizeStorageBytes(n, exact, int32_t(sizeof(int32_t)));
+}
+
 bool STVLIST_BASE::ReserveExactBytes(int32_t bytes)
 {
     if (items)

@@ -52,6 +52,10 @@ protected:
     // After items past n were destroyed: takes the new count even when the
     // heap refuses the smaller block (the larger block is kept).
     void ShrinkStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    // The storage routine of lists of 4-byte items (32-bit numbers, and
+    // pointers where they are 4 bytes): ResizeStorageBytes with 4-byte items.
+    // The third argument is one that callers pass and that changes nothing.
+    bool ResizePointerArray(int32_t n, bool exact, int32_t unused = 1);
     // Frees the block; count and allocated become 0.
     void FreeStorage();
     // Whether `p` lies inside this list's block.
@@ -120,6 +124,34 @@ public:
     virtual bool SetCountNoInit(int32_t n) { return ResizeStorageBytes(n, false, int32_t(sizeof(T))); }
 
     bool ResizeStorage(int32_t n, bool exact) { return ResizeStorageBytes(n, exact, int32_t(sizeof(T))); }
+
+    // Lists of 4-byte items: the storage routine under its own name, setting
+    // the count without constructing new items (they are zero bytes).
+    bool ResizePointerArray(int32_t n, bool exact, int32_t unused = 1)
+        requires(sizeof(T) == 4)
+    {
+        return STVLIST_BASE::ResizePointerArray(n, exact, unused);
+    }
+    bool SetCount4(int32_t n, bool exact)
+        requires(sizeof(T) == 4)
+    {
+        return ResizePointerArray(n, exact);
+    }
+    // Copies item i out; false (out untouched) when out of range.
+    bool GetAt4(int32_t index, T* out) const
+        requires(sizeof(T) == 4)
+    {
+        return GetAt(index, out);
+    }
+
+    // Lists of pointers: appends the pointer that `item` points to; its index,
+    // or -1 when the list cannot grow (or there is no item).
+    int32_t AppendPointer(const T* item, int32_t unused = 0)
+        requires std::is_pointer_v<T>
+    {
+        (void)unused;
+        return item ? Add(*item) : -1;
+    }
 
     T* GetItems() { return static_cast<T*>(items); }
     const T* GetItems() const { return static_cast<const T*>(items); }

@@ -4,17 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-// A growable array of sample values, -1 to 1 (beyond for clipped samples).
-using SampleBuffer = std::vector<float>;
+#include "zalib/sample_buffer.h"
 
 class AudioEngine {
 public:
     virtual ~AudioEngine() = default;
     // The file's channel count; 0 for a file the engine does not know.
     virtual int32_t GetChannelCount(int32_t fileId) = 0;
-    // Fills three buffers of `width` values for one channel of the file
+    // Fills three buffers of `width` values (-1 to 1, beyond for clipped
+    // samples) for one channel of the file
     // between startMs and startMs + durationMs (the engine converts to frames
     // with the file's rate): the first holds the peak (beyond +-1 when the
     // samples clipped), the third the level the waveform is drawn at. False

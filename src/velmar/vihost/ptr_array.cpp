@@ -16,16 +16,8 @@ int32_t PtrArray::Add(int32_t position, zaLib::CharString* item)
 {
     if (!item)
         return 0;
-    if (count == capacity) {
-        if (capacity > INT32_MAX - kGrowth)
-            return 0;
-        const int32_t grown = capacity + kGrowth;
-        void* larger = std::realloc(data, sizeof(zaLib::CharString*) * size_t(grown));
-        if (!larger)
-            return 0;
-        data = static_cast<zaLib::CharString**>(larger);
-        capacity = grown;
-    }
+    if (count == capacity && (capacity > kCapacityLimit - kGrowth || !SetCapacity(capacity + kGrowth)))
+        return 0;
     int32_t index = count;
     if (position >= 1 && position <= count) {
         index = position - 1;
@@ -34,6 +26,32 @@ int32_t PtrArray::Add(int32_t position, zaLib::CharString* item)
     data[index] = item;
     ++count;
     return index + 1;
+}
+
+bool PtrArray::SetCapacity(int32_t newCapacity)
+{
+    if (newCapacity == capacity)
+        return true;
+    if (newCapacity < 0 || newCapacity >= kCapacityLimit)
+        return false;
+    zaLib::CharString** block = nullptr;
+    if (newCapacity > 0) {
+        block = static_cast<zaLib::CharString**>(std::malloc(sizeof(zaLib::CharString*) * size_t(newCapacity)));
+        if (!block)
+            return false;
+    }
+    // Items that no longer fit go from the end.
+    while (count > newCapacity) {
+        --count;
+        if (owns)
+            delete data[count];
+    }
+    if (count > 0)
+        std::memcpy(block, data, sizeof(zaLib::CharString*) * size_t(count));
+    std::free(data);
+    data = block;
+    capacity = newCapacity;
+    return true;
 }
 
 zaLib::CharString* PtrArray::At(int32_t index) const

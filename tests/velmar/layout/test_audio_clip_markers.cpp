@@ -47,9 +47,12 @@ public:
         askedChannels.push_back(channel);
         if (fileId != kFileId)
             return false;
-        peaks->assign(size_t(width), peak);
-        troughs->assign(size_t(width), -peak);
-        levels->assign(size_t(width), 0.5f);
+        const float trough = -peak;
+        const float level = 0.5f;
+        // A stride of 0 repeats the one value.
+        peaks->Resize(0).Resize(width, &peak, 0);
+        troughs->Resize(0).Resize(width, &trough, 0);
+        levels->Resize(0).Resize(width, &level, 0);
         return true;
     }
     int32_t channels = 1;

@@ -1,12 +1,14 @@
 // The virtual-instrument host's playback events and the pan of an audio
-// source applied to a pair of sample buffers.
+// source applied to a block of audio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/pan_behavior.h"
+#include "zalib/audio_buffer_set.h"
 
 namespace host_events_and_pan_test {
 
@@ -54,9 +56,29 @@ TEST(HostPlaybackEvents, AHostRegistersItselfHearsEveryEventAndLeavesWhenDestroy
     EXPECT_EQ(HostOnPlaybackEnd(), 0);
 }
 
-std::vector<SampleBuffer> PanPair()
+// A block whose channels hold the given samples (as many frames as the
+// longest channel; shorter channels keep their own length).
+AudioBufferSet Block(const std::vector<std::vector<float>>& channels)
 {
-    return {SampleBuffer{0.4f, -0.2f}, SampleBuffer{0.2f, 0.6f}};
+    size_t frames = 0;
+    for (const auto& c : channels)
+        frames = std::max(frames, c.size());
+    AudioBufferSet block(int32_t(frames), int32_t(channels.size()));
+    for (size_t c = 0; c < channels.size(); ++c)
+        block.GetChannel(int32_t(c)).Resize(0).Resize(int32_t(channels[c].size()), channels[c].data());
+    block.validFrames = int32_t(frames);
+    return block;
+}
+
+std::vector<float> Samples(const AudioBufferSet& block, int32_t channel)
+{
+    const SampleBuffer& samples = block.GetChannel(channel);
+    return std::vector<float>(samples.GetData(), samples.GetData() + samples.GetCount());
+}
+
+AudioBufferSet PanPair()
+{
+    return Block({{0.4f, -0.2f}, {0.2f, 0.6f}});
 }
 
 TEST(PanBehavior, EachLawTurnsAHalfRightPanIntoItsGains)
@@ -76,11 +98,11 @@ TEST(PanBehavior, EachLawTurnsAHalfRightPanIntoItsGains)
     for (const auto& c : cases) {
         PanBehavior pan(0.5f);
         pan.SetPanLaw(c.law);
-        std::vector<SampleBuffer> channels = PanPair();
+        AudioBufferSet channels = PanPair();
         pan.Apply(channels);
-        for (size_t i = 0; i < 2; ++i) {
-            EXPECT_FLOAT_EQ(channels[0][i], c.left[i]) << "law " << c.law << " left " << i;
-            EXPECT_FLOAT_EQ(channels[1][i], c.right[i]) << "law " << c.law << " right " << i;
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_EQ(channels.GetChannel(0)[i], c.left[size_t(i)]) << "law " << c.law << " left " << i;
+            EXPECT_FLOAT_EQ(channels.GetChannel(1)[i], c.right[size_t(i)]) << "law " << c.law << " right " << i;
         }
     }
 }
@@ -91,24 +113,25 @@ TEST(PanBehavior, ALeftPanWithCrossfeedMovesTheRightIntoTheLeft)
     pan.SetPanLaw(kPanLawCrossfeed);
     EXPECT_FLOAT_EQ(pan.leftLevel, 0.75f);
     EXPECT_FLOAT_EQ(pan.rightLevel, 0.25f);
-    std::vector<SampleBuffer> channels = PanPair();
+    AudioBufferSet channels = PanPair();
     pan.Apply(channels);
-    EXPECT_FLOAT_EQ(channels[0][0], 0.4f + 0.5f * 0.2f);
-    EXPECT_FLOAT_EQ(channels[1][1], 0.3f);
+    EXPECT_FLOAT_EQ(channels.GetChannel(0)[0], 0.4f + 0.5f * 0.2f);
+    EXPECT_FLOAT_EQ(channels.GetChannel(1)[1], 0.3f);
 }
 
 TEST(PanBehavior, CentredTinyAndMonoPansLeaveTheSamplesAlone)
 {
     PanBehavior tiny(1e-8f);
     EXPECT_FALSE(tiny.IsActive());
-    std::vector<SampleBuffer> channels = PanPair();
+    AudioBufferSet channels = PanPair();
     tiny.Apply(channels);
-    EXPECT_EQ(channels, PanPair());
+    EXPECT_EQ(Samples(channels, 0), Samples(PanPair(), 0));
+    EXPECT_EQ(Samples(channels, 1), Samples(PanPair(), 1));
 
     PanBehavior half(0.5f);
-    std::vector<SampleBuffer> mono{SampleBuffer{0.4f, -0.2f}};
+    AudioBufferSet mono = Block({{0.4f, -0.2f}});
     half.Apply(mono);
-    EXPECT_EQ(mono[0], (SampleBuffer{0.4f, -0.2f}));
+    EXPECT_EQ(Samples(mono, 0), (std::vector<float>{0.4f, -0.2f}));
 }
 
 TEST(PanBehavior, ChangesWithinTheFloatStepAreIgnored)
@@ -125,11 +148,11 @@ TEST(PanBehavior, ChannelsOfDifferentLengthsMixOnlyWhereBothHaveSamples)
 {
     PanBehavior pan(0.5f);
     pan.SetPanLaw(kPanLawCrossfeed);
-    std::vector<SampleBuffer> channels{SampleBuffer{0.4f}, SampleBuffer{0.2f, 0.6f, 0.8f}};
+    AudioBufferSet channels = Block({{0.4f}, {0.2f, 0.6f, 0.8f}});
     pan.Apply(channels);
-    EXPECT_FLOAT_EQ(channels[1][0], 0.4f);
-    EXPECT_FLOAT_EQ(channels[1][2], 0.8f);
-    EXPECT_FLOAT_EQ(channels[0][0], 0.2f);
+    EXPECT_FLOAT_EQ(channels.GetChannel(1)[0], 0.4f);
+    EXPECT_FLOAT_EQ(channels.GetChannel(1)[2], 0.8f);
+    EXPECT_FLOAT_EQ(channels.GetChannel(0)[0], 0.2f);
 }
 
 }  // namespace host_events_and_pan_test
