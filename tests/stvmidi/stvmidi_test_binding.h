@@ -141,6 +141,9 @@ struct FakeSubDriverScript {
     bool enabled[3] = {true, true, true};
     // Whether the timer was still marked running when Term was called.
     bool timerRunningAtTerm = false;
+    // Called inside Close and Silence with the sub-driver's index, after the
+    // call is noted: what another thread meets while a port closes.
+    void (*whileClosingOrSilencing)(int index) = nullptr;
 };
 
 inline FakeSubDriverScript& Script()
@@ -182,7 +185,12 @@ struct FakeSubDriver {
         Note("open", I);
         return Script().openAnswer[I];
     }
-    static void Close() { Note("close", I); }
+    static void Close()
+    {
+        Note("close", I);
+        if (Script().whileClosingOrSilencing)
+            Script().whileClosingOrSilencing(I);
+    }
     static bool Send(const MIDIPACKET* packet)
     {
         Note("send", I, packet->status);
@@ -190,7 +198,12 @@ struct FakeSubDriver {
     }
     static void SetSyncMode(int16_t mode) { Note("sync", I, mode); }
     static void Configure(HWND) { Note("configure", I); }
-    static void Silence() { Note("silence", I); }
+    static void Silence()
+    {
+        Note("silence", I);
+        if (Script().whileClosingOrSilencing)
+            Script().whileClosingOrSilencing(I);
+    }
     static bool IsEnabled() { return Script().enabled[I]; }
 
     static MidiSubDriverOps Ops()
