@@ -242,7 +242,7 @@ bool StvRestoreMIDI()
     return true;
 }
 
-int32_t StvResoMIDI()
+uint32_t StvResoMIDI()
 {
     return kMidiResolution;
 }

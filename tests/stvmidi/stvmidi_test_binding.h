@@ -240,6 +240,14 @@ inline int CountCalls(const std::string& call)
     return n;
 }
 
+// Stands the test clock at `ms` milliseconds past `baseMs` (each test file
+// keeps a base of its own).
+inline void SetTestClockMs(int32_t baseMs, int32_t ms)
+{
+    constexpr LONGLONG kTicksPerMs = 10'000;
+    StvSetTestClock(LONGLONG(baseMs + ms) * kTicksPerMs);
+}
+
 inline MIDIPACKET MakeMidiPacket(uint8_t status, int32_t time = 0, uint8_t data0 = 0, uint8_t data1 = 0)
 {
     MIDIPACKET packet{};

@@ -14,12 +14,11 @@ namespace driver_clock_test {
 
 using namespace stvmidi_test_binding;
 
-constexpr LONGLONG kClockTicksPerMs = 10'000;
 constexpr int32_t kClockBaseMs = 5'000'000;
 
 void SetClockMs(int32_t ms)
 {
-    StvSetTestClock(LONGLONG(kClockBaseMs + ms) * kClockTicksPerMs);
+    SetTestClockMs(kClockBaseMs, ms);
 }
 
 std::vector<std::string> Sends()

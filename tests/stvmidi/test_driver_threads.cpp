@@ -21,12 +21,11 @@ namespace driver_threads_test {
 
 using namespace stvmidi_test_binding;
 
-constexpr LONGLONG kThreadsTicksPerMs = 10'000;
 constexpr int32_t kThreadsBaseMs = 9'000'000;
 
 void SetClockMs(int32_t ms)
 {
-    StvSetTestClock(LONGLONG(kThreadsBaseMs + ms) * kThreadsTicksPerMs);
+    SetTestClockMs(kThreadsBaseMs, ms);
 }
 
 class MidiDriverThreadsTest : public ::testing::Test {
@@ -99,6 +98,9 @@ TEST_F(MidiDriverThreadsTest, PositionsReadWhileTheDrainMovesTheTempoAnchorBelon
             ++reads;
         }
     });
+    while (reads == 0) {
+        // the reader is under way before the first stamp
+    }
     for (int32_t k = 1; k <= kStamps; ++k) {
         const MIDIPACKET stamp = TempoStamp(k, 1'000'000 * k, k * 65536);
         ASSERT_TRUE(l.xmit(2, &stamp));
@@ -117,15 +119,19 @@ TEST_F(MidiDriverThreadsTest, SyncOptionsSetWhileTheTimerTicksLeaveTheClockReadi
     StvMidiLibrary& l = Library();
     ASSERT_TRUE(l.start(true));
     std::atomic<bool> done{false};
+    std::atomic<int> sets{0};
     std::thread host([&] {
-        for (int16_t n = 0; !done; ++n) {
+        for (int n = 0; !done; ++n, ++sets) {
             // Options that do not move the clock: no movie sync, no offline
             // time; the tap settings change.
-            const MidiSyncOptions options{1, int16_t(n % 2 ? -1 : 6), uint8_t(n % 2), int16_t(2 + n % 3), 65536 * n,
-                                          0, 0};
+            const MidiSyncOptions options{1, int16_t(n % 2 ? -1 : 6), uint8_t(n % 2), int16_t(2 + n % 3),
+                                          65536 * (n % 100), 0, 0};
             l.syncOptions(&options);
         }
     });
+    while (sets == 0) {
+        // the host is setting options before the first tick
+    }
     for (int tick = 1; tick <= 200; ++tick) {
         SetClockMs(4 * tick);
         StvRunDueTimerEvents();
@@ -166,7 +172,8 @@ TEST_F(MidiDriverThreadsTest, EchoModeAndSendBackSwitchedWhileInputArrivesNeverR
             ++arrived;
         }
     });
-    for (int n = 0; n < 200; ++n) {
+    // At least 200 rounds, and on until the input thread has met 100 of them.
+    for (int n = 0; n < 200 || arrived < 100; ++n) {
         l.sendBackOn();
         l.echo(false, nullptr);  // closes the ports
         l.sendBackOff();
