@@ -232,6 +232,24 @@ inline void RemoveFakeSubDrivers()
         l.replaceSubDriver(i, nullptr);
 }
 
+// Ends a test that drove the driver: its switches back to plain (no filter,
+// no echo, no send-back, the system's clock, the plain sync options), the
+// fake sub-drivers gone, no timer event left and the test clock cleared.
+inline void EndDriverTest()
+{
+    StvMidiLibrary& l = Library();
+    Script().whileClosingOrSilencing = nullptr;
+    l.filter(0, 0);
+    l.echo(false, nullptr);
+    l.sendBackOff();
+    l.sync(0);
+    const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
+    l.syncOptions(&plain);
+    RemoveFakeSubDrivers();
+    StvRunDueTimerEvents();
+    StvClearTestClock();
+}
+
 inline int CountCalls(const std::string& call)
 {
     int n = 0;

@@ -45,13 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        Library().sync(0);
-        const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
-        Library().syncOptions(&plain);
-        RemoveFakeSubDrivers();
-        StvRunDueTimerEvents();
+        EndDriverTest();
         StvSetAsyncKeyState(VK_SPACE, FALSE);
-        StvClearTestClock();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

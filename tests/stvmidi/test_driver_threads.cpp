@@ -44,16 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        StvMidiLibrary& l = Library();
-        Script().whileClosingOrSilencing = nullptr;
-        l.echo(false, nullptr);
-        l.sendBackOff();
-        l.sync(0);
-        const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
-        l.syncOptions(&plain);
-        RemoveFakeSubDrivers();
-        StvRunDueTimerEvents();
-        StvClearTestClock();
+        EndDriverTest();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

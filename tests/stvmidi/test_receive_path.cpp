@@ -44,15 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        StvMidiLibrary& l = Library();
-        l.filter(0, 0);
-        l.echo(false, nullptr);
-        l.sync(0);
-        const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
-        l.syncOptions(&plain);
-        RemoveFakeSubDrivers();
-        StvRunDueTimerEvents();
-        StvClearTestClock();
+        EndDriverTest();
     }
 };
 
