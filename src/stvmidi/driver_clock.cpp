@@ -138,11 +138,15 @@ void SendSilencingControllers(bool full)
         packet.data[1] = s.data1;
         SendPacketNow(&packet);
     }
+    // The input thread's echo sends through the same ports under the global
+    // lock: a port is silenced only while no echo goes through it.
+    EnterGlobalLock();
     for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
         SUBDRIVER& entry = SubDriver(i);
         if (entry.open && entry.ops.Silence)
             entry.ops.Silence();
     }
+    LeaveGlobalLock();
 }
 
 }  // namespace
@@ -406,25 +410,38 @@ int32_t StvEtimeMIDI(int16_t queue, int16_t* markMeasure, int32_t* markEtime, in
     MIDIQUE* q = Queue(queue);
     if (!q)
         return 0;
+    // The drain rewrites the stamps under the queue's lock: they are read
+    // under it too, so the anchor's time, rate and position always belong
+    // together.
+    q->Lock();
+    const int16_t measure = q->markMeasure;
+    const int32_t measureEtime = q->markEtime;
+    const int32_t measurePosition = q->markPosition;
+    const int16_t pass = q->markPass;
+    const int32_t anchorTime = q->anchorTime;
+    const int32_t rate = q->rate;
+    const int32_t anchorEtime = q->anchorEtime;
+    const int32_t lastEtime = q->lastEtime;
+    q->Unlock();
     if (markMeasure)
-        *markMeasure = q->markMeasure;
+        *markMeasure = measure;
     if (markEtime)
-        *markEtime = q->markEtime;
+        *markEtime = measureEtime;
     if (markPosition)
-        *markPosition = q->markPosition;
+        *markPosition = measurePosition;
     if (markPass)
-        *markPass = q->markPass;
+        *markPass = pass;
     const bool external = g_clock.syncMode == 2 || g_clock.syncMode == 4;
     const int32_t now = GetCurrentMidiTime();
     if (position) {
         if (external) {
             *position = now;
         } else {
-            const double units = double(int64_t(now) - q->anchorTime) * q->rate / 65536.0;
-            *position = int32_t(std::round(units)) + q->anchorEtime;
+            const double units = double(int64_t(now) - anchorTime) * rate / 65536.0;
+            *position = int32_t(std::round(units)) + anchorEtime;
         }
     }
-    return external ? now : q->lastEtime;
+    return external ? now : lastEtime;
 }
 
 bool StvXmit(int16_t queue, const MIDIPACKET* packet)
@@ -440,7 +457,11 @@ bool StvXmitEmpty(bool wait)
     auto outputCounts = [](uint16_t counts[5]) {
         bool empty = true;
         for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q) {
-            counts[q - kFirstOutputQueue] = Queue(q)->count;
+            // The drain takes packets away under the queue's lock.
+            MIDIQUE* queue = Queue(q);
+            queue->Lock();
+            counts[q - kFirstOutputQueue] = queue->count;
+            queue->Unlock();
             empty = empty && counts[q - kFirstOutputQueue] == 0;
         }
         return empty;
@@ -475,6 +496,13 @@ bool StvKillMIDI(bool full)
     for (int16_t q = kFirstOutputQueue; q <= kTapBeatQueue; ++q)
         StvZeroQueue(q);
     SendSilencingControllers(full);
+    // A kill is also how a play relocates (Start or Song Position of an
+    // external clock): while the timer runs its tick is armed again, so the
+    // packets queued next leave.
+    if (Driver().timerRunning) {
+        KillTimerEvent();
+        ArmTimer(g_clock.period);
+    }
     return true;
 }
 

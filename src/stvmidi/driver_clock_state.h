@@ -10,6 +10,18 @@
 
 namespace stvmidi {
 
+// The host's sync options (MidiSyncOptions), each word atomic: the host sets
+// them while the timer and input threads read them.
+struct SyncOptionWords {
+    std::atomic<int16_t> version{0};
+    std::atomic<int16_t> tapSource{-1};
+    std::atomic<uint8_t> spaceBarTaps{1};
+    std::atomic<int16_t> countInTaps{4};
+    std::atomic<int32_t> msPerUnit{0};
+    std::atomic<uint8_t> movieSync{0};
+    std::atomic<uint8_t> offlineTime{0};
+};
+
 struct MidiClockState {
     std::atomic<int16_t> syncMode{0};      // 0, 1 milliseconds; 2 MIDI clock; 3 none; 4 tap tempo
     std::atomic<int32_t> clockStart{0};    // modes 0, 1, 3: system time of clock 0; 2, 4: start position
@@ -27,7 +39,7 @@ struct MidiClockState {
     std::atomic<uint32_t> timerId{0};
     std::atomic<bool> inDrain{false};
     std::atomic<bool> spaceWasDown{false};
-    MidiSyncOptions options{0, -1, 1, 4, 0, 0, 0};
+    SyncOptionWords options;
     std::atomic<uint16_t> kindMask{0};
     std::atomic<uint16_t> systemMask{0};
     std::atomic<int32_t> midiInLatency{0};   // ms taken off MIDI input times

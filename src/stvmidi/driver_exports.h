@@ -47,7 +47,7 @@ STVMIDI_API void MMETimerCallBack(UINT timerId, UINT message, DWORD_PTR user, DW
                                   DWORD_PTR param2);                                                       // 9
 STVMIDI_API bool StvRestoreMIDI();                                                                         // 10
 STVMIDI_API int16_t StvSyncMIDI(int16_t mode);                                                             // 11
-STVMIDI_API int32_t StvResoMIDI();                                                                         // 12
+STVMIDI_API uint32_t StvResoMIDI();                                                                         // 12
 STVMIDI_API int32_t StvErrorMIDI(int16_t* code);                                                           // 13
 STVMIDI_API int16_t StvFilterMIDI(int16_t kindMask, int16_t systemMask);                                   // 14
 STVMIDI_API bool StvEchoMIDI(bool on, const void* channelMap);                                             // 15

@@ -51,19 +51,25 @@ bool OpenSubDrivers()
         return true;
     ZeroAllQueues();
     ResetExternalSync();
+    // The input thread's echo sends through the open ports under the global
+    // lock: ports open, and are marked open, while it is held.
+    EnterGlobalLock();
     g_driver.driversOpen = true;
-    for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
+    bool opened = true;
+    for (int16_t i = 0; i < kMidiSubDriverCount && opened; ++i) {
         SUBDRIVER& entry = SubDriver(i);
         if (!entry.present || !entry.ops.IsEnabled || !entry.ops.IsEnabled())
             continue;
         if (!entry.ops.Open || !entry.ops.Open()) {
             entry.errorCode = 1;
             StvRestoreMIDI();
-            return false;
+            opened = false;
+        } else {
+            entry.open = 1;
         }
-        entry.open = 1;
     }
-    return true;
+    LeaveGlobalLock();
+    return opened;
 }
 
 void MakeGlobalLock()
@@ -218,6 +224,9 @@ bool StvSetupMIDI(intptr_t)
 
 bool StvRestoreMIDI()
 {
+    // The input thread's echo sends through the open ports under the global
+    // lock: a port is closed, and marked closed, only while it is held.
+    EnterGlobalLock();
     if (g_driver.driversOpen) {
         for (int16_t i = 0; i < kMidiSubDriverCount; ++i) {
             SUBDRIVER& entry = SubDriver(i);
@@ -229,10 +238,11 @@ bool StvRestoreMIDI()
         }
         g_driver.driversOpen = false;
     }
+    LeaveGlobalLock();
     return true;
 }
 
-int32_t StvResoMIDI()
+uint32_t StvResoMIDI()
 {
     return kMidiResolution;
 }

@@ -14,8 +14,9 @@ struct MidiDriverState {
     bool up = false;             // MIDISysInit succeeded and MIDISysTerm has not run
     bool driversOpen = false;    // the sub-drivers are open
     std::atomic<bool> timerRunning{false};  // the timer period is active; read by the timer thread
-    bool echoMode = false;       // MIDI thru: the sub-drivers stay open between plays
-    bool sendBack = false;       // every packet sent at once is offered to the host first
+    // Read by the timer and input threads.
+    std::atomic<bool> echoMode{false};  // MIDI thru: the sub-drivers stay open between plays
+    std::atomic<bool> sendBack{false};  // every packet sent at once is offered to the host first
     bool useVocatrix = false;    // the pitch-recognition input is enabled
     char iniFolder[kIniPathSize] = "";
     char iniPath[kIniPathSize] = "STVMIDI.INI";

@@ -186,11 +186,21 @@ void StvZeroQueue(int16_t queue)
 bool StvReportMQ(int16_t queue, int16_t* capacity, int16_t* count)
 {
     MIDIQUE* q = stvmidi::Queue(queue);
-    const bool hasRing = q && q->ringStart;
+    if (!q) {
+        if (capacity)
+            *capacity = 0;
+        if (count)
+            *count = 0;
+        return false;
+    }
+    // The timer's drain and the host's puts change the ring under its lock.
+    q->Lock();
+    const bool hasRing = q->ringStart != nullptr;
     if (capacity)
         *capacity = hasRing ? q->capacity : 0;
     if (count)
         *count = hasRing ? int16_t(q->count) : 0;
+    q->Unlock();
     return hasRing;
 }
 

@@ -76,7 +76,7 @@ bool TakeTap(const MIDIPACKET& packet)
     if (clock.syncState == 0) {
         clock.syncState = 1;
         SetClockPosition(0, clock.clockStart);
-        clock.countIn = clock.options.countInTaps;
+        clock.countIn = clock.options.countInTaps.load();
     }
     int32_t beat = 1024;
     if (tapSource != kTapKeyFromQueue) {

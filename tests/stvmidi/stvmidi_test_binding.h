@@ -141,6 +141,9 @@ struct FakeSubDriverScript {
     bool enabled[3] = {true, true, true};
     // Whether the timer was still marked running when Term was called.
     bool timerRunningAtTerm = false;
+    // Called inside Close and Silence with the sub-driver's index, after the
+    // call is noted: what another thread meets while a port closes.
+    void (*whileClosingOrSilencing)(int index) = nullptr;
 };
 
 inline FakeSubDriverScript& Script()
@@ -182,7 +185,12 @@ struct FakeSubDriver {
         Note("open", I);
         return Script().openAnswer[I];
     }
-    static void Close() { Note("close", I); }
+    static void Close()
+    {
+        Note("close", I);
+        if (Script().whileClosingOrSilencing)
+            Script().whileClosingOrSilencing(I);
+    }
     static bool Send(const MIDIPACKET* packet)
     {
         Note("send", I, packet->status);
@@ -190,7 +198,12 @@ struct FakeSubDriver {
     }
     static void SetSyncMode(int16_t mode) { Note("sync", I, mode); }
     static void Configure(HWND) { Note("configure", I); }
-    static void Silence() { Note("silence", I); }
+    static void Silence()
+    {
+        Note("silence", I);
+        if (Script().whileClosingOrSilencing)
+            Script().whileClosingOrSilencing(I);
+    }
     static bool IsEnabled() { return Script().enabled[I]; }
 
     static MidiSubDriverOps Ops()
@@ -219,12 +232,38 @@ inline void RemoveFakeSubDrivers()
         l.replaceSubDriver(i, nullptr);
 }
 
+// Ends a test that drove the driver: its switches back to plain (no filter,
+// no echo, no send-back, the system's clock, the plain sync options), the
+// fake sub-drivers gone, no timer event left and the test clock cleared.
+inline void EndDriverTest()
+{
+    StvMidiLibrary& l = Library();
+    Script().whileClosingOrSilencing = nullptr;
+    l.filter(0, 0);
+    l.echo(false, nullptr);
+    l.sendBackOff();
+    l.sync(0);
+    const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
+    l.syncOptions(&plain);
+    RemoveFakeSubDrivers();
+    StvRunDueTimerEvents();
+    StvClearTestClock();
+}
+
 inline int CountCalls(const std::string& call)
 {
     int n = 0;
     for (const std::string& c : Script().calls)
         n += c == call ? 1 : 0;
     return n;
+}
+
+// Stands the test clock at `ms` milliseconds past `baseMs` (each test file
+// keeps a base of its own).
+inline void SetTestClockMs(int32_t baseMs, int32_t ms)
+{
+    constexpr LONGLONG kTicksPerMs = 10'000;
+    StvSetTestClock(LONGLONG(baseMs + ms) * kTicksPerMs);
 }
 
 inline MIDIPACKET MakeMidiPacket(uint8_t status, int32_t time = 0, uint8_t data0 = 0, uint8_t data1 = 0)

@@ -14,12 +14,11 @@ namespace driver_clock_test {
 
 using namespace stvmidi_test_binding;
 
-constexpr LONGLONG kClockTicksPerMs = 10'000;
 constexpr int32_t kClockBaseMs = 5'000'000;
 
 void SetClockMs(int32_t ms)
 {
-    StvSetTestClock(LONGLONG(kClockBaseMs + ms) * kClockTicksPerMs);
+    SetTestClockMs(kClockBaseMs, ms);
 }
 
 std::vector<std::string> Sends()
@@ -46,13 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        Library().sync(0);
-        const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
-        Library().syncOptions(&plain);
-        RemoveFakeSubDrivers();
-        StvRunDueTimerEvents();
+        EndDriverTest();
         StvSetAsyncKeyState(VK_SPACE, FALSE);
-        StvClearTestClock();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -136,6 +130,31 @@ TEST_F(MidiDriverClockTest, LaterPacketRearmsTheTimerAtMostFiveMsAhead)
     }
     EXPECT_EQ(now, 40);
     EXPECT_EQ(Sends().size(), 1u);
+}
+
+TEST_F(MidiDriverClockTest, AKillWhileTheTimerRunsLeavesItTickingForThePacketsQueuedNext)
+{
+    // A play that relocates (Start or Song Position of an external clock)
+    // kills what was queued, then queues from the new place.
+    StartWithPeriod(4);
+    StvMidiLibrary& l = Library();
+    ASSERT_TRUE(l.alloc(2, 8));
+    MIDIPACKET old = MakeMidiPacket(MIDI_KEYON, 100, 60, 100);
+    ASSERT_TRUE(l.xmit(2, &old));
+    SetClockMs(4);
+    EXPECT_EQ(StvRunDueTimerEvents(), 1);
+    ASSERT_TRUE(l.kill(false));
+    EXPECT_EQ(StvPendingTimerEvents(), 1);
+    EXPECT_TRUE(l.xmitEmpty(true));
+    Script().calls.clear();
+    MIDIPACKET next = MakeMidiPacket(MIDI_KEYON, 8, 62, 100);
+    ASSERT_TRUE(l.xmit(2, &next));
+    SetClockMs(8);
+    EXPECT_EQ(StvRunDueTimerEvents(), 1);
+    EXPECT_EQ(Sends(), std::vector<std::string>{"send 0 144"});
+    SetClockMs(200);
+    StvRunDueTimerEvents();
+    EXPECT_EQ(Sends().size(), 1u) << "the killed note stays unsent";
 }
 
 TEST_F(MidiDriverClockTest, ExternalClockHoldsPacketsUntilTheFirstClock)

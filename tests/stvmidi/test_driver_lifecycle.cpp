@@ -48,7 +48,7 @@ TEST_F(MidiDriverLifecycleTest, EveryOrdinalIsBoundAndNoOther)
     EXPECT_EQ(GetProcAddress(l.module, MAKEINTRESOURCEA(0)), nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(l.module, MAKEINTRESOURCEA(18))),
               reinterpret_cast<void*>(GetProcAddress(l.module, "StvXmit")));
-    EXPECT_EQ(l.reso(), 1000);
+    EXPECT_EQ(l.reso(), 1000u);
     EXPECT_TRUE(l.setup(0));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stvmidi_test_binding.h"
+#include "support/packed_value.h"
 
 namespace midi_queues_test {
 
@@ -80,7 +81,7 @@ TEST_F(MidiDriverQueueTest, ReceiveTakesPacketsInOrderAndPeekLeavesThem)
     EXPECT_EQ(out.data[0], 60);
     ASSERT_TRUE(l.rcv(&out, false));
     EXPECT_EQ(out.data[0], 61);
-    EXPECT_EQ(out.time, 10);
+    EXPECT_EQ(PackedValue(out.time), 10);
     EXPECT_FALSE(l.rcv(&out, false));
 }
 

@@ -16,6 +16,7 @@
 #include "win32/commctrl.h"
 #include "win32/shellapi.h"
 #include "win32/winuser.h"
+#include "support/packed_value.h"
 
 // The microphone input sub-driver and its dialog, through the driver's
 // exports, against the fake Auvex library and a real INI file.
@@ -139,7 +140,7 @@ TEST_F(PitchInputSubDriverTest, ThreeEventsInOneTickBecomeThreePacketsInOrder)
         EXPECT_EQ(got[k].dataBytes, 2) << k;
         EXPECT_EQ(got[k].virtChannel, 5) << k;
         // Stored at now - age - latency.
-        EXPECT_EQ(got[k].time, now - expected[k].age - 30) << k;
+        EXPECT_EQ(PackedValue(got[k].time), now - expected[k].age - 30) << k;
     }
     // The meter is read after the last event.
     const int lastMessage = IndexOfCall("GetPRecMessage", IndexOfCall("GetPRecMessage") + 3);

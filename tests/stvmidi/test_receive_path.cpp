@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stvmidi_test_binding.h"
+#include "support/packed_value.h"
 
 // Incoming events through the receive path: filtering, echo, MIDI clock and
 // tapped tempo. The test clock stands still where each test puts it.
@@ -8,12 +9,11 @@ namespace receive_path_test {
 
 using namespace stvmidi_test_binding;
 
-constexpr LONGLONG kReceiveTicksPerMs = 10'000;
 constexpr int32_t kReceiveBaseMs = 7'000'000;
 
 void SetReceiveClockMs(int32_t ms)
 {
-    StvSetTestClock(LONGLONG(kReceiveBaseMs + ms) * kReceiveTicksPerMs);
+    SetTestClockMs(kReceiveBaseMs, ms);
 }
 
 void Arrive(uint8_t status, uint8_t data0 = 0, uint8_t data1 = 0, uint8_t dataBytes = 2)
@@ -44,15 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        StvMidiLibrary& l = Library();
-        l.filter(0, 0);
-        l.echo(false, nullptr);
-        l.sync(0);
-        const MidiSyncOptions plain{0, -1, 1, 4, 0, 0, 0};
-        l.syncOptions(&plain);
-        RemoveFakeSubDrivers();
-        StvRunDueTimerEvents();
-        StvClearTestClock();
+        EndDriverTest();
     }
 };
 
@@ -109,7 +101,7 @@ TEST_F(MidiReceivePathTest, ArrivalTimeIsOnTheClockLessTheLatency)
     l.receive(&note, 0);
     const std::vector<MIDIPACKET> got = TakeReceived();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].time, 150);
+    EXPECT_EQ(PackedValue(got[0].time), 150);
 }
 
 TEST_F(MidiReceivePathTest, CountInTapsThenTempoPackets)
@@ -136,7 +128,7 @@ TEST_F(MidiReceivePathTest, CountInTapsThenTempoPackets)
     EXPECT_EQ(got[0].data[0], 0x51);
     EXPECT_EQ(got[0].data[1], 3);
     EXPECT_EQ((got[0].data[2] << 16) | (got[0].data[3] << 8) | got[0].data[4], 500000);
-    EXPECT_EQ(got[0].time, 0);
+    EXPECT_EQ(PackedValue(got[0].time), 0);
     // Another key is an ordinary note.
     Arrive(MIDI_KEYON, 61, 80);
     got = TakeReceived();

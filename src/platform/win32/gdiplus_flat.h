@@ -56,8 +56,10 @@ typedef Status GpStatus;
 enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5, UnitMillimeter = 6 };
 typedef Unit GpUnit;
 
-// 0, 1 and 3 draw without antialiasing; 2 and 4 antialias.
-enum SmoothingMode {
+// 0, 1 and 3 draw without antialiasing; 2 and 4 antialias. The modes a
+// caller hands in are checked: with a fixed underlying type any int is a
+// value of the type, so a wrong one is refused rather than undefined.
+enum SmoothingMode : int {
     SmoothingModeDefault = 0,
     SmoothingModeHighSpeed = 1,
     SmoothingModeHighQuality = 2,
@@ -68,7 +70,7 @@ enum SmoothingMode {
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 typedef FillMode GpFillMode;
 
-enum CombineMode {
+enum CombineMode : int {
     CombineModeReplace = 0,
     CombineModeIntersect = 1,
     CombineModeUnion = 2,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,11 @@ bool ImageWriterEncodeJpeg(cairo_surface_t* surface, int width, int height, REAL
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = ImageWriterJpegFail;
     error.manager.emit_message = ImageWriterJpegQuiet;
-    unsigned char* line = nullptr;
+    // Allocated before the jump point and never assigned after it, so the
+    // error path frees the buffer it was given, whatever the registers held.
+    unsigned char* const line = new (std::nothrow) unsigned char[size_t(width) * 3];
+    if (!line)
+        return false;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         delete[] line;
@@ -88,7 +93,6 @@ bool ImageWriterEncodeJpeg(cairo_surface_t* surface, int width, int height, REAL
         info.Y_density = UINT16(std::lround(double(dpiY)));
     }
     jpeg_start_compress(&info, TRUE);
-    line = new unsigned char[size_t(width) * 3];
     while (info.next_scanline < info.image_height) {
         const uint32_t* row = PixelRow(surface, int(info.next_scanline));
         for (int x = 0; x < width; ++x) {

@@ -725,12 +725,19 @@ void StvMemoryMidiHoldLongDone(BOOL hold)
 BOOL StvMemoryMidiFinishLong()
 {
     MidiPortState& m = Midi();
-    std::lock_guard<std::recursive_mutex> lock(m.mutex);
+    std::unique_lock<std::recursive_mutex> lock(m.mutex);
     if (m.heldLong.empty())
         return FALSE;
-    const auto held = m.heldLong.front();
+    const auto [out, header] = m.heldLong.front();
     m.heldLong.pop_front();
-    ReportLongDone(*held.first, held.second);
+    header->dwFlags = (header->dwFlags & ~DWORD(MHDR_INQUEUE)) | MHDR_DONE;
+    const auto callback = out->callback;
+    const DWORD_PTR instance = out->instance;
+    // As a device reports a message done: from outside the ports' lock, which
+    // the procedure's own sends take again after locks of its own.
+    lock.unlock();
+    if (callback)
+        callback(reinterpret_cast<HANDLE>(out), MOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
     return TRUE;
 }
 

@@ -68,13 +68,17 @@ using KeptFileRegistrar = bool (*)(const VELMARFILE& kept, uint16_t* id);
 
 // The adding both kept-file kinds share: a new temporary file receives the
 // bytes (it is a new name, so they are always copied), then `keep` files it
-// with the current document, which owns it from then on.
+// with the current document, which owns it from then on. A file object that
+// names no file (an empty record of a document) is filed as it stands: an
+// empty kept file needs no file on disk.
 int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep, uint16_t* id)
 {
     *id = 0;
     if (!file)
         return kKeptFileNotStored;
     VELMARFILE kept(*file);
+    if (kept.GetPathLength() == 0)
+        return keep(kept, id) ? 0 : kKeptFileNotStored;
     int32_t status = kept.CreateTempFile();
     if (status != 0)
         return status;

@@ -90,8 +90,11 @@ FileRecord ReadRecordLength(VELMARFILE& file, int32_t* remaining, int32_t* lengt
 
 // One file record of the first form: type word, length, bytes. The bytes go
 // into the temporary file, with the type word as its kind; a failed write is
-// Failed with its status.
-FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, int32_t* status)
+// Failed with its status. An empty record writes nothing: `temporary` then
+// names no file (only its kind is set), and the block's temporary file is
+// made when the first record with bytes comes.
+FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, VELMARFILE& blockFile,
+                          int32_t* status)
 {
     int32_t type = 0;
     *status = ReadBlockField(file, remaining, 2, &type);
@@ -101,6 +104,14 @@ FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temp
     const FileRecord header = ReadRecordLength(file, remaining, &length, status);
     if (header != FileRecord::Read)
         return header;
+    if (length == 0) {
+        temporary = VELMARFILE();
+        temporary.fileKind = type;
+        return FileRecord::Read;
+    }
+    if (blockFile.GetPathLength() == 0 && (*status = blockFile.CreateTempFile()) != 0)
+        return FileRecord::Failed;
+    temporary = blockFile;
     temporary.fileKind = type;
     *status = temporary.Open(kFileOpenWrite);
     if (*status == 0) {
@@ -130,21 +141,21 @@ typedef int32_t (*KeepFile)(VELMARFILE* file, bool markSource, uint16_t* id);
 // The graphic and preset blocks: records of the first form, and in the
 // graphic block each followed by one of the second form, whose bytes are
 // passed over. Each record read whole is kept with the document (a copy of
-// the one temporary file every record is written to), even when the block
-// ends or fails right after it. The first failure (a read, the temporary
-// file, keeping the copy, or -23 for a length beyond the block) ends the
-// block and is its status; what was kept before stays.
+// the one temporary file every record with bytes is written to; an empty
+// record is kept as a file object naming no file, so it costs no file on
+// disk), even when the block ends or fails right after it. The first failure
+// (a read, the temporary file, keeping the copy, or -23 for a length beyond
+// the block) ends the block and is its status; what was kept before stays.
 int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm, KeepFile keep)
 {
     if (dataLength <= 0)
         return 0;
+    VELMARFILE blockFile;
     VELMARFILE temporary;
-    int32_t status = temporary.CreateTempFile();
-    if (status != 0)
-        return status;
+    int32_t status = 0;
     int32_t remaining = dataLength;
     while (remaining > 0) {
-        if (ReadFileRecord(file, &remaining, temporary, &status) != FileRecord::Read)
+        if (ReadFileRecord(file, &remaining, temporary, blockFile, &status) != FileRecord::Read)
             break;
         const FileRecord skipped = withSecondForm && remaining > 0 ? SkipSecondForm(file, &remaining, &status)
                                                                    : FileRecord::Read;
@@ -155,7 +166,7 @@ int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm,
         if (status != 0 || skipped != FileRecord::Read)
             break;
     }
-    const int32_t deleted = temporary.Delete();
+    const int32_t deleted = blockFile.GetPathLength() != 0 ? blockFile.Delete() : 0;
     return status != 0 ? status : deleted;
 }
 

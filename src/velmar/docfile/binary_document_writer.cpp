@@ -675,6 +675,12 @@ int32_t WriteKeptFile(VELMARFILE& file, const VELMARFILE& kept, int32_t* length,
 {
     *length = 0;
     *skipped = true;
+    // A kept file that names no file is an empty record.
+    if (kept.GetPathLength() == 0) {
+        *skipped = false;
+        const int32_t result = Write16(file, uint16_t(kept.fileKind));
+        return result != 0 ? result : Write32(file, 0);
+    }
     VELMARFILE source(kept);
     VELMARFILE copy(kept);
     copy.CreateTempFile();

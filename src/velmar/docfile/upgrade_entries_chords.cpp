@@ -251,9 +251,10 @@ void ClearStrayNoteFlag()
         bool changed = false;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
-            uint32_t& word = record.notes[i].noteWord;
+            // A copy: the word lies unaligned in the packed note record.
+            const uint32_t word = record.notes[i].noteWord;
             if ((word & 0x00800000u) && !(word & 0x00000002u) && !(word & 0x01000000u)) {
-                word &= ~0x00800000u;
+                record.notes[i].noteWord = word & ~0x00800000u;
                 changed = true;
             }
         }

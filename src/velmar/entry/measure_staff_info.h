@@ -14,8 +14,10 @@ struct MeasureStaffInfo {
     // alteration (chromatic); otherwise diatonic steps. 0 when the staff is
     // shown at concert pitch or does not transpose.
     int16_t transposition = 0;
-    uint8_t isTransposed = 0;
+    // Before the byte below: the time signature is a record of 16-bit words
+    // whose member functions need them aligned.
     TIMESIG timeSig;
+    uint8_t isTransposed = 0;
     int32_t measureDuration = 0;  // VDU
     int16_t shownClef = 0;
     int16_t actualClef = 0;

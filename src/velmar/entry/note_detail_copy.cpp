@@ -312,14 +312,14 @@ COPY_NOTE_DETAILS_CROSSSTAFF::COPY_NOTE_DETAILS_CROSSSTAFF(const CopyNoteDetails
 
 bool COPY_NOTE_DETAILS_CROSSSTAFF::MarkDestNote(int16_t slot, bool on)
 {
-    uint32_t& word = args.destEntry->notes[slot].noteWord;
+    // Read and written whole: the word lies unaligned in the packed note.
+    const uint32_t word = args.destEntry->notes[slot].noteWord;
     if (on) {
-        word |= kNoteCrossStaff;
+        args.destEntry->notes[slot].noteWord = word | kNoteCrossStaff;
         return true;
     }
-    const bool was = (word & kNoteCrossStaff) != 0;
-    word &= ~kNoteCrossStaff;
-    return was;
+    args.destEntry->notes[slot].noteWord = word & ~kNoteCrossStaff;
+    return (word & kNoteCrossStaff) != 0;
 }
 
 // ---- The managers' copies -----------------------------------------------------------

@@ -153,7 +153,11 @@ struct TabNoteItem {
 };
 static_assert(sizeof(TabNoteItem) == 7);
 
-// The details of one note carried over from a split source.
+#pragma pack(pop)
+
+// The details of one note carried over from a split source. Not packed: the
+// alteration record inside is a record of 16-bit words, and is used only
+// where they are aligned.
 struct CarriedNoteDetail {
     uint8_t hasPercussionCode = 0;
     int16_t percussionCode = 0;
@@ -162,7 +166,9 @@ struct CarriedNoteDetail {
 
     CarriedNoteDetail() { alteration.words[1] = kAlterationDefaultSize; }
 };
-static_assert(sizeof(CarriedNoteDetail) == 25);
+static_assert(sizeof(CarriedNoteDetail) == 26);
+
+#pragma pack(push, 1)
 
 // The four places one note of an entry is spread over, gathered so that the
 // note can move to another entry with its reference spelling and its

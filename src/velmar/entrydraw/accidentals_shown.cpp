@@ -30,7 +30,8 @@ public:
     // One note of a note entry, in slot order.
     void Visit(ENOTE& note, const PitchContext& context, bool keepShownNaturals)
     {
-        uint32_t& word = note.noteWord;
+        // A copy, written back: the word lies unaligned in the packed note.
+        uint32_t word = note.noteWord;
         const bool wasShown = (word & kNoteShowAccidental) != 0;
         const bool frozen = (word & kNoteAccidentalFrozen) != 0;
         const bool tieEnd = (word & kNoteTieEnd) != 0;
@@ -42,6 +43,7 @@ public:
         };
         const auto shownNow = [&] { return uint8_t((word & kNoteShowAccidental) ? 1 : 0); };
 
+        note.noteWord = word;
         int16_t alteration = 0;
         const int16_t displacement = ConvertNoteWithPitchContext(note, context, &alteration);
         int32_t lastInUse = -1;
@@ -86,6 +88,7 @@ public:
         }
         if ((word & kNoteNeedsAccidental) && !frozen && !tieEnd)
             word |= kNoteShowAccidental;
+        note.noteWord = word;
     }
 
 private:

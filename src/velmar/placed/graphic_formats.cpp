@@ -2,6 +2,7 @@
 // DOS binary header and its TIFF or metafile preview), bitmap images decoded
 // by the image loader, and Windows metafiles played into the screen device.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -244,15 +245,24 @@ bool TIFFGraphic::ReadFile(POINT click)
         GdipGetImageVerticalResolution(loaded, &dpiY);
         // A resolution or a size of 0 cannot be placed (it would divide by 0).
         ok = dpiX > 0 && dpiY > 0 && pixelsX > 0 && pixelsY > 0;
+        double w = 0;
+        double h = 0;
         if (ok) {
-            width = int32_t(double(pixelsX) * kPageUnitsPerInch / double(dpiX));
-            height = int32_t(double(pixelsY) * kPageUnitsPerInch / double(dpiY));
-            ok = width > 0 && height > 0;
+            w = std::floor(double(pixelsX) * kPageUnitsPerInch / double(dpiX));
+            h = std::floor(double(pixelsY) * kPageUnitsPerInch / double(dpiY));
+            ok = w > 0 && h > 0;
         }
-        if (ok && (width < kSmallestImageSide || height < kSmallestImageSide)) {
-            const int32_t smaller = width < height ? width : height;
-            width = width * kSmallImageSide / smaller;
-            height = height * kSmallImageSide / smaller;
+        if (ok && (w < kSmallestImageSide || h < kSmallestImageSide)) {
+            const double smaller = w < h ? w : h;
+            w = std::floor(w * kSmallImageSide / smaller);
+            h = std::floor(h * kSmallImageSide / smaller);
+        }
+        // A size in page units beyond 32 bits (a tiny resolution) cannot be
+        // placed: the file is damaged.
+        ok = ok && w <= double(INT32_MAX) && h <= double(INT32_MAX);
+        if (ok) {
+            width = int32_t(w);
+            height = int32_t(h);
         }
     }
     if (!ok) {

@@ -328,8 +328,10 @@ bool PlayMeasures(MeasPos* current, MeasPos* workingEnd, int16_t* currentPass, c
     }
 
     // 10. Advance the generation time.
-    const int32_t step = workingEnd->position == 0 ? duration - position
-                                                   : std::min(workingEnd->position, duration) - position;
+    // The end's position is copied out of its packed record, not bound by
+    // reference.
+    const int32_t endPosition = workingEnd->position;
+    const int32_t step = endPosition == 0 ? duration - position : std::min(endPosition, duration) - position;
     const int32_t nextTime = time + step;
     if (!countOff)
         run.generationTime = nextTime;

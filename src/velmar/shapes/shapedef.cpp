@@ -29,7 +29,9 @@ bool DataWordsMatch(const PATHDATA& a, const PATHDATA& b)
     return a.floatData ? FloatsMatch(a.f, b.f) : a.l == b.l;
 }
 
-bool ShapePointsMatch(const DPOINT& a, const DPOINT& b)
+// By value: the points are fields of a packed record, not aligned for a
+// reference.
+bool ShapePointsMatch(DPOINT a, DPOINT b)
 {
     return FloatsMatch(float(a.x), float(b.x)) && FloatsMatch(float(a.y), float(b.y));
 }

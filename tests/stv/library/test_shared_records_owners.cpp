@@ -19,6 +19,7 @@
 #include "velmar/util/stvlist.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "support/packed_value.h"
 
 namespace shared_records_owners_test {
 
@@ -258,7 +259,7 @@ TEST(FrameEntry, CopyGivesTheCopyItsOwnBuffersWithCleanAlterationTails)
     ASSERT_NE(copy.noteOrigins, nullptr);
     EXPECT_EQ(copy.noteOrigins->entryNumbers[11], 1234);
     ASSERT_NE(copy.tabNotes, nullptr);
-    EXPECT_EQ(copy.tabNotes[1].fret, 7);
+    EXPECT_EQ(PackedValue(copy.tabNotes[1].fret), 7);
     EXPECT_EQ(copy.carriedDetails, nullptr);
 }
 
@@ -282,7 +283,7 @@ TEST(FrameEntry, AssignmentFollowsTheSourceBuffersAndKeepsLayoutAux2)
     EXPECT_EQ(target.tabNotes, nullptr);
     EXPECT_EQ(target.GetCarriedDetailCapacity(), 4);
     EXPECT_EQ(target.carriedDetails[3].percussionCode, 44);
-    EXPECT_EQ(target.carriedDetails[0].tabValue, int16_t(0x8000));
+    EXPECT_EQ(PackedValue(target.carriedDetails[0].tabValue), int16_t(0x8000));
 
     TENTRY& alias = target;
     target = alias;
@@ -350,7 +351,7 @@ TEST(StaffSpecRecord, NewSpecHasTheRecordDefaultsAndTheStaffsOwnKeys)
     EXPECT_EQ(spec.fullNamePosKey.tag, 181);
     EXPECT_EQ(spec.abbrevNamePosKey.tag, 179);
     EXPECT_EQ(spec.validRange.start.measure, 0);
-    EXPECT_EQ(spec.validRange.end.position, 0);
+    EXPECT_EQ(PackedValue(spec.validRange.end.position), 0);
     EXPECT_EQ(spec.stylesApplied, 0);
 }
 

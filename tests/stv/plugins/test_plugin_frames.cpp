@@ -16,6 +16,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "win32/low_heap.h"
+#include "support/packed_value.h"
 
 namespace plugin_frames_test {
 
@@ -56,7 +57,7 @@ protected:
         tgf.layer = 0;
         tgf.numEntries = int16_t(items.size());
         tgf.pent = NewPlugInArray(int32_t(items.size()), sizeof(EXENTRY));
-        ASSERT_NE(tgf.pent, 0u);
+        ASSERT_NE(PackedValue(tgf.pent), 0u);
         auto* records = static_cast<EXENTRY*>(LowHeapPointer(tgf.pent));
         int32_t at = 0;
         for (size_t i = 0; i < items.size(); ++i) {
@@ -136,7 +137,7 @@ TEST_F(PlugInFrames, ReductionRebuildsTheRecordsWithoutTouchingTheDocument)
     Fill({{1024, false}, {1024, false}, {2048, false}});
     SX_ReduceEntries(&tgf, kCurrentVersion);
     EXPECT_EQ(tgf.numEntries, 0);
-    EXPECT_EQ(tgf.pent, 0u);
+    EXPECT_EQ(PackedValue(tgf.pent), 0u);
     EXPECT_TRUE(StoredDurations().empty());
 
     // Notes stay notes, with their pitches.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chord_surface_document.h"
+#include "support/packed_value.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_assign.h"
@@ -200,7 +201,7 @@ TEST_F(ChordKeyAnalysis, LearnedChordMatchesOnlyAnEqualMaskAndKeepsPlacement)
     EXPECT_EQ(o.chord.chPercent, 150) << "sizes and placement are not the learned chord's";
     EXPECT_EQ(o.chord.fbPercent, 80);
     EXPECT_EQ(o.chord.lineadd, 77);
-    EXPECT_EQ(o.chord.horzDav, 512);
+    EXPECT_EQ(PackedValue(o.chord.horzDav), 512);
 
     const Outcome other = Analyze({60, 64, 67, 71}, false, 0);
     EXPECT_EQ(other.chord.suffix, 0) << "a major seventh has another mask";

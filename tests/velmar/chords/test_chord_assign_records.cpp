@@ -15,6 +15,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
+#include "support/packed_value.h"
 
 namespace chord_assign_records_test {
 
@@ -96,7 +97,7 @@ TEST_F(ChordAssignRecords, TheStaffMeasureListComesSortedByPosition)
     ASSERT_TRUE(LoadStaffMeasureChords(kChordStaff, 1, list));
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetItems()[0].horzDav, 0);
-    EXPECT_EQ(list.GetItems()[1].horzDav, 256);
+    EXPECT_EQ(PackedValue(list.GetItems()[1].horzDav), 256);
     EXPECT_EQ(list.GetItems()[2].horzDav, 768);
     EXPECT_EQ(StoredPositions(kChordStaff, 1), (std::vector<int32_t>{768, 0, 256})) << "storage keeps its order";
     STVLIST<ChordAssign> none;
@@ -112,7 +113,7 @@ TEST_F(ChordAssignRecords, PositionsFarApartSortWithoutOverflow)
     ASSERT_TRUE(LoadStaffMeasureChords(kChordStaff, 1, list));
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetItems()[0].horzDav, -2000000000);
-    EXPECT_EQ(list.GetItems()[1].horzDav, 0);
+    EXPECT_EQ(PackedValue(list.GetItems()[1].horzDav), 0);
     EXPECT_EQ(list.GetItems()[2].horzDav, 2000000000);
 }
 

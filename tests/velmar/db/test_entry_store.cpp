@@ -14,6 +14,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/stv_entry.h"
 #include "velmar/playback/playback_data_change.h"
+#include "support/packed_value.h"
 
 namespace entry_store_test {
 
@@ -395,10 +396,10 @@ TEST_F(EntryStore, EntriesTakeOneToThreeBlocksByTheirNoteCount)
         const std::vector<NEWENTRY> blocks = AllBlocks();
         ASSERT_EQ(blocks.size(), size_t(c.blocks + 1)) << c.notes;
         for (int16_t b = 0; b < c.blocks; ++b) {
-            EXPECT_EQ(blocks[size_t(b)].entryNumber, 40);
+            EXPECT_EQ(PackedValue(blocks[size_t(b)].entryNumber), 40);
             EXPECT_EQ(blocks[size_t(b)].blockIndex, b);
         }
-        EXPECT_EQ(blocks.back().entryNumber, 41);
+        EXPECT_EQ(PackedValue(blocks.back().entryNumber), 41);
         EXPECT_EQ(blocks.back().blockIndex, 0);
     }
     NEWENTRY lost{};
@@ -561,7 +562,7 @@ TEST_F(EntryStore, RebuildTurnsTheOldPoolIntoSortedEntries)
     const uint32_t ids[] = {3, 2, 4, 1};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(entry->GetNotes()[i].pitchWord, sorted[i]) << i;
-        EXPECT_EQ(entry->GetNotes()[i].noteWord, kNoteInUse | (ids[i] << 16)) << i;
+        EXPECT_EQ(PackedValue(entry->GetNotes()[i].noteWord), kNoteInUse | (ids[i] << 16)) << i;
     }
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
     EXPECT_TRUE(Recorded().empty());

@@ -352,20 +352,48 @@ std::vector<uint8_t> EmptyRecords(int32_t count, bool secondForm)
 
 }  // namespace
 
-TEST_F(KeptFiles, ManyEmptyGraphicsAndPresetsLeaveNoFileBehindOnceTheDocumentCloses)
+TEST_F(KeptFiles, EmptyGraphicsAndPresetsAreKeptWithoutAnyFile)
 {
     const std::vector<uint8_t> bytes = ContainerOf({
         {kBlockGraphicFiles, EmptyRecords(400, true)},
         {kBlockPresetFiles, EmptyRecords(400, false)},
     });
+    ASSERT_EQ(ReadBody(bytes), 0);
+    // Each empty graphic keeps its number (the placed graphics after it name
+    // theirs by the order of the block) and its kind, and names no file.
+    EXPECT_EQ(CountGraphics(), 400);
+    VELMARFILE last;
+    ASSERT_TRUE(LoadGraphicFile(400, &last));
+    EXPECT_EQ(last.GetPathLength(), 0);
+    EXPECT_EQ(last.fileKind, 13);
+    // Every empty preset is numbered 0: each replaces the one before.
+    EXPECT_TRUE(PresetFileExists(0));
+    EXPECT_EQ(FilesLeft(), 0);
+    GetDocumentList().ClearDocument(kDocument);
+    EXPECT_EQ(FilesLeft(), 0);
+}
+
+// Graphic records with bytes, `count` of them, each followed by an empty
+// record of the second form.
+std::vector<uint8_t> GraphicRecords(int32_t count)
+{
+    std::vector<std::vector<uint8_t>> records;
+    for (int32_t i = 0; i < count; ++i) {
+        records.push_back(FileRecord(13, "picture " + std::to_string(i)));
+        records.push_back(SkippedRecord(""));
+    }
+    return Join(records);
+}
+
+TEST_F(KeptFiles, GraphicsWithBytesEachKeepOneFileUntilTheDocumentCloses)
+{
+    const std::vector<uint8_t> bytes =
+        ContainerOf({{kBlockGraphicFiles, GraphicRecords(3)}, {kBlockPresetFiles, FileRecord(40, "preset")}});
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(ReadBody(bytes), 0);
-        EXPECT_EQ(CountGraphics(), 400);
-        // Every empty preset is numbered 0: each replaces the one before,
-        // whose file goes with it.
-        EXPECT_TRUE(PresetFileExists(0));
-        EXPECT_EQ(FilesLeft(), 400 + 1);
+        EXPECT_EQ(CountGraphics(), 3);
+        EXPECT_EQ(FilesLeft(), 3 + 1);
         GetDocumentList().ClearDocument(kDocument);
         EXPECT_EQ(FilesLeft(), 0);
     }
@@ -373,7 +401,7 @@ TEST_F(KeptFiles, ManyEmptyGraphicsAndPresetsLeaveNoFileBehindOnceTheDocumentClo
 
 TEST_F(KeptFiles, ReadingAgainIntoTheDocumentDeletesTheFilesItHeld)
 {
-    const std::vector<uint8_t> bytes = ContainerOf({{kBlockGraphicFiles, EmptyRecords(3, true)}});
+    const std::vector<uint8_t> bytes = ContainerOf({{kBlockGraphicFiles, GraphicRecords(3)}});
     ASSERT_EQ(ReadBody(bytes), 0);
     VELMARFILE first;
     ASSERT_TRUE(LoadGraphicFile(1, &first));

@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/util/velmarfile.h"
+#include "support/packed_value.h"
 
 namespace document_file_header_test {
 
@@ -72,11 +73,11 @@ TEST(DocumentFileHeader, StampingTheLastSaveLeavesTheRestAlone)
     EXPECT_NE(header.banner[0], '\0');
     EXPECT_EQ(header.flags[0], kHeaderFlagHasTextEncoding | kHeaderFlagStamped);
     EXPECT_EQ(header.flags[1], 1);
-    EXPECT_EQ(header.stamps[0].versionWord, 0x1234u);
+    EXPECT_EQ(PackedValue(header.stamps[0].versionWord), 0x1234u);
     char code[4];
     header.stamps[0].GetCode(code);
     EXPECT_STREQ(code, "ABC");
-    EXPECT_EQ(header.stamps[2].fileVersion, 0x99u);
+    EXPECT_EQ(PackedValue(header.stamps[2].fileVersion), 0x99u);
 
     const ApplicationStamp& saved = header.stamps[1];
     EXPECT_EQ(saved.versionWord, kCurrentFileVersion);
@@ -172,7 +173,7 @@ TEST_F(ContainerFile, WriteNewStampsBothAndSetsTheFileVersion)
     DocumentFileHeader read;
     ASSERT_EQ(read.Read(file), 0);
     EXPECT_EQ(read.GetDescription(), nullptr);
-    EXPECT_EQ(read.stamps[0].fileVersion, kCurrentFileVersion);
+    EXPECT_EQ(PackedValue(read.stamps[0].fileVersion), kCurrentFileVersion);
     EXPECT_EQ(read.stamps[1].fileVersion, 0x10000100u);
     EXPECT_EQ(file.version, 0x10000100u);
     EXPECT_EQ(read.flags[0], kHeaderFlagStamped);
@@ -464,7 +465,7 @@ TEST_F(HeaderRecord, ADocumentWithoutAHeaderRecordGivesAFreshCreationStamp)
     EXPECT_STREQ(header.kindText, "VELMAR BINARY FILE");
     EXPECT_EQ(header.GetDescription(), nullptr);
     EXPECT_EQ(header.GetOptionFlag(), 0);
-    EXPECT_EQ(header.stamps[0].fileVersion, kCurrentFileVersion);
+    EXPECT_EQ(PackedValue(header.stamps[0].fileVersion), kCurrentFileVersion);
     EXPECT_NE(header.stamps[0].day, 0);
     EXPECT_EQ(header.stamps[1].fileVersion, 0u);
 

@@ -621,6 +621,25 @@ TEST_F(DocumentWriter, PurgeLeavesADocumentWhoseFilesAreAllUsedAlone)
     EXPECT_TRUE(GraphicFileExists(1));
 }
 
+TEST_F(DocumentWriter, AnEmptyGraphicKeptWithoutAFileIsWrittenAsAnEmptyRecord)
+{
+    // An empty record read from a document is kept as a file object that
+    // names no file.
+    VELMARFILE empty;
+    empty.fileKind = 67;
+    uint16_t id = 0;
+    ASSERT_EQ(KeepGraphicFile(&empty, false, &id), 0);
+    ASSERT_EQ(id, 1);
+    ASSERT_EQ(AddGraphic("2.png", {'a'}, 68), 2);
+    PlacePageGraphic(1, 1);
+    PlacePageGraphic(2, 2);
+
+    const FileBlock* graphics = FindBlock(BlocksOf(Write()), 19);
+    ASSERT_NE(graphics, nullptr);
+    const Bytes expected = {67, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 68, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0, 0};
+    EXPECT_EQ(graphics->data, expected);
+}
+
 TEST_F(DocumentWriter, PresetFilesAreWrittenWithTypeWordAndLength)
 {
     VELMARFILE first(SourceFile("first.preset", {3, 0, 'a', 'b'}).c_str());

@@ -13,6 +13,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/shapes/smart_shape.h"
 #include "win32/winuser.h"
+#include "support/packed_value.h"
 
 namespace smart_shape_upgrade_test {
 
@@ -53,7 +54,7 @@ TEST_F(SmartShapeUpgrade, OldFormsAreReadAndStoredWhole)
         if (!c.loadsAfter)
             continue;
         EXPECT_EQ(shape.startNoteID, c.noteIdAfter);
-        EXPECT_EQ(shape.startTermSeg.endPt.davOrEntry, 100);
+        EXPECT_EQ(PackedValue(shape.startTermSeg.endPt.davOrEntry), 100);
         EXPECT_EQ(shape.startLyricNum, 0);
         EXPECT_EQ(shape.endLyricTag, 0);
     }

@@ -28,6 +28,7 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
+#include "support/packed_value.h"
 
 namespace transport_file_test {
 
@@ -368,7 +369,7 @@ TEST_F(TransportFile, EntryLinesCarryTheirNotes)
     EXPECT_EQ(seven.flags2, 3);
     ASSERT_EQ(seven.noteCount, 2);
     EXPECT_EQ(seven.notes[0].pitchWord, 24);
-    EXPECT_EQ(seven.notes[0].noteWord, 0x80010000u);
+    EXPECT_EQ(PackedValue(seven.notes[0].noteWord), 0x80010000u);
     EXPECT_EQ(int16_t(seven.notes[1].pitchWord), -16);
 
     // Fourteen notes are more than an entry holds: twelve are kept and the
@@ -411,7 +412,7 @@ TEST_F(TransportFile, OldFilesCarryOneOldEntryBlockPerLine)
         EXPECT_EQ(entry.flags2, 16);
         ASSERT_EQ(entry.noteCount, 1);
         EXPECT_EQ(entry.notes[0].pitchWord, 2);
-        EXPECT_EQ(entry.notes[0].noteWord, 3u);
+        EXPECT_EQ(PackedValue(entry.notes[0].noteWord), 3u);
     }
 }
 

@@ -44,6 +44,7 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/text/text_block.h"
 #include "document_fixture.h"
+#include "support/packed_value.h"
 
 namespace upgrade_late_steps_test {
 
@@ -764,7 +765,7 @@ TEST_F(UpgradeLateSteps, ObsoleteEntryFlagsClearOnlyCountedNotes)
     ENTRYREC loaded;
     ASSERT_TRUE(LoadEntry(entry, &loaded));
     EXPECT_EQ(loaded.flags, kEntryValid | 0x40000000u);
-    EXPECT_EQ(loaded.notes[0].noteWord, 0x80000000u);
+    EXPECT_EQ(PackedValue(loaded.notes[0].noteWord), 0x80000000u);
     EXPECT_EQ(loaded.notes[1].noteWord, 0x80000000u);
     EXPECT_EQ(loaded.noteCount, 2);
 }

@@ -18,6 +18,7 @@
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/records/frame_record.h"
 #include "document_fixture.h"
+#include "support/packed_value.h"
 
 namespace upgrade_older_details_test {
 
@@ -140,7 +141,7 @@ TEST_F(UpgradeOlderDetails, EntryFlagBit15MovesIntoTheSecondFlagWord)
     ENTRYREC after;
     ASSERT_TRUE(LoadEntry(number, &after));
     EXPECT_EQ(after.flags2, 0x0400);
-    EXPECT_EQ(after.notes[0].noteWord, 0x00000001u);
+    EXPECT_EQ(PackedValue(after.notes[0].noteWord), 0x00000001u);
     EXPECT_EQ(after.notes[1].noteWord, 0x00000002u);
     ASSERT_TRUE(LoadEntry(second, &after));
     EXPECT_EQ(after.flags2, 0);

@@ -37,6 +37,7 @@
 #include "velmar/util/staff_attr_mask.h"
 #include "velmar/util/staff_style_assign.h"
 #include "document_fixture.h"
+#include "support/packed_value.h"
 
 namespace upgrade_oldest_test {
 
@@ -463,10 +464,10 @@ TEST_F(UpgradeOldestSteps, SpanOverThreeMeasuresBecomesASmartShape)
     SMARTSHAPE shape;
     ASSERT_TRUE(shape.Load(1));
     EXPECT_EQ(shape.shapeType, 1);
-    EXPECT_EQ(shape.flag, 0x8400u);
+    EXPECT_EQ(PackedValue(shape.flag), 0x8400u);
     EXPECT_EQ(shape.startTermSeg.endPt.inst, 3);
     EXPECT_EQ(shape.startTermSeg.endPt.meas, 1);
-    EXPECT_EQ(shape.startTermSeg.endPt.davOrEntry, 100);
+    EXPECT_EQ(PackedValue(shape.startTermSeg.endPt.davOrEntry), 100);
     EXPECT_EQ(shape.startTermSeg.endPtAdj.xoffset, 1);
     EXPECT_EQ(shape.startTermSeg.endPtAdj.yoffset, -12);
     EXPECT_EQ(shape.startTermSeg.endPtAdj.flag, 0x4000);

@@ -21,6 +21,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
+#include "support/packed_value.h"
 
 namespace entry_enharmonics_test {
 
@@ -292,7 +293,7 @@ TEST_F(StoredSpellings, AFrameShowsTheStoredSpellingsAndTakesThemBackFromItsRefe
     EXPECT_TRUE(frame.RevertEnharmonics(1, 1));
     ExpectPitch(frame.GetEntry(0)->notes[0].pitchWord, {kF, 1});
     // The sharp shows again: the accidentals are recomputed after the revert.
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
+    EXPECT_EQ(PackedValue(frame.GetEntry(0)->notes[0].noteWord), uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
     EXPECT_FALSE(frame.GetEntry(0)->IsNoteEnharmonic(0));
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
         EXPECT_FALSE(frame.GetEntry(i)->staffFlags & kStaffFlagsEnharmonicApplied);
@@ -314,7 +315,7 @@ TEST_F(StoredSpellings, ANoteWithoutItsReferenceSpellingIsRespelledInTheMeasures
     frame.AppendEntryCopy(entry);
     EXPECT_TRUE(frame.RevertEnharmonics(1, 1));
     ExpectPitch(frame.GetEntry(0)->notes[0].pitchWord, {-1, 1});
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
+    EXPECT_EQ(PackedValue(frame.GetEntry(0)->notes[0].noteWord), uint32_t(kNoteInUse) | uint32_t(kNoteShowAccidental) | (1u << 16));
     EXPECT_FALSE(frame.GetEntry(0)->IsNoteEnharmonic(0));
 }
 
@@ -509,7 +510,7 @@ TEST_F(StoredSpellings, CarriedDetailsAreReadFromTheSourcesRecordsOrCopiedFromIt
     piece.LoadCarriedDetails(source);
     ASSERT_NE(piece.carriedDetails, nullptr);
     EXPECT_EQ(piece.carriedDetails[0].hasPercussionCode, 0);
-    EXPECT_EQ(piece.carriedDetails[0].tabValue, 5);
+    EXPECT_EQ(PackedValue(piece.carriedDetails[0].tabValue), 5);
     EXPECT_EQ(piece.carriedDetails[1].hasPercussionCode, 1);
     EXPECT_EQ(piece.carriedDetails[1].percussionCode, 21);
     EXPECT_EQ(piece.carriedDetails[1].tabValue, int16_t(0x8000));
@@ -522,13 +523,13 @@ TEST_F(StoredSpellings, CarriedDetailsAreReadFromTheSourcesRecordsOrCopiedFromIt
     next.LoadCarriedDetails(piece);
     ASSERT_NE(next.carriedDetails, nullptr);
     EXPECT_EQ(next.carriedDetails[1].percussionCode, 21);
-    EXPECT_EQ(next.carriedDetails[0].tabValue, 5);
+    EXPECT_EQ(PackedValue(next.carriedDetails[0].tabValue), 5);
 
     // Without note details only the defaults are carried.
     TENTRY bare = Chord({{0, 0}}, kNote, 0);
     bare.LoadCarriedDetails(source);
     ASSERT_NE(bare.carriedDetails, nullptr);
-    EXPECT_EQ(bare.carriedDetails[0].tabValue, int16_t(0x8000));
+    EXPECT_EQ(PackedValue(bare.carriedDetails[0].tabValue), int16_t(0x8000));
 }
 
 // ---- Tablature pitch -----------------------------------------------------------------

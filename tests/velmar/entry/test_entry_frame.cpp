@@ -10,6 +10,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace entry_frame_test {
 
@@ -145,8 +146,8 @@ TEST(EntryFrame, QueriesAndClearing)
     EXPECT_EQ(frame.GetLastEntry(), frame.GetEntry(2));
 
     frame.ClearNoteIds();
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord, kNoteInUse);
-    EXPECT_EQ(frame.GetEntry(2)->notes[0].noteWord, kNoteInUse | 0x00020000);  // the walk stops at it
+    EXPECT_EQ(PackedValue(frame.GetEntry(0)->notes[0].noteWord), kNoteInUse);
+    EXPECT_EQ(PackedValue(frame.GetEntry(2)->notes[0].noteWord), kNoteInUse | 0x00020000);  // the walk stops at it
     frame.ClearEntryNumbers();
     EXPECT_EQ(frame.GetEntry(1)->entryNumber, 0);
     EXPECT_EQ(frame.GetEntry(2)->entryNumber, 6);

@@ -4,6 +4,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/layer_frame.h"
+#include "support/packed_value.h"
 
 namespace entry_from_stored_test {
 
@@ -33,7 +34,7 @@ TEST(EntryFromStored, InitFromStoredStopsAfterTheFirstSlotWithoutANote)
     EXPECT_EQ(entry.noteCount, 1);
     EXPECT_EQ(entry.notes[1], stored.notes[1]);
     EXPECT_EQ(entry.refNotes[1], stored.notes[1]);
-    EXPECT_EQ(entry.notes[2].noteWord, 0u);
+    EXPECT_EQ(PackedValue(entry.notes[2].noteWord), 0u);
     EXPECT_EQ(entry.posOffset, 3);
     EXPECT_EQ(entry.xPos, 0);
     EXPECT_EQ(entry.elapsed, 0);

@@ -6,6 +6,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace entry_notes_test {
 
@@ -50,15 +51,15 @@ TEST(EntryNotes, SetNoteCountOnARestGivesEmptyNotesAndClearsWhenShrunk)
     entry.SetNoteCount(3);
     EXPECT_EQ(entry.noteCount, 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(entry.notes[i].noteWord, kNoteInUse) << i;
+        EXPECT_EQ(PackedValue(entry.notes[i].noteWord), kNoteInUse) << i;
         EXPECT_EQ(entry.notes[i].pitchWord, 0) << i;
-        EXPECT_EQ(entry.refNotes[i].noteWord, 0u) << i;
+        EXPECT_EQ(PackedValue(entry.refNotes[i].noteWord), 0u) << i;
     }
     entry.notes[2].pitchWord = 0x50;
     entry.refNotes[2] = entry.notes[2];
     entry.SetNoteCount(1);
     for (int i = 1; i < kMaxEntryNotes; ++i) {
-        EXPECT_EQ(entry.notes[i].noteWord, 0u) << i;
+        EXPECT_EQ(PackedValue(entry.notes[i].noteWord), 0u) << i;
         EXPECT_EQ(entry.refNotes[i].pitchWord, 0) << i;
     }
 }

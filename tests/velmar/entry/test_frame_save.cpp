@@ -33,6 +33,7 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
+#include "support/packed_value.h"
 
 namespace frame_save_test {
 
@@ -357,7 +358,7 @@ TEST_F(FrameSave, StoredNotesStopAtTheFirstEmptySlotAndKeepTheirReferenceSpellin
     EXPECT_EQ(stored.noteCount, 2);
     EXPECT_EQ(stored.notes[0].pitchWord, DisplacementToPitchWord(2, 0));
     EXPECT_EQ(stored.notes[1].pitchWord, DisplacementToPitchWord(2, 1));
-    EXPECT_EQ(stored.notes[2].noteWord, 0u);
+    EXPECT_EQ(PackedValue(stored.notes[2].noteWord), 0u);
 }
 
 TEST_F(FrameSave, DetachingTheFramesRunJoinsItsOuterNeighbours)

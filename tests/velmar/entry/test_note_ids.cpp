@@ -13,6 +13,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace note_ids_test {
 
@@ -287,7 +288,7 @@ TEST(NoteKeys, AnIntervalMovesTheStepsAndSoundsTheSemitones)
         int16_t alteration = 0;
         EXPECT_EQ(PitchWordToDisplacement(note.pitchWord, &alteration), c.expectedDisplacement);
         EXPECT_EQ(alteration, c.expectedAlteration);
-        EXPECT_EQ(note.noteWord, kNoteInUse);
+        EXPECT_EQ(PackedValue(note.noteWord), kNoteInUse);
     }
     EXPECT_EQ(DiatonicStepsToSemitones(9), 16);
     const ENOTE aFlat{DisplacementToPitchWord(5, -1), kNoteInUse};

@@ -28,6 +28,7 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/util/item_selection_flags.h"
+#include "support/packed_value.h"
 
 namespace region_clearing_test {
 
@@ -467,8 +468,8 @@ TEST_F(RegionClearing, SelectedItemKindsAloneAreCleared)
     ASSERT_EQ(kinds.size(), 3u);
     EXPECT_EQ(kinds[0].tag, kItemKindMidiData);
     EXPECT_EQ(kinds[0].value, 2);
-    EXPECT_EQ(kinds[1].tag, kItemKindChords);
-    EXPECT_EQ(kinds[2].tag, kKindListEnd);
+    EXPECT_EQ(PackedValue(kinds[1].tag), kItemKindChords);
+    EXPECT_EQ(PackedValue(kinds[2].tag), kKindListEnd);
     ASSERT_TRUE(SetChordDisplayFlag(1, true));
     ClearSelectedMeasureItems(Region(1, 0, 1, INT_MAX), flags);
     EXPECT_EQ(Count(kChordTag, kStaff, 1), 0);

@@ -32,6 +32,7 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/transpose_options.h"
+#include "support/packed_value.h"
 
 namespace region_transpose_test {
 
@@ -379,7 +380,7 @@ TEST_F(RegionTranspose, TheStaffTranspositionIsAnIntervalWordOnlyWhenShownTransp
         TransposedDisplay = saved;
         EXPECT_EQ(info.transposition, c.interval) << std::hex << c.word;
         EXPECT_EQ(info.isTransposed, c.chromatic) << std::hex << c.word;
-        EXPECT_EQ(info.measureDuration, 4096);
+        EXPECT_EQ(PackedValue(info.measureDuration), 4096);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
+#include "support/packed_value.h"
 
 namespace rest_default_note_test {
 
@@ -125,7 +126,7 @@ TEST_F(RestToNote, TheNoteLiesOnTheReferenceLineUnderTheClefAndKeyInEffect)
         EXPECT_EQ(pitch.displacement, c.expected.displacement) << c.clef << " " << c.keyCode;
         EXPECT_EQ(pitch.alteration, c.expected.alteration) << c.clef << " " << c.keyCode;
         EXPECT_EQ(entry.flags & (kEntryIsNote | kEntryRestAtLayerPosition), kEntryIsNote);
-        EXPECT_EQ(entry.notes[0].noteWord, kNoteInUse | (1u << 16));
+        EXPECT_EQ(PackedValue(entry.notes[0].noteWord), kNoteInUse | (1u << 16));
         EXPECT_EQ(entry.refNotes[0], entry.notes[0]);
         EXPECT_EQ(entry.flags & kEntryHasNoteDetails, 0u);
     }

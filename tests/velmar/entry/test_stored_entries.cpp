@@ -15,6 +15,7 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
+#include "support/packed_value.h"
 
 namespace stored_entries_test {
 
@@ -186,7 +187,7 @@ TEST_F(StoredEntries, StoringWithMatchingLinksRewritesOnlyTheFields)
     ASSERT_TRUE(LoadEntry(2, &second));
     EXPECT_EQ(second.notatedDuration, 2048);
     EXPECT_EQ(second.noteCount, 1);
-    EXPECT_EQ(second.notes[2].noteWord, 0u);
+    EXPECT_EQ(PackedValue(second.notes[2].noteWord), 0u);
     EXPECT_EQ(second.notes[5].noteWord, 0u);
     EXPECT_EQ(entry.StoreEntry(99, 1, 3), 0);  // missing entry
 }

@@ -29,6 +29,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/measure_texts.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "support/packed_value.h"
 
 namespace entry_reports_test {
 
@@ -163,7 +164,7 @@ TEST_F(EntryReportsFrameDrawing, DrawingAFrameStoresOneReportPerEntry)
             EXPECT_EQ(note.noteOffsetY, specs[i].notes[n].y);
             EXPECT_EQ(r.NoteY(int32_t(n)), e.staffRefY + specs[i].notes[n].y);
             EXPECT_EQ(note.noteId, int16_t(n + 1));
-            EXPECT_EQ(note.noteWord, e.notes[n].noteWord);
+            EXPECT_EQ(PackedValue(note.noteWord), PackedValue(e.notes[n].noteWord));
             EXPECT_FALSE(note.GetRectCopy().IsEmpty());
         }
     }

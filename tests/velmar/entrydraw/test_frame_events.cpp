@@ -15,6 +15,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
+#include "support/packed_value.h"
 
 namespace frame_events_test {
 
@@ -59,22 +60,22 @@ TEST_F(FrameEvents, AChordGivesOneRecordPerNoteWithOneStartAndEnd)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const CPTRRECORD& record = *list.At(k);
-        EXPECT_EQ(record.start, 100);
-        EXPECT_EQ(record.playedStart, 100);
-        EXPECT_EQ(record.end, 1124);
-        EXPECT_EQ(record.playedEnd, 1124);
-        EXPECT_EQ(record.entryIndex, 0);
-        EXPECT_EQ(record.sourceEntry, frame.GetEntry(0)->entryNumber);
-        EXPECT_NE(record.noteId, 0);
-        EXPECT_EQ(record.sourceNoteId, record.noteId);
+        EXPECT_EQ(PackedValue(record.start), 100);
+        EXPECT_EQ(PackedValue(record.playedStart), 100);
+        EXPECT_EQ(PackedValue(record.end), 1124);
+        EXPECT_EQ(PackedValue(record.playedEnd), 1124);
+        EXPECT_EQ(PackedValue(record.entryIndex), 0);
+        EXPECT_EQ(PackedValue(record.sourceEntry), PackedValue(frame.GetEntry(0)->entryNumber));
+        EXPECT_NE(PackedValue(record.noteId), 0);
+        EXPECT_EQ(PackedValue(record.sourceNoteId), PackedValue(record.noteId));
         EXPECT_TRUE(record.noteWord & kNoteInUse);
     }
     std::vector<int16_t> chord;
     for (int k = 0; k < 3; ++k)
-        chord.push_back(list.At(k)->key);
+        chord.push_back(PackedValue(list.At(k)->key));
     std::sort(chord.begin(), chord.end());
     EXPECT_EQ(chord, std::vector<int16_t>(keys, keys + 3));
-    EXPECT_EQ(list.At(3)->start, 1124);
+    EXPECT_EQ(PackedValue(list.At(3)->start), 1124);
     EXPECT_EQ(list.At(3)->playedKey, 72);
     EXPECT_EQ(list.At(4)->start, INT_MAX);
 }
@@ -85,8 +86,8 @@ TEST_F(FrameEvents, EntriesThatDoNotFitAreLeftOutWhole)
     CptrList list = List(4);  // room for two notes and the terminator
     EXPECT_EQ(frame.FrameToEvents(list, 0, false, 0, &key), 2);
     EXPECT_EQ(list.At(0)->key, 60);
-    EXPECT_EQ(list.At(1)->key, 64);
-    EXPECT_EQ(list.At(2)->start, INT_MAX);
+    EXPECT_EQ(PackedValue(list.At(1)->key), 64);
+    EXPECT_EQ(PackedValue(list.At(2)->start), INT_MAX);
 }
 
 TEST_F(FrameEvents, AListWithoutRoomForTheTerminatorIsLeftAlone)
@@ -95,7 +96,7 @@ TEST_F(FrameEvents, AListWithoutRoomForTheTerminatorIsLeftAlone)
     CptrList list = List(2);
     list.At(1)->start = 5;
     EXPECT_EQ(frame.FrameToEvents(list, 2, false, 0, &key), -1);
-    EXPECT_EQ(list.At(1)->start, 5);
+    EXPECT_EQ(PackedValue(list.At(1)->start), 5);
 }
 
 TEST_F(FrameEvents, RestsGiveNoRecordsButLoseTheirTablatureWithPerformanceData)
@@ -135,7 +136,7 @@ TEST_F(FrameEvents, AppendingStartsAtTheTerminator)
     second.EntriesToEvents(list, true, &key);
     EXPECT_EQ(list.CountRecords(), 2);
     EXPECT_EQ(list.At(0)->key, 60);
-    EXPECT_EQ(list.At(1)->key, 67);
+    EXPECT_EQ(PackedValue(list.At(1)->key), 67);
 }
 
 TEST_F(FrameEvents, StepRangeOfAnEntry)

@@ -14,6 +14,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace frame_transpose_test {
 
@@ -79,7 +80,7 @@ TEST_F(FrameTransposeTest, DiatonicStepKeepsTheAlterationRelativeToTheKey)
         EXPECT_EQ(after.alteration, c.after.alteration);
         EXPECT_EQ(SoundingKeys(entry, &dMajor), std::vector<int16_t>{c.soundingAfter});
         // Only the pitch word moves: id and flags stay with the note.
-        EXPECT_EQ(entry.notes[0].noteWord, noteWord);
+        EXPECT_EQ(PackedValue(entry.notes[0].noteWord), noteWord);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace key_respelling_test {
 
@@ -86,7 +87,7 @@ TEST_F(KeyRespelling, AShownAccidentalHintBecomesTheShownAccidentalFlag)
 {
     ENOTE note{66, uint32_t(kNoteInUse) | uint32_t(kRespellShowAccidental) | 0x00030000u | 0x1234u};
     RespellNoteForKey(note, KeySpec(kDMajor));
-    EXPECT_EQ(note.noteWord, uint32_t(kNoteInUse) | 0x01000000u | 0x00030000u);
+    EXPECT_EQ(PackedValue(note.noteWord), uint32_t(kNoteInUse) | 0x01000000u | 0x00030000u);
 }
 
 TEST_F(KeyRespelling, FirstPassLeavesMidiKeysAndHintsOfAlteredNotes)

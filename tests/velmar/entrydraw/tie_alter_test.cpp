@@ -6,6 +6,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "support/packed_value.h"
 
 namespace tie_alter_test {
 
@@ -39,10 +40,10 @@ TEST_F(TieAlterRecords, DeletingTheFirstChordNotesAlterationMovesTheSecondDownAn
     EXPECT_TRUE(TIEALTER::DeleteForNote(kChordEntry, 3, kTieAlterKindStart));
     EXPECT_EQ(found.FindForNote(kChordEntry, 7, kTieAlterKindStart), 0);
     EXPECT_EQ(found.xstart, 9);
-    EXPECT_EQ(found.entryNumber, kChordEntry);
+    EXPECT_EQ(PackedValue(found.entryNumber), kChordEntry);
     EXPECT_EQ(found.keptNoteID, 7);
     EXPECT_EQ(found.FindForNote(kChordEntry, 3, kTieAlterKindStart), -1);
-    EXPECT_EQ(found.entryNumber, 0);
+    EXPECT_EQ(PackedValue(found.entryNumber), 0);
     EXPECT_FALSE(TIEALTER::DeleteForNote(kChordEntry, 3, kTieAlterKindStart));
 }
 

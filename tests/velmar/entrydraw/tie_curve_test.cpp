@@ -7,6 +7,7 @@
 #include "velmar/entrydraw/tie_curve.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace tie_curve_test {
 
@@ -166,7 +167,7 @@ TEST_F(TieCurveShape, ThePathIsOneTieInstructionShearedAlongTheChord)
     const PATHDATA* d = shape.GetInstructionData(1);
     const int32_t expected[8] = {20, 22, 60, 6, 20, -18, 6, 6};
     for (int32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(d[i].l, expected[i]) << i;
+        EXPECT_EQ(PackedValue(d[i].l), expected[i]) << i;
 
     TieCurve point;
     point.points[1] = {0, 5};
@@ -174,7 +175,7 @@ TEST_F(TieCurveShape, ThePathIsOneTieInstructionShearedAlongTheChord)
     SHAPEDEF flat;
     BuildTiePath(flat, point);
     const PATHDATA* f = flat.GetInstructionData(1);
-    EXPECT_EQ(f[4].l, 1) << "a span of 0 still ends one unit on";
+    EXPECT_EQ(PackedValue(f[4].l), 1) << "a span of 0 still ends one unit on";
     EXPECT_EQ(f[5].l, -5);
 }
 

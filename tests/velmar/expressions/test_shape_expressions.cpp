@@ -19,6 +19,7 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_path_tags.h"
+#include "support/packed_value.h"
 
 namespace shape_expressions_test {
 
@@ -440,7 +441,7 @@ TEST(ShapeExpressionDrawing, TheSizeScalesTheHorizontalAxisOnlyWhileDrawing)
     RecordedDrawing recorded;
     d.Draw(nullptr, 100, 0, 200, &shape, 0);
     // x is converted to the doubled horizontal scale.
-    EXPECT_EQ(shape.startObject.x, 50.0);
+    EXPECT_EQ(PackedValue(shape.startObject.x), PackedValue(50.0));
     EXPECT_FLOAT_EQ(GlobalGState.GetHorizontalScale(), 100.0f);
     EXPECT_FLOAT_EQ(GlobalGState.GetVerticalScale(), 100.0f);
 }

@@ -16,6 +16,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/staff_style_assign.h"
+#include "support/packed_value.h"
 
 namespace old_staff_records_test {
 
@@ -357,7 +358,7 @@ TEST_F(OldStaffRecords, StyleMarkedAsConvertedIsLeftAlone)
     ASSERT_TRUE(older.SaveStaffStyle(kStyle + 1));
     OldStaffSpec read;
     EXPECT_FALSE(read.UpgradeOldestStyle(kStyle + 1));
-    EXPECT_EQ(read.style.maskA, 0x0040);
+    EXPECT_EQ(PackedValue(read.style.maskA), 0x0040);
 }
 
 TEST_F(OldStaffRecords, OldestStyleInTheOlderLayoutTakesTheSameFields)
@@ -368,9 +369,9 @@ TEST_F(OldStaffRecords, OldestStyleInTheOlderLayoutTakesTheSameFields)
     StoreOldestStyle(kStyle, staffPart, 0x80011234u, 0x0005, "Tab", 96);
     OldStaffSpec style;
     ASSERT_TRUE(style.UpgradeOldestStyle(kStyle));
-    EXPECT_EQ(style.style.maskA, 0x1234);
-    EXPECT_EQ(style.style.maskB, 0x0001);
-    EXPECT_EQ(style.style.styleFlags, 0x0005);
+    EXPECT_EQ(PackedValue(style.style.maskA), 0x1234);
+    EXPECT_EQ(PackedValue(style.style.maskB), 0x0001);
+    EXPECT_EQ(PackedValue(style.style.styleFlags), 0x0005);
     EXPECT_STREQ(style.style.name, "Tab");
     EXPECT_EQ(style.record.tabOffset, 256);
     EXPECT_NE(style.record.fretInstId, 0);
@@ -390,13 +391,13 @@ TEST_F(OldStaffRecords, LoadingDerivesTheStyleFlagsOnce)
 
     OldStaffSpec loaded;
     ASSERT_TRUE(loaded.LoadStaffStyle(kStyle));
-    EXPECT_EQ(loaded.style.styleFlags, 0x0007);
+    EXPECT_EQ(PackedValue(loaded.style.styleFlags), 0x0007);
     ASSERT_TRUE(loaded.SaveStaffStyle(kStyle));
     loaded.style.maskB = 0;
     ASSERT_TRUE(loaded.SaveStaffStyle(kStyle));
     OldStaffSpec again;
     ASSERT_TRUE(again.LoadStaffStyle(kStyle));
-    EXPECT_EQ(again.style.styleFlags, 0x0007);
+    EXPECT_EQ(PackedValue(again.style.styleFlags), 0x0007);
 
     // A shorter record (the oldest layout) is not an older style.
     StoreOldestStyle(kStyle + 1, StaffRecord(), 0, 0, "Oldest");
@@ -422,7 +423,7 @@ TEST_F(OldStaffRecords, CopyingAStyleToTheCurrentLayoutKeepsBothParts)
     EXPECT_STREQ(current.name, "Wide");
     OldStaffSpec back;
     back.CopyFromStaffStyle(current);
-    EXPECT_EQ(back.style.maskC, 0x0020);
+    EXPECT_EQ(PackedValue(back.style.maskC), 0x0020);
     EXPECT_STREQ(back.style.name, "Wide");
 }
 
@@ -556,7 +557,7 @@ TEST_F(OldStaffRecords, SwappingTwiceGivesTheRecordBack)
     style.SwapStyleBytes();
     EXPECT_EQ(style.record.flagsA, 0x3412);
     EXPECT_EQ(style.record.lineSpacing, 0x04030201);
-    EXPECT_EQ(style.style.maskB, 0xFF00);
+    EXPECT_EQ(PackedValue(style.style.maskB), 0xFF00);
     EXPECT_STREQ(style.style.name, "Name");
     style.SwapStyleBytes();
     EXPECT_EQ(std::memcmp(&style.record, &original.record, sizeof style.record), 0);
@@ -571,7 +572,7 @@ TEST_F(OldStaffRecords, StoredAssignmentSwapsItsWordsAndRange)
     assignment.SwapBytes();
     EXPECT_EQ(assignment.styleId, 0x0201);
     EXPECT_EQ(assignment.range.start.measure, 0x0403);
-    EXPECT_EQ(assignment.range.start.position, 0x08070605);
+    EXPECT_EQ(PackedValue(assignment.range.start.position), 0x08070605);
     EXPECT_EQ(assignment.range.end.position, 0x0E0D0C0B);
 }
 

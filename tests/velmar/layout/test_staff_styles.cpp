@@ -17,6 +17,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/util/staff_style_assign.h"
+#include "support/packed_value.h"
 
 namespace staff_styles_test {
 
@@ -197,11 +198,11 @@ TEST_F(StaffStyles, LineLayoutAndNotationInfoOverRanges)
     StaffLineLayout layout;
     MeasRange found;
     ASSERT_TRUE(FindLineLayoutRange(kStaff, Range(1, 0, 8, 0), &layout, &found));
-    EXPECT_EQ(layout.lineCount, 5);
-    EXPECT_EQ(layout.lineSpacing, 1536);
+    EXPECT_EQ(PackedValue(layout.lineCount), 5);
+    EXPECT_EQ(PackedValue(layout.lineSpacing), 1536);
     EXPECT_EQ(found, Range(1, 0, 3, kEndOfMeasure));
     ASSERT_TRUE(FindLineLayoutRange(kStaff, Range(4, 0, 4, 10), &layout, &found));
-    EXPECT_EQ(layout.lineCount, 1);
+    EXPECT_EQ(PackedValue(layout.lineCount), 1);
     EXPECT_EQ(found, Range(4, 0, 5, kEndOfMeasure));
 
     // A first range that already covers the query still takes in the next
@@ -470,7 +471,7 @@ TEST_F(StaffStyleRecords, SpecListsGiveNonStaffSlotsTheDefaultSpec)
     EXPECT_EQ(list.GetItems()[0].CountStaffLines(), 1);
     EXPECT_EQ(list.GetItems()[0].validRange, WholeScore());
     EXPECT_EQ(list.GetItems()[1].CountStaffLines(), 5);
-    EXPECT_EQ(list.GetItems()[1].staffId, 0);
+    EXPECT_EQ(PackedValue(list.GetItems()[1].staffId), 0);
     const StaffSpecList moved(list, 4, 0);
     EXPECT_EQ(moved.GetItems()[0].CountStaffLines(), 1);
 }

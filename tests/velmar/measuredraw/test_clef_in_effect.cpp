@@ -10,6 +10,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace clef_in_effect_test {
 
@@ -189,7 +190,7 @@ TEST_F(ClefInEffect, TablatureClefShapesAreBuiltOnce)
         if (inst.tag == kPathDrawChar)
             letters.push_back(char(shape.GetData()[inst.dataOff].l));
         if (inst.tag == kPathSetFont) {
-            EXPECT_EQ(shape.GetData()[inst.dataOff + 1].l, 9);
+            EXPECT_EQ(PackedValue(shape.GetData()[inst.dataOff + 1].l), 9);
         }
     }
     EXPECT_EQ(letters, "TAB");

@@ -15,6 +15,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/eangle.h"
+#include "support/packed_value.h"
 
 namespace shape_path_runner_test {
 
@@ -229,7 +230,7 @@ TEST(ShapePathRunner, TrackedRunsStoreEachGroupsBoundsInItsWords)
     Square(fresh, 0, 0, 10);
     fresh.AppendEnd();
     fresh.HitTestRect(ERECT(0, 5, 5, 0));
-    EXPECT_EQ(fresh.GetInstructionData(0)[2].l, INT_MAX);
+    EXPECT_EQ(PackedValue(fresh.GetInstructionData(0)[2].l), INT_MAX);
 }
 
 TEST(ShapePathRunner, GroupNavigationCountsNesting)
@@ -292,7 +293,7 @@ TEST(ShapePathRunner, FloatDataAndBackKeepsIntegersAndTruncatesFractions)
 
     shape.SetFloatData(false);
     EXPECT_EQ(shape.floatData, 0);
-    EXPECT_EQ(line[0].l, 123);
+    EXPECT_EQ(PackedValue(line[0].l), 123);
     EXPECT_EQ(line[1].l, -45);
     EXPECT_EQ(shape.GetInstructionData(0)[0].l, 7);
     EXPECT_EQ(shape.GetInstructionData(0)[kStartObjectAngleWord].l, angle);
@@ -303,7 +304,7 @@ TEST(ShapePathRunner, FloatDataAndBackKeepsIntegersAndTruncatesFractions)
     fractions.AppendEnd();
     fractions.floatData = 1;
     fractions.SetFloatData(false);
-    EXPECT_EQ(fractions.GetInstructionData(1)[0].l, 2);
+    EXPECT_EQ(PackedValue(fractions.GetInstructionData(1)[0].l), 2);
     EXPECT_EQ(fractions.GetInstructionData(1)[1].l, -2);
     EXPECT_FLOAT_EQ(fractions.GetInstructionData(1)[1].f, -2.0f);
     // Unchanged mode: nothing happens.

@@ -4,6 +4,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/playback/midi_event_record.h"
+#include "support/packed_value.h"
 
 // The stored MIDI events of a staff measure.
 namespace midi_expressions_test {
@@ -50,7 +51,7 @@ TEST_F(MidiExpressionCells, InsertionKeepsEachKindInTimeOrder)
     EXPECT_EQ(cell[1].status, 0xE0);
     EXPECT_EQ(cell[2].time, 512);
     EXPECT_EQ(cell[2].data2, 50);
-    EXPECT_EQ(cell[3].time, 1024);
+    EXPECT_EQ(PackedValue(cell[3].time), 1024);
 
     // The same kind at the same time replaces the event.
     EXPECT_EQ(InsertMidiExpression(ExprEvent(512, 0xB0, 7, 60), kExprStaff, kExprMeasure), 2);

@@ -12,6 +12,7 @@
 #include "velmar/playback/sysex_sender.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "support/packed_value.h"
 
 namespace midi_naming_test {
 
@@ -145,7 +146,7 @@ TEST_F(MidiNamingDriver, ByteStringsGoOutSixBytesAPacketMarkedByTheirPlaceInTheR
             EXPECT_EQ(fake_midi_procs::SentPackets()[k].queue, -1);
             EXPECT_EQ(sent.dataBytes, c.counts[k]);
             EXPECT_EQ(sent.flags & 0x0FFF, 0x0005);
-            EXPECT_EQ(sent.time, 77);
+            EXPECT_EQ(PackedValue(sent.time), 77);
             EXPECT_EQ(sent.virtChannel, 17);
             EXPECT_EQ(sent.status, MIDI_SYSEX);
             for (uint8_t b = 0; b < c.counts[k]; ++b)

@@ -8,6 +8,7 @@
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/patch_spec.h"
 #include "win32/windows.h"
+#include "support/packed_value.h"
 
 namespace patch_spec_test {
 
@@ -123,8 +124,8 @@ TEST_F(PatchChangePackets, EachKindSendsItsBankSelectsThenTheProgram)
         EXPECT_EQ(Sent(), c.packets) << int(c.kind);
         for (const auto& sent : SentPackets()) {
             EXPECT_EQ(sent.queue, 2);
-            EXPECT_EQ(sent.packet.time, 500);
-            EXPECT_EQ(sent.packet.etime, 40);
+            EXPECT_EQ(PackedValue(sent.packet.time), 500);
+            EXPECT_EQ(PackedValue(sent.packet.etime), 40);
             EXPECT_EQ(sent.packet.virtChannel, 19);
         }
     }

@@ -38,6 +38,7 @@
 #include "velmar/util/layers.h"
 #include "velmar/util/user_break.h"
 #include "win32/winuser.h"
+#include "support/packed_value.h"
 
 namespace play_run_test {
 
@@ -265,10 +266,10 @@ TEST_F(PlayRunWithLoggedDriver, AStartAtTheVeryBeginningTakesTheQueuesAndSendsTe
     ASSERT_EQ(timed.size(), 2u);
     EXPECT_EQ(timed[0].status, 0xFF);
     EXPECT_EQ(timed[0].data[0], 0x51);
-    EXPECT_EQ(timed[0].time, kPlacementTimeAtOnce);
+    EXPECT_EQ(PackedValue(timed[0].time), kPlacementTimeAtOnce);
     EXPECT_EQ(timed[1].status, 0xFA);
     EXPECT_EQ(timed[1].virtChannel, kMidiAllChannels);
-    EXPECT_EQ(timed[1].time, kPlacementTimeAtOnce);
+    EXPECT_EQ(PackedValue(timed[1].time), kPlacementTimeAtOnce);
     EXPECT_TRUE(IsPlaybackRunningNotified());
     EXPECT_TRUE(StopRun(true));
 }
@@ -367,7 +368,7 @@ TEST_F(PlayRunWithLoggedDriver, TheChaseSendsOnlyPatchesAndControllersAtOnceAndR
     std::vector<uint8_t> statuses;
     for (const MIDIPACKET& packet : SentOn(kPlacementQueue)) {
         statuses.push_back(uint8_t(packet.status & 0xF0));
-        EXPECT_EQ(packet.time, kPlacementTimeAtOnce);
+        EXPECT_EQ(PackedValue(packet.time), kPlacementTimeAtOnce);
     }
     EXPECT_EQ(statuses, (std::vector<uint8_t>{0xC0, 0xB0}));
     EXPECT_EQ(GetPlayQueueCount(), 0);
@@ -487,13 +488,13 @@ TEST_F(PlayRunWithLoggedDriver, CountOffClicksSoundOnQueueThreeUntilTheyAreUsedU
     ClickSettings::MakeNoteOnPacket(&first, 0, 0);
     MIDIPACKET second{};
     ClickSettings::MakeNoteOnPacket(&second, 1, 0);
-    EXPECT_EQ(clicks[0].time, 1000);
+    EXPECT_EQ(PackedValue(clicks[0].time), 1000);
     EXPECT_EQ(clicks[0].data[1], first.data[1]) << "beat 1 sounds the first click kind";
     EXPECT_EQ(clicks[0].virtChannel, ClickSettings::GetChannel(0, 0));
-    EXPECT_EQ(clicks[2].time, 2000);
+    EXPECT_EQ(PackedValue(clicks[2].time), 2000);
     EXPECT_EQ(clicks[2].data[1], second.data[1]);
-    EXPECT_GT(clicks[1].time, 1000);
-    EXPECT_LE(clicks[1].time, 1000 + ClickSettings::GetDuration(0, 0));
+    EXPECT_GT(PackedValue(clicks[1].time), 1000);
+    EXPECT_LE(PackedValue(clicks[1].time), 1000 + ClickSettings::GetDuration(0, 0));
     EXPECT_EQ(GetRunState().countOffClicksLeft, -1);
     CountOffClickHandler(4000, 1024, 4);
     EXPECT_EQ(GetRunState().countOffClicksLeft, -1) << "a negative count stays";

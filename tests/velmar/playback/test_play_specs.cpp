@@ -8,6 +8,7 @@
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
+#include "support/packed_value.h"
 
 namespace play_specs_test {
 
@@ -165,7 +166,7 @@ TEST_F(PlaySpecMessages, MixerChangesSendOnlyWhatChanged)
     EXPECT_EQ(spec.reverb.value, 40);
     for (const auto& sent : SentPackets()) {
         EXPECT_EQ(sent.queue, 2);
-        EXPECT_EQ(sent.packet.time, int32_t(0x80000000u));
+        EXPECT_EQ(PackedValue(sent.packet.time), int32_t(0x80000000u));
         EXPECT_EQ(sent.packet.virtChannel, 5);
         EXPECT_EQ(sent.packet.status, 0xB0);
     }

@@ -12,6 +12,7 @@
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_state.h"
+#include "support/packed_value.h"
 
 namespace play_state_test {
 
@@ -268,7 +269,7 @@ TEST_F(PlayStateRun, PatchesAndMixerSettingsGoOutOncePerUsedChannel)
     for (const auto& sent : SentPackets()) {
         EXPECT_EQ(sent.queue, -1);
         EXPECT_EQ(sent.packet.flags, 1);
-        EXPECT_EQ(sent.packet.time, int32_t(0x80000000u));
+        EXPECT_EQ(PackedValue(sent.packet.time), int32_t(0x80000000u));
     }
     EXPECT_EQ(fake_midi_procs::FakeMidiTimeResets(), 1);
 

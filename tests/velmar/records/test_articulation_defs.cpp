@@ -15,6 +15,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace articulation_defs_test {
 
@@ -272,7 +273,7 @@ TEST_F(ArticulationDefs, DuplicatedShapeHasItsOwnListsWithTheSameWords)
     EXPECT_EQ(loaded.GetInstructions()[0].tag, 0x726C);
     EXPECT_EQ(loaded.GetInstructions()[1].dataOff, 2);
     EXPECT_EQ(loaded.GetData()[0].l, 100);
-    EXPECT_EQ(loaded.GetData()[1].l, -40);
+    EXPECT_EQ(PackedValue(loaded.GetData()[1].l), -40);
     EXPECT_EQ(CopyShape(9, 0), 0) << "no source header";
 }
 

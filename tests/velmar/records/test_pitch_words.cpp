@@ -17,6 +17,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
+#include "support/packed_value.h"
 
 namespace pitch_words_test {
 
@@ -184,7 +185,7 @@ TEST_F(PitchWords, TranspositionStaysOnTheKeyboard)
         ASSERT_EQ(note.pitchWord, WordOfKey(c.key)) << c.key;
         TransposeNoteBySemitones(c.semitones, &note, nullptr);
         EXPECT_EQ(note.pitchWord, WordOfKey(c.result)) << c.key << " " << c.semitones;
-        EXPECT_EQ(note.noteWord, kNoteInUse | (3u << 16));
+        EXPECT_EQ(PackedValue(note.noteWord), kNoteInUse | (3u << 16));
     }
 }
 
@@ -212,7 +213,7 @@ TEST_F(PitchWords, TranspositionReadsTheNoteInTheKeyGivenAndStoresTheKeyWithoutS
         ENOTE note = NoteWithId(c.pitchWord, 4);
         TransposeNoteBySemitones(c.semitones, &note, c.key);
         EXPECT_EQ(note.pitchWord, WordOfKey(c.result));
-        EXPECT_EQ(note.noteWord, kNoteInUse | (4u << 16));
+        EXPECT_EQ(PackedValue(note.noteWord), kNoteInUse | (4u << 16));
     }
     // Nothing moves by 0 semitones, whatever the key.
     ENOTE note = NoteWithId(DisplacementToPitchWord(2, 0), 4);
@@ -227,7 +228,7 @@ TEST_F(PitchWords, NoteSetFromAMidiKeyIsSpelledWithoutSharpsOrFlatsInAnyKey)
         ENOTE note = NoteWithId(DisplacementToPitchWord(5, 1), 2);
         SetNoteFromMidiKey(66, &note, key);
         EXPECT_EQ(note.pitchWord, DisplacementToPitchWord(3, 1));  // F raised
-        EXPECT_EQ(note.noteWord, kNoteInUse | (2u << 16));
+        EXPECT_EQ(PackedValue(note.noteWord), kNoteInUse | (2u << 16));
     }
     SetNoteFromMidiKey(66, nullptr, &twoSharps);
 }

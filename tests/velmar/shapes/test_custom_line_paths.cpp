@@ -16,6 +16,7 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace custom_line_paths_test {
 
@@ -264,8 +265,8 @@ TEST(CustomLinePath, ADrawnSegmentPathUsesTheStaffScaleAndPutsScaleAndColourBack
         RecordedDrawing recorded;
         EXPECT_TRUE(DrawSegmentPath(shape, {20, 40}, scales, 1, false, false));
         EXPECT_GT(recorded.CountOf(kDLPolyCurve), 0);
-        EXPECT_EQ(shape.startObject.x, 20.0);
-        EXPECT_EQ(shape.startObject.y, 40.0);
+        EXPECT_EQ(PackedValue(shape.startObject.x), PackedValue(20.0));
+        EXPECT_EQ(PackedValue(shape.startObject.y), PackedValue(40.0));
         // The bounds are kept at 100 percent: the 300-VVPU line.
         EXPECT_GE(shape.boundRect.right - shape.boundRect.left, 300 * 64);
     }

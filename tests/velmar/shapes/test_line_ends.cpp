@@ -18,6 +18,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/eangle.h"
+#include "support/packed_value.h"
 
 namespace line_ends_test {
 
@@ -481,7 +482,7 @@ TEST_F(LineEndDrawingTest, AStoredCharacterAbove127IsDrawnAsItsCodeNotANegativeN
 {
     // The character is kept in 8 signed bits: 0xE9 is stored as -23.
     SHAPEDEF shape = CharLineShape(100.0f, 0.0f, 0, 0xE9);
-    ASSERT_EQ(shape.GetInstructionData(2)[4].l, -23);
+    ASSERT_EQ(PackedValue(shape.GetInstructionData(2)[4].l), -23);
     RecordedDrawing recorded;
     shape.Draw(0, 0, true);
     const auto chars = recorded.Chars();

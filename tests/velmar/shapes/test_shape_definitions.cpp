@@ -12,6 +12,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace shape_definitions_test {
 
@@ -56,7 +57,7 @@ std::vector<int32_t> WordsOf(const SHAPEDEF& shape, int32_t index)
     const PATHDATA* data = shape.GetInstructionData(index);
     std::vector<int32_t> out;
     for (int32_t k = 0; inst && data && k < inst->numData; ++k)
-        out.push_back(data[k].l);
+        out.push_back(PackedValue(data[k].l));
     return out;
 }
 

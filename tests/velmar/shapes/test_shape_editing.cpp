@@ -7,6 +7,7 @@
 
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "support/packed_value.h"
 
 namespace shape_editing_test {
 
@@ -16,7 +17,7 @@ std::vector<int32_t> EditWords(const SHAPEDEF& shape, int32_t index)
     const PATHDATA* data = shape.GetInstructionData(index);
     std::vector<int32_t> out;
     for (int32_t k = 0; inst && data && k < inst->numData; ++k)
-        out.push_back(data[k].l);
+        out.push_back(PackedValue(data[k].l));
     return out;
 }
 

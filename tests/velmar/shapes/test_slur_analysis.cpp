@@ -12,6 +12,7 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/slur_analysis.h"
+#include "support/packed_value.h"
 
 namespace slur_analysis_test {
 
@@ -338,7 +339,7 @@ TEST(SlurShapeSettings, SettersKeepToTheirBitsAndEffectiveOnesFollowTheDocument)
     SMARTSHAPE shape;
     shape.flag = kSmartShapeTypeValid | 0x3;
     shape.SetCollisionSetting(0xFF);
-    EXPECT_EQ(shape.flag, kSmartShapeTypeValid | 0x3 | 0x30);
+    EXPECT_EQ(PackedValue(shape.flag), kSmartShapeTypeValid | 0x3 | 0x30);
     shape.SetCollisionSetting(16);
     EXPECT_EQ(shape.GetCollisionSetting(), 16);
     EXPECT_EQ(shape.GetEffectiveCollisionSetting(), 16);
@@ -348,7 +349,7 @@ TEST(SlurShapeSettings, SettersKeepToTheirBitsAndEffectiveOnesFollowTheDocument)
     EXPECT_EQ(shape.GetEffectiveCollisionSetting(), 16);
 
     shape.SetAccidentalSetting(4);
-    EXPECT_EQ(shape.flag, kSmartShapeTypeValid | 0x3 | 0x4);
+    EXPECT_EQ(PackedValue(shape.flag), kSmartShapeTypeValid | 0x3 | 0x4);
     EXPECT_EQ(shape.GetEffectiveAccidentalSetting(), 4);
     shape.SetAccidentalSetting(0);
     EXPECT_EQ(shape.GetEffectiveAccidentalSetting(), 8);

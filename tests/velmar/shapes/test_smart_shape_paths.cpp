@@ -18,6 +18,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_paths.h"
 #include "velmar/shapes/smart_shape_placement.h"
+#include "support/packed_value.h"
 
 namespace smart_shape_paths_test {
 
@@ -315,12 +316,12 @@ TEST(SmartShapePath, AWordWrittenInTheDefinitionsFormIsAFloatOrRoundedHalfAwayFr
     floats.AppendPlainGroup();
     ASSERT_TRUE(floats.SetDataWordInMode(6, -347.75));
     EXPECT_FLOAT_EQ(floats.GetData()[6].f, -347.75f);
-    EXPECT_EQ(floats.GetData()[6].l, -347);
+    EXPECT_EQ(PackedValue(floats.GetData()[6].l), -347);
     EXPECT_EQ(floats.GetData()[6].floatData, 1);
     SHAPEDEF integers;
     integers.AppendInstruction(kPathRelLine, {0, 0});
     ASSERT_TRUE(integers.SetDataWordInMode(1, -347.5));
-    EXPECT_EQ(integers.GetData()[1].l, -348);
+    EXPECT_EQ(PackedValue(integers.GetData()[1].l), -348);
     EXPECT_EQ(integers.GetData()[1].floatData, 0);
     EXPECT_FALSE(integers.SetDataWordInMode(2, 1.0));
     EXPECT_FALSE(integers.SetDataWordInMode(-1, 1.0));

@@ -13,6 +13,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/smart_shape.h"
+#include "support/packed_value.h"
 
 namespace smart_shape_record_test {
 
@@ -146,7 +147,7 @@ TEST_F(SmartShapeRecordTest, Form76UpgradeClearsTheWordsThatFormLacked)
     EXPECT_EQ(shape.endNoteID, 0);
     EXPECT_EQ(shape.ssLineStyleID, 0);
     EXPECT_EQ(shape.flag2, 0);
-    EXPECT_EQ(shape.startTermSeg.endPt.davOrEntry, 100);
+    EXPECT_EQ(PackedValue(shape.startTermSeg.endPt.davOrEntry), 100);
 }
 
 TEST_F(SmartShapeRecordTest, ClearAfterLoadingALyricShapeZeroesEveryField)
@@ -391,7 +392,7 @@ TEST_F(SmartShapeRecordTest, SwapEndsKeepsMeasureOffsetsButClearsEntryOnes)
 
     SMARTSHAPE slur = adjusted(EntrySlur(kSmartShapeSlurUp));
     slur.SwapEnds();
-    EXPECT_EQ(slur.startTermSeg.endPt.davOrEntry, 101);
+    EXPECT_EQ(PackedValue(slur.startTermSeg.endPt.davOrEntry), 101);
     EXPECT_FALSE(slur.HasAdjustments());
     EXPECT_TRUE(slur.fullCtlPtAdj.IsZero());
 }
@@ -461,7 +462,7 @@ TEST_F(SmartShapeRecordTest, ByteSwapTurnsEachFieldByItsWidth)
     SMARTSHAPE swapped = shape;
     swapped.SwapBytes();
     EXPECT_EQ(swapped.shapeType, 0x0201);
-    EXPECT_EQ(swapped.flag, 0x02000100u);
+    EXPECT_EQ(PackedValue(swapped.flag), 0x02000100u);
     EXPECT_EQ(swapped.startTermSeg.endPt, (SsEndPt{0x0403, 0x0605, 0x0D0C0B0A}));
     EXPECT_EQ(swapped.endLyricTag, 0x2211);
     swapped.SwapBytes();
@@ -489,7 +490,7 @@ TEST_F(SmartShapeRecordTest, FindWalksTheShapesInIdOrder)
     EXPECT_TRUE(copy != 2 && copy != 5 && copy != 9);
     SMARTSHAPE copied;
     ASSERT_TRUE(copied.Load(copy));
-    EXPECT_EQ(copied.startTermSeg.endPt.davOrEntry, 100);
+    EXPECT_EQ(PackedValue(copied.startTermSeg.endPt.davOrEntry), 100);
     EXPECT_EQ(CopySmartShapeToNewId(6), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/instused.h"
 #include "velmar/text/audio_clip_records.h"
+#include "support/packed_value.h"
 
 namespace audio_clip_records_test {
 
@@ -70,7 +71,7 @@ TEST_F(AudioClipRecords, MovingAClipToAnotherMeasureDeletesTheOldIncident)
     MeasPos at;
     clip.GetMeasPos(&at);
     EXPECT_EQ(at.measure, 12);
-    EXPECT_EQ(at.position, 256);
+    EXPECT_EQ(PackedValue(at.position), 256);
     EXPECT_EQ(clip.Save(), 0);
     EXPECT_FALSE(DetailRecordExists(kAudioClipAssignTag, 3, 10, 0));
     AudioClipAssign moved;

@@ -12,6 +12,7 @@
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/util/transpose_options.h"
 #include "win32/winbase.h"
+#include "support/packed_value.h"
 
 namespace shared_records_test {
 
@@ -199,7 +200,7 @@ TEST(TransposeOptions, CopiesOwnSeparateMappings)
         a.diatonicSteps = -7;
 
         const TransposeOptions copy(a);
-        EXPECT_EQ(copy.diatonicSteps, -7);
+        EXPECT_EQ(PackedValue(copy.diatonicSteps), -7);
         ASSERT_NE(copy.GetPercussionInfo(), nullptr);
         EXPECT_NE(copy.GetPercussionInfo(), a.GetPercussionInfo());
         EXPECT_EQ(*copy.GetPercussionInfo(), *a.GetPercussionInfo());
@@ -238,7 +239,7 @@ TEST(TransposeOptions, ClearReleaseAndStaleHandles)
     ASSERT_TRUE(options.SetPercussionInfo(NewMapping(36, 5)));
     options.Clear();
     EXPECT_EQ(options.respell, 0);
-    EXPECT_EQ(options.percussionInfo, 0u);
+    EXPECT_EQ(PackedValue(options.percussionInfo), 0u);
     EXPECT_EQ(CountOwnedPercussionInfos(), before);
 
     // A lent mapping is taken back before the options go.
@@ -271,7 +272,7 @@ TEST(PercussionNoteKey, FreshKeyAndOrder)
     PercussionNoteKey key{12, 34};
     InitPercussionNoteKey(&key);
     EXPECT_EQ(key.key, 255);
-    EXPECT_EQ(key.noteType, 0);
+    EXPECT_EQ(PackedValue(key.noteType), 0);
     EXPECT_EQ(PercussionNoteKey{}, key);
     InitPercussionNoteKey(nullptr);
 
@@ -286,7 +287,7 @@ TEST(PercussionNoteKey, FreshKeyAndOrder)
     EXPECT_FALSE(info.Add(PercussionNoteKey{36, 0}, PercussionNoteKey{255, 8}));
     PercussionNoteKey target;
     ASSERT_TRUE(info.Find(PercussionNoteKey{36, 0}, &target));
-    EXPECT_EQ(target.noteType, 4);
+    EXPECT_EQ(PackedValue(target.noteType), 4);
     EXPECT_FALSE(info.Find(PercussionNoteKey{37, 0}, &target));
 }
 
@@ -333,8 +334,8 @@ TEST(ItemSelectionFlags, DefaultsSelectTheUsualItems)
     ItemSelectionFlags flags;
     flags.SetDefaults();
     EXPECT_EQ(flags.notes.entriesFlag, 1);
-    EXPECT_EQ(flags.notes.clefMode, 1);
-    EXPECT_EQ(flags.notes.diatonicSteps, 0);
+    EXPECT_EQ(PackedValue(flags.notes.clefMode), 1);
+    EXPECT_EQ(PackedValue(flags.notes.diatonicSteps), 0);
     for (uint8_t flag : flags.entryDetailFlags)
         EXPECT_EQ(flag, 1);
     for (int i = 0; i < kItemSelectionFlagCount; ++i) {
@@ -358,11 +359,11 @@ TEST(ItemSelectionFlags, SwitchChoosesTheActiveCopy)
     ItemSelectionFlags mine;
     mine.layerFillMode = 3;
     mine.MakeCurrent();
-    EXPECT_EQ(GetActiveItemSelectionFlags()->layerFillMode, 3);
+    EXPECT_EQ(PackedValue(GetActiveItemSelectionFlags()->layerFillMode), 3);
 
     SetItemSelectionSwitch(false);
     EXPECT_EQ(GetActiveItemSelectionFlags(), GetSecondItemSelectionFlags());
-    EXPECT_EQ(GetActiveItemSelectionFlags()->layerFillMode, 0);
+    EXPECT_EQ(PackedValue(GetActiveItemSelectionFlags()->layerFillMode), 0);
 
     *GetFirstItemSelectionFlags() = savedFirst;
     SetItemSelectionSwitch(saved);
