@@ -106,7 +106,7 @@ void ChordAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int16_t 
         return;
     const std::vector<Chord_Object> reports = trackers->GetChordReports(trackerIndex);
     const auto report = std::find_if(reports.begin(), reports.end(),
-                                     [index](const Chord_Object& r) { return r.chordIndex == index; });
+                                     [index](const Chord_Object& r) { return r.assignmentInci == index; });
     if (report == reports.end())
         return;
     GSTATE_SCALES saved;
@@ -117,12 +117,12 @@ void ChordAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int16_t 
     if (chord.Load(staff, measure, index)) {
         const int32_t percent = GetStaffPercentInSystem(tracker->system, tracker->staff);
         const int32_t base = AttachmentScaled(tracker->measureX, percent);
-        int32_t beatX = base + AttachmentScaled(VduToMeasPos(tracker->staff, tracker->measure, report->horzDav,
+        int32_t beatX = base + AttachmentScaled(VduToMeasPos(tracker->staff, tracker->measure, report->horizOffset,
                                                              tracker->system, kMeasPosBeforeMusic, lastEntryEnd),
                                                 percent);
         TIMESIG time;
         if (time.SetForStaffMeasure(tracker->staff, tracker->measure) &&
-            report->horzDav == time.GetMeasureDuration())
+            report->horizOffset == time.GetMeasureDuration())
             beatX -= kAttachmentEndInset;
         // The nearer staff edge: the bottom line for an item at or below the centre.
         const int32_t centre = (tracker->topY + tracker->bottomY) / 2;

@@ -105,25 +105,25 @@ void RelocateChordReports(int32_t oldTracker, int32_t newTracker, int16_t oldInd
     std::vector<Fretboard_Object> fretboards = list->GetFretboardReports(oldTracker);
     list->RemoveChordReports(oldTracker, oldIndex);
     for (Chord_Object& report : symbols) {
-        if (report.chordIndex != oldIndex)
+        if (report.assignmentInci != oldIndex)
             continue;
         report.staff = target->staff;
         report.measure = target->measure;
-        report.chordIndex = newIndex;
-        report.horzDav = chord.horzDav;
-        report.posadd = chord.posadd;
-        report.lineadd = chord.lineadd;
+        report.assignmentInci = newIndex;
+        report.horizOffset = chord.horzDav;
+        report.beatWords[0] = chord.posadd;
+        report.beatWords[1] = chord.lineadd;
         list->AddChordReport(newTracker, report);
     }
     for (Fretboard_Object& report : fretboards) {
-        if (report.chordIndex != oldIndex)
+        if (report.assignmentInci != oldIndex)
             continue;
         report.staff = target->staff;
         report.measure = target->measure;
-        report.chordIndex = newIndex;
-        report.horzDav = chord.horzDav;
-        report.posadd = chord.posadd;
-        report.lineadd = chord.fbLineadd;
+        report.assignmentInci = newIndex;
+        report.horizOffset = chord.horzDav;
+        report.beatWords[0] = chord.posadd;
+        report.beatWords[1] = chord.fbLineadd;
         list->AddFretboardReport(newTracker, report);
     }
 }
@@ -408,10 +408,12 @@ bool ChordToolItemDragEnd(TM_ITEMDRAG_END_DATA& data)
     EndBeatAttachmentFeedback();
     const int32_t first = NextSelectionIndex(-1, true, true);
     if (const SELECTIONS* moved = GetSelectionAt(first)) {
-        data.item.tag = kChordAssignTag;
-        data.item.staff = moved->staff;
-        data.item.measure = moved->measure;
-        data.item.index = int16_t(moved->keyLow);
+        // The item now names the chord where the drag left it.
+        Chord_Object chord;
+        chord.staff = moved->staff;
+        chord.measure = moved->measure;
+        chord.assignmentInci = int16_t(moved->keyLow);
+        data.item.SetReport(chord);
     }
     return true;
 }

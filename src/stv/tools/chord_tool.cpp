@@ -162,17 +162,17 @@ void FillChordItem(SELECTIONS& item, const IMTRACKER& tracker, const Chord_Beat_
                    int16_t xOrigin, int16_t yOrigin)
 {
     item.valid = true;
-    item.point = TrackerPageToDevice(tracker, POINT{int32_t(report.left), int32_t(report.top)});
+    item.point = TrackerPageToDevice(tracker, POINT{int32_t(report.bounds.left), int32_t(report.bounds.top)});
     item.keyHigh = uint16_t(report.measure);
     item.itemKind = kChordAssignTag;
-    item.keyLow = uint16_t(report.chordIndex);
+    item.keyLow = uint16_t(report.assignmentInci);
     item.staffWord = report.staff;
-    item.drawnObject = report.displayListRef;
+    item.drawnObject = report.displayObjectId;
     item.xOrigin = xOrigin;
     item.yOrigin = yOrigin;
     item.staff = report.staff;
     item.measure = report.measure;
-    item.position = int16_t(report.horzDav);
+    item.position = int16_t(report.horizOffset);
     item.handleKind = kind;
     item.cachedBitmap = false;
 }
@@ -936,20 +936,20 @@ void RebuildChordHandles(bool clear, bool redraw)
         const std::vector<Fretboard_Object> fretboards = list->GetFretboardReports(t);
         for (const Chord_Object& report : list->GetChordReports(t)) {
             ChordAssign chord;
-            if (!chord.Load(report.staff, report.measure, report.chordIndex))
+            if (!chord.Load(report.staff, report.measure, report.assignmentInci))
                 continue;
-            int32_t symbolIndex = FindChordItem(report.staff, report.measure, report.chordIndex, false);
+            int32_t symbolIndex = FindChordItem(report.staff, report.measure, report.assignmentInci, false);
             if (symbolIndex < 0)
                 symbolIndex = NewSelection();
             const bool withFretboard = !(chord.capoData & kChordNoChord) && (chord.showPlay & kChordShowFretboard) &&
                                        GetShowFretboards();
             const auto fretboard = std::find_if(fretboards.begin(), fretboards.end(), [&](const Fretboard_Object& f) {
-                return f.chordIndex == report.chordIndex;
+                return f.assignmentInci == report.assignmentInci;
             });
             const int16_t kind = withFretboard ? kChordHandleSymbolWithFretboard : kChordHandleSymbol;
             FillChordItem(*GetSelectionAt(symbolIndex), *tracker, report, kind, chord.posadd, chord.lineadd);
             if (kind == kChordHandleSymbolWithFretboard && fretboard != fretboards.end()) {
-                int32_t fretboardIndex = FindChordItem(report.staff, report.measure, report.chordIndex, true);
+                int32_t fretboardIndex = FindChordItem(report.staff, report.measure, report.assignmentInci, true);
                 if (fretboardIndex < 0)
                     fretboardIndex = NewSelection();
                 FillChordItem(*GetSelectionAt(fretboardIndex), *tracker, *fretboard, kChordHandleFretboard,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "velmar/reports/item_ref.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"
 
@@ -19,13 +20,6 @@ struct TM_CONTEXTMENU_DATA {
     HWND owner = nullptr;
 };
 
-// What an item drag moves: a record tag with its staff, measure and index.
-struct ITEMREF {
-    uint16_t tag = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int16_t index = -1;
-};
 
 class StvDragHelper;
 

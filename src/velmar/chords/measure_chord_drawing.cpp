@@ -134,10 +134,10 @@ void DrawChordPieceWithReport(int32_t boundsKind, int32_t markerKind, const Chor
     Report report;
     report.staff = tracker.staff;
     report.measure = tracker.measure;
-    report.chordIndex = index;
-    report.horzDav = chord.horzDav;
-    report.posadd = chord.posadd;
-    report.lineadd = chord.lineadd;
+    report.assignmentInci = index;
+    report.horizOffset = chord.horzDav;
+    report.beatWords[0] = chord.posadd;
+    report.beatWords[1] = chord.lineadd;
     DrawBounds frame;
     frame.Begin(boundsKind);
     {

@@ -18,6 +18,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
@@ -142,7 +143,7 @@ bool CalcArticulationPosition(const ArticDef& def, const ArticAssign& assign, in
 uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t entryX, int32_t topY,
                          int32_t bottomY, bool stemUp, int16_t staff, int16_t measure, int16_t /*layer*/,
                          int32_t entryNumber, int16_t assignIndex, int32_t elapsed, const ERECT* entryRect,
-                         STVLIST<ERECT>* rects, ENTREPORT* /*report*/, Report_Object* displayObject,
+                         STVLIST<ERECT>* rects, ENTREPORT* report, Report_Object* displayObject,
                          int32_t stemSide)
 {
     if ((def.flag & kArticDefScreenOnly) && !ArticScreenOutput())
@@ -207,6 +208,20 @@ uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t
     }
 
     EndDrawBounds(frame, true);
+    if (report && (def.flag & kArticDefReported)) {
+        // The entry's report keeps the articulation, so that tools find it
+        // and slurs keep clear of it.
+        Articulation_Object drawn;
+        drawn.staff = staff;
+        drawn.measure = measure;
+        drawn.recordWord = assign.imrkdef;
+        drawn.shown = assign.IsHidden() ? 0 : 1;
+        drawn.rect = frame.GetRect();
+        drawn.articulationIndex = assignIndex;
+        drawn.SetBoundsFromFixedRect(drawn.rect);
+        drawn.displayObjectId = marker->GetObjectId();
+        report->noteTable.AddOrUpdateAttached(drawn);
+    }
     marker.reset();
     if (rects)
         rects->Add(frame.GetRect());

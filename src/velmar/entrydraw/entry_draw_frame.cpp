@@ -417,7 +417,7 @@ void EntryDrawCtx::DrawGroupEntries(int32_t first, int32_t last, bool graceGroup
                 report.refLineOffset = e->refLineOffset;
                 report.firstOfSystem = frame.EntryBeginsSystem(systemId, measure, index);
                 report.hidden = !FrameIsShown(*e);
-                report.reportReference = marker.GetReference();
+                report.displayObjectId = marker.GetObjectId();
                 report.noteCount = e->noteCount;
                 ENTREPORT entryReport = MakeEntryReport(*e, report, &bounds);
                 if (drawFlags & kEntryDrawArticulations)

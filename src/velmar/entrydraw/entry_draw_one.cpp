@@ -238,7 +238,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
     EntryBoundsSet& out = entryBounds ? *entryBounds : local;
     // The drawing's report of the entry drawn alone or hidden.
     auto describe = [&](const ERECT& notesRect, const ERECT& stemRect, const ERECT& flagRect, const ERECT& dotsRect,
-                        const ERECT& accRect, int32_t reference) {
+                        const ERECT& accRect, uint32_t objectId) {
         EntryDrawReport r;
         r.system = systemId;
         r.staff = position.staffId != 0 ? position.staffId : staffId;
@@ -260,7 +260,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         r.firstOfSystem = frame.EntryBeginsSystem(systemId, position.firstMeasure ? position.firstMeasure : measure,
                                                   index);
         r.hidden = !(entry->layoutFlags & kEntryShown);
-        r.reportReference = reference;
+        r.displayObjectId = objectId;
         r.noteCount = entry->noteCount;
         return r;
     };
@@ -286,7 +286,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         std::optional<ENTREPORT> entryReport;
         if (reports) {
             StObjectMarker marker(kObjectMarkerEntry, uint32_t(0));
-            drawn = describe(notesRect, notesRect, ERECT(), ERECT(), ERECT(), marker.GetReference());
+            drawn = describe(notesRect, notesRect, ERECT(), ERECT(), ERECT(), marker.GetObjectId());
             entryReport = MakeEntryReport(*entry, *drawn, &out);
         }
         ENTREPORT* reportArg = entryReport ? &*entryReport : nullptr;
@@ -413,7 +413,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         bodyRect = notesRect;
     }
     out.whole = OneEnd(body);
-    const int32_t reference = marker ? marker->GetReference() : -1;
+    const uint32_t objectId = marker ? marker->GetObjectId() : 0;
     marker.reset();
     CallEntryDrawnHook(entry->entryNumber, notesRect, stemRect, alone && (entry->flags & kEntryStemUp), flagRect);
     if (alone && (entry->flags & kEntryLaunchesVoice2)) {
@@ -425,7 +425,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
     std::optional<EntryDrawReport> drawn;
     std::optional<ENTREPORT> entryReport;
     if (alone) {
-        drawn = describe(notesRect, stemRect, flagRect, dotsRect, accRect, reference);
+        drawn = describe(notesRect, stemRect, flagRect, dotsRect, accRect, objectId);
         entryReport = MakeEntryReport(*entry, *drawn, &out);
     }
     {

@@ -120,7 +120,7 @@ ENTREPORT MakeEntryReport(const TENTRY& entry, const EntryDrawReport& report, co
     args.drawScale = report.percent;
     args.drawFlag = report.firstOfSystem ? 1 : 0;
     ENTREPORT made = MakeDrawnEntryReport(entry, args);
-    made.displayListRef = report.reportReference;
+    made.displayObjectId = report.displayObjectId;
     return made;
 }
 

@@ -69,7 +69,7 @@ struct EntryDrawReport {
     int32_t refLineOffset = 0;
     bool firstOfSystem = false;
     bool hidden = false;         // the entry is not shown
-    int32_t reportReference = -1;
+    uint32_t displayObjectId = 0;  // the object id of the entry's marker; 0: none
     int16_t noteCount = 0;
 };
 // The ENTREPORT of a drawn entry: the drawing's report with the entry, and

@@ -454,7 +454,7 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
                           int16_t /*justification*/, bool justificationDefaulted, int16_t /*alignment*/,
                           bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t entryNumber,
                           int16_t staff, int16_t measure, STVLIST<ERECT>* rects,
-                          STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* /*report*/, Report_Object* displayObject)
+                          STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* report, Report_Object* displayObject)
 {
     std::optional<StObjectMarker> marker;
     if (displayObject)
@@ -487,7 +487,13 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
     lyric.lyricNumber = textNumber;
     lyric.lyricTag = kind;
     lyric.SetBoundsFromFixedRect(rect);
+    lyric.displayObjectId = marker->GetObjectId();
     StoreLyricReport(lyric);
+    if (report) {
+        // The entry's report keeps its syllables in drawing order.
+        lyric.firstOrdinal = lyric.secondOrdinal = int16_t(report->noteTable.lyrics.size());
+        report->noteTable.AddOrUpdateAttached(lyric);
+    }
     return right;
 }
 

@@ -753,7 +753,7 @@ void DrawTuplet(const TupletDrawRequest& request, LTGRAF& frame)
         }
         context->pen = keptPen;
         EndDrawBounds(bounds, true);
-        report.displayListRef = marker.GetReference();
+        report.displayObjectId = marker.GetObjectId();
         report.SetBoundsFromFixedRect(bounds.GetRect());
 
         TupletDrawInfo info;
@@ -776,7 +776,7 @@ void DrawTuplet(const TupletDrawRequest& request, LTGRAF& frame)
         info.group = group;
         info.shape = shape;
         info.beamPlaced = beamPlaced;
-        info.reportReference = report.displayListRef;
+        info.reportReference = int32_t(report.displayObjectId);
         info.above = above;
         info.slopeAdjustLeft = slopeLeft;
         info.slopeAdjustRight = slopeRight;
@@ -786,7 +786,7 @@ void DrawTuplet(const TupletDrawRequest& request, LTGRAF& frame)
         if (request.report) {
             std::vector<Tuplet_Object>& list = GetTrackerAuxList().tuplets;
             auto same = std::find_if(list.begin(), list.end(),
-                                     [&report](const Tuplet_Object& o) { return o.SameItem(report); });
+                                     [&report](const Tuplet_Object& o) { return o.IsSameItem(report); });
             if (same != list.end())
                 *same = report;
             else

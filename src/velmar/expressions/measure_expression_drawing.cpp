@@ -256,8 +256,8 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
         report.FillFromAssignment(measure, index, assign);
         report.staff = staff;
         for (const Expression_Object& kept : list->GetExpressionReports(trackerIndex)) {
-            if (kept.SameItem(report)) {
-                report.displayListRef = kept.displayListRef;
+            if (kept.IsSameItem(report)) {
+                report.displayObjectId = kept.displayObjectId;
                 break;
             }
         }
@@ -326,8 +326,8 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
         if (textExpression)
             textExpression->text.defaultStyle.color = keptTextColour;
         // The music view redraws the expression with its staff measure.
-        if (drawn && report.displayListRef >= 0)
-            QueryScreenObjectAt(&report.displayListRef, staff, measure, -1);
+        if (drawn)
+            QueryScreenObjectAt(report.displayObjectId, staff, measure, -1);
         const ERECT rect = frame.GetRect();
         if (bounds && drawn)
             bounds->Add(rect);

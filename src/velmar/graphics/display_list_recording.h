@@ -28,9 +28,8 @@ DISPLIST* GetScreenDisplayList();
 // a list or when nothing was drawn.
 bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t colour, bool drawPaper);
 // Tells the music view's display list, while it is the one recording, where
-// an object just drawn belongs: the object whose marker lies at `*reference`
-// moves into the bracket of the staff and measure (layer -1: the staff
-// measure's own bracket; staff 0: the measure's), so that redrawing that
-// cell redraws the object too. `*reference` follows the marker. False, with
-// nothing changed, without such a list, marker or bracket.
-bool QueryScreenObjectAt(int32_t* reference, int16_t staff, int16_t measure, int16_t layer);
+// an object just drawn belongs: the object moves into the bracket of the
+// staff and measure (layer -1: the staff measure's own bracket; staff 0: the
+// measure's), so that redrawing that cell redraws the object too. False,
+// with nothing changed, without such a list, object or bracket.
+bool QueryScreenObjectAt(uint32_t objectId, int16_t staff, int16_t measure, int16_t layer);

@@ -39,7 +39,7 @@ StObjectMarker::StObjectMarker(int32_t kind, uint32_t id) : StMarkerScope(id)
 StObjectMarker::StObjectMarker(int32_t kind, Report_Object* owner) : StObjectMarker(kind, uint32_t(0))
 {
     if (owner)
-        owner->displayListRef = reference;
+        owner->displayObjectId = objectId;
 }
 
 StPageMarker::StPageMarker(int16_t page) : StMarkerScope(0)

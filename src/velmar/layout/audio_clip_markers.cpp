@@ -74,7 +74,7 @@ void ReportClip(int16_t system, int16_t track, int16_t clipMeasure, int16_t meas
     report.callerValue = callerValue;
     report.fileId = int16_t(uint32_t(fileId) & 0xFFFF);
     report.SetBoundsFromFixedRect(frame.GetRect());
-    report.displayListRef = marker.GetReference();
+    report.displayObjectId = marker.GetObjectId();
     list->AddAudioClipReport(system, track, measure, report);
 }
 

@@ -60,7 +60,7 @@ void DrawGroupPart(int32_t markerKind, Report_Object* owner, Report_Object& repo
     draw();
     EndDrawBounds(frame, true);
     report.SetBoundsFromFixedRect(frame.GetRect());
-    report.displayListRef = marker.GetReference();
+    report.displayObjectId = marker.GetObjectId();
     SetDrawColor(kept);
 }
 

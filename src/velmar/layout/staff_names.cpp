@@ -102,7 +102,7 @@ void DrawNameBlock(ALIGNED_TEXT_BLOCK& block, int16_t system, int16_t staff, boo
     report->system = system;
     report->staff = staff;
     report->SetBoundsFromFixedRect(frame.GetRect());
-    report->displayListRef = marker.GetReference();
+    report->displayObjectId = marker.GetObjectId();
     SetDrawColor(kept);
 }
 

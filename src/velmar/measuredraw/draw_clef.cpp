@@ -89,7 +89,7 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     std::optional<StObjectMarker> marker;
     if (drawFlag) {
         marker.emplace(kObjectMarkerClef, markerOwner ? markerOwner : static_cast<Report_Object*>(&report));
-        report.displayListRef = marker->GetReference();
+        report.displayObjectId = marker->GetObjectId();
     }
 
     ClefDrawState kept;

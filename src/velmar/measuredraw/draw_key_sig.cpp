@@ -64,7 +64,7 @@ public:
     {
         if (drawing && !marker) {
             marker.emplace(kObjectMarkerKeySig, report);
-            report->displayListRef = marker->GetReference();
+            report->displayObjectId = marker->GetObjectId();
             frame.Begin(kKeySigBoundsKind);
         }
         if (!fontSaved) {

@@ -103,7 +103,7 @@ int32_t TIMESIG::Draw(int16_t staff, int16_t measure, bool previousMeasure, int3
     if (drawing) {
         frame.Begin(kTimeSigBoundsKind);
         marker.emplace(kObjectMarkerTimeSig, &report);
-        report.displayListRef = marker->GetReference();
+        report.displayObjectId = marker->GetObjectId();
         if (staff == kTimeSigPlaceholderStaff) {
             SetElementColor(kTimeSigPlaceholderColour, false, 0);
             kept.colourChanged = true;

@@ -60,10 +60,8 @@ XGraphic* XGraphic::Clone() const
 {
     XFile* copiedFile = file ? new XFile(*file) : nullptr;
     auto* copy = new XGraphic(record, copiedFile, page, side, id.get(), group);
-    copy->left = left;
-    copy->top = top;
-    copy->right = right;
-    copy->bottom = bottom;
+    copy->bounds = bounds;
+    copy->displayObjectId = displayObjectId;
     copy->owner = owner;
     return copy;
 }

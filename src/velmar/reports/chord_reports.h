@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist_relocatable.h"
 #include "velmar/graphics/gstate_scales.h"
 
 // Where a chord piece was drawn: the five drawing scales and its origin in
@@ -18,18 +19,23 @@ struct ChordPlacement {
 static_assert(sizeof(ChordPlacement) == 28);
 
 // A piece of a chord attached to a beat of its staff measure.
-class Chord_Beat_Report_Obj : public IMT_Attached_Report_Obj {
+// The assignment's position is horizOffset, its two offset words (posadd,
+// lineadd) the beat words and the chord's index in the staff measure
+// assignmentInci.
+class Chord_Beat_Report_Obj : public Beat_Attached_Object {
 public:
-    bool SameItem(const Chord_Beat_Report_Obj& other) const
-    {
-        return staff == other.staff && measure == other.measure && chordIndex == other.chordIndex;
-    }
-    int16_t chordIndex = 0;
+    int32_t GetOwnerToolId() const override { return kReportChordTool; }
+    bool IsSameItem(const Chord_Beat_Report_Obj& other) const { return assignmentInci == other.assignmentInci; }
     ChordPlacement placement;
-    int32_t horzDav = 0;
-    int16_t posadd = 0;
-    int16_t lineadd = 0;
 };
 
-class Chord_Object : public Chord_Beat_Report_Obj {};
-class Fretboard_Object : public Chord_Beat_Report_Obj {};
+class Chord_Object : public Chord_Beat_Report_Obj {
+public:
+    Chord_Object* Clone() const override { return CloneReport(*this); }
+};
+STV_LIST_RELOCATABLE(Chord_Object);
+class Fretboard_Object : public Chord_Beat_Report_Obj {
+public:
+    Fretboard_Object* Clone() const override { return CloneReport(*this); }
+};
+STV_LIST_RELOCATABLE(Fretboard_Object);

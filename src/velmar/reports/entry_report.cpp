@@ -1,7 +1,5 @@
 #include "velmar/reports/entry_report.h"
 
-#include "velmar/reports/lyric_report.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -12,21 +10,6 @@
 #include "velmar/spacing/column_info.h"
 
 namespace {
-
-// Report bounds (VVPU floats) as a 1/64 VVPU rectangle; empty stays empty.
-int32_t EntryReportTo64(float v)
-{
-    const double scaled = double(v) * 64.0;
-    return int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-}
-
-ERECT EntryReportBounds64(const Report_Object& report)
-{
-    if (report.HasEmptyBounds() || report.left == FLT_MAX)
-        return ERECT();
-    return ERECT(EntryReportTo64(report.left), EntryReportTo64(report.top), EntryReportTo64(report.right),
-                 EntryReportTo64(report.bottom));
-}
 
 constexpr int32_t kEntryReportSecondDistance = 24;
 constexpr int16_t kEntryReportStemless = 4096;  // notated durations from a whole note on have no stem
@@ -55,9 +38,17 @@ std::optional<ERECT> EntryReportOptionalRect(const ERECT* rects, int32_t index)
 
 }  // namespace
 
-ERECT NOTEREPORT::GetRectCopy() const
+bool NOTEREPORT::IsSameItem(const NOTEREPORT& other) const
 {
-    return EntryReportBounds64(*this);
+    return noteFlags == other.noteFlags && noteWord == other.noteWord && sideWords[0] == other.sideWords[0] &&
+           sideWords[1] == other.sideWords[1];
+}
+
+bool NOTEREPORT::operator==(const NOTEREPORT& other) const
+{
+    return noteOffsetY == other.noteOffsetY && IsSameItem(other) && noteId == other.noteId &&
+           accidentalRect.value_or(ERECT()) == other.accidentalRect.value_or(ERECT()) &&
+           dotRect.value_or(ERECT()) == other.dotRect.value_or(ERECT()) && Report_Object::operator==(other);
 }
 
 void NOTEREPORT::SetLayoutKind(int32_t kind)
@@ -175,9 +166,9 @@ ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& 
     return report;
 }
 
-ERECT ENTREPORT::GetRectCopy() const
+ERECT ENTREPORT::GetRect() const
 {
-    ERECT rect = EntryReportBounds64(*this);
+    ERECT rect = Report_Object::GetRect();
     if (reportFlags & kEntryReportHasStem) {
         rect.Union(stemRect);
         rect.Union(stemExtraRect);
@@ -185,14 +176,40 @@ ERECT ENTREPORT::GetRectCopy() const
     return rect;
 }
 
+ERECT ENTREPORT::GetRectCopy() const
+{
+    return GetRect();
+}
+
+bool ENTREPORT::operator==(const ENTREPORT& other) const
+{
+    return layer == other.layer && entryNumber == other.entryNumber && elapsed == other.elapsed &&
+           notatedDuration == other.notatedDuration && duration == other.duration && noteCount == other.noteCount &&
+           layoutWord == other.layoutWord && entryFlags == other.entryFlags && shortNoteMark == other.shortNoteMark &&
+           stemRect == other.stemRect && stemExtraRect == other.stemExtraRect && stemOffset == other.stemOffset &&
+           reportFlags == other.reportFlags && rightExtent == other.rightExtent && leftExtent == other.leftExtent &&
+           baseY == other.baseY && columnWidth == other.columnWidth && rightColumnX == other.rightColumnX &&
+           noteTable == other.noteTable && entryX == other.entryX && noteLeft == other.noteLeft &&
+           dotStart == other.dotStart && stemX == other.stemX &&
+           std::fabs(drawScale - other.drawScale) <= 1.1920929e-7f && refLineOffset == other.refLineOffset &&
+           drawFlag == other.drawFlag && notationMode == other.notationMode && Report_Object::operator==(other);
+}
+
+void ENTREPORT::OffsetBy(int32_t dx, int32_t dy)
+{
+    // The noteheads alone: the stem rectangles move on their own below.
+    ERECT rect = Report_Object::GetRectCopy();
+    rect.Offset(dx * 64, dy * 64);
+    SetBoundsFromFixedRect(rect);
+    if (reportFlags & kEntryReportHasStem) {
+        stemRect.Offset(dx * 64, dy * 64);
+        stemExtraRect.Offset(dx * 64, dy * 64);
+    }
+}
+
 const NOTEREPORT& ENTREPORT::NoteAt(int32_t index) const
 {
-    static NOTEREPORT empty;
-    if (index < 0 || index >= int32_t(noteTable.size())) {
-        empty = NOTEREPORT();
-        return empty;
-    }
-    return noteTable[size_t(index)];
+    return noteTable.ItemAt(index);
 }
 
 int16_t ENTREPORT::FindNoteById(int16_t id) const
@@ -212,10 +229,6 @@ const NOTEREPORT* ENTREPORT::FindNoteOrFirst(int16_t id) const
     return noteTable.empty() ? nullptr : &noteTable.front();
 }
 
-ERECT Lyric_Object::GetRectCopy() const
-{
-    return EntryReportBounds64(*this);
-}
 
 bool ENTREPORT::IsAtOrAboveTopNote(int32_t y) const
 {

@@ -3,19 +3,19 @@
 // notehead. The tracker list keeps them per staff measure; tie drawing places
 // its ties from them, tools find notes under the mouse with them.
 //
-// Least form: the fields and queries that entry and tie drawing use; the
-// redraw, hit-test and equality slots come with the report subsystem.
+// The redraw of a report is left to the report redraw.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "velmar/reports/lyric_report.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 
-// An item attached to one entry of a staff measure.
-class Entry_Attached_Report_Obj : public IMT_Attached_Report_Obj {};
+class ITEMREF;
 
 // Bits of NOTEREPORT::noteFlags.
 enum : uint16_t {
@@ -53,6 +53,16 @@ constexpr int16_t kRestNoteReportId = 31;
 
 class NOTEREPORT : public Entry_Attached_Report_Obj {
 public:
+    // A bare note report belongs to no tool.
+    int32_t GetOwnerToolId() const override { return kReportNoTool; }
+    NOTEREPORT* Clone() const override { return CloneReport(*this); }
+    // The same note: flags, note word and the two side words.
+    bool IsSameItem(const NOTEREPORT& other) const;
+    // Every field, a missing rectangle counting as the empty one, and the
+    // same drawing.
+    bool operator==(const NOTEREPORT& other) const;
+    bool operator!=(const NOTEREPORT& other) const { return !(*this == other); }
+
     int32_t noteOffsetY = 0;  // VVPU, relative to the entry's baseY
     uint16_t noteFlags = 0;
     uint32_t noteWord = 0;    // copy of the note's ENOTE flag word (note id in bits 16-20)
@@ -62,8 +72,6 @@ public:
     std::optional<ERECT> accidentalRect;  // 1/64 VVPU
     std::optional<ERECT> dotRect;
 
-    // The notehead's rectangle in 1/64 VVPU (the empty rectangle when none).
-    ERECT GetRectCopy() const;
     int16_t GetDisplacement() const { return sideWords[0]; }
     int16_t GetAlteration() const { return sideWords[1]; }
     // The note's position class 0-3 kept in the flags; other values store 0.
@@ -71,12 +79,57 @@ public:
     void SetLayoutKind(int32_t kind);
 };
 
-// One articulation drawn on an entry: whether it was shown and its
-// rectangle (1/64 VVPU).
+// One articulation drawn on an entry: its index on the entry, whether it
+// was shown and its rectangle (1/64 VVPU).
 class Articulation_Object : public Entry_Attached_Report_Obj {
 public:
+    int32_t GetOwnerToolId() const override { return kReportArticulationTool; }
+    Articulation_Object* Clone() const override { return CloneReport(*this); }
+    bool IsSameItem(const Articulation_Object& other) const { return articulationIndex == other.articulationIndex; }
+
+    int16_t recordWord = 0;  // the first word of the articulation's record
     uint8_t shown = 0;
     ERECT rect;
+    int16_t articulationIndex = 0;  // moves down when an earlier articulation of the entry is removed
+};
+
+class ENTREPORT;
+
+// The note reports of a drawn entry in note order (index = note index), with
+// the entry's articulation and lyric reports.
+class NOTERPTTABLE : public std::vector<NOTEREPORT> {
+public:
+    // The note report at an index; outside the table one shared empty note
+    // report, reset on every such call, so that callers never get null.
+    NOTEREPORT& ItemAt(int32_t index);
+    const NOTEREPORT& ItemAt(int32_t index) const;
+    // Stores the note report at index i, padding with default ones first.
+    void SetNoteAt(int32_t index, const NOTEREPORT& note);
+    // The index of the first note report that is the same note; -1 when none.
+    int32_t FindNote(const NOTEREPORT& key, NOTEREPORT* out = nullptr) const;
+    // The stored articulation, lyric or note report that is the same item as
+    // the given one; null when none or for another class.
+    const Report_Object* FindAttached(const Report_Object& report) const;
+    Report_Object* FindAttached(const Report_Object& report);
+    // Updates the same articulation (keeping a display object it has) or
+    // lyric syllable, else appends it; false for a note report.
+    bool AddOrUpdateAttached(const Report_Object& report);
+    // Appends the other table's articulations, then, when none were there
+    // before, its lyrics; false when either was appended after existing ones.
+    bool AppendAttachedFrom(const NOTERPTTABLE& other);
+    // Removes the same articulation or lyric syllable; the later ones of the
+    // entry move down one place. False when none was removed.
+    bool RemoveAttached(const Report_Object& report);
+    // Appends the notes (kinds 0x2), articulations (0x4) and lyrics (0x200)
+    // under the query to the results, each with the entry report; true when
+    // a note was hit or the results grew (entry_report_list.cpp).
+    bool HitTest(const ERECT& query, uint32_t kinds, uint32_t options, int32_t index, const ENTREPORT& entry,
+                 STVLIST<ITEMREF>& results) const;
+    bool operator==(const NOTERPTTABLE& other) const;
+    bool operator!=(const NOTERPTTABLE& other) const { return !(*this == other); }
+
+    std::vector<Articulation_Object> articulations;
+    std::vector<Lyric_Object> lyrics;
 };
 
 class ENTREPORT : public IMT_Attached_Report_Obj {
@@ -99,7 +152,7 @@ public:
     int32_t baseY = 0;        // VVPU: a note's y is baseY + its noteOffsetY (the vertical offset)
     int16_t columnWidth = 0;  // VVPU: 0 unless the noteheads lie on both sides of the stem
     int32_t rightColumnX = 0; // VVPU: the x of the right column of noteheads
-    std::vector<NOTEREPORT> noteTable;
+    NOTERPTTABLE noteTable;
     int32_t entryX = 0;
     int32_t noteLeft = 0;
     int32_t dotStart = 0;
@@ -109,11 +162,21 @@ public:
     uint8_t drawFlag = 0;
     // 1 or 2 while the entry is drawn in a staff-style notation, else 0.
     int32_t notationMode = 0;
-    std::vector<Articulation_Object> articulations;
 
+    int32_t GetOwnerToolId() const override { return kReportSimpleEntryTool; }
+    ENTREPORT* Clone() const override { return CloneReport(*this); }
     // The bounds in 1/64 VVPU, united with the two stem rectangles when the
     // stem belongs to the entry's extent.
-    ERECT GetRectCopy() const;
+    ERECT GetRect() const override;
+    ERECT GetRectCopy() const override;
+    // The same entry.
+    bool IsSameItem(const ENTREPORT& other) const { return entryNumber == other.entryNumber; }
+    // Every field, the note table with its lists, and the same drawing.
+    bool operator==(const ENTREPORT& other) const;
+    bool operator!=(const ENTREPORT& other) const { return !(*this == other); }
+    // Moves the bounds and, when they belong to the extent, the stem
+    // rectangles by (dx, dy) VVPU.
+    void OffsetBy(int32_t dx, int32_t dy);
     bool IsStemUp() const { return (entryFlags & kEntryReportStemUp) != 0; }
     bool IsNoteEntry() const { return (entryFlags & kEntryReportNoteEntry) != 0; }
     bool IsHidden() const { return (reportFlags & kEntryReportHidden) != 0; }
@@ -172,6 +235,8 @@ struct DrawnEntryReportArgs {
 // the rest's bounds, note count 0). A stem that was not drawn (whole notes,
 // rests) shrinks to the point where it would attach.
 ENTREPORT MakeDrawnEntryReport(const TENTRY& entry, const DrawnEntryReportArgs& args);
+
+STV_LIST_RELOCATABLE(ENTREPORT);
 
 // An entry report kept by a measuring tie collector with its keys.
 struct TEMP_ENTREPORT {

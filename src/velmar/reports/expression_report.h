@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 struct MEASEXPRASSIGN;
 
@@ -18,8 +19,10 @@ public:
     {
     }
 
+    int32_t GetOwnerToolId() const override { return kReportExpressionTool; }
+    Expression_Object* Clone() const override { return CloneReport(*this); }
     // The same expression of the same assignment.
-    bool SameItem(const Expression_Object& other) const
+    bool IsSameItem(const Expression_Object& other) const
     {
         return expressionId == other.expressionId && assignmentInci == other.assignmentInci;
     }
@@ -36,3 +39,4 @@ public:
     int16_t staffAssign = 0;
     uint16_t flag = 0;
 };
+STV_LIST_RELOCATABLE(Expression_Object);

@@ -11,7 +11,7 @@ template <class Report>
 void AddOrUpdate(std::vector<Report>& list, const Report& report)
 {
     for (Report& held : list) {
-        if (held.SameItem(report)) {
+        if (held.IsSameItem(report)) {
             held = report;
             return;
         }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist_relocatable.h"
 
 // Kinds of a repeat report.
 enum : int32_t {
@@ -19,6 +20,8 @@ enum : int32_t {
 
 class Repeat_Object : public IMT_Attached_Report_Obj {
 public:
+    // A backward repeat bar until the drawing says otherwise.
+    Repeat_Object() : kind(kRepeatReportBackwardBar) {}
     // Empty bounds; the assignment index 0.
     Repeat_Object(int16_t staffId, int16_t measureId, int32_t itemKind, int16_t definition, uint8_t separate)
         : kind(itemKind), definitionId(definition), separatePlacement(separate)
@@ -27,10 +30,11 @@ public:
         measure = measureId;
     }
 
-    bool SameItem(const Repeat_Object& other) const
+    int32_t GetOwnerToolId() const override { return kReportRepeatTool; }
+    Repeat_Object* Clone() const override { return CloneReport(*this); }
+    bool IsSameItem(const Repeat_Object& other) const
     {
-        return staff == other.staff && measure == other.measure && kind == other.kind &&
-               definitionId == other.definitionId && assignmentIndex == other.assignmentIndex;
+        return kind == other.kind && definitionId == other.definitionId && assignmentIndex == other.assignmentIndex;
     }
 
     int32_t kind = kRepeatReportForwardBar;
@@ -38,14 +42,17 @@ public:
     uint8_t separatePlacement = 0;  // the item is placed per staff
     int16_t assignmentIndex = 0;    // the text repeat assignment of the measure
 };
+STV_LIST_RELOCATABLE(Repeat_Object);
 
 // A repeat sign drawn through the staves of a group.
 class Group_Repeat_Object : public Multi_Inst_Attached_Report_Obj {
 public:
-    bool SameItem(const Group_Repeat_Object& other) const
+    int32_t GetOwnerToolId() const override { return kReportRepeatTool; }
+    Group_Repeat_Object* Clone() const override { return CloneReport(*this); }
+    bool IsSameItem(const Group_Repeat_Object& other) const
     {
-        return startInst == other.startInst && endInst == other.endInst && backward == other.backward &&
-               measure == other.measure;
+        return backward == other.backward && measure == other.measure &&
+               Multi_Inst_Attached_Report_Obj::IsSameItem(other);
     }
 
     uint8_t backward = 0;

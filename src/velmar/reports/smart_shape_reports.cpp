@@ -8,7 +8,7 @@ template <class Report>
 bool RemoveSameMultiReport(std::vector<Report>& list, const Report& report)
 {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->SameItem(report)) {
+        if (it->IsSameItem(report)) {
             list.erase(it);
             return true;
         }

@@ -30,7 +30,8 @@ public:
     {
     }
     // The tool that owns the shape's type (0 for none and for custom shapes).
-    int32_t GetOwnerToolId() const;
+    int32_t GetOwnerToolId() const override;
+    Smartshape_Object* Clone() const override { return CloneReport(*this); }
     bool SameShape(const Smartshape_Object& other) const
     {
         return shapeId == other.shapeId && builtIn == other.builtIn && shapeType == other.shapeType &&
@@ -61,13 +62,14 @@ public:
 class Meas_Att_Smartshape_Object : public Smartshape_Object {
 public:
     Meas_Att_Smartshape_Object() = default;
+    Meas_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Meas_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int16_t measure1, int16_t staff2,
                                int16_t measure2)
         : Smartshape_Object(shape), startStaff(staff1), startMeasure(measure1), endStaff(staff2),
           endMeasure(measure2)
     {
     }
-    bool SameItem(const Meas_Att_Smartshape_Object& o) const
+    bool IsSameItem(const Meas_Att_Smartshape_Object& o) const
     {
         return SameShape(o) && startStaff == o.startStaff && startMeasure == o.startMeasure &&
                endStaff == o.endStaff && endMeasure == o.endMeasure;
@@ -82,12 +84,13 @@ public:
 class Entry_Att_Smartshape_Object : public Smartshape_Object {
 public:
     Entry_Att_Smartshape_Object() = default;
+    Entry_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Entry_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t staff2,
                                 int32_t entry2)
         : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), endStaff(staff2), endEntry(entry2)
     {
     }
-    bool SameItem(const Entry_Att_Smartshape_Object& o) const
+    bool IsSameItem(const Entry_Att_Smartshape_Object& o) const
     {
         return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry && endStaff == o.endStaff &&
                endEntry == o.endEntry;
@@ -102,13 +105,14 @@ public:
 class Note_Att_Smartshape_Object : public Smartshape_Object {
 public:
     Note_Att_Smartshape_Object() = default;
+    Note_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Note_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t note1,
                                int16_t staff2, int32_t entry2, int16_t note2)
         : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), startNoteId(note1), endStaff(staff2),
           endEntry(entry2), endNoteId(note2)
     {
     }
-    bool SameItem(const Note_Att_Smartshape_Object& o) const
+    bool IsSameItem(const Note_Att_Smartshape_Object& o) const
     {
         return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry &&
                startNoteId == o.startNoteId && endStaff == o.endStaff && endEntry == o.endEntry &&
@@ -126,13 +130,14 @@ public:
 class Lyric_Att_Smartshape_Object : public Smartshape_Object {
 public:
     Lyric_Att_Smartshape_Object() = default;
+    Lyric_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Lyric_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t lyric1,
                                 int16_t staff2, int32_t entry2, int16_t lyric2)
         : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), startLyricNum(lyric1), endStaff(staff2),
           endEntry(entry2), endLyricNum(lyric2)
     {
     }
-    bool SameItem(const Lyric_Att_Smartshape_Object& o) const
+    bool IsSameItem(const Lyric_Att_Smartshape_Object& o) const
     {
         return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry &&
                startLyricNum == o.startLyricNum && endStaff == o.endStaff && endEntry == o.endEntry &&

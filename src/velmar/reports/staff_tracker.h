@@ -23,6 +23,7 @@
 #include "velmar/reports/meas_attached_reports.h"
 #include "velmar/reports/repeat_reports.h"
 #include "velmar/reports/entry_report.h"
+#include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/lyric_report.h"
 #include "velmar/reports/signature_reports.h"
@@ -137,7 +138,10 @@ public:
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
     // ---- Entry reports, kept per staff measure of a system in drawing
     // order, and the tie reports (staff_tracker_entries.cpp) ----
+    // A report of an entry already stored in the cell replaces it.
     void AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report);
+    // The entry reports of a cell; null when none were stored there.
+    const EntryReportList* GetCellEntryReports(int16_t system, int16_t staff, int16_t measure) const;
     // The stored report of an entry in a staff measure; null when none.
     const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
     // The stored reports of a staff measure in one layer (every layer for
@@ -220,7 +224,7 @@ private:
         int16_t system;
         int16_t staff;
         int16_t measure;
-        std::vector<ENTREPORT> reports;
+        EntryReportList reports;
     };
     std::vector<EntryReportCell> entryReports;
     std::vector<Lyric_Object> lyricReports;

@@ -8,7 +8,7 @@
 void IMTREPORTLIST::AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report)
 {
     for (ClipReport& kept : clipReports) {
-        if (kept.system == system && kept.staff == staff && kept.measure == measure && kept.report.SameItem(report)) {
+        if (kept.system == system && kept.staff == staff && kept.measure == measure && kept.report.IsSameItem(report)) {
             kept.report = report;
             return;
         }
@@ -32,7 +32,7 @@ void IMTREPORTLIST::AddClefReport(int32_t trackerIndex, const Clef_Object& repor
         return;
     for (ClefReport& kept : clefReports) {
         if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
-            kept.report.SameItem(report)) {
+            kept.report.IsSameItem(report)) {
             kept.report = report;
             return;
         }
@@ -61,7 +61,7 @@ void AddTrackerSigReport(const IMTRACKER* tracker, std::vector<Kept>& reports, c
         return;
     for (Kept& kept : reports) {
         if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
-            kept.report.SameItem(report)) {
+            kept.report.IsSameItem(report)) {
             kept.report = report;
             return;
         }
@@ -193,11 +193,11 @@ void RemoveTrackerChordReports(const IMTRACKER* tracker, std::vector<Cell>& cell
         return c.system == tracker->system && c.staff == tracker->staff && c.measure == tracker->measure;
     };
     cells.erase(std::remove_if(cells.begin(), cells.end(),
-                               [&](const Cell& c) { return sameCell(c) && c.report.chordIndex == chordIndex; }),
+                               [&](const Cell& c) { return sameCell(c) && c.report.assignmentInci == chordIndex; }),
                 cells.end());
     for (Cell& c : cells)
-        if (sameCell(c) && c.report.chordIndex > chordIndex)
-            --c.report.chordIndex;
+        if (sameCell(c) && c.report.assignmentInci > chordIndex)
+            --c.report.assignmentInci;
 }
 
 }  // namespace

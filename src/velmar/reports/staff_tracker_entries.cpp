@@ -7,11 +7,21 @@ void IMTREPORTLIST::AddEntryReport(int16_t system, int16_t staff, int16_t measur
 {
     for (EntryReportCell& cell : entryReports) {
         if (cell.system == system && cell.staff == staff && cell.measure == measure) {
-            cell.reports.push_back(report);
+            cell.reports.AddOrReplace(report);
             return;
         }
     }
-    entryReports.push_back(EntryReportCell{system, staff, measure, {report}});
+    entryReports.push_back(EntryReportCell{system, staff, measure, {}});
+    entryReports.back().reports.AddOrReplace(report);
+}
+
+const EntryReportList* IMTREPORTLIST::GetCellEntryReports(int16_t system, int16_t staff, int16_t measure) const
+{
+    for (const EntryReportCell& cell : entryReports) {
+        if (cell.system == system && cell.staff == staff && cell.measure == measure)
+            return &cell.reports;
+    }
+    return nullptr;
 }
 
 const ENTREPORT* IMTREPORTLIST::FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const
@@ -60,7 +70,7 @@ void IMTREPORTLIST::ClearTrackerEntryReports(int16_t system, int16_t staff, int1
 {
     for (EntryReportCell& cell : entryReports) {
         if (cell.system == system && cell.staff == staff && cell.measure == measure)
-            cell.reports.clear();
+            cell.reports.SetCount(0);
     }
 }
 
@@ -123,7 +133,8 @@ void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTR
 void IMTREPORTLIST::AddLyricReport(const Lyric_Object& report)
 {
     for (Lyric_Object& kept : lyricReports) {
-        if (kept.SameItem(report)) {
+        if (kept.staff == report.staff && kept.measure == report.measure && kept.entry == report.entry &&
+            kept.IsSameItem(report)) {
             kept = report;
             return;
         }

@@ -7,23 +7,20 @@
 
 #include "velmar/reports/report_objects.h"
 
-class Tuplet_Object : public Report_Object {
+class Tuplet_Object : public Multi_Entry_Attached_Report_Obj {
 public:
     Tuplet_Object() = default;
     // Bounds empty, tuplet index 0.
     Tuplet_Object(int16_t firstStaff, int32_t firstEntry, int16_t lastStaff, int32_t lastEntry)
-        : firstStaff(firstStaff), firstEntry(firstEntry), lastStaff(lastStaff), lastEntry(lastEntry)
+        : Multi_Entry_Attached_Report_Obj(firstStaff, firstEntry, lastStaff, lastEntry)
     {
     }
-
-    bool SameItem(const Tuplet_Object& other) const
+    int32_t GetOwnerToolId() const override { return kReportTupletTool; }
+    Tuplet_Object* Clone() const override { return CloneReport(*this); }
+    bool IsSameItem(const Tuplet_Object& other) const
     {
-        return firstStaff == other.firstStaff && firstEntry == other.firstEntry && tupletIndex == other.tupletIndex;
+        return tupletIndex == other.tupletIndex && Multi_Entry_Attached_Report_Obj::IsSameItem(other);
     }
 
-    int16_t firstStaff = 0;
-    int32_t firstEntry = 0;
-    int16_t lastStaff = 0;
-    int32_t lastEntry = 0;
     int16_t tupletIndex = 0;
 };

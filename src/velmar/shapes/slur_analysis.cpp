@@ -211,7 +211,7 @@ bool SlurScanEntry(const ENTREPORT& report, int16_t system, int16_t /*measure*/,
         const bool atEnd = isStart || isEnd;
         const bool avoid = scan.collisionSetting == kSlurAvoidCollisions;
         ERECT box;
-        for (const Articulation_Object& articulation : report.articulations) {
+        for (const Articulation_Object& articulation : report.noteTable.articulations) {
             if (!articulation.shown)
                 continue;
             if (avoid)

@@ -75,7 +75,7 @@ bool PageTextAssign::Draw(int16_t listPage, int16_t rangePage, int16_t pageNumbe
     report.pageNumber = pageNumber;
     report.incidence = incidence;
     report.SetBoundsFromFixedRect(frame.GetRect());
-    report.displayListRef = marker.GetReference();
+    report.displayObjectId = marker.GetObjectId();
     AddPageAttachedReport(report);
     return true;
 }

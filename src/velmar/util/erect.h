@@ -68,6 +68,16 @@ struct ERECT {
     bool ContainsPoint(int32_t x, int32_t y) const;
     // Moves every edge inwards by dx horizontally and dy vertically.
     void Deflate(int32_t dx, int32_t dy);
+    // Moves the rectangle by (dx, dy); nothing for an empty rectangle.
+    void Offset(int32_t dx, int32_t dy)
+    {
+        if (IsEmpty())
+            return;
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void Inflate(int32_t dx, int32_t dy);
     // Every coordinate times 10000 / scale, rounded half away from zero;
     // nothing for scale 0.
@@ -76,6 +86,18 @@ struct ERECT {
     // False, this rectangle unchanged, when they do not meet; rectangles that
     // only touch at an edge do not meet. Defined with the rectangle lists.
     bool Intersect(const ERECT& a, const ERECT& b);
+    // This 1/64 VVPU rectangle in whole VVPU: each coordinate (v + 32) / 64,
+    // or (v - 32) / 64 below 0, truncated; a coordinate holding its own
+    // empty value stays.
+    ERECT FromVvpu64() const;
+    // How far a point lies outside the rectangle (edges in either order),
+    // truncated; 0 inside or on an edge.
+    int32_t DistanceToPoint(int32_t x, int32_t y) const;
+    // Intersect with this rectangle and the other one (y up); false, this
+    // rectangle unchanged, when they share no area.
+    bool IntersectWith(const ERECT& other);
+    // The two page rectangles share an area of positive size (y up).
+    bool Overlaps(const ERECT& other) const;
     // Left and right times xNum / denom, top and bottom times yNum / denom,
     // (the integer-ratio overload of the scale forms above),
     // each rounded half away from zero; nothing for denom 0. Defined in
@@ -125,6 +147,9 @@ struct FRECT {
     // Each coordinate rounded half away from zero; unset ones become the
     // ERECT empty values.
     ERECT ToERECT() const;
+    // Each coordinate times 64 (VVPU to 1/64 VVPU), rounded half away from
+    // zero; unset ones become the ERECT empty values.
+    ERECT ToVvpu64() const;
     // VVPU lengths to rounded device lengths, and device lengths back.
     void ToDeviceSize(ERECT& out) const;
     void FromDeviceSize(const ERECT& device);

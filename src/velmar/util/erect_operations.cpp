@@ -38,9 +38,19 @@ void ScalePair(T& a, T& b, float newScale, float oldScale, Scaled scaled)
     b = scaled(b, factor);
 }
 
-int32_t RoundedOrUnset(float value, float unset, int32_t unsetResult)
+int32_t RoundedOrUnset(float value, float unset, int32_t unsetResult, double factor = 1.0)
 {
-    return value == unset ? unsetResult : RoundHalfAwayToInt32(double(value));
+    return value == unset ? unsetResult : RoundHalfAwayToInt32(double(value) * factor);
+}
+
+// 1/64 VVPU to whole VVPU, half away from zero; the coordinate's own empty
+// value passes unchanged.
+int32_t WholeVvpuOrUnset(int32_t value, int32_t unset)
+{
+    if (value == unset)
+        return value;
+    const int64_t v = value;
+    return int32_t(v >= 0 ? (v + 32) / 64 : (v - 32) / 64);
 }
 
 }  // namespace
@@ -148,6 +158,39 @@ ERECT FRECT::ToERECT() const
 {
     return ERECT(RoundedOrUnset(left, FLT_MAX, INT_MAX), RoundedOrUnset(top, -FLT_MAX, INT_MIN),
                  RoundedOrUnset(right, -FLT_MAX, INT_MIN), RoundedOrUnset(bottom, FLT_MAX, INT_MAX));
+}
+
+ERECT FRECT::ToVvpu64() const
+{
+    return ERECT(RoundedOrUnset(left, FLT_MAX, INT_MAX, 64.0), RoundedOrUnset(top, -FLT_MAX, INT_MIN, 64.0),
+                 RoundedOrUnset(right, -FLT_MAX, INT_MIN, 64.0), RoundedOrUnset(bottom, FLT_MAX, INT_MAX, 64.0));
+}
+
+ERECT ERECT::FromVvpu64() const
+{
+    return ERECT(WholeVvpuOrUnset(left, INT_MAX), WholeVvpuOrUnset(top, INT_MIN), WholeVvpuOrUnset(right, INT_MIN),
+                 WholeVvpuOrUnset(bottom, INT_MAX));
+}
+
+int32_t ERECT::DistanceToPoint(int32_t x, int32_t y) const
+{
+    const int64_t dx = std::max<int64_t>(
+        {int64_t(std::min(left, right)) - x, int64_t(x) - std::max(left, right), 0});
+    const int64_t dy = std::max<int64_t>(
+        {int64_t(y) - std::max(top, bottom), int64_t(std::min(top, bottom)) - y, 0});
+    const double distance = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+    return distance >= double(INT_MAX) ? INT_MAX : int32_t(distance);
+}
+
+bool ERECT::IntersectWith(const ERECT& other)
+{
+    return Intersect(*this, other);
+}
+
+bool ERECT::Overlaps(const ERECT& other) const
+{
+    return std::max(left, other.left) < std::min(right, other.right) &&
+           std::max(bottom, other.bottom) < std::min(top, other.top);
 }
 
 void FRECT::ToDeviceSize(ERECT& out) const

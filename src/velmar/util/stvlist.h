@@ -155,6 +155,11 @@ public:
 
     T* GetItems() { return static_cast<T*>(items); }
     const T* GetItems() const { return static_cast<const T*>(items); }
+    // Range-for over the items.
+    T* begin() { return GetItems(); }
+    T* end() { return GetItems() + count; }
+    const T* begin() const { return GetItems(); }
+    const T* end() const { return GetItems() + count; }
 
     // SetCount (count + n) through the virtual table; the old count, or -1.
     int32_t GrowBy(int32_t n, bool exact = false)

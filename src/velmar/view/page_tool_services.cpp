@@ -84,9 +84,10 @@ bool HitTestEntry(int32_t* position, POINT point, bool, int32_t trackerIndex)
     for (const ENTREPORT* report : list->GetEntryReports(tracker->staff, tracker->measure, kEveryReportLayer)) {
         if (report->HasEmptyBounds())
             continue;
-        const float top = std::max(report->top, report->bottom);
-        const float bottom = std::min(report->top, report->bottom);
-        if (float(page.x) >= report->left && float(page.x) <= report->right && float(page.y) <= top &&
+        const FRECT& b = report->bounds;
+        const float top = std::max(b.top, b.bottom);
+        const float bottom = std::min(b.top, b.bottom);
+        if (float(page.x) >= b.left && float(page.x) <= b.right && float(page.y) <= top &&
             float(page.y) >= bottom) {
             if (position)
                 *position = report->elapsed;

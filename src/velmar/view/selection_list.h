@@ -19,7 +19,7 @@ struct SELECTIONS {
     uint16_t itemKind = 0;   // the record tag
     uint16_t keyLow = 0;     // the record's low key word (an index)
     int16_t staffWord = 0;
-    int32_t drawnObject = -1;  // the item's object in the screen display list
+    uint32_t drawnObject = 0;  // the display object id of the item's report; 0: none
     int16_t xOrigin = 0;     // the offsets when built or last committed
     int16_t yOrigin = 0;
     int16_t staff = 0;

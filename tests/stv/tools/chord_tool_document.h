@@ -231,26 +231,22 @@ protected:
         Chord_Object symbol;
         symbol.staff = staff;
         symbol.measure = measure;
-        symbol.chordIndex = index;
-        symbol.horzDav = chord.horzDav;
-        symbol.posadd = chord.posadd;
-        symbol.lineadd = chord.lineadd;
-        symbol.left = float(GetChordPositionX(chord.horzDav, t) + chord.posadd);
-        symbol.right = symbol.left + 40.0f;
-        symbol.top = float(t.topY / 64 - 20 - index * 30);
-        symbol.bottom = symbol.top - 20.0f;
+        symbol.assignmentInci = index;
+        symbol.horizOffset = chord.horzDav;
+        symbol.beatWords[0] = chord.posadd;
+        symbol.beatWords[1] = chord.lineadd;
+        const float left = float(GetChordPositionX(chord.horzDav, t) + chord.posadd);
+        const float top = float(t.topY / 64 - 20 - index * 30);
+        symbol.bounds = FRECT(left, top, left + 40.0f, top - 20.0f);
         trackers.AddChordReport(TrackerIndexOf(staff, measure), symbol);
         if (!fretboard)
             return;
         Fretboard_Object board;
         board.staff = staff;
         board.measure = measure;
-        board.chordIndex = index;
-        board.horzDav = chord.horzDav;
-        board.left = symbol.left + 50.0f;
-        board.right = board.left + 40.0f;
-        board.top = symbol.top;
-        board.bottom = board.top - 40.0f;
+        board.assignmentInci = index;
+        board.horizOffset = chord.horzDav;
+        board.bounds = FRECT(left + 50.0f, top, left + 90.0f, top - 40.0f);
         trackers.AddFretboardReport(TrackerIndexOf(staff, measure), board);
     }
     // The item of a chord of a kind (symbol kinds 1/2 or fretboard 3); -1.

@@ -253,11 +253,15 @@ TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
     const POINT start = GetSelectionAt(item)->point;
     const int32_t steps = HistorySize();
     TM_ITEMDRAG_BEGIN_DATA begin;
-    begin.item = ITEMREF{kChordAssignTag, kUpperStaff, 1, 0};
+    Chord_Object dragged;
+    dragged.staff = kUpperStaff;
+    dragged.measure = 1;
+    begin.item = ITEMREF(dragged);
     begin.start = start;
     ASSERT_TRUE(GetChordTool().SendItemDragBegin(begin));
     ASSERT_NE(dynamic_cast<ChordDragHelper*>(begin.dragger), nullptr);
-    EXPECT_EQ(begin.item.index, 0);
+    ASSERT_NE(dynamic_cast<const Chord_Object*>(begin.item.report), nullptr);
+    EXPECT_EQ(begin.item.report->GetOwnerToolId(), kChordToolId);
     TM_ITEMDRAG_DATA step;
     step.start = start;
     step.current = POINT{start.x + 15, start.y};
@@ -272,9 +276,11 @@ TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
     ASSERT_TRUE(GetChordTool().SendItemDragEnd(end));
     EXPECT_EQ(end.dragger, nullptr);
     EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 32);
-    EXPECT_EQ(end.item.tag, kChordAssignTag);
-    EXPECT_EQ(end.item.staff, kUpperStaff);
-    EXPECT_EQ(end.item.measure, 1);
+    const auto* landed = dynamic_cast<const Chord_Object*>(end.item.report);
+    ASSERT_NE(landed, nullptr) << "the item names the chord where the drag left it";
+    EXPECT_EQ(landed->staff, kUpperStaff);
+    EXPECT_EQ(landed->measure, 1);
+    EXPECT_EQ(landed->assignmentInci, 0);
     EXPECT_EQ(HistorySize(), steps + 1);
     EXPECT_FALSE(IsBeatAttachmentFeedbackOn());
 

@@ -117,11 +117,11 @@ TEST_F(ChordOnPage, AChordIsDrawnInsideItsMarkersAndFilesAReportForEachPiece)
     EXPECT_EQ(recorded.CountOf(kObjectMarkerFretboard), 1);
     const std::vector<Chord_Object> chords = trackers.GetChordReports(0);
     ASSERT_EQ(chords.size(), 1u);
-    EXPECT_EQ(chords[0].chordIndex, 0);
+    EXPECT_EQ(chords[0].assignmentInci, 0);
     EXPECT_EQ(chords[0].staff, 1);
     EXPECT_FALSE(chords[0].HasEmptyBounds());
-    EXPECT_GE(chords[0].displayListRef, 0);
-    EXPECT_EQ(chords[0].lineadd, 144);
+    EXPECT_NE(chords[0].displayObjectId, 0u);
+    EXPECT_EQ(chords[0].beatWords[1], 144);
     const std::vector<Fretboard_Object> fretboards = trackers.GetFretboardReports(0);
     ASSERT_EQ(fretboards.size(), 1u);
     EXPECT_FALSE(fretboards[0].HasEmptyBounds());

@@ -267,7 +267,9 @@ TEST_F(MeasureExpressionDrawing, TheScreenListKeepsTheExpressionInsideItsStaffMe
     // The report follows the marker to its new place.
     const std::vector<Expression_Object> reports = trackers.GetExpressionReports(TrackerOf(2));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].displayListRef, at);
+    ObjInfo moved;
+    ASSERT_TRUE(screen.GetObjectInfo(reports[0].displayObjectId, &moved));
+    EXPECT_EQ(moved.first, at);
 }
 
 TEST_F(MeasureExpressionDrawing, APrintedExpressionLeavesTheScreenListAlone)
@@ -316,7 +318,7 @@ TEST_F(MeasureExpressionDrawing, AnExpressionIsDrawnInItsMarkerAndReportedAtItsS
     EXPECT_EQ(reports[0].staff, 2);
     EXPECT_EQ(reports[0].assignmentInci, 0);
     EXPECT_FALSE(reports[0].HasEmptyBounds());
-    EXPECT_GE(reports[0].displayListRef, 0);
+    EXPECT_NE(reports[0].displayObjectId, 0u);
     // Staff 1 keeps a report of the assignment without anything drawn.
     const std::vector<Expression_Object> other = trackers.GetExpressionReports(TrackerOf(1));
     ASSERT_EQ(other.size(), 1u);

@@ -305,7 +305,7 @@ TEST(PageReports, APageObjectStartsEmptyWithItsPlacement)
     EXPECT_EQ(page.offsetY, -40);
     EXPECT_FLOAT_EQ(page.scalePercent, 0.0f);
     EXPECT_TRUE(page.HasEmptyBounds());
-    EXPECT_EQ(page.displayListRef, -1);
+    EXPECT_EQ(page.displayObjectId, 0u);
 }
 
 }  // namespace page_texts_test

@@ -113,5 +113,5 @@ TEST_F(SystemStaffNamesDrawing, TheNameSitsAtTheSystemLeftOnTheStaffLine)
     IMTStaffInfo info;
     ASSERT_TRUE(system.GetStaffInfo(1, &info));
     ASSERT_FALSE(info.nameReport.HasEmptyBounds());
-    EXPECT_LE(info.nameReport.right, float(kSystemLeft));
+    EXPECT_LE(info.nameReport.bounds.right, float(kSystemLeft));
 }

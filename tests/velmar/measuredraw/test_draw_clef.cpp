@@ -234,9 +234,11 @@ TEST_F(ClefDrawing, ADrawnClefReportsToItsStaffMeasureTracker)
     EXPECT_EQ(report.midMeasure, 0);
     EXPECT_EQ(report.clefMeasure, -1);
     const ERECT box = frame.GetRect();
-    EXPECT_FLOAT_EQ(report.left, float(box.left) / 64.0f);
-    EXPECT_FLOAT_EQ(report.right, float(box.right) / 64.0f);
-    EXPECT_EQ(recorded.list.GetRecord(report.displayListRef)->type, kObjectMarkerClef);
+    EXPECT_FLOAT_EQ(report.bounds.left, float(box.left) / 64.0f);
+    EXPECT_FLOAT_EQ(report.bounds.right, float(box.right) / 64.0f);
+    ObjInfo marker;
+    ASSERT_TRUE(recorded.list.GetObjectInfo(report.displayObjectId, &marker));
+    EXPECT_EQ(marker.type, kObjectMarkerClef);
 }
 
 TEST_F(ClefDrawing, SystemClefsTakeTheWidestStaffWithTheirSpaces)

@@ -65,10 +65,7 @@ ENTREPORT LabelReport(int32_t number, float left, float top, float right, float 
 {
     ENTREPORT report;
     report.entryNumber = number;
-    report.left = left;
-    report.top = top;
-    report.right = right;
-    report.bottom = bottom;
+    report.bounds = FRECT(left, top, right, bottom);
     return report;
 }
 

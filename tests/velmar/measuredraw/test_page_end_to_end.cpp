@@ -41,6 +41,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/placed/image_export.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/view/handle_size.h"
 #include "win32/wingdi.h"
 
 namespace page_end_to_end_test {
@@ -409,6 +410,116 @@ TEST_F(EndToEndPage, PageOneIsPrintedIntoAOnePagePdf)
     ASSERT_GE(written.size(), 5u);
     EXPECT_EQ(written.substr(0, 5), "%PDF-");
     EXPECT_EQ(page_end_to_end_test::CountPdfPages(written), 1);
+}
+
+// Every entry the page drawer draws leaves its report in its cell: the
+// report's notes lie on ink in the written page, and the cell's hit test at
+// a notehead finds that entry and that note.
+TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNoteheads)
+{
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    SetHandleSize(8, 8);
+    const uint16_t keptFlags = SetDrawFlags(uint16_t(GetDrawFlags() | 0x200));
+
+    struct DrawnNote {
+        int32_t entry;
+        int16_t noteId;
+        ERECT page;  // whole VVPU
+        ERECT device;
+        const EntryReportList* cell;
+    };
+    std::vector<DrawnNote> notes;
+    std::vector<int32_t> entries;
+    IMTREPORTLIST trackers;
+    MusicSurface surface(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    PageDrawer drawer(trackers);
+    drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+    SetCurrentTrackerList(nullptr);
+    for (int32_t t = 0; t < trackers.GetTrackerCount(); ++t) {
+        const IMTRACKER* tracker = trackers.GetTracker(t);
+        const EntryReportList* cell = trackers.GetCellEntryReports(tracker->system, tracker->staff, tracker->measure);
+        if (!cell)
+            continue;
+        for (const ENTREPORT& entry : *cell) {
+            entries.push_back(entry.entryNumber);
+            for (const NOTEREPORT& note : entry.noteTable) {
+                const ERECT fixed = note.GetRect();
+                ERECT device;
+                device.PageToDevice(fixed.FromVvpu64());
+                notes.push_back({entry.entryNumber, note.noteId, fixed.FromVvpu64(),
+                                 device, cell});
+            }
+        }
+    }
+    surface.EndOutput();
+    SetDrawFlags(keptFlags);
+    const std::string png = "page-1-reports.png";
+    std::remove(png.c_str());
+    ASSERT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
+
+    // Nine entries: five and three on the treble staff, the whole note on the
+    // bass; each leaves one report.
+    std::vector<int32_t> distinct = entries;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(entries.size(), 9u);
+    EXPECT_EQ(distinct.size(), entries.size());
+    ASSERT_EQ(notes.size(), 11u) << "one note report per notehead";
+
+    // The written page, read back.
+    const std::vector<int> lineRows = page_end_to_end_test::PageStaffLineRows(surface);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto dark = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) || y >= cairo_image_surface_get_height(image))
+            return false;
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        return page_end_to_end_test::PageGrey(row[x] & 0xFFFFFF) < 128;
+    };
+    GraphicsStateGuard state;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    for (const DrawnNote& note : notes) {
+        SCOPED_TRACE(testing::Message() << "entry " << note.entry << " note " << note.noteId);
+        // Ink inside the note's box off the staff lines: its notehead (a
+        // hollow one has none at its centre).
+        bool inked = false;
+        for (int y = std::min(note.device.top, note.device.bottom); y <= std::max(note.device.top, note.device.bottom);
+             ++y) {
+            if (std::find(lineRows.begin(), lineRows.end(), y) != lineRows.end())
+                continue;
+            for (int x = note.device.left; x <= note.device.right; ++x)
+                inked = inked || dark(x, y);
+        }
+        EXPECT_TRUE(inked);
+
+        // The cell's hit test at the notehead's centre names the entry and
+        // the note.
+        const ERECT query((note.page.left + note.page.right) / 2, (note.page.top + note.page.bottom) / 2,
+                          (note.page.left + note.page.right) / 2, (note.page.top + note.page.bottom) / 2);
+        STVLIST<ITEMREF> results;
+        note.cell->HitTest(query, kEntryHitEntries | kEntryHitNotes, kEntryHitAnyLayer, kEntryHitAnyLayer, 0, 0,
+                           results);
+        bool entryFound = false;
+        bool noteFound = false;
+        for (const ITEMREF& item : results) {
+            if (const auto* entry = dynamic_cast<const ENTREPORT*>(item.report))
+                entryFound = entryFound || entry->entryNumber == note.entry;
+            if (const auto* found = dynamic_cast<const NOTEREPORT*>(item.report))
+                noteFound = noteFound || (found->noteId == note.noteId && item.entryReport &&
+                                          item.entryReport->entryNumber == note.entry);
+        }
+        EXPECT_TRUE(entryFound);
+        EXPECT_TRUE(noteFound);
+    }
+    cairo_surface_destroy(image);
 }
 
 namespace page_end_to_end_test {

@@ -300,10 +300,10 @@ TEST_F(RepeatSigns, TheSystemDrawsEachSignOnEveryStaffThatShowsRepeatsInAMarker)
     for (const Repeat_Object& report : reports) {
         EXPECT_EQ(report.staff, 1);
         EXPECT_FALSE(report.HasEmptyBounds());
-        EXPECT_GE(report.displayListRef, 0);
+        EXPECT_NE(report.displayObjectId, 0u);
     }
-    EXPECT_LE(reports[0].left, 100.0f);
-    EXPECT_GE(reports[0].right, 100.0f + 27.0f);
+    EXPECT_LE(reports[0].bounds.left, 100.0f);
+    EXPECT_GE(reports[0].bounds.right, 100.0f + 27.0f);
     EXPECT_TRUE(list.GetRepeatReports(1).empty());
 
     recorded.Restart();

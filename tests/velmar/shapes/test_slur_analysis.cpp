@@ -205,7 +205,7 @@ TEST_F(SlurAnalysisDocument, CollisionSetting16KeepsOnlyTheEndArticulationBoxes)
     staccato.rect = ERECT(2 * 64, 30 * 64, 6 * 64, 26 * 64);
     Articulation_Object hidden;
     hidden.rect = ERECT(0, 90 * 64, 64, 80 * 64);
-    first.articulations = {staccato, hidden};
+    first.noteTable.articulations = {staccato, hidden};
     Draw(1, 1, 1, first);
     Draw(1, 1, 1, SlurEntry(2, 40, 0));
     SMARTSHAPE shape = SlurBetween(kSmartShapeSlurAuto, {1, 1, 1}, {1, 1, 2});

@@ -1,0 +1,64 @@
+#include "velmar/reports/item_ref.h"
+
+#include <new>
+
+#include "velmar/reports/entry_report.h"
+
+namespace {
+
+ENTREPORT* CopyEntryReport(const ENTREPORT* entry)
+{
+    return entry ? new (std::nothrow) ENTREPORT(*entry) : nullptr;
+}
+
+}  // namespace
+
+ITEMREF::ITEMREF(const Report_Object& source) : report(source.Clone()) {}
+
+ITEMREF::ITEMREF(const ITEMREF& other)
+    : report(other.report ? other.report->Clone() : nullptr), index(other.index),
+      entryReport(CopyEntryReport(other.entryReport))
+{
+}
+
+ITEMREF& ITEMREF::operator=(const ITEMREF& other)
+{
+    if (this == &other)
+        return *this;
+    Release();
+    report = other.report ? other.report->Clone() : nullptr;
+    index = other.index;
+    entryReport = CopyEntryReport(other.entryReport);
+    return *this;
+}
+
+void ITEMREF::Release()
+{
+    delete report;
+    report = nullptr;
+    delete entryReport;
+    entryReport = nullptr;
+}
+
+void ITEMREF::SetIndex(int32_t value)
+{
+    if (report)
+        index = value;
+}
+
+void ITEMREF::SetEntryReport(const ENTREPORT& entry)
+{
+    if (!report)
+        return;
+    ENTREPORT* copy = CopyEntryReport(&entry);
+    delete entryReport;
+    entryReport = copy;
+}
+
+void ITEMREF::SetReport(const Report_Object& source)
+{
+    // Cloned first: the source may be the report held here.
+    Report_Object* copy = source.Clone();
+    delete report;
+    report = copy;
+}
