@@ -66,6 +66,7 @@
 #include "velmar/records/frame_record.h"
 #include "support/outside_tools.h"
 #include "support/pdf_pages.h"
+#include "support/score_building.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/page_lines.h"
@@ -225,33 +226,18 @@ void AddFrame(Numbers& numbers, uint16_t staff, uint16_t measure, uint16_t frame
 // system starts from: without them no page draws a thing.
 void AddStaffList(int staves)
 {
-    for (int s = 1; s <= staves; ++s) {
-        StaffRecord staff;
-        staff.clefWord = uint16_t(s % 4 == 0 ? 3 : 0);
-        staff.Save(int16_t(s));
-        INSTUSED slot;
-        slot.inst = int16_t(s);
-        slot.separ = -kStaffDistance * (s - 1);
-        CreateOtherRecords(kInstUsedTag, 0, 2, &slot);
-    }
-}
-
-// Font 1 of the score is the music font "Cambrel", the font of every
-// default font entry (main sets them), so that notes, rests, clefs and
-// signatures are drawn.
-void AddMusicFont()
-{
-    FONTINFO info;
-    info.SetEncoding(MakeEncoding(SYMBOL_CHARSET), false);
-    SaveOtherRecord(kFontTableTag, kBenchMusicFont, 0, &info);
-    SaveOtherString(kFontTableTag, kBenchMusicFont, 1, "Cambrel");
+    for (int s = 1; s <= staves; ++s)
+        AddStaffToScore(int16_t(s), uint16_t(s % 4 == 0 ? 3 : 0), -kStaffDistance * (s - 1));
 }
 
 void BuildScore(const ScoreSize& size)
 {
     Numbers numbers;
     AddDefinitions();
-    AddMusicFont();
+    // Font 1 of the score is the music font "Cambrel", the font of every
+    // default font entry (main sets them), so that notes, rests, clefs and
+    // signatures are drawn.
+    AddMusicFontToFontTable(kBenchMusicFont);
     AddStaffList(size.staves);
     AddMeasureSpecs(size.measures);
     AddStaffSystems(size.measures);
@@ -531,7 +517,7 @@ double TimeDensePage(int elements, const std::string& pdfPath)
     HDC printer = CreateDCA(nullptr, "Cambrel Office Printer", nullptr, nullptr);
     DOCINFOA info{sizeof(DOCINFOA), "Dense page", pdfPath.c_str(), nullptr, 0};
     double seconds = -1;
-    AddMusicFont();
+    AddMusicFontToFontTable(kBenchMusicFont);
     if (printer && StartDocA(printer, &info) > 0 && StartPage(printer) > 0 &&
         GlobalGState.BeginOutputToDC(printer, 100.0f, kOutputPrinter, false)) {
         GlobalGState.SetHardDisplacement(0, 0);
@@ -748,18 +734,13 @@ int main(int argc, char** argv)
         return 1;
     }
     StvSetMessageBoxObserver([](const StvMessageBoxRecord*, void*) {}, nullptr);
-    for (FONTSPEC& font : DefaultFonts)
-        font = FONTSPEC{int16_t(kBenchMusicFont), 24, 0};
+    UseMusicFontForEveryDefaultFont(int16_t(kBenchMusicFont));
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
         std::strncpy(self, argv[0], sizeof(self) - 1);
     // The music font's annotation, which the program reads at start-up:
     // layout measures the music by it.
-    FontAnnotation shipped;
-    shipped.SetFile(VELMARFILE((Folder(self) + "/Font Annotations/Cambrel.fan").c_str()));
-    if (shipped.Read() == 0)
-        GetFontAnnotations().AddOrReplace(shipped);
-    else
+    if (!AddFontAnnotationFile(Folder(self) + "/Font Annotations/Cambrel.fan"))
         std::fprintf(stderr, "stvbench: the music font's annotation does not read; layout measures without it\n");
 
     std::vector<Row> rows;

@@ -14,7 +14,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/font_annotation.h"
-#include "velmar/util/velmarfile.h"
+#include "support/score_building.h"
 
 constexpr int16_t kMusicFontDocumentFont = 41;
 
@@ -25,13 +25,9 @@ protected:
         LayoutDocument::SetUp();
         SetCurrentTrackerList(nullptr);
         std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
-        for (FONTSPEC& font : DefaultFonts)
-            font = FONTSPEC{kMusicFontDocumentFont, 24, 0};
+        UseMusicFontForEveryDefaultFont(kMusicFontDocumentFont);
         keptAnnotations = GetFontAnnotations();
-        FontAnnotation shipped;
-        shipped.SetFile(VELMARFILE("Font Annotations/Cambrel.fan"));
-        ASSERT_EQ(shipped.Read(), 0);
-        GetFontAnnotations().AddOrReplace(shipped);
+        ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
     }
     void TearDown() override
     {

@@ -3,7 +3,6 @@
 // overlapping, no page is left empty at the end, and the printed PDF has as
 // many pages as the layout, with music on its last page: printing, which
 // lays each page out again, fills every system as the layout pass did.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "music_font_document.h"
 #include "velmar/options/page_format.h"
 #include "support/outside_tools.h"
+#include "support/page_ink.h"
 #include "support/pdf_pages.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -33,25 +33,11 @@ constexpr int16_t kStoredMeasuresPerSystem = 4;
 // width (staff lines); -1 when it cannot be read.
 int DarkRowsOfPng(const std::string& path)
 {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    int rows = -1;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(image);
-        const int width = cairo_image_surface_get_width(image);
-        const int height = cairo_image_surface_get_height(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        rows = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            int dark = 0;
-            for (int x = 0; x < width; ++x)
-                dark += (row[x] & 0xFF) < 160 ? 1 : 0;
-            rows += dark * 2 > width ? 1 : 0;
-        }
-    }
-    cairo_surface_destroy(image);
-    return rows;
+    const PageImage image = ReadPngPage(path);
+    if (image.width == 0)
+        return -1;
+    const auto dark = [&image](int x, int y) { return (image.Pixel(x, y) & 0xFF) < 160; };
+    return int(PageStaffLineRows(image.width, image.height, dark).size());
 }
 
 // The first and end measure of every stored system, in order.

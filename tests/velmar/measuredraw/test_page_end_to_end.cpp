@@ -5,7 +5,6 @@
 // into a white memory surface, written as page-1.png, and into the PDF
 // printer, written as page-1.pdf, both in the test's working folder, for a
 // person to open and judge.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +24,13 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
 #include "support/graphics_state_guard.h"
+#include "support/page_ink.h"
 #include "support/pdf_pages.h"
 #include "support/recorded_drawing.h"
+#include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
@@ -52,47 +51,6 @@ constexpr int16_t kPageTrebleClef = 0;
 constexpr int16_t kPageBassClef = 3;
 constexpr int16_t kPageKeyOneSharp = 1;
 constexpr int16_t kPageFinalBarline = 5;
-
-// A note: its step from the key's tonic and its alteration (1 sharp, -1 flat).
-struct PageNote {
-    int16_t step = 0;
-    int16_t alteration = 0;
-    uint32_t extra = 0;  // note word bits: tie start or end, shown accidental
-};
-
-uint16_t PagePitchWord(const PageNote& note)
-{
-    const uint16_t size = uint16_t(note.alteration < 0 ? -note.alteration : note.alteration) & 0x7;
-    return uint16_t(uint16_t(note.step) << 4) | (note.alteration < 0 ? 0x8 : 0) | size;
-}
-
-// One entry: its duration (VDU) and its notes, none for a rest.
-struct PageEntry {
-    int16_t duration = 1024;
-    std::vector<PageNote> notes;
-};
-
-void StorePageLayer(int16_t staff, int16_t measure, const std::vector<PageEntry>& entries)
-{
-    TGRAF frame;
-    for (const PageEntry& e : entries) {
-        TENTRY entry;
-        entry.notatedDuration = e.duration;
-        entry.flags = kEntryValid | (e.notes.empty() ? 0u : kEntryIsNote);
-        entry.SetNoteCount(int16_t(e.notes.empty() ? 1 : e.notes.size()));
-        if (e.notes.empty())
-            entry.notes[0] = {0, kNoteInUse};
-        for (size_t i = 0; i < e.notes.size(); ++i)
-            entry.notes[i] = {PagePitchWord(e.notes[i]), kNoteInUse | e.notes[i].extra};
-        frame.AppendEntryCopy(entry);
-    }
-    // As entering the notes does: each chord in pitch order, its seconds
-    // marked to stand on either side of the stem.
-    const KeySpec key(staff, measure);
-    frame.SortAllNotesForKey(&key);
-    frame.CalcElapsedAndDurations(0);
-    SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
-}
 
 std::string ReadPageFile(const std::string& path)
 {
@@ -117,50 +75,6 @@ bool PageIsDark(uint32_t pixel)
 {
     const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     return pixel != MemorySurface::kOutside && r + g + b < 3 * 128;
-}
-
-// The rows of the surface whose dark pixels cover more than half its width:
-// the staff lines.
-std::vector<int> PageStaffLineRows(const MemorySurface& surface)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < surface.height; ++y) {
-        int dark = 0;
-        for (int x = 0; x < surface.width; ++x)
-            dark += PageIsDark(surface.Pixel(x, y)) ? 1 : 0;
-        if (dark * 2 > surface.width)
-            rows.push_back(y);
-    }
-    return rows;
-}
-
-// The staves as [top line row, bottom line row]: runs of staff-line rows
-// no further apart than a few line spaces.
-std::vector<std::pair<int, int>> PageStaves(const std::vector<int>& lineRows)
-{
-    std::vector<std::pair<int, int>> staves;
-    for (const int row : lineRows) {
-        if (staves.empty() || row - staves.back().second > 20)
-            staves.emplace_back(row, row);
-        else
-            staves.back().second = row;
-    }
-    return staves;
-}
-
-// Dark pixels between a staff's top and bottom lines that are not on a
-// staff line: clefs, signatures, notes and rests.
-int PageInkBetweenLines(const MemorySurface& surface, const std::pair<int, int>& staff,
-                        const std::vector<int>& lineRows)
-{
-    int dark = 0;
-    for (int y = staff.first; y <= staff.second; ++y) {
-        if (std::find(lineRows.begin(), lineRows.end(), y) != lineRows.end())
-            continue;
-        for (int x = 0; x < surface.width; ++x)
-            dark += PageIsDark(surface.Pixel(x, y)) ? 1 : 0;
-    }
-    return dark;
 }
 
 // The first and last dark column of a row.
@@ -220,38 +134,24 @@ std::vector<const DLDATA_DRAWCHAR*> PageChordHeads(const std::vector<const DLDAT
     return {};
 }
 
-uint32_t PageGrey(uint32_t rgb)
-{
-    return (((rgb >> 16) & 0xFF) * 30 + ((rgb >> 8) & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100;
-}
-
 // Compares the surface with the reference page (a PNG of the same size):
 // the count of pixels whose grey levels differ by more than 64, and the
 // count of the reference's dark pixels; false when the reference cannot be
 // read or has another size.
 bool PageCompareWithReference(const MemorySurface& surface, const std::string& path, int* differing, int* ink)
 {
-    cairo_surface_t* reference = cairo_image_surface_create_from_png(path.c_str());
-    const bool ok = cairo_surface_status(reference) == CAIRO_STATUS_SUCCESS &&
-                    cairo_image_surface_get_width(reference) == surface.width &&
-                    cairo_image_surface_get_height(reference) == surface.height;
+    const PageImage reference = ReadPngPage(path);
+    const bool ok = reference.width == surface.width && reference.height == surface.height && reference.width > 0;
     *differing = 0;
     *ink = 0;
-    if (ok) {
-        cairo_surface_flush(reference);
-        const unsigned char* data = cairo_image_surface_get_data(reference);
-        const int stride = cairo_image_surface_get_stride(reference);
-        for (int y = 0; y < surface.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            for (int x = 0; x < surface.width; ++x) {
-                const uint32_t expected = row[x] & 0xFFFFFF;
-                const int difference = int(PageGrey(expected)) - int(PageGrey(surface.Pixel(x, y)));
-                *differing += (difference > 64 || difference < -64) ? 1 : 0;
-                *ink += PageIsDark(expected) ? 1 : 0;
-            }
+    for (int y = 0; ok && y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            const uint32_t expected = reference.Pixel(x, y);
+            const int difference = int(PageGrey(expected)) - int(PageGrey(surface.Pixel(x, y)));
+            *differing += (difference > 64 || difference < -64) ? 1 : 0;
+            *ink += PageIsDark(expected) ? 1 : 0;
         }
     }
-    cairo_surface_destroy(reference);
     return ok;
 }
 
@@ -265,14 +165,8 @@ protected:
 
     static void BuildScore()
     {
-        StaffRecord treble;
-        treble.clefWord = uint16_t(kPageTrebleClef);
-        ASSERT_TRUE(treble.Save(1));
-        StaffRecord bass;
-        bass.clefWord = uint16_t(kPageBassClef);
-        ASSERT_TRUE(bass.Save(2));
-        StoreSlot(0, 1, 0);
-        StoreSlot(0, 2, -kPageStaffGap);
+        ASSERT_TRUE(AddStaffToScore(1, uint16_t(kPageTrebleClef), 0));
+        ASSERT_TRUE(AddStaffToScore(2, uint16_t(kPageBassClef), -kPageStaffGap));
         for (int16_t m = 1; m <= 2; ++m) {
             MSPEC spec;
             spec.ResetToDefaults();
@@ -286,18 +180,18 @@ protected:
         // Steps count from the key's tonic in the middle octave (G above
         // middle C). Treble, measure 1: four beamed eighths G A B C, then a
         // half D tied over the barline.
-        StorePageLayer(1, 1,
-                       {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}},
+        StoreScoreLayer(1, 1,
+                        {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}},
                         {2048, {{4, 0, kNoteTieStart}}}});
         // Measure 2: the tied half D, a chord G B C# with its sharp shown,
         // a quarter G.
-        StorePageLayer(1, 2,
-                       {{2048, {{4, 0, kNoteTieEnd}}},
+        StoreScoreLayer(1, 2,
+                        {{2048, {{4, 0, kNoteTieEnd}}},
                         {1024, {{0}, {2}, {3, 1, kNoteShowAccidental}}},
                         {1024, {{0}}}});
         // Bass: measure 1 empty (the whole-measure rest), measure 2 a whole
         // G two octaves down.
-        StorePageLayer(2, 2, {{4096, {{-14}}}});
+        StoreScoreLayer(2, 2, {{4096, {{-14}}}});
     }
 
     // Lays the pages out, then draws page 1 on the output already begun.
@@ -367,13 +261,14 @@ TEST_F(EndToEndPage, PageOneIsDrawnIntoAWhitePngWithMusicOnBothStaves)
     EXPECT_EQ(page_end_to_end_test::ReadPageFile(png).substr(0, 4), "\x89PNG");
 
     // Two staves of five lines, each with music drawn between its lines.
-    const std::vector<int> lineRows = page_end_to_end_test::PageStaffLineRows(surface);
-    const auto staves = page_end_to_end_test::PageStaves(lineRows);
+    const auto dark = [&surface](int x, int y) { return page_end_to_end_test::PageIsDark(surface.Pixel(x, y)); };
+    const std::vector<int> lineRows = PageStaffLineRows(surface.width, surface.height, dark);
+    const auto staves = PageStaves(lineRows);
     ASSERT_EQ(staves.size(), 2u);
     EXPECT_EQ(lineRows.size(), 10u);
     for (const auto& staff : staves) {
         EXPECT_GT(staff.second - staff.first, 20) << staff.first;
-        EXPECT_GT(page_end_to_end_test::PageInkBetweenLines(surface, staff, lineRows), 200) << staff.first;
+        EXPECT_GT(PageInkBetweenLines(surface.width, staff, lineRows, dark), 200) << staff.first;
     }
 
     // Everything lies on the system: between the ends of the staff lines,
@@ -472,7 +367,8 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
     ASSERT_EQ(notes.size(), 11u) << "one note report per notehead";
 
     // The written page, read back.
-    const std::vector<int> lineRows = page_end_to_end_test::PageStaffLineRows(surface);
+    const std::vector<int> lineRows = PageStaffLineRows(
+        surface.width, surface.height, [&surface](int x, int y) { return page_end_to_end_test::PageIsDark(surface.Pixel(x, y)); });
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     cairo_surface_flush(image);
@@ -482,7 +378,7 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
         if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) || y >= cairo_image_surface_get_height(image))
             return false;
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        return page_end_to_end_test::PageGrey(row[x] & 0xFFFFFF) < 128;
+        return PageGrey(row[x] & 0xFFFFFF) < 128;
     };
     GraphicsStateGuard state;
     GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
@@ -522,41 +418,6 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
     cairo_surface_destroy(image);
 }
 
-namespace page_end_to_end_test {
-
-// The rows of a PNG file whose dark pixels cover more than half its width,
-// with the file's size; empty when it cannot be read.
-std::vector<int> PngStaffLineRows(const std::string& path, int* width, int* height, int* inked = nullptr)
-{
-    std::vector<int> rows;
-    int allDark = 0;
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    *width = 0;
-    *height = 0;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(image);
-        *width = cairo_image_surface_get_width(image);
-        *height = cairo_image_surface_get_height(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < *height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            int dark = 0;
-            for (int x = 0; x < *width; ++x)
-                dark += PageGrey(row[x] & 0xFFFFFF) < 128 ? 1 : 0;
-            if (dark * 2 > *width)
-                rows.push_back(y);
-            allDark += dark;
-        }
-    }
-    if (inked)
-        *inked = allDark;
-    cairo_surface_destroy(image);
-    return rows;
-}
-
-}  // namespace page_end_to_end_test
-
 TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)
 {
     ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
@@ -576,11 +437,12 @@ TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)
         ExportGraphicPages(exporter, kOutputScreen, false);
     }
     // The exported page shows the two staves of five lines.
-    int width = 0, height = 0;
-    const std::vector<int> lineRows = page_end_to_end_test::PngStaffLineRows(png, &width, &height);
-    EXPECT_EQ(width, 816);  // 8.5 in at 96 dpi
-    EXPECT_EQ(height, 1056);
-    EXPECT_EQ(page_end_to_end_test::PageStaves(lineRows).size(), 2u);
+    const PageImage exported = ReadPngPage(png);
+    const std::vector<int> lineRows = PageStaffLineRows(
+        exported.width, exported.height, [&exported](int x, int y) { return exported.Dark(x, y); });
+    EXPECT_EQ(exported.width, 816);  // 8.5 in at 96 dpi
+    EXPECT_EQ(exported.height, 1056);
+    EXPECT_EQ(PageStaves(lineRows).size(), 2u);
     EXPECT_EQ(lineRows.size(), 10u);
 
     const std::string eps = "page-1-export.eps";
@@ -606,9 +468,8 @@ TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)
     const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r96 -sDEVICE=png16m -sOutputFile=" +
                                 rendered + " " + eps + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    int inked = 0;
-    page_end_to_end_test::PngStaffLineRows(rendered, &width, &height, &inked);
-    EXPECT_EQ(width, 816);
-    EXPECT_EQ(height, 1056);
-    EXPECT_GT(inked, 1000);
+    const PageImage page = ReadPngPage(rendered);
+    EXPECT_EQ(page.width, 816);
+    EXPECT_EQ(page.height, 1056);
+    EXPECT_GT(PageInk(page.width, page.height, [&page](int x, int y) { return page.Dark(x, y); }), 1000);
 }

@@ -1,0 +1,167 @@
+// Writes the sample score the README's first command opens:
+//   sample_score_writer <music font annotation .fan> <output .stv>
+// scripts/make_sample_score runs it into testdata/scores/sample.stv.
+//
+// "Little Dance", a waltz of eight measures by The Cambrel Ensemble for a
+// treble and a bass staff in D major and 3/4, built through the record API
+// as the program's tools store a score: the music font "Cambrel" as font 1,
+// the staff list, the measure specs, the notes entered layer by layer, the
+// title and composer as file information shown by two page texts, then the
+// staff systems and pages as the layout makes them. The program's binary
+// document writer saves it.
+#include <cstdio>
+
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/text/file_info_strings.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/text_block.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/util/app_globals.h"
+#include "win32/windows.h"
+
+namespace {
+
+constexpr int16_t kMusicFont = 1;
+constexpr uint16_t kTrebleClef = 0;
+constexpr uint16_t kBassClef = 3;
+constexpr int32_t kStaffGap = 288;  // VVPU from the treble staff's top line to the bass staff's
+constexpr int16_t kKeyTwoSharps = 2;
+constexpr int16_t kBeats = 3;
+constexpr int16_t kQuarter = 1024;
+constexpr int16_t kMeasureCount = 8;
+constexpr int16_t kFinalBarline = 5;
+constexpr int16_t kMeasureWidth = 400;
+
+constexpr int16_t kEighth = kQuarter / 2;
+constexpr int16_t kDottedQuarter = kQuarter + kEighth;
+constexpr int16_t kHalf = 2 * kQuarter;
+constexpr int16_t kDottedHalf = 3 * kQuarter;
+
+// The music, measure by measure. Steps count from the tonic D in the middle
+// octave (D above middle C): 4 is A, 7 the D an octave up, -7 the D below
+// middle C.
+const std::vector<ScoreEntry> kMelody[kMeasureCount] = {
+    {{kQuarter, {{7}}}, {kEighth, {{4}}}, {kEighth, {{5}}}, {kEighth, {{4}}}, {kEighth, {{2}}}},
+    {{kDottedQuarter, {{3}}}, {kEighth, {{2}}}, {kQuarter, {{1}}}},
+    {{kQuarter, {{2}}}, {kQuarter, {{4}}}, {kQuarter, {{7}}}},
+    {{kHalf, {{8}}}, {kQuarter, {}}},
+    {{kQuarter, {{7}}}, {kEighth, {{6}}}, {kEighth, {{5}}}, {kQuarter, {{4}}}},
+    {{kQuarter, {{5}}}, {kHalf, {{3, 0, kNoteTieStart}}}},
+    {{kEighth, {{3, 0, kNoteTieEnd}}}, {kEighth, {{2}}}, {kQuarter, {{1}}}, {kQuarter, {{-1}}}},
+    {{kDottedHalf, {{0}, {2}, {4}}}},
+};
+const std::vector<ScoreEntry> kBass[kMeasureCount] = {
+    {{kHalf, {{-7}}}, {kQuarter, {{-5}, {-3}}}},
+    {{kHalf, {{-11}}}, {kQuarter, {{-4}, {-2}}}},
+    {{kHalf, {{-7}}}, {kQuarter, {{-5}, {-3}}}},
+    {{kDottedHalf, {{-10}}}},
+    {{kHalf, {{-9}}}, {kQuarter, {{-5}, {-2}}}},
+    {{kHalf, {{-11}}}, {kQuarter, {{-4}, {-2}}}},
+    {{kHalf, {{-10}}}, {kQuarter, {{-8}, {-4}}}},
+    {{kDottedHalf, {{-7}}}},
+};
+
+bool AddMeasures()
+{
+    for (int16_t m = 1; m <= kMeasureCount; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = kMeasureWidth;
+        spec.record.key = kKeyTwoSharps;
+        spec.record.beats = kBeats;
+        spec.record.divBeat = kQuarter;
+        spec.record.dispBeats = kBeats;
+        spec.record.dispDivBeat = kQuarter;
+        if (m == kMeasureCount)
+            spec.SetBarlineKind(kFinalBarline);
+        if (spec.Append() != m)
+            return false;
+    }
+    return true;
+}
+
+// A page text on page 1 showing a text block of the caret text, anchored at
+// the top of the page's margins with the alignment on both page sides.
+bool AddPageText(const char* caretText, int32_t alignment, int16_t down)
+{
+    const uint16_t text = CreateText(caretText, kTextBlockTextTag);
+    TEXTBLOCK block(text, kTextBlockTextTag);
+    block.SetAlignment(alignment);
+    const uint16_t id = text != 0 ? block.Save(0) : 0;
+    if (id == 0)
+        return false;
+    PageTextAssign assign;
+    assign.block = int16_t(id);
+    assign.SetPageRange(1, 1);
+    assign.SetLeftAlign(alignment);
+    assign.SetRightAlign(alignment);
+    assign.SetPageEdgesHorizontally(true);
+    assign.SetPageEdgesVertically(true);
+    assign.SetPosition(0, int16_t(-down), false);
+    return assign.Save(0, 0x4000) >= 0;
+}
+
+bool BuildSampleScore()
+{
+    AddMusicFontToFontTable(kMusicFont);
+    if (!AddStaffToScore(1, kTrebleClef, 0) || !AddStaffToScore(2, kBassClef, -kStaffGap) || !AddMeasures())
+        return false;
+    for (int16_t m = 1; m <= kMeasureCount; ++m) {
+        StoreScoreLayer(1, m, kMelody[m - 1]);
+        StoreScoreLayer(2, m, kBass[m - 1]);
+    }
+    SaveFileInfoStrings("Little Dance", "The Cambrel Ensemble", "", "", "", "", "");
+    // Alignment 2 is the middle, 1 the right edge.
+    if (!AddPageText("^fontTxt(DejaVu Serif)^size(24)^title()", 2, 0) ||
+        !AddPageText("^fontTxt(DejaVu Serif)^size(12)^composer()", 1, 120))
+        return false;
+    // The staff systems and pages, as the layout of an opened score makes them.
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <music font annotation .fan> <output .stv>\n", argv[0]);
+        return 2;
+    }
+    if (!LoadResourceLibrary()) {
+        std::fprintf(stderr, "%s: the resource library does not load\n", argv[0]);
+        return 1;
+    }
+    StvSetMessageBoxObserver(
+        [](const StvMessageBoxRecord* box, void*) { std::fprintf(stderr, "%s: %s\n", box->caption, box->text); },
+        nullptr);
+    // The layout measures the music by the font's annotation, in the music
+    // font as every default font, as the program draws it.
+    if (!AddFontAnnotationFile(argv[1])) {
+        std::fprintf(stderr, "%s: not a font annotation that can be read\n", argv[1]);
+        return 1;
+    }
+    UseMusicFontForEveryDefaultFont(kMusicFont);
+    if (NewDocument() <= 0) {
+        std::fprintf(stderr, "%s: no document\n", argv[0]);
+        return 1;
+    }
+    UndoRecordingState = kUndoRecordingDisabled;
+    if (!BuildSampleScore()) {
+        std::fprintf(stderr, "%s: the score's records are not stored\n", argv[0]);
+        return 1;
+    }
+    const int32_t written = WriteBinaryDocumentToPath(argv[2], "sample score");
+    if (written != 0) {
+        std::fprintf(stderr, "%s: cannot be written (error %d)\n", argv[2], int(written));
+        return 1;
+    }
+    FreeResourceLibrary();
+    return 0;
+}
