@@ -25,7 +25,7 @@ bool MemFileStore::SetLength(int32_t newLength)
 
 void MemFileStore::Empty()
 {
-    std::lock_guard<std::recursive_mutex> hold(lock);
+    LockGuard hold(lock);
     length = 0;
     blocks.clear();
 }
@@ -47,7 +47,7 @@ zaFileImpl_Mem::~zaFileImpl_Mem()
         return;
     bool last;
     {
-        std::lock_guard<std::recursive_mutex> hold(store->lock);
+        LockGuard hold(store->lock);
         last = --store->refCount == 0;
     }
     if (last) {
@@ -59,7 +59,7 @@ zaFileImpl_Mem::~zaFileImpl_Mem()
 zaFileImpl* zaFileImpl_Mem::Clone() const
 {
     if (store) {
-        std::lock_guard<std::recursive_mutex> hold(store->lock);
+        LockGuard hold(store->lock);
         ++store->refCount;
     }
     return new zaFileImpl_Mem(GetPath(), store);
@@ -91,7 +91,7 @@ bool zaFileImpl_Mem::OpenAt(bool atEnd, bool empty)
     if (!store)
         return false;
     {
-        std::lock_guard<std::recursive_mutex> hold(store->lock);
+        LockGuard hold(store->lock);
         ++store->openCount;
     }
     if (empty)
@@ -118,7 +118,7 @@ bool zaFileImpl_Mem::Create(int32_t)
 bool zaFileImpl_Mem::Close()
 {
     if (IsOpen() && store) {
-        std::lock_guard<std::recursive_mutex> hold(store->lock);
+        LockGuard hold(store->lock);
         --store->openCount;
     }
     position = -1;
@@ -129,7 +129,7 @@ bool zaFileImpl_Mem::Delete()
 {
     Close();
     if (store) {
-        std::lock_guard<std::recursive_mutex> hold(store->lock);
+        LockGuard hold(store->lock);
         if (store->openCount < 1)
             store->Empty();
     }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "zalib/recursive_lock.h"
 #include "zalib/za_file_impl.h"
 
 namespace zaLib {
@@ -19,7 +19,7 @@ struct MemFileStore {
 
     // Guards openCount and the emptying of the store; reads, writes and
     // length changes are not locked.
-    std::recursive_mutex lock;
+    RecursiveLock lock;
     std::vector<std::unique_ptr<char[]>> blocks;
     int32_t length = 0;
     int32_t refCount = 1;
