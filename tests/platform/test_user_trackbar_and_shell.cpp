@@ -126,6 +126,31 @@ TEST(PlatformFileOpenDialog, AnswersFromTheScriptAndLogsTheRequest)
     EXPECT_TRUE(record.chosen);
 }
 
+TEST(PlatformFileOpenDialog, TheSaveDialogTakesTheSameScriptAndIsLoggedAsASave)
+{
+    StvClearOpenFileScript();
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer("/takes/Take 2.wav");
+    char file[64] = "Take.wav";
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.lpstrFile = file;
+    request.nMaxFile = sizeof file;
+    request.Flags = OFN_OVERWRITEPROMPT;
+    ASSERT_TRUE(GetSaveFileNameA(&request));
+    EXPECT_STREQ(file, "/takes/Take 2.wav");
+    EXPECT_FALSE(GetOpenFileNameA(&request));
+    ASSERT_EQ(StvOpenFileLogCount(), 2);
+    StvOpenFileRecord record{};
+    ASSERT_TRUE(StvGetOpenFileLog(0, &record));
+    EXPECT_TRUE(record.save);
+    EXPECT_STREQ(record.startFile, "Take.wav");
+    EXPECT_EQ(record.flags, DWORD(OFN_OVERWRITEPROMPT));
+    ASSERT_TRUE(StvGetOpenFileLog(1, &record));
+    EXPECT_FALSE(record.save);
+    StvClearOpenFileLog();
+}
+
 TEST(PlatformFileOpenDialog, PathLongerThanTheBufferIsRefused)
 {
     StvClearOpenFileScript();
