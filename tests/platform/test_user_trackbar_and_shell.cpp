@@ -91,6 +91,17 @@ TEST_F(UserTrackBar, UserMovesTellTheParentWithTheBarsHandle)
     }
 }
 
+// A request with only the file buffer filled in.
+template <size_t Size>
+OPENFILENAMEA FileRequest(char (&file)[Size])
+{
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.lpstrFile = file;
+    request.nMaxFile = Size;
+    return request;
+}
+
 TEST(PlatformFileOpenDialog, AnswersFromTheScriptAndLogsTheRequest)
 {
     StvClearOpenFileScript();
@@ -132,10 +143,7 @@ TEST(PlatformFileOpenDialog, TheSaveDialogTakesTheSameScriptAndIsLoggedAsASave)
     StvClearOpenFileLog();
     StvPushOpenFileAnswer("/takes/Take 2.wav");
     char file[64] = "Take.wav";
-    OPENFILENAMEA request{};
-    request.lStructSize = sizeof request;
-    request.lpstrFile = file;
-    request.nMaxFile = sizeof file;
+    OPENFILENAMEA request = FileRequest(file);
     request.Flags = OFN_OVERWRITEPROMPT;
     ASSERT_TRUE(GetSaveFileNameA(&request));
     EXPECT_STREQ(file, "/takes/Take 2.wav");
@@ -156,10 +164,7 @@ TEST(PlatformFileOpenDialog, PathLongerThanTheBufferIsRefused)
     StvClearOpenFileScript();
     StvPushOpenFileAnswer("/a/very/long/path/to/a/bank.sf2");
     char file[8] = "";
-    OPENFILENAMEA request{};
-    request.lStructSize = sizeof request;
-    request.lpstrFile = file;
-    request.nMaxFile = sizeof file;
+    OPENFILENAMEA request = FileRequest(file);
     EXPECT_FALSE(GetOpenFileNameA(&request));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
     EXPECT_STREQ(file, "");
