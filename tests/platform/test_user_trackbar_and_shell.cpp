@@ -91,6 +91,17 @@ TEST_F(UserTrackBar, UserMovesTellTheParentWithTheBarsHandle)
     }
 }
 
+// A request with only the file buffer filled in.
+template <size_t Size>
+OPENFILENAMEA FileRequest(char (&file)[Size])
+{
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.lpstrFile = file;
+    request.nMaxFile = Size;
+    return request;
+}
+
 TEST(PlatformFileOpenDialog, AnswersFromTheScriptAndLogsTheRequest)
 {
     StvClearOpenFileScript();
@@ -126,15 +137,34 @@ TEST(PlatformFileOpenDialog, AnswersFromTheScriptAndLogsTheRequest)
     EXPECT_TRUE(record.chosen);
 }
 
+TEST(PlatformFileOpenDialog, TheSaveDialogTakesTheSameScriptAndIsLoggedAsASave)
+{
+    StvClearOpenFileScript();
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer("/takes/Take 2.wav");
+    char file[64] = "Take.wav";
+    OPENFILENAMEA request = FileRequest(file);
+    request.Flags = OFN_OVERWRITEPROMPT;
+    ASSERT_TRUE(GetSaveFileNameA(&request));
+    EXPECT_STREQ(file, "/takes/Take 2.wav");
+    EXPECT_FALSE(GetOpenFileNameA(&request));
+    ASSERT_EQ(StvOpenFileLogCount(), 2);
+    StvOpenFileRecord record{};
+    ASSERT_TRUE(StvGetOpenFileLog(0, &record));
+    EXPECT_TRUE(record.save);
+    EXPECT_STREQ(record.startFile, "Take.wav");
+    EXPECT_EQ(record.flags, DWORD(OFN_OVERWRITEPROMPT));
+    ASSERT_TRUE(StvGetOpenFileLog(1, &record));
+    EXPECT_FALSE(record.save);
+    StvClearOpenFileLog();
+}
+
 TEST(PlatformFileOpenDialog, PathLongerThanTheBufferIsRefused)
 {
     StvClearOpenFileScript();
     StvPushOpenFileAnswer("/a/very/long/path/to/a/bank.sf2");
     char file[8] = "";
-    OPENFILENAMEA request{};
-    request.lStructSize = sizeof request;
-    request.lpstrFile = file;
-    request.nMaxFile = sizeof file;
+    OPENFILENAMEA request = FileRequest(file);
     EXPECT_FALSE(GetOpenFileNameA(&request));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
     EXPECT_STREQ(file, "");

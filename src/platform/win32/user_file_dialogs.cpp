@@ -1,4 +1,4 @@
-// GetOpenFileNameA: see commdlg.h.
+// GetOpenFileNameA and GetSaveFileNameA: see commdlg.h.
 #include "win32/commdlg.h"
 
 #include <cstdio>
@@ -51,11 +51,8 @@ void CopyFilter(char* out, const char* filter)
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA info)
+// Both dialogs take their answers from the one script and write one log.
+BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
 {
     std::lock_guard<std::mutex> lock(g_fileDialogMutex);
     if (!info || info->lStructSize != sizeof(OPENFILENAMEA) || !info->lpstrFile || info->nMaxFile == 0) {
@@ -96,8 +93,23 @@ BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA info)
         }
     }
     record.chosen = chosen ? TRUE : FALSE;
+    record.save = save ? TRUE : FALSE;
     FileLog().push_back(record);
     return chosen ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA info)
+{
+    return AnswerFileDialog(info, false);
+}
+
+BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA info)
+{
+    return AnswerFileDialog(info, true);
 }
 
 DWORD WINAPI CommDlgExtendedError()
