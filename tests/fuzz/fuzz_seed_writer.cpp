@@ -12,7 +12,8 @@
 // annotation files from the annotation writer, a registry file from the
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
-// the sample-format converter, and chunk files from the chunk writer.
+// the sample-format converter, chunk files from the chunk writer and settings
+// files saved by the INI text store.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -45,6 +46,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/chunk_file.h"
+#include "zalib/ini_store.h"
 #include "zalib/za_file.h"
 #include "zalib/sample_format_converter.h"
 #include "velmar/docfile/document_file_header.h"
@@ -617,6 +619,29 @@ void WriteChunkFileSeeds()
     }
 }
 
+// Settings files saved by the INI text store itself, and one put together
+// as text with CR LF lines, comments, a repeated section and a key line
+// without "=".
+void WriteIniStoreSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed_store.ini";
+    std::remove(path.c_str());
+    {
+        zaLib::IniStore store{zaLib::CharString(path.c_str())};
+        store.SetIntValue("Audio", "Rate", 44100);
+        store.SetValue("Audio", "Device", "Default Output");
+        store.SetFloatValue("Audio", "Gain", 0.75f);
+        store.SetBoolValue("Folders", "Scan", true);
+        store.SetValue("Folders", "Path1", "C:\\Instruments");
+        if (!store.Save())
+            Fail("cannot save " + path);
+    }
+    Put("ini_store", "saved.ini", ReadAll(path));
+    const std::string text = "; settings\r\n[Audio]\r\nRate = 0x10\r\n!old=1\r\n\r\n[a]b]\r\nFlag\r\n"
+                             "[Audio]\r\nRate=010\r\n[open\r\n=x\r\nlast=[y";
+    Put("ini_store", "mixed.ini", Bytes(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -635,5 +660,6 @@ int main(int argc, char** argv)
     WritePlacedGraphicSeeds();
     WriteSampleConversionSeeds();
     WriteChunkFileSeeds();
+    WriteIniStoreSeeds();
     return g_failures == 0 ? 0 : 1;
 }
