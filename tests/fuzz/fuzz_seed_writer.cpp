@@ -12,7 +12,8 @@
 // annotation files from the annotation writer, a registry file from the
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
-// the sample-format converter.
+// the sample-format converter, chunk files from the chunk writer and settings
+// files saved by the INI text store.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -44,6 +45,9 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "zalib/audio_buffer_set.h"
+#include "zalib/chunk_file.h"
+#include "zalib/ini_store.h"
+#include "zalib/za_file.h"
 #include "zalib/sample_format_converter.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/old_detail_tags.h"
@@ -517,6 +521,127 @@ void WriteSampleConversionSeeds()
     }
 }
 
+
+// One chunk of the given identifier holding the bytes, written by the chunk
+// writer.
+void WriteChunk(zaLib::ChunkFile& chunks, uint32_t flags, const char* id, const Bytes& data)
+{
+    zaLib::ChunkInfo info;
+    info.flags = flags;
+    info.id = zaLib::MakeChunkId(id[0], id[1], id[2], id[3]);
+    chunks.CreateChunk(&info, 0);
+    chunks.Write(data.data(), int32_t(data.size()));
+    chunks.Ascend(&info, 0);
+}
+
+// The file the chunk writer made, behind the harness's byte that chooses
+// the byte order and the way chunk data is read.
+Bytes ChunkSeed(zaLib::zaFile& file, uint8_t choice)
+{
+    Bytes bytes(size_t(file.GetSize()));
+    file.SeekAbsolute(0);
+    file.Read(bytes.data(), int32_t(bytes.size()));
+    bytes.insert(bytes.begin(), choice);
+    return bytes;
+}
+
+// A small WAVE file with a LIST chunk of odd size, a RIFF form holding a
+// LIST of named chunks as a SoundFont bank does, a big-endian AIFF-style
+// form, and a track of 7-bit numbers.
+void WriteChunkFileSeeds()
+{
+    constexpr uint32_t kLe = zaLib::kChunkLittleEndian;
+    {
+        zaLib::zaMemFile file("seed_wave");
+        file.Create();
+        zaLib::ChunkFile chunks(file);
+        zaLib::ChunkInfo riff;
+        riff.flags = kLe;
+        riff.formType = zaLib::MakeChunkId('W', 'A', 'V', 'E');
+        chunks.CreateChunk(&riff, zaLib::kChunkFindRiff);
+        WriteChunk(chunks, kLe, "fmt ", Words({1, 1, 0xAC44, 0, 0x5888, 1, 2, 16}));
+        zaLib::ChunkInfo list;
+        list.flags = kLe;
+        list.formType = zaLib::MakeChunkId('I', 'N', 'F', 'O');
+        chunks.CreateChunk(&list, zaLib::kChunkFindList);
+        WriteChunk(chunks, kLe, "INAM", Bytes{'T', 'u', 'n', 'e', 0});
+        chunks.Ascend(&list, 0);
+        WriteChunk(chunks, kLe, "data", Words({0, 1000, 0xFC18, 0}));
+        chunks.Ascend(&riff, 0);
+        Put("chunk_file", "wave.wav", ChunkSeed(file, 1));
+        file.Close();
+    }
+    {
+        zaLib::zaMemFile file("seed_bank");
+        file.Create();
+        zaLib::ChunkFile chunks(file);
+        zaLib::ChunkInfo riff;
+        riff.flags = kLe;
+        riff.formType = zaLib::MakeChunkId('s', 'f', 'b', 'k');
+        chunks.CreateChunk(&riff, zaLib::kChunkFindRiff);
+        zaLib::ChunkInfo list;
+        list.flags = kLe;
+        list.formType = zaLib::MakeChunkId('p', 'd', 't', 'a');
+        chunks.CreateChunk(&list, zaLib::kChunkFindList);
+        WriteChunk(chunks, kLe, "phdr", Bytes(38, 0x41));
+        WriteChunk(chunks, kLe, "pbag", Words({0, 0}));
+        chunks.Ascend(&list, 0);
+        chunks.Ascend(&riff, 0);
+        Put("chunk_file", "bank.sf2", ChunkSeed(file, 1));
+        file.Close();
+    }
+    {
+        zaLib::zaMemFile file("seed_form");
+        file.Create();
+        zaLib::ChunkFile chunks(file);
+        zaLib::ChunkInfo form;
+        form.id = zaLib::MakeChunkId('F', 'O', 'R', 'M');
+        chunks.CreateChunk(&form, 0);
+        chunks.Write("AIFF", 4);
+        WriteChunk(chunks, 0, "COMM", Bytes{0, 1, 0, 0, 0, 4, 0, 16, 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0});
+        WriteChunk(chunks, 0, "SSND", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
+        chunks.Ascend(&form, 0);
+        Put("chunk_file", "form.aif", ChunkSeed(file, 0));
+        file.Close();
+    }
+    {
+        zaLib::zaMemFile file("seed_track");
+        file.Create();
+        zaLib::ChunkFile chunks(file);
+        zaLib::ChunkInfo track;
+        track.id = zaLib::MakeChunkId('M', 'T', 'r', 'k');
+        chunks.CreateChunk(&track, 0);
+        for (const uint32_t delta : {0u, 96u, 128u, 0x3FFFu, 0x0FFFFFFFu})
+            chunks.WriteVarLen(delta);
+        chunks.Ascend(&track, 0);
+        Put("chunk_file", "track.mid", ChunkSeed(file, 2));
+        file.Close();
+    }
+}
+
+// Settings files saved by the INI text store itself, and one put together
+// as text with CR LF lines, comments, a repeated section and a key line
+// without "=".
+void WriteIniStoreSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed_store.ini";
+    std::remove(path.c_str());
+    {
+        zaLib::IniStore store{zaLib::CharString(path.c_str())};
+        store.SetIntValue("Audio", "Rate", 44100);
+        store.SetValue("Audio", "Device", "Default Output");
+        store.SetFloatValue("Audio", "Gain", 0.75f);
+        store.SetBoolValue("Folders", "Scan", true);
+        store.SetValue("Folders", "Path1", "C:\\Instruments");
+        if (!store.Save())
+            Fail("cannot save " + path);
+    }
+    Put("ini_store", "saved.ini", ReadAll(path));
+    const std::string text = "; settings\r\n[Audio]\r\nRate = 0x10\r\n!old=1\r\n\r\n[a]b]\r\nFlag\r\n"
+                             "[Audio]\r\nRate=010\r\n[open\r\n=x\r\nlast=[y";
+    Put("ini_store", "mixed.ini", Bytes(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -534,5 +659,7 @@ int main(int argc, char** argv)
     WriteAnnotationSeeds();
     WritePlacedGraphicSeeds();
     WriteSampleConversionSeeds();
+    WriteChunkFileSeeds();
+    WriteIniStoreSeeds();
     return g_failures == 0 ? 0 : 1;
 }
