@@ -32,10 +32,15 @@ public:
 class Chord_Object : public Chord_Beat_Report_Obj {
 public:
     Chord_Object* Clone() const override { return CloneReport(*this); }
+    void OnDrawnRect(int32_t kind, const ERECT& rect) const override { RedrawReportAtRect(*this, kind, rect); }
+    // The chord's line to its beat (through the marking tools).
+    void DrawAttachmentLine(bool highlight, UpdateRectList* list, int16_t measureNumber) const override;
 };
 STV_LIST_RELOCATABLE(Chord_Object);
+// A fretboard has no attachment line.
 class Fretboard_Object : public Chord_Beat_Report_Obj {
 public:
     Fretboard_Object* Clone() const override { return CloneReport(*this); }
+    void OnDrawnRect(int32_t kind, const ERECT& rect) const override { RedrawReportAtRect(*this, kind, rect); }
 };
 STV_LIST_RELOCATABLE(Fretboard_Object);

@@ -48,6 +48,13 @@ enum : uint16_t {
     kEntryReportLayoutBit20 = 0x0040,
     kEntryReportLayoutBit40 = 0x0080,
 };
+// Parts of ENTREPORT::RedrawPart.
+enum : int32_t {
+    kEntryPartWhole = 0,
+    kEntryPartNotes = 2,
+    kEntryPartHeads = 3,
+    kEntryPartStem = 4,
+};
 // The note id of the single note report of a rest.
 constexpr int16_t kRestNoteReportId = 31;
 
@@ -174,6 +181,16 @@ public:
     // Every field, the note table with its lists, and the same drawing.
     bool operator==(const ENTREPORT& other) const;
     bool operator!=(const ENTREPORT& other) const { return !(*this == other); }
+    // Redraws the whole entry (part 0).
+    void Redraw(int32_t kind) const override { RedrawPart(kEntryPartWhole, kind, nullptr); }
+    // Paints one part of the entry in a redraw kind, its device rectangle
+    // into the list when given: the whole entry with its stem, the
+    // noteheads alone, the stem widened by 4 VVPU each side, or each note
+    // report; any other part paints nothing.
+    void RedrawPart(int32_t part, int32_t kind, UpdateRectList* list) const;
+    // Redraws every note report, or only those with the note id when it is
+    // not 0.
+    void RedrawNotes(int32_t kind, int16_t noteId) const;
     // Moves the bounds and, when they belong to the extent, the stem
     // rectangles by (dx, dy) VVPU.
     void OffsetBy(int32_t dx, int32_t dy);
