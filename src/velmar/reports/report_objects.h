@@ -117,6 +117,14 @@ public:
         measure = measureNumber;
     }
 
+    // Moves the assignment to a position in a measure: copied there first
+    // when the measure differs (the source records stay), then loaded, given
+    // the position and saved. True when the measure changed; the report
+    // itself is not changed.
+    virtual bool MoveAssignment(int16_t newMeasure, int32_t newOffset) const = 0;
+    // Deletes the assignment the report stands for.
+    virtual void DeleteAssignment() const = 0;
+
     int32_t horizOffset = 0;     // position in the measure (VDU)
     int16_t beatWords[2] = {};   // for an expression its horizontal and vertical offsets
     int16_t assignmentInci = 0;  // the assignment's incidence in its staff measure
