@@ -204,6 +204,11 @@ public:
 // syllable.
 class Multi_Lyric_Attached_Report_Obj : public MultiPoint_Report_Obj {
 public:
+    bool IsSameItem(const Multi_Lyric_Attached_Report_Obj& o) const
+    {
+        return firstStaff == o.firstStaff && firstEntry == o.firstEntry && firstSyllable == o.firstSyllable &&
+               secondStaff == o.secondStaff && secondEntry == o.secondEntry && secondSyllable == o.secondSyllable;
+    }
     int16_t firstStaff = 0;
     int32_t firstEntry = 0;
     int16_t firstSyllable = 0;
