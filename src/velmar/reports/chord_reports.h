@@ -7,18 +7,13 @@
 
 #include "velmar/reports/report_objects.h"
 #include "velmar/util/stvlist_relocatable.h"
-#include "velmar/graphics/gstate_scales.h"
+#include "velmar/reports/report_placement.h"
 
 struct ChordAssign;
 
-// Where a chord piece was drawn: the five drawing scales and its origin in
-// 1/64 VVPU (x before alignment or centring, y on its baseline).
-struct ChordPlacement {
-    GSTATE_SCALES scales;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-static_assert(sizeof(ChordPlacement) == 28);
+// Where a chord piece was drawn (x before alignment or centring, y on its
+// baseline).
+using ChordPlacement = ReportPlacement;
 
 // A piece of a chord attached to a beat of its staff measure.
 // The assignment's position is horizOffset, its two offset words (posadd,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/reports/lyric_report.h"
+#include "velmar/reports/report_placement.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
@@ -86,8 +87,9 @@ public:
     void SetLayoutKind(int32_t kind);
 };
 
-// One articulation drawn on an entry: its index on the entry, whether it
-// was shown and its rectangle (1/64 VVPU).
+// One articulation drawn on an entry: its index on the entry, how it was
+// drawn (the scales in force and the symbol's origin, whether it was shown
+// and flipped) and its rectangle (1/64 VVPU).
 class Articulation_Object : public Entry_Attached_Report_Obj {
 public:
     int32_t GetOwnerToolId() const override { return kReportArticulationTool; }
@@ -95,9 +97,12 @@ public:
     bool IsSameItem(const Articulation_Object& other) const { return articulationIndex == other.articulationIndex; }
 
     int16_t recordWord = 0;  // the first word of the articulation's record
+    ReportPlacement drawState;  // scales when drawn; the first symbol's origin (1/64 VVPU)
     uint8_t shown = 0;
+    uint8_t flipped = 0;     // drawn with the definition's flipped symbol
     ERECT rect;
     int16_t articulationIndex = 0;  // moves down when an earlier articulation of the entry is removed
+    uint8_t copiedRun = 0;   // 1 when drawn as a run of copies of the symbol
 };
 
 class ENTREPORT;
