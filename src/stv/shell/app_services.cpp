@@ -1,6 +1,7 @@
 #include "stv/shell/app_services.h"
 
 #include "stv/dialogs/chord_select_dialog.h"
+#include "stv/markingtools/chord_attachment_line.h"
 #include "stv/measuretools/busy_cursor.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/current_music_view.h"
@@ -16,6 +17,8 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
 #include "stv/ui/document_views.h"
+#include "velmar/graphics/update_rect_list.h"
+#include "velmar/services/attachment_line_services.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
 #include "velmar/services/progress_services.h"
@@ -84,6 +87,23 @@ const DialogServices kApplicationDialogs = {
     },
 };
 
+// The chord symbol's line; expressions and lyric syllables have no line
+// drawer yet, so their reports redraw without one.
+const AttachmentLineServices kMarkingLines = {
+    nullptr,
+    [](int16_t staff, int16_t measure, int16_t inci, UpdateRectList* list, bool highlight) {
+        STVLIST<ERECT> lines;
+        DrawChordAttachmentLineAt(staff, measure, inci, &lines, highlight);
+        if (!list)
+            return;
+        for (int32_t i = 0; i < lines.GetCount(); ++i) {
+            const ERECT& line = lines[i];
+            list->AddDeviceRect(EHRECT{line.left, line.top, line.right, line.bottom});
+        }
+    },
+    nullptr,
+};
+
 }  // namespace
 
 void InstallApplicationServices()
@@ -93,4 +113,5 @@ void InstallApplicationServices()
     SetToolServices(&kToolTable);
     SetInstrumentServices(&kInstrumentList);
     SetDialogServices(&kApplicationDialogs);
+    SetAttachmentLineServices(&kMarkingLines);
 }

@@ -7,7 +7,8 @@
 
 class KeySpec;
 struct ChordAssign;
-struct ChordPlacement;
+struct ReportPlacement;
+using ChordPlacement = ReportPlacement;
 struct ENTRYCHORD;
 
 // Draws the chord's fretboard: x is the chord's page x with both horizontal

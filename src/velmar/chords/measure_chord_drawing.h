@@ -14,7 +14,8 @@
 class KeySpec;
 class StaffSystemInfo;
 struct ChordAssign;
-struct ChordPlacement;
+struct ReportPlacement;
+using ChordPlacement = ReportPlacement;
 struct IMTRACKER;
 
 // Drawn-bounds frame kinds of the two pieces.

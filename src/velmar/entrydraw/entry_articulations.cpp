@@ -166,11 +166,18 @@ uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t
 
     const int32_t origin = GlobalGState.measureOrigin;
     const uint16_t copyMode = def.flag & kArticDefCopyMask;
-    if (copyMode == kArticDefCopyVertical || copyMode == kArticDefCopyHorizontal) {
+    // How it is drawn, for its report.
+    ReportPlacement placement;
+    placement.scales.CaptureCurrent();
+    bool drawnFlipped = false;
+    const bool copiedRun = copyMode == kArticDefCopyVertical || copyMode == kArticDefCopyHorizontal;
+    if (copiedRun) {
         if (context)
             SetDrawFont(def.GetMainFont());
         int32_t x = entryX + assign.posadd;
         int32_t y = topY + assign.noteadd;
+        placement.x = (def.xoffset + x + origin) * 64;
+        placement.y = (y + def.yoffset) * 64;
         if (copyMode == kArticDefCopyHorizontal) {
             const int32_t end = x + assign.posadder;
             for (int32_t n = 0; x < end && n < kArticMaxCopies; ++n) {
@@ -198,6 +205,9 @@ uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t
                                                       GetCursorStaffVPos(), stemUp, staff, measure, elapsed, &x,
                                                       &y, entryRect, stemSide);
         const bool shape = flipped ? def.FlippedIsShape() : def.MainIsShape();
+        placement.x = x * 64;
+        placement.y = y * 64;
+        drawnFlipped = flipped;
         if (shape) {
             DrawShapeAtScale(nullptr, x, y, flipped ? def.flipShape : def.mainShape, nullptr, 1, 100.0f, 100.0f);
         } else {
@@ -215,7 +225,10 @@ uint8_t DrawArticulation(const ArticDef& def, const ArticAssign& assign, int32_t
         drawn.staff = staff;
         drawn.measure = measure;
         drawn.recordWord = assign.imrkdef;
+        drawn.drawState = placement;
         drawn.shown = assign.IsHidden() ? 0 : 1;
+        drawn.flipped = drawnFlipped ? 1 : 0;
+        drawn.copiedRun = copiedRun ? 1 : 0;
         drawn.rect = frame.GetRect();
         drawn.articulationIndex = assignIndex;
         drawn.SetBoundsFromFixedRect(drawn.rect);

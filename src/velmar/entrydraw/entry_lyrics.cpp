@@ -451,7 +451,7 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
 // ---- Drawing ----
 
 int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x, int32_t y, int16_t textNumber,
-                          int16_t /*justification*/, bool justificationDefaulted, int16_t /*alignment*/,
+                          int16_t justification, bool justificationDefaulted, int16_t /*alignment*/,
                           bool alignmentDefaulted, int16_t /*ordinal*/, int16_t assignIndex, int32_t entryNumber,
                           int16_t staff, int16_t measure, STVLIST<ERECT>* rects,
                           STVLIST<LYRICBOUNDRECT>* bounds, ENTREPORT* report, Report_Object* displayObject)
@@ -486,6 +486,16 @@ int32_t DrawLyricSyllable(const LockedLyricText& text, uint16_t kind, int32_t x,
     lyric.entry = entryNumber;
     lyric.lyricNumber = textNumber;
     lyric.lyricTag = kind;
+    // Where the syllable lies, for its attachment line and its redraw.
+    lyric.scales.CaptureCurrent();
+    lyric.syllableLeft = rect.IsEmpty() ? x * 64 : rect.left;
+    lyric.syllableBaseline = y * 64;
+    lyric.syllableRight = float(right);
+    lyric.baselineY = float(y);
+    lyric.justification = justification;
+    lyric.drawnX[0] = float(x);
+    lyric.drawnX[1] = float(right);
+    lyric.drawnY = float(y);
     lyric.SetBoundsFromFixedRect(rect);
     lyric.displayObjectId = marker->GetObjectId();
     StoreLyricReport(lyric);

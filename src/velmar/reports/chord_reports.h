@@ -7,16 +7,13 @@
 
 #include "velmar/reports/report_objects.h"
 #include "velmar/util/stvlist_relocatable.h"
-#include "velmar/graphics/gstate_scales.h"
+#include "velmar/reports/report_placement.h"
 
-// Where a chord piece was drawn: the five drawing scales and its origin in
-// 1/64 VVPU (x before alignment or centring, y on its baseline).
-struct ChordPlacement {
-    GSTATE_SCALES scales;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-static_assert(sizeof(ChordPlacement) == 28);
+struct ChordAssign;
+
+// Where a chord piece was drawn (x before alignment or centring, y on its
+// baseline).
+using ChordPlacement = ReportPlacement;
 
 // A piece of a chord attached to a beat of its staff measure.
 // The assignment's position is horizOffset, its two offset words (posadd,
@@ -32,10 +29,28 @@ public:
 class Chord_Object : public Chord_Beat_Report_Obj {
 public:
     Chord_Object* Clone() const override { return CloneReport(*this); }
+    void OnDrawnRect(int32_t kind, const ERECT& rect) const override { RedrawReportAtRect(*this, kind, rect); }
+    // The chord's line to its beat (through the marking tools).
+    void DrawAttachmentLine(bool highlight, UpdateRectList* list, int16_t measureNumber) const override;
+    // The copy to another measure of the same staff gets a new index there
+    // and sets that measure's chord flag.
+    bool MoveAssignment(int16_t newMeasure, int32_t newOffset) const override;
+    void DeleteAssignment() const override;
+    // What the report keeps of chord `index` of the staff measure: its
+    // position, its two offset words (as the drawing files them) and the
+    // index.
+    void FillFromAssignment(int16_t staffNumber, int16_t measureNumber, int16_t index, const ChordAssign& chord);
+    // FillFromAssignment of the stored chord; false when it is missing.
+    bool LoadFromAssignment(int16_t staffNumber, int16_t measureNumber, int16_t index);
 };
 STV_LIST_RELOCATABLE(Chord_Object);
+// A fretboard has no attachment line.
 class Fretboard_Object : public Chord_Beat_Report_Obj {
 public:
     Fretboard_Object* Clone() const override { return CloneReport(*this); }
+    void OnDrawnRect(int32_t kind, const ERECT& rect) const override { RedrawReportAtRect(*this, kind, rect); }
+    // A fretboard moves and goes with its chord symbol.
+    bool MoveAssignment(int16_t, int32_t) const override { return false; }
+    void DeleteAssignment() const override {}
 };
 STV_LIST_RELOCATABLE(Fretboard_Object);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/reports/lyric_report.h"
+#include "velmar/reports/report_placement.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
@@ -48,6 +49,13 @@ enum : uint16_t {
     kEntryReportLayoutBit20 = 0x0040,
     kEntryReportLayoutBit40 = 0x0080,
 };
+// Parts of ENTREPORT::RedrawPart.
+enum : int32_t {
+    kEntryPartWhole = 0,
+    kEntryPartNotes = 2,
+    kEntryPartHeads = 3,
+    kEntryPartStem = 4,
+};
 // The note id of the single note report of a rest.
 constexpr int16_t kRestNoteReportId = 31;
 
@@ -79,8 +87,9 @@ public:
     void SetLayoutKind(int32_t kind);
 };
 
-// One articulation drawn on an entry: its index on the entry, whether it
-// was shown and its rectangle (1/64 VVPU).
+// One articulation drawn on an entry: its index on the entry, how it was
+// drawn (the scales in force and the symbol's origin, whether it was shown
+// and flipped) and its rectangle (1/64 VVPU).
 class Articulation_Object : public Entry_Attached_Report_Obj {
 public:
     int32_t GetOwnerToolId() const override { return kReportArticulationTool; }
@@ -88,9 +97,12 @@ public:
     bool IsSameItem(const Articulation_Object& other) const { return articulationIndex == other.articulationIndex; }
 
     int16_t recordWord = 0;  // the first word of the articulation's record
+    ReportPlacement drawState;  // scales when drawn; the first symbol's origin (1/64 VVPU)
     uint8_t shown = 0;
+    uint8_t flipped = 0;     // drawn with the definition's flipped symbol
     ERECT rect;
     int16_t articulationIndex = 0;  // moves down when an earlier articulation of the entry is removed
+    uint8_t copiedRun = 0;   // 1 when drawn as a run of copies of the symbol
 };
 
 class ENTREPORT;
@@ -174,6 +186,16 @@ public:
     // Every field, the note table with its lists, and the same drawing.
     bool operator==(const ENTREPORT& other) const;
     bool operator!=(const ENTREPORT& other) const { return !(*this == other); }
+    // Redraws the whole entry (part 0).
+    void Redraw(int32_t kind) const override { RedrawPart(kEntryPartWhole, kind, nullptr); }
+    // Paints one part of the entry in a redraw kind, its device rectangle
+    // into the list when given: the whole entry with its stem, the
+    // noteheads alone, the stem widened by 4 VVPU each side, or each note
+    // report; any other part paints nothing.
+    void RedrawPart(int32_t part, int32_t kind, UpdateRectList* list) const;
+    // Redraws every note report, or only those with the note id when it is
+    // not 0.
+    void RedrawNotes(int32_t kind, int16_t noteId) const;
     // Moves the bounds and, when they belong to the extent, the stem
     // rectangles by (dx, dy) VVPU.
     void OffsetBy(int32_t dx, int32_t dy);

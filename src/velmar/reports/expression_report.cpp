@@ -27,3 +27,26 @@ bool Expression_Object::LoadFromAssignment(int16_t measureNumber, int16_t index)
     FillFromAssignment(measureNumber, index, assign);
     return true;
 }
+
+bool Expression_Object::MoveAssignment(int16_t newMeasure, int32_t newOffset) const
+{
+    int16_t index = assignmentInci;
+    const bool moved = newMeasure != measure;
+    if (moved) {
+        index = CopyMeasExprAssign(measure, assignmentInci, newMeasure);
+        if (index < 0)
+            return false;
+        UpdateMeasureExprFlag(newMeasure);
+    }
+    MEASEXPRASSIGN assign;
+    if (assign.Load(newMeasure, index)) {
+        assign.SetMeasurePos(newOffset);
+        assign.Save(newMeasure, index);
+    }
+    return moved;
+}
+
+void Expression_Object::DeleteAssignment() const
+{
+    DeleteMeasExprAssignAndUpdate(measure, assignmentInci);
+}

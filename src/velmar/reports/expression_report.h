@@ -26,6 +26,14 @@ public:
     {
         return expressionId == other.expressionId && assignmentInci == other.assignmentInci;
     }
+    void OnDrawnRect(int32_t kind, const ERECT& rect) const override { RedrawReportAtRect(*this, kind, rect); }
+    // The expression's line to its beat (through the marking tools).
+    void DrawAttachmentLine(bool highlight, UpdateRectList* list, int16_t measureNumber) const override;
+    // The copy to another measure gets a new incidence there and the
+    // measure's expressions flag follows.
+    bool MoveAssignment(int16_t newMeasure, int32_t newOffset) const override;
+    // The measure's expressions flag follows the deletion.
+    void DeleteAssignment() const override;
     // Everything the report keeps of assignment `index` of `measure`; the
     // staff is the one it is drawn on in the score's list.
     void FillFromAssignment(int16_t measureNumber, int16_t index, const MEASEXPRASSIGN& assign);

@@ -9,6 +9,8 @@
 #include "velmar/reports/report_tool_ids.h"
 #include "velmar/util/erect.h"
 
+class UpdateRectList;
+
 // Report objects are plain values: lists hold them by value and copy them
 // with the copy operations; heap copies come only from Clone and belong to
 // whoever asked. Two identities: operator== (same display object and same
@@ -44,6 +46,12 @@ public:
     virtual void Reset();
     // Whether a page point (whole VVPU) lies inside the grown rectangle.
     virtual bool HitTest(int32_t x, int32_t y) const;
+    // Paints the item again on the music view (report_redraw.cpp): kind 0
+    // inverts it, 1 frames it, 2 shows it highlighted (selected), 3 plain.
+    // An item with a display object is replayed from the screen display
+    // list inside a clip around it; one without is painted as its grown
+    // rectangle.
+    virtual void Redraw(int32_t kind) const;
 
     // The same drawing: the same display object and the same rectangle.
     bool operator==(const Report_Object& other) const;
@@ -68,9 +76,29 @@ Report* CloneReport(const Report& report)
 // An item drawn in one staff measure: its staff and measure.
 class IMT_Attached_Report_Obj : public Report_Object {
 public:
+    // Kinds 2 and 3 first draw (or, for 3, measure) the attachment line; a
+    // plain redraw then repaints the line's area together with the item.
+    void Redraw(int32_t kind) const override;
+    // Redraws the item as if its bounds were the rectangle (1/64 VVPU);
+    // nothing for an item without an attachment line.
+    virtual void OnDrawnRect(int32_t kind, const ERECT& rect) const;
+    // The line from the item to its beat or entry, highlighted or only
+    // measured, its device rectangle into the list; nothing here.
+    virtual void DrawAttachmentLine(bool highlight, UpdateRectList* list, int16_t measureNumber) const;
+
     int16_t staff = 0;
     int16_t measure = 0;
 };
+
+// OnDrawnRect of the items with attachment lines: a copy of the report with
+// its bounds taken from the rectangle is redrawn as a plain report.
+template <class Report>
+void RedrawReportAtRect(const Report& report, int32_t kind, const ERECT& rect)
+{
+    Report moved(report);
+    moved.SetBoundsFromFixedRect(rect);
+    moved.Report_Object::Redraw(kind);
+}
 
 // An item attached to one entry of a staff measure.
 class Entry_Attached_Report_Obj : public IMT_Attached_Report_Obj {};
@@ -88,6 +116,14 @@ public:
         staff = staffNumber;
         measure = measureNumber;
     }
+
+    // Moves the assignment to a position in a measure: copied there first
+    // when the measure differs (the source records stay), then loaded, given
+    // the position and saved. True when the measure changed; the report
+    // itself is not changed.
+    virtual bool MoveAssignment(int16_t newMeasure, int32_t newOffset) const = 0;
+    // Deletes the assignment the report stands for.
+    virtual void DeleteAssignment() const = 0;
 
     int32_t horizOffset = 0;     // position in the measure (VDU)
     int16_t beatWords[2] = {};   // for an expression its horizontal and vertical offsets
@@ -168,6 +204,11 @@ public:
 // syllable.
 class Multi_Lyric_Attached_Report_Obj : public MultiPoint_Report_Obj {
 public:
+    bool IsSameItem(const Multi_Lyric_Attached_Report_Obj& o) const
+    {
+        return firstStaff == o.firstStaff && firstEntry == o.firstEntry && firstSyllable == o.firstSyllable &&
+               secondStaff == o.secondStaff && secondEntry == o.secondEntry && secondSyllable == o.secondSyllable;
+    }
     int16_t firstStaff = 0;
     int32_t firstEntry = 0;
     int16_t firstSyllable = 0;

@@ -49,7 +49,7 @@ MultiReportLists& GetMultiReportLists()
     return lists;
 }
 
-int32_t Smartshape_Object::GetOwnerToolId() const
+int32_t Smartshape_Object::GetShapeToolId() const
 {
     if (!builtIn || shapeType < 0)
         return 0;

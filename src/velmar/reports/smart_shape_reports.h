@@ -22,133 +22,136 @@ struct SmartShapeSystemSpan {
     int32_t right = 0;
 };
 
-class Smartshape_Object : public Report_Object {
+// The smart-shape part of the four smart-shape reports, a second base
+// beside their multi-point base: the shape's kind (which chooses the tool
+// that owns it), its three keys (the shape number, the system of the drawn
+// segment and the segment's centre-shape key) and what the segment drew.
+class Smartshape_Object {
 public:
     Smartshape_Object() = default;
     Smartshape_Object(uint16_t id, bool builtIn, int16_t type, int16_t customId)
-        : shapeId(id), builtIn(builtIn), shapeType(type), customRecordId(customId)
+        : builtIn(builtIn), shapeType(type), shapeId(id), customRecordId(customId)
     {
     }
+    virtual ~Smartshape_Object() = default;
+    Smartshape_Object(const Smartshape_Object&) = default;
+    Smartshape_Object& operator=(const Smartshape_Object&) = default;
+
     // The tool that owns the shape's type (0 for none and for custom shapes).
-    int32_t GetOwnerToolId() const override;
-    Smartshape_Object* Clone() const override { return CloneReport(*this); }
-    bool SameShape(const Smartshape_Object& other) const
+    int32_t GetShapeToolId() const;
+    // The keys, called on a stored report with the sought one: the same
+    // shape number; the same system unless the sought one is 0; the same
+    // centre-shape key unless the sought one is negative. So (number, 0,
+    // -1) finds every segment of a shape.
+    bool IsSameShapeKey(const Smartshape_Object& sought) const
     {
-        return shapeId == other.shapeId && builtIn == other.builtIn && shapeType == other.shapeType &&
-               customRecordId == other.customRecordId;
+        return shapeId == sought.shapeId && (sought.system == 0 || system == sought.system) &&
+               (sought.centreKey < 0 || centreKey == sought.centreKey);
     }
+    // The shape's kind: built in or custom, its type, its custom record.
+    bool SameShapeKind(const Smartshape_Object& other) const
+    {
+        return builtIn == other.builtIn && shapeType == other.shapeType && customRecordId == other.customRecordId;
+    }
+    // Key and kind: the comparison the report lists use with the ends.
+    bool SameShape(const Smartshape_Object& sought) const { return IsSameShapeKey(sought) && SameShapeKind(sought); }
 
-    uint16_t shapeId = 0;
     bool builtIn = true;
-    int16_t shapeType = -1;
+    int16_t shapeType = -1;  // the smart-shape kind; -1 for none
+    // The three keys.
+    uint16_t shapeId = 0;
+    int16_t system = 0;      // the drawn segment's system
+    int16_t centreKey = 0;   // the segment's centre-shape key
     int16_t customRecordId = 0;
-
-    // Where the segment was drawn (not part of the key): its system and
-    // centre-shape key, the direction of an entry-attached shape (0 for the
-    // others), its handle points (VVPU) and the caller's report reference.
+    // Where the segment was drawn (not part of the key): the direction of
+    // an entry-attached shape (0 for the others), its handle points (VVPU)
+    // and the caller's report reference.
     struct HandlePoint {
         int32_t x = 0;
         int32_t y = 0;
         bool operator==(const HandlePoint&) const = default;
     };
-    int16_t system = 0;
-    int16_t centreKey = 0;
     int32_t direction = 0;
     std::vector<HandlePoint> handles;
     int32_t reportReference = 0;
 };
 
 // A shape attached to measures: staff and measure of each end.
-class Meas_Att_Smartshape_Object : public Smartshape_Object {
+class Meas_Att_Smartshape_Object : public Multi_IMT_Attached_Report_Obj, public Smartshape_Object {
 public:
     Meas_Att_Smartshape_Object() = default;
-    Meas_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Meas_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int16_t measure1, int16_t staff2,
                                int16_t measure2)
-        : Smartshape_Object(shape), startStaff(staff1), startMeasure(measure1), endStaff(staff2),
-          endMeasure(measure2)
+        : Smartshape_Object(shape)
     {
+        firstStaff = staff1;
+        firstMeasure = measure1;
+        secondStaff = staff2;
+        secondMeasure = measure2;
     }
+    int32_t GetOwnerToolId() const override { return GetShapeToolId(); }
+    Meas_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Meas_Att_Smartshape_Object& o) const
     {
-        return SameShape(o) && startStaff == o.startStaff && startMeasure == o.startMeasure &&
-               endStaff == o.endStaff && endMeasure == o.endMeasure;
+        return SameShape(o) && Multi_IMT_Attached_Report_Obj::IsSameItem(o);
     }
-    int16_t startStaff = 0;
-    int16_t startMeasure = 0;
-    int16_t endStaff = 0;
-    int16_t endMeasure = 0;
 };
 
 // A shape attached to two entries.
-class Entry_Att_Smartshape_Object : public Smartshape_Object {
+class Entry_Att_Smartshape_Object : public Multi_Entry_Attached_Report_Obj, public Smartshape_Object {
 public:
     Entry_Att_Smartshape_Object() = default;
-    Entry_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Entry_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t staff2,
                                 int32_t entry2)
-        : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), endStaff(staff2), endEntry(entry2)
+        : Multi_Entry_Attached_Report_Obj(staff1, entry1, staff2, entry2), Smartshape_Object(shape)
     {
     }
+    int32_t GetOwnerToolId() const override { return GetShapeToolId(); }
+    Entry_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Entry_Att_Smartshape_Object& o) const
     {
-        return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry && endStaff == o.endStaff &&
-               endEntry == o.endEntry;
+        return SameShape(o) && Multi_Entry_Attached_Report_Obj::IsSameItem(o);
     }
-    int16_t startStaff = 0;
-    int32_t startEntry = 0;
-    int16_t endStaff = 0;
-    int32_t endEntry = 0;
 };
 
 // A shape attached to one note at each end.
-class Note_Att_Smartshape_Object : public Smartshape_Object {
+class Note_Att_Smartshape_Object : public Multi_Note_Attached_Report_Obj, public Smartshape_Object {
 public:
     Note_Att_Smartshape_Object() = default;
-    Note_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Note_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t note1,
                                int16_t staff2, int32_t entry2, int16_t note2)
-        : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), startNoteId(note1), endStaff(staff2),
-          endEntry(entry2), endNoteId(note2)
+        : Multi_Note_Attached_Report_Obj(staff1, entry1, note1, staff2, entry2, note2), Smartshape_Object(shape)
     {
     }
+    int32_t GetOwnerToolId() const override { return GetShapeToolId(); }
+    Note_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Note_Att_Smartshape_Object& o) const
     {
-        return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry &&
-               startNoteId == o.startNoteId && endStaff == o.endStaff && endEntry == o.endEntry &&
-               endNoteId == o.endNoteId;
+        return SameShape(o) && Multi_Note_Attached_Report_Obj::IsSameItem(o);
     }
-    int16_t startStaff = 0;
-    int32_t startEntry = 0;
-    int16_t startNoteId = 0;
-    int16_t endStaff = 0;
-    int32_t endEntry = 0;
-    int16_t endNoteId = 0;
 };
 
 // A lyric hyphen or word extension: the syllable at each end.
-class Lyric_Att_Smartshape_Object : public Smartshape_Object {
+class Lyric_Att_Smartshape_Object : public Multi_Lyric_Attached_Report_Obj, public Smartshape_Object {
 public:
     Lyric_Att_Smartshape_Object() = default;
-    Lyric_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     Lyric_Att_Smartshape_Object(const Smartshape_Object& shape, int16_t staff1, int32_t entry1, int16_t lyric1,
                                 int16_t staff2, int32_t entry2, int16_t lyric2)
-        : Smartshape_Object(shape), startStaff(staff1), startEntry(entry1), startLyricNum(lyric1), endStaff(staff2),
-          endEntry(entry2), endLyricNum(lyric2)
+        : Smartshape_Object(shape)
     {
+        firstStaff = staff1;
+        firstEntry = entry1;
+        firstSyllable = lyric1;
+        secondStaff = staff2;
+        secondEntry = entry2;
+        secondSyllable = lyric2;
     }
+    int32_t GetOwnerToolId() const override { return GetShapeToolId(); }
+    Lyric_Att_Smartshape_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Lyric_Att_Smartshape_Object& o) const
     {
-        return SameShape(o) && startStaff == o.startStaff && startEntry == o.startEntry &&
-               startLyricNum == o.startLyricNum && endStaff == o.endStaff && endEntry == o.endEntry &&
-               endLyricNum == o.endLyricNum;
+        return SameShape(o) && Multi_Lyric_Attached_Report_Obj::IsSameItem(o);
     }
-    int16_t startStaff = 0;
-    int32_t startEntry = 0;
-    int16_t startLyricNum = 0;
-    int16_t endStaff = 0;
-    int32_t endEntry = 0;
-    int16_t endLyricNum = 0;
 };
 
 // The reports of items drawn across several cells of the page.

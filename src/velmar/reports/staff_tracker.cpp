@@ -1,5 +1,10 @@
 #include "velmar/reports/staff_tracker.h"
 
+#include "velmar/graphics/rect_highlighter.h"
+#include "velmar/services/region_highlight_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+
 namespace {
 
 IMTREPORTLIST* currentTrackers = nullptr;
@@ -8,9 +13,31 @@ IMTREPORTLIST* currentTrackers = nullptr;
 
 const IMTRACKER* IMTREPORTLIST::GetTracker(int32_t index) const
 {
-    if (index < 0 || index >= trackers.GetCount())
+    if (index < 0 || index >= cells.GetCount())
         return nullptr;
-    return trackers.GetItems() + index;
+    return &cells.GetItems()[index].tracker;
+}
+
+void IMTRACKER::Reset()
+{
+    *this = IMTRACKER();
+    Report_Object::Reset();
+}
+
+void IMTRACKER::Redraw(int32_t kind) const
+{
+    // The whole staff measure: from its start to the end of the measure.
+    constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+    if (kind == kHighlightSelected) {
+        const EREGION cell(staffList, staff, measure, 0, staff, measure, kEndOfMeasure);
+        SetCurERegionForPart(cell, -1);
+        DrawRegionSelection();
+    } else if (kind == kHighlightNormal) {
+        EraseRegionSelection();
+        ClearCurERegion();
+    } else {
+        Report_Object::Redraw(kind);
+    }
 }
 
 IMTREPORTLIST* GetCurrentTrackerList()

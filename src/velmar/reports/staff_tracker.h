@@ -26,12 +26,30 @@
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/lyric_report.h"
+#include "velmar/reports/report_kind_lists.h"
 #include "velmar/reports/signature_reports.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
-struct IMTRACKER {
+// A cell as a report: the staff measure under the mouse is an item of its
+// own (the measure tool's, or the selection tool's for a slot that is not a
+// notated staff), and its bounds are the staff measure's rectangle.
+struct IMTRACKER : public Report_Object {
+    // The measure tool, or the selection tool for a slot that is not a
+    // notated staff.
+    int32_t GetOwnerToolId() const override
+    {
+        return nonStaffSlot == 1 ? kReportSelectionTool : kReportMeasureTool;
+    }
+    IMTRACKER* Clone() const override { return CloneReport(*this); }
+    // Every field back to a new tracker's, then the report part emptied.
+    void Reset() override;
+    // Kind 2 makes the whole staff measure the current selection and draws
+    // its highlight, kind 3 erases the highlight and empties the selection;
+    // the other kinds redraw as any report does (staff_tracker.cpp).
+    void Redraw(int32_t kind) const override;
+
     int16_t staff = 0;
     int16_t measure = 0;
     int16_t system = 0;
@@ -46,6 +64,8 @@ struct IMTRACKER {
     uint16_t flags = 0;        // measure flags (0x0001 split part at the end, 0x0100 first measure,
                                // 0x0200 last of the range, 0x0800 drawn)
     int16_t slot = 0;
+    uint16_t staffList = 0;  // the staff list the system uses
+    int32_t nonStaffSlot = 0;  // 1 when the slot is not a notated staff
     int32_t forwardRepeatWidth = 0;   // VVPU
     int32_t backwardRepeatWidth = 0;  // VVPU
     int32_t continuedOffset = 0;
@@ -80,14 +100,33 @@ struct IMTRACKER {
     int32_t GetFirstPosition() const;
     int32_t GetLastPosition() const;
 };
+STV_LIST_RELOCATABLE(IMTRACKER);
+
+// One cell of the tracker list: the tracker and the reports of the
+// measure-attached items drawn in its staff measure (clefs, signatures,
+// repeats, texts, ossias, expressions, measure numbers, audio clips,
+// chords, fretboards), one list per kind.
+struct IMTREPORT {
+    IMTREPORT() = default;
+    explicit IMTREPORT(const IMTRACKER& cell) : tracker(cell), reports(cell.staff, cell.measure) {}
+
+    IMTRACKER tracker;
+    ReportKindLists reports;
+};
+STV_LIST_RELOCATABLE(IMTREPORT);
 
 class IMTREPORTLIST {
 public:
-    void AddTracker(const IMTRACKER& tracker) { trackers.Add(tracker); }
-    void ClearTrackers() { trackers.SetCount(0); }
-    int32_t GetTrackerCount() const { return trackers.GetCount(); }
+    // A new cell with empty report lists.
+    void AddTracker(const IMTRACKER& tracker) { cells.Add(IMTREPORT(tracker)); }
+    // The cells go, and with them the reports drawn in them.
+    void ClearTrackers() { cells.SetCount(0); }
+    int32_t GetTrackerCount() const { return cells.GetCount(); }
     // Null outside 0 .. count - 1.
     const IMTRACKER* GetTracker(int32_t index) const;
+    // The per-kind report lists of a cell; null outside 0 .. count - 1.
+    ReportKindLists* GetCellReports(int32_t index);
+    const ReportKindLists* GetCellReports(int32_t index) const;
 
     // The page the list describes and what the page drawer keeps with it.
     int16_t pageNumber = 0;
@@ -100,13 +139,15 @@ public:
     // The first tracker of a system measure; null when none.
     const IMTRACKER* GetSystemMeasureTracker(int16_t system, int16_t measure) const;
 
-    // ---- Audio clip reports, kept per tracker (system, track staff, measure) ----
-    // Copied over an equal report of that tracker, else appended.
+    // ---- Measure-attached reports, kept in the cell's per-kind lists ----
+    // Audio clips find their cell by system, track staff and measure; copied
+    // over the same drawing of that cell, else appended; nothing without
+    // such a cell.
     void AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report);
     std::vector<AudioClip_Object> GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const;
-    // ---- Clef reports, kept per tracker (system, staff, measure) ----
-    // Copied over a report of the same clef of that tracker, else appended;
-    // nothing for an index outside the trackers.
+    // Copied over a report of the same clef of that cell, else appended;
+    // nothing for an index outside the cells. The Get forms copy the cell's
+    // list out.
     void AddClefReport(int32_t trackerIndex, const Clef_Object& report);
     std::vector<Clef_Object> GetClefReports(int32_t trackerIndex) const;
     // ---- Key and time signature reports, kept as the clef reports ----
@@ -130,8 +171,8 @@ public:
     // ---- Measure expression reports, kept as the clef reports ----
     void AddExpressionReport(int32_t trackerIndex, const Expression_Object& report);
     std::vector<Expression_Object> GetExpressionReports(int32_t trackerIndex) const;
-    // Drops the tracker's reports of assignment `index` showing that
-    // expression.
+    // Drops the cell's report of assignment `index` showing that
+    // expression; the later assignments' reports move down one index.
     void RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId);
     // ---- Repeat sign, ending, back bracket and text repeat reports, kept as the clef reports ----
     void AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report);
@@ -189,36 +230,7 @@ public:
     int16_t GetViewMode() const;
 
 private:
-    STVLIST<IMTRACKER> trackers;
-    struct ClipReport {
-        int16_t system;
-        int16_t staff;
-        int16_t measure;
-        AudioClip_Object report;
-    };
-    std::vector<ClipReport> clipReports;
-    struct ClefReport {
-        int16_t system;
-        int16_t staff;
-        int16_t measure;
-        Clef_Object report;
-    };
-    std::vector<ClefReport> clefReports;
-    template <typename Report>
-    struct SigReport {
-        int16_t system;
-        int16_t staff;
-        int16_t measure;
-        Report report;
-    };
-    std::vector<SigReport<Key_Sig_Object>> keySigReports;
-    std::vector<SigReport<Time_Sig_Object>> timeSigReports;
-    std::vector<SigReport<Meas_Att_Text_Object>> measTextReports;
-    std::vector<SigReport<Meas_Att_Ossia_Object>> measOssiaReports;
-    std::vector<SigReport<Chord_Object>> chordReports;
-    std::vector<SigReport<Fretboard_Object>> fretboardReports;
-    std::vector<SigReport<Repeat_Object>> repeatReports;
-    std::vector<SigReport<Expression_Object>> expressionReports;
+    STVLIST<IMTREPORT> cells;
     std::vector<int16_t> measureNumbers;
     struct EntryReportCell {
         int16_t system;

@@ -1,138 +1,117 @@
-// The audio clip, clef and signature reports and the view mode kept with the screen trackers.
+// The measure-attached reports kept in the cells of the tracker list, and
+// the view mode kept with the screen trackers.
 #include "velmar/reports/staff_tracker.h"
-
-#include <algorithm>
 
 #include "velmar/view/view_mode.h"
 
-void IMTREPORTLIST::AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report)
-{
-    for (ClipReport& kept : clipReports) {
-        if (kept.system == system && kept.staff == staff && kept.measure == measure && kept.report.IsSameItem(report)) {
-            kept.report = report;
-            return;
-        }
-    }
-    clipReports.push_back(ClipReport{system, staff, measure, report});
-}
-
-std::vector<AudioClip_Object> IMTREPORTLIST::GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const
-{
-    std::vector<AudioClip_Object> found;
-    for (const ClipReport& kept : clipReports)
-        if (kept.system == system && kept.staff == staff && kept.measure == measure)
-            found.push_back(kept.report);
-    return found;
-}
-
-void IMTREPORTLIST::AddClefReport(int32_t trackerIndex, const Clef_Object& report)
-{
-    const IMTRACKER* tracker = GetTracker(trackerIndex);
-    if (!tracker)
-        return;
-    for (ClefReport& kept : clefReports) {
-        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
-            kept.report.IsSameItem(report)) {
-            kept.report = report;
-            return;
-        }
-    }
-    clefReports.push_back(ClefReport{tracker->system, tracker->staff, tracker->measure, report});
-}
-
-std::vector<Clef_Object> IMTREPORTLIST::GetClefReports(int32_t trackerIndex) const
-{
-    std::vector<Clef_Object> found;
-    const IMTRACKER* tracker = GetTracker(trackerIndex);
-    if (!tracker)
-        return found;
-    for (const ClefReport& kept : clefReports)
-        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure)
-            found.push_back(kept.report);
-    return found;
-}
-
 namespace {
 
-template <typename Report, typename Kept>
-void AddTrackerSigReport(const IMTRACKER* tracker, std::vector<Kept>& reports, const Report& report)
-{
-    if (!tracker)
-        return;
-    for (Kept& kept : reports) {
-        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure &&
-            kept.report.IsSameItem(report)) {
-            kept.report = report;
-            return;
-        }
-    }
-    reports.push_back(Kept{tracker->system, tracker->staff, tracker->measure, report});
-}
-
-template <typename Report, typename Kept>
-std::vector<Report> GetTrackerSigReports(const IMTRACKER* tracker, const std::vector<Kept>& reports)
+// The reports of one kind of a cell, copied out; none for a missing cell.
+template <typename Report>
+std::vector<Report> CellReports(const ReportKindLists* cell, STVLIST<Report> ReportKindLists::*list)
 {
     std::vector<Report> found;
-    if (!tracker)
+    if (!cell)
         return found;
-    for (const Kept& kept : reports)
-        if (kept.system == tracker->system && kept.staff == tracker->staff && kept.measure == tracker->measure)
-            found.push_back(kept.report);
+    const STVLIST<Report>& kept = cell->*list;
+    found.reserve(size_t(kept.GetCount()));
+    for (int32_t i = 0; i < kept.GetCount(); ++i)
+        found.push_back(kept.GetItems()[i]);
     return found;
 }
 
 }  // namespace
 
+ReportKindLists* IMTREPORTLIST::GetCellReports(int32_t index)
+{
+    if (index < 0 || index >= cells.GetCount())
+        return nullptr;
+    return &cells.GetItems()[index].reports;
+}
+
+const ReportKindLists* IMTREPORTLIST::GetCellReports(int32_t index) const
+{
+    if (index < 0 || index >= cells.GetCount())
+        return nullptr;
+    return &cells.GetItems()[index].reports;
+}
+
+void IMTREPORTLIST::AddAudioClipReport(int16_t system, int16_t staff, int16_t measure, const AudioClip_Object& report)
+{
+    if (ReportKindLists* cell = GetCellReports(FindTrackerInRange(system, staff, measure, nullptr)))
+        cell->AddAudioClip(report);
+}
+
+std::vector<AudioClip_Object> IMTREPORTLIST::GetAudioClipReports(int16_t system, int16_t staff, int16_t measure) const
+{
+    return CellReports(GetCellReports(FindTrackerInRange(system, staff, measure, nullptr)),
+                       &ReportKindLists::audioClips);
+}
+
+void IMTREPORTLIST::AddClefReport(int32_t trackerIndex, const Clef_Object& report)
+{
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddClef(report);
+}
+
+std::vector<Clef_Object> IMTREPORTLIST::GetClefReports(int32_t trackerIndex) const
+{
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::clefs);
+}
+
 void IMTREPORTLIST::AddKeySigReport(int32_t trackerIndex, const Key_Sig_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), keySigReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddKeySig(report);
 }
 
 std::vector<Key_Sig_Object> IMTREPORTLIST::GetKeySigReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Key_Sig_Object>(GetTracker(trackerIndex), keySigReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::keySigs);
 }
 
 void IMTREPORTLIST::AddTimeSigReport(int32_t trackerIndex, const Time_Sig_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), timeSigReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddTimeSig(report);
 }
 
 std::vector<Time_Sig_Object> IMTREPORTLIST::GetTimeSigReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Time_Sig_Object>(GetTracker(trackerIndex), timeSigReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::timeSigs);
 }
 
 void IMTREPORTLIST::AddExpressionReport(int32_t trackerIndex, const Expression_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), expressionReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddExpression(report);
 }
 
 std::vector<Expression_Object> IMTREPORTLIST::GetExpressionReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Expression_Object>(GetTracker(trackerIndex), expressionReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::expressions);
 }
 
 void IMTREPORTLIST::RemoveExpressionReport(int32_t trackerIndex, int16_t index, int16_t expressionId)
 {
-    const IMTRACKER* tracker = GetTracker(trackerIndex);
-    if (!tracker)
+    ReportKindLists* cell = GetCellReports(trackerIndex);
+    if (!cell)
         return;
-    std::erase_if(expressionReports, [&](const SigReport<Expression_Object>& kept) {
-        return kept.system == tracker->system && kept.staff == tracker->staff &&
-               kept.measure == tracker->measure && kept.report.assignmentInci == index &&
-               kept.report.expressionId == expressionId;
-    });
+    Expression_Object key;
+    key.assignmentInci = index;
+    key.expressionId = expressionId;
+    cell->Remove(key);
 }
 
 void IMTREPORTLIST::AddRepeatReport(int32_t trackerIndex, const Repeat_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), repeatReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddRepeat(report);
 }
 
 std::vector<Repeat_Object> IMTREPORTLIST::GetRepeatReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Repeat_Object>(GetTracker(trackerIndex), repeatReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::repeats);
 }
 
 int16_t IMTREPORTLIST::GetViewMode() const
@@ -142,68 +121,65 @@ int16_t IMTREPORTLIST::GetViewMode() const
 
 void IMTREPORTLIST::AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), measTextReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddMeasText(report);
 }
 
 std::vector<Meas_Att_Text_Object> IMTREPORTLIST::GetMeasTextReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Meas_Att_Text_Object>(GetTracker(trackerIndex), measTextReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::measTexts);
 }
 
 void IMTREPORTLIST::AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), measOssiaReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddMeasOssia(report);
 }
 
 std::vector<Meas_Att_Ossia_Object> IMTREPORTLIST::GetMeasOssiaReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Meas_Att_Ossia_Object>(GetTracker(trackerIndex), measOssiaReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::measOssias);
 }
 
 void IMTREPORTLIST::AddChordReport(int32_t trackerIndex, const Chord_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), chordReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddChord(report);
 }
 
 std::vector<Chord_Object> IMTREPORTLIST::GetChordReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Chord_Object>(GetTracker(trackerIndex), chordReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::chords);
 }
 
 void IMTREPORTLIST::AddFretboardReport(int32_t trackerIndex, const Fretboard_Object& report)
 {
-    AddTrackerSigReport(GetTracker(trackerIndex), fretboardReports, report);
+    if (ReportKindLists* cell = GetCellReports(trackerIndex))
+        cell->AddFretboard(report);
 }
 
 std::vector<Fretboard_Object> IMTREPORTLIST::GetFretboardReports(int32_t trackerIndex) const
 {
-    return GetTrackerSigReports<Fretboard_Object>(GetTracker(trackerIndex), fretboardReports);
+    return CellReports(GetCellReports(trackerIndex), &ReportKindLists::fretboards);
 }
-
-namespace {
-
-// Drops the reports of one chord of the tracker's staff measure and moves
-// the later chords' reports down by one index.
-template <typename Report, typename Cell>
-void RemoveTrackerChordReports(const IMTRACKER* tracker, std::vector<Cell>& cells, int16_t chordIndex)
-{
-    if (!tracker)
-        return;
-    auto sameCell = [tracker](const Cell& c) {
-        return c.system == tracker->system && c.staff == tracker->staff && c.measure == tracker->measure;
-    };
-    cells.erase(std::remove_if(cells.begin(), cells.end(),
-                               [&](const Cell& c) { return sameCell(c) && c.report.assignmentInci == chordIndex; }),
-                cells.end());
-    for (Cell& c : cells)
-        if (sameCell(c) && c.report.assignmentInci > chordIndex)
-            --c.report.assignmentInci;
-}
-
-}  // namespace
 
 void IMTREPORTLIST::RemoveChordReports(int32_t trackerIndex, int16_t chordIndex)
 {
-    RemoveTrackerChordReports<Chord_Object>(GetTracker(trackerIndex), chordReports, chordIndex);
-    RemoveTrackerChordReports<Fretboard_Object>(GetTracker(trackerIndex), fretboardReports, chordIndex);
+    ReportKindLists* cell = GetCellReports(trackerIndex);
+    if (!cell)
+        return;
+    // Both pieces of the chord go; the later chords move down one index
+    // whether or not this chord had a piece drawn.
+    Chord_Object symbol;
+    symbol.assignmentInci = chordIndex;
+    Fretboard_Object fretboard;
+    fretboard.assignmentInci = chordIndex;
+    if (!cell->Remove(symbol))
+        for (int32_t i = 0; i < cell->chords.GetCount(); ++i)
+            if (cell->chords.GetItems()[i].assignmentInci > chordIndex)
+                --cell->chords.GetItems()[i].assignmentInci;
+    if (!cell->Remove(fretboard))
+        for (int32_t i = 0; i < cell->fretboards.GetCount(); ++i)
+            if (cell->fretboards.GetItems()[i].assignmentInci > chordIndex)
+                --cell->fretboards.GetItems()[i].assignmentInci;
 }

@@ -16,8 +16,8 @@ constexpr uint16_t kMeflagNotCounted = 0x1000;
 
 const IMTRACKER* IMTREPORTLIST::GetSystemMeasureTracker(int16_t system, int16_t measure) const
 {
-    for (int32_t i = 0; i < trackers.GetCount(); ++i) {
-        const IMTRACKER* tracker = trackers.GetItems() + i;
+    for (int32_t i = 0; i < cells.GetCount(); ++i) {
+        const IMTRACKER* tracker = &cells.GetItems()[i].tracker;
         if (tracker->system == system && tracker->measure == measure)
             return tracker;
     }
@@ -41,6 +41,8 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
         IMTRACKER tracker;
         tracker.staff = info.inst.inst;
         tracker.slot = info.slot;
+        tracker.staffList = system.staffListId;
+        tracker.nonStaffSlot = info.inst.IsNonStaffSlot() ? 1 : 0;
         tracker.staffSpec = info.staffSpec;
         tracker.measure = measure;
         tracker.system = system.system;
@@ -53,9 +55,9 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
 
 IMTRACKER* IMTREPORTLIST::GetTrackerToChange(int32_t index)
 {
-    if (index < 0 || index >= trackers.GetCount())
+    if (index < 0 || index >= cells.GetCount())
         return nullptr;
-    return trackers.GetItems() + index;
+    return &cells.GetItems()[index].tracker;
 }
 
 bool IMTREPORTLIST::BuildMeasureNumberTable()
@@ -88,6 +90,8 @@ void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t
         IMTRACKER tracker;
         tracker.staff = slot.inst;
         tracker.slot = int16_t(i + 1);
+        tracker.staffList = staffList.GetID();
+        tracker.nonStaffSlot = slot.IsNonStaffSlot() ? 1 : 0;
         tracker.measure = measure;
         tracker.system = system;
         tracker.page = page;
@@ -111,6 +115,12 @@ void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geom
         tracker->continuedOffset = geometry.continuedOffset;
         tracker->splitWidth = geometry.splitWidth;
         tracker->barlineX = geometry.barlineX;
+        // As a report the cell covers the measure between its staff's top
+        // and barline bottom.
+        if (tracker->topY != tracker->bottomY)
+            tracker->SetBoundsFromFixedRect(ERECT(tracker->measureX * 64, tracker->topY,
+                                                  (tracker->measureX + tracker->measureWidth) * 64,
+                                                  tracker->bottomY));
     }
 }
 

@@ -362,20 +362,23 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
     identity.reportReference = reportReference;
     for (int32_t i = 0; i < handles.GetCount(); ++i)
         identity.handles.push_back(Smartshape_Object::HandlePoint{handles[i].x, handles[i].y});
-    if (drawn.left <= drawn.right)
-        identity.SetBoundsFromFixedRect(drawn);
 
     const SsEndPt& a = startTermSeg.endPt;
     const SsEndPt& b = endTermSeg.endPt;
     MultiReportLists& lists = GetMultiReportLists();
+    auto file = [&](auto report) {
+        if (drawn.left <= drawn.right)
+            report.SetBoundsFromFixedRect(drawn);
+        lists.Add(report);
+    };
     if (CheckAttachFlags())
-        lists.Add(Meas_Att_Smartshape_Object(identity, a.inst, a.meas, b.inst, b.meas));
+        file(Meas_Att_Smartshape_Object(identity, a.inst, a.meas, b.inst, b.meas));
     else if (IsType38Or39())
-        lists.Add(Lyric_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startLyricNum, b.inst, b.davOrEntry,
-                                              endLyricNum));
+        file(Lyric_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startLyricNum, b.inst, b.davOrEntry,
+                                         endLyricNum));
     else if (IsNoteAttached())
-        lists.Add(Note_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startNoteID, b.inst, b.davOrEntry,
-                                             endNoteID));
+        file(Note_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startNoteID, b.inst, b.davOrEntry,
+                                        endNoteID));
     else
-        lists.Add(Entry_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, b.inst, b.davOrEntry));
+        file(Entry_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, b.inst, b.davOrEntry));
 }

@@ -139,7 +139,10 @@ Smartshape_Object SmartShapeReportIdentity(const SMARTSHAPE& shape, uint16_t id)
 
 void RemoveSmartShapeReports(const SMARTSHAPE& shape, uint16_t id)
 {
-    const Smartshape_Object identity = SmartShapeReportIdentity(shape, id);
+    // Every segment: any system, any centre-shape key.
+    Smartshape_Object identity = SmartShapeReportIdentity(shape, id);
+    identity.system = 0;
+    identity.centreKey = -1;
     const SsEndPt& a = shape.startTermSeg.endPt;
     const SsEndPt& b = shape.endTermSeg.endPt;
     MultiReportLists& lists = GetMultiReportLists();

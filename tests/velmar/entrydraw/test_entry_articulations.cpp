@@ -11,6 +11,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_articulations.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
@@ -314,4 +315,47 @@ TEST_F(EntryArticulationRecords, EntriesThatDoNotShowArticulationsDrawNone)
     RecordedDrawing recorded;
     DrawEntryArticulations(ViewPosition{}, entry, &rect, nullptr, nullptr);
     EXPECT_TRUE(recorded.Chars().empty());
+}
+
+TEST_F(EntryArticulationDrawing, TheReportKeepsHowTheArticulationWasDrawn)
+{
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"single symbol", kArticDefAutoPlace | kArticDefReported, false},
+        {"vertical run", kArticDefCopyVertical | kArticDefReported, true},
+    };
+    for (const Case& c : cases) {
+        RecordedDrawing recorded;
+        ArticAssign assign;
+        assign.imrkdef = 3;
+        assign.noteadd = 10;
+        const ERECT rect = ArticTestRect();
+        ENTREPORT report;
+        GlobalGState.SetFontScaling(80.0f, true);
+        DrawArticulation(ArticTestDef(c.flags), assign, 100, 60, 40, true, 2, 7, 0, 0, 4, 0, &rect, nullptr,
+                         &report, nullptr, kArticStemSideFree);
+        GlobalGState.SetFontScaling(100.0f, true);
+        const auto chars = recorded.Chars();
+        ASSERT_FALSE(chars.empty()) << c.name;
+        ASSERT_EQ(report.noteTable.articulations.size(), 1u) << c.name;
+        const Articulation_Object& drawn = report.noteTable.articulations[0];
+        EXPECT_EQ(drawn.staff, 2) << c.name;
+        EXPECT_EQ(drawn.measure, 7) << c.name;
+        EXPECT_EQ(drawn.articulationIndex, 4) << c.name;
+        EXPECT_EQ(drawn.recordWord, 3) << c.name;
+        EXPECT_EQ(drawn.copiedRun, c.copied ? 1 : 0) << c.name;
+        EXPECT_EQ(drawn.flipped, 0) << c.name;
+        // The first symbol's origin and the scales in force when it was drawn.
+        EXPECT_EQ(drawn.drawState.x, int32_t(chars[0]->x) * 64) << c.name;
+        EXPECT_EQ(drawn.drawState.y, int32_t(chars[0]->y) * 64) << c.name;
+        EXPECT_FLOAT_EQ(drawn.drawState.scales.font, 80.0f) << c.name;
+        // A copy keeps all of it.
+        const Articulation_Object copy(drawn);
+        EXPECT_TRUE(copy.drawState == drawn.drawState) << c.name;
+        EXPECT_EQ(copy.copiedRun, drawn.copiedRun) << c.name;
+    }
 }

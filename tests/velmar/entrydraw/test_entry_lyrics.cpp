@@ -3,6 +3,8 @@
 // the baseline sums, and syllables drawn from the document's lyric texts.
 #include <gtest/gtest.h>
 
+#include "velmar/reports/entry_report.h"
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -352,6 +354,28 @@ TEST_F(EntryLyricsDrawing, DrawnSyllablesLeaveTheirReportsOnTheTrackerList)
     ASSERT_EQ(rects.GetCount(), 1);
     EXPECT_EQ(report->GetRectCopy(), rects[0]);
     EXPECT_EQ(trackers.FindLyricReport(1, 1, 5, 2, kLyricAssignVerseTag), nullptr);
+}
+
+TEST_F(EntryLyricsDrawing, ASyllableReportKeepsWhereTheSyllableLiesAndAtWhichScales)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "la"));
+    StoreLyric(kLyricAssignVerseTag, 5, LyricOf(1, 1));
+    TGRAF frame;
+    frame.AppendEntryCopy(LyricEntry(5));
+    ENTREPORT entry;
+    STVLIST<ERECT> rects;
+    DrawEntryLyrics(frame, FirstMeasure(), *frame.GetEntry(0), 0, 100, false, &rects, nullptr, &entry);
+    ASSERT_EQ(entry.noteTable.lyrics.size(), 1u);
+    ASSERT_EQ(rects.GetCount(), 1);
+    const Lyric_Object& syllable = entry.noteTable.lyrics[0];
+    EXPECT_EQ(syllable.syllableLeft, rects[0].left);
+    EXPECT_EQ(syllable.syllableBaseline, int32_t(syllable.baselineY) * 64);
+    EXPECT_FLOAT_EQ(syllable.drawnY, syllable.baselineY);
+    EXPECT_FLOAT_EQ(syllable.drawnX[1], syllable.syllableRight);
+    EXPECT_LT(syllable.drawnX[0], syllable.drawnX[1]);
+    EXPECT_GT(syllable.syllableRight * 64.0f, float(syllable.syllableLeft));
+    EXPECT_FLOAT_EQ(syllable.scales.horizontal, GlobalGState.horizontalScale);
+    EXPECT_FLOAT_EQ(syllable.scales.font, GlobalGState.fontScaling);
 }
 
 TEST_F(EntryLyricsDrawing, ASyllableWhoseTextIsMissingIsSkipped)

@@ -268,13 +268,24 @@ TEST_F(AudioClipMarkers, AMidMeasureClipStartsItsBoxAtItsPositionWithItsName)
     EXPECT_FALSE(HasVertical(boxes[1].x1, top, bottom)) << "no left edge in the next measure";
     EXPECT_TRUE(HasVertical(boxes[1].x2, top, bottom)) << "the clip's end edge";
 
-    // One report per box for the track's tracker in each measure, the file id's low half.
-    for (const int16_t m : {2, 3}) {
-        const std::vector<AudioClip_Object> reports = trackers.GetAudioClipReports(kSystem, kTrack, m);
-        ASSERT_EQ(reports.size(), 1u) << m;
-        EXPECT_EQ(reports[0].clipMeasure, 2);
-        EXPECT_EQ(reports[0].fileId, 5);
-        EXPECT_FALSE(reports[0].HasEmptyBounds());
+    // One report per drawing in the track's cell of each measure, with the
+    // file id's low half: the box of each measure and, where the clip
+    // starts, its name (a drawing of its own, so a report of its own).
+    struct Cell {
+        int16_t measure;
+        size_t reports;
+    };
+    for (const Cell& cell : {Cell{2, 2}, Cell{3, 1}}) {
+        const std::vector<AudioClip_Object> reports = trackers.GetAudioClipReports(kSystem, kTrack, cell.measure);
+        ASSERT_EQ(reports.size(), cell.reports) << cell.measure;
+        int boxes = 0;
+        for (const AudioClip_Object& report : reports) {
+            EXPECT_EQ(report.clipMeasure, 2);
+            EXPECT_EQ(report.fileId, 5);
+            boxes += report.HasEmptyBounds() ? 0 : 1;
+        }
+        // The box has its bounds (this page measures no text).
+        EXPECT_EQ(boxes, 1) << cell.measure;
     }
 }
 

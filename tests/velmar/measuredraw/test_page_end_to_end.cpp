@@ -321,6 +321,7 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
     struct DrawnNote {
         int32_t entry;
         int16_t noteId;
+        int16_t notatedDuration;
         ERECT page;  // whole VVPU
         ERECT device;
         const EntryReportList* cell;
@@ -346,7 +347,7 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
                 const ERECT fixed = note.GetRect();
                 ERECT device;
                 device.PageToDevice(fixed.FromVvpu64());
-                notes.push_back({entry.entryNumber, note.noteId, fixed.FromVvpu64(),
+                notes.push_back({entry.entryNumber, note.noteId, entry.notatedDuration, fixed.FromVvpu64(),
                                  device, cell});
             }
         }
@@ -382,8 +383,20 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
     };
     GraphicsStateGuard state;
     GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    // A notehead is about a staff space tall; a box that took in the stem
+    // or the beam would be several spaces.
+    constexpr int32_t kNoteheadMinHeight = 12;
+    constexpr int32_t kNoteheadMaxHeight = 40;
+    // Quarters and shorter have filled heads.
+    constexpr int16_t kHollowHeadDuration = 2048;
     for (const DrawnNote& note : notes) {
         SCOPED_TRACE(testing::Message() << "entry " << note.entry << " note " << note.noteId);
+        const int32_t boxHeight = std::abs(note.page.top - note.page.bottom);
+        EXPECT_GE(boxHeight, kNoteheadMinHeight);
+        EXPECT_LE(boxHeight, kNoteheadMaxHeight);
+        // A filled notehead is dark at the device centre of its box.
+        if (note.notatedDuration < kHollowHeadDuration)
+            EXPECT_TRUE(dark((note.device.left + note.device.right) / 2, (note.device.top + note.device.bottom) / 2));
         // Ink inside the note's box off the staff lines: its notehead (a
         // hollow one has none at its centre).
         bool inked = false;

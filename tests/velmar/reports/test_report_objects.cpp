@@ -29,6 +29,7 @@
 #include "velmar/reports/repeat_reports.h"
 #include "velmar/reports/signature_reports.h"
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tuplet_report.h"
 #include "velmar/view/handle_size.h"
 
@@ -78,6 +79,8 @@ std::vector<ReportClass> EveryLeafClass()
         Leaf<Group_Repeat_Object>("Group_Repeat_Object", 33013),
         Leaf<Group_Name_Object>("Group_Name_Object", 33001),
         Leaf<Group_Bracket_Object>("Group_Bracket_Object", 33001),
+        // A cell of a notated staff belongs to the measure tool.
+        Leaf<IMTRACKER>("IMTRACKER", 33005),
     };
 }
 

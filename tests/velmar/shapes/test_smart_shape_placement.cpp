@@ -235,8 +235,8 @@ TEST_F(SmartShapePlacement, SegmentOutsideTheUpdateAreaIsNeitherDrawnNorReported
     EXPECT_EQ(report.shapeId, id);
     EXPECT_EQ(report.system, 1);
     EXPECT_EQ(report.reportReference, 17);
-    EXPECT_EQ(report.startMeasure, 1);
-    EXPECT_EQ(report.endMeasure, 2);
+    EXPECT_EQ(report.firstMeasure, 1);
+    EXPECT_EQ(report.secondMeasure, 2);
     EXPECT_EQ(report.direction, 0);
     EXPECT_EQ(report.GetOwnerToolId(), 33212) << "solid lines belong to their tool";
 

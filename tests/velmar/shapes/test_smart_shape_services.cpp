@@ -150,7 +150,7 @@ TEST_F(SmartShapeServicesTest, DeletingAShapeRemovesEveryReportOfIt)
     EXPECT_TRUE(lists.entryAttached.empty());
     EXPECT_TRUE(lists.lyricAttached.empty());
     ASSERT_EQ(lists.measAttached.size(), 1u);
-    EXPECT_EQ(lists.measAttached[0].startMeasure, 2);
+    EXPECT_EQ(lists.measAttached[0].firstMeasure, 2);
 }
 
 TEST_F(SmartShapeServicesTest, PartDiffersFromTheScoreOnlyInTheComparedFields)

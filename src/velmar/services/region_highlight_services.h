@@ -1,0 +1,18 @@
+// What the engine asks of the measure tools when a staff measure's cell is
+// redrawn selected or plain: the highlight of the current region in the
+// current music window, drawn or erased. With nothing installed (the
+// headless program, and until the measure tools' region drawing exists) the
+// selection itself changes and nothing is drawn.
+#pragma once
+
+struct RegionHighlightServices {
+    // The current region's highlight drawn in the current music window.
+    void (*drawRegionSelection)();
+    // The highlight taken off again.
+    void (*eraseRegionSelection)();
+};
+// Null restores the headless services; so does a table entry left null.
+void SetRegionHighlightServices(const RegionHighlightServices* services);
+
+void DrawRegionSelection();
+void EraseRegionSelection();
