@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/util/zalib/char_string.h"
-#include "win32/wintypes.h"
+#include "win32/winbase.h"
 
 namespace zaLib {
 
@@ -41,6 +41,16 @@ CharString FormatProcessorSpeed(int32_t mhz);
 CharString GetProcessorDescription();
 // "Microsoft Windows " and the edition, service pack and build of the system.
 CharString GetOSDescription();
+// What the operating-system text is made of, gathered by GetOSDescription.
+struct OSFacts {
+    OSVERSIONINFOEXA version;  // the plain record's fields only, without `extended`
+    bool extended = false;     // the extended record could be read
+    WORD architecture = 0;     // of the native system information
+    int serverR2 = 0;          // the system metric of the second 2003 server release
+    CharString productType;    // the registry's product type, read without the extended record
+    bool servicePack6a = false;  // the hotfix key of the sixth service pack's second build exists
+};
+CharString FormatOSDescription(const OSFacts& facts);
 
 enum : int32_t {
     kPhysicalMemoryTotal = 0,
@@ -55,6 +65,8 @@ uint32_t GetPhysicalMemory(int32_t which);
 // Sets `text` to today's local date as "%a, %b %d, %Y" in English, e.g.
 // "Tue, Dec 15, 2026". The text fits a 20-byte buffer.
 void FormatToday(CharString& text);
+// The same text for a given date; the weekday is worked out from the date.
+void FormatDate(CharString& text, const SYSTEMTIME& date);
 // Moves the window to the middle of the primary screen, repainting it, when
 // that changes its position.
 void CenterWindowOnScreen(HWND window);
@@ -91,6 +103,10 @@ struct MailMessage {
 // and body escaped) and, for each attachment, an Explorer window on its
 // folder so the user can attach it by hand. `attachments` may be null.
 bool SendMail(HWND owner, const zaFileList* attachments, const MailMessage& message);
+// The "mailto:" link SendMail opens without MAPI: "mailto:" + address, then
+// "?subject=" and "&body=" (or "?body=") with " \t\n\r?&=():%#" written as
+// "%XX"; with attachments the body ends in " (Remember to attach your file(s)!)".
+CharString BuildMailLink(const zaFileList* attachments, const MailMessage& message);
 
 struct SupportRequest {
     CharString address;
