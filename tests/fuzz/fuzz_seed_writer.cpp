@@ -419,6 +419,17 @@ void WriteRegistrySeeds()
     const std::string entry = "[Desktop Entry]\nType=Application\nName=Viewer\nName[de]=Betrachter\n"
                               "Exec=\"/opt/score viewer/run\" --open %f\n[Desktop Action New]\nExec=other\n";
     Put("desktop_entry", "viewer.desktop", Bytes(entry.begin(), entry.end()));
+
+    // The kernel's processor information has no writer here either: a PC with
+    // two processors and a board that names no model or speed.
+    const std::string pc = "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\n"
+                           "model name\t: Cambrel(R) Test CPU @ 2.40GHz\nstepping\t: 7\ncpu MHz\t\t: 2394.374\n"
+                           "flags\t\t: fpu vme de pse tsc msr\n\nprocessor\t: 1\nvendor_id\t: GenuineIntel\n"
+                           "cpu MHz\t\t: 1200.000\n\n";
+    Put("cpu_info", "pc.cpuinfo", Bytes(pc.begin(), pc.end()));
+    const std::string board = "processor\t: 0\nBogoMIPS\t: 108.00\nCPU implementer\t: 0x41\nCPU part\t: 0xd08\n\n"
+                              "processor\t: 1\nBogoMIPS\t: 108.00\n\nHardware\t: Cambrel board\n";
+    Put("cpu_info", "board.cpuinfo", Bytes(board.begin(), board.end()));
 }
 
 void WriteLineSeeds()

@@ -248,4 +248,39 @@ TEST_F(PrefStoreTest, ARegistryStoreKeepsEachValuesTypeWhenWrittenBack)
     RegCloseKey(key);
 }
 
+TEST_F(PrefStoreTest, ARegistryStoreReadsValuesOfAnyLengthWhole)
+{
+    // The key's figures size the reading: long names and long data come in
+    // whole, in the key's order.
+    const char* keyName = "SOFTWARE\\Tessitron\\LongValues";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string longText(5000, 'w');
+    const std::string longName(300, 'n');
+    RegSetValueExA(key, "Short", 0, REG_SZ, reinterpret_cast<const BYTE*>("s"), 2);
+    RegSetValueExA(key, longName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                   DWORD(longText.size() + 1));
+    const std::vector<BYTE> blob(700, 0xAB);
+    RegSetValueExA(key, "Blob", 0, REG_BINARY, blob.data(), DWORD(blob.size()));
+    RegCloseKey(key);
+
+    PrefStore prefs(zaLib::kPrefKindRegistry, keyName, zaLib::kPrefRead);
+    CharString value;
+    prefs.GetString(value, longName.c_str(), "");
+    EXPECT_EQ(std::string(value.GetText()), longText);
+    prefs.GetString(value, "Short", "");
+    EXPECT_STREQ(value.GetText(), "s");
+    prefs.GetString(value, "Blob", "");
+    std::string hex;
+    for (size_t i = 0; i < blob.size(); ++i)
+        hex += "AB";
+    EXPECT_EQ(std::string(value.GetText()), hex);
+    PtrArray names(true);
+    ASSERT_EQ(prefs.GetKeyNames(names), 3);
+    EXPECT_STREQ(names.At(0)->GetText(), "Short");
+    EXPECT_EQ(std::string(names.At(1)->GetText()), longName);
+    EXPECT_STREQ(names.At(2)->GetText(), "Blob");
+}
+
 }  // namespace test_pref_store
