@@ -169,16 +169,29 @@ void PrefStore::LoadRegistry()
     HKEY key = nullptr;
     if (RegOpenKeyExA(RootOfKind(kind), name.GetText(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
-    std::vector<char> valueName(kLongestValueName);
-    std::vector<uint8_t> data(256);
-    for (DWORD index = 0;; ++index) {
+    // The key's own figures size the buffers: its number of values and the
+    // longest name and data among them.
+    DWORD valueCount = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &valueCount, &longestName,
+                         &longestData, nullptr, nullptr) != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return;
+    }
+    std::vector<char> valueName(size_t(longestName) + 1);
+    std::vector<uint8_t> data(std::max<size_t>(longestData, 1));
+    for (DWORD index = 0; index < valueCount; ++index) {
         DWORD nameSize = DWORD(valueName.size());
         DWORD dataSize = DWORD(data.size());
         DWORD type = REG_NONE;
         LSTATUS status = RegEnumValueA(key, index, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
         if (status == ERROR_MORE_DATA) {
-            data.resize(dataSize);
+            // Another program wrote a longer value since the key was asked.
+            valueName.resize(kLongestValueName);
+            data.resize(std::max<size_t>(dataSize, data.size()));
             nameSize = DWORD(valueName.size());
+            dataSize = DWORD(data.size());
             status = RegEnumValueA(key, index, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
         }
         if (status == ERROR_NO_MORE_ITEMS)
