@@ -10,6 +10,7 @@
 #include "win32/winuser.h"
 #include "zalib/library_loader.h"
 #include "zalib/path_parts.h"
+#include "zalib/system_helpers.h"
 #include "zalib/url_parts.h"
 #include "zalib/za_file.h"
 
@@ -382,17 +383,11 @@ bool IsInternetConnected()
     return InternetGetConnectedState(&flags, 0) != FALSE;
 }
 
-// The operating system's description for the agent text.
-CharString AgentSystemText()
-{
-    return CharString();
-}
-
 const char* DefaultAgentText()
 {
     static std::once_flag once;
     static std::string agent;
-    std::call_once(once, [] { agent = std::string(kAgentPrefix) + AgentSystemText().GetText(); });
+    std::call_once(once, [] { agent = std::string(kAgentPrefix) + GetOSDescription().GetText(); });
     return agent.c_str();
 }
 

@@ -13,6 +13,7 @@
 #include "velmar/util/temp_folder.h"
 #include "win32/winuser.h"
 #include "win32/wininet.h"
+#include "zalib/system_helpers.h"
 #include "zalib/web_transfer.h"
 #include "zalib/za_file.h"
 
@@ -97,6 +98,22 @@ TEST_F(WebTransfer, ADownloadOfTenThousandBytesReportsZeroRisingValuesAHundredAn
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0].rfind("GET /scores/etude.bin HTTP/1.1\r\n", 0), 0u);
     EXPECT_NE(server.requests[0].find("User-Agent: Tester/1.0\r\n"), std::string::npos);
+}
+
+TEST_F(WebTransfer, WithoutAnAgentTheRequestCarriesTutorixAndTheSystemsDescription)
+{
+    LoopbackServer server({{"/a.txt", Ok("a")}});
+    server.Serve(1);
+    WebRequest request = RequestFor(server.Url("/a.txt"));
+    request.agent = nullptr;
+    zaFile destination(WinPath("a.txt").c_str());
+    EXPECT_EQ(WebDownload(destination, Record, request), 1);
+    server.Join();
+    const std::string agent = std::string("Tutorix ") + zaLib::GetOSDescription().GetText();
+    EXPECT_STREQ(zaLib::DefaultAgentText(), agent.c_str());
+    EXPECT_EQ(zaLib::DefaultAgentText(), zaLib::DefaultAgentText());  // made once, kept
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_NE(server.requests[0].find("User-Agent: " + agent + "\r\n"), std::string::npos) << server.requests[0];
 }
 
 TEST_F(WebTransfer, ANotFoundDownloadAnswersMinusOneAndLeavesNoFileEvenWhereOneWas)
