@@ -430,6 +430,25 @@ void WriteRegistrySeeds()
     const std::string board = "processor\t: 0\nBogoMIPS\t: 108.00\nCPU implementer\t: 0x41\nCPU part\t: 0xd08\n\n"
                               "processor\t: 1\nBogoMIPS\t: 108.00\n\nHardware\t: Cambrel board\n";
     Put("cpu_info", "board.cpuinfo", Bytes(board.begin(), board.end()));
+    // URLs come from elsewhere (settings, update notices): a few well-formed
+    // ones of each scheme and some that must be refused.
+    const struct {
+        const char* name;
+        const char* url;
+    } urls[] = {
+        {"http.url", "http://www.example.com/scores/a.stv?rev=3#top"},
+        {"credentials.url", "https://ann:secret@host.example:8443/inbox/take.wav"},
+        {"ipv6.url", "http://[::1]:8080/p?q"},
+        {"escaped.url", "http://h.example/My Score\xE9.stv?a b|c%41"},
+        {"ftp.url", "ftp://files.example/pub/"},
+        {"bad_port.url", "http://h.example:99999/"},
+        {"no_host.url", "http:///path"},
+        {"open_bracket.url", "http://[::1/p"},
+    };
+    for (const auto& u : urls) {
+        const std::string text = u.url;
+        Put("url_parts", u.name, Bytes(text.begin(), text.end()));
+    }
 }
 
 void WriteLineSeeds()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win32/winbase.h"
+#include "support/loopback_http_server.h"
 #include "win32/wininet.h"
 
 namespace internet_test {
@@ -336,75 +337,6 @@ TEST_F(InternetRequests, InstallingTheTransportAnswersThePreviousOne)
 }
 
 // ---- The built-in transport against a server on the loopback address ----
-
-// Answers each connection with the canned reply of its request path, then
-// closes it; serves until `connections` requests are done.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::initializer_list<std::pair<const std::string, std::string>> replies) : replies_(replies)
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(listener_, 4) == 0) {
-            socklen_t length = sizeof address;
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~LoopbackServer()
-    {
-        Join();
-        close(listener_);
-    }
-    int Port() const { return port_; }
-    void Serve(int connections)
-    {
-        thread_ = std::thread([this, connections] {
-            for (int i = 0; i < connections; ++i) {
-                const int client = accept(listener_, nullptr, nullptr);
-                if (client < 0)
-                    return;
-                std::string request;
-                char buffer[1024];
-                while (request.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-                    if (n <= 0)
-                        break;
-                    request.append(buffer, size_t(n));
-                }
-                requests.push_back(request);
-                const size_t pathBegin = request.find(' ') + 1;
-                const std::string path = request.substr(pathBegin, request.find(' ', pathBegin) - pathBegin);
-                const auto it = replies_.find(path);
-                const std::string reply =
-                    it != replies_.end() ? it->second : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-                send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-                close(client);
-            }
-        });
-    }
-    // Every request the client makes is answered before its call returns;
-    // connections that never came must not keep the test waiting, so the
-    // listener is shut, which wakes a pending accept.
-    void Join()
-    {
-        shutdown(listener_, SHUT_RDWR);
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    std::vector<std::string> requests;
-
-private:
-    std::map<std::string, std::string> replies_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 std::string ReadAll(HINTERNET request)
 {

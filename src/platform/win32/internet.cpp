@@ -7,9 +7,13 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -191,9 +195,13 @@ bool StorePart(const std::string& text, const char* inUrl, LPSTR& pointer, DWORD
 // ---- Handles ---------------------------------------------------------------
 
 struct InternetHandle {
-    enum class Kind { Session, Reply } kind;
+    enum class Kind { Session, Connection, Reply } kind;
     explicit InternetHandle(Kind k) : kind(k) {}
     virtual ~InternetHandle() = default;
+    // The handle this one was made from; closing that closes this one.
+    InternetHandle* parent = nullptr;
+    INTERNET_STATUS_CALLBACK callback = nullptr;
+    DWORD_PTR context = 0;
 };
 
 struct Session : InternetHandle {
@@ -202,12 +210,41 @@ struct Session : InternetHandle {
     DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG;
 };
 
+struct Connection : InternetHandle {
+    Connection() : InternetHandle(Kind::Connection) {}
+    std::string server, userName, password;
+    INTERNET_PORT port = 0;
+};
+
+// A reply of InternetOpenUrlA, or a request of HttpOpenRequestA that holds
+// its reply once sent.
 struct Reply : InternetHandle {
     Reply() : InternetHandle(Kind::Reply) {}
-    InternetHandle* session = nullptr;
+    std::string verb, object;
+    DWORD flags = 0;
+    bool sent = false;
+    bool closedReported = false;
     StvInternetReply reply;
     size_t readPosition = 0;
 };
+
+// -1: ask the system; 0 offline; 1 online.
+std::atomic<int> g_connectedState{-1};
+
+// Whether an interface other than the loopback one is up and running.
+bool HasNetworkInterface()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs* a = list; a && !found; a = a->ifa_next)
+        found = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+                !(a->ifa_flags & IFF_LOOPBACK) &&
+                (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6);
+    freeifaddrs(list);
+    return found;
+}
 
 std::mutex g_mutex;
 // Every live handle, so that a stale or foreign handle is refused, not used.
@@ -312,6 +349,24 @@ struct CurlReceive {
     bool tooLarge = false;
 };
 
+// The request body as libcurl asks for it, piece by piece.
+struct CurlSend {
+    const StvInternetRequest* request;
+    size_t position = 0;
+};
+
+size_t SendBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* send = static_cast<CurlSend*>(user);
+    const std::string& body = send->request->body;
+    const size_t n = std::min(size * count, body.size() - send->position);
+    std::memcpy(data, body.data() + send->position, n);
+    send->position += n;
+    if (n > 0 && send->request->onSent)
+        send->request->onSent(DWORD(n));
+    return n;
+}
+
 size_t ReceiveBody(char* data, size_t size, size_t count, void* user)
 {
     auto* receive = static_cast<CurlReceive*>(user);
@@ -414,6 +469,10 @@ DWORD CurlTransport(const StvInternetRequest& request, StvInternetReply& reply)
         headers = api->slistAppend(headers, "Cache-Control: no-cache");
         headers = api->slistAppend(headers, "Pragma: no-cache");
     }
+    // The body goes at once; no server is asked to agree to it first.
+    const bool upload = request.method == "PUT";
+    if (upload)
+        headers = api->slistAppend(headers, "Expect:");
 
     api->easySetopt(curl, CURLOPT_URL, request.url.c_str());
     // Callers hand in URLs from elsewhere: nothing but http and https is
@@ -441,6 +500,23 @@ DWORD CurlTransport(const StvInternetRequest& request, StvInternetReply& reply)
     api->easySetopt(curl, CURLOPT_WRITEDATA, &receive);
     api->easySetopt(curl, CURLOPT_HEADERFUNCTION, ReceiveHeader);
     api->easySetopt(curl, CURLOPT_HEADERDATA, &receive);
+    CurlSend send{&request};
+    if (upload) {
+        api->easySetopt(curl, CURLOPT_UPLOAD, 1L);
+        api->easySetopt(curl, CURLOPT_READFUNCTION, SendBody);
+        api->easySetopt(curl, CURLOPT_READDATA, &send);
+        api->easySetopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
+    } else if (!request.method.empty() && request.method != "GET") {
+        api->easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (!request.body.empty()) {
+            api->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            api->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        }
+    }
+    if (!request.userName.empty()) {
+        api->easySetopt(curl, CURLOPT_USERNAME, request.userName.c_str());
+        api->easySetopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+    }
 
     const CURLcode code = api->easyPerform(curl);
     long status = 0;
@@ -518,7 +594,7 @@ HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPC
 }
 
 HINTERNET WINAPI InternetOpenUrlA(HINTERNET sessionHandle, LPCSTR url, LPCSTR headers, DWORD headersLength,
-                                  DWORD flags, DWORD_PTR)
+                                  DWORD flags, DWORD_PTR context)
 {
     StvInternetRequest request;
     StvInternetTransport transport;
@@ -564,7 +640,10 @@ HINTERNET WINAPI InternetOpenUrlA(HINTERNET sessionHandle, LPCSTR url, LPCSTR he
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    reply->session = static_cast<InternetHandle*>(sessionHandle);
+    reply->parent = static_cast<InternetHandle*>(sessionHandle);
+    reply->callback = reply->parent->callback;
+    reply->context = context;
+    reply->sent = true;
     InternetHandle* handle = reply.get();
     g_handles.emplace(handle, std::move(reply));
     return handle;
@@ -576,6 +655,10 @@ BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LP
     InternetHandle* handle = LookupOfKind(request, InternetHandle::Kind::Reply);
     if (!handle)
         return FALSE;
+    if (!static_cast<Reply*>(handle)->sent) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return FALSE;
+    }
     if (!bufferLength) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -638,21 +721,46 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD count, LPDW
 {
     if (read)
         *read = 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    InternetHandle* handle = LookupOfKind(request, InternetHandle::Kind::Reply);
-    if (!handle)
-        return FALSE;
-    if (!read || (!buffer && count > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    INTERNET_STATUS_CALLBACK callback = nullptr;
+    DWORD_PTR context = 0;
+    DWORD status = 0;
+    DWORD n = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        InternetHandle* handle = LookupOfKind(request, InternetHandle::Kind::Reply);
+        if (!handle)
+            return FALSE;
+        auto* reply = static_cast<Reply*>(handle);
+        if (!reply->sent) {
+            SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+            return FALSE;
+        }
+        if (!read || (!buffer && count > 0)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const std::string& body = reply->reply.body;
+        n = DWORD(std::min<size_t>(count, body.size() - reply->readPosition));
+        if (n > 0)
+            std::memcpy(buffer, body.data() + reply->readPosition, n);
+        reply->readPosition += n;
+        *read = n;
+        if (n > 0) {
+            status = INTERNET_STATUS_RESPONSE_RECEIVED;
+        } else if (!reply->closedReported) {
+            status = INTERNET_STATUS_CONNECTION_CLOSED;
+            reply->closedReported = true;
+        }
+        callback = reply->callback;
+        context = reply->context;
     }
-    auto* reply = static_cast<Reply*>(handle);
-    const std::string& body = reply->reply.body;
-    const size_t n = std::min<size_t>(count, body.size() - reply->readPosition);
-    if (n > 0)
-        std::memcpy(buffer, body.data() + reply->readPosition, n);
-    reply->readPosition += n;
-    *read = DWORD(n);
+    // The callback may call back in: the table is not held while it runs.
+    if (status && callback && context) {
+        if (status == INTERNET_STATUS_RESPONSE_RECEIVED)
+            callback(request, context, status, &n, sizeof n);
+        else
+            callback(request, context, status, nullptr, 0);
+    }
     return TRUE;
 }
 
@@ -664,17 +772,177 @@ BOOL WINAPI InternetCloseHandle(HINTERNET handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (object->kind == InternetHandle::Kind::Session) {
-        std::vector<InternetHandle*> children;
+    // The handle and everything made from it, down to the requests of the
+    // connections of a session.
+    std::vector<InternetHandle*> closing{object};
+    for (size_t i = 0; i < closing.size(); ++i)
         for (const auto& entry : g_handles)
-            if (entry.first->kind == InternetHandle::Kind::Reply &&
-                static_cast<Reply*>(entry.first)->session == object)
-                children.push_back(entry.first);
-        for (InternetHandle* child : children)
-            g_handles.erase(child);
-    }
-    g_handles.erase(object);
+            if (entry.first->parent == closing[i])
+                closing.push_back(entry.first);
+    for (InternetHandle* h : closing)
+        g_handles.erase(h);
     return TRUE;
+}
+
+INTERNET_STATUS_CALLBACK WINAPI InternetSetStatusCallbackA(HINTERNET handle, INTERNET_STATUS_CALLBACK callback)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* object = Lookup(handle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INTERNET_INVALID_STATUS_CALLBACK;
+    }
+    INTERNET_STATUS_CALLBACK previous = object->callback;
+    object->callback = callback;
+    return previous;
+}
+
+HINTERNET WINAPI InternetConnectA(HINTERNET sessionHandle, LPCSTR server, INTERNET_PORT port, LPCSTR userName,
+                                  LPCSTR password, DWORD service, DWORD, DWORD_PTR context)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* session = LookupOfKind(sessionHandle, InternetHandle::Kind::Session);
+    if (!session)
+        return nullptr;
+    if (service != INTERNET_SERVICE_HTTP) {
+        SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+        return nullptr;
+    }
+    if (!server || !*server) {
+        SetLastError(ERROR_INTERNET_INVALID_URL);
+        return nullptr;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->parent = session;
+    connection->callback = session->callback;
+    connection->context = context;
+    connection->server = server;
+    connection->port = port;
+    connection->userName = userName ? userName : "";
+    connection->password = password ? password : "";
+    InternetHandle* h = connection.get();
+    g_handles.emplace(h, std::move(connection));
+    return h;
+}
+
+HINTERNET WINAPI HttpOpenRequestA(HINTERNET connectionHandle, LPCSTR verb, LPCSTR object, LPCSTR, LPCSTR,
+                                  LPCSTR*, DWORD flags, DWORD_PTR context)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* connection = LookupOfKind(connectionHandle, InternetHandle::Kind::Connection);
+    if (!connection)
+        return nullptr;
+    auto request = std::make_unique<Reply>();
+    request->parent = connection;
+    request->callback = connection->callback;
+    request->context = context;
+    request->verb = verb && *verb ? verb : "GET";
+    request->object = object && *object ? object : "/";
+    if (request->object[0] != '/')
+        request->object.insert(0, 1, '/');
+    request->flags = flags;
+    InternetHandle* h = request.get();
+    g_handles.emplace(h, std::move(request));
+    return h;
+}
+
+BOOL WINAPI HttpSendRequestA(HINTERNET requestHandle, LPCSTR headers, DWORD headersLength, LPVOID body,
+                             DWORD bodyLength)
+{
+    StvInternetRequest request;
+    StvInternetTransport transport;
+    INTERNET_STATUS_CALLBACK callback = nullptr;
+    DWORD_PTR context = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        InternetHandle* handle = LookupOfKind(requestHandle, InternetHandle::Kind::Reply);
+        if (!handle)
+            return FALSE;
+        auto* r = static_cast<Reply*>(handle);
+        if (!r->parent || r->parent->kind != InternetHandle::Kind::Connection) {
+            SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);  // a reply of InternetOpenUrlA
+            return FALSE;
+        }
+        const auto* connection = static_cast<const Connection*>(r->parent);
+        const auto* session = static_cast<const Session*>(connection->parent);
+        const bool secure = (r->flags & INTERNET_FLAG_SECURE) != 0;
+        const INTERNET_PORT port =
+            connection->port ? connection->port : INTERNET_PORT(secure ? INTERNET_DEFAULT_HTTPS_PORT
+                                                                       : INTERNET_DEFAULT_HTTP_PORT);
+        // A numeric IPv6 address goes in brackets.
+        const bool bracket = connection->server.find(':') != std::string::npos && connection->server[0] != '[';
+        request.url = std::string(secure ? "https://" : "http://") + (bracket ? "[" : "") + connection->server +
+                      (bracket ? "]" : "") + ":" + std::to_string(port) + r->object;
+        request.agent = session->agent;
+        request.accessType = session->accessType;
+        request.proxy = session->proxy;
+        request.proxyBypass = session->proxyBypass;
+        request.flags = r->flags;
+        request.method = r->verb;
+        request.userName = connection->userName;
+        request.password = connection->password;
+        callback = r->callback;
+        context = r->context;
+        transport = g_transport;
+    }
+    if (headers)
+        request.headers.assign(headers, (headersLength == 0 || headersLength == DWORD(-1)) ? std::strlen(headers)
+                                                                                           : headersLength);
+    if (body && bodyLength)
+        request.body.assign(static_cast<const char*>(body), bodyLength);
+    DWORD reported = 0;
+    auto report = [&](DWORD bytes) {
+        reported += bytes;
+        if (callback && context)
+            callback(requestHandle, context, INTERNET_STATUS_REQUEST_SENT, &bytes, sizeof bytes);
+    };
+    request.onSent = report;
+
+    StvInternetReply reply;
+    const DWORD error = transport ? transport(request, reply) : CurlTransport(request, reply);
+    if (error) {
+        SetLastError(error);
+        return FALSE;
+    }
+    // A transport that does not tell of the body as it goes has sent it all.
+    if (reported < request.body.size())
+        report(DWORD(request.body.size() - reported));
+    std::lock_guard<std::mutex> lock(g_mutex);
+    InternetHandle* handle = Lookup(requestHandle);
+    if (!handle) {  // closed while the request ran
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    auto* r = static_cast<Reply*>(handle);
+    r->reply = std::move(reply);
+    r->readPosition = 0;
+    r->sent = true;
+    r->closedReported = false;
+    return TRUE;
+}
+
+DWORD WINAPI InternetAttemptConnect(DWORD)
+{
+    return g_connectedState.load() == 0 ? DWORD(ERROR_INTERNET_DISCONNECTED) : DWORD(ERROR_SUCCESS);
+}
+
+BOOL WINAPI InternetGetConnectedState(LPDWORD flags, DWORD)
+{
+    const int state = g_connectedState.load();
+    const bool connected = state < 0 ? HasNetworkInterface() : state != 0;
+    if (flags)
+        *flags = connected ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
+    return connected ? TRUE : FALSE;
+}
+
+DWORD WINAPI InternetErrorDlg(HWND, HINTERNET, DWORD, DWORD, LPVOID*)
+{
+    return ERROR_CANCELLED;
+}
+
+void StvSetInternetConnectedState(int state)
+{
+    g_connectedState.store(state < 0 ? -1 : (state ? 1 : 0));
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // Internet access of the platform layer: splitting a URL into its parts and
-// plain HTTP or HTTPS GET requests, in the shape of the system's Internet
-// functions. Only http and https are fetched; every other scheme (file, ftp
+// HTTP or HTTPS requests (a GET by URL, or any verb through a connection and
+// a request handle), in the shape of the system's Internet functions. Only http and https are fetched; every other scheme (file, ftp
 // ...) is refused, and redirects may not leave those two schemes either. The
 // whole reply is received when a URL is opened; reads then hand it out.
 #pragma once
@@ -68,6 +68,41 @@ typedef struct {
 #define INTERNET_FLAG_RELOAD 0x80000000
 #define INTERNET_FLAG_NO_CACHE_WRITE 0x04000000
 #define INTERNET_FLAG_NO_AUTO_REDIRECT 0x00200000
+// Connections are made per request in any case; the flag is taken and kept.
+#define INTERNET_FLAG_KEEP_CONNECTION 0x00400000
+// HttpOpenRequestA: the request goes over https.
+#define INTERNET_FLAG_SECURE 0x00800000
+
+// Services of InternetConnectA. Only HTTP is served here.
+#define INTERNET_SERVICE_FTP 1
+#define INTERNET_SERVICE_HTTP 3
+
+// Status callback. It is called only for handles made with a non-zero
+// context, on the thread of the call that reports: INTERNET_STATUS_REQUEST_SENT
+// while HttpSendRequestA hands a request body to the connection, and
+// INTERNET_STATUS_RESPONSE_RECEIVED while InternetReadFile hands out the body
+// of the reply (the reply is received whole when the request is sent), each
+// with a DWORD byte count; INTERNET_STATUS_CONNECTION_CLOSED once a read has
+// found the end of the reply. A handle takes the callback of the handle it is
+// made from.
+typedef void(CALLBACK* INTERNET_STATUS_CALLBACK)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info,
+                                                 DWORD infoLength);
+#define INTERNET_INVALID_STATUS_CALLBACK ((INTERNET_STATUS_CALLBACK)(-1L))
+#define INTERNET_STATUS_REQUEST_SENT 31
+#define INTERNET_STATUS_RESPONSE_RECEIVED 41
+#define INTERNET_STATUS_CONNECTION_CLOSED 51
+
+// Connection states of InternetGetConnectedState.
+#define INTERNET_CONNECTION_LAN 0x02
+#define INTERNET_CONNECTION_OFFLINE 0x20
+
+// Flags of InternetErrorDlg.
+#define FLAGS_ERROR_UI_FILTER_FOR_ERRORS 0x01
+#define FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS 0x02
+#define FLAGS_ERROR_UI_FLAGS_GENERATE_DATA 0x04
+#ifndef ERROR_CANCELLED
+#define ERROR_CANCELLED 1223
+#endif
 
 // Information levels of HttpQueryInfoA. With HTTP_QUERY_FLAG_NUMBER the
 // answer is a DWORD, else decimal text.
@@ -77,7 +112,9 @@ typedef struct {
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000
 
 #define HTTP_STATUS_OK 200
+#define HTTP_STATUS_DENIED 401
 #define HTTP_STATUS_NOT_FOUND 404
+#define HTTP_STATUS_PROXY_AUTH_REQ 407
 
 // Errors (GetLastError) of the Internet functions.
 #define ERROR_INTERNET_TIMEOUT 12002
@@ -85,11 +122,20 @@ typedef struct {
 #define ERROR_INTERNET_INVALID_URL 12005
 #define ERROR_INTERNET_UNRECOGNIZED_SCHEME 12006
 #define ERROR_INTERNET_NAME_NOT_RESOLVED 12007
+#define ERROR_INTERNET_INCORRECT_PASSWORD 12014
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018
+#define ERROR_INTERNET_INCORRECT_HANDLE_STATE 12019
 #define ERROR_INTERNET_CANNOT_CONNECT 12029
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030
+#define ERROR_INTERNET_FORCE_RETRY 12032
+#define ERROR_INTERNET_SEC_CERT_DATE_INVALID 12037
+#define ERROR_INTERNET_SEC_CERT_CN_INVALID 12038
+#define ERROR_INTERNET_HTTP_TO_HTTPS_ON_REDIR 12039
+#define ERROR_INTERNET_HTTPS_HTTP_SUBMIT_REDIR 12043
+#define ERROR_INTERNET_INVALID_CA 12045
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150
 #define ERROR_INTERNET_SECURITY_CHANNEL_ERROR 12157
+#define ERROR_INTERNET_DISCONNECTED 12163
 
 // Splits a URL ("scheme://user:password@host:port/path?extra"); `length` 0
 // means up to the NUL. A URL without a scheme fails with
@@ -118,8 +164,46 @@ STVPLATFORM_API BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, L
                                            LPDWORD index);
 // Copies the next bytes of the body; TRUE with 0 bytes at its end.
 STVPLATFORM_API BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD count, LPDWORD read);
-// Closes a session (with the replies still open on it) or a reply.
+// Closes a session, connection or reply, with every handle made from it.
 STVPLATFORM_API BOOL WINAPI InternetCloseHandle(HINTERNET handle);
+
+// Installs the status callback of a handle (null: none); answers the one
+// before, or INTERNET_INVALID_STATUS_CALLBACK for a bad handle.
+STVPLATFORM_API INTERNET_STATUS_CALLBACK WINAPI InternetSetStatusCallbackA(HINTERNET handle,
+                                                                         INTERNET_STATUS_CALLBACK callback);
+// A connection to a server of a session: nothing goes over the network until
+// a request on it is sent. Port 0 is the service's default (80). The FTP
+// service is not served (ERROR_INTERNET_UNRECOGNIZED_SCHEME), nor is a
+// missing or empty server name (ERROR_INTERNET_INVALID_URL).
+STVPLATFORM_API HINTERNET WINAPI InternetConnectA(HINTERNET session, LPCSTR server, INTERNET_PORT port,
+                                                  LPCSTR userName, LPCSTR password, DWORD service, DWORD flags,
+                                                  DWORD_PTR context);
+// A request on a connection: the verb (null: GET) and the object (the path
+// and extra information; null: "/"). The version, referrer and accept types
+// are taken and not used.
+STVPLATFORM_API HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR object, LPCSTR version,
+                                                  LPCSTR referrer, LPCSTR* acceptTypes, DWORD flags,
+                                                  DWORD_PTR context);
+// Sends the request with its extra headers and body and receives the reply
+// (any status counts as a reply); HttpQueryInfoA and InternetReadFile then
+// answer for it. Sending again replaces the reply. Failure: FALSE with the
+// transport's error.
+STVPLATFORM_API BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID body,
+                                             DWORD bodyLength);
+// ERROR_SUCCESS unless the connected state is set to offline (test hook
+// below): whether a server answers is for a request to find out, and a
+// server on this computer needs no network.
+STVPLATFORM_API DWORD WINAPI InternetAttemptConnect(DWORD reserved);
+// TRUE with INTERNET_CONNECTION_LAN when a network interface other than the
+// loopback one is up and running (or the test hook says online); FALSE with
+// INTERNET_CONNECTION_OFFLINE otherwise.
+STVPLATFORM_API BOOL WINAPI InternetGetConnectedState(LPDWORD flags, DWORD reserved);
+// There is nobody to answer a certificate or password dialog: ERROR_CANCELLED.
+STVPLATFORM_API DWORD WINAPI InternetErrorDlg(HWND window, HINTERNET request, DWORD error, DWORD flags,
+                                              LPVOID* data);
+
+// Test hook: -1 asks the system (the default), 0 offline, 1 online.
+STVPLATFORM_API void StvSetInternetConnectedState(int state);
 
 }  // extern "C"
 
@@ -134,6 +218,12 @@ struct StvInternetRequest {
     std::string proxyBypass;
     DWORD flags = 0;
     std::string headers;  // CR LF separated lines, as given
+    std::string method;   // empty: GET
+    std::string body;     // sent with the request (a PUT's file)
+    std::string userName, password;
+    // Called by the transport as it hands the body to the connection, with
+    // the bytes handed over since the last call.
+    std::function<void(DWORD)> onSent;
 };
 
 struct StvInternetReply {
