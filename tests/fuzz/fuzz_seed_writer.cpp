@@ -12,8 +12,9 @@
 // annotation files from the annotation writer, a registry file from the
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
-// the sample-format converter, chunk files from the chunk writer and settings
-// files saved by the INI text store.
+// the sample-format converter, chunk files from the chunk writer, settings
+// files saved by the INI text store and small SoundFont banks from the tests'
+// bank writer.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -37,6 +38,7 @@
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
 #include "support/placed_image_fixtures.h"
+#include "support/sound_font_builder.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_files.h"
@@ -644,6 +646,64 @@ void WriteIniStoreSeeds()
 
 }  // namespace
 
+// Small sine banks from the tests' bank writer: one looped zone; ranged,
+// one-shot and release-looped zones with envelopes, filter and LFOs; a ROM
+// sample, a version-1 bank, a ".sfx" bank; and damaged copies (indices past
+// their lists, a sample chunk cut short).
+void WriteSoundFontBankSeeds()
+{
+    namespace sb = sound_font_builder;
+    auto put = [](const char* name, const sb::Bank& bank, uint8_t choice, size_t cut) {
+        zaLib::zaMemFile file("seed_soundfont");
+        file.Create();
+        sb::WriteBank(file, bank);
+        Bytes bytes = ChunkSeed(file, choice);
+        file.Close();
+        file.Delete();
+        bytes.resize(bytes.size() - std::min(cut, bytes.size() - 1));
+        Put("soundfont_bank", name, bytes);
+    };
+    auto small = [](std::vector<sb::Gen> gens, uint16_t modes) {
+        sb::Bank bank = sb::SineBank(std::move(gens), modes);
+        bank.data = sb::Sine(20, 8);
+        bank.samples[0].end = 160;
+        bank.samples[0].loopStart = 20;
+        bank.samples[0].loopEnd = 140;
+        return bank;
+    };
+    put("sine.sf2", small({}, 1), 0, 0);
+    sb::Bank shaped = small({{8, 8000}, {9, 100}, {34, -2000}, {36, -3000}, {37, 300}, {38, -1200},
+                             {6, 30}, {22, 200}, {13, 50}, {11, 1000}, {17, -200}, {16, 300}}, 3);
+    shaped.instruments[0].zones.insert(shaped.instruments[0].zones.begin(),
+                                       sb::Zone{{{43, sb::Range(0, 59)}, {54, 0}, {53, 0}}});
+    shaped.presets[0].zones.insert(shaped.presets[0].zones.begin(), sb::Zone{{{52, 10}}});
+    sb::Preset drums;
+    drums.name = "Kit";
+    drums.bank = 128;
+    drums.zones.push_back(sb::Zone{{{44, sb::Range(64, 127)}, {41, 0}}});
+    shaped.presets.push_back(drums);
+    put("shaped.sf2", shaped, 0, 0);
+    sb::Bank rom = small({{58, 64}, {4, 1}}, 1);
+    rom.samples[0].type = 0x8001;
+    put("rom.sf2", rom, 0, 0);
+    sb::Bank old = small({}, 1);
+    old.versionMajor = 1;
+    old.name.reset();
+    put("version1.sf2", old, 0, 0);
+    sb::Bank sfx = small({}, 0);
+    sfx.formType = "sfxb";
+    put("bank.sfx", sfx, 1, 0);
+    sb::Bank wild = small({{53, 9}}, 1);
+    wild.presets[0].zones.push_back(sb::Zone{{{41, 40}}});
+    wild.samples[0].end = 100000;
+    wild.samples[0].loopStart = 150;
+    wild.samples[0].loopEnd = 30;
+    put("wild_indices.sf2", wild, 0, 0);
+    sb::Bank cut = small({}, 1);
+    cut.writePresets = false;
+    put("cut_samples.sf2", cut, 0, 100);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -661,5 +721,6 @@ int main(int argc, char** argv)
     WriteSampleConversionSeeds();
     WriteChunkFileSeeds();
     WriteIniStoreSeeds();
+    WriteSoundFontBankSeeds();
     return g_failures == 0 ? 0 : 1;
 }
