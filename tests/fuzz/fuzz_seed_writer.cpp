@@ -13,8 +13,8 @@
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
 // the sample-format converter, chunk files from the chunk writer, settings
-// files saved by the INI text store and small SoundFont banks from the tests'
-// bank writer.
+// files saved by the INI text store, small SoundFont banks from the tests'
+// bank writer and MIDI files put together from the chunk writer's chunks.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -704,6 +704,47 @@ void WriteSoundFontBankSeeds()
     put("cut_samples.sf2", cut, 0, 100);
 }
 
+// MIDI files put together from the chunk writer's chunks (big-endian): a
+// song with every channel message, running status, tempo, time signature,
+// names, SysEx and unlisted events on two tracks; a division of 96; and
+// damaged ones (lengths past the track's end, a track count past the
+// tracks there are, no header).
+void WriteMidiFileSeeds()
+{
+    auto song = [](uint16_t division, uint16_t declared, const std::vector<Bytes>& tracks, bool header) {
+        zaLib::zaMemFile file("seed_midi");
+        file.Create();
+        {
+            zaLib::ChunkFile chunks(file);
+            if (header)
+                WriteChunk(chunks, 0, "MThd",
+                           Bytes{0, 1, uint8_t(declared >> 8), uint8_t(declared), uint8_t(division >> 8),
+                                 uint8_t(division)});
+            for (const Bytes& t : tracks)
+                WriteChunk(chunks, 0, "MTrk", t);
+        }
+        Bytes bytes(size_t(file.GetSize()));
+        file.SeekAbsolute(0);
+        file.Read(bytes.data(), int32_t(bytes.size()));
+        file.Close();
+        file.Delete();
+        return bytes;
+    };
+    const Bytes conductor = {0, 0xFF, 0x03, 4, 'S', 'o', 'n', 'g', 0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,
+                             0, 0xFF, 0x58, 4, 6, 3, 36, 8, 0, 0xFF, 0x09, 3, 'O', 'u', 't',
+                             0, 0xFF, 0x7F, 2, 1, 2, 0, 0xF0, 3, 0x43, 0x10, 0xF7, 0x83, 0x60, 0xFF, 0x2F, 0};
+    const Bytes melody = {0, 0xC0, 5, 0, 0xB0, 7, 100, 0, 0x90, 60, 100, 0x60, 62, 90, 0x60, 64, 0,
+                          0, 0xE0, 0, 0x48, 0, 0xD0, 40, 0, 0xA0, 60, 20, 0, 0xF2, 1, 9,
+                          0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    Put("midi_file", "song.mid", song(480, 2, {conductor, melody}, true));
+    Put("midi_file", "division96.mid", song(96, 1, {melody}, true));
+    Put("midi_file", "long_lengths.mid",
+        song(480, 3, {Bytes{0, 0xF0, 0x7F, 1, 2}, Bytes{0, 0xFF, 0x01, 0x8F, 0xFF, 0x7F, 'x'}, Bytes{0x81, 0x82}},
+             true));
+    Put("midi_file", "more_tracks_declared.mid", song(0, 40, {melody}, true));
+    Put("midi_file", "no_header.mid", song(480, 1, {melody}, false));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -722,5 +763,6 @@ int main(int argc, char** argv)
     WriteChunkFileSeeds();
     WriteIniStoreSeeds();
     WriteSoundFontBankSeeds();
+    WriteMidiFileSeeds();
     return g_failures == 0 ? 0 : 1;
 }
