@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "auvex/zev_track.h"
 #include "zalib/chunk_file.h"
@@ -40,7 +41,7 @@ public:
 
     // One event at running time t: its absolute time in `time` and the
     // event (none for an empty text or SysEx).
-    std::unique_ptr<ZevEvent> ReadEvent(int32_t t, int32_t& time);
+    std::unique_ptr<ZevEvent> ReadEvent(int64_t t, int64_t& time);
 
 private:
     static zaMemFile& Open(zaMemFile& file, const std::vector<uint8_t>& bytes)
@@ -70,6 +71,7 @@ private:
     }
     std::unique_ptr<ZevEvent> Meta(int32_t time);
     std::unique_ptr<ZevEvent> Channel(uint8_t status, int32_t time);
+    static int32_t Stamp(int64_t time) { return int32_t(std::min<int64_t>(time, INT32_MAX)); }
 
     zaMemFile memory;
     ChunkFile chunks;
@@ -78,9 +80,9 @@ private:
     uint8_t& runningStatus;
 };
 
-std::unique_ptr<ZevEvent> TrackDecoder::ReadEvent(int32_t t, int32_t& time)
+std::unique_ptr<ZevEvent> TrackDecoder::ReadEvent(int64_t t, int64_t& time)
 {
-    time = int32_t(uint32_t(t) + chunks.ReadVarLen());
+    time = t + chunks.ReadVarLen();
     uint8_t status = Byte();
     if (status < 0x80) {
         chunks.Skip(-1);
@@ -94,15 +96,15 @@ std::unique_ptr<ZevEvent> TrackDecoder::ReadEvent(int32_t t, int32_t& time)
             return nullptr;
         std::vector<uint8_t> data = Bytes(n);
         data.insert(data.begin(), kSysExStatus);
-        return std::make_unique<SysExEvent>(time, std::move(data));
+        return std::make_unique<SysExEvent>(Stamp(time), std::move(data));
     }
     if (status == kMetaStatus)
-        return Meta(time);
+        return Meta(Stamp(time));
     if (status >= 0x80 && status <= 0xEF)
-        return Channel(status, time);
+        return Channel(status, Stamp(time));
     // System messages, and a data byte without running status.
     SkipBlock();
-    return std::make_unique<ZevEvent>(kZevIgnored, time);
+    return std::make_unique<ZevEvent>(kZevIgnored, Stamp(time));
 }
 
 std::unique_ptr<ZevEvent> TrackDecoder::Meta(int32_t time)
@@ -213,17 +215,20 @@ void ReadMidiTrack(ChunkFile& chunks, int32_t fileSize, uint32_t trackChunkId, i
     chunks.Seek(chunk.dataOffset);
     chunks.Ascend(&chunk, 0);
     TrackDecoder decoder(bytes, resolution, runningStatus);
-    int32_t t = 0;
+    // The running time is kept in 64 bits and times are held at the
+    // largest 32-bit time, so huge delta times never wrap a track's times
+    // round to negative ones.
+    int64_t t = 0;
     while (!decoder.AtEnd()) {
-        int32_t time = 0;
+        int64_t time = 0;
         std::unique_ptr<ZevEvent> event = decoder.ReadEvent(t, time);
         // An event that makes none still moves the running time on.
-        t = time;
+        t = std::min<int64_t>(time, INT32_MAX);
         if (!event)
             continue;
         const bool end = event->type == kZevEndOfTrack;
         // Rescaled in 64 bits: long files at high divisions pass 2^31.
-        event->time = int32_t(int64_t(resolution) * uint32_t(t) / division);
+        event->time = int32_t(std::clamp<int64_t>(int64_t(resolution) * t / division, 0, INT32_MAX));
         track.AddEvent(std::move(event));
         if (end)
             break;

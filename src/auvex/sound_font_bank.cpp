@@ -300,10 +300,10 @@ void SoundFontBank::ReadPresetData(ChunkFile& chunks, const ChunkInfo& list, int
                     s.sampleLink = Le16(p + 42);
                     s.sampleType = Le16(p + 44);
                     if (s.sampleType & kSfRomSample) {
-                        s.start -= kRomSampleOffset;
-                        s.end -= kRomSampleOffset;
-                        s.loopStart -= kRomSampleOffset;
-                        s.loopEnd -= kRomSampleOffset;
+                        // Held at the lowest address rather than wrapping
+                        // round to the highest.
+                        for (int32_t* address : {&s.start, &s.end, &s.loopStart, &s.loopEnd})
+                            *address = int32_t(std::max<int64_t>(int64_t(*address) - kRomSampleOffset, INT32_MIN));
                     }
                     sampleHeaders.push_back(s);
                     break;

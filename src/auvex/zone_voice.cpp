@@ -16,6 +16,9 @@ constexpr int32_t kVelocityFilterAttack = -4870;
 constexpr int32_t kVelocityFilterCents = -2400;
 // The filter's Q generator is read 30 centibels down.
 constexpr int32_t kQOffset = 30;
+// The lowest cut-off the filter is set to (8.2 Hz, below every cut-off a
+// bank may name): far lower ones overflow its coefficients.
+constexpr int32_t kLowestCutoffCents = 0;
 
 }  // namespace
 
@@ -62,7 +65,7 @@ void ZoneVoice::Start(const ZoneParams& zone)
         const double s2 = p.velocity > 64 ? (127.0 - p.velocity) / 128.0 : 0.0;
         p.initialFilterFc += int32_t(kVelocityFilterCents * (s1 + s2));
     }
-    filter.SetPitchAndResonance(p.initialFilterFc, p.initialFilterQ - kQOffset);
+    filter.SetPitchAndResonance(std::max(p.initialFilterFc, kLowestCutoffCents), p.initialFilterQ - kQOffset);
     modEnvelope.Set(p.delayModEnv, p.attackModEnv, p.holdModEnv + keyOffset * p.keynumToModEnvHold,
                     p.decayModEnv + keyOffset * p.keynumToModEnvDecay, p.sustainModEnv, p.releaseModEnv);
     volEnvelope.Set(p.delayVolEnv, p.attackVolEnv, p.holdVolEnv + keyOffset * p.keynumToVolEnvHold,
@@ -107,7 +110,7 @@ void ZoneVoice::Update(float dt)
     if (p.modLfoToVolume != 0)
         amp.SetLfoAttenuation(Round(modLfo.GetValue() * float(p.modLfoToVolume)));
     amp.SetEnvelopeAttenuation(int32_t((1.0f - volEnvelope.GetLevel()) * float(synth_units::kSilentCentibels)));
-    filter.SetPitch(fc);
+    filter.SetPitch(std::max(fc, kLowestCutoffCents));
     oscillator.SetPitchRatio(std::pow(2.0, double(pitchCents - p.pitchBase) / 1200.0));
     if (volEnvelope.GetStage() == zaLib::SF_Envelope::kIdle)
         oscillator.StopAtZeroCrossing();

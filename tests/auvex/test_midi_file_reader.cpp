@@ -133,6 +133,19 @@ TEST(MidiFileReader, TimesAreRescaledIn64Bits)
     EXPECT_EQ(tracks[0]->At(1)->time, 0x0FFFFFFF / 2);
 }
 
+TEST(MidiFileReader, HugeDeltaTimesStopAtTheLargestTimeInsteadOfWrapping)
+{
+    // Two delta times of five packed bytes each (past 32 bits), then one
+    // more event: every time stays in order and none goes negative.
+    const Tracks tracks = Read({Track({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 61, 100, 0, 0x90, 62, 100})},
+                               1, 480);
+    const ZevTrack& t = *tracks[0];
+    ASSERT_EQ(t.Count(), 4);
+    for (int32_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(t.At(i)->time, INT32_MAX) << i;
+}
+
 TEST(MidiFileReader, RunningStatusEndsAtAMetaEvent)
 {
     const Tracks tracks = Read({Track({0, 0x90, 60, 100, 10, 61, 100,          // running status

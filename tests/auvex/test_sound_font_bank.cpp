@@ -309,6 +309,19 @@ TEST(SoundFontBank, CoarseOffsetsMoveAddressesBy32768AndRomSamplesLose494)
     EXPECT_EQ(none.zones[0].sampleCount, 0);
 }
 
+TEST(SoundFontBank, RomSampleAddressesAtTheBottomStayThereInsteadOfWrapping)
+{
+    Bank bank = SineBank();
+    bank.samples[0].type = 0x8001;
+    bank.samples[0].start = 0x80000000u;  // the lowest 32-bit signed address
+    bank.samples[0].loopStart = 100;
+    SoundFontBank sf;
+    ASSERT_TRUE(ReadBank(sf, bank));
+    EXPECT_EQ(sf.GetSampleHeaders()[0].start, INT32_MIN);
+    EXPECT_EQ(sf.GetSampleHeaders()[0].loopStart, 100 - 494);
+    EXPECT_EQ(Collect(sf).count, 1);
+}
+
 TEST(SoundFontBank, IndicesOutsideTheirListsGiveNoZone)
 {
     // An instrument, then a sample, that the bank lacks.

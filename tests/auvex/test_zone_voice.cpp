@@ -516,6 +516,20 @@ TEST(ZoneVoice, AHugeTuningPlaysWithoutReadingOutsideTheSample)
     EXPECT_FALSE(q.voice.IsActive());
 }
 
+TEST(ZoneVoice, AFarTooLowCutOffIsHeldAt8HzAndTheOutputStaysFinite)
+{
+    LoadedBank bank(SineBank({{8, -32768}, {11, -32768}}));
+    ZoneParams z = bank.Zone();
+    z.initialFilterFc = -65536;
+    Player p;
+    p.voice.Start(z);
+    p.Play(5);
+    EXPECT_TRUE(p.voice.GetFilter().IsEnabled());
+    EXPECT_NEAR(p.voice.GetFilter().GetCutoff(), 8.176f, 0.01f);
+    for (float v : p.left)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(ZoneVoice, ModulationSourcesMoveThePitchAndTheCutOff)
 {
     // Vibrato of 50 cents at 8.176 Hz (0 absolute cents), no delay.
