@@ -1,5 +1,6 @@
 #include "auvex/zev_event.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "zalib/chunk_file.h"
@@ -48,7 +49,8 @@ std::unique_ptr<ZevEvent> ZevEvent::Clone() const
 
 void ZevEvent::Read(ChunkFile& record, int32_t version)
 {
-    time += int32_t(record.ReadVarLen());
+    // Held at the largest time rather than wrapping round.
+    time = int32_t(std::clamp<int64_t>(int64_t(time) + record.ReadVarLen(), INT32_MIN, INT32_MAX));
     outputIndex = ReadByte(record);
     if (version == kVersion7 && outputIndex >= kFirstShiftedIndex)
         outputIndex += kVersion7IndexShift;

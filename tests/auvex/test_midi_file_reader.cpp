@@ -455,6 +455,18 @@ TEST(ZevEventRecords, EveryEventWritesAndReadsBackItsRecord)
     file.Close();
     file.Delete();
 
+    // A record's time added to a time already near the largest stops there.
+    zaMemFile late("late");
+    late.Create();
+    ChunkFile lateRecords(late);
+    NoteEvent last(INT32_MAX);
+    last.Write(lateRecords, 1);
+    lateRecords.Seek(0);
+    last.Read(lateRecords, 1);
+    EXPECT_EQ(last.time, INT32_MAX);
+    late.Close();
+    late.Delete();
+
     ZevTrack track(0);
     track.flag = 1;
     track.AddEvent(std::make_unique<NoteEvent>());
