@@ -74,7 +74,10 @@ public:
     void SetLowPass(float newCutoffHz, float newQ);
     // Band-pass of bandwidth cut-off / q.
     void SetBandPass(float newCutoffHz, float newQ);
-    // The low-pass and band-pass coefficients added term by term.
+    // The low-pass and band-pass coefficients added term by term. The two
+    // denominators are summed without being scaled back, so at usual corners
+    // the section is unstable (its outputs grow without bound); nothing in
+    // the program uses this design.
     void SetLowPassPlusBand(float newCutoffHz, float newQ);
     // q read as a resonance in decibels; coefficients only while on.
     void SetResonantLowPass(float newCutoffHz, float newQ);

@@ -154,6 +154,43 @@ TEST(SF_Filter, TheResonantLowPassIsTheButterworthResonantDesign)
     EXPECT_EQ(Filtered(resonant, input), Filtered(design, input));
 }
 
+TEST(ButterworthFilter, ADesignAskedForTheStoredSettingsKeepsTheCoefficients)
+{
+    zaLib::ButterworthFilter filter;
+    filter.SetSampleRate(kRate);
+    filter.SetLowPass(1000.0f, 2.0f);
+    // The same corner and q: the band-pass is not computed, and a low tone
+    // still passes as through the low-pass.
+    filter.SetBandPass(1000.0f, 2.0f);
+    EXPECT_NEAR(SettledPeak(Filtered(filter, Sine(100.0f, 0.5f, 22050))), 0.5f, 0.01f);
+    filter.SetBandPass(1000.0f, 2.5f);
+    filter.Reset();
+    EXPECT_LT(SettledPeak(Filtered(filter, Sine(100.0f, 0.5f, 22050))), 0.1f);
+}
+
+// The low-pass and band-pass sections are summed coefficient by
+// coefficient; the impulse response starts with the summed feed-forward
+// terms.
+TEST(ButterworthFilter, TheLowPassPlusBandDesignSumsBothSectionsTerms)
+{
+    const float fc = 1000.0f;
+    const float q = 2.0f;
+    const float w = 1.0f / std::tan(3.14159265358979f * fc / kRate);
+    const float d = w * w;
+    const float g = 1.0f / (1.4142135f * w + 1.0f + d);
+    const float wb = 1.0f / std::tan(3.14159265358979f * fc / (q * kRate));
+    const float k = std::cos(2.0f * 3.14159265358979f * fc / kRate);
+    const float h = 1.0f / (wb + 1.0f);
+    const float b1 = g * 2.0f * (1.0f - d) + h * (-wb * 2.0f * k);
+    zaLib::ButterworthFilter filter;
+    filter.SetSampleRate(kRate);
+    filter.SetLowPassPlusBand(fc, q);
+    const float y0 = filter.ProcessSample(1.0f);
+    const float y1 = filter.ProcessSample(0.0f);
+    EXPECT_NEAR(y0, g + h, 1e-6f);
+    EXPECT_NEAR(y1, 2.0f * g - b1 * (g + h), 1e-5f);
+}
+
 TEST(SF_Filter, ResonanceRaisesTheResponseAtTheCorner)
 {
     zaLib::LowPassResonantFilter flat;
