@@ -3,6 +3,7 @@
 // reverb and chorus build on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

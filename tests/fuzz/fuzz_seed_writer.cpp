@@ -12,8 +12,9 @@
 // annotation files from the annotation writer, a registry file from the
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
-// the sample-format converter, chunk files from the chunk writer and settings
-// files saved by the INI text store.
+// the sample-format converter, chunk files from the chunk writer, settings
+// files saved by the INI text store, small SoundFont banks from the tests'
+// bank writer and MIDI files put together from the chunk writer's chunks.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -37,6 +38,7 @@
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
 #include "support/placed_image_fixtures.h"
+#include "support/sound_font_builder.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_files.h"
@@ -674,6 +676,105 @@ void WriteIniStoreSeeds()
 
 }  // namespace
 
+// Small sine banks from the tests' bank writer: one looped zone; ranged,
+// one-shot and release-looped zones with envelopes, filter and LFOs; a ROM
+// sample, a version-1 bank, a ".sfx" bank; and damaged copies (indices past
+// their lists, a sample chunk cut short).
+void WriteSoundFontBankSeeds()
+{
+    namespace sb = sound_font_builder;
+    auto put = [](const char* name, const sb::Bank& bank, uint8_t choice, size_t cut) {
+        zaLib::zaMemFile file("seed_soundfont");
+        file.Create();
+        sb::WriteBank(file, bank);
+        Bytes bytes = ChunkSeed(file, choice);
+        file.Close();
+        file.Delete();
+        bytes.resize(bytes.size() - std::min(cut, bytes.size() - 1));
+        Put("soundfont_bank", name, bytes);
+    };
+    auto small = [](std::vector<sb::Gen> gens, uint16_t modes) {
+        sb::Bank bank = sb::SineBank(std::move(gens), modes);
+        bank.data = sb::Sine(20, 8);
+        bank.samples[0].end = 160;
+        bank.samples[0].loopStart = 20;
+        bank.samples[0].loopEnd = 140;
+        return bank;
+    };
+    put("sine.sf2", small({}, 1), 0, 0);
+    sb::Bank shaped = small({{8, 8000}, {9, 100}, {34, -2000}, {36, -3000}, {37, 300}, {38, -1200},
+                             {6, 30}, {22, 200}, {13, 50}, {11, 1000}, {17, -200}, {16, 300}}, 3);
+    shaped.instruments[0].zones.insert(shaped.instruments[0].zones.begin(),
+                                       sb::Zone{{{43, sb::Range(0, 59)}, {54, 0}, {53, 0}}});
+    shaped.presets[0].zones.insert(shaped.presets[0].zones.begin(), sb::Zone{{{52, 10}}});
+    sb::Preset drums;
+    drums.name = "Kit";
+    drums.bank = 128;
+    drums.zones.push_back(sb::Zone{{{44, sb::Range(64, 127)}, {41, 0}}});
+    shaped.presets.push_back(drums);
+    put("shaped.sf2", shaped, 0, 0);
+    sb::Bank rom = small({{58, 64}, {4, 1}}, 1);
+    rom.samples[0].type = 0x8001;
+    put("rom.sf2", rom, 0, 0);
+    sb::Bank old = small({}, 1);
+    old.versionMajor = 1;
+    old.name.reset();
+    put("version1.sf2", old, 0, 0);
+    sb::Bank sfx = small({}, 0);
+    sfx.formType = "sfxb";
+    put("bank.sfx", sfx, 1, 0);
+    sb::Bank wild = small({{53, 9}}, 1);
+    wild.presets[0].zones.push_back(sb::Zone{{{41, 40}}});
+    wild.samples[0].end = 100000;
+    wild.samples[0].loopStart = 150;
+    wild.samples[0].loopEnd = 30;
+    put("wild_indices.sf2", wild, 0, 0);
+    sb::Bank cut = small({}, 1);
+    cut.writePresets = false;
+    put("cut_samples.sf2", cut, 0, 100);
+}
+
+// MIDI files put together from the chunk writer's chunks (big-endian): a
+// song with every channel message, running status, tempo, time signature,
+// names, SysEx and unlisted events on two tracks; a division of 96; and
+// damaged ones (lengths past the track's end, a track count past the
+// tracks there are, no header).
+void WriteMidiFileSeeds()
+{
+    auto song = [](uint16_t division, uint16_t declared, const std::vector<Bytes>& tracks, bool header) {
+        zaLib::zaMemFile file("seed_midi");
+        file.Create();
+        {
+            zaLib::ChunkFile chunks(file);
+            if (header)
+                WriteChunk(chunks, 0, "MThd",
+                           Bytes{0, 1, uint8_t(declared >> 8), uint8_t(declared), uint8_t(division >> 8),
+                                 uint8_t(division)});
+            for (const Bytes& t : tracks)
+                WriteChunk(chunks, 0, "MTrk", t);
+        }
+        Bytes bytes(size_t(file.GetSize()));
+        file.SeekAbsolute(0);
+        file.Read(bytes.data(), int32_t(bytes.size()));
+        file.Close();
+        file.Delete();
+        return bytes;
+    };
+    const Bytes conductor = {0, 0xFF, 0x03, 4, 'S', 'o', 'n', 'g', 0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,
+                             0, 0xFF, 0x58, 4, 6, 3, 36, 8, 0, 0xFF, 0x09, 3, 'O', 'u', 't',
+                             0, 0xFF, 0x7F, 2, 1, 2, 0, 0xF0, 3, 0x43, 0x10, 0xF7, 0x83, 0x60, 0xFF, 0x2F, 0};
+    const Bytes melody = {0, 0xC0, 5, 0, 0xB0, 7, 100, 0, 0x90, 60, 100, 0x60, 62, 90, 0x60, 64, 0,
+                          0, 0xE0, 0, 0x48, 0, 0xD0, 40, 0, 0xA0, 60, 20, 0, 0xF2, 1, 9,
+                          0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    Put("midi_file", "song.mid", song(480, 2, {conductor, melody}, true));
+    Put("midi_file", "division96.mid", song(96, 1, {melody}, true));
+    Put("midi_file", "long_lengths.mid",
+        song(480, 3, {Bytes{0, 0xF0, 0x7F, 1, 2}, Bytes{0, 0xFF, 0x01, 0x8F, 0xFF, 0x7F, 'x'}, Bytes{0x81, 0x82}},
+             true));
+    Put("midi_file", "more_tracks_declared.mid", song(0, 40, {melody}, true));
+    Put("midi_file", "no_header.mid", song(480, 1, {melody}, false));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -691,5 +792,7 @@ int main(int argc, char** argv)
     WriteSampleConversionSeeds();
     WriteChunkFileSeeds();
     WriteIniStoreSeeds();
+    WriteSoundFontBankSeeds();
+    WriteMidiFileSeeds();
     return g_failures == 0 ? 0 : 1;
 }

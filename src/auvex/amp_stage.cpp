@@ -1,0 +1,107 @@
+#include "auvex/amp_stage.h"
+
+#include <algorithm>
+
+#include "auvex/synth_buses.h"
+#include "auvex/synth_units.h"
+
+using synth_units::CurveAttenuation;
+using synth_units::kMaxCentibels;
+using synth_units::kSilentCentibels;
+
+namespace {
+
+// The ramp lasts 1/882 of a second (50 samples at 44100 Hz).
+constexpr float kRampsPerSecond = 882.0f;
+constexpr int32_t kHalfPan = 500;
+constexpr int32_t kFullSend = 1000;
+
+void AddScaled(std::vector<float>& bus, const std::vector<float>& scratch, float gain, int32_t n)
+{
+    if (gain <= 0.0f)
+        return;
+    for (int32_t i = 0; i < n; ++i)
+        bus[size_t(i)] += scratch[size_t(i)] * gain;
+}
+
+}  // namespace
+
+void AmpStage::Prepare(float rate)
+{
+    outputRate = rate;
+    rampLength = int32_t(rate / kRampsPerSecond);
+    previous = 0;
+    initial = velocity = volume = lfo = expression = envelope = 0;
+    leftGain = rightGain = 0.5f;
+    chorusGain = reverbGain = 0.0f;
+}
+
+void AmpStage::Start(int32_t attenuation, int32_t noteVelocity, float envelopeLevel, int32_t channelVolume,
+                     int32_t channelExpression, int32_t pan, int32_t chorus, int32_t reverb)
+{
+    initial = attenuation / 2;
+    velocity = CurveAttenuation(noteVelocity);
+    volume = CurveAttenuation(channelVolume);
+    expression = CurveAttenuation(channelExpression);
+    envelope = int32_t((1.0f - envelopeLevel) * float(kSilentCentibels));
+    lfo = 0;
+    leftGain = float(kHalfPan - pan) * 0.001f;
+    rightGain = float(pan + kHalfPan) * 0.001f;
+    chorusGain = std::clamp(float(chorus) * 0.001f, 0.0f, 1.0f);
+    reverbGain = std::clamp(float(reverb) * 0.001f, 0.0f, 1.0f);
+}
+
+void AmpStage::SetPreviousFromTerms()
+{
+    previous = std::clamp(TermSum(), 0, kSilentCentibels);
+}
+
+void AmpStage::SetVolume(int32_t value)
+{
+    volume = CurveAttenuation(value);
+}
+
+void AmpStage::SetExpression(int32_t value)
+{
+    expression = CurveAttenuation(value);
+}
+
+void AmpStage::SetPan(int32_t pan)
+{
+    leftGain = float(kHalfPan - pan) * 0.001f;
+    rightGain = float(pan + kHalfPan) * 0.001f;
+}
+
+void AmpStage::SetChorus(int32_t send)
+{
+    chorusGain = float(std::min(send, kFullSend)) * 0.001f;
+}
+
+void AmpStage::SetReverb(int32_t send)
+{
+    reverbGain = float(std::min(send, kFullSend)) * 0.001f;
+}
+
+void AmpStage::Mix(SynthBuses& buses, int32_t n)
+{
+    n = std::clamp(n, 0, buses.Length());
+    const int32_t a = std::clamp(TermSum(), 0, kMaxCentibels);
+    const int32_t b = previous;
+    previous = a;
+    if (a >= kSilentCentibels && b >= kSilentCentibels)
+        return;
+    std::vector<float>& scratch = buses.scratch;
+    const float c = synth_units::CentibelsToGain(a);
+    int32_t i = 0;
+    if (a != b && rampLength > 0) {
+        const float e = synth_units::CentibelsToGain(b);
+        const float stepGain = (c - e) / float(rampLength);
+        for (; i < std::min(rampLength, n); ++i)
+            scratch[size_t(i)] *= e + float(i + 1) * stepGain;
+    }
+    for (; i < n; ++i)
+        scratch[size_t(i)] *= c;
+    AddScaled(buses.left, scratch, leftGain, n);
+    AddScaled(buses.right, scratch, rightGain, n);
+    AddScaled(buses.reverbSend, scratch, reverbGain, n);
+}

@@ -1,0 +1,79 @@
+// ZoneVoice: one sounding layer of a note: one zone of a SoundFont preset
+// played with its own oscillator, resonant low-pass filter, modulation and
+// volume envelopes, vibrato and modulation LFOs and gain stage. The control
+// values (pitch, cut-off, envelope levels, LFO values, attenuation) are
+// computed once per chunk by Update; the oscillator, filter and gain run
+// per sample in Render.
+#pragma once
+
+#include <cstdint>
+
+#include "auvex/amp_stage.h"
+#include "auvex/channel_copy.h"
+#include "auvex/lfo.h"
+#include "auvex/sample_oscillator.h"
+#include "auvex/sf_envelope.h"
+#include "auvex/zone_params.h"
+#include "zalib/sf_filter.h"
+
+struct SynthBuses;
+
+class ZoneVoice {
+public:
+    // Inactive, with the channel defaults and the units prepared for the rate.
+    void Prepare(float outputRate);
+    // The channel values the next Start reads.
+    void SetChannel(const ChannelCopy& values) { channel = values; }
+    void Start(const ZoneParams& zone);
+    // The per-chunk control update for a chunk of `seconds`.
+    void Update(float seconds);
+    // Adds the zone's output for the first n samples to the buses.
+    void Render(SynthBuses& buses, int32_t n);
+    // Note off: the oscillator's release and both envelopes'.
+    void Release();
+    // The oscillator ends at its next zero crossing; the envelopes go on.
+    void Kill();
+    // Back to the sample's start with both envelopes idle (all voices
+    // silenced).
+    void Reset();
+
+    void SetVolume(int32_t value);
+    void SetPan(int32_t value);
+    void SetExpression(int32_t value);
+    void SetReverbSend(int32_t value);
+    void SetChorusSend(int32_t value);
+    void SetModulation(int32_t value) { channel.modulation = value; }
+    void SetPressure(int32_t value) { channel.pressure = value; }
+    void SetBend(int32_t value) { channel.bend = value; }
+
+    bool IsActive() const { return active != 0; }
+    const ZoneParams& GetParams() const { return params; }
+    const ChannelCopy& GetChannel() const { return channel; }
+    const SampleOscillator& GetOscillator() const { return oscillator; }
+    const zaLib::LowPassResonantFilter& GetFilter() const { return filter; }
+    const zaLib::SF_Envelope& GetModEnvelope() const { return modEnvelope; }
+    const zaLib::SF_VolEnvelope& GetVolEnvelope() const { return volEnvelope; }
+    const Lfo& GetVibLfo() const { return vibLfo; }
+    const Lfo& GetModLfo() const { return modLfo; }
+    const AmpStage& GetAmp() const { return amp; }
+    // The pitch in cents and the cut-off in cents of the last update.
+    int32_t GetPitchCents() const { return pitchCents; }
+    int32_t GetCutoffCents() const { return cutoffCents; }
+
+private:
+    int32_t PitchCents(bool withModulation) const;
+
+    ZoneParams params;
+    ChannelCopy channel;
+    SampleOscillator oscillator;
+    zaLib::LowPassResonantFilter filter;
+    zaLib::SF_Envelope modEnvelope;
+    Lfo vibLfo;
+    Lfo modLfo;
+    zaLib::SF_VolEnvelope volEnvelope;
+    AmpStage amp;
+    uint8_t active = 0;
+    int32_t keyOffset = 0;  // key - root key
+    int32_t pitchCents = 0;
+    int32_t cutoffCents = 0;
+};
