@@ -49,11 +49,40 @@ public:
     // lies beyond it; true when it clipped.
     bool HardLimit(float limit);
 
+    // Block mixing and clipping tests of the instrument host's audio
+    // (velmar/vihost/block_mixing.cpp). None of them locks or allocates
+    // beyond what it says.
+    //
+    // Adds the source's channels into the destination's: destination
+    // channel j takes source channel j, or with `spread` the source's last
+    // channel once the source has no channel j (without it the mixing stops
+    // there). A negative count takes the whole source channel. The count is
+    // limited to the room from destStart and from srcStart, and the limited
+    // count carries over to the channels after; a start outside its channel
+    // leaves no room. Answers the frames added into the last channel
+    // processed, 0 when none.
+    static int32_t MixAdd(AudioBufferSet& dest, const AudioBufferSet& src, int32_t destStart, int32_t srcStart,
+                          int32_t count, bool spread);
+    // dest channel i [destStart + k] := src channel i [srcStart + k] for each
+    // destination channel the source has, k limited to what both hold.
+    static void CopyFrames(AudioBufferSet& dest, const AudioBufferSet& src, int32_t destStart, int32_t srcStart,
+                           int32_t count);
+    // A copy on the heap that the caller owns; null when it cannot be had.
+    AudioBufferSet* Clone() const;
+    // Whether a sample of the valid frames lies beyond +-1.0; false when a
+    // channel holds fewer values than the valid frames.
+    bool HasClipping() const;
+    // Whether a sample of the valid frames lies strictly beyond +-|x|; false
+    // when a channel holds fewer values than the valid frames.
+    bool Exceeds(float x) const;
+
     int32_t GetChannelCount() const { return int32_t(channels.size()); }
     int32_t GetFrameCapacity() const { return capacity; }
     // The caller keeps the index within 0..channel count-1.
     SampleBuffer& GetChannel(int32_t channel) { return channels[size_t(channel)]; }
     const SampleBuffer& GetChannel(int32_t channel) const { return channels[size_t(channel)]; }
+    SampleBuffer& Channel(int32_t channel) { return GetChannel(channel); }
+    const SampleBuffer& Channel(int32_t channel) const { return GetChannel(channel); }
 
     int32_t timeStamp = 0;     // time of the first frame, as the producer counts it (milliseconds for devices)
     int32_t validFrames = 0;   // frames holding data

@@ -5,6 +5,15 @@
 
 #include <cstdint>
 
+// A window over a channel: `count` values from data[first], one every
+// `stride` values.
+struct SampleWindow {
+    int32_t first = 0;
+    int32_t count = 0;
+    int32_t stride = 1;
+    const float* data = nullptr;
+};
+
 class SampleBuffer {
 public:
     SampleBuffer() = default;
@@ -25,6 +34,23 @@ public:
     // only forgotten (for a buffer whose fields were never set).
     void Free(bool release);
     void Clear() { Free(true); }
+
+    // Statistics over the values in use, summed in single precision from the
+    // first value (velmar/vihost/sample_statistics.cpp). An empty buffer
+    // answers 0 to each.
+    float Sum() const;
+    float Mean() const;
+    float MeanMagnitude() const;
+    float Rms() const;
+    float Min() const;
+    float Max() const;
+    // The buffer becomes the window's values; the old storage is given up.
+    // A window without data or values leaves the buffer empty.
+    void AssignStrided(const SampleWindow& window);
+    // out becomes in's length with out[k] = |in[k]|; out may be in.
+    static void Magnitudes(SampleBuffer& out, const SampleBuffer& in);
+    // out[k] = a[k] x b[k] for the values both hold; out may be a or b.
+    static void Product(SampleBuffer& out, const SampleBuffer& a, const SampleBuffer& b);
 
     int32_t GetCount() const { return count; }
     int32_t GetCapacity() const { return capacity; }

@@ -46,6 +46,9 @@ STVPLATFORM_API std::string StvResourceEntryName(LPCSTR type, LPCSTR name);
 // The module behind a handle (null: the running program), or null when the
 // handle names no loaded module. The object lives until its last FreeLibrary.
 StvModule* StvModuleFromHandle(HMODULE module);
+// The loaded module (the running program included) whose file is the POSIX
+// path, compared after resolving links; null when none is.
+StvModule* StvModuleFromPath(const std::string& posixPath);
 // The address of `name` when the module's own file defines it: dlsym on a
 // library's handle also searches the libraries it depends on, and on the
 // program's handle every global library. Null otherwise.

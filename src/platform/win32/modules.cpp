@@ -460,6 +460,21 @@ StvModule* StvModuleFromHandle(HMODULE handle)
     return handle ? FindLocked(handle) : program;
 }
 
+StvModule* StvModuleFromPath(const std::string& posixPath)
+{
+    std::string path = posixPath;
+    if (char* full = realpath(posixPath.c_str(), nullptr)) {
+        path = full;
+        std::free(full);
+    }
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    ProgramModuleLocked();
+    for (const auto& module : Modules())
+        if (module->path == path)
+            return module.get();
+    return nullptr;
+}
+
 extern "C" {
 
 HMODULE WINAPI LoadLibraryA(LPCSTR name)

@@ -377,6 +377,11 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, 
     return ParseProfileInt(*value);
 }
 
+UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue)
+{
+    return GetPrivateProfileIntA(section, key, defaultValue, "win.ini");
+}
+
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
 {
     if (!section && !key && !text)

@@ -1,6 +1,7 @@
 // The registry as one text file in the settings folder: see winreg.h.
 #include "win32/winreg.h"
 
+#include "win32/cpu_info.h"
 #include "win32/files_internal.h"
 #include "win32/path_map.h"
 #include "win32/replacing_file.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,6 +291,59 @@ Registry LoadRegistry()
     return ParseRegistry(text);
 }
 
+// ---- Keys the system answers ----
+
+constexpr const char* kProcessorKeyPath = "HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor";
+// One key per processor, as far as this many.
+constexpr DWORD kMostProcessorKeys = 256;
+
+Value TextValue(const char* name, const std::string& text)
+{
+    Value value;
+    value.name = name;
+    value.type = REG_SZ;
+    value.bytes = text + '\0';
+    return value;
+}
+
+Value NumberValue(const char* name, DWORD number)
+{
+    Value value;
+    value.name = name;
+    value.type = REG_DWORD;
+    value.bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
+    return value;
+}
+
+// The processor keys from the kernel's information. They win over values of
+// the same names in the file, as the hardware description is the system's.
+void AddSystemKeys(Registry& registry)
+{
+    const StvCpuInfo cpu = StvGetCpuInfo();
+    const DWORD keys = std::min(cpu.count, kMostProcessorKeys);
+    for (DWORD n = 0; n < keys; ++n) {
+        const std::string path = std::string(kProcessorKeyPath) + "\\" + std::to_string(n);
+        Key& key = registry[Folded(path)];
+        if (key.path.empty())
+            key.path = path;
+        if (!cpu.name.empty())
+            PutValue(key, TextValue("ProcessorNameString", cpu.name));
+        if (!cpu.vendor.empty())
+            PutValue(key, TextValue("VendorIdentifier", cpu.vendor));
+        if (cpu.mhz > 0)
+            PutValue(key, NumberValue("~MHz", cpu.mhz));
+    }
+}
+
+// What the registry reads: the file and the keys the system answers. Changes
+// go to the file alone (LoadRegistry).
+Registry ReadRegistry()
+{
+    Registry registry = LoadRegistry();
+    AddSystemKeys(registry);
+    return registry;
+}
+
 // ---- Writing the file ----
 
 std::string Quoted(const std::string& text)
@@ -452,7 +507,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY resul
     if (const LSTATUS status = SubKeyPath(key, subKey, &path))
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    if (!KeyExists(LoadRegistry(), path))
+    if (!KeyExists(ReadRegistry(), path))
         return ERROR_FILE_NOT_FOUND;
     *result = NewKeyHandle(path);
     return ERROR_SUCCESS;
@@ -469,7 +524,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REG
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry registry = LoadRegistry();
-    const bool existed = KeyExists(registry, path);
+    const bool existed = KeyExists(registry, path) || KeyExists(ReadRegistry(), path);
     if (!existed) {
         registry[Folded(path)].path = path;
         if (const LSTATUS status = SaveRegistry(registry))
@@ -487,7 +542,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
     if (!PathOfKey(key, &path))
         return ERROR_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = LoadRegistry();
+    Registry registry = ReadRegistry();
     const Value* value = FindValue(registry, path, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -524,7 +579,7 @@ LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    const Registry registry = LoadRegistry();
+    const Registry registry = ReadRegistry();
     const auto found = registry.find(Folded(path));
     if (found == registry.end() || index >= found->second.values.size())
         return ERROR_NO_MORE_ITEMS;
@@ -534,6 +589,67 @@ LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize
     std::memcpy(name, value.name.c_str(), value.name.size() + 1);
     *nameSize = DWORD(value.name.size());
     return GiveValue(value, type, data, dataSize);
+}
+
+LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
+                                LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                                LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                                FILETIME* lastWriteTime)
+{
+    std::string path;
+    if (!PathOfKey(key, &path))
+        return ERROR_INVALID_HANDLE;
+    if (keyClass && !classSize)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const Registry registry = ReadRegistry();
+    const std::string folded = Folded(path);
+    if (!KeyExists(registry, path))
+        return ERROR_FILE_NOT_FOUND;
+    // The sub-keys are the first names below this key's path, counted once
+    // each, also where only a key further down is written.
+    std::set<std::string> children;
+    size_t longestChild = 0;
+    const std::string prefix = folded + "\\";
+    for (auto it = registry.lower_bound(prefix); it != registry.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::string below = it->first.substr(prefix.size());
+        const std::string child = below.substr(0, below.find('\\'));
+        if (children.insert(child).second)
+            longestChild = std::max(longestChild, child.size());
+    }
+    size_t valueCount = 0, longestName = 0, longestData = 0;
+    if (const auto found = registry.find(folded); found != registry.end()) {
+        valueCount = found->second.values.size();
+        for (const Value& value : found->second.values) {
+            longestName = std::max(longestName, value.name.size());
+            longestData = std::max(longestData, value.bytes.size());
+        }
+    }
+    // Keys have no class here: an empty text.
+    if (keyClass) {
+        if (*classSize < 1)
+            return ERROR_MORE_DATA;
+        keyClass[0] = 0;
+    }
+    if (classSize)
+        *classSize = 0;
+    if (subKeys)
+        *subKeys = DWORD(children.size());
+    if (maxSubKeyLength)
+        *maxSubKeyLength = DWORD(longestChild);
+    if (maxClassLength)
+        *maxClassLength = 0;
+    if (values)
+        *values = DWORD(valueCount);
+    if (maxValueNameLength)
+        *maxValueNameLength = DWORD(longestName);
+    if (maxValueLength)
+        *maxValueLength = DWORD(longestData);
+    if (securityDescriptorSize)
+        *securityDescriptorSize = 0;
+    if (lastWriteTime)
+        *lastWriteTime = FILETIME{};
+    return ERROR_SUCCESS;
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name)

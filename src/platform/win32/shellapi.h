@@ -1,6 +1,10 @@
-// Starting programs and documents through the shell. This platform starts
-// nothing through ShellExecuteA: every request is logged (and written to the
-// debug output) and answers SE_ERR_FNF, as for a program that is not there.
+// Starting programs and documents through the shell. ShellExecuteA starts a
+// program file with its parameters, and opens documents, folders and urls
+// with "xdg-open": each with an argument vector, never through a shell, and
+// without waiting for it. Every request is logged (and written to the debug
+// output) with the argument vector that carries it out. With the
+// environment variable STV_SHELL_EXECUTE set to "record" (every test process
+// sets it) nothing is started and the request answers as a started one would.
 // FindExecutableA asks the desktop's file associations (xdg-mime).
 #pragma once
 
@@ -8,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" {
 
@@ -24,7 +29,11 @@ extern "C" {
 // missing file, SE_ERR_NOASSOC when no program is found.
 STVPLATFORM_API HINSTANCE WINAPI FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result);
 
-// Answers a value of 32 or below for a failure (SE_ERR_FNF here).
+// Operations: "open" (also null or empty) and "explore" (a folder). A file
+// name without a folder that names no file is looked for in PATH. Answers a
+// value above 32 when the program started; SE_ERR_FNF for a missing file (or
+// a program that could not start), SE_ERR_PNF for a missing folder,
+// SE_ERR_NOASSOC for another operation or where "xdg-open" is missing.
 STVPLATFORM_API HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                                                LPCSTR directory, INT showCommand);
 
@@ -40,8 +49,16 @@ typedef struct StvShellExecuteRecord {
 STVPLATFORM_API int StvShellExecuteLogCount();
 STVPLATFORM_API BOOL StvGetShellExecuteLog(int index, StvShellExecuteRecord* out);
 STVPLATFORM_API void StvClearShellExecuteLog();
+// Scripted answers, first in first out: a request that finds one is logged,
+// starts nothing and answers it.
+STVPLATFORM_API void StvPushShellExecuteAnswer(INT_PTR answer);
+STVPLATFORM_API void StvClearShellExecuteScript();
 
 }  // extern "C"
+
+// The argument vector logged for request `index` (empty for a request that
+// failed before one was found, or an index outside the log).
+STVPLATFORM_API std::vector<std::string> StvShellExecuteCommand(int index);
 
 // The program of a desktop entry's text: the first word of the Exec key of
 // its [Desktop Entry] group (a quoted word loses its quotes and escapes);

@@ -55,13 +55,22 @@ public:
     const std::shared_ptr<StvThread> thread;
 };
 
+// The thread this code runs on, when _beginthreadex started it.
+thread_local std::weak_ptr<StvThread> t_currentThread;
+
+// The pseudo-handle of GetCurrentThread, which no kernel object ever has.
+const HANDLE kCurrentThreadHandle = reinterpret_cast<HANDLE>(intptr_t(-2));
+
 std::shared_ptr<StvThread> ThreadOf(HANDLE handle)
 {
+    if (handle == kCurrentThreadHandle)
+        return t_currentThread.lock();
     return std::dynamic_pointer_cast<StvThread>(StvFindWaitable(handle));
 }
 
 void RunThread(std::shared_ptr<StvThread> thread)
 {
+    t_currentThread = thread;
     std::unique_lock<std::mutex> hold(StvWaitLock());
     thread->tid = gettid();
     errno = 0;
@@ -147,6 +156,11 @@ DWORD WINAPI ResumeThread(HANDLE handle)
     if (previous > 0 && --thread->suspendCount == 0)
         StvWakeWaiters();
     return previous;
+}
+
+HANDLE WINAPI GetCurrentThread()
+{
+    return kCurrentThreadHandle;
 }
 
 DWORD WINAPI GetCurrentThreadId()

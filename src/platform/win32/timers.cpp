@@ -2,7 +2,10 @@
 // monotonic clock, or from a test clock that stands still where a test puts it.
 #include "win32/winbase.h"
 
+#include <sched.h>
+
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -54,6 +57,17 @@ DWORD WINAPI GetTickCount()
 {
     // Wraps after about 49.7 days, as the 32-bit count does.
     return DWORD(GetTickCount64());
+}
+
+void WINAPI Sleep(DWORD milliseconds)
+{
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    timespec wait{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
 }
 
 void StvSetTestClock(LONGLONG ticks)

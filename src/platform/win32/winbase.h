@@ -232,6 +232,8 @@ STVPLATFORM_API UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, IN
                                                   LPCSTR fileName);
 STVPLATFORM_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text,
                                                        LPCSTR fileName);
+// The system's own profile: "win.ini" in the settings folder.
+STVPLATFORM_API UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 
 // ---- System information ------------------------------------------------
 // $TMPDIR (else /tmp) with a trailing '/'; the answer is its length, or the
@@ -287,6 +289,59 @@ typedef struct _OSVERSIONINFOEXA {
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 // dwOSVersionInfoSize must hold the size of one of the two records.
 STVPLATFORM_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
+
+// The processors and memory of the machine. GetNativeSystemInfo takes the
+// architecture from uname ("x86_64" AMD64, "i386".."i686" Intel, "aarch64"
+// ARM64, "arm..." ARM, else unknown), the count and family, model and
+// stepping from the kernel's processor information (win32/cpu_info.h), the
+// page size from the system. GetSystemInfo answers the same: no process runs
+// under emulation here.
+#define PROCESSOR_ARCHITECTURE_INTEL 0
+#define PROCESSOR_ARCHITECTURE_ARM 5
+#define PROCESSOR_ARCHITECTURE_IA64 6
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+#define PROCESSOR_ARCHITECTURE_ARM64 12
+#define PROCESSOR_ARCHITECTURE_UNKNOWN 0xFFFF
+#define PROCESSOR_INTEL_386 386
+#define PROCESSOR_INTEL_486 486
+#define PROCESSOR_INTEL_PENTIUM 586
+#define PROCESSOR_AMD_X8664 8664
+typedef struct _SYSTEM_INFO {
+    union {
+        DWORD dwOemId;
+        struct {
+            WORD wProcessorArchitecture;
+            WORD wReserved;
+        };
+    };
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;     // the processor family
+    WORD wProcessorRevision;  // model in the high byte, stepping in the low one
+} SYSTEM_INFO, *LPSYSTEM_INFO;
+static_assert(sizeof(SYSTEM_INFO) == 48);
+STVPLATFORM_API void WINAPI GetNativeSystemInfo(LPSYSTEM_INFO info);
+STVPLATFORM_API void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
+// Memory figures from sysinfo: physical memory in all and free (free and
+// buffer memory), the page file as physical memory and swap together, the
+// address space of a process, and the load as the percentage in use.
+typedef struct _MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    SIZE_T dwTotalPhys;
+    SIZE_T dwAvailPhys;
+    SIZE_T dwTotalPageFile;
+    SIZE_T dwAvailPageFile;
+    SIZE_T dwTotalVirtual;
+    SIZE_T dwAvailVirtual;
+} MEMORYSTATUS, *LPMEMORYSTATUS;
+static_assert(sizeof(MEMORYSTATUS) == 56);
+STVPLATFORM_API void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS status);
 
 // ---- Fatal application exit ----------------------------------------------
 // Shows `message` (logged like every message box), writes it to standard
@@ -440,6 +495,9 @@ STVPLATFORM_API BOOL WINAPI QueryPerformanceFrequency(PLARGE_INTEGER frequency);
 STVPLATFORM_API BOOL WINAPI QueryPerformanceCounter(PLARGE_INTEGER counter);
 STVPLATFORM_API DWORD WINAPI GetTickCount();
 STVPLATFORM_API ULONGLONG WINAPI GetTickCount64();
+// Suspends the calling thread for at least the milliseconds (0 gives up the
+// rest of its time slice). The test clock does not move meanwhile.
+STVPLATFORM_API void WINAPI Sleep(DWORD milliseconds);
 // Test hooks: the counter stands at `ticks` (counter units) until it is set
 // again or cleared; clearing returns to the running clock.
 STVPLATFORM_API void StvSetTestClock(LONGLONG ticks);
@@ -568,6 +626,10 @@ STVPLATFORM_API uintptr_t _beginthreadex(void* security, unsigned stackSize, Stv
 // The suspend count before the call (a running thread answers 0 and stays
 // as it is); (DWORD)-1 for a handle that names no thread.
 STVPLATFORM_API DWORD WINAPI ResumeThread(HANDLE thread);
+// A pseudo-handle that names the calling thread in the priority calls; it
+// names a thread only on threads that _beginthreadex started (elsewhere
+// those calls fail with ERROR_INVALID_HANDLE). Never closed.
+STVPLATFORM_API HANDLE WINAPI GetCurrentThread();
 // The system's id of the calling thread; never 0.
 STVPLATFORM_API DWORD WINAPI GetCurrentThreadId();
 // Priorities as the scheduler's nice value, relative to the thread's value

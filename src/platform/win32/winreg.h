@@ -4,6 +4,12 @@
 // one. Key and value names match without regard to case. A key exists when
 // it or a key below it is in the file; the predefined roots always exist.
 //
+// HKEY_LOCAL_MACHINE\HARDWARE\DESCRIPTION\System\CentralProcessor\<n>
+// (one key per processor) is answered from the kernel's processor
+// information (win32/cpu_info.h): "ProcessorNameString", "VendorIdentifier"
+// and "~MHz" (REG_DWORD), each where the kernel names it. Those values win
+// over the file's; changes go to the file alone.
+//
 // The file holds one section per key and one line per value:
 //   [HKEY_CURRENT_USER\Software\Stavio]
 //   "Name"="text"            REG_SZ (the stored bytes end with one NUL)
@@ -83,6 +89,14 @@ STVPLATFORM_API LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reser
 // ERROR_NO_MORE_ITEMS past the last.
 STVPLATFORM_API LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                                              LPDWORD type, LPBYTE data, LPDWORD dataSize);
+// The number of sub-keys and values of the key and their longest name (in
+// characters, without the NUL) and data (in bytes). Keys have no class (an
+// empty text, length 0), no security descriptor (size 0) and no write time
+// (zero). Any output may be null.
+STVPLATFORM_API LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved,
+                                                LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                                                LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                                                LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
 STVPLATFORM_API LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name);
 STVPLATFORM_API LSTATUS WINAPI RegCloseKey(HKEY key);
 

@@ -196,6 +196,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_UNDO 0x0304
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
+#define WM_DEVICECHANGE 0x0219
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -1637,5 +1638,23 @@ STVPLATFORM_API int StvBeepLogCount();
 // The type of beep `index`, or (UINT)-1 when out of range.
 STVPLATFORM_API UINT StvGetBeep(int index);
 STVPLATFORM_API void StvClearBeepLog();
+
+// ---- Device notifications ----------------------------------------------
+// A registration for a window watches the sound device nodes (the ALSA nodes
+// under /dev/snd) on a thread of its own and posts WM_DEVICECHANGE with
+// DBT_DEVICEARRIVAL (0x8000) when a card's control or PCM node appears and
+// DBT_DEVICEREMOVECOMPLETE (0x8004) when one goes; lParam is 0 (a posted
+// notice outlives any broadcast record). Only window recipients
+// (DEVICE_NOTIFY_WINDOW_HANDLE) with a DBT_DEVTYP_DEVICEINTERFACE filter are
+// taken. The notices start once RegisterDeviceNotificationA has answered.
+typedef void* HDEVNOTIFY;
+#define DEVICE_NOTIFY_WINDOW_HANDLE 0x00000000
+STVPLATFORM_API HDEVNOTIFY WINAPI RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD flags);
+STVPLATFORM_API BOOL WINAPI UnregisterDeviceNotification(HDEVNOTIFY handle);
+// Test hook: the folder that registrations made from now on watch instead of
+// /dev/snd (null gives /dev/snd back).
+STVPLATFORM_API void StvSetDeviceNodeFolder(LPCSTR folder);
+// How many device-notification registrations are open.
+STVPLATFORM_API int StvGetDeviceNotificationCount();
 
 }  // extern "C"

@@ -1,42 +1,21 @@
 #include "velmar/util/event_timer.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "win32/winbase.h"
+#include "zalib/system_helpers.h"
 
 namespace {
 
-constexpr int64_t kMillisecondsPerSecond = 1000;
 constexpr size_t kReportLineSize = 128;
-
-// Counter ticks per millisecond; -1 until first asked, 0 without a counter.
-std::atomic<int64_t> ticksPerMillisecond{-1};
-
-int64_t TicksPerMillisecond()
-{
-    int64_t ticks = ticksPerMillisecond.load();
-    if (ticks < 0) {
-        LARGE_INTEGER frequency{};
-        if (!QueryPerformanceFrequency(&frequency))
-            frequency.QuadPart = 0;
-        ticks = frequency.QuadPart > 0 ? frequency.QuadPart / kMillisecondsPerSecond : 0;
-        ticksPerMillisecond.store(ticks);
-    }
-    return ticks;
-}
 
 }  // namespace
 
 int32_t GetMillisecondCounter()
 {
-    // A counter slower than 1 kHz gives no whole ticks per millisecond and
-    // counts as none.
-    const int64_t ticks = TicksPerMillisecond();
-    LARGE_INTEGER counter{};
-    if (ticks <= 0 || !QueryPerformanceCounter(&counter))
-        return 0;
-    return int32_t(uint32_t(uint64_t(counter.QuadPart / ticks)));
+    // The utility library's clock, cut to 32 bits: one clock for the whole
+    // program, its counter frequency asked once.
+    return int32_t(uint32_t(uint64_t(zaLib::GetPerformanceCounterMs())));
 }
 
 int32_t ComputeIntervals(const STVLIST<int32_t>& marks, STVLIST<int32_t>& out)
