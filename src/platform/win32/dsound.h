@@ -281,6 +281,9 @@ STVPLATFORM_API LONG StvTestSoundVolume(LPCSTR deviceName);
 // them. A mono source fills every channel of a stereo buffer; a stereo
 // source gives a mono buffer its first channel.
 STVPLATFORM_API void StvTestSoundSetCapture(LPCSTR deviceName, const float* frames, int frameCount, int channels);
+// How often the playback (or capture) devices were enumerated since
+// StvUseTestSoundDevices.
+STVPLATFORM_API int StvTestSoundEnumerations(BOOL capture);
 // The next `count` Lock calls of any test buffer fail with DSERR_BUFFERLOST.
 STVPLATFORM_API void StvTestSoundFailLocks(int count);
 

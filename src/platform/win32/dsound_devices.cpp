@@ -131,6 +131,8 @@ HRESULT Enumerate(LPDSENUMCALLBACKA callback, LPVOID context, bool capture)
     if (!callback)
         return DSERR_INVALIDPARAM;
     const std::vector<StvSoundDevice> devices = StvSoundDeviceList(capture);
+    if (StvTestSoundActive())
+        StvTestSoundNoteEnumeration(capture);
     if (!callback(nullptr, capture ? "Primary Sound Capture Driver" : "Primary Sound Driver", "", context))
         return DS_OK;
     for (const StvSoundDevice& device : devices) {

@@ -78,6 +78,8 @@ void StvUnregisterTestBuffer(const StvLoopBuffer& buffer);
 // The test devices: whether they stand in for ALSA, and their names.
 bool StvTestSoundActive();
 std::vector<std::string> StvTestSoundNames(bool capture);
+// Counts an enumeration of test devices.
+void StvTestSoundNoteEnumeration(bool capture);
 // The test's failure of a Lock (DSERR_BUFFERLOST) is due.
 bool StvTestSoundTakeLockFailure();
 // A buffer's volume set on a test device, for the test to read back.

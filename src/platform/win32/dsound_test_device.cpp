@@ -41,6 +41,7 @@ struct TestSound {
     std::map<std::string, CaptureSource> sources;
     std::vector<std::shared_ptr<StvLoopBuffer>> running;
     std::atomic<int> failLocks{0};
+    int enumerations[2] = {0, 0};
 };
 
 TestSound& Test()
@@ -177,6 +178,13 @@ bool StvTestSoundTakeLockFailure()
     return false;
 }
 
+void StvTestSoundNoteEnumeration(bool capture)
+{
+    TestSound& t = Test();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    ++t.enumerations[capture ? 1 : 0];
+}
+
 void StvTestSoundNoteVolume(const std::string& device, LONG volume)
 {
     TestSound& t = Test();
@@ -224,7 +232,15 @@ void StvUseTestSoundDevices(LPCSTR playbackNames, LPCSTR captureNames)
         t.played.clear();
         t.sources.clear();
         t.failLocks = 0;
+        t.enumerations[0] = t.enumerations[1] = 0;
     }
+}
+
+int StvTestSoundEnumerations(BOOL capture)
+{
+    TestSound& t = Test();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.enumerations[capture ? 1 : 0];
 }
 
 int StvTestSoundAdvance(int ms)
