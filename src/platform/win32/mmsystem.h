@@ -150,7 +150,17 @@ typedef struct tMIXERCONTROLDETAILS_BOOLEAN {
     LONG fValue;
 } MIXERCONTROLDETAILS_BOOLEAN;
 
+// An item of a list control (a recording-source selector); this mixer has
+// none, but callers read them where a system offers them.
+typedef struct tagMIXERCONTROLDETAILS_LISTTEXTA {
+    DWORD dwParam1;
+    DWORD dwParam2;
+    CHAR szName[MIXER_LONG_NAME_CHARS];
+} MIXERCONTROLDETAILS_LISTTEXTA;
+static_assert(sizeof(MIXERCONTROLDETAILS_LISTTEXTA) == 72);
+
 #define MIXER_GETCONTROLDETAILSF_VALUE 0x00000000L
+#define MIXER_GETCONTROLDETAILSF_LISTTEXT 0x00000001L
 #define MIXER_SETCONTROLDETAILSF_VALUE 0x00000000L
 
 typedef struct tagMIXERCAPSA {
