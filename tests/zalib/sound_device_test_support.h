@@ -15,6 +15,7 @@
 
 #include "win32/dbt.h"
 #include "win32/dsound.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/device_change_notifier.h"
