@@ -164,6 +164,8 @@ bool SoundInDx::Close()
 
 bool SoundInDx::Start()
 {
+    // An acknowledgement that came after an earlier wait gave up must not answer this one.
+    captureThread.WaitEvent(0, kAcknowledgeEvent);
     SoundIn::Start();
     captureThread.WaitEvent(kAcknowledgeWaitMs, kAcknowledgeEvent);
     return IsRunning();
@@ -171,6 +173,7 @@ bool SoundInDx::Start()
 
 bool SoundInDx::Stop()
 {
+    captureThread.WaitEvent(0, kAcknowledgeEvent);
     SoundIn::Stop();
     captureThread.WaitEvent(kAcknowledgeWaitMs, kAcknowledgeEvent);
     return !IsRunning();

@@ -133,6 +133,11 @@ bool SoundOutDx::Close()
 
 bool SoundOutDx::Start()
 {
+    // An acknowledgement that came after an earlier wait gave up must not
+    // answer this one; each start is told apart from the last, so a stop and
+    // start quicker than a poll still restart the buffer.
+    renderThread.WaitEvent(0, kAcknowledgeEvent);
+    ++startCount;
     SoundOut::Start();
 #ifdef ZALIB_AUVEX_BUILD
     // The older device makes its render thread for each start.
@@ -145,6 +150,7 @@ bool SoundOutDx::Start()
 
 bool SoundOutDx::Stop()
 {
+    renderThread.WaitEvent(0, kAcknowledgeEvent);
     SoundOut::Stop();
 #ifdef ZALIB_AUVEX_BUILD
     renderThread.Stop(int32_t(kStopWaitMs));
@@ -332,6 +338,25 @@ void SoundOutDx::FindOutputMixer(const CharString& description)
     GetMixerLineControl(mixer, wave.dwLineID, MIXERCONTROL_CONTROLTYPE_MUTE, &waveMuteControl);
 }
 
+void SoundOutDx::StopPlaying(DxSoundBuffer& secondary, DWORD chunkBytes)
+{
+    // Silence ahead of the write cursor, so the last chunks do not sound again.
+    DWORD play = 0, write = 0;
+    secondary.GetCurrentPosition(&play, &write);
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    DWORD bytes1 = 0, bytes2 = 0;
+    if (SUCCEEDED(secondary.Lock(write, kSilencedChunks * chunkBytes, &part1, &bytes1, &part2, &bytes2))) {
+        if (part1)
+            std::memset(part1, 0, bytes1);
+        if (part2)
+            std::memset(part2, 0, bytes2);
+        secondary.Unlock(part1, bytes1, part2, bytes2);
+    }
+    secondary.Stop();
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+}
+
 int32_t SoundOutDx::RenderThread(void* data)
 {
     return static_cast<SoundOutDx*>(data)->Render();
@@ -350,7 +375,6 @@ int32_t SoundOutDx::Render()
     const DWORD chunkFrames = kChunkFrames;
 #endif
     const DWORD chunkBytes = chunkFrames * align;
-    const int64_t latencyFrames = MsToFrames(latencyMs, sampleRate);
 
     DxSoundBuffer primary(directSound, DSBCAPS_PRIMARYBUFFER, 0, nullptr);
     primary.SetFormat(&format);
@@ -361,6 +385,7 @@ int32_t SoundOutDx::Render()
 
     std::unique_ptr<DxSoundBuffer> secondary;
     bool playing = false;
+    uint32_t playingStart = 0;
     int64_t written = 0;
     int64_t target = 0;
     DWORD lastPlay = 0;
@@ -403,7 +428,16 @@ int32_t SoundOutDx::Render()
         Sleep(kPollMs);
 #endif
         const bool wanted = IsRunning();
+        const uint32_t requested = startCount;
+        if (playing && requested != playingStart) {
+            // Stopped and started again between two polls: end this buffer
+            // first, then start anew at once.
+            StopPlaying(*secondary, chunkBytes);
+            playing = false;
+            secondary.reset();
+        }
         if (wanted && !playing) {
+            playingStart = requested;
             secondary.reset();  // a buffer whose Play failed goes before the next
             written = 0;
             target = kChunkFrames;
@@ -426,27 +460,18 @@ int32_t SoundOutDx::Render()
             Sleep(kSecondaryStartMs);
             secondary->GetCurrentPosition(&play, &write);
             lastPlay = play;
-            startMs = GetPerformanceCounterMs() + latencyMs;
+            // Taken at each start, so that a latency set while open moves the
+            // writer as well as the stamps.
+            const int32_t latency = latencyMs;
+            const int64_t latencyFrames = MsToFrames(latency, sampleRate);
+            startMs = GetPerformanceCounterMs() + latency;
             writePos = DWORD((int64_t(lastPlay) + latencyFrames * align) % bufferBytes);
             renderThread.SignalEvent(kAcknowledgeEvent);
             continue;
         }
         if (!wanted && playing) {
             playing = false;
-            DWORD play = 0, write = 0;
-            secondary->GetCurrentPosition(&play, &write);
-            void* part1 = nullptr;
-            void* part2 = nullptr;
-            DWORD bytes1 = 0, bytes2 = 0;
-            if (SUCCEEDED(secondary->Lock(write, kSilencedChunks * chunkBytes, &part1, &bytes1, &part2, &bytes2))) {
-                if (part1)
-                    std::memset(part1, 0, bytes1);
-                if (part2)
-                    std::memset(part2, 0, bytes2);
-                secondary->Unlock(part1, bytes1, part2, bytes2);
-            }
-            secondary->Stop();
-            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+            StopPlaying(*secondary, chunkBytes);
             secondary.reset();
             renderThread.SignalEvent(kAcknowledgeEvent);
             continue;

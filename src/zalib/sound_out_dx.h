@@ -29,6 +29,8 @@
 
 namespace zaLib {
 
+class DxSoundBuffer;
+
 class SoundOutDx : public SoundOut
 #ifndef ZALIB_AUVEX_BUILD
     ,
@@ -71,6 +73,7 @@ private:
     void FindOutputMixer(const CharString& description);
     void CloseMixer();
     int32_t Render();
+    void StopPlaying(DxSoundBuffer& secondary, DWORD chunkBytes);
     static int32_t RenderThread(void* data);
     static int32_t OnOutputDeviceChange(uintptr_t event, void* context);
     void OutputDeviceChangePass();
@@ -81,6 +84,7 @@ private:
     MIXERCONTROLA waveMuteControl{};
     int32_t mixerChannels = 1;
     std::atomic<int32_t> attenuation{0};
+    std::atomic<uint32_t> startCount{0};  // Start calls: each asks for a fresh buffer
     LibraryLoader dsoundLibrary;
     ReadWriteLock deviceLock;
     IDirectSound* directSound = nullptr;

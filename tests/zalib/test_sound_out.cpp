@@ -153,6 +153,32 @@ TEST_F(SoundOutTest, OpeningSetsTheLatencyByTheProcessorEvenAfterSetLatency)
     out.Close();
 }
 
+TEST_F(SoundOutTest, SetLatencyWhilePlayingStopsChangesAndRestarts)
+{
+    SoundOutDx out(nullptr);
+    BlockRecorder client;
+    out.renderClients.Add(BlockRecorder::Render, &client);
+    StartPlaying(out, 44100.0f, kSpeakers);
+    StvTestSoundClearPlayed(kSpeakers);
+    EXPECT_TRUE(out.SetLatency(100));
+    EXPECT_EQ(out.GetLatency(), 100);
+    EXPECT_TRUE(out.IsRunning());
+    // A new buffer plays from its start, the first chunk 100 ms in.
+    ASSERT_TRUE(StvTestSoundWaitPlaying(kSpeakers, kWaitMs));
+    StvTestSoundAdvance(0);
+    StvTestSoundAdvance(150);
+    out.Close();
+    std::vector<int16_t> played(44100 * 2);
+    const int frames = StvTestSoundPlayed(kSpeakers, played.data(), int(played.size()), nullptr, nullptr);
+    ASSERT_GE(frames, 6615);
+    int first = -1;
+    for (int f = 0; f < frames && first < 0; ++f) {
+        if (played[size_t(f) * 2] != 0)
+            first = f;
+    }
+    EXPECT_EQ(first, 4410);
+}
+
 TEST_F(SoundOutTest, BlocksAre441FramesAt48000HzAndStampedWhenTheySound)
 {
     SoundOutDx out(nullptr);
