@@ -708,6 +708,17 @@ void WriteMp3FileSeeds()
     Put("mp3_file", "aid_block.mp3", aid);
 }
 
+// WAVE files from the audio files' writer, for the platform's reader of
+// test capture sources, and one cut inside its data.
+void WriteWavePcmSeeds()
+{
+    Put("wave_pcm", "stereo16.wav", AudioFileBytes(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002, 300));
+    Put("wave_pcm", "mono8.wav", AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1101, 301));
+    Bytes cut = AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1002, 100);
+    cut.resize(cut.size() - 51);
+    Put("wave_pcm", "cut_in_data.wav", cut);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -727,5 +738,6 @@ int main(int argc, char** argv)
     WriteIniStoreSeeds();
     WriteAudioFileSeeds();
     WriteMp3FileSeeds();
+    WriteWavePcmSeeds();
     return g_failures == 0 ? 0 : 1;
 }

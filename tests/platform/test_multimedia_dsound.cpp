@@ -3,11 +3,15 @@
 #include "win32/dsound.h"
 #include "win32/mmsystem.h"
 #include "win32/objbase.h"
+#include "win32/wave_pcm_reader.h"
 #include "win32/winbase.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +343,120 @@ TEST_F(TestDevices, ACaptureBufferTakesTheTestSource)
     DWORD status = 1;
     buffer->GetStatus(&status);
     EXPECT_EQ(status, 0u);
+    buffer->Release();
+    capture->Release();
+}
+
+// A WAVE file built byte by byte: RIFF header, "fmt " of `formatBytes`
+// (16 for plain PCM), then "data" with the samples.
+std::vector<uint8_t> Wave(WORD tag, WORD channels, DWORD rate, WORD bits, const std::vector<uint8_t>& data,
+                          DWORD formatBytes = 16, const char* form = "WAVE")
+{
+    std::vector<uint8_t> bytes;
+    auto put = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    auto put32 = [&](DWORD v) { put(&v, 4); };
+    put("RIFF", 4);
+    put32(DWORD(4 + 8 + formatBytes + 8 + data.size()));
+    put(form, 4);
+    put("fmt ", 4);
+    put32(formatBytes);
+    const WORD align = WORD(channels * bits / 8);
+    const std::vector<uint8_t> format = [&] {
+        std::vector<uint8_t> f;
+        auto add16 = [&](WORD v) { f.push_back(uint8_t(v)); f.push_back(uint8_t(v >> 8)); };
+        auto add32 = [&](DWORD v) { add16(WORD(v)); add16(WORD(v >> 16)); };
+        add16(tag);
+        add16(channels);
+        add32(rate);
+        add32(rate * align);
+        add16(align);
+        add16(bits);
+        return f;
+    }();
+    put(format.data(), std::min<size_t>(formatBytes, format.size()));
+    for (DWORD i = DWORD(format.size()); i < formatBytes; ++i)
+        bytes.push_back(0);
+    put("data", 4);
+    put32(DWORD(data.size()));
+    put(data.data(), data.size());
+    return bytes;
+}
+
+TEST(WavePcmReader, ReadsWholeFramesAndRefusesWhatItCannotRead)
+{
+    const std::vector<uint8_t> samples = {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x80};  // 0.5, -0.5, max, -1
+    StvWavePcm wave;
+    ASSERT_TRUE(StvReadWavePcm(Wave(1, 2, 22050, 16, samples).data(), Wave(1, 2, 22050, 16, samples).size(), &wave));
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.rate, 22050);
+    ASSERT_EQ(wave.frames.size(), 4u);
+    EXPECT_EQ(wave.frames[0], 0.5f);
+    EXPECT_EQ(wave.frames[1], -0.5f);
+    EXPECT_EQ(wave.frames[3], -1.0f);
+
+    const std::vector<uint8_t> eight = Wave(1, 1, 8000, 8, {0x80, 0xC0, 0x00});
+    ASSERT_TRUE(StvReadWavePcm(eight.data(), eight.size(), &wave));
+    EXPECT_EQ(wave.frames, (std::vector<float>{0.0f, 0.5f, -1.0f}));
+
+    // Data cut inside a frame keeps the whole frames before it.
+    std::vector<uint8_t> cut = Wave(1, 2, 22050, 16, samples);
+    cut.resize(cut.size() - 3);
+    ASSERT_TRUE(StvReadWavePcm(cut.data(), cut.size(), &wave));
+    EXPECT_EQ(wave.frames.size(), 2u);
+
+    struct Refused {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    };
+    const Refused refused[] = {
+        {"fmt shorter than 16 bytes", Wave(1, 2, 22050, 16, samples, 14)},
+        {"float samples", Wave(3, 1, 22050, 32, samples)},
+        {"24-bit samples", Wave(1, 1, 22050, 24, samples)},
+        {"no channels", Wave(1, 0, 22050, 16, samples)},
+        {"RIFF but not WAVE", Wave(1, 2, 22050, 16, samples, 16, "AVI ")},
+        {"header only", std::vector<uint8_t>{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+        {"nothing", {}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(StvReadWavePcm(r.bytes.data(), r.bytes.size(), &wave)) << r.why;
+        EXPECT_TRUE(wave.frames.empty()) << r.why;
+    }
+}
+
+TEST_F(TestDevices, ACaptureDeviceTakesAWaveFileAsItsSource)
+{
+    const std::vector<uint8_t> samples = {0x00, 0x20, 0x00, 0xE0};  // 0.25, -0.25 (mono)
+    const std::vector<uint8_t> bytes = Wave(1, 1, 44100, 16, samples);
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+    const std::string path = std::string(folder) + "/dsound_capture_source.wav";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    EXPECT_FALSE(StvTestSoundSetCaptureWav("Desk Microphone", (path + ".missing").c_str()));
+    ASSERT_TRUE(StvTestSoundSetCaptureWav("Desk Microphone", path.c_str()));
+    std::remove(path.c_str());
+
+    LPDIRECTSOUNDCAPTURE capture = nullptr;
+    ASSERT_EQ(dsound.captureCreate(nullptr, &capture, nullptr), DS_OK);
+    WAVEFORMATEX format = Pcm16(1, 44100);
+    DSCBUFFERDESC desc{sizeof(DSCBUFFERDESC), 0, 44100 * 2, 0, &format, 0, nullptr};
+    LPDIRECTSOUNDCAPTUREBUFFER buffer = nullptr;
+    ASSERT_EQ(capture->CreateCaptureBuffer(&desc, &buffer, nullptr), DS_OK);
+    buffer->Start(DSCBSTART_LOOPING);
+    StvTestSoundAdvance(5);
+    void* part1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(buffer->Lock(0, 8, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    const auto* got = static_cast<const int16_t*>(part1);
+    EXPECT_EQ(got[0], 0x2000);
+    EXPECT_EQ(got[1], int16_t(0xE000));
+    EXPECT_EQ(got[2], 0);  // silence after the file
+    buffer->Unlock(part1, bytes1, nullptr, 0);
     buffer->Release();
     capture->Release();
 }

@@ -281,6 +281,9 @@ STVPLATFORM_API LONG StvTestSoundVolume(LPCSTR deviceName);
 // them. A mono source fills every channel of a stereo buffer; a stereo
 // source gives a mono buffer its first channel.
 STVPLATFORM_API void StvTestSoundSetCapture(LPCSTR deviceName, const float* frames, int frameCount, int channels);
+// The same from a WAVE file of 8- or 16-bit PCM (its rate is not changed);
+// FALSE, the source left as it was, when the file cannot be read as one.
+STVPLATFORM_API BOOL StvTestSoundSetCaptureWav(LPCSTR deviceName, LPCSTR path);
 // How often the playback (or capture) devices were enumerated since
 // StvUseTestSoundDevices.
 STVPLATFORM_API int StvTestSoundEnumerations(BOOL capture);

@@ -2,11 +2,14 @@
 // the test moves it, a record of what each playback device played and a
 // source of frames for each capture device.
 #include "win32/dsound_internal.h"
+#include "win32/wave_pcm_reader.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -353,6 +356,22 @@ void StvTestSoundSetCapture(LPCSTR deviceName, const float* frames, int frameCou
     if (frames && frameCount > 0)
         source.frames.assign(frames, frames + size_t(frameCount) * size_t(source.channels));
     t.sources[deviceName] = std::move(source);
+}
+
+BOOL StvTestSoundSetCaptureWav(LPCSTR deviceName, LPCSTR path)
+{
+    if (!deviceName || !path)
+        return FALSE;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return FALSE;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    StvWavePcm wave;
+    if (!StvReadWavePcm(bytes.data(), bytes.size(), &wave))
+        return FALSE;
+    StvTestSoundSetCapture(deviceName, wave.frames.data(), int(wave.frames.size() / size_t(wave.channels)),
+                           wave.channels);
+    return TRUE;
 }
 
 void StvTestSoundFailLocks(int count)
