@@ -9,6 +9,7 @@
 
 #include "win32/mmsystem.h"
 #include "win32/wintypes.h"
+#include "zalib/mixer_line_control.h"
 
 namespace stvmidi {
 
@@ -61,7 +62,8 @@ int FormatText(char* buffer, size_t size, const char* format, ...) __attribute__
 // line has connections, the first of its sources of that component type
 // (the last error when none is). MMSYSERR_NOERROR or the mixer's error.
 MMRESULT GetMixerLine(HMIXER mixer, DWORD componentType, DWORD sourceType, MIXERLINEA* line);
-MMRESULT GetMixerLineControl(HMIXER mixer, DWORD lineId, DWORD controlType, MIXERCONTROLA* control);
+// One routine with the program's sound devices.
+using zaLib::GetMixerLineControl;
 // The value of the control's first channel; 0 when it cannot be read.
 uint32_t GetMixerControlValue(HMIXER mixer, const MIXERLINEA& line, const MIXERCONTROLA& control);
 // Sets value on the first and the last channel of the line.

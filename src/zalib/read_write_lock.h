@@ -43,4 +43,28 @@ private:
     ReadWriteLock& operator=(const ReadWriteLock&) = delete;
 };
 
+// Holds a read or write lock of a ReadWriteLock for one scope, waiting
+// without limit.
+class ReadLocked {
+public:
+    explicit ReadLocked(ReadWriteLock& lock) : held(lock) { held.ReadLock(-1); }
+    ~ReadLocked() { held.ReadUnlock(); }
+    ReadLocked(const ReadLocked&) = delete;
+    ReadLocked& operator=(const ReadLocked&) = delete;
+
+private:
+    ReadWriteLock& held;
+};
+
+class WriteLocked {
+public:
+    explicit WriteLocked(ReadWriteLock& lock) : held(lock) { held.WriteLock(-1); }
+    ~WriteLocked() { held.WriteUnlock(); }
+    WriteLocked(const WriteLocked&) = delete;
+    WriteLocked& operator=(const WriteLocked&) = delete;
+
+private:
+    ReadWriteLock& held;
+};
+
 }  // namespace zaLib

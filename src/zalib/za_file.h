@@ -106,6 +106,15 @@ public:
     // the copy and leaves both files open.
     bool AppendFrom(zaFile& source, int32_t mode, ProgressCallback progress, void* context);
 
+    // ---- Audio (audio_file.cpp) ----
+    // The kind of audio the file holds (AUDIOFILE_*, audio_file_format.h):
+    // by its first chunk when that is RIFF/WAVE or FORM/AIFF, else by the
+    // extension; AUDIOFILE_UNKNOWN for anything else, for a RIFF or FORM of
+    // another form type and for a file too short for a chunk header. A closed
+    // file is opened for the look and closed again; an open one keeps its
+    // position.
+    int32_t GetAudioKind();
+
     // ---- Programs and documents (system_utilities.cpp) ----
     // The program that opens this file: 0 with its path appended to `out`,
     // else the shell's error (below 32).

@@ -14,7 +14,9 @@
 // program only reads, are put together as text), and blocks of samples from
 // the sample-format converter, chunk files from the chunk writer, settings
 // files saved by the INI text store, small SoundFont banks from the tests'
-// bank writer and MIDI files put together from the chunk writer's chunks.
+// bank writer, MIDI files put together from the chunk writer's chunks, and
+// WAVE, AIFF, headerless and MP3 files written by the audio files (the MP3
+// ones also behind an ID3v2 tag and an "AiD" block put together here).
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -47,6 +49,7 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "zalib/audio_buffer_set.h"
+#include "zalib/audio_file.h"
 #include "zalib/chunk_file.h"
 #include "zalib/ini_store.h"
 #include "zalib/za_file.h"
@@ -773,6 +776,76 @@ void WriteMidiFileSeeds()
              true));
     Put("midi_file", "more_tracks_declared.mid", song(0, 40, {melody}, true));
     Put("midi_file", "no_header.mid", song(480, 1, {melody}, false));
+// The bytes of an audio file written by the audio files from a short sine.
+Bytes AudioFileBytes(int32_t kind, int32_t channels, float rate, uint32_t flags, int32_t frames)
+{
+    zaLib::zaMemFile file("seed_audio");
+    zaLib::AudioFile audio(file);
+    if (!audio.Create(kind, channels, rate, flags)) {
+        Fail("cannot create an audio seed");
+        return {};
+    }
+    AudioBufferSet set(frames, channels, 44100.0f);
+    for (int32_t c = 0; c < channels; ++c)
+        for (int32_t i = 0; i < frames; ++i)
+            set.GetChannel(c)[i] = float(0.5 * std::sin(6.283185307179586 * 440.0 * i / 44100.0 + c));
+    set.validFrames = frames;
+    audio.WriteFrames(set, -1);
+    audio.Close();
+    file.OpenRead();
+    Bytes bytes(size_t(std::max(file.GetSize(), 0)));
+    file.Read(bytes.data(), int32_t(bytes.size()));
+    file.Close();
+    return bytes;
+}
+
+Bytes Prefixed(uint8_t first, const Bytes& bytes)
+{
+    Bytes seed = {first};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    return seed;
+}
+
+// The harness's byte 0 chooses the extension (0 ".wav", 1 ".aif", 2 ".raw")
+// and a headerless reading (bit 2).
+void WriteAudioFileSeeds()
+{
+    Put("audio_file", "stereo16.wav", Prefixed(0, AudioFileBytes(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002, 300)));
+    Put("audio_file", "mono8.wav", Prefixed(4, AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1101, 301)));
+    Put("audio_file", "float.wav", Prefixed(0, AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1204, 200)));
+    Put("audio_file", "half_rate.wav", Prefixed(0, AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1002, 400)));
+    Put("audio_file", "mono16.aif", Prefixed(1, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 1, 44100.0f, 0x0002, 300)));
+    Put("audio_file", "stereo8.aif", Prefixed(1, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 2, 32000.0f, 0x0001, 201)));
+    Put("audio_file", "aiff_named.wav", Prefixed(0, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 1, 44100.0f, 0x0002, 50)));
+    Put("audio_file", "cd.raw", Prefixed(2 | 4 | 8, AudioFileBytes(zaLib::AUDIOFILE_RAW, 2, 44100.0f, 0x1002, 300)));
+}
+
+// MP3 streams from the encoder, plain, behind an ID3v2 tag and behind an
+// "AiD" block.
+void WriteMp3FileSeeds()
+{
+    const Bytes stereo = AudioFileBytes(zaLib::AUDIOFILE_MPEG, 2, 44100.0f, 0x1002, 3000);
+    const Bytes mono = AudioFileBytes(zaLib::AUDIOFILE_MPEG, 1, 22050.0f, 0x1002, 2000);
+    Put("mp3_file", "stereo.mp3", stereo);
+    Put("mp3_file", "mono_22050.mp3", mono);
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    tagged.resize(tagged.size() + 20, 0);
+    tagged.insert(tagged.end(), mono.begin(), mono.end());
+    Put("mp3_file", "id3_tagged.mp3", tagged);
+    Bytes aid = {0x41, 0x69, 0x44, 0x01, 12, 0, 1, 2, 3, 4, 5, 6};
+    aid.insert(aid.end(), mono.begin(), mono.end());
+    Put("mp3_file", "aid_block.mp3", aid);
+}
+
+// WAVE files from the audio files' writer, for the platform's reader of
+// test capture sources, and one cut inside its data.
+void WriteWavePcmSeeds()
+{
+    Put("wave_pcm", "stereo16.wav", AudioFileBytes(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002, 300));
+    Put("wave_pcm", "mono8.wav", AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1101, 301));
+    Bytes cut = AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1002, 100);
+    cut.resize(cut.size() - 51);
+    Put("wave_pcm", "cut_in_data.wav", cut);
 }
 
 int main(int argc, char** argv)
@@ -794,5 +867,8 @@ int main(int argc, char** argv)
     WriteIniStoreSeeds();
     WriteSoundFontBankSeeds();
     WriteMidiFileSeeds();
+    WriteAudioFileSeeds();
+    WriteMp3FileSeeds();
+    WriteWavePcmSeeds();
     return g_failures == 0 ? 0 : 1;
 }

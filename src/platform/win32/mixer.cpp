@@ -3,6 +3,7 @@
 // "Master" when there is one), and destination 1, the recording input, whose
 // sources are the card's capture elements. Volumes read and write as
 // 0-65535 over the element's own range; mute is the element's switch turned off.
+// The wave devices' names (their cards') are answered here too.
 #include "win32/mmsystem.h"
 
 #include <alsa/asoundlib.h>
@@ -55,6 +56,51 @@ std::vector<int> SoundCards()
     return cards;
 }
 
+std::string CardName(int card)
+{
+    std::string name;
+    char* cardName = nullptr;
+    if (snd_card_get_name(card, &cardName) == 0 && cardName) {
+        name = cardName;
+        std::free(cardName);
+    }
+    return name;
+}
+
+// Whether the card has a PCM device of the direction.
+bool CardHasStream(int card, bool capture)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "hw:%d", card);
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, name, 0) < 0)
+        return false;
+    snd_pcm_info_t* info = nullptr;
+    snd_pcm_info_alloca(&info);
+    bool found = false;
+    int device = -1;
+    while (!found && snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0) {
+        snd_pcm_info_set_device(info, unsigned(device));
+        snd_pcm_info_set_subdevice(info, 0);
+        snd_pcm_info_set_stream(info, capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK);
+        found = snd_ctl_pcm_info(ctl, info) == 0;
+    }
+    snd_ctl_close(ctl);
+    return found;
+}
+
+// The mixer ids (card indexes) of the wave devices of one direction, in order.
+std::vector<UINT> WaveDevices(bool capture)
+{
+    std::vector<UINT> devices;
+    const std::vector<int> cards = SoundCards();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (CardHasStream(cards[i], capture))
+            devices.push_back(UINT(i));
+    }
+    return devices;
+}
+
 MMRESULT OpenDevice(UINT deviceId, StvMixerDevice** out)
 {
     const std::vector<int> cards = SoundCards();
@@ -76,11 +122,7 @@ MMRESULT OpenDevice(UINT deviceId, StvMixerDevice** out)
         delete device;
         return MMSYSERR_NODRIVER;
     }
-    char* cardName = nullptr;
-    if (snd_card_get_name(device->card, &cardName) == 0 && cardName) {
-        device->cardName = cardName;
-        std::free(cardName);
-    }
+    device->cardName = CardName(device->card);
     for (snd_mixer_elem_t* element = snd_mixer_first_elem(device->mixer); element;
          element = snd_mixer_elem_next(element)) {
         if (!snd_mixer_selem_is_active(element))
@@ -393,11 +435,24 @@ UINT WINAPI mixerGetNumDevs()
     return UINT(SoundCards().size());
 }
 
-MMRESULT WINAPI mixerOpen(LPHMIXER mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, DWORD)
+MMRESULT WINAPI mixerOpen(LPHMIXER mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, DWORD flags)
 {
     if (!mixer)
         return MMSYSERR_INVALPARAM;
     std::lock_guard<std::mutex> hold(g_mixerMutex);
+    const DWORD kind = flags & MIXER_OBJECTF_TYPEMASK;
+    if (kind == MIXER_OBJECTF_WAVEOUT || kind == MIXER_OBJECTF_WAVEIN) {
+        // The mixer of a wave device is its card's.
+        const std::vector<UINT> wave = WaveDevices(kind == MIXER_OBJECTF_WAVEIN);
+        if (deviceId >= wave.size()) {
+            *mixer = nullptr;
+            return wave.empty() ? MMRESULT(MMSYSERR_NODRIVER) : MMRESULT(MMSYSERR_BADDEVICEID);
+        }
+        deviceId = wave[deviceId];
+    } else if (kind != MIXER_OBJECTF_MIXER) {
+        *mixer = nullptr;
+        return MMSYSERR_INVALFLAG;
+    }
     StvMixerDevice* device = nullptr;
     const MMRESULT result = OpenDevice(deviceId, &device);
     if (result != MMSYSERR_NOERROR) {
@@ -406,6 +461,62 @@ MMRESULT WINAPI mixerOpen(LPHMIXER mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, D
     }
     OpenMixers().insert(device);
     *mixer = reinterpret_cast<HMIXER>(device);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI mixerGetDevCapsA(UINT_PTR deviceId, LPMIXERCAPSA caps, UINT size)
+{
+    if (!caps || size < sizeof *caps)
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    const std::vector<int> cards = SoundCards();
+    if (cards.empty())
+        return MMSYSERR_NODRIVER;
+    if (deviceId >= cards.size())
+        return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof *caps);
+    CopyName(caps->szPname, sizeof caps->szPname, CardName(cards[deviceId]));
+    caps->cDestinations = kMixerDestinations;
+    return MMSYSERR_NOERROR;
+}
+
+UINT WINAPI waveOutGetNumDevs()
+{
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    return UINT(WaveDevices(false).size());
+}
+
+UINT WINAPI waveInGetNumDevs()
+{
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    return UINT(WaveDevices(true).size());
+}
+
+MMRESULT WINAPI waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size)
+{
+    if (!caps || size < sizeof *caps)
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    const std::vector<UINT> wave = WaveDevices(false);
+    if (deviceId >= wave.size())
+        return wave.empty() ? MMRESULT(MMSYSERR_NODRIVER) : MMRESULT(MMSYSERR_BADDEVICEID);
+    std::memset(caps, 0, sizeof *caps);
+    CopyName(caps->szPname, sizeof caps->szPname, CardName(SoundCards()[wave[deviceId]]));
+    caps->wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI waveInGetDevCapsA(UINT_PTR deviceId, LPWAVEINCAPSA caps, UINT size)
+{
+    if (!caps || size < sizeof *caps)
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> hold(g_mixerMutex);
+    const std::vector<UINT> wave = WaveDevices(true);
+    if (deviceId >= wave.size())
+        return wave.empty() ? MMRESULT(MMSYSERR_NODRIVER) : MMRESULT(MMSYSERR_BADDEVICEID);
+    std::memset(caps, 0, sizeof *caps);
+    CopyName(caps->szPname, sizeof caps->szPname, CardName(SoundCards()[wave[deviceId]]));
+    caps->wChannels = 2;
     return MMSYSERR_NOERROR;
 }
 

@@ -33,6 +33,8 @@ typedef HANDLE HMIXEROBJ;
 // open mixer handle.
 #define MIXER_OBJECTF_MIXER 0x00000000L
 #define MIXER_OBJECTF_HMIXER 0x80000000L
+#define MIXER_OBJECTF_WAVEOUT 0x10000000L
+#define MIXER_OBJECTF_WAVEIN 0x20000000L
 #define MIXER_OBJECTF_TYPEMASK 0xF0000000L
 
 // Line kinds. A mixer here has two destinations: 0 the speakers (the card's
@@ -148,8 +150,27 @@ typedef struct tMIXERCONTROLDETAILS_BOOLEAN {
     LONG fValue;
 } MIXERCONTROLDETAILS_BOOLEAN;
 
+// An item of a list control (a recording-source selector); this mixer has
+// none, but callers read them where a system offers them.
+typedef struct tagMIXERCONTROLDETAILS_LISTTEXTA {
+    DWORD dwParam1;
+    DWORD dwParam2;
+    CHAR szName[MIXER_LONG_NAME_CHARS];
+} MIXERCONTROLDETAILS_LISTTEXTA;
+static_assert(sizeof(MIXERCONTROLDETAILS_LISTTEXTA) == 72);
+
 #define MIXER_GETCONTROLDETAILSF_VALUE 0x00000000L
+#define MIXER_GETCONTROLDETAILSF_LISTTEXT 0x00000001L
 #define MIXER_SETCONTROLDETAILSF_VALUE 0x00000000L
+
+typedef struct tagMIXERCAPSA {
+    WORD wMid;
+    WORD wPid;
+    DWORD vDriverVersion;
+    CHAR szPname[MAXPNAMELEN];
+    DWORD fdwSupport;
+    DWORD cDestinations;
+} MIXERCAPSA, *LPMIXERCAPSA;
 
 // A system without a sound card (or without ALSA) has no mixer: the count is
 // 0 and every call answers MMSYSERR_NODRIVER. Device ids count the cards.
@@ -157,10 +178,59 @@ STVPLATFORM_API UINT WINAPI mixerGetNumDevs();
 STVPLATFORM_API MMRESULT WINAPI mixerOpen(LPHMIXER mixer, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
                                           DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerClose(HMIXER mixer);
+// The product name is the card's name ("HDA Intel PCH"); two destinations.
+STVPLATFORM_API MMRESULT WINAPI mixerGetDevCapsA(UINT_PTR deviceId, LPMIXERCAPSA caps, UINT size);
 STVPLATFORM_API MMRESULT WINAPI mixerGetLineInfoA(HMIXEROBJ mixer, LPMIXERLINEA line, DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerGetLineControlsA(HMIXEROBJ mixer, LPMIXERLINECONTROLSA controls, DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerGetControlDetailsA(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
 STVPLATFORM_API MMRESULT WINAPI mixerSetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+
+
+// ---- Wave devices ---------------------------------------------------------
+// The sound format of wave data and DirectSound buffers (18 bytes, packed).
+#pragma pack(push, 1)
+typedef struct tWAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+} WAVEFORMATEX, *LPWAVEFORMATEX;
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18);
+#define WAVE_FORMAT_PCM 1
+
+// Wave devices are the sound cards that play (waveOut) or record (waveIn),
+// counted in card order; a device's product name is its card's name, the
+// same text as the card's mixer (mixerOpen with MIXER_OBJECTF_WAVEOUT or
+// MIXER_OBJECTF_WAVEIN and the wave device's id opens that card's mixer).
+// Only the names are offered: no wave device opens here.
+typedef struct tagWAVEOUTCAPSA {
+    WORD wMid;
+    WORD wPid;
+    DWORD vDriverVersion;
+    CHAR szPname[MAXPNAMELEN];
+    DWORD dwFormats;
+    WORD wChannels;
+    WORD wReserved1;
+    DWORD dwSupport;
+} WAVEOUTCAPSA, *LPWAVEOUTCAPSA;
+typedef struct tagWAVEINCAPSA {
+    WORD wMid;
+    WORD wPid;
+    DWORD vDriverVersion;
+    CHAR szPname[MAXPNAMELEN];
+    DWORD dwFormats;
+    WORD wChannels;
+    WORD wReserved1;
+} WAVEINCAPSA, *LPWAVEINCAPSA;
+
+STVPLATFORM_API UINT WINAPI waveOutGetNumDevs();
+STVPLATFORM_API MMRESULT WINAPI waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size);
+STVPLATFORM_API UINT WINAPI waveInGetNumDevs();
+STVPLATFORM_API MMRESULT WINAPI waveInGetDevCapsA(UINT_PTR deviceId, LPWAVEINCAPSA caps, UINT size);
 
 
 // ---- Multimedia timer ----------------------------------------------------

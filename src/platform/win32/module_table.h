@@ -11,7 +11,21 @@
 #include <string>
 
 
+// A module the platform itself provides in place of a system library
+// ("DSOUND.DLL"): loaded by its file name, its entry points found by name.
+struct StvBuiltinExport {
+    const char* name;
+    FARPROC function;
+};
+struct StvBuiltinModule {
+    const char* fileName;              // as LoadLibraryA is given it, any case
+    const StvBuiltinExport* exports;   // ended by a null name
+};
+// Offers a module from static initialisation on; the record stays alive.
+bool StvRegisterBuiltinModule(const StvBuiltinModule* module);
+
 struct StvModule {
+    const StvBuiltinModule* builtin = nullptr;  // set for a module of the platform, which has no file
     void* dl = nullptr;        // dlopen handle, one reference held
     void* linkMap = nullptr;   // the loader's record of the file, tells our symbols from others'
     std::string path;          // full path of the file

@@ -91,6 +91,28 @@ std::string LoadedPath(void* dl, const std::string& fallback)
     return path;
 }
 
+std::vector<const StvBuiltinModule*>& BuiltinModules()
+{
+    static auto* modules = new std::vector<const StvBuiltinModule*>;
+    return *modules;
+}
+
+// Module names (their shared-object form) that tests have hidden.
+std::vector<std::string>& HiddenModules()
+{
+    static auto* hidden = new std::vector<std::string>;
+    return *hidden;
+}
+
+bool IsHiddenLocked(const std::string& soName)
+{
+    for (const std::string& name : HiddenModules()) {
+        if (strcasecmp(name.c_str(), soName.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
 StvModule* ProgramModuleLocked()
 {
     static StvModule* program = nullptr;
@@ -225,6 +247,32 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
     }
     if (NamesProgram(soName))
         return reinterpret_cast<HMODULE>(program);
+    if (IsHiddenLocked(BaseOf(soName))) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    for (const StvBuiltinModule* builtin : BuiltinModules()) {
+        if (strcasecmp(SharedObjectName(builtin->fileName).c_str(), BaseOf(soName).c_str()) != 0)
+            continue;
+        for (const auto& module : Modules()) {
+            if (module->builtin == builtin) {
+                if (!onlyLoaded)
+                    ++module->loadCount;
+                return reinterpret_cast<HMODULE>(module.get());
+            }
+        }
+        if (onlyLoaded) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        auto module = std::make_unique<StvModule>();
+        module->builtin = builtin;
+        module->path = JoinPath(FolderOf(ExecutablePath()), builtin->fileName);
+        module->loadCount = 1;
+        HMODULE handle = reinterpret_cast<HMODULE>(module.get());
+        Modules().push_back(std::move(module));
+        return handle;
+    }
 
     const int mode = RTLD_NOW | RTLD_LOCAL | (onlyLoaded ? RTLD_NOLOAD : 0);
     void* dl = nullptr;
@@ -296,7 +344,8 @@ void UnloadModule(HMODULE handle, bool detach)
     StvModule* module = FindLocked(handle);
     if (!module)
         return;
-    dlclose(module->dl);
+    if (module->dl)
+        dlclose(module->dl);
     auto& modules = Modules();
     modules.erase(std::find_if(modules.begin(), modules.end(),
                                [&](const auto& entry) { return entry.get() == module; }));
@@ -397,6 +446,13 @@ void* StvFindOwnSymbol(const StvModule* module, const char* name)
     return symbol;
 }
 
+bool StvRegisterBuiltinModule(const StvBuiltinModule* module)
+{
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    BuiltinModules().push_back(module);
+    return true;
+}
+
 StvModule* StvModuleFromHandle(HMODULE handle)
 {
     std::lock_guard<std::mutex> lock(g_modulesMutex);
@@ -488,6 +544,14 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name)
             SetLastError(ERROR_PROC_NOT_FOUND);
         return function;
     }
+    if (name && module->builtin) {
+        for (const StvBuiltinExport* entry = module->builtin->exports; entry->name; ++entry) {
+            if (std::strcmp(entry->name, name) == 0)
+                return entry->function;
+        }
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
     if (!name || !module->dl) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -499,6 +563,20 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name)
         return nullptr;
     }
     return reinterpret_cast<FARPROC>(symbol);
+}
+
+void StvHideModule(LPCSTR name, BOOL hidden)
+{
+    if (!name)
+        return;
+    const std::string soName = BaseOf(SharedObjectName(name));
+    std::lock_guard<std::mutex> lock(g_modulesMutex);
+    auto& list = HiddenModules();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::string& entry) { return strcasecmp(entry.c_str(), soName.c_str()) == 0; }),
+               list.end());
+    if (hidden)
+        list.push_back(soName);
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE handle, LPSTR buffer, DWORD size)

@@ -70,6 +70,13 @@ STVPLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR name);
 // own StvModuleOrdinals() export answers (win32/module_ordinals.h); a module
 // without one has no ordinals (null, ERROR_PROC_NOT_FOUND).
 STVPLATFORM_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+// Modules the platform provides itself, without a file: "DSOUND.DLL"
+// (win32/dsound.h). They load, count and free like the others; their path
+// names the program's folder.
+// Test hook: a hidden module name is not found by LoadLibrary or
+// GetModuleHandle (the platform's own modules and files alike), as on a
+// system that lacks it; handles already given stay valid.
+STVPLATFORM_API void StvHideModule(LPCSTR name, BOOL hidden);
 
 // The attach hook of a library: when a library is loaded into the process
 // (its first LoadLibrary), the platform calls the DllMain that the library's
