@@ -412,6 +412,47 @@ TEST(AudioFileProbe, ADataSizeBeyondTheFileCountsOnlyTheFramesThere)
     memory.Delete();
 }
 
+TEST(AudioFileProbe, ChunksAfterTheSampleDataAreNotReadAsSamples)
+{
+    // Ten stereo frames of 0.5, then a LIST chunk of bytes 0x7F inside RIFF.
+    Bytes data;
+    for (int i = 0; i < 20; ++i)
+        AddLe16(data, 16384);
+    Bytes wave = Wave(WaveSpec(), data);
+    Bytes list;
+    AddId(list, "LIST");
+    AddLe32(list, 400);
+    list.resize(list.size() + 400, 0x7F);
+    wave.insert(wave.end(), list.begin(), list.end());
+    const uint32_t riffSize = uint32_t(wave.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wave[4 + size_t(i)] = uint8_t(riffSize >> (8 * i));
+    Bytes sound;
+    for (int i = 0; i < 10; ++i)
+        AddBe16(sound, 16384);
+    Bytes aiff = Aiff(AiffSpec(), 10, sound);
+    aiff.insert(aiff.end(), list.begin(), list.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"listed.wav", wave}, {"annotated.aif", aiff}};
+    for (const auto& c : cases) {
+        zaLib::zaMemFile memory(c.name);
+        Store(memory, c.bytes);
+        AudioFile audio(memory);
+        ASSERT_TRUE(audio.OpenRead()) << c.name;
+        EXPECT_EQ(audio.GetFrameCount(), 10u) << c.name;
+        AudioBufferSet set(0, 2, 44100.0f);
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 10) << c.name;
+        EXPECT_FLOAT_EQ(set.GetChannel(0)[9], 0.5f) << c.name;
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 0) << c.name;
+        // A seek inside the data reads on to its end, and no further.
+        ASSERT_TRUE(audio.SeekFrame(7)) << c.name;
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 3) << c.name;
+        audio.Close();
+    }
+}
+
 TEST(AudioFileKind, TheFirstChunkDecidesBeforeTheExtension)
 {
     struct Case {
