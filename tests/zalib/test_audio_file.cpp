@@ -526,6 +526,27 @@ TEST(AudioFileRate, A22050HzMonoFileReadsAsAboutTwiceItsFrames)
     EXPECT_NEAR(peak, 16000.0f / 32768.0f, 0.01f);
 }
 
+TEST(AudioFileRate, FramesWrittenToA22050HzFileAreHalvedAndReadBackWhole)
+{
+    zaLib::zaMemFile memory("written_half.wav");
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1002));
+    const AudioBufferSet tone =
+        Frames(4410, 1, [](int32_t, int32_t i) { return float(0.5 * std::sin(2.0 * kPi * 441.0 * i / 44100.0)); });
+    EXPECT_EQ(audio.WriteFrames(tone, -1), 4410);
+    ASSERT_TRUE(audio.Close());
+    ASSERT_TRUE(audio.OpenRead());
+    EXPECT_EQ(audio.GetSampleRate(), 22050.0f);
+    EXPECT_NEAR(double(audio.GetFrameCount()), 2205.0, 2.0);
+    AudioBufferSet back(0, 1, 44100.0f);
+    const int32_t got = audio.ReadFrames(back, 8192);
+    EXPECT_NEAR(got, 4410, 8);
+    float peak = 0.0f;
+    for (int32_t i = 0; i < got; ++i)
+        peak = std::max(peak, std::fabs(back.GetChannel(0)[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.01f);
+}
+
 TEST(RawFile, HeaderlessFilesSeekAndTruncateByFrames)
 {
     zaLib::zaMemFile memory("frames.raw");
