@@ -244,6 +244,20 @@ TEST(WaveFile, AnOddNumberOfDataBytesGetsAPadByteThatOnlyTheRiffSizeCounts)
     EXPECT_EQ(audio.GetFormatFlags(), 0x1101u);
 }
 
+TEST(WaveFile, SizesOnCloseCountToTheFilesEndEvenAfterASeekBack)
+{
+    zaLib::zaMemFile memory("seek_back.wav");
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002));
+    EXPECT_EQ(audio.WriteFrames(Frames(10, 2, [](int32_t, int32_t) { return 0.25f; }), -1), 10);
+    ASSERT_TRUE(audio.SeekFrame(0));
+    ASSERT_TRUE(audio.Close());
+    const Bytes b = FileBytes(audio.GetFile());
+    ASSERT_EQ(b.size(), 86u);
+    EXPECT_EQ(Le32(b, 4), 78u);
+    EXPECT_EQ(Le32(b, 42), 40u);
+}
+
 TEST(AiffFile, OneChannelOfTenFramesGetsItsSizesCountAndRate)
 {
     zaLib::zaMemFile memory(Unique("ten.aif").c_str());
