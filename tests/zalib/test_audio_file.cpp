@@ -290,6 +290,26 @@ TEST(AiffFile, OneChannelOfTenFramesGetsItsSizesCountAndRate)
     EXPECT_FLOAT_EQ(back.GetChannel(0)[9], 9.0f / 16.0f);
 }
 
+TEST(AiffFile, AFileOpenedForAppendingKeepsTheHeaderItHad)
+{
+    for (const int32_t kind : {zaLib::AUDIOFILE_AIFF, zaLib::AUDIOFILE_WAVE}) {
+        zaLib::zaMemFile memory(kind == zaLib::AUDIOFILE_AIFF ? "append.aif" : "append.wav");
+        AudioFile audio(memory);
+        ASSERT_TRUE(audio.Create(kind, 1, 44100.0f, 0x1002));
+        audio.WriteFrames(Frames(10, 1, [](int32_t, int32_t) { return 0.25f; }), -1);
+        ASSERT_TRUE(audio.Close());
+        const Bytes before = FileBytes(audio.GetFile());
+        ASSERT_TRUE(audio.OpenForAppend());
+        EXPECT_EQ(audio.WriteFrames(Frames(5, 1, [](int32_t, int32_t) { return -0.25f; }), -1), 5);
+        ASSERT_TRUE(audio.Close());
+        const Bytes after = FileBytes(audio.GetFile());
+        ASSERT_EQ(after.size(), before.size() + 10) << kind;
+        EXPECT_EQ(Bytes(after.begin(), after.begin() + long(before.size())), before) << kind;
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetFrameCount(), 10u) << kind;
+    }
+}
+
 TEST(AiffFile, SampleRatesWriteAsExtendedNumbersAndReadBack)
 {
     struct Case {
