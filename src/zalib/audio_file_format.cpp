@@ -56,6 +56,12 @@ void zaAudioFileFormat::ReleaseConverter()
     converter.reset();
 }
 
+void zaAudioFileFormat::SyncDataLeft()
+{
+    if (dataEnd >= 0 && file != nullptr && file->IsOpen())
+        dataLeft = std::max<int64_t>(dataEnd - file->Tell(), 0);
+}
+
 void zaAudioFileFormat::CachesOff()
 {
     SetWriteBehind(false, kAudioCacheBlockBytes);
@@ -123,6 +129,8 @@ bool zaAudioFileFormat::Close()
     file = nullptr;
     ReleaseConverter();
     written = false;
+    dataEnd = -1;
+    dataLeft = 0;
     return true;
 }
 
@@ -131,7 +139,14 @@ int32_t zaAudioFileFormat::ReadBytes(void* buffer, int32_t count)
     if (!IsOpen() || count <= 0 || buffer == nullptr)
         return 0;
     SetWriteBehind(false, kAudioCacheBlockBytes);
-    return readAheadOn ? cache.Read(buffer, count) : file->Read(buffer, count);
+    if (dataEnd >= 0)
+        count = int32_t(std::min<int64_t>(count, dataLeft));
+    if (count <= 0)
+        return 0;
+    const int32_t got = readAheadOn ? cache.Read(buffer, count) : file->Read(buffer, count);
+    if (dataEnd >= 0)
+        dataLeft -= std::max(got, 0);
+    return got;
 }
 
 int32_t zaAudioFileFormat::WriteBytes(const void* data, int32_t count)
@@ -140,6 +155,7 @@ int32_t zaAudioFileFormat::WriteBytes(const void* data, int32_t count)
         return 0;
     SetReadAhead(false, kAudioCacheBlockBytes);
     written = true;
+    dataEnd = -1;
     return writeBehindOn ? cache.Write(data, count) : file->Write(data, count);
 }
 
@@ -160,8 +176,11 @@ bool zaAudioFileFormat::SetReadAhead(bool on, int32_t blockSize)
         return false;
     if (on && !readAheadOn)
         readAheadOn = cache.StartReadAhead(file, blockSize);
-    else if (!on && readAheadOn)
+    else if (!on && readAheadOn) {
         readAheadOn = !cache.Stop();
+        // Reading goes on after the bytes read ahead.
+        SyncDataLeft();
+    }
     return readAheadOn == on;
 }
 
@@ -173,7 +192,9 @@ bool zaAudioFileFormat::SeekFrameRelative(int32_t frames)
     const int64_t delta = int64_t(frames) * frameBytes;
     if (delta < INT32_MIN || delta > INT32_MAX)
         return false;
-    return file->SeekRelative(int32_t(delta));
+    const bool moved = file->SeekRelative(int32_t(delta));
+    SyncDataLeft();
+    return moved;
 }
 
 bool zaAudioFileFormat::SeekFrame(int32_t frame)
@@ -184,7 +205,9 @@ bool zaAudioFileFormat::SeekFrame(int32_t frame)
     const int64_t offset = int64_t(dataStart) + int64_t(frame) * frameBytes;
     if (offset < 0 || offset > INT32_MAX)
         return false;
-    return file->SeekAbsolute(int32_t(offset));
+    const bool moved = file->SeekAbsolute(int32_t(offset));
+    SyncDataLeft();
+    return moved;
 }
 
 bool zaAudioFileFormat::TruncateFrames(int32_t frames)
@@ -195,7 +218,9 @@ bool zaAudioFileFormat::TruncateFrames(int32_t frames)
     const int64_t size = int64_t(frames) * frameBytes;
     if (size < 0 || size > INT32_MAX)
         return false;
-    return file->Truncate(int32_t(size));
+    const bool cut = file->Truncate(int32_t(size));
+    SyncDataLeft();
+    return cut;
 }
 
 int32_t zaAudioFileFormat::ReadFrames(AudioBufferSet& buffers, int32_t frames)

@@ -79,6 +79,8 @@ public:
 protected:
     // Both cache modes off, as every seek and the close need.
     void CachesOff();
+    // The sample bytes left before dataEnd, from the file's position.
+    void SyncDataLeft();
     // Made anew for the format's parameters, from `fromRate` to `toRate`.
     void MakeConverter(float fromRate, float toRate);
     void ReleaseConverter();
@@ -98,6 +100,11 @@ protected:
     bool written = false;
     bool writeBehindOn = false;
     bool readAheadOn = false;
+    // Where the sample data of a read WAVE or AIFF file ends, so that the
+    // chunks after it are not read as samples; -1 for no end (headerless
+    // files, files written to).
+    int64_t dataEnd = -1;
+    int64_t dataLeft = 0;
 
 private:
     zaAudioFileFormat(const zaAudioFileFormat&) = delete;

@@ -212,6 +212,8 @@ bool zaAudioFileFormat_AIFF::OpenRead(zaFile* target)
         Close();
         return false;
     }
+    dataEnd = std::max<int64_t>(end, dataStart);
+    dataLeft = dataEnd - dataStart;
     MakeConverter(sampleRate, kMemorySampleRate);
     written = !file->IsReadOnly();
     return true;

@@ -169,6 +169,8 @@ bool zaAudioFileFormat_WAVE::OpenRead(zaFile* target)
     const int64_t held =
         std::min<int64_t>(dataInfo.size, std::max<int64_t>(int64_t(file->GetSize()) - dataStart, 0));
     frameCount = frameBytes >= 1 ? uint32_t(held / frameBytes) : uint32_t(held);
+    dataEnd = dataStart + held;
+    dataLeft = held;
     MakeConverter(sampleRate, kMemorySampleRate);
     written = !file->IsReadOnly();
     return true;

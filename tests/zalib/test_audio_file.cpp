@@ -244,6 +244,20 @@ TEST(WaveFile, AnOddNumberOfDataBytesGetsAPadByteThatOnlyTheRiffSizeCounts)
     EXPECT_EQ(audio.GetFormatFlags(), 0x1101u);
 }
 
+TEST(WaveFile, SizesOnCloseCountToTheFilesEndEvenAfterASeekBack)
+{
+    zaLib::zaMemFile memory("seek_back.wav");
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002));
+    EXPECT_EQ(audio.WriteFrames(Frames(10, 2, [](int32_t, int32_t) { return 0.25f; }), -1), 10);
+    ASSERT_TRUE(audio.SeekFrame(0));
+    ASSERT_TRUE(audio.Close());
+    const Bytes b = FileBytes(audio.GetFile());
+    ASSERT_EQ(b.size(), 86u);
+    EXPECT_EQ(Le32(b, 4), 78u);
+    EXPECT_EQ(Le32(b, 42), 40u);
+}
+
 TEST(AiffFile, OneChannelOfTenFramesGetsItsSizesCountAndRate)
 {
     zaLib::zaMemFile memory(Unique("ten.aif").c_str());
@@ -274,6 +288,26 @@ TEST(AiffFile, OneChannelOfTenFramesGetsItsSizesCountAndRate)
     EXPECT_EQ(audio.ReadFrames(back, -1), 0);  // no capacity asked for
     EXPECT_EQ(audio.ReadFrames(back, 20), 10);
     EXPECT_FLOAT_EQ(back.GetChannel(0)[9], 9.0f / 16.0f);
+}
+
+TEST(AiffFile, AFileOpenedForAppendingKeepsTheHeaderItHad)
+{
+    for (const int32_t kind : {zaLib::AUDIOFILE_AIFF, zaLib::AUDIOFILE_WAVE}) {
+        zaLib::zaMemFile memory(kind == zaLib::AUDIOFILE_AIFF ? "append.aif" : "append.wav");
+        AudioFile audio(memory);
+        ASSERT_TRUE(audio.Create(kind, 1, 44100.0f, 0x1002));
+        audio.WriteFrames(Frames(10, 1, [](int32_t, int32_t) { return 0.25f; }), -1);
+        ASSERT_TRUE(audio.Close());
+        const Bytes before = FileBytes(audio.GetFile());
+        ASSERT_TRUE(audio.OpenForAppend());
+        EXPECT_EQ(audio.WriteFrames(Frames(5, 1, [](int32_t, int32_t) { return -0.25f; }), -1), 5);
+        ASSERT_TRUE(audio.Close());
+        const Bytes after = FileBytes(audio.GetFile());
+        ASSERT_EQ(after.size(), before.size() + 10) << kind;
+        EXPECT_EQ(Bytes(after.begin(), after.begin() + long(before.size())), before) << kind;
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetFrameCount(), 10u) << kind;
+    }
 }
 
 TEST(AiffFile, SampleRatesWriteAsExtendedNumbersAndReadBack)
@@ -412,6 +446,47 @@ TEST(AudioFileProbe, ADataSizeBeyondTheFileCountsOnlyTheFramesThere)
     memory.Delete();
 }
 
+TEST(AudioFileProbe, ChunksAfterTheSampleDataAreNotReadAsSamples)
+{
+    // Ten stereo frames of 0.5, then a LIST chunk of bytes 0x7F inside RIFF.
+    Bytes data;
+    for (int i = 0; i < 20; ++i)
+        AddLe16(data, 16384);
+    Bytes wave = Wave(WaveSpec(), data);
+    Bytes list;
+    AddId(list, "LIST");
+    AddLe32(list, 400);
+    list.resize(list.size() + 400, 0x7F);
+    wave.insert(wave.end(), list.begin(), list.end());
+    const uint32_t riffSize = uint32_t(wave.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wave[4 + size_t(i)] = uint8_t(riffSize >> (8 * i));
+    Bytes sound;
+    for (int i = 0; i < 10; ++i)
+        AddBe16(sound, 16384);
+    Bytes aiff = Aiff(AiffSpec(), 10, sound);
+    aiff.insert(aiff.end(), list.begin(), list.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"listed.wav", wave}, {"annotated.aif", aiff}};
+    for (const auto& c : cases) {
+        zaLib::zaMemFile memory(c.name);
+        Store(memory, c.bytes);
+        AudioFile audio(memory);
+        ASSERT_TRUE(audio.OpenRead()) << c.name;
+        EXPECT_EQ(audio.GetFrameCount(), 10u) << c.name;
+        AudioBufferSet set(0, 2, 44100.0f);
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 10) << c.name;
+        EXPECT_FLOAT_EQ(set.GetChannel(0)[9], 0.5f) << c.name;
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 0) << c.name;
+        // A seek inside the data reads on to its end, and no further.
+        ASSERT_TRUE(audio.SeekFrame(7)) << c.name;
+        EXPECT_EQ(audio.ReadFrames(set, 4096), 3) << c.name;
+        audio.Close();
+    }
+}
+
 TEST(AudioFileKind, TheFirstChunkDecidesBeforeTheExtension)
 {
     struct Case {
@@ -483,6 +558,27 @@ TEST(AudioFileRate, A22050HzMonoFileReadsAsAboutTwiceItsFrames)
     // 441 Hz for 0.1 s.
     EXPECT_NEAR(crossings, 44, 1);
     EXPECT_NEAR(peak, 16000.0f / 32768.0f, 0.01f);
+}
+
+TEST(AudioFileRate, FramesWrittenToA22050HzFileAreHalvedAndReadBackWhole)
+{
+    zaLib::zaMemFile memory("written_half.wav");
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1002));
+    const AudioBufferSet tone =
+        Frames(4410, 1, [](int32_t, int32_t i) { return float(0.5 * std::sin(2.0 * kPi * 441.0 * i / 44100.0)); });
+    EXPECT_EQ(audio.WriteFrames(tone, -1), 4410);
+    ASSERT_TRUE(audio.Close());
+    ASSERT_TRUE(audio.OpenRead());
+    EXPECT_EQ(audio.GetSampleRate(), 22050.0f);
+    EXPECT_NEAR(double(audio.GetFrameCount()), 2205.0, 2.0);
+    AudioBufferSet back(0, 1, 44100.0f);
+    const int32_t got = audio.ReadFrames(back, 8192);
+    EXPECT_NEAR(got, 4410, 8);
+    float peak = 0.0f;
+    for (int32_t i = 0; i < got; ++i)
+        peak = std::max(peak, std::fabs(back.GetChannel(0)[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.01f);
 }
 
 TEST(RawFile, HeaderlessFilesSeekAndTruncateByFrames)
