@@ -229,6 +229,12 @@ typedef HMIDIIN* LPHMIDIIN;
 #define MIDI_MAPPER ((UINT)-1)
 #define CALLBACK_NULL 0x00000000L
 #define CALLBACK_FUNCTION 0x00030000L
+// The other callback kinds are named so that callers can refuse them; the
+// ports here call only function callbacks.
+#define CALLBACK_WINDOW 0x00010000L
+#define CALLBACK_THREAD 0x00020000L
+#define CALLBACK_EVENT 0x00050000L
+#define CALLBACK_TYPEMASK 0x00070000L
 #define MIDI_IO_STATUS 0x00000020L
 
 #define MIM_OPEN 0x3C1
@@ -308,6 +314,10 @@ STVPLATFORM_API MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT out, LPMIDIHDR h
 STVPLATFORM_API MMRESULT WINAPI midiOutLongMsg(HMIDIOUT out, LPMIDIHDR header, UINT size);
 // No device here caches patches: MMSYSERR_NOTSUPPORTED.
 STVPLATFORM_API MMRESULT WINAPI midiOutCachePatches(HMIDIOUT out, UINT bank, LPWORD patches, UINT flags);
+STVPLATFORM_API MMRESULT WINAPI midiOutCacheDrumPatches(HMIDIOUT out, UINT patch, LPWORD keys, UINT flags);
+// No device here takes driver messages: MMSYSERR_NOTSUPPORTED for an open
+// output.
+STVPLATFORM_API MMRESULT WINAPI midiOutMessage(HMIDIOUT out, UINT message, DWORD_PTR param1, DWORD_PTR param2);
 STVPLATFORM_API MMRESULT WINAPI midiOutGetErrorTextA(MMRESULT error, LPSTR text, UINT size);
 
 STVPLATFORM_API UINT WINAPI midiInGetNumDevs();
