@@ -316,6 +316,17 @@ struct VstEvents {
 // Bytes of the head before the pointer list.
 constexpr size_t kVstEventsHeadBytes = offsetof(VstEvents, events);
 
+// The pointer list of a block, as long as the block holds it (the declared
+// two entries are only the interface's minimum).
+inline VstEvent** VstEventList(VstEvents* block)
+{
+    return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(block) + kVstEventsHeadBytes);
+}
+inline VstEvent* const* VstEventList(const VstEvents* block)
+{
+    return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(block) + kVstEventsHeadBytes);
+}
+
 // ---- Transport ------------------------------------------------------------
 
 // `VstTimeInfo::flags`.

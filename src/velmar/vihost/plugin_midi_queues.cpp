@@ -63,7 +63,7 @@ VstEvents* PluginMidiQueues::CreateMIDIEvents(int32_t frames, uint32_t start)
         VstEvents* events = reinterpret_cast<VstEvents*>(block);
         events->numEvents = n;
         events->reserved = 0;
-        VstEvent** pointers = reinterpret_cast<VstEvent**>(block + kVstEventsHeadBytes);
+        VstEvent** pointers = VstEventList(events);
         VstMidiEvent* records = reinterpret_cast<VstMidiEvent*>(block + kVstEventsHeadBytes +
                                                                 size_t(n + 1) * sizeof(VstEvent*));
         int32_t k = 0;
