@@ -13,7 +13,7 @@
 // registry functions (the user-folders file and a desktop entry, which the
 // program only reads, are put together as text), and blocks of samples from
 // the sample-format converter, chunk files from the chunk writer and settings
-// files saved by the INI text store.
+// files saved by the INI text store, and VST bank images made by the bank.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -60,6 +60,7 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/vihost/fx_bank.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
@@ -642,6 +643,39 @@ void WriteIniStoreSeeds()
     Put("ini_store", "mixed.ini", Bytes(text.begin(), text.end()));
 }
 
+// VST bank images in file order, made by the bank itself: a regular bank
+// with names and values, one whose name fills its field, an empty one and a
+// chunk bank.
+void WriteVstBankSeeds()
+{
+    auto image = [](CFxBank& bank) {
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        if (!bank.TakeFileImage(&bytes, &size))
+            Fail("cannot make a bank image");
+        return Bytes(bytes, bytes + size);
+    };
+    CFxBank regular(3, 4);
+    regular.SetFxID(0x53747631);
+    regular.SetFxVersion(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        fxProgram* program = regular.GetProgram(i);
+        std::snprintf(program->prgName, sizeof program->prgName, "Seed %d", int(i));
+        for (int32_t j = 0; j < 4; ++j)
+            program->Params()[j] = float(i + j) / 8.0f;
+    }
+    Put("vst_bank", "regular.fxb", image(regular));
+    CFxBank longName(1, 2);
+    std::memset(longName.GetProgram(0)->prgName, 'n', 27);
+    Put("vst_bank", "long_name.fxb", image(longName));
+    CFxBank empty(0, 0);
+    Put("vst_bank", "no_programs.fxb", image(empty));
+    CFxBank chunk(int32_t(24));
+    for (int32_t i = 0; i < 24; ++i)
+        chunk.GetChunk()[i] = uint8_t(i * 11);
+    Put("vst_bank", "chunk.fxb", image(chunk));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -661,5 +695,6 @@ int main(int argc, char** argv)
     WriteSampleConversionSeeds();
     WriteChunkFileSeeds();
     WriteIniStoreSeeds();
+    WriteVstBankSeeds();
     return g_failures == 0 ? 0 : 1;
 }
