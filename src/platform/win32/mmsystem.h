@@ -240,6 +240,9 @@ typedef HMIDIIN* LPHMIDIIN;
 #define MIM_OPEN 0x3C1
 #define MIM_CLOSE 0x3C2
 #define MIM_DATA 0x3C3
+// The window messages a MIDI input device posts to a window callback.
+#define MM_MIM_DATA 0x3C3
+#define MM_MIM_LONGDATA 0x3C4
 #define MIM_LONGDATA 0x3C4
 #define MIM_ERROR 0x3C5
 #define MOM_OPEN 0x3C7
