@@ -11,21 +11,21 @@
 
 namespace {
 
-constexpr int64_t kImageLimit = std::numeric_limits<int32_t>::max();
+constexpr int64_t kFxImageLimit = std::numeric_limits<int32_t>::max();
 
-int32_t ReadWord(const uint8_t* at)
+int32_t ReadBankWord(const uint8_t* at)
 {
     int32_t v;
     std::memcpy(&v, at, 4);
     return v;
 }
 
-void WriteWord(uint8_t* at, int32_t v)
+void WriteBankWord(uint8_t* at, int32_t v)
 {
     std::memcpy(at, &v, 4);
 }
 
-void SwapWords(uint8_t* at, int64_t count)
+void SwapBankWords(uint8_t* at, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         SwapBigEndian32(at + 4 * i);
@@ -33,28 +33,28 @@ void SwapWords(uint8_t* at, int64_t count)
 
 // Bytes of one program record of n parameters, in 64 bits so that no count
 // wraps.
-int64_t ProgramBytes(int64_t parameters)
+int64_t FxProgramBytes(int64_t parameters)
 {
     return kFxProgramHeadBytes + 4 * parameters;
 }
 
-void WriteHead(uint8_t* at, int32_t fxMagic, int32_t count)
+void WriteFxHead(uint8_t* at, int32_t fxMagic, int32_t count)
 {
-    WriteWord(at + offsetof(fxBank, chunkMagic), kFxChunkMagic);
-    WriteWord(at + offsetof(fxBank, byteSize), 0);
-    WriteWord(at + offsetof(fxBank, fxMagic), fxMagic);
-    WriteWord(at + offsetof(fxBank, version), kFxVersion);
-    WriteWord(at + offsetof(fxBank, numPrograms), count);  // numParams of a program lies at the same place
+    WriteBankWord(at + offsetof(fxBank, chunkMagic), kFxChunkMagic);
+    WriteBankWord(at + offsetof(fxBank, byteSize), 0);
+    WriteBankWord(at + offsetof(fxBank, fxMagic), fxMagic);
+    WriteBankWord(at + offsetof(fxBank, version), kFxVersion);
+    WriteBankWord(at + offsetof(fxBank, numPrograms), count);  // numParams of a program lies at the same place
 }
 
 // Turns a machine-order image into file order in place: the head, then each
 // program record stepping by program 0's size while a whole record lies
 // inside, or the chunk size.
-void ConvertToFileOrder(uint8_t* image, int32_t size, bool isChunk)
+void ConvertFxToFileOrder(uint8_t* image, int32_t size, bool isChunk)
 {
     if (size < kFxBankHeadBytes)
         return;
-    SwapWords(image, kFxHeaderWords);
+    SwapBankWords(image, kFxHeaderWords);
     if (isChunk) {
         if (size >= kFxChunkBankHeadBytes)
             SwapBigEndian32(image + kFxBankHeadBytes);
@@ -62,13 +62,13 @@ void ConvertToFileOrder(uint8_t* image, int32_t size, bool isChunk)
     }
     if (int64_t(size) < kFxBankHeadBytes + kFxProgramHeadBytes)
         return;
-    const int32_t parameters = ReadWord(image + kFxBankHeadBytes + offsetof(fxProgram, numParams));
+    const int32_t parameters = ReadBankWord(image + kFxBankHeadBytes + offsetof(fxProgram, numParams));
     if (parameters < 0)
         return;
-    const int64_t step = ProgramBytes(parameters);
+    const int64_t step = FxProgramBytes(parameters);
     for (int64_t at = kFxBankHeadBytes; at + step <= size; at += step) {
-        SwapWords(image + at, kFxHeaderWords);
-        SwapWords(image + at + kFxProgramHeadBytes, parameters);
+        SwapBankWords(image + at, kFxHeaderWords);
+        SwapBankWords(image + at + kFxProgramHeadBytes, parameters);
     }
 }
 
@@ -137,14 +137,14 @@ int32_t CFxBank::Field(int64_t offset) const
         return 0;
     uint8_t bytes[4];
     std::memcpy(bytes, data + offset, 4);
-    return fileOrder ? SwapBigEndian32(bytes) : ReadWord(bytes);
+    return fileOrder ? SwapBigEndian32(bytes) : ReadBankWord(bytes);
 }
 
 void CFxBank::SetField(int64_t offset, int32_t value)
 {
     if (!data || offset < 0 || offset + 4 > size)
         return;
-    WriteWord(data + offset, value);
+    WriteBankWord(data + offset, value);
     if (fileOrder)
         SwapBigEndian32(data + offset);
 }
@@ -153,30 +153,30 @@ bool CFxBank::CreateRegularBank(int32_t programs, int32_t parameters)
 {
     if (programs < 0 || parameters < 0)
         return false;
-    const int64_t step = ProgramBytes(parameters);
+    const int64_t step = FxProgramBytes(parameters);
     const int64_t total = kFxBankHeadBytes + int64_t(programs) * step;
-    if (step > kImageLimit || total > kImageLimit)
+    if (step > kFxImageLimit || total > kFxImageLimit)
         return false;
     uint8_t* block = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
     if (!block)
         return false;
-    WriteHead(block, kFxBankMagic, programs);
+    WriteFxHead(block, kFxBankMagic, programs);
     for (int64_t i = 0; i < programs; ++i)
-        WriteHead(block + kFxBankHeadBytes + i * step, kFxProgramMagic, parameters);
+        WriteFxHead(block + kFxBankHeadBytes + i * step, kFxProgramMagic, parameters);
     Adopt(block, int32_t(total), false);
     return true;
 }
 
 bool CFxBank::CreateChunkBank(int32_t chunkSize)
 {
-    if (chunkSize < 0 || int64_t(chunkSize) + kFxChunkBankHeadBytes > kImageLimit)
+    if (chunkSize < 0 || int64_t(chunkSize) + kFxChunkBankHeadBytes > kFxImageLimit)
         return false;
     const int32_t total = chunkSize + kFxChunkBankHeadBytes;
     uint8_t* block = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
     if (!block)
         return false;
-    WriteHead(block, kFxChunkBankMagic, 1);
-    WriteWord(block + kFxBankHeadBytes, chunkSize);
+    WriteFxHead(block, kFxChunkBankMagic, 1);
+    WriteBankWord(block + kFxBankHeadBytes, chunkSize);
     Adopt(block, total, true);
     return true;
 }
@@ -192,7 +192,7 @@ bool CFxBank::LoadFromFile(const char* path)
     bool loaded = false;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
-        if (length >= 0 && length <= kImageLimit && std::fseek(file, 0, SEEK_SET) == 0) {
+        if (length >= 0 && length <= kFxImageLimit && std::fseek(file, 0, SEEK_SET) == 0) {
             void* block = std::malloc(length > 0 ? size_t(length) : 1);
             if (block) {
                 if (std::fread(block, 1, size_t(length), file) == size_t(length))
@@ -214,13 +214,13 @@ bool CFxBank::LoadFromMemory(const void* bytes, int32_t imageSize)
     if (!copy)
         return false;
     std::memcpy(copy, bytes, size_t(imageSize));
-    SwapWords(copy, kFxHeaderWords);
-    const int32_t fxMagic = ReadWord(copy + offsetof(fxBank, fxMagic));
-    const int32_t version = ReadWord(copy + offsetof(fxBank, version));
-    bool good = ReadWord(copy + offsetof(fxBank, chunkMagic)) == kFxChunkMagic && version <= kFxVersion &&
+    SwapBankWords(copy, kFxHeaderWords);
+    const int32_t fxMagic = ReadBankWord(copy + offsetof(fxBank, fxMagic));
+    const int32_t version = ReadBankWord(copy + offsetof(fxBank, version));
+    bool good = ReadBankWord(copy + offsetof(fxBank, chunkMagic)) == kFxChunkMagic && version <= kFxVersion &&
                 (fxMagic == kFxBankMagic || fxMagic == kFxChunkBankMagic);
     if (good && fxMagic == kFxBankMagic) {
-        const int32_t programs = ReadWord(copy + offsetof(fxBank, numPrograms));
+        const int32_t programs = ReadBankWord(copy + offsetof(fxBank, numPrograms));
         good = programs >= 0;
         int64_t at = kFxBankHeadBytes;
         for (int32_t i = 0; good && i < programs; ++i) {
@@ -229,19 +229,19 @@ bool CFxBank::LoadFromMemory(const void* bytes, int32_t imageSize)
                 break;
             }
             uint8_t* record = copy + at;
-            SwapWords(record, kFxHeaderWords);
-            const int32_t parameters = ReadWord(record + offsetof(fxProgram, numParams));
-            if (ReadWord(record + offsetof(fxProgram, chunkMagic)) != kFxChunkMagic ||
-                ReadWord(record + offsetof(fxProgram, fxMagic)) != kFxProgramMagic || parameters < 0 ||
-                at + ProgramBytes(parameters) > imageSize) {
+            SwapBankWords(record, kFxHeaderWords);
+            const int32_t parameters = ReadBankWord(record + offsetof(fxProgram, numParams));
+            if (ReadBankWord(record + offsetof(fxProgram, chunkMagic)) != kFxChunkMagic ||
+                ReadBankWord(record + offsetof(fxProgram, fxMagic)) != kFxProgramMagic || parameters < 0 ||
+                at + FxProgramBytes(parameters) > imageSize) {
                 good = false;
                 break;
             }
-            SwapWords(record + kFxProgramHeadBytes, parameters);
+            SwapBankWords(record + kFxProgramHeadBytes, parameters);
             // A name that fills its field gets its terminator here, so that no
             // reader runs past it.
             record[offsetof(fxProgram, prgName) + sizeof(fxProgram::prgName) - 1] = '\0';
-            at += ProgramBytes(parameters);
+            at += FxProgramBytes(parameters);
         }
     } else if (good) {
         if (imageSize < kFxChunkBankHeadBytes) {
@@ -268,7 +268,7 @@ bool CFxBank::TakeFileImage(uint8_t** bytes, int32_t* outSize)
         if (!copy)
             return false;
         std::memcpy(copy, data, size_t(size));
-        ConvertToFileOrder(copy, size, chunk != 0);
+        ConvertFxToFileOrder(copy, size, chunk != 0);
         std::free(data);
         data = copy;
         fileOrder = 1;
@@ -290,7 +290,7 @@ bool CFxBank::CheckFileImage() const
     if (!copy)
         return false;
     std::memcpy(copy, data, size_t(size));
-    ConvertToFileOrder(copy, size, chunk != 0);
+    ConvertFxToFileOrder(copy, size, chunk != 0);
     std::free(copy);
     return true;
 }
@@ -304,8 +304,8 @@ int64_t CFxBank::ProgramOffset(int32_t index) const
     const int32_t parameters = Field(kFxBankHeadBytes + offsetof(fxProgram, numParams));
     if (parameters < 0)
         return -1;
-    const int64_t at = kFxBankHeadBytes + int64_t(index) * ProgramBytes(parameters);
-    if (at + ProgramBytes(parameters) > size)
+    const int64_t at = kFxBankHeadBytes + int64_t(index) * FxProgramBytes(parameters);
+    if (at + FxProgramBytes(parameters) > size)
         return -1;
     return at;
 }

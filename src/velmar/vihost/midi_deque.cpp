@@ -8,9 +8,9 @@
 namespace {
 
 // The first storage of a queue, in events.
-constexpr int32_t kFirstCapacity = 64;
+constexpr int32_t kMidiDequeFirstCapacity = 64;
 
-std::atomic<int32_t> g_reports{0};
+std::atomic<int32_t> g_midiDequeReports{0};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ bool MidiDeque::Append(const MidiDequeEvent& event)
     if (count == capacity) {
         if (capacity > (int32_t(1) << 26))
             return false;
-        const int32_t grown = capacity ? capacity * 2 : kFirstCapacity;
+        const int32_t grown = capacity ? capacity * 2 : kMidiDequeFirstCapacity;
         MidiDequeEvent* block = static_cast<MidiDequeEvent*>(std::malloc(sizeof(MidiDequeEvent) * size_t(grown)));
         if (!block)
             return false;
@@ -144,5 +144,5 @@ int32_t MidiDeque::Report()
                           count, int32_t(Front().stamp), int32_t(Back().stamp));
     }
     OutputDebugStringA(text);
-    return ++g_reports;
+    return ++g_midiDequeReports;
 }

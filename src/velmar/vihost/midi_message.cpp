@@ -17,26 +17,26 @@ struct PendingSysex {
 // the device's callback thread, so the table has a lock of its own; it is
 // never held across a call into the device, which takes the ports' lock
 // (a device reports a finished block from under that lock).
-struct PendingTable {
+struct PendingSysexTable {
     std::mutex lock;
     PendingSysex entries[kPendingSysexRoom] = {};
     int32_t count = 0;
 };
 
-PendingTable& Pending()
+PendingSysexTable& PendingSysexEntries()
 {
-    static PendingTable table;
+    static PendingSysexTable table;
     return table;
 }
 
-void FreeBlock(HGLOBAL block)
+void FreeSysexBlock(HGLOBAL block)
 {
     GlobalUnlock(block);
     GlobalFree(block);
 }
 
 // Takes the finished entries out of the table; answers the first free index.
-int32_t TakeFinished(PendingTable& table, std::vector<PendingSysex>& finished)
+int32_t TakeFinishedSysex(PendingSysexTable& table, std::vector<PendingSysex>& finished)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < table.count; ++i) {
@@ -50,11 +50,11 @@ int32_t TakeFinished(PendingTable& table, std::vector<PendingSysex>& finished)
     return kept;
 }
 
-void FreeFinished(const std::vector<PendingSysex>& finished)
+void FreeFinishedSysex(const std::vector<PendingSysex>& finished)
 {
     for (const PendingSysex& entry : finished) {
         midiOutUnprepareHeader(entry.device, entry.header, sizeof(MIDIHDR));
-        FreeBlock(entry.block);
+        FreeSysexBlock(entry.block);
     }
 }
 
@@ -89,20 +89,20 @@ int32_t MidiMessageLength(uint8_t status)
 
 int32_t SweepPendingSysex()
 {
-    PendingTable& table = Pending();
+    PendingSysexTable& table = PendingSysexEntries();
     std::vector<PendingSysex> finished;
     int32_t firstFree;
     {
         std::lock_guard<std::mutex> guard(table.lock);
-        firstFree = TakeFinished(table, finished);
+        firstFree = TakeFinishedSysex(table, finished);
     }
-    FreeFinished(finished);
+    FreeFinishedSysex(finished);
     return firstFree;
 }
 
 int32_t PendingSysexCount()
 {
-    PendingTable& table = Pending();
+    PendingSysexTable& table = PendingSysexEntries();
     std::lock_guard<std::mutex> guard(table.lock);
     return table.count;
 }
@@ -162,20 +162,20 @@ void MidiMessage::Release()
         const DWORD flags = header ? header->dwFlags : 0;
         if ((flags & MHDR_PREPARED) && !(flags & MHDR_DONE)) {
             // Still queued on its device: the sweep frees it when it is done.
-            PendingTable& table = Pending();
+            PendingSysexTable& table = PendingSysexEntries();
             std::vector<PendingSysex> finished;
             {
                 std::lock_guard<std::mutex> guard(table.lock);
-                const int32_t at = TakeFinished(table, finished);
+                const int32_t at = TakeFinishedSysex(table, finished);
                 if (at < kPendingSysexRoom) {
                     table.entries[at] = PendingSysex{header, device, block};
                     ++table.count;
                 }
                 // A full table drops the reference.
             }
-            FreeFinished(finished);
+            FreeFinishedSysex(finished);
         } else {
-            FreeBlock(block);
+            FreeSysexBlock(block);
         }
     }
     Reset();

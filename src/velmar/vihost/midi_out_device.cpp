@@ -10,11 +10,11 @@ namespace {
 // milliseconds and one more per byte.
 constexpr DWORD kSysexWaitMs = 2000;
 
-std::atomic<CMidiOutDevice::WaitClock> g_waitClock{nullptr};
+std::atomic<CMidiOutDevice::WaitClock> g_sysexWaitClock{nullptr};
 
-DWORD WaitNow()
+DWORD SysexWaitNow()
 {
-    const CMidiOutDevice::WaitClock clock = g_waitClock.load();
+    const CMidiOutDevice::WaitClock clock = g_sysexWaitClock.load();
     return clock ? clock() : timeGetTime();
 }
 
@@ -22,7 +22,7 @@ DWORD WaitNow()
 
 void CMidiOutDevice::SetWaitClock(WaitClock clock)
 {
-    g_waitClock.store(clock);
+    g_sysexWaitClock.store(clock);
 }
 
 CMidiOutDevice::~CMidiOutDevice()
@@ -173,10 +173,10 @@ bool CMidiOutDevice::Send(MidiMessage& message, bool wait)
     bool accepted = midiOutLongMsg(handle, header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR;
     if (wait) {
         if (accepted) {
-            const DWORD started = WaitNow();
+            const DWORD started = SysexWaitNow();
             const DWORD limit = kSysexWaitMs + DWORD(length);
             while (!(header->dwFlags & MHDR_DONE)) {
-                if (WaitNow() - started > limit) {
+                if (SysexWaitNow() - started > limit) {
                     midiOutReset(handle);
                     accepted = false;
                     break;

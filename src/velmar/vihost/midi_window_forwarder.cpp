@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint32_t kFlagBit = 1u << 24;
+constexpr uint32_t kForwardFlagBit = 1u << 24;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool MidiWindowForwarder::Forward(const MidiMessage& message, bool flag)
     if (length <= 0)
         return false;
     if (length <= 3) {
-        const uint32_t bytes = (uint32_t(message.Word()) & 0xFFFFFFu) | (flag ? kFlagBit : 0u);
+        const uint32_t bytes = (uint32_t(message.Word()) & 0xFFFFFFu) | (flag ? kForwardFlagBit : 0u);
         return PostMessageA(target, MM_MIM_DATA, 0, LPARAM(bytes)) != FALSE;
     }
     if (!block || size_t(length) > kMidiForwardBlockBytes - sizeof(MIDIHDR) || !message.Bytes())
@@ -61,7 +61,7 @@ bool DecodeMidiWindowMessage(UINT message, WPARAM, LPARAM lParam, MidiMessage& o
         const uint32_t bytes = uint32_t(lParam);
         out.SetWord(int32_t(bytes & 0xFFFFFFu));
         if (flag)
-            *flag = (bytes & kFlagBit) != 0;
+            *flag = (bytes & kForwardFlagBit) != 0;
         return true;
     }
     if (message == MM_MIM_LONGDATA) {
