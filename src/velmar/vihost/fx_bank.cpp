@@ -223,6 +223,7 @@ bool CFxBank::LoadFromMemory(const void* bytes, int32_t imageSize)
         const int32_t programs = ReadBankWord(copy + offsetof(fxBank, numPrograms));
         good = programs >= 0;
         int64_t at = kFxBankHeadBytes;
+        int32_t firstParameters = 0;
         for (int32_t i = 0; good && i < programs; ++i) {
             if (at + kFxProgramHeadBytes > imageSize) {
                 good = false;
@@ -233,10 +234,14 @@ bool CFxBank::LoadFromMemory(const void* bytes, int32_t imageSize)
             const int32_t parameters = ReadBankWord(record + offsetof(fxProgram, numParams));
             if (ReadBankWord(record + offsetof(fxProgram, chunkMagic)) != kFxChunkMagic ||
                 ReadBankWord(record + offsetof(fxProgram, fxMagic)) != kFxProgramMagic || parameters < 0 ||
-                at + FxProgramBytes(parameters) > imageSize) {
+                at + FxProgramBytes(parameters) > imageSize || (i > 0 && parameters != firstParameters)) {
+                // Programs are found by program 0's size, so a bank whose
+                // programs differ in size cannot be read as one.
                 good = false;
                 break;
             }
+            if (i == 0)
+                firstParameters = parameters;
             SwapBankWords(record + kFxProgramHeadBytes, parameters);
             // A name that fills its field gets its terminator here, so that no
             // reader runs past it.

@@ -87,7 +87,8 @@ public:
     // refused (the bank then stays as it was).
     bool LoadFromFile(const char* path);
     // Validates a bank image and adopts a converted copy; a refused image
-    // leaves the bank as it was.
+    // leaves the bank as it was. Every program must hold as many parameters
+    // as program 0, by whose size programs are found.
     bool LoadFromMemory(const void* bytes, int32_t size);
     // Turns the bank into file byte order and hands its data out (the bank
     // keeps owning it); false when empty. A bank already in file order is

@@ -187,6 +187,12 @@ TEST(FxBank, ImagesAreRefusedOrAcceptedByTheirHeaders)
     Bytes negativeParams = RegularImage(1, 1);
     PutBig(negativeParams, 156 + 24, 0xFFFFFFFFu);
     cases.push_back({"negative parameter count", negativeParams, false});
+    // Program 1 says 2 parameters where program 0 has 3; the image is as
+    // long as that makes it, but programs are found by program 0's size.
+    Bytes mixed = RegularImage(2, 3);
+    PutBig(mixed, 156 + 68 + 24, 2);
+    mixed.resize(mixed.size() - 4);
+    cases.push_back({"programs of different sizes", mixed, false});
     Bytes manyPrograms = RegularImage(1, 1);
     PutBig(manyPrograms, 24, 0x7FFFFFFFu);
     cases.push_back({"more programs than bytes", manyPrograms, false});
