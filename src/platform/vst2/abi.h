@@ -313,6 +313,7 @@ struct VstEvents {
     intptr_t reserved;  // 0
     VstEvent* events[2];
 };
+static_assert(sizeof(void*) != 8 || offsetof(VstEvents, events) == 16);
 // Bytes of the head before the pointer list.
 constexpr size_t kVstEventsHeadBytes = offsetof(VstEvents, events);
 
@@ -427,6 +428,7 @@ struct VstWindow {
     void* winHandle;  // the window; the host clears it when it closes the window
     char future[104];
 };
+static_assert(sizeof(void*) != 8 || sizeof(VstWindow) == 272);
 
 // One file type a file selector offers.
 struct VstFileType {
@@ -437,6 +439,7 @@ struct VstFileType {
     char mimeType1[128];
     char mimeType2[128];
 };
+static_assert(sizeof(VstFileType) == 408);
 
 // `VstFileSelect::command` and `VstFileSelect::type`.
 enum VstFileSelectCommand : int32_t {
@@ -465,3 +468,4 @@ struct VstFileSelect {
     intptr_t reserved;  // 1: the host allocated returnPath and frees it at close
     char future[116];
 };
+static_assert(sizeof(void*) != 8 || sizeof(VstFileSelect) == 1216);
