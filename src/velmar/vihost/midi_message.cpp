@@ -58,6 +58,15 @@ void FreeFinishedSysex(const std::vector<PendingSysex>& finished)
     }
 }
 
+// The first `length` bytes (at most four) as a little-endian word; the
+// bytes not given count as 0.
+int32_t LittleEndianMessageWord(const void* bytes, int32_t length)
+{
+    uint8_t four[4] = {};
+    std::memcpy(four, bytes, size_t(length < 0 ? 0 : (length > 4 ? 4 : length)));
+    return int32_t(uint32_t(four[0]) | uint32_t(four[1]) << 8 | uint32_t(four[2]) << 16 | uint32_t(four[3]) << 24);
+}
+
 }  // namespace
 
 int32_t MidiMessageLength(uint8_t status)
@@ -205,10 +214,7 @@ void MidiMessage::SetBytes(const void* bytes, int32_t length)
     }
     if (length <= 3) {
         // Only the bytes given are read.
-        uint8_t four[4] = {};
-        std::memcpy(four, bytes, size_t(length));
-        SetWord(int32_t(uint32_t(four[0]) | uint32_t(four[1]) << 8 | uint32_t(four[2]) << 16 |
-                        uint32_t(four[3]) << 24));
+        SetWord(LittleEndianMessageWord(bytes, length));
         return;
     }
     Release();
@@ -255,10 +261,7 @@ int32_t MidiMessage::Word() const
     const uint8_t* bytes = Bytes();
     if (!bytes)
         return 0;
-    const int32_t length = header ? Length() : 4;
-    uint8_t four[4] = {};
-    std::memcpy(four, bytes, size_t(length < 4 ? (length > 0 ? length : 0) : 4));
-    return int32_t(uint32_t(four[0]) | uint32_t(four[1]) << 8 | uint32_t(four[2]) << 16 | uint32_t(four[3]) << 24);
+    return LittleEndianMessageWord(bytes, header ? Length() : 4);
 }
 
 int32_t MidiMessage::Length() const
