@@ -16,7 +16,8 @@
 // files saved by the INI text store, small SoundFont banks from the tests'
 // bank writer, MIDI files put together from the chunk writer's chunks, and
 // WAVE, AIFF, headerless and MP3 files written by the audio files (the MP3
-// ones also behind an ID3v2 tag and an "AiD" block put together here).
+// ones also behind an ID3v2 tag and an "AiD" block put together here), and
+// VST bank images made by the bank.
 //
 //   build/bin/fuzz_seed_writer tests/fuzz/corpus
 #include <zlib.h>
@@ -65,6 +66,7 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/vihost/fx_bank.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
@@ -677,6 +679,39 @@ void WriteIniStoreSeeds()
     Put("ini_store", "mixed.ini", Bytes(text.begin(), text.end()));
 }
 
+// VST bank images in file order, made by the bank itself: a regular bank
+// with names and values, one whose name fills its field, an empty one and a
+// chunk bank.
+void WriteVstBankSeeds()
+{
+    auto image = [](CFxBank& bank) {
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        if (!bank.TakeFileImage(&bytes, &size))
+            Fail("cannot make a bank image");
+        return Bytes(bytes, bytes + size);
+    };
+    CFxBank regular(3, 4);
+    regular.SetFxID(0x53747631);
+    regular.SetFxVersion(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        fxProgram* program = regular.GetProgram(i);
+        std::snprintf(program->prgName, sizeof program->prgName, "Seed %d", int(i));
+        for (int32_t j = 0; j < 4; ++j)
+            program->Params()[j] = float(i + j) / 8.0f;
+    }
+    Put("vst_bank", "regular.fxb", image(regular));
+    CFxBank longName(1, 2);
+    std::memset(longName.GetProgram(0)->prgName, 'n', 27);
+    Put("vst_bank", "long_name.fxb", image(longName));
+    CFxBank empty(0, 0);
+    Put("vst_bank", "no_programs.fxb", image(empty));
+    CFxBank chunk(int32_t(24));
+    for (int32_t i = 0; i < 24; ++i)
+        chunk.GetChunk()[i] = uint8_t(i * 11);
+    Put("vst_bank", "chunk.fxb", image(chunk));
+}
+
 }  // namespace
 
 // Small sine banks from the tests' bank writer: one looped zone; ranged,
@@ -872,5 +907,6 @@ int main(int argc, char** argv)
     WriteAudioFileSeeds();
     WriteMp3FileSeeds();
     WriteWavePcmSeeds();
+    WriteVstBankSeeds();
     return g_failures == 0 ? 0 : 1;
 }

@@ -524,6 +524,20 @@ MMRESULT WINAPI midiOutCachePatches(HMIDIOUT handle, UINT, LPWORD, UINT)
     return FindOutput(m, handle) ? MMSYSERR_NOTSUPPORTED : MMSYSERR_INVALHANDLE;
 }
 
+MMRESULT WINAPI midiOutCacheDrumPatches(HMIDIOUT handle, UINT, LPWORD, UINT)
+{
+    MidiPortState& m = Midi();
+    std::lock_guard<std::recursive_mutex> lock(m.mutex);
+    return FindOutput(m, handle) ? MMSYSERR_NOTSUPPORTED : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT WINAPI midiOutMessage(HMIDIOUT handle, UINT, DWORD_PTR, DWORD_PTR)
+{
+    MidiPortState& m = Midi();
+    std::lock_guard<std::recursive_mutex> lock(m.mutex);
+    return FindOutput(m, handle) ? MMSYSERR_NOTSUPPORTED : MMSYSERR_INVALHANDLE;
+}
+
 MMRESULT WINAPI midiOutGetErrorTextA(MMRESULT error, LPSTR text, UINT size)
 {
     return ErrorText(error, text, size);

@@ -299,11 +299,20 @@ typedef HMIDIIN* LPHMIDIIN;
 #define MIDI_MAPPER ((UINT)-1)
 #define CALLBACK_NULL 0x00000000L
 #define CALLBACK_FUNCTION 0x00030000L
+// The other callback kinds are named so that callers can refuse them; the
+// ports here call only function callbacks.
+#define CALLBACK_WINDOW 0x00010000L
+#define CALLBACK_THREAD 0x00020000L
+#define CALLBACK_EVENT 0x00050000L
+#define CALLBACK_TYPEMASK 0x00070000L
 #define MIDI_IO_STATUS 0x00000020L
 
 #define MIM_OPEN 0x3C1
 #define MIM_CLOSE 0x3C2
 #define MIM_DATA 0x3C3
+// The window messages a MIDI input device posts to a window callback.
+#define MM_MIM_DATA 0x3C3
+#define MM_MIM_LONGDATA 0x3C4
 #define MIM_LONGDATA 0x3C4
 #define MIM_ERROR 0x3C5
 #define MOM_OPEN 0x3C7
@@ -378,6 +387,10 @@ STVPLATFORM_API MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT out, LPMIDIHDR h
 STVPLATFORM_API MMRESULT WINAPI midiOutLongMsg(HMIDIOUT out, LPMIDIHDR header, UINT size);
 // No device here caches patches: MMSYSERR_NOTSUPPORTED.
 STVPLATFORM_API MMRESULT WINAPI midiOutCachePatches(HMIDIOUT out, UINT bank, LPWORD patches, UINT flags);
+STVPLATFORM_API MMRESULT WINAPI midiOutCacheDrumPatches(HMIDIOUT out, UINT patch, LPWORD keys, UINT flags);
+// No device here takes driver messages: MMSYSERR_NOTSUPPORTED for an open
+// output.
+STVPLATFORM_API MMRESULT WINAPI midiOutMessage(HMIDIOUT out, UINT message, DWORD_PTR param1, DWORD_PTR param2);
 STVPLATFORM_API MMRESULT WINAPI midiOutGetErrorTextA(MMRESULT error, LPSTR text, UINT size);
 
 STVPLATFORM_API UINT WINAPI midiInGetNumDevs();
