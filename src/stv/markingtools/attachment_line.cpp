@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "stv/tools/selections.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -10,6 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/recording_pause.h"
 #include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -54,6 +57,60 @@ void AttachmentLine::Refresh()
 {
     if (HasItems())
         Draw(nullptr, true);
+}
+
+void AttachmentLine::RedrawUnderLines(const STVLIST<ERECT>& lines)
+{
+    if (lines.GetCount() == 0)
+        return;
+    UpdateRectList area;
+    for (const ERECT& line : lines)
+        area.AddDeviceRect(EHRECT{line.left, line.top, line.right, line.bottom});
+    StvEditor editor;
+    editor.Begin();
+    editor.AddUpdateRects(area);
+    editor.End();
+}
+
+void AttachmentLine::Erase()
+{
+    if (!HasItems())
+        return;
+    STVLIST<ERECT> lines;
+    Draw(&lines, false);
+    RedrawUnderLines(lines);
+}
+
+bool AttachmentLine::SelectItem(int32_t index, bool toggle)
+{
+    Erase();
+    const bool marked = SelectSelectionItem(index, toggle);
+    Draw(nullptr, true);
+    return marked;
+}
+
+void AttachmentLine::ClearSelection(bool erase)
+{
+    if (erase) {
+        Erase();
+        EraseSelections();
+    }
+    ClearSelections();
+}
+
+bool AttachmentLine::TrackSelection(HWND window, POINT point, RECT* band)
+{
+    // The old selection's lines are measured before the band changes the
+    // marks, and their area redrawn once the band is done.
+    STVLIST<ERECT> oldLines;
+    if (HasItems())
+        Draw(&oldLines, false);
+    const bool selected = TrackSelectionHandles(window, point, band);
+    if (!selected && band)
+        *band = RECT{0, 0, 0, 0};
+    RedrawUnderLines(oldLines);
+    Draw(nullptr, true);
+    return selected;
 }
 
 void BeatAttachmentLine::DrawLines(STVLIST<ERECT>* list, bool draw)

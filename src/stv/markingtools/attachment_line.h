@@ -10,6 +10,7 @@
 
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
+#include "win32/wintypes.h"
 
 class ENTREPORT;
 struct IMTRACKER;
@@ -32,6 +33,23 @@ public:
     void Draw(STVLIST<ERECT>* list, bool draw);
     // Redraws the lines when there are any.
     void Refresh();
+    // Takes the lines off the screen: the music view redraws the area under
+    // them. Nothing without items.
+    void Erase();
+    // The lines erased, the handle selected (toggled with `toggle`), the
+    // lines drawn again; whether the handle is marked afterwards.
+    bool SelectItem(int32_t index, bool toggle);
+    // With `erase` the lines and the drawn handles go from the screen; then
+    // the selection list is emptied.
+    void ClearSelection(bool erase);
+    // A rubber band over the handles from the point: the lines of the old
+    // selection are erased and those of the new one drawn; whether some
+    // handle was selected (`band` gets the band, zero when none was).
+    bool TrackSelection(HWND window, POINT point, RECT* band);
+
+protected:
+    // The area under the collected lines redrawn from the display list.
+    static void RedrawUnderLines(const STVLIST<ERECT>& lines);
 };
 
 class BeatAttachmentLine : public AttachmentLine {

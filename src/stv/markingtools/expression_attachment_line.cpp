@@ -74,6 +74,30 @@ void ExpressionAttachmentLine::DrawLine(int32_t trackerIndex, int16_t staff, int
     saved.Restore();
 }
 
+void ClearExpressionSelection(bool erase)
+{
+    ExpressionAttachmentLine line;
+    line.ClearSelection(erase);
+}
+
+bool SelectExpressionHandle(int32_t index, bool toggle)
+{
+    ExpressionAttachmentLine line;
+    return line.SelectItem(index, toggle);
+}
+
+bool TrackExpressionSelection(HWND window, POINT point, RECT* band)
+{
+    ExpressionAttachmentLine line;
+    return line.TrackSelection(window, point, band);
+}
+
+void EraseExpressionAttachmentLines()
+{
+    ExpressionAttachmentLine line;
+    line.Erase();
+}
+
 void DrawExpressionAttachmentLines(STVLIST<ERECT>* list, bool draw)
 {
     ExpressionAttachmentLine line;

@@ -26,6 +26,13 @@ protected:
 };
 
 // ---- Attachment lines of the expression tool ----
+// Each makes an ExpressionAttachmentLine and runs one of its operations, so
+// that selection changes keep the lines of the selected expressions up to
+// date.
+void ClearExpressionSelection(bool erase);
+bool SelectExpressionHandle(int32_t index, bool toggle);
+bool TrackExpressionSelection(HWND window, POINT point, RECT* band);
+void EraseExpressionAttachmentLines();
 // The lines of the marked expressions; with draw false only their
 // rectangles are collected, so that redrawing that area takes them away.
 void DrawExpressionAttachmentLines(STVLIST<ERECT>* list, bool draw);

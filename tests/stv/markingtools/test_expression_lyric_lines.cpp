@@ -32,6 +32,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/attachment_line_services.h"
 #include "velmar/util/font_table.h"
+#include "velmar/view/selection_list.h"
 
 namespace attachment_lines_test {
 
@@ -116,6 +117,7 @@ protected:
     }
     void TearDown() override
     {
+        ClearSelections();
         SetCurrentTrackerList(nullptr);
         GlobalGState.flagWord = 0;
         surface->EndOutput();
@@ -226,6 +228,36 @@ TEST_F(AttachmentLineSurface, TheExpressionLineStaysOffARecordingDisplayList)
     // An assignment without a report, and a measure without a tracker, have none.
     DrawExpressionLineOfAssignment(1, kMeasure, 3, &rects, true);
     DrawExpressionLineOfAssignment(1, 2, 0, &rects, true);
+    EXPECT_EQ(rects.GetCount(), 1);
+}
+
+TEST_F(AttachmentLineSurface, TheLinesFollowTheMarkedExpressionHandles)
+{
+    ASSERT_EQ(AssignForte(2048), 0);
+    DrawMeasureExpressions(system, Values(), nullptr);
+    ClearSelections();
+    const int32_t handle = NewSelection();
+    SELECTIONS* item = GetSelectionAt(handle);
+    item->itemKind = kMeasExprAssignTag;
+    item->staff = 1;
+    item->measure = kMeasure;
+    item->keyLow = 0;
+    item->marked = false;
+    // Nothing is marked: no line, and erasing does nothing.
+    surface->Clear();
+    STVLIST<ERECT> rects;
+    DrawExpressionAttachmentLines(&rects, false);
+    EXPECT_EQ(rects.GetCount(), 0);
+    EraseExpressionAttachmentLines();
+
+    EXPECT_TRUE(SelectExpressionHandle(handle, false));
+    EXPECT_TRUE(HasLineInk(*surface));
+    DrawExpressionAttachmentLines(&rects, false);
+    EXPECT_EQ(rects.GetCount(), 1);
+
+    ClearExpressionSelection(false);
+    EXPECT_EQ(GetSelectionCount(), 0);
+    DrawExpressionAttachmentLines(&rects, false);
     EXPECT_EQ(rects.GetCount(), 1);
 }
 
