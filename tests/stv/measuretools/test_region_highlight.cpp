@@ -313,4 +313,44 @@ TEST_F(RegionHighlight, AHighlightMovedOffScreenRepaintsTheOldRectanglesInTwoCal
     EXPECT_EQ(ViewPixel(5, 5), 0xFFFFFFu);
 }
 
+TEST_F(RegionHighlight, ADropTargetIsFramedAndACellWithoutAStaffIsCrossedOnlyWithOptionB)
+{
+    trackers.AddTracker(Cell(1, 1, 2));
+    IMTRACKER empty = Cell(1, 2, 2, 150 * 64, 54 * 64);
+    empty.nonStaffSlot = 1;
+    trackers.AddTracker(empty);
+    const EREGION target(kScoreIUList, 1, 2, 0, 2, 2, kTrackerSpanEnd);
+    EHRECT staffCell;
+    CellRect(*trackers.GetTracker(0), &staffCell, 0, kTrackerSpanEnd);
+    EHRECT emptyCell;
+    CellRect(*trackers.GetTracker(1), &emptyCell, 0, kTrackerSpanEnd);
+
+    STVLIST<EHRECT> frames;
+    EXPECT_EQ(DrawRegionFeedback(nullptr, target, nullptr, kRegionFeedbackTarget, nullptr, nullptr, nullptr, &frames,
+                                 false, false, false, nullptr),
+              1);
+    ASSERT_EQ(frames.GetCount(), 1);
+    // Three pixels wide, one pixel inside the cell; the inside stays white.
+    EXPECT_EQ(frames.GetItems()[0], (EHRECT{staffCell.left + 1, staffCell.top + 1, staffCell.right - 1,
+                                            staffCell.bottom - 1}));
+    EXPECT_NE(ViewPixel(staffCell.left + 2, (staffCell.top + staffCell.bottom) / 2), 0xFFFFFFu);
+    EXPECT_EQ(ViewPixel((staffCell.left + staffCell.right) / 2, (staffCell.top + staffCell.bottom) / 2), 0xFFFFFFu);
+    const int cx = (emptyCell.left + emptyCell.right) / 2;
+    const int cy = (emptyCell.top + emptyCell.bottom) / 2;
+    EXPECT_EQ(ViewPixel(emptyCell.left + 2, cy), 0xFFFFFFu) << "a cell without a staff is left alone";
+
+    frames.SetCount(0);
+    EXPECT_EQ(DrawRegionFeedback(nullptr, target, nullptr, kRegionFeedbackTarget, nullptr, nullptr, nullptr, &frames,
+                                 false, true, false, nullptr),
+              2);
+    ASSERT_EQ(frames.GetCount(), 2);
+    // The crossed cell: framed, with ink where its diagonals meet.
+    EXPECT_NE(ViewPixel(emptyCell.left + 2, cy), 0xFFFFFFu);
+    bool crossed = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            crossed = crossed || ViewPixel(cx + dx, cy + dy) != 0xFFFFFFu;
+    EXPECT_TRUE(crossed);
+}
+
 }  // namespace region_highlight_test
