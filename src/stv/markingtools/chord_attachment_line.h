@@ -15,8 +15,8 @@ class ChordAttachmentLine : public BeatAttachmentLine {
 public:
     // The line of chord `index` of the staff measure in the tracker; nothing
     // when the tracker, the chord's report or the chord is missing.
-    virtual void DrawLine(int32_t trackerIndex, int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* list,
-                          bool draw, int32_t lastEntryEnd);
+    void DrawLine(int32_t trackerIndex, int16_t staff, int16_t measure, int16_t index, STVLIST<ERECT>* list,
+                  bool draw, int32_t lastEntryEnd) override;
 
 protected:
     // Marked chord symbol handles (kinds 1 and 2); fretboards have no line.

@@ -2,7 +2,10 @@
 
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/markingtools/chord_attachment_line.h"
+#include "stv/markingtools/expression_attachment_line.h"
+#include "stv/markingtools/lyric_attachment_line.h"
 #include "stv/measuretools/busy_cursor.h"
+#include "stv/measuretools/region_feedback.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/main_frame.h"
@@ -22,6 +25,7 @@
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/services/region_highlight_services.h"
 #include "velmar/services/tool_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/main_window.h"
@@ -87,21 +91,46 @@ const DialogServices kApplicationDialogs = {
     },
 };
 
-// The chord symbol's line; expressions and lyric syllables have no line
-// drawer yet, so their reports redraw without one.
+// The attachment lines come back as device rectangles; the redraw takes
+// them into its update list.
+void AddLineRects(const STVLIST<ERECT>& lines, UpdateRectList* list)
+{
+    if (!list)
+        return;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        const ERECT& line = lines.GetItems()[i];
+        list->AddDeviceRect(EHRECT{line.left, line.top, line.right, line.bottom});
+    }
+}
+
+// The lines of the marking tools: expressions and chord symbols to their
+// beats, lyric syllables to their entries.
 const AttachmentLineServices kMarkingLines = {
-    nullptr,
+    [](int16_t staffWord, int16_t measure, int16_t inci, UpdateRectList* list, bool highlight) {
+        STVLIST<ERECT> lines;
+        DrawExpressionLineOfAssignment(staffWord, measure, inci, &lines, highlight);
+        AddLineRects(lines, list);
+    },
     [](int16_t staff, int16_t measure, int16_t inci, UpdateRectList* list, bool highlight) {
         STVLIST<ERECT> lines;
         DrawChordAttachmentLineAt(staff, measure, inci, &lines, highlight);
-        if (!list)
-            return;
-        for (int32_t i = 0; i < lines.GetCount(); ++i) {
-            const ERECT& line = lines[i];
-            list->AddDeviceRect(EHRECT{line.left, line.top, line.right, line.bottom});
-        }
+        AddLineRects(lines, list);
     },
-    nullptr,
+    [](int16_t staff, int16_t measure, int32_t entry, uint16_t lyricKind, int16_t lyricNumber, POINT start,
+       UpdateRectList* list, bool highlight) {
+        STVLIST<ERECT> lines;
+        const bool onScreen =
+            DrawLyricAttachmentLineAt(staff, measure, entry, lyricKind, lyricNumber, start, &lines, highlight);
+        AddLineRects(lines, list);
+        return onScreen;
+    },
+};
+
+// The highlight of the current region in the music view, drawn when a
+// staff measure is selected and erased when it is let go.
+const RegionHighlightServices kMeasureRegionHighlight = {
+    []() { DrawRegionSelection(nullptr, kRegionFeedbackHighlight, nullptr, false, true, nullptr); },
+    []() { EraseRegionSelection(nullptr, nullptr, false); },
 };
 
 }  // namespace
@@ -114,4 +143,5 @@ void InstallApplicationServices()
     SetInstrumentServices(&kInstrumentList);
     SetDialogServices(&kApplicationDialogs);
     SetAttachmentLineServices(&kMarkingLines);
+    SetRegionHighlightServices(&kMeasureRegionHighlight);
 }

@@ -318,8 +318,14 @@ void DrawMeasureExpression(const MEASEXPRASSIGN& assign, const StaffSystemInfo& 
                 context.leftEdgeX = values.leftEdgeX;
                 context.timeSigX = values.timeSigX;
                 context.staffOverride = drawStaff;
-                drawn = PlaceAssignment(assign, definition.shape.get(), definition.text.get(), context, nullptr,
+                ExprPlacedGeometry placed;
+                drawn = PlaceAssignment(assign, definition.shape.get(), definition.text.get(), context, &placed,
                                         &report);
+                if (drawn) {
+                    report.placement.scales = placed.scales;
+                    report.placement.x = placed.x64;
+                    report.placement.y = placed.y64;
+                }
             }
         }
         EndDrawBounds(frame, true);

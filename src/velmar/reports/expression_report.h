@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velmar/reports/report_objects.h"
+#include "velmar/reports/report_placement.h"
 #include "velmar/util/stvlist_relocatable.h"
 
 struct MEASEXPRASSIGN;
@@ -46,5 +47,8 @@ public:
     int16_t staffGroup = 0;
     int16_t staffAssign = 0;
     uint16_t flag = 0;
+    // Where the expression was drawn: the drawing scales in force and its
+    // origin (1/64 VVPU), where its attachment line starts.
+    ReportPlacement placement;
 };
 STV_LIST_RELOCATABLE(Expression_Object);

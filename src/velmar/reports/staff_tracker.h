@@ -99,7 +99,19 @@ struct IMTRACKER : public Report_Object {
     // unless it is split at a system break.
     int32_t GetFirstPosition() const;
     int32_t GetLastPosition() const;
+
+    // ---- The cell on the screen (velmar/measures/tracker_span_rect.cpp) ----
+    // The device rectangle of the cell between two positions (VDU) of its
+    // measure: from 12 VVPU above the top line to 12 below the bottom line;
+    // kTrackerSpanEnd as the end reaches the end of the measure, as the start
+    // gives an empty span there. The tracker's scale pair applies on top of
+    // the drawing scale in force, which is put back afterwards.
+    void GetSpanDeviceRect(EHRECT* out, int32_t start, int32_t end) const;
+    // The device distance of a position (VDU) from the start of the measure.
+    int32_t GetDeviceXOfPosition(int32_t position) const;
 };
+// The end of the measure in a span.
+constexpr int32_t kTrackerSpanEnd = 0x7FFFFFFF;
 STV_LIST_RELOCATABLE(IMTRACKER);
 
 // One cell of the tracker list: the tracker and the reports of the

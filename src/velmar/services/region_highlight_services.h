@@ -1,8 +1,8 @@
 // What the engine asks of the measure tools when a staff measure's cell is
 // redrawn selected or plain: the highlight of the current region in the
-// current music window, drawn or erased. With nothing installed (the
-// headless program, and until the measure tools' region drawing exists) the
-// selection itself changes and nothing is drawn.
+// current music window, drawn or erased. The application installs the
+// measure tools' region drawing; with nothing installed (the headless
+// program) the selection itself changes and nothing is drawn.
 #pragma once
 
 struct RegionHighlightServices {
