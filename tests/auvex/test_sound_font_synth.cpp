@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "auvex/zev_event.h"
+#include "auvex/zev_event_messages.h"
 #include "synth_test_support.h"
 
 namespace test_sound_font_synth {
@@ -393,6 +395,29 @@ TEST(SoundFontSynth, WithoutAnEngineNothingRendersAndEnableNeedsAnOutput)
     EXPECT_EQ(block.GetChannel(0)[0], 0.25f);
     EXPECT_FALSE(s.Enable(true));
     EXPECT_TRUE(s.QueueMessage(0, 0x90, 0, 60, 100));
+}
+
+TEST(SoundFontSynth, QueueZevEventQueuesAProgramChangesBankAndSlotBeforeTheProgram)
+{
+    PullSynth s(SynthBank());
+    auto spare = BankFile(SynthBank(), "slot two.sf2");
+    ASSERT_EQ(s.synth.LoadBank(2, *spare), 0);
+    const zaLib::ProgramChangeEvent change(30, 3, 1, 0, 2);
+    zaLib::ZevTempoState tempo;
+    EXPECT_EQ(zaLib::QueueZevEvent(nullptr, nullptr, &change, tempo), -1);
+    EXPECT_EQ(zaLib::QueueZevEvent(&s.synth, nullptr, nullptr, tempo), -1);
+    EXPECT_EQ(s.synth.GetQueuedCount(), 0u);
+    EXPECT_EQ(zaLib::QueueZevEvent(&s.synth, nullptr, &change, tempo), 30);
+    EXPECT_EQ(s.synth.GetQueuedCount(), 5u);
+    s.Pull(2);  // not yet due at 20 ms
+    EXPECT_EQ(s.synth.GetQueuedCount(), 5u);
+    EXPECT_EQ(s.synth.GetSlotSelection(3), 255);
+    s.Pull(2);
+    EXPECT_EQ(s.synth.GetQueuedCount(), 0u);
+    EXPECT_EQ(s.synth.GetSlotSelection(3), 2);
+    EXPECT_EQ(s.synth.GetBankSelection(3), 0);
+    EXPECT_EQ(s.Engine().GetChannel(3).slot, 2);
+    EXPECT_EQ(s.Engine().GetChannel(3).program, 1);
 }
 
 }  // namespace test_sound_font_synth
