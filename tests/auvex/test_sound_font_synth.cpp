@@ -2,7 +2,9 @@
 // written in memory: the dispatch table, bank and program selection, drum
 // keys, the voice limit, bank unloading, the queue, stamps on a wrapping
 // clock and blocks longer than the buses.
+#include <atomic>
 #include <climits>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,28 @@ TEST(SoundFontSynth, UnloadingAnUnusedSlotKeepsTheSoundAndAUsedOneSilences)
     EXPECT_EQ(s.ActiveVoices(), 0);
 }
 
+TEST(SoundFontSynth, UnloadingASlotEndsTheNotesStillPlayingFromItsSamples)
+{
+    // Channel 0 plays from slot 5, then moves to slot 0: no channel uses
+    // slot 5 any more, but its note still sounds from slot 5's samples, so
+    // the unloading ends that note (and only that one) at once.
+    PullSynth s(SynthBank());
+    auto spare = BankFile(SynthBank(), "left behind.sf2");
+    ASSERT_EQ(s.synth.LoadBank(5, *spare), 0);
+    ASSERT_TRUE(s.Engine().ProgramChange(0, 0, 5, 0));
+    s.Queue(0, 0x90, 0, 60, 100);
+    s.Queue(0, 0x90, 1, 64, 100);
+    s.Pull(5);
+    ASSERT_TRUE(s.Engine().ProgramChange(0, 0, 0, 0));
+    ASSERT_EQ(s.ActiveVoices(), 2);
+    EXPECT_TRUE(s.synth.UnloadBank(5));
+    EXPECT_EQ(s.VoiceOf(0, 60), nullptr);
+    EXPECT_NE(s.VoiceOf(1, 64), nullptr);
+    s.left.clear();
+    s.Pull(5);
+    EXPECT_GT(Peak(s.left), 0.03);
+}
+
 TEST(SoundFontSynth, BankLoadsAnswerMissingFailedOrLoadedAndTheSamePathIsReadOnce)
 {
     PullSynth s(SynthBank());
@@ -418,6 +442,43 @@ TEST(SoundFontSynth, QueueZevEventQueuesAProgramChangesBankAndSlotBeforeTheProgr
     EXPECT_EQ(s.synth.GetBankSelection(3), 0);
     EXPECT_EQ(s.Engine().GetChannel(3).slot, 2);
     EXPECT_EQ(s.Engine().GetChannel(3).program, 1);
+}
+
+TEST(SoundFontSynth, BankChangesWhileAnotherThreadRendersWaitForItsBlocks)
+{
+    // The render thread pulls blocks with notes sounding from slot 1 while
+    // this thread loads, unloads and reloads it: each change waits for the
+    // block being rendered, so no voice reads a slot's freed samples.
+    PullSynth s(SynthBank());
+    auto other = BankFile(SynthBank(), "changing.sf2");
+    ASSERT_EQ(s.synth.LoadBank(1, *other), 0);
+    s.synth.DispatchMessage(SoundFontSynth::Pack(0xB0, 0, 0, 122));
+    s.synth.DispatchMessage(SoundFontSynth::Pack(0xB0, 0, 32, 1));
+    s.synth.DispatchMessage(SoundFontSynth::Pack(0xC0, 0, 0, 0));
+    ASSERT_EQ(s.Engine().GetChannel(0).slot, 1);
+    std::atomic<int32_t> rendered{0};
+    std::atomic<bool> stop{false};
+    std::thread renderer([&] {
+        AudioBufferSet block(kBlock, 2, kRate);
+        for (int32_t b = 0; b < 1000000 && !stop; ++b) {
+            block.timeStamp = b * 10;
+            block.validFrames = kBlock;
+            s.synth.Render(block);
+            rendered = b + 1;
+        }
+    });
+    while (rendered == 0)
+        std::this_thread::yield();
+    for (int32_t i = 0; i < 200; ++i) {
+        s.Queue(0, 0x90, 0, 50 + i % 30, 100);
+        ASSERT_TRUE(s.synth.UnloadBank(1));
+        ASSERT_EQ(s.synth.LoadBank(1, *other), 0);
+        s.Queue(0, 0x90, 0, 50 + i % 30, 100);
+    }
+    stop = true;
+    renderer.join();
+    EXPECT_GT(rendered.load(), 1);
+    EXPECT_LE(s.Engine().CountSoundingZones(), s.Engine().GetVoiceLimit());
 }
 
 }  // namespace test_sound_font_synth
