@@ -334,6 +334,32 @@ TEST(SoundFontSynth, UnloadingAnUnusedSlotKeepsTheSoundAndAUsedOneSilences)
     EXPECT_EQ(s.ActiveVoices(), 0);
 }
 
+TEST(SoundFontSynth, TheVoiceLimitFallsByTwoAndGrowsByOneOnlyWhileEveryAllowedZoneSounds)
+{
+    PullSynth s(SynthBank());
+    SynthEngine& e = s.Engine();
+    const int32_t start = e.GetVoiceLimit();
+    EXPECT_TRUE(start == 24 || start == 32 || start == 48) << start;
+    e.SetVoiceLimit(20);
+    s.synth.AdjustVoiceLimit(-2);
+    EXPECT_EQ(e.GetVoiceLimit(), 18);
+    s.synth.AdjustVoiceLimit(1);  // nothing sounds: no growth
+    EXPECT_EQ(e.GetVoiceLimit(), 18);
+    for (int32_t k = 0; k < 18; ++k)
+        s.Queue(0, 0x90, 0, 40 + k, 100);
+    s.Pull(1);
+    ASSERT_EQ(e.CountSoundingZones(), 18);
+    s.synth.AdjustVoiceLimit(1);
+    EXPECT_EQ(e.GetVoiceLimit(), 19);
+    s.synth.AdjustVoiceLimit(-2);
+    s.synth.AdjustVoiceLimit(-2);
+    EXPECT_EQ(e.GetVoiceLimit(), 16);
+    // Lowering it steals down to the limit.
+    EXPECT_EQ(e.CountSoundingZones(), 16);
+    e.SetVoiceLimit(100);
+    EXPECT_EQ(e.GetVoiceLimit(), 48);
+}
+
 TEST(SoundFontSynth, UnloadingASlotEndsTheNotesStillPlayingFromItsSamples)
 {
     // Channel 0 plays from slot 5, then moves to slot 0: no channel uses
