@@ -776,6 +776,8 @@ void WriteMidiFileSeeds()
              true));
     Put("midi_file", "more_tracks_declared.mid", song(0, 40, {melody}, true));
     Put("midi_file", "no_header.mid", song(480, 1, {melody}, false));
+}
+
 // The bytes of an audio file written by the audio files from a short sine.
 Bytes AudioFileBytes(int32_t kind, int32_t channels, float rate, uint32_t flags, int32_t frames)
 {
