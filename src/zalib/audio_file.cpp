@@ -85,11 +85,13 @@ bool AudioFile::OpenForAppend()
     if (kind == AUDIOFILE_WAVE || kind == AUDIOFILE_AIFF) {
         // Frames go on after the last whole frame, over a pad byte or a cut
         // frame; a file with other chunks after its samples is refused, as
-        // appended frames would land beyond them and never be read.
+        // appended frames would land beyond them and never be read, and so
+        // is one cut before its samples begin.
         const int64_t frameBytes = std::max(format->GetFrameBytes(), 1);
         const int64_t appendAt = int64_t(format->GetDataStart()) + int64_t(format->GetFrameCount()) * frameBytes;
-        if (format->GetDataEnd() < 0 || int64_t(file.GetSize()) - appendAt > frameBytes || appendAt > INT32_MAX ||
-            !file.SeekAbsolute(int32_t(appendAt))) {
+        const int64_t size = file.GetSize();
+        if (format->GetDataEnd() < 0 || appendAt > size || size - appendAt > frameBytes || appendAt > INT32_MAX ||
+            !file.SeekAbsolute(int32_t(appendAt)) || file.Tell() != appendAt) {
             Close();
             return false;
         }

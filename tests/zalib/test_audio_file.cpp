@@ -363,24 +363,33 @@ TEST(AudioFile, OpeningForAppendingWithoutWritingLeavesTheFileAsItWas)
     EXPECT_EQ(FileBytes(audio.GetFile()), before);
 }
 
-TEST(AudioFile, AWaveWithAChunkAfterItsSamplesIsNotOpenedForAppending)
+TEST(AudioFile, FilesWhoseSamplesAreNotTheirLastBytesAreNotOpenedForAppending)
 {
-    // Appended frames would land after the trailing chunk, outside "data".
-    zaLib::zaMemFile memory(Unique("trailing.wav").c_str());
-    Bytes bytes = Wave(WaveSpec{}, Bytes(8, 0));
-    AddId(bytes, "LIST");
-    AddLe32(bytes, 4);
-    AddId(bytes, "INFO");
-    const uint32_t riffSize = uint32_t(bytes.size() - 8);
+    // A chunk after the samples: appended frames would land after it, outside "data".
+    Bytes trailing = Wave(WaveSpec{}, Bytes(8, 0));
+    AddId(trailing, "LIST");
+    AddLe32(trailing, 4);
+    AddId(trailing, "INFO");
+    const uint32_t riffSize = uint32_t(trailing.size() - 8);
     for (int i = 0; i < 4; ++i)
-        bytes[size_t(4 + i)] = uint8_t(riffSize >> (8 * i));
-    Store(memory, bytes);
-    AudioFile audio(memory);
-    ASSERT_TRUE(audio.OpenRead());
-    EXPECT_EQ(audio.GetFrameCount(), 2u);
-    audio.Close();
-    EXPECT_FALSE(audio.OpenForAppend());
-    EXPECT_EQ(FileBytes(memory), bytes);
+        trailing[size_t(4 + i)] = uint8_t(riffSize >> (8 * i));
+    // A sound chunk cut inside its own header: the samples would begin past the file's end.
+    Bytes cut = Aiff(AiffSpec{}, 0, Bytes{});
+    cut.resize(cut.size() - 5);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"trailing.wav", trailing}, {"cut_sound_header.aif", cut}};
+    for (const Case& c : cases) {
+        zaLib::zaMemFile memory(Unique(c.name).c_str());
+        Store(memory, c.bytes);
+        AudioFile audio(memory);
+        EXPECT_TRUE(audio.OpenRead()) << c.name;
+        audio.Close();
+        EXPECT_FALSE(audio.OpenForAppend()) << c.name;
+        EXPECT_EQ(FileBytes(memory), c.bytes) << c.name;
+    }
 }
 
 TEST(AiffFile, SampleRatesWriteAsExtendedNumbersAndReadBack)
