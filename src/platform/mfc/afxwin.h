@@ -145,7 +145,8 @@ private:
 // holding a blank in double quotes. ParseCommandLine splits such a text into
 // items (double quotes group and are removed) and hands each to ParseParam:
 // an item that starts with "-", or with "/" when it names no existing path,
-// is a switch and comes without that character.
+// is a switch and comes without that character ("/" only when the item holds
+// no further "/", so that POSIX paths stay paths).
 class STVPLATFORM_API CCommandLineInfo {
 public:
     virtual ~CCommandLineInfo() = default;
@@ -156,7 +157,7 @@ STVPLATFORM_API void AfxParseCommandLineText(const char* text, CCommandLineInfo&
 
 // The application object: one per program, made before the entry point
 // runs. AfxWinMain runs InitApplication, InitInstance and then Run (or
-// ExitInstance when start-up fails) and answers the exit code.
+// ExitInstance when either refuses) and answers the exit code.
 class STVPLATFORM_API CWinApp {
 public:
     explicit CWinApp(const char* appName = nullptr);

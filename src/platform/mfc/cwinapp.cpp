@@ -66,7 +66,9 @@ void AfxParseCommandLineText(const char* text, CCommandLineInfo& info)
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
         const bool last = i + 1 == items.size();
-        const bool flag = !item.empty() && (item[0] == '-' || (item[0] == '/' && !NamesExistingPath(item)));
+        // "/np" is a switch; "/home/a.stv" and "/home/*.stv" are paths.
+        const bool flag = !item.empty() && (item[0] == '-' || (item[0] == '/' && item.find('/', 1) == std::string::npos &&
+                                                               !NamesExistingPath(item)));
         info.ParseParam(flag ? item.c_str() + 1 : item.c_str(), flag ? TRUE : FALSE, last ? TRUE : FALSE);
     }
 }
@@ -222,9 +224,10 @@ int AfxWinMain(int argc, char** argv)
     app->m_commandLine = AfxCommandLineFromArgs(argc, argv);
     app->m_lpCmdLine = app->m_commandLine.c_str();
     app->m_hInstance = GetModuleHandleA(nullptr);
-    // A refused InitApplication ends the program before anything started.
+    // A refused InitApplication ends the program before anything started;
+    // ExitInstance says with which code.
     if (!app->InitApplication())
-        return 1;
+        return app->ExitInstance();
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();

@@ -100,8 +100,10 @@ std::string StvSettingsFolder()
 std::string StvRuntimeFolder()
 {
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && runtime[0] == '/')
+    if (!runtime.empty() && runtime[0] == '/') {
+        StvMakeFolders(runtime);
         return runtime;
+    }
     const std::string folder = "/tmp/StavioVistel-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
     return folder;

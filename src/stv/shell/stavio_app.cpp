@@ -209,6 +209,7 @@ BOOL SCStavioApp::InitApplication()
     g_programCursor1 = StvLoadModuleCursor(m_hInstance, 1);
     if (!LoadResourceLibrary()) {
         ReportVelmarError(kResourceLibraryMissingError, kResourceLibraryName);
+        m_startFailed = true;
         return FALSE;
     }
     AfxSetResourceHandle(ResourceLibraryHandle);
@@ -227,6 +228,7 @@ BOOL SCStavioApp::InitApplication()
     main.lpszClassName = mainClass.c_str();
     if (!RegisterClassA(&main)) {
         MessageBoxA(nullptr, "Failed to register main window class!", nullptr, MB_OK | MB_ICONERROR);
+        m_startFailed = true;
         return FALSE;
     }
     return CWinApp::InitApplication();

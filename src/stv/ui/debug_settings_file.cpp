@@ -19,8 +19,8 @@ bool SplitSettingName(const char* name, std::string& section, std::string& key)
     if (first.empty())
         return true;
     if (!dot) {
-        section = ".";
-        key = text;
+        section.assign(1, '.');
+        key.assign(text);
         return true;
     }
     section = first;
