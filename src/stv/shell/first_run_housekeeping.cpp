@@ -10,6 +10,7 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/handle_size.h"
+#include "win32/shellapi.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winreg.h"
@@ -331,6 +332,11 @@ void SetExtensionOwner(const char* identifier, const char* extension, int compar
         return;
     SetDefaultValue(HKEY_CLASSES_ROOT, extension, identifier);
     RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string(extension) + "\\shell").c_str());
+    std::string description;
+    for (const FileType& type : kFileTypes)
+        if (HousekeepingString(type.identifierId) == identifier)
+            description = ResourceText(type.descriptionId);
+    StvPublishFileType(extension, identifier, description.c_str());
 }
 
 bool AskReplaceAssociation(int messageId, const char* newValue, const char* currentValue, const char* extension,

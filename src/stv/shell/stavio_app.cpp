@@ -279,6 +279,10 @@ BOOL SCStavioApp::InitInstance()
         const std::string fontName = AppString(kMusicFontNameStringId, 32);
         (void)fontName;  // the installed-font check arrives with the font services
         RunUnitTestsAtLaunch = GetDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
+        // A developer finds the switch in the debug settings file from the
+        // first run on.
+        if (GetDebugSettingInt(kRunUnitTestsSetting, -1) == -1)
+            WriteDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
         // No developer unit tests are built into the program.
         if (RunUnitTestsAtLaunch && QuitAfterUnitTests)
             return fail();

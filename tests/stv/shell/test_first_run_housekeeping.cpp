@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
+#include "win32/shellapi.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
 #include "win32/winuser.h"
@@ -193,6 +196,31 @@ TEST_F(Housekeeping, AnExtensionOfAnotherProgramIsAskedForUnlessDontAskSaysSo)
     EXPECT_TRUE(RegisterFileAssociations(false));
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, ".stv"), "StavioBinary");
+}
+
+TEST_F(Housekeeping, ClaimedExtensionsReachTheDesktopOnlyWhenAsked)
+{
+    const fs::path data = root_ / "data";
+    ScopedEnvironment dataHome("XDG_DATA_HOME", data.string());
+    ASSERT_TRUE(FirstRunHousekeeping());
+    EXPECT_TRUE(RegisterFileAssociations(false));
+    EXPECT_FALSE(fs::exists(data));
+
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, ".stv");
+    ScopedEnvironment publish("STV_REGISTER_DESKTOP", "1");
+    EXPECT_TRUE(RegisterFileAssociations(false));
+    std::ifstream package(data / "mime" / "packages" / "staviobinary.xml");
+    std::stringstream packageText;
+    packageText << package.rdbuf();
+    EXPECT_NE(packageText.str().find("type=\"application/x-staviobinary\""), std::string::npos);
+    EXPECT_NE(packageText.str().find("<glob pattern=\"*.stv\"/>"), std::string::npos);
+    std::ifstream entry(data / "applications" / "staviobinary.desktop");
+    std::stringstream entryText;
+    entryText << entry.rdbuf();
+    EXPECT_EQ(StvDesktopEntryProgram(entryText.str()), fs::read_symlink("/proc/self/exe").string());
+    EXPECT_NE(entryText.str().find("MimeType=application/x-staviobinary;"), std::string::npos);
+    // Only the extension that was taken anew is published.
+    EXPECT_FALSE(fs::exists(data / "applications" / "staviolibrary.desktop"));
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST_F(ProgramInstances, ASecondStartHandsItsCommandLineToTheFirstAndSigtermEnds
     ASSERT_EQ(kill(first.pid, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(first.pid), 0);
     EXPECT_NE(IniText().find("Init=1"), std::string::npos) << IniText();
+    EXPECT_TRUE(fs::exists(root_ / "config" / "VistelDebug.ini"));
     EXPECT_FALSE(fs::exists(root_ / "runtime" / "Stavio.window"));
 }
 
