@@ -16,6 +16,9 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 std::atomic<HWND> g_closedWindow{nullptr};
+// A signal that came while no window was named: its close is posted as soon
+// as one is.
+std::atomic<bool> g_closePending{false};
 
 void OnTerminationSignal(int)
 {
@@ -38,6 +41,8 @@ void WatchSignals()
             return;
         if (HWND window = g_closedWindow.load())
             PostMessageA(window, WM_CLOSE, 0, 0);
+        else
+            g_closePending.store(true);
     }
 }
 
@@ -48,7 +53,9 @@ extern "C" {
 BOOL StvCloseWindowOnTerminationSignals(HWND window)
 {
     g_closedWindow.store(window);
-    if (g_signalPipe[0] >= 0 || !window)
+    if (window && g_closePending.exchange(false))
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    if (g_signalPipe[0] >= 0)
         return TRUE;
     if (pipe2(g_signalPipe, O_CLOEXEC) != 0)
         return FALSE;

@@ -1280,8 +1280,8 @@ STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
 // window's thread has dispatched it. FALSE when another running process
 // already shares a window of that class.
 STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
-// From now on SIGINT and SIGTERM post WM_CLOSE to the window (null: the
-// signals are noted but nothing is posted).
+// From now on SIGINT and SIGTERM post WM_CLOSE to the window. With a null
+// window a signal is kept and its WM_CLOSE posted once a window is named.
 STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
 STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
 

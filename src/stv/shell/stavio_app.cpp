@@ -260,8 +260,10 @@ BOOL SCStavioApp::InitInstance()
         return fail();
     }
     SetMainWindow(frame);
-    StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    // Signals are taken over before other processes can reach the window:
+    // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
+    StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
     bool ok = FirstRunHousekeeping();
     const bool engine = InitEngineAndOptions();
     ok = ok && engine;
