@@ -307,6 +307,11 @@ void ReleaseStateOnDestroy(HWND window);
 // Calls the window's procedure, converting text messages between the
 // caller's form and the procedure's.
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicodeCaller);
+// A block that another process sent to a shared window (user_copydata.cpp):
+// delivered as WM_COPYDATA and answered; false for any other message.
+bool DeliverCopyDataFromOtherProcess(const MSG* msg);
+// The stand-in for a window of that class in another process, or null.
+HWND FindWindowOfOtherProcess(const char* className);
 LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
                  LPARAM lParam, bool unicodeCaller);
 std::shared_ptr<ThreadQueue> CurrentQueue();

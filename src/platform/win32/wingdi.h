@@ -366,6 +366,9 @@ STVPLATFORM_API BOOL WINAPI TranslateCharsetInfo(DWORD* source, LPCHARSETINFO in
 // Adds the faces of a font file for this process only (FR_PRIVATE is
 // required); answers the number of faces, 0 when none could be added.
 STVPLATFORM_API int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID reserved);
+// Font files installed system-wide by old programs do not exist here: the
+// removal finds nothing and answers FALSE.
+STVPLATFORM_API BOOL WINAPI RemoveFontResourceA(LPCSTR fileName);
 
 #define QUERYESCSUPPORT 8
 #define GETFACENAME 513

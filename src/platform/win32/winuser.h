@@ -1101,6 +1101,10 @@ STVPLATFORM_API BOOL WINAPI IsChild(HWND parent, HWND window);
 // answers FALSE.
 STVPLATFORM_API BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
 STVPLATFORM_API BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param);
+// FindWindowA without a title also finds a window of the class that another
+// process shares (StvShareWindowWithOtherProcesses) when this process has
+// none: it answers a stand-in window of this process whose WM_COPYDATA carries
+// the block's bytes to the other process's window and answers its result.
 STVPLATFORM_API HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 STVPLATFORM_API HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
@@ -1271,6 +1275,15 @@ STVPLATFORM_API HBRUSH WINAPI GetSysColorBrush(int index);
 // hook twice keeps one entry.
 typedef void (*StvWindowDestroyedHook)(HWND window);
 STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
+// Makes a top-level window reachable from other processes by its class name
+// (a socket in the runtime folder, path_map.h) until it is destroyed: a
+// WM_COPYDATA sent to it there reaches its queue and is answered after the
+// window's thread has dispatched it. FALSE when another running process
+// already shares a window of that class.
+STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
+// From now on SIGINT and SIGTERM post WM_CLOSE to the window. With a null
+// window a signal is kept and its WM_CLOSE posted once a window is named.
+STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
 STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
 
 // ---- Messages and queues -----------------------------------------------
