@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "velmar/util/format_measurement.h"
 #include "win32/winuser.h"
 
 // The item's text as a number held to -32768..32767 (0 when it holds none).
@@ -39,15 +40,28 @@ int32_t GetComboNumber(HWND dialog, int combo);
 // in numeric order (when asked) and selected. False when not found nor added.
 bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhenMissing);
 
-// A length in 1/64 VVPU shown in a measurement unit, and read back from the
-// unit (to the nearest 1/64 VVPU).
-void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int16_t unit);
-int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit);
-// A measurement field: a length in whole VVPU shown in the program's
-// measurement unit, and read back to the nearest whole VVPU (0 for an empty
-// field).
-void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu);
-int32_t GetDlgItemMeasurement(HWND dialog, int item);
+// Measurement fields: a length in VVPU shown in a unit (0 the current one)
+// with 5 decimals, and read back from at most 49 typed characters, a unit
+// letter overriding the unit. Long and Short are whole VVPU, Fixed and
+// FixedShort 1/64 VVPU; reading clamps to the form's range first.
+void SetDlgItemMeasurement(HWND dialog, int item, double value, int32_t unit);
+double GetDlgItemMeasurement(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementLong(HWND dialog, int item, int32_t value, int32_t unit);
+int32_t GetDlgItemMeasurementLong(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementShort(HWND dialog, int item, int16_t value, int32_t unit);
+int16_t GetDlgItemMeasurementShort(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int32_t unit);
+int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementFixedShort(HWND dialog, int item, int16_t value64, int32_t unit);
+int16_t GetDlgItemMeasurementFixedShort(HWND dialog, int item, int32_t unit);
+
+// Plain decimal fields in the locale's decimal separator: trailing zeros
+// and a trailing separator dropped; reading takes the leading number of at
+// most 48 characters.
+void SetDlgItemDouble(HWND dialog, int item, double value, int decimals);
+double GetDlgItemDouble(HWND dialog, int item);
+void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals);
+float GetDlgItemFloat(HWND dialog, int item);
 
 // A timing offset in VDU shown as percent of a quarter note with two
 // decimals, and read back to VDU.
