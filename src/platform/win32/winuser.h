@@ -1483,6 +1483,43 @@ STVPLATFORM_API BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // State and type flags; for a popup item the low byte holds its flags and
 // the high byte the submenu's item count. (UINT)-1 when missing.
 STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+// Owner-drawn items: what the owner is asked to draw and to measure.
+#define ODT_MENU 1
+#define ODS_SELECTED 0x0001
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+typedef struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+// The menu's own data word (MIM_MENUDATA); other parts of MENUINFO are
+// neither kept nor answered.
+#define MIM_MENUDATA 0x00000008
+typedef struct tagMENUINFO {
+    DWORD cbSize;
+    DWORD fMask;
+    DWORD dwStyle;
+    UINT cyMax;
+    HBRUSH hbrBack;
+    DWORD dwContextHelpID;
+    ULONG_PTR dwMenuData;
+} MENUINFO, *LPMENUINFO;
+typedef const MENUINFO* LPCMENUINFO;
+STVPLATFORM_API BOOL WINAPI GetMenuInfo(HMENU menu, LPMENUINFO info);
+STVPLATFORM_API BOOL WINAPI SetMenuInfo(HMENU menu, LPCMENUINFO info);
 STVPLATFORM_API int WINAPI GetMenuItemCount(HMENU menu);
 // (UINT)-1 for a popup item or a bad position.
 STVPLATFORM_API UINT WINAPI GetMenuItemID(HMENU menu, int position);
