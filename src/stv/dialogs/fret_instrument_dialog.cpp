@@ -45,7 +45,7 @@ int FretInstAddStoredNames(DlgValueCombo& combo)
         ++count;
     }
     if (count > 0)
-        combo.SortFrom(1);
+        combo.SortItems(1, DlgValueCombo::kSortByText);
     return count;
 }
 

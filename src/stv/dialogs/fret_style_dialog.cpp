@@ -28,7 +28,7 @@ int FillFretStyleCombo(DlgValueCombo& combo, uint16_t styleId)
         name[sizeof name - 1] = '\0';
         combo.AddItemWithValue(name, id);
     }
-    combo.SortFrom(1);
+    combo.SortItems(1, DlgValueCombo::kSortByText);
     return combo.SelectValue(styleId);
 }
 
