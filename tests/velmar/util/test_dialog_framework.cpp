@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -269,6 +270,50 @@ TEST_F(DialogFramework, F1AsksForTheDialogsHelpAndDoesNothingForDialogZero)
     EXPECT_TRUE(g_helpRequests.empty());
     MainWindowHandle = keptMain;
     DestroyWindow(mainWindow);
+}
+
+HACCEL g_table = nullptr;
+std::vector<int> g_commands;
+
+// A dialog with keyboard accelerators: it answers the table query with its
+// table in the message result.
+INT_PTR AcceleratedCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == kDialogHelpMessage && wParam == 0) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(g_table));
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        g_commands.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == IDOK)
+            EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogFramework, KeysOfAModalDialogGoThroughItsAcceleratorsAndAModelessOnesDoNot)
+{
+    const ACCEL entry{FVIRTKEY, 'K', 4711};
+    g_table = CreateAcceleratorTableA(&entry, 1);
+    ASSERT_NE(g_table, nullptr);
+    g_commands.clear();
+    InstallDialogMessageHook(0);
+    g_drivers[61920] = [](HWND dialog) { PostMessageA(GetDlgItem(dialog, 10), WM_KEYDOWN, 'K', 0); };
+    EXPECT_EQ(RunDialogBox(61920, AcceleratedCallback, nullptr, nullptr, nullptr), IDOK);
+    EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), 4711), g_commands.end());
+
+    g_commands.clear();
+    HWND modeless = CreateModelessDialog(nullptr, 61920, AcceleratedCallback, nullptr, nullptr);
+    ASSERT_NE(modeless, nullptr);
+    PostMessageA(GetDlgItem(modeless, 10), WM_KEYDOWN, 'K', 0);
+    PumpPendingMessages();
+    EXPECT_EQ(std::find(g_commands.begin(), g_commands.end(), 4711), g_commands.end());
+    DestroyModelessDialog(modeless);
+    DestroyAcceleratorTable(g_table);
+    g_table = nullptr;
 }
 
 HWND g_musicWindow = nullptr;
