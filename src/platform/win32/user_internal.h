@@ -202,6 +202,7 @@ struct DialogData {
 struct ListItem {
     Text text;
     ULONG_PTR data = 0;
+    bool selected = false;  // multiple-selection list boxes
 };
 
 struct Window {
@@ -240,6 +241,7 @@ struct Window {
     // Combo boxes (the edit part uses text, selStart, selEnd and limit)
     std::vector<ListItem> items;
     int curSel = -1;
+    int topIndex = 0;  // list boxes: the first visible item
     bool dropped = false;
     // Track bars
     int trackMin = 0;
