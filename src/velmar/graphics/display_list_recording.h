@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "velmar/util/stvlist.h"
+
 class DLDATA;
 class DISPLIST;
 
@@ -33,3 +35,35 @@ bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t
 // measure's), so that redrawing that cell redraws the object too. False,
 // with nothing changed, without such a list, object or bracket.
 bool QueryScreenObjectAt(uint32_t objectId, int16_t staff, int16_t measure, int16_t layer);
+
+// ---- The screen display list's operations (the list of the current
+// tracker list; see SetScreenDisplayList). Without a list each does nothing
+// and answers the value named. ----
+// The records of an object (every object for null) carry the deleted mark,
+// which a purge acts on; true when the object was found (false).
+bool MarkScreenObjectDeleted(const uint32_t* objectId);
+bool ClearScreenObjectDeletedFlag(const uint32_t* objectId);
+// Removes every object whose records carry the deleted mark; the markers
+// stay.
+void PurgeScreenDisplayList();
+// Removes an object's records; its mark (false).
+bool RemoveScreenObject(uint32_t objectId);
+bool RemoveScreenRecordsAt(int32_t index);
+// Replays one object; the record count (-1).
+int32_t PlayScreenObject(uint32_t objectId, float scale);
+bool SelectScreenMarker(int32_t index);
+// The marker record of a measure, staff measure or layer; -1 when none (0).
+int32_t FindScreenMeasureMarker(int16_t measure);
+int32_t FindScreenInstMeasureMarker(int16_t staff, int16_t measure);
+int32_t FindScreenLayerMarker(int16_t staff, int16_t measure, int16_t layer);
+// Appends the ids of the objects whose first record lies in [first, end)
+// (end 0 or less: to the last record); the list's count afterwards (0).
+int32_t CollectScreenObjects(int32_t first, int32_t end, STVLIST<uint32_t>* ids);
+// Recording; true when there is a list (false).
+bool StartScreenRecording(float scale);
+bool ResumeScreenRecording();
+bool StopScreenRecording();
+// 0 idle, 1 recording, 2 playing (0).
+int32_t GetScreenDisplayListState();
+int32_t GetScreenRecordCount();
+uint32_t NextScreenObjectID();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
+#include "velmar/graphics/display_list.h"
 #include "velmar/util/erect.h"
 
 #include "velmar/util/stvlist.h"
@@ -220,6 +221,9 @@ public:
     std::vector<StaffNameReportEntry> staffNameReports;
     PageReportLists pageReports;
     PageObjectList pageObjects;
+    // The recording of the last real drawing of the view; while the list is
+    // current it is the screen display list (display_list_recording.h).
+    DISPLIST screenDisplayList;
     void ClearSystemList() { systems.clear(); }
     std::vector<StaffSystemInfo>& GetSystemList() { return systems; }
     // The first tracker of a system measure; null when none.

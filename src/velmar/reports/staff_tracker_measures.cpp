@@ -120,10 +120,13 @@ void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geom
         tracker->barlineX = geometry.barlineX;
         // As a report the cell covers the measure between its staff's top
         // and barline bottom.
-        if (tracker->topY != tracker->bottomY)
-            tracker->SetBoundsFromFixedRect(ERECT(tracker->measureX * 64, tracker->topY,
-                                                  (tracker->measureX + tracker->measureWidth) * 64,
-                                                  tracker->bottomY));
+        if (tracker->topY != tracker->bottomY) {
+            const ERECT staffMeasure(tracker->measureX * 64, tracker->topY,
+                                     (tracker->measureX + tracker->measureWidth) * 64, tracker->bottomY);
+            tracker->SetBoundsFromFixedRect(staffMeasure);
+            // What measure drawing draws later grows the staff measure.
+            tracker->drawnBounds = staffMeasure;
+        }
     }
 }
 

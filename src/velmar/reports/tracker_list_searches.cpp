@@ -46,6 +46,7 @@ void IMTREPORTLIST::Reset()
     staffNameReports.clear();
     pageReports.Clear();
     pageObjects.Clear();
+    screenDisplayList.Clear();
     currentCell = -1;
     pageNumber = 0;
     pageRect = ERECT(0, 0, 0, 0);
