@@ -2,6 +2,9 @@
 
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/util/erect.h"
 
 namespace {
 
@@ -25,9 +28,22 @@ DISPLIST* GetScreenDisplayList()
     return g_screenDisplayList;
 }
 
-bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t colour, bool drawPaper)
+bool PlayScreenDisplayList(int32_t kind, bool clip, float scale, const ERECT* deviceRect, bool drawPaper)
 {
-    return g_screenDisplayList && g_screenDisplayList->PlayDisplayList(scale, mode, fixedColour, colour, drawPaper);
+    if (!g_screenDisplayList)
+        return false;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    const bool clipped = clip && deviceRect && context;
+    if (clipped) {
+        // The context clips in page units (whole VVPU).
+        ERECT page;
+        page.FromDevice(*deviceRect);
+        context->ClipSet(page.FromVvpu64());
+    }
+    const bool played = g_screenDisplayList->PlayDisplayList(scale, kind, false, 0, drawPaper);
+    if (clipped)
+        context->ClipRestore();
+    return played;
 }
 
 bool QueryScreenObjectAt(uint32_t objectId, int16_t staff, int16_t measure, int16_t layer)

@@ -10,6 +10,7 @@
 #include "velmar/util/stvlist.h"
 
 class DLDATA;
+struct ERECT;
 class DISPLIST;
 
 // Keeps a copy of the record in the recording display list and answers its
@@ -26,9 +27,10 @@ DISPLIST* GetRecordingDisplayList();
 void SetScreenDisplayList(DISPLIST* list);
 DISPLIST* GetScreenDisplayList();
 // Replays the music view's display list into the current graphics context
-// at the scale (percent), as DISPLIST::PlayDisplayList does; false without
-// a list or when nothing was drawn.
-bool PlayScreenDisplayList(int32_t mode, float scale, bool fixedColour, uint32_t colour, bool drawPaper);
+// at the scale (percent) in a replay kind (kPlayAll ...): with `clip`, only
+// inside the device rectangle; `drawPaper` paints the paper first. False
+// without a list or when nothing was drawn.
+bool PlayScreenDisplayList(int32_t kind, bool clip, float scale, const ERECT* deviceRect, bool drawPaper);
 // Tells the music view's display list, while it is the one recording, where
 // an object just drawn belongs: the object moves into the bracket of the
 // staff and measure (layer -1: the staff measure's own bracket; staff 0: the

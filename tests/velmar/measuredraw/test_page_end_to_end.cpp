@@ -577,7 +577,7 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
     ASSERT_TRUE(replayed.DefineMusicFont());
     ASSERT_TRUE(replayed.BeginOutput(0, height));
     SetCurrentTrackerList(&trackers);
-    const bool played = PlayScreenDisplayList(kPlayAll, 100.0f, false, 0, false);
+    const bool played = PlayScreenDisplayList(kPlayAll, false, 100.0f, nullptr, false);
     SetCurrentTrackerList(nullptr);
     replayed.EndOutput();
     EXPECT_TRUE(played);
@@ -585,6 +585,18 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
     const std::string original = page_end_to_end_test::ReadPageFile("page-1-cells.png");
     ASSERT_GT(original.size(), 8u);
     EXPECT_TRUE(original == page_end_to_end_test::ReadPageFile("page-1-replayed.png"));
+
+    // Replayed with a clip to the left half, nothing lands on the right.
+    MusicSurface half(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(half.DefineMusicFont());
+    ASSERT_TRUE(half.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    const ERECT leftHalf(0, 0, width / 2, height);
+    EXPECT_TRUE(PlayScreenDisplayList(kPlayAll, true, 100.0f, &leftHalf, false));
+    SetCurrentTrackerList(nullptr);
+    half.EndOutput();
+    EXPECT_EQ(page_end_to_end_test::PageInkOutside(half, 0, 0, width / 2 + 1, height), 0);
+    EXPECT_GT(page_end_to_end_test::PageInkOutside(half, width / 2 + 2, 0, width, height), 100);
 
     // Every object marked deleted and purged: what is left are markers.
     IMTREPORTLIST purged(trackers);
@@ -599,7 +611,7 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
     }
     EXPECT_LT(GetScreenRecordCount(), trackers.screenDisplayList.GetRecordCount());
     SetCurrentTrackerList(nullptr);
-    EXPECT_FALSE(PlayScreenDisplayList(kPlayAll, 100.0f, false, 0, false));
+    EXPECT_FALSE(PlayScreenDisplayList(kPlayAll, false, 100.0f, nullptr, false));
 
     // Laid out again without painting: the same cells, and nothing drawn.
     IMTREPORTLIST rebuilt;
