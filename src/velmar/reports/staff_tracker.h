@@ -356,6 +356,13 @@ public:
     int32_t GetCurrentTracker(IMTRACKER* out);
     int32_t SetCurrentTracker(int32_t index);
 
+    // The scales of the first cell of a system (0 = any) and staff (0 =
+    // any): system scale, then staff scale; without such a cell both are
+    // the drawing's uniform scale and the answer is false.
+    bool GetCellScales(int16_t system, int16_t staff, float scales[2]) const;
+    // The system info of a system; null when none was laid out.
+    const StaffSystemInfo* FindSystemInfo(int16_t system) const;
+
     // ---- Measure numbers shown (tracker_list_searches.cpp) ----
     // Measure m's display number at entry m (entry 0 unused): -1 for a
     // measure not counted (flag 0x1000), else the running count. Answers

@@ -6,6 +6,7 @@
 
 #include "velmar/reports/staff_tracker.h"
 
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 
@@ -80,8 +81,10 @@ int32_t IMTREPORTLIST::FindStaffTracker(int16_t staff, int16_t measure, IMTRACKE
 {
     if (staff <= 0 || measure <= 0)
         return -1;
+    // Slot key 0 lands on the measure's first cell also when a cell was
+    // recorded without its slot.
     int32_t at = 0;
-    SearchCell(0, 1, measure, &at);
+    SearchCell(0, 0, measure, &at);
     for (int32_t i = at; i < cells.GetCount(); ++i) {
         const IMTRACKER& cell = cells.GetItems()[i].tracker;
         if (cell.measure > measure)
@@ -302,4 +305,23 @@ int16_t IMTREPORTLIST::GetMeasureOfDisplayNumber(int16_t number) const
         if (measureNumbers[m] == number)
             return int16_t(m);
     return 0;
+}
+
+bool IMTREPORTLIST::GetCellScales(int16_t system, int16_t staff, float scales[2]) const
+{
+    const int32_t index = FindTracker(system, staff, 0, nullptr);
+    if (index < 0) {
+        scales[0] = scales[1] = GlobalGState.GetScale();
+        return false;
+    }
+    cells.GetItems()[index].tracker.GetScales(scales);
+    return true;
+}
+
+const StaffSystemInfo* IMTREPORTLIST::FindSystemInfo(int16_t system) const
+{
+    for (const StaffSystemInfo& info : systems)
+        if (info.system == system)
+            return &info;
+    return nullptr;
 }

@@ -462,6 +462,28 @@ TEST(TrackerList, SearchesFollowTheLayoutOrder)
     EXPECT_EQ(at, 0);
 }
 
+TEST(TrackerList, CellScalesComeFromTheFirstMatchingCellElseFromTheDrawing)
+{
+    GraphicsStateGuard guard;
+    GlobalGState.SetScale(60.0f, true, false);
+    IMTREPORTLIST list = TwoSystems();
+    IMTRACKER* scaled = list.GetTrackerToChange(5);
+    scaled->scaleX = 80.0f;
+    scaled->scaleY = 40.0f;
+    float scales[2] = {0, 0};
+    EXPECT_TRUE(list.GetCellScales(2, 2, scales));
+    EXPECT_FLOAT_EQ(scales[0], 80.0f);
+    EXPECT_FLOAT_EQ(scales[1], 40.0f);
+    EXPECT_FALSE(list.GetCellScales(3, 1, scales));
+    EXPECT_FLOAT_EQ(scales[0], 60.0f);
+    EXPECT_FLOAT_EQ(scales[1], 60.0f);
+    StaffSystemInfo second;
+    second.system = 2;
+    list.systems.push_back(second);
+    ASSERT_NE(list.FindSystemInfo(2), nullptr);
+    EXPECT_EQ(list.FindSystemInfo(1), nullptr);
+}
+
 TEST(TrackerList, AStaffWithoutACellInItsMeasureIsNotFoundInTheNeighbours)
 {
     IMTREPORTLIST list;
