@@ -11,6 +11,7 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/iulist.h"
@@ -398,6 +399,43 @@ TEST(TrackerList, WithoutAListEveryGlobalFormAnswersItsNoListValue)
     SetCurrentTracker(0);
     EXPECT_EQ(GetCurrentTracker(), -1);
     EXPECT_EQ(out.system, 7);
+    // The screen display list's forms.
+    const ERECT area(0, 0, 10, 10);
+    EXPECT_FALSE(PlayScreenDisplayList(kPlayAll, true, 100.0f, &area, false));
+    EXPECT_FALSE(MarkScreenObjectDeleted(nullptr));
+    EXPECT_FALSE(ClearScreenObjectDeletedFlag(nullptr));
+    EXPECT_FALSE(RemoveScreenObject(1));
+    EXPECT_FALSE(RemoveScreenRecordsAt(0));
+    EXPECT_EQ(PlayScreenObject(1, 100.0f), -1);
+    EXPECT_FALSE(SelectScreenMarker(0));
+    EXPECT_EQ(FindScreenMeasureMarker(1), 0);
+    EXPECT_EQ(FindScreenInstMeasureMarker(1, 1), 0);
+    EXPECT_EQ(FindScreenLayerMarker(1, 1, 0), 0);
+    STVLIST<uint32_t> ids;
+    EXPECT_EQ(CollectScreenObjects(0, 0, &ids), 0);
+    EXPECT_FALSE(StartScreenRecording(100.0f));
+    EXPECT_FALSE(ResumeScreenRecording());
+    EXPECT_FALSE(StopScreenRecording());
+    EXPECT_EQ(GetScreenDisplayListState(), 0);
+    EXPECT_EQ(GetScreenRecordCount(), 0);
+    EXPECT_EQ(NextScreenObjectID(), 0u);
+    EXPECT_EQ(GetScreenDisplayList(), nullptr);
+}
+
+TEST(TrackerList, TheCurrentListsDisplayListIsTheScreenDisplayList)
+{
+    IMTREPORTLIST list;
+    {
+        CurrentList current(&list);
+        EXPECT_EQ(GetScreenDisplayList(), &list.screenDisplayList);
+        ASSERT_TRUE(StartScreenRecording(100.0f));
+        EXPECT_EQ(GetScreenDisplayListState(), 1);
+        EXPECT_EQ(GetRecordingDisplayList(), &list.screenDisplayList);
+        ASSERT_TRUE(StopScreenRecording());
+        EXPECT_EQ(GetScreenDisplayListState(), 0);
+        EXPECT_FALSE(PlayScreenDisplayList(kPlayAll, false, 100.0f, nullptr, false));  // nothing recorded
+    }
+    EXPECT_EQ(GetScreenDisplayList(), nullptr);
 }
 
 TEST(TrackerList, ACopyIsNotBuiltForAViewModeButAnAssignmentKeepsIt)
