@@ -309,7 +309,7 @@ void RedrawInRects(const STVLIST<EHRECT>& first, const STVLIST<EHRECT>* second)
         return;
     const StRecordingPause pause;
     context->ClipSet(RegionPageRect(area));
-    PlayScreenDisplayList(kPlayAll, GetCurrentViewPercent(), false, 0, false);
+    PlayScreenDisplayList(kPlayAll, false, GetCurrentViewPercent(), nullptr, false);
     context->ClipRestore();
 }
 

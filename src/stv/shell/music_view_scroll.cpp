@@ -7,6 +7,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/page_trackers.h"
+#include "velmar/reports/page_report_lists.h"
 #include "velmar/util/erect.h"
 #include "win32/winuser.h"
 
@@ -139,6 +141,16 @@ bool GetMusicViewClientRect(RECT* out)
 
 bool GetPageDeviceRect(int16_t page, RECT* out)
 {
+    ERECT recorded;
+    // A page placed without a drawn rectangle yet answers from its record.
+    const PageObjectList& pages = GetPageObjectList();
+    const Page_Object* held = GetCurrentTrackerList() ? pages.FindPage(page) : nullptr;
+    if (held && !held->HasEmptyBounds() && pages.GetPageRect(page, &recorded)) {
+        if (out)
+            *out = RECT{std::min(recorded.left, recorded.right), std::min(recorded.top, recorded.bottom),
+                        std::max(recorded.left, recorded.right), std::max(recorded.top, recorded.bottom)};
+        return true;
+    }
     PageSpec spec;
     if (page <= 0 || !spec.Load(page)) {
         if (out)
@@ -164,4 +176,12 @@ bool RebuildPageTrackers(int16_t page, bool draw)
     list->ClearTrackers();
     PageDrawer drawer(*list);
     return drawer.DrawPage(page, 0, nullptr, draw, kLayoutModeDraw, nullptr, true);
+}
+
+bool BuildPageTrackers(int16_t page, bool visiblePages)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return visiblePages;
+    return BuildPageTrackers(*list, page, GetCurrentViewPercent());
 }

@@ -66,9 +66,15 @@ int32_t GetStudioViewOffset(bool vertical);
 // The music view's client area in device pixels; false (empty) without a
 // music view.
 bool GetMusicViewClientRect(RECT* out);
-// The device rectangle of a page in page view (at the graphics state's
-// scale and displacement); false when the page has no page record.
+// The device rectangle of a page in page view: the one recorded for the
+// page in the current tracker list's page objects when it holds the page,
+// else the page record's at the graphics state's scale and displacement;
+// false when the page has neither.
 bool GetPageDeviceRect(int16_t page, RECT* out);
+// Rebuilds the current tracker list for page view without painting (the
+// page alone; the pages visible from it are not laid out one by one yet).
+// Without a list: the flag; in the other views nothing changes (false).
+bool BuildPageTrackers(int16_t page, bool visiblePages);
 // Lays out the screen trackers of a page again into the current tracker
 // list (page view); false without a list or without the page.
 bool RebuildPageTrackers(int16_t page, bool draw);

@@ -503,7 +503,7 @@ void TranscriptionDisplay::CaptureBackground()
         return;
     if (background->BeginDrawing(viewZoom)) {
         background->DrawViewBackground();
-        PlayScreenDisplayList(kPlayAll, viewZoom, false, 0, false);
+        PlayScreenDisplayList(kPlayAll, false, viewZoom, nullptr, false);
         if (GlobalGState.GetCurrentContext())
             GlobalGState.GetCurrentContext()->ReleaseScreenDC();
     }

@@ -25,7 +25,10 @@ constexpr float kHighlightWorkingScale = 100.0f;
 // Replays the music view's display list into the current context.
 void HighlightReplayView(float percent, bool fixedColour, COLORREF colour, bool drawPaper)
 {
-    PlayScreenDisplayList(kPlayAll, percent, fixedColour, colour, drawPaper);
+    // The highlight look needs the fixed colour, which the screen form
+    // does not take.
+    if (DISPLIST* screen = GetScreenDisplayList())
+        screen->PlayDisplayList(percent, kPlayAll, fixedColour, colour, drawPaper);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     if (!current.Load(first))
         return true;
 
-    list.BuildMeasureNumberTable();
+    list.RebuildMeasureNumbers();
     list.SetViewMode(int16_t(GetCurrentViewMode()));
     list.ClearSystemList();
     list.ClearTrackers();

@@ -404,8 +404,11 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
             }
         }
         EndDrawBounds(bounds, true);
-        if (item && drawStaff)
-            bounds.GetRect(item->drawnBounds);
+        if (item && drawStaff) {
+            ERECT drawn;
+            bounds.GetRect(drawn);
+            item->GrowDrawnRect(drawn);
+        }
         EndStaffMeasureGeometry(g);
         SetPercussionStaffMode(false);
         if (counting) {

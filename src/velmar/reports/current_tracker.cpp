@@ -11,8 +11,6 @@
 
 namespace {
 
-int32_t currentTrackerIndex = -1;
-
 // Sets the uniform scale to the tracker's for the life of the object.
 class TrackerScaleScope {
 public:
@@ -32,15 +30,14 @@ private:
 
 int32_t GetCurrentTracker()
 {
-    const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (!list || currentTrackerIndex < 0 || currentTrackerIndex >= list->GetTrackerCount())
-        return -1;
-    return currentTrackerIndex;
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    return list ? list->GetCurrentTracker(nullptr) : -1;
 }
 
 void SetCurrentTracker(int32_t index)
 {
-    currentTrackerIndex = index < 0 ? -1 : index;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        list->SetCurrentTracker(index);
 }
 
 POINT TrackerPageToDevice(const IMTRACKER& tracker, POINT page)

@@ -62,3 +62,12 @@ void ITEMREF::SetReport(const Report_Object& source)
     delete report;
     report = copy;
 }
+
+ITEMREF& PickedItemList::ItemAt(int32_t index)
+{
+    if (index >= 0 && index < GetCount() && GetItems())
+        return GetItems()[index];
+    static ITEMREF outside;
+    outside = ITEMREF();
+    return outside;
+}

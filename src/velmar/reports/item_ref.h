@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "velmar/util/stvlist.h"
 #include "velmar/util/stvlist_relocatable.h"
 
 class Report_Object;
@@ -34,3 +35,12 @@ public:
     ENTREPORT* entryReport = nullptr; // owned
 };
 STV_LIST_RELOCATABLE(ITEMREF);
+
+// The references picked under a click, or gathered by a hit list.
+class PickedItemList : public STVLIST<ITEMREF> {
+public:
+    // The reference at the index; outside the list one static reference,
+    // set back to empty (no report, index -1) on every such call, so that
+    // callers may read and write through the answer without a check.
+    ITEMREF& ItemAt(int32_t index);
+};

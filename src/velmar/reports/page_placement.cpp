@@ -1,40 +1,37 @@
 #include "velmar/reports/page_placement.h"
 
-#include <map>
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/page_reports.h"
 
-namespace {
-
-struct Placement {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-std::map<int16_t, Placement>& Placements()
-{
-    static std::map<int16_t, Placement> placements;
-    return placements;
-}
-
-}  // namespace
-
+// The placements are the page objects of the current tracker list.
 void SetPageObjectPlacement(int16_t page, int32_t x, int32_t y)
 {
-    Placements()[page] = Placement{x, y};
+    PageObjectList& pages = GetPageObjectList();
+    Page_Object key;
+    key.pageNumber = page;
+    if (Page_Object* held = pages.FindPage(key)) {
+        held->offsetX = x;
+        held->offsetY = y;
+        return;
+    }
+    key.offsetX = x;
+    key.offsetY = y;
+    pages.AddPage(key);
 }
 
 bool FindPageObjectPlacement(int16_t page, int32_t* x, int32_t* y)
 {
-    const auto found = Placements().find(page);
-    if (found == Placements().end())
+    const Page_Object* held = static_cast<const PageObjectList&>(GetPageObjectList()).FindPage(page);
+    if (!held)
         return false;
     if (x)
-        *x = found->second.x;
+        *x = held->offsetX;
     if (y)
-        *y = found->second.y;
+        *y = held->offsetY;
     return true;
 }
 
 void ClearPageObjectPlacements()
 {
-    Placements().clear();
+    GetPageObjectList().Clear();
 }

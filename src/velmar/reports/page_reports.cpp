@@ -1,6 +1,7 @@
 #include "velmar/reports/page_reports.h"
 
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_mode.h"
 
 namespace {
@@ -23,33 +24,71 @@ void AddOrUpdate(std::vector<Report>& list, const Report& report)
 
 std::vector<Page_Att_Text_Object>& GetPageReportList()
 {
-    static std::vector<Page_Att_Text_Object> list;
-    return list;
+    return GetPageReportLists().texts;
 }
 
 std::vector<Page_Att_Ossia_Object>& GetPageOssiaReports()
 {
-    static std::vector<Page_Att_Ossia_Object> list;
-    return list;
+    return GetPageReportLists().ossias;
 }
 
 TrackerAuxList& GetTrackerAuxList()
 {
-    static TrackerAuxList list;
-    return list;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        return list->auxReports;
+    static TrackerAuxList noList;
+    return noList;
 }
 
 std::vector<StaffNameReportEntry>& GetStaffNameReports()
 {
-    static std::vector<StaffNameReportEntry> list;
-    return list;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        return list->staffNameReports;
+    static std::vector<StaffNameReportEntry> noList;
+    return noList;
+}
+
+PageReportLists& GetPageReportLists()
+{
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        return list->pageReports;
+    static PageReportLists noList;
+    return noList;
+}
+
+PageObjectList& GetPageObjectList()
+{
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        return list->pageObjects;
+    static PageObjectList noList;
+    return noList;
+}
+
+bool TrackerAuxList::AddTuplet(const Tuplet_Object& report)
+{
+    AddOrUpdate(tuplets, report);
+    return true;
+}
+
+bool TrackerAuxList::RemoveTuplet(const Tuplet_Object& report)
+{
+    for (auto it = tuplets.begin(); it != tuplets.end(); ++it) {
+        if (!it->IsSameItem(report))
+            continue;
+        const int16_t index = report.tupletIndex;
+        tuplets.erase(it);
+        for (Tuplet_Object& held : tuplets)
+            if (held.tupletIndex > index)
+                --held.tupletIndex;
+        return true;
+    }
+    return false;
 }
 
 void ClearPageReports()
 {
-    GetPageReportList().clear();
-    GetPageOssiaReports().clear();
-    GetTrackerAuxList() = TrackerAuxList();
+    GetPageReportLists().Clear();
+    GetTrackerAuxList().Clear();
     GetStaffNameReports().clear();
     GetMultiReportLists().Clear();
     pageViewMode = -1;

@@ -1,8 +1,9 @@
 // The report lists of the page being drawn: page texts, staff names and
 // the group names and brackets kept beside the page trackers.
 //
-// Least form: one set of lists for the program, emptied by whoever starts a
-// page; they wait for the page tracker list, which will own them per page.
+// The lists belong to the current tracker list (they go with its Reset);
+// without a current list the accessors answer lists of the program's own,
+// so that drawing without a view still has somewhere to report.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,13 @@ struct TrackerAuxList {
     std::vector<Group_Bracket_Object> groupBrackets;
     std::vector<Tuplet_Object> tuplets;  // the multi-entry reports: drawn tuplets
     std::vector<Group_Repeat_Object> groupRepeats;
+
+    // A tuplet's report, added or updated; the removal of one lowers the
+    // index of every later tuplet of the list by one. False when none is
+    // stored.
+    bool AddTuplet(const Tuplet_Object& report);
+    bool RemoveTuplet(const Tuplet_Object& report);
+    void Clear() { *this = TrackerAuxList(); }
 };
 
 std::vector<Page_Att_Text_Object>& GetPageReportList();
@@ -30,6 +38,12 @@ std::vector<Page_Att_Text_Object>& GetPageReportList();
 std::vector<Page_Att_Ossia_Object>& GetPageOssiaReports();
 TrackerAuxList& GetTrackerAuxList();
 std::vector<StaffNameReportEntry>& GetStaffNameReports();
+class PageReportLists;
+class PageObjectList;
+// The page-attached reports and the pages placed on screen of the current
+// tracker list.
+PageReportLists& GetPageReportLists();
+PageObjectList& GetPageObjectList();
 // Empties every list and forgets the view mode.
 void ClearPageReports();
 

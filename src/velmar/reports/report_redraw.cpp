@@ -55,7 +55,7 @@ void RepaintViewAround(const ERECT& clip)
     const float percent = GlobalGState.GetViewScale();
     if (context->AttachWindowDC(dc, percent)) {
         context->ClipSet(clip);
-        PlayScreenDisplayList(kPlayAll, percent, false, 0, true);
+        PlayScreenDisplayList(kPlayAll, false, percent, nullptr, true);
         context->ClipRestore();
         context->ReleaseScreenDC();
     }

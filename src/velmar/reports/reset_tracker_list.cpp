@@ -7,8 +7,5 @@ void ResetTrackerList()
     IMTREPORTLIST* list = GetCurrentTrackerList();
     if (!list)
         return;
-    list->ClearTrackers();
-    list->ClearSystemList();
-    list->drawnBounds.SetEmpty();
-    list->viewMode = -1;
+    list->Reset();
 }

@@ -1,5 +1,6 @@
 #include "velmar/reports/smart_shape_reports.h"
 
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/slur_drawing.h"
 
 namespace {
@@ -45,8 +46,10 @@ bool MultiReportLists::Remove(const Tie_Object& report)
 
 MultiReportLists& GetMultiReportLists()
 {
-    static MultiReportLists lists;
-    return lists;
+    if (IMTREPORTLIST* list = GetCurrentTrackerList())
+        return list->multiReports;
+    static MultiReportLists noList;
+    return noList;
 }
 
 int32_t Smartshape_Object::GetShapeToolId() const

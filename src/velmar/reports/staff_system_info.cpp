@@ -20,3 +20,28 @@ void StaffSystemInfo::Reload(int16_t systemNumber, uint16_t listId, int16_t firs
     top = topY;
     Load(systemNumber, listId, first, scale);
 }
+
+StaffName_Object* StaffSystemInfo::FindStaffName(const StaffName_Object& report)
+{
+    for (IMTStaffInfo& info : staffInfos)
+        if (info.nameReport.IsSameItem(report))
+            return &info.nameReport;
+    return nullptr;
+}
+
+const StaffName_Object* StaffSystemInfo::FindStaffNameConst(const StaffName_Object& report) const
+{
+    for (const IMTStaffInfo& info : staffInfos)
+        if (info.nameReport.IsSameItem(report))
+            return &info.nameReport;
+    return nullptr;
+}
+
+bool StaffSystemInfo::ClearStaffName(const StaffName_Object& report)
+{
+    StaffName_Object* stored = FindStaffName(report);
+    if (!stored)
+        return false;
+    *stored = StaffName_Object();
+    return true;
+}

@@ -37,6 +37,14 @@ public:
     bool GetStaffInfo(int16_t slot, IMTStaffInfo* out) const;
     // Copies a staff-name report into the staff info of the slot.
     void SetStaffNameReport(int16_t slot, const StaffName_Object& report);
+    void SetStaffName(int16_t slot, const StaffName_Object& report) { SetStaffNameReport(slot, report); }
+    // The first stored name report (slot order) of the same system and
+    // staff; null when none.
+    StaffName_Object* FindStaffName(const StaffName_Object& report);
+    const StaffName_Object* FindStaffNameConst(const StaffName_Object& report) const;
+    // Empties the stored name report equal to the given one; false when
+    // none is stored.
+    bool ClearStaffName(const StaffName_Object& report);
     int32_t CountStaffInfos() const { return int32_t(staffInfos.size()); }
     // Loads the system's spec (its number as given, a negative number giving
     // a fresh spec of the continuous views) and staff list, and builds a

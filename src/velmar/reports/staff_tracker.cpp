@@ -1,5 +1,6 @@
 #include "velmar/reports/staff_tracker.h"
 
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/rect_highlighter.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/util/current_selection.h"
@@ -48,6 +49,7 @@ IMTREPORTLIST* GetCurrentTrackerList()
 void SetCurrentTrackerList(IMTREPORTLIST* list)
 {
     currentTrackers = list;
+    SetScreenDisplayList(list ? &list->screenDisplayList : nullptr);
 }
 
 int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out)

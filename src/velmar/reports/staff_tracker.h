@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
+#include "velmar/graphics/display_list.h"
 #include "velmar/util/erect.h"
 
 #include "velmar/util/stvlist.h"
@@ -29,6 +30,8 @@
 #include "velmar/reports/report_kind_lists.h"
 #include "velmar/reports/signature_reports.h"
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
@@ -90,6 +93,49 @@ struct IMTRACKER : public Report_Object {
     // What measure drawing drew of the staff measure (1/64 VVPU); empty
     // until it is drawn.
     ERECT drawnBounds;
+    // The horizontal stretch of the system in effect (percent) and the
+    // parts of a split measure the cell shows (positions in the measure; 0
+    // when the cell begins or ends with its measure).
+    float stretch = 100.0f;
+    int16_t splitStart = 0;
+    int16_t splitEnd = 0;
+    // The staff's line distance as drawn (1/64 VVPU: whole even VVPU, at
+    // least 2) and its notation: 1 standard, 2 percussion, 3 note shapes, 4
+    // the fourth kind (CellNotationKind).
+    int32_t lineSpacing = 0;
+    int32_t notationKind = 1;
+
+    // ---- The drawn rectangle and scales (staff_tracker_device.cpp) ----
+    ERECT GetDrawnRect() const { return drawnBounds; }
+    // Unites what was drawn (1/64 VVPU) into the drawn rectangle.
+    void GrowDrawnRect(const ERECT& drawn);
+    // The key and time signature areas as rectangles (VVPU, y up).
+    ERECT GetKeySigRect() const;
+    ERECT GetTimeSigRect() const;
+    // The system scale, then the staff scale.
+    void GetScales(float scales[2]) const;
+    // Device positions at the tracker's own scales; the drawing scales in
+    // force are put back on every path. The hard displacement is not added.
+    int32_t GetDeviceLeftX() const;
+    int32_t GetDeviceRightX() const;
+    int32_t GetDeviceCenterX() const;
+    int32_t GetDeviceTopY() const;
+    int32_t GetDeviceTopLineY() const;
+    int32_t GetDeviceBottomLineY() const;
+    int32_t GetDeviceCenterY() const;
+    // The same at whatever scale the caller has set.
+    int32_t DevLeftX() const;
+    int32_t DevRightX() const;
+    int32_t DevStaffY(int32_t yBase) const;
+    int32_t DevTopLineY(int32_t yBase) const;
+    int32_t DevBottomLineY(int32_t yBase) const;
+    // The first and last positions (VDU) of the cell's part of the measure.
+    int32_t GetStartVdu() const { return GetFirstPosition(); }
+    int32_t GetEndVdu() const { return GetLastPosition(); }
+    // The x of a position (VDU) from the cell's left edge: exactly as
+    // VduToMeasPos for a cell that shows its whole measure (the staff's own
+    // time signature with applyStaff, the measure's otherwise).
+    int32_t VduToX(int32_t vdu, bool applyStaff, int32_t minimumDuration) const;
 
     // ---- Positions in the cell (staff_tracker_spans.cpp) ----
     // The x of a position (VDU) of the measure, from the cell's left x; a
@@ -112,6 +158,12 @@ struct IMTRACKER : public Report_Object {
 };
 // The end of the measure in a span.
 constexpr int32_t kTrackerSpanEnd = 0x7FFFFFFF;
+// A staff's line spacing (1/64 VVPU) as a cell keeps it: whole VVPU (half
+// away from zero), up to an even number, at least 2, times 64.
+int32_t CellLineSpacing(int32_t spacing64);
+// The notation kind of a staff's flag word: the first of 0x2000
+// (percussion, 2), 0x200 (4) and 0x80 (note shapes, 3) that is set; else 1.
+int32_t CellNotationKind(uint16_t staffFlags);
 STV_LIST_RELOCATABLE(IMTRACKER);
 
 // One cell of the tracker list: the tracker and the reports of the
@@ -129,6 +181,21 @@ STV_LIST_RELOCATABLE(IMTREPORT);
 
 class IMTREPORTLIST {
 public:
+    IMTREPORTLIST() = default;
+    // A copy holds every cell, report and number of the source, but is not
+    // being built for a view mode (the override starts at -1); an
+    // assignment copies the override too.
+    IMTREPORTLIST(const IMTREPORTLIST& other) : IMTREPORTLIST(other, 0) { viewMode = -1; }
+    IMTREPORTLIST& operator=(const IMTREPORTLIST& other) = default;
+    IMTREPORTLIST(IMTREPORTLIST&&) = default;
+    IMTREPORTLIST& operator=(IMTREPORTLIST&&) = default;
+    ~IMTREPORTLIST() = default;
+
+    // Empties the cells, their reports and the systems before a new layout
+    // pass: current cell -1, page 0, bounds empty, no view-mode override.
+    // The display numbers stay (tracker_list_searches.cpp).
+    void Reset();
+
     // A new cell with empty report lists.
     void AddTracker(const IMTRACKER& tracker) { cells.Add(IMTREPORT(tracker)); }
     // The cells go, and with them the reports drawn in them.
@@ -146,6 +213,17 @@ public:
     std::vector<StaffSystemInfo> systems;  // one per system laid out, in layout order
     ERECT pageRect{0, 0, 0, 0};  // device units
     ERECT drawnBounds;           // 1/64 VVPU; empty until something is drawn
+    // The reports that belong to no one cell: smart shapes and ties, the
+    // tuplets and staff-group items, the staff names, the texts and ossias
+    // attached to pages and the pages placed on screen. Reset empties them.
+    MultiReportLists multiReports;
+    TrackerAuxList auxReports;
+    std::vector<StaffNameReportEntry> staffNameReports;
+    PageReportLists pageReports;
+    PageObjectList pageObjects;
+    // The recording of the last real drawing of the view; while the list is
+    // current it is the screen display list (display_list_recording.h).
+    DISPLIST screenDisplayList;
     void ClearSystemList() { systems.clear(); }
     std::vector<StaffSystemInfo>& GetSystemList() { return systems; }
     // The first tracker of a system measure; null when none.
@@ -231,17 +309,77 @@ public:
     // ---- The system walk's records (staff_tracker_measures.cpp) ----
     // The tracker at an index, to be changed; null outside 0 .. count - 1.
     IMTRACKER* GetTrackerToChange(int32_t index);
-    // The measure numbers shown: for measures 1 to the measure count, -1 for a
-    // measure not counted (meflag 0x1000), else the running count. False when
-    // a measure spec is missing.
-    bool BuildMeasureNumberTable();
     const std::vector<int16_t>& GetMeasureNumberTable() const { return measureNumbers; }
     // ---- The view mode stored while a page is drawn (-1: none) ----
     void SetViewMode(int16_t mode) { viewMode = mode; }
     // The stored mode, or the current music window's when none is stored.
     int16_t GetViewMode() const;
 
+    // ---- Cells by key, the current cell and the marks (tracker_list_searches.cpp) ----
+    // Binary search over the layout order with the key (system, measure,
+    // slot), the system ignored when 0: true on an exact match; *position
+    // is the match or the first cell greater than the key.
+    bool SearchCell(int16_t system, int16_t slot, int16_t measure, int32_t* position) const;
+    // The cell of a staff in a measure; -1 when none or when staff or
+    // measure is not above 0. `out` (may be null) gets a copy.
+    int32_t FindStaffTracker(int16_t staff, int16_t measure, IMTRACKER* out) const;
+    // The cell with exactly that key; -1 when none.
+    int32_t FindTrackerIndex(int16_t system, int16_t slot, int16_t measure, IMTRACKER* out) const;
+    // The first cell matching every key given (0 = any); -1 when none.
+    int32_t FindTracker(int16_t system, int16_t staff, int16_t measure, IMTRACKER* out) const;
+    // The first cell of the measure; -1 when none.
+    int32_t FindSystemTracker(int16_t measure, IMTRACKER* out) const;
+    // The first cell of the staff; -1 when none.
+    int32_t FindFirstStaffTracker(int16_t staff, IMTRACKER* out) const;
+    // The first cell in the measure range, placeholder staves (32767) and
+    // non-staff slots skipped unless accepted; -1 when none.
+    int32_t FindTrackerInMeasureRange(int16_t first, int16_t last, IMTRACKER* out, bool acceptPlaceholders,
+                                      bool acceptNonStaff) const;
+    // The measure of the first cell with that system and measure (0 =
+    // any); 0 when none.
+    int16_t FindFirstCell(int16_t system, int16_t measure, IMTRACKER* out) const;
+    // The system number of the n-th distinct system in list order (0 the
+    // first); 0 when there are fewer.
+    int16_t GetNthSystem(int32_t n) const;
+    // The redraw mark (flag 0x1000) of the cells of a staff (0 = any) in a
+    // measure (0 = any).
+    void SetCellMarks(int16_t staff, int16_t measure, bool on);
+    void SetAllCellMarks(bool on);
+    int32_t CountMarkedCells() const;
+    // Flag 0x80 of the cell FindTracker finds; nothing when none.
+    void SetCellFrameFlag(int16_t system, int16_t staff, int16_t measure, bool on);
+    // False outside 0 .. count - 1; true at once with no `out`.
+    bool GetTrackerAt(int32_t index, IMTRACKER* out) const;
+    // The current cell: the index (-1 when none, or when it no longer
+    // names a cell) with a copy in `out`; the setter stores -1 for an index
+    // outside the cells and answers what it stored.
+    int32_t GetCurrentTracker(IMTRACKER* out);
+    int32_t SetCurrentTracker(int32_t index);
+
+    // The scales of the first cell of a system (0 = any) and staff (0 =
+    // any): system scale, then staff scale; without such a cell both are
+    // the drawing's uniform scale and the answer is false.
+    bool GetCellScales(int16_t system, int16_t staff, float scales[2]) const;
+    // The system info of a system; null when none was laid out.
+    const StaffSystemInfo* FindSystemInfo(int16_t system) const;
+
+    // ---- Measure numbers shown (tracker_list_searches.cpp) ----
+    // Measure m's display number at entry m (entry 0 unused): -1 for a
+    // measure not counted (flag 0x1000), else the running count. Answers
+    // the entries written (measure count + 1), 0 when a measure record is
+    // missing.
+    int32_t RebuildMeasureNumbers();
+    // The table entry of a measure; the measure itself with an empty table;
+    // 0 outside the table.
+    int16_t GetDisplayMeasureNumber(int16_t measure) const;
+    // The first measure that bears the display number; the number itself
+    // with an empty table; 0 when no measure bears it.
+    int16_t GetMeasureOfDisplayNumber(int16_t number) const;
+
 private:
+    // The copy constructor's body: every member as assigned.
+    IMTREPORTLIST(const IMTREPORTLIST& other, int) { *this = other; }
+    int32_t currentCell = -1;
     STVLIST<IMTREPORT> cells;
     std::vector<int16_t> measureNumbers;
     struct EntryReportCell {

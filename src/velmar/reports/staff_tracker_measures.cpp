@@ -10,7 +10,24 @@
 
 namespace {
 
-constexpr uint16_t kMeflagNotCounted = 0x1000;
+// Whether the system shows the measure's cells already: an exact match of
+// its first slot, or the cell the search lands on is of that system and
+// measure.
+bool HasMeasureCells(const IMTREPORTLIST& list, int16_t system, int16_t measure)
+{
+    int32_t at = 0;
+    if (list.SearchCell(system, 1, measure, &at))
+        return true;
+    const IMTRACKER* cell = list.GetTracker(at);
+    return cell && cell->system == system && cell->measure == measure;
+}
+
+// What a cell keeps of its staff's line set-up.
+void SetCellStaffLook(IMTRACKER& tracker, const StaffSpec& spec)
+{
+    tracker.lineSpacing = CellLineSpacing(spec.record.lineSpacing);
+    tracker.notationKind = CellNotationKind(spec.record.flagsA);
+}
 
 }  // namespace
 
@@ -28,15 +45,10 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
 {
     if (!list)
         return;
+    if (HasMeasureCells(*list, system.system, measure))
+        return;
     for (const IMTStaffInfo& info : system.staffInfos) {
         if (info.hidden)
-            continue;
-        bool present = false;
-        for (int32_t i = 0; i < list->GetTrackerCount() && !present; ++i) {
-            const IMTRACKER* t = list->GetTracker(i);
-            present = t->system == system.system && t->measure == measure && t->slot == info.slot;
-        }
-        if (present)
             continue;
         IMTRACKER tracker;
         tracker.staff = info.inst.inst;
@@ -49,6 +61,7 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
         tracker.page = page;
         tracker.topY = info.topY;
         tracker.bottomY = info.barlineBottomY;
+        SetCellStaffLook(tracker, info.staffSpec);
         list->AddTracker(tracker);
     }
 }
@@ -60,34 +73,24 @@ IMTRACKER* IMTREPORTLIST::GetTrackerToChange(int32_t index)
     return &cells.GetItems()[index].tracker;
 }
 
-bool IMTREPORTLIST::BuildMeasureNumberTable()
-{
-    measureNumbers.clear();
-    const int32_t count = GetMeasureCount();
-    int16_t running = 0;
-    for (int32_t m = 1; m <= count; ++m) {
-        MSPEC spec;
-        if (!spec.Load(m))
-            return false;
-        measureNumbers.push_back((spec.record.meflag & kMeflagNotCounted) != 0 ? int16_t(-1) : ++running);
-    }
-    return true;
-}
-
 void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList)
 {
+    if (HasMeasureCells(list, system, measure))
+        return;
     for (int32_t i = 0; i < staffList.GetCount(); ++i) {
         const INSTUSED& slot = staffList.GetItems()[i];
         if (slot.inst == 0)
-            continue;
-        bool present = false;
-        for (int32_t t = 0; t < list.GetTrackerCount() && !present; ++t) {
-            const IMTRACKER* kept = list.GetTracker(t);
-            present = kept->system == system && kept->measure == measure && kept->staff == slot.inst;
-        }
-        if (present || (!slot.IsNonStaffSlot() && StaffSpec(slot.inst, measure, 0).IsStaffHidden()))
+            break;
+        // Hidden by its own record and at the measure: no cell. A staff
+        // style that shows it at the measure keeps its cell.
+        const StaffSpec own(slot);
+        StaffSpec atMeasure(slot);
+        if (!slot.IsNonStaffSlot())
+            atMeasure.UpdateAtPoint(measure, 0);
+        if (!slot.IsNonStaffSlot() && own.IsStaffHidden() && atMeasure.IsStaffHidden())
             continue;
         IMTRACKER tracker;
+        SetCellStaffLook(tracker, atMeasure);
         tracker.staff = slot.inst;
         tracker.slot = int16_t(i + 1);
         tracker.staffList = staffList.GetID();
@@ -117,10 +120,13 @@ void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geom
         tracker->barlineX = geometry.barlineX;
         // As a report the cell covers the measure between its staff's top
         // and barline bottom.
-        if (tracker->topY != tracker->bottomY)
-            tracker->SetBoundsFromFixedRect(ERECT(tracker->measureX * 64, tracker->topY,
-                                                  (tracker->measureX + tracker->measureWidth) * 64,
-                                                  tracker->bottomY));
+        if (tracker->topY != tracker->bottomY) {
+            const ERECT staffMeasure(tracker->measureX * 64, tracker->topY,
+                                     (tracker->measureX + tracker->measureWidth) * 64, tracker->bottomY);
+            tracker->SetBoundsFromFixedRect(staffMeasure);
+            // What measure drawing draws later grows the staff measure.
+            tracker->drawnBounds = staffMeasure;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "velmar/options/page_format.h"
 #include "stv/shell/music_view_scroll.h"
+#include "velmar/reports/staff_tracker.h"
 #include "stv/shell/music_window.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/view/view_list_ids.h"
@@ -298,4 +299,31 @@ TEST_F(ViewPaperShown, WithoutAMusicViewNothingIsDrawn)
     MemorySurface target(40, 30);
     surface.BlitAll(target.dc);
     EXPECT_TRUE(target.IsBlank()) << "the copy keeps its white";
+}
+
+// The page view's cells are rebuilt without painting only in page view: a
+// scroll view keeps its list as it is.
+TEST_F(ViewPaperShown, PageCellsAreRebuiltOnlyInPageView)
+{
+    IMTREPORTLIST trackers;
+    IMTRACKER kept;
+    kept.system = 9;
+    kept.measure = 9;
+    kept.slot = 1;
+    kept.staff = 1;
+    trackers.AddTracker(kept);
+    SetCurrentTrackerList(&trackers);
+    SetWindowViewMode(frame, kScrollViewMode);
+    EXPECT_FALSE(BuildPageTrackers(1, false));
+    ASSERT_EQ(trackers.GetTrackerCount(), 1);
+    EXPECT_EQ(trackers.GetTracker(0)->system, 9);
+
+    SetWindowViewMode(frame, kPageViewMode);
+    EXPECT_TRUE(BuildPageTrackers(1, false));
+    EXPECT_EQ(GetCurrentTrackerList(), &trackers);
+    for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i)
+        EXPECT_NE(trackers.GetTracker(i)->system, 9) << i;
+    SetCurrentTrackerList(nullptr);
+    EXPECT_TRUE(BuildPageTrackers(1, true));  // no list: the flag
+    EXPECT_FALSE(BuildPageTrackers(1, false));
 }

@@ -46,6 +46,8 @@ protected:
         pageHeight = first.height;
         ASSERT_GT(pageWidth, 0);
         ASSERT_GT(pageHeight, 0);
+        // The placements are the page objects of the view's list.
+        SetCurrentTrackerList(&list);
         SetPageObjectPlacement(1, 0, 0);
         SetPageObjectPlacement(2, pageWidth + 1000, 0);
         GraphicsStateGuard::OneDeviceUnitPerVvpu();

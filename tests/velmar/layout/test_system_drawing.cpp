@@ -77,6 +77,8 @@ protected:
         element.splitMeasure = split;
         element.right = right;
         EXPECT_TRUE(drawer.DrawSystems(element, draw, true));
+        // The shapes drawn belong to the list the system was drawn into.
+        drawnShapes = list.multiReports;
         std::vector<Placed> placed;
         for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
             const IMTRACKER* t = list.GetTracker(i);
@@ -84,6 +86,8 @@ protected:
         }
         return placed;
     }
+
+    MultiReportLists drawnShapes;
 };
 
 }  // namespace
@@ -239,18 +243,18 @@ TEST_F(SystemDrawing, DrawnSystemDrawsTheMeasureShapesOfItsMeasuresOnItsOwnTrack
     GetMultiReportLists().Clear();
 
     LayOutAndDraw(1, 1, 350, false);
-    EXPECT_TRUE(GetMultiReportLists().measAttached.empty()) << "measuring draws no shape";
+    EXPECT_TRUE(drawnShapes.measAttached.empty()) << "measuring draws no shape";
 
     LayOutAndDraw(1, 1, 350, true);
-    ASSERT_EQ(GetMultiReportLists().measAttached.size(), 1u);
-    EXPECT_EQ(GetMultiReportLists().measAttached[0].shapeId, id);
-    EXPECT_EQ(GetMultiReportLists().measAttached[0].system, 1);
+    ASSERT_EQ(drawnShapes.measAttached.size(), 1u);
+    EXPECT_EQ(drawnShapes.measAttached[0].shapeId, id);
+    EXPECT_EQ(drawnShapes.measAttached[0].system, 1);
     EXPECT_EQ(GetCurrentTrackerList(), callerList) << "the caller's tracker list is back";
 
     GetMultiReportLists().Clear();
     SetDrawFlags(uint16_t(kDefaultDrawFlags & ~0x0004));
     LayOutAndDraw(1, 1, 350, true);
-    EXPECT_TRUE(GetMultiReportLists().measAttached.empty());
+    EXPECT_TRUE(drawnShapes.measAttached.empty());
     SetDrawFlags(keptFlags);
     GetMultiReportLists().Clear();
 }

@@ -38,6 +38,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/page_trackers.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/placed/image_export.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/view/handle_size.h"
@@ -485,4 +487,154 @@ TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)
     EXPECT_EQ(page.width, 816);
     EXPECT_EQ(page.height, 1056);
     EXPECT_GT(PageInk(page.width, page.height, [&page](int x, int y) { return page.Dark(x, y); }), 1000);
+}
+
+// While the view's tracker list records, the page drawer leaves one cell
+// per staff per measure in layout order, each covering its staff's lines
+// in the written page; the recording replays into a fresh white surface to
+// the same PNG, byte for byte; and laying the page out again without
+// painting gives the same cells.
+TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSamePage)
+{
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+
+    struct DeviceCell {
+        int16_t system, measure, slot, staff;
+        int32_t x, width, top, bottom, reference;
+        int left, right, deviceTop, deviceBottom;
+    };
+    std::vector<DeviceCell> cells;
+    IMTREPORTLIST trackers;
+    MusicSurface drawn(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(drawn.DefineMusicFont());
+    ASSERT_TRUE(drawn.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    ASSERT_TRUE(StartScreenRecording(100.0f));
+    PageDrawer drawer(trackers);
+    drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+    ASSERT_TRUE(StopScreenRecording());
+    for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i) {
+        const IMTRACKER* t = trackers.GetTracker(i);
+        ERECT device;
+        t->GetDrawnRect().ToDevice(device);
+        cells.push_back(DeviceCell{t->system, t->measure, t->slot, t->staff, t->measureX, t->measureWidth, t->topY,
+                                   t->bottomY, t->referenceY, std::min(device.left, device.right),
+                                   std::max(device.left, device.right), std::min(device.top, device.bottom),
+                                   std::max(device.top, device.bottom)});
+    }
+    drawn.EndOutput();
+    SetCurrentTrackerList(nullptr);
+    ASSERT_GT(trackers.screenDisplayList.GetRecordCount(), 0);
+    ASSERT_TRUE(StvGdiWritePng(drawn.dc, "page-1-cells.png"));
+
+    // One system, two measures, two slots each, in layout order.
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(trackers.systems.size(), 1u);
+    const int16_t expected[4][3] = {{1, 1, 1}, {1, 1, 2}, {1, 2, 1}, {1, 2, 2}};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].system, expected[i][0]) << i;
+        EXPECT_EQ(cells[i].measure, expected[i][1]) << i;
+        EXPECT_EQ(cells[i].slot, expected[i][2]) << i;
+        EXPECT_EQ(cells[i].staff, expected[i][2]) << i;
+    }
+
+    // Each cell covers its staff's lines: every line row of the staff lies
+    // in its height, and the two measures of a staff hold the line's ink
+    // from end to end between them.
+    const auto dark = [&drawn](int x, int y) { return page_end_to_end_test::PageIsDark(drawn.Pixel(x, y)); };
+    const std::vector<int> lineRows = PageStaffLineRows(drawn.width, drawn.height, dark);
+    const auto staves = PageStaves(lineRows);
+    ASSERT_EQ(staves.size(), 2u);
+    for (const DeviceCell& cell : cells) {
+        const auto& staff = staves[size_t(cell.slot - 1)];
+        EXPECT_LE(cell.deviceTop, staff.first) << cell.measure << "/" << cell.slot;
+        EXPECT_GE(cell.deviceBottom, staff.second) << cell.measure << "/" << cell.slot;
+    }
+    for (int16_t slot = 1; slot <= 2; ++slot) {
+        const DeviceCell& first = cells[size_t(slot - 1)];
+        const DeviceCell& second = cells[size_t(slot + 1)];
+        for (const int row : lineRows) {
+            if (row < staves[size_t(slot - 1)].first || row > staves[size_t(slot - 1)].second)
+                continue;
+            // The line's ink across the two measures (the system's opening
+            // before the first measure and its closing barline after the
+            // last belong to no cell) lies in the cells, without a gap.
+            const auto [inkLeft, inkRight] = page_end_to_end_test::PageRowInk(drawn, row);
+            EXPECT_LE(inkLeft, first.left) << row;
+            EXPECT_GE(inkRight, second.right) << row;
+            EXPECT_LE(second.left, first.right + 1) << row;
+            int covered = 0;
+            for (int x = first.left; x <= second.right; ++x)
+                covered += dark(x, row) ? 1 : 0;
+            EXPECT_GE(covered, (second.right - first.left) * 9 / 10) << row;
+        }
+    }
+
+    // The recording replays into a fresh white surface to the same file.
+    MusicSurface replayed(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(replayed.DefineMusicFont());
+    ASSERT_TRUE(replayed.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    const bool played = PlayScreenDisplayList(kPlayAll, false, 100.0f, nullptr, false);
+    SetCurrentTrackerList(nullptr);
+    replayed.EndOutput();
+    EXPECT_TRUE(played);
+    ASSERT_TRUE(StvGdiWritePng(replayed.dc, "page-1-replayed.png"));
+    const std::string original = page_end_to_end_test::ReadPageFile("page-1-cells.png");
+    ASSERT_GT(original.size(), 8u);
+    EXPECT_TRUE(original == page_end_to_end_test::ReadPageFile("page-1-replayed.png"));
+
+    // Replayed with a clip to the left half, nothing lands on the right.
+    MusicSurface half(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(half.DefineMusicFont());
+    ASSERT_TRUE(half.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    const ERECT leftHalf(0, 0, width / 2, height);
+    EXPECT_TRUE(PlayScreenDisplayList(kPlayAll, true, 100.0f, &leftHalf, false));
+    SetCurrentTrackerList(nullptr);
+    half.EndOutput();
+    EXPECT_EQ(page_end_to_end_test::PageInkOutside(half, 0, 0, width / 2 + 1, height), 0);
+    EXPECT_GT(page_end_to_end_test::PageInkOutside(half, width / 2 + 2, 0, width, height), 100);
+
+    // Every object marked deleted and purged: what is left are markers.
+    IMTREPORTLIST purged(trackers);
+    SetCurrentTrackerList(&purged);
+    EXPECT_TRUE(MarkScreenObjectDeleted(nullptr));
+    PurgeScreenDisplayList();
+    // (The state records outside every object, scale, colour and
+    // displacement, stay too: they draw nothing.)
+    for (int32_t i = 0; i < GetScreenRecordCount(); ++i) {
+        const int32_t type = purged.screenDisplayList.GetRecord(i)->type;
+        EXPECT_FALSE(type >= kDLLine && type <= kDLLastDrawing) << i << ": " << type;
+    }
+    EXPECT_LT(GetScreenRecordCount(), trackers.screenDisplayList.GetRecordCount());
+    SetCurrentTrackerList(nullptr);
+    EXPECT_FALSE(PlayScreenDisplayList(kPlayAll, false, 100.0f, nullptr, false));
+
+    // Laid out again without painting: the same cells, and nothing drawn.
+    IMTREPORTLIST rebuilt;
+    MusicSurface untouched(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(untouched.DefineMusicFont());
+    ASSERT_TRUE(untouched.BeginOutput(0, height));
+    const bool built = BuildPageTrackers(rebuilt, 1, 100.0f);
+    untouched.EndOutput();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(page_end_to_end_test::PageInkOutside(untouched, 0, 0, -1, -1), 0);
+    EXPECT_EQ(GetCurrentTrackerList(), nullptr);
+    ASSERT_EQ(rebuilt.GetTrackerCount(), int32_t(cells.size()));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const IMTRACKER* t = rebuilt.GetTracker(int32_t(i));
+        EXPECT_EQ(t->system, cells[i].system) << i;
+        EXPECT_EQ(t->measure, cells[i].measure) << i;
+        EXPECT_EQ(t->slot, cells[i].slot) << i;
+        EXPECT_EQ(t->staff, cells[i].staff) << i;
+        EXPECT_EQ(t->measureX, cells[i].x) << i;
+        EXPECT_EQ(t->measureWidth, cells[i].width) << i;
+        EXPECT_EQ(t->topY, cells[i].top) << i;
+        EXPECT_EQ(t->bottomY, cells[i].bottom) << i;
+        EXPECT_EQ(t->referenceY, cells[i].reference) << i;
+    }
+    EXPECT_EQ(rebuilt.screenDisplayList.GetRecordCount(), 0);
 }
