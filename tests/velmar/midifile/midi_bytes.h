@@ -50,8 +50,12 @@ inline Bytes EndOfTrack() { return {0x00, 0xFF, 0x2F, 0x00}; }
 
 inline Bytes Meta(uint8_t type, const std::string& text)
 {
-    Bytes out = {0x00, 0xFF, type, uint8_t(text.size())};
-    out.insert(out.end(), text.begin(), text.end());
+    Bytes out;
+    out.reserve(4 + text.size());
+    for (const uint8_t byte : {uint8_t(0x00), uint8_t(0xFF), type, uint8_t(text.size())})
+        out.push_back(byte);
+    for (const char c : text)
+        out.push_back(uint8_t(c));
     return out;
 }
 
