@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         file.CreateStaves();
     }
-    for (int32_t end = file.division; end > 0 && end < INT_MAX / 2; end *= 4)
+    for (int32_t end = file.division; end > 0 && end < INT_MAX / 8; end *= 4)
         file.AdvanceTracks(end);
     return 0;
 }

@@ -105,6 +105,16 @@ public:
     // Joins each tied-forward record with the first tied-from-before record
     // of the same key that starts where it ends.
     void FuseTiedPairs();
+
+    // The beat-grid passes (beat_grid.cpp): starts and ends snapped to the
+    // beats, the grid points chosen per beat, starts and ends snapped to
+    // them, and gaps before the next note filled.
+    void ApplyBeatGrid(int32_t measureEnd);
+    void SnapToBeats(bool starts, int32_t measureEnd);
+    bool EndIsRhythmic(int32_t index, int32_t measureEnd) const;
+    void BuildChops(int32_t measureEnd);
+    void SnapToChops(bool starts);
+    void FillBeatGaps(int32_t measureEnd);
 };
 
 // With resize the destination holds the source's records and a terminator
