@@ -49,6 +49,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/midifile/midi_file_writer.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
 #include "zalib/chunk_file.h"
@@ -894,6 +895,9 @@ void WriteWavePcmSeeds()
     Put("wave_pcm", "cut_in_data.wav", cut);
 }
 
+// Defined at the end of the file.
+void WriteSmfImportSeeds();
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -917,5 +921,82 @@ int main(int argc, char** argv)
     WriteMp3FileSeeds();
     WriteWavePcmSeeds();
     WriteVstBankSeeds();
+    WriteSmfImportSeeds();
     return g_failures == 0 ? 0 : 1;
+}
+
+// Standard MIDI files for the notation program's reader, made with its SMF
+// writers: a conductor and a piano track, running status, a long meta
+// event, a track without its end, two channels in one track, and damaged
+// lengths. The last byte of each doubles as the harness's option byte.
+static Bytes SmfSeedFile(const std::vector<std::vector<uint8_t>>& extraTracks, int variant)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "stv_smf_seed.mid").string();
+    VELMARFILE file(path.c_str());
+    if (file.Open(kFileOpenWrite) != 0)
+        return {};
+    WriteMidiHeaderChunk(file, 1, uint16_t(2 + extraTracks.size()), false);
+    int32_t length = 0;
+    BeginMidiTrackChunk(file, &length, false);
+    WriteSmpteOffsetEvent(file, 0, 0x20, 0, 0, 0, 0);
+    WriteTempoEvent(file, 0, 2048 * 65536 / 1000, 1000);
+    WriteTimeSigEvent(file, 0, 3, 2, 1024);
+    WriteKeySigEvent(file, 0, -1, false);
+    WriteMarkerEvent(file, 0, "IA=50");
+    WriteEndOfTrack(file, 0);
+    EndMidiTrackChunk(file, length);
+    BeginMidiTrackChunk(file, &length, false);
+    WriteTrackNameEvent(file, 0, "Piano");
+    PatchSpec patch;
+    patch.Set(kPatchBankMsbLsb, 5, 1, 2);
+    WritePatchEvents(file, 0, 0, patch);
+    int32_t time = 0;
+    for (int key = 36 + variant; key <= 84; key += 3, time += 256) {
+        WriteChannelEvent(file, time, 3, 0x90, uint8_t(key), 90);
+        WriteChannelEvent(file, time + 256, 3, 0x80, uint8_t(key), 0);
+    }
+    const uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    WriteSysExEvent(file, time, sysex, 6);
+    WriteLyricEvent(file, time, "la");
+    WriteEndOfTrack(file, time);
+    EndMidiTrackChunk(file, length);
+    for (const auto& extra : extraTracks) {
+        const uint8_t id[4] = {'M', 'T', 'r', 'k'};
+        const uint8_t size[4] = {uint8_t(extra.size() >> 24), uint8_t(extra.size() >> 16), uint8_t(extra.size() >> 8),
+                                 uint8_t(extra.size())};
+        file.Write(id, 4);
+        file.Write(size, 4);
+        file.Write(extra.data(), int32_t(extra.size()));
+    }
+    file.Close();
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+void WriteSmfImportSeeds()
+{
+    Put("smf_import", "conductor_and_piano.mid", SmfSeedFile({}, 0));
+    Put("smf_import", "piano_split.mid", SmfSeedFile({}, 1));
+    Put("smf_import", "running_status.mid",
+        SmfSeedFile({{0x00, 0x90, 0x3C, 0x40, 0x10, 0xFF, 0x01, 0x00, 0x10, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00}}, 0));
+    Bytes longMeta = {0x00, 0xFF, 0x01, 0x82, 0x2C};
+    for (int i = 0; i < 300; ++i)
+        longMeta.push_back(uint8_t('a' + i % 26));
+    for (const uint8_t byte : {0x05, 0x90, 0x40, 0x50, 0x00, 0xFF, 0x2F, 0x00})
+        longMeta.push_back(byte);
+    Put("smf_import", "long_meta.mid", SmfSeedFile({longMeta}, 0));
+    Put("smf_import", "no_end_of_track.mid", SmfSeedFile({{0x00, 0x91, 0x30, 0x40, 0x60, 0x81, 0x30, 0x00}}, 2));
+    Put("smf_import", "two_channels.mid",
+        SmfSeedFile({{0x00, 0x91, 0x30, 0x40, 0x00, 0x9A, 0x50, 0x40, 0x60, 0x81, 0x30, 0x00, 0x00, 0x8A, 0x50, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00, 0x01}},
+                    0));
+    Put("smf_import", "long_quantity.mid", SmfSeedFile({{0x81, 0x81, 0x81, 0x81, 0x81, 0x90, 0x3C, 0x40}}, 0));
+    const Bytes whole = SmfSeedFile({}, 0);
+    Put("smf_import", "cut_in_track.mid", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    Bytes smpte = SmfSeedFile({}, 0);
+    smpte[12] = 0xE7;
+    smpte[13] = 0x28;
+    Put("smf_import", "smpte_division.mid", smpte);
 }

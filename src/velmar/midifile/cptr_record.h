@@ -33,9 +33,43 @@ struct CPTRRECORD {
 
     void Clear() { *this = CPTRRECORD{}; }
     bool IsTerminator() const { return start == INT_MAX; }
+    // Swaps start with end and playedStart with playedEnd.
+    void SwapTimes();
+    // A zero-length marker at the time: key 0, note word 0.
+    void SetMarker(int32_t time);
+    // The lyric attachment (hasLyric, lyricType, lyricNumber, syllable) as one block.
+    void AttachLyric(const void* attachment);
+    uint8_t* GetLyric() { return &hasLyric; }
+    int16_t GetNoteId() const { return noteId; }
+    void SetNoteId(int16_t id) { noteId = id; }
+};
+
+// One beat of the quantiser's beat grid.
+struct FQ_BEATS {
+    int32_t beatStart;   // INT_MAX in the terminator
+    int32_t beatLength;  // INT_MAX in the last real beat and the terminator
+    uint8_t divisions;   // 255 no division fitted; 0 not analysed yet
+    uint8_t notatedDivisions;
+    int16_t divisionUnit;
+};
+
+// One grid point of the beat grid.
+struct FQ_CHOP {
+    int32_t from;  // first played time of the cell; INT_MAX in the terminator
+    int32_t at;    // the grid point; INT_MAX in the terminator
+    int16_t index; // within its beat, 0 on the beat
 };
 #pragma pack(pop)
 static_assert(sizeof(CPTRRECORD) == 49);
+static_assert(sizeof(FQ_BEATS) == 12);
+static_assert(sizeof(FQ_CHOP) == 10);
+// Bytes of the lyric attachment.
+constexpr int32_t kCptrLyricBytes = 7;
+
+// Bits of CPTRRECORD::noteWord.
+constexpr uint32_t kCptrNoteBit = 0x80000000u;
+constexpr uint32_t kCptrTiedForward = 0x40000000u;
+constexpr uint32_t kCptrTiedFromBefore = 0x20000000u;
 
 class CptrList : public STVLIST<CPTRRECORD> {
 public:
@@ -51,4 +85,47 @@ public:
     // longest first, then by played key; only when some neighbouring pair is
     // out of order. True when it sorted.
     bool SortByStart(int32_t first);
+
+    // Grows by one copy; the new index or -1.
+    int32_t Append(const CPTRRECORD& record) { return Add(record); }
+    // Grows by one zeroed record; the index or -1.
+    int32_t AppendEmpty();
+    // RemoveAt, then AppendEmpty: the list keeps its length.
+    void DeleteRecord(int32_t index);
+    // Copies count records from `from` to `to` (overlap safe; negative
+    // indices clip the block), then the last record's start becomes INT_MAX.
+    // False, nothing moved, when the higher block would reach the last record.
+    bool MoveRecords(int32_t count, int32_t from, int32_t to);
+    // Opens room at `at` by moving the rest (terminator included) up by
+    // count and copies count records from `from` into it; false, nothing
+    // changed, when the list has no room.
+    bool DuplicateRecords(int32_t count, int32_t from, int32_t at);
+    // The largest end before the terminator, stopping at a held record; 0 when empty.
+    int32_t LatestEnd() const;
+    // Joins each tied-forward record with the first tied-from-before record
+    // of the same key that starts where it ends.
+    void FuseTiedPairs();
+
+    // The beat-grid passes (beat_grid.cpp): starts and ends snapped to the
+    // beats, the grid points chosen per beat, starts and ends snapped to
+    // them, and gaps before the next note filled.
+    void ApplyBeatGrid(int32_t measureEnd);
+    void SnapToBeats(bool starts, int32_t measureEnd);
+    bool EndIsRhythmic(int32_t index, int32_t measureEnd) const;
+    void BuildChops(int32_t measureEnd);
+    void SnapToChops(bool starts);
+    void FillBeatGaps(int32_t measureEnd);
 };
+
+// With resize the destination holds the source's records and a terminator
+// slot; without it the smaller count is copied. Behind the copy every
+// destination record is cleared.
+void CopyCptrList(const CptrList& source, CptrList& destination, bool resize);
+
+// The module's lists, UI thread only.
+extern CptrList MainCptrList;
+extern CptrList SideCptrList;
+constexpr int32_t kMainCptrListRecords = 128;
+// MainCptrList to 128 records, SideCptrList to 0; true in every case.
+bool InitTranscriptionLists();
+void ClearTranscriptionLists();

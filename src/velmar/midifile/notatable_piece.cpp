@@ -1,9 +1,13 @@
 #include "velmar/midifile/notatable_piece.h"
 
+#include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/entry/legaldur.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/timesig.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -57,6 +61,93 @@ int32_t HighestPower(int32_t d)
     return nearest;
 }
 
+// The nearest legal value at or below d.
+int32_t NearestLegalBelow(int32_t d, bool dots)
+{
+    if (Legal(d, dots))
+        return d;
+    int32_t nearest = 0;
+    legaldur(d, &nearest, dots);
+    return nearest;
+}
+
+bool IsTupletBeat(const FQ_BEATS& beat)
+{
+    return beat.beatStart != INT_MAX && beat.divisions != beat.notatedDivisions;
+}
+
+// The beat-grid path: a span that starts or ends off a beat's first cell and
+// touches a tuplet beat is cut in the grid's cells. False when it does not apply.
+bool GridPiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig, bool dots, int restMode,
+               const Meter& m, int32_t* answer)
+{
+    if (!IsBeatGridActive())
+        return false;
+    const FQ_CHOP& sCell = ChopCellAt(start);
+    const FQ_CHOP& eCell = ChopCellAt(end);
+    const FQ_BEATS& sBeat = BeatCellAt(start);
+    const FQ_BEATS& eBeat = BeatCellAt(end);
+    if (sCell.at == INT_MAX || (sCell.index == 0 && eCell.index == 0))
+        return false;
+    if (!IsTupletBeat(sBeat) && !IsTupletBeat(eBeat))
+        return false;
+
+    const int32_t span = end - start;
+    const int32_t B = m.beat;
+    const int32_t N = m.beats;
+    const int32_t sb = m.BeatAt(start, timeSig);
+    int32_t eb = m.BeatAt(end, timeSig);
+    int32_t n = 0;
+    if (&sBeat == &eBeat) {
+        n = eCell.index - sCell.index;
+    } else if (sCell.index != 0) {
+        int32_t candidate = m.StartOf(eb, timeSig) - start;
+        if (GetQuantizeSettings().softEbeats && SyncopationAllowed(int16_t(sb), start, end, timeSig, restMode))
+            candidate = span;
+        if (Legal(candidate, dots)) {
+            *answer = candidate;
+            return true;
+        }
+        n = sBeat.divisions - sCell.index;
+    } else {
+        if (!m.composite && !m.dottedBeat) {
+            if (dots && span == 3 * B / 2 && (sb % 2 == 0 || N - sb == 2)) {
+                *answer = span;
+                return true;
+            }
+            if (sb % 2 != 0 && sb < N / 2 && N / 2 < eb)
+                eb = N / 2;
+        }
+        const int32_t toEndBeat = m.StartOf(eb, timeSig) - start;
+        if (Legal(toEndBeat, dots)) {
+            *answer = toEndBeat;
+            return true;
+        }
+        if (toEndBeat >= B && Legal(B, dots)) {
+            *answer = B;
+            return true;
+        }
+        n = sBeat.divisions;
+    }
+    const int32_t unit = sBeat.divisionUnit;
+    if (unit > 0 && !Legal(n * unit, dots))
+        n = NearestLegalBelow(n * unit, dots) / unit;
+    const FQ_CHOP* chops = GridChops();
+    int32_t cell = int32_t(&sCell - chops) + std::max(n, 0);
+    int32_t pieceEnd = INT_MAX;
+    for (int32_t i = int32_t(&sCell - chops); i <= cell && i < kGridChopCells; ++i) {
+        if (chops[i].at == INT_MAX)
+            break;
+        pieceEnd = chops[i].at;
+        if (i == cell)
+            break;
+        pieceEnd = INT_MAX;
+    }
+    pieceEnd = std::min(pieceEnd, limit);
+    *answer = std::max(pieceEnd - start, 0);
+    return true;
+}
+
 }  // namespace
 
 int32_t LowestSetBit(int32_t v)
@@ -81,11 +172,12 @@ bool SyncopationAllowed(int16_t beat, int32_t start, int32_t end, const TIMESIG&
 int32_t FirstNotatablePiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig, bool dots,
                             int restMode)
 {
-    (void)limit;  // caps the grid cells of the beat-grid path only
     const int32_t span = end - start;
     if (span <= 0)
         return 0;
     const Meter m(timeSig);
+    if (int32_t piece = 0; GridPiece(start, end, limit, timeSig, dots, restMode, m, &piece))
+        return piece;
     const int32_t B = m.beat;
     const int32_t N = m.beats;
     const int32_t sb = m.BeatAt(start, timeSig);

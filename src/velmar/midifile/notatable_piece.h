@@ -17,7 +17,8 @@ bool SyncopationAllowed(int16_t beat, int32_t start, int32_t end, const TIMESIG&
 
 // The length of the first piece of [start, end) in VDU from the measure
 // start; `limit` caps grid positions (the measure duration); restMode 1 for
-// rests, 0 for notes. 0 or less: nothing notatable. With the beat-grid
-// quantisation mode on the grid is not held yet, so the metric rule answers.
+// rests, 0 for notes. 0 or less: nothing notatable. With an active beat
+// grid, a span off a beat's first cell that touches a tuplet beat is cut in
+// the grid's cells.
 int32_t FirstNotatablePiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig, bool dots,
                             int restMode);

@@ -1,0 +1,770 @@
+#include "velmar/midifile/midi_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/playback/midi_naming.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr uint8_t kReaderMetaEndOfTrack = 0x2F;
+constexpr uint8_t kReaderMetaTrackName = 0x03;
+constexpr uint8_t kReaderTrackNameMeta[] = {kReaderMetaTrackName, 0};
+// What the measure-by-measure readers stop at.
+constexpr uint8_t kReaderAdvanceMetaTypes[] = {0x01, 0x2F, 0x51, 0x54, 0x58, 0x59, 0x7F, 0x05, 0x06, 0x03, 0};
+constexpr int32_t kReaderMaxVarLenBytes = 4;
+constexpr UINT kReaderWarningBoxType = 48;
+
+bool InMidiMetaList(const uint8_t* list, uint8_t type)
+{
+    for (; list && *list; ++list)
+        if (*list == type)
+            return true;
+    return false;
+}
+
+// Copies text into a bounded buffer, always terminated.
+void CopyMidiText(char* out, int32_t size, const char* text, int32_t length)
+{
+    const int32_t n = std::min(length, size - 1);
+    std::memcpy(out, text, size_t(std::max(n, 0)));
+    out[std::max(n, 0)] = 0;
+}
+
+}  // namespace
+
+// ---- MidiImportTrack -----------------------------------------------------------------------
+
+void MidiImportTrack::Reset()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    std::memset(sourceTracks, kImportEmptySource, sizeof sourceTracks);
+    std::memset(channelFilters, kImportAllChannels, sizeof channelFilters);
+    mode = kImportOneStaff;
+    staffCount = 1;
+    for (int16_t& channel : firstChannels)
+        channel = -1;
+}
+
+void MidiImportTrack::Assign(const MidiImportTrack& other)
+{
+    std::memcpy(sourceTracks, other.sourceTracks, sizeof sourceTracks);
+    std::memcpy(channelFilters, other.channelFilters, sizeof channelFilters);
+    std::memcpy(static_cast<void*>(soundingNotes), other.soundingNotes, sizeof soundingNotes);
+    std::memcpy(static_cast<void*>(earlyNotes), other.earlyNotes, sizeof earlyNotes);
+    mode = other.mode;
+    staffCount = other.staffCount;
+    std::memcpy(ranges, other.ranges, sizeof ranges);
+    std::memcpy(static_cast<void*>(staves), other.staves, sizeof staves);
+}
+
+void MidiImportTrack::AssignAll(const MidiImportTrack& other)
+{
+    Assign(other);
+    std::memcpy(percussion, other.percussion, sizeof percussion);
+    std::memcpy(percussionMaps, other.percussionMaps, sizeof percussionMaps);
+    std::memcpy(firstChannels, other.firstChannels, sizeof firstChannels);
+}
+
+// ---- MidiFile: construction and cursors ---------------------------------------------------
+
+MidiFile::MidiFile() = default;
+
+MidiFile::MidiFile(const VELMARFILE& spec) { CopyFrom(spec); }
+
+MidiFile::MidiFile(const char* path) : VELMARFILE(path) {}
+
+MidiFile::~MidiFile()
+{
+    for (int32_t i = 0; i < kMidiMaxImportTracks; ++i)
+        ClearImportTrack(i);
+    Close();
+}
+
+int32_t MidiFile::GetTrackPosition(int32_t track) const
+{
+    return track >= 0 && track < kMidiMaxTracks ? cursors[track].position : 0;
+}
+
+int32_t MidiFile::GetTrackTime(int32_t track) const
+{
+    return track >= 0 && track < kMidiMaxTracks ? cursors[track].time : 0;
+}
+
+uint8_t MidiFile::GetTrackRunningStatus(int32_t track) const
+{
+    return track >= 0 && track < kMidiMaxTracks ? cursors[track].runningStatus : 0;
+}
+
+MidiTrackCursor* MidiFile::GetTrackCursor(int32_t track)
+{
+    return track >= 0 && track < kMidiMaxTracks ? &cursors[track] : nullptr;
+}
+
+MidiImportTrack* MidiFile::GetImportTrack(int32_t index) const
+{
+    return index >= 0 && index < kMidiMaxImportTracks ? importTracks[index] : nullptr;
+}
+
+MidiImportTrack* MidiFile::GetOrCreateImportTrack(int32_t index)
+{
+    if (index < 0 || index >= kMidiMaxImportTracks)
+        return nullptr;
+    if (!importTracks[index])
+        importTracks[index] = new (std::nothrow) MidiImportTrack();
+    return importTracks[index];
+}
+
+void MidiFile::ClearImportTrack(int32_t index)
+{
+    if (index < 0 || index >= kMidiMaxImportTracks)
+        return;
+    delete importTracks[index];
+    importTracks[index] = nullptr;
+}
+
+void MidiFile::ResetImportTrack(int32_t index)
+{
+    if (MidiImportTrack* track = GetImportTrack(index))
+        track->Reset();
+}
+
+void MidiFile::ResetImportTracks()
+{
+    for (int32_t i = 0; i < kMidiMaxImportTracks; ++i)
+        ResetImportTrack(i);
+}
+
+int32_t MidiFile::CountImportTracks() const
+{
+    int32_t n = 0;
+    while (n < kMidiMaxImportTracks && importTracks[n])
+        ++n;
+    return n;
+}
+
+// ---- Low-level reading ---------------------------------------------------------------------
+
+int32_t MidiFile::Seek(int32_t offset, int32_t whence)
+{
+    int32_t target = offset;
+    if (whence == 1) {
+        const int32_t here = VELMARFILE::Tell();
+        if (here < 0 || (offset > 0 && here > INT32_MAX - offset))
+            return -1;
+        target = here + offset;
+    } else if (whence != 0) {
+        return -1;
+    }
+    if (target < 0 || VELMARFILE::Seek(target) != 0)
+        return -1;
+    return target;
+}
+
+uint32_t MidiFile::ReadBigEndian(int32_t n)
+{
+    n = std::clamp(n, 0, 4);
+    uint8_t bytes[4] = {};
+    if (n == 0 || Read(bytes, n) != 0)
+        return 0;
+    uint32_t value = 0;
+    for (int32_t i = 0; i < n; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool MidiFile::ReadVarLen(uint32_t* value)
+{
+    uint32_t result = 0;
+    for (int32_t i = 0; i < kReaderMaxVarLenBytes; ++i) {
+        uint8_t byte = 0;
+        if (ReadByte(&byte) != 0)
+            return false;
+        result = (result << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0) {
+            *value = result;
+            return true;
+        }
+    }
+    // A fifth byte would overflow what a quantity can hold: the file is damaged.
+    return false;
+}
+
+bool MidiFile::ReadDataBytes(uint8_t* out, int32_t count)
+{
+    if (readEnd >= 0) {
+        const int32_t here = VELMARFILE::Tell();
+        if (here < 0 || here > readEnd - count)
+            return false;
+    }
+    return Read(out, count) == 0;
+}
+
+bool MidiFile::SkipBytes(uint32_t count)
+{
+    const int32_t here = VELMARFILE::Tell();
+    int32_t size = 0;
+    if (here < 0 || GetSize(&size) != 0)
+        return false;
+    const int32_t limit = readEnd >= 0 ? std::min(readEnd, size) : size;
+    if (count > uint32_t(std::max(limit - here, 0)))
+        return false;
+    return VELMARFILE::Seek(here + int32_t(count)) == 0;
+}
+
+// ---- The header ----------------------------------------------------------------------------
+
+bool MidiFile::ReadHeader()
+{
+    int32_t format = 0;
+    int32_t count = 0;
+    int32_t readDivision = 0;
+    bool good = false;
+    readEnd = -1;
+    char id[4] = {};
+    if (Seek(0, 0) == 0 && Read(id, 4) == 0 && std::memcmp(id, "MThd", 4) == 0) {
+        ReadBigEndian(4);  // the length: the track search skips the chunk by it
+        uint8_t formatBytes[2] = {};
+        if (Read(formatBytes, 2) == 0) {
+            format = (formatBytes[0] << 8) | formatBytes[1];
+            uint8_t rest[4] = {};
+            if ((format == 0 || format == 1) && Read(rest, 4) == 0) {
+                count = std::min((rest[0] << 8) | rest[1], int32_t(kMidiMaxTracks));
+                readDivision = int16_t((rest[2] << 8) | rest[3]);
+                // A division of 0 would divide every tick conversion by zero.
+                good = readDivision > 0;
+            }
+        }
+    }
+    if (!good) {
+        StvMessageBox(nullptr, kReaderWarningBoxType, kBadMidiHeaderMessage, format);
+        return false;
+    }
+
+    trackCount = int16_t(count);
+    division = int16_t(readDivision);
+    for (MidiTrackCursor& cursor : cursors)
+        cursor = MidiTrackCursor{};
+    int32_t size = 0;
+    const bool sized = GetSize(&size) == 0;
+    int32_t next = 0;  // the start of the next chunk
+    for (int32_t t = 0; t < count; ++t) {
+        bool found = false;
+        while (sized && next <= size - 8 && Seek(next, 0) == next) {
+            char chunk[4] = {};
+            if (Read(chunk, 4) != 0)
+                break;
+            const uint32_t length = ReadBigEndian(4);
+            const int32_t data = next + 8;
+            const int64_t end = int64_t(data) + length;
+            next = end > size ? size : int32_t(end);
+            if (std::memcmp(chunk, "MTrk", 4) == 0) {
+                cursors[t].position = data;
+                cursors[t].time = 0;
+                cursors[t].chunkEnd = next;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            for (int32_t u = t; u < count; ++u) {
+                cursors[u].position = -1;
+                cursors[u].time = -1;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- Events --------------------------------------------------------------------------------
+
+bool MidiFile::SeekToTrack(int32_t track)
+{
+    MidiTrackCursor* cursor = GetTrackCursor(track);
+    if (!cursor || cursor->time < 0 || cursor->position < 0)
+        return false;
+    readEnd = cursor->chunkEnd;
+    return Seek(cursor->position, 0) == cursor->position;
+}
+
+bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, bool stopAtNotes,
+                         bool stopAtOtherChannel, bool stopAtSysEx, const uint8_t* metaTypes, bool* endOfTrack,
+                         int32_t timeLimit)
+{
+    event[0] = 0;
+    for (;;) {
+        if (timeLimit != 0 && *time >= timeLimit)
+            return true;
+        const uint8_t status = event[0];
+        if (status & 0x80) {
+            const uint8_t kind = status < 0xF0 ? uint8_t(status & 0xF0) : status;
+            switch (kind) {
+            case 0x80:
+            case 0x90:
+                if (!ReadDataBytes(event + 1, 2))
+                    return false;
+                *runningStatus = status;
+                if (stopAtNotes)
+                    return true;
+                break;
+            case 0xA0:
+            case 0xB0:
+            case 0xE0:
+                if (!ReadDataBytes(event + 1, 2))
+                    return false;
+                *runningStatus = status;
+                if (stopAtOtherChannel)
+                    return true;
+                break;
+            case 0xC0:
+            case 0xD0:
+                if (!ReadDataBytes(event + 1, 1))
+                    return false;
+                *runningStatus = status;
+                if (stopAtOtherChannel)
+                    return true;
+                break;
+            case 0xF0:
+            case 0xF7: {
+                uint32_t length = 0;
+                if (!ReadVarLen(&length) || !SkipBytes(length))
+                    return false;
+                if (stopAtSysEx)
+                    return true;
+                break;
+            }
+            case 0xFF: {
+                uint32_t length = 0;
+                if (!ReadDataBytes(event + 1, 1) || !ReadVarLen(&length))
+                    return false;
+                const uint32_t kept = std::min(length, uint32_t(kMidiMetaDataKept));
+                event[2] = uint8_t(kept);
+                if (!ReadDataBytes(event + 3, int32_t(kept)) || !SkipBytes(length - kept))
+                    return false;
+                if (event[1] == kReaderMetaEndOfTrack) {
+                    *endOfTrack = true;
+                    return true;
+                }
+                if (InMidiMetaList(metaTypes, event[1]))
+                    return true;
+                break;
+            }
+            default:
+                break;  // 0xF1 to 0xFE carry nothing
+            }
+        }
+
+        // The chunk's end is the track's end, whether or not FF 2F 00 came.
+        if (readEnd >= 0 && VELMARFILE::Tell() >= readEnd) {
+            event[0] = 0xFF;
+            event[1] = kReaderMetaEndOfTrack;
+            event[2] = 0;
+            *endOfTrack = true;
+            return true;
+        }
+        uint32_t delta = 0;
+        if (!ReadVarLen(&delta) || *time > INT32_MAX - int32_t(delta))
+            return false;
+        *time += int32_t(delta);
+        if (readEnd >= 0 && VELMARFILE::Tell() >= readEnd) {
+            // A delta with no event after it still ends the track at the chunk's end.
+            event[0] = 0xFF;
+            event[1] = kReaderMetaEndOfTrack;
+            event[2] = 0;
+            *endOfTrack = true;
+            return true;
+        }
+        if (ReadByte(&event[0]) != 0)
+            return false;
+        if ((event[0] & 0x80) == 0) {
+            // Running status; without one the byte is read again as a delta.
+            event[0] = *runningStatus;
+            if (Seek(-1, 1) < 0)
+                return false;
+        }
+    }
+}
+
+// ---- Sweeping and advancing -----------------------------------------------------------------
+
+bool MidiFile::SweepTrack(MidiTrackSweeper& sweeper, int32_t track)
+{
+    const MidiTrackCursor* cursor = GetTrackCursor(track);
+    if (!cursor || cursor->time == -1)
+        return true;
+    if (!SeekToTrack(track))
+        return false;
+    int32_t time = cursor->time;
+    uint8_t running = cursor->runningStatus;
+    const int32_t limit = sweeper.endTime == INT_MAX ? 0 : sweeper.endTime;
+    bool ended = false;
+    uint8_t event[kMidiEventBufferBytes] = {};
+    while (time < sweeper.endTime && !ended) {
+        if (!ReadEvent(&time, event, &running, sweeper.stopAtNotes, sweeper.stopAtOtherChannel,
+                       sweeper.stopAtSysEx, sweeper.metaTypes, &ended, limit))
+            return false;
+        if (!ended && time < sweeper.endTime && event[0] != 0)
+            sweeper.OnEvent(event);
+    }
+    return true;
+}
+
+void MidiFile::AdvanceTracks(int32_t endTick)
+{
+    uint8_t event[kMidiEventBufferBytes] = {};
+    for (int32_t t = 0; t < trackCount && t < kMidiMaxTracks; ++t) {
+        MidiTrackCursor& cursor = cursors[t];
+        if (cursor.time == -1 || cursor.time >= endTick)
+            continue;
+        if (!SeekToTrack(t)) {
+            cursor.time = -1;
+            continue;
+        }
+        int32_t time = cursor.time;
+        uint8_t running = cursor.runningStatus;
+        for (;;) {
+            bool ended = false;
+            if (!ReadEvent(&time, event, &running, true, true, false, kReaderAdvanceMetaTypes, &ended, endTick)) {
+                cursor.time = -1;  // nothing more can be read of a damaged track
+                break;
+            }
+            if (time >= endTick)
+                break;
+            cursor.position = VELMARFILE::Tell();
+            cursor.runningStatus = running;
+            cursor.time = ended ? -1 : time;
+            if (ended)
+                break;
+        }
+    }
+}
+
+// ---- Automatic set-up ----------------------------------------------------------------------
+
+void DecideStaffLayout(MidiImportTrack* track, const uint8_t* octaves, bool pianoSplitAllowed)
+{
+    auto any = [octaves](int first, int last) {
+        for (int k = first; k <= last; ++k)
+            if (octaves[k])
+                return true;
+        return false;
+    };
+    auto count = [octaves](int first, int last) {
+        int n = 0;
+        for (int k = first; k <= last; ++k)
+            n += octaves[k] ? 1 : 0;
+        return n;
+    };
+    track->mode = kImportOneStaff;
+    track->staffCount = 1;
+    if (!any(0, 3)) {
+        track->staves[0].clef = 0;
+    } else if (!any(6, 10)) {
+        track->staves[0].clef = 3;
+    } else if (pianoSplitAllowed) {
+        track->mode = kImportKeyRanges;
+        track->staffCount = 2;
+        std::strcpy(track->staves[1].name, track->staves[0].name);
+        track->staves[0].clef = 0;
+        track->staves[1].clef = 3;
+        track->ranges[0] = 127;
+        track->ranges[1] = kPianoSplitKey;
+        track->ranges[2] = kPianoSplitKey - 1;
+        track->ranges[3] = 0;
+    } else {
+        track->staves[0].clef = count(0, 4) > count(5, 10) ? 3 : 0;
+    }
+}
+
+bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSplitAllowed)
+{
+    const HCURSOR previousCursor = SetCursor(WaitCursor);
+    ResetImportTracks();
+    int32_t n = 0;
+    char unnamed[kMidiTrackNameChars] = {};
+    LoadResString(kUnnamedTrackString, unnamed, sizeof unnamed);
+    count = std::min(count, int32_t(kMidiMaxTracks));
+    for (int32_t t = 0; t < count && n < kMidiMaxImportTracks; ++t) {
+        MidiTrackAutoSetupSweeper sweeper(splitChannels);
+        if (!SweepTrack(sweeper, t)) {
+            SetCursor(previousCursor);
+            return false;
+        }
+        char name[kMidiTrackNameChars] = {};
+        if (sweeper.nameSeen)
+            CopyMidiText(name, kMidiTrackNameChars, sweeper.name, int32_t(std::strlen(sweeper.name)));
+        else
+            std::snprintf(name, sizeof name, "%s %d", unnamed, int(t));
+
+        if (splitChannels) {
+            int32_t used = 0;
+            for (uint8_t used1 : sweeper.channelUsed)
+                used += used1 ? 1 : 0;
+            for (int32_t c = 0; c < 16 && n < kMidiMaxImportTracks; ++c) {
+                if (!sweeper.channelUsed[c])
+                    continue;
+                MidiImportTrack* track = GetOrCreateImportTrack(n);
+                if (track) {
+                    track->sourceTracks[0] = uint8_t(t);
+                    track->channelFilters[0] = uint8_t(c);
+                    track->firstChannels[0] = int16_t(c);
+                    char named[kMidiTrackNameChars];
+                    std::strcpy(named, name);
+                    if (used >= 2) {
+                        char suffix[8];
+                        const int length = std::snprintf(suffix, sizeof suffix, "-%d", int(c + 1));
+                        const size_t room = size_t(kMidiTrackNameChars - 1 - length);
+                        if (std::strlen(named) > room)
+                            named[room] = 0;
+                        std::strcat(named, suffix);
+                    }
+                    std::strcpy(track->staves[0].name, named);
+                    DecideStaffLayout(track, sweeper.channelOctaves[c], pianoSplitAllowed);
+                }
+                ++n;
+            }
+        } else if (sweeper.hasChannelEvents) {
+            MidiImportTrack* track = GetOrCreateImportTrack(n);
+            if (track) {
+                track->sourceTracks[0] = uint8_t(t);
+                track->channelFilters[0] = kImportAllChannels;
+                std::strcpy(track->staves[0].name, name);
+                int16_t first = -1;
+                if (sweeper.FirstUsedChannel(&first))
+                    track->firstChannels[0] = first;
+                DecideStaffLayout(track, sweeper.octaves, pianoSplitAllowed);
+            }
+            ++n;
+        }
+    }
+    ClearImportTrack(n);
+    AssignStaffPositions();
+    SetCursor(previousCursor);
+    return true;
+}
+
+void MidiFile::AssignStaffPositions()
+{
+    int32_t position = 0;
+    for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i]; ++i) {
+        MidiImportTrack* track = importTracks[i];
+        const int16_t staves = std::clamp(track->staffCount, int16_t(0), kMidiMaxStavesPerTrack);
+        for (int16_t s = 0; s < staves; ++s) {
+            track->staves[s].verticalPosition = int16_t(std::max(position, int32_t(INT16_MIN)));
+            position -= kMidiStaffSpacing;
+        }
+    }
+}
+
+// ---- Staves and instruments ---------------------------------------------------------------
+
+int32_t FindInstPlayRecordForChannel(int16_t channel)
+{
+    for (int32_t number = 1; number <= 128; ++number) {
+        OUTPUTCHANNEL record;
+        if (InstPlayRecordExists(number) && LoadInstPlayRecord(&record, number) && record.channel == channel)
+            return number - 1;
+    }
+    return -1;
+}
+
+int32_t MidiFile::CreateStaves()
+{
+    struct NewStaff {
+        int16_t staff;
+        int32_t position;
+    };
+    NewStaff made[kMidiMaxImportTracks];
+    int32_t madeCount = 0;
+    int32_t nextInstrument = 1;
+    char instrumentPrefix[kInstPlayNameBytes] = {};
+    LoadResString(kImportInstrumentNameString, instrumentPrefix, sizeof instrumentPrefix);
+
+    for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i] && madeCount < kMidiMaxImportTracks; ++i) {
+        MidiImportTrack* track = importTracks[i];
+        const int16_t groupId = NewGroupId();
+        GroupSpec group;
+        group.SetAllMeasures();
+        const int16_t staves = std::clamp(track->staffCount, int16_t(1), kMidiMaxStavesPerTrack);
+        int16_t first = 0;
+        int16_t last = 0;
+        for (int16_t s = 0; s < staves && madeCount < kMidiMaxImportTracks; ++s) {
+            MidiImportStaff& entry = track->staves[s];
+            const int16_t staff = int16_t(NewStaffId(0, 1));
+            if (staff <= 0)
+                break;
+            entry.name[kMidiTrackNameChars - 1] = 0;
+            if (!CreateStaffWithAttributes(staff, &entry.clef, &entry.transpositionClef, &entry.transposition,
+                                           entry.name, nullptr))
+                break;
+            entry.staffId = staff;
+            SC_StaffPlaySpec playSpec;
+
+            if (createInstruments) {
+                MidiTrackChannelSweeper channels;
+                for (int32_t k = 0; k < kMidiMaxSourceTracks && track->sourceTracks[k] != kImportEmptySource; ++k)
+                    SweepTrack(channels, track->sourceTracks[k]);
+                int16_t channel = 0;
+                if (track->channelFilters[0] != kImportAllChannels)
+                    channel = track->channelFilters[0];
+                else if (channels.CountUsedChannels(&channel) == 0)
+                    channel = 0;
+                int32_t instrument = FindInstPlayRecordForChannel(channel);
+                if (instrument < 0) {
+                    while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
+                        ++nextInstrument;
+                    if (nextInstrument <= 128) {
+                        InstPlayRecordExt record;
+                        record.Clear();
+                        record.record.channel = channel;
+                        const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
+                        if (source && source->hasInitialPatch)
+                            record.SetPatch(source->initialPatch);
+                        char name[kInstPlayNameBytes] = {};
+                        if (!nameInstrumentsByPatch)
+                            std::snprintf(name, sizeof name, "%s %d", instrumentPrefix, int(nextInstrument));
+                        else if (channel == 9)
+                            GetGMKitName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
+                        else
+                            GetGMPatchName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
+                        record.SetName(name);
+                        if (record.Save(nextInstrument))
+                            instrument = nextInstrument - 1;
+                        ++nextInstrument;
+                    }
+                }
+                if (instrument >= 0)
+                    for (int16_t which = 0; which < kStaffSelectorCount; ++which)
+                        playSpec.SetRouteId(which, int16_t(instrument));
+            }
+            playSpec.Save(staff);
+            made[madeCount++] = {staff, entry.verticalPosition};
+            if (s == 0)
+                first = staff;
+            last = staff;
+        }
+        if (staves >= 2 && first != 0) {
+            group.startInst = first;
+            group.endInst = last;
+            group.SetFlagField10(1);
+            group.Save(groupId, kScoreIUList);
+        }
+    }
+
+    IULIST score(kScoreIUList);
+    for (int32_t i = 0; i < madeCount; ++i) {
+        INSTUSED slot;
+        slot.inst = made[i].staff;
+        slot.separ = made[i].position;
+        score.AppendSlot(slot);
+    }
+    // Every system shows the score's list from now on.
+    for (int16_t system = 0; NextSystemNum(&system);) {
+        StaffSystemSpec spec(system);
+        if (spec.HasOwnInstList())
+            DeleteInstList(spec.GetInstListId(), false);
+    }
+    return madeCount;
+}
+
+// ---- Sweepers ------------------------------------------------------------------------------
+
+MidiTrackAutoSetupSweeper::MidiTrackAutoSetupSweeper(bool perChannel) : perChannel(perChannel)
+{
+    stopAtNotes = true;
+    stopAtOtherChannel = true;
+    metaTypes = kReaderTrackNameMeta;
+}
+
+void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event)
+{
+    const uint8_t status = event[0];
+    if (status == 0xFF) {
+        if (event[1] == kReaderMetaTrackName) {
+            CopyMidiText(name, kMidiTrackNameChars, reinterpret_cast<const char*>(event + 3), event[2]);
+            nameSeen = true;
+        }
+        return;
+    }
+    if (status < 0x80 || status >= 0xF0)
+        return;
+    const uint8_t channel = status & 0x0F;
+    channelUsed[channel] = 1;
+    hasChannelEvents = true;
+    const uint8_t kind = status & 0xF0;
+    if (kind == 0x80 || kind == 0x90) {
+        const uint8_t octave = uint8_t((event[1] & 0x7F) / 12);
+        if (perChannel)
+            channelOctaves[channel][octave] = 1;
+        else
+            octaves[octave] = 1;
+    }
+}
+
+bool MidiTrackAutoSetupSweeper::FirstUsedChannel(int16_t* channel) const
+{
+    for (int16_t c = 0; c < 16; ++c) {
+        if (channelUsed[c]) {
+            *channel = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+MidiTrackChannelSweeper::MidiTrackChannelSweeper()
+{
+    stopAtNotes = true;
+    stopAtOtherChannel = true;
+}
+
+void MidiTrackChannelSweeper::OnEvent(const uint8_t* event)
+{
+    const uint8_t status = event[0];
+    if (status < 0x80 || status >= 0xF0)
+        return;
+    static constexpr int kKinds[8] = {1, 0, 2, 3, 4, 5, 6, -1};  // 0x80 .. 0xF0
+    const int kind = kKinds[(status >> 4) - 8];
+    if (kind >= 0)
+        counts[kind][status & 0x0F] += 1;
+}
+
+int32_t MidiTrackChannelSweeper::CountUsedChannels(int16_t* firstChannel) const
+{
+    int32_t used = 0;
+    for (int16_t c = 15; c >= 0; --c) {
+        bool any = false;
+        for (const auto& kind : counts)
+            any = any || kind[c] > 0;
+        if (any) {
+            ++used;
+            if (firstChannel)
+                *firstChannel = c;
+        }
+    }
+    return used;
+}
+
+MidiTrackKeyStrikesSweeper::MidiTrackKeyStrikesSweeper(int32_t* counters, int32_t endTime) : counters(counters)
+{
+    stopAtNotes = true;
+    this->endTime = endTime;
+}
+
+void MidiTrackKeyStrikesSweeper::OnEvent(const uint8_t* event)
+{
+    if ((event[0] & 0xF0) == 0x90 && event[2] > 0 && counters)
+        counters[(event[1] & 0x7F) % 12] += 1;
+}

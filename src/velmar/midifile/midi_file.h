@@ -1,0 +1,248 @@
+// MidiFile: the reader of standard MIDI files (formats 0 and 1). It keeps
+// one cursor per track chunk and a table of up to 128 import tracks, each
+// taking the events of up to four file tracks (optionally of one channel)
+// onto one to eight new staves. Track sweepers run once over one track and
+// are handed the events they ask for.
+//
+// All numbers in the file are big-endian. Every length read from the file
+// is checked against the chunk and the file: a truncated or hostile file
+// ends a track or fails a read, never reads outside the file.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "velmar/playback/patch_spec.h"
+#include "velmar/util/velmarfile.h"
+
+constexpr int16_t kMidiMaxTracks = 99;
+constexpr int16_t kMidiMaxImportTracks = 128;
+constexpr int16_t kMidiMaxStavesPerTrack = 8;
+constexpr int16_t kMidiMaxSourceTracks = 4;
+constexpr int32_t kMidiEventBufferBytes = 256;
+// Data bytes of a meta event kept in the event buffer; the rest are skipped.
+constexpr int32_t kMidiMetaDataKept = 253;
+constexpr int32_t kMidiTrackNameChars = 96;
+// Vertical distance between the staves that an import creates, VVPU.
+constexpr int32_t kMidiStaffSpacing = 240;
+// The last key of the lower staff of a piano split.
+constexpr uint8_t kPianoSplitKey = 53;
+
+// String and message ids of the resource library.
+constexpr int kBadMidiHeaderMessage = 7028;
+constexpr int kImportInstrumentNameString = 7271;
+constexpr int kClipMidiFileNameString = 7784;
+constexpr int kUnnamedTrackString = 7785;
+
+constexpr uint8_t kImportEmptySource = 0xFF;
+constexpr uint8_t kImportAllChannels = 0xFF;
+
+// Modes of an import track.
+enum : int16_t {
+    kImportOneStaff = 0,
+    kImportKeyRanges = 1,
+    kImportDistributed = 2,
+    kImportHands = 3,
+    kImportOneStaffTrackRanges = 4,
+};
+
+#pragma pack(push, 1)
+
+struct MidiTrackCursor {
+    int32_t position = 0;  // file position of the next event
+    int32_t time = 0;      // ticks of the last event consumed; -1 ended or absent
+    uint8_t runningStatus = 0;
+    uint8_t hasInitialPatch = 0;
+    PatchSpec initialPatch;
+    // The end of the track's chunk: reaching it ends the track even when no
+    // end-of-track event came. -1 when unknown.
+    int32_t chunkEnd = -1;
+};
+
+struct MidiHeldNote {
+    uint8_t key = 0;
+    uint8_t channel = 0;
+    uint8_t velocity = 0;
+    int16_t ended = 0;
+};
+
+struct MidiImportStaff {
+    char name[kMidiTrackNameChars] = {};
+    int16_t staffId = 0;
+    int16_t transposition = 0;
+    int16_t transpositionClef = 0;
+    int16_t clef = 0;
+    int16_t verticalPosition = 0;
+};
+
+// One row of the import track table; also the stored form of the track
+// set-up files.
+struct MidiImportTrack {
+    uint8_t sourceTracks[kMidiMaxSourceTracks];
+    uint8_t channelFilters[kMidiMaxSourceTracks];
+    MidiHeldNote soundingNotes[kMidiMaxSourceTracks][8];
+    MidiHeldNote earlyNotes[kMidiMaxSourceTracks][8];
+    int16_t mode;
+    int16_t staffCount;
+    // Modes 1 and 4: four (highest, lowest) key pairs; a pair whose highest
+    // key is below its lowest keeps the keys outside the gap. Mode 2: the
+    // distribution's parameters. Mode 3: the hands' average keys and span.
+    uint8_t ranges[8];
+    MidiImportStaff staves[kMidiMaxStavesPerTrack];
+    uint8_t percussion[kMidiMaxStavesPerTrack];
+    int16_t percussionMaps[kMidiMaxStavesPerTrack];
+    int16_t firstChannels[kMidiMaxStavesPerTrack];
+
+    MidiImportTrack() { Reset(); }
+    void Reset();
+    // Sources, filters, both note tables, mode, staff count, key ranges and
+    // the staff entries.
+    void Assign(const MidiImportTrack& other);
+    // Assign, and the percussion flags, map ids and first channels.
+    void AssignAll(const MidiImportTrack& other);
+};
+
+#pragma pack(pop)
+static_assert(sizeof(MidiTrackCursor) == 18);
+static_assert(sizeof(MidiImportTrack) == 1228);
+
+class MidiTrackSweeper;
+
+class MidiFile : public VELMARFILE {
+public:
+    MidiFile();
+    explicit MidiFile(const VELMARFILE& spec);
+    explicit MidiFile(const char* path);
+    MidiFile(const MidiFile&) = delete;
+    MidiFile& operator=(const MidiFile&) = delete;
+
+    // Positions 0, -240, -480 ... over the staves of the import tracks in order.
+    virtual void AssignStaffPositions();
+    // Frees every import track and closes the file.
+    virtual ~MidiFile();
+    virtual int16_t GetFirstMeasure() const { return 1; }
+    // New staves, groups and instruments for the import tracks; the number
+    // of staves made.
+    virtual int32_t CreateStaves();
+    virtual bool HasStaffFor(int32_t /*importTrack*/) const { return true; }
+    virtual bool IsFileImport() const { return true; }
+
+    // Checks the header chunk and finds the track chunks. A bad header shows
+    // message 7028 with the format read so far and answers false, leaving
+    // the reader as it was.
+    bool ReadHeader();
+    // whence 0 absolute, 1 relative; the new position or -1.
+    int32_t Seek(int32_t offset, int32_t whence);
+    int32_t Tell() { return VELMARFILE::Tell(); }
+    // The next n bytes (at most 4), most significant first; 0 on failure.
+    uint32_t ReadBigEndian(int32_t n);
+    // A variable-length quantity; false at the end of the file and for one
+    // of more than four bytes (which could not be held).
+    bool ReadVarLen(uint32_t* value);
+    // Seeks to the track's cursor and makes its chunk end the end of what
+    // ReadEvent reads. False for an absent or ended track or a failed seek.
+    bool SeekToTrack(int32_t track);
+    // The next event asked for, or a return when the time limit (0: none) is
+    // reached; false on a read error. metaTypes: zero-terminated, or null.
+    bool ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, bool stopAtNotes,
+                   bool stopAtOtherChannel, bool stopAtSysEx, const uint8_t* metaTypes, bool* endOfTrack,
+                   int32_t timeLimit);
+
+    int32_t GetTrackPosition(int32_t track) const;
+    int32_t GetTrackTime(int32_t track) const;
+    uint8_t GetTrackRunningStatus(int32_t track) const;
+    MidiTrackCursor* GetTrackCursor(int32_t track);
+
+    MidiImportTrack* GetImportTrack(int32_t index) const;
+    MidiImportTrack* GetOrCreateImportTrack(int32_t index);
+    void ClearImportTrack(int32_t index);
+    void ResetImportTrack(int32_t index);
+    void ResetImportTracks();
+    // Import tracks before the first empty index.
+    int32_t CountImportTracks() const;
+
+    // Runs a sweeper over one track from its cursor; the cursor is not
+    // changed. False on a read error.
+    bool SweepTrack(MidiTrackSweeper& sweeper, int32_t track);
+    // Fills the import track table from the file.
+    bool AutoSetupTracks(int32_t trackCount, bool splitChannels, bool pianoSplitAllowed);
+    // Moves every track's cursor to the last event before the end tick.
+    void AdvanceTracks(int32_t endTick);
+
+    int16_t trackCount = 4;
+    int16_t division = 24;
+    int16_t thirtySecondsPerQuarter = 8;
+    int32_t tempo = 500000;
+    int32_t measureStartTick = 0;
+    int32_t measureEndTick = 0;
+    // Import options read by CreateStaves.
+    bool createInstruments = true;
+    bool nameInstrumentsByPatch = false;
+
+protected:
+    MidiTrackCursor cursors[kMidiMaxTracks];
+    MidiImportTrack* importTracks[kMidiMaxImportTracks] = {};
+    // The end of the chunk being read (-1: the end of the file).
+    int32_t readEnd = -1;
+
+private:
+    bool ReadDataBytes(uint8_t* out, int32_t count);
+    bool SkipBytes(uint32_t count);
+};
+
+// Track sweepers: the stop flags and meta list of ReadEvent, an end time
+// (INT_MAX for the whole track) and what to do with each event.
+class MidiTrackSweeper {
+public:
+    virtual ~MidiTrackSweeper() = default;
+    virtual void OnEvent(const uint8_t* event) = 0;
+
+    bool stopAtNotes = false;
+    bool stopAtOtherChannel = false;
+    bool stopAtSysEx = false;
+    const uint8_t* metaTypes = nullptr;
+    int32_t endTime = INT_MAX;
+};
+
+class MidiTrackAutoSetupSweeper : public MidiTrackSweeper {
+public:
+    explicit MidiTrackAutoSetupSweeper(bool perChannel);
+    void OnEvent(const uint8_t* event) override;
+    bool FirstUsedChannel(int16_t* channel) const;
+
+    bool perChannel;
+    uint8_t channelUsed[16] = {};
+    bool hasChannelEvents = false;
+    uint8_t octaves[11] = {};
+    uint8_t channelOctaves[16][11] = {};
+    char name[kMidiTrackNameChars] = {};
+    bool nameSeen = false;
+};
+
+class MidiTrackChannelSweeper : public MidiTrackSweeper {
+public:
+    MidiTrackChannelSweeper();
+    void OnEvent(const uint8_t* event) override;
+    int32_t CountUsedChannels(int16_t* firstChannel) const;
+
+    // Kinds: note on, note off, poly pressure, controller, program,
+    // channel pressure, pitch wheel.
+    int32_t counts[7][16] = {};
+};
+
+class MidiTrackKeyStrikesSweeper : public MidiTrackSweeper {
+public:
+    // Counts into the caller's 12 counters, up to the end time.
+    MidiTrackKeyStrikesSweeper(int32_t* counters, int32_t endTime);
+    void OnEvent(const uint8_t* event) override;
+
+    int32_t* counters;
+};
+
+// Mode, staff count, clefs and key ranges of an import track from the 11
+// octave flags (octave k: keys 12k to 12k + 11).
+void DecideStaffLayout(MidiImportTrack* track, const uint8_t* octaves, bool pianoSplitAllowed);
+
+// Instrument number - 1 of the first instrument play record on the channel;
+// -1 when none.
+int32_t FindInstPlayRecordForChannel(int16_t channel);
