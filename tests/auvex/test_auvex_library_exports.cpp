@@ -1,5 +1,7 @@
 // The Auvex library as its callers reach it: Auvex.so loaded by name beside
 // the program, its AUVEX_ functions bound by their plain names.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,7 +77,9 @@ protected:
         ASSERT_NE(Auvex().module, nullptr);
         ASSERT_NE(Auvex().flush, nullptr);
         Auvex().setDebugLevel(0);
-        bankPath = std::filesystem::current_path().string() + "/auvex library sine.sf2";
+        // Tests run side by side as processes of their own: each writes its own bank.
+        bankPath = std::filesystem::current_path().string() + "/auvex library sine " +
+                   std::to_string(getpid()) + ".sf2";
         zaLib::zaFile file(bankPath.c_str());
         ASSERT_TRUE(file.Create());
         WriteBank(file, SineBank());
