@@ -112,7 +112,10 @@ typedef int32_t (*AUVEX_LoadSoftSynthBankProc)(AUVEX_SYNTHHANDLE synth, int32_t 
 // Discards every queued event not played yet: 1, or -1.
 typedef int32_t (*AUVEX_FlushSoftSynthMIDIQueueProc)(AUVEX_SYNTHHANDLE synth);
 
-// The library's own definitions (only the library defines them).
+// The library's own definitions (only the library defines them). The
+// pitch-recognition functions are declared for the driver's binding but not
+// defined by the library yet: the binding finds none of them, and the
+// microphone input reports that it cannot start.
 AUVEX_API int32_t AUVEX_SetDebugLevel(int32_t level);
 // A new output device of the platform's sound system (a zaLib::SoundOut), or
 // null; AUVEX_InitSoftSynthCustom takes it over.
