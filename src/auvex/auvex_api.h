@@ -16,7 +16,15 @@
 constexpr int32_t AUVEX_SUCCESS = 1;
 constexpr int32_t AUVEX_CANCEL = 0;
 constexpr int32_t AUVEX_INVALID_PARAMETER = -1;
+constexpr int32_t AUVEX_CANNOT_OPEN_MIDIFILE = -2;
 constexpr int32_t AUVEX_CANNOT_OPEN_SNDFONT = -3;
+constexpr int32_t AUVEX_CANNOT_CREATE_OUTPUTFILE = -4;
+constexpr int32_t AUVEX_CANNOT_SIZE_STREAM = -5;
+constexpr int32_t AUVEX_CANNOT_INIT_SOFTSYNTH = -6;
+constexpr int32_t AUVEX_CANNOT_OPEN_STREAM = -7;
+constexpr int32_t AUVEX_CANNOT_READ_MIDIFILE = -8;
+constexpr int32_t AUVEX_UNKNOWN_EXTENSION = -9;
+constexpr int32_t AUVEX_COMPRESSION_ERROR = -10;
 
 // Pitch-recognition parameters (AUVEX_SetPRecParameter / AUVEX_GetPRecParameter).
 constexpr uint32_t AUVEX_PREC_ENABLE = 0;            // non-zero starts recognition and capture
@@ -29,16 +37,28 @@ constexpr uint32_t AUVEX_PREC_PITCHBEND = 6;         // 0 or 1
 constexpr uint32_t AUVEX_PREC_NOTEOFFTHRESHOLD = 7;
 constexpr uint32_t AUVEX_PREC_WAVETYPE = 8;
 constexpr uint32_t AUVEX_PREC_METERLEVEL = 9;        // the current input level (read only)
+constexpr uint32_t AUVEX_PREC_HASMICPLAYTHRU = 10;
 constexpr uint32_t AUVEX_PREC_INSTRUMENTTYPE = 11;
+constexpr uint32_t AUVEX_PREC_INSTRUMENTNAME = 12;
 // The value is the handle of a global-memory block holding a source name.
 // Handles travel in the 32-bit value: the platform gives moveable blocks
 // handles whose values fit in 32 bits (see AuvexHandleValue below).
 constexpr uint32_t AUVEX_PREC_MICSOURCENAME = 13;
+constexpr uint32_t AUVEX_PREC_AUDIORECORDFILE = 14;
+constexpr uint32_t AUVEX_PREC_AUDIORECORDENABLE = 15;
+constexpr uint32_t AUVEX_PREC_MIDIRECORDFILE = 16;
+constexpr uint32_t AUVEX_PREC_MIDIRECORDENABLE = 17;
+constexpr uint32_t AUVEX_PREC_PITCHBENDRANGE = 18;
+constexpr uint32_t AUVEX_PREC_BUSY = 19;
+constexpr uint32_t AUVEX_PREC_MICBUSY = 20;
 
 // Software-synthesiser parameters.
 constexpr uint32_t AUVEX_SOFTSYNTH_ENABLE = 0;       // output on or off
 constexpr uint32_t AUVEX_SOFTSYNTH_VOLUME = 1;       // gain x 256
+constexpr uint32_t AUVEX_SOFTSYNTH_MASTERVOLUME = 2; // not supported: always refused
 constexpr uint32_t AUVEX_SOFTSYNTH_SOURCE = 3;       // output device number in the library's list
+constexpr uint32_t AUVEX_SOFTSYNTH_LATENCY = 4;      // output latency in ms
+constexpr uint32_t AUVEX_SOFTSYNTH_SOURCENAME = 5;   // global-memory block holding the device name
 
 // A pitch-recognition host and a synthesiser, as the library hands them out.
 typedef struct AuvexPitchRecHost* AUVEX_PRECHANDLE;
@@ -92,7 +112,28 @@ typedef int32_t (*AUVEX_LoadSoftSynthBankProc)(AUVEX_SYNTHHANDLE synth, int32_t 
 // Discards every queued event not played yet: 1, or -1.
 typedef int32_t (*AUVEX_FlushSoftSynthMIDIQueueProc)(AUVEX_SYNTHHANDLE synth);
 
-// The library's own definitions (only the library defines them).
+// The library's own definitions (only the library defines them). The
+// pitch-recognition functions are declared for the driver's binding but not
+// defined by the library yet: the binding finds none of them, and the
+// microphone input reports that it cannot start.
+AUVEX_API int32_t AUVEX_SetDebugLevel(int32_t level);
+// A new output device of the platform's sound system (a zaLib::SoundOut), or
+// null; AUVEX_InitSoftSynthCustom takes it over.
+AUVEX_API void* AUVEX_GetSoundOutInstance();
+// On the caller's output device, or (null) a device-less one that renders
+// only through AUVEX_GetSoftSynthBuffer.
+AUVEX_API AUVEX_SYNTHHANDLE AUVEX_InitSoftSynthCustom(const char* bankPath, int32_t sampleRate, void* output);
+// On 1: the bank's name and 128 preset names ("N/A" for a missing one).
+AUVEX_API int32_t AUVEX_GetSoftSynthBankInfo(AUVEX_SYNTHHANDLE synth, int32_t slot, int32_t bank, int32_t* count,
+                                             HGLOBAL* names);
+// On 1: for each key 0-127 the instrument the preset sounds, or "N/A".
+AUVEX_API int32_t AUVEX_GetSoftSynthPatchInfo(AUVEX_SYNTHHANDLE synth, int32_t slot, int32_t bank, int32_t preset,
+                                              int32_t* count, HGLOBAL* names);
+// Renders numFrames frames from the time on into channels[0..numChannels-1]
+// (left, right, then silence): numFrames, or -1 (fewer than two channels or
+// no frames included).
+AUVEX_API int32_t AUVEX_GetSoftSynthBuffer(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, float** channels,
+                                           int32_t numChannels, int32_t numFrames);
 AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRec(int32_t sampleRate);
 AUVEX_API int32_t AUVEX_FreePitchRec(AUVEX_PRECHANDLE host);
 AUVEX_API int32_t AUVEX_SetPRecParameter(AUVEX_PRECHANDLE host, uint32_t id, int32_t value);

@@ -11,6 +11,7 @@
 
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
 
 extern "C" __attribute__((visibility("default"))) fake_auvex::Script* FakeAuvexHostScript()
 {
@@ -45,12 +46,19 @@ std::string FakeLibraryFolder()
     char exe[4096] = "";
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string path(exe, n > 0 ? size_t(n) : 0);
-    const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/fake_auvex";
+    // The test program runs from a folder below the build's program folder,
+    // which holds the fake library's folder.
+    size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string("..") : path.substr(0, slash)) + "/fake_auvex";
 }
 
 void FindFakeLibraryByName(bool found)
 {
+    // The real library is reachable by plain name from the platform's own
+    // folder: a library that must not be found is hidden instead.
+    StvHideModule("Auvex.dll", found ? FALSE : TRUE);
     if (found)
         setenv("STV_MODULE_PATH", FakeLibraryFolder().c_str(), 1);
     else

@@ -76,6 +76,7 @@ protected:
         RemoveFakeSubDrivers();
         StvUseMemoryMidi("Loop Out A", "");
         fake_auvex::ResetScript();
+        StvHideModule("Auvex.dll", FALSE);
         TestScript().outputDevices = {"Speakers", "Headphones"};
         TestScript().synthValues[AUVEX_SOFTSYNTH_VOLUME] = 128;
         TestScript().synthValues[AUVEX_SOFTSYNTH_SOURCE] = 0;
@@ -363,6 +364,7 @@ TEST_F(SoftSynthSubDriverTest, DialogOkWritesTheSettingsAndReportsTheBanksAnswer
         }
         Library().sysTerm();
         fake_auvex::ResetScript();
+        StvHideModule("Auvex.dll", FALSE);
         TestScript().outputDevices = {"Speakers", "Headphones"};
         TestScript().synthValues[AUVEX_SOFTSYNTH_SOURCE] = 0;
     }

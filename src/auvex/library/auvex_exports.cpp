@@ -1,0 +1,484 @@
+// The Auvex library's exported functions: each traces the call, checks its
+// arguments, calls the object behind the handle and turns the answer into an
+// AUVEX_ result code. The library keeps no instance of its own: every
+// service is a heap object behind the handle it hands out.
+#include "auvex/auvex_api.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "auvex/sound_font_synth.h"
+#include "velmar/vihost/ptr_array.h"
+#include "win32/winbase.h"
+#include "zalib/audio_buffer_set.h"
+#include "zalib/sound_out.h"
+#include "zalib/sound_out_dx.h"
+#include "zalib/system_helpers.h"
+#include "zalib/za_file.h"
+
+// The synthesiser handle: the synthesiser and the output device it owns.
+struct AuvexSoftSynthHost {
+    SoundFontSynth* synth = nullptr;
+    zaLib::SoundOut* output = nullptr;
+};
+
+namespace {
+
+int g_traceLevel = 1;
+
+// Indexed by code plus 11: the first entry has no code.
+const char* const kResultNames[] = {
+    "?", "AUVEX_COMPRESSION_ERROR",      "AUVEX_UNKNOWN_EXTENSION",    "AUVEX_CANNOT_READ_MIDIFILE",
+    "AUVEX_CANNOT_OPEN_STREAM",     "AUVEX_CANNOT_INIT_SOFTSYNTH", "AUVEX_CANNOT_SIZE_STREAM",
+    "AUVEX_CANNOT_CREATE_OUTPUTFILE", "AUVEX_CANNOT_OPEN_SNDFONT", "AUVEX_CANNOT_OPEN_MIDIFILE",
+    "AUVEX_INVALID_PARAMETER",      "AUVEX_CANCEL",               "AUVEX_SUCCESS"};
+
+const char* ResultName(int32_t code)
+{
+    const int32_t index = code + 11;
+    return index >= 0 && index < int32_t(std::size(kResultNames)) ? kResultNames[index] : "?";
+}
+
+const char* const kSynthParameterNames[] = {"AUVEX_SOFTSYNTH_ENABLE",   "AUVEX_SOFTSYNTH_VOLUME",
+                                            "AUVEX_SOFTSYNTH_MASTERVOLUME", "AUVEX_SOFTSYNTH_SOURCE",
+                                            "AUVEX_SOFTSYNTH_LATENCY",  "AUVEX_SOFTSYNTH_SOURCENAME"};
+
+int32_t ClockNow()
+{
+    return int32_t(uint32_t(uint64_t(zaLib::GetPerformanceCounterMs())));
+}
+
+bool Tracing(int level)
+{
+    return g_traceLevel >= level;
+}
+
+// Every line is flushed at once: the trace is what is left when a host dies.
+void TraceLine(int level, const std::string& text)
+{
+    if (!Tracing(level))
+        return;
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void TraceEntry(int level, const char* name)
+{
+    TraceLine(level, std::to_string(ClockNow()) + "\t--" + name + "--\n");
+}
+
+void TraceArg(int level, const char* name, const std::string& value)
+{
+    TraceLine(level, std::string("\t\t") + name + " = " + value + "\n");
+}
+
+int32_t TraceResult(int level, int32_t code)
+{
+    TraceLine(level, std::to_string(ClockNow()) + "\treturned " + ResultName(code) + "\n\n");
+    return code;
+}
+
+// -1 always shows from level 1 on.
+int32_t Invalid()
+{
+    return TraceResult(1, AUVEX_INVALID_PARAMETER);
+}
+
+std::string SynthParameterName(uint32_t id)
+{
+    return id < std::size(kSynthParameterNames) ? kSynthParameterNames[id] : std::to_string(id);
+}
+
+// A moveable, zero-filled, shareable block holding the names one after
+// another, each with its NUL, and one more NUL; NULL for no names.
+HGLOBAL AllocNameBlock(const std::vector<std::string>& names, const char* traceLabel, int traceLevel)
+{
+    if (names.empty())
+        return nullptr;
+    size_t bytes = 1;
+    for (const std::string& n : names)
+        bytes += n.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, bytes);
+    if (!block)
+        return nullptr;
+    char* at = static_cast<char*>(GlobalLock(block));
+    if (!at) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::memcpy(at, names[i].c_str(), names[i].size() + 1);
+        at += names[i].size() + 1;
+        TraceLine(traceLevel, std::string(traceLabel) + "[" + std::to_string(i) + "] = " + names[i] + "\n");
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+std::vector<std::string> DeviceNames(zaLib::SoundOut& output)
+{
+    PtrArray list(true);
+    output.GetDeviceList(list);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        names.emplace_back(list.At(i) ? list.At(i)->GetText() : "");
+    return names;
+}
+
+// The text of a caller's global-memory block; false for a zero handle.
+bool NameOfBlock(int32_t value, std::string& name)
+{
+    HGLOBAL block = AuvexHandleOfValue(value);
+    if (!block)
+        return false;
+    const char* text = static_cast<const char*>(GlobalLock(block));
+    if (!text)
+        return false;
+    name.assign(text, strnlen(text, GlobalSize(block)));
+    GlobalUnlock(block);
+    return true;
+}
+
+// Returns one name in the caller's block (reallocated) or a new one; the
+// handle goes back through *value.
+bool NameIntoBlock(const std::string& name, int32_t* value)
+{
+    HGLOBAL block = AuvexHandleOfValue(*value);
+    if (block)
+        block = GlobalReAlloc(block, name.size() + 1, GMEM_MOVEABLE);
+    else
+        block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, name.size() + 1);
+    if (!block)
+        return false;
+    char* text = static_cast<char*>(GlobalLock(block));
+    if (!text)
+        return false;
+    std::memcpy(text, name.c_str(), name.size() + 1);
+    GlobalUnlock(block);
+    *value = AuvexHandleValue(block);
+    return true;
+}
+
+AUVEX_SYNTHHANDLE MakeSoftSynth(const char* path, int32_t sampleRate, zaLib::SoundOut* output)
+{
+    TraceArg(3, "sndFontPath", path ? path : "");
+    TraceArg(3, "sampleRate", std::to_string(sampleRate));
+    auto* host = new (std::nothrow) AuvexSoftSynthHost;
+    SoundFontSynth* synth = host ? new (std::nothrow) SoundFontSynth(output) : nullptr;
+    bool made = synth != nullptr && sampleRate > 0;
+    if (made) {
+        host->synth = synth;
+        host->output = output;
+        if (path) {
+            zaLib::zaFile bank(path);
+            made = synth->Initialise(float(sampleRate), &bank);
+        } else {
+            made = synth->Initialise(float(sampleRate), nullptr);
+        }
+    }
+    if (!made) {
+        delete synth;
+        delete host;
+        delete output;
+        TraceLine(1, std::to_string(ClockNow()) + "\tInitialize failed\n");
+        return nullptr;
+    }
+    TraceLine(3, std::to_string(ClockNow()) + "\tInitialize successful\n");
+    return host;
+}
+
+}  // namespace
+
+// ---- Clock, trace and devices ----------------------------------------------
+
+AUVEX_API int32_t AUVEX_GetSystemTime()
+{
+    return ClockNow();
+}
+
+AUVEX_API int32_t AUVEX_SetDebugLevel(int32_t level)
+{
+    g_traceLevel = level;
+    return AUVEX_SUCCESS;
+}
+
+AUVEX_API void* AUVEX_GetSoundOutInstance()
+{
+    return new (std::nothrow) zaLib::SoundOutDx(GetModuleHandleA(nullptr));
+}
+
+// ---- Software synthesiser ----------------------------------------------------
+
+AUVEX_API AUVEX_SYNTHHANDLE AUVEX_InitSoftSynth(const char* bankPath, int32_t sampleRate)
+{
+    TraceEntry(3, "AUVEX_InitSoftSynth");
+    // No bank file (a folder does not count): nothing is made.
+    zaLib::zaFile bank(bankPath ? bankPath : "");
+    if (!bankPath || !bank.IsValid() || !bank.IsFile() || bank.IsFolder()) {
+        TraceArg(3, "sndFontPath", bankPath ? bankPath : "");
+        TraceLine(1, std::to_string(ClockNow()) + "\tInitialize failed\n");
+        return nullptr;
+    }
+    auto* output = new (std::nothrow) zaLib::SoundOutDx(GetModuleHandleA(nullptr));
+    if (!output) {
+        TraceLine(1, std::to_string(ClockNow()) + "\tInitialize failed\n");
+        return nullptr;
+    }
+    return MakeSoftSynth(bankPath, sampleRate, output);
+}
+
+AUVEX_API AUVEX_SYNTHHANDLE AUVEX_InitSoftSynthCustom(const char* bankPath, int32_t sampleRate, void* output)
+{
+    TraceEntry(3, "AUVEX_InitSoftSynth");
+    // Without a device the synthesiser only renders when asked.
+    zaLib::SoundOut* device = output ? static_cast<zaLib::SoundOut*>(output) : new (std::nothrow) zaLib::SoundOut(nullptr);
+    if (!device) {
+        TraceLine(1, std::to_string(ClockNow()) + "\tInitialize failed\n");
+        return nullptr;
+    }
+    return MakeSoftSynth(bankPath, sampleRate, device);
+}
+
+AUVEX_API int32_t AUVEX_FreeSoftSynth(AUVEX_SYNTHHANDLE synth)
+{
+    TraceEntry(3, "AUVEX_FreeSoftSynth");
+    if (!synth)
+        return Invalid();
+    delete synth->synth;
+    delete synth->output;
+    delete synth;
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_SetSoftSynthParameter(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t value)
+{
+    TraceEntry(3, "AUVEX_SetSoftSynthParameter");
+    TraceArg(3, "param", SynthParameterName(id));
+    TraceArg(3, "value", std::to_string(value));
+    if (!synth || !synth->output)
+        return Invalid();
+    zaLib::SoundOut& out = *synth->output;
+    bool done = false;
+    switch (id) {
+    case AUVEX_SOFTSYNTH_ENABLE:
+        done = synth->synth->Enable(value != 0);
+        break;
+    case AUVEX_SOFTSYNTH_VOLUME:
+        done = out.SetVolume(float(value) / 256.0f);
+        break;
+    case AUVEX_SOFTSYNTH_MASTERVOLUME:
+        return TraceResult(2, AUVEX_CANCEL);
+    case AUVEX_SOFTSYNTH_SOURCE: {
+        const std::vector<std::string> names = DeviceNames(out);
+        done = value >= 0 && size_t(value) < names.size() && out.SelectDevice(names[size_t(value)].c_str());
+        break;
+    }
+    case AUVEX_SOFTSYNTH_LATENCY:
+        done = out.SetLatency(value);
+        break;
+    case AUVEX_SOFTSYNTH_SOURCENAME: {
+        std::string name;
+        done = NameOfBlock(value, name) && out.SelectDevice(name.c_str());
+        break;
+    }
+    default:
+        return Invalid();
+    }
+    return TraceResult(3, done ? AUVEX_SUCCESS : AUVEX_CANCEL);
+}
+
+AUVEX_API int32_t AUVEX_GetSoftSynthParameter(AUVEX_SYNTHHANDLE synth, uint32_t id, int32_t* value)
+{
+    TraceEntry(3, "AUVEX_GetSoftSynthParameter");
+    TraceArg(3, "param", SynthParameterName(id));
+    if (!synth || !synth->output || !value)
+        return Invalid();
+    zaLib::SoundOut& out = *synth->output;
+    switch (id) {
+    case AUVEX_SOFTSYNTH_VOLUME:
+        *value = int32_t(out.GetVolume() * 256.0f);
+        break;
+    case AUVEX_SOFTSYNTH_MASTERVOLUME:
+        *value = 0;
+        TraceLine(3, "pValue = 0\n");
+        return TraceResult(2, AUVEX_CANCEL);
+    case AUVEX_SOFTSYNTH_SOURCE: {
+        zaLib::CharString current;
+        out.GetDeviceName(current);
+        const std::vector<std::string> names = DeviceNames(out);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == current.GetText()) {
+                *value = int32_t(i);
+                break;
+            }
+        }
+        break;
+    }
+    case AUVEX_SOFTSYNTH_LATENCY:
+        *value = out.GetLatency();
+        break;
+    case AUVEX_SOFTSYNTH_SOURCENAME: {
+        zaLib::CharString current;
+        out.GetDeviceName(current);
+        if (!NameIntoBlock(current.GetText(), value))
+            return TraceResult(3, AUVEX_CANCEL);
+        break;
+    }
+    default:  // the enable switch is write-only
+        return Invalid();
+    }
+    TraceLine(3, "pValue = " + std::to_string(*value) + "\n");
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_GetSoftSynthSources(AUVEX_SYNTHHANDLE synth, int32_t* count, HGLOBAL* names)
+{
+    TraceEntry(2, "AUVEX_GetSoftSynthSources");
+    if (!synth || !synth->output || !count || !names)
+        return Invalid();
+    const std::vector<std::string> list = DeviceNames(*synth->output);
+    *count = int32_t(list.size());
+    TraceLine(2, "pNumSrc = " + std::to_string(*count) + "\n");
+    *names = AllocNameBlock(list, "Source", 2);
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_GetSoftSynthBankInfo(AUVEX_SYNTHHANDLE synth, int32_t slot, int32_t bank, int32_t* count,
+                                             HGLOBAL* names)
+{
+    TraceEntry(2, "AUVEX_GetSoftSynthBankInfo");
+    TraceArg(2, "lSlotNum", std::to_string(slot));
+    TraceArg(2, "lBankNum", std::to_string(bank));
+    if (!synth || !count || !names)
+        return Invalid();
+    if (slot < 0 || slot > 128)
+        slot = 0;
+    if (bank < 0 || bank > 128)
+        bank = 0;
+    std::string bankName;
+    if (!synth->synth->GetBankName(slot, bankName) || bankName.empty())
+        return TraceResult(1, AUVEX_CANCEL);
+    std::vector<std::string> list{bankName};
+    bool any = false;
+    for (int32_t program = 0; program < 128; ++program) {
+        std::string name;
+        const bool found = synth->synth->GetPresetName(slot, bank, program, name);
+        any = any || found;
+        list.push_back(found ? name : "N/A");
+    }
+    if (!any)
+        return TraceResult(1, AUVEX_CANCEL);
+    *count = int32_t(list.size());
+    *names = AllocNameBlock(list, "BankInfo", 2);
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_GetSoftSynthPatchInfo(AUVEX_SYNTHHANDLE synth, int32_t slot, int32_t bank, int32_t preset,
+                                              int32_t* count, HGLOBAL* names)
+{
+    TraceEntry(2, "AUVEX_GetSoftSynthPatchInfo");
+    TraceArg(2, "lSlotNum", std::to_string(slot));
+    TraceArg(2, "lBankNum", std::to_string(bank));
+    TraceArg(2, "lPresetNum", std::to_string(preset));
+    if (!synth || !count || !names)
+        return Invalid();
+    if (preset < 0 || preset > 127)
+        preset = 0;
+    if (slot < 0 || slot > 128)
+        slot = 0;
+    if (bank < 0 || bank > 128)
+        bank = 0;
+    std::vector<std::string> list;
+    bool any = false;
+    for (int32_t key = 0; key < 128; ++key) {
+        std::string text;
+        const bool found = synth->synth->GetKeyDescription(slot, bank, preset, key, text);
+        any = any || found;
+        list.push_back(found ? text : "N/A");
+    }
+    if (!any)
+        return TraceResult(1, AUVEX_CANCEL);
+    *count = int32_t(list.size());
+    *names = AllocNameBlock(list, "PatchInfo", 2);
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_SendSoftSynthMessage(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, uint32_t message)
+{
+    TraceEntry(2, "AUVEX_SendSoftSynthMessage");
+    TraceArg(2, "ulTimeStamp", std::to_string(uint32_t(timeStamp)));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", message);
+    TraceLine(2, std::string("\t\tulMsg = 0x") + hex + "\n");
+    if (!synth || !synth->output)
+        return Invalid();
+    // Time 0 is "now"; the synthesiser adds the latency once more, so such a
+    // message sounds two latencies from now.
+    if (timeStamp == 0)
+        timeStamp = ClockNow() + synth->output->GetLatency();
+    const int32_t port = int32_t(message >> 24);
+    const int32_t statusByte = int32_t((message >> 16) & 0xFF);
+    const int32_t channel = port * 16 + (statusByte & 0x0F);
+    const bool queued = synth->synth->QueueMessage(timeStamp, statusByte & 0xF0, channel, int32_t((message >> 8) & 0xFF),
+                                                   int32_t(message & 0xFF));
+    return queued ? TraceResult(3, AUVEX_SUCCESS) : TraceResult(1, AUVEX_CANCEL);
+}
+
+AUVEX_API int32_t AUVEX_GetSoftSynthBuffer(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, float** channels,
+                                           int32_t numChannels, int32_t numFrames)
+{
+    TraceEntry(2, "AUVEX_GetSoftSynthBuffer");
+    TraceArg(2, "ulTimeStamp", std::to_string(uint32_t(timeStamp)));
+    TraceArg(2, "lNumChannels", std::to_string(numChannels));
+    TraceArg(2, "lNumFrames", std::to_string(numFrames));
+    // The synthesiser always writes left and right: fewer channels, or no
+    // frames, cannot be rendered into.
+    if (!synth || !synth->output || !channels || numChannels < 2 || numFrames <= 0)
+        return Invalid();
+    for (int32_t c = 0; c < numChannels; ++c)
+        if (!channels[c])
+            return Invalid();
+    AudioBufferSet block(numFrames, numChannels, synth->synth->GetSampleRate());
+    block.timeStamp = timeStamp;
+    block.validFrames = numFrames;
+    synth->synth->Render(block);
+    for (int32_t c = 0; c < numChannels; ++c)
+        std::memcpy(channels[c], block.GetChannel(c).GetData(), sizeof(float) * size_t(numFrames));
+    return numFrames;
+}
+
+AUVEX_API int32_t AUVEX_LoadSoftSynthBank(AUVEX_SYNTHHANDLE synth, int32_t slot, const char* path)
+{
+    TraceEntry(3, "AUVEX_LoadSoftSynthBank");
+    TraceArg(3, "lSlotNum", std::to_string(slot));
+    TraceArg(3, "sndFontPath", path ? path : "");
+    if (!synth)
+        return Invalid();
+    if (slot == -255) {
+        TraceLine(3, std::to_string(ClockNow()) + "\tUnloading all SoundFont banks\n");
+        for (int32_t s = 0; s < 128; ++s)
+            synth->synth->UnloadBank(s);
+        return TraceResult(3, AUVEX_SUCCESS);
+    }
+    if (slot < 0) {
+        TraceLine(3, std::to_string(ClockNow()) + "\tUnloading SoundFont bank\n");
+        return TraceResult(1, synth->synth->UnloadBank(slot) ? AUVEX_SUCCESS : AUVEX_CANCEL);
+    }
+    TraceLine(3, std::to_string(ClockNow()) + "\tLoading SoundFont bank\n");
+    if (!path)
+        return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+    zaLib::zaFile file(path);
+    return synth->synth->LoadBank(slot, file) == 0 ? TraceResult(3, AUVEX_SUCCESS)
+                                                   : TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+}
+
+AUVEX_API int32_t AUVEX_FlushSoftSynthMIDIQueue(AUVEX_SYNTHHANDLE synth)
+{
+    if (!synth)
+        return Invalid();
+    synth->synth->Flush();
+    return TraceResult(3, AUVEX_SUCCESS);
+}
