@@ -1,0 +1,240 @@
+#include "velmar/library/detail_packets.h"
+
+#include <cstring>
+#include <new>
+
+#include "velmar/chords/chord_assign.h"
+#include "velmar/docfile/byte_order.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/library/libfile.h"
+#include "velmar/util/velmarfile.h"
+
+int32_t KeyedWordsLibPacket::Read(VELMARFILE& file)
+{
+    std::memset(words, 0, sizeof words);
+    return FieldsLibPacket::Read(file);
+}
+
+int32_t KeyedWordsLibPacket::Fields(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Words(words + firstCarried, carriedWords);
+    return 3;
+}
+
+int32_t KeyedWordsLibPacket::Swapped(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Words(words, swappedWords);
+    return 3;
+}
+
+void KeyedWordsLibPacket::SetEntry(int32_t entryNumber)
+{
+    cmp1 = uint16_t(uint32_t(entryNumber) >> 16);
+    cmp2 = uint16_t(uint32_t(entryNumber) & 0xFFFF);
+}
+
+AcciAlterLib::AcciAlterLib(uint16_t type) : KeyedWordsLibPacket(type, kPacketFamilySpecial, 0, 9, 9)
+{
+    words[1] = 100;
+}
+
+AcciAlterLib::AcciAlterLib(const AcciAlterLib& other) : KeyedWordsLibPacket(other)
+{
+    words[9] = 0;
+}
+
+BeamAltLib::BeamAltLib(uint16_t type) : KeyedWordsLibPacket(type, kPacketFamilyPlain, 0, 7, 7)
+{
+    words[6] = -1;
+}
+
+TupletDefLib::TupletDefLib() : KeyedWordsLibPacket(kTupletDefLibType, kPacketFamilySpecial, 0, 15, 15)
+{
+    const TupletDef defaults;
+    std::memcpy(words, &defaults, sizeof defaults);
+}
+
+int32_t LyricEntryInfoLib::Swapped(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Words(words + 4, 1);
+    return 3;
+}
+
+PercussionNoteCodeLib::PercussionNoteCodeLib(const PercussionNoteCodeLib& other) : KeyedWordsLibPacket(other)
+{
+    words[2] = words[3] = words[4] = 0;
+}
+
+int32_t MidiExprsLib::Swapped(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Longs(words, 1);
+    out[3] = Words(words + 2, 3);
+    return 4;
+}
+
+ChordAssignLib::ChordAssignLib() : FieldsLibPacket(kChordAssignLibType, kPacketFamilySpecial)
+{
+    const ChordAssign defaults;
+    static_assert(sizeof(ChordAssign) == sizeof(record));
+    std::memcpy(record, &defaults, sizeof record);
+}
+
+int32_t ChordAssignLib::Fields(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Bytes(record, int32_t(sizeof record));
+    out[3] = Longs(&clipPosition, 1);
+    return 4;
+}
+
+int32_t ChordAssignLib::Swapped(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Words(record, 10);
+    out[3] = Longs(record + 20, 1);
+    out[4] = Words(record + 24, 3);
+    out[5] = Longs(&clipPosition, 1);
+    return 6;
+}
+
+int32_t MEASOSSIALIB::Fields(PacketField* out)
+{
+    out[0] = Words(&cmp1, 1);
+    out[1] = Words(&cmp2, 1);
+    out[2] = Words(assignment, 5);
+    out[3] = Words(record120, 6);
+    out[4] = Words(record119, 6);
+    out[5] = Longs(record118Longs, 2);
+    out[6] = Words(record118Words, 2);
+    return 7;
+}
+
+namespace {
+
+uint8_t* CopyBlock(const uint8_t* source, int32_t length)
+{
+    if (!source || length <= 0)
+        return nullptr;
+    auto* copy = new (std::nothrow) uint8_t[size_t(length)];
+    if (copy)
+        std::memcpy(copy, source, size_t(length));
+    return copy;
+}
+
+}  // namespace
+
+MEASGRAPHICASSIGNLIB::MEASGRAPHICASSIGNLIB(const MEASGRAPHICASSIGNLIB& other) : LIBPACKET(other)
+{
+    *this = other;
+}
+
+MEASGRAPHICASSIGNLIB& MEASGRAPHICASSIGNLIB::operator=(const MEASGRAPHICASSIGNLIB& other)
+{
+    if (&other == this)
+        return *this;
+    LIBPACKET::operator=(other);
+    FreeBlocks();
+    cmp1 = other.cmp1;
+    cmp2 = other.cmp2;
+    std::memcpy(record, other.record, sizeof record);
+    fileWord = other.fileWord;
+    block1 = CopyBlock(other.block1, other.length1);
+    block2 = CopyBlock(other.block2, other.length2);
+    length1 = block1 ? other.length1 : 0;
+    length2 = block2 ? other.length2 : 0;
+    return *this;
+}
+
+MEASGRAPHICASSIGNLIB::~MEASGRAPHICASSIGNLIB()
+{
+    FreeBlocks();
+}
+
+void MEASGRAPHICASSIGNLIB::FreeBlocks()
+{
+    delete[] block1;
+    delete[] block2;
+    block1 = block2 = nullptr;
+}
+
+bool MEASGRAPHICASSIGNLIB::SetFirstBlock(const void* bytes, int32_t count)
+{
+    delete[] block1;
+    block1 = CopyBlock(static_cast<const uint8_t*>(bytes), count);
+    length1 = block1 ? count : 0;
+    return count <= 0 || block1 != nullptr;
+}
+
+int32_t MEASGRAPHICASSIGNLIB::Read(VELMARFILE& file)
+{
+    const PacketField fields[] = {Words(&cmp1, 1), Words(&cmp2, 1), Words(record, 20), Words(&fileWord, 1),
+                                  Longs(&length1, 1), Longs(&length2, 1)};
+    int32_t status = ReadPacketFields(file, fields, 6);
+    if (status != 0)
+        return status;
+    if (file.swapBytes)
+        SwapBytes();
+    FreeBlocks();
+    // The lengths come from the file: both blocks must be there before
+    // anything is allocated for them.
+    const int64_t first = length1 > 0 ? length1 : 0;
+    const int64_t second = length2 > 0 ? length2 : 0;
+    if (!PacketBytesLeft(file, first + second)) {
+        length1 = length2 = 0;
+        return kLibErrorMalformed;
+    }
+    for (int which = 0; which < 2; ++which) {
+        int32_t& length = which == 0 ? length1 : length2;
+        uint8_t*& block = which == 0 ? block1 : block2;
+        if (length <= 0)
+            continue;
+        block = new (std::nothrow) uint8_t[size_t(length)];
+        if (!block) {
+            length = 0;
+            return kLibErrorMalformed;
+        }
+        status = file.Read(block, length);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int32_t MEASGRAPHICASSIGNLIB::Write(VELMARFILE& file) const
+{
+    int32_t status = LIBPACKET::Write(file);
+    if (status != 0)
+        return status;
+    auto& self = const_cast<MEASGRAPHICASSIGNLIB&>(*this);
+    const int32_t n1 = block1 ? length1 : 0;
+    const int32_t n2 = block2 ? length2 : 0;
+    const PacketField fields[] = {Words(&self.cmp1, 1), Words(&self.cmp2, 1), Words(self.record, 20),
+                                  Words(&self.fileWord, 1), Longs(const_cast<int32_t*>(&n1), 1),
+                                  Longs(const_cast<int32_t*>(&n2), 1)};
+    status = WritePacketFields(file, fields, 6);
+    if (status == 0 && n1 > 0)
+        status = file.Write(block1, n1);
+    if (status == 0 && n2 > 0)
+        status = file.Write(block2, n2);
+    return status;
+}
+
+void MEASGRAPHICASSIGNLIB::SwapBytes()
+{
+    SwapBytes16(&cmp1);
+    SwapBytes16(&cmp2);
+    SwapWordRun(record, 20);
+    SwapBytes16(&fileWord);
+    SwapWords32(&length1);
+    SwapWords32(&length2);
+}
