@@ -1,5 +1,6 @@
 #include "packet_test_support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -147,6 +148,85 @@ int32_t DumpPackets(LIBFILE& file, std::ostream& out)
         if (file.cursor.packet->packetType == 0)
             return 0;
     }
+}
+
+}  // namespace packet_test
+
+namespace packet_test {
+
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
+           (uint32_t(bytes[at + 3]) << 24);
+}
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+std::vector<uint8_t> ContainerInOtherByteOrder(const std::vector<uint8_t>& bytes, const std::string& packetLayout)
+{
+    std::vector<uint8_t> head(bytes.begin(), bytes.begin() + kPacketsOffset);
+    head[kHeadFlagsOffset] |= 0x01;
+    std::swap(head[96], head[97]);
+    for (const size_t stamp : kStampOffsets)
+        for (const size_t word : {kStampProgramVersion, kStampProgramRevision, kStampFileVersion})
+            std::reverse(head.begin() + long(stamp + word), head.begin() + long(stamp + word + 4));
+    std::swap(head[512], head[513]);
+    std::reverse(head.begin() + 514, head.begin() + 518);
+    const std::vector<uint8_t> packets(bytes.begin() + kPacketsOffset, bytes.end());
+    std::vector<uint8_t> out = head;
+    const std::vector<uint8_t> swapped = ToOtherByteOrder(packets, packetLayout);
+    out.insert(out.end(), swapped.begin(), swapped.end());
+    return out;
+}
+
+int32_t WriteLibraryFile(const std::string& path, uint16_t blockType, const std::vector<const LIBPACKET*>& packets)
+{
+    LIBFILE file(path.c_str());
+    int32_t block = 0;
+    int32_t status = BeginLibraryFileWrite(file, blockType, &block);
+    if (status != 0)
+        return status;
+    for (const LIBPACKET* packet : packets) {
+        status = packet->Write(file);
+        if (status != 0) {
+            file.Close();
+            return status;
+        }
+    }
+    return EndLibraryFileWrite(file, blockType, block);
+}
+
+}  // namespace packet_test
+
+namespace packet_test {
+
+std::vector<std::unique_ptr<LIBPACKET>> ReadAll(const std::vector<uint8_t>& bytes, bool otherByteOrder,
+                                                uint32_t version, int32_t* status, uint8_t convertTexts)
+{
+    std::vector<std::unique_ptr<LIBPACKET>> packets;
+    const std::string path = WorkFile("readall.bin");
+    WriteWholeFile(path, bytes);
+    LIBFILE file(path.c_str());
+    *status = file.Open(kFileOpenRead);
+    if (*status != 0)
+        return packets;
+    file.version = version;
+    file.swapBytes = otherByteOrder ? 1 : 0;
+    file.convertTexts = convertTexts;
+    for (;;) {
+        *status = ReadNextLibPacket(file.cursor);
+        if (*status != 0)
+            break;
+        packets.emplace_back(file.cursor.packet);
+        file.cursor.packet = nullptr;
+    }
+    file.Close();
+    std::remove(path.c_str());
+    return packets;
 }
 
 }  // namespace packet_test
