@@ -25,9 +25,9 @@ CCPIHEADER& CCPIHEADER::operator=(const CCPIHEADER& other)
 
 int32_t CCPIHEADER::Fields(PacketField* out)
 {
-    out[0] = Bytes(&region, int32_t(sizeof region));
-    out[1] = Longs(&duration, 1);
-    out[2] = Words(&wholeMeasures, 1);
+    out[0] = ByteField(&region, int32_t(sizeof region));
+    out[1] = LongField(&duration, 1);
+    out[2] = WordField(&wholeMeasures, 1);
     return 3;
 }
 
@@ -40,29 +40,29 @@ void CCPIHEADER::SwapBytes()
 
 int32_t GFHOLDCLIP::Fields(PacketField* out)
 {
-    out[0] = Words(&staff, 1);
-    out[1] = Words(&measure, 1);
-    out[2] = Words(&clefWord, 1);
-    out[3] = Words(&clefWord2, 1);
-    out[4] = Words(&flags, 1);
-    out[5] = Words(&layerFrame, 1);
+    out[0] = WordField(&staff, 1);
+    out[1] = WordField(&measure, 1);
+    out[2] = WordField(&clefWord, 1);
+    out[3] = WordField(&clefWord2, 1);
+    out[4] = WordField(&flags, 1);
+    out[5] = WordField(&layerFrame, 1);
     return 6;
 }
 
 int32_t LAYERCLIP::Fields(PacketField* out)
 {
-    out[0] = Words(&staff, 1);
-    out[1] = Words(&measure, 1);
-    out[2] = Words(&layer, 1);
-    out[3] = Words(&frame, 1);
+    out[0] = WordField(&staff, 1);
+    out[1] = WordField(&measure, 1);
+    out[2] = WordField(&layer, 1);
+    out[3] = WordField(&frame, 1);
     return 4;
 }
 
 int32_t FRAMEDURA::Fields(PacketField* out)
 {
-    out[0] = Words(&measure, 1);
-    out[1] = Words(&staff, 1);
-    out[2] = Longs(&duration, 1);
+    out[0] = WordField(&measure, 1);
+    out[1] = WordField(&staff, 1);
+    out[2] = LongField(&duration, 1);
     return 3;
 }
 
@@ -70,13 +70,13 @@ namespace {
 
 int32_t EntryDataFixedFields(ENTRYDATA& packet, PacketField* out)
 {
-    out[0] = Longs(&packet.entry, 1);
-    out[1] = Longs(&packet.splitFrom, 1);
-    out[2] = Words(&packet.notated, 1);
-    out[3] = Words(&packet.actualLow, 1);
-    out[4] = Words(&packet.recordWord, 1);
-    out[5] = Longs(&packet.flags, 1);
-    out[6] = Words(&packet.flags2, 1);
+    out[0] = LongField(&packet.entry, 1);
+    out[1] = LongField(&packet.splitFrom, 1);
+    out[2] = WordField(&packet.notated, 1);
+    out[3] = WordField(&packet.actualLow, 1);
+    out[4] = WordField(&packet.recordWord, 1);
+    out[5] = LongField(&packet.flags, 1);
+    out[6] = WordField(&packet.flags2, 1);
     return 7;
 }
 
@@ -143,9 +143,9 @@ void ENTRYDATA::SwapBytes()
 
 int32_t INSTUSEDLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&listId, 1);
-    out[1] = Bytes(&slot, int32_t(sizeof slot));
-    out[2] = Words(&notationStyle, 1);
+    out[0] = WordField(&listId, 1);
+    out[1] = ByteField(&slot, int32_t(sizeof slot));
+    out[2] = WordField(&notationStyle, 1);
     return 3;
 }
 
@@ -158,9 +158,9 @@ void INSTUSEDLIB::SwapBytes()
 
 int32_t MSPECLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&measure, 1);
-    out[1] = Words(&objectMeasure, 1);
-    out[2] = Bytes(&record, int32_t(sizeof record));
+    out[0] = WordField(&measure, 1);
+    out[1] = WordField(&objectMeasure, 1);
+    out[2] = ByteField(&record, int32_t(sizeof record));
     return 3;
 }
 

@@ -32,19 +32,19 @@ void SetLayoutOptionsSource(LayoutOptionsSource source)
 
 int32_t LAYOPTLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&p, 1);
-    out[1] = Words(&q, 1);
-    out[2] = Words(&r, 1);
-    out[3] = Words(&s, 1);
-    out[4] = Words(&t, 1);
-    out[5] = Words(&u, 1);
-    out[6] = Words(&flag, 1);
-    out[7] = Longs(&a, 1);
-    out[8] = Longs(&b, 1);
-    out[9] = Longs(&scale, 1);
-    out[10] = Longs(&c, 1);
-    out[11] = Words(&d, 1);
-    out[12] = Words(&e, 1);
+    out[0] = WordField(&p, 1);
+    out[1] = WordField(&q, 1);
+    out[2] = WordField(&r, 1);
+    out[3] = WordField(&s, 1);
+    out[4] = WordField(&t, 1);
+    out[5] = WordField(&u, 1);
+    out[6] = WordField(&flag, 1);
+    out[7] = LongField(&a, 1);
+    out[8] = LongField(&b, 1);
+    out[9] = LongField(&scale, 1);
+    out[10] = LongField(&c, 1);
+    out[11] = WordField(&d, 1);
+    out[12] = WordField(&e, 1);
     return 13;
 }
 
@@ -86,8 +86,8 @@ void LAYOPTLIB::ToLayoutOptions(uint8_t out[kLayoutOptionsRecordBytes]) const
 
 int32_t NOTESHAPELIB::Fields(PacketField* out)
 {
-    out[0] = Words(&id, 1);
-    out[1] = Words(entry, 4);
+    out[0] = WordField(&id, 1);
+    out[1] = WordField(entry, 4);
     return 2;
 }
 
@@ -98,24 +98,24 @@ NAMEPOSLIB::NAMEPOSLIB(uint16_t kind, uint16_t number)
 
 int32_t NAMEPOSLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&id, 1);
-    out[1] = Words(position, 6);
-    out[2] = Bytes(&keyKind, 2);
-    out[3] = Bytes(&keyId, 2);
+    out[0] = WordField(&id, 1);
+    out[1] = WordField(position, 6);
+    out[2] = ByteField(&keyKind, 2);
+    out[3] = ByteField(&keyId, 2);
     return 4;
 }
 
 int32_t NAMEPOSLIB::Swapped(PacketField* out)
 {
-    out[0] = Words(&id, 1);
-    out[1] = Words(position, 6);
+    out[0] = WordField(&id, 1);
+    out[1] = WordField(position, 6);
     return 2;
 }
 
 int32_t DRUMSTAFFLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&id, 1);
-    out[1] = Words(setting, 6);
+    out[0] = WordField(&id, 1);
+    out[1] = WordField(setting, 6);
     return 2;
 }
 
@@ -386,8 +386,8 @@ PAGEFORMATLIB::PAGEFORMATLIB() : FieldsLibPacket(kPageFormatLibType, kPacketFami
 
 int32_t PAGEFORMATLIB::Fields(PacketField* out)
 {
-    out[0] = Longs(longs, 2);
-    out[1] = Words(words, 21);
+    out[0] = LongField(longs, 2);
+    out[1] = WordField(words, 21);
     return 2;
 }
 
@@ -400,7 +400,7 @@ int32_t PAGEFORMATLIB2::Read(VELMARFILE& file)
 
 int32_t PAGEFORMATLIB2::Fields(PacketField* out)
 {
-    out[0] = Words(words, 3);
+    out[0] = WordField(words, 3);
     return 1;
 }
 
@@ -419,14 +419,14 @@ EXTRACTPARTSINFOLIB::EXTRACTPARTSINFOLIB() : FieldsLibPacket(kExtractPartsInfoLi
 
 int32_t EXTRACTPARTSINFOLIB::Fields(PacketField* out)
 {
-    out[0] = Longs(longs, 2);
-    out[1] = Words(words, 46);
+    out[0] = LongField(longs, 2);
+    out[1] = WordField(words, 46);
     return 2;
 }
 
 int32_t EXECSHAPELIB::Fields(PacketField* out)
 {
-    out[0] = Words(&id, 1);
-    out[1] = Words(words, 6);
+    out[0] = WordField(&id, 1);
+    out[1] = WordField(words, 6);
     return 2;
 }

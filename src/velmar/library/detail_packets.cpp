@@ -17,17 +17,17 @@ int32_t KeyedWordsLibPacket::Read(VELMARFILE& file)
 
 int32_t KeyedWordsLibPacket::Fields(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(words + firstCarried, carriedWords);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(words + firstCarried, carriedWords);
     return 3;
 }
 
 int32_t KeyedWordsLibPacket::Swapped(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(words, swappedWords);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(words, swappedWords);
     return 3;
 }
 
@@ -60,9 +60,9 @@ TupletDefLib::TupletDefLib() : KeyedWordsLibPacket(kTupletDefLibType, kPacketFam
 
 int32_t LyricEntryInfoLib::Swapped(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(words + 4, 1);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(words + 4, 1);
     return 3;
 }
 
@@ -73,10 +73,10 @@ PercussionNoteCodeLib::PercussionNoteCodeLib(const PercussionNoteCodeLib& other)
 
 int32_t MidiExprsLib::Swapped(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Longs(words, 1);
-    out[3] = Words(words + 2, 3);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = LongField(words, 1);
+    out[3] = WordField(words + 2, 3);
     return 4;
 }
 
@@ -89,33 +89,33 @@ ChordAssignLib::ChordAssignLib() : FieldsLibPacket(kChordAssignLibType, kPacketF
 
 int32_t ChordAssignLib::Fields(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Bytes(record, int32_t(sizeof record));
-    out[3] = Longs(&clipPosition, 1);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = ByteField(record, int32_t(sizeof record));
+    out[3] = LongField(&clipPosition, 1);
     return 4;
 }
 
 int32_t ChordAssignLib::Swapped(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(record, 10);
-    out[3] = Longs(record + 20, 1);
-    out[4] = Words(record + 24, 3);
-    out[5] = Longs(&clipPosition, 1);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(record, 10);
+    out[3] = LongField(record + 20, 1);
+    out[4] = WordField(record + 24, 3);
+    out[5] = LongField(&clipPosition, 1);
     return 6;
 }
 
 int32_t MEASOSSIALIB::Fields(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(assignment, 5);
-    out[3] = Words(record120, 6);
-    out[4] = Words(record119, 6);
-    out[5] = Longs(record118Longs, 2);
-    out[6] = Words(record118Words, 2);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(assignment, 5);
+    out[3] = WordField(record120, 6);
+    out[4] = WordField(record119, 6);
+    out[5] = LongField(record118Longs, 2);
+    out[6] = WordField(record118Words, 2);
     return 7;
 }
 
@@ -177,8 +177,8 @@ bool MEASGRAPHICASSIGNLIB::SetFirstBlock(const void* bytes, int32_t count)
 
 int32_t MEASGRAPHICASSIGNLIB::Read(VELMARFILE& file)
 {
-    const PacketField fields[] = {Words(&cmp1, 1), Words(&cmp2, 1), Words(record, 20), Words(&fileWord, 1),
-                                  Longs(&length1, 1), Longs(&length2, 1)};
+    const PacketField fields[] = {WordField(&cmp1, 1), WordField(&cmp2, 1), WordField(record, 20), WordField(&fileWord, 1),
+                                  LongField(&length1, 1), LongField(&length2, 1)};
     int32_t status = ReadPacketFields(file, fields, 6);
     if (status != 0)
         return status;
@@ -218,9 +218,9 @@ int32_t MEASGRAPHICASSIGNLIB::Write(VELMARFILE& file) const
     auto& self = const_cast<MEASGRAPHICASSIGNLIB&>(*this);
     const int32_t n1 = block1 ? length1 : 0;
     const int32_t n2 = block2 ? length2 : 0;
-    const PacketField fields[] = {Words(&self.cmp1, 1), Words(&self.cmp2, 1), Words(self.record, 20),
-                                  Words(&self.fileWord, 1), Longs(const_cast<int32_t*>(&n1), 1),
-                                  Longs(const_cast<int32_t*>(&n2), 1)};
+    const PacketField fields[] = {WordField(&self.cmp1, 1), WordField(&self.cmp2, 1), WordField(self.record, 20),
+                                  WordField(&self.fileWord, 1), LongField(const_cast<int32_t*>(&n1), 1),
+                                  LongField(const_cast<int32_t*>(&n2), 1)};
     status = WritePacketFields(file, fields, 6);
     if (status == 0 && n1 > 0)
         status = file.Write(block1, n1);

@@ -20,11 +20,11 @@ FIRSTCLEFCLIP::~FIRSTCLEFCLIP() = default;
 
 int32_t FIRSTCLEFCLIP::Fields(PacketField* out)
 {
-    out[0] = Words(&staff, 1);
-    out[1] = Words(&clef, 1);
-    out[2] = Words(&showMode, 1);
-    out[3] = Words(&clefSize, 1);
-    out[4] = Words(&hidden, 1);
-    out[5] = Words(&clefBefore, 1);
+    out[0] = WordField(&staff, 1);
+    out[1] = WordField(&clef, 1);
+    out[2] = WordField(&showMode, 1);
+    out[3] = WordField(&clefSize, 1);
+    out[4] = WordField(&hidden, 1);
+    out[5] = WordField(&clefBefore, 1);
     return 6;
 }

@@ -52,6 +52,6 @@ public:
     LIBPACKET* Clone() const override { return new (std::nothrow) Class(*this); }
 
 // Field list helpers.
-inline PacketField Words(void* data, int32_t count) { return {data, 2 * count, PacketSwap::Words}; }
-inline PacketField Longs(void* data, int32_t count) { return {data, 4 * count, PacketSwap::Longs}; }
-inline PacketField Bytes(void* data, int32_t size) { return {data, size, PacketSwap::None}; }
+inline PacketField WordField(void* data, int32_t count) { return {data, 2 * count, PacketSwap::Words}; }
+inline PacketField LongField(void* data, int32_t count) { return {data, 4 * count, PacketSwap::Longs}; }
+inline PacketField ByteField(void* data, int32_t size) { return {data, size, PacketSwap::None}; }

@@ -4,8 +4,8 @@
 
 int32_t TextRepeatDefLib::Fields(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Words(words, 6);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = WordField(words, 6);
     return 2;
 }
 
@@ -18,15 +18,15 @@ int32_t TEXTREPASSIGNLIB::Read(VELMARFILE& file)
 
 int32_t TEXTREPASSIGNLIB::Fields(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Words(words, 7);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = WordField(words, 7);
     return 2;
 }
 
 int32_t TEXTREPASSIGNLIB::Swapped(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Words(words, kSeparateUserWords);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = WordField(words, kSeparateUserWords);
     return 2;
 }
 
@@ -43,9 +43,9 @@ int32_t RepeatEndingStartLib::Read(VELMARFILE& file)
 
 int32_t RepeatEndingStartLib::Fields(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Words(words, 6);
-    out[2] = Words(words + 7, 4);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = WordField(words, 6);
+    out[2] = WordField(words + 7, 4);
     return 3;
 }
 
@@ -57,16 +57,16 @@ int32_t RepeatBackLib::Read(VELMARFILE& file)
 
 int32_t RepeatBackLib::Fields(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Words(words + 1, 6);
-    out[2] = Words(words + 9, 2);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = WordField(words + 1, 6);
+    out[2] = WordField(words + 9, 2);
     return 3;
 }
 
 int32_t TempoDefLib::Fields(PacketField* out)
 {
-    out[0] = Words(&recordNumber, 1);
-    out[1] = Longs(values, 2);
-    out[2] = Words(words, 2);
+    out[0] = WordField(&recordNumber, 1);
+    out[1] = LongField(values, 2);
+    out[2] = WordField(words, 2);
     return 3;
 }

@@ -13,10 +13,10 @@ SmartShapeEntryMarkLib::~SmartShapeEntryMarkLib() = default;
 
 int32_t SmartShapeEntryMarkLib::Fields(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Words(&shapeNum, 1);
-    out[3] = Words(reserved, kEntryMarkReservedWords);
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = WordField(&shapeNum, 1);
+    out[3] = WordField(reserved, kEntryMarkReservedWords);
     return 4;
 }
 

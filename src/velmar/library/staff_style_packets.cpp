@@ -94,23 +94,23 @@ void SSASSIGNLIB::SwapBytes()
 
 int32_t SmartShapeLib::Fields(PacketField* out)
 {
-    out[0] = Words(&shapeNumber, 1);
-    out[1] = Bytes(shape, int32_t(sizeof shape));
+    out[0] = WordField(&shapeNumber, 1);
+    out[1] = ByteField(shape, int32_t(sizeof shape));
     return 2;
 }
 
 int32_t SmartShapeLib::Swapped(PacketField* out)
 {
-    out[0] = Words(&shapeNumber, 1);
-    out[1] = Words(shape, 46);
+    out[0] = WordField(&shapeNumber, 1);
+    out[1] = WordField(shape, 46);
     return 2;
 }
 
 int32_t CenterShapeLib::Fields(PacketField* out)
 {
-    out[0] = Words(&cmp1, 1);
-    out[1] = Words(&cmp2, 1);
-    out[2] = Bytes(&centre, int32_t(sizeof centre));
+    out[0] = WordField(&cmp1, 1);
+    out[1] = WordField(&cmp2, 1);
+    out[2] = ByteField(&centre, int32_t(sizeof centre));
     return 3;
 }
 
@@ -123,14 +123,14 @@ void CenterShapeLib::SwapBytes()
 
 int32_t SmartShapeMeasMarkLib::Fields(PacketField* out)
 {
-    out[0] = Words(&measure, 1);
-    out[1] = Words(words, 6);
+    out[0] = WordField(&measure, 1);
+    out[1] = WordField(words, 6);
     return 2;
 }
 
 int32_t SSLINESTYLELIB::Fields(PacketField* out)
 {
-    out[0] = Words(&lineId, 1);
-    out[1] = Words(line, 34);
+    out[0] = WordField(&lineId, 1);
+    out[1] = WordField(line, 34);
     return 2;
 }

@@ -84,8 +84,9 @@ TEST(PacketGates, AStaffStyleReadsTheRecordBytesOfItsFileVersion)
         EXPECT_EQ(style->recordBytesRead, c.bytes);
         EXPECT_EQ(style->legacyFlagsUpgraded, c.upgraded);
         EXPECT_EQ(style->record[c.bytes - 1], 0x11);
-        if (c.bytes < kStaffStyleRecordBytes)
+        if (c.bytes < kStaffStyleRecordBytes) {
             EXPECT_EQ(style->record[c.bytes], 0);
+        }
     }
 }
 
