@@ -135,7 +135,7 @@ void ENTRYDATA::SwapBytes()
     SwapBytes16(&noteCount);
     for (EntryDataNote& note : notes) {
         SwapBytes16(&note.pitch);
-        SwapWords32(&note.note);
+        SwapLongRun(&note.note, 1);  // packed: reversed byte by byte
         SwapBytes16(&note.hints[0]);
         SwapBytes16(&note.hints[1]);
     }

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
@@ -22,6 +24,13 @@ namespace packet_test {
 std::string WorkFile(const std::string& name)
 {
     return "library_test_" + name;
+}
+
+// The scratch files of the helpers: one set per process, as CTest runs the
+// tests of this program side by side in one folder.
+std::string ScratchFile(const char* name)
+{
+    return WorkFile(std::to_string(getpid()) + "_" + name);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
@@ -38,7 +47,7 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> PacketBytes(const LIBPACKET& packet)
 {
-    const std::string path = WorkFile("packet.bin");
+    const std::string path = ScratchFile("packet.bin");
     VELMARFILE file(path.c_str());
     if (file.Open(kFileOpenWrite) != 0)
         return {};
@@ -77,7 +86,7 @@ std::vector<uint8_t> ToOtherByteOrder(const std::vector<uint8_t>& bytes, const s
 LIBPACKET* ReadBack(const std::vector<uint8_t>& bytes, bool otherByteOrder, uint32_t version, int32_t* status,
                     int32_t* consumed)
 {
-    const std::string path = WorkFile("readback.bin");
+    const std::string path = ScratchFile("readback.bin");
     WriteWholeFile(path, bytes);
     LIBFILE file(path.c_str());
     *status = file.Open(kFileOpenRead);
@@ -208,7 +217,7 @@ std::vector<std::unique_ptr<LIBPACKET>> ReadAll(const std::vector<uint8_t>& byte
                                                 uint32_t version, int32_t* status, uint8_t convertTexts)
 {
     std::vector<std::unique_ptr<LIBPACKET>> packets;
-    const std::string path = WorkFile("readall.bin");
+    const std::string path = ScratchFile("readall.bin");
     WriteWholeFile(path, bytes);
     LIBFILE file(path.c_str());
     *status = file.Open(kFileOpenRead);
