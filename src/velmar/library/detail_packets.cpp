@@ -4,6 +4,7 @@
 #include <new>
 
 #include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_files.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/library/libfile.h"
@@ -237,4 +238,60 @@ void MEASGRAPHICASSIGNLIB::SwapBytes()
     SwapBytes16(&fileWord);
     SwapWords32(&length1);
     SwapWords32(&length2);
+}
+
+int32_t MEASGRAPHICASSIGNLIB::LoadGraphicFile(VELMARFILE& graphic)
+{
+    VELMARFILE copy;
+    VELMARFILE spare;
+    int32_t status = copy.CreateTempFile();
+    if (status != 0)
+        return status;
+    status = spare.CreateTempFile();
+    fileWord = uint16_t(graphic.fileKind & 0xFFFF);
+    FreeBlocks();
+    length1 = length2 = 0;
+    if (status == 0)
+        status = VELMARFILE::Copy(graphic, copy);
+    if (status == 0)
+        status = copy.Open(kFileOpenRead);
+    if (status == 0) {
+        int32_t size = 0;
+        status = copy.GetSize(&size);
+        if (status == 0 && size > 0) {
+            block1 = new (std::nothrow) uint8_t[size_t(size)];
+            status = block1 ? copy.Read(block1, size) : kLibErrorMalformed;
+            length1 = status == 0 ? size : 0;
+            if (status != 0)
+                FreeBlocks();
+        }
+        copy.Close();
+    }
+    const int32_t deleted = copy.Delete();
+    const int32_t spareDeleted = spare.GetPathLength() > 0 ? spare.Delete() : 0;
+    if (status != 0)
+        return status;
+    return deleted != 0 ? deleted : spareDeleted;
+}
+
+int32_t MEASGRAPHICASSIGNLIB::StoreGraphicFile()
+{
+    VELMARFILE temp;
+    int32_t status = temp.CreateTempFile();
+    if (status != 0)
+        return status;
+    if (block1 && length1 > 0) {
+        temp.fileKind = int16_t(fileWord);
+        status = temp.Open(kFileOpenWrite);
+        if (status == 0) {
+            status = temp.Write(block1, length1);
+            const int32_t closed = temp.Close();
+            if (status == 0)
+                status = closed;
+        }
+    }
+    if (status == 0)
+        record[kGraphicIdWord] = int16_t(AddGraphicFileToDocument(&temp, false));
+    const int32_t deleted = temp.Delete();
+    return status != 0 ? status : deleted;
 }

@@ -183,6 +183,19 @@ public:
     // Takes a copy of the bytes as the first block (none for 0 bytes).
     bool SetFirstBlock(const void* bytes, int32_t count);
 
+    // The clip writer's step: the graphic file's bytes become the first
+    // block (through a temporary copy), its file-object word the packet's,
+    // and the second block none. 0, or the first failure of copying,
+    // reading or deleting the temporary files.
+    int32_t LoadGraphicFile(VELMARFILE& graphic);
+    // The paste's step: the first block written into a temporary file that
+    // the current document takes as a new graphic, whose id becomes word 17
+    // of the assignment (0 when the document cannot take it; kept when the
+    // file cannot be written). 0, or the first failure of the file steps.
+    int32_t StoreGraphicFile();
+
+    static constexpr int32_t kGraphicIdWord = 17;
+
     uint16_t cmp1 = 0;
     uint16_t cmp2 = 0;
     int16_t record[20] = {};
