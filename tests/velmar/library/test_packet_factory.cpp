@@ -172,3 +172,58 @@ TEST(PacketFactory, OlderOptionRecordsCarryTheirFlagsToRecord55)
 }
 
 }  // namespace packet_factory_test
+
+namespace packet_factory_test {
+
+// Files below 0x05000000 carry a fixed 24-byte record after each code,
+// which fills the packet before its own Read.
+TEST(PacketFactory, OldFixedRecordsFillThePacketBeforeItsRead)
+{
+    std::vector<uint8_t> bytes = {0x44, 0x23};  // frame duration, "#D"
+    std::vector<uint8_t> record(24, 0);
+    record[0] = 5;  // word 1: the measure
+    record[2] = 2;  // word 2: the staff
+    record[4] = 0x00;
+    record[5] = 0x0C;  // bytes 6 to 9: 3072
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    const std::vector<uint8_t> own = {6, 0, 3, 0, 0x00, 0x08, 0, 0};  // what the packet's Read takes
+    bytes.insert(bytes.end(), own.begin(), own.end());
+    int32_t status = 1;
+    int32_t consumed = 0;
+    std::unique_ptr<LIBPACKET> packet(ReadBack(bytes, false, 0x04000000, &status, &consumed));
+    ASSERT_EQ(status, 0);
+    auto& duration = dynamic_cast<FRAMEDURA&>(*packet);
+    EXPECT_EQ(consumed, 2 + 24 + 8);
+    EXPECT_EQ(duration.measure, 6);
+    EXPECT_EQ(duration.staff, 3);
+    EXPECT_EQ(duration.duration, 2048);
+
+    // A fixed record cut short answers the read's error and no packet.
+    bytes.resize(2 + 10);
+    std::unique_ptr<LIBPACKET> cut(ReadBack(bytes, false, 0x04000000, &status));
+    EXPECT_EQ(status, kFileErrorEndOfFile);
+    EXPECT_EQ(cut, nullptr);
+}
+
+TEST(PacketFactory, AnOlderPercussionMapTakesFourWordsOfEachNote)
+{
+    // Map id, name length 4, "Kit", one note of the older form (2 + 49 + 10
+    // bytes on a Windows writer's file).
+    std::vector<uint8_t> bytes = {0x52, 0x23, 1, 0, 4, 0, 'K', 'i', 't', 0, 1, 0, 0, 0};
+    std::vector<uint8_t> note(2 + 49 + 10, 0);
+    const uint8_t words[8] = {35, 0, 1, 0, 2, 0, 3, 0};
+    std::memcpy(note.data() + 51, words, 8);
+    note[59] = 9;  // the fifth word is not taken
+    bytes.insert(bytes.end(), note.begin(), note.end());
+    int32_t status = 1;
+    std::unique_ptr<LIBPACKET> packet(ReadBack(bytes, false, 0x0E000000, &status));
+    ASSERT_EQ(status, 0);
+    auto& map = dynamic_cast<DRUMMAPLIB&>(*packet);
+    EXPECT_STREQ(map.name, "Kit");
+    ASSERT_EQ(map.notes.size(), 1u);
+    EXPECT_EQ(map.notes[0][0], 35);
+    EXPECT_EQ(map.notes[0][3], 3);
+    EXPECT_EQ(map.notes[0][4], 0);
+}
+
+}  // namespace packet_factory_test
