@@ -38,6 +38,12 @@
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
 #include "velmar/docfile/worksheet_data.h"
+#include "velmar/library/clip_packets.h"
+#include "velmar/library/definition_packets.h"
+#include "velmar/library/detail_packets.h"
+#include "velmar/library/firstclefclip.h"
+#include "velmar/library/libfile.h"
+#include "velmar/library/staff_style_packets.h"
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
 #include "support/placed_image_fixtures.h"
@@ -898,6 +904,89 @@ void WriteWavePcmSeeds()
 // Defined at the end of the file.
 void WriteSmfImportSeeds();
 
+// Clips and a library written packet by packet through the container's
+// writing sequence; a copy flagged as of the other byte order, one cut
+// inside a packet and one whose entry claims more notes than it holds.
+Bytes LibraryFileBytes(uint16_t blockType, const std::vector<const LIBPACKET*>& packets)
+{
+    const fs::path path = fs::temp_directory_path() / "stv_seed_library.clip";
+    LIBFILE file(path.string().c_str());
+    int32_t block = 0;
+    if (BeginLibraryFileWrite(file, blockType, &block) != 0)
+        Fail("library file head");
+    for (const LIBPACKET* packet : packets)
+        if (packet->Write(file) != 0)
+            Fail("library packet");
+    if (EndLibraryFileWrite(file, blockType, block) != 0)
+        Fail("library file block");
+    Bytes bytes = ReadAll(path.string());
+    fs::remove(path);
+    return bytes;
+}
+
+void WriteLibraryFileSeeds()
+{
+    CCPIHEADER header;
+    header.region.SetStart(1, 1, 0);
+    header.region.SetEnd(1, 2, 4095);
+    header.duration = 8192;
+    header.wholeMeasures = 1;
+    INSTUSEDLIB staff(0);
+    staff.slot.inst = 1;
+    FIRSTCLEFCLIP clef;
+    clef.staff = 1;
+    clef.clefSize = 100;
+    clef.clefBefore = -1;
+    MSPECLIB measure;
+    measure.measure = 1;
+    GFHOLDCLIP holder;
+    holder.staff = 1;
+    holder.measure = 1;
+    holder.layerFrame = 1;
+    ENTRYDATA entry;
+    entry.entry = 1;
+    entry.notated = 1024;
+    entry.noteCount = 2;
+    entry.notes[0].pitch = 60;
+    entry.notes[1].pitch = 64;
+    AcciAlterLib alteration;
+    alteration.SetEntry(1);
+    LYRCLIP lyric(kLyricVerseType);
+    lyric.number = 1;
+    lyric.SetText("la", 2);
+    MEASGRAPHICASSIGNLIB graphic;
+    const uint8_t picture[4] = {'%', '!', 'P', 'S'};
+    graphic.SetFirstBlock(picture, 4);
+    const NULLPACKET end;
+    const Bytes clip = LibraryFileBytes(kClipBlockType, {&header, &staff, &clef, &measure, &holder, &entry,
+                                                         &alteration, &lyric, &graphic, &end});
+    Put("library_file", "clip.clip", clip);
+    Bytes flagged = clip;
+    flagged[98] |= 0x01;
+    Put("library_file", "other_byte_order.clip", flagged);
+    Bytes cut = clip;
+    cut.resize(cut.size() - 9);
+    Put("library_file", "cut_in_packet.clip", cut);
+    ENTRYDATA many = entry;
+    many.noteCount = 12;
+    Bytes tooMany = LibraryFileBytes(kClipBlockType, {&header, &many, &end});
+    tooMany[518 + 2 + 20] = 13;
+    Put("library_file", "entry_of_13_notes.clip", tooMany);
+
+    FONTNAMELIB font;
+    std::strcpy(font.name, "Cambrel");
+    DRUMMAPLIB map;
+    std::strcpy(map.name, "Kit");
+    map.notes.push_back({35, 1, 0, 0, 0, 0});
+    TEXTBLOCKLIB text;
+    text.SetText("Allegro");
+    STAFFSTYLELIB style;
+    style.styleId = 1;
+    const PAGEFORMATLIB page;
+    Put("library_file", "library.lib",
+        LibraryFileBytes(kLibraryBlockType, {&font, &end, &map, &text, &end, &style, &page, &end}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -922,6 +1011,7 @@ int main(int argc, char** argv)
     WriteWavePcmSeeds();
     WriteVstBankSeeds();
     WriteSmfImportSeeds();
+    WriteLibraryFileSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 

@@ -1,12 +1,18 @@
 // LIBPACKET: the base of every typed packet that library and clip files
-// carry: the packet's 16-bit type code and its 32-bit packet family, then the
-// fields of the derived class. Packets are owned through the base and
-// destroyed through its virtual destructor.
+// carry. On disk a packet is its 16-bit type code followed directly by the
+// fields of its class: there is no length field, so a reader must know every
+// class that can occur. In memory it also has a 32-bit packet family.
+// Packets are owned through the base and destroyed through its virtual
+// destructor.
+//
+// Also here: the end packet, the other-record packet OTLIB, the packet
+// cursor, and the factory ReadLibPacket with the whole table of type codes.
 #pragma once
 
 #include <cstdint>
 
 class VELMARFILE;
+class LIBFILE;
 
 // Packet families.
 enum : uint32_t {
@@ -15,6 +21,10 @@ enum : uint32_t {
     kPacketFamilyDetail = 2,   // detail-record packets
     kPacketFamilySpecial = 3,  // every other class
 };
+
+// Versions at which the stream changed.
+constexpr uint32_t kFixedRecordStreamVersion = 0x05000000;  // below: 24 bytes after each code
+constexpr uint32_t kTwoCharacterTagVersion = 0x0B000106;    // below: record codes in their old form
 
 class LIBPACKET {
 public:
@@ -30,8 +40,7 @@ public:
     // The 16-bit type code; every class writes it first, then its fields,
     // stopping at the first error.
     virtual int32_t Write(VELMARFILE& file) const;
-    // A new copy owned by the caller; null when no copy can be made (also
-    // for classes that have not defined their own yet).
+    // A new copy owned by the caller; null when no copy can be made.
     virtual LIBPACKET* Clone() const;
     // Reverses the byte order of the class's numbers in place; a class
     // without numbers does nothing.
@@ -41,7 +50,63 @@ public:
     uint32_t packetFamily;
 };
 
-// A packet of the type code, made for reading (its Read not yet called):
-// the fretted instrument packet holds the default instrument until its Read
-// fills it. Null for the types this factory does not make.
+// The end of a run: type code 0, no fields.
+class NULLPACKET : public LIBPACKET {
+public:
+    NULLPACKET() : LIBPACKET(0, kPacketFamilyPlain) {}
+    LIBPACKET* Clone() const override;
+};
+
+constexpr int32_t kOtLibPayloadSize = 12;
+
+// One other record: its number (cmper) and 12 data bytes. The incident is
+// not carried: records of one tag and number come in incident order.
+class OTLIB : public LIBPACKET {
+public:
+    OTLIB(uint16_t tag, uint16_t recordNumber, const void* payload);
+    LIBPACKET* Clone() const override;
+    // A file of the other byte order has the record swapped by its tag's
+    // layout for the file's version and the record's incident; records of
+    // older files are brought up to date.
+    int32_t Read(VELMARFILE& file) override;
+    int32_t Write(VELMARFILE& file) const override;
+    // The numbers are swapped by Read with the record's layout instead.
+    void SwapBytes() override {}
+    void SwapRecordData(uint32_t fileVersion, uint32_t writerRevision, int16_t incident);
+
+    uint16_t recordNumber = 0;
+    uint8_t payload[kOtLibPayloadSize] = {};
+};
+
+// The flag word that older files spread over records 23, 30 and 36 and
+// that record 55 receives; reset to its first value.
+void ResetOldOptionFlagWord();
+
+// The current packet of a file. A copy holds a clone of the packet and no
+// file; an assignment takes a clone and keeps its own file.
+class LibPacketCursor {
+public:
+    LibPacketCursor() = default;
+    explicit LibPacketCursor(LIBFILE* boundFile) : file(boundFile) {}
+    LibPacketCursor(const LibPacketCursor& other);
+    LibPacketCursor& operator=(const LibPacketCursor& other);
+    ~LibPacketCursor();
+
+    // Deletes the current packet.
+    void Clear();
+
+    LIBPACKET* packet = nullptr;  // owned
+    LIBFILE* file = nullptr;      // not owned
+};
+
+// The next type code and a new packet of that code, its Read not yet called:
+// 0 in `error` and the packet, or the error and null (-4 at the end of the
+// file, -15 for a code without a class or no memory).
+LIBPACKET* ReadLibPacket(LIBFILE& file, int32_t* error);
+// Replaces the cursor's packet by the next one, read: the factory's error
+// (the packet then null), else the packet's Read (it stays current also
+// when its Read failed). -15 for a cursor without file.
+int32_t ReadNextLibPacket(LibPacketCursor& cursor);
+// The code table alone: a new packet of the code made for reading, or null
+// for a code without a class.
 LIBPACKET* CreateLibPacketForType(uint16_t type);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "stv/library/library_record_upgrade.h"
+#include "velmar/library/library_record_upgrade.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/multi_meas_rest_options.h"
 #include "velmar/docfile/upgrade_step_helpers.h"

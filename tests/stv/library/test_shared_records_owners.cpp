@@ -7,8 +7,8 @@
 #include <string>
 
 #include "stv/clip/srcstaffinfo.h"
-#include "stv/library/firstclefclip.h"
-#include "stv/library/smart_shape_entry_mark_lib.h"
+#include "velmar/library/firstclefclip.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/chords/fret_instrument.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/library/libpacket.h"
+#include "velmar/library/packet_fields.h"
 #include "velmar/util/stvlist_relocatable.h"
 
 constexpr uint16_t kSmartShapeEntryMarkLibType = 1064;
@@ -15,7 +15,7 @@ constexpr uint16_t kSmartShapeEntryMarkLibType = 1064;
 constexpr int32_t kSmartShapeEntryMarkLibPayloadSize = 14;
 constexpr int32_t kEntryMarkReservedWords = 4;
 
-class SmartShapeEntryMarkLib : public LIBPACKET {
+class SmartShapeEntryMarkLib : public FieldsLibPacket {
 public:
     // Type 1064, family 3, every field 0.
     SmartShapeEntryMarkLib();
@@ -24,6 +24,9 @@ public:
     SmartShapeEntryMarkLib(const SmartShapeEntryMarkLib& other) = default;
     SmartShapeEntryMarkLib& operator=(const SmartShapeEntryMarkLib& other) = default;
     ~SmartShapeEntryMarkLib() override;
+    STV_LIBPACKET_CLONE(SmartShapeEntryMarkLib)
+    // Two keys and five words.
+    int32_t Fields(PacketField* out) override;
 
     // The same mark: equal keys and shape number (the rest is not compared).
     bool Equals(const SmartShapeEntryMarkLib& other) const;

@@ -1,4 +1,4 @@
-#include "stv/library/library_record_upgrade.h"
+#include "velmar/library/library_record_upgrade.h"
 
 #include <cstring>
 

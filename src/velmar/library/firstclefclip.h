@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "velmar/library/libpacket.h"
+#include "velmar/library/packet_fields.h"
 #include "velmar/util/stvlist_relocatable.h"
 
 constexpr uint16_t kFirstClefClipType = 9062;
 // Bytes of the payload that follow the type code in a file.
 constexpr int32_t kFirstClefClipPayloadSize = 12;
 
-class FIRSTCLEFCLIP : public LIBPACKET {
+class FIRSTCLEFCLIP : public FieldsLibPacket {
 public:
     // Type 9062, family 3, the six words 0.
     FIRSTCLEFCLIP();
@@ -21,6 +21,8 @@ public:
     // Type, family and the six words, unless both are the same packet.
     FIRSTCLEFCLIP& operator=(const FIRSTCLEFCLIP& other);
     ~FIRSTCLEFCLIP() override;
+    STV_LIBPACKET_CLONE(FIRSTCLEFCLIP)
+    int32_t Fields(PacketField* out) override;
 
     uint16_t staff = 0;       // the clip staff
     uint16_t clef = 0;        // clef index at the region's start
