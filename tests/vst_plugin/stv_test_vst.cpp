@@ -251,8 +251,17 @@ STV_TEST_VST_API intptr_t StvTestVstAskHost(AEffect* effect, int32_t opcode, int
     return Of(effect)->host(effect, opcode, index, value, ptr, 0.0f);
 }
 
+// Older libraries name their entry "main", newer ones "VSTPluginMain"; the
+// second build of this library has only the newer name.
+#ifdef STV_TEST_VST_PLUGIN_MAIN_ONLY
+STV_TEST_VST_API AEffect* VSTPluginMain(audioMasterCallback host)
+{
+    return Make(host);
+}
+#else
 STV_TEST_VST_API AEffect* main_entry(audioMasterCallback host) __asm__("main");
 STV_TEST_VST_API AEffect* main_entry(audioMasterCallback host)
 {
     return Make(host);
 }
+#endif

@@ -14,6 +14,7 @@
 #include "velmar/playback/playback_times.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/vihost/fx_bank.h"
+#include "velmar/vihost/midi_message.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
@@ -544,6 +545,94 @@ TEST_F(VstEngine, AScaleRendersOfflineIntoAWaveFileWithEveryStepAtItsFrame)
         previous = level;
     }
     EXPECT_NEAR(channels[0].back(), 72.0f / 127.0f, kTolerance);
+}
+
+TEST_F(VstEngine, ALibraryWithOnlyTheNewerEntryNameLoads)
+{
+    HMODULE other = LoadLibraryA(STV_TEST_VST_ENTRY_PATH);
+    ASSERT_NE(other, nullptr);
+    auto select = reinterpret_cast<void (*)(int32_t)>(reinterpret_cast<void*>(GetProcAddress(other, "StvTestVstSelect")));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(GetProcAddress(other, "main"), nullptr);
+    select(kGain);
+    const int32_t id = engine()->LoadInsertPlugin(3, STV_TEST_VST_ENTRY_PATH);
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(engine()->IsSlotLoaded(3, true));
+    ASSERT_NE(engine()->InsertSlot(3).GetEffect(), nullptr);
+    EXPECT_EQ(engine()->InsertSlot(3).GetEffect()->uniqueID, kGain);
+    FreeLibrary(other);
+}
+
+TEST_F(VstEngine, SuspendResumeRateAndBlockSizeReachEveryLoadedSlot)
+{
+    LoadInstrument(0, kInstrument);
+    Library().select(kGain);
+    ASSERT_GT(engine()->LoadMasterPlugin(2, STV_TEST_VST_PATH), 0);
+    Library().clearLog();
+    engine()->SuspendAll();
+    EXPECT_TRUE(engine()->IsSuspended());
+    engine()->ResumeAll();
+    EXPECT_FALSE(engine()->IsSuspended());
+    engine()->SetBlockSize(1024);  // unchanged: nothing is sent
+    engine()->SetBlockSize(512);
+    engine()->SetSampleRate(48000.0f);
+    int suspends = 0, resumes = 0, blocks = 0, rates = 0;
+    for (const std::string& line : LogLines()) {
+        suspends += line == "dispatch 12 0 0";
+        resumes += line == "dispatch 12 0 1";
+        blocks += line == "dispatch 11 0 512";
+        rates += line == "dispatch 10 0 0 48000";
+    }
+    EXPECT_EQ(suspends, 2);
+    EXPECT_EQ(resumes, 2);
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(rates, 2);
+    EXPECT_DOUBLE_EQ(engine()->GetTimeInfo().sampleRate, 48000.0);
+    engine()->SetSampleRate(44100.0f);
+    engine()->SetBlockSize(1024);
+}
+
+TEST_F(VstEngine, CapturedMessagesBecomeAnEventBlock)
+{
+    const int32_t words = engine()->GetCapturedWordCount();
+    const int32_t sysEx = engine()->GetCapturedSysExCount();
+    engine()->CaptureMidiMessage(MidiMessage(0x90, 60, 100, 110));
+    engine()->CaptureMidiMessage(MidiMessage(0xF8, 0, 0, 120));  // a clock tick is not kept
+    const uint8_t dump[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    MidiMessage exclusive(dump, int32_t(sizeof(dump)));
+    exclusive.SetTime(130);
+    engine()->CaptureMidiMessage(exclusive);
+    EXPECT_EQ(engine()->GetCapturedWordCount(), words + 2);
+    EXPECT_EQ(engine()->GetCapturedSysExCount(), sysEx + 1);
+    EXPECT_EQ(engine()->BuildCapturedEvents(256, 100, 0, 0), nullptr);
+    // Only a fresh engine's first entries can be checked by position.
+    if (words != 0 || sysEx != 0)
+        return;
+    VstEvents* block = engine()->BuildCapturedEvents(256, 100, 2, 1);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->numEvents, 2);
+    const auto* note = reinterpret_cast<const VstMidiEvent*>(VstEventList(block)[0]);
+    EXPECT_EQ(note->type, kVstMidiType);
+    EXPECT_EQ(note->deltaFrames, 255);  // 10 ms × 44 lies past the block
+    EXPECT_EQ(uint8_t(note->midiData[0]), 0x90);
+    const auto* system = reinterpret_cast<const VstMidiSysexEvent*>(VstEventList(block)[1]);
+    EXPECT_EQ(system->type, kVstSysExType);
+    EXPECT_EQ(system->deltaFrames, 30);
+    EXPECT_EQ(system->dumpBytes, 6);
+    EXPECT_EQ(uint8_t(system->sysexDump[5]), 0xF7);
+    std::free(block);
+}
+
+TEST(VstPcm, SamplesInterleaveClampedAndScaled)
+{
+    float left[] = {0.0f, 1.0f, 2.0f, -1.0f};
+    float right[] = {0.5f, -0.5f, -3.0f, 0.25f};
+    float* buffers[] = {left, right};
+    int16_t out[8] = {};
+    CVSTHost::ToPcm16(buffers, out, 4, 2);
+    const int16_t expected[] = {0, 16383, 32767, -16384, 32767, -32768, -32768, 8191};
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
 }
 
 // The system's own Linux VST 2 plug-ins (Debian's dpf-plugins-vst).
