@@ -18,17 +18,6 @@ AudioBufferSet& OfflineBuffers()
     return buffers;
 }
 
-// position × 100 / range, rounded half away from zero; the position itself
-// for a range of 0.
-int16_t ProgressPercent()
-{
-    const int32_t range = GetStatusProgressRange();
-    const int32_t position = GetStatusProgressPos();
-    if (range == 0)
-        return int16_t(position);
-    return int16_t(std::lround(double(position) * 100.0 / double(range)));
-}
-
 }  // namespace
 
 void CVSTHost::BeginOffline()
@@ -78,14 +67,14 @@ bool CVSTHost::RenderOffline(zaLib::AudioFile* file)
     saved.Save();
     SetStatusProgressRange(int32_t(length));
     SetStatusProgressPos(0);
-    int16_t percent = ProgressPercent();
+    int16_t percent = GetStatusProgressPercent();
     SetStatusText(kOfflineStatusStringId, path.GetText(), int(percent));
     while (offlinePosition < length) {
         RenderOfflineBlock(offlinePosition, buffers);
         offlinePosition += kOfflineBlockFrames;
         buffers.HardLimit(1.0f);
         SetStatusProgressPos(int32_t(offlinePosition));
-        const int16_t now = ProgressPercent();
+        const int16_t now = GetStatusProgressPercent();
         if (now != percent) {
             percent = now;
             SetStatusText(kOfflineStatusStringId, path.GetText(), int(percent));
@@ -93,7 +82,7 @@ bool CVSTHost::RenderOffline(zaLib::AudioFile* file)
         file->WriteFrames(buffers, kOfflineBlockFrames);
     }
     SetStatusProgressPos(int32_t(length));
-    SetStatusText(kOfflineStatusStringId, path.GetText(), int(ProgressPercent()));
+    SetStatusText(kOfflineStatusStringId, path.GetText(), int(GetStatusProgressPercent()));
     saved.Restore();
     return true;
 }

@@ -354,7 +354,10 @@ void CVSTHost::RenderPiece(uint32_t start, AudioBufferSet& out, int32_t offset, 
             PassThruEffect(&instrument, silence, frames, channels, events, 1);
             CPlugin* current = &instrument;
             if (!insertBypass[i] && inserts[i].GetEffect() && inserts[i].GetId() != -1) {
-                DoVSTEffect(inserts[i], instrument.GetOutputs(), frames, channels);
+                // The insert reads no more channels than the instrument has
+                // buffers; its further inputs read silence.
+                DoVSTEffect(inserts[i], instrument.GetOutputs(), frames,
+                            std::min(channels, instrument.GetOutputCount()));
                 current = &inserts[i];
             }
             const int32_t n = std::min(current->GetOutputCount(), channels);

@@ -3,15 +3,16 @@
 // system's Linux VST 2 plug-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "support/status_line_fake.h"
 #include "stv/dialogs/soft_synth_path.h"
 #include "stv/vihost/vst_host.h"
 #include "velmar/playback/playback_times.h"
+#include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/vihost/fx_bank.h"
 #include "velmar/vihost/midi_message.h"
@@ -442,16 +443,38 @@ std::vector<std::string>& ShownTexts()
     return texts;
 }
 
-// The test status line, recording every text shown on it.
-const ProgressServices kRecordingServices = [] {
-    ProgressServices services = status_line_fake::kServices;
-    services.setStatusText = [](const char* text) {
+// A status line of this test's own, recording every text shown on it.
+struct RecordedLine {
+    std::string text;
+    int32_t range = 0;
+    int32_t position = 0;
+};
+
+RecordedLine& Line()
+{
+    static RecordedLine line;
+    return line;
+}
+
+const ProgressServices kRecordingServices = {
+    [](const char* text) {
+        Line().text = text ? text : "";
         if (text)
             ShownTexts().push_back(text);
-        status_line_fake::kServices.setStatusText(text);
-    };
-    return services;
-}();
+    },
+    []() -> const char* { return Line().text.c_str(); },
+    [](int32_t maximum) {
+        Line().range = maximum > 0 ? maximum : 0;
+        Line().position = 0;
+    },
+    [](int32_t position) {
+        if (Line().range > 0)
+            Line().position = std::clamp(position, 0, Line().range);
+    },
+    []() { return Line().range; },
+    []() { return Line().position; },
+    [](int16_t phase) { return phase; },
+};
 
 TEST_F(VstEngine, AnOfflineRenderWritesWholeBlocksAndShowsItsProgress)
 {
@@ -463,6 +486,7 @@ TEST_F(VstEngine, AnOfflineRenderWritesWholeBlocksAndShowsItsProgress)
     MainWindowHandle = reinterpret_cast<HWND>(1);
     const HMODULE savedResources = ResourceLibraryHandle;
     ResourceLibraryHandle = LoadLibraryA("VISTELRES.DLL");
+    const ProgressServices* savedServices = &GetProgressServices();
     SetProgressServices(&kRecordingServices);
     for (const Case& c : cases) {
         const std::string name = "offline_" + std::to_string(int(c.ms)) + ".wav";
@@ -485,7 +509,7 @@ TEST_F(VstEngine, AnOfflineRenderWritesWholeBlocksAndShowsItsProgress)
         // The status line is put back as it was.
         EXPECT_EQ(std::string(GetProgressServices().getStatusText()), "");
     }
-    SetProgressServices(&status_line_fake::kServices);
+    SetProgressServices(savedServices);
     if (ResourceLibraryHandle)
         FreeLibrary(ResourceLibraryHandle);
     ResourceLibraryHandle = savedResources;
@@ -621,6 +645,18 @@ TEST_F(VstEngine, CapturedMessagesBecomeAnEventBlock)
     EXPECT_EQ(system->dumpBytes, 6);
     EXPECT_EQ(uint8_t(system->sysexDump[5]), 0xF7);
     std::free(block);
+}
+
+TEST_F(VstEngine, AMonoInstrumentFeedsAStereoInsertOnItsOneChannel)
+{
+    const int32_t id = LoadInstrument(0, kMono);
+    Library().select(kGain);
+    ASSERT_GT(engine()->LoadInsertPlugin(0, STV_TEST_VST_PATH), 0);
+    ASSERT_TRUE(engine()->QueueMidiEvent(id, 0x90, 40, 100, 0, 0));
+    const AudioBufferSet out = Render(128, 4);
+    EXPECT_FLOAT_EQ(out.Channel(0).GetData()[64], 80.0f / 127.0f);
+    EXPECT_FLOAT_EQ(out.Channel(1).GetData()[64], 0.0f);
+    EXPECT_FLOAT_EQ(out.Channel(3).GetData()[64], 80.0f / 127.0f);
 }
 
 TEST(VstPcm, SamplesInterleaveClampedAndScaled)
