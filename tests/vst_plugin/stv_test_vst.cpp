@@ -26,10 +26,19 @@ constexpr int32_t kThrows = VstFourCC('S', 't', 'T', 'h');
 constexpr int32_t kWrongMagic = VstFourCC('S', 't', 'W', 'm');
 constexpr int32_t kDelay = VstFourCC('S', 't', 'D', 'l');
 constexpr int32_t kEditorless = VstFourCC('W', 'I', 'V', 'I');
+// Stands for the system's software synthesiser: it answers its vendor
+// requests and asks for a sound bank.
+constexpr int32_t kSoftSynth = VstFourCC('T', 'X', 'S', 'S');
 
 constexpr int32_t kProgramCount = 2;
 constexpr int32_t kParamCount = 3;
 constexpr int32_t kChunkBytes = 1000;
+
+// The sound-bank request of the software synthesiser: the path and the rate.
+struct BankRequest {
+    const char* path;
+    int32_t rate;
+};
 
 struct Plugin {
     AEffect effect{};
@@ -121,6 +130,18 @@ intptr_t Dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t val
     }
     case effGetProductString: std::strcpy(static_cast<char*>(ptr), "Step Tester"); return 1;
     case effCanDo: return 0;
+    case effVendorSpecific:
+        if (index == VstFourCC('p', 'O', 'F', 'F'))
+            Log("offline %d", *static_cast<const int32_t*>(ptr));
+        if (index == VstFourCC('S', 'S', 'n', 'd')) {
+            *static_cast<uint8_t*>(ptr) = 1;
+            return 0;
+        }
+        if (index == VstFourCC('S', 'S', 's', 'f')) {
+            const auto* request = static_cast<const BankRequest*>(ptr);
+            Log("bank %s %d", request->path, request->rate);
+        }
+        return 0;
     default: return 0;
     }
 }
@@ -201,7 +222,7 @@ AEffect* Make(audioMasterCallback host)
     e.object = plugin;
     e.uniqueID = id;
     e.version = 7;
-    if (id == kInstrument || id == kMono || id == kEditorless || id == kChunk || id == kPrograms) {
+    if (id == kInstrument || id == kMono || id == kEditorless || id == kChunk || id == kPrograms || id == kSoftSynth) {
         e.flags |= effFlagsIsSynth | effFlagsHasEditor;
         e.numInputs = 0;
     }

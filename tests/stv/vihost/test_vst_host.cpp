@@ -659,6 +659,24 @@ TEST_F(VstEngine, AMonoInstrumentFeedsAStereoInsertOnItsOneChannel)
     EXPECT_FLOAT_EQ(out.Channel(3).GetData()[64], 80.0f / 127.0f);
 }
 
+TEST_F(VstEngine, TheSoftwareSynthesiserHearsOfOfflineModeAndGetsItsSoundBank)
+{
+    ASSERT_GT(LoadInstrument(2, kSoftSynthUniqueId), 0);
+    ASSERT_GT(LoadInstrument(3, kInstrument), 0);
+    Library().clearLog();
+    engine()->BeginOffline();
+    engine()->EndOffline();
+    EXPECT_TRUE(LogHas("offline 1"));
+    EXPECT_TRUE(LogHas("offline 0"));
+    int vendorRequests = 0;
+    for (const std::string& line : LogLines())
+        vendorRequests += line.rfind("dispatch 50 ", 0) == 0;
+    EXPECT_EQ(vendorRequests, 2);  // the other instrument is not asked
+    EXPECT_TRUE(engine()->InstrumentSlot(2).SetupSynthSoundFont());
+    EXPECT_TRUE(LogHas("bank " + GetSoftSynthSoundFontPath() + " 44100"));
+    EXPECT_FALSE(engine()->InstrumentSlot(3).SetupSynthSoundFont());
+}
+
 TEST(VstPcm, SamplesInterleaveClampedAndScaled)
 {
     float left[] = {0.0f, 1.0f, 2.0f, -1.0f};
