@@ -25,6 +25,8 @@ constexpr int32_t kPrograms = VstFourCC('S', 't', 'P', 'g');
 constexpr int32_t kThrows = VstFourCC('S', 't', 'T', 'h');
 constexpr int32_t kWrongMagic = VstFourCC('S', 't', 'W', 'm');
 constexpr int32_t kDelay = VstFourCC('S', 't', 'D', 'l');
+// An effect whose processing throws.
+constexpr int32_t kFailing = VstFourCC('S', 't', 'F', 'l');
 constexpr int32_t kEditorless = VstFourCC('W', 'I', 'V', 'I');
 // Stands for the system's software synthesiser: it answers its vendor
 // requests and asks for a sound bank.
@@ -188,6 +190,8 @@ void Render(AEffect* effect, float** inputs, float** outputs, int32_t frames, bo
 void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32_t frames)
 {
     Log("replacing %d", frames);
+    if (effect->uniqueID == kFailing)
+        throw std::runtime_error("the plug-in cannot process");
     Render(effect, inputs, outputs, frames, false);
 }
 

@@ -489,10 +489,16 @@ bool CVSTHost::DoVSTEffect(CPlugin& plugin, float** buffers, int32_t frames, int
         plugin.GetInputs()[k] = silence[0];
     for (int32_t k = 0; k < plugin.GetOutputCount(); ++k)
         std::copy_n(silence[0], frames, plugin.GetOutputs()[k]);
-    if (plugin.GetEffect()->flags & effFlagsCanReplacing)
-        plugin.ProcessReplacing(plugin.GetInputs(), plugin.GetOutputs(), frames);
-    else
-        plugin.Process(plugin.GetInputs(), plugin.GetOutputs(), frames);
+    try {
+        if (plugin.GetEffect()->flags & effFlagsCanReplacing)
+            plugin.ProcessReplacing(plugin.GetInputs(), plugin.GetOutputs(), frames);
+        else
+            plugin.Process(plugin.GetInputs(), plugin.GetOutputs(), frames);
+    } catch (...) {
+        // The process lock never stays taken past a failed call.
+        plugin.LeaveProcess();
+        throw;
+    }
     plugin.LeaveProcess();
     for (int32_t k = 0; k < std::min(plugin.GetOutputCount(), channels); ++k) {
         if (!plugin.GetOutputs()[k] || !buffers[k])
@@ -702,8 +708,15 @@ void AudioEngineBlockCallback(uint32_t startSample, AudioBufferSet& out)
         clock.currentSampleCount = startSample;
     clock.Resync(startSample);
     CVSTHost* engine = GetVstEngine();
-    if (engine->IsOffline())
+    if (engine->IsOffline()) {
         out.ZeroAll();
-    else
+        return;
+    }
+    try {
         engine->RenderBlock(startSample, out);
+    } catch (...) {
+        // A master effect's failure leaves the render; it must not reach the
+        // audio driver's thread, which then plays silence for the block.
+        out.ZeroAll();
+    }
 }

@@ -32,6 +32,7 @@ constexpr int32_t kThrows = VstFourCC('S', 't', 'T', 'h');
 constexpr int32_t kWrongMagic = VstFourCC('S', 't', 'W', 'm');
 constexpr int32_t kDelay = VstFourCC('S', 't', 'D', 'l');
 constexpr int32_t kEditorless = VstFourCC('W', 'I', 'V', 'I');
+constexpr int32_t kFailing = VstFourCC('S', 't', 'F', 'l');
 
 // The test library's own controls, reached the way the host reaches its
 // entry.
@@ -675,6 +676,33 @@ TEST_F(VstEngine, TheSoftwareSynthesiserHearsOfOfflineModeAndGetsItsSoundBank)
     EXPECT_TRUE(engine()->InstrumentSlot(2).SetupSynthSoundFont());
     EXPECT_TRUE(LogHas("bank " + GetSoftSynthSoundFontPath() + " 44100"));
     EXPECT_FALSE(engine()->InstrumentSlot(3).SetupSynthSoundFont());
+}
+
+TEST_F(VstEngine, APluginThatThrowsWhileProcessingStopsAtTheGuard)
+{
+    const int32_t id = LoadInstrument(0, kInstrument);
+    Library().select(kFailing);
+    ASSERT_GT(engine()->LoadInsertPlugin(1, STV_TEST_VST_PATH), 0);
+    LoadInstrument(1, kMono);
+    ASSERT_TRUE(engine()->QueueMidiEvent(id, 0x90, 50, 100, 0, 0));
+    // The failing chain is skipped for the block; the other still sounds.
+    AudioBufferSet out = Render(128, 2);
+    EXPECT_FLOAT_EQ(out.Channel(1).GetData()[64], 50.0f / 127.0f);
+
+    // A failing master effect leaves the render; the driver's block request
+    // plays silence instead.
+    Library().select(kFailing);
+    const int32_t master = engine()->LoadMasterPlugin(1, STV_TEST_VST_PATH);
+    ASSERT_GT(master, 0);
+    AudioBufferSet driven(128, 2);
+    driven.validFrames = 128;
+    std::fill_n(driven.Channel(0).GetData(), 128, 0.5f);
+    AudioEngineBlockCallback(128, driven);
+    EXPECT_EQ(driven.Channel(0).GetData()[64], 0.0f);
+    // Without it the next block sounds again.
+    ASSERT_TRUE(engine()->UnloadPlugin(master));
+    AudioEngineBlockCallback(256, driven);
+    EXPECT_FLOAT_EQ(driven.Channel(0).GetData()[64], 50.0f / 127.0f);
 }
 
 TEST(VstPcm, SamplesInterleaveClampedAndScaled)
