@@ -1,7 +1,8 @@
-// StavioVistel: the program's entry point. Until score windows exist, the
-// program opens each document named on the command line the way the shell
-// will (a new, empty document made current, then the engine's open road) and
-// says what it read; messages the engine shows go to standard error.
+// StavioVistel: the program's entry point. The application object starts the
+// program as one instance; until score windows exist, each document of the
+// command line is opened the way the shell will (a new, empty document made
+// current, then the engine's open road) and what was read is reported;
+// messages the engine shows go to standard error.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,16 +12,13 @@
 #include <cstdlib>
 
 #include "stv/shell/app_services.h"
-#include "velmar/util/app_globals.h"
-#include "velmar/settings/folder_paths.h"
-#include "velmar/settings/user_level_folders.h"
+#include "stv/shell/command_line_info.h"
+#include "stv/shell/stavio_app.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/docfile/standard_folders.h"
-#include "velmar/graphics/font_annotation.h"
-#include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -86,42 +84,31 @@ int OpenOne(const char* path)
     return 0;
 }
 
-// Until the start-up sequence sets the program's folders, the font
-// annotations come from the default files beside the program (the shared
-// copy of the annotation folder), so that the music font's bounds are known.
-void ReadDefaultFontAnnotations()
+// The application's open-document operation until score windows exist.
+int g_failures = 0;
+bool OpenAndReport(const char* path)
 {
-    char programFolder[kVelmarPathSize] = {};
-    GetStandardFolderPath(kStandardFolderProgram, programFolder);
-    if (AllUsersDataFolderPath[0] == 0)
-        std::snprintf(AllUsersDataFolderPath, kFolderPathSize, "%s", programFolder);
-    if (FontAnnotationFolderPath[0] == 0) {
-        char name[kFolderPathSize] = {};
-        LoadResString(GetFolderNameStringId(kStandardFolderFontAnnotations), name, sizeof name);
-        std::snprintf(FontAnnotationFolderPath, kFolderPathSize, "%s\\%s", programFolder, name);
-    }
-    LoadFontAnnotations();
+    if (OpenOne(path) == 0)
+        return true;
+    ++g_failures;
+    return false;
 }
 
 }  // namespace
+
+// The application object exists before the entry point runs.
+SCStavioApp theApp;
 
 int main(int argc, char** argv)
 {
     PrepareHeap();
     InstallApplicationServices();
-    if (!LoadResourceLibrary()) {
-        std::fprintf(stderr, "StavioVistel: engine error -505: Cannot load Resource DLL %s\n",
-                     kResourceLibraryName);
-        return 1;
-    }
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
-    ReadDefaultFontAnnotations();
-    if (argc < 2)
-        std::fprintf(stderr, "StavioVistel: name the score files to open.\n");
-    int failures = 0;
-    for (int i = 1; i < argc; ++i)
-        if (OpenOne(argv[i]) != 0)
-            ++failures;
-    FreeResourceLibrary();
-    return failures == 0 ? 0 : 2;
+    SetOpenDocumentRoad(OpenAndReport);
+    // No screen shows the main window yet: a run given documents reports
+    // them and ends, as printing does; one without documents (or with "-x")
+    // runs until it is closed (SIGINT, SIGTERM or another start's request).
+    theApp.m_endAfterCommandLineDocuments = true;
+    const int code = AfxWinMain(argc, argv);
+    return g_failures == 0 ? code : 2;
 }

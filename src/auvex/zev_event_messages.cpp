@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "auvex/sound_font_synth.h"
 #include "auvex/zev_track.h"
 
 namespace zaLib {
@@ -85,6 +86,21 @@ int32_t ZevEventMessages(const std::vector<std::unique_ptr<ZevTrack>>* outputs, 
     }
     default:
         break;
+    }
+    return ms;
+}
+
+int32_t QueueZevEvent(SoundFontSynth* synth, const std::vector<std::unique_ptr<ZevTrack>>* outputs,
+                      const ZevEvent* event, ZevTempoState& tempo)
+{
+    if (synth == nullptr || event == nullptr)
+        return -1;
+    ZevMessage messages[kZevMaxMessages];
+    int32_t count = 0;
+    const int32_t ms = ZevEventMessages(outputs, *event, tempo, messages, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const ZevMessage& m = messages[i];
+        synth->QueueMessage(m.time, m.status, m.channel, m.data1, m.data2);
     }
     return ms;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class SoundFontSynth;
+
 namespace zaLib {
 
 class ZevEvent;
@@ -38,5 +40,12 @@ struct ZevTempoState {
 // port.
 int32_t ZevEventMessages(const std::vector<std::unique_ptr<ZevTrack>>* outputs, const ZevEvent& event,
                          ZevTempoState& tempo, ZevMessage (&out)[kZevMaxMessages], int32_t& count);
+
+// Queues the event's messages on the synthesiser at their time (each
+// through SoundFontSynth::QueueMessage, so a full queue drops them) and
+// moves the tempo map on. The event's time in milliseconds; -1 without a
+// synthesiser or an event.
+int32_t QueueZevEvent(SoundFontSynth* synth, const std::vector<std::unique_ptr<ZevTrack>>* outputs,
+                      const ZevEvent* event, ZevTempoState& tempo);
 
 }  // namespace zaLib

@@ -1,6 +1,8 @@
 #include "zalib/audio_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "velmar/util/engine_math.h"
@@ -79,6 +81,22 @@ bool AudioFile::OpenForAppend()
         return false;
     if (!AttachProbed())
         return false;
+    const int32_t kind = format->GetKind();
+    if (kind == AUDIOFILE_WAVE || kind == AUDIOFILE_AIFF) {
+        // Frames go on after the last whole frame, over a pad byte or a cut
+        // frame; a file with other chunks after its samples is refused, as
+        // appended frames would land beyond them and never be read, and so
+        // is one cut before its samples begin.
+        const int64_t frameBytes = std::max(format->GetFrameBytes(), 1);
+        const int64_t appendAt = int64_t(format->GetDataStart()) + int64_t(format->GetFrameCount()) * frameBytes;
+        const int64_t size = file.GetSize();
+        if (format->GetDataEnd() < 0 || appendAt > size || size - appendAt > frameBytes || appendAt > INT32_MAX ||
+            !file.SeekAbsolute(int32_t(appendAt)) || file.Tell() != appendAt) {
+            Close();
+            return false;
+        }
+        return true;
+    }
     file.SeekEnd();
     return true;
 }

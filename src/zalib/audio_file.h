@@ -23,8 +23,10 @@ public:
     AudioFile& operator=(const zaFile& other);
 
     bool OpenRead();
-    // As OpenRead, on a file open for reading and writing, positioned at its
-    // end so that written frames append. The header keeps the sizes it had.
+    // As OpenRead, on a file open for reading and writing, positioned after
+    // its last frame so that written frames append; Close counts them in a
+    // WAVE or AIFF header. False for a WAVE or AIFF file with other chunks
+    // after its samples.
     bool OpenForAppend();
     bool OpenHeaderless(int32_t channels, float sampleRate, uint32_t formatFlags);
     // Creates or empties the file; kinds AUDIOFILE_RAW to AUDIOFILE_MPEG.

@@ -129,6 +129,7 @@ bool zaAudioFileFormat::Close()
     file = nullptr;
     ReleaseConverter();
     written = false;
+    bytesWritten = false;
     dataEnd = -1;
     dataLeft = 0;
     return true;
@@ -155,6 +156,7 @@ int32_t zaAudioFileFormat::WriteBytes(const void* data, int32_t count)
         return 0;
     SetReadAhead(false, kAudioCacheBlockBytes);
     written = true;
+    bytesWritten = true;
     dataEnd = -1;
     return writeBehindOn ? cache.Write(data, count) : file->Write(data, count);
 }

@@ -74,6 +74,8 @@ public:
     virtual bool Probe(zaFile& file);
 
     int32_t GetDataStart() const { return dataStart; }
+    // Where the sample data of a read WAVE or AIFF file ends; -1 for no end.
+    int64_t GetDataEnd() const { return dataEnd; }
     const AsyncFileCache& GetCache() const { return cache; }
 
 protected:
@@ -98,6 +100,9 @@ protected:
     uint32_t frameCount = 0;
     float sampleRate = 0.0f;
     bool written = false;
+    // Bytes went to the file since it was opened or made: an opened file
+    // whose samples were appended to gets its header sizes on closing.
+    bool bytesWritten = false;
     bool writeBehindOn = false;
     bool readAheadOn = false;
     // Where the sample data of a read WAVE or AIFF file ends, so that the

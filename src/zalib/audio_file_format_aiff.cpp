@@ -223,7 +223,14 @@ bool zaAudioFileFormat_AIFF::Close()
 {
     if (chunks) {
         CachesOff();
-        // Only a file made here gets its sizes and frame count.
+        // A file made here gets its sizes and frame count, and so does one
+        // opened whose samples were appended to (its sound chunk is its last:
+        // opening for appending makes sure): the FORM size, the COMM frame
+        // count and the SSND size, each at its own field.
+        if (bytesWritten && soundInfo.dataOffset > 0 && formInfo.dataOffset > 0 && frameCountPos > 0) {
+            soundInfo.flags |= kChunkCreated;
+            formInfo.flags |= kChunkCreated;
+        }
         if ((soundInfo.flags & kChunkCreated) != 0 && file != nullptr && file->IsOpen()) {
             file->SeekEnd();
             chunks->Ascend(&soundInfo, 0);

@@ -180,8 +180,14 @@ bool zaAudioFileFormat_WAVE::Close()
 {
     if (chunks) {
         CachesOff();
-        // Only a file made here gets its sizes: one opened keeps the header
-        // it came with.
+        // A file made here gets its sizes, and so does one opened whose
+        // samples were appended to (its data chunk is its last: opening for
+        // appending makes sure). The RIFF and data sizes are written at their
+        // own fields; one only read keeps the header it came with.
+        if (bytesWritten && dataInfo.dataOffset > 0 && riffInfo.dataOffset > 0) {
+            dataInfo.flags |= kChunkCreated;
+            riffInfo.flags |= kChunkCreated;
+        }
         if ((dataInfo.flags & kChunkCreated) != 0 && file != nullptr && file->IsOpen()) {
             file->SeekEnd();
             chunks->Ascend(&dataInfo, 0);

@@ -12,11 +12,15 @@ namespace zaLib {
 namespace {
 
 constexpr const char* kDefaultMicrophoneName = "Default Microphone";
+#ifndef ZALIB_AUVEX_BUILD
 // 10^(1/200) in single precision: one tenth of a decibel of gain.
 constexpr float kTenthDbStep = 1.0115795f;
 constexpr float kDcFilterQ = 1.0f;
+#endif
 
 }  // namespace
+
+#ifndef ZALIB_AUVEX_BUILD
 
 SoundIn::SoundIn(void* ownerContext) : owner(ownerContext), deviceName(kDefaultMicrophoneName) {}
 
@@ -220,5 +224,135 @@ void SoundIn::TakeLevel(float peak)
 {
     level = (level + peak) / 2.0f;
 }
+
+#else  // the audio library's older build
+
+inline namespace auvex_build {
+
+SoundIn::SoundIn(void* ownerContext) : owner(ownerContext), deviceName(kDefaultMicrophoneName) {}
+
+SoundIn::~SoundIn() = default;
+
+bool SoundIn::IsRunning()
+{
+    return running;
+}
+
+bool SoundIn::Open(float rate)
+{
+    SetSampleRate(rate);
+    return true;
+}
+
+bool SoundIn::Close()
+{
+    Stop();
+    return true;
+}
+
+bool SoundIn::Start()
+{
+    level = 0;
+    running = true;
+    return IsRunning();
+}
+
+bool SoundIn::Stop()
+{
+    running = false;
+    level = 0;
+    return !IsRunning();
+}
+
+float SoundIn::GetSampleRate()
+{
+    return sampleRate;
+}
+
+bool SoundIn::SetSampleRate(float rate)
+{
+    sampleRate = rate;
+    return true;
+}
+
+float SoundIn::GetInputVolume()
+{
+    return inputVolume;
+}
+
+bool SoundIn::SetInputVolume(float value)
+{
+    inputVolume = value;
+    return true;
+}
+
+int32_t SoundIn::GetLevel()
+{
+    return level;
+}
+
+void SoundIn::GetDeviceName(CharString& name)
+{
+    name = deviceName;
+}
+
+void SoundIn::GetSelectedDeviceName(CharString& name)
+{
+    name = deviceName;
+}
+
+bool SoundIn::SelectDevice(const CharString& name)
+{
+    deviceName = name;
+    return true;
+}
+
+int32_t SoundIn::GetDeviceList(PtrArray&)
+{
+    return 0;
+}
+
+int32_t SoundIn::GetMixerSwitch()
+{
+    return mixerSwitch;
+}
+
+bool SoundIn::SetMixerSwitch(int32_t on)
+{
+    mixerSwitch = on;
+    return true;
+}
+
+bool SoundIn::HasMixerSwitch()
+{
+    return false;
+}
+
+bool SoundIn::IsBoostOn()
+{
+    return boostFactor > boostOffFactor;
+}
+
+bool SoundIn::SetBoost(bool on)
+{
+    boostFactor = on ? boostOnFactor : boostOffFactor;
+    return true;
+}
+
+bool SoundIn::IsAvailable()
+{
+    return true;
+}
+
+void SoundIn::TakeLevel(float peak)
+{
+    // A boosted block may peak above full scale: the level stays within 0-127.
+    const int32_t scaled = int32_t(std::min<long>(std::lround(double(std::fabs(peak)) * kMaxLevel), kMaxLevel));
+    level = (level + scaled) / 2;
+}
+
+}  // namespace auvex_build
+
+#endif
 
 }  // namespace zaLib

@@ -3,6 +3,13 @@
 // as for the output). The device keeps a smoothed peak level of channel 0,
 // a pair of gains that scale the level it reports (never the samples), and
 // the DC filters of the captured channels. zaLib::SoundInDx captures.
+//
+// The audio library's build (ZALIB_AUVEX_BUILD) is the older input: 21
+// slots in its own order, an integer level of 0-127, and a boost factor that
+// multiplies the captured samples (the boost on and off factors of the
+// microphone's calibration) in place of the gain pair and the DC filters.
+// Its classes live in an inline namespace of their own, so that both builds
+// link into one program without taking each other's definitions.
 #pragma once
 
 #include <atomic>
@@ -10,11 +17,15 @@
 
 #include "velmar/util/zalib/char_string.h"
 #include "zalib/callback_registry.h"
+#ifndef ZALIB_AUVEX_BUILD
 #include "zalib/sf_filter.h"
+#endif
 
 class PtrArray;
 
 namespace zaLib {
+
+#ifndef ZALIB_AUVEX_BUILD
 
 class SoundIn {
 public:
@@ -100,5 +111,74 @@ protected:
     HighPassFilter dcFilter1;
     HighPassFilter dcFilter2;
 };
+
+#else  // the audio library's older build
+
+inline namespace auvex_build {
+
+class SoundIn {
+public:
+    explicit SoundIn(void* owner);
+    virtual ~SoundIn();
+    SoundIn(const SoundIn&) = delete;
+    SoundIn& operator=(const SoundIn&) = delete;
+
+    virtual bool IsRunning();
+    // The base only takes the rate.
+    virtual bool Open(float rate);
+    virtual bool Close();
+    // Running, with the level back at 0.
+    virtual bool Start();
+    virtual bool Stop();
+    virtual float GetSampleRate();
+    virtual bool SetSampleRate(float rate);
+    virtual float GetInputVolume();
+    virtual bool SetInputVolume(float value);
+    // The smoothed peak of channel 0, 0 to 127.
+    virtual int32_t GetLevel();
+    virtual void GetDeviceName(CharString& name);
+    virtual void GetSelectedDeviceName(CharString& name);
+    virtual bool SelectDevice(const CharString& name);
+    // The base lists nothing and leaves the list as it is.
+    virtual int32_t GetDeviceList(PtrArray& list);
+    virtual int32_t GetMixerSwitch();
+    virtual bool SetMixerSwitch(int32_t on);
+    virtual bool HasMixerSwitch();
+    // Whether the factor the samples are multiplied by is above the boost-off factor.
+    virtual bool IsBoostOn();
+    // The factor becomes the boost-on or the boost-off factor.
+    virtual bool SetBoost(bool on);
+    // The last slot answers true, whatever the device.
+    virtual bool IsAvailable();
+
+    float GetBoostFactor() const { return boostFactor; }
+    bool GetCorrectForDCOffset() const { return correctForDCOffset; }
+
+    CallbackRegistry captureClients;
+    CallbackRegistry deviceListeners;
+
+    static constexpr int32_t kMaxLevel = 127;
+
+protected:
+    // The smoothed level takes the block's peak magnitude of channel 0.
+    void TakeLevel(float peak);
+
+    std::atomic<bool> running{false};
+    int32_t channelCount = 2;
+    int32_t mixerSwitch = 0;
+    std::atomic<int32_t> level{0};
+    void* owner = nullptr;
+    float inputVolume = 0.0f;
+    float sampleRate = 0.0f;
+    CharString deviceName;
+    std::atomic<float> boostFactor{1.0f};
+    float boostOnFactor = 1.0f;
+    float boostOffFactor = 1.0f;
+    bool correctForDCOffset = false;
+};
+
+}  // namespace auvex_build
+
+#endif
 
 }  // namespace zaLib

@@ -12,6 +12,7 @@
 #include "zalib/dx_sound_buffer.h"
 #include "zalib/mixer_line_control.h"
 #include "zalib/pref_store.h"
+#include "zalib/pro_audio_task.h"
 #include "zalib/sample_format_converter.h"
 #include "zalib/system_helpers.h"
 
@@ -36,6 +37,11 @@ constexpr DWORD kPollMs = 5;
 constexpr int32_t kMicSwitchOn = 7;
 constexpr DWORD kSourceMicrophone = 0x1003;
 constexpr int32_t kSampleFlags = kSampleFormatLittleEndian | 2;
+#ifdef ZALIB_AUVEX_BUILD
+constexpr int32_t kStopWaitMs = 5000;
+constexpr int32_t kStopEvent = 0;
+constexpr DWORD kOnOffControl = 0x20010001;  // MIXERCONTROL_CONTROLTYPE_ONOFF
+#endif
 
 const GUID kDefaultVoiceCaptureGuid = {0xDEF00003, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
 
@@ -59,7 +65,40 @@ bool IsProductMicrophone(const CharString& name)
     return name.Find(kProductName) >= 0 && name.Find(kMicrophoneWord) >= 0;
 }
 
+// 16-bit PCM of the device's channels at its whole rate.
+WAVEFORMATEX CaptureFormat(int32_t channelCount, float sampleRate)
+{
+    const DWORD rate = DWORD(std::trunc(sampleRate));
+    const WORD channels = WORD(channelCount);
+    const WORD align = WORD(2 * channels);
+    return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, 16, 0};
+}
+
 }  // namespace
+
+#ifdef ZALIB_AUVEX_BUILD
+inline namespace auvex_build {
+
+MicrophoneSwitches FindMicrophoneSwitches(const MIXERCONTROLA* controls, int32_t count)
+{
+    MicrophoneSwitches found;
+    for (int32_t i = 0; controls && i < count; ++i) {
+        if (controls[i].dwControlType != kOnOffControl)
+            continue;
+        const char* name = controls[i].szName;
+        // A name that fills its field without an end is not read past it.
+        if (strnlen(name, sizeof controls[i].szName) == sizeof controls[i].szName)
+            continue;
+        const bool boost = (std::strstr(name, "Mic") && std::strstr(name, "Boost")) || std::strstr(name, "dB");
+        if (boost && found.boost < 0)
+            found.boost = i;
+        if (std::strstr(name, "AGC"))
+            found.agc.push_back(i);
+    }
+    return found;
+}
+
+#endif
 
 SoundInDx::SoundInDx(void* ownerContext) : SoundIn(ownerContext)
 {
@@ -107,6 +146,9 @@ SoundInDx::~SoundInDx()
         if (changePass.joinable())
             changePass.join();
     }
+#ifdef ZALIB_AUVEX_BUILD
+    Stop();
+#endif
     captureThread.Stop(-1);
     if (directSoundCapture) {
         directSoundCapture->Release();
@@ -126,6 +168,88 @@ bool SoundInDx::EnumerateDevices(std::vector<SoundDeviceEntry>& list)
     enumerate(AddEnumeratedDevice, &list);
     return true;
 }
+
+#ifdef ZALIB_AUVEX_BUILD
+void SoundInDx::LoadMicrophoneSettings(const CharString& name)
+{
+    float boostOn = 1.0f;
+    float boostOff = 1.0f;
+    correctForDCOffset = false;
+    const CharString own = name.Find(kProductName) >= 0 ? CharString(kProductSection) : kSectionPrefix + name;
+    for (const CharString& section : {CharString(kDefaultSection), own}) {
+        PrefStore store(kPrefKindCalibration, section, kPrefRead);
+        if (!store.HasStore())
+            continue;
+        boostOn = store.GetFloat("BoostOnFactor", boostOn);
+        boostOff = store.GetFloat("BoostOffFactor", boostOff);
+        correctForDCOffset = store.GetBool("CorrectForDCOffset", correctForDCOffset);
+    }
+    boostOnFactor = boostOn;
+    boostOffFactor = boostOff;
+    // The hardware boost is switched off with the mixer; the samples start unboosted too.
+    boostFactor = boostOffFactor;
+}
+
+bool SoundInDx::Open(float rate)
+{
+    if (rate != sampleRate)
+        Close();
+    SetSampleRate(rate);
+    return true;
+}
+
+bool SoundInDx::Close()
+{
+    Stop();
+    ReleaseCaptureDevice();
+    return true;
+}
+
+bool SoundInDx::Start()
+{
+    if (IsRunning())
+        return true;
+    // A buffer of no frames would capture nothing: a rate must be set first.
+    if (!(sampleRate >= 1.0f) || !OpenCaptureDevice())
+        return false;
+    const WAVEFORMATEX format = CaptureFormat(channelCount, sampleRate);
+    captureBuffer = std::make_unique<DxCaptureBuffer>(directSoundCapture, format.nBlockAlign * format.nSamplesPerSec,
+                                                      &format);
+    DWORD read = 0;
+    if (!captureBuffer->IsValid() || FAILED(captureBuffer->GetCurrentPosition(nullptr, &read)) ||
+        FAILED(captureBuffer->Start(DSCBSTART_LOOPING))) {
+        captureBuffer.reset();
+        ReleaseCaptureDevice();
+        return false;
+    }
+    startReadPos = read;
+    captureStartMs = GetPerformanceCounterMs();
+    SoundIn::Start();
+    if (!captureThread.Start(CaptureThread, 0, this)) {
+        SoundIn::Stop();
+        captureBuffer.reset();
+        ReleaseCaptureDevice();
+        return false;
+    }
+    return IsRunning();
+}
+
+bool SoundInDx::Stop()
+{
+    SoundIn::Stop();
+    // The stop event ends the thread's 5 ms wait at once.
+    captureThread.RequestStop();
+    captureThread.SignalEvent(kStopEvent);
+    captureThread.Stop(kStopWaitMs);
+    // A thread that is still not done is waited for all the same, so that its
+    // buffer never goes from under it.
+    captureThread.Stop(-1);
+    captureBuffer.reset();
+    ReleaseCaptureDevice();
+    return !IsRunning();
+}
+
+#else
 
 void SoundInDx::LoadMicrophoneSettings(const CharString& name)
 {
@@ -178,6 +302,8 @@ bool SoundInDx::Stop()
     captureThread.WaitEvent(kAcknowledgeWaitMs, kAcknowledgeEvent);
     return !IsRunning();
 }
+
+#endif
 
 float SoundInDx::GetInputVolume()
 {
@@ -249,10 +375,12 @@ bool SoundInDx::HasMixerSwitch()
     return micMuteControl.dwControlID != 0;
 }
 
+#ifndef ZALIB_AUVEX_BUILD
 zaCoInitialize* SoundInDx::AsCoInitialize()
 {
     return this;
 }
+#endif
 
 bool SoundInDx::OpenCaptureDevice()
 {
@@ -301,8 +429,13 @@ bool SoundInDx::OpenCaptureDevice()
             LoadMicrophoneSettings(found);
             FindInputMixer(found);
         }
+#ifdef ZALIB_AUVEX_BUILD
+        // The older device starts its capture thread with each Start.
+        return true;
+#else
         if (captureThread.Start(CaptureThread, 0, this))
             return true;
+#endif
     }
     if (directSoundCapture) {
         directSoundCapture->Release();
@@ -363,6 +496,9 @@ void SoundInDx::FindInputMixer(const CharString& description)
     micVolumeControl = {};
     micMuteControl = {};
     sourceSelectControl = {};
+#ifdef ZALIB_AUVEX_BUILD
+    boostSwitchControl = {};
+#endif
     for (const MIXERLINEA* line : {&lineA, &lineB}) {
         mixerChannels = std::max(mixerChannels, int32_t(line->cChannels));
         if (line->cControls == 0)
@@ -376,7 +512,20 @@ void SoundInDx::FindInputMixer(const CharString& description)
             if (control.dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME && !micVolumeControl.dwControlID)
                 micVolumeControl = control;
         }
+#ifdef ZALIB_AUVEX_BUILD
+        // The older device boosts in software: the hardware's boost and its
+        // automatic gain controls are switched off.
+        const MicrophoneSwitches switches = FindMicrophoneSwitches(controls.data(), int32_t(controls.size()));
+        if (switches.boost >= 0 && !boostSwitchControl.dwControlID)
+            boostSwitchControl = controls[size_t(switches.boost)];
+        for (int32_t index : switches.agc)
+            SetControlValue(mixer, std::max<DWORD>(line->cChannels, 1), controls[size_t(index)], 0);
+#endif
     }
+#ifdef ZALIB_AUVEX_BUILD
+    if (boostSwitchControl.dwControlID)
+        SetControlValue(mixer, DWORD(std::max(mixerChannels, 1)), boostSwitchControl, 0);
+#endif
     MIXERLINEA destination{};
     destination.cbStruct = sizeof destination;
     if (GetMixerLine(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 0, &destination) != MMSYSERR_NOERROR)
@@ -417,12 +566,84 @@ int32_t SoundInDx::CaptureThread(void* data)
     return static_cast<SoundInDx*>(data)->Capture();
 }
 
+#ifdef ZALIB_AUVEX_BUILD
+
 int32_t SoundInDx::Capture()
 {
-    const DWORD rate = DWORD(std::trunc(sampleRate));
-    const WORD channels = WORD(channelCount);
-    const WORD align = WORD(2 * channels);
-    WAVEFORMATEX format{WAVE_FORMAT_PCM, channels, rate, rate * align, align, 16, 0};
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    ProAudioTask audioTask;
+    const WAVEFORMATEX format = CaptureFormat(channelCount, sampleRate);
+    const DWORD align = format.nBlockAlign;
+    const DWORD bufferBytes = captureBuffer->GetBytes();
+    AudioBufferSet block(int32_t(format.nSamplesPerSec), channelCount, sampleRate);
+    SampleFormatConverter converter;
+    converter.Init(kSampleFlags, channelCount, sampleRate, 0.0f);
+    std::vector<float> offsets(size_t(block.GetChannelCount()), 0.0f);
+    bool offsetTaken = false;
+    int64_t captured = 0;
+    DWORD lastPos = startReadPos;
+    const int64_t startMs = captureStartMs;
+
+    while (!captureThread.IsStopRequested()) {
+        if (captureThread.WaitEvent(int32_t(kPollMs), kStopEvent) && captureThread.IsStopRequested())
+            break;
+        DWORD read = 0;
+        if (bufferBytes == 0 || FAILED(captureBuffer->GetCurrentPosition(nullptr, &read)))
+            continue;
+        const DWORD avail = (read + bufferBytes - lastPos) % bufferBytes;
+        if (avail < 1)
+            continue;
+        if (int32_t(avail / align) > block.GetFrameCapacity())
+            block.SetFrameCapacity(int32_t(avail / align));
+        void* part1 = nullptr;
+        void* part2 = nullptr;
+        DWORD bytes1 = 0, bytes2 = 0;
+        if (FAILED(captureBuffer->Lock(lastPos, avail, &part1, &bytes1, &part2, &bytes2)))
+            continue;
+        int32_t frames = converter.DecodeFrames(block, static_cast<const uint8_t*>(part1), int32_t(bytes1), 0, -1);
+        if (part2 && bytes2)
+            frames += converter.DecodeFrames(block, static_cast<const uint8_t*>(part2), int32_t(bytes2), frames, -1);
+        captureBuffer->Unlock(part1, bytes1, part2, bytes2);
+        block.timeStamp = int32_t(std::llround(double(startMs) + double(captured) * 1000.0 / double(sampleRate)));
+        block.validFrames = frames;
+        if (correctForDCOffset && frames > 0) {
+            // The offset is the middle of the first block's span, channel by channel.
+            for (int32_t c = 0; c < block.GetChannelCount(); ++c) {
+                float* samples = block.GetChannel(c).GetData();
+                if (!offsetTaken) {
+                    const auto span = std::minmax_element(samples, samples + frames);
+                    offsets[size_t(c)] = (*span.first + *span.second) / 2.0f;
+                }
+                for (int32_t f = 0; f < frames; ++f)
+                    samples[f] -= offsets[size_t(c)];
+            }
+            offsetTaken = true;
+        }
+        const float boost = boostFactor;
+        if (boost != 1.0f) {
+            for (int32_t c = 0; c < block.GetChannelCount(); ++c) {
+                float* samples = block.GetChannel(c).GetData();
+                for (int32_t f = 0; f < frames; ++f)
+                    samples[f] *= boost;
+            }
+        }
+        TakeLevel(block.GetChannelPeak(0, false));
+        captureClients.Notify(reinterpret_cast<uintptr_t>(&block));
+        captured += frames;
+        lastPos = read;
+    }
+    captureBuffer->Stop();
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    return 0;
+}
+
+#else
+
+int32_t SoundInDx::Capture()
+{
+    const WAVEFORMATEX format = CaptureFormat(channelCount, sampleRate);
+    const DWORD rate = format.nSamplesPerSec;
+    const WORD align = format.nBlockAlign;
     const DWORD bufferBytes = DWORD(align) * rate;
     AudioBufferSet block(int32_t(rate), channelCount, sampleRate);
     SampleFormatConverter converter;
@@ -511,6 +732,8 @@ int32_t SoundInDx::Capture()
     return 0;
 }
 
+#endif
+
 int32_t SoundInDx::OnInputDeviceChange(uintptr_t, void* context)
 {
     auto* device = static_cast<SoundInDx*>(context);
@@ -591,5 +814,9 @@ void SoundInDx::InputDeviceChangePass()
         }
     }
 }
+
+#ifdef ZALIB_AUVEX_BUILD
+}  // namespace auvex_build
+#endif
 
 }  // namespace zaLib

@@ -14,6 +14,7 @@
 #include "zalib/dx_sound_buffer.h"
 #include "zalib/frame_time.h"
 #include "zalib/mixer_line_control.h"
+#include "zalib/pro_audio_task.h"
 #include "zalib/sample_format_converter.h"
 #include "zalib/system_helpers.h"
 
@@ -69,6 +70,10 @@ bool ContainsName(const std::vector<SoundDeviceEntry>& list, const SoundDeviceEn
 }
 
 }  // namespace
+
+#ifdef ZALIB_AUVEX_BUILD
+inline namespace auvex_build {
+#endif
 
 SoundOutDx::SoundOutDx(void* ownerContext) : SoundOut(ownerContext)
 {
@@ -397,24 +402,7 @@ int32_t SoundOutDx::Render()
     // The older device plays from the start of its thread, raised at once,
     // and joins the scheduler's audio class when its library is loaded.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    typedef HANDLE(WINAPI * AvSetCharacteristics)(LPCSTR task, LPDWORD index);
-    typedef BOOL(WINAPI * AvSetPriority)(HANDLE task, int priority);
-    typedef BOOL(WINAPI * AvRevert)(HANDLE task);
-    HANDLE avTask = nullptr;
-    AvRevert avRevert = nullptr;
-    if (HMODULE avrt = GetModuleHandleA("AVRT.DLL")) {
-        auto setCharacteristics = reinterpret_cast<AvSetCharacteristics>(
-            reinterpret_cast<void*>(GetProcAddress(avrt, "AvSetMmThreadCharacteristicsA")));
-        auto setPriority =
-            reinterpret_cast<AvSetPriority>(reinterpret_cast<void*>(GetProcAddress(avrt, "AvSetMmThreadPriority")));
-        avRevert = reinterpret_cast<AvRevert>(
-            reinterpret_cast<void*>(GetProcAddress(avrt, "AvRevertMmThreadCharacteristics")));
-        DWORD taskIndex = 0;
-        if (setCharacteristics)
-            avTask = setCharacteristics("Pro Audio", &taskIndex);
-        if (avTask && setPriority)
-            setPriority(avTask, 2);
-    }
+    ProAudioTask audioTask;
 #else
     Sleep(kPrimaryStartMs);
 #endif
@@ -519,10 +507,6 @@ int32_t SoundOutDx::Render()
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
         secondary.reset();
     }
-#ifdef ZALIB_AUVEX_BUILD
-    if (avTask && avRevert)
-        avRevert(avTask);
-#endif
     primary.Release();
     return 0;
 }
@@ -602,5 +586,9 @@ void SoundOutDx::OutputDeviceChangePass()
         }
     }
 }
+
+#ifdef ZALIB_AUVEX_BUILD
+}  // namespace auvex_build
+#endif
 
 }  // namespace zaLib

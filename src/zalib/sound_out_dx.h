@@ -10,7 +10,9 @@
 // zaCoInitialize base, CoInitialize in the constructor, the buffer and the
 // render thread made by Start and ended by Stop (a stop event, 5 s), a chunk
 // of 1/75 s with a notification at every chunk, and the scheduler's
-// "Pro Audio" class when AVRT.DLL is already loaded.
+// "Pro Audio" class when AVRT.DLL is already loaded. That build lives in an
+// inline namespace of its own, so that it never takes the program build's
+// definitions, nor they its.
 #pragma once
 
 #include <atomic>
@@ -30,6 +32,10 @@
 namespace zaLib {
 
 class DxSoundBuffer;
+
+#ifdef ZALIB_AUVEX_BUILD
+inline namespace auvex_build {
+#endif
 
 class SoundOutDx : public SoundOut
 #ifndef ZALIB_AUVEX_BUILD
@@ -100,5 +106,9 @@ private:
     SoundDeviceEntry noOutputEntry;
     SoundDeviceEntry defaultEntry;
 };
+
+#ifdef ZALIB_AUVEX_BUILD
+}  // namespace auvex_build
+#endif
 
 }  // namespace zaLib

@@ -2,7 +2,9 @@
 // AIFF or headerless reading by probing, frames read in blocks, a rewind and
 // a relative seek. Byte 0 chooses the file's extension (bits 0-1: ".wav",
 // ".aif", ".raw", ".dat") and, with bit 2 set, a headerless reading as well
-// (bits 3-4: channels - 1, bit 5: 8-bit samples); the rest is the file.
+// (bits 3-4: channels - 1, bit 5: 8-bit samples); with bit 6 set, frames are
+// appended to a WAVE or AIFF file, which must then count them; the rest is
+// the file.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,30 @@ void ReadAll(zaLib::AudioFile& audio)
         if (got == 0)
             break;
     }
+}
+
+// Appends frames at the file's own rate; a WAVE or AIFF file that took them
+// reads back with its frames and those.
+void AppendAndCount(zaLib::zaFile& file)
+{
+    constexpr int32_t kAppended = 5;
+    zaLib::AudioFile audio(file);
+    if (!audio.OpenRead())
+        return;
+    const int32_t kind = audio.GetKind();
+    const uint32_t before = audio.GetFrameCount();
+    audio.Close();
+    if ((kind != zaLib::AUDIOFILE_WAVE && kind != zaLib::AUDIOFILE_AIFF) || !audio.OpenForAppend())
+        return;
+    AudioBufferSet set(kAppended, audio.GetChannelCount(), audio.GetSampleRate());
+    set.validFrames = kAppended;
+    const int32_t written = audio.WriteFrames(set, kAppended);
+    if (!audio.Close() || written != kAppended)
+        return;
+    if (!audio.OpenRead() || audio.GetKind() != kind || audio.GetFrameCount() != before + kAppended)
+        __builtin_trap();
+    ReadAll(audio);
+    audio.Close();
 }
 
 }  // namespace
@@ -73,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             audio.Close();
         }
     }
+    if (choice & 0x40)
+        AppendAndCount(file);
     file.Delete();
     return 0;
 }

@@ -855,6 +855,15 @@ void WriteAudioFileSeeds()
     Put("audio_file", "stereo8.aif", Prefixed(1, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 2, 32000.0f, 0x0001, 201)));
     Put("audio_file", "aiff_named.wav", Prefixed(0, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 1, 44100.0f, 0x0002, 50)));
     Put("audio_file", "cd.raw", Prefixed(2 | 4 | 8, AudioFileBytes(zaLib::AUDIOFILE_RAW, 2, 44100.0f, 0x1002, 300)));
+    // Appended to: an odd 8-bit WAVE ending in its pad byte, an AIFF, and a
+    // WAVE cut inside its last frame.
+    Put("audio_file", "append_mono8.wav",
+        Prefixed(0x40, AudioFileBytes(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1101, 301)));
+    Put("audio_file", "append_stereo16.aif",
+        Prefixed(0x40 | 1, AudioFileBytes(zaLib::AUDIOFILE_AIFF, 2, 44100.0f, 0x0002, 200)));
+    Bytes cut = AudioFileBytes(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002, 100);
+    cut.resize(cut.size() - 3);
+    Put("audio_file", "append_cut.wav", Prefixed(0x40, cut));
 }
 
 // MP3 streams from the encoder, plain, behind an ID3v2 tag and behind an

@@ -15,6 +15,7 @@
 #include "win32/aclapi.h"
 #include "win32/processthreadsapi.h"
 #include "win32/shellapi.h"
+#include "win32/path_map.h"
 #include "win32/shlobj.h"
 #include "win32/winbase.h"
 
@@ -96,7 +97,14 @@ TEST_F(ProcessesAndShell, ShellFoldersComeFromTheUserFoldersAndTheSettingsFolder
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_DOCUMENTS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path),
               S_OK);
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(SHGetFolderPathA(nullptr, 0x1A, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, 0x1C, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+    // The user's application data, with its maker and program folders, is
+    // the settings folder itself.
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    EXPECT_STREQ(path, "C:\\AppData");
+    EXPECT_EQ(StvPosixPath("C:\\AppData\\Maker\\Program\\Vistel.ini"), PosixPath("settings") + "/Vistel.ini");
+    EXPECT_EQ(StvPosixPath("C:\\AppData\\Maker"), PosixPath("settings"));
+    EXPECT_EQ(StvPosixPath("C:\\AppDataX\\a"), "/AppDataX/a");
 }
 
 TEST_F(ProcessesAndShell, DesktopEntriesNameTheirProgram)

@@ -290,23 +290,105 @@ TEST(AiffFile, OneChannelOfTenFramesGetsItsSizesCountAndRate)
     EXPECT_FLOAT_EQ(back.GetChannel(0)[9], 9.0f / 16.0f);
 }
 
-TEST(AiffFile, AFileOpenedForAppendingKeepsTheHeaderItHad)
+TEST(AudioFile, FramesAppendedToAWaveOrAiffFileAreCountedByItsHeader)
 {
-    for (const int32_t kind : {zaLib::AUDIOFILE_AIFF, zaLib::AUDIOFILE_WAVE}) {
-        zaLib::zaMemFile memory(kind == zaLib::AUDIOFILE_AIFF ? "append.aif" : "append.wav");
+    struct Case {
+        int32_t kind;
+        uint32_t flags;
+        size_t frameBytes;
+    };
+    // 16-bit frames, and 8-bit mono whose odd data ends in a pad byte: the
+    // appended frames go over the pad, and the new end gets one again.
+    const Case cases[] = {{zaLib::AUDIOFILE_WAVE, 0x1002, 2},
+                          {zaLib::AUDIOFILE_AIFF, 0x1002, 2},
+                          {zaLib::AUDIOFILE_WAVE, 0x1001, 1},
+                          {zaLib::AUDIOFILE_AIFF, 0x1001, 1}};
+    for (const Case& c : cases) {
+        const bool aiff = c.kind == zaLib::AUDIOFILE_AIFF;
+        const std::string name = Unique(aiff ? "append.aif" : "append.wav") + std::to_string(c.frameBytes);
+        zaLib::zaMemFile memory(name.c_str());
         AudioFile audio(memory);
-        ASSERT_TRUE(audio.Create(kind, 1, 44100.0f, 0x1002));
-        audio.WriteFrames(Frames(10, 1, [](int32_t, int32_t) { return 0.25f; }), -1);
+        ASSERT_TRUE(audio.Create(c.kind, 1, 44100.0f, c.flags));
+        audio.WriteFrames(Frames(11, 1, [](int32_t, int32_t) { return 0.25f; }), -1);
         ASSERT_TRUE(audio.Close());
         const Bytes before = FileBytes(audio.GetFile());
         ASSERT_TRUE(audio.OpenForAppend());
         EXPECT_EQ(audio.WriteFrames(Frames(5, 1, [](int32_t, int32_t) { return -0.25f; }), -1), 5);
         ASSERT_TRUE(audio.Close());
         const Bytes after = FileBytes(audio.GetFile());
-        ASSERT_EQ(after.size(), before.size() + 10) << kind;
-        EXPECT_EQ(Bytes(after.begin(), after.begin() + long(before.size())), before) << kind;
+        const size_t header = aiff ? 54 : 46;
+        const size_t data = 16 * c.frameBytes;
+        const size_t padded = data + data % 2;
+        ASSERT_EQ(after.size(), header + padded) << name;
+        // The samples that were there stay; the sizes are their own fields'.
+        const size_t kept = 11 * c.frameBytes;
+        EXPECT_EQ(Bytes(after.begin() + long(header), after.begin() + long(header + kept)),
+                  Bytes(before.begin() + long(header), before.begin() + long(header + kept)))
+            << name;
+        if (aiff) {
+            EXPECT_EQ(std::string(after.begin(), after.begin() + 4), "FORM") << name;
+            EXPECT_EQ(Be32(after, 4), uint32_t(after.size() - 8)) << name;
+            EXPECT_EQ(std::string(after.begin() + 8, after.begin() + 16), "AIFFCOMM") << name;
+            EXPECT_EQ(Be32(after, 22), 16u) << name;  // the COMM frame count
+            EXPECT_EQ(std::string(after.begin() + 38, after.begin() + 42), "SSND") << name;
+            EXPECT_EQ(Be32(after, 42), uint32_t(data + 8)) << name;
+        } else {
+            EXPECT_EQ(std::string(after.begin(), after.begin() + 4), "RIFF") << name;
+            EXPECT_EQ(Le32(after, 4), uint32_t(after.size() - 8)) << name;
+            EXPECT_EQ(std::string(after.begin() + 8, after.begin() + 12), "WAVE") << name;
+            EXPECT_EQ(std::string(after.begin() + 38, after.begin() + 42), "data") << name;
+            EXPECT_EQ(Le32(after, 42), uint32_t(data)) << name;
+        }
         ASSERT_TRUE(audio.OpenRead());
-        EXPECT_EQ(audio.GetFrameCount(), 10u) << kind;
+        EXPECT_EQ(audio.GetFrameCount(), 16u) << name;
+        AudioBufferSet back(0, 1, 44100.0f);
+        ASSERT_EQ(audio.ReadFrames(back, 32), 16) << name;
+        EXPECT_NEAR(back.GetChannel(0)[10], 0.25f, 0.01f) << name;
+        EXPECT_NEAR(back.GetChannel(0)[11], -0.25f, 0.01f) << name;
+        EXPECT_NEAR(back.GetChannel(0)[15], -0.25f, 0.01f) << name;
+        audio.Close();
+    }
+}
+
+TEST(AudioFile, OpeningForAppendingWithoutWritingLeavesTheFileAsItWas)
+{
+    zaLib::zaMemFile memory(Unique("untouched.wav").c_str());
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, 0x1002));
+    audio.WriteFrames(Frames(7, 2, [](int32_t, int32_t) { return 0.5f; }), -1);
+    ASSERT_TRUE(audio.Close());
+    const Bytes before = FileBytes(audio.GetFile());
+    ASSERT_TRUE(audio.OpenForAppend());
+    ASSERT_TRUE(audio.Close());
+    EXPECT_EQ(FileBytes(audio.GetFile()), before);
+}
+
+TEST(AudioFile, FilesWhoseSamplesAreNotTheirLastBytesAreNotOpenedForAppending)
+{
+    // A chunk after the samples: appended frames would land after it, outside "data".
+    Bytes trailing = Wave(WaveSpec{}, Bytes(8, 0));
+    AddId(trailing, "LIST");
+    AddLe32(trailing, 4);
+    AddId(trailing, "INFO");
+    const uint32_t riffSize = uint32_t(trailing.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        trailing[size_t(4 + i)] = uint8_t(riffSize >> (8 * i));
+    // A sound chunk cut inside its own header: the samples would begin past the file's end.
+    Bytes cut = Aiff(AiffSpec{}, 0, Bytes{});
+    cut.resize(cut.size() - 5);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"trailing.wav", trailing}, {"cut_sound_header.aif", cut}};
+    for (const Case& c : cases) {
+        zaLib::zaMemFile memory(Unique(c.name).c_str());
+        Store(memory, c.bytes);
+        AudioFile audio(memory);
+        EXPECT_TRUE(audio.OpenRead()) << c.name;
+        audio.Close();
+        EXPECT_FALSE(audio.OpenForAppend()) << c.name;
+        EXPECT_EQ(FileBytes(memory), c.bytes) << c.name;
     }
 }
 

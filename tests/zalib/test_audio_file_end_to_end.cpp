@@ -35,12 +35,13 @@ std::string WorkingPath(const char* name)
     return std::string(folder) + "/" + name;
 }
 
-// Writes the second in blocks of 512 frames, as an audio callback would.
-void WriteSine(AudioFile& audio)
+// Writes frames [first, end) of the second in blocks of 512 frames, as an
+// audio callback would.
+void WriteSine(AudioFile& audio, int32_t first = 0, int32_t end = kRate)
 {
     AudioBufferSet block(kBlockFrames, 2, float(kRate));
-    for (int32_t done = 0; done < kRate; done += kBlockFrames) {
-        const int32_t n = std::min(kBlockFrames, kRate - done);
+    for (int32_t done = first; done < end; done += kBlockFrames) {
+        const int32_t n = std::min(kBlockFrames, end - done);
         for (int32_t c = 0; c < 2; ++c)
             for (int32_t i = 0; i < n; ++i)
                 block.GetChannel(c)[i] = float(kLevel * std::sin(2.0 * kPi * kHz * (done + i) / kRate));
@@ -118,6 +119,37 @@ TEST(AudioFileEndToEnd, ASecondOfSineIsWrittenAsWaveAndReadsBackAsPlayed)
     EXPECT_EQ(CommandOutput("soxi -c '" + path + "'"), "2\n");
     EXPECT_EQ(CommandOutput("soxi -b '" + path + "'"), "16\n");
     EXPECT_EQ(CommandOutput("soxi -s '" + path + "'"), "44100\n");
+}
+
+TEST(AudioFileEndToEnd, HalfASecondAppendedToHalfASecondReadsBackAsTheWholeSecond)
+{
+    for (const int32_t kind : {zaLib::AUDIOFILE_WAVE, zaLib::AUDIOFILE_AIFF}) {
+        const std::string path = WorkingPath(kind == zaLib::AUDIOFILE_WAVE ? "appended.wav" : "appended.aif");
+        AudioFile audio{zaLib::zaFile(path.c_str())};
+        ASSERT_TRUE(audio.Create(kind, 2, float(kRate), 0x1002));
+        WriteSine(audio, 0, kRate / 2);
+        ASSERT_TRUE(audio.Close());
+        ASSERT_TRUE(audio.OpenForAppend());
+        WriteSine(audio, kRate / 2, kRate);
+        ASSERT_TRUE(audio.Close());
+
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetKind(), kind);
+        EXPECT_EQ(audio.GetFrameCount(), uint32_t(kRate)) << path;
+        const Heard heard = Listen(audio);
+        audio.Close();
+        EXPECT_EQ(heard.frames, kRate) << path;
+        EXPECT_EQ(heard.crossings, 439) << path;
+        EXPECT_NEAR(heard.peak, kLevel, 0.001f) << path;
+        EXPECT_TRUE(heard.channelsAgree) << path;
+
+        if (std::system("command -v soxi >/dev/null 2>&1") != 0)
+            continue;  // the outside reader's check needs sox
+        EXPECT_EQ(CommandOutput("soxi -s '" + path + "'"), std::to_string(kRate) + "\n") << path;
+        EXPECT_EQ(CommandOutput("soxi -c '" + path + "'"), "2\n") << path;
+    }
+    if (std::system("command -v soxi >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "soxi (sox) is not installed; the outside check of the appended files is left out";
 }
 
 TEST(AudioFileEndToEnd, ASecondOfSineIsWrittenAsMp3AndReadsBackAtItsPitchAndLevel)

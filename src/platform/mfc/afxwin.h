@@ -5,6 +5,8 @@
 // be layered on WindowProc when they are needed.
 #pragma once
 
+#include <string>
+
 #include "mfc/cdc.h"
 #include "win32/windows.h"
 
@@ -16,6 +18,9 @@ STVPLATFORM_API void AfxSetResourceHandle(HINSTANCE resources);
 STVPLATFORM_API HINSTANCE AfxGetInstanceHandle();
 
 class CWnd;
+// The framework's standard window procedure: the message goes to the
+// window's permanent CWnd (WindowProc), or to DefWindowProc without one.
+STVPLATFORM_API LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The main window of the current thread, or null; set by the application
 // when its main frame exists and cleared when it goes.
 STVPLATFORM_API CWnd* AfxGetMainWnd();
@@ -97,6 +102,7 @@ protected:
 
 private:
     friend struct CWndMapAccess;
+    friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // ---- CDialog -----------------------------------------------------------
@@ -133,3 +139,74 @@ private:
 
     UINT m_templateId;
 };
+
+// ---- CCommandLineInfo and CWinApp -----------------------------------------
+// The command line is the program's arguments joined by blanks, an argument
+// holding a blank in double quotes. ParseCommandLine splits such a text into
+// items (double quotes group and are removed) and hands each to ParseParam:
+// an item that starts with "-", or with "/" when it names no existing path,
+// is a switch and comes without that character ("/" only when the item holds
+// no further "/", so that POSIX paths stay paths).
+class STVPLATFORM_API CCommandLineInfo {
+public:
+    virtual ~CCommandLineInfo() = default;
+    virtual void ParseParam(const char* param, BOOL isFlag, BOOL isLast);
+};
+// Splits `text` as ParseCommandLine does and hands the items to `info`.
+STVPLATFORM_API void AfxParseCommandLineText(const char* text, CCommandLineInfo& info);
+
+// The application object: one per program, made before the entry point
+// runs. AfxWinMain runs InitApplication, InitInstance and then Run (or
+// ExitInstance when either refuses) and answers the exit code.
+class STVPLATFORM_API CWinApp {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    // The message loop: idle work while no message waits (OnIdle with a
+    // growing count until it answers FALSE), then pumping; WM_QUIT ends it
+    // with ExitInstance's answer.
+    virtual int Run();
+    // TRUE when the message was handled and must not be dispatched.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // Answers the exit code: the WM_QUIT code.
+    virtual int ExitInstance();
+    virtual BOOL InitApplication();
+    virtual BOOL OnIdle(LONG count);
+
+    // The profile lives in the registry under
+    // HKEY_CURRENT_USER\Software\<key>\<application name>.
+    void SetRegistryKey(const char* key);
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    // The recent-file list's length (no list is kept by this stand-in).
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    UINT GetMaxRecentFiles() const { return m_maxRecentFiles; }
+    void ParseCommandLine(CCommandLineInfo& info);
+    // One message through PreTranslateMessage and dispatch; FALSE on WM_QUIT.
+    BOOL PumpMessage();
+
+    CWnd* m_pMainWnd;
+    HINSTANCE m_hInstance;
+    const char* m_pszAppName;
+    // The command-line text (the arguments after the program's name).
+    const char* m_lpCmdLine;
+    const char* m_pszRegistryKey;
+
+private:
+    std::string m_appName;
+    std::string m_commandLine;
+    std::string m_registryKey;
+    UINT m_maxRecentFiles;
+    int m_quitCode;
+    MSG m_lastMessage{};
+    friend STVPLATFORM_API int AfxWinMain(int argc, char** argv);
+};
+
+STVPLATFORM_API CWinApp* AfxGetApp();
+// The command-line text of argv (the first item, the program, left out).
+STVPLATFORM_API std::string AfxCommandLineFromArgs(int argc, char** argv);
+STVPLATFORM_API int AfxWinMain(int argc, char** argv);

@@ -319,3 +319,10 @@ BOOL CWnd::OnCommand(WPARAM, LPARAM)
 }
 
 void CWnd::PostNcDestroy() {}
+
+LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd* wnd = CWnd::FromHandlePermanent(window))
+        return wnd->WindowProc(message, wParam, lParam);
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}

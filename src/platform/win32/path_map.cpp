@@ -42,6 +42,16 @@ std::string StvPosixPath(const char* windowsPath)
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (drive)
         path.erase(0, 2);
+    if (strncasecmp(path.c_str(), "/AppData", 8) == 0 && (path.size() == 8 || path[8] == '/')) {
+        // The user's application data: its maker and program folders are
+        // the settings folder itself.
+        size_t rest = 8;
+        for (int level = 0; level < 2 && rest < path.size(); ++level) {
+            const size_t next = path.find('/', rest + 1);
+            rest = next == std::string::npos ? path.size() : next;
+        }
+        return StvSettingsFolder() + path.substr(rest);
+    }
     // "NUL" names the null device in every folder and with any extension.
     const size_t slash = path.rfind('/');
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -84,6 +94,18 @@ std::string StvSettingsFolder()
     }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
+    return folder;
+}
+
+std::string StvRuntimeFolder()
+{
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime[0] == '/') {
+        StvMakeFolders(runtime);
+        return runtime;
+    }
+    const std::string folder = "/tmp/StavioVistel-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
     return folder;
 }
 

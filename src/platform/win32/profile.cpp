@@ -382,6 +382,16 @@ UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue)
     return GetPrivateProfileIntA(section, key, defaultValue, "win.ini");
 }
 
+DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size)
+{
+    return GetPrivateProfileStringA(section, key, defaultText, buffer, size, "win.ini");
+}
+
+BOOL WINAPI WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text)
+{
+    return WritePrivateProfileStringA(section, key, text, "win.ini");
+}
+
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
 {
     if (!section && !key && !text)

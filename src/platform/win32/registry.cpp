@@ -672,6 +672,26 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name)
     return SaveRegistry(registry);
 }
 
+LSTATUS WINAPI RegDeleteTreeA(HKEY key, LPCSTR subKey)
+{
+    std::string path;
+    if (const LSTATUS status = SubKeyPath(key, subKey, &path))
+        return status;
+    const std::string folded = Folded(path);
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry registry = LoadRegistry();
+    bool found = false;
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->first == folded || it->first.rfind(folded + "\\", 0) == 0) {
+            it = registry.erase(it);
+            found = true;
+        } else {
+            ++it;
+        }
+    }
+    return found ? SaveRegistry(registry) : ERROR_FILE_NOT_FOUND;
+}
+
 LSTATUS WINAPI RegCloseKey(HKEY key)
 {
     for (const RootName& root : kRoots)

@@ -108,6 +108,12 @@ HRESULT WINAPI SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
     case CSIDL_PERSONAL:
         posix = DocumentsFolder();
         break;
+    case CSIDL_APPDATA:
+        // The settings folder stands behind it (path_map.h).
+        if (create && !StvMakeFolders(StvSettingsFolder()))
+            return E_FAIL;
+        std::memcpy(path, kStvUserAppDataFolder, std::strlen(kStvUserAppDataFolder) + 1);
+        return S_OK;
     case CSIDL_COMMON_APPDATA:
         posix = StvSettingsFolder() + "/Common AppData";
         break;

@@ -64,3 +64,11 @@ STVPLATFORM_API std::vector<std::string> StvShellExecuteCommand(int index);
 // its [Desktop Entry] group (a quoted word loses its quotes and escapes);
 // empty when there is none. Exposed for tests and fuzzing.
 STVPLATFORM_API std::string StvDesktopEntryProgram(std::string_view text);
+
+// A file type the program claims (extension with its dot, program
+// identifier, description). With $STV_REGISTER_DESKTOP=1 it is also written
+// for the desktop under $XDG_DATA_HOME: the MIME type
+// application/x-<identifier in lower case> in mime/packages/<name>.xml and a
+// desktop entry in applications/<name>.desktop that opens it with the running
+// program; otherwise nothing is written. FALSE when a file cannot be written.
+STVPLATFORM_API BOOL StvPublishFileType(LPCSTR extension, LPCSTR identifier, LPCSTR description);

@@ -28,6 +28,7 @@ typedef LONG HRESULT;
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 #define CSIDL_PERSONAL 0x0005
+#define CSIDL_APPDATA 0x001A  // the settings folder (path_map.h)
 #define CSIDL_COMMON_APPDATA 0x0023
 #define CSIDL_COMMON_DOCUMENTS 0x002e
 #define CSIDL_FLAG_CREATE 0x8000

@@ -276,6 +276,8 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
     if (DWORD ended; StvWaitForProcess(handle, milliseconds, &ended))
         return ended;
+    if (DWORD taken; StvWaitForProcessMutex(handle, milliseconds, &taken))
+        return taken;
     return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
 }
 

@@ -38,3 +38,7 @@ void StvWakeWaiters();
 bool StvWaitForChange(std::unique_lock<std::mutex>& hold, const std::chrono::steady_clock::time_point* deadline);
 // The waitable object of a handle, when it names one.
 std::shared_ptr<StvWaitable> StvFindWaitable(HANDLE handle);
+
+// Waits for a named mutex of synch_process_mutex.cpp; false when the handle
+// names none (the result is then untouched).
+bool StvWaitForProcessMutex(HANDLE handle, DWORD milliseconds, DWORD* result);

@@ -587,6 +587,8 @@ BOOL DialogMessage(HWND dialog, LPMSG msg, bool unicode)
         return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
         return FALSE;
+    if (CallMsgFilterW(msg, MSGF_DIALOGBOX))
+        return TRUE;
     if (msg->message == WM_KEYDOWN) {
         const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         if (!(code & DLGC_WANTALLKEYS)) {

@@ -202,6 +202,7 @@ struct DialogData {
 struct ListItem {
     Text text;
     ULONG_PTR data = 0;
+    bool selected = false;  // multiple-selection list boxes
 };
 
 struct Window {
@@ -240,6 +241,7 @@ struct Window {
     // Combo boxes (the edit part uses text, selStart, selEnd and limit)
     std::vector<ListItem> items;
     int curSel = -1;
+    int topIndex = 0;  // list boxes: the first visible item
     bool dropped = false;
     // Track bars
     int trackMin = 0;
@@ -307,6 +309,11 @@ void ReleaseStateOnDestroy(HWND window);
 // Calls the window's procedure, converting text messages between the
 // caller's form and the procedure's.
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicodeCaller);
+// A block that another process sent to a shared window (user_copydata.cpp):
+// delivered as WM_COPYDATA and answered; false for any other message.
+bool DeliverCopyDataFromOtherProcess(const MSG* msg);
+// The stand-in for a window of that class in another process, or null.
+HWND FindWindowOfOtherProcess(const char* className);
 LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
                  LPARAM lParam, bool unicodeCaller);
 std::shared_ptr<ThreadQueue> CurrentQueue();

@@ -13,6 +13,11 @@ namespace {
 // Lists past this size are a caller running away; they get LB_ERRSPACE.
 constexpr size_t kListBoxMaxItems = 0x7FFF;
 
+bool IsMultipleSel(const Window& w)
+{
+    return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
 bool ListBoxValidIndex(const Window& w, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < w.items.size();
@@ -95,7 +100,13 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case LB_GETTEXT:
     case LB_GETTEXTLEN:
     case LB_GETITEMDATA:
-    case LB_SETITEMDATA: {
+    case LB_SETITEMDATA:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SELITEMRANGE:
+    case LB_GETTOPINDEX:
+    case LB_SETTOPINDEX:
+    case LB_GETITEMHEIGHT: {
         Guard guard(Lock());
         auto w = Find(window);
         if (!w)
@@ -105,6 +116,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (!ListBoxValidIndex(*w, index))
                 return LB_ERR;
             w->items.erase(w->items.begin() + index);
+            w->topIndex = std::clamp(w->topIndex, 0, std::max(0, int(w->items.size()) - 1));
             if (w->curSel == index)
                 w->curSel = -1;
             else if (w->curSel > index)
@@ -113,6 +125,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case LB_RESETCONTENT:
             w->items.clear();
             w->curSel = -1;
+            w->topIndex = 0;
             return 0;
         case LB_GETCOUNT:
             return static_cast<LRESULT>(w->items.size());
@@ -125,10 +138,52 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case LB_GETSEL:
             if (!ListBoxValidIndex(*w, index))
                 return LB_ERR;
+            if (IsMultipleSel(*w))
+                return w->items[size_t(index)].selected ? 1 : 0;
             return w->curSel == index ? 1 : 0;
+        case LB_GETSELCOUNT:
+            if (!IsMultipleSel(*w))
+                return LB_ERR;
+            return std::count_if(w->items.begin(), w->items.end(), [](const ListItem& i) { return i.selected; });
+        case LB_GETSELITEMS: {
+            if (!IsMultipleSel(*w))
+                return LB_ERR;
+            auto* out = reinterpret_cast<int*>(lParam);
+            int n = 0;
+            for (size_t i = 0; out && i < w->items.size() && n < index; ++i)
+                if (w->items[i].selected)
+                    out[n++] = int(i);
+            return n;
+        }
+        case LB_SELITEMRANGE: {
+            if (!IsMultipleSel(*w))
+                return LB_ERR;
+            const int first = std::max(0, int(LOWORD(lParam)));
+            const int last = std::min(int(HIWORD(lParam)), int(w->items.size()) - 1);
+            for (int i = first; i <= last; ++i)
+                w->items[size_t(i)].selected = wParam != 0;
+            return 0;
+        }
+        case LB_GETTOPINDEX:
+            return w->topIndex;
+        case LB_SETTOPINDEX:
+            if (index < 0 || (index > 0 && !ListBoxValidIndex(*w, index)))
+                return LB_ERR;
+            w->topIndex = index;
+            return 0;
+        case LB_GETITEMHEIGHT:
+            return STV_LISTBOX_ITEM_HEIGHT;
         case LB_SETSEL: {
             // A one-selection list: the item -1 stands for every item.
             const int item = static_cast<int>(lParam);
+            if (IsMultipleSel(*w)) {
+                if (item != -1 && !ListBoxValidIndex(*w, item))
+                    return LB_ERR;
+                for (size_t i = 0; i < w->items.size(); ++i)
+                    if (item == -1 || int(i) == item)
+                        w->items[i].selected = wParam != 0;
+                return 0;
+            }
             if (item == -1) {
                 if (!wParam)
                     w->curSel = -1;

@@ -34,6 +34,7 @@ struct MenuItem {
 struct Menu {
     HMENU handle = nullptr;
     bool popup = false;
+    ULONG_PTR menuData = 0;  // MIM_MENUDATA
     std::vector<MenuItem> items;
 };
 
@@ -609,6 +610,34 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu)
     if (menu && !FindMenuOrFail(menu))
         return FALSE;
     w->menu = menu;
+    return TRUE;
+}
+
+BOOL WINAPI GetMenuInfo(HMENU menu, LPMENUINFO info)
+{
+    auto m = FindMenuOrFail(menu);
+    if (!m || !info || info->cbSize != sizeof(MENUINFO)) {
+        if (m)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    if (info->fMask & MIM_MENUDATA)
+        info->dwMenuData = m->menuData;
+    return TRUE;
+}
+
+BOOL WINAPI SetMenuInfo(HMENU menu, LPCMENUINFO info)
+{
+    auto m = FindMenuOrFail(menu);
+    if (!m || !info || info->cbSize != sizeof(MENUINFO)) {
+        if (m)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(Lock());
+    if (info->fMask & MIM_MENUDATA)
+        m->menuData = info->dwMenuData;
     return TRUE;
 }
 

@@ -338,6 +338,8 @@ LRESULT Dispatch(const MSG* msg, bool unicode)
         return 0;
     if (!FindOrFail(msg->hwnd))
         return 0;
+    if (DeliverCopyDataFromOtherProcess(msg))
+        return 0;
     return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
 }
 

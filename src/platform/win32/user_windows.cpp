@@ -669,7 +669,10 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName)
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 {
-    return FindTopLevel(className, windowName);
+    if (HWND own = FindTopLevel(className, windowName))
+        return own;
+    // A window shared by another process is found by its class alone.
+    return windowName ? nullptr : FindWindowOfOtherProcess(className);
 }
 
 }  // extern "C"

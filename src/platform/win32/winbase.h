@@ -234,6 +234,9 @@ STVPLATFORM_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR ke
                                                        LPCSTR fileName);
 // The system's own profile: "win.ini" in the settings folder.
 STVPLATFORM_API UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
+STVPLATFORM_API DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                               DWORD size);
+STVPLATFORM_API BOOL WINAPI WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text);
 
 // ---- System information ------------------------------------------------
 // $TMPDIR (else /tmp) with a trailing '/'; the answer is its length, or the
@@ -592,6 +595,15 @@ STVPLATFORM_API HANDLE WINAPI CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, L
 STVPLATFORM_API BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG count, LONG* previousCount);
 // An event stays signalled until ResetEvent (manual reset) or until one wait
 // is satisfied by it (auto reset: each SetEvent releases one waiter).
+// Named mutexes are shared with other processes (flock locks on files in
+// $XDG_RUNTIME_DIR); a name is required. Creating one that some handle, of
+// any process, already names answers a new handle with ERROR_ALREADY_EXISTS
+// and without initial ownership. WaitForSingleObject takes ownership
+// (counted per thread); ReleaseMutex by another thread fails with
+// ERROR_NOT_OWNER. An owner that ends lets go of its mutex.
+#define ERROR_NOT_OWNER 288
+STVPLATFORM_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCSTR name);
+STVPLATFORM_API BOOL WINAPI ReleaseMutex(HANDLE mutex);
 STVPLATFORM_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
                                            LPCSTR name);
 STVPLATFORM_API BOOL WINAPI SetEvent(HANDLE event);

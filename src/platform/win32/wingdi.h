@@ -366,6 +366,9 @@ STVPLATFORM_API BOOL WINAPI TranslateCharsetInfo(DWORD* source, LPCHARSETINFO in
 // Adds the faces of a font file for this process only (FR_PRIVATE is
 // required); answers the number of faces, 0 when none could be added.
 STVPLATFORM_API int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID reserved);
+// Font files installed system-wide by old programs do not exist here: the
+// removal finds nothing and answers FALSE.
+STVPLATFORM_API BOOL WINAPI RemoveFontResourceA(LPCSTR fileName);
 
 #define QUERYESCSUPPORT 8
 #define GETFACENAME 513
@@ -632,6 +635,10 @@ STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* 
 // Whether the device context holds a surface now. A screen device context
 // takes the screen's surface on its first drawing call, not before.
 STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
+// Paints the window's face and its visible standard controls (edits, combo
+// and list boxes, buttons, check boxes, labels) as they look into the device
+// context, at the window's client origin; FALSE for a bad handle.
+STVPLATFORM_API BOOL StvPaintWindowPicture(HWND window, HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
 // Makes the next count bitmaps of CreateBitmap and CreateCompatibleBitmap

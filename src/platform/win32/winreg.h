@@ -98,6 +98,8 @@ STVPLATFORM_API LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWOR
                                                 LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                                                 LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
 STVPLATFORM_API LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name);
+// Deletes the sub-key with its values and every key below it.
+STVPLATFORM_API LSTATUS WINAPI RegDeleteTreeA(HKEY key, LPCSTR subKey);
 STVPLATFORM_API LSTATUS WINAPI RegCloseKey(HKEY key);
 
 }  // extern "C"

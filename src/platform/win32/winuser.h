@@ -751,6 +751,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 // One selection at most; LB_SETSEL with item -1 and FALSE clears it.
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_EXTENDEDSEL 0x0800L
 
 #define LB_OKAY 0
 #define LB_ERR (-1)
@@ -769,6 +771,14 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define LB_GETCOUNT 0x018B
 #define LB_GETITEMDATA 0x0199
 #define LB_SETITEMDATA 0x019A
+#define LB_GETSELCOUNT 0x0190
+#define LB_GETSELITEMS 0x0191
+#define LB_GETTOPINDEX 0x018E
+#define LB_SETTOPINDEX 0x0197
+#define LB_SELITEMRANGE 0x019B
+#define LB_GETITEMHEIGHT 0x01A1
+// Every list box item is this many pixels high (LB_GETITEMHEIGHT).
+#define STV_LISTBOX_ITEM_HEIGHT 16
 
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
@@ -1101,6 +1111,10 @@ STVPLATFORM_API BOOL WINAPI IsChild(HWND parent, HWND window);
 // answers FALSE.
 STVPLATFORM_API BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
 STVPLATFORM_API BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param);
+// FindWindowA without a title also finds a window of the class that another
+// process shares (StvShareWindowWithOtherProcesses) when this process has
+// none: it answers a stand-in window of this process whose WM_COPYDATA carries
+// the block's bytes to the other process's window and answers its result.
 STVPLATFORM_API HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 STVPLATFORM_API HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
@@ -1271,6 +1285,15 @@ STVPLATFORM_API HBRUSH WINAPI GetSysColorBrush(int index);
 // hook twice keeps one entry.
 typedef void (*StvWindowDestroyedHook)(HWND window);
 STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
+// Makes a top-level window reachable from other processes by its class name
+// (a socket in the runtime folder, path_map.h) until it is destroyed: a
+// WM_COPYDATA sent to it there reaches its queue and is answered after the
+// window's thread has dispatched it. FALSE when another running process
+// already shares a window of that class.
+STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
+// From now on SIGINT and SIGTERM post WM_CLOSE to the window. With a null
+// window a signal is kept and its WM_CLOSE posted once a window is named.
+STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
 STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
 
 // ---- Messages and queues -----------------------------------------------
@@ -1385,6 +1408,26 @@ STVPLATFORM_API BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 // Handles a message meant for the dialog or its items: Return presses the
 // default button (IDOK), Escape sends IDCANCEL, Tab moves the focus; other
 // messages are dispatched. FALSE when the message is not the dialog's.
+// ---- Message-filter hooks ---------------------------------------------
+// WH_MSGFILTER hooks of the calling thread: IsDialogMessage offers every
+// message to them with MSGF_DIALOGBOX first (so the modal loop does too) and
+// takes it when a hook answers nonzero. The newest hook runs first; a hook
+// passes on with CallNextHookEx. Other hook kinds are refused.
+STV_DECLARE_HANDLE(HHOOK);
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+#define WH_MSGFILTER (-1)
+#define MSGF_DIALOGBOX 0
+#define MSGF_MESSAGEBOX 1
+#define MSGF_MENU 2
+STVPLATFORM_API HHOOK WINAPI SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+STVPLATFORM_API HHOOK WINAPI SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+STVPLATFORM_API LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+STVPLATFORM_API BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
+// Offers the message to the thread's message-filter hooks with the code;
+// TRUE when one took it.
+STVPLATFORM_API BOOL WINAPI CallMsgFilterA(LPMSG msg, int code);
+STVPLATFORM_API BOOL WINAPI CallMsgFilterW(LPMSG msg, int code);
+
 STVPLATFORM_API BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg);
 STVPLATFORM_API BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
 STVPLATFORM_API BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
@@ -1453,6 +1496,43 @@ STVPLATFORM_API BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // State and type flags; for a popup item the low byte holds its flags and
 // the high byte the submenu's item count. (UINT)-1 when missing.
 STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+// Owner-drawn items: what the owner is asked to draw and to measure.
+#define ODT_MENU 1
+#define ODS_SELECTED 0x0001
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+typedef struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+// The menu's own data word (MIM_MENUDATA); other parts of MENUINFO are
+// neither kept nor answered.
+#define MIM_MENUDATA 0x00000008
+typedef struct tagMENUINFO {
+    DWORD cbSize;
+    DWORD fMask;
+    DWORD dwStyle;
+    UINT cyMax;
+    HBRUSH hbrBack;
+    DWORD dwContextHelpID;
+    ULONG_PTR dwMenuData;
+} MENUINFO, *LPMENUINFO;
+typedef const MENUINFO* LPCMENUINFO;
+STVPLATFORM_API BOOL WINAPI GetMenuInfo(HMENU menu, LPMENUINFO info);
+STVPLATFORM_API BOOL WINAPI SetMenuInfo(HMENU menu, LPCMENUINFO info);
 STVPLATFORM_API int WINAPI GetMenuItemCount(HMENU menu);
 // (UINT)-1 for a popup item or a bad position.
 STVPLATFORM_API UINT WINAPI GetMenuItemID(HMENU menu, int position);

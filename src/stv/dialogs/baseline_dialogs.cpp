@@ -41,8 +41,8 @@ bool BaselineFieldEmpty(HWND dialog, int item)
 // Writes the value when the field shows another one (or nothing).
 void SetBaselineFieldValue(HWND dialog, int item, int32_t value)
 {
-    if (BaselineFieldEmpty(dialog, item) || GetDlgItemMeasurement(dialog, item) != value)
-        SetDlgItemMeasurement(dialog, item, value);
+    if (BaselineFieldEmpty(dialog, item) || GetDlgItemMeasurementLong(dialog, item, kUnitCurrent) != value)
+        SetDlgItemMeasurementLong(dialog, item, value, kUnitCurrent);
 }
 
 void EmptyBaselineField(HWND dialog, int item)
@@ -156,9 +156,9 @@ void BaselineDlgData::StoreAllFields()
 
 void BaselineDlgData::UpdateTotal()
 {
-    const int32_t total = GetDlgItemMeasurement(dialog, kBaselineDefaultField) +
-                          GetDlgItemMeasurement(dialog, kBaselineStaffField) +
-                          GetDlgItemMeasurement(dialog, kBaselineSystemField);
+    const int32_t total = GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent) +
+                          GetDlgItemMeasurementLong(dialog, kBaselineStaffField, kUnitCurrent) +
+                          GetDlgItemMeasurementLong(dialog, kBaselineSystemField, kUnitCurrent);
     SetBaselineFieldValue(dialog, kBaselineTotalField, total);
 }
 
@@ -180,7 +180,7 @@ void BaselineDlgData::ShowRecordField(int item, int16_t atSystem, int16_t atStaf
 
 void BaselineDlgData::StoreRecordField(int item, int16_t atSystem, int16_t atStaff)
 {
-    const int32_t value = GetDlgItemMeasurement(dialog, item);
+    const int32_t value = GetDlgItemMeasurementLong(dialog, item, kUnitCurrent);
     if (value == 0) {
         DeleteBaselines(kind, atSystem, atStaff);
         return;
@@ -408,7 +408,7 @@ void LyricBaselineDlgData::ShowField(int item, int16_t atSystem, int16_t atStaff
 
 void LyricBaselineDlgData::StoreField(int item, int16_t atSystem, int16_t atStaff)
 {
-    const int32_t value = GetDlgItemMeasurement(dialog, item);
+    const int32_t value = GetDlgItemMeasurementLong(dialog, item, kUnitCurrent);
     if (value == 0) {
         DeleteLyricBaseline(kind, atSystem, atStaff, verse);
         return;
@@ -458,12 +458,11 @@ INT_PTR LyricBaselineDlgData::HandleMessage(UINT message, WPARAM wParam, LPARAM 
 
 // ---- Running ----------------------------------------------------------------
 
-INT_PTR CALLBACK BaselineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR BaselineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
-    auto* data = reinterpret_cast<BaselineDlgData*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* data = static_cast<BaselineDlgData*>(GetDialogUserData(dialog));
     if (message == WM_INITDIALOG) {
         data = reinterpret_cast<BaselineDlgData*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(data));
     }
     if (!data)
         return FALSE;
@@ -474,7 +473,7 @@ INT_PTR CALLBACK BaselineDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 bool RunBaselineDialog(HWND parent, int templateId, BaselineDlgData& data)
 {
     StartUndoEdit(kBaselineDialogUndoId, 0, 0, nullptr, 0, nullptr);
-    const bool result = RunDialogBoxBool(templateId, BaselineDialogProc, parent, LPARAM(&data));
+    const bool result = RunDialogBoxBool(templateId, BaselineDialogProc, parent, &data, nullptr);
     EndUndoEdit(0, 0);
     return result;
 }

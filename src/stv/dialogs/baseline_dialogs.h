@@ -113,7 +113,7 @@ int16_t StepBaselineSystem(int16_t value, bool forward);
 
 // The dialog procedure of every variant: keeps the dialog window in the data
 // object and hands it the message.
-INT_PTR CALLBACK BaselineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR BaselineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
 // Runs the chord baseline dialog in one undoable edit; OK answers true,
 // Cancel whether anything was written.

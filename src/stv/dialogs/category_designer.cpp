@@ -359,10 +359,10 @@ void CategoryDesignerDlg::ShowSelectedCategory()
     if (editedCategory.GetUsesPlacement()) {
         justifyCombo.SetSel(editedCategory.GetJustification() + 1);
         horzCombo.SelectValue(editedCategory.GetHorzAlign());
-        SetDlgItemMeasurement(dialog, kCategoryHorzOffsetField, editedCategory.GetHorzOffset());
+        SetDlgItemMeasurementLong(dialog, kCategoryHorzOffsetField, editedCategory.GetHorzOffset(), kUnitCurrent);
         vertCombo.SelectValue(editedCategory.GetVertAlign());
-        SetDlgItemMeasurement(dialog, kCategoryBaselineOffsetField, editedCategory.GetVertOffsetBaseline());
-        SetDlgItemMeasurement(dialog, kCategoryEntryOffsetField, editedCategory.GetVertOffsetEntry());
+        SetDlgItemMeasurementLong(dialog, kCategoryBaselineOffsetField, editedCategory.GetVertOffsetBaseline(), kUnitCurrent);
+        SetDlgItemMeasurementLong(dialog, kCategoryEntryOffsetField, editedCategory.GetVertOffsetEntry(), kUnitCurrent);
         OnVertAlignChanged();
     }
     if (usesList)
@@ -472,11 +472,11 @@ void CategoryDesignerDlg::StorePlacementControls()
     HWND dialog = GetSafeHwnd();
     editedCategory.SetJustification(int16_t(justifyCombo.GetSel() - 1));
     editedCategory.SetHorzAlign(int16_t(horzCombo.GetSelValue()));
-    editedCategory.SetHorzOffset(CategoryClampShort(GetDlgItemMeasurement(dialog, kCategoryHorzOffsetField)));
+    editedCategory.SetHorzOffset(CategoryClampShort(GetDlgItemMeasurementLong(dialog, kCategoryHorzOffsetField, kUnitCurrent)));
     editedCategory.SetVertAlign(int16_t(vertCombo.GetSelValue()));
-    editedCategory.SetVertOffsetEntry(CategoryClampShort(GetDlgItemMeasurement(dialog, kCategoryEntryOffsetField)));
+    editedCategory.SetVertOffsetEntry(CategoryClampShort(GetDlgItemMeasurementLong(dialog, kCategoryEntryOffsetField, kUnitCurrent)));
     editedCategory.SetVertOffsetBaseline(
-        CategoryClampShort(GetDlgItemMeasurement(dialog, kCategoryBaselineOffsetField)));
+        CategoryClampShort(GetDlgItemMeasurementLong(dialog, kCategoryBaselineOffsetField, kUnitCurrent)));
 }
 
 void CategoryDesignerDlg::OnVertAlignChanged()

@@ -11,13 +11,12 @@ struct ChordSelectState {
     bool chosen = false;
 };
 
-INT_PTR CALLBACK ChordSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR ChordSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
-    auto* state = reinterpret_cast<ChordSelectState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* state = static_cast<ChordSelectState*>(GetDialogUserData(dialog));
     switch (message) {
     case WM_INITDIALOG:
         state = reinterpret_cast<ChordSelectState*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(state));
         SetDlgItemInt(dialog, kChordSelectIdItem, UINT(state->suffixId > 0 ? state->suffixId : 0), FALSE);
         return TRUE;
     case WM_COMMAND:
@@ -51,7 +50,7 @@ bool DoChordSelectDialog(HWND parent, int16_t* suffixId, bool* changed, bool sin
         return false;
     ChordSelectState state;
     state.suffixId = *suffixId;
-    const bool ok = RunDialogBoxBool(kChordSelectDialogTemplate, ChordSelectDialogProc, parent, LPARAM(&state));
+    const bool ok = RunDialogBoxBool(kChordSelectDialogTemplate, ChordSelectDialogProc, parent, &state, nullptr);
     if (!ok || !state.chosen)
         return false;
     *suffixId = state.suffixId;

@@ -29,7 +29,7 @@ constexpr int32_t kSuffixHandleHalf = 4;
 
 ChordSuffixEditor* SuffixEditorOf(HWND dialog)
 {
-    return reinterpret_cast<ChordSuffixEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return static_cast<ChordSuffixEditor*>(GetDialogUserData(dialog));
 }
 
 ChordSuffixEditor* SuffixEditorOfPreview(HWND preview)
@@ -168,8 +168,8 @@ void DragSuffixElement(ChordSuffixEditor& editor, HWND dialog, int32_t dx, int32
         GlobalGState.EndOutput();
     if (dc)
         ReleaseDC(editor.preview, dc);
-    SetDlgItemMeasurement(dialog, kSuffixXField, element.xdisp);
-    SetDlgItemMeasurement(dialog, kSuffixYField, element.ydisp);
+    SetDlgItemMeasurementLong(dialog, kSuffixXField, element.xdisp, kUnitCurrent);
+    SetDlgItemMeasurementLong(dialog, kSuffixYField, element.ydisp, kUnitCurrent);
     if (live)
         RepaintSuffixPreview(editor);
 }
@@ -180,12 +180,11 @@ bool HitsSuffixHandle(const ChordSuffixEditor& editor, POINT point)
            std::abs(point.y - editor.handle.y) <= kSuffixHandleHalf;
 }
 
-INT_PTR CALLBACK ChordSuffixEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR ChordSuffixEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     ChordSuffixEditor* editor = SuffixEditorOf(dialog);
     if (message == WM_INITDIALOG) {
         editor = reinterpret_cast<ChordSuffixEditor*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(editor));
         editor->preview = CreateDispControl(dialog, kSuffixPreviewItem, SuffixPreviewProc, editor);
         if (editor->preview)
             SetSuffixPreviewOrigin(editor->preview);
@@ -307,7 +306,7 @@ struct SuffixKeysState {
 
 SuffixKeysState* SuffixKeysOf(HWND dialog)
 {
-    return reinterpret_cast<SuffixKeysState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return static_cast<SuffixKeysState*>(GetDialogUserData(dialog));
 }
 
 void ShowSuffixKeys(HWND dialog, const SuffixKeysState& state)
@@ -386,12 +385,11 @@ void ListenForSuffixKeys(HWND dialog, SuffixKeysState& state)
     RunTimedMidiDialog(kSuffixChordListenTemplate, SuffixChordListenProc, dialog, LPARAM(&state));
 }
 
-INT_PTR CALLBACK SuffixPlaybackKeysProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SuffixPlaybackKeysProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     SuffixKeysState* state = SuffixKeysOf(dialog);
     if (message == WM_INITDIALOG) {
         state = reinterpret_cast<SuffixKeysState*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(state));
         bool ended = false;
         for (int32_t i = 0; i < state->count; ++i) {
             if (ended)
@@ -483,8 +481,8 @@ void ChordSuffixEditor::LoadElement(HWND dialog)
         SetSuffixPrefixRadiosEnabled(dialog, false);
         prefixRadio = 0;
     }
-    SetDlgItemMeasurement(dialog, kSuffixXField, element.xdisp);
-    SetDlgItemMeasurement(dialog, kSuffixYField, element.ydisp);
+    SetDlgItemMeasurementLong(dialog, kSuffixXField, element.xdisp, kUnitCurrent);
+    SetDlgItemMeasurementLong(dialog, kSuffixYField, element.ydisp, kUnitCurrent);
     EnableDlgItemIf(dialog, kSuffixPreviousButton, current > 0);
     EnableDlgItemIf(dialog, kSuffixNextButton, current < count - 1);
     initialising = 0;
@@ -538,8 +536,8 @@ void StoreSuffixElement(HWND dialog, CHSUFFIX& element, bool clearEmpty)
         else if (IsDlgItemChecked(dialog, kSuffixMinusRadio))
             element.SetMinusPrefix(true);
     }
-    element.xdisp = int16_t(std::clamp<int32_t>(GetDlgItemMeasurement(dialog, kSuffixXField), INT16_MIN, INT16_MAX));
-    element.ydisp = int16_t(std::clamp<int32_t>(GetDlgItemMeasurement(dialog, kSuffixYField), INT16_MIN, INT16_MAX));
+    element.xdisp = int16_t(std::clamp<int32_t>(GetDlgItemMeasurementLong(dialog, kSuffixXField, kUnitCurrent), INT16_MIN, INT16_MAX));
+    element.ydisp = int16_t(std::clamp<int32_t>(GetDlgItemMeasurementLong(dialog, kSuffixYField, kUnitCurrent), INT16_MIN, INT16_MAX));
     if (clearEmpty && element.symbol == 0)
         element = CHSUFFIX();
 }
@@ -557,7 +555,7 @@ bool EditChordSuffix(HWND parent, uint16_t suffixId, CHSUFFIX* elements, int32_t
     const int32_t keptX = GlobalGState.xDisplacement;
     const int32_t keptY = GlobalGState.yDisplacement;
     const int32_t keptBase = GlobalGState.yBase;
-    const bool ok = RunDialogBoxBool(kChordSuffixEditorTemplate, ChordSuffixEditorProc, parent, LPARAM(&editor));
+    const bool ok = RunDialogBoxBool(kChordSuffixEditorTemplate, ChordSuffixEditorProc, parent, &editor, nullptr);
     GlobalGState.xDisplacement = keptX;
     GlobalGState.yDisplacement = keptY;
     GlobalGState.yBase = keptBase;
@@ -573,7 +571,7 @@ bool EditSuffixPlaybackKeys(HWND parent, int16_t* keys, int32_t count)
     SuffixKeysState state;
     state.keys = keys;
     state.count = count;
-    return RunDialogBoxBool(kSuffixPlaybackKeysTemplate, SuffixPlaybackKeysProc, parent, LPARAM(&state));
+    return RunDialogBoxBool(kSuffixPlaybackKeysTemplate, SuffixPlaybackKeysProc, parent, &state, nullptr);
 }
 
 bool EditChordSuffixPlaybackKeys(HWND parent, uint16_t suffixId)

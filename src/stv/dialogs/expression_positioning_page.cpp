@@ -143,9 +143,9 @@ void SCMeasureExpressionPositioningPage::ShowPlacement()
     MarkingCategory category;
     category.Load(GetExprCategoryID(*shown));
     const ExprPlacement placement = GetPlacement(*shown);
-    SetDlgItemMeasurement(page, kPositionHorzOffsetField, placement.horizontalOffset);
-    SetDlgItemMeasurement(page, kPositionBaselineOffsetField, placement.verticalOffset);
-    SetDlgItemMeasurement(page, kPositionEntryOffsetField, placement.entryOffset);
+    SetDlgItemMeasurementLong(page, kPositionHorzOffsetField, placement.horizontalOffset, kUnitCurrent);
+    SetDlgItemMeasurementLong(page, kPositionBaselineOffsetField, placement.verticalOffset, kUnitCurrent);
+    SetDlgItemMeasurementLong(page, kPositionEntryOffsetField, placement.entryOffset, kUnitCurrent);
     if (placement.textAlignment >= 0 && placement.textAlignment <= 2)
         justifyCombo.SetSel(placement.textAlignment + 1);
     else
@@ -236,11 +236,11 @@ ExprPlacement SCMeasureExpressionPositioningPage::ReadPlacement() const
         placement.horizontalMode = horzCombo.GetSelValue();
     const int item = justifyCombo.GetSel();
     placement.textAlignment = item >= 1 && item <= 3 ? item - 1 : 0;
-    placement.horizontalOffset = PositionClampShort(GetDlgItemMeasurement(page, kPositionHorzOffsetField));
+    placement.horizontalOffset = PositionClampShort(GetDlgItemMeasurementLong(page, kPositionHorzOffsetField, kUnitCurrent));
     if (vertCombo.GetSel() > 0)
         placement.verticalMode = vertCombo.GetSelValue();
-    placement.verticalOffset = PositionClampShort(GetDlgItemMeasurement(page, kPositionBaselineOffsetField));
-    placement.entryOffset = PositionClampShort(GetDlgItemMeasurement(page, kPositionEntryOffsetField));
+    placement.verticalOffset = PositionClampShort(GetDlgItemMeasurementLong(page, kPositionBaselineOffsetField, kUnitCurrent));
+    placement.entryOffset = PositionClampShort(GetDlgItemMeasurementLong(page, kPositionEntryOffsetField, kUnitCurrent));
     return placement;
 }
 

@@ -629,11 +629,10 @@ void FanSized(FontAnnotationEditor* editor, int32_t width, int32_t height)
 
 }  // namespace
 
-INT_PTR CALLBACK FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_INITDIALOG) {
         auto* editor = reinterpret_cast<FontAnnotationEditor*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         editor->dialog = dialog;
         HideDlgItem(dialog, kFanHiddenItem);
         editor->busy = true;
@@ -641,7 +640,7 @@ INT_PTR CALLBACK FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wPar
         editor->busy = false;
         return TRUE;
     }
-    auto* editor = reinterpret_cast<FontAnnotationEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* editor = static_cast<FontAnnotationEditor*>(GetDialogUserData(dialog));
     if (!editor)
         return FALSE;
     switch (message) {
@@ -794,8 +793,7 @@ bool RunFontAnnotationEditor(HWND parent)
 {
     FontAnnotationEditor editor;
     GetFontAnnotations().LoadForFont(editor.fontId, &editor.annotation);
-    const bool answer = RunDialogBoxBool(kFontAnnotationEditorDialog, FontAnnotationEditorProc, parent,
-                                         reinterpret_cast<LPARAM>(&editor));
+    const bool answer = RunDialogBoxBool(kFontAnnotationEditorDialog, FontAnnotationEditorProc, parent, &editor, nullptr);
     FontAnnotationEditorKept& kept = GetFontAnnotationEditorKept();
     kept.fontId = editor.fontId;
     kept.character = editor.character;

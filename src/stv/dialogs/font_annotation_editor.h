@@ -124,7 +124,7 @@ int32_t FontAnnotationZoomCursor(int32_t zoom, bool zoomIn);
 // v 1 top, 2 bottom, 4 reference line, 0 none. 0 when nothing was hit.
 uint32_t FontAnnotationHitCursor(int32_t horizontal, int32_t vertical);
 
-INT_PTR CALLBACK FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 LRESULT CALLBACK FontAnnotationPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs dialog 436 over the parent for the kept font; true when closed with OK.
 bool RunFontAnnotationEditor(HWND parent);

@@ -1,6 +1,7 @@
 #include "stv/dialogs/fret_instrument_dialog.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "stv/dialogs/midi_listen_dialog.h"
@@ -45,7 +46,7 @@ int FretInstAddStoredNames(DlgValueCombo& combo)
         ++count;
     }
     if (count > 0)
-        combo.SortFrom(1);
+        combo.SortItems(1, DlgValueCombo::kSortByText);
     return count;
 }
 
@@ -77,7 +78,7 @@ void SCDiatonicInstDlg::SetText(const char* text)
 {
     std::memset(m_text, 0, sizeof m_text);
     if (text)
-        std::strncpy(m_text, text, sizeof m_text - 1);
+        std::memcpy(m_text, text, std::min(std::strlen(text), sizeof m_text - 1));
 }
 
 bool SCDiatonicInstDlg::GetText(char* buffer, size_t size) const

@@ -28,7 +28,7 @@ int FillFretStyleCombo(DlgValueCombo& combo, uint16_t styleId)
         name[sizeof name - 1] = '\0';
         combo.AddItemWithValue(name, id);
     }
-    combo.SortFrom(1);
+    combo.SortItems(1, DlgValueCombo::kSortByText);
     return combo.SelectValue(styleId);
 }
 
@@ -180,7 +180,7 @@ BOOL SCFretStyleDlg::OnInitDialog()
 
     m_unit = int16_t(GetMeasurementUnit());
     FillComboFromResource(dialog, kFretStyleUnitCombo, kFretStyleUnitList);
-    SetComboSel(dialog, kFretStyleUnitCombo, m_unit + 1);
+    SetComboSel(dialog, kFretStyleUnitCombo, m_unit);
     m_names.Attach(dialog, kFretStyleNameCombo);
     FillNameCombo();
     FillComboFromResource(dialog, kFretStyleZoomCombo, kFretStyleZoomList);
@@ -413,7 +413,7 @@ BOOL SCFretStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == CBN_SELCHANGE) {
             const int position = GetComboSel(dialog, kFretStyleUnitCombo);
             if (position > 0)
-                m_unit = int16_t(position - 1);
+                m_unit = int16_t(position);
             FillDistances();
         }
         return TRUE;

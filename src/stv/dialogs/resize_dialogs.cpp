@@ -80,7 +80,7 @@ constexpr int kResizeStaffSizeLabel = 12;
 template <typename Record>
 Record* ResizeDialogRecord(HWND dialog)
 {
-    return reinterpret_cast<Record*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return static_cast<Record*>(GetDialogUserData(dialog));
 }
 
 int16_t ReadResizePercent(HWND dialog)
@@ -111,10 +111,9 @@ void ShowResizeRangeMode(HWND dialog, const ResizeRangeItems& items, bool rangeM
 
 // ---- Percentage dialogs ----
 
-INT_PTR CALLBACK PercentDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR PercentDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SetDlgItemShort(dialog, kResizePercentItem, reinterpret_cast<PercentDialogRecord*>(lParam)->percent);
         return TRUE;
     }
@@ -138,7 +137,7 @@ bool RunPercentDialog(int templateId, HWND parent, int16_t* percent)
 {
     PercentDialogRecord record;
     record.percent = *percent;
-    if (!RunDialogBoxBool(templateId, PercentDialogProc, parent, reinterpret_cast<LPARAM>(&record)))
+    if (!RunDialogBoxBool(templateId, PercentDialogProc, parent, &record, nullptr))
         return false;
     *percent = record.percent;
     return true;
@@ -155,10 +154,9 @@ struct RangeDialogBinding {
     uint8_t* fromChecked;  // null for the system dialog
 };
 
-INT_PTR CALLBACK RangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR RangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         const auto* binding = reinterpret_cast<RangeDialogBinding*>(lParam);
         const ResizeRangeItems& items = *binding->items;
         SetDlgItemShort(dialog, kResizePercentItem, *binding->percent);
@@ -222,7 +220,7 @@ void FillResizeStaffDialog(HWND dialog, StaffDialogRecord* record)
     SetDlgItemShort(dialog, kResizeStaffLastField, record->lastSystem);
     FillComboFromResource(dialog, kResizeStaffUnitCombo, kMeasurementUnitListResource);
     record->shownUnit = GetMeasurementUnit();
-    SetComboSel(dialog, kResizeStaffUnitCombo, record->shownUnit + 1);
+    SetComboSel(dialog, kResizeStaffUnitCombo, record->shownUnit);
     SetDlgItemMeasurementFixed(dialog, kResizeStaffHeightField, record->staffHeight, record->shownUnit);
     CheckDlgButton(dialog, 14, record->firstOption ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, 15, record->secondOption ? BST_CHECKED : BST_UNCHECKED);
@@ -231,10 +229,9 @@ void FillResizeStaffDialog(HWND dialog, StaffDialogRecord* record)
     record->filling = false;
 }
 
-INT_PTR CALLBACK ResizeStaffDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR ResizeStaffDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         FillResizeStaffDialog(dialog, reinterpret_cast<StaffDialogRecord*>(lParam));
         return TRUE;
     }
@@ -266,7 +263,7 @@ INT_PTR CALLBACK ResizeStaffDialogProc(HWND dialog, UINT message, WPARAM wParam,
             const int position = GetComboSel(dialog, kResizeStaffUnitCombo);
             if (position > 0) {
                 record->filling = true;
-                record->shownUnit = int16_t(position - 1);
+                record->shownUnit = int16_t(position);
                 SetDlgItemMeasurementFixed(dialog, kResizeStaffHeightField, height, record->shownUnit);
                 record->filling = false;
             }
@@ -321,7 +318,7 @@ bool RunResizeSystemsDialog(HWND parent, int16_t* percent, int16_t* first, int16
     record.systemCount = int16_t(NewSystemNum(1) - 1);
     RangeDialogBinding binding{&kResizeSystemsItems, &record.percent, &record.firstSystem, &record.lastSystem,
                                &record.rangeMode, nullptr};
-    if (!RunDialogBoxBool(kResizeSystemsDialog, RangeDialogProc, parent, reinterpret_cast<LPARAM>(&binding)))
+    if (!RunDialogBoxBool(kResizeSystemsDialog, RangeDialogProc, parent, &binding, nullptr))
         return false;
     *percent = record.percent;
     *first = record.firstSystem;
@@ -343,7 +340,7 @@ bool RunResizePagesDialog(HWND parent, int16_t* percent, int16_t* firstPage, int
     record.optionB = *optionB;
     RangeDialogBinding binding{&kResizePagesItems, &record.percent, &record.firstPage, &record.lastPage,
                                &record.rangeMode, &record.fromChecked};
-    if (!RunDialogBoxBool(kResizePagesDialog, RangeDialogProc, parent, reinterpret_cast<LPARAM>(&binding)))
+    if (!RunDialogBoxBool(kResizePagesDialog, RangeDialogProc, parent, &binding, nullptr))
         return false;
     *percent = record.percent;
     *firstPage = record.firstPage;
@@ -367,7 +364,7 @@ bool RunResizeStaffDialog(HWND parent, int16_t* percent, int32_t* staffHeight, i
     record.thirdOption = *thirdOption;
     record.rangeMode = *rangeMode;
     record.systemCount = int16_t(NewSystemNum(1) - 1);
-    if (!RunDialogBoxBool(kResizeStaffDialog, ResizeStaffDialogProc, parent, reinterpret_cast<LPARAM>(&record)))
+    if (!RunDialogBoxBool(kResizeStaffDialog, ResizeStaffDialogProc, parent, &record, nullptr))
         return false;
     *percent = record.percent;
     *staffHeight = record.staffHeight;

@@ -18,7 +18,7 @@ constexpr uint16_t kSuffixAlternateSizeEffect = kFontEffectAbsoluteSize;
 
 SuffixFontChange* SuffixFontChangeOf(HWND dialog)
 {
-    return reinterpret_cast<SuffixFontChange*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return static_cast<SuffixFontChange*>(GetDialogUserData(dialog));
 }
 
 void ShowSuffixFontTexts(HWND dialog, const FONTSPEC& font, int nameItem, int sizeItem, int styleItem)
@@ -49,12 +49,11 @@ bool AnySuffixFontMatchChecked(HWND dialog)
            IsDlgItemChecked(dialog, kSuffixFontMatchStyleCheck);
 }
 
-INT_PTR CALLBACK SuffixFontChangeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SuffixFontChangeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     SuffixFontChange* change = SuffixFontChangeOf(dialog);
     if (message == WM_INITDIALOG) {
         change = reinterpret_cast<SuffixFontChange*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(change));
         CheckRadioButton(dialog, kSuffixFontAllRadio, kSuffixFontOnlyRadio, kSuffixFontAllRadio);
         CheckDlgButton(dialog, kSuffixFontChangeFontCheck, BST_CHECKED);
         CheckDlgButton(dialog, kSuffixFontRespaceCheck, BST_CHECKED);
@@ -109,7 +108,7 @@ INT_PTR CALLBACK SuffixFontChangeProc(HWND dialog, UINT message, WPARAM wParam, 
     }
 }
 
-INT_PTR CALLBACK ChordUpgradeNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR ChordUpgradeNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
 {
     if (message == WM_INITDIALOG)
         return TRUE;
@@ -211,7 +210,7 @@ bool ChangeChordSuffixFonts()
     GetDefaultFontSpec(kSuffixFontChangeFontEntry, &change.fromFont.fontId, &change.fromFont.size,
                        &change.fromFont.effects);
     change.toFont = change.fromFont;
-    if (!RunDialogBoxBool(kSuffixFontChangeTemplate, SuffixFontChangeProc, LPARAM(&change)))
+    if (!RunDialogBoxBool(kSuffixFontChangeTemplate, SuffixFontChangeProc, nullptr, &change, nullptr))
         return false;
     StartUndoEdit(kSuffixFontChangeUndoId, 0, 0, nullptr, 0, nullptr);
     const bool changed = change.Apply();
@@ -223,5 +222,5 @@ bool ChangeChordSuffixFonts()
 
 bool ShowChordUpgradeNotice()
 {
-    return RunDialogBoxBool(kChordUpgradeNoticeTemplate, ChordUpgradeNoticeProc, 0);
+    return RunDialogBoxBool(kChordUpgradeNoticeTemplate, ChordUpgradeNoticeProc, nullptr, nullptr, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "stv/ui/dlg_combo.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -117,12 +119,26 @@ int16_t DlgCombo::GetSelFontNumber() const
 bool DlgCombo::SelectFontNumber(int16_t font)
 {
     HWND combo = GetCombo();
-    char name[256] = "";
+    char name[97] = "";
     if (!combo || !FontNumToName(font, name, int32_t(sizeof name), nullptr) || name[0] == '\0')
         return false;
-    const LRESULT index = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name));
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(index < 0 ? -1 : index), 0);
-    return index >= 0;
+    // Every item is compared exactly, the last one too, so that the last
+    // family of the list is found instead of being added a second time.
+    const int count = GetCount();
+    for (int index = 0; index < count; ++index) {
+        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(index), 0);
+        if (length < 0 || size_t(length) >= sizeof name)
+            continue;
+        char text[sizeof name] = "";
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(index), LPARAM(text));
+        if (std::strcmp(text, name) == 0) {
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
+            return true;
+        }
+    }
+    if (font > 0)
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name));
+    return false;
 }
 
 bool DlgCombo::SelectNumberText(int32_t number)

@@ -103,36 +103,41 @@ void DlgValueCombo::SetSel(int position)
         SendMessageA(combo, CB_SETCURSEL, WPARAM(position - 1), 0);
 }
 
-void DlgValueCombo::SortFrom(int firstPosition)
+void DlgValueCombo::SortItems(int first, int mode)
 {
     HWND combo = GetCombo();
     const int count = GetCount();
-    if (!combo || firstPosition < 1 || firstPosition >= count)
+    if (!combo || first < 1 || first >= count)
         return;
-    struct ValueComboEntry {
+    // One sort record per item: the text (at most 127 characters) and its
+    // value.
+    constexpr size_t kSortTextLength = 127;
+    struct PopSortEntry {
         std::string text;
         int32_t value;
-        bool selected;
     };
     const int selected = GetSel();
-    std::vector<ValueComboEntry> entries;
-    for (int position = firstPosition; position <= count; ++position) {
+    const int32_t selectedValue = GetSelValue();
+    std::vector<PopSortEntry> entries;
+    for (int position = first; position <= count; ++position) {
         const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(position - 1), 0);
         std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
         SendMessageA(combo, CB_GETLBTEXT, WPARAM(position - 1), LPARAM(text.data()));
-        text.resize(std::char_traits<char>::length(text.c_str()));
-        entries.push_back({text, GetItemValue(position), position == selected});
+        text.resize(std::min(std::char_traits<char>::length(text.c_str()), kSortTextLength));
+        entries.push_back({text, GetItemValue(position)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const ValueComboEntry& a, const ValueComboEntry& b) {
-        return strcasecmp(a.text.c_str(), b.text.c_str()) < 0;
-    });
-    for (int position = count; position >= firstPosition; --position)
+    if (mode == kSortByValue)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const PopSortEntry& a, const PopSortEntry& b) { return a.value < b.value; });
+    else
+        std::stable_sort(entries.begin(), entries.end(), [](const PopSortEntry& a, const PopSortEntry& b) {
+            return strcasecmp(a.text.c_str(), b.text.c_str()) < 0;
+        });
+    for (int position = count; position >= first; --position)
         SendMessageA(combo, CB_DELETESTRING, WPARAM(position - 1), 0);
-    int newSelection = selected < firstPosition ? selected : 0;
-    for (const ValueComboEntry& entry : entries) {
-        const int position = AddItemWithValue(entry.text.c_str(), entry.value);
-        if (entry.selected)
-            newSelection = position;
-    }
-    SetSel(newSelection);
+    for (const PopSortEntry& entry : entries)
+        AddItemWithValue(entry.text.c_str(), entry.value);
+    // The item holding the selected value is selected again.
+    if (selected > 0)
+        SelectValue(selectedValue);
 }

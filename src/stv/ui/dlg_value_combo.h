@@ -37,10 +37,13 @@ public:
     // 1-based, 0 none.
     int GetSel() const;
     void SetSel(int position);
-    // Sorts the items from `firstPosition` on by their texts, ignoring
-    // case; the items before it stay where they are, and every item keeps
-    // its value. The selection follows its item.
-    void SortFrom(int firstPosition);
+    // Sorts the items from item `first` on, by value (mode kSortByValue) or
+    // else by text without regard to case; the items before it stay where
+    // they are and every item keeps its value. The item holding the value
+    // that was selected is selected again.
+    static constexpr int kSortByValue = 2;
+    static constexpr int kSortByText = 1;
+    void SortItems(int first, int mode);
 
 private:
     HWND m_dialog = nullptr;

@@ -224,7 +224,7 @@ void CheckOldChordStaves()
 {
     StepUpgradeProgress();
     if (OldChordNoticeNeeded())
-        RunDialogBoxBool(kOldChordNoticeDialog, nullptr, 0);
+        RunDialogBoxBool(kOldChordNoticeDialog, nullptr, nullptr, nullptr, nullptr);
 }
 
 void SetStaffNotationFlag0x100()

@@ -437,7 +437,7 @@ bool ExportProgressRunPage(HWND dialog, ExportGraphic& exporter)
     return false;
 }
 
-INT_PTR CALLBACK ExportProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR ExportProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     auto* exporter = reinterpret_cast<ExportGraphic*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
     switch (message) {
@@ -488,8 +488,7 @@ INT_PTR CALLBACK ExportProgressDialogProc(HWND dialog, UINT message, WPARAM wPar
 
 bool RunExportProgressDialog(ExportGraphic& exporter)
 {
-    return RunDialogBoxBool(kExportProgressDialog, ExportProgressDialogProc, MainWindowHandle,
-                            reinterpret_cast<LPARAM>(&exporter));
+    return RunDialogBoxBool(kExportProgressDialog, ExportProgressDialogProc, MainWindowHandle, &exporter, nullptr);
 }
 
 void UpdateExportProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3, int16_t page,

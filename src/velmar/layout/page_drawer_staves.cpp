@@ -303,7 +303,7 @@ void DrawRemovedStaffMarks(StaffSystemInfo& system, int32_t left, int32_t right)
 void DrawStaffDistanceLabel(int32_t distance, int32_t x, int32_t y)
 {
     std::string text;
-    FormatMeasurement(GetMeasurementUnit(), &text, double(distance), 2, 0);
+    FormatMeasurement(kUnitCurrent, &text, double(distance), 2, false);
     // The label's face is asked for by name; a document or a machine without
     // it falls back to the program's default font.
     int16_t font = FontNameToNumIfPresent(kStaffDistanceFontName, 1);

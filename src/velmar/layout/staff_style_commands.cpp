@@ -48,10 +48,10 @@ bool ConfirmWholeMeasureStyle()
 {
     if (!GetSettingBool(kSettingAskWholeMeasureStyle, true))
         return true;
-    return RunDialogBoxBool(kWholeMeasureStyleDialogId, WholeMeasureStyleDialogProc, 0);
+    return RunDialogBoxBool(kWholeMeasureStyleDialogId, WholeMeasureStyleDialogProc, nullptr, nullptr, nullptr);
 }
 
-INT_PTR CALLBACK WholeMeasureStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR WholeMeasureStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
 {
     switch (message) {
     case WM_INITDIALOG:

@@ -56,7 +56,7 @@ bool WidenAssignRangeForStyle(const StaffStyleRecord& style, MeasRange* range);
 // Asks, unless the user chose not to be asked again, whether a style may be
 // widened to whole measures.
 bool ConfirmWholeMeasureStyle();
-INT_PTR CALLBACK WholeMeasureStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR WholeMeasureStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
 // Removes from the current part's set every assignment of the item's style
 // over an equal range; whether any went.

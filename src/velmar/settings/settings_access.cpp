@@ -1,6 +1,11 @@
 #include "velmar/settings/settings_access.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/bounded_copy.h"
+#include "velmar/util/platform_services.h"
 
 #include "win32/winbase.h"
 
@@ -62,4 +67,82 @@ bool SetSettingInt(SettingID id, int32_t value)
 bool SetSettingBool(SettingID id, bool value)
 {
     return SetSettingString(id, value ? "1" : "0");
+}
+
+bool SetSettingIfMissing(SettingID id, const char* text)
+{
+    char current[128] = {};
+    if (GetSettingString(id, "", current, 127) > 0)
+        return false;
+    SetSettingString(id, text ? text : "");
+    return true;
+}
+
+bool SetSettingIntIfMissing(SettingID id, int16_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(value));
+    return SetSettingIfMissing(id, text);
+}
+
+int GetFolderSetting(SettingID id, char* buffer, const char* defaultText)
+{
+    if (!buffer)
+        return 0;
+    const int copied = GetSettingString(id, defaultText, buffer, 260);
+    char emptyText[260] = {};
+    LoadResString(kEmptyFolderTextId, emptyText, sizeof emptyText);
+    if (emptyText[0] != 0 && std::strcmp(buffer, emptyText) == 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return copied;
+}
+
+bool SetFolderSetting(SettingID id, const char* text)
+{
+    if (text && text[0])
+        return SetSettingString(id, text);
+    char emptyText[260] = {};
+    LoadResString(kEmptyFolderTextId, emptyText, sizeof emptyText);
+    return SetSettingString(id, emptyText);
+}
+
+bool ResolveFolderSetting(SettingID id, char* buffer, int size, int subfolderTextId, const char* base)
+{
+    if (!buffer || size <= 0)
+        return false;
+    if (id != kNoSettingID) {
+        char value[260] = {};
+        if (GetFolderSetting(id, value, "") > 0) {
+            if (std::strlen(value) < size_t(size))
+                std::memcpy(buffer, value, std::strlen(value) + 1);
+            else
+                ReportStringOverflow();
+            return true;
+        }
+    }
+    char composed[520] = {};
+    if (base) {
+        std::snprintf(composed, sizeof composed, "%s", base);
+        const size_t length = std::strlen(composed);
+        if (subfolderTextId != 0 && (length == 0 || composed[length - 1] != '\\'))
+            std::snprintf(composed + length, sizeof composed - length, "\\");
+    } else {
+        MakeProgramFolderPath(composed, 260, nullptr);
+    }
+    if (subfolderTextId != 0) {
+        char name[260] = {};
+        LoadResString(subfolderTextId, name, sizeof name);
+        const size_t length = std::strlen(composed);
+        std::snprintf(composed + length, sizeof composed - length, "%s", name);
+    }
+    size_t length = std::strlen(composed);
+    while (length > 0 && (composed[length - 1] == '\\' || composed[length - 1] == '/' || composed[length - 1] == ' '))
+        composed[--length] = 0;
+    if (length < size_t(size))
+        std::memcpy(buffer, composed, length + 1);
+    else
+        ReportStringOverflow();
+    return false;
 }

@@ -51,19 +51,19 @@ std::string UserFolderParent(const std::string& path)
 
 }  // namespace
 
-int GetFolderNameStringId(int32_t folderId)
+int GetStandardFolderNameId(int32_t folderId)
 {
     for (const FolderNameRow& row : kFolderNames) {
         if (row.folderId == folderId)
             return row.nameStringId;
     }
-    return 0;
+    return -1;
 }
 
 std::string GetUserLevelFolderPath(int32_t folderId)
 {
-    const int nameId = GetFolderNameStringId(folderId);
-    const std::string name = nameId ? UserFolderText(nameId) : std::string();
+    const int nameId = GetStandardFolderNameId(folderId);
+    const std::string name = nameId > 0 ? UserFolderText(nameId) : std::string();
     // Without a user data folder the name alone would be a path relative to
     // wherever the program runs.
     if (name.empty() || UserDataFolderPath[0] == 0)
@@ -89,7 +89,7 @@ bool EnsureUserLevelFolder(int32_t folderId, bool createWithoutSource, bool refr
         return true;
     if (defaultPath.empty())
         return false;
-    const std::string name = UserFolderText(GetFolderNameStringId(folderId));
+    const std::string name = UserFolderText(GetStandardFolderNameId(folderId));
     if (!UserFolderIsFolder(defaultPath)) {
         const std::string shared = FindSharedFolder(name.c_str());
         if (!createWithoutSource && shared.empty())

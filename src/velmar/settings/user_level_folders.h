@@ -12,8 +12,9 @@
 // whose path no longer contains it.
 constexpr int kMakerFolderStringId = 7939;
 
-// The name string of a folder id; 0 for an id without one.
-int GetFolderNameStringId(int32_t folderId);
+// The resource text that names a folder kind's default subfolder; -1 for a
+// kind without one.
+int GetStandardFolderNameId(int32_t folderId);
 // The default user-level path of a folder: the per-user data folder, "\",
 // the folder's name. Empty when either is unknown.
 std::string GetUserLevelFolderPath(int32_t folderId);

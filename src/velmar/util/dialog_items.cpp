@@ -219,27 +219,95 @@ bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhen
     return true;
 }
 
-void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int16_t unit)
+void SetDlgItemMeasurement(HWND dialog, int item, double value, int32_t unit)
 {
-    SetDialogItemDecimal(dialog, item, double(value64) / 64.0 / MeasurementUnitSize(unit), 5, false);
+    std::string text;
+    FormatMeasurement(unit, &text, value, 5, false);
+    SetDlgItemTextA(dialog, item, text.c_str());
 }
 
-int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit)
+double GetDlgItemMeasurement(HWND dialog, int item, int32_t unit)
 {
-    const double value = std::round(DialogItemDecimal(dialog, item) * MeasurementUnitSize(unit) * 64.0);
-    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+    char text[50] = "";
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    return ParseMeasurement(text, unit);
 }
 
-void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu)
+void SetDlgItemMeasurementLong(HWND dialog, int item, int32_t value, int32_t unit)
 {
-    SetDlgItemMeasurementFixed(dialog, item, int32_t(std::clamp<int64_t>(int64_t(vvpu) * 64, INT32_MIN, INT32_MAX)),
-                               GetMeasurementUnit());
+    SetDlgItemMeasurement(dialog, item, double(value), unit);
 }
 
-int32_t GetDlgItemMeasurement(HWND dialog, int item)
+int32_t GetDlgItemMeasurementLong(HWND dialog, int item, int32_t unit)
 {
-    const double value = std::round(DialogItemDecimal(dialog, item) * MeasurementUnitSize(GetMeasurementUnit()));
-    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+    const double value = std::clamp(GetDlgItemMeasurement(dialog, item, unit), -2147483648.0, 2147483647.0);
+    return int32_t(std::clamp(RoundToStep(value, 1.0), -2147483648.0, 2147483647.0));
+}
+
+void SetDlgItemMeasurementShort(HWND dialog, int item, int16_t value, int32_t unit)
+{
+    SetDlgItemMeasurement(dialog, item, double(value), unit);
+}
+
+int16_t GetDlgItemMeasurementShort(HWND dialog, int item, int32_t unit)
+{
+    const double value = std::clamp(GetDlgItemMeasurement(dialog, item, unit), -32768.0, 32767.0);
+    return int16_t(std::clamp(RoundToStep(value, 1.0), -32768.0, 32767.0));
+}
+
+void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int32_t unit)
+{
+    SetDlgItemMeasurement(dialog, item, double(float(value64) / 64.0f), unit);
+}
+
+int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int32_t unit)
+{
+    const double value = std::clamp(GetDlgItemMeasurement(dialog, item, unit), -33554432.0, 33554431.0);
+    return int32_t(std::round(value * 64.0));
+}
+
+void SetDlgItemMeasurementFixedShort(HWND dialog, int item, int16_t value64, int32_t unit)
+{
+    SetDlgItemMeasurementFixed(dialog, item, value64, unit);
+}
+
+int16_t GetDlgItemMeasurementFixedShort(HWND dialog, int item, int32_t unit)
+{
+    return int16_t(std::clamp<int32_t>(GetDlgItemMeasurementFixed(dialog, item, unit), INT16_MIN, INT16_MAX));
+}
+
+void SetDlgItemDouble(HWND dialog, int item, double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 15), value);
+    if (std::strchr(text, '.')) {
+        size_t n = std::strlen(text);
+        while (n > 0 && text[n - 1] == '0')
+            text[--n] = 0;
+        if (n > 0 && text[n - 1] == '.')
+            text[--n] = 0;
+    }
+    LocalizeDecimalPoint(text);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+double GetDlgItemDouble(HWND dialog, int item)
+{
+    char text[49] = "";
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    UnlocalizeDecimalPoint(text);
+    const double value = std::strtod(text, nullptr);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals)
+{
+    SetDlgItemDouble(dialog, item, double(value), decimals);
+}
+
+float GetDlgItemFloat(HWND dialog, int item)
+{
+    return float(GetDlgItemDouble(dialog, item));
 }
 
 void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu)

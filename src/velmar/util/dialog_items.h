@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "velmar/util/format_measurement.h"
 #include "win32/winuser.h"
 
 // The item's text as a number held to -32768..32767 (0 when it holds none).
@@ -39,15 +40,28 @@ int32_t GetComboNumber(HWND dialog, int combo);
 // in numeric order (when asked) and selected. False when not found nor added.
 bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhenMissing);
 
-// A length in 1/64 VVPU shown in a measurement unit, and read back from the
-// unit (to the nearest 1/64 VVPU).
-void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int16_t unit);
-int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int16_t unit);
-// A measurement field: a length in whole VVPU shown in the program's
-// measurement unit, and read back to the nearest whole VVPU (0 for an empty
-// field).
-void SetDlgItemMeasurement(HWND dialog, int item, int32_t vvpu);
-int32_t GetDlgItemMeasurement(HWND dialog, int item);
+// Measurement fields: a length in VVPU shown in a unit (0 the current one)
+// with 5 decimals, and read back from at most 49 typed characters, a unit
+// letter overriding the unit. Long and Short are whole VVPU, Fixed and
+// FixedShort 1/64 VVPU; reading clamps to the form's range first.
+void SetDlgItemMeasurement(HWND dialog, int item, double value, int32_t unit);
+double GetDlgItemMeasurement(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementLong(HWND dialog, int item, int32_t value, int32_t unit);
+int32_t GetDlgItemMeasurementLong(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementShort(HWND dialog, int item, int16_t value, int32_t unit);
+int16_t GetDlgItemMeasurementShort(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int32_t unit);
+int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int32_t unit);
+void SetDlgItemMeasurementFixedShort(HWND dialog, int item, int16_t value64, int32_t unit);
+int16_t GetDlgItemMeasurementFixedShort(HWND dialog, int item, int32_t unit);
+
+// Plain decimal fields in the locale's decimal separator: trailing zeros
+// and a trailing separator dropped; reading takes the leading number of at
+// most 48 characters.
+void SetDlgItemDouble(HWND dialog, int item, double value, int decimals);
+double GetDlgItemDouble(HWND dialog, int item);
+void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals);
+float GetDlgItemFloat(HWND dialog, int item);
 
 // A timing offset in VDU shown as percent of a quarter note with two
 // decimals, and read back to VDU.
@@ -60,3 +74,82 @@ void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, u
 // that runs the procedure; `data` is kept as its user data. Null when the
 // item is missing.
 HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data);
+
+// ---- Typed item fields -----------------------------------------------------
+void ClearDlgItemText(HWND dialog, int item);
+bool IsDlgItemTextEmpty(HWND dialog, int item);
+void CheckDlgItem(HWND dialog, int item);
+void UncheckDlgItem(HWND dialog, int item);
+// Unchecks `other`, checks `checked`; answers `checked`.
+int SelectRadioOfPair(HWND dialog, int checked, int other);
+// 1 checked, 2 indeterminate, anything else unchecked (and 0 when read).
+void SetDlgItemTriState(HWND dialog, int item, int state);
+int GetDlgItemTriState(HWND dialog, int item);
+
+// "$" and at least `minDigits` (0..31) upper-case hexadecimal digits.
+void SetDlgItemHex(HWND dialog, int item, uint32_t value, int minDigits);
+// "$", "0x" or "0X" read hexadecimal (a top-bit value comes back negative),
+// "-" a negative decimal, else decimal; up to the end or a blank. Any other
+// character makes the text read as 0.
+int32_t GetDlgItemHexOrDecimal(HWND dialog, int item);
+// The integer at the start of a text; valid when a blank or the end follows
+// its digits. A "-" without `allowMinus` is invalid (0).
+int32_t ParseSignedDecimal(const char* text, bool* valid, bool allowMinus);
+
+// Channel and program numbers 0..127 shown as 1..128.
+void SetDlgItemOneBased(HWND dialog, int item, uint8_t value);
+// Typed 1..128 give 0..127; 0, an empty item and anything above give 127
+// (the low byte less one, modulo 256).
+uint8_t GetDlgItemOneBased(HWND dialog, int item);
+void SetDlgItemByte(HWND dialog, int item, uint8_t value);
+uint8_t GetDlgItemMidiByte(HWND dialog, int item);
+void SetDlgItemOneBasedShort(HWND dialog, int item, int16_t value);
+// The typed value less one; with `allowNone` an empty item is -1 (none).
+int16_t GetDlgItemOneBasedOrNone(HWND dialog, int item, bool allowNone);
+// Pitch wheel 0..16383 shown as -8192..8191.
+void SetDlgItemPitchWheel(HWND dialog, int item, uint16_t value);
+uint16_t GetDlgItemPitchWheel(HWND dialog, int item);
+// A value in hundredths shown with at most two decimals, read back rounded.
+void SetDlgItemHundredths(HWND dialog, int item, int32_t value);
+int32_t GetDlgItemHundredths(HWND dialog, int item);
+
+// "hours:minutes:seconds.fraction" in milliseconds (absent fields 0),
+// clamped to the 32-bit range.
+int32_t ParseClockTime(const char* text);
+int32_t GetDlgItemClockTime(HWND dialog, int item);
+
+// Windows-1252 bytes 0x80..0x9F and their Unicode characters.
+uint16_t Cp1252ToUnicode(uint8_t byte);
+bool UnicodeToCp1252(uint16_t codePoint, uint8_t* byte);
+// One character: bytes 0x80..0x9F shown as their Unicode characters and
+// mapped back; other characters read as their low 8 bits.
+uint8_t GetDlgItemChar(HWND dialog, int item, uint8_t out[2]);
+void SetDlgItemChar(HWND dialog, int item, const uint8_t* byte);
+uint16_t GetDlgItemCharWord(HWND dialog, int item);
+void SetDlgItemCharWord(HWND dialog, int item, uint16_t word);
+uint8_t GetDlgItemCharByte(HWND dialog, int item);
+void SetDlgItemCharByte(HWND dialog, int item, uint8_t byte);
+
+// When not valid: selects the item's whole text (and focuses it) and beeps.
+bool RequireDlgItemValid(HWND dialog, int item, bool valid);
+
+// A progress field updated from a long operation: after the first update,
+// at most one per 100 ms of the tick count.
+class ThrottledDlgItem {
+public:
+    ThrottledDlgItem(HWND dialog, int itemId) : dialog_(dialog), itemId_(itemId) {}
+    bool AllowUpdate();
+    void Reset();
+    void SetNumber(uint16_t value);
+    void SetText(const char* text);
+    void SetStringID(int32_t stringId);
+
+private:
+    int32_t nextTick_ = 0;
+    bool shown_ = false;
+    HWND dialog_;
+    int32_t itemId_;
+    uint16_t lastNumber_ = 0;
+    int32_t lastStringId_ = 0;
+    char lastText_[256] = {};
+};

@@ -72,13 +72,13 @@ TEST_F(BaselineDialogs, EmptyingTheSystemFieldAndOkDeletesTheStaffInSystemRecord
     StoreBaselineValue(kChordBaselineKind, 0, kFirstStaff, 20);
     StoreBaselineValue(kChordBaselineKind, 1, kFirstStaff, 12);
     ChordDialogSteps()[kChordBaselineTemplate] = [](HWND dialog) {
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), -100);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineStaffField), 20);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineSystemField), 12);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineTotalField), -68);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), -100);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineStaffField, kUnitCurrent), 20);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineSystemField, kUnitCurrent), 12);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineTotalField, kUnitCurrent), -68);
         EXPECT_EQ(ChordDialogItemText(dialog, kBaselineSystemLabel), "System 1");
         TypeBaselineField(dialog, kBaselineSystemField, "");
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineTotalField), -80) << "the total is 14 + 15";
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineTotalField, kUnitCurrent), -80) << "the total is 14 + 15";
         ClickChordDialogItem(dialog, IDOK);
     };
     const size_t stepsBefore = UndoSteps().size();
@@ -102,7 +102,7 @@ TEST_F(BaselineDialogs, WithATrackerTheDialogStartsOnItsSystemAndTheGivenStaff)
     StoreBaselineValue(kChordBaselineKind, 4, kMiddleStaff, 9);
     ChordDialogSteps()[kChordBaselineTemplate] = [](HWND dialog) {
         EXPECT_EQ(ChordDialogItemText(dialog, kBaselineSystemLabel), "System 4");
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineSystemField), 9);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineSystemField, kUnitCurrent), 9);
         ClickChordDialogItem(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunChordBaselineDialog(nullptr, kMiddleStaff, 12));
@@ -117,9 +117,9 @@ TEST_F(BaselineDialogs, SteppingPastTheFirstOrLastStaffDoesNothing)
         EXPECT_TRUE(BaselineFieldIsEmptyForTest(dialog, kBaselineStaffField));
         ClickChordDialogItem(dialog, kBaselineNextStaff);
         ClickChordDialogItem(dialog, kBaselineNextStaff);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineStaffField), 33) << "on the last staff";
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineStaffField, kUnitCurrent), 33) << "on the last staff";
         ClickChordDialogItem(dialog, kBaselineNextStaff);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineStaffField), 33);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineStaffField, kUnitCurrent), 33);
         TypeBaselineField(dialog, kBaselineStaffField, "40");
         ClickChordDialogItem(dialog, kBaselineNextStaff);  // past the last: nothing stored either
         ClickChordDialogItem(dialog, IDCANCEL);
@@ -155,8 +155,8 @@ TEST_F(BaselineDialogs, ResetOnAnEmptyDefaultWritesMinus144AsOneSigned32BitValue
 {
     ChordDialogSteps()[kChordBaselineTemplate] = [](HWND dialog) {
         ClickChordDialogItem(dialog, kBaselineResetButton);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), -144);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineTotalField), -144);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), -144);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineTotalField, kUnitCurrent), -144);
         ClickChordDialogItem(dialog, IDOK);
     };
     EXPECT_TRUE(RunChordBaselineDialog(nullptr, kFirstStaff, 1));
@@ -170,7 +170,7 @@ TEST_F(BaselineDialogs, OffsetsBeyondSixteenBitsAreShownAndKeptWhole)
 {
     StoreBaselineValue(kChordBaselineKind, 0, 0, 70000);
     ChordDialogSteps()[kChordBaselineTemplate] = [](HWND dialog) {
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), 70000);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), 70000);
         ClickChordDialogItem(dialog, IDOK);
     };
     EXPECT_TRUE(RunChordBaselineDialog(nullptr, kFirstStaff, 1));
@@ -225,11 +225,11 @@ TEST_F(BaselineDialogs, TheExpressionRadiosSwitchBetweenAboveAndBelow)
     StoreBaselineValue(kBaselineExprBelow, 0, 0, -90);
     ChordDialogSteps()[kExprBaselineTemplate] = [](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, kBaselineRadio6), UINT(BST_CHECKED));
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), 50);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), 50);
         TypeBaselineField(dialog, kBaselineStaffField, "7");
         PressChordDialogButton(dialog, kBaselineRadio8);
         EXPECT_EQ(IsDlgButtonChecked(dialog, kBaselineRadio6), UINT(BST_UNCHECKED));
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), -90);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), -90);
         EXPECT_TRUE(BaselineFieldIsEmptyForTest(dialog, kBaselineStaffField));
         ClickChordDialogItem(dialog, IDCANCEL);
     };
@@ -247,7 +247,7 @@ TEST_F(BaselineDialogs, LyricBaselinesAreKeptPerVerse)
         EXPECT_TRUE(BaselineFieldIsEmptyForTest(dialog, kBaselineDefaultField)) << "verse 1 has no default";
         TypeBaselineField(dialog, kBaselineDefaultField, "-150");
         TypeBaselineField(dialog, kBaselineVerseField, "2");
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kBaselineDefaultField), -200);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kBaselineDefaultField, kUnitCurrent), -200);
         ClickChordDialogItem(dialog, IDOK);
     };
     // The lyric form has its own dialog elsewhere; the chord template holds

@@ -300,7 +300,7 @@ TEST_F(CategoryDesignerDialog, AnEditedCategoryIsSavedWhenTheSelectionMovesAndRe
 {
     FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {
         SelectDesignerCategory(dialog, kLoudWordsId);
-        SetDlgItemMeasurement(dialog, kCategoryHorzOffsetField, 48);
+        SetDlgItemMeasurementLong(dialog, kCategoryHorzOffsetField, 48, kUnitCurrent);
         ChooseDesignerComboItem(dialog, kCategoryHorzCombo, 8);  // start of measure
         EXPECT_EQ(StoredRecord(kLoudWordsId).horzOffset, 0) << "not saved before the selection moves";
         SelectDesignerCategory(dialog, kSoftWordsId);
@@ -326,7 +326,7 @@ TEST_F(CategoryDesignerDialog, ACategoryWithoutPlacementDoesNotTakeTheOneShownBe
     technique.SetTextFont(FONTSPEC{kDesignerTextFont, 12, 0});
     ASSERT_EQ(technique.Save(kMarkingCategoryTechniqueText), kMarkingCategoryTechniqueText);
     FretDialogSteps()[kCategoryDesignerTemplate] = [](HWND dialog) {
-        SetDlgItemMeasurement(dialog, kCategoryHorzOffsetField, 77);
+        SetDlgItemMeasurementLong(dialog, kCategoryHorzOffsetField, 77, kUnitCurrent);
         SelectDesignerCategory(dialog, kMarkingCategoryTechniqueText);
         EXPECT_EQ(StoredRecord(kMarkingCategoryDynamics).horzOffset, 77);
         SelectDesignerCategory(dialog, kMarkingCategoryDynamics);

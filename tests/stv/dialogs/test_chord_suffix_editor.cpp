@@ -124,7 +124,7 @@ TEST_F(ChordSuffixEditorDialog, NextOntoAnEmptyElementStartsItAtTheSuffixWidthAn
         ClickChordDialogItem(dialog, kSuffixNextButton);
         EXPECT_EQ(ChordDialogItemText(dialog, kSuffixSymbolField), "7");
         ClickChordDialogItem(dialog, kSuffixNextButton);
-        EXPECT_EQ(GetDlgItemMeasurement(dialog, kSuffixXField), width);
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kSuffixXField, kUnitCurrent), width);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kSuffixNextButton)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kSuffixPreviousButton)));
         SetDlgItemTextA(dialog, kSuffixSymbolField, "9");

@@ -145,8 +145,8 @@ TEST_F(ExpressionPositioningPage, ThePageShowsThePlacementAndStoresItIntoBothDef
     FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
         HWND page = PositionPageOf(sheet);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(GetDlgItemMeasurement(page, kPositionHorzOffsetField), 12);
-        EXPECT_EQ(GetDlgItemMeasurement(page, kPositionBaselineOffsetField), -24);
+        EXPECT_EQ(GetDlgItemMeasurementLong(page, kPositionHorzOffsetField, kUnitCurrent), 12);
+        EXPECT_EQ(GetDlgItemMeasurementLong(page, kPositionBaselineOffsetField, kUnitCurrent), -24);
         EXPECT_EQ(GetComboSel(page, kPositionJustifyCombo), 1);
         EXPECT_EQ(GetComboSel(page, kPositionHorzCombo), 1) << "mode 3 is item 1";
         EXPECT_EQ(GetComboSel(page, kPositionVertCombo), 1) << "mode 2 is item 1";
@@ -155,7 +155,7 @@ TEST_F(ExpressionPositioningPage, ThePageShowsThePlacementAndStoresItIntoBothDef
         EXPECT_FALSE(ItemShown(page, kPositionEntryOffsetField));
         ChoosePositionCombo(page, kPositionVertCombo, 6);  // mode 5: above the entry
         EXPECT_TRUE(ItemShown(page, kPositionEntryOffsetField));
-        SetDlgItemMeasurement(page, kPositionEntryOffsetField, -10);
+        SetDlgItemMeasurementLong(page, kPositionEntryOffsetField, -10, kUnitCurrent);
         ChoosePositionCombo(page, kPositionJustifyCombo, 3);
         PressButtonForPositionTest(page, kPositionBreakRestCheck);
         Click(sheet, IDOK);
@@ -192,7 +192,7 @@ TEST_F(ExpressionPositioningPage, AUsedDefinitionWarnsOnlyWhenAFieldChangedAndTh
         SetSettingInt(kSettingShowExpressionWarning, c.settingOn ? 1 : 0);
         FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [&c](HWND sheet) {
             if (c.changeEntryOffset)
-                SetDlgItemMeasurement(PositionPageOf(sheet), kPositionEntryOffsetField, 7);
+                SetDlgItemMeasurementLong(PositionPageOf(sheet), kPositionEntryOffsetField, 7, kUnitCurrent);
             Click(sheet, IDOK);
         };
         FretDialogSteps()[kExpressionAlignmentWarningTemplate] = [](HWND warning) { Click(warning, IDOK); };
@@ -211,13 +211,13 @@ TEST_F(ExpressionPositioningPage, DecliningKeepsThePageAndWritesOnlyTheBreakBits
     FretDialogSteps()[kExpressionAlignmentWarningTemplate] = [](HWND warning) { Click(warning, IDCANCEL); };
     FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
         HWND page = PositionPageOf(sheet);
-        SetDlgItemMeasurement(page, kPositionHorzOffsetField, 99);
+        SetDlgItemMeasurementLong(page, kPositionHorzOffsetField, 99, kUnitCurrent);
         PressButtonForPositionTest(page, kPositionBreakRestCheck);
         EXPECT_FALSE(SendMessageA(sheet, PSM_SETCURSEL, 1, 0)) << "declined: the page stays";
         EXPECT_EQ(PositionPageOf(sheet), page);
         Click(sheet, IDOK);
         EXPECT_TRUE(IsWindow(sheet)) << "OK is refused too";
-        EXPECT_EQ(GetDlgItemMeasurement(page, kPositionHorzOffsetField), 99) << "the edit stays in the page";
+        EXPECT_EQ(GetDlgItemMeasurementLong(page, kPositionHorzOffsetField, kUnitCurrent), 99) << "the edit stays in the page";
         Click(sheet, IDCANCEL);
     };
     run.Run();
@@ -235,10 +235,10 @@ TEST_F(ExpressionPositioningPage, AnAcceptedWarningIsNotAskedAgainOnTheSamePage)
         Click(warning, IDOK);
     };
     FretDialogSteps()[STV_PROPERTY_SHEET_TEMPLATE] = [](HWND sheet) {
-        SetDlgItemMeasurement(PositionPageOf(sheet), kPositionHorzOffsetField, 40);
+        SetDlgItemMeasurementLong(PositionPageOf(sheet), kPositionHorzOffsetField, 40, kUnitCurrent);
         EXPECT_TRUE(SendMessageA(sheet, PSM_SETCURSEL, 1, 0));
         EXPECT_TRUE(SendMessageA(sheet, PSM_SETCURSEL, 0, 0));
-        SetDlgItemMeasurement(PositionPageOf(sheet), kPositionHorzOffsetField, 50);
+        SetDlgItemMeasurementLong(PositionPageOf(sheet), kPositionHorzOffsetField, 50, kUnitCurrent);
         Click(sheet, IDOK);
     };
     run.Run();
@@ -253,8 +253,8 @@ TEST_F(ExpressionPositioningPage, UsingTheCategoryPlacementCopiesItAndGreysTheCo
         HWND page = PositionPageOf(sheet);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kPositionHorzCombo)));
         PressButtonForPositionTest(page, kPositionUseCategoryCheck);
-        EXPECT_EQ(GetDlgItemMeasurement(page, kPositionHorzOffsetField), 30);
-        EXPECT_EQ(GetDlgItemMeasurement(page, kPositionEntryOffsetField), -40);
+        EXPECT_EQ(GetDlgItemMeasurementLong(page, kPositionHorzOffsetField, kUnitCurrent), 30);
+        EXPECT_EQ(GetDlgItemMeasurementLong(page, kPositionEntryOffsetField, kUnitCurrent), -40);
         EXPECT_EQ(GetComboSel(page, kPositionJustifyCombo), 3);
         EXPECT_EQ(GetComboSel(page, kPositionHorzCombo), 2) << "mode 9 is item 2";
         for (int item : {kPositionJustifyCombo, kPositionHorzCombo, kPositionHorzOffsetField, kPositionVertCombo,

@@ -195,7 +195,7 @@ TEST_F(FretStyleDialog, ShowingAStyleInAnotherUnitDoesNotChangeIt)
     SetMeasurementUnit(kUnitInches);
     SCFretStyleDlg dialog;
     Run(dialog, [&](HWND hwnd) {
-        SetComboSel(hwnd, kFretStyleUnitCombo, kUnitCentimetres + 1);
+        SetComboSel(hwnd, kFretStyleUnitCombo, kUnitCentimetres);
         Notify(hwnd, kFretStyleUnitCombo, CBN_SELCHANGE);
         Click(hwnd, IDOK);
     });

@@ -216,7 +216,7 @@ TEST_F(ResizeDialogs, StaffSizeFollowsHeightAndPercentage)
         SetDlgItemTextA(dialog, kResizePercentItem, "50");
         EXPECT_EQ(ResizeItemText(dialog, 12), "50 %");
         // Another unit shows the same height in it.
-        SendDlgItemMessageA(dialog, 10, CB_SETCURSEL, WPARAM(kUnitPoints), 0);
+        SendDlgItemMessageA(dialog, 10, CB_SETCURSEL, WPARAM(kUnitPoints - 1), 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(10, CBN_SELCHANGE), 0);
         EXPECT_EQ(ResizeItemText(dialog, 9), "24");
         SetDlgItemTextA(dialog, 9, "18");

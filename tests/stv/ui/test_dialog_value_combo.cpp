@@ -68,7 +68,7 @@ TEST_F(ValueComboDialog, ItemsKeepTheirValuesThroughSortingAndSelection)
     EXPECT_EQ(combo.AddItemWithValue("Apple", 7), 2);
     EXPECT_EQ(combo.AddItemWithValue("fig", 5), 3);
     combo.SelectValue(5);
-    combo.SortFrom(1);
+    combo.SortItems(1, DlgValueCombo::kSortByText);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Apple", "fig", "pear"}));
     EXPECT_EQ(combo.GetSel(), 2) << "the selection follows its item";
     EXPECT_EQ(combo.GetSelValue(), 5);
@@ -85,12 +85,32 @@ TEST_F(ValueComboDialog, SortingFromALaterItemLeavesTheFirstOnesInPlace)
     combo.AddItemWithValue("zz first", 0);
     combo.AddItemWithValue("b", 1);
     combo.AddItemWithValue("A", 2);
-    combo.SortFrom(2);
+    combo.SortItems(2, DlgValueCombo::kSortByText);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"zz first", "A", "b"}));
     combo.Clear();
     EXPECT_EQ(combo.GetCount(), 0);
     EXPECT_EQ(combo.AddStringItemWithValue(23023, 4), 1);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Standard"});
+}
+
+TEST_F(ValueComboDialog, SortingFromItemTwoKeepsTheSpecialFirstItemAndTheSelectedValue)
+{
+    combo.AddItemWithValue("(none)", -1);
+    combo.AddItemWithValue("Viola", 30);
+    combo.AddItemWithValue("cello", 10);
+    combo.AddItemWithValue("Bass", 20);
+    combo.SelectValue(30);
+    combo.SortItems(2, DlgValueCombo::kSortByText);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"(none)", "Bass", "cello", "Viola"}));
+    EXPECT_EQ(combo.GetSelValue(), 30);
+    EXPECT_EQ(combo.GetSel(), 4);
+    combo.SortItems(2, DlgValueCombo::kSortByValue);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"(none)", "cello", "Bass", "Viola"}));
+    EXPECT_EQ(combo.GetItemValue(1), -1);
+    EXPECT_EQ(combo.GetSelValue(), 30);
+    // A first item at or past the count sorts nothing.
+    combo.SortItems(4, DlgValueCombo::kSortByText);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"(none)", "cello", "Bass", "Viola"}));
 }
 
 TEST_F(ValueComboDialog, TheExpandButtonsFitTheDialogToTheirMarkers)

@@ -198,7 +198,7 @@ TEST_F(SystemStaves, AHiddenStaffIsSkippedAndTheNextLabelMeasuresFromTheLastDraw
     EXPECT_EQ(SegmentsAt(-576).size(), 1u);
     const std::vector<PageDrawing> labels = Texts();
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0].text, "2.00");
+    EXPECT_EQ(labels[0].text, "2");
     EXPECT_EQ(labels[0].x1, kLeft + 15);
     EXPECT_EQ(labels[0].y1, -576 + 50);
     EXPECT_EQ(labels[0].colour, 0x808080u);
@@ -213,7 +213,7 @@ TEST_F(SystemStaves, TheDistanceLabelFallsBackToTheDefaultFont)
     EXPECT_EQ(labels[0].fontId, DefaultFonts[0].fontId);
     EXPECT_EQ(labels[0].fontSize, 12);
     EXPECT_EQ(labels[0].fontEffects, 2);
-    EXPECT_EQ(labels[0].text, "0.50");
+    EXPECT_EQ(labels[0].text, "0.5");
     EXPECT_NE(labels[0].colour, 0x808080u) << "no helper colour without colour display";
 }
 

@@ -128,7 +128,7 @@ TEST_F(UserLevelFolders, AFolderTheUserMovedIsLeftAlone)
     EXPECT_TRUE(EnsureUserLevelFolder(6, true, false));
     FontAnnotationFolderPath[0] = 0;
     EXPECT_FALSE(EnsureUserLevelFolder(6, true, false));
-    EXPECT_EQ(GetFolderNameStringId(99), 0);
+    EXPECT_EQ(GetStandardFolderNameId(99), -1);
 }
 
 }  // namespace user_level_folders_test

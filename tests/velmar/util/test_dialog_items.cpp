@@ -89,7 +89,7 @@ TEST_F(DialogItemValues, LengthsRoundTripThroughAUnit)
     SetDlgItemMeasurementFixed(dialog, 10, 6144, kUnitInches);
     EXPECT_EQ(Text(), "0.33333");
     EXPECT_EQ(GetDlgItemMeasurementFixed(dialog, 10, kUnitInches), 6144);
-    SetDlgItemTextA(dialog, 10, "1,5");
+    SetDlgItemTextA(dialog, 10, "1.5");
     EXPECT_EQ(GetDlgItemMeasurementFixed(dialog, 10, kUnitPoints), 384);
 }
 

@@ -1,0 +1,191 @@
+// A picture of a window and its standard controls in a device context: the
+// face of the window, then each visible child as its class looks (edits,
+// combo boxes and list boxes as white framed boxes with their texts, buttons
+// as framed faces with their captions, check boxes with their mark, labels
+// as text). The controls keep no pixels of their own; this is how a dialog's
+// surface is seen without a screen.
+#include "win32/user_internal.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using stvuser::Text;
+
+enum class Kind { Edit, Combo, List, Button, Check, Static, Other };
+
+struct ControlPicture {
+    Kind kind = Kind::Other;
+    RECT rect{};  // in the painted window's client coordinates
+    Text text;
+    std::vector<Text> rows;
+    int selected = -1;
+    bool checked = false;
+    bool enabled = true;
+};
+
+bool SameClass(const Text& name, const char* ascii)
+{
+    size_t i = 0;
+    for (; ascii[i]; ++i) {
+        if (i >= name.size())
+            return false;
+        char16_t c = name[i];
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (c != char16_t(ascii[i]))
+            return false;
+    }
+    return i == name.size();
+}
+
+std::vector<ControlPicture> Snapshot(HWND window)
+{
+    std::vector<ControlPicture> pictures;
+    stvuser::Guard guard(stvuser::Lock());
+    auto w = stvuser::Find(window);
+    if (!w)
+        return pictures;
+    // Children are kept top first; painting goes bottom first.
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        auto c = stvuser::Find(*it);
+        if (!c || !(c->style & WS_VISIBLE) || !c->cls)
+            continue;
+        ControlPicture p;
+        p.rect = c->rect;
+        p.text = c->text;
+        p.enabled = !(c->style & WS_DISABLED);
+        const Text& name = c->cls->name;
+        if (SameClass(name, "EDIT")) {
+            p.kind = Kind::Edit;
+        } else if (SameClass(name, "COMBOBOX") || SameClass(name, "LISTBOX")) {
+            p.kind = SameClass(name, "COMBOBOX") ? Kind::Combo : Kind::List;
+            const size_t first = p.kind == Kind::List ? size_t(std::max(0, c->topIndex)) : 0;
+            for (size_t i = first; i < c->items.size(); ++i)
+                p.rows.push_back(c->items[i].text);
+            p.selected = c->curSel < 0 ? -1 : c->curSel - int(first);
+            if (p.kind == Kind::Combo && c->curSel >= 0 && size_t(c->curSel) < c->items.size())
+                p.text = c->items[size_t(c->curSel)].text;
+        } else if (SameClass(name, "BUTTON")) {
+            const DWORD type = c->style & 0x0F;
+            p.kind = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                             type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE
+                         ? Kind::Check
+                         : Kind::Button;
+            p.checked = c->check == BST_CHECKED;
+        } else if (SameClass(name, "STATIC")) {
+            p.kind = Kind::Static;
+        }
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF fill)
+{
+    HBRUSH brush = CreateSolidBrush(fill);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+void Write(HDC dc, const Text& text, RECT r, UINT format)
+{
+    if (!text.empty())
+        DrawTextW(dc, text.c_str(), int(text.size()), &r, format | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL StvPaintWindowPicture(HWND window, HDC dc)
+{
+    if (!dc || !stvuser::FindOrFail(window))
+        return FALSE;
+    const std::vector<ControlPicture> pictures = Snapshot(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
+    constexpr int kPad = 4;
+    for (const ControlPicture& p : pictures) {
+        SetTextColor(dc, p.enabled ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
+        RECT inner{p.rect.left + kPad, p.rect.top, p.rect.right - kPad, p.rect.bottom};
+        switch (p.kind) {
+        case Kind::Edit:
+            Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
+            Write(dc, p.text, inner, DT_LEFT | DT_VCENTER);
+            break;
+        case Kind::Combo: {
+            // The closed combo box: its selection and the drop-down arrow.
+            const int height = std::min<int>(p.rect.bottom - p.rect.top, 24);
+            RECT box{p.rect.left, p.rect.top, p.rect.right, p.rect.top + height};
+            Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
+            RECT arrow{box.right - height, box.top, box.right, box.bottom};
+            Frame(dc, arrow, GetSysColor(COLOR_BTNFACE));
+            const POINT tip[3] = {{arrow.left + height / 4, arrow.top + height * 2 / 5},
+                                  {arrow.right - height / 4, arrow.top + height * 2 / 5},
+                                  {(arrow.left + arrow.right) / 2, arrow.top + height * 3 / 5}};
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            Polygon(dc, tip, 3);
+            SelectObject(dc, oldBrush);
+            Write(dc, p.text, RECT{box.left + kPad, box.top, arrow.left - kPad, box.bottom}, DT_LEFT | DT_VCENTER);
+            break;
+        }
+        case Kind::List: {
+            Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
+            int y = p.rect.top + 1;
+            for (size_t i = 0; i < p.rows.size() && y < p.rect.bottom - 1; ++i) {
+                RECT row{p.rect.left + 1, y, p.rect.right - 1,
+                         std::min<int>(y + STV_LISTBOX_ITEM_HEIGHT, p.rect.bottom - 1)};
+                if (int(i) == p.selected) {
+                    FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+                    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                }
+                Write(dc, p.rows[i], RECT{row.left + kPad, row.top, row.right - kPad, row.bottom},
+                      DT_LEFT | DT_VCENTER);
+                SetTextColor(dc, RGB(0, 0, 0));
+                y += STV_LISTBOX_ITEM_HEIGHT;
+            }
+            break;
+        }
+        case Kind::Button:
+            Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
+            Write(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
+            break;
+        case Kind::Check: {
+            const int side = std::min<int>(13, p.rect.bottom - p.rect.top);
+            const int top = (p.rect.top + p.rect.bottom - side) / 2;
+            RECT box{p.rect.left, top, p.rect.left + side, top + side};
+            Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
+            if (p.checked) {
+                MoveToEx(dc, box.left + 3, box.top + side / 2, nullptr);
+                LineTo(dc, box.left + side / 2, box.bottom - 3);
+                LineTo(dc, box.right - 3, box.top + 3);
+            }
+            Write(dc, p.text, RECT{box.right + kPad, p.rect.top, p.rect.right, p.rect.bottom}, DT_LEFT | DT_VCENTER);
+            break;
+        }
+        case Kind::Static:
+            Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
+            break;
+        case Kind::Other:
+            break;
+        }
+    }
+    SetTextColor(dc, oldColour);
+    SelectObject(dc, oldFont);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,249 @@
+#include "stv/shell/command_line_info.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "stv/shell/debug_menu.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/ui/debug_settings_file.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/bounded_copy.h"
+#include "win32/commdlg.h"
+#include "win32/winbase.h"
+
+bool QuitAfterUnitTests = false;
+
+namespace {
+
+constexpr int kIniFileNameStringId = 2141;
+constexpr int kPathSize = 260;
+constexpr int kStartupActionOption = 268;
+constexpr int kOpenDialogFileKind = 110;
+
+OpenDocumentRoad g_openRoad = nullptr;
+
+std::string CommandLineString(int id)
+{
+    char text[kPathSize] = {};
+    LoadStringA(GetModuleHandleA(nullptr), UINT(id), text, sizeof text);
+    return text;
+}
+
+int StartupAction()
+{
+    return GetProgramOption(kStartupActionOption);
+}
+
+}  // namespace
+
+SCCommandLineInfo::SCCommandLineInfo()
+{
+    std::snprintf(m_iniFileName, sizeof m_iniFileName, "%s", CommandLineString(kIniFileNameStringId).c_str());
+}
+
+SCCommandLineInfo::~SCCommandLineInfo() = default;
+
+void SCCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL)
+{
+    if (!param)
+        return;
+    if (!isFlag) {
+        AddCommandLineFiles(param);
+        return;
+    }
+    for (const char* c = param; *c; ++c) {
+        switch (std::tolower(static_cast<unsigned char>(*c))) {
+        case 'f':
+            RunUnitTestsAtLaunch = false;
+            QuietTiming = true;
+            break;
+        case 'i': {
+            const char* path = c + 1;
+            if (std::strlen(path) >= sizeof m_iniFileName)
+                ReportStringOverflow();
+            else
+                std::memcpy(m_iniFileName, path, std::strlen(path) + 1);
+            m_iniPathGiven = 1;
+            return;  // the rest of the item is the path
+        }
+        case 'n': m_startMidiDriver = 0; break;
+        case 'p':
+            m_print = 1;
+            m_quietStart = 1;
+            m_startMidiDriver = 0;
+            m_loadPluginFolder = 0;
+            break;
+        case 'q': ++m_openDialogCount; break;
+        case 's':
+            m_switchSSeen = 1;
+            m_printOption = 1;
+            m_quietStart = 1;
+            break;
+        case 't': RunUnitTestsAtLaunch = false; break;
+        case 'u':
+            RunUnitTestsAtLaunch = true;
+            QuitAfterUnitTests = true;
+            break;
+        case 'x': m_skipFiles = 1; break;
+        case 'z': m_loadPluginFolder = 0; break;
+        default: break;
+        }
+    }
+}
+
+int32_t SCCommandLineInfo::AddCommandLineFiles(const char* pattern)
+{
+    if (!pattern)
+        return 0;
+    std::string clean;
+    for (const char* c = pattern; *c; ++c)
+        if (*c != '"')
+            clean += *c;
+    // The folder prefix: drive and folder, up to the last separator.
+    size_t cut = 0;
+    for (size_t i = 0; i < clean.size(); ++i)
+        if (clean[i] == '\\' || clean[i] == '/' || (i == 1 && clean[i] == ':'))
+            cut = i + 1;
+    std::string prefix = clean.substr(0, cut);
+    if (prefix.size() > 259) {
+        ReportStringOverflow();
+        prefix.clear();
+    }
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(clean.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int32_t added = 0;
+    do {
+        if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0)
+            continue;
+        CommandLineFileName entry{};
+        std::snprintf(entry.path, sizeof entry.path, "%s%s", prefix.c_str(), found.cFileName);
+        if (m_files.Add(entry) >= 0)
+            ++added;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return added;
+}
+
+bool SCCommandLineInfo::GetFileName(int32_t index, char* buffer) const
+{
+    if (!buffer || index < 0 || index >= m_files.GetCount())
+        return false;
+    std::memcpy(buffer, m_files.GetItems()[index].path, sizeof(CommandLineFileName::path));
+    return true;
+}
+
+void InitFolderPaths(const SCCommandLineInfo& info)
+{
+    for (char* folder : {MusicFolderPath, ExtensionFolderPath, LibraryFolderPath, TempFileFolderPath,
+                         FontAnnotationFolderPath, BackupFolderPath, AutoSaveFolderPath, DocStylesFolderPath,
+                         DefaultFilesFolderPath, ConfigFilesFolderPath, UserDataFolderPath, UserSubfolderPath,
+                         ResourceSubfolderPath, InternalPluginFolderPath, TemplateFolderPath, ToolbarFolderPath,
+                         BackgroundFolderPath, PaperFolderPath, HandlesFolderPath, PluginCacheFolderPath,
+                         ProgramRootFolder, ProgramSubfolder})
+        folder[0] = 0;
+    ProgramIniPath[0] = 0;
+    DebugSettingsPath[0] = 0;
+    std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", CommandLineString(kDefaultFileNameStringId).c_str());
+    std::string iniPath;
+    std::string debugPath;
+    if (!info.m_iniPathGiven) {
+        char userData[kFolderPathSize] = {};
+        GetUserDataFolder(userData, false);
+        iniPath = std::string(userData) + "\\";
+        debugPath = iniPath;
+    }
+    const std::string name = info.m_iniFileName;
+    iniPath += name;
+    // The extension is what follows the last dot of the file's own name.
+    size_t nameStart = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+            nameStart = i + 1;
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= nameStart;
+    debugPath += (hasExtension ? name.substr(0, dot) : name) + "Debug" + (hasExtension ? name.substr(dot) : "");
+    if (iniPath.size() < sizeof ProgramIniPath)
+        std::memcpy(ProgramIniPath, iniPath.c_str(), iniPath.size() + 1);
+    else
+        ReportStringOverflow();
+    if (debugPath.size() < sizeof DebugSettingsPath)
+        std::memcpy(DebugSettingsPath, debugPath.c_str(), debugPath.size() + 1);
+    else
+        ReportStringOverflow();
+}
+
+void SetOpenDocumentRoad(OpenDocumentRoad road)
+{
+    g_openRoad = road;
+}
+
+bool OpenDocumentByRoad(const char* path)
+{
+    return g_openRoad ? g_openRoad(path) : false;
+}
+
+void AskForCommandLineFiles(SCCommandLineInfo& info)
+{
+    char chosen[4096] = {};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = MainWindowHandle;
+    dialog.lpstrFilter = "Documents\0*.stv;*.stm;*.vtf;*.mid\0All Files\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = chosen;
+    dialog.nMaxFile = sizeof chosen;
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | 0x200 /* several files */;
+    dialog.lCustData = kOpenDialogFileKind;
+    if (!GetOpenFileNameA(&dialog))
+        return;
+    // Several files: the folder, then each name, NUL-separated.
+    const char* first = chosen;
+    const char* next = first + std::strlen(first) + 1;
+    if (*next == 0 || next >= chosen + sizeof chosen) {
+        info.AddCommandLineFiles(first);
+        return;
+    }
+    for (; next < chosen + sizeof chosen && *next; next += std::strlen(next) + 1)
+        info.AddCommandLineFiles((std::string(first) + "\\" + next).c_str());
+}
+
+void OpenCommandLineFiles(SCCommandLineInfo& info)
+{
+    if (info.m_skipFiles)
+        return;
+    for (int32_t i = 0; i < info.m_openDialogCount; ++i)
+        AskForCommandLineFiles(info);
+    if (info.CountFileNames() > 0) {
+        char path[260] = {};
+        // Printing from a score window arrives with the score windows; the
+        // documents are opened by the open-document operation meanwhile.
+        for (int32_t i = 0; i < info.CountFileNames(); ++i)
+            if (info.GetFileName(i, path))
+                OpenDocumentByRoad(path);
+        return;
+    }
+    switch (StartupAction()) {
+    case 3: {
+        SCCommandLineInfo chosen;
+        AskForCommandLineFiles(chosen);
+        char path[260] = {};
+        for (int32_t i = 0; i < chosen.CountFileNames(); ++i)
+            if (chosen.GetFileName(i, path))
+                OpenDocumentByRoad(path);
+        break;
+    }
+    default:
+        // 0 routes a command that does nothing; 1 and 2 make new documents
+        // from the default file or a template, which arrive with the
+        // document template.
+        break;
+    }
+}

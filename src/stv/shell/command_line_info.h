@@ -1,0 +1,58 @@
+// The program's command line: file names (with wildcards) and one-letter
+// switches, collected by the framework's parse into SCCommandLineInfo.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxwin.h"
+#include "velmar/util/stvlist.h"
+
+struct CommandLineFileName {
+    char path[260];
+};
+
+class SCCommandLineInfo : public CCommandLineInfo {
+public:
+    SCCommandLineInfo();
+    ~SCCommandLineInfo() override;
+
+    void ParseParam(const char* param, BOOL isFlag, BOOL isLast) override;
+    // Appends every file that matches the pattern; the number added.
+    int32_t AddCommandLineFiles(const char* pattern);
+    // Copies entry `index` of the file list; false outside the list.
+    bool GetFileName(int32_t index, char* buffer) const;
+    int32_t CountFileNames() const { return m_files.GetCount(); }
+
+    char m_iniFileName[260];
+    uint8_t m_startMidiDriver = 1;
+    uint8_t m_iniPathGiven = 0;
+    uint8_t m_skipFiles = 0;
+    uint8_t m_loadPluginFolder = 1;
+    uint8_t m_print = 0;
+    uint8_t m_quietStart = 0;
+    uint8_t m_printOption = 1;
+    uint8_t m_switchSSeen = 0;
+    int32_t m_openDialogCount = 0;
+
+private:
+    STVLIST<CommandLineFileName> m_files;
+};
+
+// The developer flags that switches f, t and u set for the whole program.
+extern bool QuitAfterUnitTests;
+
+// The path globals of start-up: the program INI, the debug settings file
+// beside it, the default-file name; the folder buffers are cleared.
+void InitFolderPaths(const SCCommandLineInfo& info);
+// The open-document operation of the application (until score windows
+// exist: the program's open-and-report road); answers whether a document
+// came back.
+typedef bool (*OpenDocumentRoad)(const char* path);
+void SetOpenDocumentRoad(OpenDocumentRoad road);
+bool OpenDocumentByRoad(const char* path);
+// The last step of start-up: the command line's documents, else the
+// start-up action (program option 268).
+void OpenCommandLineFiles(SCCommandLineInfo& info);
+// Shows the common Open dialog for documents (kind 110, several files) and
+// adds each chosen file to the list.
+void AskForCommandLineFiles(SCCommandLineInfo& info);

@@ -1,0 +1,353 @@
+#include "stv/shell/stavio_app.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "stv/shell/command_line_info.h"
+#include "stv/shell/debug_menu.h"
+#include "stv/shell/first_run_housekeeping.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/ui/debug_settings_file.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/settings/user_level_folders.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/engine_errors.h"
+#include "velmar/util/locale_helpers.h"
+#include "velmar/util/platform_services.h"
+#include "win32/gdiplus_flat.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+int32_t ChordSymbolStyle = 0;
+int32_t ProgramMidiTimeResolution = 1000;
+
+namespace {
+
+constexpr int kCopyDataClassNameLength = 40;
+constexpr int kChordRegionGermany = 3;
+constexpr int kChordStyleGermanNames = 3;
+constexpr UINT kStartFlagTimingCommand = 49022;
+constexpr UINT kStartFlagSecondCommand = 18;
+constexpr int kMusicFontNameStringId = 2107;
+constexpr int kMusicFontMissingText = 9894;
+constexpr int kMainFrameResource = 128;
+constexpr DWORD kFrameAddToTitle = 0x8000;  // FWS_ADDTOTITLE
+constexpr const char* kRunUnitTestsSetting = "DebugOpts.RunUnitTestsAtLaunch";
+
+HCURSOR g_programCursor1 = nullptr;
+HCURSOR g_programCursor17 = nullptr;
+
+std::string AppString(int id, int size = 260)
+{
+    std::string text(size_t(size) + 1, '\0');
+    const int length = LoadStringA(GetModuleHandleA(nullptr), UINT(id), text.data(), size + 1);
+    text.resize(size_t(length > 0 ? length : 0));
+    return text;
+}
+
+bool VersionRecord(OSVERSIONINFOA* info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->dwOSVersionInfoSize = sizeof *info;
+    return GetVersionExA(info) != FALSE;
+}
+
+struct WindowClassRow {
+    int nameId;
+    UINT style;
+    int extraBytes;
+    bool programCursor1;
+    bool programCursor17;
+    int brush;
+};
+
+// The windows of the measure, baseline, display and MIDI tools answer with
+// the default procedure until those tools are built.
+constexpr WindowClassRow kWindowClasses[] = {
+    {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6},
+    {2005, CS_SAVEBITS | CS_DBLCLKS, 0, true, false, 6},
+    {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
+    {2007, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 8, false, false, 6},
+    {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
+    {2011, CS_HREDRAW | CS_VREDRAW, 0, false, true, 11},
+};
+
+void RegisterProgramWindowClasses(HINSTANCE program)
+{
+    for (const WindowClassRow& row : kWindowClasses) {
+        const std::string name = AppString(row.nameId);
+        WNDCLASSA record{};
+        record.style = row.style;
+        record.lpfnWndProc = DefWindowProcA;
+        record.cbWndExtra = row.extraBytes;
+        record.hInstance = program;
+        record.hCursor = row.programCursor1   ? g_programCursor1
+                         : row.programCursor17 ? g_programCursor17
+                                               : LoadCursorA(nullptr, IDC_ARROW);
+        record.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(row.brush));
+        record.lpszClassName = name.c_str();
+        RegisterClassA(&record);
+    }
+    for (const int id : {2017, 2018}) {
+        WNDCLASSA record{};
+        if (!GetClassInfoA(nullptr, "#32770", &record))
+            continue;
+        const std::string name = AppString(id);
+        record.style &= ~UINT(CS_GLOBALCLASS);
+        if (id == 2018)
+            record.style |= CS_HREDRAW | CS_VREDRAW;
+        record.hInstance = ResourceLibraryHandle;
+        record.lpszClassName = name.c_str();
+        RegisterClassA(&record);
+    }
+}
+
+}  // namespace
+
+bool IsWindowsNT()
+{
+    OSVERSIONINFOA info;
+    return VersionRecord(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool IsWindowsNT4OrOlder()
+{
+    OSVERSIONINFOA info;
+    return VersionRecord(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion <= 4;
+}
+
+bool IsWindowsVistaOrLater()
+{
+    OSVERSIONINFOA info;
+    return VersionRecord(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+}
+
+SCStavioApp::SCStavioApp() : CWinApp("StavioVistel") {}
+
+SCStavioApp::~SCStavioApp()
+{
+    EndShutdown();
+    if (m_mainMutex)
+        CloseHandle(m_mainMutex);
+    m_mainMutex = nullptr;
+}
+
+void SCStavioApp::SetMainWindow(CWnd* window)
+{
+    m_pMainWnd = window;
+    AfxSetMainWnd(window);
+    MainWindowHandle = window ? window->GetSafeHwnd() : nullptr;
+}
+
+bool SCStavioApp::CheckSingleInstance(const char* commandLine)
+{
+    m_mainMutex = CreateMutexA(nullptr, TRUE, kMainMutexName);
+    if (!m_mainMutex)
+        return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    WaitForSingleObject(m_mainMutex, INFINITE);
+    m_shutdownMutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
+    if (m_shutdownMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        // The running instance is closing: start anew once it has gone.
+        WaitForSingleObject(m_shutdownMutex, INFINITE);
+        EndShutdown();
+        return false;
+    }
+    const std::string className = AppString(kMainWindowClassStringId, kCopyDataClassNameLength);
+    if (HWND running = FindWindowA(className.c_str(), nullptr)) {
+        const char* text = commandLine ? commandLine : "";
+        COPYDATASTRUCT data{};
+        data.dwData = 0;
+        data.cbData = DWORD(std::strlen(text) + 1);
+        data.lpData = const_cast<char*>(text);
+        SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+    EndShutdown();
+    ReleaseMutex(m_mainMutex);
+    return true;
+}
+
+bool SCStavioApp::BeginShutdown()
+{
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (m_shutdownMutex && m_shutdownMutex != mutex)
+            CloseHandle(m_shutdownMutex);
+        m_shutdownMutex = mutex;
+        return true;
+    }
+    CloseHandle(mutex);
+    return false;
+}
+
+void SCStavioApp::EndShutdown()
+{
+    if (!m_shutdownMutex)
+        return;
+    ReleaseMutex(m_shutdownMutex);
+    CloseHandle(m_shutdownMutex);
+    m_shutdownMutex = nullptr;
+}
+
+void SCStavioApp::SetChordStyleFromLocale(int regionCode)
+{
+    ChordSymbolStyle = regionCode == kChordRegionGermany ? kChordStyleGermanNames : 0;
+}
+
+BOOL SCStavioApp::InitApplication()
+{
+    m_hInstance = GetModuleHandleA(nullptr);
+    if (CheckSingleInstance(m_lpCmdLine))
+        return FALSE;
+    g_programCursor17 = StvLoadModuleCursor(m_hInstance, 17);
+    g_programCursor1 = StvLoadModuleCursor(m_hInstance, 1);
+    if (!LoadResourceLibrary()) {
+        ReportVelmarError(kResourceLibraryMissingError, kResourceLibraryName);
+        m_startFailed = true;
+        return FALSE;
+    }
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    RegisterProgramWindowClasses(m_hInstance);
+    WNDCLASSA handle{};
+    handle.lpfnWndProc = DefWindowProcA;
+    handle.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    handle.lpszClassName = "SelHandle";
+    RegisterClassA(&handle);
+    const std::string mainClass = AppString(kMainWindowClassStringId, kCopyDataClassNameLength);
+    WNDCLASSA main{};
+    main.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    main.lpfnWndProc = AfxWndProc;
+    main.hInstance = m_hInstance;
+    main.hCursor = g_programCursor1;
+    main.lpszClassName = mainClass.c_str();
+    if (!RegisterClassA(&main)) {
+        MessageBoxA(nullptr, "Failed to register main window class!", nullptr, MB_OK | MB_ICONERROR);
+        m_startFailed = true;
+        return FALSE;
+    }
+    return CWinApp::InitApplication();
+}
+
+BOOL SCStavioApp::InitInstance()
+{
+    Gdiplus::GdiplusStartupInput input;
+    m_gdiplusStarted = GdiplusStartup(&m_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
+    SetRegistryKey("Tessitron\\StavioVistel");
+    WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    auto info = std::make_unique<SCCommandLineInfo>();
+    ParseCommandLine(*info);
+    InitFolderPaths(*info);
+    LoadStdProfileSettings(UINT(GetSettingInt(kSettingMaxPrevFiles, 4)));
+    HCURSOR previous = SetCursor(WaitCursor);
+    auto fail = [&] {
+        SetCursor(previous);
+        m_startFailed = true;
+        return FALSE;
+    };
+    SetChordStyleFromLocale(GetLocaleRegionCode(true));
+    // The document template arrives with the document windows; until then
+    // documents take the program's open-and-report road.
+    m_mode = 0;
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW | kFrameAddToTitle)) {
+        delete frame;
+        return fail();
+    }
+    SetMainWindow(frame);
+    // Signals are taken over before other processes can reach the window:
+    // whoever can reach it may also end the program with a signal.
+    StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
+    StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    bool ok = FirstRunHousekeeping();
+    const bool engine = InitEngineAndOptions();
+    ok = ok && engine;
+    if (ok) {
+        // The installation's copies of the program folders lie beside the
+        // program; the user's own copies are filled from them.
+        if (AllUsersDataFolderPath[0] == 0)
+            MakeProgramFolderPath(AllUsersDataFolderPath, kFolderPathSize, nullptr);
+        LoadFontAnnotations();
+        ok = StartPluginsAndDriver(*info);
+        if (!frame->GetSafeHwnd() || !IsWindow(frame->GetSafeHwnd()))
+            return fail();
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+        const std::string fontName = AppString(kMusicFontNameStringId, 32);
+        (void)fontName;  // the installed-font check arrives with the font services
+        RunUnitTestsAtLaunch = GetDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
+        // A developer finds the switch in the debug settings file from the
+        // first run on.
+        if (GetDebugSettingInt(kRunUnitTestsSetting, -1) == -1)
+            WriteDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
+        // No developer unit tests are built into the program.
+        if (RunUnitTestsAtLaunch && QuitAfterUnitTests)
+            return fail();
+    }
+    if (ok) {
+        OpenCommandLineFiles(*info);
+        SetSettingInt(kSettingInit, 1);
+    }
+    ReleaseMutex(m_mainMutex);
+    const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
+    if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
+        frame->PostMessage(WM_CLOSE);
+    SetCursor(previous);
+    if (!ok)
+        m_startFailed = true;
+    return ok ? TRUE : FALSE;
+}
+
+bool SCStavioApp::InitEngineAndOptions()
+{
+    // The engine's document table starts with its first document, the
+    // program options load with their dialog pages, and the percussion
+    // note-type library arrives with the percussion maps (its load answers
+    // success meanwhile).
+    EnsureUserLevelFolder(21, false, false);
+    EnsureUserLevelFolder(11, true, false);
+    return true;
+}
+
+bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
+{
+    // The clip files, the dialog message hook, the MIDI driver and the
+    // plug-ins start with their subsystems; the switches that keep the driver
+    // and the plug-in folder unstarted are honoured by not starting them.
+    if (!info.m_startMidiDriver || info.m_print)
+        ProgramMidiTimeResolution = 1000;
+    return true;
+}
+
+int SCStavioApp::Run()
+{
+    if (QuietTiming && m_pMainWnd) {
+        m_pMainWnd->PostMessage(WM_COMMAND, kStartFlagTimingCommand);
+        m_pMainWnd->PostMessage(WM_COMMAND, kStartFlagSecondCommand);
+    }
+    return CWinApp::Run();
+}
+
+BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
+{
+    // Keys reach the current tool once score windows exist.
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+int SCStavioApp::ExitInstance()
+{
+    if (m_gdiplusStarted)
+        GdiplusShutdown(m_gdiplusToken);
+    m_gdiplusStarted = false;
+    if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
+        FreeResourceLibrary();
+    g_programCursor1 = nullptr;
+    g_programCursor17 = nullptr;
+    const int code = CWinApp::ExitInstance();
+    return m_startFailed ? 1 : code;
+}

@@ -1,0 +1,64 @@
+// The program's one application object: start-up as a single instance, the
+// message loop with the key pre-translation, and the shutdown order.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxwin.h"
+
+class SCCommandLineInfo;
+class SCStvMultiDocTemplate;
+
+class SCStavioApp : public CWinApp {
+public:
+    SCStavioApp();
+    ~SCStavioApp() override;
+
+    BOOL InitInstance() override;
+    int Run() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    int ExitInstance() override;
+    BOOL InitApplication() override;
+    // Stores the window as the thread's main window and its handle as the
+    // program-wide main window.
+    virtual void SetMainWindow(CWnd* window);
+
+    // True when this process must end: another instance runs and has been
+    // handed the command line.
+    bool CheckSingleInstance(const char* commandLine);
+    // False while another instance hands over its command line.
+    bool BeginShutdown();
+    void EndShutdown();
+    bool InitEngineAndOptions();
+    bool StartPluginsAndDriver(SCCommandLineInfo& info);
+    static void SetChordStyleFromLocale(int regionCode);
+
+    SCStvMultiDocTemplate* m_documentTemplate = nullptr;
+    uint8_t m_skipIdle = 0;
+    uint8_t m_mode = 0;
+    HANDLE m_mainMutex = nullptr;
+    HANDLE m_shutdownMutex = nullptr;
+    ULONG_PTR m_gdiplusToken = 0;
+    // Set by a program without a screen: after the command line's documents
+    // were opened the main window is closed.
+    bool m_endAfterCommandLineDocuments = false;
+
+private:
+    bool m_startFailed = false;
+    bool m_gdiplusStarted = false;
+};
+
+// The chord-symbol style that SetChordStyleFromLocale chose (3 for Germany,
+// else 0); the chord preferences take it when they exist.
+extern int32_t ChordSymbolStyle;
+// The MIDI driver's time resolution as the program stores it (1000 while the
+// driver is not loaded).
+extern int32_t ProgramMidiTimeResolution;
+
+bool IsWindowsNT();
+bool IsWindowsNT4OrOlder();
+bool IsWindowsVistaOrLater();
+
+// The single-instance mutexes' names.
+constexpr const char* kMainMutexName = "PirlVistelMutex";
+constexpr const char* kShutdownMutexName = "PirlVistelShutdownMutex";

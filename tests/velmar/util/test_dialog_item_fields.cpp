@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "velmar/util/dialog_items.h"
+#include "win32/windows.h"
+
+namespace dialog_item_fields_test {
+
+constexpr int kFieldsTemplate = 61930;
+const char kFieldsText[] =
+    "DIALOG 0 0 300 200 Fields\n"
+    "10 EDIT 0x50810080 10 10 100 24 \"\"\n"
+    "11 BUTTON 0x50010006 10 40 100 24 Check\n";
+
+INT_PTR CALLBACK FieldsProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class ItemFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StvRegisterDialogTemplate(nullptr, kFieldsTemplate, kFieldsText);
+        dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kFieldsTemplate), nullptr, FieldsProc, 0);
+        ASSERT_NE(dialog, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(dialog);
+        StvRegisterDialogTemplate(nullptr, kFieldsTemplate, nullptr);
+        StvClearTestClock();
+    }
+    void Type(const char* text) { SetDlgItemTextA(dialog, 10, text); }
+    std::string Shown() const
+    {
+        char text[300] = "";
+        GetDlgItemTextA(dialog, 10, text, int(sizeof text));
+        return text;
+    }
+    HWND dialog = nullptr;
+};
+
+TEST_F(ItemFields, HexOrDecimalTextsReadAsTheirValue)
+{
+    struct Case {
+        const char* text;
+        int32_t value;
+    } const cases[] = {
+        {"$1f", 31}, {"0X1F", 31}, {"0x1f", 31}, {" 31", 31}, {"-31", -31}, {"$-1", 0}, {"12a", 0},
+        {"31 word", 31}, {"", 0}, {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN},
+        // Thirty-one digits wrap in 32 bits instead of overflowing.
+        {"$1234567890ABCDEF1234567890ABCD", int32_t(0x7890ABCDu)},
+        {"9999999999999999999999999999999", int32_t(2147483647)},  // 10^31 - 1 modulo 2^32
+    };
+    for (const Case& c : cases) {
+        Type(c.text);
+        EXPECT_EQ(GetDlgItemHexOrDecimal(dialog, 10), c.value) << c.text;
+    }
+    SetDlgItemHex(dialog, 10, 0x1F, 4);
+    EXPECT_EQ(Shown(), "$001F");
+}
+
+TEST_F(ItemFields, SignedDecimalsTellWhetherTheTextWasANumber)
+{
+    struct Case {
+        const char* text;
+        bool allowMinus;
+        int32_t value;
+        bool valid;
+    } const cases[] = {
+        {"12", true, 12, true},  {" -7 x", true, -7, true}, {"-7", false, 0, false},
+        {"-", true, 0, true},    {"5a", true, 5, false},    {"99999999999", true, INT32_MAX, true},
+    };
+    for (const Case& c : cases) {
+        bool valid = !c.valid;
+        EXPECT_EQ(ParseSignedDecimal(c.text, &valid, c.allowMinus), c.value) << c.text;
+        EXPECT_EQ(valid, c.valid) << c.text;
+    }
+}
+
+TEST_F(ItemFields, MidiNumbersAreOneBasedAndHeldToTheirRange)
+{
+    struct Case {
+        const char* text;
+        uint8_t oneBased;
+        int16_t orNone;
+        int16_t orZero;
+        uint16_t pitchWheel;
+    } const cases[] = {
+        {"", 127, -1, 0, 8192},    {"1", 0, 0, 0, 8193},     {"128", 127, 127, 127, 8320},
+        {"300", 43, 127, 127, 8492}, {"-9000", 127, -1, 0, 0},   {"9000", 39, 127, 127, 16383},
+    };
+    for (const Case& c : cases) {
+        Type(c.text);
+        EXPECT_EQ(GetDlgItemOneBased(dialog, 10), c.oneBased) << c.text;
+        EXPECT_EQ(GetDlgItemOneBasedOrNone(dialog, 10, true), c.orNone) << c.text;
+        EXPECT_EQ(GetDlgItemOneBasedOrNone(dialog, 10, false), c.orZero) << c.text;
+        EXPECT_EQ(GetDlgItemPitchWheel(dialog, 10), c.pitchWheel) << c.text;
+    }
+    SetDlgItemOneBased(dialog, 10, 0);
+    EXPECT_EQ(Shown(), "1");
+    SetDlgItemPitchWheel(dialog, 10, 0);
+    EXPECT_EQ(Shown(), "-8192");
+    SetDlgItemHundredths(dialog, 10, 1250);
+    EXPECT_EQ(Shown(), "12.5");
+    Type("0.125");
+    EXPECT_EQ(GetDlgItemHundredths(dialog, 10), 13);
+}
+
+TEST_F(ItemFields, ClockTimesReadInMillisecondsAndClampLargeHours)
+{
+    EXPECT_EQ(ParseClockTime("0:1:2.5"), 62500);
+    EXPECT_EQ(ParseClockTime("0:0:0.0005"), 1);
+    EXPECT_EQ(ParseClockTime("1:2"), 3720000);
+    EXPECT_EQ(ParseClockTime(""), 0);
+    EXPECT_EQ(ParseClockTime("900000:0:0"), INT32_MAX);
+    EXPECT_EQ(ParseClockTime("-900000:0:0"), INT32_MIN);
+    Type("0:1:2.5");
+    EXPECT_EQ(GetDlgItemClockTime(dialog, 10), 62500);
+}
+
+TEST_F(ItemFields, CharactersMapTheWindows1252BytesBothWays)
+{
+    struct Case {
+        uint8_t byte;
+        char16_t shown;
+    } const cases[] = {{0x80, u'\u20AC'}, {0xE9, u'\u00E9'}, {0x41, u'A'}, {0x81, u'\u0081'}, {0x9F, u'\u0178'}};
+    for (const Case& c : cases) {
+        SetDlgItemChar(dialog, 10, &c.byte);
+        WCHAR text[4] = {};
+        GetDlgItemTextW(dialog, 10, text, 4);
+        EXPECT_EQ(text[0], c.shown) << int(c.byte);
+        uint8_t out[2] = {0xFF, 0xFF};
+        EXPECT_EQ(GetDlgItemChar(dialog, 10, out), c.byte);
+        EXPECT_EQ(out[1], 0);
+    }
+    const WCHAR outside[] = {0x4E2D, 0};
+    SetDlgItemTextW(dialog, 10, outside);
+    EXPECT_EQ(GetDlgItemCharByte(dialog, 10), 0x2D);
+    EXPECT_EQ(Cp1252ToUnicode(0x41), 0);
+}
+
+TEST_F(ItemFields, CheckStatesReadAsThreeValues)
+{
+    SetDlgItemTriState(dialog, 11, 2);
+    EXPECT_EQ(GetDlgItemTriState(dialog, 11), 2);
+    SetDlgItemTriState(dialog, 11, 7);
+    EXPECT_EQ(GetDlgItemTriState(dialog, 11), 0);
+    CheckDlgItem(dialog, 11);
+    EXPECT_EQ(GetDlgItemTriState(dialog, 11), 1);
+    ClearDlgItemText(dialog, 10);
+    EXPECT_TRUE(IsDlgItemTextEmpty(dialog, 10));
+}
+
+TEST_F(ItemFields, AThrottledNumberShowsOneValuePerHundredMilliseconds)
+{
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    ThrottledDlgItem field(dialog, 10);
+    std::vector<int> shownAt;
+    std::string last;
+    for (int ms = 0; ms < 1000; ++ms) {
+        StvSetTestClock(LONGLONG(ms) * frequency.QuadPart / 1000);
+        field.SetNumber(uint16_t(ms + 1));
+        if (Shown() != last) {
+            last = Shown();
+            shownAt.push_back(ms);
+        }
+    }
+    const std::vector<int> expected = {0, 1, 101, 201, 301, 401, 501, 601, 701, 801, 901};
+    EXPECT_EQ(shownAt, expected);
+    // A value equal to the one shown is not drawn again.
+    StvSetTestClock(LONGLONG(5000) * frequency.QuadPart / 1000);
+    SetDlgItemTextA(dialog, 10, "mark");
+    field.SetNumber(902);
+    EXPECT_EQ(Shown(), "mark");
+    field.Reset();
+    EXPECT_EQ(Shown(), "");
+}
+
+}  // namespace dialog_item_fields_test
