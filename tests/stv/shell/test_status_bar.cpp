@@ -7,6 +7,7 @@
 #include <string>
 
 #include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
 
 namespace status_bar_test {
 
