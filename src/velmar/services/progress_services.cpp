@@ -1,5 +1,6 @@
 #include "velmar/services/progress_services.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,15 @@ int32_t GetStatusProgressRange()
 int32_t GetStatusProgressPos()
 {
     return g_progress->getProgressPos();
+}
+
+int16_t GetStatusProgressPercent()
+{
+    const int32_t range = GetStatusProgressRange();
+    const int32_t position = GetStatusProgressPos();
+    if (range == 0)
+        return int16_t(position);
+    return int16_t(std::lround(double(position) * 100.0 / double(range)));
 }
 
 int16_t StepBusyCursor(int16_t phase)

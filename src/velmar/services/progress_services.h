@@ -38,6 +38,9 @@ void SetStatusProgressRange(int32_t maximum);
 void SetStatusProgressPos(int32_t position);
 int32_t GetStatusProgressRange();
 int32_t GetStatusProgressPos();
+// position × 100 / range, rounded half away from zero; the position itself
+// while the range is 0.
+int16_t GetStatusProgressPercent();
 int16_t StepBusyCursor(int16_t phase);
 
 // The status line and progress as they stand, to be put back after a nested
