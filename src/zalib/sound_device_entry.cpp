@@ -49,4 +49,34 @@ BOOL CALLBACK AddEnumeratedDevice(LPGUID guid, LPCSTR description, LPCSTR module
     return 1;
 }
 
+HMIXER OpenDeviceMixer(const CharString& description, bool capture)
+{
+    HMIXER mixer = nullptr;
+    for (UINT id = 0; id < mixerGetNumDevs() && !mixer; ++id) {
+        MIXERCAPSA caps{};
+        if (mixerGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && description.Find(caps.szPname) >= 0)
+            mixerOpen(&mixer, id, 0, 0, MIXER_OBJECTF_MIXER);
+    }
+    const UINT waveDevices = capture ? waveInGetNumDevs() : waveOutGetNumDevs();
+    for (UINT id = 0; id < waveDevices && !mixer; ++id) {
+        char name[MAXPNAMELEN] = {};
+        MMRESULT result;
+        if (capture) {
+            WAVEINCAPSA caps{};
+            result = waveInGetDevCapsA(id, &caps, sizeof caps);
+            std::memcpy(name, caps.szPname, sizeof name);
+        } else {
+            WAVEOUTCAPSA caps{};
+            result = waveOutGetDevCapsA(id, &caps, sizeof caps);
+            std::memcpy(name, caps.szPname, sizeof name);
+        }
+        name[sizeof name - 1] = 0;
+        if (result == MMSYSERR_NOERROR && description.Find(name) >= 0)
+            mixerOpen(&mixer, id, 0, 0, capture ? MIXER_OBJECTF_WAVEIN : MIXER_OBJECTF_WAVEOUT);
+    }
+    if (!mixer && mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
+        mixer = nullptr;
+    return mixer;
+}
+
 }  // namespace zaLib

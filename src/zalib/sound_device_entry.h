@@ -8,6 +8,7 @@
 
 #include "velmar/util/zalib/char_string.h"
 #include "win32/dsound.h"
+#include "win32/mmsystem.h"
 
 namespace zaLib {
 
@@ -29,5 +30,10 @@ int32_t GainToTenthsDb(float gain);
 // std::vector<SoundDeviceEntry>. The primary driver (null GUID) is skipped;
 // 0 (stop) without a list, else 1.
 BOOL CALLBACK AddEnumeratedDevice(LPGUID guid, LPCSTR description, LPCSTR module, LPVOID list);
+
+// The mixer of the device a DirectSound description names: a mixer whose
+// name the description holds, else the mixer of such a wave device (input
+// devices when `capture`, else output), else mixer 0; null when none opens.
+HMIXER OpenDeviceMixer(const CharString& description, bool capture);
 
 }  // namespace zaLib

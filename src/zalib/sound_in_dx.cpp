@@ -466,18 +466,7 @@ void SoundInDx::CloseMixer()
 void SoundInDx::FindInputMixer(const CharString& description)
 {
     CloseMixer();
-    for (UINT id = 0; id < mixerGetNumDevs() && !mixer; ++id) {
-        MIXERCAPSA caps{};
-        if (mixerGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && description.Find(caps.szPname) >= 0)
-            mixerOpen(&mixer, id, 0, 0, MIXER_OBJECTF_MIXER);
-    }
-    for (UINT id = 0; id < waveInGetNumDevs() && !mixer; ++id) {
-        WAVEINCAPSA caps{};
-        if (waveInGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && description.Find(caps.szPname) >= 0)
-            mixerOpen(&mixer, id, 0, 0, MIXER_OBJECTF_WAVEIN);
-    }
-    if (!mixer && mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
-        mixer = nullptr;
+    mixer = OpenDeviceMixer(description, true);
     if (!mixer)
         return;
 

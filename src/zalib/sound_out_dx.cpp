@@ -309,18 +309,7 @@ void SoundOutDx::CloseMixer()
 void SoundOutDx::FindOutputMixer(const CharString& description)
 {
     CloseMixer();
-    for (UINT id = 0; id < mixerGetNumDevs() && !mixer; ++id) {
-        MIXERCAPSA caps{};
-        if (mixerGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && description.Find(caps.szPname) >= 0)
-            mixerOpen(&mixer, id, 0, 0, MIXER_OBJECTF_MIXER);
-    }
-    for (UINT id = 0; id < waveOutGetNumDevs() && !mixer; ++id) {
-        WAVEOUTCAPSA caps{};
-        if (waveOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && description.Find(caps.szPname) >= 0)
-            mixerOpen(&mixer, id, 0, 0, MIXER_OBJECTF_WAVEOUT);
-    }
-    if (!mixer && mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
-        mixer = nullptr;
+    mixer = OpenDeviceMixer(description, false);
     if (!mixer)
         return;
     mixerChannels = 0;
