@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/outside_tools.h"
+#include "support/audio_listening.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
 #include "zalib/za_file.h"
@@ -50,41 +51,8 @@ void WriteSine(AudioFile& audio, int32_t first = 0, int32_t end = kRate)
     }
 }
 
-struct Heard {
-    int32_t frames = 0;
-    // Upward passes from below -0.1 to above +0.1 in the left channel: a
-    // crossing of the tone, not of the coder's noise around silence.
-    int32_t crossings = 0;
-    float peak = 0.0f;
-    double sumSquares = 0.0;
-    int32_t loudFrames = 0;  // frames of the tone, not of silence around it
-    bool channelsAgree = true;
-};
-
-Heard Listen(AudioFile& audio)
-{
-    Heard heard;
-    AudioBufferSet block(0, 2, float(kRate));
-    bool below = false;
-    for (int32_t got; (got = audio.ReadFrames(block, 4096)) > 0;) {
-        for (int32_t i = 0; i < got; ++i) {
-            const float x = block.GetChannel(0)[i];
-            heard.channelsAgree = heard.channelsAgree && std::fabs(block.GetChannel(1)[i] - x) < 0.02f;
-            if (x < -0.1f)
-                below = true;
-            if (below && x > 0.1f) {
-                ++heard.crossings;
-                below = false;
-            }
-            heard.peak = std::max(heard.peak, std::fabs(x));
-            if (std::fabs(x) > 0.01f)
-                ++heard.loudFrames;
-            heard.sumSquares += double(x) * x;
-        }
-        heard.frames += got;
-    }
-    return heard;
-}
+using audio_listening::Heard;
+using audio_listening::Listen;
 
 TEST(AudioFileEndToEnd, ASecondOfSineIsWrittenAsWaveAndReadsBackAsPlayed)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sound_device_test_support.h"
+#include "support/audio_listening.h"
 #include "zalib/audio_file.h"
 #include "zalib/frame_time.h"
 #include "zalib/sound_out_dx.h"
@@ -33,39 +34,8 @@ std::string WorkingPath(const char* name)
     return std::string(folder) + "/" + name;
 }
 
-struct Heard {
-    int32_t frames = 0;
-    int32_t crossings = 0;  // upward passes from below -0.1 to above +0.1, left channel
-    float peak = 0.0f;
-    double sumSquares = 0.0;
-    int32_t loudFrames = 0;
-    bool channelsAgree = true;
-};
-
-Heard Listen(zaLib::AudioFile& audio)
-{
-    Heard heard;
-    AudioBufferSet block(0, 2, float(kRate));
-    bool below = false;
-    for (int32_t got; (got = audio.ReadFrames(block, kBlockFrames)) > 0;) {
-        for (int32_t i = 0; i < got; ++i) {
-            const float x = block.GetChannel(0)[i];
-            heard.channelsAgree = heard.channelsAgree && std::fabs(block.GetChannel(1)[i] - x) < 0.02f;
-            if (x < -0.1f)
-                below = true;
-            if (below && x > 0.1f) {
-                ++heard.crossings;
-                below = false;
-            }
-            heard.peak = std::max(heard.peak, std::fabs(x));
-            if (std::fabs(x) > 0.01f)
-                ++heard.loudFrames;
-            heard.sumSquares += double(x) * x;
-        }
-        heard.frames += got;
-    }
-    return heard;
-}
+using audio_listening::Heard;
+using audio_listening::Listen;
 
 // The second of tone as the device played it, a latency after the start.
 std::vector<int16_t> PlayASecondOfSine()
