@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "win32/commctrl.h"
+#include "win32/winbase.h"
 
 namespace {
 
