@@ -91,6 +91,13 @@ protected:
             return app.ExitInstance();
         started_ = true;
         auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        WNDCLASSA record{};
+        if (GetClassInfoA(GetModuleHandleA(nullptr), "Stavio", &record))
+            mainClassIcon_ = record.hIcon;
+        if (GetClassInfoA(ResourceLibraryHandle, "StvPlayClass", &record))
+            playClassIcon_ = record.hIcon;
+        if (GetClassInfoA(GetModuleHandleA(nullptr), "StvSplit", &record))
+            splitterCursor_ = record.hCursor;
         if (frame) {
             menuItems_ = CountMenuCommands(::GetMenu(frame->GetSafeHwnd()));
             frame->CloseMainWindow(false);
@@ -121,6 +128,9 @@ protected:
     char savedIni_[260] = {};
     bool started_ = false;
     int menuItems_ = 0;
+    HICON mainClassIcon_ = nullptr;
+    HICON playClassIcon_ = nullptr;
+    HCURSOR splitterCursor_ = nullptr;
 };
 
 TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
@@ -138,8 +148,12 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     EXPECT_EQ(StvInitializedCommonControls() & 0xFFFF, 0xFFFFu);
     EXPECT_TRUE(StvAfxControlContainerEnabled());
     EXPECT_FALSE(StvAfxOleStarted());  // ended with the framework's exit
-    // The frame carries its menu resource 128.
+    // The frame carries its menu resource 128; the window classes their
+    // icons and cursors.
     EXPECT_GT(menuItems_, 0);
+    EXPECT_NE(mainClassIcon_, nullptr);
+    EXPECT_NE(playClassIcon_, nullptr);
+    EXPECT_EQ(StvModuleCursorId(splitterCursor_), 17);
 }
 
 TEST_F(ApplicationStart, SwitchNpLeavesTheMidiDriverStepOut)
