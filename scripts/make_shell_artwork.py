@@ -40,8 +40,9 @@ def playback():
             d = (x - 15.5) ** 2 + (y - 15.5) ** 2
             if 169 <= d <= 225:
                 p[y][x] = INK
-    for i in range(13):
-        rect(p, 11 + i // 1 - i // 2, 9 + i // 2, 11 + i - i // 2, 22 - i // 2, INK)
+    for x in range(11, 24):  # the triangle narrows from its left edge to its tip
+        half = (23 - x) * 8 // 12
+        rect(p, x, 16 - half, x, 16 + half, INK)
     return p
 
 
