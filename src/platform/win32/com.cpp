@@ -1,4 +1,5 @@
-// CoInitialize and CoUninitialize as a per-thread count.
+// CoInitialize and CoUninitialize (and OleInitialize with OleUninitialize)
+// as a per-thread count.
 #include "win32/objbase.h"
 
 namespace {
@@ -18,6 +19,16 @@ void WINAPI CoUninitialize()
 {
     if (t_comInitCount > 0)
         --t_comInitCount;
+}
+
+HRESULT WINAPI OleInitialize(LPVOID reserved)
+{
+    return CoInitialize(reserved);
+}
+
+void WINAPI OleUninitialize()
+{
+    CoUninitialize();
 }
 
 }  // extern "C"

@@ -21,5 +21,8 @@ extern "C" {
 
 STVPLATFORM_API HRESULT WINAPI CoInitialize(LPVOID reserved);
 STVPLATFORM_API void WINAPI CoUninitialize();
+// The object linking library: the same count as the component library's.
+STVPLATFORM_API HRESULT WINAPI OleInitialize(LPVOID reserved);
+STVPLATFORM_API void WINAPI OleUninitialize();
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include "win32/user_internal.h"
 
 #include <cstdint>
+#include <string>
 
 namespace stvuser {
 namespace {
@@ -50,8 +51,17 @@ int IndexOfHandle(HCURSOR cursor)
 
 HCURSOR LoadSystemCursor(HINSTANCE instance, uintptr_t name)
 {
-    // Only integer ids of the system cursors; module cursor resources do not
-    // exist in this stand-in.
+    // A module's cursors are its "cursor/<id>" images; they are not drawn,
+    // each id has one handle of its own.
+    if (instance != nullptr && name <= 0xFFFF) {
+        const std::string resource = "cursor/" + std::to_string(name);
+        if (!StvFindModuleResource(reinterpret_cast<HMODULE>(instance), resource.c_str(), nullptr)) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+        return StvLoadModuleCursor(instance, int(name));
+    }
+    // Otherwise only integer ids of the system cursors.
     if (instance != nullptr || name > 0xFFFF) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

@@ -1,11 +1,16 @@
 // Menus kept as resources and the popup menu loop. A menu resource is a
 // template the program registers by id (its texts come from the program's
-// own resource library); LoadMenu builds a fresh menu bar from it. There is
+// own resource library), or a text resource "menu/<id>" of the module
+// (lines "POPUP <title>", "<command> <text>" and "SEPARATOR" after a first
+// line "MENU"; "#" starts a comment); LoadMenu builds a fresh menu bar from
+// it. There is
 // no user to choose from a popup, so TrackPopupMenu answers the next
 // scripted command when the menu holds it enabled, else 0 (dismissed).
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,23 +62,75 @@ void StvClearMenuResource(UINT menuId)
     s.templates.erase(menuId);
 }
 
-HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR name)
+namespace {
+
+// The items and popup titles of a menu text resource; false when the module
+// holds none of that id or its first line is not "MENU".
+bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<PopupMenuTemplateItem>& items,
+                      std::vector<std::string>& titles)
+{
+    SIZE_T size = 0;
+    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(instance),
+                                             ("menu/" + std::to_string(id)).c_str(), &size);
+    if (!data)
+        return false;
+    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    bool header = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (!header) {
+            if (line != "MENU")
+                return false;
+            header = true;
+        } else if (line.rfind("POPUP ", 0) == 0) {
+            titles.push_back(line.substr(6));
+        } else if (titles.empty()) {
+            return false;  // an item before its popup
+        } else if (line == "SEPARATOR") {
+            items.push_back({int(titles.size()) - 1, 0, ""});
+        } else {
+            char* end = nullptr;
+            const unsigned long command = std::strtoul(line.c_str(), &end, 10);
+            if (end == line.c_str() || command == 0 || command > 0xFFFF || *end != ' ')
+                return false;
+            items.push_back({int(titles.size()) - 1, UINT(command), std::string(end + 1)});
+        }
+    }
+    return header;
+}
+
+}  // namespace
+
+HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name)
 {
     const UINT id = UINT(reinterpret_cast<ULONG_PTR>(name));
     if (id > 0xFFFF)
         return nullptr;  // menus are named by number only
     std::vector<PopupMenuTemplateItem> items;
+    std::vector<std::string> titles;
+    bool registered = false;
     {
         PopupMenuState& s = PopupMenus();
         std::lock_guard<std::mutex> guard(s.lock);
         const auto found = s.templates.find(id);
-        if (found == s.templates.end())
-            return nullptr;
-        items = found->second;
+        if (found != s.templates.end()) {
+            items = found->second;
+            registered = true;
+        }
+    }
+    if (!registered && !ReadMenuResource(instance, id, items, titles)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
     }
     int last = -1;
     for (const PopupMenuTemplateItem& item : items)
         last = item.submenu > last ? item.submenu : last;
+    if (int(titles.size()) - 1 > last)
+        last = int(titles.size()) - 1;
     HMENU bar = CreateMenu();
     if (!bar)
         return nullptr;
@@ -87,7 +144,8 @@ HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR name)
             else
                 AppendMenuA(popup, MF_STRING, item.command, item.text.c_str());
         }
-        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "");
+        const char* title = sub < int(titles.size()) ? titles[size_t(sub)].c_str() : "";
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
     }
     return bar;
 }

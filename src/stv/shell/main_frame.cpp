@@ -6,7 +6,7 @@
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
-BOOL CMainFrame::LoadFrame(UINT, DWORD style)
+BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
 {
     char className[41] = {};
     LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
@@ -18,6 +18,9 @@ BOOL CMainFrame::LoadFrame(UINT, DWORD style)
         ::DestroyWindow(window);
         return FALSE;
     }
+    // The frame's menu of the resource library; without it the frame has none.
+    if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId)))
+        ::SetMenu(window, menu);
     return TRUE;
 }
 

@@ -11,9 +11,9 @@ public:
     CMainFrame() = default;
     ~CMainFrame() override = default;
 
-    // Creates the frame's window of the main window class (string 2000); the
-    // menus, bars and title of the resource arrive with the frame's own
-    // building. FALSE when the window cannot be made.
+    // Creates the frame's window of the main window class (string 2000) with
+    // the menu of that resource id; the bars and title of the resource arrive
+    // with the frame's own building. FALSE when the window cannot be made.
     BOOL LoadFrame(UINT resourceId, DWORD style);
 
     // The closing path of the main window, as at program exit; the forced flag

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <system_error>
 
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
@@ -15,11 +18,17 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/settings/user_level_folders.h"
+#include "velmar/db/document_table.h"
+#include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
+#include "mfc/afxdisp.h"
+#include "win32/commctrl.h"
 #include "win32/gdiplus_flat.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -39,8 +48,29 @@ constexpr int kMainFrameResource = 128;
 constexpr DWORD kFrameAddToTitle = 0x8000;  // FWS_ADDTOTITLE
 constexpr const char* kRunUnitTestsSetting = "DebugOpts.RunUnitTestsAtLaunch";
 
+constexpr DWORD kAllCommonControlClasses = 0xFFFF;
+constexpr UINT kSystemApplicationIcon = 32512;  // IDI_APPLICATION
+constexpr int kMainWindowIcon = 128;            // of the resource library
+constexpr int kInstrumentListIcon = 41;
+constexpr int kPlaybackIcon = 42;
+
 HCURSOR g_programCursor1 = nullptr;
 HCURSOR g_programCursor17 = nullptr;
+HICON g_applicationIcon = nullptr;
+HICON g_instrumentListIcon = nullptr;
+HICON g_playbackIcon = nullptr;
+
+// The system's own profile file is there, empty, before anything reads it,
+// as on a system that keeps its settings elsewhere.
+void EnsureSystemProfileFile()
+{
+    const std::filesystem::path folder(StvSettingsFolder());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path file = folder / "win.ini";
+    if (!std::filesystem::exists(file, error))
+        std::ofstream(file, std::ios::binary | std::ios::app);
+}
 
 std::string AppString(int id, int size = 260)
 {
@@ -86,6 +116,7 @@ void RegisterProgramWindowClasses(HINSTANCE program)
         record.lpfnWndProc = DefWindowProcA;
         record.cbWndExtra = row.extraBytes;
         record.hInstance = program;
+        record.hIcon = g_applicationIcon;
         record.hCursor = row.programCursor1   ? g_programCursor1
                          : row.programCursor17 ? g_programCursor17
                                                : LoadCursorA(nullptr, IDC_ARROW);
@@ -99,6 +130,7 @@ void RegisterProgramWindowClasses(HINSTANCE program)
             continue;
         const std::string name = AppString(id);
         record.style &= ~UINT(CS_GLOBALCLASS);
+        record.hIcon = id == 2017 ? g_playbackIcon : g_instrumentListIcon;
         if (id == 2018)
             record.style |= CS_HREDRAW | CS_VREDRAW;
         record.hInstance = ResourceLibraryHandle;
@@ -205,15 +237,23 @@ BOOL SCStavioApp::InitApplication()
     m_hInstance = GetModuleHandleA(nullptr);
     if (CheckSingleInstance(m_lpCmdLine))
         return FALSE;
-    g_programCursor17 = StvLoadModuleCursor(m_hInstance, 17);
-    g_programCursor1 = StvLoadModuleCursor(m_hInstance, 1);
+    Step("single instance");
+    // A missing cursor or icon leaves the window class without it.
+    g_programCursor17 = LoadCursorA(m_hInstance, MAKEINTRESOURCEA(17));
+    g_programCursor1 = LoadCursorA(m_hInstance, MAKEINTRESOURCEA(1));
+    g_applicationIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(kSystemApplicationIcon));
+    g_instrumentListIcon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(kInstrumentListIcon));
+    g_playbackIcon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(kPlaybackIcon));
+    Step("cursors and icons");
     if (!LoadResourceLibrary()) {
         ReportVelmarError(kResourceLibraryMissingError, kResourceLibraryName);
         m_startFailed = true;
         return FALSE;
     }
     AfxSetResourceHandle(ResourceLibraryHandle);
+    Step("resource library");
     RegisterProgramWindowClasses(m_hInstance);
+    Step("window classes");
     WNDCLASSA handle{};
     handle.lpfnWndProc = DefWindowProcA;
     handle.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -224,6 +264,7 @@ BOOL SCStavioApp::InitApplication()
     main.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     main.lpfnWndProc = AfxWndProc;
     main.hInstance = m_hInstance;
+    main.hIcon = LoadIconA(ResourceLibraryHandle, MAKEINTRESOURCEA(kMainWindowIcon));
     main.hCursor = g_programCursor1;
     main.lpszClassName = mainClass.c_str();
     if (!RegisterClassA(&main)) {
@@ -231,19 +272,34 @@ BOOL SCStavioApp::InitApplication()
         m_startFailed = true;
         return FALSE;
     }
+    Step("main window class");
     return CWinApp::InitApplication();
 }
 
 BOOL SCStavioApp::InitInstance()
 {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), kAllCommonControlClasses};
+    InitCommonControlsEx(&controls);
+    Step("common controls");
     Gdiplus::GdiplusStartupInput input;
     m_gdiplusStarted = GdiplusStartup(&m_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
+    Step("GDI+");
+    if (!AfxOleInit()) {
+        m_startFailed = true;
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+    Step("OLE");
     SetRegistryKey("Tessitron\\StavioVistel");
     WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
     auto info = std::make_unique<SCCommandLineInfo>();
     ParseCommandLine(*info);
+    Step("command line");
+    EnsureSystemProfileFile();
     InitFolderPaths(*info);
+    Step("folders");
     LoadStdProfileSettings(UINT(GetSettingInt(kSettingMaxPrevFiles, 4)));
+    Step("recent files");
     HCURSOR previous = SetCursor(WaitCursor);
     auto fail = [&] {
         SetCursor(previous);
@@ -251,6 +307,7 @@ BOOL SCStavioApp::InitInstance()
         return FALSE;
     };
     SetChordStyleFromLocale(GetLocaleRegionCode(true));
+    Step("chord style");
     // The document template arrives with the document windows; until then
     // documents take the program's open-and-report road.
     m_mode = 0;
@@ -260,11 +317,13 @@ BOOL SCStavioApp::InitInstance()
         return fail();
     }
     SetMainWindow(frame);
+    Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
     StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
     bool ok = FirstRunHousekeeping();
+    Step("housekeeping");
     const bool engine = InitEngineAndOptions();
     ok = ok && engine;
     if (ok) {
@@ -273,11 +332,13 @@ BOOL SCStavioApp::InitInstance()
         if (AllUsersDataFolderPath[0] == 0)
             MakeProgramFolderPath(AllUsersDataFolderPath, kFolderPathSize, nullptr);
         LoadFontAnnotations();
+        Step("font annotations");
         ok = StartPluginsAndDriver(*info);
         if (!frame->GetSafeHwnd() || !IsWindow(frame->GetSafeHwnd()))
             return fail();
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
+        Step("show main frame");
         const std::string fontName = AppString(kMusicFontNameStringId, 32);
         (void)fontName;  // the installed-font check arrives with the font services
         RunUnitTestsAtLaunch = GetDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
@@ -288,12 +349,15 @@ BOOL SCStavioApp::InitInstance()
         // No developer unit tests are built into the program.
         if (RunUnitTestsAtLaunch && QuitAfterUnitTests)
             return fail();
+        Step("debug settings");
     }
     if (ok) {
         OpenCommandLineFiles(*info);
         SetSettingInt(kSettingInit, 1);
+        Step("command line documents");
     }
     ReleaseMutex(m_mainMutex);
+    Step("release single instance");
     const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
     if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
         frame->PostMessage(WM_CLOSE);
@@ -305,22 +369,33 @@ BOOL SCStavioApp::InitInstance()
 
 bool SCStavioApp::InitEngineAndOptions()
 {
-    // The engine's document table starts with its first document, the
-    // program options load with their dialog pages, and the percussion
-    // note-type library arrives with the percussion maps (its load answers
-    // success meanwhile).
+    // The engine's document table starts empty with its placeholder row.
+    ResetDocumentTable();
+    Step("document table");
+    // The screen resolution, the program options and the percussion
+    // note-type library arrive with the screen context, the options dialog
+    // and the percussion maps; meanwhile their steps answer success.
     EnsureUserLevelFolder(21, false, false);
     EnsureUserLevelFolder(11, true, false);
+    Step("user folders");
     return true;
 }
 
 bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
 {
-    // The clip files, the dialog message hook, the MIDI driver and the
-    // plug-ins start with their subsystems; the switches that keep the driver
-    // and the plug-in folder unstarted are honoured by not starting them.
-    if (!info.m_startMidiDriver || info.m_print)
+    // The two clip files arrive with region copying.
+    InstallDialogMessageHook(m_mode);
+    Step("dialog hook");
+    // The driver itself starts with its own start-up; its resolution answers
+    // 1000 while none is loaded.
+    if (info.m_startMidiDriver && !info.m_print) {
+        ProgramMidiTimeResolution = int32_t(StvMidiBinding::StvResoMIDI());
+        Step("MIDI driver");
+    } else {
         ProgramMidiTimeResolution = 1000;
+    }
+    // The plug-in folder and the internal plug-ins load with the plug-in
+    // interface; the switches that keep the folder unloaded are honoured.
     return true;
 }
 
@@ -341,13 +416,24 @@ BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
 
 int SCStavioApp::ExitInstance()
 {
+    // The engine: no playback runs once the main frame has closed, so the
+    // document table is emptied.
+    ResetDocumentTable();
+    Step("exit: document table");
+    // The ruler and bitmap-control classes, the clip files, the default
+    // printer's blocks and the selection's cached items arrive with their
+    // subsystems and leave with them.
+    if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
+        FreeResourceLibrary();
+    AfxSetResourceHandle(nullptr);
+    g_programCursor1 = nullptr;
+    g_programCursor17 = nullptr;
+    Step("exit: resource library");
     if (m_gdiplusStarted)
         GdiplusShutdown(m_gdiplusToken);
     m_gdiplusStarted = false;
-    if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
-        FreeResourceLibrary();
-    g_programCursor1 = nullptr;
-    g_programCursor17 = nullptr;
+    Step("exit: GDI+");
+    AfxOleTerm();
     const int code = CWinApp::ExitInstance();
     return m_startFailed ? 1 : code;
 }

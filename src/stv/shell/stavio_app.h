@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "mfc/afxwin.h"
 
@@ -43,7 +45,13 @@ public:
     // were opened the main window is closed.
     bool m_endAfterCommandLineDocuments = false;
 
+    // The start-up and exit steps taken, in order, for tests.
+    const std::vector<std::string>& Steps() const { return m_steps; }
+
 private:
+    void Step(const char* name) { m_steps.emplace_back(name); }
+
+    std::vector<std::string> m_steps;
     bool m_startFailed = false;
     bool m_gdiplusStarted = false;
 };

@@ -209,6 +209,9 @@ TEST_F(ProgramInstances, ASecondStartHandsItsCommandLineToTheFirstAndSigtermEnds
     EXPECT_EQ(WaitForExit(first.pid), 0);
     EXPECT_NE(IniText().find("Init=1"), std::string::npos) << IniText();
     EXPECT_TRUE(fs::exists(root_ / "config" / "VistelDebug.ini"));
+    // The system profile lies empty beside the program's INI files.
+    ASSERT_TRUE(fs::exists(root_ / "config" / "win.ini"));
+    EXPECT_EQ(fs::file_size(root_ / "config" / "win.ini"), 0u);
     EXPECT_FALSE(fs::exists(root_ / "runtime" / "Stavio.window"));
 }
 

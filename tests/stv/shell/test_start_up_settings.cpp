@@ -25,6 +25,7 @@
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
 #include "win32/winbase.h"
 

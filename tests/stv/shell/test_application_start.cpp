@@ -1,0 +1,253 @@
+// The application object started and ended inside the test: the order of its
+// start-up and exit steps, the resources those steps load by id, and the
+// system profile left empty in the settings folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "saved_folders.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/stavio_app.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "mfc/afxdisp.h"
+#include "win32/commctrl.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace application_start_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An environment variable set for the test and put back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+class ApplicationStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-appstart-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "runtime");
+        config_ = std::make_unique<ScopedEnvironment>("STV_CONFIG_HOME", (root_ / "config").string());
+        runtime_ = std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", (root_ / "runtime").string());
+        headless_ = std::make_unique<ScopedEnvironment>("STV_HEADLESS", "1");
+        std::snprintf(savedIni_, sizeof savedIni_, "%s", ProgramIniPath);
+    }
+    void TearDown() override
+    {
+        // The quit message of the closed frame is not left for other tests.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", savedIni_);
+        LoadResourceLibrary();
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        headless_.reset();
+        runtime_.reset();
+        config_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Starts the application with the command line and closes its main
+    // frame the way the user would, then ends it; answers the exit code.
+    int StartAndEnd(SCStavioApp& app, const char* commandLine)
+    {
+        app.m_lpCmdLine = commandLine;
+        if (!app.InitApplication())
+            return app.ExitInstance();
+        if (!app.InitInstance())
+            return app.ExitInstance();
+        started_ = true;
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        WNDCLASSA record{};
+        if (GetClassInfoA(GetModuleHandleA(nullptr), "Stavio", &record))
+            mainClassIcon_ = record.hIcon;
+        if (GetClassInfoA(ResourceLibraryHandle, "StvPlayClass", &record))
+            playClassIcon_ = record.hIcon;
+        if (GetClassInfoA(GetModuleHandleA(nullptr), "StvSplit", &record))
+            splitterCursor_ = record.hCursor;
+        if (frame) {
+            menuItems_ = CountMenuCommands(::GetMenu(frame->GetSafeHwnd()));
+            frame->CloseMainWindow(false);
+        }
+        HINSTANCE library = ResourceLibraryHandle;
+        const int code = app.ExitInstance();
+        // A later start in this process registers its classes anew.
+        for (const char* name : {"Stavio", "SelHandle", "StvBeat", "StvSplt", "StvBase", "StvDisp", "StvMIDI",
+                                 "StvSplit", "StvPlayClass", "StvInstListClass"}) {
+            UnregisterClassA(name, GetModuleHandleA(nullptr));
+            UnregisterClassA(name, library);
+        }
+        return code;
+    }
+
+    static int CountMenuCommands(HMENU bar)
+    {
+        int count = 0;
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+            if (HMENU popup = GetSubMenu(bar, i))
+                count += GetMenuItemCount(popup);
+        return count;
+    }
+
+    SavedFolders savedFolders_;
+    fs::path root_;
+    std::unique_ptr<ScopedEnvironment> config_, runtime_, headless_;
+    char savedIni_[260] = {};
+    bool started_ = false;
+    int menuItems_ = 0;
+    HICON mainClassIcon_ = nullptr;
+    HICON playClassIcon_ = nullptr;
+    HCURSOR splitterCursor_ = nullptr;
+};
+
+TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
+{
+    SCStavioApp app;
+    EXPECT_EQ(StartAndEnd(app, "-x"), 0);
+    ASSERT_TRUE(started_);
+    const std::vector<std::string> expected = {
+        "single instance", "cursors and icons", "resource library", "window classes", "main window class",
+        "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "chord style", "main frame",
+        "housekeeping", "document table", "user folders", "font annotations", "dialog hook", "MIDI driver",
+        "show main frame", "debug settings", "command line documents", "release single instance",
+        "exit: document table", "exit: resource library", "exit: GDI+"};
+    EXPECT_EQ(app.Steps(), expected);
+    EXPECT_EQ(StvInitializedCommonControls() & 0xFFFF, 0xFFFFu);
+    EXPECT_TRUE(StvAfxControlContainerEnabled());
+    EXPECT_FALSE(StvAfxOleStarted());  // ended with the framework's exit
+    // The frame carries its menu resource 128; the window classes their
+    // icons and cursors.
+    EXPECT_GT(menuItems_, 0);
+    EXPECT_NE(mainClassIcon_, nullptr);
+    EXPECT_NE(playClassIcon_, nullptr);
+    EXPECT_EQ(StvModuleCursorId(splitterCursor_), 17);
+}
+
+TEST_F(ApplicationStart, SwitchNpLeavesTheMidiDriverStepOut)
+{
+    SCStavioApp app;
+    StartAndEnd(app, "-np");
+    ASSERT_TRUE(started_);
+    const std::vector<std::string>& steps = app.Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "MIDI driver"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "dialog hook"), 1);
+    EXPECT_EQ(ProgramMidiTimeResolution, 1000);
+}
+
+TEST_F(ApplicationStart, AFirstStartLeavesAnEmptySystemProfileAndKeepsAFilledOne)
+{
+    {
+        SCStavioApp app;
+        StartAndEnd(app, "-x");
+        ASSERT_TRUE(started_);
+    }
+    const fs::path profile = root_ / "config" / "win.ini";
+    ASSERT_TRUE(fs::exists(profile));
+    EXPECT_EQ(fs::file_size(profile), 0u);
+    EXPECT_TRUE(fs::exists(root_ / "config" / "Vistel.ini"));
+
+    // A profile that holds text is never emptied by a later start.
+    std::ofstream(profile) << "[Other]\nKey=1\n";
+    const auto size = fs::file_size(profile);
+    {
+        SCStavioApp app;
+        started_ = false;
+        StartAndEnd(app, "-x");
+        ASSERT_TRUE(started_);
+    }
+    EXPECT_EQ(fs::file_size(profile), size);
+}
+
+TEST(ApplicationResources, TheStepsFindTheirCursorsIconsAndMenusById)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    struct Image {
+        bool library;
+        bool cursor;
+        int id;
+    };
+    // The program's cursors 1 and 17 and icons 41 and 42; the library's main
+    // window icon 128 and hand cursor 127.
+    const Image images[] = {{false, true, 1},   {false, true, 17},  {false, false, 41},
+                            {false, false, 42}, {true, false, 128}, {true, true, 127}};
+    for (const Image& image : images) {
+        HINSTANCE module = image.library ? ResourceLibraryHandle : program;
+        if (image.cursor) {
+            HCURSOR cursor = LoadCursorA(module, MAKEINTRESOURCEA(image.id));
+            ASSERT_NE(cursor, nullptr) << image.id;
+            EXPECT_EQ(StvModuleCursorId(cursor), image.id);
+            EXPECT_EQ(LoadCursorA(module, MAKEINTRESOURCEA(image.id)), cursor) << "one handle per id";
+        } else {
+            HICON icon = LoadIconA(module, MAKEINTRESOURCEA(image.id));
+            EXPECT_NE(icon, nullptr) << image.id;
+            DestroyIcon(icon);
+        }
+    }
+    // Ids that no module holds leave the item without one.
+    EXPECT_EQ(LoadCursorA(program, MAKEINTRESOURCEA(9999)), nullptr);
+    EXPECT_EQ(LoadIconA(program, MAKEINTRESOURCEA(9999)), nullptr);
+    EXPECT_EQ(LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(9999)), nullptr);
+
+    // The frame's menu 128 and the document template's menu 129.
+    struct MenuCase {
+        int id;
+        std::vector<std::string> popups;
+        UINT command;  // one command it holds
+    };
+    const MenuCase menus[] = {{128, {"&File", "&Help"}, 57601}, {129, {"&File", "&Edit", "&Window", "&Help"}, 57603}};
+    for (const MenuCase& m : menus) {
+        HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(m.id));
+        ASSERT_NE(bar, nullptr) << m.id;
+        ASSERT_EQ(GetMenuItemCount(bar), int(m.popups.size())) << m.id;
+        for (size_t i = 0; i < m.popups.size(); ++i) {
+            char title[64] = {};
+            GetMenuStringA(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
+            EXPECT_EQ(std::string(title), m.popups[i]) << m.id;
+        }
+        EXPECT_NE(GetMenuState(bar, m.command, MF_BYCOMMAND), UINT(-1)) << m.id;
+        // The separator of the File popup is kept.
+        HMENU file = GetSubMenu(bar, 0);
+        bool separator = false;
+        for (int i = 0; i < GetMenuItemCount(file); ++i)
+            separator = separator || GetMenuItemID(file, i) == 0;
+        EXPECT_TRUE(separator) << m.id;
+        DestroyMenu(bar);
+    }
+}
+
+}  // namespace
+}  // namespace application_start_test
