@@ -111,17 +111,16 @@ bool InstallEditFilter(HWND dialog, int item, int32_t kind)
     HWND control = dialog ? GetDlgItem(dialog, item) : nullptr;
     if (!filter || !control)
         return false;
+    const bool isEdit = HasClass(control, "edit");
+    // An item of any other class would lose its own procedure (the filter
+    // passes on only to edits and statics), so it is left as it is.
+    if (!isEdit && !HasClass(control, "static"))
+        return false;
     const auto previous =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(filter)));
-    if (HasClass(control, "edit")) {
-        if (!IsFilterProc(previous))
-            g_savedEditProc = previous;
-        return true;
-    }
-    const bool isStatic = HasClass(control, "static");
-    if (isStatic && !IsFilterProc(previous))
-        g_savedStaticProc = previous;
-    return isStatic;
+    if (!IsFilterProc(previous))
+        (isEdit ? g_savedEditProc : g_savedStaticProc) = previous;
+    return true;
 }
 
 LRESULT CALLBACK MeasureFieldFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -21,8 +21,9 @@ void SetDlgItemMeasureNumber(HWND dialog, int item, int measure, int32_t filterK
 void SetDlgItemMeasureNumberAs(HWND dialog, int item, int measure, int32_t filterKind, bool displayed);
 
 // Kinds 0 and 2: the from filter; kind 1: the through filter; other kinds
-// install nothing and answer false. An edit answers true; a static answers
-// true; any other class false. Filtering twice keeps the first saved procedure.
+// install nothing and answer false. Only edits and statics are filtered
+// (true); an item of another class keeps its procedure (false). Filtering
+// twice keeps the first saved procedure.
 bool InstallEditFilter(HWND dialog, int item, int32_t kind);
 LRESULT CALLBACK MeasureFieldFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MeasureEndFieldFilterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -125,7 +125,12 @@ TEST_F(MeasureFields, OnlyKnownFilterKindsAreInstalled)
     EXPECT_TRUE(InstallEditFilter(dialog, kFromItem, 0));
     EXPECT_TRUE(InstallEditFilter(dialog, kFromItem, 1));  // filtered twice: the edit procedure is kept
     EXPECT_FALSE(InstallEditFilter(dialog, kThroughItem, 3));
-    EXPECT_FALSE(InstallEditFilter(dialog, kComboItem, 0));  // neither an edit nor a static
+    // Neither an edit nor a static: the combo keeps its own procedure and
+    // still works.
+    EXPECT_FALSE(InstallEditFilter(dialog, kComboItem, 0));
+    HWND combo = GetDlgItem(dialog, kComboItem);
+    EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, LPARAM("one")), 0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 1);
     SetDlgItemTextA(dialog, kFromItem, "42");
     EXPECT_EQ(Text(kFromItem), "42");
 }
