@@ -8,6 +8,9 @@
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/layout/instused.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/view/bookmark.h"
 #include "win32/windows.h"
 
@@ -177,6 +180,27 @@ TEST_F(MeasureFields, TheStaffComboLeavesOutThePlaceholderAndNonStaffSlotsUnless
     EXPECT_EQ(combo.GetItemValue(2), 5);
     EXPECT_EQ(combo.SelectStaff(7), 3);
     EXPECT_EQ(combo.GetSelStaff(), 7);
+}
+
+TEST_F(MeasureFields, FontItemsShowTheNameAndOnlyTheAskedSizeAndStyle)
+{
+    const int16_t font = FontNameToNum("Cambrel", 1);
+    ASSERT_GT(font, 0);
+    struct Case {
+        bool withSize;
+        bool withStyle;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        SetDlgItemFontValues(dialog, kFromItem, font, 24, 1, c.withSize, c.withStyle);
+        char expected[128] = "";
+        FONTSPEC{font, 24, 1}.Describe(expected, int32_t(sizeof expected), c.withSize, c.withStyle);
+        EXPECT_EQ(Text(kFromItem), expected);
+        EXPECT_EQ(Text(kFromItem).find("Cambrel"), 0u);
+        EXPECT_EQ(Text(kFromItem).find("24") != std::string::npos, c.withSize);
+    }
+    SetDlgItemFontDescription(dialog, kThroughItem, FONTSPEC{font, 12, 0}, false, false);
+    EXPECT_EQ(Text(kThroughItem).find("Cambrel"), 0u);
+    EXPECT_EQ(Text(kThroughItem).find("12"), std::string::npos);
 }
 
 }  // namespace measure_number_fields_test
