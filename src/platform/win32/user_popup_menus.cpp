@@ -214,3 +214,8 @@ BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out)
     *out = s.log[size_t(index)];
     return TRUE;
 }
+
+BOOL WINAPI IsClipboardFormatAvailable(UINT)
+{
+    return FALSE;
+}

@@ -666,6 +666,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_REPLACESEL 0x00C2
+#define EM_CANUNDO 0x00C6
+#define EM_UNDO 0x00C7
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_SETREADONLY 0x00CF
@@ -1607,6 +1609,9 @@ typedef struct StvPopupMenuRecord {
     UINT answer;
 } StvPopupMenuRecord;
 STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
+// The clipboard: this stand-in keeps none yet, so no format is available.
+#define CF_TEXT 1
+STVPLATFORM_API BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 // Clears the scripted answers and the log of popups shown.
 STVPLATFORM_API void StvClearPopupMenuScript();
 STVPLATFORM_API int StvPopupMenuLogCount();

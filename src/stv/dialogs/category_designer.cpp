@@ -302,7 +302,7 @@ BOOL CategoryDesignerDlg::OnInitDialog()
     FillStaffListNames();
 
     fontCombo.AttachFontFamilies(dialog, kCategoryFontCombo);
-    sizeCombo.AttachStandard(dialog, kCategorySizeCombo);
+    sizeCombo.AttachFontSizes(dialog, kCategorySizeCombo);
     CreateSymbolPreview(dialog, kCategoryFontPreview);
 
     justifyCombo.Attach(dialog, kCategoryJustifyCombo, kJustificationList);
@@ -455,7 +455,7 @@ void CategoryDesignerDlg::OnFontSizeChosen()
     const int16_t kind = CurrentFontKind();
     FONTSPEC font = editedCategory.GetFont(kind);
     bool fixedSize = IsItemChecked(kCategoryFixedSizeCheck);
-    const int16_t size = ReadFontSizeCombo(sizeCombo, fixedSize, font.size);
+    const int16_t size = sizeCombo.GetSelSize(fixedSize, font.size);
     if (size > 0)
         font.size = size;
     font.effects = fixedSize ? uint16_t(font.effects | 0x40) : uint16_t(font.effects & ~0x40);

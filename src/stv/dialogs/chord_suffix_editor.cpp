@@ -34,7 +34,7 @@ ChordSuffixEditor* SuffixEditorOf(HWND dialog)
 
 ChordSuffixEditor* SuffixEditorOfPreview(HWND preview)
 {
-    return reinterpret_cast<ChordSuffixEditor*>(GetWindowLongPtrA(preview, GWLP_USERDATA));
+    return static_cast<ChordSuffixEditor*>(GetWindowUserWord(preview));
 }
 
 void SelectSuffixSymbolText(HWND dialog)
@@ -634,7 +634,7 @@ POINT SuffixPreviewOrigin(HWND window)
     return POINT{(client.right - client.left) / 4, (client.bottom - client.top) / 2};
 }
 
-LRESULT CALLBACK SuffixPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SuffixPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     ChordSuffixEditor* editor = SuffixEditorOfPreview(window);
     if (!editor)

@@ -106,5 +106,5 @@ bool ReadSuffixKeys(int16_t baseKey, int32_t keyCount);
 
 // The preview window's procedure and its origin (a quarter of the client
 // width from the left, the vertical middle).
-LRESULT CALLBACK SuffixPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR SuffixPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
 POINT SuffixPreviewOrigin(HWND window);

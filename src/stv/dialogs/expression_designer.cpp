@@ -174,17 +174,17 @@ BOOL SCMarkingDesignerPage::OnInitDialog()
     SCStvPropertyPage::OnInitDialog();
     HWND page = GetSafeHwnd();
     const bool text = !kind || *kind != 0;
-    CheckItem(kDesignerTextRadio, text);
-    CheckItem(kDesignerShapeRadio, !text);
+    SetItemCheck(kDesignerTextRadio, text);
+    SetItemCheck(kDesignerShapeRadio, !text);
     const bool hasShape = shapeDefinition && shapeDefinition->textOrShapeId != 0;
     EnableItem(kDesignerShapeButton, hasShape);
     EnableItem(IDOK, text || hasShape);
     CreateDispControl(page, kDesignerShapePreview, ShapePreviewProc, this);
     rehearsalStyleCombo.Attach(page, kDesignerRehearsalStyleCombo, kRehearsalStyleList);
     if (IsRehearsalDefinition()) {
-        CheckItem(kDesignerRehearsalNumberCheck, textDefinition->categorySpecific != 0);
+        SetItemCheck(kDesignerRehearsalNumberCheck, textDefinition->categorySpecific != 0);
         rehearsalStyleCombo.SetSel(textDefinition->categorySpecific != 0 ? textDefinition->categorySpecific : 1);
-        CheckItem(kDesignerRehearsalFlagCheck, (textDefinition->flag & kTextExprHidesMeasureNumber) != 0);
+        SetItemCheck(kDesignerRehearsalFlagCheck, (textDefinition->flag & kTextExprHidesMeasureNumber) != 0);
     }
     editorWindow = CreateDispControl(page, kDesignerEditor, TextEditorWindowProc, nullptr);
     editor.Init(sheetWindow, kDesignerEditor, kDesignerCategoryFontLabel, editorWindow,
@@ -201,12 +201,12 @@ void SCMarkingDesignerPage::AttachFontControls()
                                                   : static_cast<ExprDefWords*>(textDefinition);
     if (shown && other)
         other->category = uint16_t((other->category & ~kExprCategoryFonts) | (shown->category & kExprCategoryFonts));
-    CheckItem(kDesignerUseCategoryFontCheck, shown && (shown->category & kExprCategoryFonts) != 0);
+    SetItemCheck(kDesignerUseCategoryFontCheck, shown && (shown->category & kExprCategoryFonts) != 0);
     MarkingCategory category;
     category.Load(shown ? GetExprCategoryID(*shown) : kExprMiscCategory);
     if (category.GetCategoryType() == kMarkingCategoryMiscellaneous) {
-        CheckItem(kDesignerUseCategoryFontCheck, false);
-        ShowItem(kDesignerUseCategoryFontCheck, false);
+        SetItemCheck(kDesignerUseCategoryFontCheck, false);
+        ShowItemIf(kDesignerUseCategoryFontCheck, false);
     } else {
         Tutorix::CharString caption(kUseCategoryFontsText);
         const int at = caption.Find("%1");
@@ -218,7 +218,7 @@ void SCMarkingDesignerPage::AttachFontControls()
     }
     fontCombo.AttachFontFamilies(GetSafeHwnd(), kDesignerFontCombo);
     fontComboHoldsFamilies = true;
-    sizeCombo.AttachStandard(GetSafeHwnd(), kDesignerSizeCombo);
+    sizeCombo.AttachFontSizes(GetSafeHwnd(), kDesignerSizeCombo);
 }
 
 BOOL SCMarkingDesignerPage::OnSetActive()
@@ -230,7 +230,7 @@ BOOL SCMarkingDesignerPage::OnSetActive()
         ::SetFocus(editorWindow);
     if (!IsRehearsalDefinition()) {
         for (int item : {kDesignerRehearsalNumberCheck, kDesignerRehearsalStyleCombo, kDesignerRehearsalFlagCheck})
-            ShowItem(item, false);
+            ShowItemIf(item, false);
     }
     UpdateStyleControls(true);
     return SCStvPropertyPage::OnSetActive();
@@ -258,10 +258,10 @@ void SCMarkingDesignerPage::LoadText()
     textPlayback = (textDefinition->flag & 0x4000) != 0 ? 1 : 0;
     if (IsRehearsalDefinition()) {
         const int16_t style = textDefinition->categorySpecific;
-        CheckItem(kDesignerRehearsalNumberCheck, style != 0);
+        SetItemCheck(kDesignerRehearsalNumberCheck, style != 0);
         if (style != 0)
             rehearsalStyleCombo.SetSel(style);
-        CheckItem(kDesignerRehearsalFlagCheck, (textDefinition->flag & kTextExprHidesMeasureNumber) != 0);
+        SetItemCheck(kDesignerRehearsalFlagCheck, (textDefinition->flag & kTextExprHidesMeasureNumber) != 0);
         EnableItem(kDesignerRehearsalStyleCombo, IsItemChecked(kDesignerRehearsalNumberCheck));
     }
 }
@@ -411,7 +411,7 @@ void SCMarkingDesignerPage::OnSizeChosen()
     TEXTSTYLE style;
     editor.GetSelectionStyle(&style, nullptr);
     bool fixedSize = IsItemChecked(kDesignerFixedSizeCheck);
-    const int16_t size = ReadFontSizeCombo(sizeCombo, fixedSize, style.size);
+    const int16_t size = sizeCombo.GetSelSize(fixedSize, style.size);
     if (size <= 0) {
         UpdateStyleControls(true);
         return;
@@ -449,8 +449,8 @@ void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont, const TEXTS
         }
         if (fontDiffers || !fontCombo.SelectFontNumber(style.font))
             fontCombo.SetSel(0);
-        ShowItem(kDesignerFontCombo, true);
-        ShowItem(kDesignerCategoryFontLabel, false);
+        ShowItemIf(kDesignerFontCombo, true);
+        ShowItemIf(kDesignerCategoryFontLabel, false);
         return;
     }
     MarkingCategory category;
@@ -460,8 +460,8 @@ void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont, const TEXTS
         if (!category.DescribeTextFont(description) && !category.DescribeMusicFont(description))
             category.DescribeNumberFont(description);
         ::SetDlgItemTextA(page, kDesignerCategoryFontLabel, description.GetText());
-        ShowItem(kDesignerFontCombo, false);
-        ShowItem(kDesignerCategoryFontLabel, true);
+        ShowItemIf(kDesignerFontCombo, false);
+        ShowItemIf(kDesignerCategoryFontLabel, true);
         return;
     }
     if (fontComboHoldsFamilies) {
@@ -476,8 +476,8 @@ void SCMarkingDesignerPage::UpdateFontControls(bool useCategoryFont, const TEXTS
         fontComboHoldsFamilies = false;
     }
     fontCombo.SetSel(fontDiffers ? 0 : (style.fontKind != 0 ? style.fontKind : 1));
-    ShowItem(kDesignerFontCombo, true);
-    ShowItem(kDesignerCategoryFontLabel, false);
+    ShowItemIf(kDesignerFontCombo, true);
+    ShowItemIf(kDesignerCategoryFontLabel, false);
     if (!fontDiffers && style.fontKind == 0 && editor.GetBlock()) {
         // The selection takes the category's text font as its first font.
         const FONTSPEC font = category.GetFont(kMarkingCategoryTextFontKind);
@@ -501,7 +501,7 @@ void SCMarkingDesignerPage::UpdateStyleControls(bool focus)
 {
     const bool useCategory = IsItemChecked(kDesignerUseCategoryFontCheck);
     for (int item : kDesignerStyleItems)
-        ShowItem(item, !useCategory);
+        ShowItemIf(item, !useCategory);
     TEXTSTYLE style;
     TEXT_STYLE_MASK mask;
     editor.GetSelectionStyle(&style, &mask);
@@ -511,7 +511,7 @@ void SCMarkingDesignerPage::UpdateStyleControls(bool focus)
             sizeCombo.SetSel(0);
         for (const DesignerEffectBox& box : kDesignerEffectBoxes) {
             const bool uniform = mask.Test(TEXT_STYLE_MASK::kFirstEffect + DesignerEffectBitIndex(box.bit));
-            CheckItem(box.item, uniform && (style.efx & box.bit) != 0);
+            SetItemCheck(box.item, uniform && (style.efx & box.bit) != 0);
         }
     }
     if (focus && editorWindow)
@@ -530,7 +530,7 @@ void SCMarkingDesignerPage::OnTextCommand(int id)
         return;
     editor.OnCommand(id);
     if (IsFontCommand(id)) {
-        CheckItem(kDesignerUseCategoryFontCheck, false);
+        SetItemCheck(kDesignerUseCategoryFontCheck, false);
         OnUseCategoryFontClicked();
     }
     MarkModified();
@@ -609,11 +609,11 @@ uint16_t SCMarkingDesignerPage::GetPreviewShapeId() const
     return shapeDefinition ? shapeDefinition->textOrShapeId : uint16_t(0);
 }
 
-LRESULT CALLBACK SCMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SCMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     if (message != WM_PAINT)
         return ::DefWindowProcA(window, message, wParam, lParam);
-    const auto* page = reinterpret_cast<const SCMarkingDesignerPage*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    const auto* page = static_cast<const SCMarkingDesignerPage*>(GetWindowUserWord(window));
     RECT area{};
     ::GetClientRect(window, &area);
     DeflateRectBy(&area, kDesignerShapePreviewInset, kDesignerShapePreviewInset);

@@ -104,7 +104,7 @@ public:
     uint16_t GetPreviewShapeId() const;
     // Paints the shape fitted into the preview's client area less a margin;
     // other messages take the default handling.
-    static LRESULT CALLBACK ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
 
 private:
     bool IsRehearsalDefinition() const;

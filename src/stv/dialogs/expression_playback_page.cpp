@@ -128,7 +128,7 @@ void SCExpressionPlaybackPage::LoadSettings()
     GetPlaybackInfo(*shown, settings);
     ShowSettings(settings);
     textPlayback = textDefinition && (textDefinition->flag & 0x4000) != 0 ? 1 : 0;
-    CheckItem(kPlaybackTextPlaybackCheck, textPlayback != 0);
+    SetItemCheck(kPlaybackTextPlaybackCheck, textPlayback != 0);
     OnTextPlaybackClicked();
     UpdateEnabling();
 }
@@ -138,7 +138,7 @@ void SCExpressionPlaybackPage::ShowSettings(const ExprPlaybackSettings& settings
     HWND page = GetSafeHwnd();
     const int item = PlaybackTypeToItem(settings.type);
     typeCombo.SetSel(item);
-    CheckItem(kPlaybackOnCheck, item == 2);
+    SetItemCheck(kPlaybackOnCheck, item == 2);
     beatUnitCombo.SetSel(DurationToBeatUnitIndex(item == 2 && settings.alternateUnit ? settings.auxdata : 1024));
     SetDlgItemShort(page, kPlaybackControllerField, item == 3 ? int16_t(settings.auxdata & 0xFF) : int16_t(0));
     if (item == 7) {
@@ -163,7 +163,7 @@ void SCExpressionPlaybackPage::ShowSettings(const ExprPlaybackSettings& settings
     SetDlgItemShort(page, kPlaybackValueField, settings.value);
     if (settings.execShape)
         SetDlgItemShort(page, kPlaybackExecShapeField, settings.value);
-    CheckItem(kPlaybackPassCheck, settings.pass != 0);
+    SetItemCheck(kPlaybackPassCheck, settings.pass != 0);
     SetDlgItemShort(page, kPlaybackPassField, settings.pass);
 }
 
@@ -177,7 +177,7 @@ void SCExpressionPlaybackPage::UpdateEnabling()
     MarkingCategory category;
     const bool listed = textDefinition && category.Load(GetExprCategoryID(*textDefinition)) &&
                         category.GetUsesStaffList();
-    ShowItem(kPlaybackTextPlaybackCheck, listed);
+    ShowItemIf(kPlaybackTextPlaybackCheck, listed);
     const bool shapeRuns = IsItemChecked(kPlaybackExecShapeRadio);
     EnableIf(kPlaybackExecShapeField, shapeRuns);
     EnableIf(kPlaybackChooseShapeButton, shapeRuns);

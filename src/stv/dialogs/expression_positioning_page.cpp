@@ -116,10 +116,10 @@ BOOL SCMeasureExpressionPositioningPage::OnInitDialog()
     vertCombo.Attach(page, kPositionVertCombo, kVertPlacementList);
     SetVertPlacementValues(vertCombo);
     for (int picture = kFirstHorzPositionPicture; picture <= kLastVertPositionPicture; ++picture)
-        ShowItem(picture, false);
+        ShowItemIf(picture, false);
     if (const ExprDefWords* shown = ShownDefinition()) {
         const bool text = !kind || *kind != 0;
-        CheckItem(kPositionBreakRestCheck,
+        SetItemCheck(kPositionBreakRestCheck,
                   (shown->flag & (text ? kTextExprBreaksMultiRest : kShapeExprBreaksMultiRest)) != 0);
     }
     return TRUE;
@@ -154,10 +154,10 @@ void SCMeasureExpressionPositioningPage::ShowPlacement()
     vertCombo.SelectValue(placement.verticalMode);
     UpdatePlacementControls();
     if (category.GetCategoryType() == kMarkingCategoryMiscellaneous) {
-        CheckItem(kPositionUseCategoryCheck, false);
-        ShowItem(kPositionUseCategoryCheck, false);
+        SetItemCheck(kPositionUseCategoryCheck, false);
+        ShowItemIf(kPositionUseCategoryCheck, false);
     } else {
-        CheckItem(kPositionUseCategoryCheck, (shown->category & kExprCategoryPlacement) != 0);
+        SetItemCheck(kPositionUseCategoryCheck, (shown->category & kExprCategoryPlacement) != 0);
         Tutorix::CharString caption(kUseCategoryPlacementText);
         const int at = caption.Find("%1");
         if (at >= 0) {
@@ -167,7 +167,7 @@ void SCMeasureExpressionPositioningPage::ShowPlacement()
         ::SetDlgItemTextA(page, kPositionUseCategoryCheck, caption.GetText());
     }
     EnablePlacementControls();
-    CheckItem(kPositionBreakRestCheck,
+    SetItemCheck(kPositionBreakRestCheck,
               (shown->flag & (text ? kTextExprBreaksMultiRest : kShapeExprBreaksMultiRest)) != 0);
 }
 
@@ -178,25 +178,25 @@ void SCMeasureExpressionPositioningPage::UpdatePlacementControls()
     g_positionVertItem = vertCombo.GetSel();
     const int horzPicture = CategoryHorzPictureId(g_positionJustifyItem, g_positionHorzItem);
     for (int picture = kFirstHorzPositionPicture; picture <= kLastHorzPositionPicture; ++picture)
-        ShowItem(picture, picture == horzPicture);
+        ShowItemIf(picture, picture == horzPicture);
     const int vertPicture = CategoryVertPictureId(g_positionVertItem);
     for (int picture = kFirstVertPositionPicture; picture <= kLastVertPositionPicture; ++picture)
-        ShowItem(picture, picture == vertPicture);
+        ShowItemIf(picture, picture == vertPicture);
     const int32_t value = vertCombo.GetSelValue();
     if (value >= 0 && value <= 3) {
-        ShowItem(kPositionEntryOffsetField, false);
-        ShowItem(kPositionEntryOffsetLabel, false);
-        ShowItem(kPositionBaselineOffsetField, true);
+        ShowItemIf(kPositionEntryOffsetField, false);
+        ShowItemIf(kPositionEntryOffsetLabel, false);
+        ShowItemIf(kPositionBaselineOffsetField, true);
         const bool staffLabel = value == 2 || value == 3;
-        ShowItem(kPositionStaffOffsetLabel, staffLabel);
-        ShowItem(kPositionBaselineLabel, !staffLabel);
+        ShowItemIf(kPositionStaffOffsetLabel, staffLabel);
+        ShowItemIf(kPositionBaselineLabel, !staffLabel);
     } else if (value >= 4 && value <= 9) {
-        ShowItem(kPositionEntryOffsetField, true);
-        ShowItem(kPositionEntryOffsetLabel, true);
-        ShowItem(kPositionStaffOffsetLabel, false);
+        ShowItemIf(kPositionEntryOffsetField, true);
+        ShowItemIf(kPositionEntryOffsetLabel, true);
+        ShowItemIf(kPositionStaffOffsetLabel, false);
         const bool baseline = value == 8 || value == 9;
-        ShowItem(kPositionBaselineOffsetField, baseline);
-        ShowItem(kPositionBaselineLabel, baseline);
+        ShowItemIf(kPositionBaselineOffsetField, baseline);
+        ShowItemIf(kPositionBaselineLabel, baseline);
     }
 }
 

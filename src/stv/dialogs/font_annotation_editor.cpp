@@ -71,7 +71,7 @@ enum : int32_t {
 
 FontAnnotationEditor* FanEditorOf(HWND window)
 {
-    return reinterpret_cast<FontAnnotationEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return static_cast<FontAnnotationEditor*>(GetWindowUserWord(window));
 }
 
 void FanMoveItemBy(HWND dialog, int item, int32_t dx, int32_t dy, int32_t grow)
@@ -744,7 +744,7 @@ void FanEndTracking(FontAnnotationEditor* editor)
 
 }  // namespace
 
-LRESULT CALLBACK FontAnnotationPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR FontAnnotationPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     FontAnnotationEditor* editor = FanEditorOf(window);
     if (!editor)

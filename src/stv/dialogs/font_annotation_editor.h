@@ -125,6 +125,6 @@ int32_t FontAnnotationZoomCursor(int32_t zoom, bool zoomIn);
 uint32_t FontAnnotationHitCursor(int32_t horizontal, int32_t vertical);
 
 INT_PTR FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
-LRESULT CALLBACK FontAnnotationPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR FontAnnotationPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
 // Runs dialog 436 over the parent for the kept font; true when closed with OK.
 bool RunFontAnnotationEditor(HWND parent);

@@ -80,7 +80,7 @@ constexpr FretItemShapeButton kFretItemShapeButtons[] = {
 
 SCFretStyleDlg* FretStyleDialogOf(HWND window)
 {
-    return reinterpret_cast<SCFretStyleDlg*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return static_cast<SCFretStyleDlg*>(GetWindowUserWord(window));
 }
 
 void FretStylePreviewDragStep(int32_t dx, int32_t dy, void* context)
@@ -477,7 +477,7 @@ void SCFretStyleDlg::PaintPreview(HWND window)
     EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK SCFretStyleDlg::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SCFretStyleDlg::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     SCFretStyleDlg* dialog = FretStyleDialogOf(window);
     if (!dialog)

@@ -112,7 +112,7 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
-    static LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -31,7 +31,7 @@ constexpr int kFretEditToolCommands[kFretToolCount] = {
 
 SCFretEditDlg* FretEditDialogOf(HWND window)
 {
-    return reinterpret_cast<SCFretEditDlg*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return static_cast<SCFretEditDlg*>(GetWindowUserWord(window));
 }
 
 void FretEditPanStep(int32_t dx, int32_t dy, void* context);
@@ -485,7 +485,7 @@ BOOL SCFretEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK SCFretEditDlg::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SCFretEditDlg::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     SCFretEditDlg* dialog = FretEditDialogOf(window);
     const int32_t slot = ::GetDlgCtrlID(window) - kFretEditPreviewBase;
@@ -518,7 +518,7 @@ LRESULT CALLBACK SCFretEditDlg::PreviewProc(HWND window, UINT message, WPARAM wP
     }
 }
 
-LRESULT CALLBACK SCFretEditDlg::PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SCFretEditDlg::PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     SCFretEditDlg* dialog = FretEditDialogOf(window);
     if (!dialog)

@@ -93,8 +93,8 @@ public:
     void DragBarreBy(int32_t dx, int32_t dy);
 
     // Window procedures of the previews and the pane.
-    static LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
+    static INT_PTR PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -22,6 +22,7 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
@@ -102,7 +103,6 @@ constexpr WindowClassRow kWindowClasses[] = {
     {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6},
     {2005, CS_SAVEBITS | CS_DBLCLKS, 0, true, false, 6},
     {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
-    {2007, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 8, false, false, 6},
     {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
     {2011, CS_HREDRAW | CS_VREDRAW, 0, false, true, 11},
 };
@@ -124,6 +124,8 @@ void RegisterProgramWindowClasses(HINSTANCE program)
         record.lpszClassName = name.c_str();
         RegisterClassA(&record);
     }
+    // The display controls' class (string 2007) runs their own procedure.
+    RegisterDisplayControlClass(program);
     for (const int id : {2017, 2018}) {
         WNDCLASSA record{};
         if (!GetClassInfoA(nullptr, "#32770", &record))

@@ -12,6 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/font_table.h"
+#include "velmar/util/dialog_items.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -110,8 +111,8 @@ EDIT_TEXT_SCROLLER::~EDIT_TEXT_SCROLLER()
         block->EndEditing();
     block.reset();
     if (editorWindow && ::IsWindow(editorWindow) &&
-        ::GetWindowLongPtrA(editorWindow, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
-        ::SetWindowLongPtrA(editorWindow, GWLP_USERDATA, 0);
+        GetWindowUserWord(editorWindow) == this)
+        SetWindowUserWord(editorWindow, nullptr);
     GlobalGState.SetViewScale(float(savedViewPercent));
 }
 
@@ -131,8 +132,9 @@ void EDIT_TEXT_SCROLLER::Init(HWND ownerWindow, int32_t editorItemId, int32_t st
     ReadClientRect();
     EndDraw();
     if (editorWindow) {
-        ::SetWindowLongPtrA(editorWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        ::SetWindowLongPtrA(editorWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TextEditorWindowProc));
+        SetWindowUserWord(editorWindow, this);
+        // A display control: its callback word takes the editor procedure.
+        ::SetWindowLongPtrA(editorWindow, kDispControlCallbackWord, reinterpret_cast<LONG_PTR>(&TextEditorWindowProc));
         savedCursor = SetWindowCursor(editorWindow, ::LoadCursorA(nullptr, IDC_IBEAM));
         cursorTaken = true;
     }
@@ -614,9 +616,9 @@ void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool enable53160)
 
 // ---- The editor window ---------------------------------------------------------------
 
-LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
-    auto* editor = reinterpret_cast<EDIT_TEXT_SCROLLER*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* editor = static_cast<EDIT_TEXT_SCROLLER*>(GetWindowUserWord(window));
     if (!editor) {
         if (message == WM_PAINT) {
             PAINTSTRUCT paint{};

@@ -157,4 +157,4 @@ private:
 };
 
 // The editor window's procedure; its data (GWLP_USERDATA) is the editor.
-LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);

@@ -17,6 +17,9 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {47, 0, ""},
     {47, 35288, "Edit Fretboard..."},
     {47, 62302, "Fretboard Style..."},
+    // The measure fields' submenu: its one placeholder item is removed
+    // before the edit commands and bookmarks are added.
+    {75, 0, ""},
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ void DlgCombo::AttachFontFamilies(HWND dialog, int item)
     m_fontFamilies = true;
 }
 
-void DlgCombo::AttachStandard(HWND dialog, int item)
+void DlgCombo::AttachFontSizes(HWND dialog, int item)
 {
     Attach(dialog, item, kStandardFontSizeList);
 }
@@ -146,13 +146,35 @@ bool DlgCombo::SelectNumberText(int32_t number)
     return m_dialog && SelectComboItemByNumber(m_dialog, m_item, number, false);
 }
 
-int16_t ReadFontSizeCombo(DlgCombo& combo, bool& fixedSize, int16_t current)
+bool DlgCombo::SelectSizeNumber(int16_t size)
 {
-    const int position = combo.GetSel();
+    HWND combo = GetCombo();
+    const int count = GetCount();
+    if (!combo || count < 1)
+        return false;
+    // The last item stands for other sizes: it is never read as a size, and
+    // it is what a size outside the list selects.
+    int found = count;
+    for (int position = 1; position < count; ++position) {
+        char text[16] = "";
+        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(position - 1), 0);
+        if (length < 0 || length >= LRESULT(sizeof text))
+            continue;
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(position - 1), LPARAM(text));
+        if (std::atoi(text) == size)
+            found = position;
+    }
+    SetSel(found);
+    return found < count;
+}
+
+int16_t DlgCombo::GetSelSize(bool& fixedSize, int16_t current)
+{
+    const int position = GetSel();
     if (position < 1)
         return 0;
-    if (position < combo.GetCount()) {
-        const int32_t size = GetComboNumber(combo.GetDialog(), combo.GetItemId());
+    if (position < GetCount()) {
+        const int32_t size = GetComboNumber(GetDialog(), GetItemId());
         return int16_t(std::clamp<int32_t>(size, 0, 0x7FFF));
     }
     // "Other": the font dialog stands in as the size dialog; its fixed-size
@@ -160,7 +182,7 @@ int16_t ReadFontSizeCombo(DlgCombo& combo, bool& fixedSize, int16_t current)
     int16_t fontId = 0;
     int16_t size = current;
     uint16_t effects = fixedSize ? 0x40 : 0;
-    if (!RunFontDialogFields(combo.GetDialog(), &fontId, &size, &effects, 0, 0))
+    if (!RunFontDialogFields(GetDialog(), &fontId, &size, &effects, 0, 0))
         return 0;
     fixedSize = (effects & 0x40) != 0;
     return size;

@@ -20,8 +20,8 @@ public:
     void Attach(HWND dialog, int item, int resourceId = 0);
     // Binds and fills with the font family names, sorted.
     void AttachFontFamilies(HWND dialog, int item);
-    // Binds and fills with the standard sizes.
-    void AttachStandard(HWND dialog, int item);
+    // Binds and fills with the standard sizes (the last entry: other sizes).
+    void AttachFontSizes(HWND dialog, int item);
     HWND GetDialog() const { return m_dialog; }
     int GetItemId() const { return m_item; }
     HWND GetCombo() const;
@@ -41,14 +41,16 @@ public:
     bool SelectFontNumber(int16_t font);
     // Selects the entry that reads as the number; false when none does.
     bool SelectNumberText(int32_t number);
+    // Among the items before the last, the last one that reads as the size is
+    // selected; else the last (other sizes). True when the size was listed.
+    bool SelectSizeNumber(int16_t size);
+    // The size of a size combo: the selected entry's number, or, for the
+    // last entry, what the size dialog answers from `current` (it may change
+    // `fixedSize` too). 0 when nothing was chosen.
+    int16_t GetSelSize(bool& fixedSize, int16_t current);
 
 private:
     HWND m_dialog = nullptr;
     int m_item = 0;
     bool m_fontFamilies = false;
 };
-
-// The size a size combo gives: the number of the selected entry, or, when the
-// last entry ("other") is selected, what the size dialog answers starting from
-// `current` (it may change `fixedSize` too). 0 when nothing was chosen.
-int16_t ReadFontSizeCombo(DlgCombo& combo, bool& fixedSize, int16_t current);

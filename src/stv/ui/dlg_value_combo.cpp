@@ -1,12 +1,17 @@
 #include "stv/ui/dlg_value_combo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <strings.h>
 #include <vector>
 
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/staff_name_text.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
 
 void DlgValueCombo::Attach(HWND dialog, int item, int resourceId)
@@ -140,4 +145,68 @@ void DlgValueCombo::SortItems(int first, int mode)
     // The item holding the selected value is selected again.
     if (selected > 0)
         SelectValue(selectedValue);
+}
+
+void DlgValueCombo::AttachStaffList(HWND dialog, int item, uint16_t listId, bool includeNonStaff)
+{
+    Attach(dialog, item);
+    Clear();
+    m_extra = listId;
+    for (int32_t slot = 0;; ++slot) {
+        INSTUSED entry;
+        if (!entry.Load(listId, slot) || entry.inst == 0)
+            break;
+        if (entry.inst == kInstSlotPlaceholder || (entry.IsNonStaffSlot() && !includeNonStaff))
+            continue;
+        char name[97] = "";
+        // A staff without a name is listed by its number, so it can still
+        // be picked.
+        if (GetStaffNameAt(entry.inst, 0, name, int32_t(sizeof name), true) <= 0)
+            std::snprintf(name, sizeof name, "%d", int(entry.inst));
+        AddItemWithValue(name, entry.inst);
+    }
+}
+
+void DlgValueCombo::AttachBookmarks(HWND dialog, int item, int32_t value)
+{
+    m_extra = value;
+    Attach(dialog, item);
+    STVLIST<uint16_t> ids;
+    CollectOtherCmpers(kBookmarkRecordTag, 1, 0xFFFF, ids);
+    for (int32_t i = 0; i < ids.GetCount(); ++i) {
+        Bookmark bookmark;
+        if (!bookmark.Load(ids[i]) || bookmark.kind != kBookmarkScrollView)
+            continue;
+        char text[128] = "";
+        std::snprintf(text, sizeof text, "%d : %s", int(bookmark.position), bookmark.name);
+        AddItemWithValue(text, bookmark.position);
+    }
+    SortItems(1, kSortByText);
+    SetSel(1);
+}
+
+void DlgValueCombo::AttachEditable(HWND dialog, int item)
+{
+    Attach(dialog, item);
+    m_extra = item;
+}
+
+void DlgValueCombo::CommitEditText()
+{
+    HWND combo = GetCombo();
+    const int selected = GetSel();
+    if (!combo || selected < 1)
+        return;
+    HWND textItem = GetDlgItem(m_dialog, int(m_extra));
+    const int length = textItem ? GetWindowTextLengthA(textItem) : 0;
+    std::string text(size_t(length) + 1, '\0');
+    if (textItem)
+        GetWindowTextA(textItem, text.data(), length + 1);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    const int32_t value = GetItemValue(selected);
+    SendMessageA(combo, CB_DELETESTRING, WPARAM(selected - 1), 0);
+    const LRESULT index = SendMessageA(combo, CB_INSERTSTRING, WPARAM(selected - 1), LPARAM(text.c_str()));
+    if (index >= 0)
+        SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(value));
+    SetSel(selected);
 }

@@ -45,7 +45,23 @@ public:
     static constexpr int kSortByText = 1;
     void SortItems(int first, int mode);
 
+    // The staves of an instruments-used list, each by its name at measure 0
+    // with its staff number as value; the placeholder slot is left out, and
+    // so are non-staff slots unless `includeNonStaff`. The list id is kept.
+    void AttachStaffList(HWND dialog, int item, uint16_t listId, bool includeNonStaff);
+    int32_t GetSelStaff() const { return GetSelValue(); }
+    int SelectStaff(int32_t staff) { return SelectValue(staff); }
+    // The document's scroll-view bookmarks as "measure : name", the measure
+    // as value, sorted by text; item 1 is selected. `value` is kept.
+    void AttachBookmarks(HWND dialog, int item, int32_t value);
+    // A combo whose edit text replaces the selected item's text on commit.
+    void AttachEditable(HWND dialog, int item);
+    void CommitEditText();
+    // The list id, the bookmark value or the editable item id.
+    int32_t GetExtra() const { return m_extra; }
+
 private:
     HWND m_dialog = nullptr;
     int m_item = 0;
+    int32_t m_extra = 0;
 };

@@ -16,9 +16,9 @@ constexpr int kSymbolPreviewInset = 5;
 
 SymbolPreview* SymbolPreviewOf(HWND control)
 {
-    if (!control || ::GetWindowLongPtrA(control, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SymbolPreviewProc))
+    if (!control || GetDispControlCallback(control) != SymbolPreviewProc)
         return nullptr;
-    return reinterpret_cast<SymbolPreview*>(::GetWindowLongPtrA(control, GWLP_USERDATA));
+    return static_cast<SymbolPreview*>(GetWindowUserWord(control));
 }
 
 void PaintSymbolPreview(HWND window, HDC dc, const SymbolPreview& preview)
@@ -64,10 +64,10 @@ void PaintSymbolPreview(HWND window, HDC dc, const SymbolPreview& preview)
 HWND CreateSymbolPreview(HWND dialog, int item)
 {
     HWND control = CreateDispControl(dialog, item, SymbolPreviewProc, nullptr);
-    // The display control is made before it takes this procedure, so the
-    // record is made here rather than on WM_CREATE.
-    if (control && !::GetWindowLongPtrA(control, GWLP_USERDATA))
-        ::SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new SymbolPreview));
+    // WM_CREATE makes the record; this covers a control whose creation
+    // message came before its callback was stored.
+    if (control && !GetWindowUserWord(control))
+        SetWindowUserWord(control, new SymbolPreview);
     return control;
 }
 
@@ -96,21 +96,21 @@ void SetSymbolPreviewText(HWND dialog, int item, const char* text)
     RedrawWindowNow(control, true);
 }
 
-LRESULT CALLBACK SymbolPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR SymbolPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     switch (message) {
     case WM_CREATE:
-        if (!::GetWindowLongPtrA(window, GWLP_USERDATA))
-            ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new SymbolPreview));
+        if (!GetWindowUserWord(window))
+            SetWindowUserWord(window, new SymbolPreview);
         return 0;
     case WM_DESTROY:
-        delete reinterpret_cast<SymbolPreview*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        delete static_cast<SymbolPreview*>(GetWindowUserWord(window));
+        SetWindowUserWord(window, nullptr);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = ::BeginPaint(window, &paint);
-        const SymbolPreview* preview = reinterpret_cast<SymbolPreview*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        const SymbolPreview* preview = static_cast<SymbolPreview*>(GetWindowUserWord(window));
         if (dc && preview)
             PaintSymbolPreview(window, dc, *preview);
         ::EndPaint(window, &paint);

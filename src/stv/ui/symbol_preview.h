@@ -27,4 +27,4 @@ void SetSymbolPreviewText(HWND dialog, int item, const char* text);
 // The record of a preview control; null for other windows.
 const SymbolPreview* GetSymbolPreview(HWND control);
 
-LRESULT CALLBACK SymbolPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR SymbolPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*);

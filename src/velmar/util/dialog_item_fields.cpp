@@ -1,11 +1,17 @@
 // The typed item fields of dialog_items.h: hexadecimal, MIDI numbers, clock
 // times, Windows-1252 characters and the throttled progress field.
 #include <algorithm>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/layout/page_spec.h"
+#include "velmar/options/document_option_switches.h"
+#include "velmar/playback/time_code.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/format_time_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/resource_text.h"
 #include "win32/winbase.h"
@@ -344,4 +350,96 @@ void ThrottledDlgItem::SetStringID(int32_t stringId)
         return;
     SetDlgItemStringID(dialog_, itemId_, stringId);
     lastStringId_ = stringId;
+}
+
+void OffsetDlgItems(HWND dialog, int dx, int dy, bool repaint, int firstItem, ...)
+{
+    // The offsets are 16-bit in the template's units.
+    dx = int16_t(dx);
+    dy = int16_t(dy);
+    va_list items;
+    va_start(items, firstItem);
+    for (int item = firstItem; item != 0; item = va_arg(items, int)) {
+        HWND control = dialog ? GetDlgItem(dialog, item) : nullptr;
+        if (!control)
+            continue;
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        POINT corner{rect.left, rect.top};
+        ScreenToClient(dialog, &corner);
+        MoveWindow(control, corner.x + dx, corner.y + dy, rect.right - rect.left, rect.bottom - rect.top,
+                   repaint ? TRUE : FALSE);
+    }
+    va_end(items);
+}
+
+bool ValidatePageRangeItems(HWND dialog, int fromItem, int toItem)
+{
+    const int16_t from = GetDlgItemShort(dialog, fromItem);
+    const int16_t to = GetDlgItemShort(dialog, toItem);
+    const bool fromValid = from == 1 || (from >= 1 && from <= GetPageCount());
+    const bool toValid = to == 0 || to >= from;
+    RequireDlgItemValid(dialog, fromItem, fromValid);
+    if (fromValid)
+        RequireDlgItemValid(dialog, toItem, toValid);
+    return fromValid && toValid;
+}
+
+void GetDlgItemTimecode(HWND dialog, int item, TimeCodeValue* out)
+{
+    char text[256] = "";
+    GetDlgItemTextA(dialog, item, text, int(sizeof text));
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int frames = 0;
+    std::sscanf(text, "%d:%d:%d:%d", &hours, &minutes, &seconds, &frames);
+    if (out)
+        out->InitFromParts(uint8_t(hours), uint8_t(minutes), uint8_t(seconds), uint8_t(frames),
+                           GetDocumentTimeCodeRate());
+}
+
+void SetDlgItemTimecode(HWND dialog, int item, const TimeCodeValue& value)
+{
+    char text[256] = "";
+    value.Format(text, sizeof text, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+void SetDlgItemClockTime(HWND dialog, int item, int32_t time, int32_t formatKind)
+{
+    char text[30] = "";
+    FormatTimeText(time, text, int(sizeof text), formatKind);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+void SetDlgItemTimingValue(HWND dialog, int item, int16_t vdu)
+{
+    SetDlgItemDisplayUnits(dialog, item, vdu);
+}
+
+int16_t GetDlgItemTimingValue(HWND dialog, int item)
+{
+    return GetDlgItemDisplayUnits(dialog, item);
+}
+
+void SetDlgItemFontDescription(HWND dialog, int item, const FONTSPEC& font, bool withSize, bool withStyle)
+{
+    char text[128] = "";
+    font.Describe(text, int32_t(sizeof text), withSize, withStyle);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects, bool withSize,
+                          bool withStyle)
+{
+    const FONTSPEC font{fontId, size, effects};
+    SetDlgItemFontDescription(dialog, item, font, withSize, withStyle);
+}
+
+void SetDlgItemFontDescriptionMixed(HWND dialog, int item, const FONTSPEC& font, const BitVector& mask)
+{
+    char text[128] = "";
+    font.DescribeMixed(text, int32_t(sizeof text), mask);
+    SetDlgItemTextA(dialog, item, text);
 }

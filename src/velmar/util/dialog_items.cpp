@@ -320,38 +320,99 @@ int16_t GetDlgItemDisplayUnits(HWND dialog, int item)
     return DisplayUnitsToVdu(DialogItemDecimal(dialog, item));
 }
 
-void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects)
+namespace {
+
+struct DispControlCreation {
+    DisplayControlCallback callback;
+    void* data;
+};
+
+std::string DispControlClassName()
 {
-    const FONTSPEC spec{fontId, size, effects};
-    char text[128] = "";
-    spec.Describe(text, int32_t(sizeof text), true, true);
-    SetDlgItemTextA(dialog, item, text);
+    char name[20] = "";
+    if (LoadStringA(GetModuleHandleA(nullptr), kDispControlClassStringId, name, int(sizeof name)) <= 0)
+        return "StvDispControl";
+    return name;
 }
 
-HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data)
+}  // namespace
+
+bool RegisterDisplayControlClass(HINSTANCE program)
 {
-    static const char* const kDispControlClass = "StvDispControl";
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = kDispControlClass;
-        registered = RegisterClassA(&windowClass) != 0;
+    const std::string name = DispControlClassName();
+    WNDCLASSA existing{};
+    if (GetClassInfoA(program, name.c_str(), &existing))
+        return true;
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = DisplayControlProc;
+    windowClass.cbWndExtra = kDispControlExtraBytes;
+    windowClass.hInstance = program;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(COLOR_WINDOW + 1));
+    windowClass.lpszClassName = name.c_str();
+    return RegisterClassA(&windowClass) != 0;
+}
+
+LRESULT CALLBACK DisplayControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (const auto* pair = create ? static_cast<const DispControlCreation*>(create->lpCreateParams) : nullptr) {
+            SetWindowLongPtrA(control, kDispControlCallbackWord, reinterpret_cast<LONG_PTR>(pair->callback));
+            SetWindowLongPtrA(control, kDispControlDataWord, reinterpret_cast<LONG_PTR>(pair->data));
+        }
     }
-    HWND placeholder = GetDlgItem(dialog, item);
-    if (!placeholder)
-        return nullptr;
-    RECT rect{};
-    GetWindowRect(placeholder, &rect);
-    POINT corner{rect.left, rect.top};
-    ScreenToClient(dialog, &corner);
-    DestroyWindow(placeholder);
-    HWND control = CreateWindowExA(0, kDispControlClass, "", WS_CHILD | WS_VISIBLE, corner.x, corner.y,
-                                   rect.right - rect.left, rect.bottom - rect.top, dialog,
-                                   reinterpret_cast<HMENU>(intptr_t(item)), nullptr, nullptr);
-    if (!control)
-        return nullptr;
-    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    return control;
+    if (DisplayControlCallback callback = GetDispControlCallback(control)) {
+        const LRESULT answer = LRESULT(callback(control, message, wParam, lParam, GetWindowUserWord(control)));
+        if (message == WM_SETCURSOR && answer == 0)
+            SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return answer;
+    }
+    if (message == WM_SETCURSOR) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return 0;
+    }
+    return DefWindowProcA(control, message, wParam, lParam);
+}
+
+HWND CreateDispControl(HWND dialog, int item, DisplayControlCallback callback, void* data)
+{
+    RegisterDisplayControlClass(GetModuleHandleA(nullptr));
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    RECT rect{0, 0, 1, 1};
+    if (HWND placeholder = dialog ? GetDlgItem(dialog, item) : nullptr) {
+        GetWindowRect(placeholder, &rect);
+        POINT corner{rect.left, rect.top};
+        ScreenToClient(dialog, &corner);
+        rect = {corner.x, corner.y, corner.x + (rect.right - rect.left), corner.y + (rect.bottom - rect.top)};
+        style = DWORD(GetWindowLongA(placeholder, GWL_STYLE));
+        // A static frame style (7 and up in the low four bits) keeps a
+        // visible frame.
+        if ((style & 0xF) >= 7)
+            style |= WS_BORDER;
+        style |= WS_CHILD | WS_VISIBLE;
+        DestroyWindow(placeholder);
+    }
+    DispControlCreation pair{callback, data};
+    return CreateWindowExA(0, DispControlClassName().c_str(), "", style, rect.left, rect.top, rect.right - rect.left,
+                           rect.bottom - rect.top, dialog, reinterpret_cast<HMENU>(intptr_t(item)),
+                           GetModuleHandleA(nullptr), &pair);
+}
+
+void* GetWindowUserWord(HWND control)
+{
+    return control ? reinterpret_cast<void*>(GetWindowLongPtrA(control, kDispControlDataWord)) : nullptr;
+}
+
+void SetWindowUserWord(HWND control, void* value)
+{
+    if (control)
+        SetWindowLongPtrA(control, kDispControlDataWord, reinterpret_cast<LONG_PTR>(value));
+}
+
+DisplayControlCallback GetDispControlCallback(HWND control)
+{
+    return control ? reinterpret_cast<DisplayControlCallback>(GetWindowLongPtrA(control, kDispControlCallbackWord))
+                   : nullptr;
 }

@@ -68,12 +68,28 @@ float GetDlgItemFloat(HWND dialog, int item);
 void SetDlgItemDisplayUnits(HWND dialog, int item, int16_t vdu);
 int16_t GetDlgItemDisplayUnits(HWND dialog, int item);
 
-// Shows a font, its size and effects as text in the item.
-void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects);
-// Turns a placeholder item into a child window of the same place and id
-// that runs the procedure; `data` is kept as its user data. Null when the
-// item is missing.
-HWND CreateDispControl(HWND dialog, int item, WNDPROC procedure, void* data);
+// Display controls: custom-painted areas in place of a placeholder item.
+// The control keeps its callback in window word 0 and its data in window
+// word 8 (pointer-sized words, 16 extra bytes); every message goes to the
+// callback as (control, message, wParam, lParam, data), which does its own
+// default processing.
+using DisplayControlCallback = INT_PTR (*)(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data);
+constexpr int kDispControlCallbackWord = 0;
+constexpr int kDispControlDataWord = 8;
+constexpr int kDispControlExtraBytes = 16;
+constexpr int kDispControlClassStringId = 2007;
+// The class (named by string 2007 of the program, "StvDispControl" where the
+// program's strings are not loaded); registered once, true when it exists.
+bool RegisterDisplayControlClass(HINSTANCE program);
+LRESULT CALLBACK DisplayControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+// The placeholder's place, id and style (a static frame style gets a
+// border); a missing placeholder gives a one-pixel control at the dialog's
+// origin. Null only when the window cannot be made.
+HWND CreateDispControl(HWND dialog, int item, DisplayControlCallback callback, void* data);
+// The data word of a display control.
+void* GetWindowUserWord(HWND control);
+void SetWindowUserWord(HWND control, void* value);
+DisplayControlCallback GetDispControlCallback(HWND control);
 
 // ---- Typed item fields -----------------------------------------------------
 void ClearDlgItemText(HWND dialog, int item);
@@ -153,3 +169,36 @@ private:
     int32_t lastStringId_ = 0;
     char lastText_[256] = {};
 };
+
+// ---- Layout, validation, times and fonts -----------------------------------
+// Moves each listed item by (dx, dy); the list ends at the first 0.
+void OffsetDlgItems(HWND dialog, int dx, int dy, bool repaint, int firstItem, ...);
+// The first page is valid when it is 1 or a page of the current part; the
+// second when it is 0 (empty) or not below the first. Each invalid item is
+// marked (the second only when the first was valid); true when both are valid.
+bool ValidatePageRangeItems(HWND dialog, int fromItem, int toItem);
+
+struct TimeCodeValue;
+// "%d:%d:%d:%d" (hours, minutes, seconds, frames; absent fields 0), each a
+// byte, with the document's time-code rate.
+void GetDlgItemTimecode(HWND dialog, int item, TimeCodeValue* out);
+// "h:mm:ss:ff".
+void SetDlgItemTimecode(HWND dialog, int item, const TimeCodeValue& value);
+// The playback time in the given format kind of the time texts.
+void SetDlgItemClockTime(HWND dialog, int item, int32_t time, int32_t formatKind);
+
+// A duration in VDU shown in the user's timing unit with two decimals, and
+// read back to VDU.
+void SetDlgItemTimingValue(HWND dialog, int item, int16_t vdu);
+int16_t GetDlgItemTimingValue(HWND dialog, int item);
+
+class FONTSPEC;
+class BitVector;
+// The font's description (name, the size when asked, the style words when
+// asked), at most 127 characters.
+void SetDlgItemFontDescription(HWND dialog, int item, const FONTSPEC& font, bool withSize, bool withStyle);
+// A font, its size and effects as text in the item.
+void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, uint16_t effects,
+                          bool withSize = true, bool withStyle = true);
+// The description with every part the mask marks as differing shown as mixed.
+void SetDlgItemFontDescriptionMixed(HWND dialog, int item, const FONTSPEC& font, const BitVector& mask);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <unicode/unistr.h>
 
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -100,4 +102,21 @@ void SetWindowTextStringID(HWND window, int stringId)
 void SetDlgItemTextPlain(HWND dialog, int item, const char* text)
 {
     SetDlgItemTextA(dialog, item, text);
+}
+
+void SetDlgItemFilePath(HWND dialog, int item, const VELMARFILE& file)
+{
+    char path[kVelmarPathSize + 1] = "";
+    file.CopyPathTo(path);
+    path[sizeof path - 1] = '\0';
+    SetDlgItemTextA(dialog, item, path);
+}
+
+void SetDlgItemXFilePath(HWND dialog, int item, XFile* file)
+{
+    char path[260] = "";
+    if (file)
+        file->GetPath(path, int32_t(sizeof path), false, false);
+    path[sizeof path - 1] = '\0';
+    SetDlgItemTextA(dialog, item, path);
 }

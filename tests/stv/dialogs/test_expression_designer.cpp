@@ -50,7 +50,7 @@ void DesignerKeyState(HWND window, WPARAM key, bool down)
 
 EDIT_TEXT_SCROLLER* DesignerEditorOf(HWND page)
 {
-    return reinterpret_cast<EDIT_TEXT_SCROLLER*>(GetWindowLongPtrA(GetDlgItem(page, kDesignerEditor), GWLP_USERDATA));
+    return static_cast<EDIT_TEXT_SCROLLER*>(GetWindowUserWord(GetDlgItem(page, kDesignerEditor)));
 }
 
 // Selects the first `count` units of the editor's text with Shift+Right.

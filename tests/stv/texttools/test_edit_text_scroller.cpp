@@ -13,6 +13,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/font_table.h"
 #include "win32/windows.h"
 
@@ -59,8 +60,12 @@ protected:
         }
         dialog = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(dialog, nullptr);
-        editorWindow = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 80, dialog,
-                                         HMENU(INT_PTR(kScrollerTestEditorItem)), nullptr, nullptr);
+        // The editor is a display control in place of its placeholder, as
+        // in the program's dialogs.
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 80, dialog,
+                          HMENU(INT_PTR(kScrollerTestEditorItem)), nullptr, nullptr);
+        editorWindow = CreateDispControl(dialog, kScrollerTestEditorItem, TextEditorWindowProc, nullptr);
+        ASSERT_NE(editorWindow, nullptr);
         bar = ::CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 312, 10, 16, 80, dialog,
                                 HMENU(INT_PTR(kScrollerTestBarItem)), nullptr, nullptr);
         ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 100, 300, 20, dialog,

@@ -17,6 +17,7 @@ constexpr int kValueComboTemplate = 61993;
 constexpr const char* kValueComboText =
     "DIALOG 0 0 300 300 Values\n"
     "10 COMBOBOX 0x50210003 10 10 150 100 \"\"\n"
+    "11 COMBOBOX 0x50210002 170 10 120 100 \"\"\n"
     "20 STATIC 0x50800000 10 40 100 100 \"\"\n"
     "32003 BUTTON 0x50010000 10 150 60 20 More\n"
     "32004 BUTTON 0x40010000 10 150 60 20 Less\n"
@@ -168,6 +169,33 @@ TEST_F(ValueComboDialog, AWindowGetsItsCursorAndTheProgramCursorsHaveHandlesOfTh
     EXPECT_EQ(GetCursor(), hand);
     EXPECT_EQ(StvModuleCursorId(GetCursor()), kHandCursorId);
     EXPECT_EQ(SetWindowCursor(pane, previous), hand);
+}
+
+TEST_F(ValueComboDialog, AnEditableComboPutsItsTypedTextIntoTheSelectedItemAndKeepsItsValue)
+{
+    DlgValueCombo editable;
+    editable.AttachEditable(dialog, 11);
+    EXPECT_EQ(editable.GetExtra(), 11);
+    editable.AddItemWithValue("first", 11);
+    editable.AddItemWithValue("second", 22);
+    editable.AddItemWithValue("third", 33);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < editable.GetCount(); ++i) {
+            char text[64] = "";
+            SendMessageA(editable.GetCombo(), CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            out.push_back(text);
+        }
+        return out;
+    };
+    editable.CommitEditText();  // nothing selected: nothing changes
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second", "third"}));
+    editable.SetSel(2);
+    SetWindowTextA(editable.GetCombo(), "renamed");
+    editable.CommitEditText();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "renamed", "third"}));
+    EXPECT_EQ(editable.GetSel(), 2);
+    EXPECT_EQ(editable.GetSelValue(), 22);
 }
 
 }  // namespace dialog_value_combo_test

@@ -57,4 +57,25 @@ TEST_F(FontComboSelection, TheLastFamilyIsFoundAndAMissingOneIsAddedUnselected)
     EXPECT_EQ(combo.GetCount(), 4);
 }
 
+TEST_F(FontComboSelection, ASizeOutsideTheListSelectsTheEntryForOtherSizes)
+{
+    for (const char* size : {"8", "10", "12", "12", "Other..."})
+        combo.AddItem(size);
+    struct Case {
+        int16_t size;
+        bool listed;
+        int selected;
+    } const cases[] = {{10, true, 2}, {12, true, 4}, {8, true, 1}, {11, false, 5}, {0, false, 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(combo.SelectSizeNumber(c.size), c.listed) << c.size;
+        EXPECT_EQ(combo.GetSel(), c.selected) << c.size;
+    }
+    bool fixedSize = true;
+    combo.SetSel(3);
+    EXPECT_EQ(combo.GetSelSize(fixedSize, 30), 12);
+    EXPECT_TRUE(fixedSize) << "a listed size leaves the fixed-size flag";
+    combo.SetSel(0);
+    EXPECT_EQ(combo.GetSelSize(fixedSize, 30), 0);
+}
+
 }  // namespace dlg_font_combo_test

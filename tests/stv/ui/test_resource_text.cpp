@@ -5,9 +5,11 @@
 
 #include <unicode/unistr.h>
 
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/resource_text.h"
 #include "velmar/util/resource_text_wide.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
 namespace resource_text_test {
@@ -60,6 +62,36 @@ TEST_F(ProgramNamePlaceholders, ReplacingSearchesAgainFromTheStart)
     std::string folded = "aab";
     ReplaceAllInString(folded, "ab", "b");
     EXPECT_EQ(folded, "b");
+}
+
+TEST(FilePathFields, TheItemShowsThePathOfAnEngineFileOrAPlacedGraphicsFile)
+{
+    StvRegisterDialogTemplate(nullptr, 61941, "DIALOG 0 0 300 100 Paths\n10 EDIT 0x50810080 10 10 280 24 \"\"\n");
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(61941), nullptr,
+                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+                                     0);
+    ASSERT_NE(dialog, nullptr);
+    auto shown = [&] {
+        char text[300] = "";
+        GetDlgItemTextA(dialog, 10, text, int(sizeof text));
+        return std::string(text);
+    };
+    VELMARFILE file;
+    file.SetPathFrom("/scores/Cambrel Etude.STM");
+    SetDlgItemFilePath(dialog, 10, file);
+    EXPECT_EQ(shown(), "/scores/Cambrel Etude.STM");
+    XFile graphic(std::string("/pictures/cambrel-logo.png"));
+    SetDlgItemXFilePath(dialog, 10, &graphic);
+    EXPECT_EQ(shown(), "/pictures/cambrel-logo.png");
+    SetDlgItemXFilePath(dialog, 10, nullptr);
+    EXPECT_EQ(shown(), "");
+    // A path longer than the item's 259 characters is cut, never overrun.
+    const std::string longPath = "/" + std::string(400, 'p');
+    XFile longGraphic(longPath);
+    SetDlgItemXFilePath(dialog, 10, &longGraphic);
+    EXPECT_LE(shown().size(), 259u);
+    DestroyWindow(dialog);
+    StvRegisterDialogTemplate(nullptr, 61941, nullptr);
 }
 
 }  // namespace resource_text_test

@@ -95,7 +95,14 @@ TEST_F(SymbolPreviewControl, ItemsThatAreNoPreviewsAreLeftAlone)
     GetWindowTextA(other, text, int(sizeof text));
     EXPECT_STREQ(text, "plain");
     EXPECT_EQ(GetSymbolPreview(other), nullptr);
-    EXPECT_EQ(CreateSymbolPreview(dialog, 999), nullptr) << "no such item";
+    // A missing placeholder still gives a preview, one pixel at the origin.
+    HWND made = CreateSymbolPreview(dialog, 999);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(GetSymbolPreview(made), nullptr);
+    RECT place{};
+    GetClientRect(made, &place);
+    EXPECT_EQ(place.right, 1);
+    EXPECT_EQ(place.bottom, 1);
 }
 
 }  // namespace symbol_preview_test

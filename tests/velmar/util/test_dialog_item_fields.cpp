@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "velmar/options/document_option_switches.h"
+#include "velmar/playback/time_code.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/format_time_text.h"
 #include "win32/windows.h"
 
 namespace dialog_item_fields_test {
@@ -179,6 +182,96 @@ TEST_F(ItemFields, AThrottledNumberShowsOneValuePerHundredMilliseconds)
     EXPECT_EQ(Shown(), "mark");
     field.Reset();
     EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(ItemFields, OffsetItemsMoveEveryListedItemUpToTheEndMark)
+{
+    auto place = [&](int item) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(dialog, item), &rect);
+        POINT corner{rect.left, rect.top};
+        ScreenToClient(dialog, &corner);
+        return corner;
+    };
+    const POINT edit = place(10);
+    const POINT check = place(11);
+    OffsetDlgItems(dialog, 5, -7, false, 10, 11, 0);
+    EXPECT_EQ(place(10).x, edit.x + 5);
+    EXPECT_EQ(place(10).y, edit.y - 7);
+    EXPECT_EQ(place(11).x, check.x + 5);
+    EXPECT_EQ(place(11).y, check.y - 7);
+    // A missing item in the list is passed over.
+    OffsetDlgItems(dialog, 1, 1, true, 99, 10, 0);
+    EXPECT_EQ(place(10).x, edit.x + 6);
+}
+
+TEST_F(ItemFields, APageRangeIsValidFromPageOneAndWhenItsEndIsEmptyOrNotBeforeItsStart)
+{
+    // No document: the current part has no pages, so only page 1 starts a
+    // valid range.
+    struct Case {
+        const char* from;
+        const char* to;
+        bool valid;
+    } const cases[] = {
+        {"1", "", true}, {"1", "0", true}, {"1", "4", true}, {"2", "", false}, {"0", "", false},
+        {"-3", "", false},
+    };
+    for (const Case& c : cases) {
+        Type(c.from);
+        SetDlgItemTextA(dialog, 11, c.to);
+        EXPECT_EQ(ValidatePageRangeItems(dialog, 10, 11), c.valid) << c.from << " " << c.to;
+    }
+}
+
+TEST_F(ItemFields, TimeCodesReadTheirFourFieldsAndShowThemWithHours)
+{
+    const int32_t savedRate = GetDocumentTimeCodeRate();
+    SetDocumentTimeCodeRate(kTimeCode25);
+    struct Case {
+        const char* text;
+        int hours, minutes, seconds, frames;
+    } const cases[] = {
+        {"1:2:3:4", 1, 2, 3, 4}, {"0:10:59:24", 0, 10, 59, 24}, {"3:4", 3, 4, 0, 0}, {"", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Type(c.text);
+        TimeCodeValue value;
+        GetDlgItemTimecode(dialog, 10, &value);
+        EXPECT_EQ(value.hours, c.hours) << c.text;
+        EXPECT_EQ(value.minutes, c.minutes) << c.text;
+        EXPECT_EQ(value.seconds, c.seconds) << c.text;
+        EXPECT_EQ(value.frames, c.frames) << c.text;
+        EXPECT_EQ(value.rateKind, kTimeCode25);
+        EXPECT_TRUE(value.IsValid());
+    }
+    TimeCodeValue shown;
+    shown.InitFromParts(1, 2, 3, 4, kTimeCode25);
+    SetDlgItemTimecode(dialog, 10, shown);
+    EXPECT_EQ(Shown(), "1:02:03:04");
+    SetDocumentTimeCodeRate(savedRate);
+}
+
+TEST_F(ItemFields, ClockTimesShowInTheirFormatKind)
+{
+    struct Case {
+        int32_t milliseconds;
+        int32_t kind;
+        const char* shown;
+    } const cases[] = {
+        {62500, 0, "  1:02"},       {62500, 1, "00:01:02"},        {62500, 2, "00:01:02.500"},
+        {3723004, 2, "01:02:03.004"}, {-5, 1, "00:00:00"},          {62500, 9, "00:01:02.500"},
+    };
+    for (const Case& c : cases) {
+        SetDlgItemClockTime(dialog, 10, c.milliseconds, c.kind);
+        EXPECT_EQ(Shown(), c.shown) << c.milliseconds << " kind " << c.kind;
+    }
+    char cut[4] = "xxx";
+    EXPECT_EQ(FormatTimeText(62500, cut, int(sizeof cut), 1), 3);
+    EXPECT_STREQ(cut, "00:");
+    // Shown and read back: the clock time of the text is the time.
+    SetDlgItemClockTime(dialog, 10, 3723004, 2);
+    EXPECT_EQ(GetDlgItemClockTime(dialog, 10), 3723004);
 }
 
 }  // namespace dialog_item_fields_test
