@@ -1,10 +1,18 @@
-// The analyser kinds by method number. The library's own trackers, its clap
-// detector and the outside analysis library's analysers are not built yet:
-// every number leaves the host without an analyser, so recognition cannot
-// be enabled (the exported ENABLE answers 0).
+// The analyser kinds by method number. The second time-domain tracker and
+// the outside analysis library's analysers are not built yet: their numbers
+// (1, 2, 3, 4, 7) leave the host without an analyser, as 6 does, and
+// recognition then cannot be enabled (the exported ENABLE answers 0).
 #include "auvex/pitch_rec_host.h"
+#include "auvex/pitch_rec_wave_in.h"
 
-zaLib::PitchRecAnalyze* MakePitchRecAnalyser(int32_t, PitchRecHost*)
+zaLib::PitchRecAnalyze* MakePitchRecAnalyser(int32_t method, PitchRecHost* host)
 {
-    return nullptr;
+    switch (method) {
+    case PitchRecMethods::kWaveIn:
+        return new zaLib::PitchRecWaveIn(host);
+    case PitchRecMethods::kClap:
+        return new zaLib::PitchRecWaveIn_Clap(host);
+    default:
+        return nullptr;
+    }
 }
