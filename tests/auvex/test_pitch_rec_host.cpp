@@ -279,6 +279,7 @@ struct PitchExports {
     decltype(&AUVEX_GetPRecSources) sources = Bind<decltype(&AUVEX_GetPRecSources)>(module, "AUVEX_GetPRecSources");
     decltype(&AUVEX_GetPRecMessage) message = Bind<decltype(&AUVEX_GetPRecMessage)>(module, "AUVEX_GetPRecMessage");
     decltype(&AUVEX_SetDebugLevel) debug = Bind<decltype(&AUVEX_SetDebugLevel)>(module, "AUVEX_SetDebugLevel");
+    decltype(&AUVEX_InitPitchRec) init = Bind<decltype(&AUVEX_InitPitchRec)>(module, "AUVEX_InitPitchRec");
 };
 
 PitchExports& Exports()
@@ -350,6 +351,26 @@ TEST(AuvexPitchRecExports, MidiRecordingThroughParametersWritesTheFile)
     EXPECT_EQ(Bytes(path).size(), 26u);
     EXPECT_EQ(x.free(h), 1);
     delete static_cast<zaLib::SoundIn*>(input);
+    x.debug(1);
+}
+
+// The driver's order of calls: the library's own capture device, the second
+// tracker it starts on, enabled and disabled once each.
+TEST(AuvexPitchRecExports, MicrophoneRecogniserStartsOnItsDefaultTracker)
+{
+    PitchExports& x = Exports();
+    ASSERT_NE(x.init, nullptr);
+    x.debug(0);
+    AUVEX_PRECHANDLE h = x.init(44100);
+    ASSERT_NE(h, nullptr);
+    int32_t value = -1;
+    EXPECT_EQ(x.set(h, AUVEX_PREC_ENABLE, 1), 1);
+    EXPECT_EQ(x.get(h, AUVEX_PREC_ENABLE, &value), 1);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(x.set(h, AUVEX_PREC_ENABLE, 1), 0);
+    EXPECT_EQ(x.set(h, AUVEX_PREC_ENABLE, 0), 1);
+    EXPECT_EQ(x.set(h, AUVEX_PREC_ENABLE, 0), 0);
+    EXPECT_EQ(x.free(h), 1);
     x.debug(1);
 }
 
