@@ -112,10 +112,7 @@ typedef int32_t (*AUVEX_LoadSoftSynthBankProc)(AUVEX_SYNTHHANDLE synth, int32_t 
 // Discards every queued event not played yet: 1, or -1.
 typedef int32_t (*AUVEX_FlushSoftSynthMIDIQueueProc)(AUVEX_SYNTHHANDLE synth);
 
-// The library's own definitions (only the library defines them). The
-// pitch-recognition functions are declared for the driver's binding but not
-// defined by the library yet: the binding finds none of them, and the
-// microphone input reports that it cannot start.
+// The library's own definitions (only the library defines them).
 AUVEX_API int32_t AUVEX_SetDebugLevel(int32_t level);
 // A new output device of the platform's sound system (a zaLib::SoundOut), or
 // null; AUVEX_InitSoftSynthCustom takes it over.
@@ -134,6 +131,12 @@ AUVEX_API int32_t AUVEX_GetSoftSynthPatchInfo(AUVEX_SYNTHHANDLE synth, int32_t s
 // no frames included).
 AUVEX_API int32_t AUVEX_GetSoftSynthBuffer(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, float** channels,
                                            int32_t numChannels, int32_t numFrames);
+// A new input device (a zaLib::SoundIn): the platform's capture device for a
+// null path, a wave file read as a microphone for a path naming a file, else
+// null. It stays the caller's after AUVEX_InitPitchRecCustom.
+AUVEX_API void* AUVEX_GetSoundInInstance(const char* wavePath);
+// Pitch recognition on the caller's input device.
+AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRecCustom(int32_t sampleRate, void* input);
 AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRec(int32_t sampleRate);
 AUVEX_API int32_t AUVEX_FreePitchRec(AUVEX_PRECHANDLE host);
 AUVEX_API int32_t AUVEX_SetPRecParameter(AUVEX_PRECHANDLE host, uint32_t id, int32_t value);

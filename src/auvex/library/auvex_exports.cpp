@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "auvex/pitch_rec_host.h"
+#include "auvex/pitch_rec_instrument_table.h"
 #include "auvex/sound_font_synth.h"
+#include "auvex/sound_in_file.h"
 #include "velmar/vihost/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/sound_out.h"
+#include "zalib/sound_in_dx.h"
 #include "zalib/sound_out_dx.h"
 #include "zalib/system_helpers.h"
 #include "zalib/za_file.h"
@@ -23,6 +27,14 @@
 struct AuvexSoftSynthHost {
     SoundFontSynth* synth = nullptr;
     zaLib::SoundOut* output = nullptr;
+};
+
+// The pitch-recognition handle: the host and its input device; the device is
+// the handle's only when the library made it (AUVEX_InitPitchRec).
+struct AuvexPitchRecHost {
+    PitchRecHost* host = nullptr;
+    zaLib::SoundIn* input = nullptr;
+    bool ownsInput = false;
 };
 
 namespace {
@@ -480,5 +492,266 @@ AUVEX_API int32_t AUVEX_FlushSoftSynthMIDIQueue(AUVEX_SYNTHHANDLE synth)
     if (!synth)
         return Invalid();
     synth->synth->Flush();
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+// ---- Pitch recognition -----------------------------------------------------
+
+namespace {
+
+const char* const kPRecParameterNames[] = {
+    "AUVEX_PREC_ENABLE",           "AUVEX_PREC_MICVOLUME",        "AUVEX_PREC_MICPLAYTHRU",
+    "AUVEX_PREC_MICSOURCE",        "AUVEX_PREC_AFREQUENCY",       "AUVEX_PREC_VOICEMODE",
+    "AUVEX_PREC_PITCHBEND",        "AUVEX_PREC_NOTEOFFTHRESHOLD", "AUVEX_PREC_WAVETYPE",
+    "AUVEX_PREC_METERLEVEL",       "AUVEX_PREC_HASMICPLAYTHRU",   "AUVEX_PREC_INSTRUMENTTYPE",
+    "AUVEX_PREC_INSTRUMENTNAME",   "AUVEX_PREC_MICSOURCENAME",    "AUVEX_PREC_AUDIORECORDFILE",
+    "AUVEX_PREC_AUDIORECORDENABLE", "AUVEX_PREC_MIDIRECORDFILE",  "AUVEX_PREC_MIDIRECORDENABLE",
+    "AUVEX_PREC_PITCHBENDRANGE",   "AUVEX_PREC_BUSY",             "AUVEX_PREC_MICBUSY"};
+
+std::string PRecParameterName(uint32_t id)
+{
+    return id < std::size(kPRecParameterNames) ? kPRecParameterNames[id] : std::to_string(id);
+}
+
+std::vector<std::string> InputNames(zaLib::SoundIn& input)
+{
+    PtrArray list(true);
+    input.GetDeviceList(list);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        names.emplace_back(list.At(i) ? list.At(i)->GetText() : "");
+    return names;
+}
+
+AUVEX_PRECHANDLE MakePitchRec(int32_t sampleRate, zaLib::SoundIn* input, bool ownsInput)
+{
+    TraceArg(3, "sampleRate", std::to_string(sampleRate));
+    auto* handle = new (std::nothrow) AuvexPitchRecHost;
+    PitchRecHost* host = handle && input ? new (std::nothrow) PitchRecHost(input) : nullptr;
+    if (!host || !host->Initialize(float(sampleRate))) {
+        delete host;
+        delete handle;
+        if (ownsInput)
+            delete input;
+        TraceLine(1, std::to_string(ClockNow()) + "\tInitialize failed\n");
+        return nullptr;
+    }
+    host->SelectMethod(PitchRecMethods::kWaveIn2);
+    handle->host = host;
+    handle->input = input;
+    handle->ownsInput = ownsInput;
+    TraceLine(3, std::to_string(ClockNow()) + "\tInitialize successful\n");
+    return handle;
+}
+
+// A file object for the path text in the caller's block; false for a zero handle.
+bool FileOfBlock(int32_t value, zaLib::zaFile& file)
+{
+    std::string path;
+    if (!NameOfBlock(value, path))
+        return false;
+    file = zaLib::zaFile(path.c_str());
+    return file.IsValid();
+}
+
+}  // namespace
+
+AUVEX_API void* AUVEX_GetSoundInInstance(const char* wavePath)
+{
+    if (!wavePath)
+        return static_cast<zaLib::SoundIn*>(new (std::nothrow) zaLib::SoundInDx(GetModuleHandleA(nullptr)));
+    zaLib::zaFile file(wavePath);
+    if (!file.IsValid() || !file.IsFile() || file.IsFolder())
+        return nullptr;
+    return static_cast<zaLib::SoundIn*>(new (std::nothrow) zaLib::SoundInFile(GetModuleHandleA(nullptr), file));
+}
+
+AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRec(int32_t sampleRate)
+{
+    TraceEntry(3, "AUVEX_InitPitchRec");
+    auto* input = new (std::nothrow) zaLib::SoundInDx(GetModuleHandleA(nullptr));
+    return MakePitchRec(sampleRate, input, true);
+}
+
+AUVEX_API AUVEX_PRECHANDLE AUVEX_InitPitchRecCustom(int32_t sampleRate, void* input)
+{
+    TraceEntry(3, "AUVEX_InitPitchRec");
+    return MakePitchRec(sampleRate, static_cast<zaLib::SoundIn*>(input), false);
+}
+
+AUVEX_API int32_t AUVEX_FreePitchRec(AUVEX_PRECHANDLE handle)
+{
+    TraceEntry(3, "AUVEX_FreePitchRec");
+    if (!handle)
+        return Invalid();
+    delete handle->host;
+    if (handle->ownsInput)
+        delete handle->input;
+    delete handle;
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_SetPRecParameter(AUVEX_PRECHANDLE handle, uint32_t id, int32_t value)
+{
+    TraceEntry(3, "AUVEX_SetPRecParameter");
+    TraceArg(3, "param", PRecParameterName(id));
+    TraceArg(3, "value", std::to_string(value));
+    if (!handle || !handle->host || !handle->input)
+        return Invalid();
+    PitchRecHost& host = *handle->host;
+    zaLib::SoundIn& input = *handle->input;
+    bool done = true;
+    switch (id) {
+    case AUVEX_PREC_ENABLE:
+        done = host.SetEnabled(value != 0);
+        if (value != 0)
+            input.Start();
+        else
+            input.Stop();
+        break;
+    case AUVEX_PREC_MICVOLUME:
+        done = input.SetInputVolume(float(value) / 256.0f);
+        break;
+    case AUVEX_PREC_MICPLAYTHRU:
+        done = input.SetMixerSwitch(value);
+        break;
+    case AUVEX_PREC_MICSOURCE: {
+        const std::vector<std::string> names = InputNames(input);
+        done = value >= 0 && size_t(value) < names.size() &&
+               input.SelectDevice(zaLib::CharString(names[size_t(value)].c_str()));
+        break;
+    }
+    case AUVEX_PREC_AFREQUENCY:
+        host.SetReferenceA(float(value));
+        break;
+    case AUVEX_PREC_VOICEMODE:
+        host.SetVoiceMode(value != 0);
+        break;
+    case AUVEX_PREC_PITCHBEND:
+        host.SetPitchBendFlag(value != 0);
+        break;
+    case AUVEX_PREC_NOTEOFFTHRESHOLD:
+    case AUVEX_PREC_WAVETYPE:
+        break;
+    case AUVEX_PREC_INSTRUMENTTYPE: {
+        TraceArg(3, "Instrument", std::to_string(value));
+        InstrumentRecord record;
+        if (PitchRecInstruments::BuildInstrumentRecord(value, record))
+            host.ChooseInstrument(&record);
+        break;
+    }
+    case AUVEX_PREC_INSTRUMENTNAME:
+        done = false;
+        break;
+    case AUVEX_PREC_MICSOURCENAME: {
+        std::string name;
+        done = NameOfBlock(value, name) && input.SelectDevice(zaLib::CharString(name.c_str()));
+        break;
+    }
+    case AUVEX_PREC_AUDIORECORDFILE:
+    case AUVEX_PREC_MIDIRECORDFILE: {
+        zaLib::zaFile file;
+        const bool named = value != 0 && FileOfBlock(value, file);
+        done = id == AUVEX_PREC_AUDIORECORDFILE ? host.SetAudioRecordFile(named ? &file : nullptr)
+                                                : host.SetMidiRecordFile(named ? &file : nullptr);
+        break;
+    }
+    case AUVEX_PREC_AUDIORECORDENABLE:
+        done = host.SetAudioRecording(value != 0);
+        break;
+    case AUVEX_PREC_MIDIRECORDENABLE:
+        done = host.SetMidiRecording(value != 0);
+        break;
+    case AUVEX_PREC_PITCHBENDRANGE:
+        done = host.SetPitchBendRange(value);
+        break;
+    default:
+        return Invalid();
+    }
+    return TraceResult(3, done ? AUVEX_SUCCESS : AUVEX_CANCEL);
+}
+
+AUVEX_API int32_t AUVEX_GetPRecParameter(AUVEX_PRECHANDLE handle, uint32_t id, int32_t* value)
+{
+    TraceEntry(3, "AUVEX_GetPRecParameter");
+    TraceArg(3, "param", PRecParameterName(id));
+    if (!handle || !handle->host || !handle->input || !value)
+        return Invalid();
+    PitchRecHost& host = *handle->host;
+    zaLib::SoundIn& input = *handle->input;
+    switch (id) {
+    case AUVEX_PREC_ENABLE:
+        *value = host.IsEnabled() ? 1 : 0;
+        break;
+    case AUVEX_PREC_MICVOLUME:
+        *value = int32_t(input.GetInputVolume() * 256.0f);
+        break;
+    case AUVEX_PREC_MICPLAYTHRU:
+        *value = input.GetMixerSwitch();
+        break;
+    case AUVEX_PREC_MICSOURCE: {
+        zaLib::CharString current;
+        input.GetDeviceName(current);
+        const std::vector<std::string> names = InputNames(input);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == current.GetText()) {
+                *value = int32_t(i);
+                break;
+            }
+        }
+        break;
+    }
+    case AUVEX_PREC_METERLEVEL:
+        *value = input.GetLevel();
+        break;
+    case AUVEX_PREC_HASMICPLAYTHRU:
+        *value = input.HasMixerSwitch() ? 1 : 0;
+        break;
+    case AUVEX_PREC_MICSOURCENAME: {
+        zaLib::CharString current;
+        input.GetDeviceName(current);
+        if (!NameIntoBlock(current.GetText(), value))
+            return TraceResult(3, AUVEX_CANCEL);
+        break;
+    }
+    case AUVEX_PREC_BUSY:
+        *value = host.IsBusy() ? 1 : 0;
+        break;
+    case AUVEX_PREC_MICBUSY:
+        *value = input.IsRunning() ? 1 : 0;
+        break;
+    default:
+        return Invalid();
+    }
+    TraceLine(3, "\t\tpValue = " + std::to_string(*value) + "\n");
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_GetPRecSources(AUVEX_PRECHANDLE handle, int32_t* count, HGLOBAL* names)
+{
+    TraceEntry(2, "AUVEX_GetPRecSources");
+    if (!handle || !handle->input || !count || !names)
+        return Invalid();
+    const std::vector<std::string> list = InputNames(*handle->input);
+    *count = int32_t(list.size());
+    TraceLine(2, "pNumSrc = " + std::to_string(*count) + "\n");
+    *names = AllocNameBlock(list, "Source", 2);
+    return TraceResult(3, AUVEX_SUCCESS);
+}
+
+AUVEX_API int32_t AUVEX_GetPRecMessage(AUVEX_PRECHANDLE handle, int32_t* timeStamp, int32_t* message)
+{
+    if (!handle || !handle->host || !message)
+        return Invalid();
+    int32_t time = 0, channel = 0, status = 0, data1 = 0, data2 = 0;
+    if (!handle->host->PopMessage(time, channel, status, data1, data2))
+        return AUVEX_CANCEL;
+    if (channel == PitchRecHost::kAnalyserChannel || channel == PitchRecHost::kAnalyserChannel + 1)
+        channel -= PitchRecHost::kAnalyserChannel;
+    *message = int32_t(uint32_t(((status & 0xF0) | channel) & 0xFF) << 16 | uint32_t(data1 & 0xFF) << 8 |
+                       uint32_t(data2 & 0xFF));
+    if (timeStamp)
+        *timeStamp = time;
+    TraceLine(2, "\t\tulTimeStamp = " + std::to_string(uint32_t(time)) + "\n");
     return TraceResult(3, AUVEX_SUCCESS);
 }
