@@ -9,6 +9,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/midifile/midi_import_options.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
@@ -589,6 +590,7 @@ int32_t MidiFile::CreateStaves()
     NewStaff made[kMidiMaxImportTracks];
     int32_t madeCount = 0;
     int32_t nextInstrument = 1;
+    const MidiImportOptions& options = GetMidiImportOptions();
     char instrumentPrefix[kInstPlayNameBytes] = {};
     LoadResString(kImportInstrumentNameString, instrumentPrefix, sizeof instrumentPrefix);
 
@@ -612,7 +614,7 @@ int32_t MidiFile::CreateStaves()
             entry.staffId = staff;
             SC_StaffPlaySpec playSpec;
 
-            if (createInstruments) {
+            if (options.createInstruments) {
                 MidiTrackChannelSweeper channels;
                 for (int32_t k = 0; k < kMidiMaxSourceTracks && track->sourceTracks[k] != kImportEmptySource; ++k)
                     SweepTrack(channels, track->sourceTracks[k]);
@@ -633,7 +635,7 @@ int32_t MidiFile::CreateStaves()
                         if (source && source->hasInitialPatch)
                             record.SetPatch(source->initialPatch);
                         char name[kInstPlayNameBytes] = {};
-                        if (!nameInstrumentsByPatch)
+                        if (!options.nameInstrumentsByPatch)
                             std::snprintf(name, sizeof name, "%s %d", instrumentPrefix, int(nextInstrument));
                         else if (channel == 9)
                             GetGMKitName(record.record.patch.GetProgram(), name, int16_t(sizeof name));

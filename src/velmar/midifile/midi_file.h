@@ -175,9 +175,6 @@ public:
     int32_t tempo = 500000;
     int32_t measureStartTick = 0;
     int32_t measureEndTick = 0;
-    // Import options read by CreateStaves.
-    bool createInstruments = true;
-    bool nameInstrumentsByPatch = false;
 
 protected:
     MidiTrackCursor cursors[kMidiMaxTracks];

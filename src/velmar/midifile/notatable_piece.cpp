@@ -71,11 +71,6 @@ int32_t NearestLegalBelow(int32_t d, bool dots)
     return nearest;
 }
 
-bool IsTupletBeat(const FQ_BEATS& beat)
-{
-    return beat.beatStart != INT_MAX && beat.divisions != beat.notatedDivisions;
-}
-
 // The beat-grid path: a span that starts or ends off a beat's first cell and
 // touches a tuplet beat is cut in the grid's cells. False when it does not apply.
 bool GridPiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig, bool dots, int restMode,

@@ -15,6 +15,8 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "win32/winuser.h"
@@ -464,6 +466,59 @@ TEST_F(MidiFileTest, StavesArePlacedAndATwoStaffTrackIsGrouped)
     EXPECT_EQ(FindInstPlayRecordForChannel(0), 0);
     EXPECT_EQ(FindInstPlayRecordForChannel(2), route);
 }
+
+struct InstrumentOptionCase {
+    const char* name;
+    bool createInstruments;
+    bool nameByPatch;
+    bool expectInstrument;
+    bool expectPatchName;  // else the resource prefix and the number
+};
+
+std::ostream& operator<<(std::ostream& out, const InstrumentOptionCase& c) { return out << c.name; }
+
+class InstrumentOptions : public MidiFileTest, public ::testing::WithParamInterface<InstrumentOptionCase> {
+protected:
+    void TearDown() override
+    {
+        GetMidiImportOptions() = MidiImportOptions();
+        MidiFileTest::TearDown();
+    }
+};
+
+TEST_P(InstrumentOptions, TheProgramsImportOptionsDecideTheStavesInstruments)
+{
+    const InstrumentOptionCase& c = GetParam();
+    GetMidiImportOptions().createInstruments = c.createInstruments;
+    GetMidiImportOptions().nameInstrumentsByPatch = c.nameByPatch;
+    MidiFile file;
+    ASSERT_TRUE(Open(file, Join({Header(1, 2, 96), Conductor(), Track(Join({Meta(0x03, "Oboe"), Notes({72})}))})));
+    ASSERT_TRUE(file.AutoSetupTracks(file.trackCount, false, true));
+    ASSERT_EQ(file.CreateStaves(), 1);
+
+    EXPECT_EQ(InstPlayRecordExists(1), c.expectInstrument);
+    if (!c.expectInstrument) {
+        EXPECT_LT(FindInstPlayRecordForChannel(0), 0);
+        return;
+    }
+    InstPlayRecordExt record;
+    ASSERT_TRUE(record.Load(1));
+    EXPECT_EQ(record.record.channel, 0);
+    char expected[kInstPlayNameBytes] = {};
+    if (c.expectPatchName)
+        GetGMPatchName(record.record.patch.GetProgram(), expected, int16_t(sizeof expected));
+    else
+        std::strcpy(expected, "Instrument 1");
+    EXPECT_STREQ(record.name, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstrumentOptions,
+                         ::testing::Values(InstrumentOptionCase{"NoInstruments", false, false, false, false},
+                                           InstrumentOptionCase{"NumberedNames", true, false, true, false},
+                                           InstrumentOptionCase{"PatchNames", true, true, true, true}),
+                         [](const ::testing::TestParamInfo<InstrumentOptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Advancing the cursors --------------------------------------------------------------
 

@@ -1,0 +1,7 @@
+#include "velmar/midifile/midi_import_options.h"
+
+MidiImportOptions& GetMidiImportOptions()
+{
+    static MidiImportOptions options;
+    return options;
+}
