@@ -182,6 +182,9 @@ public:
     void SetRegistryKey(const char* key);
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    // Text values; a missing value (or one of another type) reads as the default.
+    std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "");
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
     // The recent-file list's length (no list is kept by this stand-in).
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     UINT GetMaxRecentFiles() const { return m_maxRecentFiles; }
