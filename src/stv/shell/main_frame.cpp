@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/shell/command_line_info.h"
 #include "stv/shell/stavio_app.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
@@ -54,6 +55,37 @@ bool FrameCommandRoutes(UINT id, bool playing, bool locked)
             return true;
     }
     return false;
+}
+
+void SplitForwardedCommandLine(const std::string& text, CCommandLineInfo& info)
+{
+    size_t at = 0;
+    const size_t size = text.size();
+    while (at < size && text[at] == ' ')
+        ++at;
+    while (at < size) {
+        bool isSwitch = text[at] == '-' || text[at] == '/';
+        size_t end = at;
+        if (text[at] == '"') {
+            const size_t closing = text.find('"', at + 1);
+            end = closing == std::string::npos ? size : text.find(' ', closing + 1);
+        } else {
+            end = text.find(' ', at);
+        }
+        if (end == std::string::npos)
+            end = size;
+        std::string item = text.substr(at, end - at);
+        at = end;
+        while (at < size && text[at] == ' ')
+            ++at;
+        // A POSIX path starts with '/' too: it is a switch only when no
+        // further '/' follows. The quotes stay: the file list takes them off.
+        if (item[0] == '/' && item.find('/', 1) != std::string::npos)
+            isSwitch = false;
+        if (isSwitch)
+            item.erase(0, 1);
+        info.ParseParam(item.c_str(), isSwitch ? TRUE : FALSE, at >= size ? TRUE : FALSE);
+    }
 }
 
 BOOL CMainFrame::LoadFrame(UINT, DWORD style)
@@ -175,6 +207,15 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
     std::printf("StavioVistel: another start handed over %u bytes: \"%s\"\n", unsigned(data ? data->cbData : 0),
                 text.c_str());
     std::fflush(stdout);
+    if (!text.empty()) {
+        SCCommandLineInfo info;
+        SplitForwardedCommandLine(text, info);
+        char path[260];
+        for (int32_t i = 0; i < info.CountFileNames(); ++i) {
+            if (info.GetFileName(i, path))
+                OpenDocumentByRoad(path);
+        }
+    }
     return TRUE;
 }
 

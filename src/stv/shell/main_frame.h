@@ -32,6 +32,14 @@ bool ParseWindowPlacement(const char* text, WINDOWPLACEMENT* placement);
 // 9905, 9906 and 9908 do.
 bool FrameCommandRoutes(UINT id, bool playing, bool locked);
 
+// Splits a command line another start handed over into items for `info`:
+// leading and repeated spaces are skipped; an item starting with '-' or '/'
+// is a switch and goes without that character (one starting with '/' only
+// when it holds no further '/', so that POSIX paths stay paths); an item starting with a
+// double quote runs to the first space after a later double quote, any other
+// item to the next space (the quotes stay in the item).
+void SplitForwardedCommandLine(const std::string& text, CCommandLineInfo& info);
+
 class CMainFrame : public CWnd {
 public:
     CMainFrame() = default;
@@ -67,7 +75,8 @@ public:
     bool BarStateLoaded() const { return m_barStateLoaded; }
     // The command lines other starts of the program handed over, in order
     // (the text without its terminating zero); a line that arrives while the
-    // frame is disabled (a modal dialog is open) is dropped.
+    // frame is disabled (a modal dialog is open) is dropped. Each file the
+    // line names opens through the application's open-document road.
     const std::vector<std::string>& ForwardedCommandLines() const { return m_forwarded; }
 
 protected:

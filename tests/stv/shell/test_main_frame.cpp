@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "mfc/afxwin.h"
 #include "saved_folders.h"
+#include "stv/shell/command_line_info.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
@@ -203,6 +206,65 @@ TEST_F(MainFrameTest, ForwardedLinesAreBoundByTheirByteCountAndDroppedUnderAModa
     ASSERT_EQ(frame.ForwardedCommandLines().size(), 2u);
     EXPECT_EQ(frame.ForwardedCommandLines()[0], "a.stv");
     EXPECT_EQ(frame.ForwardedCommandLines()[1], "b.stv -q");
+    SetSettingBool(kSettingSaveWinPos, false);
+    frame.CloseMainWindow(false);
+}
+
+struct RecordedItems : CCommandLineInfo {
+    std::vector<std::string> items;
+    void ParseParam(const char* param, BOOL isFlag, BOOL isLast) override
+    {
+        items.push_back(std::string(isFlag ? "switch:" : "file:") + param + (isLast ? " (last)" : ""));
+    }
+};
+
+TEST(ForwardedCommandLine, ItemsSplitAtSpacesWithQuotedItemsAndSwitches)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"a.stv", {"file:a.stv (last)"}},
+        {"   a.stv   -q  /p", {"file:a.stv", "switch:q", "switch:p (last)"}},
+        {"\"my song.stv\" b.stv", {"file:\"my song.stv\"", "file:b.stv (last)"}},
+        {"\"open", {"file:\"open (last)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordedItems info;
+        SplitForwardedCommandLine(c.text, info);
+        EXPECT_EQ(info.items, c.items);
+    }
+}
+
+std::vector<std::string>& OpenedByRoad()
+{
+    static std::vector<std::string> opened;
+    return opened;
+}
+
+TEST_F(MainFrameTest, EveryFileAForwardedLineNamesOpensThroughTheOpenRoad)
+{
+    const fs::path first = root_ / "one.stv";
+    const fs::path second = root_ / "two words.stv";
+    std::ofstream(first) << "x";
+    std::ofstream(second) << "x";
+    OpenedByRoad().clear();
+    SetOpenDocumentRoad([](const char* path) {
+        OpenedByRoad().push_back(path);
+        return true;
+    });
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    const std::string line = first.string() + " \"" + second.string() + "\" -q";
+    COPYDATASTRUCT data{0, DWORD(line.size() + 1), const_cast<char*>(line.c_str())};
+    SendMessageA(frame.GetSafeHwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    SetOpenDocumentRoad(nullptr);
+    ASSERT_EQ(OpenedByRoad().size(), 2u);
+    EXPECT_EQ(OpenedByRoad()[0], first.string());
+    EXPECT_EQ(OpenedByRoad()[1], second.string());
     SetSettingBool(kSettingSaveWinPos, false);
     frame.CloseMainWindow(false);
 }
