@@ -105,6 +105,26 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// ---- CCmdUI ------------------------------------------------------------
+// The update object of one command: enabling, check mark and caption. With a
+// menu it acts on the menu's item of the command id; without one it only
+// keeps what it was told, for the caller to read.
+class STVPLATFORM_API CCmdUI {
+public:
+    CCmdUI() = default;
+    virtual ~CCmdUI() = default;
+
+    UINT m_nID = 0;
+    HMENU m_hMenu = nullptr;
+    BOOL m_bEnabled = TRUE;
+    int m_nCheck = 0;
+    std::string m_text;
+
+    virtual void Enable(BOOL enable = TRUE);
+    virtual void SetCheck(int check = 1);
+    virtual void SetText(const char* text);
+};
+
 // ---- CDialog -----------------------------------------------------------
 // A dialog from template `templateId` of AfxGetResourceHandle(). Its dialog
 // procedure sends WM_INITDIALOG to OnInitDialog, a clicked IDOK or IDCANCEL to
