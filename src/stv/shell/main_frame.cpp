@@ -237,10 +237,29 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+void CMainFrame::PlaybackReturned()
+{
+    m_playbackRunning = false;
+    m_playbackStopRequested = false;
+    if (m_closePending) {
+        m_closePending = false;
+        PostMessage(WM_CLOSE);
+    }
+}
+
 void CMainFrame::CloseMainWindow(bool)
 {
     if (m_closed)
         return;
+    if (m_playbackRunning) {
+        // Playback stops first; the close comes again when the play command
+        // has returned.
+        m_playbackStopRequested = true;
+        if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+            app->EndShutdown();
+        m_closePending = true;
+        return;
+    }
     m_closed = true;
     HWND window = GetSafeHwnd();
     if (window && IsWindow(window))

@@ -69,6 +69,11 @@ public:
     // Whether playback runs; the playback control bar tells the frame.
     void SetPlaybackRunning(bool running) { m_playbackRunning = running; }
     bool IsPlaybackRunning() const { return m_playbackRunning; }
+    // A close while playback runs asks playback to stop and waits: once the
+    // play command returns (PlaybackReturned) the close is posted again.
+    bool IsClosePending() const { return m_closePending; }
+    bool IsPlaybackStopRequested() const { return m_playbackStopRequested; }
+    void PlaybackReturned();
 
     bool IsClosed() const { return m_closed; }
     bool IsToolbarShown() const { return m_toolbarShown; }
@@ -91,6 +96,8 @@ private:
     bool m_closed = false;
     bool m_interfaceLocked = false;
     bool m_playbackRunning = false;
+    bool m_playbackStopRequested = false;
+    bool m_closePending = false;
     bool m_toolbarShown = true;
     bool m_barStateLoaded = false;
     std::vector<std::string> m_forwarded;

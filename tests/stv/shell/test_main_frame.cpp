@@ -210,6 +210,30 @@ TEST_F(MainFrameTest, ForwardedLinesAreBoundByTheirByteCountAndDroppedUnderAModa
     frame.CloseMainWindow(false);
 }
 
+TEST_F(MainFrameTest, ACloseDuringPlaybackStopsItAndClosesOnceThePlayCommandReturns)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    HWND window = frame.GetSafeHwnd();
+    frame.SetPlaybackRunning(true);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(frame.IsClosed());
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(frame.IsPlaybackStopRequested());
+    EXPECT_TRUE(frame.IsClosePending());
+    frame.PlaybackReturned();
+    EXPECT_FALSE(frame.IsClosePending());
+    MSG msg{};
+    int closes = 0;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        closes += msg.message == WM_CLOSE && msg.hwnd == window ? 1 : 0;
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(frame.IsClosed());
+    EXPECT_FALSE(IsWindow(window));
+}
+
 struct RecordedItems : CCommandLineInfo {
     std::vector<std::string> items;
     void ParseParam(const char* param, BOOL isFlag, BOOL isLast) override
