@@ -64,14 +64,16 @@ void PrintMessageBox(const StvMessageBoxRecord* box, void*)
 // Answers the engine status (0 on success).
 int OpenOne(const char* path)
 {
-    VELMARFILE file;
-    file.SetPathFrom(path);
     int16_t document = 0;
     int32_t kind = 0;
-    const int32_t status = LoadDocumentFile(nullptr, file, &document, false, false, false, false, true, &kind, false);
+    const int32_t status = OpenDocumentPath(path, &document, &kind);
     if (status != 0) {
         std::fprintf(stderr, "StavioVistel: %s: not opened (engine error %d)\n", path, int(status));
         return status;
+    }
+    if (kind == kNotexioFileKind) {
+        std::printf("%s: file kind %d, handed to the MusicXML plug-in\n", path, int(kind));
+        return 0;
     }
     if (document <= 0) {
         std::fprintf(stderr, "StavioVistel: %s: no room for another document\n", path);

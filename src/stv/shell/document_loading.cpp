@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "stv/shell/notexio_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -14,9 +15,18 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 
+// The engine's kind detection (velmar/docfile/file_kind.h).
+int32_t DetectDocumentFileType(VELMARFILE& file, int32_t* kind);
+
 namespace {
 
 int16_t g_untitledCounter = 0;
+// The engine's detection codes (velmar/docfile/file_kind.h, whose names
+// clash with the extension table's header).
+constexpr int32_t kLoadKindUnknown = 9;
+constexpr int32_t kLoadKindMidi = 10;
+constexpr int32_t kLoadKindTransportUpper = 5;
+constexpr int32_t kLoadKindTransport = 12;
 constexpr int32_t kUndoRecordingOff = -2;
 
 // Puts the undo recording state back on every way out.
@@ -81,7 +91,7 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
                          bool waitForOk, bool olderAsUntitled, bool templatesAsUntitled, int32_t* outKind,
                          bool skipRefresh)
 {
-    int32_t kind = kFileKindUnknown;
+    int32_t kind = kLoadKindUnknown;
     if (document)
         *document = 0;
     if (outKind)
@@ -104,11 +114,11 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
         if (previous > 0)
             SetCurrentDocument(previous);
     } else {
-        const bool imported = kind == kFileKindMidi || kind == kFileKindTransport || kind == kFileKindTransportTemplate;
+        const bool imported = kind == kLoadKindMidi || kind == kLoadKindTransportUpper || kind == kLoadKindTransport;
         EDOCREC row;
         GetDocumentRecord(row, made);
         row.file.SetPathFrom(file.GetPath());
-        const char* templateExtension = GetFileKindExtension(kFileKindTransportTemplate);
+        const char* templateExtension = GetFileKindExtension(kTemplateExtensionKind);
         const bool isTemplateFile =
             isTemplate || (templateExtension[0] && strcasecmp(LoadedExtensionPart(file.GetPath()), templateExtension) == 0);
         if (isTemplateFile) {
@@ -135,4 +145,24 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
     if (outKind)
         *outKind = kind;
     return result;
+}
+
+int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* outKind)
+{
+    if (document)
+        *document = 0;
+    VELMARFILE file;
+    file.SetPathFrom(path ? path : "");
+    int32_t kind = kLoadKindUnknown;
+    if (file.Open(kFileOpenRead) == 0) {
+        DetectDocumentFileType(file, &kind);
+        file.Close();
+    }
+    if (outKind)
+        *outKind = kind;
+    if (kind == kNotexioFileKind) {
+        OpenXmlDocumentFile(file);
+        return 0;
+    }
+    return LoadDocumentFile(nullptr, file, document, false, true, false, false, true, outKind, false);
 }

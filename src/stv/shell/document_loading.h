@@ -6,16 +6,16 @@
 
 #include <cstdint>
 
+#include "velmar/docfile/notexio_commands.h"
 #include "win32/wintypes.h"
 
 class VELMARFILE;
 
-// File kinds the opening treats specially.
-constexpr int32_t kFileKindUnknown = 9;
-constexpr int32_t kFileKindMidi = 10;
-constexpr int32_t kFileKindTransport = 5;
-constexpr int32_t kFileKindTransportTemplate = 12;
-constexpr int32_t kFileKindNotexio = 32;
+// The kinds the opening treats specially are the engine's detection codes
+// (velmar/docfile/file_kind.h): 10 MIDI, 5 and 12 text transport, 32
+// Notexio (kNotexioFileKind).
+// The template extension is that of entry 12 of the file-kind extensions.
+constexpr int kTemplateExtensionKind = 12;
 // Untitled names are text 7270 followed by a number counted per run.
 constexpr int kUntitledBaseTextId = 7270;
 
@@ -39,3 +39,10 @@ bool IsKnownDocumentKind(int32_t kind);
 int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool isTemplate, bool showNotice,
                          bool waitForOk, bool olderAsUntitled, bool templatesAsUntitled, int32_t* kind,
                          bool skipRefresh);
+
+// The template's open road for a path: the kind is detected first; a
+// Notexio file (kind 32) goes to the MusicXML plug-in and makes no document
+// here; any other file is loaded with the settings' flags (templates open
+// untitled). Answers 0 or the engine error; *document the new document or 0,
+// *kind the detected kind.
+int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* kind);

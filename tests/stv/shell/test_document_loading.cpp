@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "stv/shell/document_loading.h"
+#include "stv/shell/notexio_commands.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -44,7 +46,7 @@ protected:
         ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
         ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
         transport.Close();
-        const std::string templateName = std::string("default") + GetFileKindExtension(kFileKindTransportTemplate);
+        const std::string templateName = std::string("default") + GetFileKindExtension(kTemplateExtensionKind);
         fs::copy_file(root_ / "song.stv", root_ / templateName);
         templatePath_ = root_ / templateName;
         std::ofstream(root_ / "broken.stv", std::ios::binary) << "not a document at all";
@@ -134,6 +136,31 @@ TEST_F(DocumentLoading, AnEngineErrorGivesBackThePreviousDocumentAndNoDocument)
     EXPECT_EQ(loaded.document, 0);
     EXPECT_EQ(CurrentDocumentNumber, source_);
     EXPECT_EQ(CountDocuments(true), openBefore);
+}
+
+TEST_F(DocumentLoading, ANotexioFileMakesNoDocumentAndLeavesTheHandGrabber)
+{
+    std::ofstream(root_ / "piece.xml", std::ios::binary) << "<?xml version=\"1.0\"?><score-partwise/>";
+    GetToolManager().SetCurrentToolID(33000);
+    const int32_t openBefore = CountDocuments(true);
+    int16_t document = -1;
+    int32_t kind = 0;
+    EXPECT_EQ(OpenDocumentPath((root_ / "piece.xml").c_str(), &document, &kind), 0);
+    EXPECT_EQ(kind, kNotexioFileKind);
+    EXPECT_EQ(document, 0);
+    EXPECT_EQ(CountDocuments(true), openBefore);
+    EXPECT_EQ(GetToolManager().GetCurrentToolID(), kHandGrabberTool);
+}
+
+TEST_F(DocumentLoading, TheOpenRoadLoadsAnyOtherKindIntoADocument)
+{
+    int16_t document = 0;
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentPath((root_ / "song.stv").c_str(), &document, &kind), 0);
+    ASSERT_GT(document, 0);
+    opened_.push_back(document);
+    EXPECT_NE(kind, kNotexioFileKind);
+    EXPECT_EQ(GetDocumentDirty(document), 0);
 }
 
 TEST(DocumentKinds, KnownKindsNeedNoDetection)
