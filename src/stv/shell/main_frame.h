@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "stv/shell/forwarded_command_line.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 
@@ -31,14 +32,6 @@ bool ParseWindowPlacement(const char* text, WINDOWPLACEMENT* placement);
 // command does; while playback runs only the transport commands 9900-9903,
 // 9905, 9906 and 9908 do.
 bool FrameCommandRoutes(UINT id, bool playing, bool locked);
-
-// Splits a command line another start handed over into items for `info`:
-// leading and repeated spaces are skipped; an item starting with '-' or '/'
-// is a switch and goes without that character (one starting with '/' only
-// when it holds no further '/', so that POSIX paths stay paths); an item starting with a
-// double quote runs to the first space after a later double quote, any other
-// item to the next space (the quotes stay in the item).
-void SplitForwardedCommandLine(const std::string& text, CCommandLineInfo& info);
 
 class CMainFrame : public CWnd {
 public:
