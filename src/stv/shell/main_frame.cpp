@@ -6,6 +6,8 @@
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/stavio_app.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/version_names.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 // The transport commands that stay usable while playback runs.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
 constexpr size_t kPlacementTextSize = 68;
+constexpr int kFrameTitleStringId = 7795;
+constexpr DWORD kFrameAddToTitleStyle = 0x8000;  // FWS_ADDTOTITLE
 
 }  // namespace
 
@@ -70,7 +74,23 @@ BOOL CMainFrame::LoadFrame(UINT, DWORD style)
         return FALSE;
     }
     PlaceAtStart();
+    if (style & kFrameAddToTitleStyle)
+        SetWindowText(FrameTitle().c_str());
     return TRUE;
+}
+
+std::string CMainFrame::FrameTitle()
+{
+    // Text 7795 and the program's version name, within 100 characters; the
+    // active document's name is never added.
+    char text[100] = {};
+    LoadResString(kFrameTitleStringId, text, sizeof text);
+    char version[64] = {};
+    FormatVersionNamePlain(kProgramVersionWord, kVersionFamilyCurrent, kProgramProductKind, version,
+                           sizeof version);
+    char title[100];
+    std::snprintf(title, sizeof title, "%s%s", text, version);
+    return title;
 }
 
 bool CMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* placement)

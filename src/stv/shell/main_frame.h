@@ -49,6 +49,9 @@ public:
     // ends the program's message loop.
     virtual void CloseMainWindow(bool forced);
 
+    // The frame's title: text 7795 followed by the program's version name.
+    static std::string FrameTitle();
+
     bool LoadWindowPlacement(WINDOWPLACEMENT* placement);
     void SaveWindowPlacement(const WINDOWPLACEMENT& placement);
 

@@ -15,6 +15,8 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/version_names.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -140,6 +142,26 @@ TEST_F(MainFrameTest, AHiddenToolbarStaysHiddenWhenPlacementIsRestored)
     SetSettingBool(kSettingLoadWinPos, false);
     app_.WriteProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, 0);
     EXPECT_TRUE(StartAndClose().toolbar);
+}
+
+TEST_F(MainFrameTest, TheTitleIsTheProgramTextAndItsVersionOnlyWithAddToTitle)
+{
+    char version[64] = {};
+    FormatVersionNamePlain(kProgramVersionWord, kVersionFamilyCurrent, kProgramProductKind, version,
+                           sizeof version);
+    char text[100] = {};
+    LoadResString(7795, text, sizeof text);
+    const std::string expected = std::string(text) + version;
+    EXPECT_EQ(CMainFrame::FrameTitle(), expected);
+    for (const DWORD style : {DWORD(WS_OVERLAPPEDWINDOW | 0x8000), DWORD(WS_OVERLAPPEDWINDOW)}) {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(128, style));
+        char title[128] = {};
+        frame.GetWindowText(title, sizeof title);
+        EXPECT_EQ(std::string(title) == expected, (style & 0x8000) != 0) << title;
+        SetSettingBool(kSettingSaveWinPos, false);
+        frame.CloseMainWindow(false);
+    }
 }
 
 TEST(MainFrameRouting, OnlyTransportCommandsRouteWhilePlayingAndNothingWhileLocked)
