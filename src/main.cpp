@@ -13,6 +13,7 @@
 
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
+#include "stv/shell/document_loading.h"
 #include "stv/shell/stavio_app.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
@@ -58,23 +59,25 @@ void PrintMessageBox(const StvMessageBoxRecord* box, void*)
     std::fprintf(stderr, "StavioVistel: %s: %s\n", box->caption, box->text);
 }
 
-// Opens one document into a new current document and prints a summary.
+// Opens one document into a new current document (its title, path and
+// changed state set as for a score window) and prints a summary.
 // Answers the engine status (0 on success).
 int OpenOne(const char* path)
 {
-    const int32_t document = NewDocument();
+    int16_t document = 0;
+    int32_t kind = 0;
+    const int32_t status = OpenDocumentPath(path, &document, &kind);
+    if (status != 0) {
+        std::fprintf(stderr, "StavioVistel: %s: not opened (engine error %d)\n", path, int(status));
+        return status;
+    }
+    if (kind == kNotexioFileKind) {
+        std::printf("%s: file kind %d, handed to the MusicXML plug-in\n", path, int(kind));
+        return 0;
+    }
     if (document <= 0) {
         std::fprintf(stderr, "StavioVistel: %s: no room for another document\n", path);
         return -1;
-    }
-    VELMARFILE file;
-    file.SetPathFrom(path);
-    int32_t kind = 0;
-    const int32_t status = OpenDocumentFile(nullptr, file, &kind, false, false, false);
-    if (status != 0) {
-        std::fprintf(stderr, "StavioVistel: %s: not opened (engine error %d)\n", path, int(status));
-        CloseDocument(int16_t(document));
-        return status;
     }
     const eDocList& documents = GetDocumentList();
     std::printf("%s: file kind %d, %d records (%d other, %d detail, %d entries, %d texts)\n", path, int(kind),

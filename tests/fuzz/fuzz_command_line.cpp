@@ -1,10 +1,13 @@
 // A command line on any bytes (another start hands its command line over as
-// bytes): split into items, switches and file names, as the program parses it.
+// bytes): split into items, switches and file names, as the program parses
+// its own and as the main frame splits a forwarded one (the whole block,
+// bounded by its byte count, zeros included).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "mfc/afxwin.h"
+#include "stv/shell/forwarded_command_line.h"
 
 namespace {
 
@@ -26,5 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     CountingCommandLine info;
     AfxParseCommandLineText(text.c_str(), info);
+    CountingCommandLine forwarded;
+    SplitForwardedCommandLine(text, forwarded);
     return 0;
 }

@@ -105,6 +105,26 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// ---- CCmdUI ------------------------------------------------------------
+// The update object of one command: enabling, check mark and caption. With a
+// menu it acts on the menu's item of the command id; without one it only
+// keeps what it was told, for the caller to read.
+class STVPLATFORM_API CCmdUI {
+public:
+    CCmdUI() = default;
+    virtual ~CCmdUI() = default;
+
+    UINT m_nID = 0;
+    HMENU m_hMenu = nullptr;
+    BOOL m_bEnabled = TRUE;
+    int m_nCheck = 0;
+    std::string m_text;
+
+    virtual void Enable(BOOL enable = TRUE);
+    virtual void SetCheck(int check = 1);
+    virtual void SetText(const char* text);
+};
+
 // ---- CDialog -----------------------------------------------------------
 // A dialog from template `templateId` of AfxGetResourceHandle(). Its dialog
 // procedure sends WM_INITDIALOG to OnInitDialog, a clicked IDOK or IDCANCEL to
@@ -182,6 +202,9 @@ public:
     void SetRegistryKey(const char* key);
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    // Text values; a missing value (or one of another type) reads as the default.
+    std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "");
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
     // The recent-file list's length (no list is kept by this stand-in).
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     UINT GetMaxRecentFiles() const { return m_maxRecentFiles; }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -202,6 +203,44 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
     const DWORD word = DWORD(value);
     const LSTATUS status =
         RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), sizeof word);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+std::string CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue)
+{
+    const std::string fallback = defaultValue ? defaultValue : "";
+    HKEY key = nullptr;
+    if (m_registryKey.empty() ||
+        RegOpenKeyExA(HKEY_CURRENT_USER, ProfileKeyPath(m_registryKey, m_appName, section).c_str(), 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return fallback;
+    DWORD type = 0, size = 0;
+    LSTATUS status = RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
+    std::string text;
+    if (status == ERROR_SUCCESS && type == REG_SZ) {
+        text.resize(size_t(size) + 1);
+        DWORD got = size;
+        status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &got);
+        text.resize(std::min<size_t>(got, size));
+        const size_t end = text.find('\0');
+        if (end != std::string::npos)
+            text.resize(end);
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ ? text : fallback;
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value)
+{
+    HKEY key = nullptr;
+    if (m_registryKey.empty() ||
+        RegCreateKeyExA(HKEY_CURRENT_USER, ProfileKeyPath(m_registryKey, m_appName, section).c_str(), 0, nullptr,
+                        0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const char* text = value ? value : "";
+    const LSTATUS status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                          DWORD(std::strlen(text) + 1));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }

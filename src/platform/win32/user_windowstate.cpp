@@ -915,4 +915,34 @@ int WINAPI GetSystemMetrics(int index)
     }
 }
 
+BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
+{
+    auto w = FindOrFail(window);
+    if (!w || !placement)
+        return FALSE;
+    Guard guard(Lock());
+    const bool minimized = (w->style & WS_MINIMIZE) != 0;
+    const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = 0;
+    placement->showCmd = minimized ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = (minimized || maximized) ? w->restore : w->rect;
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement)
+{
+    if (!placement || !FindOrFail(window))
+        return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    ShowWindow(window, SW_RESTORE);
+    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    const UINT show = placement->showCmd;
+    if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_HIDE)
+        ShowWindow(window, int(show));
+    return TRUE;
+}
+
 }  // extern "C"

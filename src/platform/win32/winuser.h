@@ -1153,6 +1153,22 @@ STVPLATFORM_API BOOL WINAPI IsWindowVisible(HWND window);
 STVPLATFORM_API BOOL WINAPI IsIconic(HWND window);
 STVPLATFORM_API BOOL WINAPI IsZoomed(HWND window);
 STVPLATFORM_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// A top-level window's placement: its show state and the rectangle it has
+// when neither minimised nor maximised (the one the window comes back to).
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+STVPLATFORM_API BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+// Moves the window to the normal rectangle and shows it with the show
+// command (SW_SHOWMAXIMIZED keeps the normal rectangle for the restore).
+STVPLATFORM_API BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // Sends WM_WINDOWPOSCHANGING (the procedure may change the WINDOWPOS) and
 // WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE.
 STVPLATFORM_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,

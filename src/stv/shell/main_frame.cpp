@@ -1,10 +1,65 @@
 #include "stv/shell/main_frame.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "stv/shell/command_line_info.h"
 #include "stv/shell/stavio_app.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/version_names.h"
 #include "win32/winuser.h"
+
+namespace {
+
+// The transport commands that stay usable while playback runs.
+constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
+constexpr size_t kPlacementTextSize = 68;
+constexpr int kFrameTitleStringId = 7795;
+constexpr DWORD kFrameAddToTitleStyle = 0x8000;  // FWS_ADDTOTITLE
+
+}  // namespace
+
+std::string FormatWindowPlacement(const WINDOWPLACEMENT& p)
+{
+    char text[kPlacementTextSize];
+    std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, int(p.ptMinPosition.x),
+                  int(p.ptMinPosition.y), int(p.ptMaxPosition.x), int(p.ptMaxPosition.y),
+                  int(p.rcNormalPosition.left), int(p.rcNormalPosition.top), int(p.rcNormalPosition.right),
+                  int(p.rcNormalPosition.bottom));
+    return text;
+}
+
+bool ParseWindowPlacement(const char* text, WINDOWPLACEMENT* placement)
+{
+    if (!text || !*text || !placement)
+        return false;
+    unsigned flags = 0, show = 0;
+    int v[8] = {};
+    if (std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4],
+                    &v[5], &v[6], &v[7]) < 10)
+        return false;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = flags;
+    placement->showCmd = show;
+    placement->ptMinPosition = POINT{v[0], v[1]};
+    placement->ptMaxPosition = POINT{v[2], v[3]};
+    placement->rcNormalPosition = RECT{v[4], v[5], v[6], v[7]};
+    return true;
+}
+
+bool FrameCommandRoutes(UINT id, bool playing, bool locked)
+{
+    if (locked)
+        return false;
+    if (!playing)
+        return true;
+    for (const UINT transport : kTransportCommands) {
+        if (id == transport)
+            return true;
+    }
+    return false;
+}
 
 BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
 {
@@ -21,30 +76,145 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
     // The frame's menu of the resource library; without it the frame has none.
     if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId)))
         ::SetMenu(window, menu);
+    PlaceAtStart();
+    if (style & kFrameAddToTitleStyle)
+        SetWindowText(FrameTitle().c_str());
+    return TRUE;
+}
+
+std::string CMainFrame::FrameTitle()
+{
+    // Text 7795 and the program's version name, within 100 characters; the
+    // active document's name is never added.
+    char text[100] = {};
+    LoadResString(kFrameTitleStringId, text, sizeof text);
+    char version[64] = {};
+    FormatVersionNamePlain(kProgramVersionWord, kVersionFamilyCurrent, kProgramProductKind, version,
+                           sizeof version);
+    char title[100];
+    std::snprintf(title, sizeof title, "%s%s", text, version);
+    return title;
+}
+
+bool CMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* placement)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    const std::string text = app->GetProfileString(kFrameProfileSection, kFrameProfilePlacement, "");
+    return ParseWindowPlacement(text.c_str(), placement);
+}
+
+void CMainFrame::SaveWindowPlacement(const WINDOWPLACEMENT& placement)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(kFrameProfileSection, kFrameProfilePlacement,
+                                FormatWindowPlacement(placement).c_str());
+}
+
+void CMainFrame::PlaceAtStart()
+{
+    const bool restore = GetSettingBool(kSettingLoadWinPos, false);
+    WINDOWPLACEMENT placement{};
+    if (!(restore && LoadWindowPlacement(&placement))) {
+        // A first start (or an unreadable value) opens maximised.
+        ::GetWindowPlacement(m_hWnd, &placement);
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    }
+    ::SetWindowPlacement(m_hWnd, &placement);
+    // The bars: with "LoadWinPos" the toolbar keeps its last visibility and
+    // the bar state is loaded; without it the toolbar shows.
+    m_barStateLoaded = false;
+    m_toolbarShown = true;
+    if (restore) {
+        CWinApp* app = AfxGetApp();
+        if (app && app->GetProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, 1) != 1)
+            m_toolbarShown = false;
+        m_barStateLoaded = true;
+    }
+}
+
+void CMainFrame::SavePlacementAtClose()
+{
+    if (GetSettingBool(kSettingSaveWinPos, true)) {
+        if (::IsIconic(m_hWnd))
+            ::ShowWindow(m_hWnd, SW_RESTORE);
+        if (CWinApp* app = AfxGetApp())
+            app->WriteProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, m_toolbarShown ? 1 : 0);
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (::GetWindowPlacement(m_hWnd, &placement)) {
+            placement.flags = ::IsZoomed(m_hWnd) ? WPF_RESTORETOMAXIMIZED : 0;
+            SaveWindowPlacement(placement);
+        }
+    }
+    // After the first close the value exists and is on.
+    SetSettingBool(kSettingLoadWinPos, GetSettingBool(kSettingLoadWinPos, true));
+}
+
+BOOL CMainFrame::FilterCommand(UINT id)
+{
+    if (FrameCommandRoutes(id, m_playbackRunning, m_interfaceLocked))
+        return FALSE;
+    if (HMENU menu = ::GetMenu(m_hWnd))
+        ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+    return TRUE;
+}
+
+void CMainFrame::DisableInterface(bool greyAll)
+{
+    m_interfaceLocked = greyAll;
+}
+
+void CMainFrame::EnableInterface()
+{
+    m_interfaceLocked = false;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // Menu and shortcut commands pass the playback and lock filter; control
+    // notifications are left alone.
+    if (lParam == 0 && FilterCommand(LOWORD(wParam)))
+        return TRUE;
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
+{
+    if (::IsIconic(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    std::string text;
+    // The block comes from another process: it is read no further than its
+    // byte count, and a missing terminating zero costs nothing.
+    if (data && data->lpData && data->cbData > 0) {
+        const char* bytes = static_cast<const char*>(data->lpData);
+        const void* end = std::memchr(bytes, '\0', data->cbData);
+        text.assign(bytes, end ? size_t(static_cast<const char*>(end) - bytes) : size_t(data->cbData));
+    }
+    // With a modal dialog open the line is dropped.
+    if (!::IsWindowEnabled(m_hWnd))
+        return 0;
+    m_forwarded.push_back(text);
+    std::printf("StavioVistel: another start handed over %u bytes: \"%s\"\n", unsigned(data ? data->cbData : 0),
+                text.c_str());
+    std::fflush(stdout);
+    if (!text.empty()) {
+        SCCommandLineInfo info;
+        SplitForwardedCommandLine(text, info);
+        char path[260];
+        for (int32_t i = 0; i < info.CountFileNames(); ++i) {
+            if (info.GetFileName(i, path))
+                OpenDocumentByRoad(path);
+        }
+    }
     return TRUE;
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COPYDATA) {
-        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        std::string text;
-        if (data && data->lpData && data->cbData > 0) {
-            const char* bytes = static_cast<const char*>(data->lpData);
-            text.assign(bytes, data->cbData);
-            // The terminating zero travels with the text.
-            const size_t end = text.find('\0');
-            if (end != std::string::npos)
-                text.resize(end);
-        }
-        m_forwarded.push_back(text);
-        // Opening the forwarded documents arrives with the document template;
-        // until then the frame says what it was given.
-        std::printf("StavioVistel: another start handed over %u bytes: \"%s\"\n",
-                    unsigned(data ? data->cbData : 0), text.c_str());
-        std::fflush(stdout);
-        return TRUE;
-    }
+    if (message == WM_COPYDATA)
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     if (message == WM_CLOSE) {
         SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp());
         // Another start is handing over its command line: close once it is
@@ -59,12 +229,33 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+void CMainFrame::PlaybackReturned()
+{
+    m_playbackRunning = false;
+    m_playbackStopRequested = false;
+    if (m_closePending) {
+        m_closePending = false;
+        PostMessage(WM_CLOSE);
+    }
+}
+
 void CMainFrame::CloseMainWindow(bool)
 {
     if (m_closed)
         return;
+    if (m_playbackRunning) {
+        // Playback stops first; the close comes again when the play command
+        // has returned.
+        m_playbackStopRequested = true;
+        if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+            app->EndShutdown();
+        m_closePending = true;
+        return;
+    }
     m_closed = true;
     HWND window = GetSafeHwnd();
+    if (window && IsWindow(window))
+        SavePlacementAtClose();
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)

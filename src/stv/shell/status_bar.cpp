@@ -1,6 +1,12 @@
 #include "stv/shell/status_bar.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "mfc/afxwin.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -66,4 +72,49 @@ int32_t GetStatusBarRange()
 int32_t GetStatusBarPos()
 {
     return Bar().position;
+}
+
+int16_t GetStatusProgressPercent()
+{
+    const int32_t range = GetStatusProgressRange();
+    const int32_t position = GetStatusProgressPos();
+    if (range == 0)
+        return int16_t(position);
+    return int16_t(std::lround(double(position) * 100.0 / double(range)));
+}
+
+void GetStatusText(char* buffer, int16_t size)
+{
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = '\0';
+    if (!MainWindowHandle)
+        return;
+    std::snprintf(buffer, size_t(size), "%s", GetStatusBarOwnText());
+}
+
+void SetStatusTextFromResource(int stringId)
+{
+    char text[kStatusTextSize] = {};
+    if (LoadStringA(AfxGetResourceHandle(), UINT(stringId), text, sizeof text) <= 0)
+        return;
+    if (char* lineBreak = std::strchr(text, '\n'))
+        *lineBreak = '\0';
+    SetStatusBarText(text);
+}
+
+std::string GetStatusPrompt(unsigned id)
+{
+    if (GetStatusBarRange() > 0)
+        return "";
+    if (id == kIdleMessageId && GetStatusBarOwnText()[0])
+        return GetStatusBarOwnText();
+    char text[kStatusTextSize] = {};
+    if (LoadStringA(AfxGetResourceHandle(), UINT(id), text, sizeof text) <= 0)
+        return id == kIdleMessageId ? kIdleMessage : "";
+    std::string prompt = text;
+    const size_t lineBreak = prompt.find('\n');
+    if (lineBreak != std::string::npos)
+        prompt.resize(lineBreak);
+    return prompt;
 }

@@ -85,6 +85,68 @@ TEST_F(StatusBarTest, SavedStateComesBackAfterNestedWork)
     EXPECT_STREQ(GetStatusBarText(), "Saving");
 }
 
+TEST_F(StatusBarTest, PercentageOfTheRangeRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        int32_t range;
+        int32_t position;
+        int16_t percent;
+    };
+    const Case cases[] = {{0, 7, 7}, {200, 1, 1}, {3, 1, 33}, {3, 2, 67}, {8, 3, 38}, {10, 10, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range * 1000 + c.position);
+        SetStatusProgressRange(c.range);
+        if (c.range == 0) {
+            // Without a range the position stays 0 in the bar; the rule
+            // answers the position itself.
+            EXPECT_EQ(GetStatusProgressPercent(), GetStatusProgressPos());
+            continue;
+        }
+        SetStatusProgressPos(c.position);
+        EXPECT_EQ(GetStatusProgressPercent(), c.percent);
+    }
+}
+
+TEST_F(StatusBarTest, StatusTextIsCutToTheCallersBuffer)
+{
+    char buffer[5] = {'x', 'x', 'x', 'x', 'x'};
+    SetStatusText(0, "abcde");
+    GetStatusText(buffer, 5);
+    EXPECT_STREQ(buffer, "abcd");
+    SetStatusText(0, "abcd");
+    GetStatusText(buffer, 5);
+    EXPECT_STREQ(buffer, "abcd");
+    buffer[0] = 'q';
+    GetStatusText(buffer, 0);
+    EXPECT_EQ(buffer[0], 'q');
+    MainWindowHandle = nullptr;
+    GetStatusText(buffer, 5);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(StatusBarTest, PromptsAreEmptyWhileProgressShowsAndTheStatusTextComesBack)
+{
+    SetStatusText(0, "Entering notes");
+    EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "Entering notes");
+    SetStatusProgressRange(50);
+    EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "");
+    EXPECT_EQ(GetStatusPrompt(10006), "");
+    SetStatusProgressRange(0);
+    EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "Entering notes");
+    SetStatusText(0, nullptr);
+    EXPECT_FALSE(GetStatusPrompt(kIdleMessageId).empty());
+}
+
+TEST_F(StatusBarTest, ATextWithAPercentSignSurvivesSaveAndRestore)
+{
+    SetStatusText(0, "%s", "50% done %d");
+    StatusProgressState saved;
+    saved.Save();
+    SetStatusText(0, "other");
+    saved.Restore();
+    EXPECT_STREQ(GetStatusBarText(), "50% done %d");
+}
+
 TEST_F(StatusBarTest, WaitCursorIsTheSystemWaitCursor)
 {
     EXPECT_EQ(WaitCursor, LoadCursorA(nullptr, IDC_WAIT));
