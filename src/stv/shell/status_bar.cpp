@@ -74,15 +74,6 @@ int32_t GetStatusBarPos()
     return Bar().position;
 }
 
-int16_t GetStatusProgressPercent()
-{
-    const int32_t range = GetStatusProgressRange();
-    const int32_t position = GetStatusProgressPos();
-    if (range == 0)
-        return int16_t(position);
-    return int16_t(std::lround(double(position) * 100.0 / double(range)));
-}
-
 void GetStatusText(char* buffer, int16_t size)
 {
     if (!buffer || size <= 0)

@@ -24,9 +24,6 @@ int32_t GetStatusBarPos();
 // The idle message's id: asking for it shows the frame's own status text.
 constexpr unsigned kIdleMessageId = 0xE001;
 
-// The progress as a percentage of its range, halves going away from zero;
-// the position itself when the range is 0.
-int16_t GetStatusProgressPercent();
 // The status text, emptied first and cut to size - 1 characters; a size of
 // 0 or less copies nothing.
 void GetStatusText(char* buffer, int16_t size);
