@@ -353,6 +353,9 @@ TEST_F(EchoCancellationTest, BlockSizeOutOfRangeTouchesNoFile)
     EXPECT_EQ(std::filesystem::file_size(destination), 4u);
     EXPECT_EQ(Auvex().perform(filter, source.c_str(), Here("no such folder/out.wav").c_str()),
               AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    // The source named as its own destination is kept, not deleted.
+    EXPECT_EQ(Auvex().perform(filter, source.c_str(), source.c_str()), AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    EXPECT_EQ(Read(source).frames, 4410u);
     EXPECT_EQ(Auvex().perform(filter, nullptr, destination.c_str()), AUVEX_INVALID_PARAMETER);
     EXPECT_EQ(Auvex().perform(filter, source.c_str(), nullptr), AUVEX_INVALID_PARAMETER);
     EXPECT_EQ(Auvex().perform(nullptr, source.c_str(), destination.c_str()), AUVEX_INVALID_PARAMETER);

@@ -4,6 +4,7 @@
 #include "auvex/echo_filter_izotope_vst.h"
 #include "auvex/library/auvex_trace.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -32,6 +33,11 @@ int32_t RunFilter(zaLib::EchoFilter& filter, const char* srcPath, const char* ds
     if (!sourceFile.IsValid() || !source.OpenRead())
         return TraceResult(1, AUVEX_CANNOT_OPEN_STREAM);
     zaLib::zaFile destinationFile(dstPath);
+    // Deleting the destination would delete the source it is to be made from.
+    if (std::strcmp(destinationFile.GetPath().GetText(), sourceFile.GetPath().GetText()) == 0) {
+        source.Close();
+        return TraceResult(1, AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    }
     if (destinationFile.IsValid() && destinationFile.IsFile())
         destinationFile.Delete();
     zaLib::AudioFile destination(destinationFile);
