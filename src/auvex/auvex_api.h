@@ -152,3 +152,21 @@ AUVEX_API int32_t AUVEX_GetSoftSynthSources(AUVEX_SYNTHHANDLE synth, int32_t* co
 AUVEX_API int32_t AUVEX_SendSoftSynthMessage(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, uint32_t message);
 AUVEX_API int32_t AUVEX_LoadSoftSynthBank(AUVEX_SYNTHHANDLE synth, int32_t slot, const char* path);
 AUVEX_API int32_t AUVEX_FlushSoftSynthMIDIQueue(AUVEX_SYNTHHANDLE synth);
+
+// ---- Echo cancellation -------------------------------------------------------
+// An echo filter over the outside echo-cancelling effect "DeEcho" (any VST 2
+// effect of that module name), as the library hands it out.
+typedef struct AuvexEchoFilter* AUVEX_AECHANDLE;
+// Opens the filter for an instrument number (its settings section); null
+// when the effect is missing or not a VST 2 effect.
+AUVEX_API AUVEX_AECHANDLE AUVEX_InitAEC(int32_t instrument);
+// Closes and deletes the filter: 1, or -1.
+AUVEX_API int32_t AUVEX_FreeAEC(AUVEX_AECHANDLE filter);
+// Ids 0..6 the effect's parameters, -1 the block size in frames; other ids
+// are ignored. 1, or -1.
+AUVEX_API int32_t AUVEX_SetAECParameter(AUVEX_AECHANDLE filter, int32_t id, float value);
+AUVEX_API int32_t AUVEX_GetAECParameter(AUVEX_AECHANDLE filter, int32_t id, float* value);
+// Echo-cancels a whole audio file into another of the same format: 1; -1
+// bad arguments; -7 block size outside 256..262144 or an unreadable source;
+// -4 a destination that cannot be created.
+AUVEX_API int32_t AUVEX_PerformAEC(AUVEX_AECHANDLE filter, const char* srcPath, const char* dstPath);

@@ -987,6 +987,8 @@ void WriteLibraryFileSeeds()
         LibraryFileBytes(kLibraryBlockType, {&font, &end, &map, &text, &end, &style, &page, &end}));
 }
 
+void WriteEchoSettingsSeeds();
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1012,6 +1014,7 @@ int main(int argc, char** argv)
     WriteVstBankSeeds();
     WriteSmfImportSeeds();
     WriteLibraryFileSeeds();
+    WriteEchoSettingsSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1089,4 +1092,35 @@ void WriteSmfImportSeeds()
     smpte[12] = 0xE7;
     smpte[13] = 0x28;
     Put("smf_import", "smpte_division.mid", smpte);
+}
+
+// Settings texts of the echo filter, made by the INI text store: the common
+// section alone, one with an instrument's own section, and values out of range.
+void WriteEchoSettingsSeeds()
+{
+    struct Entry {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::vector<std::pair<const char*, std::vector<Entry>>> seeds = {
+        {"common.dat",
+         {{"iZotopeAEC", "BlockSize", "4096"}, {"iZotopeAEC", "FFTSize", "25"}, {"iZotopeAEC", "Strength", "0.8"}}},
+        {"instrument.dat",
+         {{"iZotopeAEC", "TimeSmoothing", "0.3"},
+          {"iZotopeAEC_3", "FFTSize", "500"},
+          {"iZotopeAEC_3", "RecordingFilePath", "C:\\takes\\take.wav"}}},
+        {"out_of_range.dat",
+         {{"iZotopeAEC", "LearningTime", "-4"}, {"iZotopeAEC", "MusicalSuppression", "1e39"},
+          {"iZotopeAEC", "FFTSize", "0x7fffffff"}, {"iZotopeAEC_12", "Strength", "nan"}}},
+    };
+    for (const auto& [name, entries] : seeds) {
+        zaLib::IniStore store("", 0);
+        for (const Entry& e : entries)
+            store.SetValue(e.section, e.key, e.value);
+        zaLib::CharString text;
+        const int32_t length = store.ToText(text);
+        const char* at = text.GetText();
+        Put("echo_settings", name, Bytes(at, at + length));
+    }
 }

@@ -3,6 +3,7 @@
 // AUVEX_ result code. The library keeps no instance of its own: every
 // service is a heap object behind the handle it hands out.
 #include "auvex/auvex_api.h"
+#include "auvex/library/auvex_trace.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -39,65 +40,11 @@ struct AuvexPitchRecHost {
 
 namespace {
 
-int g_traceLevel = 1;
-
-// Indexed by code plus 11: the first entry has no code.
-const char* const kResultNames[] = {
-    "?", "AUVEX_COMPRESSION_ERROR",      "AUVEX_UNKNOWN_EXTENSION",    "AUVEX_CANNOT_READ_MIDIFILE",
-    "AUVEX_CANNOT_OPEN_STREAM",     "AUVEX_CANNOT_INIT_SOFTSYNTH", "AUVEX_CANNOT_SIZE_STREAM",
-    "AUVEX_CANNOT_CREATE_OUTPUTFILE", "AUVEX_CANNOT_OPEN_SNDFONT", "AUVEX_CANNOT_OPEN_MIDIFILE",
-    "AUVEX_INVALID_PARAMETER",      "AUVEX_CANCEL",               "AUVEX_SUCCESS"};
-
-const char* ResultName(int32_t code)
-{
-    const int32_t index = code + 11;
-    return index >= 0 && index < int32_t(std::size(kResultNames)) ? kResultNames[index] : "?";
-}
+using namespace AuvexTrace;
 
 const char* const kSynthParameterNames[] = {"AUVEX_SOFTSYNTH_ENABLE",   "AUVEX_SOFTSYNTH_VOLUME",
                                             "AUVEX_SOFTSYNTH_MASTERVOLUME", "AUVEX_SOFTSYNTH_SOURCE",
                                             "AUVEX_SOFTSYNTH_LATENCY",  "AUVEX_SOFTSYNTH_SOURCENAME"};
-
-int32_t ClockNow()
-{
-    return int32_t(uint32_t(uint64_t(zaLib::GetPerformanceCounterMs())));
-}
-
-bool Tracing(int level)
-{
-    return g_traceLevel >= level;
-}
-
-// Every line is flushed at once: the trace is what is left when a host dies.
-void TraceLine(int level, const std::string& text)
-{
-    if (!Tracing(level))
-        return;
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
-
-void TraceEntry(int level, const char* name)
-{
-    TraceLine(level, std::to_string(ClockNow()) + "\t--" + name + "--\n");
-}
-
-void TraceArg(int level, const char* name, const std::string& value)
-{
-    TraceLine(level, std::string("\t\t") + name + " = " + value + "\n");
-}
-
-int32_t TraceResult(int level, int32_t code)
-{
-    TraceLine(level, std::to_string(ClockNow()) + "\treturned " + ResultName(code) + "\n\n");
-    return code;
-}
-
-// -1 always shows from level 1 on.
-int32_t Invalid()
-{
-    return TraceResult(1, AUVEX_INVALID_PARAMETER);
-}
 
 std::string SynthParameterName(uint32_t id)
 {
