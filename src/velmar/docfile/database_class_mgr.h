@@ -87,6 +87,8 @@ public:
 class NoteAlterMgr : public NoteDetailsMgr {
 public:
     bool HasEncodedText() const override;
+    // A new default note-alteration packet (NoteAlterLib).
+    LIBPACKET* CreateLibPacket() const override;
     const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
     int32_t GetDetailMgrKind() const override;
     void DeleteForEntry(int32_t entryNumber) const override;
@@ -100,6 +102,8 @@ public:
 // Percussion note codes (detail tag 1105): shared by score and parts.
 class NoteCodeMgr : public NoteDetailsMgr {
 public:
+    // A new default percussion-note-code packet (PercussionNoteCodeLib).
+    LIBPACKET* CreateLibPacket() const override;
     const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const override;
     int32_t GetDetailMgrKind() const override;
     void DeleteForEntry(int32_t entryNumber) const override;

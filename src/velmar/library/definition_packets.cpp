@@ -6,7 +6,10 @@
 
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/docfile/byte_order.h"
+#include "velmar/layout/name_pos.h"
 #include "velmar/library/libfile.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -91,9 +94,17 @@ int32_t NOTESHAPELIB::Fields(PacketField* out)
     return 2;
 }
 
+NAMEPOSLIB::NAMEPOSLIB()
+    : FieldsLibPacket(kNamePosLibType, kPacketFamilySpecial), keyKind(kNamePosLibType)
+{
+}
+
 NAMEPOSLIB::NAMEPOSLIB(uint16_t kind, uint16_t number)
     : FieldsLibPacket(kind, kPacketFamilySpecial), id(number), keyKind(kind), keyId(number)
 {
+    NAMEPOS loaded;
+    if (loaded.Load(int16_t(kind), int16_t(number)))
+        std::memcpy(position, &loaded.payload, sizeof position);
 }
 
 int32_t NAMEPOSLIB::Fields(PacketField* out)
@@ -136,6 +147,15 @@ int32_t DRUMSTAFFLIB::Read(VELMARFILE& file)
         SwapBytes16(&setting[0]);
     }
     return 0;
+}
+
+TEXTBLOCKLIB::TEXTBLOCKLIB(uint16_t blockId) : LIBPACKET(kTextBlockLibType, kPacketFamilySpecial), id(blockId)
+{
+    const TEXTBLOCK loaded(blockId);
+    static_assert(sizeof loaded == sizeof block);
+    std::memcpy(block, &loaded, sizeof block);
+    if (loaded.HasText())
+        SetText(loaded.GetRawText().c_str());
 }
 
 TEXTBLOCKLIB::TEXTBLOCKLIB(const TEXTBLOCKLIB& other) : LIBPACKET(other)
@@ -282,6 +302,23 @@ int32_t FONTNAMELIB::Write(VELMARFILE& file) const
     if (status == 0 && length > 0)
         status = file.Write(name, length);
     return status;
+}
+
+bool FONTNAMELIB::Fill()
+{
+    std::memset(definition, 0, sizeof definition);
+    std::memset(name, 0, sizeof name);
+    FONTINFO info;
+    static_assert(sizeof info == sizeof definition);
+    const bool found = LoadFontInfoAndName(&info, int16_t(fontNumber), name, kFontNameBufferSize);
+    if (!found) {
+        std::memset(name, 0, sizeof name);
+        return false;
+    }
+    std::memcpy(definition, &info, sizeof definition);
+    name[kFontNameBufferSize - 1] = 0;
+    nameLength = uint16_t(std::strlen(name));
+    return true;
 }
 
 void FONTNAMELIB::SwapBytes()

@@ -73,7 +73,11 @@ public:
 // The 12-byte name position and two key words that are never swapped.
 class NAMEPOSLIB : public FieldsLibPacket {
 public:
-    explicit NAMEPOSLIB(uint16_t kind = kNamePosLibType, uint16_t id = 0);
+    // The factory's packet: kind 181, id 0, a zero position.
+    NAMEPOSLIB();
+    // The position of that kind (179 to 182) and id, loaded from the current
+    // document (zero when it has none).
+    NAMEPOSLIB(uint16_t kind, uint16_t id);
     STV_LIBPACKET_CLONE(NAMEPOSLIB)
     int32_t Fields(PacketField* out) override;
     int32_t Swapped(PacketField* out) override;
@@ -97,6 +101,10 @@ public:
 class TEXTBLOCKLIB : public LIBPACKET {
 public:
     TEXTBLOCKLIB() : LIBPACKET(kTextBlockLibType, kPacketFamilySpecial) {}
+    // The block of that id from the current document with its text, so that
+    // Write carries what the document holds (no text when the block names
+    // none or its text is missing).
+    explicit TEXTBLOCKLIB(uint16_t blockId);
     TEXTBLOCKLIB(const TEXTBLOCKLIB& other);
     TEXTBLOCKLIB& operator=(const TEXTBLOCKLIB& other);
     ~TEXTBLOCKLIB() override;
@@ -117,7 +125,12 @@ public:
 class FONTNAMELIB : public LIBPACKET {
 public:
     FONTNAMELIB() : LIBPACKET(kFontNameLibType, kPacketFamilySpecial) {}
+    // The font number alone; Fill loads the rest.
+    explicit FONTNAMELIB(uint16_t number) : LIBPACKET(kFontNameLibType, kPacketFamilySpecial), fontNumber(number) {}
     STV_LIBPACKET_CLONE(FONTNAMELIB)
+    // The definition and name of the packet's font number from the current
+    // document's font table; false, both zero, when the font is missing.
+    bool Fill();
     // A name longer than the buffer holds is malformed (-15).
     int32_t Read(VELMARFILE& file) override;
     // The name's length without its zero, then the name.

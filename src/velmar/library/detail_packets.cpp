@@ -5,6 +5,7 @@
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_files.h"
+#include "velmar/docfile/database_class_mgr.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/library/libfile.h"
@@ -294,4 +295,16 @@ int32_t MEASGRAPHICASSIGNLIB::StoreGraphicFile()
         record[kGraphicIdWord] = int16_t(AddGraphicFileToDocument(&temp, false));
     const int32_t deleted = temp.Delete();
     return status != 0 ? status : deleted;
+}
+
+// The managers of the two note-detail tags make their tags' packets, so that
+// the packet factory asks the tag's manager as the database does.
+LIBPACKET* NoteAlterMgr::CreateLibPacket() const
+{
+    return new (std::nothrow) NoteAlterLib();
+}
+
+LIBPACKET* NoteCodeMgr::CreateLibPacket() const
+{
+    return new (std::nothrow) PercussionNoteCodeLib();
 }

@@ -336,6 +336,13 @@ int32_t ReadFixedRecord(LIBFILE& file, LIBPACKET* packet, bool* keep)
 
 LIBPACKET* CreateLibPacketForType(uint16_t type)
 {
+    // A detail tag whose class manager is a details manager has that manager
+    // make its packet (the note alterations and percussion note codes).
+    if (IsDetailTag(type)) {
+        const DatabaseClassMgr* manager = GetDatabaseClassMgr(type);
+        if (dynamic_cast<const DetailsMgr*>(manager))
+            return manager->CreateLibPacket();
+    }
     switch (type) {
     case 0: return new (std::nothrow) NULLPACKET();
     case kPageFormatLib2Type: return new (std::nothrow) PAGEFORMATLIB2();
@@ -381,14 +388,12 @@ LIBPACKET* CreateLibPacketForType(uint16_t type)
     case kMidiExprsLibType: return new (std::nothrow) MidiExprsLib();
     case kMeasNumbIndivPosLibType: return new (std::nothrow) MeasNumbIndivPosLib();
     case kMeasTextAssignLibType: return new (std::nothrow) MEASTEXTASSIGNLIB();
-    case kNoteAlterLibType: return new (std::nothrow) NoteAlterLib();
     case kPerfDataLibType: return new (std::nothrow) PerfDataLib();
     case kNoteShapeOldType:
     case kNoteShapeLibType: return new (std::nothrow) NOTESHAPELIB();
     case kSmartShapeEntryMarkLibType: return new (std::nothrow) SmartShapeEntryMarkLib();
     case kTupletDefLibType: return new (std::nothrow) TupletDefLib();
     case kChordAssignLibType: return new (std::nothrow) ChordAssignLib();
-    case kPercussionNoteCodeLibType: return new (std::nothrow) PercussionNoteCodeLib();
     case kSsLineStyleTextLibType: return new (std::nothrow) SSLINESTYLE_TEXT_LIB();
     default: break;
     }

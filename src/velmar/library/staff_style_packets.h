@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "velmar/library/clip_packets.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/library/packet_fields.h"
+#include "velmar/shapes/custom_line.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/staff_style_assign.h"
 
@@ -27,17 +30,26 @@ constexpr uint32_t kStaffStyleFlagsUpgradeVersion = 0x10000113;  // below: the f
 constexpr int32_t kStaffStyleOldestBytes = 108;
 constexpr int32_t kStaffStyleOlderBytes = 132;
 
+// The style travels as the stored 144-byte definition (the staff record the
+// style sets, its masks, flags and name), not as the engine's in-memory
+// staff spec, so that the bytes are those of a document's style record.
 class STAFFSTYLELIB : public LIBPACKET {
 public:
-    STAFFSTYLELIB() : LIBPACKET(kStaffStyleLibType, kPacketFamilySpecial) {}
+    // Style id 0 and a definition reset as a new style.
+    STAFFSTYLELIB();
     STV_LIBPACKET_CLONE(STAFFSTYLELIB)
-    // As many record bytes as the file's version stored.
+    // As many record bytes as the file's version stored, brought into the
+    // current layout: the oldest 108-byte form converted in place, the
+    // 132-byte form through the older style record; styles of writers
+    // before the hide modes get their legacy flags upgraded.
     int32_t Read(VELMARFILE& file) override;
     int32_t Write(VELMARFILE& file) const override;
+    // The id and the definition field by field by their widths; the name
+    // and the reserved bytes stay as stored.
     void SwapBytes() override;
 
     uint16_t styleId = 0;
-    uint8_t record[kStaffStyleRecordBytes] = {};
+    StaffStyleRecord record;
     // What the last Read took: the record bytes read and whether the older
     // writers' flag upgrade was due.
     int32_t recordBytesRead = 0;
@@ -59,15 +71,20 @@ public:
     StaffStyleAssignRec assignment;
 };
 
-// The shape number, the 92-byte shape and the three bytes kept after it.
-class SmartShapeLib : public FieldsLibPacket {
+// The shape number, the 92-byte shape and the three bytes the shape object
+// keeps after it (stored as they are, never swapped).
+class SmartShapeLib : public LIBPACKET {
 public:
-    SmartShapeLib() : FieldsLibPacket(kSmartShapeLibType, kPacketFamilySpecial) {}
+    SmartShapeLib() : LIBPACKET(kSmartShapeLibType, kPacketFamilySpecial) {}
     STV_LIBPACKET_CLONE(SmartShapeLib)
-    int32_t Fields(PacketField* out) override;
-    int32_t Swapped(PacketField* out) override;
+    // The shape's ends are brought from the stored word order after reading
+    // (whether or not the read succeeded) and into it for writing.
+    int32_t Read(VELMARFILE& file) override;
+    int32_t Write(VELMARFILE& file) const override;
+    void SwapBytes() override;
     uint16_t shapeNumber = 0;
-    uint8_t shape[95] = {};
+    SmartShapeData shape;
+    uint8_t tail[3] = {};
 };
 
 class CenterShapeLib : public FieldsLibPacket {
@@ -90,14 +107,16 @@ public:
     int16_t words[6] = {};
 };
 
-// The line id and the 68-byte custom line, every word swapped.
+// The line id and the 68-byte custom line. Every field of the line is a
+// 16-bit word (its 32-bit values are kept as word pairs in a fixed order),
+// so its layout swaps word by word. A new packet holds the default line.
 class SSLINESTYLELIB : public FieldsLibPacket {
 public:
     SSLINESTYLELIB() : FieldsLibPacket(kSsLineStyleLibType, kPacketFamilySpecial) {}
     STV_LIBPACKET_CLONE(SSLINESTYLELIB)
     int32_t Fields(PacketField* out) override;
     uint16_t lineId = 0;
-    int16_t line[34] = {};
+    CustomLineData line;
 };
 
 class SSLINESTYLE_TEXT_LIB : public LibTextPacket {

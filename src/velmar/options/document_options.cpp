@@ -12,6 +12,7 @@
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/layout_option_records.h"
+#include "velmar/library/definition_packets.h"
 #include "velmar/options/multi_meas_rest_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/options/music_spacing_options.h"
@@ -121,6 +122,9 @@ void LoadDocumentOptions()
     LoadTieOptions();
     LoadPitchColors();
     LoadLayoutOptions();
+    // Layout packets of older library files take the fields their files
+    // lack from this document's page layout options.
+    SetLayoutOptionsSource(LoadPageLayoutOptionsForm);
     ResetClefAndTabOptions();
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();

@@ -234,3 +234,43 @@ void SaveLayoutOptions()
     std::memcpy(stored + 26, block + 29, 24 * sizeof(int16_t));
     SaveOtherArrayData(kPartsPageFormatTag, kOptionRecordCmper, 0, stored, kPartsStoredBytes, true);
 }
+
+namespace {
+
+constexpr uint16_t kPageLayoutOptionsTag = 108;
+constexpr int32_t kPageLayoutOptionsRecordBytes = 34;
+
+int32_t WordPair(const int16_t* words, int32_t low)
+{
+    return int32_t(uint32_t(uint16_t(words[low])) | (uint32_t(uint16_t(words[low + 1])) << 16));
+}
+
+}  // namespace
+
+bool LoadPageLayoutOptionsForm(uint8_t out[45])
+{
+    std::memset(out, 0, 45);
+    int16_t words[kPageLayoutOptionsRecordBytes / 2] = {};
+    if (LoadOtherArrayData(kPageLayoutOptionsTag, kOptionRecordCmper, 0, words, kPageLayoutOptionsRecordBytes,
+                           nullptr) <= 0)
+        return false;
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t value = words[i];
+        std::memcpy(out + 4 * i, &value, 4);
+    }
+    std::memcpy(out + 20, &words[5], 2);
+    out[22] = words[6] != 0 ? 1 : 0;
+    const int32_t a = WordPair(words, 7);
+    const int32_t b = WordPair(words, 9);
+    const float scale = float(WordPair(words, 11)) / 10000.0f;
+    const int32_t c = WordPair(words, 14);
+    const int16_t d = words[13];
+    const int32_t e = words[16];
+    std::memcpy(out + 23, &a, 4);
+    std::memcpy(out + 27, &b, 4);
+    std::memcpy(out + 31, &scale, 4);
+    std::memcpy(out + 35, &c, 4);
+    std::memcpy(out + 39, &d, 2);
+    std::memcpy(out + 41, &e, 4);
+    return true;
+}

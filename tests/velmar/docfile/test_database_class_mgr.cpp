@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "velmar/docfile/database_class_mgr.h"
+#include "velmar/library/libpacket.h"
 
 namespace database_class_mgr_test {
 
@@ -24,7 +27,10 @@ TEST(DatabaseClassMgr, NoteDetailTagsHaveTheirOwnManagers)
         ASSERT_NE(details, nullptr) << c.tag;
         EXPECT_EQ(details->GetDetailMgrKind(), c.kind) << c.tag;
         EXPECT_EQ(mgr->HasEncodedText(), c.encodedText) << c.tag;
-        EXPECT_EQ(mgr->CreateLibPacket(), nullptr);
+        // Each makes the default library packet of its tag.
+        const std::unique_ptr<LIBPACKET> packet(mgr->CreateLibPacket());
+        ASSERT_NE(packet, nullptr) << c.tag;
+        EXPECT_EQ(packet->packetType, c.tag);
     }
     EXPECT_NE(GetDatabaseClassMgr(kNoteAlterationTag), GetDatabaseClassMgr(kPercussionNoteCodeTag));
 }

@@ -19,6 +19,7 @@
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/library/staff_style_packets.h"
+#include "velmar/layout/old_staff_spec.h"
 #include "win32/winuser.h"
 
 namespace packet_gates_test {
@@ -56,6 +57,42 @@ MeasRange Range(int16_t m1, int32_t p1, int16_t m2, int32_t p2)
     return range;
 }
 
+// The stored style bytes of each layout, holding the name "Legato", mask A
+// 0x0021 and (in the staff part) flag word B with the legacy hidden bit.
+std::vector<uint8_t> StyleBytesOfLayout(int32_t bytes)
+{
+    std::vector<uint8_t> out;
+    if (bytes == 108) {
+        // The oldest layout: 36-byte staff part, masks as one 32-bit value at
+        // 36, style flags at 46, the name at 48.
+        out.assign(108, 0);
+        out[4] = 0x00; out[5] = 0xE7;  // the notation word's defaults
+        out[16] = 5;                    // five lines
+        out[22] = 0x04;                 // flag word B, legacy hidden
+        const uint32_t masks = 0x00000021;
+        std::memcpy(out.data() + 36, &masks, 4);
+        const uint16_t flags = 0x0005;
+        std::memcpy(out.data() + 46, &flags, 2);
+        std::memcpy(out.data() + 48, "Legato", 6);
+    } else if (bytes == 132) {
+        OldStaffStyleRecord older;
+        older.staff.flagsB = 0x0004;
+        older.style.maskA = 0x0021;
+        std::memcpy(older.style.name, "Legato", 6);
+        out.resize(sizeof older);
+        std::memcpy(out.data(), &older, sizeof older);
+    } else {
+        StaffStyleRecord style;
+        style.Reset();
+        style.record.flagsB = 0x0004;
+        style.maskA = 0x0021;
+        style.SetStyleName("Legato");
+        out.resize(sizeof style);
+        std::memcpy(out.data(), &style, sizeof style);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(PacketGates, AStaffStyleReadsTheRecordBytesOfItsFileVersion)
@@ -71,23 +108,88 @@ TEST(PacketGates, AStaffStyleReadsTheRecordBytesOfItsFileVersion)
         {0x10000112, 144, true},
         {0x10000113, 144, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.version);
-        std::vector<uint8_t> bytes = Concat({Le16(kStaffStyleLibType), Le16(4), std::vector<uint8_t>(144, 0x11)});
-        int32_t status = 1;
-        int32_t consumed = 0;
-        std::unique_ptr<LIBPACKET> read(ReadBack(bytes, false, c.version, &status, &consumed));
-        ASSERT_EQ(status, 0);
-        auto* style = dynamic_cast<STAFFSTYLELIB*>(read.get());
-        ASSERT_NE(style, nullptr);
-        EXPECT_EQ(consumed, 4 + c.bytes);
-        EXPECT_EQ(style->recordBytesRead, c.bytes);
-        EXPECT_EQ(style->legacyFlagsUpgraded, c.upgraded);
-        EXPECT_EQ(style->record[c.bytes - 1], 0x11);
-        if (c.bytes < kStaffStyleRecordBytes) {
-            EXPECT_EQ(style->record[c.bytes], 0);
+    for (bool other : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.version << (other ? " other byte order" : ""));
+            std::vector<uint8_t> bytes = Concat({Le16(kStaffStyleLibType), Le16(4), StyleBytesOfLayout(c.bytes)});
+            if (other) {
+                const char* layout = c.bytes == 108   ? "W W 18W L 4W 48B 6W"
+                                     : c.bytes == 132 ? "W W 18W 2L 2W 6L 6W 48B"
+                                                      : "W W 18W 2L 2W 6L W 10B 6W 48B";
+                bytes = ToOtherByteOrder(bytes, layout);
+            }
+            int32_t status = 1;
+            int32_t consumed = 0;
+            std::unique_ptr<LIBPACKET> read(ReadBack(bytes, other, c.version, &status, &consumed));
+            ASSERT_EQ(status, 0);
+            auto* style = dynamic_cast<STAFFSTYLELIB*>(read.get());
+            ASSERT_NE(style, nullptr);
+            EXPECT_EQ(consumed, 4 + c.bytes);
+            EXPECT_EQ(style->styleId, 4);
+            EXPECT_EQ(style->recordBytesRead, c.bytes);
+            EXPECT_EQ(style->legacyFlagsUpgraded, c.upgraded);
+            // Every layout lands in the current one: name and masks in place,
+            // flag word D at its default where the older layouts had none.
+            EXPECT_STREQ(std::string(style->record.name, 6).c_str(), "Legato");
+            EXPECT_EQ(style->record.maskA, 0x0021);
+            EXPECT_EQ(style->record.record.flagsD, StaffRecord().flagsD);
+            // The legacy hidden bit becomes hide mode 4 only for the older writers.
+            const StaffSpec spec = style->record.AsSpec();
+            if (c.upgraded) {
+                EXPECT_EQ(spec.GetHideMode(), 4);
+                EXPECT_EQ(style->record.record.flagsB & 0x0004, 0);
+            } else {
+                EXPECT_EQ(style->record.record.flagsB & 0x0004, 0x0004);
+            }
         }
     }
+}
+
+TEST(PacketGates, ANewStaffStylePacketHoldsAStyleResetAsANewStyle)
+{
+    StaffStyleRecord reset;
+    reset.Reset();
+    const STAFFSTYLELIB packet;
+    EXPECT_EQ(packet.styleId, 0);
+    EXPECT_EQ(std::memcmp(&packet.record, &reset, sizeof reset), 0);
+    EXPECT_EQ(packet.record.styleFlags, kStyleFlagsDefault);
+}
+
+TEST(PacketGates, ASmartShapeKeepsItsEndsAndItsLastThreeBytesThroughTheFile)
+{
+    SmartShapeLib shape;
+    shape.shapeNumber = 9;
+    shape.shape.shapeType = kSmartShapeCustomLine;
+    shape.shape.startTermSeg.endPt.davOrEntry = 0x00012345;
+    shape.shape.endTermSeg.endPt.davOrEntry = 0x7FFFFFFF;
+    shape.tail[0] = 1; shape.tail[1] = 2; shape.tail[2] = 3;
+    const std::vector<uint8_t> bytes = PacketBytes(shape);
+    ASSERT_EQ(bytes.size(), 2u + 2u + 92u + 3u);
+    // The stored order of an end's position is low word first.
+    EXPECT_EQ(bytes[4 + 2 + 4 + 4], 0x45);
+    EXPECT_EQ(bytes[4 + 2 + 4 + 6], 0x01);
+    for (bool other : {false, true}) {
+        SCOPED_TRACE(other);
+        const std::vector<uint8_t> file =
+            other ? ToOtherByteOrder(bytes, "W W W L 2W L 11W 2W L 11W 5W 8W 3B") : bytes;
+        int32_t status = 1;
+        std::unique_ptr<LIBPACKET> read(ReadBack(file, other, kCurrentFileVersion, &status));
+        ASSERT_EQ(status, 0);
+        auto* back = dynamic_cast<SmartShapeLib*>(read.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->shapeNumber, 9);
+        EXPECT_EQ(back->shape.shapeType, kSmartShapeCustomLine);
+        EXPECT_EQ(back->shape.startTermSeg.endPt.davOrEntry, 0x00012345);
+        EXPECT_EQ(back->shape.endTermSeg.endPt.davOrEntry, 0x7FFFFFFF);
+        EXPECT_EQ(back->tail[2], 3);
+    }
+}
+
+TEST(PacketGates, ANewLineStylePacketHoldsTheDefaultLine)
+{
+    const SSLINESTYLELIB packet;
+    const CustomLine line;
+    EXPECT_EQ(std::memcmp(&packet.line, static_cast<const CustomLineData*>(&line), sizeof packet.line), 0);
 }
 
 TEST(PacketGates, OlderLayoutOptionsTakeTheirLastFieldsFromTheDocument)

@@ -124,9 +124,9 @@ std::vector<Case> AllClasses()
         {"staff style", [] {
              auto p = std::make_unique<STAFFSTYLELIB>();
              p->styleId = 3;
-             Fill(p->record, sizeof p->record, 4);
+             Fill(&p->record, sizeof p->record, 4);
              return std::unique_ptr<LIBPACKET>(std::move(p));
-         }, 146, "W W 72W"},
+         }, 146, "W W 18W 2L 2W 6L W 10B 6W 48B"},
         {"staff style assignment", [] {
              auto p = std::make_unique<SSASSIGNLIB>();
              p->staff = 2;
@@ -139,9 +139,10 @@ std::vector<Case> AllClasses()
         {"smart shape", [] {
              auto p = std::make_unique<SmartShapeLib>();
              p->shapeNumber = 12;
-             Fill(p->shape, sizeof p->shape, 5);
+             Fill(&p->shape, sizeof p->shape, 5);
+             Fill(p->tail, sizeof p->tail, 9);
              return std::unique_ptr<LIBPACKET>(std::move(p));
-         }, 97, "W W 46W 3B"},
+         }, 97, "W W W L 2W L 11W 2W L 11W 5W 8W 3B"},
         {"centre shape", [] {
              auto p = std::make_unique<CenterShapeLib>();
              p->cmp1 = 12; p->cmp2 = 1;
@@ -162,7 +163,7 @@ std::vector<Case> AllClasses()
         {"line style", [] {
              auto p = std::make_unique<SSLINESTYLELIB>();
              p->lineId = 2;
-             Fill(p->line, sizeof p->line, 8);
+             Fill(&p->line, sizeof p->line, 8);
              return std::unique_ptr<LIBPACKET>(std::move(p));
          }, 70, "W W 34W"},
         {"line style text", [] {
