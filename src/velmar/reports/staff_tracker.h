@@ -39,6 +39,7 @@
 // A cell as a report: the staff measure under the mouse is an item of its
 // own (the measure tool's, or the selection tool's for a slot that is not a
 // notated staff), and its bounds are the staff measure's rectangle.
+class EREGION;
 struct IMTRACKER : public Report_Object {
     // The measure tool, or the selection tool for a slot that is not a
     // notated staff.
@@ -380,6 +381,12 @@ public:
     // any): system scale, then staff scale; without such a cell both are
     // the drawing's uniform scale and the answer is false.
     bool GetCellScales(int16_t system, int16_t staff, float scales[2]) const;
+    // Unites into `rect` (device units) the span of every cell the region
+    // holds (by slot when the region's staff list is the cell's, else by
+    // staff), from the region's start position in its start measure to its
+    // end position in its end measure; true when any cell was united
+    // (region_cell_rects.cpp).
+    bool UnionRegionCellRects(const EREGION& region, RECT* rect) const;
     // The system info of a system; null when none was laid out.
     const StaffSystemInfo* FindSystemInfo(int16_t system) const;
 
@@ -458,6 +465,8 @@ void SetCurrentTrackerList(IMTREPORTLIST* list);
 // measure when the system is 0) on the current tracker list, copied out;
 // 0 when there is no tracker list or no such tracker, else 1.
 int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
+// The same on the current tracker list; false without one.
+bool UnionRegionCellRects(const EREGION& region, RECT* rect);
 // Delivers a drawn entry's report when the drawing options have 0x200: to
 // the current tie collector when it is measuring, and, with `store` and
 // notes in the report, to the entry reports of the current tracker list.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -269,6 +270,68 @@ TEST(ReportListIteration, TheHitCallbackStopsAtTheFirstClipHit)
         EXPECT_EQ(clips.ForEach(AudioClipHitCallback, &request), c.wentOn) << c.point.first;
         EXPECT_EQ(request.hit, c.hit) << c.point.first;
     }
+}
+
+}  // namespace tracker_cells_test
+
+#include "velmar/util/eregion.h"
+
+namespace tracker_cells_test {
+
+class RegionCellRects : public MeasuresDocument {};
+
+TEST_F(RegionCellRects, TheRegionsCellSpansAreUnitedAndOthersLeftOut)
+{
+    AppendMeasure();
+    AppendMeasure();
+    AppendMeasure();
+    IMTREPORTLIST list;
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+        for (int16_t staff = 1; staff <= 2; ++staff) {
+            IMTRACKER cell;
+            cell.system = 1;
+            cell.measure = measure;
+            cell.slot = staff;
+            cell.staff = staff;
+            cell.staffList = 0;  // the region's list: cells are held by slot
+            cell.measureX = 600 * (measure - 1);
+            cell.measureWidth = 600;
+            cell.topY = (1000 - 300 * staff) * 64;
+            cell.bottomY = (1000 - 300 * staff - 96) * 64;
+            list.AddTracker(cell);
+        }
+    }
+    // Slot 1 of the score's list, from 1024 in measure 1 to 2048 in measure 2.
+    EREGION region;
+    region.SetStartSlot(1);
+    region.SetStartMeas(1);
+    region.SetStartVDU(1024);
+    region.SetEndSlot(1);
+    region.SetEndMeas(2);
+    region.SetEndVDU(2048);
+    RECT expected{0, 0, 0, 0};
+    for (const int32_t index : {0, 2}) {
+        const IMTRACKER* cell = list.GetTracker(index);
+        EHRECT span;
+        cell->GetSpanDeviceRect(&span, cell->measure == 1 ? 1024 : 0, cell->measure == 2 ? 2048 : INT_MAX);
+        const RECT spanRect{span.left, span.top, span.right, span.bottom};
+        const RECT sofar = expected;
+        UnionRects(&expected, &sofar, &spanRect);
+    }
+    RECT rect{0, 0, 0, 0};
+    EXPECT_FALSE(UnionRegionCellRects(region, &rect)) << "no current list";
+    ASSERT_TRUE(list.UnionRegionCellRects(region, &rect));
+    EXPECT_EQ(rect.left, expected.left);
+    EXPECT_EQ(rect.top, expected.top);
+    EXPECT_EQ(rect.right, expected.right);
+    EXPECT_EQ(rect.bottom, expected.bottom);
+    EXPECT_LT(rect.left, rect.right);
+    RECT none{0, 0, 0, 0};
+    EREGION later = region;
+    later.SetStartMeas(5);
+    later.SetEndMeas(6);
+    EXPECT_FALSE(list.UnionRegionCellRects(later, &none)) << "measures without cells";
+    EXPECT_EQ(none.right, 0);
 }
 
 }  // namespace tracker_cells_test
