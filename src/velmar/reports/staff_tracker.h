@@ -387,6 +387,11 @@ public:
     // end position in its end measure; true when any cell was united
     // (region_cell_rects.cpp).
     bool UnionRegionCellRects(const EREGION& region, RECT* rect) const;
+    // Lays the page that holds the measure out into this list off screen
+    // (a measuring-only surface; the screen's recording paused meanwhile),
+    // then answers FindStaffTracker(staff, measure) in it
+    // (measuredraw/page_trackers.cpp).
+    int32_t BuildOffscreenCells(int16_t staff, int16_t measure);
     // The system info of a system; null when none was laid out.
     const StaffSystemInfo* FindSystemInfo(int16_t system) const;
 

@@ -335,3 +335,33 @@ TEST_F(RegionCellRects, TheRegionsCellSpansAreUnitedAndOthersLeftOut)
 }
 
 }  // namespace tracker_cells_test
+
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/gstate.h"
+
+namespace tracker_cells_test {
+
+class OffscreenCells : public MeasuresDocument {};
+
+TEST_F(OffscreenCells, AMeasureOnNoPageFindsNoCellAndTheScreenStateComesBack)
+{
+    AppendMeasure();
+    IMTREPORTLIST screen;
+    IMTREPORTLIST* saved = GetCurrentTrackerList();
+    SetCurrentTrackerList(&screen);
+    ASSERT_TRUE(StartScreenRecording(100.0f));
+    const uint16_t flags = GetDrawFlags();
+    const uint16_t kind = GlobalGState.GetOutputKind();
+    IMTREPORTLIST offscreen;
+    offscreen.AddTracker(IMTRACKER());
+    EXPECT_EQ(offscreen.BuildOffscreenCells(1, 1), -1);
+    EXPECT_EQ(offscreen.GetTrackerCount(), 0) << "the list was reset";
+    EXPECT_EQ(GetCurrentTrackerList(), &screen);
+    EXPECT_EQ(GetScreenDisplayListState(), 1) << "the screen's recording resumes";
+    EXPECT_EQ(GetDrawFlags(), flags);
+    EXPECT_EQ(GlobalGState.GetOutputKind(), kind);
+    StopScreenRecording();
+    SetCurrentTrackerList(saved);
+}
+
+}  // namespace tracker_cells_test
