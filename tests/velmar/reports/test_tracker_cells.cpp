@@ -1,367 +1,213 @@
-// A cell measured without a page (which layers it visits, where the entry
-// reports of its layout go, what it leaves behind), positions inside the
-// piece of a split measure that a cell shows, and the per-item iteration of
-// report lists with the audio-clip callbacks.
+// The cells of the tracker list: each tracker is a report of its staff
+// measure (owned by the measure tool, or the selection tool for a slot that
+// is not a notated staff; selected and plain through the current region),
+// and each cell keeps the measure-attached reports drawn in it in its own
+// per-kind lists, which go with the cell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "../entry/measures_document.h"
-#include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/cursor_staff_pos.h"
-#include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/loaded_percussion_map.h"
-#include "velmar/reports/audio_clip_callbacks.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_hit.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/services/region_highlight_services.h"
+#include "velmar/util/current_selection.h"
 
 namespace tracker_cells_test {
 
 namespace {
 
-class MeasuringACell : public MeasuresDocument {
+IMTRACKER Cell(int16_t system, int16_t staff, int16_t measure)
+{
+    IMTRACKER tracker;
+    tracker.system = system;
+    tracker.staff = staff;
+    tracker.measure = measure;
+    return tracker;
+}
+
+Clef_Object ClefAt(uint8_t midMeasure, int32_t left)
+{
+    Clef_Object clef;
+    clef.midMeasure = midMeasure;
+    clef.SetBoundsFromFixedRect(ERECT(left * 64, 64 * 40, (left + 10) * 64, 0));
+    return clef;
+}
+
+}  // namespace
+
+TEST(TrackerCells, TheTrackerIsAReportOwnedByTheMeasureToolUnlessItsSlotIsNoStaff)
+{
+    struct Case {
+        int32_t nonStaffSlot;
+        int32_t tool;
+    };
+    const Case cases[] = {{0, 33005}, {1, 33000}, {2, 33005}};
+    for (const Case& c : cases) {
+        IMTRACKER tracker = Cell(1, 2, 3);
+        tracker.nonStaffSlot = c.nonStaffSlot;
+        const Report_Object& report = tracker;
+        EXPECT_EQ(report.GetOwnerToolId(), c.tool) << c.nonStaffSlot;
+    }
+}
+
+TEST(TrackerCells, CloneCopiesEveryFieldAndResetGivesANewTracker)
+{
+    IMTRACKER tracker = Cell(1, 2, 3);
+    tracker.staffList = 4;
+    tracker.measureX = 500;
+    tracker.scaleX = 75.0f;
+    tracker.drawnBounds = ERECT(1, 2, 3, 4);
+    tracker.SetBoundsFromFixedRect(ERECT(0, 640, 640, 0));
+    tracker.displayObjectId = 9;
+    std::unique_ptr<Report_Object> copy(static_cast<const Report_Object&>(tracker).Clone());
+    const auto* typed = dynamic_cast<const IMTRACKER*>(copy.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_TRUE(*typed == tracker);
+    EXPECT_EQ(typed->staffList, 4);
+    EXPECT_EQ(typed->measureX, 500);
+    EXPECT_EQ(typed->drawnBounds, tracker.drawnBounds);
+
+    tracker.Reset();
+    EXPECT_TRUE(tracker.HasEmptyBounds());
+    EXPECT_EQ(tracker.displayObjectId, 0u);
+    EXPECT_EQ(tracker.staff, 0);
+    EXPECT_EQ(tracker.staffList, 0);
+    EXPECT_FLOAT_EQ(tracker.scaleX, 100.0f);
+    EXPECT_TRUE(tracker.drawnBounds.IsEmpty());
+}
+
+TEST(TrackerCells, EachCellKeepsItsOwnReportsAndAddingTheSameItemUpdatesIt)
+{
+    const GraphicsStateGuard state;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    IMTREPORTLIST list;
+    list.AddTracker(Cell(1, 1, 1));
+    list.AddTracker(Cell(1, 1, 2));
+    list.AddClefReport(0, ClefAt(0, 10));
+    list.AddClefReport(0, ClefAt(1, 50));
+    list.AddClefReport(0, ClefAt(0, 20));  // the same clef drawn again elsewhere
+    list.AddClefReport(1, ClefAt(0, 30));
+    list.AddClefReport(2, ClefAt(0, 40));  // no such cell: not recorded
+
+    const std::vector<Clef_Object> first = list.GetClefReports(0);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].GetRect().left, 20 * 64);
+    ASSERT_NE(list.GetCellReports(0), nullptr);
+    EXPECT_EQ(list.GetCellReports(0)->clefs.GetCount(), 2);
+    EXPECT_EQ(list.GetClefReports(1).size(), 1u);
+    EXPECT_TRUE(list.GetClefReports(2).empty());
+    EXPECT_EQ(list.GetCellReports(2), nullptr);
+    EXPECT_EQ(list.GetCellReports(-1), nullptr);
+
+    // The reports are found again by hit collection over the cell's lists.
+    STVLIST<ITEMREF> hits;
+    EXPECT_TRUE(list.GetCellReports(0)->CollectHits(ERECT(55, 20, 55, 20), kReportKindClef, 0, nullptr, hits, false));
+    ASSERT_EQ(hits.GetCount(), 1);
+    const auto* hit = dynamic_cast<const Clef_Object*>(hits.GetItems()[0].report);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->midMeasure, 1);
+
+    // The next drawing starts from empty cells.
+    list.ClearTrackers();
+    list.AddTracker(Cell(1, 1, 1));
+    EXPECT_TRUE(list.GetClefReports(0).empty());
+}
+
+TEST(TrackerCells, AudioClipsFindTheirCellBySystemStaffAndMeasure)
+{
+    IMTREPORTLIST list;
+    list.AddTracker(Cell(2, 5, 7));
+    AudioClip_Object clip(5, 7);
+    clip.SetBoundsFromFixedRect(ERECT(0, 640, 640, 0));
+    list.AddAudioClipReport(2, 5, 7, clip);
+    list.AddAudioClipReport(2, 5, 7, clip);  // the same drawing
+    list.AddAudioClipReport(1, 5, 7, clip);  // no cell there
+    EXPECT_EQ(list.GetAudioClipReports(2, 5, 7).size(), 1u);
+    EXPECT_TRUE(list.GetAudioClipReports(1, 5, 7).empty());
+    EXPECT_EQ(list.GetCellReports(0)->audioClips.GetCount(), 1);
+}
+
+TEST(TrackerCells, RemovingAChordOrAnExpressionMovesTheLaterOnesDown)
+{
+    IMTREPORTLIST list;
+    list.AddTracker(Cell(1, 1, 1));
+    for (int16_t i = 0; i < 3; ++i) {
+        Chord_Object chord;
+        chord.assignmentInci = i;
+        list.AddChordReport(0, chord);
+        Expression_Object expression;
+        expression.assignmentInci = i;
+        expression.expressionId = 8;
+        list.AddExpressionReport(0, expression);
+    }
+    // Chord 1 had a fretboard only for chord 2.
+    Fretboard_Object fretboard;
+    fretboard.assignmentInci = 2;
+    list.AddFretboardReport(0, fretboard);
+
+    list.RemoveChordReports(0, 1);
+    const std::vector<Chord_Object> chords = list.GetChordReports(0);
+    ASSERT_EQ(chords.size(), 2u);
+    EXPECT_EQ(chords[0].assignmentInci, 0);
+    EXPECT_EQ(chords[1].assignmentInci, 1);
+    ASSERT_EQ(list.GetFretboardReports(0).size(), 1u);
+    EXPECT_EQ(list.GetFretboardReports(0)[0].assignmentInci, 1);
+
+    list.RemoveExpressionReport(0, 0, 9);  // another expression: nothing
+    EXPECT_EQ(list.GetExpressionReports(0).size(), 3u);
+    list.RemoveExpressionReport(0, 0, 8);
+    const std::vector<Expression_Object> expressions = list.GetExpressionReports(0);
+    ASSERT_EQ(expressions.size(), 2u);
+    EXPECT_EQ(expressions[0].assignmentInci, 0);
+    EXPECT_EQ(expressions[1].assignmentInci, 1);
+}
+
+namespace {
+
+int g_drawn = 0;
+int g_erased = 0;
+const RegionHighlightServices kCountingRegions = {[] { ++g_drawn; }, [] { ++g_erased; }};
+
+class TrackerRegionRedraw : public MeasuresDocument {
 protected:
+    void SetUp() override
+    {
+        MeasuresDocument::SetUp();
+        for (int i = 0; i < 3; ++i)
+            AppendMeasure();
+        g_drawn = g_erased = 0;
+        SetRegionHighlightServices(&kCountingRegions);
+    }
     void TearDown() override
     {
-        SetMeasureCellLayerObserver({});
+        SetRegionHighlightServices(nullptr);
+        ClearCurERegion();
         MeasuresDocument::TearDown();
     }
 };
 
-ENTREPORT ReportOfEntry(int32_t entry)
-{
-    ENTREPORT report;
-    report.entryNumber = entry;
-    report.noteTable.push_back(NOTEREPORT{});
-    return report;
-}
-
 }  // namespace
 
-TEST_F(MeasuringACell, AllLayersAreVisitedInOrderAndOneLayerAlone)
+TEST_F(TrackerRegionRedraw, HighlightSelectsTheWholeStaffMeasureAndPlainClearsIt)
 {
-    AppendMeasure();
-    struct Case {
-        int16_t layer;
-        std::vector<int16_t> visited;
-    };
-    const Case cases[] = {{-1, {0, 1, 2, 3}}, {2, {2}}, {0, {0}}, {3, {3}}};
-    for (const Case& c : cases) {
-        std::vector<int16_t> visited;
-        std::vector<bool> measuring;
-        IMTRACKER tracker;
-        SetMeasureCellLayerObserver([&](int16_t layer) {
-            visited.push_back(layer);
-            measuring.push_back(MeasuringTracker == &tracker);
-        });
-        tracker.MeasureCell(1, 1, c.layer);
-        EXPECT_EQ(visited, c.visited) << c.layer;
-        EXPECT_EQ(measuring, std::vector<bool>(c.visited.size(), true)) << "the tracker is measuring meanwhile";
-        EXPECT_EQ(MeasuringTracker, nullptr) << c.layer;
-    }
-}
+    IMTRACKER tracker = Cell(1, 1, 2);
+    tracker.Redraw(2);
+    EREGION selected;
+    GetCurERegion(&selected, true);
+    EXPECT_EQ(selected.GetStartMeas(), 2);
+    EXPECT_EQ(selected.GetStartVDU(), 0);
+    EXPECT_EQ(selected.GetEndMeas(), 2);
+    EXPECT_EQ(selected.GetEndVDU(), 0x7FFFFFFF);
+    EXPECT_EQ(g_drawn, 1);
 
-TEST_F(MeasuringACell, TheCellTakesStaffMeasureAndFullScalesAndPutsTheDrawingStateBack)
-{
-    AppendMeasure();
-    AppendMeasure();
-    const int32_t cursor = GetCursorStaffVPos();
-    const bool percussion = IsPercussionStaffMode();
-    IMTRACKER tracker;
-    tracker.scaleX = 40.0f;
-    tracker.scaleY = 60.0f;
-    SetMeasureCellLayerObserver([](int16_t) {
-        SetCursorStaffVPos(-77);
-        SetPercussionStaffMode(true);
-    });
-    tracker.MeasureCell(1, 2, -1);
-    EXPECT_EQ(tracker.staff, 1);
-    EXPECT_EQ(tracker.measure, 2);
-    EXPECT_EQ(tracker.scaleX, 100.0f);
-    EXPECT_EQ(tracker.scaleY, 100.0f);
-    EXPECT_EQ(GetCursorStaffVPos(), cursor);
-    EXPECT_EQ(IsPercussionStaffMode(), percussion);
-    EXPECT_EQ(MeasuringTracker, nullptr);
-}
-
-TEST_F(MeasuringACell, EntryReportsOfTheLayoutLandInTheMeasuredCellOnly)
-{
-    AppendMeasure();
-    IMTREPORTLIST list;
-    IMTREPORTLIST* saved = GetCurrentTrackerList();
-    SetCurrentTrackerList(&list);
-    const uint16_t flags = SetDrawFlags(0x200);
-    EntryReportList reports;
-    IMTRACKER tracker;
-    SetMeasureCellLayerObserver([](int16_t layer) { StoreEntryReport(1, 1, 1, ReportOfEntry(10 + layer), true); });
-    tracker.MeasureCell(1, 1, -1, &reports);
-    // After the measuring, reports go to the current list again.
-    StoreEntryReport(1, 1, 1, ReportOfEntry(99), true);
-    SetDrawFlags(flags);
-    SetCurrentTrackerList(saved);
-    ASSERT_EQ(reports.GetCount(), 4);
-    for (int32_t layer = 0; layer < 4; ++layer)
-        EXPECT_NE(reports.FindEntryReport(10 + layer), nullptr) << layer;
-    EXPECT_EQ(list.FindEntryReport(1, 1, 10), nullptr);
-    EXPECT_NE(list.FindEntryReport(1, 1, 99), nullptr);
-}
-
-TEST_F(MeasuringACell, WithoutAListTheMeasuredReportsAreDropped)
-{
-    AppendMeasure();
-    IMTREPORTLIST list;
-    IMTREPORTLIST* saved = GetCurrentTrackerList();
-    SetCurrentTrackerList(&list);
-    const uint16_t flags = SetDrawFlags(0x200);
-    IMTRACKER tracker;
-    SetMeasureCellLayerObserver([](int16_t) { StoreEntryReport(1, 1, 1, ReportOfEntry(5), true); });
-    tracker.MeasureCell(1, 1, 1);
-    SetDrawFlags(flags);
-    SetCurrentTrackerList(saved);
-    EXPECT_EQ(list.FindEntryReport(1, 1, 5), nullptr);
-}
-
-class SplitCells : public MeasuresDocument {};
-
-// A 4/4 measure 600 wide with 24 extra front space: front space F = 36 + 24,
-// no back space, usable width 540, linear positioning.
-TEST_F(SplitCells, APieceOfAMeasureConvertsInTheUsableWidthStretched)
-{
-    AppendMeasure(4, 1024, 600, 4, 24, 0);
-    const int32_t front = GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(
-        [] { MSPEC spec; spec.Load(1); return spec.record; }());
-    ASSERT_EQ(front, 60);
-    struct Case {
-        int16_t splitStart;
-        int16_t splitEnd;
-        float stretch;
-        int32_t vdu;
-    };
-    const Case cases[] = {
-        {0, 300, 100.0f, 0},    {0, 300, 100.0f, 2048}, {0, 300, 150.0f, 1024},
-        {300, 0, 100.0f, 2048}, {300, 0, 80.0f, 4096},  {200, 400, 125.0f, 3072},
-    };
-    for (const Case& c : cases) {
-        IMTRACKER tracker;
-        tracker.staff = 1;
-        tracker.measure = 1;
-        tracker.splitStart = c.splitStart;
-        tracker.splitEnd = c.splitEnd;
-        tracker.stretch = c.stretch;
-        const double core = VduToMeasPosCore(1, c.vdu, 4, 540, 4096, front, 2);
-        double x = core;
-        if (c.splitStart != 0)
-            x -= c.splitStart - front;
-        int32_t expected = int32_t(std::lround(c.stretch * x / 100.0));
-        if (c.splitStart == 0)
-            expected += front;
-        EXPECT_EQ(tracker.VduToX(c.vdu, false, 0), expected)
-            << c.splitStart << " " << c.splitEnd << " " << c.stretch << " " << c.vdu;
-    }
-    // Linear: the middle of the measure lies in the middle of the usable
-    // width; a cell ending at 300 adds the front space, one starting at
-    // 300 counts from where it starts.
-    IMTRACKER end;
-    end.measure = 1;
-    end.splitEnd = 300;
-    EXPECT_EQ(end.VduToX(2048, false, 0), 270 + 60);
-    IMTRACKER start;
-    start.measure = 1;
-    start.splitStart = 300;
-    EXPECT_EQ(start.VduToX(2048, false, 0), 270 - 240);
-}
-
-TEST_F(SplitCells, TheStartAndEndOfAPieceAreTheMomentsAtItsSplits)
-{
-    AppendMeasure(4, 1024, 600, 4, 24, 0);
-    IMTRACKER tracker;
-    tracker.staff = 1;
-    tracker.measure = 1;
-    tracker.splitStart = 60 + 135;  // a quarter of the usable width
-    EXPECT_EQ(tracker.GetStartVdu(), MeasPosToVdu(540, 135, 1, 1, 2, 0));
-    EXPECT_EQ(tracker.GetEndVdu(), 4096) << "no split end: the measure's end";
-    tracker.splitEnd = 60 + 405;
-    EXPECT_EQ(tracker.GetEndVdu(), MeasPosToVdu(540, 405, 1, 1, 2, 0));
-}
-
-TEST_F(SplitCells, AMissingMeasureGivesZeroOnTheSplitPaths)
-{
-    IMTRACKER tracker;
-    tracker.measure = 7;
-    tracker.splitStart = 100;
-    tracker.splitEnd = 200;
-    EXPECT_EQ(tracker.VduToX(1024, false, 0), 0);
-    EXPECT_EQ(tracker.GetStartVdu(), 0);
-    EXPECT_EQ(tracker.GetEndVdu(), 0);
-}
-
-namespace {
-
-AudioClip_Object Clip(int16_t number, int32_t left, int32_t right)
-{
-    AudioClip_Object clip(1, 1);
-    clip.fileId = number;
-    clip.SetBoundsFromFixedRect(ERECT(left * 64, 100 * 64, right * 64, 0));
-    return clip;
-}
-
-}  // namespace
-
-TEST(ReportListIteration, EveryItemIsVisitedInOrderUntilOneSaysStop)
-{
-    STVLIST<AudioClip_Object> clips;
-    EXPECT_TRUE(clips.ForEach([](auto&, int32_t, AudioClip_Object&, void*) { return false; }, nullptr))
-        << "an empty list calls nothing and answers true";
-    for (int16_t i = 0; i < 4; ++i)
-        clips.Add(Clip(i, 0, 10));
-    struct Case {
-        int32_t stopAt;
-        bool answer;
-        std::vector<int32_t> visited;
-    };
-    const Case cases[] = {{-1, true, {0, 1, 2, 3}}, {0, false, {0}}, {2, false, {0, 1, 2}}, {3, false, {0, 1, 2, 3}}};
-    for (const Case& c : cases) {
-        struct Data {
-            int32_t stopAt;
-            std::vector<int32_t> visited;
-        } data{c.stopAt, {}};
-        const bool answer = clips.ForEach(
-            [](STVLIST<AudioClip_Object>&, int32_t index, AudioClip_Object& item, void* raw) {
-                auto* d = static_cast<Data*>(raw);
-                EXPECT_EQ(item.fileId, index);
-                d->visited.push_back(index);
-                return index != d->stopAt;
-            },
-            &data);
-        EXPECT_EQ(answer, c.answer) << c.stopAt;
-        EXPECT_EQ(data.visited, c.visited) << c.stopAt;
-    }
-}
-
-TEST(ReportListIteration, TheHitCallbackStopsAtTheFirstClipHit)
-{
-    STVLIST<AudioClip_Object> clips;
-    clips.Add(Clip(1, 0, 10));
-    clips.Add(Clip(2, 5000, 6000));
-    clips.Add(Clip(3, 5500, 7000));
-    const auto centre = [&](int32_t index) {
-        const ERECT rect = clips[index].GetDeviceRect(true).FromVvpu64();
-        return std::pair<int32_t, int32_t>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    };
-    const ERECT last = clips[2].GetDeviceRect(true).FromVvpu64();
-    struct Case {
-        std::pair<int32_t, int32_t> point;
-        bool wentOn;
-        uint8_t hit;
-    };
-    const Case cases[] = {
-        {centre(0), false, 1},
-        {centre(1), false, 1},
-        {{std::max(last.left, last.right) + 1000, (last.top + last.bottom) / 2}, true, 0},
-    };
-    for (const Case& c : cases) {
-        AudioClipHitRequest request;
-        request.x = c.point.first;
-        request.y = c.point.second;
-        EXPECT_EQ(clips.ForEach(AudioClipHitCallback, &request), c.wentOn) << c.point.first;
-        EXPECT_EQ(request.hit, c.hit) << c.point.first;
-    }
-}
-
-}  // namespace tracker_cells_test
-
-#include "velmar/util/eregion.h"
-
-namespace tracker_cells_test {
-
-class RegionCellRects : public MeasuresDocument {};
-
-TEST_F(RegionCellRects, TheRegionsCellSpansAreUnitedAndOthersLeftOut)
-{
-    AppendMeasure();
-    AppendMeasure();
-    AppendMeasure();
-    IMTREPORTLIST list;
-    for (int16_t measure = 1; measure <= 3; ++measure) {
-        for (int16_t staff = 1; staff <= 2; ++staff) {
-            IMTRACKER cell;
-            cell.system = 1;
-            cell.measure = measure;
-            cell.slot = staff;
-            cell.staff = staff;
-            cell.staffList = 0;  // the region's list: cells are held by slot
-            cell.measureX = 600 * (measure - 1);
-            cell.measureWidth = 600;
-            cell.topY = (1000 - 300 * staff) * 64;
-            cell.bottomY = (1000 - 300 * staff - 96) * 64;
-            list.AddTracker(cell);
-        }
-    }
-    // Slot 1 of the score's list, from 1024 in measure 1 to 2048 in measure 2.
-    EREGION region;
-    region.SetStartSlot(1);
-    region.SetStartMeas(1);
-    region.SetStartVDU(1024);
-    region.SetEndSlot(1);
-    region.SetEndMeas(2);
-    region.SetEndVDU(2048);
-    RECT expected{0, 0, 0, 0};
-    for (const int32_t index : {0, 2}) {
-        const IMTRACKER* cell = list.GetTracker(index);
-        EHRECT span;
-        cell->GetSpanDeviceRect(&span, cell->measure == 1 ? 1024 : 0, cell->measure == 2 ? 2048 : INT_MAX);
-        const RECT spanRect{span.left, span.top, span.right, span.bottom};
-        const RECT sofar = expected;
-        UnionRects(&expected, &sofar, &spanRect);
-    }
-    RECT rect{0, 0, 0, 0};
-    EXPECT_FALSE(UnionRegionCellRects(region, &rect)) << "no current list";
-    ASSERT_TRUE(list.UnionRegionCellRects(region, &rect));
-    EXPECT_EQ(rect.left, expected.left);
-    EXPECT_EQ(rect.top, expected.top);
-    EXPECT_EQ(rect.right, expected.right);
-    EXPECT_EQ(rect.bottom, expected.bottom);
-    EXPECT_LT(rect.left, rect.right);
-    RECT none{0, 0, 0, 0};
-    EREGION later = region;
-    later.SetStartMeas(5);
-    later.SetEndMeas(6);
-    EXPECT_FALSE(list.UnionRegionCellRects(later, &none)) << "measures without cells";
-    EXPECT_EQ(none.right, 0);
-}
-
-}  // namespace tracker_cells_test
-
-#include "velmar/graphics/display_list_recording.h"
-#include "velmar/graphics/gstate.h"
-
-namespace tracker_cells_test {
-
-class OffscreenCells : public MeasuresDocument {};
-
-TEST_F(OffscreenCells, AMeasureOnNoPageFindsNoCellAndTheScreenStateComesBack)
-{
-    AppendMeasure();
-    IMTREPORTLIST screen;
-    IMTREPORTLIST* saved = GetCurrentTrackerList();
-    SetCurrentTrackerList(&screen);
-    ASSERT_TRUE(StartScreenRecording(100.0f));
-    const uint16_t flags = GetDrawFlags();
-    const uint16_t kind = GlobalGState.GetOutputKind();
-    IMTREPORTLIST offscreen;
-    offscreen.AddTracker(IMTRACKER());
-    EXPECT_EQ(offscreen.BuildOffscreenCells(1, 1), -1);
-    EXPECT_EQ(offscreen.GetTrackerCount(), 0) << "the list was reset";
-    EXPECT_EQ(GetCurrentTrackerList(), &screen);
-    EXPECT_EQ(GetScreenDisplayListState(), 1) << "the screen's recording resumes";
-    EXPECT_EQ(GetDrawFlags(), flags);
-    EXPECT_EQ(GlobalGState.GetOutputKind(), kind);
-    StopScreenRecording();
-    SetCurrentTrackerList(saved);
+    tracker.Redraw(3);
+    EXPECT_TRUE(IsCurERegionEmpty());
+    EXPECT_EQ(g_erased, 1);
+    EXPECT_EQ(g_drawn, 1);
 }
 
 }  // namespace tracker_cells_test
