@@ -170,6 +170,8 @@ public:
     // Moves recorded geometry by a device offset; a colour holder recolours.
     bool OffsetSelectedObjects(int32_t dx, int32_t dy, const COLORREF* colourHolder);
     bool OffsetObject(uint32_t objectId, int32_t dx, int32_t dy, const COLORREF* colourHolder);
+    // The same for every object's records, selected or not.
+    bool OffsetAllObjects(int32_t dx, int32_t dy, const COLORREF* colourHolder);
     // Answers the removed object's selected flag (false for 0: every object).
     bool RemoveObject(uint32_t objectId);
     bool RemoveObjectAt(int32_t first);

@@ -46,6 +46,35 @@ bool PlayScreenDisplayList(int32_t kind, bool clip, float scale, const ERECT* de
     return played;
 }
 
+namespace {
+
+// A page offset (VVPU, y up) as a device offset (y down).
+void DeviceOffset(int32_t dx, int32_t dy, int32_t* deviceX, int32_t* deviceY)
+{
+    *deviceX = GlobalGState.VvpuToDevX(dx);
+    *deviceY = -GlobalGState.VvpuToDevY(dy);
+}
+
+}  // namespace
+
+bool OffsetScreenObject(uint32_t objectId, int32_t dx, int32_t dy, const COLORREF* colourHolder)
+{
+    if (!g_screenDisplayList || (dx == 0 && dy == 0))
+        return false;
+    int32_t deviceX = 0, deviceY = 0;
+    DeviceOffset(dx, dy, &deviceX, &deviceY);
+    return g_screenDisplayList->OffsetObject(objectId, deviceX, deviceY, colourHolder);
+}
+
+bool OffsetScreenDisplayList(int32_t dx, int32_t dy, const COLORREF* colourHolder)
+{
+    if (!g_screenDisplayList || (dx == 0 && dy == 0))
+        return false;
+    int32_t deviceX = 0, deviceY = 0;
+    DeviceOffset(dx, dy, &deviceX, &deviceY);
+    return g_screenDisplayList->OffsetAllObjects(deviceX, deviceY, colourHolder);
+}
+
 bool QueryScreenObjectAt(uint32_t objectId, int16_t staff, int16_t measure, int16_t layer)
 {
     DISPLIST* screen = g_screenDisplayList;

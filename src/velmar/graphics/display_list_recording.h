@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "win32/wintypes.h"
 
 class DLDATA;
 struct ERECT;
@@ -61,6 +62,12 @@ int32_t FindScreenLayerMarker(int16_t staff, int16_t measure, int16_t layer);
 // Appends the ids of the objects whose first record lies in [first, end)
 // (end 0 or less: to the last record); the list's count afterwards (0).
 int32_t CollectScreenObjects(int32_t first, int32_t end, STVLIST<uint32_t>* ids);
+// Moves an object's records (every object's for the list form) by a page
+// offset (VVPU, y up) converted to device units at the current scale; a
+// colour holder recolours them. False when both offsets are zero, the
+// object is not there, or there is no list.
+bool OffsetScreenObject(uint32_t objectId, int32_t dx, int32_t dy, const COLORREF* colourHolder = nullptr);
+bool OffsetScreenDisplayList(int32_t dx, int32_t dy, const COLORREF* colourHolder = nullptr);
 // Recording; true when there is a list (false).
 bool StartScreenRecording(float scale);
 bool ResumeScreenRecording();

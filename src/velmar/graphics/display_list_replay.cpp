@@ -359,6 +359,21 @@ bool DISPLIST::OffsetSelectedObjects(int32_t dx, int32_t dy, const COLORREF* col
     return true;
 }
 
+bool DISPLIST::OffsetAllObjects(int32_t dx, int32_t dy, const COLORREF* colourHolder)
+{
+    if (dx == 0 && dy == 0)
+        return false;
+    const float dxPage = GlobalGState.DevToVvpuXf(float(dx));
+    const float dyPage = GlobalGState.DevToVvpuYf(float(-dy));
+    // Outermost brackets only: nested objects move with their bracket, once.
+    for (int32_t i = 0; i < records.GetCount(); ++i) {
+        const DLDATA* r = At(i);
+        if (r && IsDisplayListMarkerType(r->type))
+            i = OffsetBracket(i, dxPage, dyPage, dx, dy, colourHolder, false);
+    }
+    return true;
+}
+
 bool DISPLIST::OffsetObject(uint32_t objectId, int32_t dx, int32_t dy, const COLORREF* colourHolder)
 {
     if (dx == 0 && dy == 0)

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmar/reports/item_ref.h"
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/erect.h"
 
 class PageReportLists {
@@ -27,6 +29,9 @@ public:
     // one. False when none is equal.
     bool RemovePageOssia(const Page_Att_Ossia_Object& report);
     void Clear();
+    // Page texts (mask 0x400), then page ossias (0x1000) under the query;
+    // true when the result grew (page_level_hits.cpp).
+    bool CollectHits(const ERECT& query, uint32_t mask, STVLIST<ITEMREF>& result) const;
 
     std::vector<Page_Att_Text_Object> texts;
     std::vector<Page_Att_Ossia_Object> ossias;
@@ -46,6 +51,10 @@ public:
     // a page not stored.
     bool GetPageRect(int16_t pageNumber, ERECT* out) const;
     void Clear() { pages.clear(); }
+    // The pages under the query when the mask has 0x800000, by overlap
+    // with option kReportHitOverlap, else by containment; true when the
+    // result grew (page_level_hits.cpp).
+    bool CollectHits(const ERECT& query, uint32_t mask, uint32_t options, STVLIST<ITEMREF>& result) const;
     int32_t GetCount() const { return int32_t(pages.size()); }
 
     std::vector<Page_Object> pages;

@@ -26,7 +26,18 @@ enum : uint32_t {
     kReportKindCell = 0x40000,
     kReportKindMeasNumber = 0x200000,
     kReportKindAudioClip = 0x400000,
+    // The kinds kept once for the whole view: page texts share 0x400 and
+    // page ossias 0x1000 with their measure forms.
+    kReportKindSmartShape = 0x2000,
+    kReportKindGroupName = 0x8000,
+    kReportKindGroupBracket = 0x10000,
+    kReportKindGroupRepeat = 0x800,
+    kReportKindTie = 0x80000,
+    kReportKindTuplet = 0x100000,
+    kReportKindPage = 0x800000,
 };
+// ReportHitOptions: an overlap with the query is a hit (else containment).
+constexpr uint32_t kReportHitOverlap = 0x2000;
 
 // The state of one collection.
 struct ReportHitContext {

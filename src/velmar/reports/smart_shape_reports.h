@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmar/reports/item_ref.h"
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist.h"
 
 // One system as smart-shape placement sees it: its number, the measures of
 // its first and last staff trackers with their split-measure flags, and its
@@ -169,6 +171,14 @@ public:
     bool Remove(const Lyric_Att_Smartshape_Object& report);
     bool Remove(const Tie_Object& report);
     void Clear() { *this = MultiReportLists(); }
+    // Appends references to the reports under the query (whole VVPU) of
+    // the kinds in the mask, in the fixed order measure, entry smart
+    // shapes, tuplets, group repeats, names and brackets (indexed by the
+    // cell under the query), note smart shapes, ties, lyric smart shapes;
+    // the tuplets and group items come from `groups` (none when null).
+    // True when the result grew (page_level_hits.cpp).
+    bool CollectHits(const ERECT& query, uint32_t mask, STVLIST<ITEMREF>& result,
+                     const struct TrackerAuxList* groups = nullptr) const;
 
     std::vector<Meas_Att_Smartshape_Object> measAttached;
     std::vector<Entry_Att_Smartshape_Object> entryAttached;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
@@ -38,6 +39,7 @@
 // A cell as a report: the staff measure under the mouse is an item of its
 // own (the measure tool's, or the selection tool's for a slot that is not a
 // notated staff), and its bounds are the staff measure's rectangle.
+class EREGION;
 struct IMTRACKER : public Report_Object {
     // The measure tool, or the selection tool for a slot that is not a
     // notated staff.
@@ -129,13 +131,22 @@ struct IMTRACKER : public Report_Object {
     int32_t DevStaffY(int32_t yBase) const;
     int32_t DevTopLineY(int32_t yBase) const;
     int32_t DevBottomLineY(int32_t yBase) const;
-    // The first and last positions (VDU) of the cell's part of the measure.
-    int32_t GetStartVdu() const { return GetFirstPosition(); }
-    int32_t GetEndVdu() const { return GetLastPosition(); }
+    // The first and last positions (VDU) of the cell's part of the measure;
+    // 0 when a split cell's measure cannot be loaded
+    // (staff_tracker_measure_cell.cpp).
+    int32_t GetStartVdu() const;
+    int32_t GetEndVdu() const;
     // The x of a position (VDU) from the cell's left edge: exactly as
     // VduToMeasPos for a cell that shows its whole measure (the staff's own
-    // time signature with applyStaff, the measure's otherwise).
+    // time signature with applyStaff, the measure's otherwise); a cell with
+    // a split start or end converts in the usable width of its measure,
+    // stretched, counting from its split start.
     int32_t VduToX(int32_t vdu, bool applyStaff, int32_t minimumDuration) const;
+    // Lays the layer frames of a staff measure out without a page (layer 0
+    // to 3, or -1 for all four) so that the entry layout reports the cell's
+    // entries; those reports land in `reports` (none kept when null).
+    // MeasuringTracker is this tracker for the duration only.
+    void MeasureCell(int16_t staff, int16_t measure, int16_t layer, EntryReportList* reports = nullptr);
 
     // ---- Positions in the cell (staff_tracker_spans.cpp) ----
     // The x of a position (VDU) of the measure, from the cell's left x; a
@@ -165,6 +176,16 @@ int32_t CellLineSpacing(int32_t spacing64);
 // (percussion, 2), 0x200 (4) and 0x80 (note shapes, 3) that is set; else 1.
 int32_t CellNotationKind(uint16_t staffFlags);
 STV_LIST_RELOCATABLE(IMTRACKER);
+// The tracker whose cell IMTRACKER::MeasureCell is laying out; null at all
+// other times.
+extern IMTRACKER* MeasuringTracker;
+// Where the entry reports of the cell being measured go; null when no cell
+// is measured or the measuring caller keeps none.
+EntryReportList* GetMeasuringEntryReports();
+// Told each layer that IMTRACKER::MeasureCell visits, before its frame is
+// loaded (diagnostics and tests); empty to stop.
+using MeasureCellLayerObserver = std::function<void(int16_t layer)>;
+void SetMeasureCellLayerObserver(MeasureCellLayerObserver observer);
 
 // One cell of the tracker list: the tracker and the reports of the
 // measure-attached items drawn in its staff measure (clefs, signatures,
@@ -360,6 +381,17 @@ public:
     // any): system scale, then staff scale; without such a cell both are
     // the drawing's uniform scale and the answer is false.
     bool GetCellScales(int16_t system, int16_t staff, float scales[2]) const;
+    // Unites into `rect` (device units) the span of every cell the region
+    // holds (by slot when the region's staff list is the cell's, else by
+    // staff), from the region's start position in its start measure to its
+    // end position in its end measure; true when any cell was united
+    // (region_cell_rects.cpp).
+    bool UnionRegionCellRects(const EREGION& region, RECT* rect) const;
+    // Lays the page that holds the measure out into this list off screen
+    // (a measuring-only surface; the screen's recording paused meanwhile),
+    // then answers FindStaffTracker(staff, measure) in it
+    // (measuredraw/page_trackers.cpp).
+    int32_t BuildOffscreenCells(int16_t staff, int16_t measure);
     // The system info of a system; null when none was laid out.
     const StaffSystemInfo* FindSystemInfo(int16_t system) const;
 
@@ -438,6 +470,8 @@ void SetCurrentTrackerList(IMTREPORTLIST* list);
 // measure when the system is 0) on the current tracker list, copied out;
 // 0 when there is no tracker list or no such tracker, else 1.
 int16_t FindNearestStaffTracker(int16_t system, int16_t measure, IMTRACKER* out);
+// The same on the current tracker list; false without one.
+bool UnionRegionCellRects(const EREGION& region, RECT* rect);
 // Delivers a drawn entry's report when the drawing options have 0x200: to
 // the current tie collector when it is measuring, and, with `store` and
 // notes in the report, to the entry reports of the current tracker list.

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 
@@ -106,15 +105,6 @@ int32_t IMTRACKER::GetDeviceCenterY() const
     StGStateScales scales(scaleY);
     const int32_t base = GlobalGState.GetDeviceYBase();
     return (DevBottomLineY(base) + DevTopLineY(base)) / 2;
-}
-
-int32_t IMTRACKER::VduToX(int32_t vdu, bool applyStaff, int32_t minimumDuration) const
-{
-    // A whole measure converts exactly as the measure does; a part of a
-    // split measure counts from where the cell starts.
-    if (continuedOffset == 0 && splitStart == 0 && splitEnd == 0 && (flags & 0x0001) == 0)
-        return VduToMeasPos(applyStaff ? staff : int16_t(0), measure, vdu, system, 0, minimumDuration);
-    return XOfPosition(vdu);
 }
 
 int32_t CellLineSpacing(int32_t spacing64)

@@ -122,6 +122,12 @@ void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTR
     PassEntryReportToTieCollector(system, staff, measure, report);
     if (!store || report.noteTable.empty())
         return;
+    // A cell measured off the page keeps its own entry reports.
+    if (MeasuringTracker) {
+        if (EntryReportList* reports = GetMeasuringEntryReports())
+            reports->AddOrReplace(report);
+        return;
+    }
     if (list && item) {
         list->AddEntryReport(item->system, item->staff, item->measure, report);
         return;

@@ -286,6 +286,18 @@ public:
     }
     T& operator[](int32_t index) { return ElementAt(index); }
 
+    // Calls callback(list, index, item, data) for each item in order until
+    // one answers false; true when every call did (also for no items).
+    template <typename Callback>
+    bool ForEach(Callback callback, void* data)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            if (!callback(*this, i, GetItems()[i], data))
+                return false;
+        }
+        return true;
+    }
+
     // First item equal to key; copied into out when given; -1 when none.
     int32_t Find(const T& key, T* out = nullptr) const
     {

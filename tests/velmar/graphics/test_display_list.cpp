@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_hard_context.h"
+#include "support/graphics_state_guard.h"
 #include "velmar/graphics/diagnostic_switches.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
@@ -622,6 +623,48 @@ TEST_F(DisplayListTest, BracketWithoutEndReplaysToTheEndOfTheList)
     device.Take();
     EXPECT_TRUE(list.PlayDisplayList(100.0f, kPlayAll, false, 0, false));
     EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"1.00", "2.00"}));
+}
+
+}  // namespace display_list_test
+
+namespace display_list_test {
+
+// The screen forms move by a page offset (VVPU, y up): every object's
+// records for the list form, and nothing for a zero offset or without a
+// screen list.
+TEST_F(DisplayListTest, ScreenOffsetsMoveEveryObjectByAPageOffset)
+{
+    {
+        StMeasMarker measure(1);
+        {
+            StObjectMarker marker(kObjectMarkerEntry, 0u);
+            Line(1.0f);
+        }
+        Line(2.0f);
+    }
+    list.StopRecording();
+    EXPECT_FALSE(OffsetScreenDisplayList(30, 0)) << "no screen list";
+    DISPLIST* saved = GetScreenDisplayList();
+    SetScreenDisplayList(&list);
+    const auto* nested = static_cast<const DLDATA_LINE*>(list.GetRecord(2));
+    const auto* outer = static_cast<const DLDATA_LINE*>(list.GetRecord(4));
+    ASSERT_EQ(nested->type, kDLLine);
+    ASSERT_EQ(outer->type, kDLLine);
+    EXPECT_FALSE(OffsetScreenDisplayList(0, 0));
+    EXPECT_FLOAT_EQ(nested->x1, 1.0f);
+    GraphicsStateGuard state;
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.viewScale = 100.0f;
+    const float dx = GlobalGState.DevToVvpuXf(float(GlobalGState.VvpuToDevX(3000)));
+    const float dy = GlobalGState.DevToVvpuYf(float(GlobalGState.VvpuToDevY(6000)));
+    ASSERT_NE(dx, 0.0f);
+    EXPECT_TRUE(OffsetScreenDisplayList(3000, 6000));
+    EXPECT_FLOAT_EQ(nested->x1, 1.0f + dx) << "a nested object moves once";
+    EXPECT_FLOAT_EQ(outer->x1, 2.0f + dx);
+    EXPECT_FLOAT_EQ(outer->y1, 0.0f + dy) << "y up on the page";
+    EXPECT_FALSE(OffsetScreenObject(12345, 30, 0)) << "no such object";
+    EXPECT_FALSE(OffsetScreenObject(0, 0, 0));
+    SetScreenDisplayList(saved);
 }
 
 }  // namespace display_list_test

@@ -11,6 +11,7 @@
 #include "../entry/measures_document.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_hit.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/util/current_selection.h"
