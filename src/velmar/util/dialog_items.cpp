@@ -12,6 +12,7 @@
 #include "velmar/util/fontspec.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace {
