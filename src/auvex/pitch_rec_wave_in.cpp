@@ -13,11 +13,6 @@ namespace {
 constexpr int32_t kMaxMarks = 20;
 constexpr int32_t kMaxClusters = 19;
 
-int64_t MsOfSamples(int64_t samples, float rate)
-{
-    return rate > 0.0f ? int64_t(std::llround(double(samples) * 1000.0 / double(rate))) : 0;
-}
-
 struct Cluster {
     int32_t count = 0;
     int32_t sum = 0;
@@ -26,6 +21,11 @@ struct Cluster {
 };
 
 }  // namespace
+
+int64_t TrackerSamplesToMs(int64_t samples, float rate)
+{
+    return rate > 0.0f ? int64_t(std::llround(double(samples) * 1000.0 / double(rate))) : 0;
+}
 
 int32_t CentsOfFrequency(float frequency, float referenceA)
 {
@@ -231,7 +231,7 @@ void PitchRecWaveIn::ProcessBuffer(const AudioBufferSet& block)
     const int32_t frames = std::min(block.validFrames, first.GetCount());
     if (!samples || frames <= 0)
         return;
-    windowStart = int64_t(block.timeStamp) - MsOfSamples(fill, block.sampleRate);
+    windowStart = int64_t(block.timeStamp) - TrackerSamplesToMs(fill, block.sampleRate);
     int32_t at = 0;
     while (at < frames) {
         const int32_t take = std::min(window - fill, frames - at);
@@ -241,7 +241,7 @@ void PitchRecWaveIn::ProcessBuffer(const AudioBufferSet& block)
         if (fill == window) {
             AnalyseWindow();
             fill = 0;
-            windowStart += MsOfSamples(window, sampleRate);
+            windowStart += TrackerSamplesToMs(window, sampleRate);
         }
     }
 }
@@ -267,7 +267,7 @@ void PitchRecWaveIn::AnalyseWindow()
                 break;
             }
         }
-        current.time = uint32_t(windowStart + MsOfSamples(onset, sampleRate));
+        current.time = uint32_t(windowStart + TrackerSamplesToMs(onset, sampleRate));
         int32_t count = 0, sum = 0;
         if (EstimatePeriod(buffer.data(), window, constants.dominantFactor, constants.otherFactor, count, sum)) {
             current.frequency = float(count) * sampleRate / float(sum);
@@ -382,7 +382,7 @@ void PitchRecWaveIn_Clap::ProcessBuffer(const AudioBufferSet& block)
             const float v = std::fabs(samples[i]);
             if (v >= threshold && v > piece.peak) {
                 if (piece.peak == 0.0f)
-                    piece.time = int64_t(block.timeStamp) + MsOfSamples(i, sampleRate);
+                    piece.time = int64_t(block.timeStamp) + TrackerSamplesToMs(i, sampleRate);
                 piece.peak = v;
             }
         }
@@ -394,7 +394,7 @@ void PitchRecWaveIn_Clap::ProcessBuffer(const AudioBufferSet& block)
         } else if (sounding.peak > 0.0f && piece.peak == 0.0f) {
             sounding = Clap();
             if (host)
-                host->PushMessage(int32_t(int64_t(block.timeStamp) + MsOfSamples(start, sampleRate)), channel, 0x80,
+                host->PushMessage(int32_t(int64_t(block.timeStamp) + TrackerSamplesToMs(start, sampleRate)), channel, 0x80,
                                   69, 64);
         }
     }

@@ -45,6 +45,8 @@ TrackerConstants TrackerConstantsFor(int32_t instrumentId);
 // The hop of the trackers (512 at 44100 Hz) and the lowest frequency the
 // record's first note range asks for (at least 22.05 Hz).
 int32_t TrackerHop(float sampleRate);
+// The milliseconds `samples` last at `rate`, rounded; 0 for a rate of 0 or less.
+int64_t TrackerSamplesToMs(int64_t samples, float rate);
 float TrackerLowestFrequency(const InstrumentRecord* record);
 // The period (samples) of a window by its zero-crossing marks; 0 when no
 // cluster of two periods agrees. `count` and `sum` answer the chosen cluster.

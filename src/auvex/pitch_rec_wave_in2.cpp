@@ -13,11 +13,6 @@ namespace {
 constexpr int32_t kMaxMarks = 20;
 constexpr int32_t kMaxClusters = 19;
 
-int64_t MsOf(int64_t samples, float rate)
-{
-    return rate > 0.0f ? int64_t(std::llround(double(samples) * 1000.0 / double(rate))) : 0;
-}
-
 struct Cluster {
     int32_t count = 0;
     float sum = 0.0f;
@@ -90,7 +85,7 @@ void PitchRecWaveIn2::ProcessBuffer(const AudioBufferSet& block)
     const int32_t frames = std::min(block.validFrames, first.GetCount());
     if (!samples || frames <= 0)
         return;
-    windowStart = int64_t(block.timeStamp) - MsOf(fill, block.sampleRate);
+    windowStart = int64_t(block.timeStamp) - TrackerSamplesToMs(fill, block.sampleRate);
     const int32_t capacity = int32_t(buffer.size());
     int32_t at = 0;
     while (at < frames) {
@@ -103,7 +98,7 @@ void PitchRecWaveIn2::ProcessBuffer(const AudioBufferSet& block)
             const int32_t advance = std::clamp(StepWindow(frame), 1, fill);
             std::copy(buffer.begin() + advance, buffer.begin() + fill, buffer.begin());
             fill -= advance;
-            windowStart += MsOf(advance, sampleRate);
+            windowStart += TrackerSamplesToMs(advance, sampleRate);
         }
     }
 }

@@ -74,7 +74,7 @@ struct TempoEditValues {
 // A record's beat rate for the current tick rate.
 int32_t TempoRecordBeatRate(const TempoDef& record, const TIMESIG& timeSig);
 // The MIDI tool's measure-level tempo edit (which records are selected,
-// Set and the records a Ramp creates) needs its edit specification and
+// Set and the records a Ramp creates) needs the tool's edit settings and
 // spans; until they exist this change of one record is what it has.
 // Applies one edit to the record: Ramp (the span's duration S not 0) sets
 // the rate on the line from first to second over S at spanOffset + eldur.
