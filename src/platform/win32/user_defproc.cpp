@@ -134,6 +134,14 @@ LRESULT DefProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool un
         if (IsChildWindow(window, &parent))
             return Deliver(parent, message, wParam, lParam, unicode);
         return FALSE;
+    case WM_RBUTTONUP: {
+        // The release of the right button asks for the context menu, at
+        // the screen point of the release.
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window, &point);
+        Deliver(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(point.x, point.y), unicode);
+        return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
         if (IsChildWindow(window, &parent))

@@ -6,11 +6,6 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/util/velmarfile.h"
 
-void SelectToolByID(int32_t toolId)
-{
-    GetToolManager().SetCurrentToolID(toolId);
-}
-
 bool InvokeNotexioPlugin(const char* path)
 {
     bool ok = false;
@@ -20,7 +15,10 @@ bool InvokeNotexioPlugin(const char* path)
     } else {
         ok = InvokeInternalPlugin(kNotexioPluginKey, 1, nullptr);
     }
-    SelectToolByID(kHandGrabberTool);
+    // Without a score view to switch in, the id is stored for the next
+    // activation.
+    if (!SelectToolByID(kHandGrabberTool))
+        GetToolManager().SetCurrentToolID(kHandGrabberTool);
     return ok;
 }
 

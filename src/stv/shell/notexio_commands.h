@@ -22,6 +22,3 @@ bool InvokeNotexioPlugin(const char* path);
 bool OpenXmlDocumentFile(const VELMARFILE& file);
 // The plug-in's export command (item 2).
 bool ExportNotexioDocument();
-// Makes the tool current (until the tool palettes exist: the tool manager's
-// current tool).
-void SelectToolByID(int32_t toolId);

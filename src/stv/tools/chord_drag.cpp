@@ -12,6 +12,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "stv/tools/chord_tool.h"
 #include "velmar/graphics/gstate_scales.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "stv/ui/document_views.h"
 #include "velmar/chords/chord_assign.h"
@@ -164,9 +165,7 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
 {
     SELECTIONS& item = *GetSelectionAt(itemIndex);
     const POINT point{item.aux.x + delta.device.x, item.aux.y + delta.device.y};
-    if (point.x != item.point.x || point.y != item.point.y)
-        item.cachedBitmap = false;
-    item.point = point;
+    item.OffsetDevicePosition(point.x - item.point.x, point.y - item.point.y);
     const bool symbol = !ChordDragIsFretboard(item);
     const bool reattach = IsBeatAttachOptionOn();
     bool leftStaff = false;
@@ -257,7 +256,9 @@ void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge)
             GlobalGState.SetScale(tracker->scaleX, false, true);
         ChordMoveDelta delta;
         delta.device.x = SnapDeviceDeltaX(end.x - start.x, &delta.vx);
-        delta.device.y = SnapDeviceDeltaY(end.y - start.y, &delta.vy);
+        int32_t vyUp = 0;
+        delta.device.y = SnapDeviceDeltaY(end.y - start.y, &vyUp);
+        delta.vy = -vyUp;  // the move keeps the device direction
         ChordAssign chord;
         if (chord.Load(reference->staff, reference->measure, int16_t(item->keyLow))) {
             if (final)
@@ -304,8 +305,8 @@ void ClickChordHandle(const TM_MOUSECLICK_DATA& click, int32_t itemIndex)
         EraseSelections();
         if (symbol && GetSelectionAt(itemIndex)->marked)
             MarkChordPartners();
-        ChordDragger dragger;
-        dragger.Track(click.window, POINT{click.x, click.y}, kTrackConstrainWithShift);
+        ChordDragger dragger(click.window);
+        dragger.Track(POINT{click.x, click.y}, kTrackConstrainWithShift);
         RefreshChordAttachmentLines();
         EndBeatAttachmentFeedback();
     }
@@ -352,58 +353,58 @@ bool ChordDragHelper::EndDrag(POINT start, POINT end, bool moved)
 
 // ---- ChordDragger ----
 
-bool ChordDragger::BeginTrack(POINT start)
+bool ChordDragger::BeginTrack()
 {
-    StvObjectDragger::BeginTrack(start);
-    helper.BeginDrag(start);
+    StvObjectDragger::BeginTrack();
+    helper.BeginDrag(startPoint);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
     return true;
 }
 
-bool ChordDragger::TrackStep(POINT start, POINT current)
+bool ChordDragger::TrackStep()
 {
-    StvObjectDragger::TrackStep(start, current);
-    const bool result = helper.Drag(start, current);
+    StvObjectDragger::TrackStep();
+    const bool result = helper.Drag(startPoint, current);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
     return result;
 }
 
-bool ChordDragger::EndTrack(POINT start, POINT end, bool moved)
+bool ChordDragger::EndTrack()
 {
-    helper.EndDrag(start, end, moved);
+    helper.EndDrag(startPoint, previous, moved != 0);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
-    return StvObjectDragger::EndTrack(start, end, moved);
+    return StvObjectDragger::EndTrack();
 }
 
 // ---- The item-drag messages ----
 
-bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEMDRAG_BEGIN_DATA& data)
+bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEM_DRAG_BEGIN_DATA& data)
 {
     BeginBeatAttachmentFeedback();
     auto* helper = new ChordDragHelper;
     // The drag runs as one undoable edit from its first step on, with the
     // handles' origins taken now.
-    helper->BeginDrag(data.start);
-    data.dragger = helper;
+    helper->BeginDrag(POINT{data.x, data.y});
+    data.dragStrategy = helper;
     item = data.item;
     return true;
 }
 
-bool ChordToolItemDrag(TM_ITEMDRAG_DATA& data)
+bool ChordToolItemDrag(TM_ITEM_DRAG_DATA& data)
 {
-    auto* helper = dynamic_cast<ChordDragHelper*>(data.dragger);
-    return helper && helper->Drag(data.start, data.current);
+    auto* helper = dynamic_cast<ChordDragHelper*>(data.dragStrategy);
+    return helper && helper->Drag(POINT{data.startX, data.startY}, POINT{data.currentX, data.currentY});
 }
 
-bool ChordToolItemDragEnd(TM_ITEMDRAG_END_DATA& data)
+bool ChordToolItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
 {
-    if (auto* helper = dynamic_cast<ChordDragHelper*>(data.dragger)) {
-        helper->EndDrag(data.start, data.end, data.moved);
+    if (auto* helper = dynamic_cast<ChordDragHelper*>(data.dragStrategy)) {
+        helper->EndDrag(POINT{data.startX, data.startY}, POINT{data.endX, data.endY}, data.moved != 0);
         delete helper;
-        data.dragger = nullptr;
+        data.dragStrategy = nullptr;
     }
     EndBeatAttachmentFeedback();
     const int32_t first = NextSelectionIndex(-1, true, true);

@@ -30,10 +30,13 @@ private:
 };
 
 class ChordDragger : public StvObjectDragger {
+public:
+    explicit ChordDragger(HWND window) : StvObjectDragger(window) {}
+
 protected:
-    bool BeginTrack(POINT start) override;
-    bool EndTrack(POINT start, POINT end, bool moved) override;
-    bool TrackStep(POINT start, POINT current) override;
+    bool BeginTrack() override;
+    bool EndTrack() override;
+    bool TrackStep() override;
 
 private:
     ChordDragHelper helper;
@@ -49,6 +52,6 @@ void ClickChordHandle(const TM_MOUSECLICK_DATA& click, int32_t itemIndex);
 // lines following; whether it is marked afterwards.
 bool SelectChordItem(int32_t itemIndex, bool toggle);
 
-bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEMDRAG_BEGIN_DATA& data);
-bool ChordToolItemDrag(TM_ITEMDRAG_DATA& data);
-bool ChordToolItemDragEnd(TM_ITEMDRAG_END_DATA& data);
+bool ChordToolItemDragBegin(ITEMREF& item, TM_ITEM_DRAG_BEGIN_DATA& data);
+bool ChordToolItemDrag(TM_ITEM_DRAG_DATA& data);
+bool ChordToolItemDragEnd(TM_ITEM_DRAG_END_DATA& data);

@@ -22,6 +22,7 @@
 #include "stv/texttools/edit_text_block_session.h"
 #include "stv/tools/chord_drag.h"
 #include "stv/tools/selections.h"
+#include "velmar/graphics/gstate.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/context_popup_menu.h"
@@ -174,7 +175,7 @@ void FillChordItem(SELECTIONS& item, const IMTRACKER& tracker, const Chord_Beat_
     item.measure = report.measure;
     item.position = int16_t(report.horizOffset);
     item.handleKind = kind;
-    item.cachedBitmap = false;
+    item.DeleteCachedBitmap();
 }
 
 bool ChordToolTakesIdleCommand(int32_t command)
@@ -266,20 +267,11 @@ bool ChordToolKeyWithoutField(const TM_KEYDOWN_DATA& key)
 
 // ---- The tool object ----
 
-ChordTool::ChordTool() : StavioTool(kChordToolId, kChordToolMenuBase)
-{
-    ToolTable::AddTool(this);
-}
-
-ChordTool::~ChordTool()
-{
-    ToolTable::RemoveTool(this);
-}
+ChordTool::ChordTool() : StavioTool(kChordToolId, kChordToolMenuBase) {}
 
 ChordTool& GetChordTool()
 {
-    static ChordTool tool;
-    return tool;
+    return ToolTable::Get().GetChordTool();
 }
 
 bool ChordTool::IsEditCommandEnabled(int32_t command)
@@ -308,7 +300,7 @@ bool ChordTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
     return ChordToolRightMouseDown(click);
 }
 
-bool ChordTool::OnContextMenu(const TM_CONTEXTMENU_DATA& data)
+bool ChordTool::OnContextMenu(const TM_MOUSECLICK_DATA& data)
 {
     return ChordToolContextMenu(data);
 }
@@ -343,17 +335,17 @@ bool ChordTool::OnAfterPaint()
     return ChordToolAfterPaint();
 }
 
-bool ChordTool::OnActivate()
+bool ChordTool::OnActivate(int32_t)
 {
     return ChordToolActivate();
 }
 
-bool ChordTool::OnShowFeedback(bool partners)
+bool ChordTool::OnShowFeedback()
 {
-    return ChordToolShowFeedback(partners);
+    return ChordToolShowFeedback(true);
 }
 
-bool ChordTool::OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data)
+bool ChordTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
 {
     ITEMREF item;
     const bool begun = ChordToolItemDragBegin(item, data);
@@ -361,12 +353,12 @@ bool ChordTool::OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data)
     return begun;
 }
 
-bool ChordTool::OnItemDrag(TM_ITEMDRAG_DATA& data)
+bool ChordTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
 {
     return ChordToolItemDrag(data);
 }
 
-bool ChordTool::OnItemDragEnd(TM_ITEMDRAG_END_DATA& data)
+bool ChordTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
 {
     return ChordToolItemDragEnd(data);
 }
@@ -671,12 +663,12 @@ int32_t GetMarkedChordsLinkState()
     return state;
 }
 
-bool ChordToolContextMenu(const TM_CONTEXTMENU_DATA& data)
+bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
 {
     EndChordEntry();
     int32_t itemIndex = -1;
-    POINT point{data.click.x, data.click.y};
-    if (data.click.fromKeyboard) {
+    POINT point{data.x, data.y};
+    if (data.fromKeyboard) {
         itemIndex = NextSelectionIndex(-1, true, true);
         if (itemIndex >= 0)
             point = GetSelectionAt(itemIndex)->point;
@@ -691,7 +683,7 @@ bool ChordToolContextMenu(const TM_CONTEXTMENU_DATA& data)
     if (!IsChordItem(item))
         return false;
     ContextPopupMenu menu;
-    if (!menu.Init(data.owner, point, kChordContextSubmenu))
+    if (!menu.Init(data.window, point, kChordContextSubmenu))
         return true;
     ChordAssign chord;
     if (chord.Load(item->staff, item->measure, int16_t(item->keyLow)) && (chord.fbData & kChordGlyphFretboard))
@@ -883,8 +875,8 @@ bool ChordToolShowFeedback(bool partners)
             if (const SELECTIONS* partner = GetSelectionAt(FindChordPartnerItem(i)))
                 shown.push_back(partner);
         for (const SELECTIONS* s : shown) {
-            const RECT rect{s->point.x - kSelectionHandleHalf, s->point.y - kSelectionHandleHalf,
-                            s->point.x + kSelectionHandleHalf, s->point.y + kSelectionHandleHalf};
+            const RECT rect = s->GetHandleRect(GlobalGState.GetHardDisplacementX(),
+                                               GlobalGState.GetHardDisplacementY());
             if (view)
                 InvalidateRect(view, &rect, FALSE);
         }

@@ -56,25 +56,24 @@ constexpr int32_t kChordContextEditFretboard = 35288;
 class ChordTool : public StavioTool {
 public:
     ChordTool();
-    ~ChordTool() override;
     bool IsEditCommandEnabled(int32_t command) override;
 
 protected:
     // Each message reaches its chord tool handler.
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
-    bool OnContextMenu(const TM_CONTEXTMENU_DATA& data) override;
+    bool OnContextMenu(const TM_MOUSECLICK_DATA& data) override;
     bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
     bool OnPreTranslateKey(const TM_KEYDOWN_DATA& key) override;
     bool OnMouseMove(POINT point) override;
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
     bool OnAdjustMenus(HMENU menu) override;
     bool OnAfterPaint() override;
-    bool OnActivate() override;
-    bool OnShowFeedback(bool partners) override;
-    bool OnItemDragBegin(TM_ITEMDRAG_BEGIN_DATA& data) override;
-    bool OnItemDrag(TM_ITEMDRAG_DATA& data) override;
-    bool OnItemDragEnd(TM_ITEMDRAG_END_DATA& data) override;
+    bool OnActivate(int32_t kind) override;
+    bool OnShowFeedback() override;
+    bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEM_DRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data) override;
 };
 
 // The program's chord tool, built once and entered in the tool table.
@@ -83,7 +82,7 @@ ChordTool& GetChordTool();
 // ---- The handlers ----
 bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click);
 bool ChordToolRightMouseDown(const TM_MOUSECLICK_DATA& click);
-bool ChordToolContextMenu(const TM_CONTEXTMENU_DATA& data);
+bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data);
 bool ChordToolKeyDown(const TM_KEYDOWN_DATA& key);
 bool ChordToolPreTranslateKey(const TM_KEYDOWN_DATA& key);
 bool ChordToolMouseMove(POINT point);

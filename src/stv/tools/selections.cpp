@@ -3,47 +3,97 @@
 
 #include <algorithm>
 
+#include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "velmar/view/music_window.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace {
 
-// The rubber band: the rectangle from the start to the mouse.
-class SelectionBandTracker : public StvTrackMouse {
-public:
-    RECT band{0, 0, 0, 0};
+// The background refresh of the handles draws the page at the view's zoom.
+const bool viewPercentInstalled = (SetHandleViewPercentSource(&GetCurrentViewPercent), true);
 
-protected:
-    bool TrackStep(POINT start, POINT current) override
-    {
-        band = RECT{std::min(start.x, current.x), std::min(start.y, current.y), std::max(start.x, current.x),
-                    std::max(start.y, current.y)};
-        return true;
-    }
+struct BandState {
+    POINT start{0, 0};
+    RECT band{0, 0, 0, 0};
+    bool shown = false;
 };
+
+RECT Spanned(POINT a, POINT b)
+{
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void InvertBand(HWND window, const RECT& r)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    const int oldRop = SetROP2(dc, R2_NOT);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    FrameRectNullBrush(dc, r);
+    SetBkMode(dc, oldMode);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    ReleaseDC(window, dc);
+}
+
+bool BandStep(HWND window, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+              const RECT&, void* context, int16_t)
+{
+    BandState& state = *static_cast<BandState*>(context);
+    if (state.shown)
+        InvertBand(window, state.band);
+    state.band = Spanned(state.start, *current);
+    InvertBand(window, state.band);
+    state.shown = true;
+    return true;
+}
 
 }  // namespace
 
-bool TrackSelectionHandles(HWND window, POINT point, RECT* band)
+bool TrackSelectionHandlesOf(SelectionList& list, HWND window, POINT start, bool unmarkFirst, RECT* rect,
+                             bool* changed)
 {
-    SelectionBandTracker tracker;
-    tracker.band = RECT{point.x, point.y, point.x, point.y};
-    tracker.Track(window, point, 0);
-    if (band)
-        *band = tracker.band;
-    if (!tracker.HasMoved())
-        return false;
-    bool selected = false;
-    for (int32_t i = 0; i < GetSelectionCount(); ++i) {
-        SELECTIONS& item = *GetSelectionAt(i);
-        if (!item.valid)
-            continue;
-        const POINT p = item.point;
-        if (p.x >= tracker.band.left && p.x <= tracker.band.right && p.y >= tracker.band.top &&
-            p.y <= tracker.band.bottom) {
-            item.marked = true;
-            selected = true;
-        }
+    HWND music = GetMusicWindowItem(kMusicViewItem);
+    RECT band{start.x, start.y, start.x, start.y};
+    if (window && window != music) {
+        BandState state;
+        state.start = start;
+        state.band = band;
+        TrackMouseDrag(window, start, &BandStep, &state, kTrackConstrainNone);
+        if (state.shown)
+            InvertBand(window, state.band);
+        band = state.band;
+    } else {
+        StvDragRectHandles tracker(music, start);
+        tracker.flag = 0;
+        tracker.Track(start, kTrackConstrainNone);
+        band = tracker.band;
     }
-    return selected;
+    if (rect)
+        *rect = band;
+    return list.SelectInRect(band, unmarkFirst, changed);
+}
+
+bool TrackSelectionHandles(HWND window, POINT start, bool unmarkFirst, RECT* rect, bool* changed)
+{
+    SelectionList* list = GetSelectionList();
+    if (!list) {
+        if (changed)
+            *changed = false;
+        return false;
+    }
+    return TrackSelectionHandlesOf(*list, window, start, unmarkFirst, rect, changed);
+}
+
+bool TrackSelectionHandles(HWND window, POINT start, RECT* band)
+{
+    bool changed = false;
+    TrackSelectionHandles(window, start, false, band, &changed);
+    return changed;
 }

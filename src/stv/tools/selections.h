@@ -1,9 +1,19 @@
-// The selection list with the mouse: a rubber band dragged over the handles.
+// The selection list with the mouse: a rubber band dragged over the handles
+// marks those inside it.
 #pragma once
 
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "win32/wintypes.h"
 
-// A rubber band from the point: the mouse is tracked until released and
-// every valid item whose point lies in the band is marked. True when some
-// item was selected; `band` (may be null) gets the band.
-bool TrackSelectionHandles(HWND window, POINT point, RECT* band);
+// Tracks a band from the start point while the button is held: on a window
+// other than the music view a dotted inverted band through TrackMouseDrag,
+// on the music view (also for null) the selection list's rubber band. The
+// band goes to `rect` when asked; then SelectHandlesInRect runs on the
+// current list, and its answer is the answer.
+bool TrackSelectionHandles(HWND window, POINT start, bool unmarkFirst, RECT* rect, bool* changed);
+// The same on a given list.
+bool TrackSelectionHandlesOf(SelectionList& list, HWND window, POINT start, bool unmarkFirst, RECT* rect,
+                             bool* changed);
+// Without unmarking first: whether some item became marked.
+bool TrackSelectionHandles(HWND window, POINT start, RECT* band);

@@ -1,23 +1,20 @@
 #include "stv/tools/stv_track_mouse.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "stv/shell/music_window.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/music_window.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace {
 
-int32_t TrackSnapDelta(int32_t device, int32_t* vvpu, bool horizontal)
-{
-    const GState& gs = GlobalGState;
-    int32_t value = horizontal ? gs.DevToVvpuX(device) : gs.DevToVvpuY(device);
-    if (value == 0 && device != 0)
-        value = device > 0 ? 1 : -1;
-    if (vvpu)
-        *vvpu = value;
-    return horizontal ? gs.VvpuToDevX(value) : gs.VvpuToDevY(value);
-}
+bool constraintInverted = false;
+int32_t nudgeStep = 1;
+bool trackingWaits = false;
+TrackPageServices pageServices;
 
 void InvalidateUpdateList(HWND window, const UpdateRectList& list)
 {
@@ -30,16 +27,220 @@ void InvalidateUpdateList(HWND window, const UpdateRectList& list)
     }
 }
 
-}  // namespace
+// The Shift axis lock of one loop.
+struct ShiftLock {
+    bool on = false;
+    bool deciding = false;
+    bool vertical = false;
+    POINT anchor{0, 0};
 
-int32_t SnapDeviceDeltaX(int32_t device, int32_t* vvpu)
+    // A constraint held from the press decides its axis from the press point.
+    void Start(int32_t mode, POINT start)
+    {
+        if (IsShiftConstraint(mode)) {
+            on = true;
+            deciding = true;
+            anchor = start;
+        }
+    }
+
+    // False when the move is skipped (the axis is not decided yet).
+    bool Apply(int32_t mode, POINT previous, POINT& current, POINT& delta)
+    {
+        if (!IsShiftConstraint(mode)) {
+            on = false;
+            deciding = false;
+            return true;
+        }
+        if (!on) {
+            on = true;
+            deciding = true;
+            anchor = current;
+        }
+        if (deciding) {
+            const int32_t dx = current.x - anchor.x;
+            const int32_t dy = current.y - anchor.y;
+            if (std::abs(dx) < 3 && std::abs(dy) < 3)
+                return false;
+            deciding = false;
+            vertical = std::abs(dx) < std::abs(dy);
+        }
+        if (vertical) {
+            delta.x = 0;
+            current.x = previous.x;
+        } else {
+            delta.y = 0;
+            current.y = previous.y;
+        }
+        return true;
+    }
+};
+
+enum class TrackEvent { Move, Release, Lost, Other };
+
+// The next message of the loop. Lost: the capture went away, or the queue is
+// empty and nothing will come (no screen backend), or WM_QUIT (posted again).
+TrackEvent NextTrackEvent(HWND window, MSG* msg)
 {
-    return TrackSnapDelta(device, vvpu, true);
+    if (GetCapture() != window)
+        return TrackEvent::Lost;
+    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!trackingWaits)
+            return TrackEvent::Lost;
+        if (GetMessageA(msg, nullptr, 0, 0) <= 0) {
+            if (msg->message == WM_QUIT)
+                PostQuitMessage(int(msg->wParam));
+            return TrackEvent::Lost;
+        }
+    } else if (msg->message == WM_QUIT) {
+        PostQuitMessage(int(msg->wParam));
+        return TrackEvent::Lost;
+    }
+    switch (msg->message) {
+    case WM_MOUSEMOVE:
+        return TrackEvent::Move;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        return TrackEvent::Release;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        return TrackEvent::Lost;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return TrackEvent::Other;  // dropped: Alt opens no menu during a drag
+    default:
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+        return TrackEvent::Other;
+    }
 }
 
-int32_t SnapDeviceDeltaY(int32_t device, int32_t* vvpu)
+POINT PointOf(LPARAM lParam)
 {
-    return TrackSnapDelta(device, vvpu, false);
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+void EndCapture(HWND window)
+{
+    if (GetCapture() == window)
+        ReleaseCapture();
+}
+
+}  // namespace
+
+void SetTrackConstraintInverted(bool inverted)
+{
+    constraintInverted = inverted;
+}
+
+bool IsTrackConstraintInverted()
+{
+    return constraintInverted;
+}
+
+void SetArrowNudgeStep(int32_t pixels)
+{
+    nudgeStep = pixels;
+}
+
+int32_t GetArrowNudgeStep()
+{
+    return nudgeStep;
+}
+
+void SetModalTrackingWaitsForInput(bool waits)
+{
+    trackingWaits = waits;
+}
+
+void SetTrackPageServices(const TrackPageServices& services)
+{
+    pageServices = services;
+}
+
+bool IsShiftConstraint(int32_t mode)
+{
+    if (mode == kTrackConstrainNone)
+        return false;
+    if (mode == kTrackConstrainAlways)
+        return true;
+    return GetModifierKeyState(1) != constraintInverted;
+}
+
+int32_t SnapDeviceDeltaX(int32_t dx, int32_t* vvpu)
+{
+    int32_t v = 0;
+    int32_t answer = 0;
+    if (dx != 0) {
+        v = GlobalGState.DevToVvpuX(dx);
+        if (v == 0)
+            v = dx < 0 ? -1 : 1;
+        answer = GlobalGState.VvpuToDevX(v);
+    }
+    if (vvpu)
+        *vvpu = v;
+    return answer;
+}
+
+int32_t SnapDeviceDeltaY(int32_t dy, int32_t* vvpu)
+{
+    int32_t v = 0;
+    int32_t answer = 0;
+    if (dy != 0) {
+        v = GlobalGState.DevToVvpuY(-dy);
+        if (v == 0)
+            v = dy < 0 ? 1 : -1;
+        answer = -GlobalGState.VvpuToDevY(v);
+    }
+    if (vvpu)
+        *vvpu = v;
+    return answer;
+}
+
+bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void* context, int32_t mode)
+{
+    if (!window)
+        window = GetMusicWindowItem(kMusicViewItem);
+    if (!window)
+        return false;
+    SetCapture(window);
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window, &client);
+    POINT previous = start;
+    int16_t step = 0;
+    bool moved = false;
+    ShiftLock lock;
+    lock.Start(mode, start);
+    MSG msg{};
+    for (;;) {
+        const TrackEvent event = NextTrackEvent(window, &msg);
+        if (event == TrackEvent::Other)
+            continue;
+        if (event == TrackEvent::Move) {
+            POINT current = PointOf(msg.lParam);
+            POINT delta{current.x - previous.x, current.y - previous.y};
+            if (!lock.Apply(mode, previous, current, delta))
+                continue;
+            if (callback) {
+                const GState& gs = GlobalGState;
+                const bool accepted =
+                    callback(window, &previous, &current, delta.x, delta.y, gs.DevToVvpuX(delta.x),
+                             gs.DevToVvpuY(-delta.y), gs.DevToVvpu64X(delta.x), gs.DevToVvpu64Y(-delta.y), client,
+                             context, step);
+                ++step;
+                if (accepted) {
+                    previous = current;
+                    moved = true;
+                }
+            }
+            continue;
+        }
+        EndCapture(window);
+        if (event == TrackEvent::Release)
+            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+        return moved;
+    }
 }
 
 bool StvDragHelper::BeginDrag(POINT)
@@ -52,61 +253,113 @@ bool StvDragHelper::EndDrag(POINT, POINT, bool)
     return true;
 }
 
-bool StvTrackMouse::Track(HWND window, POINT start, int32_t constraintMode)
+// ---- StvTrackMouse ----
+
+StvTrackMouse::StvTrackMouse(HWND window) : window(window ? window : GetMusicWindowItem(kMusicViewItem)) {}
+
+void StvTrackMouse::ComputeConvertedDeltas()
 {
-    trackWindow = window;
-    moved = false;
-    HWND previous = window ? SetCapture(window) : nullptr;
-    BeginTrack(start);
-    POINT last = start;
+    const GState& gs = GlobalGState;
+    vvpuDelta = POINT{gs.DevToVvpuX(delta.x), gs.DevToVvpuY(-delta.y)};
+    fineDelta = POINT{gs.DevToVvpu64X(delta.x), gs.DevToVvpu64Y(-delta.y)};
+}
+
+bool StvTrackMouse::Track(POINT start, int32_t mode)
+{
+    startPoint = previous = current = start;
+    stepCount = 0;
+    delta = vvpuDelta = fineDelta = POINT{0, 0};
+    moved = 0;
+    if (!BeginTrack())
+        return false;
+    int16_t page = 0;
+    const int viewMode = pageServices.currentViewMode ? pageServices.currentViewMode() : 0;
+    if (viewMode == 0 && pageServices.pageAtPoint && pageServices.clampPointToPage)
+        page = dragPage != -1 ? dragPage : pageServices.pageAtPoint(start);
+    if (!window) {
+        EndTrack();
+        return moved != 0;
+    }
+    SetCapture(window);
+    GetClientRect(window, &client);
+    ShiftLock lock;
+    lock.Start(mode, start);
     MSG msg{};
-    while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
-            DispatchMessageA(&msg);
+    for (;;) {
+        const TrackEvent event = NextTrackEvent(window, &msg);
+        if (event == TrackEvent::Other)
+            continue;
+        if (event == TrackEvent::Move) {
+            POINT point = PointOf(msg.lParam);
+            POINT d{point.x - previous.x, point.y - previous.y};
+            if (!lock.Apply(mode, previous, point, d))
+                continue;
+            current = point;
+            delta = d;
+            ComputeConvertedDeltas();
+            if (TrackStep()) {
+                previous = current;
+                moved = 1;
+            }
+            ++stepCount;
             continue;
         }
-        POINT current{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        if (constraintMode == kTrackConstrainWithShift && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) {
-            if (std::abs(current.x - start.x) >= std::abs(current.y - start.y))
-                current.y = start.y;
-            else
-                current.x = start.x;
+        // A release, or as at a release: a point over another page comes
+        // back into the drag's page with one more step.
+        if (page != 0) {
+            POINT clamped = current;
+            if (pageServices.clampPointToPage(page, &clamped)) {
+                current = clamped;
+                delta = POINT{current.x - previous.x, current.y - previous.y};
+                ComputeConvertedDeltas();
+                if (TrackStep()) {
+                    previous = current;
+                    moved = 1;
+                }
+                ++stepCount;
+            }
         }
-        if (current.x != last.x || current.y != last.y) {
-            moved = true;
-            last = current;
-            TrackStep(start, current);
-        }
-        if (msg.message == WM_LBUTTONUP)
-            break;
+        EndCapture(window);
+        if (event == TrackEvent::Release)
+            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+        EndTrack();
+        return moved != 0;
     }
-    EndTrack(start, last, moved);
-    if (window) {
-        ReleaseCapture();
-        if (previous)
-            SetCapture(previous);
-    }
-    return moved;
 }
 
-bool StvTrackMouse::BeginTrack(POINT)
+bool StvTrackMouse::BeginTrack()
 {
     return true;
 }
 
-bool StvTrackMouse::EndTrack(POINT, POINT, bool)
+bool StvTrackMouse::EndTrack()
 {
     return true;
 }
 
-bool StvTrackMouse::TrackStep(POINT, POINT)
+bool StvTrackMouse::TrackStep()
 {
-    return true;
+    return false;
+}
+
+// ---- The draggers ----
+
+StvDragger::~StvDragger()
+{
+    if (feedbackDC)
+        ReleaseDC(window, feedbackDC);
+}
+
+HDC StvDragger::FeedbackDC()
+{
+    if (!feedbackDC && window)
+        feedbackDC = GetDC(window);
+    return feedbackDC;
 }
 
 void StvDragger::InvalidateDraggedArea()
 {
-    InvalidateUpdateList(trackWindow, draggedArea);
+    InvalidateUpdateList(window, draggedArea);
 }
 
 void StvObjectDragger::AssignObjects(const UpdateRectList& list)
@@ -116,23 +369,80 @@ void StvObjectDragger::AssignObjects(const UpdateRectList& list)
         draggedArea.Add(list.GetItems()[i]);
 }
 
-bool StvObjectDragger::BeginTrack(POINT)
+bool StvObjectDragger::BeginTrack()
 {
     PrepareFeedback();
     return true;
 }
 
-bool StvObjectDragger::EndTrack(POINT, POINT, bool)
+bool StvObjectDragger::EndTrack()
 {
     draggedArea.SetCount(0);
     return true;
 }
 
-bool StvObjectDragger::TrackStep(POINT, POINT)
+bool StvObjectDragger::TrackStep()
 {
     DrawFeedback();
     return true;
 }
+
+StvDragRect::StvDragRect(HWND window, POINT start) : StvDragger(window)
+{
+    startPoint = previous = current = start;
+    band = RECT{start.x, start.y, start.x, start.y};
+}
+
+StvDragRect::~StvDragRect()
+{
+    if (shown)
+        Invert(band);
+}
+
+void StvDragRect::Invert(const RECT& r)
+{
+    HDC dc = FeedbackDC();
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int oldRop = SetROP2(dc, R2_NOT);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SetBkMode(dc, oldMode);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+bool StvDragRect::BeginTrack()
+{
+    band = RECT{startPoint.x, startPoint.y, startPoint.x, startPoint.y};
+    return true;
+}
+
+bool StvDragRect::TrackStep()
+{
+    if (shown)
+        Invert(band);
+    band = RECT{std::min(startPoint.x, current.x), std::min(startPoint.y, current.y),
+                std::max(startPoint.x, current.x), std::max(startPoint.y, current.y)};
+    Invert(band);
+    shown = true;
+    return true;
+}
+
+bool StvDragRect::EndTrack()
+{
+    if (shown)
+        Invert(band);
+    shown = false;
+    return true;
+}
+
+// ---- Redraw brackets ----
 
 void StvEditor::Begin()
 {
@@ -163,4 +473,53 @@ void StvDeleter::Redraw()
 {
     InvalidateUpdateList(GetMusicWindowItem(kMusicViewItem), rects);
     rects.SetCount(0);
+}
+
+// ---- Arrow-key nudges ----
+
+bool IsArrowKeyCode(int32_t key)
+{
+    return key >= kArrowKeyLeft && key <= kArrowKeyDown;
+}
+
+int32_t ArrowKeyDeltaX(int32_t key)
+{
+    return key == kArrowKeyLeft ? -nudgeStep : key == kArrowKeyRight ? nudgeStep : 0;
+}
+
+int32_t ArrowKeyDeltaY(int32_t key)
+{
+    return key == kArrowKeyUp ? -nudgeStep : key == kArrowKeyDown ? nudgeStep : 0;
+}
+
+ArrowNudge::ArrowNudge(int32_t key) : key(key)
+{
+    ComputeDeltas(ArrowKeyDeltaX(key), ArrowKeyDeltaY(key));
+}
+
+bool ArrowNudge::ComputeDeltas(int32_t dx, int32_t dy)
+{
+    const GState& gs = GlobalGState;
+    vvpuDeltaX = vvpuDeltaY = deviceDeltaX = deviceDeltaY = 0;
+    if (dy != 0) {
+        int32_t v = gs.DevToVvpuY(-dy);
+        if (std::abs(v) < 32) {
+            v = dy < 0 ? 64 : -64;
+            deviceDeltaY = -gs.VvpuToDevY(v);
+        } else {
+            deviceDeltaY = dy;
+        }
+        vvpuDeltaY = v;
+    }
+    if (dx != 0) {
+        int32_t v = gs.DevToVvpuX(dx);
+        if (std::abs(v) < 32) {
+            v = dx >= 0 ? 64 : -64;
+            deviceDeltaX = gs.VvpuToDevX(v);
+        } else {
+            deviceDeltaX = dx;
+        }
+        vvpuDeltaX = v;
+    }
+    return vvpuDeltaX != 0 || vvpuDeltaY != 0;
 }

@@ -1,7 +1,18 @@
-// Tracking the mouse while a button is held: the loop, the dragger steps the
-// item draggers build on, the drag strategies of the item-drag messages, and
-// the redraw brackets around edits and deletions. Device deltas are turned
-// into whole page units here too.
+// Tracking the mouse while a button is held after a press: the modal loop a
+// tool runs instead of returning to the application's loop (dragging items,
+// rubber bands, zoom rectangles). Two forms share the Shift constraint that
+// locks a drag to one axis: TrackMouseDrag, driven by a step callback, and
+// StvTrackMouse, the base of the tracker objects (the draggers and the
+// rubber bands below). Both pump the thread's other messages while they run,
+// so painting, timers and tool messages run re-entrantly during a drag; only
+// WM_SYSKEYDOWN and WM_SYSKEYUP are held back, so Alt opens no menu.
+//
+// A loop ends on the button's release (which is posted to the window again
+// afterwards, so its own handler still sees it), and as at a release when
+// the capture is lost (WM_CAPTURECHANGED, WM_CANCELMODE, or the capture
+// gone to another window). While the queue is empty it waits for input; a
+// program without a screen backend has nothing to wait for, so there an
+// empty queue ends the loop at the last point.
 // UI thread only.
 #pragma once
 
@@ -15,6 +26,42 @@
 // VVPU delta.
 int32_t SnapDeviceDeltaX(int32_t device, int32_t* vvpu);
 int32_t SnapDeviceDeltaY(int32_t device, int32_t* vvpu);
+
+// Constraint modes: 0 free, 1 always one axis, any other value one axis
+// while Shift is held (inverted by the option).
+constexpr int32_t kTrackConstrainNone = 0;
+constexpr int32_t kTrackConstrainAlways = 1;
+constexpr int32_t kTrackConstrainWithShift = 2;
+
+// The two program options of tracking: the constraint applies while Shift is
+// not held; the distance of one arrow-key nudge in device pixels.
+void SetTrackConstraintInverted(bool inverted);
+bool IsTrackConstraintInverted();
+void SetArrowNudgeStep(int32_t pixels);
+int32_t GetArrowNudgeStep();
+// Whether an empty queue waits for input (a screen backend runs) or ends
+// the loop (headless, the default).
+void SetModalTrackingWaitsForInput(bool waits);
+bool IsShiftConstraint(int32_t mode);
+
+// The pages of the music view as the page clamp of a drag sees them: the page
+// under a window point (0 none) and a point moved into a page (true when it
+// moved). The shell's page reports install them; without them there is no
+// page clamp.
+struct TrackPageServices {
+    int16_t (*pageAtPoint)(POINT point) = nullptr;
+    bool (*clampPointToPage)(int16_t page, POINT* point) = nullptr;
+    int (*currentViewMode)() = nullptr;
+};
+void SetTrackPageServices(const TrackPageServices& services);
+
+// The step callback of TrackMouseDrag: answers whether the step is accepted.
+typedef bool (*TrackMouseDragStep)(HWND window, POINT* previous, POINT* current, int32_t dx, int32_t dy,
+                                   int32_t vvpuDx, int32_t vvpuDy, int32_t fineDx, int32_t fineDy,
+                                   const RECT& client, void* context, int16_t step);
+// The window (the music view when null) is tracked from the start point;
+// answers whether a step was accepted.
+bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void* context, int32_t mode);
 
 // A drag strategy: what a drag does at its begin, steps and end.
 class StvDragHelper {
@@ -30,53 +77,104 @@ public:
     UpdateRectList updateList;
 };
 
-// Constraint modes of the loop: 2 holds the move to one axis while shift is
-// held.
-constexpr int32_t kTrackConstrainWithShift = 2;
-
 class StvTrackMouse {
 public:
-    StvTrackMouse() = default;
+    // The window, or the current music view when null.
+    explicit StvTrackMouse(HWND window = nullptr);
     virtual ~StvTrackMouse() = default;
     StvTrackMouse(const StvTrackMouse&) = delete;
     StvTrackMouse& operator=(const StvTrackMouse&) = delete;
 
-    // Takes the capture for the window and follows the mouse messages that
-    // wait for it: each WM_MOUSEMOVE away from the last point is a step,
-    // WM_LBUTTONUP ends. When no message waits any more the button counts
-    // as released where the mouse last was. Answers whether the mouse moved.
-    virtual bool Track(HWND window, POINT start, int32_t constraintMode);
-    bool HasMoved() const { return moved; }
+    // The loop: BeginTrack, a TrackStep per mouse move, EndTrack once after
+    // the release. Answers the moved flag; false at once (no capture, no
+    // EndTrack) when BeginTrack declines.
+    virtual bool Track(POINT start, int32_t constraintMode);
+    bool HasMoved() const { return moved != 0; }
+
+    HWND window = nullptr;
+    POINT startPoint{0, 0};
+    POINT previous{0, 0};
+    POINT current{0, 0};
+    POINT delta{0, 0};      // device pixels, y down
+    POINT vvpuDelta{0, 0};  // y up
+    POINT fineDelta{0, 0};  // 1/64 VVPU, y up
+    RECT client{0, 0, 0, 0};
+    int16_t stepCount = 0;
+    uint8_t moved = 0;
+    int32_t reserved = -1;
+    int16_t dragPage = 0;  // 0 no page clamp, -1 the page under the start point, else that page
 
 protected:
-    virtual bool BeginTrack(POINT start);
-    virtual bool EndTrack(POINT start, POINT end, bool moved);
-    virtual bool TrackStep(POINT start, POINT current);
+    virtual bool BeginTrack();
+    virtual bool EndTrack();
+    virtual bool TrackStep();
+    virtual void Unused() {}
 
-    HWND trackWindow = nullptr;
-    bool moved = false;
+private:
+    void ComputeConvertedDeltas();
 };
 
+// The drag framework's dragger: the feedback device context, the collected
+// update area and its off-screen copies.
 class StvDragger : public StvTrackMouse {
 public:
+    explicit StvDragger(HWND window = nullptr) : StvTrackMouse(window) {}
+    ~StvDragger() override;
     // Invalidates the collected area in the tracked window.
     void InvalidateDraggedArea();
     virtual void PrepareFeedback() {}
     virtual void DrawFeedback() {}
 
 protected:
+    // The feedback context, taken on first use and released with the dragger.
+    HDC FeedbackDC();
+
     UpdateRectList draggedArea;
+
+private:
+    HDC feedbackDC = nullptr;
 };
 
 class StvObjectDragger : public StvDragger {
 public:
+    explicit StvObjectDragger(HWND window = nullptr) : StvDragger(window) {}
     // The rectangles the dragged objects cover now.
     void AssignObjects(const UpdateRectList& list);
 
+    uint8_t flag = 0;
+    StvDragHelper* dragStrategy = nullptr;
+
 protected:
-    bool BeginTrack(POINT start) override;
-    bool EndTrack(POINT start, POINT end, bool moved) override;
-    bool TrackStep(POINT start, POINT current) override;
+    bool BeginTrack() override;
+    bool EndTrack() override;
+    bool TrackStep() override;
+};
+
+// A rubber band: after tracking, `band` is the rectangle spanned by the start
+// point and the last pointer position, drawn as a dotted inverted frame
+// while the button is held.
+class StvDragRect : public StvDragger {
+public:
+    StvDragRect(HWND window, POINT start);
+    ~StvDragRect() override;
+
+    RECT band{0, 0, 0, 0};
+    uint8_t flag = 0;
+
+protected:
+    bool BeginTrack() override;
+    bool TrackStep() override;
+    bool EndTrack() override;
+
+private:
+    void Invert(const RECT& r);
+    bool shown = false;
+};
+
+// The rubber band of the selection list.
+class StvDragRectHandles : public StvDragRect {
+public:
+    StvDragRectHandles(HWND window, POINT start) : StvDragRect(window, start) {}
 };
 
 // Redraw bracket around an edit: what is added between Begin and End is
@@ -100,4 +198,31 @@ public:
 
 private:
     UpdateRectList rects;
+};
+
+// The arrow keys in the key-message encoding.
+enum : int32_t {
+    kArrowKeyLeft = 65573,
+    kArrowKeyUp = 65574,
+    kArrowKeyRight = 65575,
+    kArrowKeyDown = 65576,
+};
+bool IsArrowKeyCode(int32_t key);
+int32_t ArrowKeyDeltaX(int32_t key);
+int32_t ArrowKeyDeltaY(int32_t key);
+
+// The deltas of one arrow-key nudge.
+struct ArrowNudge {
+    explicit ArrowNudge(int32_t key);
+    // True when a VVPU delta is nonzero.
+    bool ComputeDeltas(int32_t dx, int32_t dy);
+    bool Recompute() { return ComputeDeltas(deviceDeltaX, deviceDeltaY); }
+    bool HasDeviceDelta() const { return deviceDeltaX != 0 || deviceDeltaY != 0; }
+
+    int32_t vvpuDeltaX = 0;
+    int32_t vvpuDeltaY = 0;  // y up
+    int32_t deviceDeltaX = 0;
+    int32_t deviceDeltaY = 0;  // y down
+    uint8_t flag = 0;
+    int32_t key = 0;
 };

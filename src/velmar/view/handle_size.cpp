@@ -17,10 +17,10 @@ struct HandleSize {
     int32_t height = kLeastHandleSize;
 };
 
-HandleSize& Size()
+HandleSize& Size(bool reload = false)
 {
     static HandleSize size;
-    if (!size.loaded) {
+    if (!size.loaded || reload) {
         size.loaded = true;
         int32_t dpiX = 96;
         int32_t dpiY = 96;
@@ -29,8 +29,11 @@ HandleSize& Size()
             dpiY = GetDeviceCaps(screen, LOGPIXELSY);
             ReleaseDC(nullptr, screen);
         }
-        size.width = GetSettingInt(kSettingHandleWidth, std::max(dpiX / 10, kLeastHandleSize));
-        size.height = GetSettingInt(kSettingHandleHeight, std::max(dpiY / 10, kLeastHandleSize));
+        // A key holding 0 counts as missing.
+        const int32_t width = GetSettingInt(kSettingHandleWidth, 0);
+        const int32_t height = GetSettingInt(kSettingHandleHeight, 0);
+        size.width = width != 0 ? width : std::max(dpiX / 10, kLeastHandleSize);
+        size.height = height != 0 ? height : std::max(dpiY / 10, kLeastHandleSize);
     }
     return size;
 }
@@ -56,4 +59,18 @@ void SetHandleSize(int32_t width, int32_t height)
         SetSettingInt(kSettingHandleHeight, height);
     size.width = width;
     size.height = height;
+}
+
+void GetHandleSize(int32_t* width, int32_t* height)
+{
+    if (width)
+        *width = GetHandleWidth();
+    if (height)
+        *height = GetHandleHeight();
+}
+
+void InitHandleSize()
+{
+    const HandleSize read = Size(true);
+    SetHandleSize(read.width, read.height);
 }

@@ -9,5 +9,8 @@
 // screen's horizontal (vertical) dots per inch, at least 4. Read on first use.
 int32_t GetHandleWidth();
 int32_t GetHandleHeight();
-// Stores changed values in the settings file.
+// Stores changed values in the settings file (unchanged ones write nothing).
 void SetHandleSize(int32_t width, int32_t height);
+void GetHandleSize(int32_t* width, int32_t* height);
+// Reads the keys anew (start-up).
+void InitHandleSize();

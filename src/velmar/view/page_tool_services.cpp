@@ -96,3 +96,17 @@ bool HitTestEntry(int32_t* position, POINT point, bool, int32_t trackerIndex)
     }
     return false;
 }
+
+namespace {
+bool rulerMarksShown = false;
+}  // namespace
+
+void GridAndGuides::SetRulerMarks(bool show)
+{
+    rulerMarksShown = show;
+}
+
+bool GridAndGuides::AreRulerMarksShown()
+{
+    return rulerMarksShown;
+}

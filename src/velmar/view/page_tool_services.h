@@ -22,6 +22,10 @@ public:
     // moved; `deviceDelta` gets the device move and `vvpu64Delta` the move
     // in 1/64 VVPU (either may be null).
     static bool SnapPoint(int16_t page, POINT point, int32_t kind, POINT* deviceDelta, POINT* vvpu64Delta);
+    // The marks of the pointer on the rulers: every click in the music view
+    // clears them. Least form: the state only; the rulers draw them later.
+    static void SetRulerMarks(bool show);
+    static bool AreRulerMarksShown();
 };
 
 // Invalidates the device rectangle of the staff measure's first tracker in

@@ -191,8 +191,8 @@ public:
     int deactivations = 0;
 
 protected:
-    bool OnActivate() override { return ++activations > 0; }
-    bool OnDeactivate() override { return ++deactivations > 0; }
+    bool OnActivate(int32_t) override { return ++activations > 0; }
+    bool OnDeactivate(int32_t) override { return ++deactivations > 0; }
 };
 
 // The score of ten 4/4 measures laid out as two pages (system 1 holds

@@ -239,7 +239,7 @@ TEST_F(ChordDragging, DeviceDeltasBecomeWholeUnitsInTheirDirection)
         EXPECT_EQ(SnapDeviceDeltaX(c.device, &x), c.back);
         EXPECT_EQ(x, c.vvpu);
         EXPECT_EQ(SnapDeviceDeltaY(c.device, &y), c.back);
-        EXPECT_EQ(y, c.vvpu);
+        EXPECT_EQ(y, -c.vvpu) << "page y grows upwards";
     }
 }
 
@@ -252,29 +252,34 @@ TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
     GetSelectionAt(item)->marked = true;
     const POINT start = GetSelectionAt(item)->point;
     const int32_t steps = HistorySize();
-    TM_ITEMDRAG_BEGIN_DATA begin;
+    TM_ITEM_DRAG_BEGIN_DATA begin;
     Chord_Object dragged;
     dragged.staff = kUpperStaff;
     dragged.measure = 1;
     begin.item = ITEMREF(dragged);
-    begin.start = start;
+    begin.x = start.x;
+    begin.y = start.y;
     ASSERT_TRUE(GetChordTool().SendItemDragBegin(begin));
-    ASSERT_NE(dynamic_cast<ChordDragHelper*>(begin.dragger), nullptr);
+    ASSERT_NE(dynamic_cast<ChordDragHelper*>(begin.dragStrategy), nullptr);
     ASSERT_NE(dynamic_cast<const Chord_Object*>(begin.item.report), nullptr);
     EXPECT_EQ(begin.item.report->GetOwnerToolId(), kChordToolId);
-    TM_ITEMDRAG_DATA step;
-    step.start = start;
-    step.current = POINT{start.x + 15, start.y};
-    step.dragger = begin.dragger;
+    TM_ITEM_DRAG_DATA step;
+    step.startX = start.x;
+    step.startY = start.y;
+    step.currentX = start.x + 15;
+    step.currentY = start.y;
+    step.dragStrategy = begin.dragStrategy;
     ASSERT_TRUE(GetChordTool().SendItemDrag(step));
     EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 27) << "the document follows the mouse";
-    TM_ITEMDRAG_END_DATA end;
-    end.start = start;
-    end.end = POINT{start.x + 20, start.y};
-    end.moved = true;
-    end.dragger = begin.dragger;
+    TM_ITEM_DRAG_END_DATA end;
+    end.startX = start.x;
+    end.startY = start.y;
+    end.endX = start.x + 20;
+    end.endY = start.y;
+    end.moved = 1;
+    end.dragStrategy = begin.dragStrategy;
     ASSERT_TRUE(GetChordTool().SendItemDragEnd(end));
-    EXPECT_EQ(end.dragger, nullptr);
+    EXPECT_EQ(end.dragStrategy, nullptr);
     EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd, 32);
     const auto* landed = dynamic_cast<const Chord_Object*>(end.item.report);
     ASSERT_NE(landed, nullptr) << "the item names the chord where the drag left it";
@@ -284,9 +289,9 @@ TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
     EXPECT_EQ(HistorySize(), steps + 1);
     EXPECT_FALSE(IsBeatAttachmentFeedbackOn());
 
-    TM_ITEMDRAG_END_DATA stray;
+    TM_ITEM_DRAG_END_DATA stray;
     EXPECT_TRUE(GetChordTool().SendItemDragEnd(stray)) << "no drag strategy, nothing deleted";
-    TM_ITEMDRAG_DATA strayStep;
+    TM_ITEM_DRAG_DATA strayStep;
     EXPECT_FALSE(GetChordTool().SendItemDrag(strayStep));
 }
 

@@ -65,12 +65,12 @@ TEST_F(ChordToolEntry, EditCommandsFollowTheFieldAndItsSelection)
     ClickStaff(kUpperStaff, 1, 0);
     Type("Am");
     EXPECT_FALSE(tool.IsEditCommandEnabled(kChordCmdCopy)) << "typing leaves an empty selection";
-    ASSERT_TRUE(tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdSelectAll}));
+    ASSERT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(kChordCmdSelectAll, false)));
     EXPECT_TRUE(tool.IsEditCommandEnabled(kChordCmdCut));
     EXPECT_TRUE(tool.IsEditCommandEnabled(kChordCmdCopy));
     EXPECT_FALSE(tool.IsEditCommandEnabled(kChordCmdPaste)) << "the field never pastes";
     EXPECT_FALSE(tool.IsEditCommandEnabled(10600));
-    ASSERT_TRUE(tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdCut}));
+    ASSERT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(kChordCmdCut, false)));
     EXPECT_EQ(FieldText(), "");
     EXPECT_EQ(EDIT_TEXT_BLOCK_SESSION::GetCopiedText(), "Am");
     EXPECT_TRUE(GetChordEntryField().IsOpen()) << "edit commands keep the field open";
@@ -341,13 +341,13 @@ TEST_F(ChordToolEntry, OtherInputModesOpenNoField)
 {
     for (int32_t command : {kChordCmdMode2, kChordCmdMode3, kChordCmdMode4}) {
         SCOPED_TRACE(command);
-        ASSERT_TRUE(GetChordTool().SendMenuCommand(TM_MENU_DATA{view, command}));
+        ASSERT_TRUE(GetChordTool().SendMenuCommand(TM_MENU_DATA(command, false)));
         EXPECT_EQ(GetChordInputMode(), command - kChordCmdMode2 + 2);
         ClickStaff(kUpperStaff, 2, 1024);
         EXPECT_FALSE(GetChordEntryField().IsOpen());
         EXPECT_EQ(GetChordCursorHandle().itemKind, kChordCursorItemKind) << "the cursor handle follows the click";
     }
-    GetChordTool().SendMenuCommand(TM_MENU_DATA{view, kChordCmdTypedEntry});
+    GetChordTool().SendMenuCommand(TM_MENU_DATA(kChordCmdTypedEntry, false));
     EXPECT_EQ(GetChordInputMode(), 0);
     ClickStaff(kUpperStaff, 2, 1024);
     EXPECT_TRUE(GetChordEntryField().IsOpen());
@@ -371,16 +371,16 @@ TEST_F(ChordToolEntry, TheMenuTicksFollowTheOptions)
     for (UINT command : {62028u, 62029u, 62030u, 62031u, 62032u, 62034u, 62035u, 62036u, 62037u, 62039u})
         AppendMenuA(menu, MF_STRING, command, "item");
     ChordTool& tool = GetChordTool();
-    tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdMode3});
+    tool.SendMenuCommand(TM_MENU_DATA(kChordCmdMode3, false));
     ASSERT_TRUE(tool.SendAdjustMenus(menu));
     EXPECT_TRUE(GetMenuState(menu, 62031, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu, 62028, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(menu, 62029, MF_BYCOMMAND) & MF_GRAYED) << "MIDI input only in typed entry";
     EXPECT_TRUE(GetMenuState(menu, 62037, MF_BYCOMMAND) & MF_GRAYED) << "fretboards are not shown";
     EXPECT_TRUE(GetMenuState(menu, 62036, MF_BYCOMMAND) & MF_CHECKED);
-    tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdTypedEntry});
+    tool.SendMenuCommand(TM_MENU_DATA(kChordCmdTypedEntry, false));
     SetShowFretboards(true);
-    tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdFretboardBaseline});
+    tool.SendMenuCommand(TM_MENU_DATA(kChordCmdFretboardBaseline, false));
     tool.SendAdjustMenus(menu);
     EXPECT_TRUE(GetMenuState(menu, 62028, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu, 62029, MF_BYCOMMAND) & MF_GRAYED);
@@ -388,7 +388,7 @@ TEST_F(ChordToolEntry, TheMenuTicksFollowTheOptions)
     EXPECT_TRUE(GetMenuState(menu, 62034, MF_BYCOMMAND) & MF_CHECKED);
     SetShowFretboards(false);
     EXPECT_EQ(GetChordPositioningBaseline(), int16_t(kChordBaselineTag)) << "1013 reads as 1010 while hidden";
-    tool.SendMenuCommand(TM_MENU_DATA{view, kChordCmdChordBaseline});
+    tool.SendMenuCommand(TM_MENU_DATA(kChordCmdChordBaseline, false));
     DestroyMenu(menu);
 }
 
@@ -428,7 +428,7 @@ protected:
         CurrentPartID = kept;
         return found ? b.offset : INT32_MIN;
     }
-    bool ToggleFretboards() { return GetChordTool().SendMenuCommand(TM_MENU_DATA{view, kChordCmdShowFretboards}); }
+    bool ToggleFretboards() { return GetChordTool().SendMenuCommand(TM_MENU_DATA(kChordCmdShowFretboards, false)); }
 };
 
 }  // namespace
@@ -491,7 +491,7 @@ TEST_F(ChordToolBaselineDefaults, APartWithItsOwnDefaultIsTreatedToo)
 
 TEST_F(ChordToolEntry, WithoutAChordBaselineDefaultTheSwitchOnlyTogglesTheOption)
 {
-    GetChordTool().SendMenuCommand(TM_MENU_DATA{view, kChordCmdShowFretboards});
+    GetChordTool().SendMenuCommand(TM_MENU_DATA(kChordCmdShowFretboards, false));
     EXPECT_TRUE(GetShowFretboards());
     Baseline b;
     EXPECT_FALSE(LoadBaseline(&b, int16_t(kChordBaselineTag), 0, 0));
@@ -504,9 +504,8 @@ TEST_F(ChordToolEntry, TheContextMenuDeletesTheChordUnderTheClick)
     PlaceDrawnChord(kUpperStaff, 1, 1024);
     RebuildChordHandles(true, true);
     const int32_t item = ItemOf(kUpperStaff, 1, 1);
-    TM_CONTEXTMENU_DATA data;
-    data.click = ClickData(GetSelectionAt(item)->point);
-    data.owner = view;
+    TM_MOUSECLICK_DATA data = ClickData(GetSelectionAt(item)->point);
+    data.window = view;
     StvPushPopupMenuAnswer(kChordContextDelete);
     ASSERT_TRUE(GetChordTool().SendContextMenu(data));
     ASSERT_EQ(StvPopupMenuLogCount(), 1);
@@ -524,9 +523,8 @@ TEST_F(ChordToolEntry, AGlyphFretboardGreysItsEditCommand)
     chord.fbData |= kChordGlyphFretboard;
     ASSERT_TRUE(chord.Save(kUpperStaff, 1, index));
     RebuildChordHandles(true, true);
-    TM_CONTEXTMENU_DATA data;
-    data.click = ClickData(GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->point);
-    data.owner = view;
+    TM_MOUSECLICK_DATA data = ClickData(GetSelectionAt(ItemOf(kUpperStaff, 1, 0))->point);
+    data.window = view;
     StvPushPopupMenuAnswer(kChordContextEditFretboard);
     ASSERT_TRUE(GetChordTool().SendContextMenu(data));
     StvPopupMenuRecord shown;
@@ -534,8 +532,7 @@ TEST_F(ChordToolEntry, AGlyphFretboardGreysItsEditCommand)
     EXPECT_EQ(shown.answer, 0u) << "a greyed command cannot be chosen";
     EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 1);
 
-    TM_CONTEXTMENU_DATA nowhere;
-    nowhere.click = ClickData(POINT{5, 5});
+    TM_MOUSECLICK_DATA nowhere = ClickData(POINT{5, 5});
     EXPECT_FALSE(GetChordTool().SendContextMenu(nowhere)) << "no chord under the point: no menu";
     EXPECT_EQ(StvPopupMenuLogCount(), 1);
 }
@@ -606,7 +603,7 @@ TEST_F(ChordToolEntry, TheFretboardStyleCommandOpensTheStyleDialog)
     AfxSetResourceHandle(ResourceLibraryHandle);
     StvClearModalDialogLog();
     StvSetModalDialogDriver(PressOkInTheStyleDialog, nullptr);
-    EXPECT_TRUE(GetChordTool().SendMenuCommand(TM_MENU_DATA{view, kChordCmdFretboardStyle}));
+    EXPECT_TRUE(GetChordTool().SendMenuCommand(TM_MENU_DATA(kChordCmdFretboardStyle, false)));
     StvSetModalDialogDriver(nullptr, nullptr);
     AfxSetResourceHandle(kept);
     FreeResourceLibrary();

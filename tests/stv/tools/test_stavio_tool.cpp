@@ -57,7 +57,8 @@ TEST(ToolTableLookup, UnknownIdsAndIdZeroGiveTheNullTool)
     ToolTable::AddTool(nullptr);
     EXPECT_EQ(ToolTable::FindTool(33005), &tool);
     ToolTable::RemoveTool(&tool);
-    EXPECT_EQ(ToolTable::FindTool(33005), nullTool) << "added once, gone after one removal";
+    EXPECT_NE(ToolTable::FindTool(33005), &tool) << "added once, gone after one removal";
+    EXPECT_EQ(ToolTable::FindTool(33005)->GetToolID(), 33005) << "the table's own measure tool again";
 }
 
 TEST_F(ToolInput, TheNullToolAnswersUndoReportsWithFalse)

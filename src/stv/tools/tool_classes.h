@@ -1,0 +1,146 @@
+// The class tree of the program's tools. Every class here is a plain tool
+// whose messages go to the tool procedure of its id, or nowhere; the tools
+// with behaviour of their own override their operations in their own files
+// (the chord tool in chord_tool.h).
+#pragma once
+
+#include <cstdint>
+
+#include "stv/tools/stavio_tool.h"
+
+// The tool of id 0: heads the table and answers every message with false
+// without reaching any procedure.
+class NullTool : public StavioTool {
+public:
+    NullTool() : StavioTool(0, 0) {}
+    bool HandleMessage(int32_t message, LPARAM data) override;
+};
+
+// The base of the selection-based tools: both option flags on, the
+// selection state zeroed, and the selection region kept on activation.
+class EditSelectTool : public StavioTool {
+public:
+    EditSelectTool(int32_t toolId, int32_t toolMenuId);
+
+    bool optionFlag1 = true;
+    bool optionFlag2 = true;
+    int32_t selectionWords[4] = {0, 0, 0, 0};
+    int16_t selectionShorts[3] = {0, 0, 0};
+    int32_t selectionValue = 0;
+};
+
+#define STV_EDIT_SELECT_TOOL(Name)                                                  \
+    class Name : public EditSelectTool {                                            \
+    public:                                                                         \
+        Name(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {} \
+    }
+STV_EDIT_SELECT_TOOL(ClefTool);
+STV_EDIT_SELECT_TOOL(KeySignatureTool);
+STV_EDIT_SELECT_TOOL(MeasureTool);
+STV_EDIT_SELECT_TOOL(MIDITool);
+STV_EDIT_SELECT_TOOL(MirrorTool);
+STV_EDIT_SELECT_TOOL(RepeatTool);
+STV_EDIT_SELECT_TOOL(StaffTool);
+STV_EDIT_SELECT_TOOL(TimeSignatureTool);
+#undef STV_EDIT_SELECT_TOOL
+
+class SelectionTool : public EditSelectTool {
+public:
+    SelectionTool(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {}
+
+    void* block = nullptr;
+    int32_t blockSize = 0;
+};
+
+#define STV_PLAIN_TOOL(Name)                                                      \
+    class Name : public StavioTool {                                              \
+    public:                                                                       \
+        Name(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {} \
+    }
+STV_PLAIN_TOOL(ArticulationTool);
+STV_PLAIN_TOOL(ExpressionTool);
+STV_PLAIN_TOOL(GraphicsTool);
+STV_PLAIN_TOOL(HandGrabberTool);
+STV_PLAIN_TOOL(CapturioTool);
+STV_PLAIN_TOOL(LyricTool);
+STV_PLAIN_TOOL(NoteMoverTool);
+STV_PLAIN_TOOL(OssiaTool);
+STV_PLAIN_TOOL(PageLayoutTool);
+STV_PLAIN_TOOL(ResizeTool);
+STV_PLAIN_TOOL(RapidEntryTool);
+STV_PLAIN_TOOL(TempoTool);
+STV_PLAIN_TOOL(TextTool);
+STV_PLAIN_TOOL(TupletTool);
+STV_PLAIN_TOOL(ZoomTool);
+STV_PLAIN_TOOL(SmartShapesTool);
+STV_PLAIN_TOOL(SpecialToolsTool);
+#undef STV_PLAIN_TOOL
+
+// Simple entry: the family tool 33006 and its sub-tools, all with the
+// simple-entry menu 27000.
+class SimpleEntryTool : public StavioTool {
+public:
+    explicit SimpleEntryTool(int32_t toolId) : StavioTool(toolId, 27000) {}
+};
+
+#define STV_SIMPLE_SUB_TOOL(Name, Id)            \
+    class Name : public SimpleEntryTool {        \
+    public:                                      \
+        Name() : SimpleEntryTool(Id) {}          \
+    }
+#define STV_SMART_SUB_TOOL(Name, Id)             \
+    class Name : public SmartShapesTool {        \
+    public:                                      \
+        Name() : SmartShapesTool(Id, 0) {}       \
+    }
+#define STV_SPECIAL_SUB_TOOL(Name, Id)           \
+    class Name : public SpecialToolsTool {       \
+    public:                                      \
+        Name() : SpecialToolsTool(Id, 29000) {}  \
+    }
+
+// The sub-tools in table order: (class, id).
+#define STV_SIMPLE_SUB_TOOLS(X)                                                                   \
+    X(SimpleDotTool, 33111) X(SimpleDoubleWholeNoteTool, 33102) X(SimpleEighthNoteTool, 33106)   \
+    X(SimpleEraserTool, 33100) X(SimpleRepitchTool, 33101) X(SimpleGraceNoteTool, 33119)          \
+    X(SimpleHalfNoteTool, 33104) X(SimpleFlatTool, 33113) X(SimpleSharpTool, 33112)               \
+    X(Simple128thNoteTool, 33110) X(SimpleQuarterNoteTool, 33105) X(SimpleNaturalTool, 33114)     \
+    X(SimpleSixteenthNoteTool, 33107) X(Simple64thNoteTool, 33109) X(Simple32ndNoteTool, 33108)   \
+    X(SimpleTieTool, 33117) X(SimpleTupletTool, 33118) X(SimpleWholeNoteTool, 33103)              \
+    X(SimpleHalfStepDownTool, 33116) X(SimpleHalfStepUpTool, 33115)                               \
+    X(SimpleDoubleWholeRestTool, 33120) X(SimpleWholeRestTool, 33121) X(SimpleHalfRestTool, 33122) \
+    X(SimpleQuarterRestTool, 33123) X(SimpleEighthRestTool, 33124)                                \
+    X(SimpleSixteenthRestTool, 33125) X(Simple32ndRestTool, 33126) X(Simple64thRestTool, 33127)   \
+    X(Simple128thRestTool, 33128)
+
+#define STV_SMART_SUB_TOOLS(X)                                                                    \
+    X(Smart15maBracketTool, 33207) X(Smart8vaBracketTool, 33206) X(SmartCrescendoTool, 33203)     \
+    X(SmartDashedBracketTool, 33211) X(SmartDashedDoubleBracketTool, 33209)                       \
+    X(SmartDashedLineTool, 33213) X(SmartDashedSlurTool, 33201) X(SmartDecrescendoTool, 33202)    \
+    X(SmartTrillNoTextTool, 33205) X(SmartSolidBracketTool, 33210)                                \
+    X(SmartSolidDoubleBracketTool, 33208) X(SmartSolidLineTool, 33212) X(SmartSolidSlurTool, 33200) \
+    X(SmartTrillTextTool, 33204) X(SmartGlissandoTool, 33214) X(SmartCustomLineTool, 33218)       \
+    X(SmartTabBendAngleTool, 33216) X(SmartTabSlideTool, 33217) X(SmartTabBendCurveTool, 33215)
+
+#define STV_SPECIAL_SUB_TOOLS(X)                                                                  \
+    X(SpecialAccidentalPositionTool, 33303) X(SpecialBeamAdjustTool, 33310)                       \
+    X(SpecialBeamExtendTool, 33312) X(SpecialCustomStemTool, 33309) X(SpecialDotAdjustTool, 33315) \
+    X(SpecialDoubleStemTool, 33307) X(SpecialEntryPositionTool, 33300) X(SpecialFlipStubTool, 33305) \
+    X(SpecialFreezeStemTool, 33306) X(SpecialNoteHeadPositionTool, 33301)                         \
+    X(SpecialNoteHeadShapeTool, 33302) X(SpecialReverseStemTool, 33308)                           \
+    X(SpecialSecondaryBeamAdjustTool, 33313) X(SpecialSecondaryBeamBreakTool, 33311)              \
+    X(SpecialStemAdjustTool, 33304) X(SpecialTieAdjustTool, 33314) X(SpecialBeamWidthTool, 33316) \
+    X(SpecialBeamStemAdjustTool, 33317)
+
+#define STV_DECLARE_SIMPLE(Name, Id) STV_SIMPLE_SUB_TOOL(Name, Id);
+#define STV_DECLARE_SMART(Name, Id) STV_SMART_SUB_TOOL(Name, Id);
+#define STV_DECLARE_SPECIAL(Name, Id) STV_SPECIAL_SUB_TOOL(Name, Id);
+STV_SIMPLE_SUB_TOOLS(STV_DECLARE_SIMPLE)
+STV_SMART_SUB_TOOLS(STV_DECLARE_SMART)
+STV_SPECIAL_SUB_TOOLS(STV_DECLARE_SPECIAL)
+#undef STV_DECLARE_SIMPLE
+#undef STV_DECLARE_SMART
+#undef STV_DECLARE_SPECIAL
+#undef STV_SIMPLE_SUB_TOOL
+#undef STV_SMART_SUB_TOOL
+#undef STV_SPECIAL_SUB_TOOL
