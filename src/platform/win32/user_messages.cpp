@@ -152,11 +152,14 @@ void NoteKey(ThreadQueue& q, const MSG& msg)
     case WM_SYSKEYUP:
         set(static_cast<UINT>(msg.wParam), false);
         break;
-    case WM_LBUTTONDOWN: set(VK_LBUTTON, true); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: set(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: set(VK_RBUTTON, true); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: set(VK_RBUTTON, true); break;
     case WM_RBUTTONUP: set(VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: set(VK_MBUTTON, true); break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: set(VK_MBUTTON, true); break;
     case WM_MBUTTONUP: set(VK_MBUTTON, false); break;
     default: break;
     }

@@ -173,9 +173,18 @@ int32_t ParentToolIdOf(int32_t toolId)
     return 0;
 }
 
+namespace {
+bool (*noteEntryLockSource)() = nullptr;
+}  // namespace
+
+void SetNoteEntryLockSource(bool (*source)())
+{
+    noteEntryLockSource = source;
+}
+
 bool IsToolAvailable(int32_t toolId)
 {
-    if (!IsPartVoicingActive())
+    if (!(noteEntryLockSource ? noteEntryLockSource() : IsPartVoicingActive()))
         return true;
     return !(IsSimpleEntryToolId(toolId) || toolId == STID_RapidEntry || toolId == STID_Capturio ||
              toolId == STID_NoteMover);

@@ -95,5 +95,8 @@ int32_t ParentToolIdOf(int32_t toolId);
 // Whether the tool may be chosen: the note-entry tools (the simple-entry
 // ones and 33007, 33008, 33071) are not while note entry is locked.
 bool IsToolAvailable(int32_t toolId);
+// Where the lock is read: the current part's voicing state (part_voicing.h)
+// unless another source is set (null puts it back).
+void SetNoteEntryLockSource(bool (*source)());
 // The palette buttons tinted with ToolButtonColor.
 bool ToolButtonHasDynamicImage(int32_t toolId);

@@ -1,0 +1,139 @@
+// The table of the program's 95 tools: lookup by id, the id classifiers, the
+// note-entry lock, the flags of the tools and the order of destruction.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "stv/tools/chord_tool.h"
+#include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_table.h"
+
+namespace tool_registry_test {
+
+namespace {
+
+TEST(ToolRegistry, TheTableHoldsTheNinetyFiveToolsOnceEachInOrder)
+{
+    ToolTable& table = ToolTable::Get();
+    ASSERT_EQ(table.GetCount(), kToolTableSize);
+    EXPECT_EQ(table.GetAt(0)->GetToolID(), 0) << "the null tool heads the table";
+    EXPECT_EQ(table.GetAt(1)->GetToolID(), STID_Articulation);
+    EXPECT_EQ(table.GetAt(28)->GetToolID(), STID_Zoom) << "the last main tool";
+    EXPECT_EQ(table.GetAt(29)->GetToolID(), 33111) << "the first simple-entry sub-tool";
+    EXPECT_EQ(table.GetAt(94)->GetToolID(), 33317) << "the last special sub-tool";
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        ids.insert(table.GetAt(i)->GetToolID());
+    EXPECT_EQ(ids.size(), size_t(kToolTableSize));
+    EXPECT_EQ(&table.GetChordTool(), &GetChordTool());
+    EXPECT_EQ(ToolTable::FindTool(STID_Chord), &GetChordTool());
+}
+
+TEST(ToolRegistry, IdZeroAndUnknownIdsGiveTheNullToolWhichAnswersNothing)
+{
+    StavioTool* nullTool = ToolTable::GetNullTool();
+    EXPECT_EQ(ToolTable::FindTool(0), nullTool);
+    EXPECT_EQ(ToolTable::FindTool(33050), nullTool) << "an index of the manager but no tool";
+    EXPECT_EQ(ToolTable::FindTool(33999), nullTool);
+    EXPECT_FALSE(nullTool->HandleMessage(24, 0));
+}
+
+struct ToolCase {
+    int32_t id;
+    int32_t menu;
+    bool keeps;
+    bool keepsReserved;
+};
+
+TEST(ToolRegistry, ToolMenusAndFlagsAreThoseOfTheTable)
+{
+    const ToolCase cases[] = {
+        {STID_Chord, 23000, false, false},      {STID_Clef, 0, true, false},
+        {STID_Graphics, 29500, false, false},   {STID_HandGrabber, 0, true, true},
+        {STID_Capturio, 22000, false, false},   {STID_Lyric, 0, true, false},
+        {STID_Measure, 29800, true, false},     {STID_MIDI, 21000, true, true},
+        {STID_Mirror, 16500, true, false},      {STID_NoteMover, 25000, false, false},
+        {STID_PageLayout, 19000, false, false}, {STID_Selection, 0, true, false},
+        {STID_SimpleEntry, 27000, false, false}, {STID_RapidEntry, 17000, false, false},
+        {STID_Staff, 28000, true, false},       {STID_Text, 29600, false, false},
+        {33106, 27000, false, false},           {33200, 0, false, false},
+        {33300, 29000, false, false},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        StavioTool* tool = ToolTable::FindTool(c.id);
+        ASSERT_EQ(tool->GetToolID(), c.id);
+        EXPECT_EQ(tool->GetToolMenuID(), c.menu);
+        EXPECT_EQ(tool->keepsSelection, c.keeps);
+        EXPECT_EQ(tool->keepsReservedListSelection, c.keepsReserved);
+        EXPECT_FALSE(tool->expandsSelectionToMeasures);
+    }
+    StavioTool* layout = ToolTable::FindTool(STID_PageLayout);
+    EXPECT_TRUE(layout->forcesFullViewUpdate);
+    EXPECT_TRUE(layout->forcesPageDrawing);
+    auto* staff = dynamic_cast<EditSelectTool*>(ToolTable::FindTool(STID_Staff));
+    ASSERT_NE(staff, nullptr);
+    EXPECT_TRUE(staff->optionFlag1);
+    EXPECT_TRUE(staff->optionFlag2);
+    EXPECT_NE(dynamic_cast<SimpleEntryTool*>(ToolTable::FindTool(33128)), nullptr);
+    EXPECT_NE(dynamic_cast<SmartShapesTool*>(ToolTable::FindTool(33215)), nullptr);
+    EXPECT_NE(dynamic_cast<SpecialToolsTool*>(ToolTable::FindTool(33310)), nullptr);
+}
+
+TEST(ToolRegistry, TheIdClassifiers)
+{
+    EXPECT_EQ(ParentToolIdOf(33006), 33006);
+    EXPECT_EQ(ParentToolIdOf(33128), 33006);
+    EXPECT_EQ(ParentToolIdOf(33200), 33010);
+    EXPECT_EQ(ParentToolIdOf(33317), 33070);
+    EXPECT_EQ(ParentToolIdOf(33010), 0);
+    EXPECT_FALSE(IsSimpleEntryToolId(33129));
+    EXPECT_TRUE(IsSimpleNoteToolId(33119));
+    EXPECT_FALSE(IsSimpleNoteToolId(33120));
+    EXPECT_TRUE(IsSimpleRestToolId(33120));
+    EXPECT_FALSE(IsSmartShapeToolId(33219));
+    EXPECT_TRUE(IsSpecialToolId(33300));
+    for (int32_t id : {33006, 33010, 33011, 33012, 33013, 33074, 33100, 33128})
+        EXPECT_TRUE(ToolButtonHasDynamicImage(id)) << id;
+    for (int32_t id : {33000, 33014, 33200, 33300})
+        EXPECT_FALSE(ToolButtonHasDynamicImage(id)) << id;
+}
+
+TEST(ToolRegistry, TheNoteEntryLockTakesTheNoteEntryToolsAway)
+{
+    SetNoteEntryLockSource([] { return true; });
+    for (int32_t id : {33006, 33106, 33128, 33007, 33008, 33071})
+        EXPECT_FALSE(IsToolAvailable(id)) << id;
+    for (int32_t id : {33010, 33000, 33060, 33200})
+        EXPECT_TRUE(IsToolAvailable(id)) << id;
+    SetNoteEntryLockSource([] { return false; });
+    EXPECT_TRUE(IsToolAvailable(33006));
+    SetNoteEntryLockSource(nullptr);
+}
+
+std::vector<int32_t>& Destroyed()
+{
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+TEST(ToolRegistry, DestructionRunsInTheReverseOrderOfConstruction)
+{
+    std::vector<int32_t> built;
+    {
+        ToolTable table;
+        for (int32_t i = 0; i < table.GetCount(); ++i)
+            built.push_back(table.GetAt(i)->GetToolID());
+        Destroyed().clear();
+        table.SetDestroyObserver([](int32_t id) { Destroyed().push_back(id); });
+    }
+    ASSERT_EQ(Destroyed().size(), built.size());
+    EXPECT_EQ(Destroyed().front(), 33317) << "the sub-tools go first";
+    EXPECT_EQ(Destroyed().back(), 0) << "the null tool last";
+    EXPECT_TRUE(std::equal(built.rbegin(), built.rend(), Destroyed().begin()));
+}
+
+}  // namespace
+
+}  // namespace tool_registry_test
