@@ -6,6 +6,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -273,8 +274,7 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
     if (!BeginTrack())
         return false;
     int16_t page = 0;
-    const int viewMode = pageServices.currentViewMode ? pageServices.currentViewMode() : 0;
-    if (viewMode == 0 && pageServices.pageAtPoint && pageServices.clampPointToPage)
+    if (GetCurrentViewMode() == kPageViewMode && pageServices.pageAtPoint && pageServices.clampPointToPage)
         page = dragPage != -1 ? dragPage : pageServices.pageAtPoint(start);
     if (!window) {
         EndTrack();
@@ -367,6 +367,11 @@ void StvObjectDragger::AssignObjects(const UpdateRectList& list)
     draggedArea.SetCount(0);
     for (int32_t i = 0; i < list.GetCount(); ++i)
         draggedArea.Add(list.GetItems()[i]);
+}
+
+void StvObjectDragger::AssignObjects(const STVLIST<uint32_t>& keys)
+{
+    objectKeys = keys;
 }
 
 bool StvObjectDragger::BeginTrack()

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "velmar/graphics/update_rect_list.h"
+#include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 
 // The VVPU form of a device delta at the current scale: at least one unit in
@@ -44,14 +45,13 @@ int32_t GetArrowNudgeStep();
 void SetModalTrackingWaitsForInput(bool waits);
 bool IsShiftConstraint(int32_t mode);
 
-// The pages of the music view as the page clamp of a drag sees them: the page
-// under a window point (0 none) and a point moved into a page (true when it
-// moved). The shell's page reports install them; without them there is no
-// page clamp.
+// The pages of the music view as the page clamp of a drag in page view sees
+// them: the page under a window point (0 none) and a point moved into a page
+// (true when it moved). The shell's page reports install them; without them
+// there is no page clamp.
 struct TrackPageServices {
     int16_t (*pageAtPoint)(POINT point) = nullptr;
     bool (*clampPointToPage)(int16_t page, POINT* point) = nullptr;
-    int (*currentViewMode)() = nullptr;
 };
 void SetTrackPageServices(const TrackPageServices& services);
 
@@ -140,9 +140,12 @@ public:
     explicit StvObjectDragger(HWND window = nullptr) : StvDragger(window) {}
     // The rectangles the dragged objects cover now.
     void AssignObjects(const UpdateRectList& list);
+    // The keys of the report objects the drag moves.
+    void AssignObjects(const STVLIST<uint32_t>& keys);
 
     uint8_t flag = 0;
     StvDragHelper* dragStrategy = nullptr;
+    STVLIST<uint32_t> objectKeys;
 
 protected:
     bool BeginTrack() override;

@@ -193,6 +193,34 @@ TEST_F(MouseTracking, ALostCaptureEndsTheLoopAsAReleaseWould)
     EXPECT_EQ(msg.message, UINT(WM_MOUSEMOVE)) << "no button-up is made up";
 }
 
+// A tracker whose first step gives the capture to another window.
+class CaptureThief : public StepRecorder {
+public:
+    CaptureThief(HWND window, HWND thief) : StepRecorder(window), thief(thief) {}
+
+protected:
+    bool TrackStep() override
+    {
+        SetCapture(thief);
+        return StepRecorder::TrackStep();
+    }
+
+private:
+    HWND thief;
+};
+
+TEST_F(MouseTracking, ACaptureTakenByAnotherWindowEndsTheLoop)
+{
+    Move(104, 100);
+    Move(140, 100);
+    CaptureThief tracker(view, frame);
+    tracker.Track(POINT{100, 100}, kTrackConstrainNone);
+    EXPECT_EQ(tracker.steps.size(), 1u);
+    EXPECT_EQ(tracker.ends, 1);
+    EXPECT_EQ(GetCapture(), frame) << "the other window keeps it";
+    ReleaseCapture();
+}
+
 TEST_F(MouseTracking, AnEmptyQueueEndsTheLoopAtTheLastPoint)
 {
     Move(107, 103);
