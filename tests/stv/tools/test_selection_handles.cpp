@@ -14,7 +14,9 @@
 #include "stv/tools/selections.h"
 #include "support/graphics_state_guard.h"
 #include "tool_test_frame.h"
+#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/settings/settings_access.h"
 
 namespace selection_handles_test {
@@ -235,6 +237,29 @@ TEST_F(SelectionHandles, AMovedHandleDropsItsSavedBackground)
     EXPECT_NE(handle->savedBackground, nullptr) << "no move, kept";
     EraseSelections(view, false);
     EXPECT_EQ(handle->savedBackground, nullptr);
+}
+
+TEST_F(SelectionHandles, RefreshedBackgroundsComeFromThePageWithoutHandles)
+{
+    SetHandleSize(8, 8);
+    AddHandle(POINT{75, 75});  // over a stripe the page rendering does not have
+    // What the off-screen page holds at that point.
+    COLORREF page = 0;
+    {
+        OffscreenBitmap rendering(view, kOffscreenScreenFormat);
+        ASSERT_TRUE(rendering.IsValid());
+        if (rendering.BeginDrawing(100.0f)) {
+            rendering.DrawViewBackground();
+            if (GlobalGState.GetCurrentContext())
+                GlobalGState.GetCurrentContext()->ReleaseScreenDC();
+        }
+        rendering.ApplyViewportOrigin();
+        page = GetPixel(rendering.GetDC(), 75, 75);
+    }
+    ASSERT_NE(PixelAt(view, 75, 75), page) << "the window shows a stripe the page does not have";
+    DrawSelections(view, nullptr, true);
+    EraseSelections(view, false);
+    EXPECT_EQ(PixelAt(view, 75, 75), page) << "the saved pixels come from the page rendering";
 }
 
 // The music window over a painted view with a recording tool current.
