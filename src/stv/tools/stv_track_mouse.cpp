@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "stv/shell/music_view_scroll.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
@@ -16,6 +17,44 @@ bool constraintInverted = false;
 int32_t nudgeStep = 1;
 bool trackingWaits = false;
 TrackPageServices pageServices;
+
+// The visible page whose rectangle holds the window point; 0 for none.
+int16_t VisiblePageAt(POINT point)
+{
+    int32_t first = 0, last = 0;
+    if (!GetVisiblePageRange(&first, &last))
+        return 0;
+    for (int32_t page = first; page <= last && page > 0; ++page) {
+        RECT r{0, 0, 0, 0};
+        if (GetPageDeviceRect(int16_t(page), &r) && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom)
+            return int16_t(page);
+    }
+    return 0;
+}
+
+bool ClampIntoVisiblePage(int16_t page, POINT* point)
+{
+    const int16_t over = VisiblePageAt(*point);
+    RECT r{0, 0, 0, 0};
+    if (over == 0 || over == page || !GetPageDeviceRect(page, &r) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    const POINT clamped{std::clamp(point->x, r.left, r.right - 1), std::clamp(point->y, r.top, r.bottom - 1)};
+    const bool changed = clamped.x != point->x || clamped.y != point->y;
+    *point = clamped;
+    return changed;
+}
+
+int16_t PageAt(POINT point)
+{
+    return pageServices.pageAtPoint ? pageServices.pageAtPoint(point) : VisiblePageAt(point);
+}
+
+bool ClampToPage(int16_t page, POINT* point)
+{
+    return pageServices.clampPointToPage ? pageServices.clampPointToPage(page, point)
+                                         : ClampIntoVisiblePage(page, point);
+}
 
 void InvalidateUpdateList(HWND window, const UpdateRectList& list)
 {
@@ -274,8 +313,8 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
     if (!BeginTrack())
         return false;
     int16_t page = 0;
-    if (GetCurrentViewMode() == kPageViewMode && pageServices.pageAtPoint && pageServices.clampPointToPage)
-        page = dragPage != -1 ? dragPage : pageServices.pageAtPoint(start);
+    if (GetCurrentViewMode() == kPageViewMode)
+        page = dragPage != -1 ? dragPage : PageAt(start);
     if (!window) {
         EndTrack();
         return moved != 0;
@@ -308,7 +347,7 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
         // back into the drag's page with one more step.
         if (page != 0) {
             POINT clamped = current;
-            if (pageServices.clampPointToPage(page, &clamped)) {
+            if (ClampToPage(page, &clamped)) {
                 current = clamped;
                 delta = POINT{current.x - previous.x, current.y - previous.y};
                 ComputeConvertedDeltas();

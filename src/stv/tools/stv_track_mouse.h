@@ -46,9 +46,9 @@ void SetModalTrackingWaitsForInput(bool waits);
 bool IsShiftConstraint(int32_t mode);
 
 // The pages of the music view as the page clamp of a drag in page view sees
-// them: the page under a window point (0 none) and a point moved into a page
-// (true when it moved). The shell's page reports install them; without them
-// there is no page clamp.
+// them: the page under a window point (0 none) and a point over another page
+// moved to the nearest position inside the given one (true when it moved).
+// A null member stands for the music view's own visible page rectangles.
 struct TrackPageServices {
     int16_t (*pageAtPoint)(POINT point) = nullptr;
     bool (*clampPointToPage)(int16_t page, POINT* point) = nullptr;
