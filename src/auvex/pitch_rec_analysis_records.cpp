@@ -226,10 +226,12 @@ void DeriveAnalysisParameters(int32_t method, float sampleRate, AnalysisParamete
 {
     if ((method == kAnalysisPitchF0 || method == kAnalysisFrameF0) && p.windowSize == 0 && p.minF0 > 0.0) {
         const double window = std::round(3.5 * double(sampleRate) / p.minF0);
-        p.windowSize = int32_t(std::clamp(window, 0.0, double(1 << 24)));
+        p.windowSize = int32_t(std::clamp(window, 0.0, double(kMostAnalysisWindow)));
     }
+    // A settings file's window never asks for more memory than a long one.
+    p.windowSize = std::clamp(p.windowSize, 0, kMostAnalysisWindow);
     if (method == kAnalysisFrameF0)
-        p.windowShift = std::min(p.windowShift, p.windowSize);
+        p.windowShift = std::clamp(p.windowShift, 0, p.windowSize);
     if (method == kAnalysisPitchPerc2)
         ParsePartialList(p.partialList, p.firstPartials, p.secondPartials);
 }

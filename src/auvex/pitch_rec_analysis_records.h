@@ -26,6 +26,9 @@ constexpr int32_t kAnalysisPitchPerc2 = 3;
 constexpr int32_t kAnalysisTransDetect = 4;
 constexpr int32_t kAnalysisFrameF0 = 7;
 
+// The longest analysis window in samples (about 24 seconds at 44100 Hz).
+constexpr int32_t kMostAnalysisWindow = 1 << 20;
+
 struct AnalysisParameters {
     int32_t windowSize = 0;
     int32_t windowShift = 0;
@@ -91,8 +94,8 @@ const char* AnalysisSectionPrefix(int32_t method);
 // its default.
 void ReadAnalysisParameters(const IniStore& store, const char* section, int32_t method, AnalysisParameters& p);
 // The values derived after reading: the window from minF0 for methods 2
-// and 7 (when 0), method 7's shift kept within its window, method 3's
-// partial lists from its text.
+// and 7 (when 0), every window within 0..kMostAnalysisWindow, method 7's
+// shift kept within its window, method 3's partial lists from its text.
 void DeriveAnalysisParameters(int32_t method, float sampleRate, AnalysisParameters& p);
 // Pairs "a,b" separated by "/"; a pair with fewer than two numbers is
 // skipped; the first numbers in `first`, the second in `second`.
