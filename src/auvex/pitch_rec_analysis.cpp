@@ -125,7 +125,7 @@ bool PitchRecAnalysisAnalyser::InitialiseLibrary()
     default:
         break;
     }
-    if (made && (method == kAnalysisTransDetect || method == kAnalysisPitchPerc2))
+    if (made && method == kAnalysisPitchPerc2)
         library.SetTdThresholds(p.minLevel, p.minAttStrength);
     return made;
 }

@@ -514,8 +514,8 @@ TEST(PitchRecAnalysis, APercussionTransientOfStrengthOneHalfIsNoteSixtyNineForTh
     StandInInit init;
     StandInLast(init);
     EXPECT_EQ(init.windowSize, 6000);
-    EXPECT_NEAR(init.thresholdA, 0.022, 1e-6);
-    EXPECT_NEAR(init.thresholdB, 0.15, 1e-6);
+    EXPECT_NEAR(init.minLevel, 0.022, 1e-6);
+    EXPECT_NEAR(init.minAttStrength, 0.15, 1e-6);
 }
 
 TEST(PitchRecAnalysis, PercussiveAttacksThroughTheSettingsFileSoundTheirPitch)
@@ -541,6 +541,9 @@ TEST(PitchRecAnalysis, PercussiveAttacksThroughTheSettingsFileSoundTheirPitch)
     EXPECT_EQ(got.back().status, 0x80) << "the sounding note ends when the analysis stops";
     StandInInit init;
     StandInLast(init);
+    // The percussive analysis gets its level and attack thresholds after it starts.
+    EXPECT_NEAR(init.thresholdA, 0.01, 1e-6);
+    EXPECT_NEAR(init.thresholdB, 0.8, 1e-6);
     EXPECT_EQ(init.partials, 2);
     EXPECT_EQ(init.firstPartials[1], 2.0);
     EXPECT_EQ(init.secondPartials[1], 0.25);
