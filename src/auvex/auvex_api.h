@@ -153,6 +153,20 @@ AUVEX_API int32_t AUVEX_SendSoftSynthMessage(AUVEX_SYNTHHANDLE synth, int32_t ti
 AUVEX_API int32_t AUVEX_LoadSoftSynthBank(AUVEX_SYNTHHANDLE synth, int32_t slot, const char* path);
 AUVEX_API int32_t AUVEX_FlushSoftSynthMIDIQueue(AUVEX_SYNTHHANDLE synth);
 
+// ---- Rendering a MIDI file to audio ------------------------------------------
+// Asks for an output file in the Save dialog (its folder and name from
+// defaultFile, the extension made ".wav"; the dialog's buttons choose WAVE
+// or MP3) and renders the MIDI file into it on the bank, 2 channels of
+// 16 bits at the rate, with a progress window whose Cancel stops it; runs
+// on the caller's thread, which must pump messages. 1 written; 0 cancelled
+// (no file left); -2 no MIDI file, -3 no bank (both before any dialog);
+// -6 no synthesiser (a rate of 0 or less included); -8 an unreadable MIDI
+// file; -4 an output file that cannot be written.
+typedef int32_t (*AUVEX_SaveAsWaveProc)(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                        int32_t sampleRate);
+AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                   int32_t sampleRate);
+
 // ---- Echo cancellation -------------------------------------------------------
 // An echo filter over the outside echo-cancelling effect "DeEcho" (any VST 2
 // effect of that module name), as the library hands it out.

@@ -93,6 +93,8 @@ public:
     // The folder the settings file "IRCAMLib.dat" lies in: by default the
     // shared application-data folder's Tessitron/Tutorix 10/Components/Assessment.
     void SetSettingsFolder(const zaLib::zaFile& folder);
+    // The settings file, when it is there as a file.
+    bool GetSettingsFile(zaLib::zaFile& file) { return SettingsFile(file); }
     void SetAnalyserFactory(AnalyserFactory factory);
     // The method the settings give an instrument category, and whether it is
     // a voice.
@@ -139,5 +141,7 @@ private:
     AnalyserFactory factory;
 };
 
-// The library's analysers by method number (null for 6 and unknown numbers).
+// The library's analysers by method number (null for 6 and unknown numbers;
+// those of the outside analysis library are made without it too, and then
+// cannot start).
 zaLib::PitchRecAnalyze* MakePitchRecAnalyser(int32_t method, PitchRecHost* host);

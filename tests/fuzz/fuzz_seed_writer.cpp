@@ -988,6 +988,7 @@ void WriteLibraryFileSeeds()
 }
 
 void WriteEchoSettingsSeeds();
+void WriteAnalysisLibrarySeeds();
 
 int main(int argc, char** argv)
 {
@@ -1015,6 +1016,7 @@ int main(int argc, char** argv)
     WriteSmfImportSeeds();
     WriteLibraryFileSeeds();
     WriteEchoSettingsSeeds();
+    WriteAnalysisLibrarySeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1123,4 +1125,58 @@ void WriteEchoSettingsSeeds()
         const char* at = text.GetText();
         Put("echo_settings", name, Bytes(at, at + length));
     }
+}
+
+// The analysis library's inputs: settings texts made by the INI text store
+// (byte 0 clear) and output records of both kinds, sound and damaged
+// (byte 0 set).
+void WriteAnalysisLibrarySeeds()
+{
+    struct Entry {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::vector<std::pair<const char*, std::vector<Entry>>> texts = {
+        {"settings_common.dat",
+         {{"PitchRec", "StringPitchRecMethod", "2"}, {"f0_PitchF0", "Confidence", "0.5"},
+          {"f0_PitchF0_49", "windowSize", "4096"}, {"f0_PitchPerc2", "partialList", "1,0.5/2,0.25/3"}}},
+        {"settings_damaged.dat",
+         {{"f0_PitchF0", "windowSize", "0x7fffffff"}, {"f0_PitchF0", "windowShift", "-9"},
+          {"f0_PitchF0", "minF0", "1e-30"}, {"f0_TransDetect", "windowSize", "-1"},
+          {"f0_PitchPerc2_64", "partialList", "1e400,nan/,/x,2/"}}},
+    };
+    for (const auto& [name, entries] : texts) {
+        zaLib::IniStore store("", 0);
+        for (const Entry& e : entries)
+            store.SetValue(e.section, e.key, e.value);
+        zaLib::CharString text;
+        const int32_t length = store.ToText(text);
+        Bytes bytes{0};
+        bytes.insert(bytes.end(), text.GetText(), text.GetText() + length);
+        Put("analysis_library", name, bytes);
+    }
+    auto record = [](Bytes& out, int32_t flag, double seconds, float a, float b, float c, float d) {
+        const size_t at = out.size();
+        out.resize(at + 40, 0);
+        std::memcpy(out.data() + at, &flag, 4);
+        std::memcpy(out.data() + at + 8, &seconds, 8);
+        std::memcpy(out.data() + at + 16, &a, 4);
+        std::memcpy(out.data() + at + 20, &b, 4);
+        std::memcpy(out.data() + at + 24, &c, 4);
+        std::memcpy(out.data() + at + 28, &d, 4);
+        std::memcpy(out.data() + at + 32, &b, 4);
+        std::memcpy(out.data() + at + 36, &c, 4);
+    };
+    Bytes sound{1};
+    record(sound, 0, 0.1, 440.0f, 0.9f, 0.5f, 0.9f);
+    record(sound, 0, 0.2, 452.0f, 0.9f, 0.5f, 0.9f);
+    record(sound, 1, 0.3, 440.0f, 0.9f, 0.5f, 0.9f);
+    record(sound, 0, 0.4, 0.0f, 0.0f, 0.0f, 0.0f);
+    Put("analysis_library", "records.bin", sound);
+    Bytes damaged{1};
+    record(damaged, 0, std::nan(""), 440.0f, 0.9f, 0.5f, 0.9f);
+    record(damaged, 0, 1e300, 1e30f, INFINITY, -5.0f, NAN);
+    record(damaged, 0, -3.0, 20000.0f, 1.0f, 1e9f, 1.0f);
+    Put("analysis_library", "damaged_records.bin", damaged);
 }

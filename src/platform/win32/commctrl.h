@@ -148,6 +148,24 @@ typedef struct tagNMLISTVIEW {
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)   // lParam an LVHITTESTINFO; answers the row or -1
 #define LVM_GETCOLUMNCOUNT_STV (LVM_FIRST + 0x7F0)  // this layer's own: the number of columns
 
+// The progress bar ("msctls_progress32") keeps a range (0..100 at first) and
+// a position in memory and draws nothing; positions are kept in the range.
+#define PROGRESS_CLASSA "msctls_progress32"
+#define PBS_SMOOTH 0x01
+#define PBS_VERTICAL 0x04
+#define PBM_SETRANGE (WM_USER + 1)    // lParam MAKELPARAM(min, max); answers the old range so
+#define PBM_SETPOS (WM_USER + 2)      // wParam the position; answers the old one
+#define PBM_DELTAPOS (WM_USER + 3)    // wParam added; answers the old position
+#define PBM_SETSTEP (WM_USER + 4)     // answers the old step
+#define PBM_STEPIT (WM_USER + 5)      // answers the old position
+#define PBM_SETRANGE32 (WM_USER + 6)  // wParam min, lParam max
+#define PBM_GETRANGE (WM_USER + 7)    // wParam TRUE: the low end, else the high one
+#define PBM_GETPOS (WM_USER + 8)
+// Test hook: called after every change of a progress bar's position, with
+// the bar and its new position (the bar may be sent messages from there).
+typedef void (*StvProgressObserver)(HWND bar, int position, void* user);
+extern "C" STVPLATFORM_API void StvSetProgressObserver(StvProgressObserver observer, void* user);
+
 #define NM_CLICK (0U - 2U)
 #define LVN_FIRST (0U - 100U)
 #define LVN_BEGINLABELEDITA (LVN_FIRST - 5)

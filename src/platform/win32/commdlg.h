@@ -12,6 +12,8 @@ extern "C" {
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
+#define OFN_ENABLEHOOK 0x00000020
+#define OFN_ENABLETEMPLATE 0x00000040
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
 #define OFN_NOREADONLYRETURN 0x00008000
@@ -38,7 +40,7 @@ typedef struct tagOFNA {
     WORD nFileExtension;
     LPCSTR lpstrDefExt;
     LPARAM lCustData;
-    void* lpfnHook;
+    void* lpfnHook;            // an LPOFNHOOKPROC with OFN_ENABLEHOOK
     LPCSTR lpTemplateName;
 } OPENFILENAMEA, *LPOPENFILENAMEA;
 
@@ -66,9 +68,59 @@ typedef struct StvOpenFileRecord {
     DWORD maxFile;
     BOOL chosen;
     BOOL save;  // asked through GetSaveFileNameA
+    // Of a dialog with a hook (see below): its title, the default extension
+    // it answered with, the extension-less name it was started with, and the
+    // dialog's rectangle on the screen when it closed.
+    char title[STV_FILE_DIALOG_TEXT_SIZE];
+    char defExt[STV_FILE_DIALOG_TEXT_SIZE];
+    BOOL hooked;
+    RECT dialogRect;
 } StvOpenFileRecord;
 STVPLATFORM_API int StvOpenFileLogCount();
 STVPLATFORM_API BOOL StvGetOpenFileLog(int index, StvOpenFileRecord* out);
 STVPLATFORM_API void StvClearOpenFileLog();
+
+// ---- Explorer-style dialogs with a hook and a template ----------------------
+// With OFN_EXPLORER | OFN_ENABLEHOOK (and OFN_ENABLETEMPLATE, the template
+// named by lpTemplateName in hInstance) the dialog is a real window of the
+// window model: a top-level dialog holding the file-name box (control 1152)
+// and, as its child, the template's dialog run by the hook. The hook gets
+// WM_INITDIALOG with the OPENFILENAMEA as lParam, then WM_NOTIFY
+// CDN_INITDONE; the scripted clicks (StvPushFileDialogClick) go to the
+// template's controls; then the scripted answer is typed into the box (or
+// the box is kept) and the dialog confirms: the chosen path is the box's
+// text, taken in lpstrInitialDir when it names no folder, with the default
+// extension appended when it has none. The hook's messages to the dialog
+// (its parent) are the CDM_ messages below.
+typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct _OFNOTIFYA {
+    NMHDR hdr;
+    LPOPENFILENAMEA lpOFN;
+    LPSTR pszFile;
+} OFNOTIFYA, *LPOFNOTIFYA;
+
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0x0000)
+#define CDN_SELCHANGE (CDN_FIRST - 0x0001)
+#define CDN_FOLDERCHANGE (CDN_FIRST - 0x0002)
+#define CDN_FILEOK (CDN_FIRST - 0x0004)
+#define CDN_TYPECHANGE (CDN_FIRST - 0x0006)
+
+#define CDM_FIRST (WM_USER + 100)
+#define CDM_GETSPEC (CDM_FIRST + 0x0000)        // the box's text; wParam the buffer size, lParam the buffer
+#define CDM_GETFILEPATH (CDM_FIRST + 0x0001)    // the path the box names, as CDM_GETSPEC
+#define CDM_GETFOLDERPATH (CDM_FIRST + 0x0002)  // the folder shown, as CDM_GETSPEC
+#define CDM_SETCONTROLTEXT (CDM_FIRST + 0x0004) // wParam the control id, lParam the text
+#define CDM_SETDEFEXT (CDM_FIRST + 0x0006)      // lParam the extension without its dot
+
+// The file-name box of the explorer-style dialog.
+#define edt1 0x0480
+
+// Test hooks of the hooked dialog. A click on a control of the template, in
+// the order pushed; the next hooked dialog takes them all. An answer that
+// confirms the dialog with the file-name box as the hook left it.
+STVPLATFORM_API void StvPushFileDialogClick(int controlId);
+STVPLATFORM_API void StvPushFileDialogKeepName();
 
 }  // extern "C"

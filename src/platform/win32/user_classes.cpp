@@ -40,6 +40,7 @@ ClassTable& Table()
         MakeSystemClass(*t, "EDIT", EditProc, 0);
         MakeSystemClass(*t, "COMBOBOX", ComboBoxProc, 0);
         MakeSystemClass(*t, "msctls_trackbar32", TrackBarProc, 0);
+        MakeSystemClass(*t, "msctls_progress32", ProgressBarProc, 0);
         MakeSystemClass(*t, "SCROLLBAR", ScrollBarProc, 0);
         MakeSystemClass(*t, "SysListView32", ListViewProc, 0);
         MakeSystemClass(*t, "LISTBOX", ListBoxProc, 0);

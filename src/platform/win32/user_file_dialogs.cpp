@@ -1,5 +1,6 @@
 // GetOpenFileNameA and GetSaveFileNameA: see commdlg.h.
 #include "win32/commdlg.h"
+#include "win32/file_dialog_hooked.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,10 +15,19 @@ namespace {
 std::mutex g_fileDialogMutex;
 DWORD g_fileDialogError = 0;
 
+// A path, a cancel (no value), or "keep the name the hook left" (kKeepName).
+const std::string kKeepName("\x01keep");
+
 std::deque<std::optional<std::string>>& FileAnswers()
 {
     static auto* answers = new std::deque<std::optional<std::string>>;
     return *answers;
+}
+
+std::vector<int>& FileDialogClicks()
+{
+    static auto* clicks = new std::vector<int>;
+    return *clicks;
 }
 
 std::vector<StvOpenFileRecord>& FileLog()
@@ -52,9 +62,11 @@ void CopyFilter(char* out, const char* filter)
 }
 
 // Both dialogs take their answers from the one script and write one log.
+// The script's lock is not held while a hooked dialog runs: its hook may
+// call anything.
 BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
 {
-    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    std::unique_lock<std::mutex> lock(g_fileDialogMutex);
     if (!info || info->lStructSize != sizeof(OPENFILENAMEA) || !info->lpstrFile || info->nMaxFile == 0) {
         g_fileDialogError = CDERR_STRUCTSIZE;
         return FALSE;
@@ -75,6 +87,30 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
         FileAnswers().pop_front();
     }
     g_fileDialogError = 0;
+    const bool hooked = (info->Flags & OFN_EXPLORER) && (info->Flags & OFN_ENABLEHOOK) && info->lpfnHook;
+    if (hooked) {
+        std::vector<int> clicks;
+        clicks.swap(FileDialogClicks());
+        lock.unlock();
+        stvfiledlg::HookedAnswer script;
+        script.confirm = answer.has_value();
+        script.keepName = answer && *answer == kKeepName;
+        if (answer && !script.keepName)
+            script.typed = *answer;
+        script.clicks = std::move(clicks);
+        stvfiledlg::HookedOutcome outcome = stvfiledlg::RunHookedFileDialog(info, script);
+        lock.lock();
+        record.hooked = TRUE;
+        record.dialogRect = outcome.rect;
+        CopyFileDialogText(record.title, info->lpstrTitle);
+        CopyFileDialogText(record.defExt, outcome.defExt.c_str());
+        answer.reset();
+        if (outcome.confirmed)
+            answer = outcome.path;
+    } else if (answer && *answer == kKeepName) {
+        // Without a hook nothing changes the name: the one it started with.
+        answer = std::string(info->lpstrFile, strnlen(info->lpstrFile, info->nMaxFile));
+    }
     bool chosen = false;
     if (answer) {
         if (answer->size() + 1 > info->nMaxFile) {
@@ -131,6 +167,19 @@ void StvClearOpenFileScript()
 {
     std::lock_guard<std::mutex> lock(g_fileDialogMutex);
     FileAnswers().clear();
+    FileDialogClicks().clear();
+}
+
+void StvPushFileDialogClick(int controlId)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileDialogClicks().push_back(controlId);
+}
+
+void StvPushFileDialogKeepName()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileAnswers().emplace_back(kKeepName);
 }
 
 int StvOpenFileLogCount()

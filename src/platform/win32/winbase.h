@@ -329,6 +329,16 @@ typedef struct _SYSTEM_INFO {
 } SYSTEM_INFO, *LPSYSTEM_INFO;
 static_assert(sizeof(SYSTEM_INFO) == 48);
 STVPLATFORM_API void WINAPI GetNativeSystemInfo(LPSYSTEM_INFO info);
+
+// Instruction-set features of the processor (processor_features.cpp), as
+// the compiler's run-time check of this machine's processor reports them;
+// FALSE for a feature this layer does not know and on processors without
+// those instruction sets.
+#define PF_MMX_INSTRUCTIONS_AVAILABLE 3
+#define PF_XMMI_INSTRUCTIONS_AVAILABLE 6
+#define PF_XMMI64_INSTRUCTIONS_AVAILABLE 10
+#define PF_SSE3_INSTRUCTIONS_AVAILABLE 13
+STVPLATFORM_API BOOL WINAPI IsProcessorFeaturePresent(DWORD feature);
 STVPLATFORM_API void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 // Memory figures from sysinfo: physical memory in all and free (free and
 // buffer memory), the page file as physical memory and swap together, the

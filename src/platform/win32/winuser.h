@@ -1222,6 +1222,30 @@ STVPLATFORM_API HWND WINAPI GetCapture();
 
 STVPLATFORM_API int WINAPI GetSystemMetrics(int index);
 
+// ---- Monitors (user_monitors.cpp) -----------------------------------------
+// One monitor, the primary, covering the screen of GetSystemMetrics; its
+// work area is the whole screen unless a test scripts another layout.
+typedef struct HMONITOR__* HMONITOR;
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+typedef struct tagMONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+// The monitor the window's rectangle meets most; for a window off every
+// monitor (or no window) the fallback the flags name, null for
+// MONITOR_DEFAULTTONULL.
+STVPLATFORM_API HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+STVPLATFORM_API HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
+STVPLATFORM_API BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+// Test hook: the primary monitor's rectangle and work area from now on;
+// null restores the screen of GetSystemMetrics with the whole of it to work in.
+STVPLATFORM_API void StvSetMonitorLayout(LPCRECT monitor, LPCRECT work);
+
 // ---- System parameters (user_system_params.cpp) ------------------------
 #define SPI_GETNONCLIENTMETRICS 0x0029
 

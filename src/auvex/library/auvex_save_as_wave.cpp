@@ -1,0 +1,347 @@
+// AUVEX_SaveAsWave: a standard MIDI file rendered into a WAVE or MP3 file
+// that the user chooses in the Save dialog (with the library's own part
+// below it for the format), played on a private synthesiser without a
+// device as fast as it goes, with a modeless progress window whose Cancel
+// stops it. Everything runs on the calling thread, which must pump
+// messages: the dialogs and the progress window dispatch them.
+//
+// The audio goes into a temporary file beside the chosen one, renamed over
+// it only when everything was written: an existing file of that name is
+// kept when the render is cancelled or fails.
+#include "auvex/auvex_api.h"
+#include "auvex/library/auvex_module.h"
+#include "auvex/library/auvex_trace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auvex/midi_file_reader.h"
+#include "auvex/midi_render.h"
+#include "auvex/sound_font_synth.h"
+#include "auvex/zev_track.h"
+#include "win32/commctrl.h"
+#include "win32/commdlg.h"
+#include "win32/winbase.h"
+#include "zalib/audio_file.h"
+#include "zalib/chunk_file.h"
+#include "zalib/sound_out.h"
+#include "zalib/za_file.h"
+
+namespace {
+
+using namespace AuvexTrace;
+
+constexpr int kProgressDialog = 100;
+constexpr int kSaveTemplate = 101;
+constexpr UINT kTitleString = 1000;
+constexpr UINT kAudioFilterString = 1001;
+constexpr UINT kAllFilterString = 1002;
+constexpr int kProgressBar = 1001;
+constexpr int kWaveButton = 1002;
+constexpr int kMp3Button = 1003;
+constexpr int kPathChars = 260;
+constexpr int32_t kFormatWave = zaLib::AUDIOFILE_WAVE;
+constexpr int32_t kFormatMp3 = zaLib::AUDIOFILE_MPEG;
+constexpr uint32_t kSixteenBitLittleEndian = 4098;
+constexpr int32_t kTicksPerQuarter = 480;
+constexpr const char* kPartSuffix = ".part";
+
+// The state of one call.
+struct RenderState {
+    zaLib::zaFile output;
+    int32_t format = kFormatWave;
+    HWND progress = nullptr;
+    int32_t cancel = 0;
+};
+
+// Where the dialog procedures find the call's state: set again before each use.
+int32_t* g_formatChoice = nullptr;
+int32_t* g_cancelFlag = nullptr;
+
+std::string LibraryText(UINT id)
+{
+    char text[256] = {};
+    LoadStringA(AuvexModuleInstance(), id, text, int(sizeof text));
+    return text;
+}
+
+// The position after the last folder separator ("\", "/" or ":").
+size_t NameStart(const std::string& path)
+{
+    const size_t at = path.find_last_of("\\/:");
+    return at == std::string::npos ? 0 : at + 1;
+}
+
+// The path with the extension of its name replaced (or added).
+std::string WithExtension(const std::string& path, const char* extension)
+{
+    const size_t name = NameStart(path);
+    const size_t dot = path.rfind('.');
+    std::string stem = dot != std::string::npos && dot >= name ? path.substr(0, dot) : path;
+    return stem + extension;
+}
+
+// The Save dialog's part: the format buttons keep the choice, the default
+// extension and the name's extension in step.
+void ChooseFormat(HWND part, const char* defExt, const char* extension, int32_t format)
+{
+    HWND dialog = GetParent(part);
+    SendMessageA(dialog, CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(defExt));
+    char path[kPathChars] = {};
+    SendMessageA(dialog, CDM_GETFILEPATH, kPathChars, reinterpret_cast<LPARAM>(path));
+    path[kPathChars - 1] = 0;
+    if (g_formatChoice)
+        *g_formatChoice = format;
+    const std::string renamed = WithExtension(path, extension);
+    SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(renamed.c_str()));
+}
+
+// The dialog in the middle of its monitor's work area, kept inside it.
+void CentreOnWorkArea(HWND dialog)
+{
+    RECT rect{};
+    if (!GetWindowRect(dialog, &rect))
+        return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    int x = work.left + ((work.right - work.left) - width) / 2;
+    int y = work.top + ((work.bottom - work.top) - height) / 2;
+    if (x < work.left)
+        x = work.left;
+    else if (x + width > work.right)
+        x = work.right - width;
+    if (y < work.top)
+        y = work.top;
+    else if (y + height > work.bottom)
+        y = work.bottom - height;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UINT_PTR CALLBACK SaveAsHookProc(HWND part, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        if (lParam)
+            g_formatChoice = reinterpret_cast<int32_t*>(reinterpret_cast<LPOPENFILENAMEA>(lParam)->lCustData);
+        break;
+    case WM_NOTIFY: {
+        const auto* note = reinterpret_cast<const NMHDR*>(lParam);
+        if (note && note->code == CDN_INITDONE) {
+            CentreOnWorkArea(GetParent(part));
+            CheckRadioButton(part, kWaveButton, kMp3Button, kWaveButton);
+            if (g_formatChoice)
+                *g_formatChoice = kFormatWave;
+        }
+        break;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kWaveButton)
+            ChooseFormat(part, "wav", ".wav", kFormatWave);
+        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kMp3Button)
+            ChooseFormat(part, "mp3", ".mp3", kFormatMp3);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool SaveAsFileDialog(zaLib::zaFile& output, int32_t* format, const char* defaultFile, HWND owner)
+{
+    std::string filter = LibraryText(kAudioFilterString);
+    filter.push_back('\0');
+    filter += "*.WAV;*.MP3";
+    filter.push_back('\0');
+    filter += LibraryText(kAllFilterString);
+    filter.push_back('\0');
+    filter += "*.*";
+    filter.push_back('\0');
+    filter.push_back('\0');
+
+    const std::string suggested = defaultFile ? defaultFile : "";
+    const size_t nameAt = NameStart(suggested);
+    const std::string name = WithExtension(suggested.substr(nameAt), ".wav");
+    std::string folder = suggested.substr(0, nameAt);
+    while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    char fileName[kPathChars] = {};
+    std::strncpy(fileName, name.c_str(), kPathChars - 1);
+    const std::string title = LibraryText(kTitleString);
+
+    OPENFILENAMEA info{};
+    info.lStructSize = sizeof info;
+    info.hwndOwner = owner;
+    info.hInstance = AuvexModuleInstance();
+    info.lpstrFilter = filter.c_str();
+    info.nFilterIndex = 1;
+    info.lpstrFile = fileName;
+    info.nMaxFile = kPathChars;
+    info.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    info.lpstrTitle = title.c_str();
+    info.lpstrDefExt = "wav";
+    info.lCustData = reinterpret_cast<LPARAM>(format);
+    info.lpfnHook = reinterpret_cast<void*>(&SaveAsHookProc);
+    info.lpTemplateName = MAKEINTRESOURCEA(kSaveTemplate);
+    info.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE |
+                 OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_EXPLORER | OFN_ENABLESIZING;
+    if (!GetSaveFileNameA(&info))
+        return false;
+    fileName[kPathChars - 1] = 0;
+    output = zaLib::zaFile(fileName);
+    return output.IsValid();
+}
+
+INT_PTR CALLBACK ProgressDlgProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        g_cancelFlag = reinterpret_cast<int32_t*>(lParam);
+    else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && g_cancelFlag)
+        *g_cancelFlag = 1;
+    return 0;
+}
+
+// Shows the percentage (100 closes the window) and dispatches what waits
+// for the thread; false once the user cancelled.
+bool RenderProgress(int32_t percent, RenderState& state)
+{
+    if (percent == 100) {
+        if (state.progress) {
+            SendDlgItemMessageA(state.progress, kProgressBar, PBM_SETPOS, 100, 0);
+            UpdateWindow(state.progress);
+            DestroyWindow(state.progress);
+            state.progress = nullptr;
+        }
+        return state.cancel == 0;
+    }
+    if (!state.progress)
+        state.progress = CreateDialogParamA(AuvexModuleInstance(), MAKEINTRESOURCEA(kProgressDialog),
+                                            GetForegroundWindow(), ProgressDlgProc,
+                                            reinterpret_cast<LPARAM>(&state.cancel));
+    if (state.progress)
+        SendDlgItemMessageA(state.progress, kProgressBar, PBM_SETPOS, WPARAM(percent), 0);
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return state.cancel == 0;
+}
+
+void CloseProgress(RenderState& state)
+{
+    if (state.progress) {
+        DestroyWindow(state.progress);
+        state.progress = nullptr;
+    }
+}
+
+// A file that is there as a file (a folder does not count).
+bool IsPresentFile(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    zaLib::zaFile file(path);
+    return file.IsValid() && file.IsFile() && !file.IsFolder();
+}
+
+// Whether the file starts with a MIDI header chunk.
+bool StartsAsMidiFile(zaLib::zaFile& file)
+{
+    char id[4] = {};
+    if (!file.OpenRead())
+        return false;
+    const bool read = file.Read(id, 4) == 4;
+    file.Close();
+    return read && std::memcmp(id, "MThd", 4) == 0;
+}
+
+int32_t Finish(RenderState& state, int32_t code, int level)
+{
+    CloseProgress(state);
+    return TraceResult(level, code);
+}
+
+}  // namespace
+
+AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                   int32_t sampleRate)
+{
+    HWND owner = GetForegroundWindow();
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    TraceEntry(3, "AUVEX_SaveAsWave");
+    TraceArg(3, "midiFilePath", midiFilePath ? midiFilePath : "");
+    TraceArg(3, "defaultFile", defaultFile ? defaultFile : "");
+    TraceArg(3, "sndFontPath", sndFontPath ? sndFontPath : "");
+    TraceArg(3, "sampleRate", std::to_string(sampleRate));
+    if (!IsPresentFile(midiFilePath))
+        return TraceResult(1, AUVEX_CANNOT_OPEN_MIDIFILE);
+    if (!IsPresentFile(sndFontPath))
+        return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+    zaLib::zaFile midiFile(midiFilePath);
+    zaLib::zaFile bankFile(sndFontPath);
+
+    RenderState state;
+    TraceLine(3, std::to_string(ClockNow()) + "\tCalling AUVEX_SaveAsDialog\n");
+    if (!SaveAsFileDialog(state.output, &state.format, defaultFile, owner))
+        return TraceResult(1, AUVEX_CANCEL);
+    if (!RenderProgress(0, state))
+        return Finish(state, AUVEX_CANCEL, 1);
+
+    TraceLine(3, std::to_string(ClockNow()) + "\tCreating SoftSynth Object\n");
+    zaLib::SoundOut device(nullptr);
+    SoundFontSynth synth(&device);
+    TraceLine(3, std::to_string(ClockNow()) + "\tInitializing SoftSynth Object\n");
+    // No synthesiser is made for a rate of 0 or less: nothing could be timed.
+    if (sampleRate <= 0 || !synth.Initialise(float(sampleRate), &bankFile))
+        return Finish(state, AUVEX_CANNOT_INIT_SOFTSYNTH, 3);
+    if (!RenderProgress(10, state))
+        return Finish(state, AUVEX_CANCEL, 3);
+
+    TraceLine(3, std::to_string(ClockNow()) + "\tParsing MIDI file\n");
+    std::vector<std::unique_ptr<zaLib::ZevTrack>> tracks;
+    if (!zaLib::ReadMidiFileTracks(midiFile, tracks, kTicksPerQuarter, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
+                                   zaLib::MakeChunkId('M', 'T', 'r', 'k')) ||
+        (tracks.empty() && !StartsAsMidiFile(midiFile)))
+        return Finish(state, AUVEX_CANNOT_READ_MIDIFILE, 3);
+    if (!RenderProgress(15, state))
+        return Finish(state, AUVEX_CANCEL, 3);
+
+    zaLib::AssignTrackPorts(tracks);
+    std::vector<const zaLib::ZevEvent*> merged;
+    const bool mergedAll = zaLib::MergeTrackEvents(
+        tracks, merged, [&](int32_t k, int32_t n) { return RenderProgress(15 + 5 * k / n, state); });
+    if (!mergedAll || !RenderProgress(20, state))
+        return Finish(state, AUVEX_CANCEL, 3);
+
+    TraceLine(3, std::to_string(ClockNow()) + "\tCreating Output file\n");
+    const std::string target = state.output.GetPath().GetText();
+    const std::string partPath = target + kPartSuffix;
+    zaLib::zaFile part(partPath.c_str());
+    zaLib::AudioFile audio(part);
+    if (!audio.Create(state.format, 2, float(sampleRate), kSixteenBitLittleEndian))
+        return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
+    const zaLib::MidiRenderResult rendered = zaLib::RenderMergedEvents(
+        synth, tracks, merged, audio, sampleRate, [&](int32_t percent) { return RenderProgress(percent, state); });
+    const bool closed = audio.Close();
+    if (rendered != zaLib::MidiRenderResult::kDone || !closed) {
+        zaLib::zaFile(partPath.c_str()).Delete();
+        if (rendered == zaLib::MidiRenderResult::kCancelled)
+            return Finish(state, AUVEX_CANCEL, 3);
+        return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
+    }
+    if (!MoveFileExA(partPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        zaLib::zaFile(partPath.c_str()).Delete();
+        return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
+    }
+    RenderProgress(100, state);
+    return TraceResult(3, AUVEX_SUCCESS);
+}

@@ -1,0 +1,64 @@
+// Rendering a standard MIDI file's tracks into an audio file through a
+// synthesiser that renders only when pulled: the tracks get the ports of
+// their device names, their events are merged into one time-ordered list,
+// and every event is queued on the synthesiser and followed by the audio up
+// to its time, in pieces of at most 1024 frames' worth of whole
+// milliseconds; four seconds of release tail follow the last event.
+#pragma once
+
+#ifndef ZALIB_AUVEX_BUILD
+#error "the MIDI file render stands on the audio library's build of the utility library"
+#endif
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SoundFontSynth;
+
+namespace zaLib {
+
+class AudioFile;
+class ZevEvent;
+class ZevTrack;
+
+// frames x 1000 / rate and ms x rate / 1000, in integers, truncated; 0 for
+// a rate of 0 or less.
+int32_t FramesToMsTruncated(int32_t frames, int32_t rate);
+int32_t MsToFramesTruncated(int32_t ms, int32_t rate);
+
+// Gives each track the port of its device name: the first distinct name met
+// in track order gets port 0, the next new one port 1, and so on; tracks
+// without a name share the port of the empty name. Answers the ports used.
+int32_t AssignTrackPorts(std::vector<std::unique_ptr<ZevTrack>>& tracks);
+
+// Every event of every track in one list ordered by time; at equal times an
+// earlier track's events come first, and a track keeps its own order.
+// `afterTrack` (k, n) is asked after the k-th of n tracks (from 0); its false
+// stops the merge, and the answer is then false.
+bool MergeTrackEvents(const std::vector<std::unique_ptr<ZevTrack>>& tracks, std::vector<const ZevEvent*>& merged,
+                      const std::function<bool(int32_t k, int32_t n)>& afterTrack);
+
+constexpr int32_t kRenderBlockFrames = 1024;
+constexpr int32_t kRenderTailMs = 4000;
+
+enum class MidiRenderResult { kDone, kCancelled, kWriteFailed };
+
+struct MidiRenderCounts {
+    int32_t pieces = 0;
+    int64_t frames = 0;
+    int64_t renderedMs = 0;
+};
+
+// Queues each merged event on the synthesiser (the tracks name the ports and
+// the tempo map carries from event to event) and appends the audio up to its
+// time to the open file. After event j of n, `progress` (20 + 80 x j / n)
+// is asked whenever that percentage is above the highest asked so far; its
+// false cancels. No events: nothing is written.
+MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
+                                    const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
+                                    const std::function<bool(int32_t percent)>& progress,
+                                    MidiRenderCounts* counts = nullptr);
+
+}  // namespace zaLib
