@@ -152,8 +152,11 @@ typedef struct tagNMLISTVIEW {
 #define LVN_FIRST (0U - 100U)
 #define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
 
-// The height of a list view row, pixels.
+// The height of a list view row, and the width of the check box at the start
+// of a row of a list view with check boxes (a click there turns it over and
+// tells the parent LVN_ITEMCHANGED before NM_CLICK), pixels.
 #define STV_LISTVIEW_ROW_HEIGHT 18
+#define STV_LISTVIEW_CHECK_WIDTH 18
 
 // The list view's rows also carry a state (the selected and focused bits
 // and a state image index in bits 12 to 15, the check box of

@@ -477,6 +477,35 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         LVHITTESTINFO hit{};
         hit.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         SendMessageA(window, LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+        // A click on a row's check box (the start of its first cell) turns
+        // its state image over and tells the parent of the change.
+        UINT oldState = 0, newState = 0;
+        bool toggled = false;
+        {
+            std::lock_guard<std::mutex> guard(ListViewLock());
+            ListViewData& data = ListViews()[window];
+            if ((data.extendedStyle & LVS_EX_CHECKBOXES) && hit.iItem >= 0 && hit.iSubItem == 0 &&
+                hit.pt.x < STV_LISTVIEW_CHECK_WIDTH && size_t(hit.iItem) < data.rows.size()) {
+                ListViewRow& row = data.rows[size_t(hit.iItem)];
+                oldState = row.state;
+                const UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
+                ApplyState(row, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+                newState = row.state;
+                toggled = true;
+            }
+        }
+        HWND parent = GetParent(window);
+        if (toggled && parent) {
+            NMLISTVIEW changed{};
+            changed.hdr.hwndFrom = window;
+            changed.hdr.idFrom = UINT_PTR(GetDlgCtrlID(window));
+            changed.hdr.code = LVN_ITEMCHANGED;
+            changed.iItem = hit.iItem;
+            changed.uChanged = LVIF_STATE;
+            changed.uOldState = oldState;
+            changed.uNewState = newState;
+            SendMessageA(parent, WM_NOTIFY, WPARAM(changed.hdr.idFrom), LPARAM(&changed));
+        }
         NMLISTVIEW notice{};
         notice.hdr.hwndFrom = window;
         notice.hdr.idFrom = UINT_PTR(GetDlgCtrlID(window));
