@@ -186,7 +186,10 @@ SCTreeControlItem SCTreeControl::CopyItemTree(SCTreeControl& source, const SCTre
 void SCTreeControl::DeleteSelectedItem(bool removeEmptyParent)
 {
     SCTreeControlItem selected;
-    GetSelectedItem(selected);
+    // Without a selection there is nothing to delete: a null item would ask
+    // the control to delete every item.
+    if (!GetSelectedItem(selected))
+        return;
     HTREEITEM parent = Next(TVGN_PARENT, selected.handle);
     const bool onlyChild =
         Next(TVGN_PREVIOUS, selected.handle) == nullptr && Next(TVGN_NEXT, selected.handle) == nullptr;

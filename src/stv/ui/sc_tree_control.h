@@ -73,6 +73,7 @@ public:
     // expansion is not copied.
     SCTreeControlItem CopyItemTree(SCTreeControl& source, const SCTreeControlItem& sourceItem,
                                    const SCTreeControlItem& parent, const SCTreeControlItem& insertAfter);
+    // Nothing without a selection.
     void DeleteSelectedItem(bool removeEmptyParent);
     // One step of a walk: into the first child (intoChildren), else to the
     // next sibling, or to the first top-level item when start is -1. Start

@@ -182,6 +182,21 @@ TEST_F(TreeControl, DeletingTheOnlyChildOfAGroupRemovesTheGroup)
     EXPECT_EQ(Children(tree, SCTreeControlItem::Root()), "Pair");
 }
 
+TEST_F(TreeControl, DeletingWithoutASelectionKeepsEveryItem)
+{
+    SCTreeControlItem group = tree.InsertItem(SCTreeControlItem::Root(), "Group", 1);
+    tree.InsertItem(group, "Child", 2);
+    Select(tree, SCTreeControlItem());
+    tree.DeleteSelectedItem(true);
+    EXPECT_EQ(SendMessageA(tree.GetWindow(), TVM_GETCOUNT, 0, 0), 2);
+    tree.MoveSelectedItem(true);
+    tree.MoveSelectedItem(false);
+    EXPECT_EQ(Children(tree, SCTreeControlItem::Root()), "Group");
+    SCTreeControl empty(other.GetWindow());
+    tree.CopySelectedItemFrom(empty);
+    EXPECT_EQ(SendMessageA(tree.GetWindow(), TVM_GETCOUNT, 0, 0), 2) << "nothing selected in the source";
+}
+
 bool RecordVisit(SCTreeControl& tree, const SCTreeControlItem& item, void* user)
 {
     char text[32] = "";
