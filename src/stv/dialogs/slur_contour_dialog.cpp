@@ -10,6 +10,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/document_options.h"
+#include "velmar/shapes/slur_contour_path.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
@@ -113,15 +114,20 @@ POINT ToDevice(int32_t x, int32_t y)
     return POINT{GlobalGState.VvpuToDevX(x), -GlobalGState.VvpuToDevY(y)};
 }
 
+// The contour of a row between two ends at the same height.
+SlurContourPoints RowContour(const SlurSpanRow& row, int32_t leftX, int32_t rightX, int32_t y)
+{
+    return ComputeSlurContour(EPOINT{leftX, y}, EPOINT{rightX, y}, row.inset, -row.inset, row.height, row.height,
+                              100, 100);
+}
+
 void RebuildContour(SlurContourState& state)
 {
-    const SlurSpanRow& row = Row();
-    const SlurEditorLayout& l = state.layout;
-    const int32_t inset = RoundHalfAway(double(row.span) * row.inset / kInsetUnits);
-    state.contour[0] = POINT{l.leftX, l.endY};
-    state.contour[1] = POINT{l.leftX + inset, l.endY + row.height};
-    state.contour[2] = POINT{l.rightX - inset, l.endY + row.height};
-    state.contour[3] = POINT{l.rightX, l.endY};
+    const SlurContourPoints path = RowContour(Row(), state.layout.leftX, state.layout.rightX, state.layout.endY);
+    state.contour[0] = path.start;
+    state.contour[1] = path.control1;
+    state.contour[2] = path.control2;
+    state.contour[3] = path.end;
 }
 
 void PlaceHandle(SlurContourState& state)
@@ -360,12 +366,11 @@ void PaintPreview(HWND control, HDC dc, SlurContourState& state)
     }
     POINT slur[4] = {};
     if (hasStart && hasEnd) {
-        const int32_t span = slurEnd.x - slurStart.x;
-        const int32_t inset = RoundHalfAway(double(span) * row.inset / kInsetUnits);
-        slur[0] = ToDevice(slurStart.x, slurStart.y);
-        slur[1] = ToDevice(slurStart.x + inset, slurStart.y + row.height);
-        slur[2] = ToDevice(slurEnd.x - inset, slurEnd.y + row.height);
-        slur[3] = ToDevice(slurEnd.x, slurEnd.y);
+        const SlurContourPoints path = RowContour(row, slurStart.x, slurEnd.x, slurY);
+        slur[0] = ToDevice(path.start.x, path.start.y);
+        slur[1] = ToDevice(path.control1.x, path.control1.y);
+        slur[2] = ToDevice(path.control2.x, path.control2.y);
+        slur[3] = ToDevice(path.end.x, path.end.y);
     }
     GlobalGState.EndOutput();
 
