@@ -336,7 +336,9 @@ void LoadDefinitionIntoDialog(ArticDialogContext& context)
         SetSymbolWords(def.efxSymbolFlipped, def.sizeFontFlipped, kArticDefaultCharacter, font);
         def.defVertPos = kArticDefaultDistance;
     }
-    if (context.defId == 0)
+    // 0 asks for a new definition; a negative id names none and is taken
+    // the same way rather than stored under a wrapped id.
+    if (context.defId <= 0)
         context.defId = int16_t(FindFreeArticDefId());
     context.loaded = def;
 
