@@ -989,6 +989,8 @@ void WriteLibraryFileSeeds()
 
 void WriteEchoSettingsSeeds();
 void WriteAnalysisLibrarySeeds();
+void WriteTipsFileSeeds();
+void WriteFolderListingSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1017,6 +1019,8 @@ int main(int argc, char** argv)
     WriteLibraryFileSeeds();
     WriteEchoSettingsSeeds();
     WriteAnalysisLibrarySeeds();
+    WriteTipsFileSeeds();
+    WriteFolderListingSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1179,4 +1183,28 @@ void WriteAnalysisLibrarySeeds()
     record(damaged, 0, 1e300, 1e30f, INFINITY, -5.0f, NAN);
     record(damaged, 0, -3.0, 20000.0f, 1.0f, 1e9f, 1.0f);
     Put("analysis_library", "damaged_records.bin", damaged);
+// Tips files: comments and blank lines before the tips, line ends of every
+// kind, a file without a tip, one without a line break, an overlong line.
+void WriteTipsFileSeeds()
+{
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    Put("tips_file", "tips.txt", text("; tips\n\n; more\nFirst tip\n\n  indented\nSecond tip\nThird tip\n"));
+    Put("tips_file", "line_ends.txt", text("One\r\nTwo\n\rThree\rFour\n"));
+    Put("tips_file", "no_tips.txt", text("; only a comment\n\n   \n\t\n"));
+    Put("tips_file", "no_line_break.txt", text("A single tip without its line end"));
+    Put("tips_file", "long_line.txt", text(std::string(1500, 'x') + "\nShort\n;" + std::string(1100, ';') + "\n"));
+}
+
+// Folder listings: the choice byte, then one path a line (a final "/" makes
+// a folder).
+void WriteFolderListingSeeds()
+{
+    const auto seed = [](uint8_t choices, const std::string& lines) {
+        Bytes bytes{choices};
+        bytes.insert(bytes.end(), lines.begin(), lines.end());
+        return bytes;
+    };
+    Put("folder_listing", "descend_prune.bin", seed(0x07, "a.stv\nb.txt\nempty/\nscores/c.stv\n"));
+    Put("folder_listing", "flat_filtered.bin", seed(0x08, "a\nbb\nccc/\nd/e/f.txt\n"));
+    Put("folder_listing", "relative_deep.bin", seed(0x03, "x/y/z/w/v.txt\nx/y/q.txt\n../up.txt\n./here\n"));
 }
