@@ -221,9 +221,9 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
                 break;
             StMeasMarker measureMarker(n);
             const bool visible =
-                draw && GlobalGState.ClipTestHorz(tracker.measureX, tracker.measureX + tracker.measureWidth) == 0;
+                draw && GlobalGState.ClipTestHorz(tracker.left, tracker.left + tracker.width) == 0;
             if (Steps().measureContents)
-                Steps().measureContents(system, n, tracker.measureX, visible);
+                Steps().measureContents(system, n, tracker.left, visible);
         }
         if (draw && Steps().measuresDone)
             Steps().measuresDone(system);

@@ -59,11 +59,14 @@ struct IMTRACKER : public Report_Object {
     int16_t measure = 0;
     int16_t system = 0;
     int16_t page = 0;
-    int32_t topY = 0;        // 1/64 VVPU
-    int32_t bottomY = 0;     // 1/64 VVPU
-    int32_t referenceY = 0;  // VVPU: the page y of the staff's reference line (its reference height)
-    int32_t measureX = 0;    // VVPU
-    int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
+    // Vertical values are in staff units and horizontal ones in system
+    // units: times the staff's (system's) scale over 100 they are page VVPU.
+    int32_t systemTop = 0;    // VVPU: the top of the system
+    int32_t staffY = 0;       // VVPU: the staff's reference line
+    int32_t topLineY = 0;     // VVPU: the top staff line
+    int32_t bottomLineY = 0;  // VVPU: the bottom staff line (the barline's bottom)
+    int32_t left = 0;         // VVPU: the left of the measure's music area
+    int16_t width = 0;        // VVPU: the measure as laid out on screen, justification included
     // Set with the measure's geometry by the system drawing and the scroll
     // view's system walk.
     uint16_t flags = 0;        // measure flags (0x0001 split part at the end, 0x0100 first measure,
@@ -76,25 +79,25 @@ struct IMTRACKER : public Report_Object {
     int32_t continuedOffset = 0;
     int32_t splitWidth = 0;
     int32_t barlineWidth = 0;  // VVPU: the closing barline
-    int32_t barlineX = 0;      // x of the barline that opens the measure
+    int32_t cellLeft = 0;      // where the cell's area begins: the barline that opens the measure
     StaffSpec staffSpec;       // the staff's attributes in the measure
     bool hidden = false;       // the staff is hidden in the current view
-    // The drawing scale pair of the staff measure (percent).
-    float scaleX = 100.0f;
-    float scaleY = 100.0f;
+    // The scale of the system, and the staff's scale within it (percent).
+    float systemScale = 100.0f;
+    float staffScale = 100.0f;
     // The key and time signatures drawn at the measure's start (VVPU; a
     // width of 0 when none is shown).
-    int32_t keySigX = 0;
+    int32_t keySigLeft = 0;
     int32_t keySigWidth = 0;
-    int32_t keySigY = 0;
+    int32_t keySigBottom = 0;
     int32_t keySigHeight = 0;
-    int32_t timeSigX = 0;
+    int32_t timeSigLeft = 0;
     int32_t timeSigWidth = 0;
-    int32_t timeSigY = 0;
+    int32_t timeSigBottom = 0;
     int32_t timeSigHeight = 0;
     // What measure drawing drew of the staff measure (1/64 VVPU); empty
     // until it is drawn.
-    ERECT drawnBounds;
+    ERECT cellRect;
     // The horizontal stretch of the system in effect (percent) and the
     // parts of a split measure the cell shows (positions in the measure; 0
     // when the cell begins or ends with its measure).
@@ -108,7 +111,7 @@ struct IMTRACKER : public Report_Object {
     int32_t notationKind = 1;
 
     // ---- The drawn rectangle and scales (staff_tracker_device.cpp) ----
-    ERECT GetDrawnRect() const { return drawnBounds; }
+    ERECT GetDrawnRect() const { return cellRect; }
     // Unites what was drawn (1/64 VVPU) into the drawn rectangle.
     void GrowDrawnRect(const ERECT& drawn);
     // The key and time signature areas as rectangles (VVPU, y up).

@@ -77,9 +77,9 @@ void IMTREPORTLIST::ClearTrackerEntryReports(int16_t system, int16_t staff, int1
 void IMTREPORTLIST::SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     if (IMTRACKER* tracker = GetTrackerToChange(index)) {
-        tracker->keySigX = left;
+        tracker->keySigLeft = left;
         tracker->keySigWidth = right - left;
-        tracker->keySigY = bottom;
+        tracker->keySigBottom = bottom;
         tracker->keySigHeight = top - bottom;
     }
 }
@@ -87,9 +87,9 @@ void IMTREPORTLIST::SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t 
 void IMTREPORTLIST::SetTrackerTimeSigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     if (IMTRACKER* tracker = GetTrackerToChange(index)) {
-        tracker->timeSigX = left;
+        tracker->timeSigLeft = left;
         tracker->timeSigWidth = right - left;
-        tracker->timeSigY = bottom;
+        tracker->timeSigBottom = bottom;
         tracker->timeSigHeight = top - bottom;
     }
 }

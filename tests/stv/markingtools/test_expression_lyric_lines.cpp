@@ -108,10 +108,10 @@ protected:
         tracker.measure = kMeasure;
         tracker.system = kSystem;
         tracker.page = 1;
-        tracker.topY = kTopLine;
-        tracker.bottomY = kBottomLine;
-        tracker.measureX = 100;
-        tracker.measureWidth = 600;
+        tracker.topLineY = kTopLine / 64;
+        tracker.bottomLineY = kBottomLine / 64;
+        tracker.left = 100;
+        tracker.width = 600;
         trackers.AddTracker(tracker);
         SetCurrentTrackerList(&trackers);
     }
@@ -190,7 +190,7 @@ TEST_F(AttachmentLineSurface, ARedrawnExpressionDrawsItsLineFromTheTextToItsBeat
 
     // From the text's origin to the top line at the beat, at 100 percent.
     const IMTRACKER& tracker = *trackers.GetTracker(0);
-    const int32_t beatX = GetBeatLineX(tracker.measureX, tracker, 1024, 0, 100);
+    const int32_t beatX = GetBeatLineX(tracker.left, tracker, 1024, 0, 100);
     const int32_t edgeY = ChooseStaffEdgeY(report.placement.y, tracker);
     EXPECT_EQ(edgeY, kTopLine / 64);
     const POINT item = ToDevice(report.placement.x / 64.0, report.placement.y / 64.0);

@@ -123,8 +123,8 @@ protected:
         tracker.system = kEntryReportsSystem;
         tracker.staff = kEntryReportsStaff;
         tracker.measure = kEntryReportsMeasure;
-        tracker.measureX = 0;
-        tracker.measureWidth = 400;
+        tracker.left = 0;
+        tracker.width = 400;
         return tracker;
     }
 

@@ -57,8 +57,8 @@ IMTRACKER TieCollectorTracker(int16_t system, int16_t measure, int32_t x, int16_
     tracker.staff = kCollectStaff;
     tracker.system = system;
     tracker.measure = measure;
-    tracker.measureX = x;
-    tracker.measureWidth = width;
+    tracker.left = x;
+    tracker.width = width;
     return tracker;
 }
 

@@ -76,7 +76,7 @@ TEST_F(PageDrawerScrollSystem, MeasuresFollowEachOtherPastTheirBarlines)
     ASSERT_EQ(trackers.size(), size_t(kMeasureCount));
     for (size_t i = 0; i + 1 < trackers.size(); ++i) {
         EXPECT_GT(trackers[i].barlineWidth, 0) << "measure " << trackers[i].measure;
-        EXPECT_EQ(trackers[i + 1].measureX, trackers[i].measureX + kMeasureWidth + trackers[i].barlineWidth)
+        EXPECT_EQ(trackers[i + 1].left, trackers[i].left + kMeasureWidth + trackers[i].barlineWidth)
             << "measure " << trackers[i + 1].measure;
     }
     EXPECT_TRUE(Drawn().empty()) << "measuring draws nothing";
@@ -97,7 +97,7 @@ TEST_F(PageDrawerScrollSystem, DrawingDrawsTheStaffAcrossTheMeasuresReached)
     const std::vector<IMTRACKER> trackers = Trackers();
     ASSERT_EQ(trackers.size(), size_t(kMeasureCount));
     EXPECT_NE(trackers.back().flags & kTrackerDrawn, 0);
-    EXPECT_EQ(right, trackers.back().measureX + kMeasureWidth + trackers.back().barlineWidth)
+    EXPECT_EQ(right, trackers.back().left + kMeasureWidth + trackers.back().barlineWidth)
         << "the staff ends after the last measure's barline";
 }
 

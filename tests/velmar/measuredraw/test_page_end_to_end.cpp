@@ -519,8 +519,8 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
         const IMTRACKER* t = trackers.GetTracker(i);
         ERECT device;
         t->GetDrawnRect().ToDevice(device);
-        cells.push_back(DeviceCell{t->system, t->measure, t->slot, t->staff, t->measureX, t->measureWidth, t->topY,
-                                   t->bottomY, t->referenceY, std::min(device.left, device.right),
+        cells.push_back(DeviceCell{t->system, t->measure, t->slot, t->staff, t->left, t->width, t->topLineY,
+                                   t->bottomLineY, t->staffY, std::min(device.left, device.right),
                                    std::max(device.left, device.right), std::min(device.top, device.bottom),
                                    std::max(device.top, device.bottom)});
     }
@@ -630,11 +630,11 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
         EXPECT_EQ(t->measure, cells[i].measure) << i;
         EXPECT_EQ(t->slot, cells[i].slot) << i;
         EXPECT_EQ(t->staff, cells[i].staff) << i;
-        EXPECT_EQ(t->measureX, cells[i].x) << i;
-        EXPECT_EQ(t->measureWidth, cells[i].width) << i;
-        EXPECT_EQ(t->topY, cells[i].top) << i;
-        EXPECT_EQ(t->bottomY, cells[i].bottom) << i;
-        EXPECT_EQ(t->referenceY, cells[i].reference) << i;
+        EXPECT_EQ(t->left, cells[i].x) << i;
+        EXPECT_EQ(t->width, cells[i].width) << i;
+        EXPECT_EQ(t->topLineY, cells[i].top) << i;
+        EXPECT_EQ(t->bottomLineY, cells[i].bottom) << i;
+        EXPECT_EQ(t->staffY, cells[i].reference) << i;
     }
     EXPECT_EQ(rebuilt.screenDisplayList.GetRecordCount(), 0);
 }

@@ -88,8 +88,8 @@ protected:
         tracker.system = 3;
         tracker.staff = 1;
         tracker.measure = 1;
-        tracker.scaleY = 80.0f;
-        tracker.referenceY = -240;
+        tracker.staffScale = 80.0f;
+        tracker.staffY = -240;
         trackers.AddTracker(tracker);
         trackers.AddEntryReport(3, 1, 1, WalkDrawn(11, 0));
         trackers.AddEntryReport(3, 1, 1, WalkDrawn(12, kEntryReportVoiceTwo));

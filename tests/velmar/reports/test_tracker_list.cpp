@@ -117,11 +117,11 @@ TEST(ScreenTracker, DeviceConversionsUseTheTrackersScalesAndPutTheScalesBack)
     GSTATE_SCALES before;
     before.CaptureGlobal();
     IMTRACKER tracker;
-    tracker.measureX = 288;
-    tracker.measureWidth = 576;
-    tracker.referenceY = -288;
-    tracker.topY = -288 * 64;
-    tracker.bottomY = -384 * 64;
+    tracker.left = 288;
+    tracker.width = 576;
+    tracker.staffY = -288;
+    tracker.topLineY = -288;
+    tracker.bottomLineY = -384;
     const int32_t left = tracker.GetDeviceLeftX();
     const int32_t right = tracker.GetDeviceRightX();
     const int32_t top = tracker.GetDeviceTopLineY();
@@ -135,8 +135,8 @@ TEST(ScreenTracker, DeviceConversionsUseTheTrackersScalesAndPutTheScalesBack)
     EXPECT_GE(centre, std::min(top, bottom));
     EXPECT_LE(centre, std::max(top, bottom));
 
-    tracker.scaleX = 50.0f;
-    tracker.scaleY = 50.0f;
+    tracker.systemScale = 50.0f;
+    tracker.staffScale = 50.0f;
     EXPECT_NEAR(tracker.GetDeviceRightX() - tracker.GetDeviceLeftX(), (right - left) / 2, 1);
     EXPECT_NEAR(tracker.GetDeviceBottomLineY() - tracker.GetDeviceTopLineY(), (bottom - top) / 2, 1);
     after.CaptureGlobal();
@@ -506,8 +506,8 @@ TEST(TrackerList, CellScalesComeFromTheFirstMatchingCellElseFromTheDrawing)
     GlobalGState.SetScale(60.0f, true, false);
     IMTREPORTLIST list = TwoSystems();
     IMTRACKER* scaled = list.GetTrackerToChange(5);
-    scaled->scaleX = 80.0f;
-    scaled->scaleY = 40.0f;
+    scaled->systemScale = 80.0f;
+    scaled->staffScale = 40.0f;
     float scales[2] = {0, 0};
     EXPECT_TRUE(list.GetCellScales(2, 2, scales));
     EXPECT_FLOAT_EQ(scales[0], 80.0f);

@@ -80,7 +80,7 @@ protected:
         tracker.system = system;
         tracker.staff = staff;
         tracker.measure = measure;
-        tracker.referenceY = -100 * staff;
+        tracker.staffY = -100 * staff;
         trackers.AddTracker(tracker);
     }
     void Draw(int16_t system, int16_t staff, int16_t measure, ENTREPORT report)
@@ -364,8 +364,8 @@ TEST(SlurEndsAtTheStaff, EndsKeepTheClearanceOnTheSlursSide)
     SlurOptions.startOffsetX = 3;
     SlurOptions.endOffsetX = -2;
     IMTRACKER staff;
-    staff.topY = 100 * 64;
-    staff.bottomY = 4 * 64;
+    staff.topLineY = 100;
+    staff.bottomLineY = 4;
     const struct {
         EPOINT point;
         bool start;

@@ -69,8 +69,8 @@ TEST_F(SmartShapePlacement, InASplitMeasureAnEndBeforeTheSplitBelongsToThePrevio
     part.system = 1;
     part.staff = 1;
     part.measure = 3;
-    part.measureX = 500;
-    part.measureWidth = 100;
+    part.left = 500;
+    part.width = 100;
     part.flags = 0x0001;
     part.splitWidth = 300;
     trackers.AddTracker(part);
@@ -120,8 +120,8 @@ TEST_F(SmartShapePlacement, SystemSpanComesFromTheTrackers)
 
     float scales[2] = {0.0f, 0.0f};
     IMTRACKER* tracker = trackers.GetTrackerToChange(trackers.FindTrackerInRange(2, 1, 3, nullptr));
-    tracker->scaleX = 75.0f;
-    tracker->scaleY = 80.0f;
+    tracker->systemScale = 75.0f;
+    tracker->staffScale = 80.0f;
     ASSERT_TRUE(GetTrackerScales(SystemSpan(2), 1, scales));
     EXPECT_FLOAT_EQ(scales[0], 75.0f);
     EXPECT_FLOAT_EQ(scales[1], 80.0f);
