@@ -638,3 +638,54 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
     }
     EXPECT_EQ(rebuilt.screenDisplayList.GetRecordCount(), 0);
 }
+
+// A cell's staff lines drawn again on their own land where the page drew
+// them: inside the cell's drawn rectangle and on the page drawing's ink.
+TEST_F(EndToEndPage, ACellsStaffLinesAreDrawnAgainWhereThePageDrewThem)
+{
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+
+    IMTREPORTLIST trackers;
+    MusicSurface page(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(page.DefineMusicFont());
+    ASSERT_TRUE(page.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    PageDrawer drawer(trackers);
+    drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+    SetCurrentTrackerList(nullptr);
+    page.EndOutput();
+    ASSERT_EQ(trackers.GetTrackerCount(), 4);
+
+    for (int32_t index = 0; index < trackers.GetTrackerCount(); ++index) {
+        const IMTRACKER* cell = trackers.GetTracker(index);
+        MusicSurface lines(width, height, page_end_to_end_test::kPageMusicFont);
+        ASSERT_TRUE(lines.DefineMusicFont());
+        ASSERT_TRUE(lines.BeginOutput(0, height));
+        ERECT device;
+        cell->GetDrawnRect().ToDevice(device);
+        EXPECT_TRUE(DrawCellStaffLines(trackers, index)) << index;
+        lines.EndOutput();
+        int dark = 0;
+        int onPage = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (page_end_to_end_test::PageIsDark(lines.Pixel(x, y))) {
+                    ++dark;
+                    if (page_end_to_end_test::PageIsDark(page.Pixel(x, y)))
+                        ++onPage;
+                }
+        // Five lines across the measure.
+        const int across = std::abs(device.right - device.left);
+        EXPECT_GE(dark, 5 * across / 2) << index;
+        EXPECT_GE(onPage * 100, dark * 98) << index;
+        EXPECT_EQ(page_end_to_end_test::PageInkOutside(lines, std::min(device.left, device.right) - 1,
+                                                       std::min(device.top, device.bottom) - 1,
+                                                       std::max(device.left, device.right) + 1,
+                                                       std::max(device.top, device.bottom) + 1),
+                  0)
+            << index;
+    }
+    EXPECT_FALSE(DrawCellStaffLines(trackers, 4));
+}
