@@ -1,14 +1,15 @@
 // The screen trackers of a drawn page: one cell per staff per measure of each
 // system, telling where that staff measure lies on screen, and the current
-// tracker list that drawing fills and tools and conversions read.
-//
-// Least form: the cells carry the staff, measure, system and page with the
-// measure's x and width as laid out; the list is a plain list of cells that
-// whoever lays a page out fills (a test, until the page drawer does).
+// tracker list that drawing fills and tools and conversions read. Each cell
+// holds its tracker, the reports of the entries drawn in it and the reports
+// of its measure-attached items; the list holds the cells in layout order,
+// the systems, the reports that span cells or belong to pages, and the
+// recording of the view's last drawing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
@@ -190,15 +191,53 @@ EntryReportList* GetMeasuringEntryReports();
 using MeasureCellLayerObserver = std::function<void(int16_t layer)>;
 void SetMeasureCellLayerObserver(MeasureCellLayerObserver observer);
 
-// One cell of the tracker list: the tracker and the reports of the
-// measure-attached items drawn in its staff measure (clefs, signatures,
-// repeats, texts, ossias, expressions, measure numbers, audio clips,
-// chords, fretboards), one list per kind.
+// One cell of the tracker list: the tracker, the reports of the entries
+// drawn in its staff measure (in drawing order) and the reports of the
+// measure-attached items drawn there (clefs, signatures, repeats, texts,
+// ossias, expressions, measure numbers, audio clips, chords, fretboards),
+// one list per kind.
 struct IMTREPORT {
-    IMTREPORT() = default;
-    explicit IMTREPORT(const IMTRACKER& cell) : tracker(cell), reports(cell.staff, cell.measure) {}
+    IMTREPORT() : entries(std::make_unique<EntryReportList>()) {}
+    explicit IMTREPORT(const IMTRACKER& cell)
+        : tracker(cell), entries(std::make_unique<EntryReportList>()), reports(cell.staff, cell.measure)
+    {
+    }
+    IMTREPORT(const IMTREPORT& other)
+        : tracker(other.tracker),
+          entries(std::make_unique<EntryReportList>(other.Entries())),
+          reports(other.reports)
+    {
+    }
+    IMTREPORT& operator=(const IMTREPORT& other)
+    {
+        if (this != &other) {
+            tracker = other.tracker;
+            Entries() = other.Entries();
+            reports = other.reports;
+        }
+        return *this;
+    }
+    IMTREPORT(IMTREPORT&&) noexcept = default;
+    IMTREPORT& operator=(IMTREPORT&&) noexcept = default;
+    ~IMTREPORT() = default;
+
+    // The entry reports; a cell whose list was moved away gets a new empty one.
+    EntryReportList& Entries()
+    {
+        if (!entries)
+            entries = std::make_unique<EntryReportList>();
+        return *entries;
+    }
+    const EntryReportList& Entries() const
+    {
+        static const EntryReportList none;
+        return entries ? *entries : none;
+    }
 
     IMTRACKER tracker;
+    // Held apart from the cell, so that the list and its reports stay where
+    // they are while the cell list grows and moves its cells.
+    std::unique_ptr<EntryReportList> entries;
     ReportKindLists reports;
 };
 STV_LIST_RELOCATABLE(IMTREPORT);
@@ -222,6 +261,10 @@ public:
 
     // A new cell with empty report lists.
     void AddTracker(const IMTRACKER& tracker) { cells.Add(IMTREPORT(tracker)); }
+    // The same at the cell's place in the layout order (system, measure,
+    // slot) for a cell recorded out of order: the later cells move up one
+    // index. Answers the new cell's index; -1 when the list cannot grow.
+    int32_t InsertTracker(const IMTRACKER& tracker);
     // The cells go, and with them the reports drawn in them.
     void ClearTrackers() { cells.SetCount(0); }
     int32_t GetTrackerCount() const { return cells.GetCount(); }
@@ -293,10 +336,15 @@ public:
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
     // ---- Entry reports, kept per staff measure of a system in drawing
     // order, and the tie reports (staff_tracker_entries.cpp) ----
-    // A report of an entry already stored in the cell replaces it.
+    // Into the cell FindTracker finds for the keys; a report of an entry
+    // already stored in the cell replaces it. Nothing without such a cell.
     void AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report);
-    // The entry reports of a cell; null when none were stored there.
+    // The entry reports of the cell FindTracker finds; null when there is no
+    // such cell or it holds no report. The list stays where it is until the
+    // cell goes.
     const EntryReportList* GetCellEntryReports(int16_t system, int16_t staff, int16_t measure) const;
+    // The entry reports of a cell by index; null outside 0 .. count - 1.
+    const EntryReportList* GetCellEntryReportsAt(int32_t index) const;
     // The stored report of an entry in a staff measure; null when none.
     const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
     // The stored reports of a staff measure in one layer (every layer for
@@ -417,13 +465,6 @@ private:
     int32_t currentCell = -1;
     STVLIST<IMTREPORT> cells;
     std::vector<int16_t> measureNumbers;
-    struct EntryReportCell {
-        int16_t system;
-        int16_t staff;
-        int16_t measure;
-        EntryReportList reports;
-    };
-    std::vector<EntryReportCell> entryReports;
     std::vector<Lyric_Object> lyricReports;
     std::vector<Tie_Object> tieReports;
 };

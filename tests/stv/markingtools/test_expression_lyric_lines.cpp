@@ -33,6 +33,7 @@
 #include "velmar/services/attachment_line_services.h"
 #include "velmar/util/font_table.h"
 #include "velmar/view/selection_list.h"
+#include "support/tracker_cells.h"
 
 namespace attachment_lines_test {
 
@@ -105,6 +106,7 @@ protected:
         system.staffInfos.push_back(info);
         IMTRACKER tracker;
         tracker.staff = 1;
+        tracker.slot = 1;
         tracker.measure = kMeasure;
         tracker.system = kSystem;
         tracker.page = 1;
@@ -281,7 +283,7 @@ TEST_F(AttachmentLineSurface, ASyllableLinesUpWithItsEntryOnlyWhileTheEntryIsOnS
     entry.entryNumber = 7;
     entry.entryFlags = kEntryReportStemUp;
     entry.SetBoundsFromFixedRect(ERECT(300 * 64, (kSystemTop - 60) * 64, 330 * 64, (kSystemTop - 84) * 64));
-    trackers.AddEntryReport(kSystem, 1, kMeasure, entry);
+    AddCellEntryReport(trackers, kSystem, 1, kMeasure, entry);
     Lyric_Object syllable;
     syllable.staff = 1;
     syllable.measure = kMeasure;

@@ -16,6 +16,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "support/tracker_cells.h"
 #include "velmar/reports/audio_clip_callbacks.h"
 #include "velmar/reports/staff_tracker.h"
 
@@ -92,6 +93,7 @@ TEST_F(MeasuringACell, EntryReportsOfTheLayoutLandInTheMeasuredCellOnly)
 {
     AppendMeasure();
     IMTREPORTLIST list;
+    EnsureTrackerCell(list, 1, 1, 1);
     IMTREPORTLIST* saved = GetCurrentTrackerList();
     SetCurrentTrackerList(&list);
     const uint16_t flags = SetDrawFlags(0x200);

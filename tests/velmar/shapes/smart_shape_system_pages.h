@@ -22,6 +22,7 @@ protected:
             IMTRACKER tracker;
             tracker.system = int16_t((m + 1) / 2);
             tracker.staff = 1;
+            tracker.slot = 1;
             tracker.measure = m;
             tracker.left = 100 + 200 * ((m + 1) % 2);
             tracker.width = 200;
