@@ -60,6 +60,7 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
         tracker.measure = measure;
         tracker.system = system.system;
         tracker.page = page;
+        tracker.systemTop = system.top;
         tracker.staffY = Vvpu64ToVvpu(info.topY);
         tracker.topLineY = Vvpu64ToVvpu(info.topY);
         tracker.bottomLineY = Vvpu64ToVvpu(info.barlineBottomY);
