@@ -497,6 +497,11 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
 // One tracker per shown staff of the staff list for the measure of a system,
 // unless the measure has them already.
 void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList);
+// The heights of a laid-out system's staves (its top, each staff's
+// reference line and its top line and barline bottom, by slot) in the
+// trackers of the measure of the system (the scroll-type views' system
+// walk, which keys its cells by staff list).
+void SetStaffTrackerHeights(IMTREPORTLIST& list, int16_t system, int16_t measure, const StaffSystemInfo& info);
 // Stores the measure's geometry in each of its staff trackers of the system
 // (geometry.page, .system and .measure say which).
 void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry);

@@ -69,6 +69,26 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
     }
 }
 
+void SetStaffTrackerHeights(IMTREPORTLIST& list, int16_t system, int16_t measure, const StaffSystemInfo& info)
+{
+    int32_t at = 0;
+    list.SearchCell(system, 1, measure, &at);
+    for (; at < list.GetTrackerCount(); ++at) {
+        IMTRACKER* tracker = list.GetTrackerToChange(at);
+        if (tracker->system != system || tracker->measure != measure)
+            break;
+        for (const IMTStaffInfo& staff : info.staffInfos) {
+            if (staff.slot != tracker->slot)
+                continue;
+            tracker->systemTop = info.top;
+            tracker->staffY = Vvpu64ToVvpu(staff.topY);
+            tracker->topLineY = Vvpu64ToVvpu(staff.topY);
+            tracker->bottomLineY = Vvpu64ToVvpu(staff.barlineBottomY);
+            break;
+        }
+    }
+}
+
 IMTRACKER* IMTREPORTLIST::GetTrackerToChange(int32_t index)
 {
     if (index < 0 || index >= cells.GetCount())

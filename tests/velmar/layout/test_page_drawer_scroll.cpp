@@ -221,6 +221,22 @@ TEST_F(PageDrawerScrollSystem, ACellsStaffLinesAreDrawnAgainAcrossItsMeasure)
     EXPECT_FALSE(DrawCellStaffLines(list, list.GetTrackerCount()));
     EXPECT_TRUE(Drawn().empty());
 
+    // The walk records the staff's heights in its cells: the lines are
+    // drawn again between the cell's top and bottom line.
+    {
+        const IMTRACKER& cell = *list.GetTracker(2);
+        ASSERT_EQ(list.GetSystemList().size(), 1u);
+        ASSERT_FALSE(list.GetSystemList()[0].staffInfos.empty());
+        EXPECT_EQ(cell.systemTop, list.GetSystemList()[0].top);
+        EXPECT_EQ(cell.staffY * 64, list.GetSystemList()[0].staffInfos[0].topY);
+        EXPECT_EQ(cell.topLineY - cell.bottomLineY, 96) << "a five-line staff";
+        EXPECT_TRUE(DrawCellStaffLines(list, 2));
+        const std::vector<PageDrawing> lines = OfKind(PageDrawing::kLine);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines.front().y1, cell.topLineY);
+        EXPECT_EQ(lines.back().y1, cell.bottomLineY);
+    }
+
     // The reference line in staff units, drawn in system units: at a staff
     // scale of half the system's the lines lie at half the height and half
     // as far apart.
