@@ -61,9 +61,16 @@ bool FreezeMeasures::Next()
     if (key >= 0x7FFF)
         return false;
     STVLIST<uint16_t> keys;
-    if (!CollectOtherCmpers(kFreezeMeasuresTag, uint16_t(key + 1), 0x7FFF, keys) || keys.GetCount() == 0)
+    if (!CollectOtherCmpers(kFreezeMeasuresTag, uint16_t(key + 1), 0x7FFF, keys))
         return false;
-    return Load(int16_t(keys[0]));
+    // A number whose record went (or that only another part holds) is
+    // stepped over.
+    const FreezeMeasures kept = *this;
+    for (int32_t i = 0; i < keys.GetCount(); ++i)
+        if (Load(int16_t(keys[i])))
+            return true;
+    *this = kept;
+    return false;
 }
 
 bool FreezeMeasures::Previous()
@@ -71,9 +78,14 @@ bool FreezeMeasures::Previous()
     if (key <= 1)
         return false;
     STVLIST<uint16_t> keys;
-    if (!CollectOtherCmpers(kFreezeMeasuresTag, 1, uint16_t(key - 1), keys) || keys.GetCount() == 0)
+    if (!CollectOtherCmpers(kFreezeMeasuresTag, 1, uint16_t(key - 1), keys))
         return false;
-    return Load(int16_t(keys[keys.GetCount() - 1]));
+    const FreezeMeasures kept = *this;
+    for (int32_t i = keys.GetCount() - 1; i >= 0; --i)
+        if (Load(int16_t(keys[i])))
+            return true;
+    *this = kept;
+    return false;
 }
 
 void UnfreezeMeasureRange(int16_t first, int16_t last)

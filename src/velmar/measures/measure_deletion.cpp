@@ -75,10 +75,10 @@ int16_t GetLastDeletedMeasureCount()
 bool ShiftStaffStylesForDelete(int16_t first, int16_t count, bool partial, const EREGION& region)
 {
     bool changed = false;
-    ForEachScoreListStaff([&](int16_t staff) {
+    for (const int16_t staff : ScoreListStaves()) {
         StaffStyleAssignList list(staff);
         if (list.GetCount() == 0)
-            return;
+            continue;
         if (count > 0 && list.RemoveMeasures(MeasPos(first, 0), count)) {
             list.MergeAdjacent(staff, false);
             changed = true;
@@ -89,7 +89,7 @@ bool ShiftStaffStylesForDelete(int16_t first, int16_t count, bool partial, const
             if (CompareMeasPos(&inside.start, &inside.end) <= 0)
                 changed = RemoveStaffStylesInRange(staff, inside, int16_t(CurrentPartID)) || changed;
         }
-    });
+    }
     return changed;
 }
 

@@ -189,13 +189,13 @@ bool InitInsertedMeasures(const EREGION& region, bool allStaves)
 bool ShiftStaffStylesForInsert(int16_t position, int16_t count)
 {
     bool changed = false;
-    ForEachScoreListStaff([&](int16_t staff) {
+    for (const int16_t staff : ScoreListStaves()) {
         StaffStyleAssignList list(staff);
         if (list.GetCount() > 0 && list.InsertMeasures(MeasPos(position, 0), count)) {
             list.MergeAdjacent(staff, false);
             changed = true;
         }
-    });
+    }
     return changed;
 }
 

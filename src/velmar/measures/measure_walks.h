@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -40,6 +41,20 @@ void ForEachScoreListStaff(Visit visit)
         if (!item.IsNonStaffSlot())
             visit(staff);
     }
+}
+
+// The notated staves of the score's own list, whichever part is current (a
+// part's repairs visit every staff of the score).
+inline std::vector<int16_t> ScoreListStaves()
+{
+    const int16_t current = int16_t(CurrentPartID);
+    if (current != 0)
+        SetCurrentPartID(0, false);
+    std::vector<int16_t> staves;
+    ForEachScoreListStaff([&](int16_t staff) { staves.push_back(staff); });
+    if (current != 0)
+        SetCurrentPartID(current, false);
+    return staves;
 }
 
 inline TIMESIG StaffMeasureTimeSig(int16_t staff, int16_t measure)
