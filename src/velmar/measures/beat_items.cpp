@@ -8,6 +8,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measures/rebar_region.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/util/eregion.h"
@@ -52,8 +53,16 @@ int32_t MeasureDuration(int16_t measure)
 
 }  // namespace
 
-void CollectBeatItems(BeatObjectList& list, const EREGION& region)
+void CollectBeatItems(BeatObjectList& list, const EREGION& region, const STVLIST<SaveMeasDur>* savedDurations)
 {
+    const auto durationOf = [savedDurations](int16_t m) {
+        for (int32_t i = 0; savedDurations && i < savedDurations->GetCount(); ++i) {
+            const SaveMeasDur& saved = savedDurations->GetItems()[i];
+            if (saved.staff == 0 && saved.measure == m)
+                return saved.duration;
+        }
+        return MeasureDuration(m);
+    };
     int32_t base = 0;
     const IULIST staves(kScoreIUList);
     for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas() && m > 0; ++m) {
@@ -83,7 +92,7 @@ void CollectBeatItems(BeatObjectList& list, const EREGION& region)
                 list.items.back().isChord = true;
             }
         }
-        base += MeasureDuration(m);
+        base += durationOf(m);
     }
     std::stable_sort(list.items.begin(), list.items.end(),
                      [](const BeatObjectListElement& a, const BeatObjectListElement& b) {

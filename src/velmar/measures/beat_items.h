@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "velmar/reports/report_objects.h"
+#include "velmar/util/stvlist.h"
 
 struct EREGION;
+struct SaveMeasDur;
 
 // One collected item: the report object it owns and its position in VDU from
 // the start of the region's first measure. Copying clones the object.
@@ -35,8 +37,11 @@ public:
 };
 
 // Every measure expression of the region's measures and every chord symbol
-// of the staves of list 0 there, sorted by position.
-void CollectBeatItems(BeatObjectList& list, const EREGION& region);
+// of the staves of list 0 there, sorted by position. A measure whose
+// all-staves duration the caller saved before changing time signatures
+// counts that duration, so that the items keep the moment they had.
+void CollectBeatItems(BeatObjectList& list, const EREGION& region,
+                      const STVLIST<SaveMeasDur>* savedDurations = nullptr);
 // After the rebar: each item goes to the measure and offset its position now
 // falls in (an item past the last measure stays where it was). The items
 // that changed measure then lose their original records, highest incidence

@@ -39,8 +39,17 @@ bool SameTimeSig(const TIMESIG& a, const TIMESIG& b)
     return a.beats == b.beats && a.beatDuration == b.beatDuration && a.flags == b.flags;
 }
 
-// What a measure holds: a saved duration for the staff, else for all
-// staves, else the pickup (measure 1), else its time signature's length.
+// What a measure holds when the music is cut: the pickup (measure 1), else
+// its time signature's length.
+int32_t CutCapacity(int16_t staff, int16_t measure)
+{
+    if (const int16_t pickup = GetPickupValue(measure); pickup > 0)
+        return pickup;
+    return StaffMeasureTimeSig(staff, measure).GetMeasureDuration();
+}
+
+// What an empty measure is filled to: a saved duration for the staff, else
+// for all staves, else what it holds when cut.
 int32_t MeasureCapacity(int16_t staff, int16_t measure, const RebarOptions& options)
 {
     if (const STVLIST<SaveMeasDur>* saved = options.savedDurations) {
@@ -144,7 +153,7 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
         return output;
     pool.CalcElapsedAndDurations(0);
     int32_t remaining = pool.GetDuration();
-    int32_t capacity = std::max(MeasureCapacity(staff, output, options), minimumFirstCapacity);
+    int32_t capacity = std::max(CutCapacity(staff, output), minimumFirstCapacity);
     int16_t o = output;
     while (CountRealEntries(pool) > 0 && input >= o && (flushAll || remaining >= capacity)) {
         // A time signature without duration holds nothing: the turn writes
@@ -306,7 +315,7 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
     ExtendRegionForRebar(q, options.stopFlags);
     BeatObjectList beatItems;
     if (options.keepBeatItems == 1)
-        CollectBeatItems(beatItems, q);
+        CollectBeatItems(beatItems, q, options.savedDurations);
     BeginDeferredEntryDeletes();
     bool ok = true;
     const IULIST list(q.GetIUList());
