@@ -17,6 +17,8 @@
 #include "velmar/measures/deferred_entry_deletion.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/reports/expression_report.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 
 namespace rebar_region_test {
 
@@ -253,6 +255,42 @@ TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureT
     ASSERT_EQ(CountMeasExprAssigns(1), 1);
     ASSERT_TRUE(moved.Load(1, 0));
     EXPECT_EQ(moved.dynumber, 8);
+}
+
+TEST_F(RebarMeasures, ASlurWhoseEndsMeetInOneMeasureSpansOnlyThatMeasure)
+{
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{1}}}));
+    StoreScoreLayer(1, 3, std::vector<ScoreEntry>(2, ScoreEntry{2048, {{2}}}));
+    const int32_t left = EntryNumbers(2).back();
+    const int32_t right = EntryNumbers(3).front();
+    constexpr uint16_t kSlur = 1;
+    SMARTSHAPE slur(kSmartShapeSlurAuto, 0);
+    slur.flag |= kSmartShapeNotMeasureAttached;
+    slur.SetLeftEndpoint(1, 2, left, 0);
+    slur.SetRightEndpoint(1, 3, right, 0);
+    ASSERT_TRUE(slur.Save(kSlur, false, 0));
+    SmartShapeEntMark entryMark;
+    entryMark.shapeNum = int16_t(kSlur);
+    ASSERT_GE(entryMark.Add(left), 0);
+    ASSERT_GE(entryMark.Add(right), 0);
+    for (int16_t m : {2, 3}) {
+        SmartShapeMeasMark mark;
+        mark.shapeNum = int16_t(kSlur);
+        ASSERT_GE(mark.Add(int16_t(kSlur), m), 0);
+    }
+    SetBeats(1, 12, 3);
+
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    // 4096 + 3072 and 2 * 4096 lie in the third 3/4 measure.
+    SMARTSHAPE moved;
+    ASSERT_TRUE(moved.Load(kSlur));
+    EXPECT_EQ(moved.GetLeftEnd().meas, 3);
+    EXPECT_EQ(moved.GetRightEnd().meas, 3);
+    EXPECT_EQ(FindMeasMarkInci(int16_t(kSlur), 2, nullptr), int16_t(kNoSmartShapeMark));
+    EXPECT_NE(FindMeasMarkInci(int16_t(kSlur), 3, nullptr), int16_t(kNoSmartShapeMark));
+    EXPECT_EQ(GetSmartShapeRebarLog().GetCount(), 0);
 }
 
 TEST_F(RebarMeasures, AnItemPastTheLastMeasureStaysWhereItWasCollected)
