@@ -160,9 +160,12 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
         // nothing and the caller stops.
         if (capacity <= 0)
             break;
+        // A whole rest stands for its measure: it is cut to the capacity.
+        // A filler of the same length stands for time and keeps it.
         TENTRY* first = pool.GetEntry(0);
         const bool wholeRest = options.wholeRestRule && capacity < kWholeRestDuration && !(first->flags & kEntryIsNote) &&
-                               first->notatedDuration == kWholeRestDuration;
+                               first->notatedDuration == kWholeRestDuration &&
+                               !(first->flags2 & (kRebarFillerMark | kPasteFillerMark));
         if (wholeRest) {
             first->notatedDuration = int16_t(capacity);
             first->actualDuration = capacity;

@@ -133,6 +133,22 @@ TEST_F(RebarMeasures, AWholeRestIntoTwoFourKeepsItsSymbolUnderTheWholeRestRule)
     }
 }
 
+TEST_F(RebarMeasures, AnEmptyMeasureKeepsItsTimeThroughFillersWhateverTheWholeRestRule)
+{
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    SetBeats(1, 12, 3);
+    STVLIST<SaveMeasDur> saved;
+    saved.Add(SaveMeasDur{0, 1, 4096});
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.savedDurations = &saved;
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    // The empty measure's 4096 VDU of 4/4: a measure of rest and a beat of
+    // the next (a filler of a whole rest's length is time, not a whole rest).
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>({-1024, 1024, 1024}));
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>({1024, 1024, -1024}));
+}
+
 TEST_F(RebarMeasures, TheStopFlagsEndTheRegionWhereTheirChangeComes)
 {
     MSPEC spec;
