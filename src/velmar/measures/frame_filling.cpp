@@ -24,6 +24,8 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
@@ -262,6 +264,8 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     const int16_t count = GetMeasSpecCount();
     if (count <= 0)
         return;
+    if (!StaffExists(int16_t(kPlaceholderStaff)))
+        InitPlaceholderStaff();
     const int16_t first = std::clamp<int16_t>(std::min(a, b), 1, count);
     const int16_t last = std::clamp<int16_t>(std::max(a, b), 1, count);
     const bool percussion = IsPercussionStaffMode();
@@ -277,9 +281,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
         MSPEC spec;
         spec.Load(m);
-        TIMESIG timeSig;
-        spec.GetTimeSig(&timeSig);
-        const int32_t beats = timeSig.beats > 0 ? timeSig.beats : 1;
+        const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
+        // Composite groups count with all their beats.
+        const int32_t beats = std::max<int32_t>(1, timeSig.GetBeatCount());
+        // A frame that cannot grow ends the rebuild.
         if (!frame.SetEntryCount(beats))
             break;
         for (int32_t j = 0; j < beats; ++j) {
@@ -289,8 +294,11 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             entry.notatedDuration = int16_t(timeSig.GetVduOfBeat(j + 1) - start);
             entry.actualDuration = entry.notatedDuration;
             entry.elapsed = start;
+            // One note four steps below the shown clef's middle C.
+            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, &holder));
             entry.SetNoteCount(1);
-            entry.notes[0].pitchWord = DisplacementToPitchWord(-4, 0);
+            entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             entry.notes[0].noteWord = kNoteInUse;
         }
         SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3);
