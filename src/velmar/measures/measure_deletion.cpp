@@ -35,6 +35,7 @@
 namespace {
 
 constexpr uint16_t kPageTextAssignTag = 194;
+constexpr int32_t kRefreshRedraw = 2;
 
 int16_t LastDeletedCount = 0;
 
@@ -278,8 +279,17 @@ bool DeleteMeasuresWithProgress(const EREGION& region)
     MassEditSession session;
     session.Begin(&region, remaining + 2 * k);
     const bool ok = DeleteMeasures(region, &session, true);
-    if (ok)
-        RefreshViewAfterChange(kRefreshLayout);
+    if (ok) {
+        // The page view goes to the page the deleted measures were on
+        // (the one before when they were the last).
+        const int32_t shown = GetCurrentPageNumber();
+        RefreshViewAfterChange(kRefreshRedraw);
+        int16_t page = GetPageOfMeasure(region.GetStartMeas());
+        if (page == 0 && region.GetStartMeas() > 1)
+            page = GetPageOfMeasure(int16_t(region.GetStartMeas() - 1));
+        if (shown > 0 && page > 0 && page != shown)
+            GoToPage(page, false);
+    }
     const int16_t deleted = GetLastDeletedMeasureCount();
     if (deleted > 0)
         ShiftGroupMeasures(region.GetStartMeas(), false, deleted);
