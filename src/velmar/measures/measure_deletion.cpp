@@ -206,6 +206,8 @@ bool DeleteMeasures(const EREGION& region, MassEditSession* progress, bool updat
             ClearMeasureLevelItems(m, true, true);
             lowestWhole = m;
             ++wholeCount;
+            // Counted at once: a later break leaves the measure deleted.
+            LastDeletedCount = wholeCount;
         } else {
             partial = true;
         }
@@ -241,7 +243,6 @@ bool DeleteMeasures(const EREGION& region, MassEditSession* progress, bool updat
             ClearMeasureLevelItems(k, false, true);
         }
     }
-    LastDeletedCount = n;
     // A score without staves has nothing to rebar.
     if (partial && CountInstSlots(kScoreIUList) > 0) {
         EREGION rebar;

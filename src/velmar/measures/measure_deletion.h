@@ -22,7 +22,8 @@ bool DeleteMeasuresWithProgress(const EREGION& region);
 // partial region failed. A region past the last measure is cut at the end of
 // the last measure.
 bool DeleteMeasures(const EREGION& region, MassEditSession* progress, bool updateLayout);
-// The number of whole measures the last DeleteMeasures removed.
+// The number of whole measures the last DeleteMeasures removed (also when
+// it broke off after removing some).
 int16_t GetLastDeletedMeasureCount();
 // Empties the region: its staff styles (score and parts), staff-measure
 // items, its measure-level items when it is whole measures on all slots

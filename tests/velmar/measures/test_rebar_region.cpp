@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "measure_edit_document.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
@@ -237,7 +238,7 @@ TEST_F(RebarMeasures, BothHalvesOfASplitNoteKeepItsAlterations)
     }
 }
 
-TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureThree)
+TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureThreeAndAChordFollowsToo)
 {
     StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
     StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{1}}}));
@@ -250,6 +251,10 @@ TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureT
     early.dynumber = 8;
     early.staffAssign = 1;
     ASSERT_EQ(early.Save(1, -1), 0);
+    // A chord symbol on beat 3 of measure 2: 6144 VDU in, beat 1 of measure 3.
+    ChordAssign chord;
+    chord.horzDav = 2048;
+    ASSERT_EQ(chord.CreateInMeasure(1, 2), 0);
     SetBeats(1, 12, 3);
 
     // The durations the measures had before the change.
@@ -271,6 +276,10 @@ TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureT
     ASSERT_EQ(CountMeasExprAssigns(1), 1);
     ASSERT_TRUE(moved.Load(1, 0));
     EXPECT_EQ(moved.dynumber, 8);
+    EXPECT_EQ(CountStaffMeasureChords(1, 2), 0);
+    ASSERT_EQ(CountStaffMeasureChords(1, 3), 1);
+    ASSERT_TRUE(chord.Load(1, 3, 0));
+    EXPECT_EQ(chord.horzDav, 0);
 }
 
 TEST_F(RebarMeasures, ASlurWhoseEndsMeetInOneMeasureSpansOnlyThatMeasure)
