@@ -12,6 +12,7 @@
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -89,6 +90,38 @@ bool AnyStaffHasHolder(const EREGION& region, int16_t measure)
             return true;
     }
     return false;
+}
+
+// The measure's clef, or its list of clef changes, from the clefs its
+// entries carry: one clef is the holder's own, several make the list.
+void TrackFrameClefs(GFHOLD& holder, const LTGRAF& frame)
+{
+    CLEFLIST changes;
+    for (int32_t i = 0; i < CountRealEntries(frame); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (changes.GetCount() > 0 && changes[changes.GetCount() - 1].clef == entry.clef)
+            continue;
+        CLEFENUM change;
+        change.clef = entry.clef;
+        change.clefVdu = int16_t(entry.elapsed);
+        change.percent = holder.clefPercent;
+        changes.Add(change);
+    }
+    if (changes.GetCount() == 0)
+        return;
+    if (changes.GetCount() == 1) {
+        if (holder.HasClefList())
+            holder.DeleteClefList();
+        holder.flag = uint16_t(holder.flag & ~kFrameHolderHasClefList);
+        holder.clef = changes[0].clef;
+        return;
+    }
+    const uint16_t id = holder.HasClefList() ? uint16_t(holder.clef) : NewClefListId();
+    if (id == 0)
+        return;
+    changes.Save(id);
+    holder.clef = int16_t(id);
+    holder.flag |= kFrameHolderHasClefList;
 }
 
 }  // namespace
@@ -185,8 +218,8 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
         const bool haveHolder = holder.Load(uint16_t(staff), uint16_t(o));
         if (!haveHolder)
             holder.clef = GetClefAtPosition(staff, o, 0);
-        if (options.trackClefs && CountRealEntries(frame) > 0 && !holder.HasClefList())
-            holder.clef = frame.GetEntry(0)->clef;
+        if (options.trackClefs)
+            TrackFrameClefs(holder, frame);
         LogSmartShapeEnds(frame, o);
         if (options.recalculateAccidentals)
             frame.CalcAccidentals(&key);

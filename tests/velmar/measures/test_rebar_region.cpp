@@ -12,6 +12,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/measures/beat_items.h"
@@ -95,6 +97,36 @@ TEST_F(RebarMeasures, AHalfNoteOnBeatThreeBecomesTwoTiedQuartersAndTheLastMeasur
     EXPECT_TRUE(filler.flags2 & kEntryFlags2FillerMarked) << "the rebar's filler mark 16";
     EXPECT_EQ(GetPendingEntryDeletes().size(), 0u);
     EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
+}
+
+TEST_F(RebarMeasures, EntriesKeepTheirClefsAndAMeasureWithTwoGetsAClefList)
+{
+    constexpr int16_t kBass = 3;
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 2));
+    holder.clef = kBass;
+    ASSERT_TRUE(holder.Save(1, 2));
+    SetBeats(1, 12, 3);
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+
+    ASSERT_TRUE(holder.Load(1, 1));
+    EXPECT_FALSE(holder.HasClefList());
+    EXPECT_EQ(holder.clef, 0);
+    // Measure 2: the treble quarter carried over, then the bass music.
+    ASSERT_TRUE(holder.Load(1, 2));
+    ASSERT_TRUE(holder.HasClefList());
+    const CLEFLIST changes(uint16_t(holder.clef));
+    ASSERT_EQ(changes.GetCount(), 2);
+    EXPECT_EQ(changes.GetItems()[0].clef, 0);
+    EXPECT_EQ(changes.GetItems()[0].clefVdu, 0);
+    EXPECT_EQ(changes.GetItems()[1].clef, kBass);
+    EXPECT_EQ(changes.GetItems()[1].clefVdu, 1024);
+    ASSERT_TRUE(holder.Load(1, 3));
+    EXPECT_FALSE(holder.HasClefList());
+    EXPECT_EQ(holder.clef, kBass);
 }
 
 TEST_F(RebarMeasures, OverflowInsertsMeasuresOneAtATimeAndTheRegionGrows)
