@@ -135,13 +135,14 @@ bool FreezeMeasureRange(int16_t first, int16_t last, int16_t mode, bool replace,
     FreezeMeasures run(first);
     run.key = first;
     run.measure = int16_t(last + 1);
-    const int16_t kept = run.mode = mode;
     if (!run.Save())
         return false;
-    // Save stores mode 1; a caller asking for another mode gets it stored.
-    if (kept != 1) {
-        int16_t payload[6] = {run.measure, kept};
-        return SaveOtherRecord(kFreezeMeasuresTag, uint16_t(first), 0, payload);
+    // Save stores mode 1 (as the shifts do); a new run takes the caller's.
+    if (mode != 1) {
+        FreezePayload payload;
+        payload.measure = run.measure;
+        payload.mode = mode;
+        return SaveOtherRecord(kFreezeMeasuresTag, uint16_t(first), 0, &payload);
     }
     return true;
 }

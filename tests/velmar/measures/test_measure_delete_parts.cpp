@@ -83,9 +83,11 @@ TEST_F(MeasureRecordsFollow, FreezingInsideARunCutsItAndASingleMeasureChangesNoS
 
     SetNewSystem(12);
     const uint16_t before = Meflag(12);
-    ASSERT_TRUE(FreezeMeasureRange(12, 12, 1, true, true));
+    ASSERT_TRUE(FreezeMeasureRange(12, 12, 2, true, true));
     EXPECT_EQ(Runs(), Pairs({{3, 5}, {5, 9}, {12, 13}}));
     EXPECT_EQ(Meflag(12), before);
+    EXPECT_EQ(FreezeMeasures(12).mode, 2) << "the mode asked for";
+    EXPECT_EQ(FreezeMeasures(5).mode, 1);
 
     TruncateFreezeRanges(4);
     EXPECT_EQ(Runs(), Pairs({{3, 4}, {5, 9}, {12, 13}}));
