@@ -3,6 +3,43 @@
 #include <cstdlib>
 #include <cstring>
 
+bool PresetGlob::SetData(const void* bytes, int32_t byteCount)
+{
+    Release();
+    if (bytes && byteCount > 0 && Alloc(byteCount))
+        memcpy(data, bytes, size_t(byteCount));
+    return data != nullptr;
+}
+
+void PresetGlob::Release()
+{
+    free(data);
+    data = nullptr;
+    size = 0;
+}
+
+bool PresetGlob::Alloc(int32_t byteCount)
+{
+    Release();
+    if (byteCount <= 0)
+        return false;
+    data = static_cast<uint8_t*>(malloc(size_t(byteCount)));
+    if (data)
+        size = byteCount;
+    return data != nullptr;
+}
+
+void PresetGlob::Assign(const PresetGlob& other)
+{
+    if (&other == this)
+        return;
+    // The other's bytes are copied before this blob's own go, so that a blob
+    // made from part of this one survives.
+    PresetGlob copy(other.data, other.size);
+    Release();
+    SetData(copy.data, copy.size);
+}
+
 DocumentVIPresets::DocumentVIPresets() : instrumentSlots(MakeSlots()), insertSlots(MakeSlots()) {}
 
 DocumentVIPresets::DocumentVIPresets(const DocumentVIPresets& other)
