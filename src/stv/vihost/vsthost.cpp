@@ -691,10 +691,11 @@ void SetSlotMidiObserver(SlotMidiObserver observer)
 bool VSTHost::SendMidiToSlot(int32_t slot, int32_t status, int32_t data1, int32_t data2, int32_t timeMs,
                              int32_t further)
 {
-    if (slotMidiObserver)
-        slotMidiObserver(slot, status);
     BankPlugin* record = InstrumentRecord(slot);
-    if (!record || !record->m_pPlug)
+    const bool held = record && record->m_pPlug;
+    if (slotMidiObserver)
+        slotMidiObserver(slot, status, held);
+    if (!held)
         return false;
     return QueueVstMidiEvent(record->m_iPlugID, status, data1, data2, timeMs, further);
 }

@@ -186,9 +186,10 @@ private:
     InstrumentSlotHost* slotQueries = nullptr;
 };
 
-// Sees every message SendMidiToSlot is asked to send (slot, status), before
-// the slot is checked; null: none. For the tests of the MIDI routing.
-using SlotMidiObserver = void (*)(int32_t slot, int32_t status);
+// Sees every message SendMidiToSlot is asked to send (slot, status, and
+// whether the slot held a plug-in to queue it for); null: none. For the
+// tests of the MIDI routing.
+using SlotMidiObserver = void (*)(int32_t slot, int32_t status, bool queued);
 void SetSlotMidiObserver(SlotMidiObserver observer);
 
 // The program's host, built at start-up.
