@@ -73,6 +73,7 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
@@ -988,6 +989,7 @@ void WriteLibraryFileSeeds()
 }
 
 void WriteEchoSettingsSeeds();
+void WritePresetBlobSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1015,6 +1017,7 @@ int main(int argc, char** argv)
     WriteSmfImportSeeds();
     WriteLibraryFileSeeds();
     WriteEchoSettingsSeeds();
+    WritePresetBlobSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1123,4 +1126,22 @@ void WriteEchoSettingsSeeds()
         const char* at = text.GetText();
         Put("echo_settings", name, Bytes(at, at + length));
     }
+}
+
+// Preset blobs as the instrument host makes them, written by the blob writer:
+// a name and a bank image, a name of 255 bytes, a name alone, and a blob cut
+// inside its name.
+void WritePresetBlobSeeds()
+{
+    auto blob = [](const std::string& name, const Bytes& image) {
+        Bytes out(size_t(PresetBlobSize(name.size(), int32_t(image.size()))));
+        WritePresetBlob(out.data(), int32_t(out.size()), name.data(), name.size(), image.data(),
+                        int32_t(image.size()));
+        return out;
+    };
+    const Bytes image = {'C', 'c', 'n', 'K', 0, 0, 0, 16, 'F', 'x', 'B', 'k', 0, 0, 0, 1};
+    Put("preset_blob", "named_bank.blob", blob("Tutorix Strings", image));
+    Put("preset_blob", "long_name.blob", blob(std::string(255, 'n'), image));
+    Put("preset_blob", "name_only.blob", blob("Piano", {}));
+    Put("preset_blob", "cut_name.blob", Bytes{9, 'a', 'b'});
 }

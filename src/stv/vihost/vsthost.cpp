@@ -23,8 +23,6 @@ namespace {
 constexpr int32_t kInsertRecordBase = 8;
 constexpr int32_t kMasterRecordBase = 16;
 constexpr int32_t kDumpLineSize = 1024;
-// A preset's plug-in name is one length byte long at most.
-constexpr size_t kPresetNameLimit = 256;
 
 // The slot queries of the rest of the program, answered from the host.
 class HostSlotQueries : public InstrumentSlotHost {
@@ -363,22 +361,19 @@ VirtualInstrumentPresetGlob* VSTHost::SavePreset(BankPlugin* record)
     int32_t imageSize = 0;
     const std::string& name = record->m_pPlug->m_sName;
     if (!plugin || !plugin->SaveBank(&image, &imageSize) || !image || imageSize <= 0 ||
-        name.size() >= kPresetNameLimit) {
+        PresetBlobSize(name.size(), imageSize) == 0) {
         delete glob;
         return nullptr;
     }
-    const size_t n = name.size();
     std::free(record->m_pGlob);
-    record->m_lGlobSize = int32_t(n) + imageSize + 1;
+    record->m_lGlobSize = PresetBlobSize(name.size(), imageSize);
     record->m_pGlob = static_cast<uint8_t*>(std::calloc(size_t(record->m_lGlobSize), 1));
     if (!record->m_pGlob) {
         record->m_lGlobSize = 0;
         delete glob;
         return nullptr;
     }
-    record->m_pGlob[0] = uint8_t(n);
-    std::memcpy(record->m_pGlob + 1, name.data(), n);
-    std::memcpy(record->m_pGlob + 1 + n, image, size_t(imageSize));
+    WritePresetBlob(record->m_pGlob, record->m_lGlobSize, name.data(), name.size(), image, imageSize);
     if (!glob->SetData(record->m_pGlob, record->m_lGlobSize)) {
         delete glob;
         return nullptr;
@@ -411,29 +406,24 @@ bool VSTHost::LoadPreset(BankPlugin* record, PresetGlob* glob)
     }
     if (!record)
         return false;
-    const uint8_t* blob = glob->GetData();
-    const int32_t size = glob->GetSize();
-    const int32_t n = blob[0];
     // The blob is checked before the slot's stored preset goes, so that a
     // short blob leaves the preset the slot had.
-    if (size < 1 + n)
+    PresetBlobParts parts;
+    if (!ParsePresetBlob(glob->GetData(), glob->GetSize(), &parts))
         return false;
     std::free(record->m_pGlob);
     record->m_pGlob = nullptr;
     record->m_lGlobSize = 0;
-    const int32_t imageSize = size - n - 1;
-    if (imageSize > 0) {
-        record->m_pGlob = static_cast<uint8_t*>(std::malloc(size_t(imageSize)));
+    if (parts.imageSize > 0) {
+        record->m_pGlob = static_cast<uint8_t*>(std::malloc(size_t(parts.imageSize)));
         if (!record->m_pGlob)
             return false;
-        std::memcpy(record->m_pGlob, blob + 1 + n, size_t(imageSize));
-        record->m_lGlobSize = imageSize;
+        std::memcpy(record->m_pGlob, parts.image, size_t(parts.imageSize));
+        record->m_lGlobSize = parts.imageSize;
     }
     if (record->m_pPlug)
         UnloadSlotPlugin(slot);
-    char name[kPresetNameLimit] = {};
-    std::memcpy(name, blob + 1, size_t(n));
-    return LoadPluginIntoSlot(slot, name, 0) != -1;
+    return LoadPluginIntoSlot(slot, parts.name, 0) != -1;
 }
 
 bool VSTHost::LoadInstrumentSlotPreset(int32_t slot, PresetGlob* glob)

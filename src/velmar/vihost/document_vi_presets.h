@@ -46,6 +46,25 @@ public:
     using PresetGlob::PresetGlob;
 };
 
+// The preset blob the host makes of a slot: a length byte n, the plug-in's
+// name in n bytes (no terminator), then the plug-in's bank image.
+constexpr size_t kPresetBlobNameLimit = 256;
+
+struct PresetBlobParts {
+    char name[kPresetBlobNameLimit] = {};  // terminated
+    const uint8_t* image = nullptr;        // inside the blob; null when it has none
+    int32_t imageSize = 0;
+};
+
+// Splits a blob; false for no bytes or a blob shorter than its name.
+bool ParsePresetBlob(const uint8_t* blob, int32_t size, PresetBlobParts* parts);
+// Byte count of the blob of that name and image; 0 for a name of 256 bytes
+// or more or a size that does not fit.
+int32_t PresetBlobSize(size_t nameLength, int32_t imageSize);
+// Writes the blob into `out` of PresetBlobSize bytes; false when it cannot.
+bool WritePresetBlob(uint8_t* out, int32_t outSize, const char* name, size_t nameLength, const uint8_t* image,
+                     int32_t imageSize);
+
 // One slot's preset data; null data with size 0 for an empty slot.
 struct VIPresetBlock {
     uint8_t* data;

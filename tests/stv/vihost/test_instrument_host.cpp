@@ -23,6 +23,7 @@
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/vihost/ptr_array.h"
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace test_instrument_host {
@@ -497,6 +498,65 @@ TEST_F(InstrumentHost, TheGlueListsNoNamesAndForwardsTheMixerControls)
     EXPECT_TRUE(glue.SetSlotBypass(1, true));
     EXPECT_FALSE(glue.SetMasterEffectBypass(3, true));
     EXPECT_FALSE(glue.IsOwnSynthSlot(1));
+}
+
+}  // namespace test_instrument_host
+
+namespace test_instrument_host {
+
+TEST_F(InstrumentHost, ASavedPresetIsTheNameThenTheBankImageAndTheRecordKeepsIt)
+{
+    HMODULE library = LoadLibraryA(STV_TEST_VST_PATH);
+    ASSERT_NE(library, nullptr);
+    auto select = reinterpret_cast<void (*)(int32_t)>(reinterpret_cast<void*>(GetProcAddress(library, "StvTestVstSelect")));
+    ASSERT_NE(select, nullptr);
+    select(VstFourCC('S', 't', 'I', 'n'));
+    const int32_t id = GetVstEngine()->LoadInstrumentPlugin(0, STV_TEST_VST_PATH);
+    ASSERT_GT(id, 0);
+    StvVSTPlugin plugin;
+    plugin.m_sName = "Test Instrument";
+    Hold(host().InstrumentRecord(0), plugin, id);
+    VirtualInstrumentPresetGlob* glob = host().SaveInstrumentSlotPreset(0);
+    ASSERT_NE(glob, nullptr);
+    PresetBlobParts parts;
+    ASSERT_TRUE(ParsePresetBlob(glob->GetData(), glob->GetSize(), &parts));
+    EXPECT_STREQ(parts.name, "Test Instrument");
+    ASSERT_GT(parts.imageSize, 8);
+    EXPECT_EQ(std::memcmp(parts.image, "CcnK", 4), 0);
+    const BankPlugin* record = host().InstrumentRecord(0);
+    EXPECT_EQ(record->m_lGlobSize, glob->GetSize());
+    EXPECT_EQ(std::memcmp(record->m_pGlob, glob->GetData(), size_t(glob->GetSize())), 0);
+
+    plugin.m_sName = std::string(256, 'n');
+    EXPECT_EQ(host().SaveInstrumentSlotPreset(0), nullptr);
+    delete glob;
+    FreeLibrary(library);
+}
+
+TEST(PresetBlobLayout, ABlobSplitsIntoItsNameAndImageOrIsRefused)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool splits;
+        const char* name;
+        int32_t imageSize;
+    } cases[] = {
+        {{5, 'P', 'i', 'a', 'n', 'o', 1, 2, 3}, true, "Piano", 3},
+        {{5, 'P', 'i', 'a', 'n', 'o'}, true, "Piano", 0},
+        {{0, 7}, true, "", 1},
+        {{9, 'a', 'b'}, false, "", 0},
+        {{}, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        PresetBlobParts parts;
+        EXPECT_EQ(ParsePresetBlob(c.bytes.data(), int32_t(c.bytes.size()), &parts), c.splits) << c.bytes.size();
+        if (c.splits) {
+            EXPECT_STREQ(parts.name, c.name);
+            EXPECT_EQ(parts.imageSize, c.imageSize);
+        }
+    }
+    EXPECT_EQ(PresetBlobSize(256, 10), 0);
+    EXPECT_EQ(PresetBlobSize(255, 10), 266);
 }
 
 }  // namespace test_instrument_host
