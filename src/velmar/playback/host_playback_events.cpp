@@ -22,9 +22,14 @@ zaLib::SoundIn* InputOf(AudioRecordingMech* mech)
 
 }  // namespace
 
+bool IsSampleonPlayerId(uint32_t id)
+{
+    return id >> 8 == kSampleonVendorPrefix;
+}
+
 bool IsLyraPlayerCode(int32_t code)
 {
-    return uint32_t(code) >> 8 == kSampleonVendorPrefix;
+    return IsSampleonPlayerId(uint32_t(code));
 }
 
 VirtualInstrumentHost::VirtualInstrumentHost()

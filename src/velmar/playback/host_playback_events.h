@@ -211,5 +211,8 @@ void HostOnPlaybackStart();
 // 0 without a host.
 int32_t HostOnPlaybackEnd();
 
-// The sample players' plug-in codes.
+// The sample players' unique ids: every id whose three high bytes are the
+// vendor's code (the vendor's fixed ids are not known here).
+bool IsSampleonPlayerId(uint32_t id);
+// The sample players' plug-in codes, as the slot queries test them.
 bool IsLyraPlayerCode(int32_t code);

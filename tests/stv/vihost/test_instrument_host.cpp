@@ -560,3 +560,18 @@ TEST(PresetBlobLayout, ABlobSplitsIntoItsNameAndImageOrIsRefused)
 }
 
 }  // namespace test_instrument_host
+
+namespace test_instrument_host {
+
+TEST_F(InstrumentHost, ASlotHoldingASamplePlayerIsKnownByItsVendorsCode)
+{
+    StvVSTPlugin player;
+    player.m_iFourCharCode = MakePluginCode('S', 'm', 'p', '4');
+    Hold(host().InstrumentRecord(5), player, 12);
+    EXPECT_TRUE(host().IsLyraPlayerSlot(5));
+    EXPECT_FALSE(host().IsLyraPlayerSlot(4));
+    EXPECT_TRUE(IsSampleonPlayerId(uint32_t(MakePluginCode('S', 'm', 'p', 0))));
+    EXPECT_FALSE(IsSampleonPlayerId(uint32_t(kSoftSynthPluginCode)));
+}
+
+}  // namespace test_instrument_host
