@@ -10,21 +10,27 @@
 #include <vector>
 
 #include "stv/vihost/audio_driver_engine.h"
-#include "velmar/util/zalib/char_string.h"
 #include "stv/vihost/plugin_list_callback.h"
 #include "stv/vihost/vst_host.h"
+#include "stv/vihost/vst_plugin_call_by_id.h"
 #include "stv/vihost/vsthost.h"
 #include "velmar/db/current_state.h"
 #include "velmar/playback/fake_midi_procs.h"
+#include "velmar/playback/play_state.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/zalib/char_string.h"
 #include "velmar/vihost/audio_device_settings.h"
+#include "velmar/vihost/audio_file_schema.h"
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/vihost/ptr_array.h"
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "zalib/audio_buffer_set.h"
+#include "zalib/audio_file.h"
+#include "zalib/za_file.h"
 
 namespace test_instrument_host {
 
@@ -572,6 +578,73 @@ TEST_F(InstrumentHost, ASlotHoldingASamplePlayerIsKnownByItsVendorsCode)
     EXPECT_FALSE(host().IsLyraPlayerSlot(4));
     EXPECT_TRUE(IsSampleonPlayerId(uint32_t(MakePluginCode('S', 'm', 'p', 0))));
     EXPECT_FALSE(IsSampleonPlayerId(uint32_t(kSoftSynthPluginCode)));
+}
+
+}  // namespace test_instrument_host
+
+namespace test_instrument_host {
+
+TEST_F(InstrumentHost, PluginCallsByIdFindTheirPluginOrAnswerEmpty)
+{
+    void* data = this;
+    int32_t size = 7;
+    EXPECT_FALSE(VstPluginGetStateChunk(999, &data, &size));
+    EXPECT_EQ(VstPluginSendPlayerProgram(999, 0, 1, "Strings", 0, 0), kNoPlayerProgram);
+    EXPECT_FALSE(VstPluginQueryKontaktSlot(999, this));
+    EXPECT_FALSE(VstPluginLyraGetInstrumentInfo(999, this));
+    EXPECT_FALSE(VstPluginLyraSetData(999, this));
+    EXPECT_EQ(VstPluginLyraGetCount(999), 0);
+    EXPECT_FALSE(VstPluginLyraLoadInstrument(999, "Piano", 0, 0));
+
+    HMODULE library = LoadLibraryA(STV_TEST_VST_PATH);
+    ASSERT_NE(library, nullptr);
+    auto select = reinterpret_cast<void (*)(int32_t)>(reinterpret_cast<void*>(GetProcAddress(library, "StvTestVstSelect")));
+    select(VstFourCC('S', 't', 'C', 'k'));
+    const int32_t id = GetVstEngine()->LoadInstrumentPlugin(1, STV_TEST_VST_PATH);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(VstPluginGetStateChunk(id, &data, &size));
+    EXPECT_EQ(size, 1000);
+    // The test plug-in is no sample player: its player requests answer nothing.
+    EXPECT_FALSE(VstPluginQueryKontaktSlot(id, this));
+    EXPECT_EQ(VstPluginLyraGetCount(id), 0);
+    EXPECT_FALSE(VstPluginLyraSetData(id, this));
+    FreeLibrary(library);
+}
+
+TEST_F(InstrumentHost, TheClipPlayerSoundsInEveryRealTimeBlockAfterTheEngine)
+{
+    PlayState& state = GetPlayState();
+    PLAY_SPEC_INDEX row;
+    row.kind = kPlaySpecAudioSlot;
+    row.element = state.audioSpecs.Add(SC_AudioPlaySpec());
+    state.specIndex.Add(row);
+    state.soloCount = 0;
+    zaLib::zaMemFile memory("clip_player.wav");
+    {
+        zaLib::AudioFile wave(memory);
+        ASSERT_TRUE(wave.Create(zaLib::AUDIOFILE_WAVE, 1, 44100.0f, 0x1002));
+        AudioBufferSet block(1000, 1);
+        block.validFrames = 1000;
+        for (int32_t i = 0; i < 1000; ++i)
+            block.Channel(0)[i] = 0.25f;
+        ASSERT_EQ(wave.WriteFrames(block, 1000), 1000);
+        ASSERT_TRUE(wave.Close());
+    }
+    AudioFileSchema track{44100.0f};
+    track.SetEnabled(true);
+    ASSERT_EQ(track.AddClip(1, memory, 100, 0, true), kClipAdded);
+    track.SetPosition(0);
+    SetClipPlayer(&track);
+    AudioBufferSet out(441, 2);
+    out.validFrames = 441;
+    AudioEngineBlockCallback(0, out);
+    SetClipPlayer(nullptr);
+    EXPECT_FLOAT_EQ(out.Channel(0)[99], 0.0f);
+    EXPECT_NEAR(out.Channel(0)[100], 0.25f, 1e-3f);
+    EXPECT_NEAR(out.Channel(1)[440], 0.25f, 1e-3f);
+    EXPECT_EQ(track.ClipAt(0)->position, 441u);
+    state.specIndex.SetCount(0);
+    state.audioSpecs.SetCount(0);
 }
 
 }  // namespace test_instrument_host
