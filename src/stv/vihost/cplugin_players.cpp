@@ -24,14 +24,14 @@ constexpr intptr_t kLyraLoad = 0x10005;
 constexpr intptr_t kLyraVersion = 0x10008;
 constexpr size_t kLyraRequestBytes = 1024;
 
-int32_t Word(const void* record, size_t offset)
+int32_t RequestWord(const void* record, size_t offset)
 {
     int32_t value = 0;
     std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof value);
     return value;
 }
 
-void SetWord(void* record, size_t offset, int32_t value)
+void SetRequestWord(void* record, size_t offset, int32_t value)
 {
     std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
 }
@@ -73,7 +73,7 @@ bool CPlugin::LyraGetInstrumentInfo(void* record)
 {
     if (!record || !IsLyraPlayer())
         return false;
-    SetWord(record, 8, 0);
+    SetRequestWord(record, 8, 0);
     int32_t version[3] = {1, 0, 0};
     Dispatch(effVendorSpecific, kLyraIndex, kLyraVersion, version);
     if (version[1] == 0) {
@@ -86,11 +86,11 @@ bool CPlugin::LyraGetInstrumentInfo(void* record)
         for (size_t offset : {size_t(320), size_t(384), size_t(448)})
             std::memcpy(static_cast<uint8_t*>(record) + offset, request + offset, 64);
         std::memcpy(static_cast<uint8_t*>(record) + 512, request + 512, 512);
-        SetWord(record, 20, 0);
+        SetRequestWord(record, 20, 0);
     } else {
         Dispatch(effVendorSpecific, kLyraIndex, kLyraInfo, record);
     }
-    const int32_t state = Word(record, 8);
+    const int32_t state = RequestWord(record, 8);
     return state == 2 || state == 3;
 }
 
@@ -115,9 +115,9 @@ bool CPlugin::LyraLoadInstrument(const char* name, int32_t value, int32_t flags)
     if (!IsLyraPlayer())
         return false;
     uint8_t request[kLyraRequestBytes] = {};
-    SetWord(request, 0, 1);
-    SetWord(request, 4, flags);
-    SetWord(request, 20, value);
+    SetRequestWord(request, 0, 1);
+    SetRequestWord(request, 4, flags);
+    SetRequestWord(request, 20, value);
     if (name)
         std::strncpy(reinterpret_cast<char*>(request + 512), name, 511);
     return Dispatch(effVendorSpecific, kLyraIndex, kLyraLoad, request) != 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-VSTHost& Host()
+VSTHost& ProgramHost()
 {
     return GetProgramVSTHost();
 }
@@ -45,7 +45,7 @@ void AddListedPlugin(int32_t message, const VirtualInstrumentPluginDesc* descrip
 
 void MarkEditorClosed(int32_t pluginId)
 {
-    VSTHost& host = Host();
+    VSTHost& host = ProgramHost();
     for (int32_t i = 0; i < kHostInstrumentSlots; ++i) {
         BankPlugin* instrument = host.InstrumentRecord(i);
         if (instrument->m_pPlug && instrument->m_iPlugID == pluginId) {
@@ -132,7 +132,7 @@ bool IsPluginListed(const VirtualInstrumentPluginDesc* description)
 
 bool VSTHostInit(intptr_t value)
 {
-    const bool answer = Host().Init(value);
+    const bool answer = ProgramHost().Init(value);
     AudioDriverEngine& engine = GetAudioDriverEngine();
     engine.Stop();
     engine.Start();
@@ -146,18 +146,18 @@ bool VSTHostIsAvailable()
 
 int32_t VSTHostLoadPlugin(int32_t slot, const char* fileName)
 {
-    return Host().LoadPluginIntoSlot(slot, fileName, 1);
+    return ProgramHost().LoadPluginIntoSlot(slot, fileName, 1);
 }
 
 bool VSTHostUnloadPlugin(int32_t slot)
 {
-    return Host().UnloadSlotPlugin(slot);
+    return ProgramHost().UnloadSlotPlugin(slot);
 }
 
 bool VSTHostSendMidi(int16_t destination, int32_t status, int32_t data1, int32_t data2, int32_t timeMs,
                      int32_t further)
 {
-    VSTHost& host = Host();
+    VSTHost& host = ProgramHost();
     if (destination >= 0) {
         const int32_t slot = destination / 16;
         const int32_t channel = destination % 16;
@@ -178,12 +178,12 @@ bool VSTHostSendMidi(int16_t destination, int32_t status, int32_t data1, int32_t
 
 int32_t VSTHostGetDriverKind()
 {
-    return Host().GetAudioDriverKind();
+    return ProgramHost().GetAudioDriverKind();
 }
 
 void VSTHostSetInstance(HINSTANCE instance)
 {
-    Host().SetInstanceHandle(instance);
+    ProgramHost().SetInstanceHandle(instance);
 }
 
 // ---- The setup dialog's glue ---------------------------------------------------------
@@ -211,7 +211,7 @@ enum class Bank { Instrument, Insert, Master };
 
 bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharString& name)
 {
-    VSTHost& host = Host();
+    VSTHost& host = ProgramHost();
     const Tutorix::CharString current = bank == Bank::Instrument ? host.GetInstrumentSlotPluginName(slot)
                                         : bank == Bank::Insert   ? host.GetInsertSlotPluginName(slot)
                                                                  : host.GetMasterSlotPluginName(slot);
@@ -258,7 +258,7 @@ bool VSTGUIHandlers::SelectMasterPlugin(int32_t slot, int32_t item, Tutorix::Cha
 
 void VSTGUIHandlers::ShowInstrumentEditor(int32_t slot)
 {
-    VSTHost& vst = Host();
+    VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.InstrumentRecord(slot);
     if (!record || !record->m_pPlug)
         return;
@@ -269,7 +269,7 @@ void VSTGUIHandlers::ShowInstrumentEditor(int32_t slot)
 
 void VSTGUIHandlers::ShowInsertEditor(int32_t slot)
 {
-    VSTHost& vst = Host();
+    VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.InsertRecord(slot);
     if (!record || !record->m_pPlug)
         return;
@@ -280,7 +280,7 @@ void VSTGUIHandlers::ShowInsertEditor(int32_t slot)
 
 void VSTGUIHandlers::ShowMasterEditor(int32_t slot)
 {
-    VSTHost& vst = Host();
+    VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.MasterRecord(slot);
     if (!record || !record->m_pPlug)
         return;
@@ -291,25 +291,25 @@ void VSTGUIHandlers::ShowMasterEditor(int32_t slot)
 
 void VSTGUIHandlers::SetSlotGain(int32_t slot, float gain)
 {
-    Host().SetSlotGain(slot, gain);
+    ProgramHost().SetSlotGain(slot, gain);
 }
 
 void VSTGUIHandlers::SetMasterGain(float gain)
 {
-    Host().SetMasterGain(gain);
+    ProgramHost().SetMasterGain(gain);
 }
 
 bool VSTGUIHandlers::SetSlotBypass(int32_t slot, bool on)
 {
-    return Host().SetSlotBypass(slot, on);
+    return ProgramHost().SetSlotBypass(slot, on);
 }
 
 bool VSTGUIHandlers::SetMasterEffectBypass(int32_t slot, bool on)
 {
-    return Host().SetMasterEffectBypass(slot, on);
+    return ProgramHost().SetMasterEffectBypass(slot, on);
 }
 
 bool VSTGUIHandlers::IsOwnSynthSlot(int32_t slot)
 {
-    return Host().IsOwnSynthSlot(slot);
+    return ProgramHost().IsOwnSynthSlot(slot);
 }

@@ -70,7 +70,7 @@ private:
     VSTHost& host;
 };
 
-CVSTHost* Engine()
+CVSTHost* HostVstEngine()
 {
     return GetVstEngine();
 }
@@ -80,8 +80,8 @@ bool IsEngineKindSoundOut()
     return GetAudioDriverEngine().GetDriverKind() == kAudioDriverSoundOut;
 }
 
-void AppendLine(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendLine(std::string& text, const char* format, ...)
+void AppendDumpLine(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendDumpLine(std::string& text, const char* format, ...)
 {
     char line[kDumpLineSize];
     va_list args;
@@ -152,38 +152,38 @@ BankPlugin* VSTHost::MasterRecord(int32_t slot)
 std::string VSTHost::DumpText()
 {
     std::string text;
-    AppendLine(text, "Stavio VSTHost - DumpInfo()\n");
-    AppendLine(text, "--- Currently Loaded Document ID = %d\n", int(documentId));
+    AppendDumpLine(text, "Stavio VSTHost - DumpInfo()\n");
+    AppendDumpLine(text, "--- Currently Loaded Document ID = %d\n", int(documentId));
     for (int32_t i = 1; i < kHostInstrumentSlots; ++i) {
         const BankPlugin& record = records[i];
-        AppendLine(text, "--- BankPlugin[%d]\n", int(i));
+        AppendDumpLine(text, "--- BankPlugin[%d]\n", int(i));
         if (record.m_pPlug) {
-            AppendLine(text, "--- ] StvVSTPlugin*     m_pPlug     = %d\n", int(intptr_t(record.m_pPlug)));
-            AppendLine(text, "--- ] [ m_pPlug->m_sFile         = %s\n", record.m_pPlug->m_sFile.c_str());
-            AppendLine(text, "--- ] [ m_pPlug->m_bLoaded       = %d\n", int(record.m_pPlug->m_bLoaded));
-            AppendLine(text, "--- ] [ m_pPlug->m_iFourCharCode = %d\n", int(record.m_pPlug->m_iFourCharCode));
+            AppendDumpLine(text, "--- ] StvVSTPlugin*     m_pPlug     = %d\n", int(intptr_t(record.m_pPlug)));
+            AppendDumpLine(text, "--- ] [ m_pPlug->m_sFile         = %s\n", record.m_pPlug->m_sFile.c_str());
+            AppendDumpLine(text, "--- ] [ m_pPlug->m_bLoaded       = %d\n", int(record.m_pPlug->m_bLoaded));
+            AppendDumpLine(text, "--- ] [ m_pPlug->m_iFourCharCode = %d\n", int(record.m_pPlug->m_iFourCharCode));
         } else {
-            AppendLine(text, "--- ] StvVSTPlugin*     m_pPlug     = NULL\n");
+            AppendDumpLine(text, "--- ] StvVSTPlugin*     m_pPlug     = NULL\n");
         }
-        AppendLine(text, "--- ] unsigned char* m_pGlob     = %d\n", int(intptr_t(record.m_pGlob)));
-        AppendLine(text, "--- ] long           m_lGlobSize = %d\n", int(record.m_lGlobSize));
-        AppendLine(text, "--- ] bool           m_bVisible  = %d\n", int(record.m_bVisible));
-        AppendLine(text, "--- ] int            m_iPlugID   = %d\n", int(record.m_iPlugID));
+        AppendDumpLine(text, "--- ] unsigned char* m_pGlob     = %d\n", int(intptr_t(record.m_pGlob)));
+        AppendDumpLine(text, "--- ] long           m_lGlobSize = %d\n", int(record.m_lGlobSize));
+        AppendDumpLine(text, "--- ] bool           m_bVisible  = %d\n", int(record.m_bVisible));
+        AppendDumpLine(text, "--- ] int            m_iPlugID   = %d\n", int(record.m_iPlugID));
     }
     STVLIST<StvVSTPlugin*>& list = InstrumentPluginList();
-    AppendLine(text, "--- m_listPlugin introspection...\n");
-    AppendLine(text, "--- m_listPlugin.GetSize() = %d\n", int(list.GetCount()));
+    AppendDumpLine(text, "--- m_listPlugin introspection...\n");
+    AppendDumpLine(text, "--- m_listPlugin.GetSize() = %d\n", int(list.GetCount()));
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         StvVSTPlugin* element = nullptr;
         if (!list.GetAt(i, &element)) {
-            AppendLine(text, "--- m_listPlugin[%d] = ERROR\n", int(i));
+            AppendDumpLine(text, "--- m_listPlugin[%d] = ERROR\n", int(i));
             continue;
         }
-        AppendLine(text, "--- m_listPlugin[%d] = %d\n", int(i), int(intptr_t(element)));
+        AppendDumpLine(text, "--- m_listPlugin[%d] = %d\n", int(i), int(intptr_t(element)));
         if (element) {
-            AppendLine(text, "--- ] [ m_listPlugin[%d]->m_sFile         = %s\n", int(i), element->m_sFile.c_str());
-            AppendLine(text, "--- ] [ m_listPlugin[%d]->m_bLoaded       = %d\n", int(i), int(element->m_bLoaded));
-            AppendLine(text, "--- ] [ m_listPlugin[%d]->m_iFourCharCode = %d\n", int(i),
+            AppendDumpLine(text, "--- ] [ m_listPlugin[%d]->m_sFile         = %s\n", int(i), element->m_sFile.c_str());
+            AppendDumpLine(text, "--- ] [ m_listPlugin[%d]->m_bLoaded       = %d\n", int(i), int(element->m_bLoaded));
+            AppendDumpLine(text, "--- ] [ m_listPlugin[%d]->m_iFourCharCode = %d\n", int(i),
                        int(element->m_iFourCharCode));
         }
     }
@@ -223,12 +223,12 @@ void VSTHost::StartAudio()
 
 void VSTHost::CloseAllEditors()
 {
-    Engine()->CloseAllEditors();
+    HostVstEngine()->CloseAllEditors();
 }
 
 void VSTHost::UnloadEnginePlugins()
 {
-    Engine()->UnloadAllPlugins();
+    HostVstEngine()->UnloadAllPlugins();
 }
 
 int32_t VSTHost::LoadPluginIntoSlot(int32_t, const char*, int32_t)
@@ -293,7 +293,7 @@ bool VSTHost::LoadDefaultMasterEffect()
 
 bool VSTHost::SelectMasterProgram(const char* name)
 {
-    return Engine()->SelectMasterProgram(0, name);
+    return HostVstEngine()->SelectMasterProgram(0, name);
 }
 
 // ---- Names, info and presets ------------------------------------------------
@@ -356,7 +356,7 @@ VirtualInstrumentPresetGlob* VSTHost::SavePreset(BankPlugin* record)
     auto* glob = new (std::nothrow) VirtualInstrumentPresetGlob();
     if (!glob)
         return nullptr;
-    CPlugin* plugin = Engine()->FindPlugin(record->m_iPlugID);
+    CPlugin* plugin = HostVstEngine()->FindPlugin(record->m_iPlugID);
     uint8_t* image = nullptr;
     int32_t imageSize = 0;
     const std::string& name = record->m_pPlug->m_sName;
@@ -447,68 +447,68 @@ bool VSTHost::LoadMasterSlotPreset(int32_t slot, PresetGlob* glob)
 
 void VSTHost::SetSlotGain(int32_t slot, float gain)
 {
-    Engine()->SetSlotGain(slot, gain);
+    HostVstEngine()->SetSlotGain(slot, gain);
 }
 
 float VSTHost::GetSlotGain(int32_t slot)
 {
-    return Engine()->GetSlotGain(slot);
+    return HostVstEngine()->GetSlotGain(slot);
 }
 
 void VSTHost::SetMasterGain(float gain)
 {
-    Engine()->SetMasterGain(gain);
+    HostVstEngine()->SetMasterGain(gain);
 }
 
 float VSTHost::GetMasterGain()
 {
-    return Engine()->GetMasterGain();
+    return HostVstEngine()->GetMasterGain();
 }
 
 bool VSTHost::SetSlotBypass(int32_t slot, bool on)
 {
     if (slot < 0 || slot >= kHostInstrumentSlots)
         return false;
-    Engine()->SetInsertBypass(slot, on);
+    HostVstEngine()->SetInsertBypass(slot, on);
     return true;
 }
 
 bool VSTHost::GetSlotBypass(int32_t slot)
 {
-    return Engine()->GetInsertBypass(slot);
+    return HostVstEngine()->GetInsertBypass(slot);
 }
 
 bool VSTHost::SetMasterEffectBypass(int32_t slot, bool on)
 {
     if (!IsValidMasterSlot(slot))
         return false;
-    Engine()->SetMasterBypass(slot, on);
+    HostVstEngine()->SetMasterBypass(slot, on);
     return true;
 }
 
 bool VSTHost::GetMasterEffectBypass(int32_t slot)
 {
-    return Engine()->GetMasterBypass(slot);
+    return HostVstEngine()->GetMasterBypass(slot);
 }
 
 bool VSTHost::GetSlotClipped(int32_t slot)
 {
-    return Engine()->IsSlotClipped(slot);
+    return HostVstEngine()->IsSlotClipped(slot);
 }
 
 bool VSTHost::GetMasterClipped()
 {
-    return Engine()->IsMasterClipped();
+    return HostVstEngine()->IsMasterClipped();
 }
 
 bool VSTHost::ResetSlotClipped(int32_t slot)
 {
-    return Engine()->ResetSlotClip(slot);
+    return HostVstEngine()->ResetSlotClip(slot);
 }
 
 void VSTHost::ResetMasterClipped()
 {
-    Engine()->ResetMasterClip();
+    HostVstEngine()->ResetMasterClip();
 }
 
 // ---- Send-back, players and editors --------------------------------------------

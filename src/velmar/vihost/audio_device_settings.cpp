@@ -19,7 +19,7 @@ void AudioSettingsIniPath(char (&path)[kIniPathSize])
     path[kIniPathSize - 1] = 0;
 }
 
-void CopyDeviceName(char* destination, const char* source)
+void CopyAudioDeviceName(char* destination, const char* source)
 {
     if (std::strlen(source) + 1 <= size_t(kAudioDeviceNameSize))
         std::memcpy(destination, source, std::strlen(source) + 1);
@@ -53,8 +53,8 @@ AudioDeviceSettings& AudioDeviceSettings::CopyFrom(const AudioDeviceSettings& so
 {
     if (&source == this)
         return *this;
-    CopyDeviceName(inputDevice, source.inputDevice);
-    CopyDeviceName(outputDevice, source.outputDevice);
+    CopyAudioDeviceName(inputDevice, source.inputDevice);
+    CopyAudioDeviceName(outputDevice, source.outputDevice);
     useAsio = source.useAsio;
     // A copy bounded by the field: at most 255 characters and the terminator.
     const size_t driverLength = strnlen(source.asioDriver, sizeof asioDriver - 1);

@@ -29,7 +29,7 @@ bool IsPrimaryInput(const zaLib::CharString& name)
     return std::strcmp(name.GetText(), kPrimaryInputDeviceName) == 0;
 }
 
-int32_t RoundHalfAway(float x)
+int32_t RoundLevel(float x)
 {
     return int32_t(std::lround(x));
 }
@@ -313,7 +313,7 @@ void AudioRecordingMech::LevelStep(const AudioBufferSet& block)
     if (channel.GetCount() == 0)
         return;
     const float peak = std::max(channel.Max(), -channel.Min());
-    level = (RoundHalfAway(127.0f * peak) + level) / 2;
+    level = (RoundLevel(127.0f * peak) + level) / 2;
 }
 
 // ---- Program-wide objects --------------------------------------------------------
