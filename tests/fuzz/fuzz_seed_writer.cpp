@@ -73,6 +73,7 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
@@ -991,6 +992,7 @@ void WriteEchoSettingsSeeds();
 void WriteAnalysisLibrarySeeds();
 void WriteTipsFileSeeds();
 void WriteFolderListingSeeds();
+void WritePresetBlobSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1021,6 +1023,7 @@ int main(int argc, char** argv)
     WriteAnalysisLibrarySeeds();
     WriteTipsFileSeeds();
     WriteFolderListingSeeds();
+    WritePresetBlobSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1207,4 +1210,20 @@ void WriteFolderListingSeeds()
     Put("folder_listing", "descend_prune.bin", seed(0x07, "a.stv\nb.txt\nempty/\nscores/c.stv\n"));
     Put("folder_listing", "flat_filtered.bin", seed(0x08, "a\nbb\nccc/\nd/e/f.txt\n"));
     Put("folder_listing", "relative_deep.bin", seed(0x03, "x/y/z/w/v.txt\nx/y/q.txt\n../up.txt\n./here\n"));
+// Preset blobs as the instrument host makes them, written by the blob writer:
+// a name and a bank image, a name of 255 bytes, a name alone, and a blob cut
+// inside its name.
+void WritePresetBlobSeeds()
+{
+    auto blob = [](const std::string& name, const Bytes& image) {
+        Bytes out(size_t(PresetBlobSize(name.size(), int32_t(image.size()))));
+        WritePresetBlob(out.data(), int32_t(out.size()), name.data(), name.size(), image.data(),
+                        int32_t(image.size()));
+        return out;
+    };
+    const Bytes image = {'C', 'c', 'n', 'K', 0, 0, 0, 16, 'F', 'x', 'B', 'k', 0, 0, 0, 1};
+    Put("preset_blob", "named_bank.blob", blob("Tutorix Strings", image));
+    Put("preset_blob", "long_name.blob", blob(std::string(255, 'n'), image));
+    Put("preset_blob", "name_only.blob", blob("Piano", {}));
+    Put("preset_blob", "cut_name.blob", Bytes{9, 'a', 'b'});
 }
