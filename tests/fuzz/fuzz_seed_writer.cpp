@@ -1186,6 +1186,8 @@ void WriteAnalysisLibrarySeeds()
     record(damaged, 0, 1e300, 1e30f, INFINITY, -5.0f, NAN);
     record(damaged, 0, -3.0, 20000.0f, 1.0f, 1e9f, 1.0f);
     Put("analysis_library", "damaged_records.bin", damaged);
+}
+
 // Tips files: comments and blank lines before the tips, line ends of every
 // kind, a file without a tip, one without a line break, an overlong line.
 void WriteTipsFileSeeds()
@@ -1210,6 +1212,8 @@ void WriteFolderListingSeeds()
     Put("folder_listing", "descend_prune.bin", seed(0x07, "a.stv\nb.txt\nempty/\nscores/c.stv\n"));
     Put("folder_listing", "flat_filtered.bin", seed(0x08, "a\nbb\nccc/\nd/e/f.txt\n"));
     Put("folder_listing", "relative_deep.bin", seed(0x03, "x/y/z/w/v.txt\nx/y/q.txt\n../up.txt\n./here\n"));
+}
+
 // Preset blobs as the instrument host makes them, written by the blob writer:
 // a name and a bank image, a name of 255 bytes, a name alone, and a blob cut
 // inside its name.
