@@ -430,6 +430,15 @@ BOOL WINAPI DestroyWindow(HWND window)
     return TRUE;
 }
 
+void StvSetDesktopSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    Guard guard(Lock());
+    if (auto desktop = Find(Desktop()))
+        desktop->rect = RECT{0, 0, width, height};
+}
+
 BOOL WINAPI IsWindow(HWND window)
 {
     return Find(window) ? TRUE : FALSE;

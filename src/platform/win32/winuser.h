@@ -155,6 +155,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+#define WM_MDIACTIVATE 0x0222
+#define WM_MDIGETACTIVE 0x0229
 #define WM_MENUSELECT 0x011F
 #define WM_MENUCHAR 0x0120
 #define WM_ENTERIDLE 0x0121
@@ -1351,6 +1353,17 @@ STVPLATFORM_API SHORT WINAPI GetAsyncKeyState(int virtualKey);
 // Test hook: holds a key down (or lets it go) for GetAsyncKeyState on every
 // thread, as a keyboard would.
 STVPLATFORM_API void StvSetAsyncKeyState(int virtualKey, BOOL down);
+// The screen's part of message retrieval on the thread that shows windows:
+// GetMessage and PeekMessage call the hook before they look at the queue
+// (idle FALSE: screen input becomes posted messages) and GetMessage again
+// when it finds nothing (idle TRUE: the screen shows what was painted). While
+// the hook answers TRUE GetMessage waits at most a few milliseconds at a
+// time, so that the screen connection is polled along with the timers.
+typedef BOOL (*StvMessagePollHook)(BOOL idle);
+STVPLATFORM_API void StvSetMessagePollHook(StvMessagePollHook hook);
+// The desktop's size (the screen's), for maximised windows and the screen
+// metrics; 1920x1080 until a screen backend says otherwise.
+STVPLATFORM_API void StvSetDesktopSize(int width, int height);
 
 // Timers: WM_TIMER is made by the message retrieval of the thread that set
 // the timer when it is due (at most one pending per timer); with a callback
