@@ -315,7 +315,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_hWnd ? ::DefWindowProcW(m_hWnd, message, wParam, lParam) : 0;
+    // The message comes in the text form of the window's procedure.
+    if (!m_hWnd)
+        return 0;
+    return ::IsWindowUnicode(m_hWnd) ? ::DefWindowProcW(m_hWnd, message, wParam, lParam)
+                                     : ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -4,7 +4,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -326,4 +329,24 @@ void stvscreen::ImageFromSurface(cairo_surface_t* surface, StvScreenImage* out)
         for (int x = 0; x < width; ++x)
             out->pixels[size_t(y) * size_t(width) + size_t(x)] = row[x] & 0xFFFFFF;
     }
+}
+
+bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path)
+{
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+    std::vector<unsigned char> row(size_t(image.width) * 3);
+    bool ok = true;
+    for (int y = 0; y < image.height && ok; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = image.At(x, y);
+            row[size_t(x) * 3] = (p >> 16) & 0xFF;
+            row[size_t(x) * 3 + 1] = (p >> 8) & 0xFF;
+            row[size_t(x) * 3 + 2] = p & 0xFF;
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    return std::fclose(file) == 0 && ok;
 }

@@ -162,5 +162,11 @@ private:
 // For tests: reads an X window of any client on a display (XGetImage) into a
 // picture. False when the display or window cannot be read.
 STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenImage* out);
+// For tests: asks an X window to close as a window manager does (the
+// WM_DELETE_WINDOW protocol message). False when the display cannot be
+// opened.
+STVPLATFORM_API bool StvRequestXWindowClose(const char* display, unsigned long windowId);
+// For tests: writes a picture as a binary PPM file; false when it cannot.
+STVPLATFORM_API bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path);
 // For tests: the X window id that X11Screen made for a window, 0 for none.
 STVPLATFORM_API unsigned long StvScreenWindowId(HWND window);

@@ -450,3 +450,23 @@ bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenIma
     XCloseDisplay(connection);
     return got;
 }
+
+bool StvRequestXWindowClose(const char* display, unsigned long windowId)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(windowId);
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, Window(windowId), False, NoEventMask, &event);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return true;
+}

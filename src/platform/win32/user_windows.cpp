@@ -430,6 +430,13 @@ BOOL WINAPI DestroyWindow(HWND window)
     return TRUE;
 }
 
+BOOL WINAPI IsWindowUnicode(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return w && w->unicode ? TRUE : FALSE;
+}
+
 void StvSetDesktopSize(int width, int height)
 {
     if (width <= 0 || height <= 0)

@@ -1360,6 +1360,8 @@ STVPLATFORM_API void StvSetAsyncKeyState(int virtualKey, BOOL down);
 // the hook answers TRUE GetMessage waits at most a few milliseconds at a
 // time, so that the screen connection is polled along with the timers.
 typedef BOOL (*StvMessagePollHook)(BOOL idle);
+// Whether the window's procedure takes the W text form.
+STVPLATFORM_API BOOL WINAPI IsWindowUnicode(HWND window);
 STVPLATFORM_API void StvSetMessagePollHook(StvMessagePollHook hook);
 // The desktop's size (the screen's), for maximised windows and the screen
 // metrics; 1920x1080 until a screen backend says otherwise.

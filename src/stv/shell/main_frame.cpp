@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/stavio_app.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -17,6 +20,13 @@ constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908}
 constexpr size_t kPlacementTextSize = 68;
 constexpr int kFrameTitleStringId = 7795;
 constexpr DWORD kFrameAddToTitleStyle = 0x8000;  // FWS_ADDTOTITLE
+constexpr DWORD kStatusBarStyle = 0x50008200;    // WS_CHILD | WS_VISIBLE | CBRS_BOTTOM
+constexpr DWORD kPlaybackBarStyle = 0x50402830;  // top, bottom border, fly-by, tooltips
+constexpr DWORD kPlaybackBarDocking = 0xA000;    // top or bottom
+constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+// The File toolbar's buttons: new, open, save, print.
+constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607};
+constexpr UINT kProgressControlId = 0xE80F;
 
 }  // namespace
 
@@ -65,21 +75,97 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
 {
     char className[41] = {};
     LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-    HWND window = CreateWindowExA(0, className, "Stavio Vistel", style, 0, 0, 800, 600, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, className, "Stavio Vistel", style & ~kFrameAddToTitleStyle, 0, 0, 800, 600,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window)
         return FALSE;
     if (!Attach(window)) {
         ::DestroyWindow(window);
         return FALSE;
     }
+    m_frameStyle = style;
     // The frame's menu of the resource library; without it the frame has none.
     if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId)))
         ::SetMenu(window, menu);
+    if (!CreateClient() || !CreateBars()) {
+        DestroyWindow();
+        return FALSE;
+    }
     PlaceAtStart();
-    if (style & kFrameAddToTitleStyle)
-        SetWindowText(FrameTitle().c_str());
+    OnUpdateFrameTitle(TRUE);
+    // Files dropped on the frame open through the document template.
+    DragAcceptFiles(window, TRUE);
+    RecalcLayout();
     return TRUE;
+}
+
+bool CMainFrame::CreateBars()
+{
+    if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, kMainToolbarId) ||
+        !m_wndToolBar.SetButtons(kFileToolbarButtons, int(std::size(kFileToolbarButtons))))
+        return false;
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, kStatusBarId) ||
+        !m_wndStatusBar.SetIndicators(kStatusIndicators, int(std::size(kStatusIndicators))))
+        return false;
+    if (!m_wndPlaybackBar.Create(this, kPlaybackBarTemplate, kPlaybackBarStyle, kPlaybackBarId))
+        return false;
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
+    RefreshStatusBar();
+    return true;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    if (m_frameStyle & kFrameAddToTitleStyle)
+        SetWindowText(FrameTitle().c_str());
+}
+
+void CMainFrame::RefreshStatusBar()
+{
+    if (!m_wndStatusBar.GetSafeHwnd())
+        return;
+    const int32_t range = GetStatusBarRange();
+    if (range > 0) {
+        // The progress bar covers the message pane, which shows no text.
+        RECT pane{};
+        m_wndStatusBar.GetItemRect(0, &pane);
+        if (!m_progress) {
+            m_progress = new CProgressCtrl;
+            if (!m_progress->Create(WS_CHILD | WS_VISIBLE, pane, &m_wndStatusBar, kProgressControlId)) {
+                delete m_progress;
+                m_progress = nullptr;
+            }
+        }
+        if (m_progress) {
+            m_progress->MoveWindow(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+            m_progress->SetRange32(0, range);
+            m_progress->SetPos(GetStatusBarPos());
+        }
+        m_wndStatusBar.SetPaneText(0, "", FALSE);
+        return;
+    }
+    if (m_progress) {
+        m_progress->DestroyWindow();
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    m_wndStatusBar.SetPaneText(0, GetStatusPrompt(kIdleMessageId).c_str(), FALSE);
+}
+
+void CMainFrame::CloseAllScoreDocuments(bool forced)
+{
+    // The active document closes until none is left; a document never
+    // refuses here.
+    for (;;) {
+        auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument());
+        if (!document)
+            break;
+        document->Close(forced);
+    }
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+        documents->CloseAllDocuments();
 }
 
 std::string CMainFrame::FrameTitle()
@@ -130,8 +216,13 @@ void CMainFrame::PlaceAtStart()
         CWinApp* app = AfxGetApp();
         if (app && app->GetProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, 1) != 1)
             m_toolbarShown = false;
+        ShowControlBar(&m_wndToolBar, m_toolbarShown ? TRUE : FALSE, TRUE);
+        LoadBarState(kFrameBarStateName);
         m_barStateLoaded = true;
+    } else {
+        ShowControlBar(&m_wndToolBar, TRUE, TRUE);
     }
+    RecalcLayout();
 }
 
 void CMainFrame::SavePlacementAtClose()
@@ -139,8 +230,10 @@ void CMainFrame::SavePlacementAtClose()
     if (GetSettingBool(kSettingSaveWinPos, true)) {
         if (::IsIconic(m_hWnd))
             ::ShowWindow(m_hWnd, SW_RESTORE);
+        m_toolbarShown = (m_wndToolBar.GetStyle() & WS_VISIBLE) != 0;
         if (CWinApp* app = AfxGetApp())
             app->WriteProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, m_toolbarShown ? 1 : 0);
+        SaveBarState(kFrameBarStateName);
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (::GetWindowPlacement(m_hWnd, &placement)) {
@@ -177,7 +270,29 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     // notifications are left alone.
     if (lParam == 0 && FilterCommand(LOWORD(wParam)))
         return TRUE;
-    return CWnd::OnCommand(wParam, lParam);
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    // Commands and their updates alike pass the filter.
+    if (!FrameCommandRoutes(id, m_playbackRunning, m_interfaceLocked)) {
+        if (HMENU menu = ::GetMenu(m_hWnd))
+            ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+        if (code == CN_UPDATE_COMMAND_UI)
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (code == CN_COMMAND && !handlerInfo && id == 57600) {
+        // File New: an untitled document from the default file.
+        if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+            documents->OpenDocumentFile(nullptr);
+        return TRUE;
+    }
+    if (code == CN_COMMAND && handlerInfo && id == 57600)
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
@@ -226,7 +341,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CloseMainWindow(false);
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::PlaybackReturned()
@@ -252,7 +367,20 @@ void CMainFrame::CloseMainWindow(bool)
         m_closePending = true;
         return;
     }
+    // A changed document may keep the program open (Cancel); only asked
+    // while a person sees the windows.
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate()) {
+        const std::vector<CDocument*> open = documents->Documents();
+        for (CDocument* document : open) {
+            if (!document->SaveModified()) {
+                if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+                    app->EndShutdown();
+                return;
+            }
+        }
+    }
     m_closed = true;
+    CloseAllScoreDocuments(false);
     HWND window = GetSafeHwnd();
     if (window && IsWindow(window))
         SavePlacementAtClose();

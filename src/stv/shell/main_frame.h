@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "mfc/afxdoc.h"
+#include "mfc/afxext.h"
 #include "mfc/afxwin.h"
 #include "stv/shell/forwarded_command_line.h"
 #include "velmar/settings/settings_access.h"
@@ -33,7 +35,15 @@ bool ParseWindowPlacement(const char* text, WINDOWPLACEMENT* placement);
 // 9905, 9906 and 9908 do.
 bool FrameCommandRoutes(UINT id, bool playing, bool locked);
 
-class CMainFrame : public CWnd {
+// The frame's bars: the main toolbar, the status bar (message pane and the
+// three key indicators) and the playback control bar (from dialog template
+// 288).
+constexpr UINT kMainToolbarId = 0xE800;
+constexpr UINT kStatusBarId = 0xE801;
+constexpr UINT kPlaybackBarId = 0xE828;
+constexpr UINT kPlaybackBarTemplate = 288;
+
+class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
     ~CMainFrame() override = default;
@@ -52,6 +62,19 @@ public:
 
     // The frame's title: text 7795 followed by the program's version name.
     static std::string FrameTitle();
+
+    // The closing of every open document, one by one, without asking.
+    void CloseAllScoreDocuments(bool forced);
+
+    CToolBar& MainToolbar() { return m_wndToolBar; }
+    CStatusBar& StatusBar() { return m_wndStatusBar; }
+    CDialogBar& PlaybackBar() { return m_wndPlaybackBar; }
+    // The progress bar in the status bar's message pane; null while none
+    // shows.
+    CProgressCtrl* Progress() const { return m_progress; }
+    // Shows the status text (pane 0) and the progress bar as the status
+    // services hold them.
+    void RefreshStatusBar();
 
     bool LoadWindowPlacement(WINDOWPLACEMENT* placement);
     void SaveWindowPlacement(const WINDOWPLACEMENT& placement);
@@ -85,7 +108,12 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
 private:
+    bool CreateBars();
     void PlaceAtStart();
     void SavePlacementAtClose();
     LRESULT OnCopyData(const COPYDATASTRUCT* data);
@@ -98,6 +126,11 @@ private:
     bool m_toolbarShown = true;
     bool m_barStateLoaded = false;
     std::vector<std::string> m_forwarded;
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    CDialogBar m_wndPlaybackBar;
+    CProgressCtrl* m_progress = nullptr;
+    DWORD m_frameStyle = 0;
 };
 
 // The main window class's name: string 2000 of the program's string table.
