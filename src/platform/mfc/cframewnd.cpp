@@ -392,6 +392,10 @@ void CMDIChildWnd::OnMDIActivate(BOOL, CMDIChildWnd*, CMDIChildWnd*) {}
 
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While its window still exists, a closing child is deactivated and the
+    // next one activated.
+    if (message == WM_DESTROY && m_pMDIFrame)
+        m_pMDIFrame->ChildGone(this);
     if (message == WM_MDIACTIVATE) {
         HWND self = m_hWnd;
         auto* deactivated = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam)));

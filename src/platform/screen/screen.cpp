@@ -163,7 +163,6 @@ void StvUpdateScreen()
     if (state.updating)
         return;
     state.updating = true;
-    const unsigned serial = StvGdiWindowPaintSerial();
     std::vector<HWND> tops;
     for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
         tops.push_back(top);
@@ -202,12 +201,12 @@ void StvUpdateScreen()
             shown.title = title;
         }
         if (visible) {
+            // Windows still owing a paint paint first, so that the picture
+            // is whole.
+            UpdateWindow(top);
             size_t signature = 0;
             Sign(top, signature);
-            if (shown.invalid || signature != shown.treeSignature || serial != shown.paintSerial) {
-                // Windows still owing a paint paint first, so that the picture
-                // is whole.
-                UpdateWindow(top);
+            if (shown.invalid || signature != shown.treeSignature || StvGdiWindowPaintSerial() != shown.paintSerial) {
                 if (cairo_surface_t* picture = StvComposeWindowSurface(top)) {
                     screen->Present(top, picture);
                     cairo_surface_destroy(picture);

@@ -1,0 +1,280 @@
+// Documents in windows: the program's template turns each kind of file into
+// an engine document with its MDI window (or refuses it without one),
+// numbers untitled documents, routes document commands through the active
+// window, and the frame's status bar shows the status text or the progress.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mfc/afxdoc.h"
+#include "saved_folders.h"
+#include "stv/shell/current_music_view.h"
+#include "stv/shell/document_commands.h"
+#include "stv/shell/document_loading.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/settings/file_kind_extensions.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/shellapi.h"
+#include "win32/winuser.h"
+
+namespace document_windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentWindows : public ::testing::Test {
+protected:
+    SavedFolders savedFolders_;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
+        fs::create_directories(root_ / "defaults");
+        ResetFileKindExtensions();
+        // A document written in both forms; the transport file in its
+        // lower-case form, the one the engine reads.
+        source_ = int16_t(NewDocument());
+        ASSERT_GT(source_, 0);
+        ASSERT_EQ(WriteBinaryDocumentToPath((root_ / "song.stv").c_str(), nullptr), 0);
+        VELMARFILE transport;
+        transport.SetPathFrom((root_ / "song.vtf").c_str());
+        ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
+        transport.Close();
+        {
+            std::fstream lower(root_ / "song.vtf", std::ios::binary | std::ios::in | std::ios::out);
+            lower.seekp(7);
+            lower.put('t');
+        }
+        CloseDocument(source_);
+        source_ = 0;
+        std::ofstream(root_ / "broken.stv", std::ios::binary) << "not a document at all";
+        std::ofstream(root_ / "piece.xml", std::ios::binary) << "<?xml version=\"1.0\"?><score-partwise/>";
+
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        className_ = className;
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className_.c_str();
+        RegisterClassA(&record);
+        frame_ = new CMainFrame;
+        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame_);
+        MainWindowHandle = frame_->GetSafeHwnd();
+        template_ = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(template_);
+    }
+    void TearDown() override
+    {
+        if (frame_) {
+            frame_->CloseAllScoreDocuments(false);
+            frame_->DestroyWindow();
+            delete frame_;
+        }
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete template_;
+        SetStatusBarRange(0);
+        SetStatusBarText(nullptr);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    CStavioDoc* Open(const fs::path& path)
+    {
+        return dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(path.empty() ? nullptr : path.c_str()));
+    }
+    size_t Windows() const { return frame_->MDIChildren().size(); }
+
+    fs::path root_;
+    std::string className_;
+    int16_t source_ = 0;
+    CMainFrame* frame_ = nullptr;
+    SCStvMultiDocTemplate* template_ = nullptr;
+};
+
+TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
+{
+    struct Case {
+        const char* file;
+        bool window;
+        bool untitled;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"song.stv", true, false, false},    // a document keeps its path and is clean
+        {"song.vtf", true, true, true},      // an import: untitled, no path, changed
+        {"broken.stv", false, false, false}, // an engine error: no window
+        {"piece.xml", false, false, false},  // Notexio: handed over, no document
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t windowsBefore = Windows();
+        const int16_t currentBefore = CurrentDocumentNumber;
+        const int16_t counterBefore = GetUntitledCounter();
+        CStavioDoc* document = Open(root_ / c.file);
+        EXPECT_EQ(document != nullptr, c.window);
+        EXPECT_EQ(Windows(), windowsBefore + (c.window ? 1 : 0));
+        if (!document) {
+            EXPECT_EQ(CurrentDocumentNumber, currentBefore);
+            continue;
+        }
+        EXPECT_EQ(CurrentDocumentNumber, document->GetEngineDocument());
+        EXPECT_EQ(frame_->GetActiveDocument(), document);
+        EXPECT_EQ(document->IsEngineDocumentChanged(), c.changed);
+        EXPECT_EQ(document->IsModified() != FALSE, c.changed);
+        char title[100] = {};
+        frame_->MDIGetActive()->GetWindowText(title, sizeof title);
+        EXPECT_EQ(document->GetTitle(), title);
+        if (c.untitled) {
+            EXPECT_EQ(GetUntitledCounter(), counterBefore + 1);
+            EXPECT_TRUE(document->GetPathName().empty());
+            char expected[100] = {};
+            LoadResString(kUntitledBaseTextId, expected, sizeof expected);
+            EXPECT_EQ(document->GetTitle(), std::string(expected[0] ? expected : "Untitled") +
+                                                std::to_string(GetUntitledCounter()));
+        } else {
+            EXPECT_EQ(document->GetTitle(), c.file);
+            EXPECT_EQ(document->GetPathName(), (root_ / c.file).string());
+        }
+    }
+    EXPECT_EQ(template_->LastOpenedKind(), 32);
+}
+
+TEST_F(DocumentWindows, NoPathAndNoDefaultFileGiveAnEmptyNumberedUntitledDocument)
+{
+    ASSERT_TRUE(DefaultNewDocumentPath().empty());
+    const int16_t before = GetUntitledCounter();
+    CStavioDoc* document = Open({});
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(GetUntitledCounter(), before + 1);
+    EXPECT_TRUE(document->GetPathName().empty());
+    EXPECT_FALSE(document->IsEngineDocumentChanged());
+    EXPECT_EQ(Windows(), 1u);
+    // With a default file the new document is read from it, untitled too.
+    fs::copy_file(root_ / "song.stv",
+                  root_ / "defaults" / (std::string("default") + GetFileKindExtension(kExtensionKindTemplate)));
+    EXPECT_FALSE(DefaultNewDocumentPath().empty());
+    CStavioDoc* fromDefault = Open({});
+    ASSERT_NE(fromDefault, nullptr);
+    EXPECT_EQ(GetUntitledCounter(), before + 2);
+    EXPECT_TRUE(fromDefault->GetPathName().empty());
+    EXPECT_EQ(Windows(), 2u);
+}
+
+TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
+{
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "song.vtf");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(frame_->GetActiveDocument(), second);
+    const int16_t firstEngine = first->GetEngineDocument();
+    const int16_t secondEngine = second->GetEngineDocument();
+    // Closing the active one (headless: no question, although it changed).
+    second->Close(false);
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_EQ(CurrentDocumentNumber, firstEngine);
+    EDOCREC row;
+    EXPECT_FALSE(GetDocumentRecord(row, secondEngine) && row.inUse);
+    // The engine's own request closes a window document by its number.
+    EXPECT_TRUE(CloseDocumentByNumber(firstEngine));
+    EXPECT_EQ(Windows(), 0u);
+    EXPECT_EQ(GetCurrentMusicView(), nullptr);
+}
+
+TEST_F(DocumentWindows, DocumentCommandsRouteThroughTheActiveWindow)
+{
+    CStavioDoc* document = Open(root_ / "song.stv");
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(GetCurrentMusicView(), nullptr);
+    // An update reaches the document's command table through frame, child
+    // and view.
+    CCmdUI save;
+    save.m_nID = kSaveDocumentCommand;
+    EXPECT_TRUE(save.DoUpdate(frame_, TRUE));
+    EXPECT_TRUE(save.m_bEnabled);
+    // A command nothing handles is greyed when its menu opens.
+    CCmdUI unknown;
+    unknown.m_nID = 40999;
+    EXPECT_FALSE(unknown.DoUpdate(frame_, TRUE));
+    EXPECT_FALSE(unknown.m_bEnabled);
+    // Locked, every command is grey and none runs.
+    frame_->DisableInterface(true);
+    CCmdUI locked;
+    locked.m_nID = kSaveDocumentCommand;
+    EXPECT_TRUE(locked.DoUpdate(frame_, TRUE));
+    EXPECT_FALSE(locked.m_bEnabled);
+    frame_->EnableInterface();
+}
+
+TEST_F(DocumentWindows, FilesDroppedOnTheFrameOpenAsDocuments)
+{
+    const std::string a = (root_ / "song.stv").string();
+    const std::string b = (root_ / "song.vtf").string();
+    const char* paths[] = {a.c_str(), b.c_str()};
+    SendMessageA(frame_->GetSafeHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(StvMakeDropFiles(paths, 2)), 0);
+    EXPECT_EQ(Windows(), 2u);
+    // The recent-file list keeps the document with a file of its own.
+    if (CRecentFileList* recent = AfxGetRecentFileList()) {
+        ASSERT_GT(recent->GetCount(), 0);
+        EXPECT_EQ((*recent)[0], a);
+    }
+}
+
+TEST_F(DocumentWindows, TheStatusBarShowsTheTextOrTheProgressBar)
+{
+    SetStatusBarText("Reading the score");
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    EXPECT_EQ(frame_->Progress(), nullptr);
+    SetStatusBarRange(200);
+    SetStatusBarPos(1);
+    ASSERT_NE(frame_->Progress(), nullptr);
+    EXPECT_EQ(frame_->Progress()->GetPos(), 1);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "");
+    EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "");
+    SetStatusBarRange(0);
+    EXPECT_EQ(frame_->Progress(), nullptr);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+}
+
+TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
+{
+    RECT client{}, toolbar{}, status{}, mdi{};
+    GetClientRect(frame_->GetSafeHwnd(), &client);
+    GetWindowRect(frame_->MainToolbar().GetSafeHwnd(), &toolbar);
+    GetWindowRect(frame_->StatusBar().GetSafeHwnd(), &status);
+    GetWindowRect(frame_->m_hWndMDIClient, &mdi);
+    POINT origin{0, 0};
+    ClientToScreen(frame_->GetSafeHwnd(), &origin);
+    EXPECT_TRUE(IsWindowVisible(frame_->MainToolbar().GetSafeHwnd()));
+    EXPECT_EQ(toolbar.top, origin.y);
+    EXPECT_EQ(status.bottom, origin.y + client.bottom);
+    EXPECT_GE(mdi.top, toolbar.bottom);
+    EXPECT_EQ(mdi.bottom, status.top);
+    EXPECT_EQ(mdi.right - mdi.left, client.right);
+}
+
+}  // namespace
+}  // namespace document_windows_test
