@@ -8,6 +8,8 @@
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -29,6 +31,36 @@ constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607
 constexpr UINT kProgressControlId = 0xE80F;
 
 }  // namespace
+
+bool HelpSuppressed = false;
+
+bool ComputeFrameHelp(WPARAM kind, LPARAM value, int32_t lastMenuId, int32_t currentTool, bool suppressed,
+                      FrameHelpRequest* out)
+{
+    constexpr int32_t kFirstMenuHelpId = 20;
+    int32_t context = 0;
+    if (kind == 0) {
+        context = int32_t(value);
+    } else {
+        if (suppressed)
+            return false;
+        int32_t id = kind == 2 ? (lastMenuId < kFirstMenuHelpId ? 0 : lastMenuId) : currentTool;
+        if (id < 0)
+            id = 0;
+        if (id >= 33200 && id <= 33218)
+            id = 33200;
+        else if (IsSimpleEntryToolId(id))
+            id = 33105;
+        else if (id >= 33300 && id <= 33317)
+            id = 33300;
+        context = id;
+    }
+    if (out) {
+        out->mode = context == 0 ? 3 : 1;
+        out->context = context;
+    }
+    return true;
+}
 
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& p)
 {
@@ -152,6 +184,109 @@ void CMainFrame::RefreshStatusBar()
         m_progress = nullptr;
     }
     m_wndStatusBar.SetPaneText(0, GetStatusPrompt(kIdleMessageId).c_str(), FALSE);
+}
+
+int CMainFrame::ToolMenuSlot(UINT menuId) const
+{
+    switch (menuId) {
+    case 10000: return 1;
+    case 25500: return 3;
+    case 18500: return GetToolManager().GetCurrentToolID() == 33015 ? 3 : 0;
+    case 9000: return 4;
+    case 58569: return 5;
+    case 53156: return 6;
+    case 13000: return 7;
+    case 14000: return 8;
+    case 65155: return 9;
+    case 11914: return 10;
+    default: return 2;
+    }
+}
+
+int CMainFrame::GetToolMenuPosition(HMENU menuBar, UINT menuId) const
+{
+    int s = 0;
+    if (menuBar && ::GetMenuItemCount(menuBar) > 0) {
+        char first[8] = {};
+        ::GetMenuStringA(menuBar, 0, first, sizeof first, MF_BYPOSITION);
+        s = first[0] == '\0' ? 1 : 0;
+    }
+    auto set = [this](std::initializer_list<int> slots) {
+        int n = 0;
+        for (const int slot : slots)
+            n += IsToolMenuSlotSet(slot) ? 1 : 0;
+        return n;
+    };
+    switch (menuId) {
+    case 10000: return s;
+    case 9000: return s + 5;
+    case 58569: return s + 5 + set({4});
+    case 53156: return s + 5 + set({4, 5});
+    case 25500: return s + 5 + set({2, 4, 5, 6});
+    case 13000: return s + 7 + set({2, 3, 4, 5, 6, 9, 10});
+    case 14000: return s + 7 + set({2, 3, 4, 5, 6, 7, 9, 10});
+    default: return s + 5 + set({4, 5, 6});
+    }
+}
+
+HMENU CMainFrame::AddToolMenu(UINT menuId)
+{
+    HMENU bar = ::GetMenu(m_hWnd);
+    const int position = GetToolMenuPosition(bar, menuId);
+    const int slot = ToolMenuSlot(menuId);
+    if (slot > 0) {
+        if (m_toolMenus[slot - 1])
+            return nullptr;
+        m_toolMenus[slot - 1] = true;
+    }
+    HMENU loaded = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (!loaded)
+        return nullptr;
+    HMENU popup = ::GetSubMenu(loaded, 0);
+    char text[31] = {};
+    ::GetMenuStringA(loaded, 0, text, sizeof text, MF_BYPOSITION);
+    if (!popup) {
+        ::DestroyMenu(loaded);
+        return nullptr;
+    }
+    // The popup leaves the loaded menu and joins the menu bar.
+    ::RemoveMenu(loaded, 0, MF_BYPOSITION);
+    ::DestroyMenu(loaded);
+    if (!bar) {
+        bar = ::CreateMenu();
+        ::SetMenu(m_hWnd, bar);
+    }
+    ::InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), text);
+    ::DrawMenuBar(m_hWnd);
+    return popup;
+}
+
+void CMainFrame::RemoveToolMenu(UINT menuId)
+{
+    const int slot = ToolMenuSlot(menuId);
+    if (slot > 0) {
+        if (!m_toolMenus[slot - 1])
+            return;
+        m_toolMenus[slot - 1] = false;
+    }
+    HMENU bar = ::GetMenu(m_hWnd);
+    if (menuId == 10000) {
+        ::SetMenu(m_hWnd, nullptr);
+        if (bar)
+            ::DestroyMenu(bar);
+        return;
+    }
+    if (bar) {
+        ::DeleteMenu(bar, UINT(GetToolMenuPosition(bar, menuId)), MF_BYPOSITION);
+        ::DrawMenuBar(m_hWnd);
+    }
+}
+
+void CMainFrame::AskHelp(WPARAM kind, LPARAM value)
+{
+    FrameHelpRequest request;
+    if (ComputeFrameHelp(kind, value, m_lastMenuId, GetToolManager().GetCurrentToolID(), HelpSuppressed, &request))
+        m_helpRequests.push_back(request);
 }
 
 void CMainFrame::CloseAllScoreDocuments(bool forced)
@@ -330,6 +465,24 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA)
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    if (message == kFrameHelpMessage || message == kFrameMenuHelpMessage) {
+        LPARAM value = lParam;
+        // Kind 0 of WM_USER names a dialog: its id is in its user word.
+        if (message == kFrameHelpMessage && wParam == 0)
+            value = LPARAM(::GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), DWLP_USER));
+        AskHelp(wParam, value);
+        return 0;
+    }
+    if (message == WM_HELP) {
+        if (!m_helpPosted)
+            AskHelp(0x1000, 0);
+        m_helpPosted = false;
+        return TRUE;
+    }
+    if (message == WM_MENUSELECT) {
+        m_lastMenuId = int32_t(LOWORD(wParam));
+        return 0;
+    }
     if (message == WM_CLOSE) {
         SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp());
         // Another start is handing over its command line: close once it is

@@ -43,6 +43,25 @@ constexpr UINT kStatusBarId = 0xE801;
 constexpr UINT kPlaybackBarId = 0xE828;
 constexpr UINT kPlaybackBarTemplate = 288;
 
+// The frame's help: a request's kind and value become the help mode and
+// context the application's help is called with (mode 3 and context 0 for
+// no context, else mode 1). Kind 0: the value is the context. Other kinds:
+// nothing while help is suppressed (false); kind 2 takes the menu item
+// selected last (ids below 20 count as 0), every other kind the current
+// tool, a negative id counting as 0 and the tool families folding to 33200,
+// 33105 and 33300.
+struct FrameHelpRequest {
+    int mode = 0;
+    int32_t context = 0;
+};
+bool ComputeFrameHelp(WPARAM kind, LPARAM value, int32_t lastMenuId, int32_t currentTool, bool suppressed,
+                      FrameHelpRequest* out);
+// The private help messages the frame answers.
+constexpr UINT kFrameHelpMessage = 0x0400;        // WM_USER: value a dialog for kind 0
+constexpr UINT kFrameMenuHelpMessage = 0x7D00;  // value as it is
+// Whether help is held back (the dialog framework and the toolbars set it).
+extern bool HelpSuppressed;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
@@ -62,6 +81,19 @@ public:
 
     // The frame's title: text 7795 followed by the program's version name.
     static std::string FrameTitle();
+
+    // A tool's own menu on the menu bar (menu resource `menuId`, its first
+    // popup): inserted at its slot's place when the slot is free; the popup,
+    // or null when nothing was inserted.
+    HMENU AddToolMenu(UINT menuId);
+    void RemoveToolMenu(UINT menuId);
+    // The zero-based menu-bar place of a tool menu, from the slots in use.
+    int GetToolMenuPosition(HMENU menuBar, UINT menuId) const;
+    bool IsToolMenuSlotSet(int slot) const { return slot >= 1 && slot <= 10 && m_toolMenus[slot - 1]; }
+    // The help requests the frame made, in order (the help viewer itself
+    // comes with the help commands).
+    const std::vector<FrameHelpRequest>& HelpRequests() const { return m_helpRequests; }
+    int32_t LastSelectedMenuId() const { return m_lastMenuId; }
 
     // The closing of every open document, one by one, without asking.
     void CloseAllScoreDocuments(bool forced);
@@ -131,6 +163,12 @@ private:
     CDialogBar m_wndPlaybackBar;
     CProgressCtrl* m_progress = nullptr;
     DWORD m_frameStyle = 0;
+    bool m_toolMenus[10] = {};
+    bool m_helpPosted = false;
+    int32_t m_lastMenuId = 0;
+    std::vector<FrameHelpRequest> m_helpRequests;
+    void AskHelp(WPARAM kind, LPARAM value);
+    int ToolMenuSlot(UINT menuId) const;
 };
 
 // The main window class's name: string 2000 of the program's string table.

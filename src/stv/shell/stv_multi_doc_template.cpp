@@ -19,7 +19,16 @@ namespace {
 
 constexpr UINT kDocumentTemplateResource = 128;
 SCStvMultiDocTemplate* g_template = nullptr;
-bool g_closeSilently = false;
+CloseQuestion g_closeQuestion = CloseQuestion::ByScreen;
+
+bool AsksBeforeClosing()
+{
+    switch (g_closeQuestion) {
+    case CloseQuestion::Always: return true;
+    case CloseQuestion::Never: return false;
+    default: return StvScreenIsReal();
+    }
+}
 
 }  // namespace
 
@@ -45,7 +54,7 @@ bool CStavioDoc::MakeCurrent() const
 
 BOOL CStavioDoc::SaveModified()
 {
-    if (g_closeSilently || !StvScreenIsReal() || !IsEngineDocumentChanged())
+    if (!AsksBeforeClosing() || !IsEngineDocumentChanged())
         return TRUE;
     char question[640];
     std::snprintf(question, sizeof question, "Save the changes to %s?", GetTitle().c_str());
@@ -248,7 +257,12 @@ CStavioDoc* GetActiveDocument()
     return frame ? dynamic_cast<CStavioDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
+void SetDocumentCloseQuestion(CloseQuestion mode)
+{
+    g_closeQuestion = mode;
+}
+
 void SetDocumentsCloseSilently(bool silent)
 {
-    g_closeSilently = silent;
+    g_closeQuestion = silent ? CloseQuestion::Never : CloseQuestion::ByScreen;
 }

@@ -89,5 +89,9 @@ SCStvMultiDocTemplate* GetStavioDocTemplate();
 std::string DefaultNewDocumentPath();
 // The document of the active score window; null when none.
 CStavioDoc* GetActiveDocument();
-// Whether the program prints and ends (-p): documents close without asking.
+// Whether a changed document asks before it closes: as the screen says (a
+// person sees the windows; the default), always, or never (printing, -p).
+enum class CloseQuestion { ByScreen, Always, Never };
+void SetDocumentCloseQuestion(CloseQuestion mode);
+// Printing and ending (-p): documents close without asking.
 void SetDocumentsCloseSilently(bool silent);

@@ -29,6 +29,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
 #include "win32/shellapi.h"
 #include "win32/winuser.h"
 
@@ -204,6 +205,45 @@ TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
     EXPECT_EQ(GetCurrentMusicView(), nullptr);
 }
 
+TEST_F(DocumentWindows, AChangedDocumentAsksYesNoCancelWhereAPersonSeesIt)
+{
+    CStavioDoc* changed = Open(root_ / "song.vtf");
+    ASSERT_NE(changed, nullptr);
+    ASSERT_TRUE(changed->IsEngineDocumentChanged());
+    // Headless (and printing) the close is silent.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    SetDocumentCloseQuestion(CloseQuestion::Always);
+    // Cancel keeps it open; so does Yes when the Save dialog is cancelled.
+    StvClearMessageBoxScript();
+    StvClearOpenFileScript();
+    StvPushMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    StvPushMessageBoxAnswer(IDYES);
+    StvPushOpenFileAnswer(nullptr);
+    EXPECT_FALSE(changed->SaveModified());
+    // Yes with a name saves it, clean, under that name.
+    const std::string saved = (root_ / "kept.stv").string();
+    StvPushMessageBoxAnswer(IDYES);
+    StvPushOpenFileAnswer(saved.c_str());
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_FALSE(changed->IsEngineDocumentChanged());
+    EXPECT_TRUE(fs::exists(saved));
+    // A clean document does not ask; No closes without saving.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    CStavioDoc* another = Open(root_ / "song.vtf");
+    ASSERT_NE(another, nullptr);
+    StvPushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(another->SaveModified());
+    EXPECT_TRUE(another->IsEngineDocumentChanged());
+    SetDocumentCloseQuestion(CloseQuestion::ByScreen);
+    StvClearMessageBoxScript();
+}
+
 TEST_F(DocumentWindows, DocumentCommandsRouteThroughTheActiveWindow)
 {
     CStavioDoc* document = Open(root_ / "song.stv");
@@ -274,6 +314,74 @@ TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
     EXPECT_GE(mdi.top, toolbar.bottom);
     EXPECT_EQ(mdi.bottom, status.top);
     EXPECT_EQ(mdi.right - mdi.left, client.right);
+}
+
+TEST_F(DocumentWindows, ToolMenusTakeTheirSlotsPlacesOnTheMenuBar)
+{
+    StvRegisterMenuItem(9000, 0, 9001, "Measure item");
+    StvRegisterMenuItem(58569, 0, 58570, "Staff item");
+    HMENU bar = CreateMenu();
+    for (int i = 0; i < 8; ++i)
+        AppendMenuA(bar, MF_STRING, UINT(100 + i), "Menu");
+    HMENU old = GetMenu(frame_->GetSafeHwnd());
+    SetMenu(frame_->GetSafeHwnd(), bar);
+    if (old)
+        DestroyMenu(old);
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 58569), 5);
+    HMENU measure = frame_->AddToolMenu(9000);
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 5), measure);
+    EXPECT_TRUE(frame_->IsToolMenuSlotSet(4));
+    EXPECT_EQ(frame_->AddToolMenu(9000), nullptr) << "a slot holds one menu";
+    // The staff menu comes after the measure menu now that slot 4 is set.
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 58569), 6);
+    HMENU staff = frame_->AddToolMenu(58569);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 6), staff);
+    EXPECT_EQ(GetMenuItemCount(bar), 10);
+    frame_->RemoveToolMenu(9000);
+    EXPECT_FALSE(frame_->IsToolMenuSlotSet(4));
+    EXPECT_EQ(GetMenuItemCount(bar), 9);
+    EXPECT_EQ(GetSubMenu(bar, 5), staff);
+    // An empty first item (a maximised child's system menu) moves them all.
+    InsertMenuA(bar, 0, MF_BYPOSITION | MF_STRING, 99, "");
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 10000), 1);
+    StvClearMenuResource(9000);
+    StvClearMenuResource(58569);
+}
+
+TEST(FrameHelp, TheKindChoosesTheContext)
+{
+    struct Case {
+        WPARAM kind;
+        LPARAM value;
+        int32_t lastMenu;
+        int32_t tool;
+        bool suppressed;
+        bool asked;
+        int mode;
+        int32_t context;
+    };
+    const Case cases[] = {
+        {0, 4711, 0, 0, true, true, 1, 4711},      // a dialog's context, even while suppressed
+        {0, 0, 0, 0, false, true, 3, 0},           // no context: the contents
+        {2, 0, 57600, 0, false, true, 1, 57600},   // the menu item selected last
+        {2, 0, 19, 0, false, true, 3, 0},          // ids below 20 count as 0
+        {0x1000, 0, 0, 33205, false, true, 1, 33200},  // a smart-shape tool
+        {0x1000, 0, 0, 33110, false, true, 1, 33105},  // a simple-entry tool
+        {0x1000, 0, 0, 33310, false, true, 1, 33300},  // a special tool
+        {0x1000, 0, 0, -5, false, true, 3, 0},
+        {0x1000, 0, 0, 33060, true, false, 0, 0},      // suppressed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.tool);
+        FrameHelpRequest request;
+        EXPECT_EQ(ComputeFrameHelp(c.kind, c.value, c.lastMenu, c.tool, c.suppressed, &request), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(request.mode, c.mode);
+            EXPECT_EQ(request.context, c.context);
+        }
+    }
 }
 
 }  // namespace
