@@ -61,6 +61,9 @@ protected:
         ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
         ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
         transport.Close();
+        fs::copy_file(root_ / "song.vtf", root_ / "upper.vtf");
+        templateName_ = std::string("form") + GetFileKindExtension(kExtensionKindTemplate);
+        fs::copy_file(root_ / "song.stv", root_ / templateName_);
         {
             std::fstream lower(root_ / "song.vtf", std::ios::binary | std::ios::in | std::ios::out);
             lower.seekp(7);
@@ -109,6 +112,7 @@ protected:
     size_t Windows() const { return frame_->MDIChildren().size(); }
 
     fs::path root_;
+    std::string templateName_;
     std::string className_;
     int16_t source_ = 0;
     CMainFrame* frame_ = nullptr;
@@ -118,16 +122,19 @@ protected:
 TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
 {
     struct Case {
-        const char* file;
+        std::string file;
         bool window;
         bool untitled;
         bool changed;
+        int32_t status;  // 1: any engine error
     };
     const Case cases[] = {
-        {"song.stv", true, false, false},    // a document keeps its path and is clean
-        {"song.vtf", true, true, true},      // an import: untitled, no path, changed
-        {"broken.stv", false, false, false}, // an engine error: no window
-        {"piece.xml", false, false, false},  // Notexio: handed over, no document
+        {"song.stv", true, false, false, 0},      // a document keeps its path and is clean
+        {"song.vtf", true, true, true, 0},        // an import: untitled, no path, changed
+        {templateName_, true, true, false, 0},    // a template: untitled and clean
+        {"upper.vtf", false, false, false, -30},  // the upper-case transport form is refused
+        {"broken.stv", false, false, false, 1},   // an engine error (any): no window
+        {"piece.xml", false, false, false, 0},    // Notexio: handed over, no document
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -136,6 +143,10 @@ TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
         const int16_t counterBefore = GetUntitledCounter();
         CStavioDoc* document = Open(root_ / c.file);
         EXPECT_EQ(document != nullptr, c.window);
+        if (c.status != 1)
+            EXPECT_EQ(template_->LastOpenStatus(), c.status);
+        else
+            EXPECT_NE(template_->LastOpenStatus(), 0);
         EXPECT_EQ(Windows(), windowsBefore + (c.window ? 1 : 0));
         if (!document) {
             EXPECT_EQ(CurrentDocumentNumber, currentBefore);
@@ -149,6 +160,7 @@ TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
         frame_->MDIGetActive()->GetWindowText(title, sizeof title);
         EXPECT_EQ(document->GetTitle(), title);
         if (c.untitled) {
+            EXPECT_EQ(frame_->MDIChildren().size(), windowsBefore + 1);
             EXPECT_EQ(GetUntitledCounter(), counterBefore + 1);
             EXPECT_TRUE(document->GetPathName().empty());
             char expected[100] = {};
