@@ -23,6 +23,9 @@
 #include <vector>
 
 #include "screen/screen.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/util/velmarfile.h"
 #include "stv/shell/main_frame.h"
 #include "win32/winuser.h"
 
@@ -236,6 +239,20 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     const fs::path program = ProgramFolder() / "StavioVistel";
     const fs::path score = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
     fs::copy_file(score, root_ / "second.stv");
+    // An import in the lower-case transport form (the form the engine reads).
+    {
+        const int16_t made = int16_t(NewDocument());
+        ASSERT_GT(made, 0);
+        VELMARFILE transport;
+        transport.SetPathFrom((root_ / "import.vtf").c_str());
+        ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
+        transport.Close();
+        CloseDocument(made);
+        std::fstream lower(root_ / "import.vtf", std::ios::binary | std::ios::in | std::ios::out);
+        lower.seekp(7);
+        lower.put('t');
+    }
     const Started first = Start(program.string(), {score.string()});
     std::string output;
     ASSERT_TRUE(WaitForOutput(first.output, output, "sample.stv: file kind 1")) << output;
@@ -286,11 +303,13 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     const RECT middle{picture.width / 4, picture.height / 3, picture.width * 3 / 4, picture.height * 2 / 3};
     EXPECT_GT(picture.CountColour(middle, white), (picture.width / 2) * (picture.height / 3) * 9 / 10);
 
-    // A second start hands its file over and ends; the file opens as a
-    // second document in the first.
-    const Started second = Start(program.string(), {(root_ / "second.stv").string()});
+    // A second start hands its files over and ends; they open as further
+    // documents in the first, the import as an untitled one.
+    const Started second =
+        Start(program.string(), {(root_ / "second.stv").string(), (root_ / "import.vtf").string()});
     EXPECT_EQ(WaitForExit(second.pid), 0);
     EXPECT_TRUE(WaitForOutput(first.output, output, "second.stv: file kind 1")) << output;
+    EXPECT_TRUE(WaitForOutput(first.output, output, "import.vtf: file kind 12")) << output;
 
     // The window manager's close request ends the program in order.
     ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
