@@ -125,6 +125,25 @@ TEST_F(Screen, TheUpdateKeepsAScreenWindowPerVisibleTopLevelWindow)
     EXPECT_FALSE(screen->HasScreenWindow(top));
 }
 
+TEST_F(Screen, AnOwnedWindowKeepsItsScreenWindowAcrossUpdates)
+{
+    HeadlessScreen* screen = dynamic_cast<HeadlessScreen*>(StvGetScreen());
+    ASSERT_NE(screen, nullptr);
+    HWND owner = Make(u"ScreenTestPlain", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50}, nullptr, 0);
+    HWND owned = Make(u"ScreenTestPlain", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 40, 40}, owner, 0);
+    SetWindowTextW(owned, u"Question");
+    StvUpdateScreen();
+    ASSERT_TRUE(screen->HasScreenWindow(owned));
+    ShowWindow(owned, SW_HIDE);
+    StvUpdateScreen();
+    EXPECT_TRUE(screen->HasScreenWindow(owned)) << "hidden, not gone";
+    EXPECT_FALSE(screen->IsShown(owned));
+    ShowWindow(owned, SW_SHOW);
+    StvUpdateScreen();
+    EXPECT_TRUE(screen->IsShown(owned));
+    EXPECT_EQ(screen->TitleOf(owned), "Question");
+}
+
 TEST_F(Screen, ThePointFindsTheDeepestVisibleEnabledWindow)
 {
     HWND top = Make(u"ScreenTestPlain", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300}, nullptr, 0);

@@ -130,6 +130,7 @@ StvScreen* StvStartScreen()
     const SIZE size = state.started->Size();
     StvSetDesktopSize(int(size.cx), int(size.cy));
     StvSetMessagePollHook(PollHook);
+    InstallMessageBoxPresenter();
     return state.started.get();
 }
 
@@ -150,6 +151,7 @@ void StvStopScreen()
     if (!state.started)
         return;
     StvSetMessagePollHook(nullptr);
+    StvSetMessageBoxPresenter(nullptr);
     for (auto& [window, shown] : state.shown)
         state.started->DestroyScreenWindow(window);
     state.shown.clear();
@@ -167,7 +169,8 @@ void StvUpdateScreen()
     for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
         tops.push_back(top);
     for (auto it = state.shown.begin(); it != state.shown.end();) {
-        if (!IsWindow(it->first) || GetParent(it->first) != nullptr) {
+        // Gone, or made a child since (an owned window keeps its screen window).
+        if (!IsWindow(it->first) || (GetWindowLongPtrW(it->first, GWL_STYLE) & WS_CHILD)) {
             screen->DestroyScreenWindow(it->first);
             it = state.shown.erase(it);
         } else {

@@ -111,7 +111,9 @@ private:
 // Chooses and starts the screen: X11Screen when $DISPLAY names a display that
 // opens and $STV_HEADLESS is not "1", else HeadlessScreen. Installs the
 // message-retrieval hook that keeps the screen windows in step with the
-// window table. A second call answers the screen already started.
+// window table, and (X11) shows message boxes without a scripted answer as
+// windows that wait for their user. A second call answers the screen already
+// started.
 STVPLATFORM_API StvScreen* StvStartScreen();
 // The started screen, or the headless one when none was started.
 STVPLATFORM_API StvScreen* StvGetScreen();

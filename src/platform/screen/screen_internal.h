@@ -16,6 +16,8 @@ void InvalidateShown(HWND window);
 // The screen moved the window itself (a window manager): the update does not
 // move it back.
 void NoteScreenPlacement(HWND window, const RECT& rect);
+// Message boxes without a scripted answer show on the screen.
+void InstallMessageBoxPresenter();
 // Copies an image surface's pixels.
 void ImageFromSurface(cairo_surface_t* surface, StvScreenImage* out);
 

@@ -1750,6 +1750,12 @@ STVPLATFORM_API void StvClearMessageBoxLog();
 // Called for every box before it takes its answer, so it may still push one.
 typedef void (*StvMessageBoxObserver)(const StvMessageBoxRecord* box, void* user);
 STVPLATFORM_API void StvSetMessageBoxObserver(StvMessageBoxObserver observer, void* user);
+// A screen that shows message boxes to a person: called for a box without a
+// scripted answer with its buttons (left to right) and default answer; it
+// answers the button chosen, or 0 for the default.
+typedef int (*StvMessageBoxPresenter)(const StvMessageBoxRecord* box, const int* buttons, int count,
+                                      int defaultAnswer);
+STVPLATFORM_API void StvSetMessageBoxPresenter(StvMessageBoxPresenter presenter);
 STVPLATFORM_API int StvBeepLogCount();
 // The type of beep `index`, or (UINT)-1 when out of range.
 STVPLATFORM_API UINT StvGetBeep(int index);

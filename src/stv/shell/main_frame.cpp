@@ -484,6 +484,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == WM_CLOSE) {
+        // A close that is asking its questions takes no second one.
+        if (m_asking)
+            return 0;
         SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp());
         // Another start is handing over its command line: close once it is
         // done.
@@ -525,7 +528,10 @@ void CMainFrame::CloseMainWindow(bool)
     if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate()) {
         const std::vector<CDocument*> open = documents->Documents();
         for (CDocument* document : open) {
-            if (!document->SaveModified()) {
+            m_asking = true;
+            const BOOL mayClose = document->SaveModified();
+            m_asking = false;
+            if (!mayClose) {
                 if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
                     app->EndShutdown();
                 return;

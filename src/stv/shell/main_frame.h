@@ -165,6 +165,7 @@ private:
     DWORD m_frameStyle = 0;
     bool m_toolMenus[10] = {};
     bool m_helpPosted = false;
+    bool m_asking = false;
     int32_t m_lastMenuId = 0;
     std::vector<FrameHelpRequest> m_helpRequests;
     void AskHelp(WPARAM kind, LPARAM value);

@@ -1,7 +1,8 @@
 // The program on a real screen: an X server of the test's own (Xvfb, started
 // with -displayfd and ended by the test) shows the main window with its
-// toolbar and status bar, a second start's file opens in it, and the window
-// manager's close request ends the program in order. Every wait has a time
+// toolbar and status bar, a second start's files open in it, and the window
+// manager's close request asks about the changed document in a box on the
+// screen before it ends the program in order. Every wait has a time
 // limit and waits on an event (output arriving, a process ending, the window
 // appearing on the display).
 #include <gtest/gtest.h>
@@ -220,6 +221,20 @@ protected:
         return lines;
     }
 
+    // Waits until the X window no longer shows (xdotool's search lists only
+    // viewable windows).
+    void WaitForGone(const std::string& id)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (Clock::now() < deadline) {
+            bool shown = false;
+            for (const std::string& w : Xdotool({"search", "--onlyvisible", "--name", "^Stavio Vistel$"}))
+                shown = shown || w == id;
+            if (!shown)
+                return;
+        }
+    }
+
     std::string FileText(const fs::path& path) const
     {
         std::ifstream in(path);
@@ -311,9 +326,27 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     EXPECT_TRUE(WaitForOutput(first.output, output, "second.stv: file kind 1")) << output;
     EXPECT_TRUE(WaitForOutput(first.output, output, "import.vtf: file kind 12")) << output;
 
-    // The window manager's close request ends the program in order.
-    ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
+    // The window manager's close request: the changed import asks whether
+    // to save it, in a box of its own on the screen. Escape (Cancel) keeps
+    // the program open, so the next request asks again; No ends the program
+    // in order.
+    for (const char* key : {"Escape", "n"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
+        const std::vector<std::string> box = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel$"});
+        ASSERT_EQ(box.size(), 1u);
+        Xdotool({"key", "--window", box[0], key});
+        // The box is gone before the next request.
+        if (std::string(key) == "Escape")
+            WaitForGone(box[0]);
+    }
     EXPECT_EQ(WaitForExit(first.pid), 0) << output;
+    WaitForOutput(first.output, output, "\x01", 2000);  // the rest, to the end
+    size_t asked = 0;
+    for (size_t at = output.find("Save the changes to Untitled"); at != std::string::npos;
+         at = output.find("Save the changes to Untitled", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 2u) << output;
     EXPECT_NE(FileText(root_ / "config" / "Vistel.ini").find("LoadWinPos=1"), std::string::npos);
     EXPECT_NE(FileText(root_ / "config" / "registry.reg").find("WindowPos"), std::string::npos);
 }
