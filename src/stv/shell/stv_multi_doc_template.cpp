@@ -10,7 +10,9 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/settings/file_kind_extensions.h"
+#include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -238,17 +240,56 @@ SCStvMultiDocTemplate* GetStavioDocTemplate()
 
 std::string DefaultNewDocumentPath()
 {
-    if (!DefaultFilesFolderPath[0])
+    char path[kVelmarPathSize] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (!path[0])
         return {};
-    std::string path = DefaultFilesFolderPath;
-    if (path.back() != '\\' && path.back() != '/')
-        path += '\\';
-    path += "default";
-    path += GetFileKindExtension(kExtensionKindTemplate);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return {};
     return path;
+}
+
+CMDIChildWnd* NewWindowForDocument(SCStvMultiDocTemplate* documents, CStavioDoc* document)
+{
+    if (!documents || !document)
+        return nullptr;
+    CMDIChildWnd* frame = documents->CreateNewFrame(document);
+    if (frame)
+        documents->InitialUpdateFrame(frame, document, TRUE);
+    return frame;
+}
+
+SCDocList::SCDocList()
+{
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+        for (CDocument* document : documents->Documents())
+            if (auto* stavio = dynamic_cast<CStavioDoc*>(document))
+                m_documents.push_back(stavio);
+}
+
+CStavioDoc* SCDocList::Next()
+{
+    return m_cursor < m_documents.size() ? m_documents[m_cursor++] : nullptr;
+}
+
+SCViewList::SCViewList(int16_t engineDocument)
+{
+    SCDocList documents;
+    while (CStavioDoc* document = documents.Next()) {
+        if (engineDocument != 0 && document->GetEngineDocument() != engineDocument)
+            continue;
+        for (CView* view : document->Views()) {
+            ++m_viewCount;
+            if (auto* stavio = dynamic_cast<CStavioView*>(view))
+                m_views.push_back(stavio);
+        }
+    }
+}
+
+CStavioView* SCViewList::Next()
+{
+    return m_cursor < m_views.size() ? m_views[m_cursor++] : nullptr;
 }
 
 CStavioDoc* GetActiveDocument()

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "mfc/afxdoc.h"
 
@@ -84,9 +86,37 @@ private:
 
 // The program's template (null before the application made it).
 SCStvMultiDocTemplate* GetStavioDocTemplate();
-// The default file a new document starts from: "default" plus the template
-// extension in the default files folder; empty when it does not exist.
+// The default file a new document starts from (GetDefaultFilePath); empty
+// when it does not exist.
 std::string DefaultNewDocumentPath();
+// Another window on the same document; null when none could be made.
+CMDIChildWnd* NewWindowForDocument(SCStvMultiDocTemplate* documents, CStavioDoc* document);
+
+// Snapshots: every open document, and the score views of the documents of
+// one engine document (0: of all). Documents or views opened or closed later
+// do not appear or disappear.
+class SCDocList {
+public:
+    SCDocList();
+    CStavioDoc* Next();
+
+private:
+    std::vector<CStavioDoc*> m_documents;
+    size_t m_cursor = 0;
+};
+
+class SCViewList {
+public:
+    explicit SCViewList(int16_t engineDocument = 0);
+    CStavioView* Next();
+    // Every view of the matching documents, score views or not.
+    int32_t ViewCount() const { return m_viewCount; }
+
+private:
+    std::vector<CStavioView*> m_views;
+    size_t m_cursor = 0;
+    int32_t m_viewCount = 0;
+};
 // The document of the active score window; null when none.
 CStavioDoc* GetActiveDocument();
 // Whether a changed document asks before it closes: as the screen says (a

@@ -24,6 +24,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/transport_file_writer.h"
+#include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
@@ -49,6 +50,8 @@ protected:
         root_ = pattern;
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
         std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
+        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "default.stv");
         fs::create_directories(root_ / "defaults");
         ResetFileKindExtensions();
         // A document written in both forms; the transport file in its
@@ -101,6 +104,7 @@ protected:
         delete template_;
         SetStatusBarRange(0);
         SetStatusBarText(nullptr);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -112,6 +116,7 @@ protected:
     size_t Windows() const { return frame_->MDIChildren().size(); }
 
     fs::path root_;
+    char savedDefaultFileName_[260] = {};
     std::string templateName_;
     std::string className_;
     int16_t source_ = 0;
@@ -186,14 +191,25 @@ TEST_F(DocumentWindows, NoPathAndNoDefaultFileGiveAnEmptyNumberedUntitledDocumen
     EXPECT_FALSE(document->IsEngineDocumentChanged());
     EXPECT_EQ(Windows(), 1u);
     // With a default file the new document is read from it, untitled too.
-    fs::copy_file(root_ / "song.stv",
-                  root_ / "defaults" / (std::string("default") + GetFileKindExtension(kExtensionKindTemplate)));
+    fs::copy_file(root_ / "song.stv", root_ / "defaults" / "default.stv");
     EXPECT_FALSE(DefaultNewDocumentPath().empty());
     CStavioDoc* fromDefault = Open({});
     ASSERT_NE(fromDefault, nullptr);
     EXPECT_EQ(GetUntitledCounter(), before + 2);
     EXPECT_TRUE(fromDefault->GetPathName().empty());
     EXPECT_EQ(Windows(), 2u);
+    // A second window on a document; the view lists are snapshots.
+    ASSERT_NE(NewWindowForDocument(template_, fromDefault), nullptr);
+    EXPECT_EQ(Windows(), 3u);
+    SCViewList views(fromDefault->GetEngineDocument());
+    EXPECT_EQ(views.ViewCount(), 2);
+    SCViewList all;
+    EXPECT_EQ(all.ViewCount(), 3);
+    SCDocList documents;
+    int count = 0;
+    while (documents.Next())
+        ++count;
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
