@@ -52,6 +52,12 @@ public:
 
     // Whether menu items without a handler are greyed when a menu opens.
     BOOL m_bAutoMenuEnable = TRUE;
+    // A top-level frame with a menu draws its menu bar along its top edge
+    // (the menu colours); a click on a title opens that popup, whose command
+    // is sent to the frame.
+    int MenuBarHeight() const;
+    std::vector<RECT> MenuBarItemRects() const;
+    void TrackMenuBarItem(int index);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
@@ -81,6 +87,9 @@ public:
 
     CMDIChildWnd* MDIGetActive() const;
     void MDIActivate(CMDIChildWnd* child);
+    // The frame's own menu, shown while no child is active; an active child
+    // shows its document template's menu instead.
+    HMENU m_hMenuDefault = nullptr;
     const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
     CDocument* GetActiveDocument() override;
     HWND GetFillWindow() const override { return m_hWndMDIClient; }
@@ -88,6 +97,7 @@ public:
 
 private:
     friend class CMDIChildWnd;
+    void ShowMenuOf(CMDIChildWnd* child);
     void ChildCreated(CMDIChildWnd* child);
     void ChildGone(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> m_children;  // activation order, active last
@@ -219,6 +229,8 @@ public:
     CDocTemplate& operator=(const CDocTemplate&) = delete;
 
     UINT GetResourceID() const { return m_resourceId; }
+    // The menu of the template's resource id, loaded once; null without one.
+    HMENU GetSharedMenu();
     virtual CDocument* CreateNewDocument();
     // The document's frame with its view, inside the application's main
     // frame; null when either cannot be made.
@@ -236,6 +248,8 @@ public:
 
 protected:
     UINT m_resourceId;
+    HMENU m_hMenuShared = nullptr;
+    bool m_menuLoaded = false;
     DocumentMaker m_makeDocument;
     FrameMaker m_makeFrame;
     ViewMaker m_makeView;

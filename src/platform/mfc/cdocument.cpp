@@ -188,9 +188,25 @@ CDocTemplate::CDocTemplate(UINT resourceId, DocumentMaker document, FrameMaker f
 {
 }
 
+HMENU CDocTemplate::GetSharedMenu()
+{
+    if (!m_menuLoaded) {
+        m_menuLoaded = true;
+        m_hMenuShared = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_resourceId));
+    }
+    return m_hMenuShared;
+}
+
 CDocTemplate::~CDocTemplate()
 {
     CloseAllDocuments();
+    // The frame may still show the shared menu: it goes back to its own.
+    if (m_hMenuShared) {
+        if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+            if (main->GetSafeHwnd() && ::GetMenu(main->GetSafeHwnd()) == m_hMenuShared)
+                ::SetMenu(main->GetSafeHwnd(), main->m_hMenuDefault);
+        ::DestroyMenu(m_hMenuShared);
+    }
     if (g_template == this)
         g_template = nullptr;
 }

@@ -2,6 +2,7 @@
 // files; the MDI frame with its client and children; views.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <mutex>
 
 #include "mfc/afxdoc.h"
@@ -135,6 +136,7 @@ void CFrameWnd::RecalcLayout()
     m_delayedHide.clear();
     RECT rest{};
     ::GetClientRect(m_hWnd, &rest);
+    rest.top += MenuBarHeight();
     // Top bars from the top down and bottom bars from the bottom up, in the
     // order they were made; side bars share what is left.
     for (CControlBar* bar : m_bars) {
@@ -213,6 +215,59 @@ void CFrameWnd::OnClose()
     DestroyWindow();
 }
 
+int CFrameWnd::MenuBarHeight() const
+{
+    if (!m_hWnd || (GetStyle() & WS_CHILD) || !::GetMenu(m_hWnd))
+        return 0;
+    return GetSystemMetrics(SM_CYMENU);
+}
+
+std::vector<RECT> CFrameWnd::MenuBarItemRects() const
+{
+    std::vector<RECT> rects;
+    HMENU menu = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+    const int height = MenuBarHeight();
+    if (!menu || height == 0)
+        return rects;
+    HDC dc = ::GetDC(m_hWnd);
+    int x = 2;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        std::string plain;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&')
+                plain += *c;
+        SIZE size{0, 0};
+        if (dc)
+            ::GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &size);
+        const int width = int(size.cx) + 16;
+        rects.push_back(RECT{x, 0, x + width, height});
+        x += width;
+    }
+    if (dc)
+        ::ReleaseDC(m_hWnd, dc);
+    return rects;
+}
+
+void CFrameWnd::TrackMenuBarItem(int index)
+{
+    HMENU menu = ::GetMenu(m_hWnd);
+    const std::vector<RECT> rects = MenuBarItemRects();
+    if (!menu || index < 0 || index >= int(rects.size()))
+        return;
+    HMENU popup = ::GetSubMenu(menu, index);
+    if (!popup)
+        return;
+    ::SendMessageW(m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(WORD(index), 0));
+    POINT at{rects[size_t(index)].left, rects[size_t(index)].bottom};
+    ::ClientToScreen(m_hWnd, &at);
+    const UINT command = UINT(::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RETURNCMD, int(at.x), int(at.y), 0, m_hWnd, nullptr));
+    if (command)
+        ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
+}
+
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -230,6 +285,45 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
+            const int height = MenuBarHeight();
+            if (height > 0) {
+                RECT client{};
+                ::GetClientRect(m_hWnd, &client);
+                RECT strip{0, 0, client.right, height};
+                FillRect(dc, &strip, GetSysColorBrush(COLOR_MENU));
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+                HMENU menu = ::GetMenu(m_hWnd);
+                const std::vector<RECT> rects = MenuBarItemRects();
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    char text[128] = {};
+                    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+                    std::string plain;
+                    for (const char* c = text; *c; ++c)
+                        if (*c != '&')
+                            plain += *c;
+                    RECT r = rects[i];
+                    DrawTextA(dc, plain.c_str(), int(plain.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                }
+            }
+            ::EndPaint(m_hWnd, &paint);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (p.y < MenuBarHeight()) {
+            const std::vector<RECT> rects = MenuBarItemRects();
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (p.x >= rects[i].left && p.x < rects[i].right)
+                    TrackMenuBarItem(int(i));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -257,8 +351,12 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
 void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
 {
     CMDIChildWnd* old = MDIGetActive();
-    if (!child || child == old)
+    if (!child)
         return;
+    if (child == old) {
+        ShowMenuOf(child);
+        return;
+    }
     auto at = std::find(m_children.begin(), m_children.end(), child);
     if (at == m_children.end())
         return;
@@ -272,6 +370,23 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
                        reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
     ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr),
                    reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
+    ShowMenuOf(child);
+}
+
+void CMDIFrameWnd::ShowMenuOf(CMDIChildWnd* child)
+{
+    if (!m_hWnd)
+        return;
+    HMENU wanted = m_hMenuDefault;
+    if (child)
+        if (CDocument* document = child->GetActiveDocument())
+            if (CDocTemplate* documents = document->GetDocTemplate())
+                if (HMENU shared = documents->GetSharedMenu())
+                    wanted = shared;
+    if (wanted && ::GetMenu(m_hWnd) != wanted) {
+        ::SetMenu(m_hWnd, wanted);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
 }
 
 void CMDIFrameWnd::ChildCreated(CMDIChildWnd* child)
@@ -299,6 +414,7 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
         ::SendMessageW(next->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()),
                        reinterpret_cast<LPARAM>(next->GetSafeHwnd()));
     }
+    ShowMenuOf(next);
 }
 
 CDocument* CMDIFrameWnd::GetActiveDocument()

@@ -131,6 +131,7 @@ StvScreen* StvStartScreen()
     StvSetDesktopSize(int(size.cx), int(size.cy));
     StvSetMessagePollHook(PollHook);
     InstallMessageBoxPresenter();
+    InstallPopupMenuPresenter();
     return state.started.get();
 }
 
@@ -152,6 +153,7 @@ void StvStopScreen()
         return;
     StvSetMessagePollHook(nullptr);
     StvSetMessageBoxPresenter(nullptr);
+    StvSetPopupMenuPresenter(nullptr);
     for (auto& [window, shown] : state.shown)
         state.started->DestroyScreenWindow(window);
     state.shown.clear();

@@ -18,6 +18,8 @@ void InvalidateShown(HWND window);
 void NoteScreenPlacement(HWND window, const RECT& rect);
 // Message boxes without a scripted answer show on the screen.
 void InstallMessageBoxPresenter();
+// Popup menus without a scripted answer show on the screen.
+void InstallPopupMenuPresenter();
 // Copies an image surface's pixels.
 void ImageFromSurface(cairo_surface_t* surface, StvScreenImage* out);
 

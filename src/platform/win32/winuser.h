@@ -1639,6 +1639,10 @@ typedef struct StvPopupMenuRecord {
     int y;
     UINT answer;
 } StvPopupMenuRecord;
+// A screen that shows popup menus to a person: called for a popup without a
+// scripted answer; answers the chosen command, 0 when dismissed.
+typedef UINT (*StvPopupMenuPresenter)(HMENU menu, int x, int y, HWND owner);
+STVPLATFORM_API void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter);
 STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
 // The clipboard: this stand-in keeps none yet, so no format is available.
 #define CF_TEXT 1

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "stv/shell/command_line_info.h"
+#include "win32/commdlg.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -29,6 +30,11 @@ constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICA
 // The File toolbar's buttons: new, open, save, print.
 constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607};
 constexpr UINT kProgressControlId = 0xE80F;
+constexpr UINT kFileNewCommand = 57600;
+constexpr UINT kFileOpenCommand = 57601;
+constexpr UINT kFileExitCommand = 57665;
+constexpr UINT kWindowNewCommand = 57648;
+constexpr int kOpenPathSize = 260;
 
 }  // namespace
 
@@ -117,8 +123,10 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
     }
     m_frameStyle = style;
     // The frame's menu of the resource library; without it the frame has none.
-    if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId)))
+    if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId))) {
         ::SetMenu(window, menu);
+        m_hMenuDefault = menu;
+    }
     if (!CreateClient() || !CreateBars()) {
         DestroyWindow();
         return FALSE;
@@ -408,6 +416,51 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
+BOOL CMainFrame::OnFrameCommand(UINT id, int code, void*, void* handlerInfo)
+{
+    // The frame's own File and Window commands.
+    if (id != kFileNewCommand && id != kFileOpenCommand && id != kFileExitCommand && id != kWindowNewCommand)
+        return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI)
+        return FALSE;  // enabled: the frame has a handler
+    if (code != CN_COMMAND)
+        return FALSE;
+    if (id == kWindowNewCommand && !dynamic_cast<CStavioDoc*>(GetActiveDocument()))
+        return FALSE;
+    if (handlerInfo)
+        return TRUE;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    switch (id) {
+    case kFileNewCommand:
+        // An untitled document from the default file.
+        if (documents)
+            documents->OpenDocumentFile(nullptr);
+        break;
+    case kFileOpenCommand: {
+        char path[kOpenPathSize] = {};
+        OPENFILENAMEA dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = m_hWnd;
+        dialog.lpstrFile = path;
+        dialog.nMaxFile = sizeof path;
+        dialog.lpstrFilter = "Stavio documents (*.stv)\0*.stv\0All files\0*\0";
+        dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+        if (GetOpenFileNameA(&dialog))
+            OpenDocumentByRoad(path);
+        break;
+    }
+    case kFileExitCommand:
+        PostMessage(WM_CLOSE);
+        break;
+    case kWindowNewCommand:
+        NewWindowForDocument(documents, dynamic_cast<CStavioDoc*>(GetActiveDocument()));
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     // Commands and their updates alike pass the filter.
@@ -419,13 +472,7 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
                 ui->Enable(FALSE);
         return TRUE;
     }
-    if (code == CN_COMMAND && !handlerInfo && id == 57600) {
-        // File New: an untitled document from the default file.
-        if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
-            documents->OpenDocumentFile(nullptr);
-        return TRUE;
-    }
-    if (code == CN_COMMAND && handlerInfo && id == 57600)
+    if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
     return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }

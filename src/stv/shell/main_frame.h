@@ -145,6 +145,8 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 
 private:
+    // New (57600), Open (57601), Exit (57665) and New Window (57648).
+    BOOL OnFrameCommand(UINT id, int code, void* extra, void* handlerInfo);
     bool CreateBars();
     void PlaceAtStart();
     void SavePlacementAtClose();

@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr UINT kDocumentTemplateResource = 128;
+// The template's resource: the menu shown while a score window is active.
+constexpr UINT kDocumentTemplateResource = 129;
+// The standard File commands of that menu and the document commands they are.
+constexpr UINT kFileCloseCommand = 57602;
+constexpr UINT kFileSaveCommand = 57603;
+constexpr UINT kFileSaveAsCommand = 57604;
 SCStvMultiDocTemplate* g_template = nullptr;
 CloseQuestion g_closeQuestion = CloseQuestion::ByScreen;
 
@@ -93,6 +98,17 @@ void CStavioDoc::OnCloseDocument()
 
 BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    if (id == kFileSaveCommand)
+        id = kSaveDocumentCommand;
+    else if (id == kFileSaveAsCommand)
+        id = kSaveDocumentAsCommand;
+    if (id == kFileCloseCommand) {
+        if (code != CN_COMMAND)
+            return code == CN_UPDATE_COMMAND_UI;
+        if (!handlerInfo && SaveModified())
+            OnCloseDocument();
+        return TRUE;
+    }
     if (!FindDocumentCommand(id))
         return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
     if (code == CN_UPDATE_COMMAND_UI) {

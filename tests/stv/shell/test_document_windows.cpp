@@ -337,7 +337,7 @@ TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
     POINT origin{0, 0};
     ClientToScreen(frame_->GetSafeHwnd(), &origin);
     EXPECT_TRUE(IsWindowVisible(frame_->MainToolbar().GetSafeHwnd()));
-    EXPECT_EQ(toolbar.top, origin.y);
+    EXPECT_EQ(toolbar.top, origin.y + frame_->MenuBarHeight());
     EXPECT_EQ(status.bottom, origin.y + client.bottom);
     EXPECT_GE(mdi.top, toolbar.bottom);
     EXPECT_EQ(mdi.bottom, status.top);
@@ -376,6 +376,36 @@ TEST_F(DocumentWindows, ToolMenusTakeTheirSlotsPlacesOnTheMenuBar)
     EXPECT_EQ(frame_->GetToolMenuPosition(bar, 10000), 1);
     StvClearMenuResource(9000);
     StvClearMenuResource(58569);
+}
+
+TEST_F(DocumentWindows, AClickOnTheMenuBarOpensItsPopupAndRunsTheCommand)
+{
+    StvRegisterMenuItem(4242, 0, 57600, "&New");
+    StvRegisterMenuItem(4242, 1, 57665, "E&xit");
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(4242));
+    ASSERT_NE(bar, nullptr);
+    SetMenu(frame_->GetSafeHwnd(), bar);
+    frame_->m_hMenuDefault = bar;
+    frame_->RecalcLayout();
+    EXPECT_EQ(frame_->MenuBarHeight(), GetSystemMetrics(SM_CYMENU));
+    const std::vector<RECT> titles = frame_->MenuBarItemRects();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_LE(titles[0].right, titles[1].left);
+    // The bars move down below the menu bar.
+    RECT toolbar{};
+    GetWindowRect(frame_->MainToolbar().GetSafeHwnd(), &toolbar);
+    POINT origin{0, 0};
+    ClientToScreen(frame_->GetSafeHwnd(), &origin);
+    EXPECT_EQ(toolbar.top, origin.y + frame_->MenuBarHeight());
+    // A click on the first title: its popup answers New, which opens a
+    // document.
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(57600);
+    SendMessageA(frame_->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(titles[0].left + 2, 5));
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+    StvClearPopupMenuScript();
+    StvClearMenuResource(4242);
 }
 
 TEST(FrameHelp, TheKindChoosesTheContext)

@@ -305,7 +305,9 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     while (!bars && Clock::now() < deadline) {
         if (!StvCaptureXWindow(display_.c_str(), std::stoul(mainId), &picture) || picture.width < 400)
             continue;
-        const RECT toolbar{0, 0, picture.width, 24};
+        // The toolbar lies below the menu bar.
+        const int menuBar = GetSystemMetrics(SM_CYMENU);
+        const RECT toolbar{0, menuBar + 2, picture.width, menuBar + 26};
         const RECT status{0, picture.height - 20, picture.width, picture.height};
         bars = picture.CountColour(toolbar, face) > picture.width * 24 / 2 &&
                picture.CountColour(status, face) > picture.width * 20 / 4;
