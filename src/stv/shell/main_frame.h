@@ -65,7 +65,7 @@ extern bool HelpSuppressed;
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
-    ~CMainFrame() override = default;
+    ~CMainFrame() override { delete m_progress; }
 
     // Creates the frame's window of the main window class (string 2000) with
     // the menu of that resource id and places it: the saved placement when
