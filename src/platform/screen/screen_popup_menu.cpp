@@ -28,6 +28,8 @@ struct PopupItem {
 };
 
 struct PopupState {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
     std::vector<PopupItem> items;
     int hover = -1;
     UINT answer = 0;
@@ -110,6 +112,11 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (hover != popup->hover) {
             popup->hover = hover;
             InvalidateRect(window, nullptr, FALSE);
+            // The owner hears which item is selected (its status prompt).
+            if (popup->owner && hover >= 0 && popup->items[size_t(hover)].command)
+                SendMessageW(popup->owner, WM_MENUSELECT,
+                             MAKEWPARAM(WORD(popup->items[size_t(hover)].command), WORD(MF_STRING)),
+                             reinterpret_cast<LPARAM>(popup->menu));
         }
         return 0;
     }
@@ -139,6 +146,8 @@ UINT Present(HMENU menu, int x, int y, HWND owner)
         RegisterClassW(&cls);
     });
     PopupState popup;
+    popup.menu = menu;
+    popup.owner = owner;
     int top = 2;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -188,6 +197,9 @@ UINT Present(HMENU menu, int x, int y, HWND owner)
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
+    // The menu closed.
+    if (owner && IsWindow(owner))
+        SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     return popup.answer;
 }
 

@@ -29,7 +29,8 @@ constexpr DWORD kPlaybackBarDocking = 0xA000;    // top or bottom
 constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
 // The File toolbar's buttons: new, open, save, print.
 constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607};
-constexpr UINT kProgressControlId = 0xE80F;
+constexpr UINT kProgressControlId = 1;
+constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
 constexpr UINT kFileNewCommand = 57600;
 constexpr UINT kFileOpenCommand = 57601;
 constexpr UINT kFileExitCommand = 57665;
@@ -169,8 +170,10 @@ void CMainFrame::RefreshStatusBar()
     const int32_t range = GetStatusBarRange();
     if (range > 0) {
         // The progress bar covers the message pane, which shows no text.
+        // The bar covers the right third of the message pane.
         RECT pane{};
         m_wndStatusBar.GetItemRect(0, &pane);
+        pane.left += (2 * (pane.right - pane.left)) / 3;
         if (!m_progress) {
             m_progress = new CProgressCtrl;
             if (!m_progress->Create(WS_CHILD | WS_VISIBLE, pane, &m_wndStatusBar, kProgressControlId)) {
@@ -527,7 +530,21 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (message == WM_MENUSELECT) {
-        m_lastMenuId = int32_t(LOWORD(wParam));
+        // The item's prompt shows while the menu is open; the idle message
+        // comes back when it closes.
+        const bool closed = HIWORD(wParam) == 0xFFFF && lParam == 0;
+        m_lastMenuId = closed ? m_lastMenuId : int32_t(LOWORD(wParam));
+        if (m_wndStatusBar.GetSafeHwnd())
+            m_wndStatusBar.SetPaneText(0, GetStatusPrompt(closed ? kIdleMessageId : LOWORD(wParam)).c_str());
+        return 0;
+    }
+    if (message == kSetMessageString) {
+        if (m_wndStatusBar.GetSafeHwnd()) {
+            if (wParam != 0)
+                m_wndStatusBar.SetPaneText(0, GetStatusPrompt(UINT(wParam)).c_str());
+            else
+                m_wndStatusBar.SetPaneText(0, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        }
         return 0;
     }
     if (message == WM_CLOSE) {

@@ -322,9 +322,26 @@ TEST_F(DocumentWindows, TheStatusBarShowsTheTextOrTheProgressBar)
     EXPECT_EQ(frame_->Progress()->GetPos(), 1);
     EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "");
     EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "");
+    // The bar covers the right third of the message pane.
+    RECT pane{}, bar{};
+    frame_->StatusBar().GetItemRect(0, &pane);
+    GetWindowRect(frame_->Progress()->GetSafeHwnd(), &bar);
+    EXPECT_EQ(bar.right - bar.left, (pane.right - pane.left) - (2 * (pane.right - pane.left)) / 3);
+    EXPECT_EQ(frame_->Progress()->GetDlgCtrlID(), 1);
     SetStatusBarRange(0);
     EXPECT_EQ(frame_->Progress(), nullptr);
     EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    // A message of its own, then the idle message again.
+    SendMessageA(frame_->GetSafeHwnd(), 0x0362, 0, reinterpret_cast<LPARAM>("Saving 3 of 7"));
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Saving 3 of 7");
+    SendMessageA(frame_->GetSafeHwnd(), 0x0362, kIdleMessageId, 0);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    // A selected menu item shows its prompt until the menu closes.
+    SendMessageA(frame_->GetSafeHwnd(), WM_MENUSELECT, MAKEWPARAM(4711, 0), 1);
+    EXPECT_EQ(frame_->LastSelectedMenuId(), 4711);
+    SendMessageA(frame_->GetSafeHwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    EXPECT_EQ(frame_->LastSelectedMenuId(), 4711);
 }
 
 TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
