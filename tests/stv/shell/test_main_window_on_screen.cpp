@@ -353,5 +353,29 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     EXPECT_NE(FileText(root_ / "config" / "registry.reg").find("WindowPos"), std::string::npos);
 }
 
+TEST_F(MainWindowOnScreen, TheMouseChoosesExitFromTheFileMenu)
+{
+    const fs::path program = ProgramFolder() / "StavioVistel";
+    const Started run = Start(program.string(), {"-x"});
+    const std::vector<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
+    ASSERT_EQ(found.size(), 1u);
+    // The File title at the left of the menu bar opens its popup under it,
+    // a window of its own.
+    const int menuBar = GetSystemMetrics(SM_CYMENU);
+    Xdotool({"mousemove", "--window", found[0], "12", std::to_string(menuBar / 2), "click", "1"});
+    std::vector<std::string> shown;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (shown.size() < 2 && Clock::now() < deadline)
+        shown = Xdotool({"search", "--onlyvisible", "--class", "Stavio"});
+    ASSERT_EQ(shown.size(), 2u);
+    // Its last item is Exit (New, Open, a separator, Print Setup, a
+    // separator, Exit: items 20 pixels high, separators 8, after a 2-pixel
+    // border): a click there ends the program in order.
+    const int exitY = menuBar + 2 + 4 * 20 + 2 * 8 - 10 + 2;
+    Xdotool({"mousemove", "40", std::to_string(exitY), "click", "1"});
+    EXPECT_EQ(WaitForExit(run.pid), 0);
+    EXPECT_NE(FileText(root_ / "config" / "Vistel.ini").find("LoadWinPos=1"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace main_window_on_screen_test
