@@ -372,6 +372,16 @@ typedef struct _NM_UPDOWN {
 #define ICC_TAB_CLASSES 0x00000008
 #define ICC_UPDOWN_CLASS 0x00000010
 #define ICC_PROGRESS_CLASS 0x00000020
+// Progress bars (the MFC stand-in's CProgressCtrl registers the class).
+#define PROGRESS_CLASSA "msctls_progress32"
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
 #define ICC_HOTKEY_CLASS 0x00000040
 #define ICC_ANIMATE_CLASS 0x00000080
 #define ICC_WIN95_CLASSES 0x000000FF

@@ -632,6 +632,9 @@ STVPLATFORM_API const BYTE* StvGdiGetSurfacePixels(HDC dc, int* width, int* heig
 // The pixels of a window's own surface, as above; null before the window's
 // first GetDC and after it is destroyed. For a screen backend showing windows.
 STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* height, int* stride);
+// A count that grows each time a window's device context is released: a
+// screen backend shows its windows again when it changed.
+STVPLATFORM_API unsigned StvGdiWindowPaintSerial();
 // Whether the device context holds a surface now. A screen device context
 // takes the screen's surface on its first drawing call, not before.
 STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
