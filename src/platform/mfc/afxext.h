@@ -130,7 +130,3 @@ public:
     int SetStep(int step);
     int StepIt();
 };
-// Registers the progress bar class (once); the control's procedure answers
-// PBM_SETRANGE, PBM_SETRANGE32, PBM_GETRANGE, PBM_SETPOS, PBM_GETPOS,
-// PBM_DELTAPOS, PBM_SETSTEP and PBM_STEPIT.
-STVPLATFORM_API void AfxRegisterProgressClass();

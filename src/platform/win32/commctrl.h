@@ -149,7 +149,8 @@ typedef struct tagNMLISTVIEW {
 #define LVM_GETCOLUMNCOUNT_STV (LVM_FIRST + 0x7F0)  // this layer's own: the number of columns
 
 // The progress bar ("msctls_progress32") keeps a range (0..100 at first) and
-// a position in memory and draws nothing; positions are kept in the range.
+// a position in memory and draws its filled part; positions are kept in the
+// range, and a step past the high end starts over from the low end.
 #define PROGRESS_CLASSA "msctls_progress32"
 #define PBS_SMOOTH 0x01
 #define PBS_VERTICAL 0x04
@@ -159,7 +160,8 @@ typedef struct tagNMLISTVIEW {
 #define PBM_SETSTEP (WM_USER + 4)     // answers the old step
 #define PBM_STEPIT (WM_USER + 5)      // answers the old position
 #define PBM_SETRANGE32 (WM_USER + 6)  // wParam min, lParam max
-#define PBM_GETRANGE (WM_USER + 7)    // wParam TRUE: the low end, else the high one
+#define PBM_GETRANGE (WM_USER + 7)    // wParam TRUE: the low end, else the high one; lParam, when
+                                      // set, points to two ints that receive low and high
 #define PBM_GETPOS (WM_USER + 8)
 // Test hook: called after every change of a progress bar's position, with
 // the bar and its new position (the bar may be sent messages from there).
@@ -372,16 +374,6 @@ typedef struct _NM_UPDOWN {
 #define ICC_TAB_CLASSES 0x00000008
 #define ICC_UPDOWN_CLASS 0x00000010
 #define ICC_PROGRESS_CLASS 0x00000020
-// Progress bars (the MFC stand-in's CProgressCtrl registers the class).
-#define PROGRESS_CLASSA "msctls_progress32"
-#define PBM_SETRANGE (WM_USER + 1)
-#define PBM_SETPOS (WM_USER + 2)
-#define PBM_DELTAPOS (WM_USER + 3)
-#define PBM_SETSTEP (WM_USER + 4)
-#define PBM_STEPIT (WM_USER + 5)
-#define PBM_SETRANGE32 (WM_USER + 6)
-#define PBM_GETRANGE (WM_USER + 7)
-#define PBM_GETPOS (WM_USER + 8)
 #define ICC_HOTKEY_CLASS 0x00000040
 #define ICC_ANIMATE_CLASS 0x00000080
 #define ICC_WIN95_CLASSES 0x000000FF
