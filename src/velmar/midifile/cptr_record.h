@@ -46,6 +46,9 @@ struct CPTRRECORD {
     uint8_t* GetLyric() { return &hasLyric; }
     int16_t GetNoteId() const { return noteId; }
     void SetNoteId(int16_t id) { noteId = id; }
+    // A copy into MainCptrList before the first record that does not start
+    // earlier; dropped when the list is full.
+    void InsertByStart() const;
 };
 
 // One beat of the quantiser's beat grid.
