@@ -11,6 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
@@ -27,6 +28,7 @@
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -136,6 +138,27 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     MainCptrList.PrepareMeasure(measure, duration, timeSig);
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
+}
+
+// What a new default document holds and a fresh one may lack: layers that
+// play, and the companion of the score's staff list that playback walks.
+void PrepareImportDocument()
+{
+    constexpr uint16_t kLayerPlays = 0x1000;
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        LayerPrefs prefs;
+        if (!prefs.Load(layer)) {
+            prefs = LayerPrefs(layer);
+            prefs.flag = kLayerPlays;
+            prefs.Save(layer);
+        }
+    }
+}
+
+void SyncPlaybackStaffList()
+{
+    const IULIST score(kScoreIUList);
+    score.SaveAs(kScoreIUList, true);
 }
 
 }  // namespace
@@ -338,6 +361,8 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
     if (progress.Open()) {
         ShowFileName();
         CreateStaves();
+        if (IsFileImport())
+            SyncPlaybackStaffList();
         int16_t measure = GetFirstMeasure();
         measureStartTick = measureEndTick = 0;
         int32_t position = 0;
@@ -458,6 +483,7 @@ int32_t MidiFile::Read()
         return 0;
     if (!ReadHeader())
         return 0;
+    PrepareImportDocument();
     MidiImportOptions& options = GetMidiImportOptions();
     switch (options.trackSetupMode) {
     case kMidiSetupAutomatic:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -164,4 +165,16 @@ TEST_F(MidiImport, Explore)
     }
 }
 
+}  // namespace midi_import_test
+
+#include "velmar/midifile/midi_export.h"
+namespace midi_import_test {
+TEST_F(MidiImport, ExploreExport)
+{
+    WriteTracks(FourFour, {{{60, 0, 1024}, {64, 1024, 2048}, {67, 2048, 3072}, {72, 3072, 4096 + 2048}}});
+    EXPECT_EQ(Import(), 1);
+    const std::string out = path + ".out.mid";
+    std::printf("export %d\n", ExportMidiFile(out.c_str(), 1, nullptr, 0, 0));
+    std::system(("/usr/bin/python3 -c \"import mido,sys; f=mido.MidiFile(sys.argv[1]); print(f.type, f.ticks_per_beat); [print(i, m) for i,t in enumerate(f.tracks) for m in t]\" " + out).c_str());
+}
 }  // namespace midi_import_test
