@@ -192,6 +192,9 @@ public:
     void CollectMeasureNotes(int32_t window, int32_t startTick, int32_t endTick, MidiImportTrack* track,
                              int32_t measureDuration, STVLIST<LYRICINFO>* lyrics);
     virtual void ShowFileName();
+    // Whether the track has an event other than note offs before its end,
+    // from its cursor.
+    bool TrackHasMoreEvents(int32_t track);
     // A tick's VDU position from the measure start, in 64 bits.
     int32_t TicksToVdu(int32_t ticksFromMeasureStart) const;
     // A VDU span's ticks at the current thirty-seconds per quarter.
@@ -251,7 +254,7 @@ bool MidiFile::ScanTrack(int32_t track, int32_t limit, bool notes, bool channel,
     while (!ended) {
         if (!ReadEvent(&time, event, &running, notes, channel, false, metaTypes, &ended, limit))
             return false;
-        if (ended || time >= limit)
+        if (ended || (limit != 0 && time >= limit))
             break;
         if (event[0] != 0 && !onEvent(time, event))
             break;

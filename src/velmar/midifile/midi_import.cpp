@@ -177,6 +177,25 @@ void CPTRRECORD::InsertByStart() const
     records[at] = *this;
 }
 
+bool MidiFile::TrackHasMoreEvents(int32_t track)
+{
+    static uint8_t allMetaTypes[0x80] = {};
+    if (allMetaTypes[0] == 0)
+        for (int32_t type = 1; type < 0x7F; ++type)
+            allMetaTypes[type - 1] = uint8_t(type == 0x2F ? 0x7F : type);
+    bool more = false;
+    // Note offs at the barline end the notes of the measure before.
+    const bool read = ScanTrack(track, 0, true, true, allMetaTypes, [&more](int32_t, const uint8_t* event) {
+        const uint8_t kind = event[0] & 0xF0;
+        if (kind == 0x80 || (kind == 0x90 && event[2] == 0))
+            return true;
+        more = true;
+        return false;
+    });
+    // A track that cannot be read further is left to the readers to end.
+    return more || !read;
+}
+
 int32_t MidiFile::TicksToVdu(int32_t ticks) const
 {
     if (division <= 0)
@@ -382,9 +401,18 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
             progress.ShowText(kImportItemMeasure, number);
+            // A track whose next event is its end holds nothing for another measure.
+            // Notes carried over the barline need the measure whatever comes after.
+            bool carried = false;
+            for (int32_t k = 0; k < kMidiMaxImportTracks && !carried; ++k) {
+                const MidiImportTrack* track = GetImportTrack(k);
+                for (int32_t i = 0; track && i < kMidiMaxSourceTracks && !carried; ++i)
+                    for (int32_t h = 0; h < kImportHeldSlots && !carried; ++h)
+                        carried = track->soundingNotes[i][h].velocity != 0 || track->earlyNotes[i][h].velocity != 0;
+            }
             bool anyTrack = false;
             for (int32_t t = 0; t < trackCount && t < kMidiMaxTracks && !anyTrack; ++t)
-                anyTrack = cursors[t].time != -1;
+                anyTrack = cursors[t].time != -1 && (carried || TrackHasMoreEvents(t));
             if (!anyTrack)
                 break;
             ShowStep(kImportStepMeasure);
