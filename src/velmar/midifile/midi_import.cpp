@@ -84,6 +84,19 @@ int32_t FindOpenImportNote(int32_t position, uint8_t track, uint8_t channel, int
     return -1;
 }
 
+// The records of `from` and a terminator, the list then padded with empty
+// records to `length` (the quantiser needs room to cut records in two).
+void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
+{
+    to.RemoveRange(0, to.GetCount());
+    const int32_t n = from.CountRecords();
+    for (int32_t i = 0; i < n; ++i)
+        to.Append(*from.At(i));
+    to.AppendTerminator();
+    while (to.GetCount() < length)
+        to.AppendEmpty();
+}
+
 bool InKeyRange(const MidiImportTrack* track, int32_t index, int32_t key)
 {
     if (index < 0 || index >= 4)
@@ -97,7 +110,7 @@ bool InKeyRange(const MidiImportTrack* track, int32_t index, int32_t key)
 
 void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
 {
-    CopyCptrList(SideCptrList, MainCptrList, false);
+    CopyTerminated(SideCptrList, MainCptrList, kMainCptrListRecords);
     for (int32_t i = 0; i < MainCptrList.CountRecords();) {
         if (!InKeyRange(track, staff, MainCptrList.At(i)->key))
             MainCptrList.DeleteRecord(i);
@@ -327,7 +340,7 @@ void TranscribeImportTrack(MidiImportTrack* track, int16_t measure, int16_t laye
     }
     switch (track->mode) {
     case kImportKeyRanges:
-        CopyCptrList(MainCptrList, SideCptrList, true);
+        CopyTerminated(MainCptrList, SideCptrList, 0);
         for (int32_t s = 0; s < track->staffCount && s < kMidiMaxStavesPerTrack; ++s) {
             KeepKeyRange(track, s);
             QuantizeIntoStaff(track->staves[s], track, s, measure, layer, duration, keyCode, timeSig);
@@ -335,13 +348,13 @@ void TranscribeImportTrack(MidiImportTrack* track, int16_t measure, int16_t laye
         break;
     case kImportDistributed: {
         CptrList all;
-        CopyCptrList(MainCptrList, all, true);
+        CopyTerminated(MainCptrList, all, 0);
         const int16_t digits[8] = {track->ranges[3], track->ranges[4], track->ranges[5], track->ranges[6],
                                    track->ranges[7], 0, 0, 0};
         all.DistributeToGroups(track->staffCount, track->ranges[0] != 0, track->ranges[1], track->ranges[2] != 0,
                                digits);
         for (int32_t s = 0; s < track->staffCount && s < kMidiMaxStavesPerTrack; ++s) {
-            CopyCptrList(all, MainCptrList, false);
+            CopyTerminated(all, MainCptrList, kMainCptrListRecords);
             ExtractGroup(MainCptrList, SideCptrList, int16_t(s + 1));
             QuantizeIntoStaff(track->staves[s], track, s, measure, layer, duration, keyCode, timeSig);
         }
@@ -355,10 +368,10 @@ void TranscribeImportTrack(MidiImportTrack* track, int16_t measure, int16_t laye
         ClearHeldKeys();
         ApplyTranscriptionSplit(kSplitByHands, 0, MainCptrList, SideCptrList, 0, false);
         CptrList lower;
-        CopyCptrList(SideCptrList, lower, true);
+        CopyTerminated(SideCptrList, lower, 0);
         QuantizeIntoStaff(track->staves[0], track, 0, measure, layer, duration, keyCode, timeSig);
         if (track->staffCount > 1) {
-            CopyCptrList(lower, MainCptrList, false);
+            CopyTerminated(lower, MainCptrList, kMainCptrListRecords);
             QuantizeIntoStaff(track->staves[1], track, 1, measure, layer, duration, keyCode, timeSig);
         }
         track->ranges[0] = uint8_t(hands.upperHandKey);
