@@ -91,8 +91,20 @@ int32_t ReadBinaryContainer(HWND owner, VELMARFILE& file, bool showNotice, bool 
     return status;
 }
 
-// A standard MIDI file becomes the document's music, quantised; a file
-// whose header cannot be read imports nothing and is refused.
+// Whether the file starts with a header the MIDI import reads: format 0 or
+// 1 and a division in ticks per quarter (a refused file is reported once,
+// by the open road, and imports nothing).
+bool HasReadableMidiHeader(VELMARFILE& file)
+{
+    uint8_t head[14] = {};
+    if (file.Seek(0) != 0 || file.Read(head, sizeof head) != 0 || std::memcmp(head, "MThd", 4) != 0)
+        return false;
+    const int32_t format = (head[8] << 8) | head[9];
+    const int32_t division = (head[12] << 8) | head[13];
+    return (format == 0 || format == 1) && division > 0 && division < 0x8000;
+}
+
+// A standard MIDI file becomes the document's music, quantised.
 int32_t ReadMidiFileAsScore(VELMARFILE& file)
 {
     MidiFile midi(file.GetPath());
@@ -125,6 +137,10 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
     if (status == 0) {
         switch (found) {
         case kFileKindTransportUpper: status = kDocumentErrorTransportUpper; break;
+        case kFileKindMidi:
+            if (!HasReadableMidiHeader(file))
+                status = kDocumentErrorMidiFile;
+            break;
         case kFileKindLesson: status = kDocumentErrorLessonFile; break;
         default: break;
         }

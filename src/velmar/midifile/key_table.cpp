@@ -224,3 +224,27 @@ void ApplyKeyTableToEntries(LTGRAF& frame, int32_t first, int32_t last, int32_t 
             SpellNote(frame, i, n, table, kMidiKeyCount, key);
     }
 }
+
+void SpellNotesAsKeyPrefers(LTGRAF& frame, int32_t first, int32_t last, int32_t start, int32_t end,
+                            const KeySpec* keySpec)
+{
+    const KeySpec& key = keySpec ? *keySpec : GetEmptyKeySpec();
+    uint32_t table[kMidiKeyCount];
+    BuildKeyTable(key, table);
+    const int32_t count = frame.GetEntryCount();
+    for (int32_t i = first < 0 ? 0 : first; i < last && i < count; ++i) {
+        TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid))
+            break;
+        if (!(entry.flags & kSpellEntryNote) || entry.elapsed < start || entry.elapsed > end)
+            continue;
+        for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
+            ENOTE& note = entry.notes[n];
+            const int16_t midiKey = int16_t(note.pitchWord);
+            note.noteWord &= ~kSpellFixedBits;
+            if (midiKey < 0 || midiKey >= kMidiKeyCount || (table[midiKey] & kTableDiatonic))
+                continue;
+            note.noteWord |= (table[midiKey] & kTablePreferFlat) ? kSpellFlat : kSpellSharp;
+        }
+    }
+}

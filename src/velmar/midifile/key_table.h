@@ -52,6 +52,13 @@ void BuildKeyTable(const KeySpec& key, uint32_t* table);
 // carrying decisions forward.
 void ApplyKeyTableToEntries(LTGRAF& frame, int32_t first, int32_t last, int32_t start, int32_t end,
                             const KeySpec* keySpec);
+// Respelling as the key itself spells each sound, for edits that rewrite
+// existing notes in a key (transposition, key changes): the spelling hints
+// of the note entries first .. last - 1 whose start lies in [start, end] are
+// cleared; a key of the scale gets none, any other the side the key's
+// chromatic table prefers, flat or sharp, with its accidental shown.
+void SpellNotesAsKeyPrefers(LTGRAF& frame, int32_t first, int32_t last, int32_t start, int32_t end,
+                            const KeySpec* keySpec);
 void SpellNote(LTGRAF& frame, int32_t entry, int16_t note, uint32_t* table, int32_t size, const KeySpec& key);
 // True when the note is to be flat.
 bool SpellByContext(LTGRAF& frame, int32_t entry, int16_t note, uint32_t* table, int32_t size, const KeySpec& key);

@@ -234,7 +234,6 @@ void MidiFile::CollectMeasureNotes(int32_t window, int32_t startTick, int32_t en
     for (int32_t i = 0; i < kMainCptrListRecords; ++i)
         MainCptrList.AppendEmpty();
     MainCptrList.At(0)->start = MainCptrList.At(0)->end = INT_MAX;
-    const bool anyChannel = true;
     for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
         const uint8_t source = track->sourceTracks[i];
         const uint8_t filter = track->channelFilters[i];
@@ -311,7 +310,6 @@ void MidiFile::CollectMeasureNotes(int32_t window, int32_t startTick, int32_t en
             }
             return true;
         });
-        (void)anyChannel;
         const int32_t n = MainCptrList.CountRecords();
         int32_t kept = 0;
         for (int32_t r = 0; r < n; ++r) {

@@ -243,6 +243,23 @@ TEST_F(MidiExport, AKeyOfAnotherModeWritesNoKeySignature)
     EXPECT_EQ(keys[0].bytes, (std::vector<uint8_t>{0xFF, 0x59, 2, 0}));
 }
 
+TEST_F(MidiExport, AMeasureOfBeatsNoHalvingMeetsIsWrittenInItsSmallestUnit)
+{
+    ImportScore({{{60, 0, 1024}}});
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    TIMESIG odd;
+    odd.Set(3, 1280, false, false);  // three beats of a quarter and a sixteenth
+    spec.SetTimeSig(odd);
+    ASSERT_TRUE(spec.Save());
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_FALSE(file.tracks.empty());
+    const std::vector<Event> signatures = Metas(file.tracks[0], 0x58);
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_EQ(signatures[0].bytes, (std::vector<uint8_t>{0xFF, 0x58, 15, 4, 6, 8})) << "15/16";
+}
+
 TEST_F(MidiExport, ARepeatedPairOfMeasuresIsWrittenTwice)
 {
     ImportScore({{{60, 0, 4096}, {62, 4096, 8192}}});

@@ -27,6 +27,7 @@
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/db/record_access_text.h"
@@ -399,6 +400,21 @@ TEST_F(MidiImport, LyricSyllablesJoinTheTracksTextWithAHyphenWhereAWordGoesOn)
     const char* text = GetTextData(2001, 1);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), "Hel-lo ");
+}
+
+TEST_F(MidiImport, ControllerDataBecomesMidiExpressionsOfTheTracksStaff)
+{
+    WriteTracks(FourFour, {{{60, 0, 4096}}}, [](VELMARFILE& file, size_t) {
+        ASSERT_EQ(WriteChannelEvent(file, 0, 2, 0xC0, 5, 0), 0);  // went into the instrument
+        ASSERT_EQ(WriteChannelEvent(file, 1024, 3, 0xB0, 7, 100), 0);
+        ASSERT_EQ(WriteChannelEvent(file, 2048, 3, 0xE0, 0x00, 0x50), 0);
+    });
+    ASSERT_EQ(Import(), 1);
+    std::vector<std::vector<int32_t>> stored;
+    MidiEventRecord record;
+    for (int16_t i = 0; LoadMidiExpression(&record, 1, 1, i); ++i)
+        stored.push_back({record.time, record.status, record.data1, record.data2});
+    EXPECT_EQ(stored, (std::vector<std::vector<int32_t>>{{1024, 0xB0, 7, 100}, {2048, 0xE0, 0x00, 0x50}}));
 }
 
 TEST_F(MidiImport, ARegionImportMakesNoMeasureAndNoStaff)

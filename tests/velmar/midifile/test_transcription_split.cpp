@@ -80,10 +80,8 @@ TEST_F(TranscriptionSplit, AChannelSplitMovesOtherChannelsAndCopiesMarkersToBoth
         CptrList side;
         ApplyTranscriptionSplit(kSplitByChannel, 2, main, side, 0, copy);
         EXPECT_EQ(Keys(main), (std::vector<int16_t>{60, 0, 67}));
-        if (copy)
-            EXPECT_EQ(Keys(side), (std::vector<int16_t>{60, 0, 64, 67}));
-        else
-            EXPECT_EQ(Keys(side), (std::vector<int16_t>{0, 64}));
+        const std::vector<int16_t> moved = copy ? std::vector<int16_t>{60, 0, 64, 67} : std::vector<int16_t>{0, 64};
+        EXPECT_EQ(Keys(side), moved);
     }
 }
 
