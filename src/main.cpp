@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
@@ -23,6 +24,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -62,6 +64,39 @@ void PrintMessageBox(const StvMessageBoxRecord* box, void*)
     std::fprintf(stderr, "StavioVistel: %s: %s\n", box->caption, box->text);
 }
 
+// "--export-midi out.mid": each document opened is written as a standard
+// MIDI file of its performance (format 1) once it is read.
+const char* g_exportMidiPath = nullptr;
+
+// Takes "--export-midi PATH" out of the arguments; false when the path is missing.
+bool TakeExportMidiArgument(int* argc, char** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--export-midi") != 0)
+            continue;
+        if (i + 1 >= *argc)
+            return false;
+        g_exportMidiPath = argv[i + 1];
+        for (int k = i; k + 2 <= *argc; ++k)
+            argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
+int ExportOpenedDocument(const char* path)
+{
+    const int32_t status = ExportMidiFile(g_exportMidiPath, kMidiExportFormatOne, nullptr, 0, 0);
+    if (status != 0) {
+        std::fprintf(stderr, "StavioVistel: %s: the MIDI file %s was not written (engine error %d)\n", path,
+                     g_exportMidiPath, int(status));
+        return status;
+    }
+    std::printf("%s: performance written to %s\n", path, g_exportMidiPath);
+    return 0;
+}
+
 // Opens one document through the document template into its window (its
 // title, path and changed state set from the engine row) and prints a
 // summary. Answers the engine status (0 on success).
@@ -91,6 +126,8 @@ int OpenOne(const char* path)
                 int(CountAllRecords()), int(list.CountOtherRecords()), int(list.CurrentCountDetailRecords()),
                 int(list.CountEntryRecords()), int(list.CountTextRecords()));
     std::fflush(stdout);
+    if (g_exportMidiPath)
+        return ExportOpenedDocument(path);
     return 0;
 }
 
@@ -112,6 +149,10 @@ SCStavioApp theApp;
 int main(int argc, char** argv)
 {
     PrepareHeap();
+    if (!TakeExportMidiArgument(&argc, argv)) {
+        std::fprintf(stderr, "StavioVistel: --export-midi needs the path of the file to write\n");
+        return 2;
+    }
     InstallApplicationServices();
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
     SetOpenDocumentRoad(OpenAndReport);

@@ -904,6 +904,7 @@ void WriteWavePcmSeeds()
 
 // Defined at the end of the file.
 void WriteSmfImportSeeds();
+void WriteSmfScoreImportSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1024,6 +1025,7 @@ int main(int argc, char** argv)
     WriteTipsFileSeeds();
     WriteFolderListingSeeds();
     WritePresetBlobSeeds();
+    WriteSmfScoreImportSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1230,4 +1232,35 @@ void WritePresetBlobSeeds()
     Put("preset_blob", "long_name.blob", blob(std::string(255, 'n'), image));
     Put("preset_blob", "name_only.blob", blob("Piano", {}));
     Put("preset_blob", "cut_name.blob", Bytes{9, 'a', 'b'});
+}
+
+// Standard MIDI files opened as scores: the reader's seeds with their option
+// bytes, and conductor tracks whose events the measure loop must survive: a
+// set-tempo of 0 microseconds, a time signature of no beats, 6/8 with a key
+// and a marker, and a note held over several barlines with a lyric.
+void WriteSmfScoreImportSeeds()
+{
+    Put("smf_score_import", "conductor_and_piano.mid", SmfSeedFile({}, 0));
+    Put("smf_score_import", "piano_split_analysed.mid", SmfSeedFile({}, 1));
+    Put("smf_score_import", "channels_rounded.mid",
+        SmfSeedFile({{0x00, 0x91, 0x30, 0x40, 0x00, 0x9A, 0x50, 0x40, 0x60, 0x81, 0x30, 0x00, 0x00, 0x8A, 0x50, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00, 0x0A}},
+                    0));
+    Put("smf_score_import", "tempo_zero.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00}},
+                    0));
+    Put("smf_score_import", "no_beats.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x58, 0x04, 0x00, 0x0D, 0x18, 0x08, 0x00, 0x90, 0x40, 0x40, 0x87, 0x40, 0x80, 0x40,
+                      0x00, 0x00, 0xFF, 0x2F, 0x00}},
+                    0));
+    Put("smf_score_import", "six_eight_key_marker.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x24, 0x08, 0x00, 0xFF, 0x59, 0x02, 0x02, 0x00, 0x00, 0xFF,
+                      0x06, 0x04, 'C', 'o', 'd', 'a', 0x00, 0x90, 0x3E, 0x50, 0x8C, 0x00, 0x80, 0x3E, 0x00, 0x00, 0xFF,
+                      0x2F, 0x00, 0x04}},
+                    0));
+    Put("smf_score_import", "held_with_lyric.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x05, 0x03, 'l', 'a', ' ', 0x00, 0x90, 0x43, 0x40, 0xA0, 0x00, 0x80, 0x43, 0x00, 0x00,
+                      0xFF, 0x2F, 0x00}},
+                    0));
 }
