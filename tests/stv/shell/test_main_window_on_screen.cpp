@@ -29,8 +29,7 @@
 #include "velmar/util/velmarfile.h"
 #include "stv/shell/main_frame.h"
 #include "win32/winuser.h"
-
-extern char** environ;
+#include "support/spawned_program.h"
 
 namespace main_window_on_screen_test {
 namespace {
@@ -56,10 +55,7 @@ bool OnPath(const char* program)
     return false;
 }
 
-struct Started {
-    pid_t pid = -1;
-    int output = -1;
-};
+using Started = stvtest::SpawnedProgram;
 
 class MainWindowOnScreen : public ::testing::Test {
 protected:
@@ -95,14 +91,8 @@ protected:
 
     void TearDown() override
     {
-        for (Started& s : started_) {
-            if (s.pid > 0 && waitpid(s.pid, nullptr, WNOHANG) == 0) {
-                kill(s.pid, SIGKILL);
-                waitpid(s.pid, nullptr, 0);
-            }
-            if (s.output >= 0)
-                close(s.output);
-        }
+        for (Started& s : started_)
+            stvtest::EndSpawnedProgram(s);
         if (server_ > 0) {
             kill(server_, SIGTERM);
             waitpid(server_, nullptr, 0);
@@ -112,35 +102,12 @@ protected:
             fs::remove_all(root_, ignored);
     }
 
-    static bool ReadLine(int fd, std::string& line, int timeoutMs)
-    {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        line.clear();
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd ready{fd, POLLIN, 0};
-            if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
-                return false;
-            char c = 0;
-            if (read(fd, &c, 1) != 1)
-                return !line.empty();
-            if (c == '\n')
-                return true;
-            line += c;
-        }
-    }
+    static bool ReadLine(int fd, std::string& line, int timeoutMs) { return stvtest::ReadLine(fd, line, timeoutMs); }
 
     std::vector<std::string> Environment() const
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("STV_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-                entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
-                entry.rfind("STV_HEADLESS=", 0) == 0)
-                continue;
-            env.push_back(entry);
-        }
+        std::vector<std::string> env = stvtest::EnvironmentWithout(
+            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
         env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         env.push_back("DISPLAY=" + display_);
@@ -149,64 +116,17 @@ protected:
 
     Started Start(const std::string& program, const std::vector<std::string>& args)
     {
-        int pipeFds[2];
-        EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-        std::vector<std::string> argStrings{program};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envStrings = Environment();
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        Started s;
-        EXPECT_EQ(posix_spawnp(&s.pid, argStrings[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        s.output = pipeFds[0];
+        Started s = stvtest::SpawnProgram(program, args, Environment(), root_);
+        EXPECT_GT(s.pid, 0) << program;
         started_.push_back(s);
         return s;
     }
 
-    static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs)
-    {
-        const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-        if (pidfd >= 0) {
-            pollfd ended{pidfd, POLLIN, 0};
-            const int ready = poll(&ended, 1, timeoutMs);
-            close(pidfd);
-            if (ready <= 0)
-                return -1;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs) { return stvtest::WaitForExit(pid, timeoutMs); }
 
     static bool WaitForOutput(int fd, std::string& output, const std::string& text, int timeoutMs = kWaitMs)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (output.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd ready{fd, POLLIN, 0};
-            if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
-                return false;
-            char buffer[512];
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            output.append(buffer, size_t(got));
-        }
-        return true;
+        return stvtest::WaitForOutput(fd, output, text, timeoutMs);
     }
 
     // Runs xdotool and answers its output lines.

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/spawned_program.h"
 
 namespace program_instances_test {
 namespace {
@@ -37,10 +37,7 @@ fs::path ProgramFolder()
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-struct Started {
-    pid_t pid = -1;
-    int output = -1;  // the read end of the process's standard output and error
-};
+using Started = stvtest::SpawnedProgram;
 
 class ProgramInstances : public ::testing::Test {
 protected:
@@ -54,28 +51,16 @@ protected:
     }
     void TearDown() override
     {
-        for (Started& s : started_) {
-            if (s.pid > 0 && waitpid(s.pid, nullptr, WNOHANG) == 0) {
-                kill(s.pid, SIGKILL);
-                waitpid(s.pid, nullptr, 0);
-            }
-            if (s.output >= 0)
-                close(s.output);
-        }
+        for (Started& s : started_)
+            stvtest::EndSpawnedProgram(s);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
 
     std::vector<std::string> Environment(const fs::path& program) const
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("STV_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-                entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0)
-                continue;
-            env.push_back(entry);
-        }
+        std::vector<std::string> env =
+            stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY="});
         env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         env.push_back("STV_HEADLESS=1");
@@ -85,69 +70,17 @@ protected:
 
     Started Start(const std::vector<std::string>& args, const fs::path& program = ProgramFolder() / "StavioVistel")
     {
-        int pipeFds[2];
-        EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-        std::vector<std::string> argStrings{program.string()};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envStrings = Environment(program);
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        Started s;
-        EXPECT_EQ(posix_spawn(&s.pid, argStrings[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        s.output = pipeFds[0];
+        Started s = stvtest::SpawnProgram(program.string(), args, Environment(program), root_);
+        EXPECT_GT(s.pid, 0) << program;
         started_.push_back(s);
         return s;
     }
 
-    // The process's exit code, -1 when it did not end within the time limit
-    // or ended by a signal.
-    static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs)
-    {
-        const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-        if (pidfd >= 0) {
-            pollfd ended{pidfd, POLLIN, 0};
-            const int ready = poll(&ended, 1, timeoutMs);
-            close(pidfd);
-            if (ready <= 0)
-                return -1;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs) { return stvtest::WaitForExit(pid, timeoutMs); }
 
-    // Reads the output until it holds `text` (true) or the time limit passes.
     static bool WaitForOutput(int fd, std::string& output, const std::string& text, int timeoutMs = kWaitMs)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (output.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, int(left)) <= 0)
-                return false;
-            char buffer[512];
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            output.append(buffer, size_t(got));
-        }
-        return true;
+        return stvtest::WaitForOutput(fd, output, text, timeoutMs);
     }
 
     // Waits until the first instance's main window can be reached: its
