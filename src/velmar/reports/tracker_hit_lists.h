@@ -17,21 +17,17 @@ class IMTREPORTLIST;
 class Report_Object;
 
 // Kind bits this layer tests itself.
-enum : uint32_t {
-    kHitKindEntries = 0x1,
-    kHitKindEntryParts = 0x1 | 0x2 | 0x4 | 0x10 | 0x80 | 0x100 | 0x200,
-    kHitKindStaffNames = 0x4000,
-    kHitKindPagesOnly = 0x800000,
-    kHitKindPlacedGraphics = 0x1000000,
-};
+constexpr uint32_t kHitKindEntries = 0x1;
+constexpr uint32_t kHitKindEntryParts = 0x1 | 0x2 | 0x4 | 0x10 | 0x80 | 0x100 | 0x200;
+constexpr uint32_t kHitKindStaffNames = 0x4000;
+constexpr uint32_t kHitKindPagesOnly = 0x800000;
+constexpr uint32_t kHitKindPlacedGraphics = 0x1000000;
 // Option bits this layer tests itself.
-enum : uint32_t {
-    kHitOptionNearest = 0x1,
-    kHitOptionFlaggedCells = 0x20,
-    kHitOptionNoPlaceholders = 0x200,
-    kHitOptionNonStaffCells = 0x400,
-    kHitOptionKeepScanning = 0x1000,
-};
+constexpr uint32_t kHitOptionNearest = 0x1;
+constexpr uint32_t kHitOptionFlaggedCells = 0x20;
+constexpr uint32_t kHitOptionNoPlaceholders = 0x200;
+constexpr uint32_t kHitOptionNonStaffCells = 0x400;
+constexpr uint32_t kHitOptionKeepScanning = 0x1000;
 
 // A device rectangle (y down) as a page rectangle in whole VVPU at 100
 // percent (y up) at the global drawing state.
