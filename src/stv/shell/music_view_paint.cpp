@@ -18,6 +18,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/playback/page_view_staff_list.h"
@@ -102,6 +103,28 @@ void PaintScrollPaper(HWND view)
     hard->DrawPaper(client, ERECT(page.left, page.top, page.right, page.bottom));
 }
 
+// The page drawer draws the paper, frame and shadow of each page straight
+// onto the screen without recording them: a replay draws them again first,
+// each page at its own scaling.
+void PaintReplayedPageEdges(float zoom)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return;
+    PageDrawer drawer(*list);
+    const float kept = GlobalGState.GetScale();
+    for (const Page_Object& page : list->pageObjects.pages) {
+        PageSpec spec;
+        if (!spec.Load(page.pageNumber))
+            continue;
+        ERECT rect;
+        spec.GetPageRect(&rect, page.pageNumber);
+        GlobalGState.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
+        drawer.DrawPageEdges(rect);
+    }
+    GlobalGState.SetScale(kept, true, false);
+}
+
 }  // namespace
 
 float GetViewStateZoom(const MusicViewState& state)
@@ -158,8 +181,10 @@ void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool t
     if (redrawState == kRedrawReplay && PaintRecordsScreen() && !itemRedraw && !wholePage) {
         if (mode == kScrollViewMode || mode == kStudioViewMode)
             PaintScrollPaper(view);
+        if (mode == kPageViewMode)
+            PaintReplayedPageEdges(zoom);
         const ERECT none(0, 0, 0, 0);
-        *drawn = PlayScreenDisplayList(0, false, zoom, &none, true);
+        *drawn = PlayScreenDisplayList(0, false, zoom, &none, false);
     }
     if (*drawn || !drawWhenStale)
         return;
