@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "velmar/reports/staff_tracker.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_window.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
@@ -188,6 +189,7 @@ bool BuildPageTrackers(int16_t page, bool visiblePages)
         return BuildPageTrackers(*list, page, GetCurrentViewPercent());
     VisiblePageLayout visible;
     visible.setOriginFromScroll = &SetDrawingOriginFromScroll;
+    visible.layOutVisiblePages = &LayOutVisiblePages;
     return BuildPageTrackers(*list, page, GetCurrentViewPercent(), &visible);
 }
 

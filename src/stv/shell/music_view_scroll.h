@@ -72,10 +72,9 @@ bool GetMusicViewClientRect(RECT* out);
 // false when the page has neither.
 bool GetPageDeviceRect(int16_t page, RECT* out);
 // Rebuilds the current tracker list for page view without painting: the
-// page alone, or with visiblePages from the view's scroll origin (the pages
-// visible beside it are not arranged yet, so the page is laid out alone
-// there too). Without a list: the flag; in the other views nothing changes
-// (false).
+// page alone, or with visiblePages the pages arranged from it over the
+// music view (music_view_pages.h), from the view's scroll origin. Without a
+// list: the flag; in the other views nothing changes (false).
 bool BuildPageTrackers(int16_t page, bool visiblePages);
 // Rebuilds the current tracker list for the scroll-type views without
 // painting: the systems from the first measure over the music view's client

@@ -9,6 +9,7 @@
 #include "velmar/view/page_tool_services.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/reports/staff_tracker.h"
 #include "stv/tools/chord_tool.h"
 #include "velmar/graphics/gstate_scales.h"
@@ -245,7 +246,7 @@ void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge)
         const int32_t oldTracker = FindStaffTracker(reference->staff, reference->measure, nullptr);
         int32_t newTracker = oldTracker;
         if (IsBeatAttachOptionOn()) {
-            const int32_t located = LocateTrackerForItem(
+            const int32_t located = FindTrackerAtDevicePoint(
                 POINT{reference->aux.x + end.x - start.x, reference->aux.y + end.y - start.y}, nullptr);
             if (located >= 0)
                 newTracker = located;

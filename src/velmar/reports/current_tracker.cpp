@@ -66,25 +66,6 @@ bool GetTrackerDeviceRect(const IMTRACKER& tracker, RECT* out)
     return true;
 }
 
-int32_t LocateTrackerForItem(POINT device, IMTRACKER* out)
-{
-    const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (!list)
-        return -1;
-    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
-        const IMTRACKER* tracker = list->GetTracker(i);
-        RECT rect;
-        if (tracker->hidden || !GetTrackerDeviceRect(*tracker, &rect))
-            continue;
-        if (device.x >= rect.left && device.x < rect.right && device.y >= rect.top && device.y <= rect.bottom) {
-            if (out)
-                *out = *tracker;
-            return i;
-        }
-    }
-    return -1;
-}
-
 std::vector<int32_t> CollectCellPositions(int16_t staff, int16_t measure)
 {
     std::vector<int32_t> positions;

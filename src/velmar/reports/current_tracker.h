@@ -22,9 +22,7 @@ bool GetTrackerDeviceRect(const IMTRACKER& tracker, RECT* out);
 // A device point in page units (VVPU) at the tracker's scale.
 POINT TrackerDeviceToPage(const IMTRACKER& tracker, POINT device);
 POINT TrackerPageToDevice(const IMTRACKER& tracker, POINT page);
-// The first tracker (not hidden) whose device rectangle holds the point; -1
-// when none. `out` (may be null) gets a copy.
-int32_t LocateTrackerForItem(POINT device, IMTRACKER* out);
+// The cell under a device point and the nearest cell: tracker_hit_tests.h.
 // The positions a chord or marking attaches to in a staff measure: the
 // positions of its drawn entries and its beats (0, one beat, two beats ...
 // below the measure's duration), ascending, without repeats.

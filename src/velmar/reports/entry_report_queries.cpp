@@ -6,6 +6,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/placed/position_helpers.h"
 
 namespace {
@@ -20,12 +21,70 @@ void SetDrawnEntryVDUsLookup(DrawnEntryVDUsLookup lookup)
     drawnEntryLookup = lookup;
 }
 
+namespace {
+
+bool EntryQueryLayerPasses(int16_t layerFilter, int16_t layer)
+{
+    return layerFilter < 0 || layerFilter == layer;
+}
+
+// The drawn entry positions of a staff's cell in the current tracker list.
+bool EntryQueryCellVDUs(int16_t staff, int16_t measure, int16_t layerFilter, STVLIST<int32_t>& out)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    const int32_t cell = list ? list->FindStaffTracker(staff, measure, nullptr) : -1;
+    if (cell < 0)
+        return false;
+    if (const EntryReportList* entries = list->GetCellEntryReportsAt(cell))
+        for (int32_t i = 0; i < entries->GetCount(); ++i)
+            if (EntryQueryLayerPasses(layerFilter, entries->GetItems()[i].layer))
+                out.Add(entries->GetItems()[i].elapsed);
+    return true;
+}
+
+void EntryQuerySort(STVLIST<int32_t>& out)
+{
+    std::sort(out.GetItems(), out.GetItems() + out.GetCount());
+}
+
+}  // namespace
+
 bool GetEntryVDUsInMeasure(const STVMUSICPOINT& point, STVLIST<int32_t>& out, int16_t layerFilter)
 {
     const int16_t staff = GetStaffAtSlotPair(point);
-    const bool found = staff != 0 && drawnEntryLookup && drawnEntryLookup(staff, point.measure, layerFilter, out);
-    std::sort(out.GetItems(), out.GetItems() + out.GetCount());
+    bool found = false;
+    if (staff != 0)
+        found = drawnEntryLookup ? drawnEntryLookup(staff, point.measure, layerFilter, out)
+                                 : EntryQueryCellVDUs(staff, point.measure, layerFilter, out);
+    EntryQuerySort(out);
     return found;
+}
+
+void CollectAttachmentVDUs(const STVMUSICPOINT& point, STVLIST<int32_t>& out, int16_t layerFilter, bool addEnd)
+{
+    GetEntryVDUsInMeasure(point, out, layerFilter);
+    const int16_t staff = GetStaffAtSlotPair(point);
+    const TIMESIG time(staff, point.measure);
+    const int32_t duration = time.GetMeasureDuration();
+    // The beats by the beat-duration word as it stands (for a composite
+    // signature that is the composite record's id); a step of 0 or less
+    // would never reach the measure's end: no beats then.
+    const int32_t step = time.beatDuration;
+    if (step > 0)
+        for (int32_t at = 0; at < duration; at += step)
+            out.Add(at);
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    const int32_t cell = (addEnd && list && staff != 0) ? list->FindStaffTracker(staff, point.measure, nullptr) : -1;
+    if (cell >= 0) {
+        const EntryReportList* entries = list->GetCellEntryReportsAt(cell);
+        if (!entries || entries->GetCount() == 0) {
+            out.Add(duration);
+        } else {
+            const ENTREPORT& last = entries->GetItems()[entries->GetCount() - 1];
+            out.Add(last.elapsed + last.duration);
+        }
+    }
+    EntryQuerySort(out);
 }
 
 // ---- Entry reports on and off the drawn page ----------------------------

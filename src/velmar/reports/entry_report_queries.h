@@ -26,7 +26,14 @@ void SetDrawnEntryVDUsLookup(DrawnEntryVDUsLookup lookup);
 // in its slot of its list) in its measure that pass the layer filter, then
 // sorts the whole list ascending (equal values kept, also when nothing was
 // found). True when the staff has a drawn cell for that measure.
+// Without an installed lookup the cell of the current tracker list answers.
 bool GetEntryVDUsInMeasure(const STVMUSICPOINT& point, STVLIST<int32_t>& out, int16_t layerFilter);
+// The positions an item can attach to in the point's staff measure: the
+// drawn entries', every beat below the measure's duration and, with
+// `addEnd` and a cell on screen, the end (the measure's duration in an
+// empty cell, else where the last drawn entry ends); sorted, equal values
+// kept. No beats for a beat duration of 0 or less.
+void CollectAttachmentVDUs(const STVMUSICPOINT& point, STVLIST<int32_t>& out, int16_t layerFilter, bool addEnd);
 
 class ENTREPORT;
 

@@ -2,6 +2,7 @@
 // view: the multi-point reports (smart shapes, tuplets, staff-group items,
 // ties) and the page-level reports (page texts, page ossias, pages).
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_hit.h"
@@ -56,7 +57,7 @@ bool MultiReportLists::CollectHits(const ERECT& query, uint32_t mask, STVLIST<IT
         // Every group reference made here names the cell under the query.
         ReportHitContext group = context;
         IMTRACKER cell;
-        group.index = LocateTrackerForItem(QueryDevicePoint(query), &cell);
+        group.index = FindTrackerAtDevicePoint(QueryDevicePoint(query), &cell);
         if (mask & kReportKindGroupRepeat)
             CollectVector(groups->groupRepeats, group);
         if (mask & kReportKindGroupName)
