@@ -127,9 +127,10 @@ bool IsHandMadeLyricShape(const SMARTSHAPE& shape)
            EndOf(shape, false).lyric == kHandMadeLyricWord;
 }
 
+// The lyric shapes carry the type-valid bit; their ends are entries.
 bool IsEntryLyricShape(const SMARTSHAPE& shape)
 {
-    return shape.IsType38Or39() && shape.IsEntryAttached();
+    return shape.IsType38Or39();
 }
 
 bool MeasureEndsLyricLine(int16_t measure)
@@ -160,6 +161,10 @@ public:
             }
             return false;
         }
+        // Assignments whose texts are all missing give nothing to
+        // re-evaluate: the shapes are left as they are.
+        if (kinds.empty())
+            return false;
         staff = int16_t(staffFilter);
         if (state.lastDocument != CurrentDocumentNumber) {
             state.lastDocument = CurrentDocumentNumber;
