@@ -10,6 +10,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/measure_position.h"
 #include "win32/winuser.h"
@@ -57,6 +58,7 @@ class RegionCommands : public RecordAccessDocument {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
         InstallRecordAccessHooks();
         RecordAccessDocument::SetUp();
         kept = GetFullMeasWarning();
