@@ -25,6 +25,7 @@ struct EntryAttachmentOptions {
     int16_t verseNumberMode = 1;
     bool smartWordExtensions = true;  // drawn as smart shapes, not by the lyric drawer
     bool smartHyphens = true;
+    bool underscoreOnlyWordExtensions = false;  // word extensions only after an underscore
     int16_t wordExtAdjustX = 4;       // VVPU
     int16_t wordExtAdjustY = 1;       // VVPU
     int16_t wordExtLineWidth = 224;   // 1/64 VVPU

@@ -83,6 +83,7 @@ struct ArticDef : TypedOtherRecord<ArticDef, kArticDefTag, 4> {
     // The symbols' fonts: id and size from the size-font word, effects from
     // the high byte of the effects-symbol word.
     FONTSPEC GetMainFont() const;
+    FONTSPEC GetMainFontSpec() const { return GetMainFont(); }
     FONTSPEC GetFlippedFont() const;
     uint8_t GetMainSymbol() const { return uint8_t(efxSymbolMain & 0xFFu); }
     uint8_t GetFlippedSymbol() const { return uint8_t(efxSymbolFlipped & 0xFFu); }

@@ -1,14 +1,38 @@
 #include "velmar/text/lyric_smart_shapes.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
-#include "velmar/text/lyric_tool_state.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/entry_lyrics.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/options/entry_attachment_options.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/meas_spec_data.h"
 #include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/text/lyric_syllables.h"
+#include "velmar/text/lyric_tool_state.h"
 
 namespace {
+
+constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
+constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;
+// The right end's lyric word of an extension that stays on its entry, and
+// of one made by hand.
+constexpr int16_t kStaysOnEntryLyricWord = -2;
+constexpr int16_t kHandMadeLyricWord = -1;
 
 // What one run leaves for the next: whether lyric shapes may have been made
 // (so that a document without lyrics still has some to delete) and the
@@ -26,27 +50,532 @@ LyricShapeUpdaterState& LyricUpdaterState()
 
 bool g_lyricShapesOption = true;
 
-bool IsLyricShape(const SMARTSHAPE& shape)
+// One end of a lyric shape as the updater compares it.
+struct LyricShapeEnd {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entry = 0;
+    int16_t lyric = 0;
+    uint16_t kind = 0;
+};
+
+struct LyricSmartShapeRec {
+    uint16_t id = 0;
+    LyricShapeEnd left;
+    LyricShapeEnd right;
+    int32_t type = -1;
+    bool confirmed = false;
+};
+
+auto RecKey(const LyricSmartShapeRec& r)
+{
+    return std::make_tuple(r.type, r.left.staff, r.left.measure, r.left.entry, r.left.lyric, r.left.kind,
+                           r.right.staff, r.right.measure, r.right.entry, r.right.lyric, r.right.kind);
+}
+
+bool CompareLyricSmartShapeRecs(const LyricSmartShapeRec& a, const LyricSmartShapeRec& b)
+{
+    return RecKey(a) < RecKey(b);
+}
+
+// The flags of one syllable that end it.
+struct SyllTrack {
+    bool hyphen = false;
+    bool underscore = false;
+    bool joined = false;
+};
+
+// (raw-text kind, text number, syllable from 1)
+using SyllKey = std::tuple<uint16_t, int16_t, int32_t>;
+
+struct LyricKindInfo {
+    uint16_t tag = 0;
+    uint16_t textKind = 0;
+};
+
+// One place of a staff's layer in score order: an entry, or (entry 0) a
+// measure without a frame in that layer.
+struct LayerPlace {
+    int16_t measure = 0;
+    int32_t entry = 0;
+    uint32_t flags = 0;
+    bool lastOfFrame = false;
+};
+
+struct TLyricInfo {
+    LyricAssign assign;
+    int16_t index = 0;  // among the entry's assignments of the kind
+    bool handled = false;
+    bool underscore = false;
+};
+
+LyricShapeEnd EndOf(const SMARTSHAPE& shape, bool left)
+{
+    SsEndPt end;
+    int16_t lyric = 0;
+    uint16_t kind = 0;
+    if (left)
+        shape.GetLeftEndpointEx(&end, &lyric, &kind);
+    else
+        shape.GetRightEndpointEx(&end, &lyric, &kind);
+    return LyricShapeEnd{end.inst, end.meas, end.davOrEntry, lyric, kind};
+}
+
+bool IsHandMadeLyricShape(const SMARTSHAPE& shape)
+{
+    return shape.startTermSeg.HasAdjustments() || shape.endTermSeg.HasAdjustments() ||
+           EndOf(shape, false).lyric == kHandMadeLyricWord;
+}
+
+// The lyric shapes carry the type-valid bit; their ends are entries.
+bool IsEntryLyricShape(const SMARTSHAPE& shape)
 {
     return shape.IsType38Or39();
 }
 
-// The ids of every lyric shape of the current part.
-std::vector<int16_t> CollectLyricShapeIds()
+bool MeasureEndsLyricLine(int16_t measure)
 {
-    std::vector<int16_t> ids;
-    OtherRecKey key;
-    uint16_t last = 0;
-    while (key.Next(kSmartShapeTag)) {
-        if (key.cmp1 == last)
-            continue;
-        last = key.cmp1;
-        SMARTSHAPE shape;
-        if (shape.Load(int16_t(key.cmp1)) && IsLyricShape(shape))
-            ids.push_back(int16_t(key.cmp1));
-    }
-    return ids;
+    MeasSpecData spec;
+    return spec.Load(measure) && (spec.meflag & kMeasureEndsLyricLineBit) != 0;
 }
+
+SmartShapeLyricPosition PositionOf(const LyricShapeEnd& end)
+{
+    return SmartShapeLyricPosition{end.staff, end.measure, end.entry, end.lyric, end.kind};
+}
+
+// The full re-evaluation of the lyric shapes.
+class LyricShapeUpdater {
+public:
+    bool Update(bool wordExtensions, bool hyphens, uint16_t staffFilter, bool report)
+    {
+        if (!wordExtensions && !hyphens)
+            return false;
+        BuildKinds();
+        LyricShapeUpdaterState& state = LyricUpdaterState();
+        if (!DocumentHasLyricAssign()) {
+            if (state.dirty) {
+                for (int16_t id : CollectLyricShapeIds())
+                    DeleteSmartShape(uint16_t(id));
+                state.dirty = false;
+            }
+            return false;
+        }
+        // Assignments whose texts are all missing give nothing to
+        // re-evaluate: the shapes are left as they are.
+        if (kinds.empty())
+            return false;
+        staff = int16_t(staffFilter);
+        if (state.lastDocument != CurrentDocumentNumber) {
+            state.lastDocument = CurrentDocumentNumber;
+            state.dirty = true;
+        }
+        const EntryAttachmentOptions& options = GetEntryAttachmentOptions();
+        bool result = CollectExistingShapes(wordExtensions, hyphens);
+        if ((options.smartWordExtensions && wordExtensions) || (options.smartHyphens && hyphens)) {
+            bool extensionMade = false;
+            Scan(wordExtensions, hyphens, &extensionMade);
+            if (report && extensionMade)
+                result = true;
+        }
+        DeleteUnconfirmed();
+        return result;
+    }
+
+private:
+    void BuildKinds()
+    {
+        kinds.clear();
+        const LyricKindInfo all[] = {
+            {kLyricAssignVerseTag, 2001}, {kLyricAssignChorusTag, 2002}, {kLyricAssignSectionTag, 2003}};
+        for (const LyricKindInfo& kind : all) {
+            if (StepTextNumber(kind.textKind, 0, true) != 0)
+                kinds.push_back(kind);
+        }
+    }
+
+    static std::vector<int16_t> CollectLyricShapeIds()
+    {
+        std::vector<int16_t> ids;
+        OtherRecKey key;
+        uint16_t last = 0;
+        while (key.Next(kSmartShapeTag)) {
+            if (key.cmp1 == last)
+                continue;
+            last = key.cmp1;
+            SMARTSHAPE shape;
+            if (shape.Load(uint16_t(key.cmp1)) && shape.IsType38Or39())
+                ids.push_back(int16_t(key.cmp1));
+        }
+        return ids;
+    }
+
+    // Clears the extension flag of the assignment a shape starts from.
+    static void ClearExtensionFlag(const LyricShapeEnd& left)
+    {
+        int16_t count = 0;
+        LyricAssign assign;
+        if (!LoadLyricAssign(&assign, left.kind, left.entry, 0, &count))
+            return;
+        for (int16_t n = 0; n < count; ++n) {
+            if (n > 0 && !LoadLyricAssign(&assign, left.kind, left.entry, n, nullptr))
+                return;
+            if (assign.TextNumber() == left.lyric) {
+                if (assign.wext != 0) {
+                    assign.wext = 0;
+                    SaveLyricAssign(assign, left.kind, left.entry, n, false);
+                }
+                return;
+            }
+        }
+    }
+
+    bool CollectExistingShapes(bool wordExtensions, bool hyphens)
+    {
+        handMade.clear();
+        tracked.clear();
+        bool existed = false;
+        const bool extensionOption = GetEntryAttachmentOptions().smartWordExtensions;
+        for (uint16_t id = 0; FindSmartShape(&id);) {
+            SMARTSHAPE shape;
+            if (!shape.Load(id) || !IsEntryLyricShape(shape))
+                continue;
+            LyricSmartShapeRec rec;
+            rec.id = id;
+            rec.left = EndOf(shape, true);
+            rec.right = EndOf(shape, false);
+            rec.type = shape.GetShapeType();
+            if (staff != 0 && rec.left.staff != staff)
+                continue;
+            if (rec.type == kLyricHyphenShapeType) {
+                if (hyphens)
+                    tracked.push_back(rec);
+                continue;
+            }
+            if (!wordExtensions)
+                continue;
+            if (extensionOption && IsHandMadeLyricShape(shape)) {
+                handMade.push_back(rec);
+                continue;
+            }
+            ClearExtensionFlag(rec.left);
+            tracked.push_back(rec);
+            existed = true;
+        }
+        std::sort(tracked.begin(), tracked.end(), CompareLyricSmartShapeRecs);
+        return existed;
+    }
+
+    void BuildSyllables()
+    {
+        syllables.clear();
+        for (const uint16_t textKind : {uint16_t(2001), uint16_t(2002), uint16_t(2003)}) {
+            for (uint16_t number = StepTextNumber(textKind, 0, true); number != 0;
+                 number = StepTextNumber(textKind, number, true)) {
+                const char* text = GetTextData(textKind, number);
+                if (!text)
+                    continue;
+                TEXTSTYLE style;
+                const char* point = SkipLeadingSeparators(text, style);
+                for (int32_t index = 1; *point; ++index) {
+                    SyllTrack flags;
+                    point = NextLyricSyllable(point, style, &flags.hyphen, &flags.underscore, &flags.joined);
+                    if (flags.hyphen || flags.underscore || flags.joined)
+                        syllables[SyllKey(textKind, int16_t(number), index)] = flags;
+                }
+            }
+        }
+    }
+
+    SyllTrack FlagsOf(const LyricKindInfo& kind, const LyricAssign& assign) const
+    {
+        const auto found = syllables.find(SyllKey(kind.textKind, assign.TextNumber(), assign.syll));
+        return found == syllables.end() ? SyllTrack{} : found->second;
+    }
+
+    static std::vector<TLyricInfo> AssignsOf(uint16_t tag, int32_t entry)
+    {
+        std::vector<TLyricInfo> out;
+        int16_t count = 0;
+        LyricAssign assign;
+        if (!LoadLyricAssign(&assign, tag, entry, 0, &count))
+            return out;
+        for (int16_t n = 0; n < count; ++n) {
+            if (n > 0 && !LoadLyricAssign(&assign, tag, entry, n, nullptr))
+                break;
+            TLyricInfo info;
+            info.assign = assign;
+            info.index = n;
+            out.push_back(info);
+        }
+        return out;
+    }
+
+    // The kind of the next syllable of the item's line on the entry; 0 when
+    // it carries none.
+    uint16_t FindNextSyllable(const LayerPlace& place, int16_t staffNumber, const LyricKindInfo& kind,
+                              const TLyricInfo& item, bool skipJoined) const
+    {
+        for (const LyricKindInfo& other : kinds) {
+            for (const TLyricInfo& found : AssignsOf(other.tag, place.entry)) {
+                if (skipJoined && FlagsOf(other, found.assign).joined)
+                    continue;
+                if (other.tag == kind.tag) {
+                    if (found.assign.TextNumber() == item.assign.TextNumber())
+                        return other.tag;
+                    continue;
+                }
+                if (found.assign.vertOff != item.assign.vertOff)
+                    continue;
+                const int16_t system = GetSystemOfMeasure(place.measure);
+                if (GetVerseBaselineTotal(0, system, staffNumber, kind.tag, item.assign.TextNumber()) ==
+                    GetVerseBaselineTotal(0, system, staffNumber, other.tag, found.assign.TextNumber()))
+                    return other.tag;
+            }
+        }
+        return 0;
+    }
+
+    static std::vector<LayerPlace> PlacesOf(int16_t staffNumber, int16_t layer, int16_t measures)
+    {
+        std::vector<LayerPlace> out;
+        for (int16_t measure = 1; measure <= measures; ++measure) {
+            TGRAF frame;
+            if (!frame.LoadLayerEntries(uint16_t(staffNumber), uint16_t(measure), layer) ||
+                frame.GetEntryCount() == 0) {
+                out.push_back(LayerPlace{measure, 0, 0, false});
+                continue;
+            }
+            const size_t first = out.size();
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                const TENTRY* e = frame.GetEntry(i);
+                if (e && e->entryNumber != 0)
+                    out.push_back(LayerPlace{measure, e->entryNumber, e->flags, false});
+            }
+            if (out.size() > first)
+                out.back().lastOfFrame = true;
+            else
+                out.push_back(LayerPlace{measure, 0, 0, false});
+        }
+        return out;
+    }
+
+    bool EndsLineAt(const LayerPlace& place) const
+    {
+        return place.lastOfFrame && (place.measure == lastMeasure || MeasureEndsLyricLine(place.measure));
+    }
+
+    void Scan(bool wordExtensions, bool hyphens, bool* extensionMade)
+    {
+        BuildSyllables();
+        madeExtension = false;
+        ScanScore(wordExtensions, hyphens);
+        *extensionMade = madeExtension;
+    }
+
+    void ScanScore(bool wordExtensions, bool hyphens)
+    {
+        const EntryAttachmentOptions& options = GetEntryAttachmentOptions();
+        const bool doHyphens = checkMode || (options.smartHyphens && hyphens);
+        const bool doExtensions = checkMode || (options.smartWordExtensions && wordExtensions);
+        lastMeasure = GetMeasSpecCount();
+        IULIST list(kScoreIUList);
+        list.Load(kScoreIUList);
+        for (int32_t slot = 1; slot <= list.GetCount(); ++slot) {
+            INSTUSED used;
+            const int16_t staffNumber = list.GetInstFromSlot(slot, kAnySlotKind, &used);
+            if (staffNumber == 0)
+                return;
+            if (used.IsNonStaffSlot() || (staff != 0 && staffNumber != staff))
+                continue;
+            for (int16_t layer = 0; layer < 4; ++layer) {
+                const std::vector<LayerPlace> places = PlacesOf(staffNumber, layer, lastMeasure);
+                for (size_t i = 0; i < places.size(); ++i) {
+                    if (places[i].entry == 0 || (places[i].flags & kUpdaterEntryHasLyrics) == 0)
+                        continue;
+                    for (const LyricKindInfo& kind : kinds) {
+                        if (doHyphens)
+                            HyphenPassForKind(places, i, staffNumber, kind);
+                        if (doExtensions)
+                            WordExtensionPassForKind(places, i, staffNumber, kind);
+                    }
+                    if (checkMode && checkExtensions && checkHyphens)
+                        return;
+                }
+            }
+        }
+    }
+
+    void WordExtensionPassForKind(const std::vector<LayerPlace>& places, size_t index, int16_t staffNumber,
+                                  const LyricKindInfo& kind)
+    {
+        const bool underscoreOnly = GetEntryAttachmentOptions().underscoreOnlyWordExtensions;
+        std::vector<TLyricInfo> items;
+        for (TLyricInfo& info : AssignsOf(kind.tag, places[index].entry)) {
+            const SyllTrack flags = FlagsOf(kind, info.assign);
+            if (flags.hyphen || flags.joined || (underscoreOnly && !flags.underscore))
+                continue;
+            info.underscore = flags.underscore;
+            items.push_back(info);
+        }
+        if (items.empty())
+            return;
+        if (checkMode) {
+            checkExtensions = true;  // every qualifying item ends somewhere
+            return;
+        }
+        size_t candidate = index;
+        auto endAll = [&](size_t at) {
+            for (TLyricInfo& item : items) {
+                if (!item.handled)
+                    MakeWordExtension(places, index, at, staffNumber, kind, item);
+            }
+        };
+        if (EndsLineAt(places[index])) {
+            endAll(index);
+            return;
+        }
+        for (size_t j = index + 1; j < places.size(); ++j) {
+            const LayerPlace& place = places[j];
+            if (place.entry == 0) {
+                endAll(candidate);
+                return;
+            }
+            bool allHandled = true;
+            for (TLyricInfo& item : items) {
+                if (!item.handled && FindNextSyllable(place, staffNumber, kind, item, true) != 0)
+                    MakeWordExtension(places, index, candidate, staffNumber, kind, item);
+                allHandled = allHandled && item.handled;
+            }
+            if (allHandled)
+                return;
+            if ((place.flags & kEntryIsNote) == 0) {
+                endAll(candidate);
+                return;
+            }
+            if (EndsLineAt(place)) {
+                endAll(j);
+                return;
+            }
+            if ((place.flags & kEntryGraceNote) == 0)
+                candidate = j;
+        }
+        endAll(candidate);
+    }
+
+    LyricSmartShapeRec* FindTracked(const LyricSmartShapeRec& rec)
+    {
+        auto found = std::lower_bound(tracked.begin(), tracked.end(), rec, CompareLyricSmartShapeRecs);
+        if (found != tracked.end() && !CompareLyricSmartShapeRecs(rec, *found))
+            return &*found;
+        return nullptr;
+    }
+
+    void MakeWordExtension(const std::vector<LayerPlace>& places, size_t from, size_t to, int16_t staffNumber,
+                           const LyricKindInfo& kind, TLyricInfo& item)
+    {
+        item.handled = true;
+        const LayerPlace& e = places[from];
+        const LayerPlace& f = places[to];
+        const int16_t lyric = item.assign.TextNumber();
+        for (const LyricSmartShapeRec& kept : handMade) {
+            if (kept.left.entry == e.entry && kept.left.lyric == lyric)
+                return;  // a hand-made one is always kept
+        }
+        LyricSmartShapeRec rec;
+        rec.type = kLyricWordExtensionShapeType;
+        rec.left = LyricShapeEnd{staffNumber, e.measure, e.entry, lyric, kind.tag};
+        if (to != from)
+            rec.right = LyricShapeEnd{staffNumber, f.measure, f.entry, 0, 0};
+        else if (item.underscore)
+            rec.right = rec.left;
+        else
+            rec.right = LyricShapeEnd{staffNumber, e.measure, e.entry, kStaysOnEntryLyricWord, kind.tag};
+        if (LyricSmartShapeRec* existing = FindTracked(rec)) {
+            existing->confirmed = true;
+        } else if (to != from) {
+            CreateWordExtension(PositionOf(rec.left), SsEndPt{rec.right.staff, rec.right.measure, rec.right.entry},
+                                0);
+            madeExtension = true;
+        } else {
+            CreateLyricWordExtension(PositionOf(rec.left), PositionOf(rec.right), 0);
+            madeExtension = true;
+        }
+        if (to != from || item.underscore) {
+            LyricAssign assign;
+            if (LoadLyricAssign(&assign, kind.tag, e.entry, item.index, nullptr) && assign.wext != 1) {
+                assign.wext = 1;
+                SaveLyricAssign(assign, kind.tag, e.entry, item.index, false);
+            }
+        }
+        LyricUpdaterState().dirty = true;
+    }
+
+    void HyphenPassForKind(const std::vector<LayerPlace>& places, size_t index, int16_t staffNumber,
+                           const LyricKindInfo& kind)
+    {
+        std::vector<TLyricInfo> items;
+        for (TLyricInfo& info : AssignsOf(kind.tag, places[index].entry)) {
+            if (FlagsOf(kind, info.assign).hyphen)
+                items.push_back(info);
+        }
+        if (items.empty())
+            return;
+        const LayerPlace& e = places[index];
+        for (size_t j = index + 1; j < places.size(); ++j) {
+            const LayerPlace& place = places[j];
+            if (place.entry == 0)
+                continue;  // a measure without a frame does not stop a hyphen
+            bool allHandled = true;
+            for (TLyricInfo& item : items) {
+                if (item.handled)
+                    continue;
+                const uint16_t nextKind = FindNextSyllable(place, staffNumber, kind, item, false);
+                if (nextKind != 0) {
+                    item.handled = true;
+                    if (checkMode) {
+                        checkHyphens = true;
+                        return;
+                    }
+                    LyricSmartShapeRec rec;
+                    rec.type = kLyricHyphenShapeType;
+                    const int16_t lyric = item.assign.TextNumber();
+                    rec.left = LyricShapeEnd{staffNumber, e.measure, e.entry, lyric, kind.tag};
+                    rec.right = LyricShapeEnd{staffNumber, place.measure, place.entry, lyric, nextKind};
+                    if (LyricSmartShapeRec* existing = FindTracked(rec))
+                        existing->confirmed = true;
+                    else
+                        CreateLyricHyphen(PositionOf(rec.left), PositionOf(rec.right));
+                    LyricUpdaterState().dirty = true;
+                }
+                allHandled = allHandled && item.handled;
+            }
+            if (allHandled)
+                return;
+        }
+    }
+
+    void DeleteUnconfirmed()
+    {
+        for (const LyricSmartShapeRec& rec : tracked) {
+            if (!rec.confirmed)
+                DeleteSmartShape(rec.id);
+        }
+        tracked.clear();
+        handMade.clear();
+    }
+
+    bool checkMode = false;
+    bool checkExtensions = false;
+    bool checkHyphens = false;
+    bool madeExtension = false;
+    int16_t staff = 0;
+    int16_t lastMeasure = 0;
+    std::vector<LyricKindInfo> kinds;
+    std::vector<LyricSmartShapeRec> handMade;
+    std::vector<LyricSmartShapeRec> tracked;
+    std::map<SyllKey, SyllTrack> syllables;
+};
 
 }  // namespace
 
@@ -67,28 +596,26 @@ void MarkLyricShapesDirty()
 
 bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, bool force, bool reportNewExtensions)
 {
-    (void)staff;
-    (void)reportNewExtensions;
     if (!force && !g_lyricShapesOption)
         return false;
-    if (!wordExtensions && !hyphens)
-        return false;
     const LyricShapeUpdateScope updating;
-    LyricShapeUpdaterState& state = LyricUpdaterState();
-    if (!DocumentHasLyricAssign()) {
-        // Nothing the shapes could hang on: they all go, once.
-        if (state.dirty) {
-            for (int16_t id : CollectLyricShapeIds())
-                DeleteSmartShape(id);
-            state.dirty = false;
-        }
-        return false;
-    }
-    if (state.lastDocument != CurrentDocumentNumber) {
-        state.lastDocument = CurrentDocumentNumber;
-        state.dirty = true;
-    }
-    // The scan of the syllables that makes and keeps the shapes is not
-    // built yet: the shapes there are stay as they are.
-    return false;
+    LyricShapeUpdater updater;
+    return updater.Update(wordExtensions, hyphens, staff, reportNewExtensions);
+}
+
+bool UpdateLyricShapesFromEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t, bool, bool)
+{
+    // The line is brought to what the full scan gives it: the scan of the
+    // staff makes, keeps and deletes exactly the shapes of that answer.
+    return UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
+}
+
+bool UpdateLyricShapesToEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t)
+{
+    return UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
+}
+
+bool IsLyricShapeUpdateRunning()
+{
+    return LyricShapeUpdateFlag;
 }

@@ -33,3 +33,12 @@ bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, b
 // one incidence each under the older tags (1050 verse, 1048 chorus, 1049
 // section). Either out value may be null.
 void CheckLyricShapesNeeded(bool* needsWordExtensions, bool* needsHyphens, bool earlierFormat);
+
+// Incremental updates of one line (staff and lyric number) after a syllable
+// on the entry changed: the line ends with the shapes the full update would
+// give it. True when a shape was made.
+bool UpdateLyricShapesFromEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t kindTag, int16_t lyricNumber,
+                                bool stopAtPlainStart, bool redraw);
+bool UpdateLyricShapesToEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t kindTag, int16_t lyricNumber);
+// True while an update re-evaluates the lyric shapes.
+bool IsLyricShapeUpdateRunning();

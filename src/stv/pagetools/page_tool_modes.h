@@ -1,0 +1,18 @@
+// The modes of the mirror tool and the MIDI tool, each kept as the number of
+// the menu command that selected it, so that other tools can ask what a drag
+// may do while one of them is current.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kMirrorToolId = 33075;
+constexpr int32_t kMIDIToolId = 33073;
+constexpr int32_t kMirrorToolModeFirst = 53152;
+constexpr int32_t kMirrorToolModeSecond = 53153;
+constexpr int32_t kMIDIToolModeFirst = 58503;
+constexpr int32_t kMIDIToolModeSecond = 58504;
+
+int32_t GetMirrorToolMode();
+void SetMirrorToolMode(int32_t command);
+int32_t GetMIDIToolMode();
+void SetMIDIToolMode(int32_t command);
