@@ -1,5 +1,6 @@
 #include "stv/entrytools/staff_tracker_access.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "velmar/entry/meas_pos_conversion.h"
@@ -42,20 +43,6 @@ int32_t GetTrackerCount()
 {
     const IMTREPORTLIST* list = GetTrackerList();
     return list ? list->GetTrackerCount() : 0;
-}
-
-int32_t FindStaffTracker(int16_t staff, int16_t measure, IMTRACKER* out)
-{
-    const IMTREPORTLIST* list = GetTrackerList();
-    if (!list || staff <= 0 || measure <= 0)
-        return -1;
-    return list->FindStaffTracker(staff, measure, out);
-}
-
-int32_t FindTrackerIndex(int16_t system, int16_t slot, int16_t measure, IMTRACKER* out)
-{
-    const IMTREPORTLIST* list = GetTrackerList();
-    return list ? list->FindTrackerIndex(system, slot, measure, out) : -1;
 }
 
 int32_t FindTrackerInRegion(const EREGION& region, IMTRACKER* out)
@@ -121,5 +108,5 @@ void GetNearestAttachmentPoint(const IMTRACKER& tracker, int16_t layer, int32_t 
     if (outPosition)
         *outPosition = chosen;
     if (outOffset)
-        *outOffset = toX(target) - toX(chosen);
+        *outOffset = targetX - toX(chosen);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmar/reports/reset_tracker_list.h"
+#include "velmar/reports/staff_tracker_find.h"
 
 struct EREGION;
 struct ENTREPORT;
@@ -19,11 +20,8 @@ IMTREPORTLIST* GetTrackerList();
 void SetTrackerList(IMTREPORTLIST* list);
 // 0 without a list.
 int32_t GetTrackerCount();
-// -1 when staff or measure is not above 0, when there is none, or without
-// a list.
-int32_t FindStaffTracker(int16_t staff, int16_t measure, IMTRACKER* out);
-// System 0 matches any system.
-int32_t FindTrackerIndex(int16_t system, int16_t slot, int16_t measure, IMTRACKER* out);
+// FindStaffTracker and FindTrackerIndex are the current list's own searches
+// (staff_tracker_find.h).
 // The first tracker of a staff of the region inside its measures (slots
 // outer, measures inner); -1 when none.
 int32_t FindTrackerInRegion(const EREGION& region, IMTRACKER* out);
