@@ -404,7 +404,7 @@ bool EnterAtCaret(bool rest, bool scroll)
     }
     const SimpleCurrentCell cell = GetSimpleCurrentCell();
     const int16_t firstRespace = cell.measure ? std::min(m, cell.measure) : m;
-    if (FindStaffTracker(s, m, nullptr) < 0 || d <= 0) {
+    if (FindStaffTracker(s, m, nullptr) < 0 || (d <= 0 && state.mode != kSimpleModeRepitch)) {
         restoreCaret();
         return false;
     }

@@ -128,6 +128,7 @@ protected:
         SetTrackerList(&trackers);
     }
 
+public:
     // The entries of the current layer of a measure: (start, notated
     // duration, is a note, the note flags of note 0).
     struct Seen {
@@ -138,6 +139,8 @@ protected:
         int16_t displacement;
         bool operator==(const Seen&) const = default;
     };
+
+protected:
     static std::vector<Seen> Entries(int16_t measure)
     {
         TGRAF frame;
