@@ -44,7 +44,7 @@ protected:
     static constexpr int16_t kStaff = 1;
     static constexpr int32_t kMeasureWidth = 400;
     static constexpr int32_t kFirstMeasureX = 50;
-    static constexpr int32_t kTopLine = 400;  // VVPU, page y of the top line
+    static constexpr int32_t kTopLine = -300;  // VVPU, page y of the top line (y grows upwards)
 
     void SetUp() override
     {
