@@ -22,6 +22,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "support/fake_midi_input.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
@@ -38,6 +39,9 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/velmar_midi_player.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
@@ -89,9 +93,15 @@ protected:
         GetNoteSelection() = NoteSelection();
         SetCurrentLayer(0);
         SetSimpleEntryZoomForTest(100);
+        // A driver stand-in records what the immediate player sends.
+        fake_midi_input::AttachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
     }
     void TearDown() override
     {
+        VelmarMidiPlayer::DestroyInstance();
+        fake_midi_input::DetachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
         ResetSimpleEntryCaret();
         ResetSimpleEntryState();
         GetNoteSelection() = NoteSelection();
@@ -122,6 +132,12 @@ protected:
             spec.record.dispDivBeat = 1024;
             ASSERT_EQ(spec.Append(), m);
         }
+        // The staff plays on channel 3.
+        SC_StaffPlaySpec play(0);
+        ASSERT_TRUE(play.Save(kStaff));
+        InstPlayRecordExt channel;
+        channel.record.channel = 3;
+        ASSERT_TRUE(channel.Save(1));
         StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{2}}}, {1024, {{4}}}, {1024, {{2}}}});
         StoreScoreLayer(kStaff, 2, {{2048, {{1}}}, {2048, {{0}}}});
         UpdateLayoutFromMeasure(true, 1, -1, false, false);
@@ -231,6 +247,10 @@ TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
     const std::vector<RECT> boxesBefore = boxes;
     SetTrackerList(&before);
 
+    // The tool's activation starts the immediate player.
+    ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
+    ASSERT_TRUE(VelmarMidiPlayerIsInitialized());
+    fake_midi_procs::SentPackets().clear();
     // The quarter palette from the keyboard, then the caret in measure 3.
     ASSERT_TRUE(Press('3'));
     EXPECT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
@@ -266,6 +286,15 @@ TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
     EXPECT_EQ(caret.position, 0);
     EXPECT_EQ(GetMeasureCount(), 4);
     EXPECT_TRUE(Pitches(4).empty());
+    // Each note was heard as it went in: C5, D5, E5 and F5 at velocity 64
+    // on the staff's channel.
+    std::vector<std::pair<int, int>> heard;
+    for (const fake_midi_procs::FakeMidiSent& sent : fake_midi_procs::SentPackets())
+        if (sent.queue == kImmediatePlayerQueue && (sent.packet.status & 0xF0) == 0x90) {
+            heard.emplace_back(sent.packet.data[0], sent.packet.data[1]);
+            EXPECT_EQ(sent.packet.virtChannel, 3);
+        }
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{72, 64}, {74, 64}, {76, 64}, {77, 64}}));
 
     // Undo puts the caret and the selection back to before the F.
     const NoteSelection afterE = [&] {
