@@ -7,6 +7,8 @@
 #include "simple_entry_document.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/util/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {
@@ -311,6 +313,68 @@ TEST_F(SimpleEntryProcedure, CommandTenFiveFifteenIsEnabledOnlyWithASelection)
     GetNoteSelection().mask = 1;
     EXPECT_TRUE(tool->IsEditCommandEnabled(10515));
     EXPECT_FALSE(tool->IsEditCommandEnabled(10516));
+}
+
+}  // namespace
+
+namespace {
+
+using StaffTrackerAccess = SimpleEntryDocument;
+
+TEST_F(StaffTrackerAccess, WithoutAListEveryFinderAnswersMinusOneAndTheBuiltInListIsEmpty)
+{
+    SetCurrentTrackerList(nullptr);
+    EXPECT_EQ(GetTrackerList(), nullptr);
+    EXPECT_EQ(GetTrackerCount(), 0);
+    EXPECT_EQ(FindStaffTracker(kStaff, 1, nullptr), -1);
+    EXPECT_EQ(FindTrackerIndex(0, 1, 1, nullptr), -1);
+    EREGION region;
+    EXPECT_EQ(FindTrackerInRegion(region, nullptr), -1);
+    ResetTrackerList();
+    SetTrackerList(nullptr);
+    ASSERT_NE(GetTrackerList(), nullptr);
+    EXPECT_NE(GetTrackerList(), &trackers);
+    EXPECT_EQ(GetTrackerCount(), 0);
+    EXPECT_EQ(FindStaffTracker(kStaff, 1, nullptr), -1);
+    EXPECT_EQ(FindTrackerIndex(0, 1, 1, nullptr), -1);
+}
+
+TEST_F(StaffTrackerAccess, TheFindersSearchTheCurrentList)
+{
+    IMTRACKER found;
+    EXPECT_EQ(GetTrackerCount(), 3);
+    EXPECT_EQ(FindStaffTracker(kStaff, 2, &found), 1);
+    EXPECT_EQ(found.measure, 2);
+    EXPECT_EQ(FindStaffTracker(0, 2, nullptr), -1);
+    EXPECT_EQ(FindStaffTracker(kStaff, 0, nullptr), -1);
+    EXPECT_EQ(FindTrackerIndex(0, 1, 3, nullptr), 2);
+    EXPECT_EQ(FindTrackerIndex(2, 1, 3, nullptr), -1);
+    EREGION region(0, kStaff, 2, 0, kStaff, 3, 0);
+    EXPECT_EQ(FindTrackerInRegion(region, &found), 1);
+}
+
+TEST_F(StaffTrackerAccess, TheNearestAttachmentPointTiesToTheLaterAndCountsTheMeasureStart)
+{
+    std::vector<ENTREPORT> reports(2);
+    reports[0].elapsed = 1024;
+    reports[0].duration = 1024;
+    reports[1].elapsed = 2048;
+    reports[1].duration = 1024;
+    const std::vector<const ENTREPORT*> given{&reports[0], &reports[1]};
+    const IMTRACKER& cell = *trackers.GetTracker(0);
+    struct Case {
+        int32_t target;
+        int32_t chosen;
+    };
+    for (const Case c : {Case{1024, 1024}, Case{1536, 2048}, Case{1500, 1024}, Case{400, 0}, Case{600, 1024},
+                         Case{3500, 2048}}) {
+        int32_t position = 0;
+        int32_t offset = 0;
+        GetNearestAttachmentPoint(cell, 0, c.target, 0, &position, &offset, &given, false);
+        EXPECT_EQ(position, c.chosen) << c.target;
+        if (c.target == c.chosen)
+            EXPECT_EQ(offset, 0) << c.target;
+    }
 }
 
 }  // namespace
