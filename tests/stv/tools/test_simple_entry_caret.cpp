@@ -378,3 +378,53 @@ TEST_F(StaffTrackerAccess, TheNearestAttachmentPointTiesToTheLaterAndCountsTheMe
 }
 
 }  // namespace
+
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/view/view_mode.h"
+
+namespace {
+
+using CaretInPageView = SimpleEntryDocument;
+
+TEST_F(CaretInPageView, ASystemWhoseOwnStaffListLacksTheStaffIsSkipped)
+{
+    ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+    UndoRecordingState = kUndoRecordingOff;
+    ASSERT_TRUE(AddStaffToScore(2, 0, -200));
+    // One system per measure; the second shows staff 1 only.
+    for (int16_t system = 1; system <= 3; ++system) {
+        StaffSystemSpec spec;
+        spec.mestart = system;
+        spec.mend = int16_t(system + 1);
+        ASSERT_TRUE(spec.Save(system));
+    }
+    IULIST onlyFirst(2);
+    onlyFirst.SetCount(0);
+    INSTUSED slot;
+    slot.inst = kStaff;
+    ASSERT_TRUE(onlyFirst.AppendSlot(slot));
+    ASSERT_TRUE(onlyFirst.Save());
+    UndoRecordingState = kUndoRecordingOn;
+    StaffSystemSpec check;
+    ASSERT_TRUE(check.Load(2));
+    ASSERT_TRUE(check.HasOwnInstList());
+    IULIST loaded(2);
+    loaded.Load(check.GetInstListId());
+    ASSERT_EQ(loaded.GetSlotFromInst(2), 0) << check.GetInstListId() << " " << loaded.GetCount();
+    ASSERT_GT(loaded.GetSlotFromInst(kStaff), 0);
+    ASSERT_EQ(GetSystemOfMeasure(2), 2);
+
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.MoveCaretToPosition(2, 1, 4096 + 512, false);
+    EXPECT_EQ(caret.staff, 2);
+    EXPECT_EQ(caret.measure, 3);
+    EXPECT_EQ(caret.position, 0);
+    // Staff 1 is shown in the second system: the caret stops there.
+    caret.MoveCaretToPosition(kStaff, 1, 4096 + 512, false);
+    EXPECT_EQ(caret.measure, 2);
+    EXPECT_EQ(caret.position, 512);
+}
+
+}  // namespace
