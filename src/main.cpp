@@ -1,8 +1,9 @@
 // StavioVistel: the program's entry point. The application object starts the
-// program as one instance; until score windows exist, each document of the
-// command line is opened the way the shell will (a new, empty document made
-// current, then the engine's open road) and what was read is reported;
-// messages the engine shows go to standard error.
+// program as one instance and shows its main window on the screen (an X
+// display when there is one); each document of the command line, or of
+// another start's, opens through the document template into its own window
+// and what was read is reported. Messages the engine shows go to standard
+// error as well.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,16 +11,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/stavio_app.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "screen/screen.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -59,35 +64,74 @@ void PrintMessageBox(const StvMessageBoxRecord* box, void*)
     std::fprintf(stderr, "StavioVistel: %s: %s\n", box->caption, box->text);
 }
 
-// Opens one document into a new current document (its title, path and
-// changed state set as for a score window) and prints a summary.
-// Answers the engine status (0 on success).
+// "--export-midi out.mid": each document opened is written as a standard
+// MIDI file of its performance (format 1) once it is read.
+const char* g_exportMidiPath = nullptr;
+
+// Takes "--export-midi PATH" out of the arguments; false when the path is missing.
+bool TakeExportMidiArgument(int* argc, char** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--export-midi") != 0)
+            continue;
+        if (i + 1 >= *argc)
+            return false;
+        g_exportMidiPath = argv[i + 1];
+        for (int k = i; k + 2 <= *argc; ++k)
+            argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
+int ExportOpenedDocument(const char* path)
+{
+    const int32_t status = ExportMidiFile(g_exportMidiPath, kMidiExportFormatOne, nullptr, 0, 0);
+    if (status != 0) {
+        std::fprintf(stderr, "StavioVistel: %s: the MIDI file %s was not written (engine error %d)\n", path,
+                     g_exportMidiPath, int(status));
+        return status;
+    }
+    std::printf("%s: performance written to %s\n", path, g_exportMidiPath);
+    return 0;
+}
+
+// Opens one document through the document template into its window (its
+// title, path and changed state set from the engine row) and prints a
+// summary. Answers the engine status (0 on success).
 int OpenOne(const char* path)
 {
-    int16_t document = 0;
-    int32_t kind = 0;
-    const int32_t status = OpenDocumentPath(path, &document, &kind);
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return -1;
+    CDocument* document = documents->OpenDocumentFile(path);
+    const int32_t status = documents->LastOpenStatus();
+    const int32_t kind = documents->LastOpenedKind();
     if (status != 0) {
         std::fprintf(stderr, "StavioVistel: %s: not opened (engine error %d)\n", path, int(status));
         return status;
     }
     if (kind == kNotexioFileKind) {
         std::printf("%s: file kind %d, handed to the MusicXML plug-in\n", path, int(kind));
+        std::fflush(stdout);
         return 0;
     }
-    if (document <= 0) {
+    if (!document) {
         std::fprintf(stderr, "StavioVistel: %s: no room for another document\n", path);
         return -1;
     }
-    const eDocList& documents = GetDocumentList();
+    const eDocList& list = GetDocumentList();
     std::printf("%s: file kind %d, %d records (%d other, %d detail, %d entries, %d texts)\n", path, int(kind),
-                int(CountAllRecords()), int(documents.CountOtherRecords()),
-                int(documents.CurrentCountDetailRecords()), int(documents.CountEntryRecords()),
-                int(documents.CountTextRecords()));
+                int(CountAllRecords()), int(list.CountOtherRecords()), int(list.CurrentCountDetailRecords()),
+                int(list.CountEntryRecords()), int(list.CountTextRecords()));
+    std::fflush(stdout);
+    if (g_exportMidiPath)
+        return ExportOpenedDocument(path);
     return 0;
 }
 
-// The application's open-document operation until score windows exist.
+// The application's open-document operation.
 int g_failures = 0;
 bool OpenAndReport(const char* path)
 {
@@ -105,13 +149,23 @@ SCStavioApp theApp;
 int main(int argc, char** argv)
 {
     PrepareHeap();
+    if (!TakeExportMidiArgument(&argc, argv)) {
+        std::fprintf(stderr, "StavioVistel: --export-midi needs the path of the file to write\n");
+        return 2;
+    }
     InstallApplicationServices();
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
     SetOpenDocumentRoad(OpenAndReport);
-    // No screen shows the main window yet: a run given documents reports
-    // them and ends, as printing does; one without documents (or with "-x")
-    // runs until it is closed (SIGINT, SIGTERM or another start's request).
-    theApp.m_endAfterCommandLineDocuments = true;
+    // With a screen the main window stays until its user closes it. Without
+    // one a run given documents reports them and ends, as printing does; one
+    // without documents (or with "-x") runs until it is closed (SIGINT,
+    // SIGTERM or another start's request).
+    StvStartScreen();
+    const bool onScreen = StvScreenIsReal();
+    theApp.m_endAfterCommandLineDocuments = !onScreen;
     const int code = AfxWinMain(argc, argv);
-    return g_failures == 0 ? code : 2;
+    StvStopScreen();
+    // On a screen a document that did not open was told of and the program
+    // ran on; its exit code is the loop's.
+    return g_failures == 0 || onScreen ? code : 2;
 }

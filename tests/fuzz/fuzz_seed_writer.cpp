@@ -73,6 +73,7 @@
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
@@ -903,6 +904,7 @@ void WriteWavePcmSeeds()
 
 // Defined at the end of the file.
 void WriteSmfImportSeeds();
+void WriteSmfScoreImportSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -989,6 +991,9 @@ void WriteLibraryFileSeeds()
 
 void WriteEchoSettingsSeeds();
 void WriteAnalysisLibrarySeeds();
+void WriteTipsFileSeeds();
+void WriteFolderListingSeeds();
+void WritePresetBlobSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1017,6 +1022,10 @@ int main(int argc, char** argv)
     WriteLibraryFileSeeds();
     WriteEchoSettingsSeeds();
     WriteAnalysisLibrarySeeds();
+    WriteTipsFileSeeds();
+    WriteFolderListingSeeds();
+    WritePresetBlobSeeds();
+    WriteSmfScoreImportSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1179,4 +1188,79 @@ void WriteAnalysisLibrarySeeds()
     record(damaged, 0, 1e300, 1e30f, INFINITY, -5.0f, NAN);
     record(damaged, 0, -3.0, 20000.0f, 1.0f, 1e9f, 1.0f);
     Put("analysis_library", "damaged_records.bin", damaged);
+}
+
+// Tips files: comments and blank lines before the tips, line ends of every
+// kind, a file without a tip, one without a line break, an overlong line.
+void WriteTipsFileSeeds()
+{
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    Put("tips_file", "tips.txt", text("; tips\n\n; more\nFirst tip\n\n  indented\nSecond tip\nThird tip\n"));
+    Put("tips_file", "line_ends.txt", text("One\r\nTwo\n\rThree\rFour\n"));
+    Put("tips_file", "no_tips.txt", text("; only a comment\n\n   \n\t\n"));
+    Put("tips_file", "no_line_break.txt", text("A single tip without its line end"));
+    Put("tips_file", "long_line.txt", text(std::string(1500, 'x') + "\nShort\n;" + std::string(1100, ';') + "\n"));
+}
+
+// Folder listings: the choice byte, then one path a line (a final "/" makes
+// a folder).
+void WriteFolderListingSeeds()
+{
+    const auto seed = [](uint8_t choices, const std::string& lines) {
+        Bytes bytes{choices};
+        bytes.insert(bytes.end(), lines.begin(), lines.end());
+        return bytes;
+    };
+    Put("folder_listing", "descend_prune.bin", seed(0x07, "a.stv\nb.txt\nempty/\nscores/c.stv\n"));
+    Put("folder_listing", "flat_filtered.bin", seed(0x08, "a\nbb\nccc/\nd/e/f.txt\n"));
+    Put("folder_listing", "relative_deep.bin", seed(0x03, "x/y/z/w/v.txt\nx/y/q.txt\n../up.txt\n./here\n"));
+}
+
+// Preset blobs as the instrument host makes them, written by the blob writer:
+// a name and a bank image, a name of 255 bytes, a name alone, and a blob cut
+// inside its name.
+void WritePresetBlobSeeds()
+{
+    auto blob = [](const std::string& name, const Bytes& image) {
+        Bytes out(size_t(PresetBlobSize(name.size(), int32_t(image.size()))));
+        WritePresetBlob(out.data(), int32_t(out.size()), name.data(), name.size(), image.data(),
+                        int32_t(image.size()));
+        return out;
+    };
+    const Bytes image = {'C', 'c', 'n', 'K', 0, 0, 0, 16, 'F', 'x', 'B', 'k', 0, 0, 0, 1};
+    Put("preset_blob", "named_bank.blob", blob("Tutorix Strings", image));
+    Put("preset_blob", "long_name.blob", blob(std::string(255, 'n'), image));
+    Put("preset_blob", "name_only.blob", blob("Piano", {}));
+    Put("preset_blob", "cut_name.blob", Bytes{9, 'a', 'b'});
+}
+
+// Standard MIDI files opened as scores: the reader's seeds with their option
+// bytes, and conductor tracks whose events the measure loop must survive: a
+// set-tempo of 0 microseconds, a time signature of no beats, 6/8 with a key
+// and a marker, and a note held over several barlines with a lyric.
+void WriteSmfScoreImportSeeds()
+{
+    Put("smf_score_import", "conductor_and_piano.mid", SmfSeedFile({}, 0));
+    Put("smf_score_import", "piano_split_analysed.mid", SmfSeedFile({}, 1));
+    Put("smf_score_import", "channels_rounded.mid",
+        SmfSeedFile({{0x00, 0x91, 0x30, 0x40, 0x00, 0x9A, 0x50, 0x40, 0x60, 0x81, 0x30, 0x00, 0x00, 0x8A, 0x50, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00, 0x0A}},
+                    0));
+    Put("smf_score_import", "tempo_zero.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00}},
+                    0));
+    Put("smf_score_import", "no_beats.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x58, 0x04, 0x00, 0x0D, 0x18, 0x08, 0x00, 0x90, 0x40, 0x40, 0x87, 0x40, 0x80, 0x40,
+                      0x00, 0x00, 0xFF, 0x2F, 0x00}},
+                    0));
+    Put("smf_score_import", "six_eight_key_marker.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x24, 0x08, 0x00, 0xFF, 0x59, 0x02, 0x02, 0x00, 0x00, 0xFF,
+                      0x06, 0x04, 'C', 'o', 'd', 'a', 0x00, 0x90, 0x3E, 0x50, 0x8C, 0x00, 0x80, 0x3E, 0x00, 0x00, 0xFF,
+                      0x2F, 0x00, 0x04}},
+                    0));
+    Put("smf_score_import", "held_with_lyric.mid",
+        SmfSeedFile({{0x00, 0xFF, 0x05, 0x03, 'l', 'a', ' ', 0x00, 0x90, 0x43, 0x40, 0xA0, 0x00, 0x80, 0x43, 0x00, 0x00,
+                      0xFF, 0x2F, 0x00}},
+                    0));
 }

@@ -18,6 +18,10 @@ STVPLATFORM_API void AfxSetResourceHandle(HINSTANCE resources);
 STVPLATFORM_API HINSTANCE AfxGetInstanceHandle();
 
 class CWnd;
+// Command routing codes of OnCmdMsg: a command runs, or its update object
+// (a CCmdUI, in `extra`) is asked for the command's state.
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
 // The framework's standard window procedure: the message goes to the
 // window's permanent CWnd (WindowProc), or to DefWindowProc without one.
 STVPLATFORM_API LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,6 +65,7 @@ public:
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
+    DWORD GetStyle() const;
     CWnd* GetParent() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
@@ -95,8 +100,16 @@ protected:
     // (and commands OnCommand leaves) to DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // TRUE when the command was handled.
+    // TRUE when the command was handled. A menu or shortcut command (no
+    // control) is routed through OnCmdMsg.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+public:
+    // Command routing: TRUE when this object (or one it routes to) ran the
+    // command (CN_COMMAND) or updated its CCmdUI (CN_UPDATE_COMMAND_UI,
+    // `extra`). With a non-null `handlerInfo` a CN_COMMAND only asks whether
+    // a handler exists, and nothing runs. The default handles nothing.
+    virtual BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo);
+protected:
     // After the window is gone; a CWnd made with new may delete itself here.
     virtual void PostNcDestroy();
 
@@ -123,6 +136,13 @@ public:
     virtual void Enable(BOOL enable = TRUE);
     virtual void SetCheck(int check = 1);
     virtual void SetText(const char* text);
+
+    // Routes the update through the target's OnCmdMsg; TRUE when a handler
+    // took it. Without one, a command no handler runs is greyed when
+    // `disableIfNoHandler` is set.
+    BOOL DoUpdate(CWnd* target, BOOL disableIfNoHandler);
+    // Set once a handler has taken the update.
+    BOOL m_bHandled = FALSE;
 };
 
 // ---- CDialog -----------------------------------------------------------
@@ -205,7 +225,8 @@ public:
     // Text values; a missing value (or one of another type) reads as the default.
     std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "");
     BOOL WriteProfileString(const char* section, const char* entry, const char* value);
-    // The recent-file list's length (no list is kept by this stand-in).
+    // The recent-file list's length; the list itself is AfxGetRecentFileList
+    // (mfc/afxdoc.h).
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     UINT GetMaxRecentFiles() const { return m_maxRecentFiles; }
     void ParseCommandLine(CCommandLineInfo& info);

@@ -26,3 +26,14 @@ void CCmdUI::SetText(const char* text)
         ::ModifyMenuA(m_hMenu, m_nID, MF_BYCOMMAND | MF_STRING | keep, m_nID, m_text.c_str());
     }
 }
+
+BOOL CCmdUI::DoUpdate(CWnd* target, BOOL disableIfNoHandler)
+{
+    m_bHandled = FALSE;
+    if (target && target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr))
+        m_bHandled = TRUE;
+    // A command that nothing would run is greyed.
+    if (!m_bHandled && disableIfNoHandler && target && !target->OnCmdMsg(m_nID, CN_COMMAND, nullptr, this))
+        Enable(FALSE);
+    return m_bHandled;
+}

@@ -1,5 +1,6 @@
 // The application object and its message loop.
 #include "mfc/afxwin.h"
+#include "mfc/afxdoc.h"
 
 #include <sys/stat.h>
 
@@ -248,6 +249,7 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const c
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles)
 {
     m_maxRecentFiles = maxRecentFiles;
+    AfxLoadRecentFileList(maxRecentFiles);
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)

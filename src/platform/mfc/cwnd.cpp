@@ -181,6 +181,11 @@ BOOL CWnd::IsWindowVisible() const
     return ::IsWindowVisible(m_hWnd);
 }
 
+DWORD CWnd::GetStyle() const
+{
+    return m_hWnd ? DWORD(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)) : 0;
+}
+
 CWnd* CWnd::GetParent() const
 {
     return FromHandle(::GetParent(m_hWnd));
@@ -310,10 +315,21 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_hWnd ? ::DefWindowProcW(m_hWnd, message, wParam, lParam) : 0;
+    // The message comes in the text form of the window's procedure.
+    if (!m_hWnd)
+        return 0;
+    return ::IsWindowUnicode(m_hWnd) ? ::DefWindowProcW(m_hWnd, message, wParam, lParam)
+                                     : ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam != 0)
+        return FALSE;
+    return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr);
+}
+
+BOOL CWnd::OnCmdMsg(UINT, int, void*, void*)
 {
     return FALSE;
 }

@@ -149,7 +149,8 @@ typedef struct tagNMLISTVIEW {
 #define LVM_GETCOLUMNCOUNT_STV (LVM_FIRST + 0x7F0)  // this layer's own: the number of columns
 
 // The progress bar ("msctls_progress32") keeps a range (0..100 at first) and
-// a position in memory and draws nothing; positions are kept in the range.
+// a position in memory and draws its filled part; positions are kept in the
+// range, and a step past the high end starts over from the low end.
 #define PROGRESS_CLASSA "msctls_progress32"
 #define PBS_SMOOTH 0x01
 #define PBS_VERTICAL 0x04
@@ -159,7 +160,8 @@ typedef struct tagNMLISTVIEW {
 #define PBM_SETSTEP (WM_USER + 4)     // answers the old step
 #define PBM_STEPIT (WM_USER + 5)      // answers the old position
 #define PBM_SETRANGE32 (WM_USER + 6)  // wParam min, lParam max
-#define PBM_GETRANGE (WM_USER + 7)    // wParam TRUE: the low end, else the high one
+#define PBM_GETRANGE (WM_USER + 7)    // wParam TRUE: the low end, else the high one; lParam, when
+                                      // set, points to two ints that receive low and high
 #define PBM_GETPOS (WM_USER + 8)
 // Test hook: called after every change of a progress bar's position, with
 // the bar and its new position (the bar may be sent messages from there).
@@ -170,8 +172,198 @@ extern "C" STVPLATFORM_API void StvSetProgressObserver(StvProgressObserver obser
 #define LVN_FIRST (0U - 100U)
 #define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
 
-// The height of a list view row, pixels.
+// The height of a list view row, and the width of the check box at the start
+// of a row of a list view with check boxes (a click there turns it over and
+// tells the parent LVN_ITEMCHANGED before NM_CLICK), pixels.
 #define STV_LISTVIEW_ROW_HEIGHT 18
+#define STV_LISTVIEW_CHECK_WIDTH 18
+
+// The list view's rows also carry a state (the selected and focused bits
+// and a state image index in bits 12 to 15, the check box of
+// LVS_EX_CHECKBOXES: 1 off, 2 on), an image index and a data word; the
+// selection mark is the row keyboard selection starts from. Cells are kept
+// as Unicode text: the A messages convert from and to the ANSI code page,
+// the W messages keep every character. The extended styles are kept and
+// answered; with LVS_EX_CHECKBOXES a new row starts with state image 1.
+#define LVIF_IMAGE 0x0002
+#define LVIF_STATE 0x0008
+
+#define LVIS_FOCUSED 0x0001
+#define LVIS_SELECTED 0x0002
+#define LVIS_STATEIMAGEMASK 0xF000
+#define INDEXTOSTATEIMAGEMASK(i) (UINT(i) << 12)
+
+#define LVNI_ALL 0x0000
+#define LVNI_FOCUSED 0x0001
+#define LVNI_SELECTED 0x0002
+
+#define LVS_EX_CHECKBOXES 0x00000004
+#define LVS_EX_FULLROWSELECT 0x00000020
+
+typedef struct tagLVITEMW {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} LVITEMW, *LPLVITEMW;
+
+typedef struct tagLVCOLUMNW {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+} LVCOLUMNW, *LPLVCOLUMNW;
+
+#define LVM_GETITEMA (LVM_FIRST + 5)           // lParam an LVITEMA (iItem, iSubItem, mask)
+#define LVM_SETITEMA (LVM_FIRST + 6)           // lParam an LVITEMA: text, image, state, data word
+#define LVM_DELETEITEM (LVM_FIRST + 8)         // wParam the row
+#define LVM_GETNEXTITEM (LVM_FIRST + 12)       // wParam the row to start after (-1: from the first), lParam LVNI_*
+#define LVM_ENSUREVISIBLE (LVM_FIRST + 19)     // wParam the row, lParam TRUE: partly visible is enough
+#define LVM_SETCOLUMNA (LVM_FIRST + 26)        // wParam the column, lParam an LVCOLUMNA
+#define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)    // wParam the column, lParam the width
+#define LVM_GETHEADER (LVM_FIRST + 31)         // the header window; null here (the count is LVM_GETCOLUMNCOUNT_STV)
+#define LVM_GETTOPINDEX (LVM_FIRST + 39)
+#define LVM_SETITEMSTATE (LVM_FIRST + 43)      // wParam the row (-1: every row), lParam an LVITEM (state, stateMask)
+#define LVM_GETITEMSTATE (LVM_FIRST + 44)      // wParam the row, lParam the mask
+#define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
+#define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54)  // wParam the mask (0: all), lParam the styles; answers the old ones
+#define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
+#define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
+#define LVM_SETSELECTIONMARK (LVM_FIRST + 67)  // lParam the row; answers the previous mark
+#define LVM_GETITEMW (LVM_FIRST + 75)
+#define LVM_SETITEMW (LVM_FIRST + 76)
+#define LVM_INSERTITEMW (LVM_FIRST + 77)
+#define LVM_SETCOLUMNW (LVM_FIRST + 96)
+#define LVM_INSERTCOLUMNW (LVM_FIRST + 97)
+#define LVM_GETITEMTEXTW (LVM_FIRST + 115)
+#define LVM_SETITEMTEXTW (LVM_FIRST + 116)
+
+#define LVN_ITEMCHANGED (LVN_FIRST - 1)
+
+// The tree view ("SysTreeView32", user_treeview.cpp): items in a hierarchy,
+// each with a text, an image and a selected image, a state (the expanded
+// and selected bits, a state image index in bits 12 to 15) and a data word.
+// Item handles are unique across every tree of the process. The visible
+// items are the top-level items and the children of expanded items, in
+// order; the first visible item is where the view is scrolled to. The caret
+// is the selected item. A left click on a row selects its item and tells the
+// parent TVN_SELCHANGEDA; a click on the row's leading box expands or
+// collapses it.
+#define WC_TREEVIEWA "SysTreeView32"
+
+typedef struct _TREEITEM* HTREEITEM;
+
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVIF_CHILDREN 0x0040
+
+#define TVIS_SELECTED 0x0002
+#define TVIS_EXPANDED 0x0020
+#define TVIS_STATEIMAGEMASK 0xF000
+
+typedef struct tagTVITEMA {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+} TVITEMA, *LPTVITEMA;
+
+typedef struct tagTVINSERTSTRUCTA {
+    HTREEITEM hParent;
+    HTREEITEM hInsertAfter;
+    TVITEMA item;
+} TVINSERTSTRUCTA, *LPTVINSERTSTRUCTA;
+
+typedef struct tagNMTREEVIEWA {
+    NMHDR hdr;
+    UINT action;
+    TVITEMA itemOld;
+    TVITEMA itemNew;
+    POINT ptDrag;
+} NMTREEVIEWA, *LPNMTREEVIEWA;
+
+#define TV_FIRST 0x1100
+#define TVM_INSERTITEMA (TV_FIRST + 0)    // lParam a TVINSERTSTRUCTA; answers the new item, null on failure
+#define TVM_DELETEITEM (TV_FIRST + 1)     // lParam the item with its subtree; TVI_ROOT or null: every item
+#define TVM_EXPAND (TV_FIRST + 2)         // wParam TVE_*, lParam the item
+#define TVM_GETCOUNT (TV_FIRST + 5)
+#define TVM_GETNEXTITEM (TV_FIRST + 10)   // wParam TVGN_*, lParam the item
+#define TVM_SELECTITEM (TV_FIRST + 11)    // wParam TVGN_CARET or TVGN_FIRSTVISIBLE, lParam the item
+#define TVM_GETITEMA (TV_FIRST + 12)      // lParam a TVITEMA naming the item in hItem
+#define TVM_SETITEMA (TV_FIRST + 13)
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_CARET 0x0009
+
+#define TVN_FIRST (0U - 400U)
+#define TVN_SELCHANGEDA (TVN_FIRST - 2)
+#define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
+
+// The height of a tree view row and the indent of each level, pixels.
+#define STV_TREEVIEW_ROW_HEIGHT 18
+#define STV_TREEVIEW_INDENT 16
+
+// The up-down control ("msctls_updown32", user_updown.cpp): a range and a
+// position. The user's arrow keys and clicks (upper half up, lower half
+// down) first ask the parent with WM_NOTIFY UDN_DELTAPOS (a non-zero answer
+// refuses the move), then set the position and send the parent WM_VSCROLL
+// with SB_THUMBPOSITION and the position in the high word, then
+// SB_ENDSCROLL. Program messages are silent. Up is towards the range's
+// maximum.
+#define UPDOWN_CLASSA "msctls_updown32"
+
+#define UDM_SETRANGE (WM_USER + 101)   // lParam MAKELONG(maximum, minimum)
+#define UDM_GETRANGE (WM_USER + 102)   // answers MAKELONG(maximum, minimum)
+#define UDM_SETPOS (WM_USER + 103)     // lParam the position (held to the range); answers the old one
+#define UDM_GETPOS (WM_USER + 104)     // answers the position in the low word
+#define UDM_SETRANGE32 (WM_USER + 111) // wParam the minimum, lParam the maximum
+#define UDM_GETRANGE32 (WM_USER + 112) // wParam, lParam: int pointers for the minimum and maximum
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+
+typedef struct _NM_UPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+} NMUPDOWN, *LPNMUPDOWN;
+
+#define UDN_FIRST (0U - 721U)
+#define UDN_DELTAPOS (UDN_FIRST - 1)
 
 // Initialising the common control classes: the classes of this layer are
 // always registered, so every set of class flags succeeds. The flags asked

@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace stvgdi {
@@ -19,6 +20,9 @@ namespace stvgdi {
 namespace {
 
 constexpr COLORREF kFreshSurface = 0xFFFFFF;
+// Bumped whenever a window's device context is let go: what a screen shows
+// may have changed.
+std::atomic<unsigned> g_windowPaintSerial{0};
 
 struct Surfaces {
     cairo_surface_t* screen = nullptr;
@@ -117,8 +121,15 @@ int WINAPI ReleaseDC(HWND window, HDC handle)
     DcObject* dc = FindDc(handle);
     if (!dc || dc->dcKind == DcKind::Memory || dc->dcKind == DcKind::Printer)
         return 0;
+    if (dc->dcKind == DcKind::Window)
+        g_windowPaintSerial.fetch_add(1);
     DestroyDc(handle);
     return 1;
+}
+
+unsigned StvGdiWindowPaintSerial()
+{
+    return g_windowPaintSerial.load();
 }
 
 const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* height, int* stride)

@@ -37,6 +37,18 @@ STVPLATFORM_API HINSTANCE WINAPI FindExecutableA(LPCSTR file, LPCSTR directory, 
 STVPLATFORM_API HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                                                LPCSTR directory, INT showCommand);
 
+// Files dropped on a window (WM_DROPFILES carries the HDROP in wParam).
+// DragQueryFileA with index 0xFFFFFFFF answers the count; otherwise it
+// copies file `index` (cut to the buffer) and answers its length, the length
+// alone for a null buffer. DragFinish frees the block. DragAcceptFiles sets
+// or clears WS_EX_ACCEPTFILES.
+typedef struct HDROP__* HDROP;
+STVPLATFORM_API UINT WINAPI DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+STVPLATFORM_API void WINAPI DragFinish(HDROP drop);
+STVPLATFORM_API void WINAPI DragAcceptFiles(HWND window, BOOL accept);
+// A drop block of the paths, as a screen makes for a drop (and tests).
+STVPLATFORM_API HDROP StvMakeDropFiles(const char* const* paths, int count);
+
 // Test hooks.
 #define STV_SHELL_TEXT_SIZE 260
 typedef struct StvShellExecuteRecord {

@@ -45,6 +45,8 @@ ClassTable& Table()
         MakeSystemClass(*t, "SysListView32", ListViewProc, 0);
         MakeSystemClass(*t, "LISTBOX", ListBoxProc, 0);
         MakeSystemClass(*t, "SysTabControl32", TabControlProc, 0);
+        MakeSystemClass(*t, "SysTreeView32", TreeViewProc, 0);
+        MakeSystemClass(*t, "msctls_updown32", UpDownProc, 0);
         MakeSystemClass(*t, "#32770", DialogClassProc, DLGWINDOWEXTRA);
         MakeSystemClass(*t, "#32769", nullptr, 0);  // the desktop: no procedure of its own
         return t;

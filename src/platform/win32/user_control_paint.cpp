@@ -6,6 +6,8 @@
 // surface is seen without a screen.
 #include "win32/user_internal.h"
 
+#include "win32/commctrl.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ namespace {
 
 using stvuser::Text;
 
-enum class Kind { Edit, Combo, List, Button, Check, Static, Other };
+enum class Kind { Edit, Combo, List, Button, Check, Static, Table, Tree, Other };
 
 struct ControlPicture {
     Kind kind = Kind::Other;
@@ -24,6 +26,7 @@ struct ControlPicture {
     int selected = -1;
     bool checked = false;
     bool enabled = true;
+    HWND window = nullptr;
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -57,6 +60,7 @@ std::vector<ControlPicture> Snapshot(HWND window)
         p.rect = c->rect;
         p.text = c->text;
         p.enabled = !(c->style & WS_DISABLED);
+        p.window = *it;
         const Text& name = c->cls->name;
         if (SameClass(name, "EDIT")) {
             p.kind = Kind::Edit;
@@ -77,6 +81,10 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.checked = c->check == BST_CHECKED;
         } else if (SameClass(name, "STATIC")) {
             p.kind = Kind::Static;
+        } else if (SameClass(name, "SYSLISTVIEW32")) {
+            p.kind = Kind::Table;
+        } else if (SameClass(name, "SYSTREEVIEW32")) {
+            p.kind = Kind::Tree;
         }
         pictures.push_back(std::move(p));
     }
@@ -100,6 +108,85 @@ void Write(HDC dc, const Text& text, RECT r, UINT format)
 {
     if (!text.empty())
         DrawTextW(dc, text.c_str(), int(text.size()), &r, format | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// A check box of the list and tree pictures: state image 2 is on.
+void CheckMark(HDC dc, int left, int top, int side, bool on)
+{
+    RECT box{left, top, left + side, top + side};
+    Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
+    if (on) {
+        MoveToEx(dc, box.left + 3, box.top + side / 2, nullptr);
+        LineTo(dc, box.left + side / 2, box.bottom - 3);
+        LineTo(dc, box.right - 3, box.top + 3);
+    }
+}
+
+// The list view's rows, read after the window lock is given up (the list
+// view keeps its rows under a lock of its own).
+void PaintTable(HDC dc, const ControlPicture& p)
+{
+    std::vector<Text> rows;
+    std::vector<int> checks;
+    int selected = -1, top = 0;
+    Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
+    if (!stvuser::ListViewPictureRows(p.window, &rows, &checks, &selected, &top))
+        return;
+    int y = p.rect.top + 1;
+    for (size_t i = size_t(std::max(0, top)); i < rows.size() && y < p.rect.bottom - 1; ++i) {
+        RECT row{p.rect.left + 1, y, p.rect.right - 1,
+                 std::min<int>(y + STV_LISTVIEW_ROW_HEIGHT, p.rect.bottom - 1)};
+        if (int(i) == selected) {
+            FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        int left = row.left + 4;
+        if (checks[i] > 0) {
+            CheckMark(dc, left, row.top + 2, 13, checks[i] == 2);
+            left += 17;
+        }
+        Write(dc, rows[i], RECT{left, row.top, row.right - 4, row.bottom}, DT_LEFT | DT_VCENTER);
+        SetTextColor(dc, RGB(0, 0, 0));
+        y += STV_LISTVIEW_ROW_HEIGHT;
+    }
+}
+
+void PaintTree(HDC dc, const ControlPicture& p)
+{
+    std::vector<stvuser::TreeViewPictureRow> rows;
+    Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
+    if (!stvuser::TreeViewPictureRows(p.window, &rows))
+        return;
+    int y = p.rect.top + 1;
+    for (size_t i = 0; i < rows.size() && y < p.rect.bottom - 1; ++i) {
+        const stvuser::TreeViewPictureRow& r = rows[i];
+        RECT row{p.rect.left + 1, y, p.rect.right - 1, std::min<int>(y + STV_TREEVIEW_ROW_HEIGHT, p.rect.bottom - 1)};
+        int left = row.left + r.depth * STV_TREEVIEW_INDENT;
+        if (r.hasChildren) {
+            // The box that expands or collapses: a minus, with a bar for plus.
+            const int mid = row.top + STV_TREEVIEW_ROW_HEIGHT / 2;
+            Frame(dc, RECT{left + 3, mid - 5, left + 13, mid + 5}, RGB(0xFF, 0xFF, 0xFF));
+            MoveToEx(dc, left + 5, mid, nullptr);
+            LineTo(dc, left + 11, mid);
+            if (!r.expanded) {
+                MoveToEx(dc, left + 8, mid - 3, nullptr);
+                LineTo(dc, left + 8, mid + 3);
+            }
+        }
+        left += STV_TREEVIEW_INDENT;
+        if (r.stateImage > 0) {
+            CheckMark(dc, left, row.top + 2, 13, r.stateImage == 2);
+            left += 17;
+        }
+        RECT label{left, row.top, row.right - 2, row.bottom};
+        if (r.selected) {
+            FillRect(dc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        Write(dc, r.text, RECT{label.left + 2, label.top, label.right, label.bottom}, DT_LEFT | DT_VCENTER);
+        SetTextColor(dc, RGB(0, 0, 0));
+        y += STV_TREEVIEW_ROW_HEIGHT;
+    }
 }
 
 }  // namespace
@@ -179,8 +266,24 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
         case Kind::Static:
             Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
             break;
-        case Kind::Other:
+        case Kind::Table:
+            PaintTable(dc, p);
             break;
+        case Kind::Tree:
+            PaintTree(dc, p);
+            break;
+        case Kind::Other: {
+            // A control that paints itself (a preview, an editor) shows
+            // what its own surface holds, once it has one.
+            int width = 0, height = 0, stride = 0;
+            if (p.window && StvGdiGetWindowPixels(p.window, &width, &height, &stride)) {
+                HDC own = GetDC(p.window);
+                BitBlt(dc, p.rect.left, p.rect.top, std::min<int>(width, p.rect.right - p.rect.left),
+                       std::min<int>(height, p.rect.bottom - p.rect.top), own, 0, 0, SRCCOPY);
+                ReleaseDC(p.window, own);
+            }
+            break;
+        }
         }
     }
     SetTextColor(dc, oldColour);

@@ -332,6 +332,25 @@ LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK UpDownProc(HWND, UINT, WPARAM, LPARAM);
+
+// What the flat picture of a list view or a tree view shows (user_control_paint.cpp):
+// the list view's rows with their cells joined, the state image of each row
+// (0 without check boxes), the first selected row and the top row; false for
+// a window that is not a list view.
+bool ListViewPictureRows(HWND window, std::vector<Text>* rows, std::vector<int>* checks, int* selected,
+                         int* topIndex);
+// The tree view's visible rows from the first visible item on.
+struct TreeViewPictureRow {
+    Text text;
+    int depth = 0;
+    bool hasChildren = false;
+    bool expanded = false;
+    bool selected = false;
+    int stateImage = 0;
+};
+bool TreeViewPictureRows(HWND window, std::vector<TreeViewPictureRow>* rows);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DefProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode);
 // The A face of a built-in procedure, for GetWindowLongPtrA/GetClassInfoA.

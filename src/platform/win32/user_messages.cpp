@@ -40,7 +40,17 @@ struct ThreadQueue {
 namespace {
 
 constexpr UINT kMinimumTimerMs = 10;
+// How long GetMessage waits at a time while a screen is polled.
+constexpr int kScreenPollMs = 10;
 thread_local std::shared_ptr<ThreadQueue> t_queue;
+std::atomic<StvMessagePollHook> g_pollHook{nullptr};
+
+// The screen's turn (see StvSetMessagePollHook); true while it wants polling.
+bool PollScreen(bool idle)
+{
+    StvMessagePollHook hook = g_pollHook.load();
+    return hook && hook(idle ? TRUE : FALSE);
+}
 // The keyboard as every thread sees it: a key counts as down from its key-down
 // message until its key-up, whichever thread's queue took them.
 std::atomic<bool> g_asyncKeysDown[256];
@@ -248,6 +258,7 @@ BOOL Peek(LPMSG msg, HWND filter, UINT low, UINT high, UINT flags)
     }
     if (filter && filter != reinterpret_cast<HWND>(-1) && !FindOrFail(filter))
         return FALSE;
+    PollScreen(false);
     return PeekCore(msg, filter, low, high, flags, nullptr);
 }
 
@@ -262,12 +273,19 @@ BOOL GetCore(LPMSG msg, HWND filter, UINT low, UINT high)
         if (filter && filter != reinterpret_cast<HWND>(-1) && !FindOrFail(filter))
             return -1;
         uint64_t seen = 0;
+        PollScreen(false);
         if (PeekCore(msg, filter, low, high, PM_REMOVE, &seen))
             return msg->message == WM_QUIT ? FALSE : TRUE;
+        const bool polling = PollScreen(true);
         std::unique_lock<std::mutex> lock(q->mutex);
         if (q->changes != seen)
             continue;
-        if (q->timers.empty()) {
+        if (polling) {
+            auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenPollMs);
+            for (const Timer& t : q->timers)
+                next = std::min(next, t.due);
+            q->wake.wait_until(lock, next, [&] { return q->changes != seen; });
+        } else if (q->timers.empty()) {
             q->wake.wait(lock, [&] { return q->changes != seen; });
         } else {
             auto next = q->timers.front().due;
@@ -642,6 +660,11 @@ BOOL WINAPI SetDoubleClickTime(UINT milliseconds)
 {
     g_doubleClickTime.store(milliseconds == 0 ? 500 : milliseconds);
     return TRUE;
+}
+
+void StvSetMessagePollHook(StvMessagePollHook hook)
+{
+    g_pollHook.store(hook);
 }
 
 void StvSetAsyncKeyState(int virtualKey, BOOL down)

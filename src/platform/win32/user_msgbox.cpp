@@ -20,6 +20,7 @@ struct MessageBoxState {
     StvMessageBoxObserver observer = nullptr;
     void* observerUser = nullptr;
     std::vector<UINT> beeps;
+    StvMessageBoxPresenter presenter = nullptr;
 };
 
 MessageBoxState& State()
@@ -118,14 +119,25 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
         observer(record.get(), user);
 
     int answer = 0;
+    StvMessageBoxPresenter presenter = nullptr;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
         if (!State().script.empty()) {
             answer = State().script.front();
             State().script.pop_front();
         } else {
-            answer = DefaultAnswer(*buttons, type);
+            presenter = State().presenter;
         }
+    }
+    // Without a scripted answer a screen may show the box to its user; no
+    // answer from it (or no screen) takes the default button.
+    if (!answer && presenter)
+        answer = presenter(record.get(), buttons->data(), static_cast<int>(buttons->size()),
+                           DefaultAnswer(*buttons, type));
+    if (!answer)
+        answer = DefaultAnswer(*buttons, type);
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
         record->answer = answer;
         State().log.push_back(*record);
     }
@@ -200,6 +212,12 @@ void StvClearMessageBoxLog()
 {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().log.clear();
+}
+
+void StvSetMessageBoxPresenter(StvMessageBoxPresenter presenter)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().presenter = presenter;
 }
 
 void StvSetMessageBoxObserver(StvMessageBoxObserver observer, void* user)

@@ -30,6 +30,7 @@ struct PopupMenuState {
     std::map<UINT, std::vector<std::string>> submenuTitles;
     std::deque<UINT> answers;
     std::vector<StvPopupMenuRecord> log;
+    StvPopupMenuPresenter presenter = nullptr;
 };
 
 PopupMenuState& PopupMenus()
@@ -155,13 +156,24 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     if (!IsMenu(menu))
         return FALSE;
     UINT answer = 0;
+    StvPopupMenuPresenter presenter = nullptr;
+    bool scripted = false;
     {
         PopupMenuState& s = PopupMenus();
         std::lock_guard<std::mutex> guard(s.lock);
         if (!s.answers.empty()) {
             answer = s.answers.front();
             s.answers.pop_front();
+            scripted = true;
         }
+        presenter = s.presenter;
+    }
+    // Without a scripted answer a screen may show the popup to its user.
+    if (!scripted && presenter)
+        answer = presenter(menu, x, y, owner);
+    {
+        PopupMenuState& s = PopupMenus();
+        std::lock_guard<std::mutex> guard(s.lock);
         StvPopupMenuRecord record{};
         record.menu = menu;
         record.owner = owner;
@@ -181,6 +193,13 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     if (answer != 0 && owner)
         PostMessageA(owner, WM_COMMAND, WPARAM(answer), 0);
     return answer != 0;
+}
+
+void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.presenter = presenter;
 }
 
 void StvPushPopupMenuAnswer(UINT command)

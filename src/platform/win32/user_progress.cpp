@@ -51,6 +51,8 @@ LRESULT Move(HWND window, int (*to)(const Bar&, WPARAM), WPARAM wParam)
         observer = Bars().observer;
         user = Bars().user;
     }
+    if (old != now)
+        InvalidateRect(window, nullptr, FALSE);
     if (observer)
         observer(window, now, user);
     return old;
@@ -68,7 +70,14 @@ LRESULT CALLBACK ProgressBarProc(HWND window, UINT message, WPARAM wParam, LPARA
     case PBM_DELTAPOS:
         return Move(window, [](const Bar& b, WPARAM w) { return b.position + int(w); }, wParam);
     case PBM_STEPIT:
-        return Move(window, [](const Bar& b, WPARAM) { return b.position + b.step; }, wParam);
+        // Stepping past the high end starts over from the low end.
+        return Move(
+            window,
+            [](const Bar& b, WPARAM) {
+                const int next = b.position + b.step;
+                return next > b.high ? b.low + (next - b.high) : next;
+            },
+            wParam);
     case PBM_SETRANGE:
     case PBM_SETRANGE32:
     case PBM_SETSTEP:
@@ -97,11 +106,38 @@ LRESULT CALLBACK ProgressBarProc(HWND window, UINT message, WPARAM wParam, LPARA
             return old;
         }
         case PBM_GETRANGE:
+            if (auto* range = reinterpret_cast<int*>(lParam)) {
+                range[0] = bar.low;
+                range[1] = bar.high;
+            }
             return wParam ? bar.low : bar.high;
         default:
             return bar.position;
         }
     }
+    case WM_PAINT: {
+        Bar bar;
+        {
+            std::lock_guard<std::mutex> lock(Bars().mutex);
+            bar = Bars().bars[window];
+        }
+        PAINTSTRUCT paint{};
+        if (HDC dc = BeginPaint(window, &paint)) {
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+            const int span = bar.high - bar.low;
+            if (span > 0 && client.right > 2 && client.bottom > 2) {
+                const int inner = int(client.right) - 2;
+                const RECT done{1, 1, 1 + int(int64_t(inner) * (bar.position - bar.low) / span), client.bottom - 1};
+                FillRect(dc, &done, GetSysColorBrush(COLOR_HIGHLIGHT));
+            }
+            EndPaint(window, &paint);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
     case WM_NCDESTROY: {
         std::lock_guard<std::mutex> lock(Bars().mutex);
         Bars().bars.erase(window);

@@ -430,6 +430,22 @@ BOOL WINAPI DestroyWindow(HWND window)
     return TRUE;
 }
 
+BOOL WINAPI IsWindowUnicode(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return w && w->unicode ? TRUE : FALSE;
+}
+
+void StvSetDesktopSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    Guard guard(Lock());
+    if (auto desktop = Find(Desktop()))
+        desktop->rect = RECT{0, 0, width, height};
+}
+
 BOOL WINAPI IsWindow(HWND window)
 {
     return Find(window) ? TRUE : FALSE;

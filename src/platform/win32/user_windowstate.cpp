@@ -834,8 +834,15 @@ HWND WINAPI GetCapture()
 
 int WINAPI GetSystemMetrics(int index)
 {
-    constexpr int kScreenW = 1920;
-    constexpr int kScreenH = 1080;
+    // The desktop's size: the screen's, once a screen backend has said it.
+    RECT desktop{0, 0, 1920, 1080};
+    {
+        Guard guard(Lock());
+        if (auto d = Find(Desktop()))
+            desktop = d->rect;
+    }
+    const int kScreenW = Width(desktop);
+    const int kScreenH = Height(desktop);
     constexpr int kCaption = 23;
     switch (index) {
     case SM_CXSCREEN:

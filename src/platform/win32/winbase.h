@@ -790,6 +790,10 @@ STVPLATFORM_API UINT WINAPI GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT 
 STVPLATFORM_API HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 STVPLATFORM_API BOOL WINAPI FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 STVPLATFORM_API BOOL WINAPI FindClose(HANDLE search);
+// The process's current folder in the program's path form. Answers its
+// length, or the size needed (NUL included) when the buffer is too small.
+STVPLATFORM_API DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+STVPLATFORM_API BOOL WINAPI SetCurrentDirectoryA(LPCSTR folder);
 // The full path in the form the program keeps: "C:", '\' separators, "."
 // and ".." resolved, relative names taken from the current folder; whether
 // it exists is not asked. Answers its length, or the size needed (NUL

@@ -632,12 +632,17 @@ STVPLATFORM_API const BYTE* StvGdiGetSurfacePixels(HDC dc, int* width, int* heig
 // The pixels of a window's own surface, as above; null before the window's
 // first GetDC and after it is destroyed. For a screen backend showing windows.
 STVPLATFORM_API const BYTE* StvGdiGetWindowPixels(HWND window, int* width, int* height, int* stride);
+// A count that grows each time a window's device context is released: a
+// screen backend shows its windows again when it changed.
+STVPLATFORM_API unsigned StvGdiWindowPaintSerial();
 // Whether the device context holds a surface now. A screen device context
 // takes the screen's surface on its first drawing call, not before.
 STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
 // Paints the window's face and its visible standard controls (edits, combo
-// and list boxes, buttons, check boxes, labels) as they look into the device
-// context, at the window's client origin; FALSE for a bad handle.
+// and list boxes, buttons, check boxes, labels, list views and tree views)
+// as they look into the device context, at the window's client origin; a
+// child that paints itself shows its own surface once it has one. FALSE for
+// a bad handle.
 STVPLATFORM_API BOOL StvPaintWindowPicture(HWND window, HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);

@@ -155,6 +155,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+#define WM_MDIACTIVATE 0x0222
+#define WM_MDIGETACTIVE 0x0229
 #define WM_MENUSELECT 0x011F
 #define WM_MENUCHAR 0x0120
 #define WM_ENTERIDLE 0x0121
@@ -1389,6 +1391,19 @@ STVPLATFORM_API BOOL WINAPI SetKeyboardState(BYTE* keys);
 // until set).
 STVPLATFORM_API UINT WINAPI GetDoubleClickTime();
 STVPLATFORM_API BOOL WINAPI SetDoubleClickTime(UINT milliseconds);
+// The screen's part of message retrieval on the thread that shows windows:
+// GetMessage and PeekMessage call the hook before they look at the queue
+// (idle FALSE: screen input becomes posted messages) and GetMessage again
+// when it finds nothing (idle TRUE: the screen shows what was painted). While
+// the hook answers TRUE GetMessage waits at most a few milliseconds at a
+// time, so that the screen connection is polled along with the timers.
+typedef BOOL (*StvMessagePollHook)(BOOL idle);
+// Whether the window's procedure takes the W text form.
+STVPLATFORM_API BOOL WINAPI IsWindowUnicode(HWND window);
+STVPLATFORM_API void StvSetMessagePollHook(StvMessagePollHook hook);
+// The desktop's size (the screen's), for maximised windows and the screen
+// metrics; 1920x1080 until a screen backend says otherwise.
+STVPLATFORM_API void StvSetDesktopSize(int width, int height);
 
 // Timers: WM_TIMER is made by the message retrieval of the thread that set
 // the timer when it is due (at most one pending per timer); with a callback
@@ -1662,6 +1677,10 @@ typedef struct StvPopupMenuRecord {
     int y;
     UINT answer;
 } StvPopupMenuRecord;
+// A screen that shows popup menus to a person: called for a popup without a
+// scripted answer; answers the chosen command, 0 when dismissed.
+typedef UINT (*StvPopupMenuPresenter)(HMENU menu, int x, int y, HWND owner);
+STVPLATFORM_API void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter);
 STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
 // The clipboard: this stand-in keeps none yet, so no format is available.
 #define CF_TEXT 1
@@ -1773,6 +1792,12 @@ STVPLATFORM_API void StvClearMessageBoxLog();
 // Called for every box before it takes its answer, so it may still push one.
 typedef void (*StvMessageBoxObserver)(const StvMessageBoxRecord* box, void* user);
 STVPLATFORM_API void StvSetMessageBoxObserver(StvMessageBoxObserver observer, void* user);
+// A screen that shows message boxes to a person: called for a box without a
+// scripted answer with its buttons (left to right) and default answer; it
+// answers the button chosen, or 0 for the default.
+typedef int (*StvMessageBoxPresenter)(const StvMessageBoxRecord* box, const int* buttons, int count,
+                                      int defaultAnswer);
+STVPLATFORM_API void StvSetMessageBoxPresenter(StvMessageBoxPresenter presenter);
 STVPLATFORM_API int StvBeepLogCount();
 // The type of beep `index`, or (UINT)-1 when out of range.
 STVPLATFORM_API UINT StvGetBeep(int index);

@@ -48,14 +48,14 @@ int32_t SeTrackerSpace(const IMTRACKER& t)
 {
     if (t.lineSpacing > 0)
         return t.lineSpacing;
-    const int32_t space = std::abs(t.topY - t.bottomY) / 4;
+    const int32_t space = std::abs((t.topLineY * 64) - (t.bottomLineY * 64)) / 4;
     return space > 0 ? space : 1536;
 }
 
 // The page y (1/64 VVPU) of the staff's reference line.
 int32_t SeTrackerReference(const IMTRACKER& t)
 {
-    return t.referenceY != 0 ? t.referenceY * 64 : t.topY;
+    return t.staffY != 0 ? t.staffY * 64 : (t.topLineY * 64);
 }
 
 POINT SePageToDevice(const IMTRACKER& t, int32_t x64, int32_t y64)
@@ -202,8 +202,8 @@ int32_t SimpleEntryCaret::FindTrackerAtPoint(POINT point, bool plain) const
         const IMTRACKER* t = list->GetTracker(i);
         if (!t || t->hidden)
             continue;
-        const POINT a = SePageToDevice(*t, int32_t(t->measureX) * 64, t->topY);
-        const POINT b = SePageToDevice(*t, int32_t(t->measureX + t->measureWidth) * 64, t->bottomY);
+        const POINT a = SePageToDevice(*t, int32_t(t->left) * 64, (t->topLineY * 64));
+        const POINT b = SePageToDevice(*t, int32_t(t->left + t->width) * 64, (t->bottomLineY * 64));
         if (point.x < std::min(a.x, b.x) || point.x >= std::max(a.x, b.x))
             continue;
         const int32_t top = std::min(a.y, b.y);
@@ -242,8 +242,8 @@ bool SimpleEntryCaret::TrackMousePoint(POINT point)
     const POINT page = TrackerDeviceToPage(*t, point);
     const int32_t x = page.x * 64;
     const int32_t y = page.y * 64;
-    const int32_t top = t->topY;
-    const int32_t bottom = t->bottomY;
+    const int32_t top = (t->topLineY * 64);
+    const int32_t bottom = (t->bottomLineY * 64);
     const int32_t half = std::max<int32_t>(1, SeTrackerSpace(*t) / 2);
     const int32_t dist = std::abs(top - y);
     int32_t pitchY;
@@ -362,20 +362,20 @@ void SimpleEntryCaret::SaveScreenArea(bool caretArea)
     HWND view = GetSimpleEntryView();
     if (index < 0 || !view)
         return;
-    const int32_t s = int32_t(std::lround(tracker.scaleY));
+    const int32_t s = int32_t(std::lround(tracker.staffScale));
     RECT rect;
     if (caretArea) {
         const int32_t d = std::max<int32_t>(1, s * 25 / 100);
-        const POINT left = SePageToDevice(tracker, int32_t(tracker.measureX) * 64, tracker.topY);
-        const POINT right = SePageToDevice(tracker, int32_t(tracker.measureX + tracker.measureWidth) * 64,
-                                         tracker.bottomY);
+        const POINT left = SePageToDevice(tracker, int32_t(tracker.left) * 64, (tracker.topLineY * 64));
+        const POINT right = SePageToDevice(tracker, int32_t(tracker.left + tracker.width) * 64,
+                                         (tracker.bottomLineY * 64));
         const POINT reference = SePageToDevice(tracker, 0, SeTrackerReference(tracker));
         rect = RECT{left.x - 2 * d, std::min(reference.y, left.y) - 4 * d - 20, right.x + 16 * d,
                     std::max(right.y, reference.y) + 5 * d + 20};
     } else {
         const int32_t d = std::max<int32_t>(1, s * 20 / 100);
-        const POINT top = SePageToDevice(tracker, 0, tracker.topY);
-        const POINT bottom = SePageToDevice(tracker, 0, tracker.bottomY);
+        const POINT top = SePageToDevice(tracker, 0, (tracker.topLineY * 64));
+        const POINT bottom = SePageToDevice(tracker, 0, (tracker.bottomLineY * 64));
         const int32_t staffTerm = top.y;
         rect.left = lastMouse.x - 2 * d - 12;
         rect.right = rect.left + 16 * d + 24;
@@ -576,15 +576,15 @@ void SimpleEntryCaret::DrawCaret()
         if (at < duration - pickup)
             at += duration - pickup;
     }
-    const int32_t x64 = (int32_t(t.measureX) + t.XOfPosition(at)) * 64;
+    const int32_t x64 = (int32_t(t.left) + t.XOfPosition(at)) * 64;
     const int32_t half = SeTrackerSpace(t) / 2;
     const int32_t pitchY = SeTrackerReference(t) - verticalStep * half;
     HDC dc = GetDC(view);
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
     HGDIOBJ keptPen = SelectObject(dc, pen);
     HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    const POINT top = SePageToDevice(t, x64, std::max(t.topY, pitchY + 50 * 64));
-    const POINT bottom = SePageToDevice(t, x64, std::min(t.bottomY, pitchY - 50 * 64));
+    const POINT top = SePageToDevice(t, x64, std::max((t.topLineY * 64), pitchY + 50 * 64));
+    const POINT bottom = SePageToDevice(t, x64, std::min((t.bottomLineY * 64), pitchY - 50 * 64));
     const int32_t lineX = top.x - 3;
     MoveToEx(dc, lineX, top.y - 20, nullptr);
     LineTo(dc, lineX, bottom.y + 20);

@@ -90,7 +90,7 @@ void GetNearestAttachmentPoint(const IMTRACKER& tracker, int16_t layer, int32_t 
     };
     // The effective target: the position moved by the adjustment (1/64 VVPU).
     const int32_t targetX = toX(position) + adjustment / 64;
-    const int32_t target = MeasPosToVdu(tracker.measureWidth, targetX, tracker.staff, tracker.measure, 8, filled);
+    const int32_t target = MeasPosToVdu(tracker.width, targetX, tracker.staff, tracker.measure, 8, filled);
     int32_t previous = 0;
     bool hasNext = false;
     int32_t next = 0;

@@ -145,7 +145,7 @@ void BeatAttachmentLine::DrawBeatLine(const IMTRACKER& tracker, int16_t staff, i
     const int32_t percent = GetStaffPercentInSystem(tracker.system, staff);
     int32_t beatX = xOverride;
     if (xOverride == 0) {
-        const int32_t base = AttachmentUnscaled(tracker.measureX, percent);
+        const int32_t base = AttachmentUnscaled(tracker.left, percent);
         beatX = GetBeatLineX(base, tracker, position, lastEntryEnd, percent);
     }
     const int32_t edgeY = ChooseStaffEdgeY(itemY, tracker);
@@ -160,7 +160,8 @@ void BeatAttachmentLine::DrawBeatLine(const IMTRACKER& tracker, int16_t staff, i
 void EntryAttachmentLine::DrawLineToEntry(const IMTRACKER& tracker, const ENTREPORT& entry, int32_t itemX,
                                           int32_t itemY, bool draw, STVLIST<ERECT>* list)
 {
-    const int32_t centre = (tracker.bottomY + tracker.topY) / 2;
+    // The staff's middle in 1/64 VVPU, as the item y is.
+    const int32_t centre = (tracker.bottomLineY + tracker.topLineY) * 32;
     const ERECT rect = entry.GetRect();
     const bool itemAbove = centre < itemY;
     int32_t endY = AttachmentWhole(itemAbove ? rect.top : rect.bottom);
@@ -217,9 +218,9 @@ int32_t GetBeatLineX(int32_t baseX, const IMTRACKER& tracker, int32_t position, 
 
 int32_t ChooseStaffEdgeY(int32_t itemY, const IMTRACKER& tracker)
 {
-    // The tracker keeps its lines in 1/64 VVPU.
-    const int32_t centre = (tracker.bottomY + tracker.topY) / 2;
-    return (centre >= itemY ? tracker.bottomY : tracker.topY) / 64;
+    // The item y is in 1/64 VVPU; the tracker keeps its lines in VVPU.
+    const int32_t centre = (tracker.bottomLineY + tracker.topLineY) * 32;
+    return centre >= itemY ? tracker.bottomLineY : tracker.topLineY;
 }
 
 int32_t GetEntryAnchorX(const ENTREPORT& entry, bool itemBelow)

@@ -28,6 +28,11 @@ BusyCursorState& BusyState()
 
 }  // namespace
 
+void ResetAnimatedBusyCursor()
+{
+    BusyState() = BusyCursorState();
+}
+
 int16_t StepAnimatedBusyCursor(int16_t phase)
 {
     BusyCursorState& state = BusyState();
@@ -42,7 +47,7 @@ int16_t StepAnimatedBusyCursor(int16_t phase)
     if (!state.cursorsLoaded) {
         HINSTANCE program = GetModuleHandleA(nullptr);
         for (int i = 0; i < kAnimationFrames; ++i)
-            state.frames[i] = LoadCursorA(program, MAKEINTRESOURCEA(kFirstAnimationCursorId + i));
+            state.frames[i] = StvLoadModuleCursor(program, kFirstAnimationCursorId + i);
         state.cursorsLoaded = true;
     }
     const DWORD now = GetTickCount();

@@ -2,10 +2,8 @@
 // progress report.
 //
 // With the setting "UseTruckCursor" off (the default) the system wait cursor
-// is shown. With it on, four animation cursors of the program module take
-// turns; the stand-in platform cannot load a module's own cursor resources
-// yet, so until it can the wait cursor takes the place of a missing frame
-// while the phases still advance.
+// is shown. With it on, the four animation cursors 2 to 5 of the program
+// module take turns, at most one change per 100 ms of the tick count.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +14,6 @@
 // within 100 ms of the last change the phase unchanged and nothing shown;
 // otherwise the cursor of the phase and the next phase (0 after 3).
 int16_t StepAnimatedBusyCursor(int16_t phase);
+// Forgets the setting and the last change, so that the next call reads the
+// setting again (a new run, or a test).
+void ResetAnimatedBusyCursor();

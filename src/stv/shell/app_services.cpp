@@ -52,7 +52,7 @@ const ViewServices kMusicWindowViews = {
     [](int16_t partId, int16_t staff, int16_t measure) {
         if (CStavioView* view = GetCurrentMusicView())
             SetViewPart(view, partId, staff, measure);
-        RefreshActiveChildFrame();
+        RefreshActiveChildTitle();
     },
     CloseDocumentByNumber,
     DrawMusicViewPaper,

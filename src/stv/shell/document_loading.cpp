@@ -11,22 +11,14 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 
-// The engine's kind detection (velmar/docfile/file_kind.h).
-int32_t DetectDocumentFileType(VELMARFILE& file, int32_t* kind);
-
 namespace {
 
 int16_t g_untitledCounter = 0;
-// The engine's detection codes (velmar/docfile/file_kind.h, whose names
-// clash with the extension table's header).
-constexpr int32_t kLoadKindUnknown = 9;
-constexpr int32_t kLoadKindMidi = 10;
-constexpr int32_t kLoadKindTransportUpper = 5;
-constexpr int32_t kLoadKindTransport = 12;
 constexpr int32_t kUndoRecordingOff = -2;
 
 // Puts the undo recording state back on every way out.
@@ -91,7 +83,7 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
                          bool waitForOk, bool olderAsUntitled, bool templatesAsUntitled, int32_t* outKind,
                          bool skipRefresh)
 {
-    int32_t kind = kLoadKindUnknown;
+    int32_t kind = kFileKindUnknown;
     if (document)
         *document = 0;
     if (outKind)
@@ -114,11 +106,11 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
         if (previous > 0)
             SetCurrentDocument(previous);
     } else {
-        const bool imported = kind == kLoadKindMidi || kind == kLoadKindTransportUpper || kind == kLoadKindTransport;
+        const bool imported = kind == kFileKindMidi || kind == kFileKindTransportUpper || kind == kFileKindTransport;
         EDOCREC row;
         GetDocumentRecord(row, made);
         row.file.SetPathFrom(file.GetPath());
-        const char* templateExtension = GetFileKindExtension(kTemplateExtensionKind);
+        const char* templateExtension = GetFileKindExtension(kExtensionKindTemplate);
         const bool isTemplateFile =
             isTemplate || (templateExtension[0] && strcasecmp(LoadedExtensionPart(file.GetPath()), templateExtension) == 0);
         if (isTemplateFile) {
@@ -153,7 +145,7 @@ int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* outKind)
         *document = 0;
     VELMARFILE file;
     file.SetPathFrom(path ? path : "");
-    int32_t kind = kLoadKindUnknown;
+    int32_t kind = kFileKindUnknown;
     if (file.Open(kFileOpenRead) == 0) {
         DetectDocumentFileType(file, &kind);
         file.Close();

@@ -13,9 +13,8 @@ class VELMARFILE;
 
 // The kinds the opening treats specially are the engine's detection codes
 // (velmar/docfile/file_kind.h): 10 MIDI, 5 and 12 text transport, 32
-// Notexio (kNotexioFileKind).
-// The template extension is that of entry 12 of the file-kind extensions.
-constexpr int kTemplateExtensionKind = 12;
+// Notexio (kNotexioFileKind). The template extension is the extension
+// table's kExtensionKindTemplate.
 // Untitled names are text 7270 followed by a number counted per run.
 constexpr int kUntitledBaseTextId = 7270;
 

@@ -60,9 +60,9 @@ struct ClaimedExtension {
 };
 
 constexpr ClaimedExtension kClaimedExtensions[] = {
-    {kFileKindDocument, 2200, kSettingDontAskMusic},     {kFileKindTemplate, 2202, kSettingDontAskTemplate},
-    {kFileKindAutoSave, 2212, kSettingDontAskASV},       {kFileKindFontAnnotation, 2213, kSettingDontAskFAN},
-    {kFileKindPlayback, 2214, kSettingDontAskPLY},       {kFileKindLibrary, 2215, kSettingDontAskLIB},
+    {kExtensionKindDocument, 2200, kSettingDontAskMusic},     {kExtensionKindTemplate, 2202, kSettingDontAskTemplate},
+    {kExtensionKindAutoSave, 2212, kSettingDontAskASV},       {kExtensionKindFontAnnotation, 2213, kSettingDontAskFAN},
+    {kExtensionKindPlayback, 2214, kSettingDontAskPLY},       {kExtensionKindLibrary, 2215, kSettingDontAskLIB},
 };
 
 std::string HousekeepingString(int id)

@@ -2,9 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "stv/shell/command_line_info.h"
+#include "win32/commdlg.h"
 #include "stv/shell/stavio_app.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -17,8 +23,51 @@ constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908}
 constexpr size_t kPlacementTextSize = 68;
 constexpr int kFrameTitleStringId = 7795;
 constexpr DWORD kFrameAddToTitleStyle = 0x8000;  // FWS_ADDTOTITLE
+constexpr DWORD kStatusBarStyle = 0x50008200;    // WS_CHILD | WS_VISIBLE | CBRS_BOTTOM
+constexpr DWORD kPlaybackBarStyle = 0x50402830;  // top, bottom border, fly-by, tooltips
+constexpr DWORD kPlaybackBarDocking = 0xA000;    // top or bottom
+constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+// The File toolbar's buttons: new, open, save, print.
+constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607};
+constexpr UINT kProgressControlId = 1;
+constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
+constexpr UINT kFileNewCommand = 57600;
+constexpr UINT kFileOpenCommand = 57601;
+constexpr UINT kFileExitCommand = 57665;
+constexpr UINT kWindowNewCommand = 57648;
+constexpr int kOpenPathSize = 260;
 
 }  // namespace
+
+bool HelpSuppressed = false;
+
+bool ComputeFrameHelp(WPARAM kind, LPARAM value, int32_t lastMenuId, int32_t currentTool, bool suppressed,
+                      FrameHelpRequest* out)
+{
+    constexpr int32_t kFirstMenuHelpId = 20;
+    int32_t context = 0;
+    if (kind == 0) {
+        context = int32_t(value);
+    } else {
+        if (suppressed)
+            return false;
+        int32_t id = kind == 2 ? (lastMenuId < kFirstMenuHelpId ? 0 : lastMenuId) : currentTool;
+        if (id < 0)
+            id = 0;
+        if (id >= 33200 && id <= 33218)
+            id = 33200;
+        else if (IsSimpleEntryToolId(id))
+            id = 33105;
+        else if (id >= 33300 && id <= 33317)
+            id = 33300;
+        context = id;
+    }
+    if (out) {
+        out->mode = context == 0 ? 3 : 1;
+        out->context = context;
+    }
+    return true;
+}
 
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& p)
 {
@@ -65,21 +114,204 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
 {
     char className[41] = {};
     LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-    HWND window = CreateWindowExA(0, className, "Stavio Vistel", style, 0, 0, 800, 600, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, className, "Stavio Vistel", style & ~kFrameAddToTitleStyle, 0, 0, 800, 600,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window)
         return FALSE;
     if (!Attach(window)) {
         ::DestroyWindow(window);
         return FALSE;
     }
+    m_frameStyle = style;
     // The frame's menu of the resource library; without it the frame has none.
-    if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId)))
+    if (HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId))) {
         ::SetMenu(window, menu);
+        m_hMenuDefault = menu;
+    }
+    if (!CreateClient() || !CreateBars()) {
+        DestroyWindow();
+        return FALSE;
+    }
     PlaceAtStart();
-    if (style & kFrameAddToTitleStyle)
-        SetWindowText(FrameTitle().c_str());
+    OnUpdateFrameTitle(TRUE);
+    // Files dropped on the frame open through the document template.
+    DragAcceptFiles(window, TRUE);
+    RecalcLayout();
     return TRUE;
+}
+
+bool CMainFrame::CreateBars()
+{
+    if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, kMainToolbarId) ||
+        !m_wndToolBar.SetButtons(kFileToolbarButtons, int(std::size(kFileToolbarButtons))))
+        return false;
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, kStatusBarId) ||
+        !m_wndStatusBar.SetIndicators(kStatusIndicators, int(std::size(kStatusIndicators))))
+        return false;
+    if (!m_wndPlaybackBar.Create(this, kPlaybackBarTemplate, kPlaybackBarStyle, kPlaybackBarId))
+        return false;
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
+    RefreshStatusBar();
+    return true;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    if (m_frameStyle & kFrameAddToTitleStyle)
+        SetWindowText(FrameTitle().c_str());
+}
+
+void CMainFrame::RefreshStatusBar()
+{
+    if (!m_wndStatusBar.GetSafeHwnd())
+        return;
+    const int32_t range = GetStatusBarRange();
+    if (range > 0) {
+        // The progress bar covers the message pane, which shows no text.
+        // The bar covers the right third of the message pane.
+        RECT pane{};
+        m_wndStatusBar.GetItemRect(0, &pane);
+        pane.left += (2 * (pane.right - pane.left)) / 3;
+        if (!m_progress) {
+            m_progress = new CProgressCtrl;
+            if (!m_progress->Create(WS_CHILD | WS_VISIBLE, pane, &m_wndStatusBar, kProgressControlId)) {
+                delete m_progress;
+                m_progress = nullptr;
+            }
+        }
+        if (m_progress) {
+            m_progress->MoveWindow(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+            m_progress->SetRange32(0, range);
+            m_progress->SetPos(GetStatusBarPos());
+        }
+        m_wndStatusBar.SetPaneText(0, "", FALSE);
+        return;
+    }
+    if (m_progress) {
+        m_progress->DestroyWindow();
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    m_wndStatusBar.SetPaneText(0, GetStatusPrompt(kIdleMessageId).c_str(), FALSE);
+}
+
+int CMainFrame::ToolMenuSlot(UINT menuId) const
+{
+    switch (menuId) {
+    case 10000: return 1;
+    case 25500: return 3;
+    case 18500: return GetToolManager().GetCurrentToolID() == 33015 ? 3 : 0;
+    case 9000: return 4;
+    case 58569: return 5;
+    case 53156: return 6;
+    case 13000: return 7;
+    case 14000: return 8;
+    case 65155: return 9;
+    case 11914: return 10;
+    default: return 2;
+    }
+}
+
+int CMainFrame::GetToolMenuPosition(HMENU menuBar, UINT menuId) const
+{
+    int s = 0;
+    if (menuBar && ::GetMenuItemCount(menuBar) > 0) {
+        char first[8] = {};
+        ::GetMenuStringA(menuBar, 0, first, sizeof first, MF_BYPOSITION);
+        s = first[0] == '\0' ? 1 : 0;
+    }
+    auto set = [this](std::initializer_list<int> slots) {
+        int n = 0;
+        for (const int slot : slots)
+            n += IsToolMenuSlotSet(slot) ? 1 : 0;
+        return n;
+    };
+    switch (menuId) {
+    case 10000: return s;
+    case 9000: return s + 5;
+    case 58569: return s + 5 + set({4});
+    case 53156: return s + 5 + set({4, 5});
+    case 25500: return s + 5 + set({2, 4, 5, 6});
+    case 13000: return s + 7 + set({2, 3, 4, 5, 6, 9, 10});
+    case 14000: return s + 7 + set({2, 3, 4, 5, 6, 7, 9, 10});
+    default: return s + 5 + set({4, 5, 6});
+    }
+}
+
+HMENU CMainFrame::AddToolMenu(UINT menuId)
+{
+    HMENU bar = ::GetMenu(m_hWnd);
+    const int position = GetToolMenuPosition(bar, menuId);
+    const int slot = ToolMenuSlot(menuId);
+    if (slot > 0) {
+        if (m_toolMenus[slot - 1])
+            return nullptr;
+        m_toolMenus[slot - 1] = true;
+    }
+    HMENU loaded = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (!loaded)
+        return nullptr;
+    HMENU popup = ::GetSubMenu(loaded, 0);
+    char text[31] = {};
+    ::GetMenuStringA(loaded, 0, text, sizeof text, MF_BYPOSITION);
+    if (!popup) {
+        ::DestroyMenu(loaded);
+        return nullptr;
+    }
+    // The popup leaves the loaded menu and joins the menu bar.
+    ::RemoveMenu(loaded, 0, MF_BYPOSITION);
+    ::DestroyMenu(loaded);
+    if (!bar) {
+        bar = ::CreateMenu();
+        ::SetMenu(m_hWnd, bar);
+    }
+    ::InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), text);
+    ::DrawMenuBar(m_hWnd);
+    return popup;
+}
+
+void CMainFrame::RemoveToolMenu(UINT menuId)
+{
+    const int slot = ToolMenuSlot(menuId);
+    if (slot > 0) {
+        if (!m_toolMenus[slot - 1])
+            return;
+        m_toolMenus[slot - 1] = false;
+    }
+    HMENU bar = ::GetMenu(m_hWnd);
+    if (menuId == 10000) {
+        ::SetMenu(m_hWnd, nullptr);
+        if (bar)
+            ::DestroyMenu(bar);
+        return;
+    }
+    if (bar) {
+        ::DeleteMenu(bar, UINT(GetToolMenuPosition(bar, menuId)), MF_BYPOSITION);
+        ::DrawMenuBar(m_hWnd);
+    }
+}
+
+void CMainFrame::AskHelp(WPARAM kind, LPARAM value)
+{
+    FrameHelpRequest request;
+    if (ComputeFrameHelp(kind, value, m_lastMenuId, GetToolManager().GetCurrentToolID(), HelpSuppressed, &request))
+        m_helpRequests.push_back(request);
+}
+
+void CMainFrame::CloseAllScoreDocuments(bool forced)
+{
+    // The active document closes until none is left; a document never
+    // refuses here.
+    for (;;) {
+        auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument());
+        if (!document)
+            break;
+        document->Close(forced);
+    }
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+        documents->CloseAllDocuments();
 }
 
 std::string CMainFrame::FrameTitle()
@@ -130,8 +362,13 @@ void CMainFrame::PlaceAtStart()
         CWinApp* app = AfxGetApp();
         if (app && app->GetProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, 1) != 1)
             m_toolbarShown = false;
+        ShowControlBar(&m_wndToolBar, m_toolbarShown ? TRUE : FALSE, TRUE);
+        LoadBarState(kFrameBarStateName);
         m_barStateLoaded = true;
+    } else {
+        ShowControlBar(&m_wndToolBar, TRUE, TRUE);
     }
+    RecalcLayout();
 }
 
 void CMainFrame::SavePlacementAtClose()
@@ -139,8 +376,10 @@ void CMainFrame::SavePlacementAtClose()
     if (GetSettingBool(kSettingSaveWinPos, true)) {
         if (::IsIconic(m_hWnd))
             ::ShowWindow(m_hWnd, SW_RESTORE);
+        m_toolbarShown = (m_wndToolBar.GetStyle() & WS_VISIBLE) != 0;
         if (CWinApp* app = AfxGetApp())
             app->WriteProfileInt(kFrameProfileSection, kFrameProfileToolbarShowing, m_toolbarShown ? 1 : 0);
+        SaveBarState(kFrameBarStateName);
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (::GetWindowPlacement(m_hWnd, &placement)) {
@@ -177,7 +416,68 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     // notifications are left alone.
     if (lParam == 0 && FilterCommand(LOWORD(wParam)))
         return TRUE;
-    return CWnd::OnCommand(wParam, lParam);
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMainFrame::OnFrameCommand(UINT id, int code, void*, void* handlerInfo)
+{
+    // The frame's own File and Window commands.
+    if (id != kFileNewCommand && id != kFileOpenCommand && id != kFileExitCommand && id != kWindowNewCommand)
+        return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI)
+        return FALSE;  // enabled: the frame has a handler
+    if (code != CN_COMMAND)
+        return FALSE;
+    if (id == kWindowNewCommand && !dynamic_cast<CStavioDoc*>(GetActiveDocument()))
+        return FALSE;
+    if (handlerInfo)
+        return TRUE;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    switch (id) {
+    case kFileNewCommand:
+        // An untitled document from the default file.
+        if (documents)
+            documents->OpenDocumentFile(nullptr);
+        break;
+    case kFileOpenCommand: {
+        char path[kOpenPathSize] = {};
+        OPENFILENAMEA dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = m_hWnd;
+        dialog.lpstrFile = path;
+        dialog.nMaxFile = sizeof path;
+        dialog.lpstrFilter = "Stavio documents (*.stv)\0*.stv\0All files\0*\0";
+        dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+        if (GetOpenFileNameA(&dialog))
+            OpenDocumentByRoad(path);
+        break;
+    }
+    case kFileExitCommand:
+        PostMessage(WM_CLOSE);
+        break;
+    case kWindowNewCommand:
+        NewWindowForDocument(documents, dynamic_cast<CStavioDoc*>(GetActiveDocument()));
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    // Commands and their updates alike pass the filter.
+    if (!FrameCommandRoutes(id, m_playbackRunning, m_interfaceLocked)) {
+        if (HMENU menu = ::GetMenu(m_hWnd))
+            ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+        if (code == CN_UPDATE_COMMAND_UI)
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (OnFrameCommand(id, code, extra, handlerInfo))
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
@@ -215,7 +515,42 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA)
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    if (message == kFrameHelpMessage || message == kFrameMenuHelpMessage) {
+        LPARAM value = lParam;
+        // Kind 0 of WM_USER names a dialog: its id is in its user word.
+        if (message == kFrameHelpMessage && wParam == 0)
+            value = LPARAM(::GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), DWLP_USER));
+        AskHelp(wParam, value);
+        return 0;
+    }
+    if (message == WM_HELP) {
+        if (!m_helpPosted)
+            AskHelp(0x1000, 0);
+        m_helpPosted = false;
+        return TRUE;
+    }
+    if (message == WM_MENUSELECT) {
+        // The item's prompt shows while the menu is open; the idle message
+        // comes back when it closes.
+        const bool closed = HIWORD(wParam) == 0xFFFF && lParam == 0;
+        m_lastMenuId = closed ? m_lastMenuId : int32_t(LOWORD(wParam));
+        if (m_wndStatusBar.GetSafeHwnd())
+            m_wndStatusBar.SetPaneText(0, GetStatusPrompt(closed ? kIdleMessageId : LOWORD(wParam)).c_str());
+        return 0;
+    }
+    if (message == kSetMessageString) {
+        if (m_wndStatusBar.GetSafeHwnd()) {
+            if (wParam != 0)
+                m_wndStatusBar.SetPaneText(0, GetStatusPrompt(UINT(wParam)).c_str());
+            else
+                m_wndStatusBar.SetPaneText(0, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        }
+        return 0;
+    }
     if (message == WM_CLOSE) {
+        // A close that is asking its questions takes no second one.
+        if (m_asking)
+            return 0;
         SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp());
         // Another start is handing over its command line: close once it is
         // done.
@@ -226,7 +561,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CloseMainWindow(false);
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::PlaybackReturned()
@@ -252,7 +587,23 @@ void CMainFrame::CloseMainWindow(bool)
         m_closePending = true;
         return;
     }
+    // A changed document may keep the program open (Cancel); only asked
+    // while a person sees the windows.
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate()) {
+        const std::vector<CDocument*> open = documents->Documents();
+        for (CDocument* document : open) {
+            m_asking = true;
+            const BOOL mayClose = document->SaveModified();
+            m_asking = false;
+            if (!mayClose) {
+                if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+                    app->EndShutdown();
+                return;
+            }
+        }
+    }
     m_closed = true;
+    CloseAllScoreDocuments(false);
     HWND window = GetSafeHwnd();
     if (window && IsWindow(window))
         SavePlacementAtClose();

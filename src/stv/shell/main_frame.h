@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "mfc/afxdoc.h"
+#include "mfc/afxext.h"
 #include "mfc/afxwin.h"
 #include "stv/shell/forwarded_command_line.h"
 #include "velmar/settings/settings_access.h"
@@ -33,10 +35,37 @@ bool ParseWindowPlacement(const char* text, WINDOWPLACEMENT* placement);
 // 9905, 9906 and 9908 do.
 bool FrameCommandRoutes(UINT id, bool playing, bool locked);
 
-class CMainFrame : public CWnd {
+// The frame's bars: the main toolbar, the status bar (message pane and the
+// three key indicators) and the playback control bar (from dialog template
+// 288).
+constexpr UINT kMainToolbarId = 0xE800;
+constexpr UINT kStatusBarId = 0xE801;
+constexpr UINT kPlaybackBarId = 0xE828;
+constexpr UINT kPlaybackBarTemplate = 288;
+
+// The frame's help: a request's kind and value become the help mode and
+// context the application's help is called with (mode 3 and context 0 for
+// no context, else mode 1). Kind 0: the value is the context. Other kinds:
+// nothing while help is suppressed (false); kind 2 takes the menu item
+// selected last (ids below 20 count as 0), every other kind the current
+// tool, a negative id counting as 0 and the tool families folding to 33200,
+// 33105 and 33300.
+struct FrameHelpRequest {
+    int mode = 0;
+    int32_t context = 0;
+};
+bool ComputeFrameHelp(WPARAM kind, LPARAM value, int32_t lastMenuId, int32_t currentTool, bool suppressed,
+                      FrameHelpRequest* out);
+// The private help messages the frame answers.
+constexpr UINT kFrameHelpMessage = 0x0400;        // WM_USER: value a dialog for kind 0
+constexpr UINT kFrameMenuHelpMessage = 0x7D00;  // value as it is
+// Whether help is held back (the dialog framework and the toolbars set it).
+extern bool HelpSuppressed;
+
+class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
-    ~CMainFrame() override = default;
+    ~CMainFrame() override { delete m_progress; }
 
     // Creates the frame's window of the main window class (string 2000) with
     // the menu of that resource id and places it: the saved placement when
@@ -52,6 +81,32 @@ public:
 
     // The frame's title: text 7795 followed by the program's version name.
     static std::string FrameTitle();
+
+    // A tool's own menu on the menu bar (menu resource `menuId`, its first
+    // popup): inserted at its slot's place when the slot is free; the popup,
+    // or null when nothing was inserted.
+    HMENU AddToolMenu(UINT menuId);
+    void RemoveToolMenu(UINT menuId);
+    // The zero-based menu-bar place of a tool menu, from the slots in use.
+    int GetToolMenuPosition(HMENU menuBar, UINT menuId) const;
+    bool IsToolMenuSlotSet(int slot) const { return slot >= 1 && slot <= 10 && m_toolMenus[slot - 1]; }
+    // The help requests the frame made, in order (the help viewer itself
+    // comes with the help commands).
+    const std::vector<FrameHelpRequest>& HelpRequests() const { return m_helpRequests; }
+    int32_t LastSelectedMenuId() const { return m_lastMenuId; }
+
+    // The closing of every open document, one by one, without asking.
+    void CloseAllScoreDocuments(bool forced);
+
+    CToolBar& MainToolbar() { return m_wndToolBar; }
+    CStatusBar& StatusBar() { return m_wndStatusBar; }
+    CDialogBar& PlaybackBar() { return m_wndPlaybackBar; }
+    // The progress bar in the status bar's message pane; null while none
+    // shows.
+    CProgressCtrl* Progress() const { return m_progress; }
+    // Shows the status text (pane 0) and the progress bar as the status
+    // services hold them.
+    void RefreshStatusBar();
 
     bool LoadWindowPlacement(WINDOWPLACEMENT* placement);
     void SaveWindowPlacement(const WINDOWPLACEMENT& placement);
@@ -85,7 +140,14 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
 private:
+    // New (57600), Open (57601), Exit (57665) and New Window (57648).
+    BOOL OnFrameCommand(UINT id, int code, void* extra, void* handlerInfo);
+    bool CreateBars();
     void PlaceAtStart();
     void SavePlacementAtClose();
     LRESULT OnCopyData(const COPYDATASTRUCT* data);
@@ -98,6 +160,18 @@ private:
     bool m_toolbarShown = true;
     bool m_barStateLoaded = false;
     std::vector<std::string> m_forwarded;
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    CDialogBar m_wndPlaybackBar;
+    CProgressCtrl* m_progress = nullptr;
+    DWORD m_frameStyle = 0;
+    bool m_toolMenus[10] = {};
+    bool m_helpPosted = false;
+    bool m_asking = false;
+    int32_t m_lastMenuId = 0;
+    std::vector<FrameHelpRequest> m_helpRequests;
+    void AskHelp(WPARAM kind, LPARAM value);
+    int ToolMenuSlot(UINT menuId) const;
 };
 
 // The main window class's name: string 2000 of the program's string table.

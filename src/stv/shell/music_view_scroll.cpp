@@ -10,6 +10,7 @@
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/util/erect.h"
+#include "velmar/view/view_list_ids.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -183,5 +184,25 @@ bool BuildPageTrackers(int16_t page, bool visiblePages)
     IMTREPORTLIST* list = GetCurrentTrackerList();
     if (!list)
         return visiblePages;
-    return BuildPageTrackers(*list, page, GetCurrentViewPercent());
+    if (!visiblePages)
+        return BuildPageTrackers(*list, page, GetCurrentViewPercent());
+    VisiblePageLayout visible;
+    visible.setOriginFromScroll = &SetDrawingOriginFromScroll;
+    return BuildPageTrackers(*list, page, GetCurrentViewPercent(), &visible);
+}
+
+bool BuildScrollTrackers(int16_t firstMeasure)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return false;
+    RECT client{0, 0, 0, 0};
+    GetMusicViewClientRect(&client);
+    return BuildScrollTrackers(*list, firstMeasure, client, GetActiveIUListID(), GetCurrentViewPercent());
+}
+
+bool DrawCellStaffLines(int32_t index)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    return list && DrawCellStaffLines(*list, index);
 }

@@ -71,10 +71,20 @@ bool GetMusicViewClientRect(RECT* out);
 // else the page record's at the graphics state's scale and displacement;
 // false when the page has neither.
 bool GetPageDeviceRect(int16_t page, RECT* out);
-// Rebuilds the current tracker list for page view without painting (the
-// page alone; the pages visible from it are not laid out one by one yet).
-// Without a list: the flag; in the other views nothing changes (false).
+// Rebuilds the current tracker list for page view without painting: the
+// page alone, or with visiblePages from the view's scroll origin (the pages
+// visible beside it are not arranged yet, so the page is laid out alone
+// there too). Without a list: the flag; in the other views nothing changes
+// (false).
 bool BuildPageTrackers(int16_t page, bool visiblePages);
+// Rebuilds the current tracker list for the scroll-type views without
+// painting: the systems from the first measure over the music view's client
+// area, for the active staff list at the view percentage. False without a
+// list and in page view.
+bool BuildScrollTrackers(int16_t firstMeasure);
+// Draws the staff lines of the current list's cell at the index again;
+// false without a list or such a cell.
+bool DrawCellStaffLines(int32_t index);
 // Lays out the screen trackers of a page again into the current tracker
 // list (page view); false without a list or without the page.
 bool RebuildPageTrackers(int16_t page, bool draw);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
+#include "stv/shell/main_frame.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
@@ -25,6 +26,13 @@ StatusBar& Bar()
     return bar;
 }
 
+// The frame's status bar shows what the services hold.
+void ShowOnFrame()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->RefreshStatusBar();
+}
+
 }  // namespace
 
 void SetStatusBarText(const char* text)
@@ -33,10 +41,11 @@ void SetStatusBarText(const char* text)
     if (!text) {
         bar.idle = true;
         bar.text[0] = '\0';
-        return;
+    } else {
+        std::snprintf(bar.text, sizeof(bar.text), "%s", text);
+        bar.idle = false;
     }
-    std::snprintf(bar.text, sizeof(bar.text), "%s", text);
-    bar.idle = false;
+    ShowOnFrame();
 }
 
 const char* GetStatusBarOwnText()
@@ -54,6 +63,7 @@ void SetStatusBarRange(int32_t maximum)
     StatusBar& bar = Bar();
     bar.range = maximum > 0 ? maximum : 0;
     bar.position = 0;
+    ShowOnFrame();
 }
 
 void SetStatusBarPos(int32_t position)
@@ -62,6 +72,7 @@ void SetStatusBarPos(int32_t position)
     if (bar.range <= 0)
         return;
     bar.position = position < 0 ? 0 : (position > bar.range ? bar.range : position);
+    ShowOnFrame();
 }
 
 int32_t GetStatusBarRange()

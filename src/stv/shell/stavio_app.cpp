@@ -11,6 +11,7 @@
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/ui/debug_settings_file.h"
 #include "velmar/graphics/font_annotation.h"
@@ -310,9 +311,13 @@ BOOL SCStavioApp::InitInstance()
     };
     SetChordStyleFromLocale(GetLocaleRegionCode(true));
     Step("chord style");
-    // The document template arrives with the document windows; until then
-    // documents take the program's open-and-report road.
+    // Every document opens through the one template, into its own window.
     m_mode = 0;
+    if (!m_documentTemplate)
+        m_documentTemplate = new SCStvMultiDocTemplate;
+    AfxSetDocTemplate(m_documentTemplate);
+    SetDocumentsCloseSilently(info->m_print != 0);
+    Step("document template");
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW | kFrameAddToTitle)) {
         delete frame;
@@ -418,8 +423,12 @@ BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
 
 int SCStavioApp::ExitInstance()
 {
-    // The engine: no playback runs once the main frame has closed, so the
+    // The documents went with the main frame; the template goes now. The
+    // engine: no playback runs once the main frame has closed, so the
     // document table is emptied.
+    AfxSetDocTemplate(nullptr);
+    delete m_documentTemplate;
+    m_documentTemplate = nullptr;
     ResetDocumentTable();
     Step("exit: document table");
     // The ruler and bitmap-control classes, the clip files, the default

@@ -294,7 +294,7 @@ void TranscriptionDisplay::Update(bool force)
                 cursorHeight = bottom - top;
                 int32_t right = 0;
                 FollowTrackerDeviceX(tracker, &systemLeft, &right);
-                systemHorizontalScale = tracker.scaleX;
+                systemHorizontalScale = tracker.systemScale;
                 systemNumber = tracker.system;
             }
         }
@@ -415,8 +415,8 @@ void TranscriptionDisplay::PlaceCursor(int32_t p)
 
 void TranscriptionDisplay::GetCursorExtent(const IMTRACKER& system, int32_t* top, int32_t* bottom) const
 {
-    int32_t high = system.topY;
-    int32_t low = system.bottomY;
+    int32_t high = system.topLineY;
+    int32_t low = system.bottomLineY;
     bool anyVisible = false;
     if (const IMTREPORTLIST* list = GetCurrentTrackerList()) {
         for (int pass = 0; pass < 2 && !anyVisible; ++pass) {
@@ -425,20 +425,20 @@ void TranscriptionDisplay::GetCursorExtent(const IMTRACKER& system, int32_t* top
                 if (!t || t->system != system.system || t->measure != system.measure || (pass == 0 && t->hidden))
                     continue;
                 if (!anyVisible) {
-                    high = t->topY;
-                    low = t->bottomY;
+                    high = t->topLineY;
+                    low = t->bottomLineY;
                     anyVisible = true;
                 } else {
-                    high = t->topY > high ? t->topY : high;
-                    low = t->bottomY < low ? t->bottomY : low;
+                    high = t->topLineY > high ? t->topLineY : high;
+                    low = t->bottomLineY < low ? t->bottomLineY : low;
                 }
             }
         }
     }
     const GState& gs = GlobalGState;
-    const double ratio = double(system.scaleY * 100.0f / viewZoom);
-    const int32_t scaledTop = FollowRound(ratio * double(high / 64) / 100.0);
-    const int32_t scaledBottom = FollowRound(ratio * double(low / 64) / 100.0);
+    const double ratio = double(system.staffScale * 100.0f / viewZoom);
+    const int32_t scaledTop = FollowRound(ratio * double(high) / 100.0);
+    const int32_t scaledBottom = FollowRound(ratio * double(low) / 100.0);
     *top = gs.GetDeviceYBase() + gs.GetHardDisplacementY() - gs.VvpuToDevY(scaledTop);
     *bottom = gs.GetDeviceYBase() + gs.GetHardDisplacementY() - gs.VvpuToDevY(scaledBottom);
 }

@@ -253,7 +253,7 @@ void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge)
         GSTATE_SCALES saved;
         saved.CaptureCurrent();
         if (const IMTRACKER* tracker = ChordDragTracker(newTracker))
-            GlobalGState.SetScale(tracker->scaleX, false, true);
+            GlobalGState.SetScale(tracker->systemScale, false, true);
         ChordMoveDelta delta;
         delta.device.x = SnapDeviceDeltaX(end.x - start.x, &delta.vx);
         int32_t vyUp = 0;

@@ -215,7 +215,7 @@ int16_t CreateChordAt(int16_t staff, int16_t measure, int32_t position, ChordAss
         POINT deviceDelta{0, 0};
         POINT snap64{0, 0};
         const float kept = GlobalGState.GetScale();
-        GlobalGState.SetScale(tracker.scaleX, false, true);
+        GlobalGState.SetScale(tracker.systemScale, false, true);
         if (GridAndGuides::SnapPoint(tracker.page, device, kSnapKindChordSymbol, &deviceDelta, &snap64)) {
             chord.posadd = int16_t(chord.posadd + ChordStateRoundDiv64(snap64.x));
             chord.lineadd = int16_t(chord.lineadd + ChordStateRoundDiv64(snap64.y));

@@ -239,9 +239,9 @@ int32_t ChordBaselineDeviceY(const IMTRACKER& tracker)
         GetBaselineTotal(0, tracker.system, tracker.staff, kChordBaselineTag) + GetChordLineOffset();
     GState& gs = GlobalGState;
     const float keptScale = gs.GetScale();
-    gs.SetScale(tracker.scaleY, false, true);
-    const int32_t top = gs.Vvpu64ToDevY(tracker.topY);
-    const int32_t middle = gs.Vvpu64ToDevY(tracker.topY + (tracker.bottomY - tracker.topY) / 2);
+    gs.SetScale(tracker.staffScale, false, true);
+    const int32_t top = gs.VvpuToDevY(tracker.topLineY);
+    const int32_t middle = gs.Vvpu64ToDevY(tracker.topLineY * 64 + (tracker.bottomLineY - tracker.topLineY) * 32);
     const int32_t lift = gs.VvpuToDevY(value);
     gs.SetScale(keptScale, false, true);
     return (top + middle) / 2 - lift;

@@ -96,6 +96,11 @@ void SetSymbolPreviewText(HWND dialog, int item, const char* text)
     RedrawWindowNow(control, true);
 }
 
+void SetSymbolPreviewText(HWND dialog, int item, const Tutorix::CharString& text)
+{
+    SetSymbolPreviewText(dialog, item, text.GetText());
+}
+
 INT_PTR SymbolPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*)
 {
     switch (message) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "velmar/util/fontspec.h"
+#include "velmar/util/tutorix/char_string.h"
 #include "win32/wintypes.h"
 
 // What one preview shows.
@@ -24,6 +25,8 @@ HWND CreateSymbolPreview(HWND dialog, int item);
 // an item that is not a preview control is left alone.
 void SetSymbolPreviewFont(HWND dialog, int item, const FONTSPEC& font);
 void SetSymbolPreviewText(HWND dialog, int item, const char* text);
+// The same with the text of a string object.
+void SetSymbolPreviewText(HWND dialog, int item, const Tutorix::CharString& text);
 // The record of a preview control; null for other windows.
 const SymbolPreview* GetSymbolPreview(HWND control);
 

@@ -77,6 +77,19 @@ public:
     bool ToggleEditor(bool show, HWND owner, const char* title, bool presetsMenu);
     void CloseEditor();
 
+    // The sample players' vendor requests (effVendorSpecific); other
+    // plug-ins answer false or 0. Words that carry a text pointer are
+    // pointer-sized here.
+    bool IsKontaktPlayer() const;
+    bool IsLyraPlayer() const;
+    bool QueryKontaktSlot(void* record);
+    int32_t SendPlayerProgram(int16_t bankNumber, int16_t program, const char* name, int32_t playerCode,
+                              int32_t libraryCode);
+    bool LyraGetInstrumentInfo(void* record);
+    bool LyraSetData(const void* bytes);
+    int32_t LyraGetCount();
+    bool LyraLoadInstrument(const char* name, int32_t value, int32_t flags);
+
     void NotifySynthOffline(bool on);
     bool SetupSynthSoundFont();
 

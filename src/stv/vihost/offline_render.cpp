@@ -5,6 +5,7 @@
 
 #include "stv/vihost/vst_host.h"
 #include "velmar/playback/playback_times.h"
+#include "velmar/vihost/audio_file_schema.h"
 #include "velmar/services/progress_services.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
@@ -27,6 +28,8 @@ void CVSTHost::BeginOffline()
     offline = 1;
     for (CPlugin& p : instruments)
         p.NotifySynthOffline(true);
+    if (AudioFileSchema* player = GetClipPlayer())
+        player->SetPosition(0);
 }
 
 void CVSTHost::EndOffline()
@@ -71,6 +74,8 @@ bool CVSTHost::RenderOffline(zaLib::AudioFile* file)
     SetStatusText(kOfflineStatusStringId, path.GetText(), int(percent));
     while (offlinePosition < length) {
         RenderOfflineBlock(offlinePosition, buffers);
+        if (AudioFileSchema* player = GetClipPlayer())
+            player->Render(buffers);
         offlinePosition += kOfflineBlockFrames;
         buffers.HardLimit(1.0f);
         SetStatusProgressPos(int32_t(offlinePosition));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "stv/dialogs/vst_setup_dialog.h"
+#include "velmar/vihost/audio_file_schema.h"
 #include "velmar/vihost/midi_message.h"
 #include "zalib/audio_buffer_set.h"
 
@@ -610,6 +611,24 @@ void CVSTHost::SetMasterBypass(int32_t slot, bool on)
         masterBypass[slot] = on ? 1 : 0;
 }
 
+bool CVSTHost::GetInsertBypass(int32_t slot) const
+{
+    return slot < 0 || slot >= kVstInstrumentSlots || insertBypass[slot] != 0;
+}
+
+bool CVSTHost::GetMasterBypass(int32_t slot) const
+{
+    return slot < 0 || slot >= kVstMasterSlots || masterBypass[slot] != 0;
+}
+
+bool CVSTHost::ResetSlotClip(int32_t slot)
+{
+    if (slot < 0 || slot >= kVstInstrumentSlots)
+        return false;
+    slotClipped[slot] = 0;
+    return true;
+}
+
 bool CVSTHost::IsSlotClipped(int32_t slot) const
 {
     return slot >= 0 && slot < kVstInstrumentSlots && slotClipped[slot] != 0;
@@ -718,5 +737,8 @@ void AudioEngineBlockCallback(uint32_t startSample, AudioBufferSet& out)
         // A master effect's failure leaves the render; it must not reach the
         // audio driver's thread, which then plays silence for the block.
         out.ZeroAll();
+        return;
     }
+    if (AudioFileSchema* player = GetClipPlayer())
+        player->Render(out);
 }

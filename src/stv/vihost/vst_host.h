@@ -95,9 +95,15 @@ public:
     float GetMasterGain();
     void SetInsertBypass(int32_t slot, bool on);
     void SetMasterBypass(int32_t slot, bool on);
+    // A bypass outside the slots answers true: nothing is processed there.
+    bool GetInsertBypass(int32_t slot) const;
+    bool GetMasterBypass(int32_t slot) const;
     bool IsSlotClipped(int32_t slot) const;
     bool IsMasterClipped() const { return masterClipped != 0; }
     void ResetClips();
+    // False for a slot outside 0-7.
+    bool ResetSlotClip(int32_t slot);
+    void ResetMasterClip() { masterClipped = 0; }
     bool IsSuspended() const { return suspended != 0; }
     int32_t GetLargestLatency() const { return largestLatency; }
 

@@ -65,13 +65,13 @@ void GetKeySigForChord(KeySpec& out, int16_t staff, int16_t measure, int32_t pos
 
 int32_t GetChordPositionX(int32_t position, const IMTRACKER& tracker)
 {
-    return tracker.measureX +
+    return tracker.left +
            VduToMeasPos(tracker.staff, tracker.measure, position, tracker.system, kMeasPosBeforeMusic, 0);
 }
 
 int32_t GetChordBaselineY(const IMTRACKER& tracker, int32_t position, uint16_t baselineTag)
 {
     const StaffSpec spec(tracker.staff, tracker.measure, position);
-    return spec.OffsetByRefLine(tracker.topY) / kChordPosVvpuUnit +
+    return spec.OffsetByRefLine(tracker.topLineY * 64) / kChordPosVvpuUnit +
            GetBaselineTotal(0, tracker.system, tracker.staff, baselineTag);
 }

@@ -17,6 +17,7 @@
 #include "velmar/docfile/old_format_document.h"
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/graphics/font_annotation.h"
+#include "velmar/midifile/midi_file.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
@@ -69,6 +70,7 @@ bool IsOpenableKind(int32_t kind)
     case kFileKindWorksheet:
     case kFileKindAssessment:
     case kFileKindPractice:
+    case kFileKindMidi:
         return true;
     default:
         return false;
@@ -87,6 +89,26 @@ int32_t ReadBinaryContainer(HWND owner, VELMARFILE& file, bool showNotice, bool 
     if (status == 0)
         header.SaveToDocument();
     return status;
+}
+
+// Whether the file starts with a header the MIDI import reads: format 0 or
+// 1 and a division in ticks per quarter (a refused file is reported once,
+// by the open road, and imports nothing).
+bool HasReadableMidiHeader(VELMARFILE& file)
+{
+    uint8_t head[14] = {};
+    if (file.Seek(0) != 0 || file.Read(head, sizeof head) != 0 || std::memcmp(head, "MThd", 4) != 0)
+        return false;
+    const int32_t format = (head[8] << 8) | head[9];
+    const int32_t division = (head[12] << 8) | head[13];
+    return (format == 0 || format == 1) && division > 0 && division < 0x8000;
+}
+
+// A standard MIDI file becomes the document's music, quantised.
+int32_t ReadMidiFileAsScore(VELMARFILE& file)
+{
+    MidiFile midi(file.GetPath());
+    return midi.Read() == 1 ? 0 : kDocumentErrorMidiFile;
 }
 
 int32_t ReadOldFormat(HWND owner, VELMARFILE& file, bool showNotice, bool waitForOk)
@@ -115,7 +137,10 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
     if (status == 0) {
         switch (found) {
         case kFileKindTransportUpper: status = kDocumentErrorTransportUpper; break;
-        case kFileKindMidi: status = kDocumentErrorMidiFile; break;
+        case kFileKindMidi:
+            if (!HasReadableMidiHeader(file))
+                status = kDocumentErrorMidiFile;
+            break;
         case kFileKindLesson: status = kDocumentErrorLessonFile; break;
         default: break;
         }
@@ -132,6 +157,8 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
                 status = ReadTransportFile(file, showNotice, waitForOk);
             else if (found == kFileKindOldFormat)
                 status = ReadOldFormat(owner, file, showNotice, waitForOk);
+            else if (found == kFileKindMidi)
+                status = ReadMidiFileAsScore(file);
         }
     }
     if (kind)

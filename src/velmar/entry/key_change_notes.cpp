@@ -54,7 +54,7 @@ void OffsetNotesByKey(TENTRY* entries, int32_t count, const KeySpec& keySpec, in
 void RespellForNewKey(TGRAF& frame, const KeySpec& oldKey, const KeySpec& newKey)
 {
     frame.RespellNotesInKey(&oldKey);
-    ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &newKey);
+    SpellNotesAsKeyPrefers(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &newKey);
     frame.RespellNotesForKey(&newKey);
 }
 

@@ -60,7 +60,7 @@ int32_t VduToMeasPos(int16_t staff, int16_t measure, int32_t vdu, int16_t system
     int32_t width = spec.record.measpace;
     IMTRACKER tracker;
     if (FindNearestStaffTracker(system, measure, &tracker))
-        width = tracker.measureWidth;
+        width = tracker.width;
     const int32_t front = GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(spec.record);
     const int32_t back = GetMeasSpacingOpts().GetBackSpaceOfMSPEC(spec.record);
     const int32_t duration = MeasureDuration(staff, measure, spec, minDuration);

@@ -68,7 +68,7 @@ void RespellInKey(TGRAF& frame, int16_t staff, int16_t measure, const KeySpec& k
         frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, false, option);
     }
     frame.RespellNotesInKey(&key);
-    ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &key);
+    SpellNotesAsKeyPrefers(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &key);
     frame.RespellNotesForKey(&key);
     if (transposed)
         frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, true, option);

@@ -96,7 +96,7 @@ TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails
     const TENTRY& entry = items[index];
     if (deleteStored && entry.entryNumber != 0) {
         UnlinkStoredEntry(entry.entryNumber);
-        if (!DeferEntryDeletion(entry, deleteDetails)) {
+        if (!DeferEntryDelete(entry, deleteDetails)) {
             ::DeleteEntry(entry.entryNumber);
             if (deleteDetails)
                 DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);

@@ -280,7 +280,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     const KeySpec key(uint16_t(GetKeyAtStaffMeas(staff, measure)));
     frame->ApplyStoredEnharmonics(&key);
     if (frame->hasSplitSources) {
-        CopySplitSourceDetails(*frame);
+        CopySplitEntryDetails(*frame);
         frame->hasSplitSources = false;
     }
     if (updateLyrics)

@@ -87,7 +87,7 @@ void RespellMidiKeyInKey(const KeySpec& keySpec, int16_t midiKey, ENOTE* out)
     entry.SetNoteCount(1);
     entry.notes[0] = {uint16_t(midiKey), kNoteInUse};
     frame.AppendEntryCopy(entry);
-    ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
+    SpellNotesAsKeyPrefers(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
     frame.RespellNotesForKey(&keySpec);
     *out = frame.GetEntry(0)->notes[0];
 }

@@ -417,7 +417,7 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
     }
     IMTRACKER current;
     const int32_t currentX =
-        FindStaffTracker(position.staffId, position.measure, &current) >= 0 ? current.measureX : 0;
+        FindStaffTracker(position.staffId, position.measure, &current) >= 0 ? current.left : 0;
     for (int32_t m = position.measure + 1; m < position.endMeasure; ++m) {
         MSPEC spec;
         if (!spec.Load(m))
@@ -428,7 +428,7 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
         TGRAF next;
         if (!next.LoadLayerEntries(uint16_t(position.staffId), uint16_t(m), position.layer))
             continue;
-        const int32_t width = tracker.measureWidth;
+        const int32_t width = tracker.width;
         if (width != 0) {
             TIMESIG timeSig;
             spec.GetTimeSig(&timeSig);
@@ -438,7 +438,7 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
         for (int32_t i = 0; i < next.GetEntryCount(); ++i) {
             const TENTRY* entry = next.GetEntry(i);
             if (entry && LyricEntryHasNext(*entry, kind, textNumber, vertOffset, &found)) {
-                *outX = entry->xPos + tracker.measureX - pieceOffset - currentX;
+                *outX = entry->xPos + tracker.left - pieceOffset - currentX;
                 *outEntry = entry->entryNumber;
                 *outAssign = found;
                 return *outX + found.horzOff + found.floatingHorzOff;
@@ -598,7 +598,7 @@ void DrawEntryLyrics(const LTGRAF& frame, const ViewPosition& position, const TE
                         IMTRACKER tracker;
                         const int32_t systemRight =
                             FindStaffTracker(position.staffId, position.measure, &tracker) >= 0
-                                ? tracker.measureX + tracker.measureWidth
+                                ? tracker.left + tracker.width
                                 : GlobalGState.measureOrigin;
                         end = systemRight - GlobalGState.measureOrigin;
                         noNext = true;

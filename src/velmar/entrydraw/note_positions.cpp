@@ -75,7 +75,7 @@ bool PositionsTrackedSystemTop(int16_t system, int16_t measure, uint16_t listId,
         return false;
     INSTUSED slot;
     const int32_t distance = GetInstFromSlot(listId, tracker.slot, kAnySlotKind, &slot) != 0 ? slot.separ : 0;
-    *top = RoundHalfAwayToInt32(double(tracker.topY) / 64.0) - distance;
+    *top = tracker.topLineY - distance;
     return true;
 }
 

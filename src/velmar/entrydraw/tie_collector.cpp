@@ -129,8 +129,8 @@ void TieCollector::GetTieScale(const TIEINFO& tie, float* outX, float* outY) con
         for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
             const IMTRACKER* tracker = list->GetTracker(i);
             if (tracker->system == tie.systemId && tracker->staff == tie.staffId) {
-                *outX = tracker->scaleX;
-                *outY = tracker->scaleY;
+                *outX = tracker->systemScale;
+                *outY = tracker->staffScale;
                 return;
             }
         }
@@ -155,12 +155,12 @@ void TieCollector::GetBreakPoint(const TIEINFO& tie, const TIEALTER* alter, TieP
         return;
     }
     if (!start) {
-        point->x = tracker.measureX + tracker.measureWidth;
+        point->x = tracker.left + tracker.width;
         *code = 15;
         return;
     }
     *code = 16;
-    point->x = tracker.measureX - TieSecondHalfLead();
+    point->x = tracker.left - TieSecondHalfLead();
     if (alter && (alter->flag & kTieAlterKeepsOut)) {
         const ERECT rect = anchor.GetRectCopy();
         const int32_t stemLine = TieCollectorVvpuFrom64(rect.left) + anchor.stemOffset;
@@ -216,7 +216,7 @@ bool TieCollector::MakeNextMeasureSubstitute(const TIEINFO& tie, const ENTREPORT
     *out = anchor;
     out->noteCount = 0;
     const int32_t firstBeat = VduToMeasPos(tie.staffId, int16_t(tie.measure + 1), 0, tie.systemId, 0, 0);
-    const int32_t x64 = RoundHalfAwayToInt32(double(scaleX) * (next.measureX + firstBeat) / 100.0) * 64;
+    const int32_t x64 = RoundHalfAwayToInt32(double(scaleX) * (next.left + firstBeat) / 100.0) * 64;
     ERECT rect = anchor.GetRectCopy();
     rect.left = rect.right = x64;
     out->SetBoundsFromFixedRect(rect);

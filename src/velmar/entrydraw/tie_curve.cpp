@@ -241,20 +241,20 @@ bool ComputeSignatureGap(const TIEINFO& tie, ERECT* gap, const TIEALTER* alter)
     bool made = false;
     ERECT rect;
     if (next.keySigWidth > 0 && breakKey) {
-        rect = ERECT(next.keySigX - o.keySigGapLeft, next.keySigY + next.keySigHeight,
-                     next.keySigX + next.keySigWidth + o.keySigGapRight, next.keySigY);
+        rect = ERECT(next.keySigLeft - o.keySigGapLeft, next.keySigBottom + next.keySigHeight,
+                     next.keySigLeft + next.keySigWidth + o.keySigGapRight, next.keySigBottom);
         made = true;
     }
     if (next.timeSigWidth > 0 && breakTime) {
-        const int32_t top = next.timeSigY + next.timeSigHeight;
-        const int32_t bottom = next.timeSigY;
+        const int32_t top = next.timeSigBottom + next.timeSigHeight;
+        const int32_t bottom = next.timeSigBottom;
         if (made) {
             rect.top = std::max(rect.top, top);
             rect.bottom = std::min(rect.bottom, bottom);
         } else {
-            rect = ERECT(next.timeSigX - o.timeSigGapLeft, top, 0, bottom);
+            rect = ERECT(next.timeSigLeft - o.timeSigGapLeft, top, 0, bottom);
         }
-        rect.right = next.timeSigX + next.timeSigWidth + o.timeSigGapRight;
+        rect.right = next.timeSigLeft + next.timeSigWidth + o.timeSigGapRight;
         made = true;
     }
     if (made && gap)

@@ -148,11 +148,11 @@ int32_t CalcXPos(const ExprPlacement& placement, int32_t musicStartX, int32_t le
 
 int32_t GetTrackerMusicStart(const IMTRACKER& tracker)
 {
-    int32_t musicStart = tracker.measureX;
+    int32_t musicStart = tracker.left;
     if (tracker.keySigWidth != 0)
-        musicStart = std::max(musicStart, tracker.keySigX + tracker.keySigWidth);
+        musicStart = std::max(musicStart, tracker.keySigLeft + tracker.keySigWidth);
     if (tracker.timeSigWidth != 0)
-        musicStart = std::max(musicStart, tracker.timeSigX + tracker.timeSigWidth);
+        musicStart = std::max(musicStart, tracker.timeSigLeft + tracker.timeSigWidth);
     return musicStart;
 }
 
@@ -160,9 +160,9 @@ int32_t CalcXPosFromTracker(const ExprPlacement& placement, const IMTRACKER& tra
                             const std::vector<ENTREPORT>& entries)
 {
     const int16_t percent = GetStaffPercentInSystem(tracker.system, tracker.staff);
-    const int32_t timeSigX = tracker.timeSigWidth != 0 ? tracker.timeSigX : 0;
-    return CalcXPos(placement, GetTrackerMusicStart(tracker), tracker.measureX, float(percent), timeSigX, tracker.measure,
-                    tracker.measureWidth, entries);
+    const int32_t timeSigX = tracker.timeSigWidth != 0 ? tracker.timeSigLeft : 0;
+    return CalcXPos(placement, GetTrackerMusicStart(tracker), tracker.left, float(percent), timeSigX, tracker.measure,
+                    tracker.width, entries);
 }
 
 int32_t CalcYPos(const ExprPlacement& placement, int16_t system, int16_t staff, int32_t topLineY, int32_t refLineY,

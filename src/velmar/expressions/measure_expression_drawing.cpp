@@ -166,9 +166,9 @@ MeasureExprDrawValues MeasureExprValuesFromTracker(const IMTRACKER& tracker, int
     values.rightLimit = rightLimit;
     values.musicStartX = GetTrackerMusicStart(tracker);
     values.horzScalePercent = horzPercent;
-    values.measureWidth = tracker.measureWidth;
-    values.leftEdgeX = tracker.measureX;
-    values.timeSigX = tracker.timeSigWidth != 0 ? tracker.timeSigX : 0;
+    values.measureWidth = tracker.width;
+    values.leftEdgeX = tracker.left;
+    values.timeSigX = tracker.timeSigWidth != 0 ? tracker.timeSigLeft : 0;
     return values;
 }
 

@@ -61,9 +61,24 @@ bool OffsetScreenObject(uint32_t objectId, int32_t dx, int32_t dy, const COLORRE
 {
     if (!g_screenDisplayList || (dx == 0 && dy == 0))
         return false;
+    DISPLIST& screen = *g_screenDisplayList;
+    ObjInfo info;
+    if (!screen.GetObjectInfo(objectId, &info))
+        return false;
     int32_t deviceX = 0, deviceY = 0;
     DeviceOffset(dx, dy, &deviceX, &deviceY);
-    return g_screenDisplayList->OffsetObject(objectId, deviceX, deviceY, colourHolder);
+    // The list moves one object only while it is selected (the selection's
+    // own moves); the screen form moves the object it names, selected or
+    // not: it is selected for the move and its mark put back, so no other
+    // object's records or marks change.
+    const DLDATA* marker = screen.GetRecord(info.first);
+    const bool wasSelected = marker && marker->selected != 0;
+    if (!wasSelected)
+        screen.SelectObject(objectId);
+    const bool moved = screen.OffsetObject(objectId, deviceX, deviceY, colourHolder);
+    if (!wasSelected)
+        screen.DeselectObject(objectId);
+    return moved;
 }
 
 bool OffsetScreenDisplayList(int32_t dx, int32_t dy, const COLORREF* colourHolder)

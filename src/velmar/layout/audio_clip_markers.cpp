@@ -172,7 +172,7 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
                 boxEndMs = clipEndMs;
             }
             ClipBox box;
-            ComputeClipBox(y, tracker.measureX, m, startVdu, endVdu, passes, n, &box);
+            ComputeClipBox(y, tracker.left, m, startVdu, endVdu, passes, n, &box);
 
             DrawBounds frame;
             if (!measureOnly)
@@ -230,7 +230,7 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
             if (!TrackerOfMeasure(system, m, &tracker))
                 continue;
             ClipBox box;
-            ComputeClipBox(y, tracker.measureX, m, clip.position, 0, passes, int16_t(passes + 1), &box);
+            ComputeClipBox(y, tracker.left, m, clip.position, 0, passes, int16_t(passes + 1), &box);
             if (!measureOnly)
                 DrawReportedName(box.left, box.top, system, track, clipMeasure, m, callerValue, clip, file);
         }

@@ -161,7 +161,7 @@ bool GroupDrawer::Load(const IULIST& list, int16_t systemNumber, int16_t id, int
     if (shownLast == 0)
         return false;
 
-    Take(loaded, id, systemNumber, top, leftX, list, shownFirst, shownLast, first.topY, last.bottomY);
+    Take(loaded, id, systemNumber, top, leftX, list, shownFirst, shownLast, first.topLineY * 64, last.bottomLineY * 64);
     if (spec)
         systemSpec = *spec;
     else

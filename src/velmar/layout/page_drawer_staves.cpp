@@ -132,28 +132,28 @@ StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IM
 
     const int16_t staff = info.inst.inst;
     if (from == styleStart.measure && styleStart.position != 0)
-        segment.start = opening.measureX + VduToMeasPos(staff, from, styleStart.position, system.system, 0, 0);
+        segment.start = opening.left + VduToMeasPos(staff, from, styleStart.position, system.system, 0, 0);
     else if (from == first)
         segment.start = left;
     else
-        segment.start = opening.measureX;
+        segment.start = opening.left;
 
     IMTRACKER closing;
     if (!TrackerOf(system.system, k, &closing)) {
         segment.end = right;
         for (int16_t n = int16_t(k + 1); n < end; ++n) {
             if (TrackerOf(system.system, n, &closing)) {
-                segment.end = closing.measureX;
+                segment.end = closing.left;
                 break;
             }
         }
     } else if (k < end) {
         if (k == styleEnd.measure && styleEnd.position != kEndOfMeasure)
-            segment.end = closing.measureX + VduToMeasPos(staff, k, styleEnd.position, system.system, 0, 0);
+            segment.end = closing.left + VduToMeasPos(staff, k, styleEnd.position, system.system, 0, 0);
         else if (k == last)
             segment.end = right;
         else
-            segment.end = closing.measureX + closing.measureWidth + closing.backwardRepeatWidth + closing.barlineWidth;
+            segment.end = closing.left + closing.width + closing.backwardRepeatWidth + closing.barlineWidth;
     } else {
         segment.end = k == 0 ? left : right;
     }

@@ -118,6 +118,7 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     StaffSystemInfo& system = list.GetSystemList().back();
     system.Load(systemNumber, staffListId, first, percent);
     AddStaffTrackers(list, 0, trackerSystem, first, system.staffList);
+    SetStaffTrackerHeights(list, trackerSystem, first, system);
     // Everything the system draws is bracketed as the system of its staff
     // list, so that the view can find and replay it.
     std::optional<StSystemMarker> systemMarker;
@@ -198,6 +199,7 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
 
         ++m;
         AddStaffTrackers(list, 0, trackerSystem, m, system.staffList);
+        SetStaffTrackerHeights(list, trackerSystem, m, system);
         changesX = x;
         const int32_t keyChange = KeySigs(system, m, x, true, draw);
         x += keyChange;
@@ -221,9 +223,9 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
                 break;
             StMeasMarker measureMarker(n);
             const bool visible =
-                draw && GlobalGState.ClipTestHorz(tracker.measureX, tracker.measureX + tracker.measureWidth) == 0;
+                draw && GlobalGState.ClipTestHorz(tracker.left, tracker.left + tracker.width) == 0;
             if (Steps().measureContents)
-                Steps().measureContents(system, n, tracker.measureX, visible);
+                Steps().measureContents(system, n, tracker.left, visible);
         }
         if (draw && Steps().measuresDone)
             Steps().measuresDone(system);

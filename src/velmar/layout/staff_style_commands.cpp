@@ -185,7 +185,7 @@ bool CopyStaffStylesBetweenParts(int16_t sourcePart, int16_t destinationPart, in
     SetCurrentPartID(sourcePart, false);
     StaffStyleAssignList copied(staff, range, true, false);
     SetCurrentPartID(destinationPart, false);
-    ClearStaffStyleAssignsInRange(staff, range, sourcePart);
+    RemoveStaffStylesInRange(staff, range, destinationPart);
     return copied.AddAllTo(staff, firstConflict);
 }
 

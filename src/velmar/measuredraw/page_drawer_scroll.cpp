@@ -11,6 +11,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/scroll_system.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/region_systems.h"
 #include "velmar/measuredraw/repeat_bars.h"
 
 namespace {
@@ -166,4 +167,11 @@ bool PageDrawer::DrawScrollSystem(int16_t first, const RECT* update, bool draw, 
     StCurrentTieCollector tieGuard(&ties);
     ScrollWalkScope scope(this, &ties);
     return ::DrawScrollSystem(list, first, update, draw, staffListId, percent);
+}
+
+bool DrawRegionSystems(IMTREPORTLIST& list, int16_t firstMeasure, const RECT* pageRect, bool draw,
+                       int16_t staffListId, float viewPercent)
+{
+    PageDrawer drawer(list);
+    return drawer.DrawScrollSystem(firstMeasure, pageRect, draw, uint16_t(staffListId), viewPercent);
 }

@@ -191,7 +191,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         if (!shown && !ties.HasPendingTiesFrom(m))
             return;
         position.measure = uint16_t(m);
-        DrawSystemMeasuresDefault(position, top, tracker.measureX, spec, float(stretch), shown, piece, from, to, true);
+        DrawSystemMeasuresDefault(position, top, tracker.left, spec, float(stretch), shown, piece, from, to, true);
         if (shown && (spec.record.newflag & kNewflagChords))
             DrawMeasureChords(element, m);
         if (shown && (spec.record.meflag & kMeflagExpressions))

@@ -1,8 +1,21 @@
+#include "velmar/measures/measure_walks.h"
 #include "velmar/measures/frame_filling.h"
 
 #include <algorithm>
 
+#include <climits>
+
+#include "velmar/clip/mass_edit_session.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/user_break.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/entryrec.h"
@@ -11,6 +24,8 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
@@ -39,6 +54,9 @@ void PadWithRests(LTGRAF& frame, int32_t total, int16_t clef, uint16_t mark, int
 
 namespace {
 
+// The detail a split piece takes from its source besides its kinds'.
+constexpr uint16_t kSplitCarriedDetailTag = 1002;
+
 // The per-note records the entry carried over from its source: percussion
 // note codes and tablature strings, under the entry's own note ids.
 void WriteCarriedDetails(const TENTRY& entry)
@@ -66,30 +84,179 @@ void WriteCarriedDetails(const TENTRY& entry)
 
 }  // namespace
 
-void CopySplitSourceDetails(LTGRAF& frame)
+void CopySplitEntryDetails(LTGRAF& frame)
 {
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid))
+            break;
         if (entry.splitSource == 0)
             continue;
         if (entry.entryNumber != 0) {
+            const uint32_t flags = entry.flags | (entry.carriedDetails ? kEntryHasNoteDetails : 0u);
+            bool copied = false;
             for (const EntryDetailKind* kind = GetEntryDetailKinds(); kind->entryFlagMask || kind->flags2Mask;
                  ++kind) {
                 // Tuplets belong to the split itself.
                 if (kind == GetEntryDetailKinds() + kDetailKindTuplets)
                     continue;
-                if (!(entry.flags & kind->entryFlagMask) && !(entry.flags2 & kind->flags2Mask))
+                if (!(flags & kind->entryFlagMask) && !(entry.flags2 & kind->flags2Mask))
                     continue;
                 for (uint16_t tag : kind->tags) {
                     if (tag == 0)
                         break;
-                    CopyEntryDetails(tag, entry.splitSource, entry.entryNumber);
+                    copied = CopyEntryDetails(tag, entry.splitSource, entry.entryNumber) || copied;
                 }
             }
-            WriteCarriedDetails(entry);
+            copied = CopyEntryDetails(kSplitCarriedDetailTag, entry.splitSource, entry.entryNumber) || copied;
+            if (entry.carriedDetails) {
+                WriteCarriedDetails(entry);
+                copied = true;
+            }
+            if (copied && (flags & kEntryHasNoteDetails)) {
+                entry.flags |= kEntryHasNoteDetails;
+                ENTRYREC stored;
+                if (LoadEntry(entry.entryNumber, &stored) && !(stored.flags & kEntryHasNoteDetails)) {
+                    stored.flags |= kEntryHasNoteDetails;
+                    SaveEntry(&stored);
+                }
+            }
         }
         entry.splitSource = 0;
     }
+}
+
+void DeleteFillerRests(LTGRAF& frame, uint16_t mark)
+{
+    for (int32_t i = frame.GetEntryCount() - 1; i >= 0; --i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if ((entry.flags & kFillerRestFlags) == kFillerRestFlags && !(entry.flags & kEntryIsNote) &&
+            (entry.flags2 & mark))
+            frame.DeleteEntry(i, true, true, false);
+    }
+    frame.CalcElapsedAndDurations(0);
+}
+
+namespace {
+
+// Pads one loaded frame to the measure and stores it; whether it was short.
+bool PadAndSave(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t mark)
+{
+    const TIMESIG timeSig = StaffMeasureTimeSig(staff, measure);
+    const int32_t total = timeSig.GetMeasureDuration();
+    frame.CalcElapsedAndDurations(0);
+    if (frame.GetDuration() >= total)
+        return false;
+    PadWithRests(frame, total, GetClefAtPosition(staff, measure, frame.GetDuration()), mark);
+    const KeySpec key(staff, measure);
+    frame.ReduceEntries(true, uint16_t(holder->frames[layer]), timeSig, false, false, false, &key, staff, measure, 0,
+                        INT32_MAX, false, false);
+    SaveTGF(&frame, staff, measure, layer, holder, 0, false, false, 0);
+    return true;
+}
+
+// The notated staves of the region's slots, top to bottom, until a slot
+// holds no staff.
+template <typename Visit>
+void ForEachRegionStaff(const EREGION& region, Visit visit)
+{
+    int16_t top = 0, bottom = 0;
+    if (!region.GetSlotRange(&top, &bottom))
+        return;
+    const IULIST list(region.GetIUList());
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        INSTUSED item;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
+        if (staff == 0)
+            break;
+        if (item.IsNonStaffSlot())
+            continue;
+        if (!visit(staff))
+            break;
+    }
+}
+
+}  // namespace
+
+bool PadLayerToMeasure(int16_t staff, int16_t measure, bool skipEmpty)
+{
+    return PadLayerOfMeasure(staff, measure, GetCurrentLayer(), skipEmpty);
+}
+
+bool PadLayerOfMeasure(int16_t staff, int16_t measure, int16_t layer, bool skipEmpty)
+{
+    TGRAF frame;
+    GFHOLD holder;
+    const uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, &holder, false,
+                                                  false, nullptr);
+    if (skipEmpty && frameId == 0)
+        return false;
+    StartUndoEdit(kUndoFillWithRests, 0, 0, nullptr, 0, nullptr);
+    const bool padded = frameId != 0 && PadAndSave(frame, staff, measure, layer, &holder, kRebarFillerMark);
+    EndUndoEdit(0, 0);
+    return padded;
+}
+
+bool FillShortMeasures(const EREGION& region, bool allLayers)
+{
+    MassEditSession session;
+    session.Begin(&region, 0);
+    StartUndoEdit(kUndoFillWithRests, 0, 0, nullptr, 0, nullptr);
+    bool padded = false;
+    bool broken = false;
+    const uint16_t mark = allLayers ? kPasteFillerMark : kRebarFillerMark;
+    ForEachRegionStaff(region, [&](int16_t staff) {
+        for (int16_t m = region.GetEndMeas(); m >= region.GetStartMeas(); --m) {
+            bool earlierFrame = false;
+            for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+                if (!allLayers && GetShowActiveLayerOnly() && layer != GetCurrentLayer())
+                    continue;
+                TGRAF frame;
+                GFHOLD holder;
+                const uint16_t id = frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, allLayers, &holder,
+                                                         false, false, nullptr);
+                if (id == 0 && !(allLayers && earlierFrame))
+                    continue;
+                earlierFrame = earlierFrame || id != 0;
+                padded = PadAndSave(frame, staff, m, layer, &holder, mark) || padded;
+            }
+            if (!session.Step(allLayers ? 0 : kBreakOnKey, 1, staff, m, -1)) {
+                broken = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (broken)
+        CancelUndoEdit();
+    else
+        EndUndoEdit(0, 0);
+    session.End(!broken);
+    return padded && !broken;
+}
+
+bool DeleteFillersInRegion(const EREGION& region, uint16_t mark)
+{
+    bool any = false;
+    ForEachRegionStaff(region, [&](int16_t staff) {
+        for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+            for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+                TGRAF frame;
+                GFHOLD holder;
+                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false,
+                                         nullptr) == 0)
+                    continue;
+                const int32_t before = frame.GetEntryCount();
+                DeleteFillerRests(frame, mark);
+                if (frame.GetEntryCount() == before)
+                    continue;
+                any = true;
+                SaveTGF(&frame, staff, m, layer, &holder, 0, false, false, 0);
+            }
+        }
+        return true;
+    });
+    return any;
 }
 
 void RebuildScratchStaffFrames(int16_t a, int16_t b)
@@ -97,6 +264,8 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     const int16_t count = GetMeasSpecCount();
     if (count <= 0)
         return;
+    if (!StaffExists(int16_t(kPlaceholderStaff)))
+        InitPlaceholderStaff();
     const int16_t first = std::clamp<int16_t>(std::min(a, b), 1, count);
     const int16_t last = std::clamp<int16_t>(std::max(a, b), 1, count);
     const bool percussion = IsPercussionStaffMode();
@@ -112,9 +281,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
         MSPEC spec;
         spec.Load(m);
-        TIMESIG timeSig;
-        spec.GetTimeSig(&timeSig);
-        const int32_t beats = timeSig.beats > 0 ? timeSig.beats : 1;
+        const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
+        // Composite groups count with all their beats.
+        const int32_t beats = std::max<int32_t>(1, timeSig.GetBeatCount());
+        // A frame that cannot grow ends the rebuild.
         if (!frame.SetEntryCount(beats))
             break;
         for (int32_t j = 0; j < beats; ++j) {
@@ -124,8 +294,11 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             entry.notatedDuration = int16_t(timeSig.GetVduOfBeat(j + 1) - start);
             entry.actualDuration = entry.notatedDuration;
             entry.elapsed = start;
+            // One note four steps below the shown clef's middle C.
+            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, &holder));
             entry.SetNoteCount(1);
-            entry.notes[0].pitchWord = DisplacementToPitchWord(-4, 0);
+            entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             entry.notes[0].noteWord = kNoteInUse;
         }
         SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3);

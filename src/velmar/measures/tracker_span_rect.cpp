@@ -19,7 +19,7 @@ public:
     explicit TrackerSpanScales(const IMTRACKER& tracker)
     {
         const float uniform = kept.Get().uniform;
-        GlobalGState.SetScaleXY(uniform * tracker.scaleX / 100.0f, uniform * tracker.scaleY / 100.0f, false, true);
+        GlobalGState.SetScaleXY(uniform * tracker.systemScale / 100.0f, uniform * tracker.staffScale / 100.0f, false, true);
     }
 
 private:
@@ -47,8 +47,8 @@ void IMTRACKER::GetSpanDeviceRect(EHRECT* out, int32_t start, int32_t end) const
 
     const TrackerSpanScales scales(*this);
     const GState& state = GlobalGState;
-    POINT topLeft{measureX, topY / 64 + kSpanVerticalMargin};
-    POINT bottomRight{measureX + measureWidth, bottomY / 64 - kSpanVerticalMargin};
+    POINT topLeft{left, topLineY + kSpanVerticalMargin};
+    POINT bottomRight{left + width, bottomLineY - kSpanVerticalMargin};
     state.PagePointToDev(topLeft, topLeft);
     state.PagePointToDev(bottomRight, bottomRight);
     EHRECT rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};

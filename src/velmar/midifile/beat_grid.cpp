@@ -195,7 +195,9 @@ void CptrList::SnapToBeats(bool starts, int32_t measureEnd)
     const int32_t half = GetQuantizeSettings().fqTemper / 2;
     const int32_t n = CountRecords();
     for (int32_t i = 0; i < n; ++i) {
-        int32_t& t = starts ? GetItems()[i].start : GetItems()[i].end;
+        // The packed record's field is copied out and back: it need not be aligned.
+        CPTRRECORD& record = GetItems()[i];
+        int32_t t = starts ? record.start : record.end;
         for (int32_t k = 0; k < kGridBeatCells && !GridBeatIsEnd(beats[k]); ++k) {
             const int32_t low = std::max(0, beats[k].beatStart - half);
             if (t < low)
@@ -205,6 +207,10 @@ void CptrList::SnapToBeats(bool starts, int32_t measureEnd)
                 break;
             }
         }
+        if (starts)
+            record.start = t;
+        else
+            record.end = t;
     }
 }
 
@@ -247,9 +253,11 @@ void CptrList::BuildChops(int32_t measureEnd)
     const int32_t n = CountRecords();
     onsets.reserve(size_t(n) * 2 + 1);
     for (int32_t i = 0; i < n; ++i) {
-        onsets.push_back(GetItems()[i].start);
-        if ((mode == 1 || mode == 2) && GetItems()[i].end != INT_MAX && EndIsRhythmic(i, measureEnd))
-            onsets.push_back(GetItems()[i].end);
+        const int32_t start = GetItems()[i].start;
+        const int32_t end = GetItems()[i].end;
+        onsets.push_back(start);
+        if ((mode == 1 || mode == 2) && end != INT_MAX && EndIsRhythmic(i, measureEnd))
+            onsets.push_back(end);
     }
     onsets.push_back(INT_MAX);
     std::sort(onsets.begin(), onsets.end());
@@ -371,14 +379,18 @@ void CptrList::SnapToChops(bool starts)
     int32_t cell = 0;
     const int32_t n = CountRecords();
     for (int32_t i = 0; i < n; ++i) {
-        int32_t& t = starts ? GetItems()[i].start : GetItems()[i].end;
+        CPTRRECORD& record = GetItems()[i];
+        const int32_t t = starts ? record.start : record.end;
         if (t == INT_MAX)
             continue;
         while (cell + 1 < kGridChopCells && chops[cell + 1].at != INT_MAX && t >= chops[cell + 1].from)
             ++cell;
         while (cell > 0 && t < chops[cell].from)
             --cell;
-        t = chops[cell].at;
+        if (starts)
+            record.start = chops[cell].at;
+        else
+            record.end = chops[cell].at;
     }
 }
 
@@ -398,7 +410,8 @@ void CptrList::FillBeatGaps(int32_t measureEnd)
         CPTRRECORD& record = records[i];
         if (record.start == record.end || record.end == INT_MAX)
             continue;
-        const CPTRRECORD* next = std::lower_bound(records + i + 1, records + n, record.end,
+        const int32_t recordEnd = record.end;
+        const CPTRRECORD* next = std::lower_bound(records + i + 1, records + n, recordEnd,
                                                   [](const CPTRRECORD& r, int32_t v) { return r.start < v; });
         if (next == records + n || next->start <= record.end)
             continue;
@@ -408,7 +421,7 @@ void CptrList::FillBeatGaps(int32_t measureEnd)
             if (found && end - record.end < kGridGapLimit)
                 record.end = end;
         } else {
-            record.end = found ? std::min(next->start, end) : next->start;
+            record.end = found ? std::min(int32_t(next->start), end) : next->start;
         }
     }
     if (n > 0) {

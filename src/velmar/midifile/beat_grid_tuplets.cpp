@@ -5,6 +5,7 @@
 
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/enote.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"

@@ -66,8 +66,13 @@ bool CptrList::SortByStart(int32_t first)
 
 void CPTRRECORD::SwapTimes()
 {
-    std::swap(start, end);
-    std::swap(playedStart, playedEnd);
+    // Fields of the packed record are exchanged through copies, never bound
+    // to references that would need their alignment.
+    const int32_t oldStart = start, oldPlayedStart = playedStart;
+    start = end;
+    end = oldStart;
+    playedStart = playedEnd;
+    playedEnd = oldPlayedStart;
 }
 
 void CPTRRECORD::SetMarker(int32_t time)

@@ -8,6 +8,10 @@
 
 #include "velmar/util/stvlist.h"
 
+class KeySpec;
+class TGRAF;
+struct TIMESIG;
+
 #pragma pack(push, 1)
 struct CPTRRECORD {
     int32_t playedStart;
@@ -42,6 +46,9 @@ struct CPTRRECORD {
     uint8_t* GetLyric() { return &hasLyric; }
     int16_t GetNoteId() const { return noteId; }
     void SetNoteId(int16_t id) { noteId = id; }
+    // A copy into MainCptrList before the first record that does not start
+    // earlier; dropped when the list is full.
+    void InsertByStart() const;
 };
 
 // One beat of the quantiser's beat grid.
@@ -115,6 +122,47 @@ public:
     void BuildChops(int32_t measureEnd);
     void SnapToChops(bool starts);
     void FillBeatGaps(int32_t measureEnd);
+
+    // ---- The quantiser (quantizer.cpp): one staff's records of one measure
+    // become entries of a frame, then the saved frame. ----
+    // Clean-up and alignment: short notes dropped, the beat grid or the
+    // rounding passes, records at or past the end dropped, short notes
+    // expanded or dropped, sorted.
+    void PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig);
+    // Builds entries into the emptied frame: chords, rests, graces, ties and
+    // a second voice; spelled (with spell) and respelled for the key.
+    void QuantizeMeasure(int16_t staff, int16_t measure, int16_t clef, TGRAF& frame, bool spell,
+                         int32_t measureDuration, const TIMESIG& timeSig, const KeySpec& keySpec);
+    // Performance data, the frame holder's clef, tuplets, beams, the save.
+    // A frame without a note entry is not written; answers the entries saved.
+    int MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
+                    int32_t measureDuration, bool keepUnsaved, int32_t limit);
+    int DropShortNotes();
+    void DropBelowResolution();
+    void ExpandShortNotes();
+    void DropDuplicates();
+    void DropFrom(int32_t time);
+    void AlignChordEnds(int32_t resolution);
+    void TrimBeforeNextChord(int32_t resolution, const TIMESIG& timeSig);
+    void StretchToBeat(const TIMESIG& timeSig);
+    void SnapToResolution(int32_t resolution);
+    void BuildEntries(TGRAF& frame, int32_t measureDuration, const TIMESIG& timeSig);
+    bool FillRests(TGRAF& frame, int32_t previous, int32_t next, int32_t* pending, int32_t measureDuration,
+                   const TIMESIG& timeSig);
+    int32_t PlaceGroup(int32_t first, TGRAF& frame, int32_t* pending, int32_t measureDuration,
+                       const TIMESIG& timeSig);
+    int32_t QuantizeGroupEnd(int32_t first, int32_t blockEnd, int32_t groupEnd, int32_t nextStart,
+                             int32_t measureDuration, const TIMESIG& timeSig);
+    int32_t FitIntoHeldNote(int32_t first, int32_t groupEnd, int32_t pending, int32_t measureDuration,
+                            const TIMESIG& timeSig);
+    // Cuts the records of the group at `first` that end after t: the copies
+    // start at t, tied from before. The index behind the records ending at
+    // t; -1 when nothing was cut.
+    int32_t SplitRecordsAt(int32_t first, int32_t t);
+
+    // Every note of every chord gets a destination group 1..groups
+    // (transcription_split.cpp); a record no group takes keeps group 0.
+    void DistributeToGroups(int16_t groups, bool oneEach, int shareKind, bool reverse, const int16_t digits[8]);
 };
 
 // With resize the destination holds the source's records and a terminator

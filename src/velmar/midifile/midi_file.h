@@ -12,7 +12,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "velmar/layout/timesig.h"
 #include "velmar/playback/patch_spec.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
 
 constexpr int16_t kMidiMaxTracks = 99;
@@ -102,11 +104,21 @@ struct MidiImportTrack {
     void AssignAll(const MidiImportTrack& other);
 };
 
+// One lyric event of an import: where it lies and which syllable of its
+// track's lyric text it became.
+struct LYRICINFO {
+    int32_t tick = 0;
+    int16_t track = 0;
+    int16_t syllable = 0;
+};
+
 #pragma pack(pop)
+static_assert(sizeof(LYRICINFO) == 8);
 static_assert(sizeof(MidiTrackCursor) == 18);
 static_assert(sizeof(MidiImportTrack) == 1228);
 
 class MidiTrackSweeper;
+struct EREGION;
 
 class MidiFile : public VELMARFILE {
 public:
@@ -169,12 +181,51 @@ public:
     // Moves every track's cursor to the last event before the end tick.
     void AdvanceTracks(int32_t endTick);
 
+    // ---- Import into a document (midi_import.cpp) ----
+    using VELMARFILE::Read;
+    // The whole file as the current document's music: 0 when already
+    // running or when the header is bad (nothing imported), 1 after an import.
+    int32_t Read();
+    // The measure loop; 1.
+    int32_t Import(uint16_t keyCode, const TIMESIG& timeSig);
+    // Fills MainCptrList with the import track's notes of one measure.
+    void CollectMeasureNotes(int32_t window, int32_t startTick, int32_t endTick, MidiImportTrack* track,
+                             int32_t measureDuration, STVLIST<LYRICINFO>* lyrics);
+    virtual void ShowFileName();
+    // Whether the track has an event other than note offs before its end,
+    // from its cursor.
+    bool TrackHasMoreEvents(int32_t track);
+    // A tick's VDU position from the measure start, in 64 bits.
+    int32_t TicksToVdu(int32_t ticksFromMeasureStart) const;
+    // A VDU span's ticks at the current thirty-seconds per quarter.
+    int32_t VduToTicks(int32_t vdu) const;
+
+    // ---- Per-measure readers (midi_import_readers.cpp); each starts at
+    // the track cursors and leaves them as they are. ----
+    bool ReadTimeSignature(int32_t endTick, TIMESIG* timeSig, int16_t* thirtySeconds);
+    // False when the user declined the key.
+    bool ReadKey(int32_t endTick, uint16_t* keyCode, bool firstMeasure, int16_t measure);
+    void ReadTempos(int32_t startTick, int32_t endTick, int32_t* tempoOut, int16_t measure);
+    void ReadMarkers(int32_t startTick, int32_t endTick, int16_t measure);
+    void ReadControllerData(int32_t startTick, int32_t endTick, MidiImportTrack* track, int16_t measure);
+    void ReadInitialPatches(MidiImportTrack* track);
+    void ReadLyrics(int32_t endTick, MidiImportTrack* track, STVLIST<LYRICINFO>* lyrics);
+    int32_t MeasureEndAfter(int32_t startTick, int32_t count, TIMESIG timeSig, int16_t thirtySeconds);
+    void CountKeyStrikes(int32_t endTick, int32_t* counters);
+    // Hands each event of the track from its cursor up to (not at) the
+    // limit to `onEvent`, which answers false to stop. False on a read error.
+    template <typename OnEvent>
+    bool ScanTrack(int32_t track, int32_t limit, bool notes, bool channel, const uint8_t* metaTypes,
+                   OnEvent onEvent);
+
     int16_t trackCount = 4;
     int16_t division = 24;
     int16_t thirtySecondsPerQuarter = 8;
     int32_t tempo = 500000;
     int32_t measureStartTick = 0;
     int32_t measureEndTick = 0;
+    // The layer a region import writes into (a file import writes layer 0).
+    int16_t importLayer = 0;
 
 protected:
     MidiTrackCursor cursors[kMidiMaxTracks];
@@ -185,6 +236,52 @@ protected:
 private:
     bool ReadDataBytes(uint8_t* out, int32_t count);
     bool SkipBytes(uint32_t count);
+};
+
+template <typename OnEvent>
+bool MidiFile::ScanTrack(int32_t track, int32_t limit, bool notes, bool channel, const uint8_t* metaTypes,
+                         OnEvent onEvent)
+{
+    const MidiTrackCursor* cursor = GetTrackCursor(track);
+    if (!cursor || cursor->time == -1)
+        return true;
+    if (!SeekToTrack(track))
+        return false;
+    int32_t time = cursor->time;
+    uint8_t running = cursor->runningStatus;
+    uint8_t event[kMidiEventBufferBytes] = {};
+    bool ended = false;
+    while (!ended) {
+        if (!ReadEvent(&time, event, &running, notes, channel, false, metaTypes, &ended, limit))
+            return false;
+        if (ended || (limit != 0 && time >= limit))
+            break;
+        if (event[0] != 0 && !onEvent(time, event))
+            break;
+    }
+    return true;
+}
+
+// A standard MIDI file imported into a region of the current score: no
+// measure and no staff is made; import track k writes into the region's
+// k-th staff from the region's first measure, in the current layer.
+class ClipMidiFile : public MidiFile {
+public:
+    ClipMidiFile(const char* path, const EREGION& region, bool pianoSplit, bool ask);
+    using VELMARFILE::Read;
+    int32_t Read();
+    int16_t GetFirstMeasure() const override { return firstMeasure; }
+    int32_t CreateStaves() override;
+    bool HasStaffFor(int32_t importTrack) const override;
+    bool IsFileImport() const override { return false; }
+    void ShowFileName() override {}
+
+private:
+    int16_t firstMeasure = 1;
+    int16_t staves[kMidiMaxImportTracks] = {};
+    int16_t staffCount = 0;
+    bool pianoSplit = false;
+    bool ask = false;
 };
 
 // Track sweepers: the stop flags and meta list of ReadEvent, an end time
@@ -235,6 +332,20 @@ public:
 
     int32_t* counters;
 };
+
+// ---- The import's per-measure helpers (midi_import_readers.cpp) ----
+// One tempo record at a position of the measure; a set-tempo of 0
+// microseconds is skipped.
+void AddImportTempo(int32_t position, int32_t microseconds, int16_t measure);
+// The major key (as a key code) whose scale the counted pitch classes fit
+// best; with the first-measure flag clear a key that fits is kept.
+uint16_t AnalyseKey(uint16_t keyCode, const int32_t* counters, bool firstMeasure);
+// Used pitch classes outside the key's scale.
+int32_t CountOutOfKeyClasses(uint16_t keyCode, const int32_t* counters);
+// The key the analysis suggested last, kept between measures and imports.
+uint16_t& LastSuggestedImportKey();
+// Bookmark names keep this many characters of a marker's text.
+constexpr int32_t kImportMarkerNameChars = 47;
 
 // Mode, staff count, clefs and key ranges of an import track from the 11
 // octave flags (octave k: keys 12k to 12k + 11).

@@ -24,8 +24,8 @@ constexpr uint16_t kMidiWrittenDivision = 1024;
 constexpr uint32_t kMidiLargestDelta = 0x0FFFFFFF;
 
 // The header chunk: format, number of track chunks and division 1024. The
-// export will choose format and track count from the track list it builds
-// out of its play run; until that run exists its caller gives them.
+// export chooses format and track count from the track list it builds out
+// of its play run.
 int32_t WriteMidiHeaderChunk(VELMARFILE& file, uint16_t format, uint16_t trackCount, bool practice);
 int32_t BeginMidiTrackChunk(VELMARFILE& file, int32_t* lengthPosition, bool practice);
 int32_t EndMidiTrackChunk(VELMARFILE& file, int32_t lengthPosition);
@@ -47,8 +47,7 @@ int32_t WriteTimeSigEvent(VELMARFILE& file, int32_t time, uint8_t numerator, uin
                           int32_t beatDuration);
 int32_t WriteKeySigEvent(VELMARFILE& file, int32_t time, int8_t sharpsOrFlats, bool minor);
 // From a tempo ratio (VDU per driver tick, 16.16) and the driver's ticks
-// per second. The export will take both from its play run's current tempo;
-// until that run exists its caller gives them.
+// per second; the export takes both from its play run's current tempo.
 int32_t WriteTempoEvent(VELMARFILE& file, int32_t time, int32_t tempoRatio, uint32_t tickRate);
 // Microseconds per quarter of a ratio at a tick rate, rounded half away from zero.
 int32_t MicrosecondsPerQuarter(int32_t tempoRatio, uint32_t tickRate);

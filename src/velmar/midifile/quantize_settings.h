@@ -19,6 +19,7 @@ struct QuantizeSettings {
     bool captureVelocity = true;
     bool captureDurations = true;
     bool lyricsFromRecords = false;
+    int16_t defaultVelocity = 64;      // velocity that needs no performance data
 };
 
 // The program's settings, with their defaults until changed.

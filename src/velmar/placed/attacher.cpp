@@ -290,7 +290,7 @@ float MeasureAttacher::GetScale(int16_t, int16_t)
     IMTRACKER tracker;
     if (FindStaffTracker(staff, measure, &tracker) < 0)
         return kPlainAnchorScale;
-    return tracker.scaleX;
+    return tracker.systemScale;
 }
 
 float MeasureAttacher::GetStaffScale()
@@ -298,7 +298,7 @@ float MeasureAttacher::GetStaffScale()
     IMTRACKER tracker;
     if (FindStaffTracker(staff, measure, &tracker) < 0)
         return kPlainAnchorScale;
-    return tracker.scaleY;
+    return tracker.staffScale;
 }
 
 void MeasureAttacher::GetOrigin(int16_t, int16_t, int32_t* x, int32_t* y)
@@ -308,9 +308,9 @@ void MeasureAttacher::GetOrigin(int16_t, int16_t, int32_t* x, int32_t* y)
         return;
     const GState& gs = GlobalGState;
     if (x)
-        *x = gs.VvpuToDevX(tracker.measureX) + gs.xDisplacement;
+        *x = gs.VvpuToDevX(tracker.left) + gs.xDisplacement;
     if (y)
-        *y = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(RoundHalfAwayToInt32(double(tracker.topY) / 64.0));
+        *y = gs.yBase + gs.yDisplacement - gs.VvpuToDevY(tracker.topLineY);
 }
 
 Attacher* BuildAttacher(const GraphicID& key, const GraphicRecord& record)

@@ -68,8 +68,8 @@ int32_t MarkingPositionFromPage(const ExprDefWords& words, int16_t staff, int16_
     if (percent <= 0)
         percent = 100;
     const int32_t x = CalcXPosFromTracker(GetPlacement(words), tracker, {});
-    const int32_t left = tracker.measureX * 100 / percent;
-    const int32_t width = int32_t(tracker.measureWidth) * 100 / percent;
+    const int32_t left = tracker.left * 100 / percent;
+    const int32_t width = int32_t(tracker.width) * 100 / percent;
     return MeasPosToVdu(width, x - left, staff, measure, 0, 0);
 }
 
@@ -81,7 +81,7 @@ int32_t MarkingPositionWithOffset(int16_t staff, const MSPEC& spec, int32_t posi
     IMTRACKER tracker;
     if (staff > 0 && FindStaffTracker(staff, measure, &tracker) >= 0) {
         const int32_t x = tracker.XOfPosition(position) + offset;
-        return MeasPosToVdu(tracker.measureWidth, x, staff, measure, 0, 0);
+        return MeasPosToVdu(tracker.width, x, staff, measure, 0, 0);
     }
     const int32_t x = VduToMeasPos(staff, measure, position, 0, 0, 0) + offset;
     return MeasPosToVdu(spec.record.measpace, x, staff, measure, 0, 0);

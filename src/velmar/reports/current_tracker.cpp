@@ -16,7 +16,7 @@ class TrackerScaleScope {
 public:
     explicit TrackerScaleScope(const IMTRACKER& tracker) : kept(GlobalGState.GetScale())
     {
-        GlobalGState.SetScale(tracker.scaleX, false, true);
+        GlobalGState.SetScale(tracker.systemScale, false, true);
     }
     ~TrackerScaleScope() { GlobalGState.SetScale(kept, false, true); }
     TrackerScaleScope(const TrackerScaleScope&) = delete;
@@ -60,8 +60,8 @@ bool GetTrackerDeviceRect(const IMTRACKER& tracker, RECT* out)
 {
     if (!out)
         return false;
-    const POINT a = TrackerPageToDevice(tracker, POINT{tracker.measureX, tracker.topY / 64});
-    const POINT b = TrackerPageToDevice(tracker, POINT{tracker.measureX + tracker.measureWidth, tracker.bottomY / 64});
+    const POINT a = TrackerPageToDevice(tracker, POINT{tracker.left, tracker.topLineY});
+    const POINT b = TrackerPageToDevice(tracker, POINT{tracker.left + tracker.width, tracker.bottomLineY});
     *out = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     return true;
 }

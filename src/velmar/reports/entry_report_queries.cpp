@@ -108,9 +108,9 @@ bool ForEachEntryReportInRange(int16_t staff, int16_t firstMeasure, int16_t last
             int32_t origin = 0;
             IMTRACKER tracker;
             if (fromPage && list && list->FindTrackerInRange(step.system, staff, measure, &tracker) >= 0) {
-                scales[0] = tracker.scaleX;
-                scales[1] = tracker.scaleY;
-                origin = tracker.referenceY;
+                scales[0] = tracker.systemScale;
+                scales[1] = tracker.staffScale;
+                origin = tracker.staffY;
             }
             if (!callback(report, step.system, measure, scales, fromPage, origin, context))
                 return false;

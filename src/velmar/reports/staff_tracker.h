@@ -1,14 +1,15 @@
 // The screen trackers of a drawn page: one cell per staff per measure of each
 // system, telling where that staff measure lies on screen, and the current
-// tracker list that drawing fills and tools and conversions read.
-//
-// Least form: the cells carry the staff, measure, system and page with the
-// measure's x and width as laid out; the list is a plain list of cells that
-// whoever lays a page out fills (a test, until the page drawer does).
+// tracker list that drawing fills and tools and conversions read. Each cell
+// holds its tracker, the reports of the entries drawn in it and the reports
+// of its measure-attached items; the list holds the cells in layout order,
+// the systems, the reports that span cells or belong to pages, and the
+// recording of the view's last drawing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
@@ -59,11 +60,14 @@ struct IMTRACKER : public Report_Object {
     int16_t measure = 0;
     int16_t system = 0;
     int16_t page = 0;
-    int32_t topY = 0;        // 1/64 VVPU
-    int32_t bottomY = 0;     // 1/64 VVPU
-    int32_t referenceY = 0;  // VVPU: the page y of the staff's reference line (its reference height)
-    int32_t measureX = 0;    // VVPU
-    int16_t measureWidth = 0;  // VVPU: the measure as laid out on screen, justification included
+    // Vertical values are in staff units and horizontal ones in system
+    // units: times the staff's (system's) scale over 100 they are page VVPU.
+    int32_t systemTop = 0;    // VVPU: the top of the system
+    int32_t staffY = 0;       // VVPU: the staff's reference line
+    int32_t topLineY = 0;     // VVPU: the top staff line
+    int32_t bottomLineY = 0;  // VVPU: the bottom staff line (the barline's bottom)
+    int32_t left = 0;         // VVPU: the left of the measure's music area
+    int16_t width = 0;        // VVPU: the measure as laid out on screen, justification included
     // Set with the measure's geometry by the system drawing and the scroll
     // view's system walk.
     uint16_t flags = 0;        // measure flags (0x0001 split part at the end, 0x0100 first measure,
@@ -76,25 +80,25 @@ struct IMTRACKER : public Report_Object {
     int32_t continuedOffset = 0;
     int32_t splitWidth = 0;
     int32_t barlineWidth = 0;  // VVPU: the closing barline
-    int32_t barlineX = 0;      // x of the barline that opens the measure
+    int32_t cellLeft = 0;      // where the cell's area begins: the barline that opens the measure
     StaffSpec staffSpec;       // the staff's attributes in the measure
     bool hidden = false;       // the staff is hidden in the current view
-    // The drawing scale pair of the staff measure (percent).
-    float scaleX = 100.0f;
-    float scaleY = 100.0f;
+    // The scale of the system, and the staff's scale within it (percent).
+    float systemScale = 100.0f;
+    float staffScale = 100.0f;
     // The key and time signatures drawn at the measure's start (VVPU; a
     // width of 0 when none is shown).
-    int32_t keySigX = 0;
+    int32_t keySigLeft = 0;
     int32_t keySigWidth = 0;
-    int32_t keySigY = 0;
+    int32_t keySigBottom = 0;
     int32_t keySigHeight = 0;
-    int32_t timeSigX = 0;
+    int32_t timeSigLeft = 0;
     int32_t timeSigWidth = 0;
-    int32_t timeSigY = 0;
+    int32_t timeSigBottom = 0;
     int32_t timeSigHeight = 0;
     // What measure drawing drew of the staff measure (1/64 VVPU); empty
     // until it is drawn.
-    ERECT drawnBounds;
+    ERECT cellRect;
     // The horizontal stretch of the system in effect (percent) and the
     // parts of a split measure the cell shows (positions in the measure; 0
     // when the cell begins or ends with its measure).
@@ -108,7 +112,7 @@ struct IMTRACKER : public Report_Object {
     int32_t notationKind = 1;
 
     // ---- The drawn rectangle and scales (staff_tracker_device.cpp) ----
-    ERECT GetDrawnRect() const { return drawnBounds; }
+    ERECT GetDrawnRect() const { return cellRect; }
     // Unites what was drawn (1/64 VVPU) into the drawn rectangle.
     void GrowDrawnRect(const ERECT& drawn);
     // The key and time signature areas as rectangles (VVPU, y up).
@@ -187,15 +191,53 @@ EntryReportList* GetMeasuringEntryReports();
 using MeasureCellLayerObserver = std::function<void(int16_t layer)>;
 void SetMeasureCellLayerObserver(MeasureCellLayerObserver observer);
 
-// One cell of the tracker list: the tracker and the reports of the
-// measure-attached items drawn in its staff measure (clefs, signatures,
-// repeats, texts, ossias, expressions, measure numbers, audio clips,
-// chords, fretboards), one list per kind.
+// One cell of the tracker list: the tracker, the reports of the entries
+// drawn in its staff measure (in drawing order) and the reports of the
+// measure-attached items drawn there (clefs, signatures, repeats, texts,
+// ossias, expressions, measure numbers, audio clips, chords, fretboards),
+// one list per kind.
 struct IMTREPORT {
-    IMTREPORT() = default;
-    explicit IMTREPORT(const IMTRACKER& cell) : tracker(cell), reports(cell.staff, cell.measure) {}
+    IMTREPORT() : entries(std::make_unique<EntryReportList>()) {}
+    explicit IMTREPORT(const IMTRACKER& cell)
+        : tracker(cell), entries(std::make_unique<EntryReportList>()), reports(cell.staff, cell.measure)
+    {
+    }
+    IMTREPORT(const IMTREPORT& other)
+        : tracker(other.tracker),
+          entries(std::make_unique<EntryReportList>(other.Entries())),
+          reports(other.reports)
+    {
+    }
+    IMTREPORT& operator=(const IMTREPORT& other)
+    {
+        if (this != &other) {
+            tracker = other.tracker;
+            Entries() = other.Entries();
+            reports = other.reports;
+        }
+        return *this;
+    }
+    IMTREPORT(IMTREPORT&&) noexcept = default;
+    IMTREPORT& operator=(IMTREPORT&&) noexcept = default;
+    ~IMTREPORT() = default;
+
+    // The entry reports; a cell whose list was moved away gets a new empty one.
+    EntryReportList& Entries()
+    {
+        if (!entries)
+            entries = std::make_unique<EntryReportList>();
+        return *entries;
+    }
+    const EntryReportList& Entries() const
+    {
+        static const EntryReportList none;
+        return entries ? *entries : none;
+    }
 
     IMTRACKER tracker;
+    // Held apart from the cell, so that the list and its reports stay where
+    // they are while the cell list grows and moves its cells.
+    std::unique_ptr<EntryReportList> entries;
     ReportKindLists reports;
 };
 STV_LIST_RELOCATABLE(IMTREPORT);
@@ -219,6 +261,10 @@ public:
 
     // A new cell with empty report lists.
     void AddTracker(const IMTRACKER& tracker) { cells.Add(IMTREPORT(tracker)); }
+    // The same at the cell's place in the layout order (system, measure,
+    // slot) for a cell recorded out of order: the later cells move up one
+    // index. Answers the new cell's index; -1 when the list cannot grow.
+    int32_t InsertTracker(const IMTRACKER& tracker);
     // The cells go, and with them the reports drawn in them.
     void ClearTrackers() { cells.SetCount(0); }
     int32_t GetTrackerCount() const { return cells.GetCount(); }
@@ -290,10 +336,15 @@ public:
     std::vector<Repeat_Object> GetRepeatReports(int32_t trackerIndex) const;
     // ---- Entry reports, kept per staff measure of a system in drawing
     // order, and the tie reports (staff_tracker_entries.cpp) ----
-    // A report of an entry already stored in the cell replaces it.
+    // Into the cell FindTracker finds for the keys; a report of an entry
+    // already stored in the cell replaces it. Nothing without such a cell.
     void AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report);
-    // The entry reports of a cell; null when none were stored there.
+    // The entry reports of the cell FindTracker finds; null when there is no
+    // such cell or it holds no report. The list stays where it is until the
+    // cell goes.
     const EntryReportList* GetCellEntryReports(int16_t system, int16_t staff, int16_t measure) const;
+    // The entry reports of a cell by index; null outside 0 .. count - 1.
+    const EntryReportList* GetCellEntryReportsAt(int32_t index) const;
     // The stored report of an entry in a staff measure; null when none.
     const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
     // The stored reports of a staff measure in one layer (every layer for
@@ -414,13 +465,6 @@ private:
     int32_t currentCell = -1;
     STVLIST<IMTREPORT> cells;
     std::vector<int16_t> measureNumbers;
-    struct EntryReportCell {
-        int16_t system;
-        int16_t staff;
-        int16_t measure;
-        EntryReportList reports;
-    };
-    std::vector<EntryReportCell> entryReports;
     std::vector<Lyric_Object> lyricReports;
     std::vector<Tie_Object> tieReports;
 };
@@ -453,6 +497,11 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
 // One tracker per shown staff of the staff list for the measure of a system,
 // unless the measure has them already.
 void AddStaffTrackers(IMTREPORTLIST& list, int16_t page, int16_t system, int16_t measure, const IULIST& staffList);
+// The heights of a laid-out system's staves (its top, each staff's
+// reference line and its top line and barline bottom, by slot) in the
+// trackers of the measure of the system (the scroll-type views' system
+// walk, which keys its cells by staff list).
+void SetStaffTrackerHeights(IMTREPORTLIST& list, int16_t system, int16_t measure, const StaffSystemInfo& info);
 // Stores the measure's geometry in each of its staff trackers of the system
 // (geometry.page, .system and .measure say which).
 void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geometry);

@@ -20,89 +20,89 @@ int32_t TrackerWholeVvpu(int32_t fixed64)
 
 void IMTRACKER::GrowDrawnRect(const ERECT& drawn)
 {
-    drawnBounds.Union(drawn);
+    cellRect.Union(drawn);
 }
 
 ERECT IMTRACKER::GetKeySigRect() const
 {
-    return ERECT(keySigX, keySigY + keySigHeight, keySigX + keySigWidth, keySigY);
+    return ERECT(keySigLeft, keySigBottom + keySigHeight, keySigLeft + keySigWidth, keySigBottom);
 }
 
 ERECT IMTRACKER::GetTimeSigRect() const
 {
-    return ERECT(timeSigX, timeSigY + timeSigHeight, timeSigX + timeSigWidth, timeSigY);
+    return ERECT(timeSigLeft, timeSigBottom + timeSigHeight, timeSigLeft + timeSigWidth, timeSigBottom);
 }
 
 void IMTRACKER::GetScales(float scales[2]) const
 {
-    scales[0] = scaleX;
-    scales[1] = scaleY;
+    scales[0] = systemScale;
+    scales[1] = staffScale;
 }
 
 int32_t IMTRACKER::DevLeftX() const
 {
-    return GlobalGState.VvpuToDevX(measureX);
+    return GlobalGState.VvpuToDevX(left);
 }
 
 int32_t IMTRACKER::DevRightX() const
 {
-    return GlobalGState.VvpuToDevX(measureX + measureWidth);
+    return GlobalGState.VvpuToDevX(left + width);
 }
 
 int32_t IMTRACKER::DevStaffY(int32_t yBase) const
 {
-    return yBase - GlobalGState.VvpuToDevY(referenceY);
+    return yBase - GlobalGState.VvpuToDevY(staffY);
 }
 
 int32_t IMTRACKER::DevTopLineY(int32_t yBase) const
 {
-    return yBase - GlobalGState.VvpuToDevY(TrackerWholeVvpu(topY));
+    return yBase - GlobalGState.VvpuToDevY(topLineY);
 }
 
 int32_t IMTRACKER::DevBottomLineY(int32_t yBase) const
 {
-    return yBase - GlobalGState.VvpuToDevY(TrackerWholeVvpu(bottomY));
+    return yBase - GlobalGState.VvpuToDevY(bottomLineY);
 }
 
 int32_t IMTRACKER::GetDeviceLeftX() const
 {
-    StGStateScales scales(scaleX);
+    StGStateScales scales(systemScale);
     return DevLeftX();
 }
 
 int32_t IMTRACKER::GetDeviceRightX() const
 {
-    StGStateScales scales(scaleX);
+    StGStateScales scales(systemScale);
     return DevRightX();
 }
 
 int32_t IMTRACKER::GetDeviceCenterX() const
 {
-    StGStateScales scales(scaleX);
+    StGStateScales scales(systemScale);
     return (DevLeftX() + DevRightX()) / 2;
 }
 
 int32_t IMTRACKER::GetDeviceTopY() const
 {
-    StGStateScales scales(scaleY);
+    StGStateScales scales(staffScale);
     return DevStaffY(GlobalGState.GetDeviceYBase());
 }
 
 int32_t IMTRACKER::GetDeviceTopLineY() const
 {
-    StGStateScales scales(scaleY);
+    StGStateScales scales(staffScale);
     return DevTopLineY(GlobalGState.GetDeviceYBase());
 }
 
 int32_t IMTRACKER::GetDeviceBottomLineY() const
 {
-    StGStateScales scales(scaleY);
+    StGStateScales scales(staffScale);
     return DevBottomLineY(GlobalGState.GetDeviceYBase());
 }
 
 int32_t IMTRACKER::GetDeviceCenterY() const
 {
-    StGStateScales scales(scaleY);
+    StGStateScales scales(staffScale);
     const int32_t base = GlobalGState.GetDeviceYBase();
     return (DevBottomLineY(base) + DevTopLineY(base)) / 2;
 }

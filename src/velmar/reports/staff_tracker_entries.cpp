@@ -5,31 +5,32 @@
 
 void IMTREPORTLIST::AddEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report)
 {
-    for (EntryReportCell& cell : entryReports) {
-        if (cell.system == system && cell.staff == staff && cell.measure == measure) {
-            cell.reports.AddOrReplace(report);
-            return;
-        }
-    }
-    entryReports.push_back(EntryReportCell{system, staff, measure, {}});
-    entryReports.back().reports.AddOrReplace(report);
+    const int32_t index = FindTracker(system, staff, measure, nullptr);
+    if (index >= 0)
+        cells.GetItems()[index].Entries().AddOrReplace(report);
 }
 
 const EntryReportList* IMTREPORTLIST::GetCellEntryReports(int16_t system, int16_t staff, int16_t measure) const
 {
-    for (const EntryReportCell& cell : entryReports) {
-        if (cell.system == system && cell.staff == staff && cell.measure == measure)
-            return &cell.reports;
-    }
-    return nullptr;
+    const int32_t index = FindTracker(system, staff, measure, nullptr);
+    const EntryReportList* reports = GetCellEntryReportsAt(index);
+    return reports && reports->GetCount() > 0 ? reports : nullptr;
+}
+
+const EntryReportList* IMTREPORTLIST::GetCellEntryReportsAt(int32_t index) const
+{
+    if (index < 0 || index >= cells.GetCount())
+        return nullptr;
+    return &cells.GetItems()[index].Entries();
 }
 
 const ENTREPORT* IMTREPORTLIST::FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const
 {
-    for (const EntryReportCell& cell : entryReports) {
-        if (cell.staff != staff || cell.measure != measure)
+    for (int32_t i = 0; i < cells.GetCount(); ++i) {
+        const IMTREPORT& cell = cells.GetItems()[i];
+        if (cell.tracker.staff != staff || cell.tracker.measure != measure)
             continue;
-        for (const ENTREPORT& report : cell.reports) {
+        for (const ENTREPORT& report : cell.Entries()) {
             if (report.entryNumber == entry)
                 return &report;
         }
@@ -40,14 +41,8 @@ const ENTREPORT* IMTREPORTLIST::FindEntryReport(int16_t staff, int16_t measure, 
 std::vector<const ENTREPORT*> IMTREPORTLIST::GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const
 {
     std::vector<const ENTREPORT*> found;
-    for (const EntryReportCell& cell : entryReports) {
-        if (cell.staff != staff || cell.measure != measure)
-            continue;
-        for (const ENTREPORT& report : cell.reports) {
-            if (layer == kEveryReportLayer || report.layer == layer)
-                found.push_back(&report);
-        }
-    }
+    for (const SystemEntryReport& one : GetSystemEntryReports(staff, measure, layer))
+        found.push_back(one.report);
     return found;
 }
 
@@ -55,12 +50,13 @@ std::vector<IMTREPORTLIST::SystemEntryReport> IMTREPORTLIST::GetSystemEntryRepor
                                                                                    int16_t layer) const
 {
     std::vector<SystemEntryReport> found;
-    for (const EntryReportCell& cell : entryReports) {
-        if (cell.staff != staff || cell.measure != measure)
+    for (int32_t i = 0; i < cells.GetCount(); ++i) {
+        const IMTREPORT& cell = cells.GetItems()[i];
+        if (cell.tracker.staff != staff || cell.tracker.measure != measure)
             continue;
-        for (const ENTREPORT& report : cell.reports) {
+        for (const ENTREPORT& report : cell.Entries()) {
             if (layer == kEveryReportLayer || report.layer == layer)
-                found.push_back(SystemEntryReport{cell.system, &report});
+                found.push_back(SystemEntryReport{cell.tracker.system, &report});
         }
     }
     return found;
@@ -68,18 +64,17 @@ std::vector<IMTREPORTLIST::SystemEntryReport> IMTREPORTLIST::GetSystemEntryRepor
 
 void IMTREPORTLIST::ClearTrackerEntryReports(int16_t system, int16_t staff, int16_t measure)
 {
-    for (EntryReportCell& cell : entryReports) {
-        if (cell.system == system && cell.staff == staff && cell.measure == measure)
-            cell.reports.SetCount(0);
-    }
+    const int32_t index = FindTracker(system, staff, measure, nullptr);
+    if (index >= 0)
+        cells.GetItems()[index].Entries().SetCount(0);
 }
 
 void IMTREPORTLIST::SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     if (IMTRACKER* tracker = GetTrackerToChange(index)) {
-        tracker->keySigX = left;
+        tracker->keySigLeft = left;
         tracker->keySigWidth = right - left;
-        tracker->keySigY = bottom;
+        tracker->keySigBottom = bottom;
         tracker->keySigHeight = top - bottom;
     }
 }
@@ -87,9 +82,9 @@ void IMTREPORTLIST::SetTrackerKeySigBounds(int32_t index, int32_t left, int32_t 
 void IMTREPORTLIST::SetTrackerTimeSigBounds(int32_t index, int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     if (IMTRACKER* tracker = GetTrackerToChange(index)) {
-        tracker->timeSigX = left;
+        tracker->timeSigLeft = left;
         tracker->timeSigWidth = right - left;
-        tracker->timeSigY = bottom;
+        tracker->timeSigBottom = bottom;
         tracker->timeSigHeight = top - bottom;
     }
 }

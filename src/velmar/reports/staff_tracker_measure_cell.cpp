@@ -110,8 +110,8 @@ void IMTRACKER::MeasureCell(int16_t cellStaff, int16_t cellMeasure, int16_t laye
     StDrawContext guard;
     staff = cellStaff;
     measure = cellMeasure;
-    scaleX = 100.0f;
-    scaleY = 100.0f;
+    systemScale = 100.0f;
+    staffScale = 100.0f;
 
     // Whatever happens in the layout, the cursor, the horizontal offset,
     // the percussion mode and the measuring pointer are put back.

@@ -7,6 +7,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/spacing/column_info.h"
 
 namespace {
 
@@ -59,10 +60,32 @@ void AddStaffTrackers(IMTREPORTLIST* list, int16_t page, const StaffSystemInfo& 
         tracker.measure = measure;
         tracker.system = system.system;
         tracker.page = page;
-        tracker.topY = info.topY;
-        tracker.bottomY = info.barlineBottomY;
+        tracker.systemTop = system.top;
+        tracker.staffY = Vvpu64ToVvpu(info.topY);
+        tracker.topLineY = Vvpu64ToVvpu(info.topY);
+        tracker.bottomLineY = Vvpu64ToVvpu(info.barlineBottomY);
         SetCellStaffLook(tracker, info.staffSpec);
         list->AddTracker(tracker);
+    }
+}
+
+void SetStaffTrackerHeights(IMTREPORTLIST& list, int16_t system, int16_t measure, const StaffSystemInfo& info)
+{
+    int32_t at = 0;
+    list.SearchCell(system, 1, measure, &at);
+    for (; at < list.GetTrackerCount(); ++at) {
+        IMTRACKER* tracker = list.GetTrackerToChange(at);
+        if (tracker->system != system || tracker->measure != measure)
+            break;
+        for (const IMTStaffInfo& staff : info.staffInfos) {
+            if (staff.slot != tracker->slot)
+                continue;
+            tracker->systemTop = info.top;
+            tracker->staffY = Vvpu64ToVvpu(staff.topY);
+            tracker->topLineY = Vvpu64ToVvpu(staff.topY);
+            tracker->bottomLineY = Vvpu64ToVvpu(staff.barlineBottomY);
+            break;
+        }
     }
 }
 
@@ -109,23 +132,23 @@ void SetStaffTrackerMeasure(IMTREPORTLIST& list, const StaffTrackerMeasure& geom
         if (tracker->system != geometry.system || tracker->measure != geometry.measure)
             continue;
         tracker->page = geometry.page;
-        tracker->measureX = geometry.x;
-        tracker->measureWidth = int16_t(geometry.width);
+        tracker->left = geometry.x;
+        tracker->width = int16_t(geometry.width);
         tracker->forwardRepeatWidth = geometry.forwardRepeatWidth;
         tracker->backwardRepeatWidth = geometry.backwardRepeatWidth;
         tracker->barlineWidth = geometry.barlineWidth;
         tracker->flags = geometry.flags;
         tracker->continuedOffset = geometry.continuedOffset;
         tracker->splitWidth = geometry.splitWidth;
-        tracker->barlineX = geometry.barlineX;
+        tracker->cellLeft = geometry.barlineX;
         // As a report the cell covers the measure between its staff's top
         // and barline bottom.
-        if (tracker->topY != tracker->bottomY) {
-            const ERECT staffMeasure(tracker->measureX * 64, tracker->topY,
-                                     (tracker->measureX + tracker->measureWidth) * 64, tracker->bottomY);
+        if (tracker->topLineY != tracker->bottomLineY) {
+            const ERECT staffMeasure(tracker->left * 64, tracker->topLineY * 64,
+                                     (tracker->left + tracker->width) * 64, tracker->bottomLineY * 64);
             tracker->SetBoundsFromFixedRect(staffMeasure);
             // What measure drawing draws later grows the staff measure.
-            tracker->drawnBounds = staffMeasure;
+            tracker->cellRect = staffMeasure;
         }
     }
 }

@@ -54,12 +54,12 @@ bool IMTREPORTLIST::GetSystemSpan(int16_t system, SmartShapeSystemSpan* out) con
             continue;
         if (!first) {
             first = tracker;
-            left = tracker->measureX;
-            right = tracker->measureX + tracker->measureWidth;
+            left = tracker->left;
+            right = tracker->left + tracker->width;
         }
         last = tracker;
-        left = std::min(left, tracker->measureX);
-        right = std::max(right, tracker->measureX + int32_t(tracker->measureWidth));
+        left = std::min(left, tracker->left);
+        right = std::max(right, tracker->left + int32_t(tracker->width));
     }
     if (!first)
         return false;
@@ -99,7 +99,7 @@ bool GetTrackerScales(const SmartShapeSystemSpan& span, int16_t staff, float sca
     IMTRACKER tracker;
     if (FindTrackerInRange(span.system, staff, span.firstMeasure, &tracker) < 0)
         return false;
-    scales[0] = tracker.scaleX;
-    scales[1] = tracker.scaleY;
+    scales[0] = tracker.systemScale;
+    scales[1] = tracker.staffScale;
     return true;
 }

@@ -39,7 +39,6 @@ void IMTREPORTLIST::Reset()
 {
     cells.SetCount(0);
     systems.clear();
-    entryReports.clear();
     lyricReports.clear();
     tieReports.clear();
     multiReports.Clear();
@@ -53,6 +52,14 @@ void IMTREPORTLIST::Reset()
     pageRect = ERECT(0, 0, 0, 0);
     drawnBounds.SetEmpty();
     viewMode = -1;
+}
+
+int32_t IMTREPORTLIST::InsertTracker(const IMTRACKER& tracker)
+{
+    int32_t position = 0;
+    SearchCell(tracker.system, tracker.slot, tracker.measure, &position);
+    const IMTREPORT cell(tracker);
+    return cells.InsertAt(position, 1, &cell) ? position : -1;
 }
 
 bool IMTREPORTLIST::SearchCell(int16_t system, int16_t slot, int16_t measure, int32_t* position) const

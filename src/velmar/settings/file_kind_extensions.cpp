@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kDefaultExtensions[kFileKindCount] = {
+constexpr const char* kDefaultExtensions[kExtensionKindCount] = {
     ".stv",  ".vtf", ".mid", ".ply", ".not",  ".ps ", ".lib", ".clp", ".bak", ".eps", ".trk", ".asv", ".stm",
     ".tif",  ".wmf", ".sxt", ".fan", ".htm",  ".lsn", ".txp", ".swm", ".bmp", ".qpa", ".xml", ".wav", ".mov",
     ".wmv",  ".wma", ".avi", ".mpg", ".m4v",  ".qt",  ".aif", ".mpeg", ".mp3", ".aifc", ".aiff", ".asf", ".wax",
@@ -16,15 +16,15 @@ constexpr const char* kDefaultExtensions[kFileKindCount] = {
 };
 constexpr int kFirstKindWithoutKey = 55;
 
-char g_extensions[kFileKindCount][kFileKindExtensionSize];
+char g_extensions[kExtensionKindCount][kExtensionTextSize];
 bool g_loaded = false;
 
 void EnsureDefaults()
 {
     if (g_loaded)
         return;
-    for (int kind = 0; kind < kFileKindCount; ++kind)
-        std::snprintf(g_extensions[kind], kFileKindExtensionSize, "%s", kDefaultExtensions[kind]);
+    for (int kind = 0; kind < kExtensionKindCount; ++kind)
+        std::snprintf(g_extensions[kind], kExtensionTextSize, "%s", kDefaultExtensions[kind]);
     g_loaded = true;
 }
 
@@ -44,7 +44,7 @@ uint16_t KeyStringIdOf(int kind)
 const char* GetFileKindExtension(int kind)
 {
     EnsureDefaults();
-    return kind >= 0 && kind < kFileKindCount ? g_extensions[kind] : "";
+    return kind >= 0 && kind < kExtensionKindCount ? g_extensions[kind] : "";
 }
 
 void ResetFileKindExtensions()
@@ -67,6 +67,6 @@ void LoadFileKindExtensionOverrides()
         if (after[0] == 0)
             g_extensions[kind][0] = 0;
         else
-            std::snprintf(g_extensions[kind], kFileKindExtensionSize, ".%s", value);
+            std::snprintf(g_extensions[kind], kExtensionTextSize, ".%s", value);
     }
 }

@@ -4,14 +4,17 @@
 // no key and keep their defaults).
 #pragma once
 
-constexpr int kFileKindCount = 61;
-constexpr int kFileKindExtensionSize = 260;
-constexpr int kFileKindDocument = 0;
-constexpr int kFileKindPlayback = 3;
-constexpr int kFileKindLibrary = 6;
-constexpr int kFileKindAutoSave = 11;
-constexpr int kFileKindTemplate = 12;
-constexpr int kFileKindFontAnnotation = 16;
+// The table's indices are named kExtensionKind…: the kFileKind… names are
+// the content-detection codes of velmar/docfile/file_kind.h, another
+// numbering.
+constexpr int kExtensionKindCount = 61;
+constexpr int kExtensionTextSize = 260;
+constexpr int kExtensionKindDocument = 0;
+constexpr int kExtensionKindPlayback = 3;
+constexpr int kExtensionKindLibrary = 6;
+constexpr int kExtensionKindAutoSave = 11;
+constexpr int kExtensionKindTemplate = 12;
+constexpr int kExtensionKindFontAnnotation = 16;
 
 // The kind's extension with its dot (".stv"); an empty text for a kind
 // outside the table or one the INI emptied.

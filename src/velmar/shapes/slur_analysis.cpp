@@ -390,8 +390,8 @@ void KeepSlurEndOffStaff(EPOINT& point, bool isStart, int32_t segmentKind, int32
                          const IMTRACKER& staffTracker)
 {
     point.x += isStart ? SlurOptions.startOffsetX : SlurOptions.endOffsetX;
-    const int32_t upper = Vvpu64ToVvpu(staffTracker.topY) + SlurOptions.clearance;
-    const int32_t lower = Vvpu64ToVvpu(staffTracker.bottomY) - SlurOptions.clearance;
+    const int32_t upper = staffTracker.topLineY + SlurOptions.clearance;
+    const int32_t lower = staffTracker.bottomLineY - SlurOptions.clearance;
     if (segmentKind == kSlurSegmentMiddle) {
         if (direction == 1)
             point.y = upper;

@@ -242,7 +242,7 @@ bool SmartShapeAttachPoint::LocateEnd(const ENTREPORT& entry, int16_t noteId, co
             staffRelative = 1;
             IMTRACKER tracker;
             if (system != -1 && staff != -1 && measure != -1 && FindTrackerInRange(system, staff, measure, &tracker) >= 0)
-                y = row.y + tracker.referenceY;
+                y = row.y + tracker.staffY;
         }
         return true;
     }
@@ -340,7 +340,7 @@ int32_t GetSmartShapeSyllableBaseline(const SmartShapeLyricPosition& ref, const 
             found = true;
         if (!found)
             continue;
-        frame.ApplyStaffSpecToEntries(ref.measure, spec, tracker.referenceY, index, index);
+        frame.ApplyStaffSpecToEntries(ref.measure, spec, tracker.staffY, index, index);
         const TENTRY* entry = frame.GetEntry(index);
         return GetLyricBaselineY(entry->refLineOffset, ref.lyricTag, ref.lyricNum, tracker.system, ref.staff,
                                  assign.vertOff);

@@ -39,8 +39,8 @@ bool EndpointFromMeasure(const SsTermSeg& group, int16_t system, EPOINT* point, 
     IMTRACKER tracker;
     if (FindTrackerInRange(system, group.endPt.inst, group.endPt.meas, &tracker) < 0)
         return false;
-    const int32_t x = tracker.measureX + tracker.XOfPosition(group.endPt.davOrEntry);
-    const int32_t y = tracker.referenceY;
+    const int32_t x = tracker.left + tracker.XOfPosition(group.endPt.davOrEntry);
+    const int32_t y = tracker.staffY;
     *attach = SmartShapeAttachPoint{x, y, 1, 1, 1};
     point->x = x + ((group.endPtAdj.flag & kSmartShapeAdjUserSet) ? group.endPtAdj.xoffset : 0);
     point->y = y + group.endPtAdj.yoffset;
@@ -214,7 +214,7 @@ int32_t GetLyricLineBaseline(uint16_t lyricTag, TGRAF& frame, int32_t index, int
         if (assign.TextNumber() != lyricNum)
             continue;
         const StaffSpec spec(tracker.staff, int16_t(frame.measure), 0);
-        frame.ApplyStaffSpecToEntries(int16_t(frame.measure), spec, tracker.referenceY, index, index);
+        frame.ApplyStaffSpecToEntries(int16_t(frame.measure), spec, tracker.staffY, index, index);
         const TENTRY* placed = frame.GetEntry(index);
         return GetLyricBaselineY(placed->refLineOffset, lyricTag, lyricNum, tracker.system, tracker.staff,
                                  assign.vertOff);
@@ -423,13 +423,13 @@ bool SMARTSHAPE::BreakEnds(const SmartShapeSystemSpan& span, const float scales[
         int32_t edgeX = point.x;
         if (atCut) {
             if (right)
-                edgeX = tracker.measureX + tracker.measureWidth;
+                edgeX = tracker.left + tracker.width;
             else
-                edgeX = (flag & kSmartShapeBreakAtMeasureEdge) ? tracker.measureX : span.left;
+                edgeX = (flag & kSmartShapeBreakAtMeasureEdge) ? tracker.left : span.left;
             point.x = edgeX;
         }
         if (kind == kSegmentMiddle)
-            point.y = tracker.referenceY;
+            point.y = tracker.staffY;
         (right ? segment.endAttach : segment.startAttach) = SmartShapeAttachPoint{point.x, point.y, 1, 1, 1};
 
         if (AcceptsBreakAdjustment(context, *adjustment)) {
@@ -464,9 +464,9 @@ bool SMARTSHAPE::BreakEnds(const SmartShapeSystemSpan& span, const float scales[
             const bool special = (!right && context.direction == 1) || (right && context.direction == -1);
             if (atCut) {
                 point.x += right ? SlurOptions.endOffsetX : SlurOptions.startOffsetX;
-                point.y = tracker.referenceY + (special ? row.y : 0);
+                point.y = tracker.staffY + (special ? row.y : 0);
             } else if (special) {
-                point.y = tracker.referenceY + row.y;
+                point.y = tracker.staffY + row.y;
             }
         } else if (type == kSmartShapeWordExtension) {
             SSCONNECTROW row;
@@ -501,7 +501,7 @@ bool SMARTSHAPE::BreakEnds(const SmartShapeSystemSpan& span, const float scales[
             if (kind == kSegmentMiddle)
                 point.y += startTermSeg.endPtAdj.yoffset;
             if ((flag & kSmartShapeBreakModeMask) != 0)
-                point.y = tracker.referenceY + EndpointBreakVerticalOffset(*this, right, kind, context, scales, span.system);
+                point.y = tracker.staffY + EndpointBreakVerticalOffset(*this, right, kind, context, scales, span.system);
         }
     }
     return true;

@@ -15,6 +15,20 @@ void MoveMemoryBounded(void* destination, size_t destinationSize, const void* so
         std::memmove(destination, source, count);
 }
 
+bool SafeMemCopy(void* destination, size_t capacity, const void* source, size_t length)
+{
+    if (length > capacity) {
+        ReportStringOverflow();
+        return false;
+    }
+    if (length == 0)
+        return true;
+    if (!destination || !source)
+        return false;
+    std::memcpy(destination, source, length);
+    return true;
+}
+
 void CopyStringBounded(char* destination, size_t size, const char* text, size_t count)
 {
     if (!destination || !text)

@@ -9,6 +9,10 @@
 // Moves `count` bytes (ranges may overlap) when they fit in `destinationSize`.
 void MoveMemoryBounded(void* destination, size_t destinationSize, const void* source, size_t count);
 
+// Copies `length` bytes when they fit in `capacity`; otherwise copies
+// nothing and reports the overflow. True when it copied.
+bool SafeMemCopy(void* destination, size_t capacity, const void* source, size_t length);
+
 // Copies at most `count` characters of `text` when count < size; otherwise the
 // whole text, or nothing (and a report) when it does not fit with its terminator.
 void CopyStringBounded(char* destination, size_t size, const char* text, size_t count);

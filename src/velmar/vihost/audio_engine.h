@@ -22,7 +22,9 @@ public:
                                 SampleBuffer* peaks, SampleBuffer* troughs, SampleBuffer* levels) = 0;
 };
 
-// The audio engine, or null when there is none (no audio device or host).
+// The audio engine: the one made current, else, while the host has an audio
+// track, the view of that track (clip ids are the file ids, the overviews
+// the peaks); null when there is neither.
 AudioEngine* GetAudioEngineState();
 // Makes an engine current (null: none). Not owned.
 void SetAudioEngineState(AudioEngine* engine);

@@ -11,6 +11,11 @@ void SetInstrumentSlotHost(InstrumentSlotHost* host)
     instrumentSlotHost = host;
 }
 
+InstrumentSlotHost* GetInstrumentSlotHost()
+{
+    return instrumentSlotHost;
+}
+
 int32_t GetSlotPluginCode(int32_t slot)
 {
     return instrumentSlotHost ? instrumentSlotHost->GetPluginCode(slot) : 0;

@@ -1,7 +1,7 @@
 // What the virtual-instrument host tells about its eight instrument slots:
 // the plug-in loaded in a slot and what a slot's sampler plays on a channel.
-// The host object that knows is absent in this system, so every query
-// answers "nothing" until one is installed (tests install their own).
+// The program's host (VSTHost) installs itself when it is built; without
+// one every query answers "nothing".
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ public:
 
 // Installs the host object (null: none); the caller keeps it.
 void SetInstrumentSlotHost(InstrumentSlotHost* host);
+InstrumentSlotHost* GetInstrumentSlotHost();
 
 // The plug-in code of slot 0..7; 0 without a host.
 int32_t GetSlotPluginCode(int32_t slot);

@@ -33,6 +33,7 @@
 #include "velmar/services/attachment_line_services.h"
 #include "velmar/util/font_table.h"
 #include "velmar/view/selection_list.h"
+#include "support/tracker_cells.h"
 
 namespace attachment_lines_test {
 
@@ -105,13 +106,14 @@ protected:
         system.staffInfos.push_back(info);
         IMTRACKER tracker;
         tracker.staff = 1;
+        tracker.slot = 1;
         tracker.measure = kMeasure;
         tracker.system = kSystem;
         tracker.page = 1;
-        tracker.topY = kTopLine;
-        tracker.bottomY = kBottomLine;
-        tracker.measureX = 100;
-        tracker.measureWidth = 600;
+        tracker.topLineY = kTopLine / 64;
+        tracker.bottomLineY = kBottomLine / 64;
+        tracker.left = 100;
+        tracker.width = 600;
         trackers.AddTracker(tracker);
         SetCurrentTrackerList(&trackers);
     }
@@ -190,7 +192,7 @@ TEST_F(AttachmentLineSurface, ARedrawnExpressionDrawsItsLineFromTheTextToItsBeat
 
     // From the text's origin to the top line at the beat, at 100 percent.
     const IMTRACKER& tracker = *trackers.GetTracker(0);
-    const int32_t beatX = GetBeatLineX(tracker.measureX, tracker, 1024, 0, 100);
+    const int32_t beatX = GetBeatLineX(tracker.left, tracker, 1024, 0, 100);
     const int32_t edgeY = ChooseStaffEdgeY(report.placement.y, tracker);
     EXPECT_EQ(edgeY, kTopLine / 64);
     const POINT item = ToDevice(report.placement.x / 64.0, report.placement.y / 64.0);
@@ -281,7 +283,7 @@ TEST_F(AttachmentLineSurface, ASyllableLinesUpWithItsEntryOnlyWhileTheEntryIsOnS
     entry.entryNumber = 7;
     entry.entryFlags = kEntryReportStemUp;
     entry.SetBoundsFromFixedRect(ERECT(300 * 64, (kSystemTop - 60) * 64, 330 * 64, (kSystemTop - 84) * 64));
-    trackers.AddEntryReport(kSystem, 1, kMeasure, entry);
+    AddCellEntryReport(trackers, kSystem, 1, kMeasure, entry);
     Lyric_Object syllable;
     syllable.staff = 1;
     syllable.measure = kMeasure;

@@ -55,10 +55,10 @@ IMTRACKER Cell(int16_t system, int16_t staff, int16_t measure, int32_t topLine =
     tracker.slot = staff;
     tracker.staffList = kScoreIUList;
     tracker.page = 1;
-    tracker.topY = topLine;
-    tracker.bottomY = bottomLine;
-    tracker.measureX = kMeasureX;
-    tracker.measureWidth = kMeasureWidth;
+    tracker.topLineY = topLine / 64;
+    tracker.bottomLineY = bottomLine / 64;
+    tracker.left = kMeasureX;
+    tracker.width = kMeasureWidth;
     return tracker;
 }
 

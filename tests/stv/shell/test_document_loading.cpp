@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
         ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
         transport.Close();
-        const std::string templateName = std::string("default") + GetFileKindExtension(kTemplateExtensionKind);
+        const std::string templateName = std::string("default") + GetFileKindExtension(kExtensionKindTemplate);
         fs::copy_file(root_ / "song.stv", root_ / templateName);
         templatePath_ = root_ / templateName;
         std::ofstream(root_ / "broken.stv", std::ios::binary) << "not a document at all";

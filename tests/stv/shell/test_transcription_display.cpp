@@ -148,8 +148,8 @@ TEST_F(FollowDisplayScore, PastTheLastMeasureTheCursorGoes)
         tracker.staff = 1;
         tracker.system = 1;
         tracker.measure = m;
-        tracker.measureX = 100 * m;
-        tracker.measureWidth = 100;
+        tracker.left = 100 * m;
+        tracker.width = 100;
         screen.AddTracker(tracker);
     }
     SetCurrentTrackerList(&screen);
@@ -269,10 +269,10 @@ protected:
         tracker.system = system;
         tracker.measure = measure;
         tracker.page = system;
-        tracker.measureX = 3 * x;
-        tracker.measureWidth = 3 * 100;
-        tracker.topY = 3 * top * 64;
-        tracker.bottomY = 3 * bottom * 64;
+        tracker.left = 3 * x;
+        tracker.width = 3 * 100;
+        tracker.topLineY = 3 * top;
+        tracker.bottomLineY = 3 * bottom;
         screen.AddTracker(tracker);
     }
     COLORREF ViewPixel(int x, int y) const

@@ -122,10 +122,10 @@ protected:
         t.system = 1;
         t.page = 1;
         const int32_t top = staff == kUpperStaff ? 1000 : 700;
-        t.topY = top * 64;
-        t.bottomY = (top - 96) * 64;
-        t.measureX = kFirstMeasureX + (measure - 1) * kMeasureWidth;
-        t.measureWidth = int16_t(kMeasureWidth);
+        t.topLineY = top;
+        t.bottomLineY = top - 96;
+        t.left = kFirstMeasureX + (measure - 1) * kMeasureWidth;
+        t.width = int16_t(kMeasureWidth);
         return t;
     }
     static int32_t TrackerIndexOf(int16_t staff, int16_t measure)
@@ -140,7 +140,7 @@ protected:
     POINT DeviceAt(int16_t staff, int16_t measure, int32_t position) const
     {
         const IMTRACKER& t = Tracker(staff, measure);
-        return TrackerPageToDevice(t, POINT{GetChordPositionX(position, t), (t.topY + t.bottomY) / 128});
+        return TrackerPageToDevice(t, POINT{GetChordPositionX(position, t), (t.topLineY + t.bottomLineY) / 2});
     }
 
     static TM_KEYDOWN_DATA Key(uint32_t code, bool shift = false)
@@ -236,7 +236,7 @@ protected:
         symbol.beatWords[0] = chord.posadd;
         symbol.beatWords[1] = chord.lineadd;
         const float left = float(GetChordPositionX(chord.horzDav, t) + chord.posadd);
-        const float top = float(t.topY / 64 - 20 - index * 30);
+        const float top = float(t.topLineY - 20 - index * 30);
         symbol.bounds = FRECT(left, top, left + 40.0f, top - 20.0f);
         trackers.AddChordReport(TrackerIndexOf(staff, measure), symbol);
         if (!fretboard)

@@ -112,11 +112,11 @@ protected:
         t.system = 1;
         t.page = 1;
         t.slot = 1;
-        t.topY = kTopLine * 64;
-        t.bottomY = (kTopLine - 96) * 64;
+        t.topLineY = kTopLine;
+        t.bottomLineY = kTopLine - 96;
         t.lineSpacing = 24 * 64;
-        t.measureX = kFirstMeasureX + (measure - 1) * kMeasureWidth;
-        t.measureWidth = int16_t(kMeasureWidth);
+        t.left = kFirstMeasureX + (measure - 1) * kMeasureWidth;
+        t.width = int16_t(kMeasureWidth);
         return t;
     }
     // One cell per measure of the document.

@@ -214,8 +214,8 @@ TEST_F(ChordDragging, ArrowsNudgeTheMarkedChordsByAtLeastOneUnit)
 TEST_F(ChordDragging, ANudgeAtALargeScaleStillMovesAWholeUnit)
 {
     for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i) {
-        trackers.GetTrackerToChange(i)->scaleX = 400.0f;
-        trackers.GetTrackerToChange(i)->scaleY = 400.0f;
+        trackers.GetTrackerToChange(i)->systemScale = 400.0f;
+        trackers.GetTrackerToChange(i)->staffScale = 400.0f;
     }
     PlaceDrawnChord(kUpperStaff, 1, 1024);
     RebuildChordHandles(true, true);

@@ -308,8 +308,8 @@ TEST_F(ChordListening, PlacingTheCursorSetsItsHandleAndInModeZeroTheCursor)
     IMTRACKER tracker;
     tracker.staff = kListenStaff;
     tracker.measure = 3;
-    tracker.topY = -64 * 100;
-    tracker.bottomY = -64 * 200;
+    tracker.topLineY = -100;
+    tracker.bottomLineY = -200;
     SetChordLineOffset(0);
     const int32_t lowY = ChordBaselineDeviceY(tracker);
     SetChordLineOffset(144);

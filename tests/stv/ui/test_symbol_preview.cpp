@@ -84,6 +84,13 @@ TEST_F(SymbolPreviewControl, AnEmptyTextPaintsOnlyTheBackground)
     SetSymbolPreviewText(dialog, kPreviewTestItem, "");
     const RECT ink = PreviewInkBox(preview);
     EXPECT_GT(ink.left, ink.right);
+    // The string-object form too: an empty string paints the background.
+    SetSymbolPreviewText(dialog, kPreviewTestItem, Tutorix::CharString("x"));
+    EXPECT_EQ(GetSymbolPreview(preview)->text, "x");
+    PreviewPaintWhite(preview);
+    SetSymbolPreviewText(dialog, kPreviewTestItem, Tutorix::CharString());
+    const RECT none = PreviewInkBox(preview);
+    EXPECT_GT(none.left, none.right);
 }
 
 TEST_F(SymbolPreviewControl, ItemsThatAreNoPreviewsAreLeftAlone)

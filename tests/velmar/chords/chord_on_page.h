@@ -115,8 +115,8 @@ protected:
         tracker.measure = 1;
         tracker.system = 1;
         tracker.page = 1;
-        tracker.topY = 300 * 64;
-        tracker.measureX = 500;
+        tracker.topLineY = 300;
+        tracker.left = 500;
         trackers.AddTracker(tracker);
         SetCurrentTrackerList(&trackers);
         SetShowFretboards(true);

@@ -71,10 +71,10 @@ TEST_F(ChordPosition, WithoutAStoredBaselineTheReferenceLineIsTheBaseline)
     IMTRACKER tracker;
     tracker.staff = kPositionStaff;
     tracker.measure = 1;
-    tracker.topY = 64 * 500;
-    tracker.measureX = 300;
+    tracker.topLineY = 500;
+    tracker.left = 300;
     const StaffSpec staff(kPositionStaff, 1, 0);
-    EXPECT_EQ(GetChordBaselineY(tracker, 0, kChordBaselineTag), staff.OffsetByRefLine(tracker.topY) / 64);
+    EXPECT_EQ(GetChordBaselineY(tracker, 0, kChordBaselineTag), staff.OffsetByRefLine(tracker.topLineY * 64) / 64);
     EXPECT_EQ(GetChordPositionX(512, tracker),
               300 + VduToMeasPos(kPositionStaff, 1, 512, 0, kMeasPosBeforeMusic, 0));
     EXPECT_GT(GetChordPositionX(512, tracker), GetChordPositionX(0, tracker));

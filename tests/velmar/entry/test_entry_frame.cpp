@@ -231,17 +231,20 @@ TEST_F(EntryFrameStore, DeleteEntryUnlinksAndDeletesTheStoredEntryWithItsDetails
 TEST_F(EntryFrameStore, DeferredDeletionKeepsTheStoredEntry)
 {
     const int32_t a = StoreLinkedEntry(0, 0);
-    STVLIST<DeferredEntryDeletion> deferred;
-    SetDeferredEntryDeletions(&deferred);
+    BeginDeferredEntryDeletes();
     TGRAF frame = MakeFrame({kNote});
     frame.GetEntry(0)->entryNumber = a;
     frame.DeleteEntry(0, true, true, false);
-    SetDeferredEntryDeletions(nullptr);
     EXPECT_TRUE(EntryExists(a));
-    ASSERT_EQ(deferred.GetCount(), 1);
-    EXPECT_EQ(deferred.GetItems()[0].entryNumber, a);
-    EXPECT_EQ(deferred.GetItems()[0].flags, kNote);
-    EXPECT_TRUE(deferred.GetItems()[0].deleteDetails);
+    const auto& pending = GetPendingEntryDeletes();
+    ASSERT_EQ(pending.size(), 1u);
+    const DeferredEntryDeletion& deferred = pending.begin()->second;
+    EXPECT_EQ(deferred.entryNumber, a);
+    EXPECT_EQ(deferred.flags, kNote);
+    EXPECT_TRUE(deferred.deleteDetails);
+    // The outermost end deletes it.
+    EndDeferredEntryDeletes();
+    EXPECT_FALSE(EntryExists(a));
 }
 
 TEST_F(EntryFrameStore, TemporaryEntriesAreDeletedOnceWhenTheLastCopyGoes)

@@ -24,6 +24,7 @@
 #include "velmar/util/layers.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
+#include "support/tracker_cells.h"
 
 namespace frame_layout_prep_test {
 
@@ -407,9 +408,9 @@ TEST_F(HitTesting, DrawnEntryReportsNameTheEntryFirstWhenAskedFor)
     frame.measure = 1;
     frame.GetEntry(1)->refLineOffset = -20;
     IMTREPORTLIST list;
-    list.AddEntryReport(1, 2, 1, HitTestReportOver(3, 150, 170));   // the voice-2 entry
-    list.AddEntryReport(1, 2, 1, HitTestReportOver(99, 100, 112));  // not an entry of this frame
-    list.AddEntryReport(1, 3, 1, HitTestReportOver(1, 280, 320));   // another staff's cell
+    AddCellEntryReport(list, 1, 2, 1, HitTestReportOver(3, 150, 170));   // the voice-2 entry
+    AddCellEntryReport(list, 1, 2, 1, HitTestReportOver(99, 100, 112));  // not an entry of this frame
+    AddCellEntryReport(list, 1, 3, 1, HitTestReportOver(1, 280, 320));   // another staff's cell
     IMTREPORTLIST* const savedList = GetCurrentTrackerList();
     SetCurrentTrackerList(&list);
     struct Case {

@@ -289,8 +289,10 @@ TEST_F(FrameSave, AppendedMeasuresOwnTheirCompositeListsAndOrphanNone)
 {
     AddMeasures(2);
     // Measure 2 is 3+2 over eighths through upper list 5.
+    // Both groups fit in one 12-byte incident.
     const CompositeTimeUpperElement groups[2] = {{3, 0, kCompositeChainStart}, {2, 0, 0}};
-    ASSERT_GE(CreateOtherRecords(kCompositeTimeUpperTag, 5, 2, groups), 0);
+    static_assert(sizeof(groups) == kOtherRecordSize);
+    ASSERT_GE(CreateOtherRecords(kCompositeTimeUpperTag, 5, 1, groups), 0);
     MeasSpecData* source = GetDocumentList().GetMeasSpecListMgr()->GetMeasureRecord(2);
     source->beats = 5;
     source->divBeat = 512;

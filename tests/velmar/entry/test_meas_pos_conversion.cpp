@@ -159,7 +159,7 @@ TEST_F(MeasPosConversion, ATrackersWidthWinsOverTheStoredWidth)
     IMTRACKER cell;
     cell.system = 1;
     cell.measure = 1;
-    cell.measureWidth = 830;
+    cell.width = 830;
     trackers.AddTracker(cell);
     SetCurrentTrackerList(&trackers);
     EXPECT_EQ(VduToMeasPos(0, 1, 1024, 1, 0, 0), 220);

@@ -30,6 +30,7 @@
 #include "velmar/measuredraw/measure_texts.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "support/packed_value.h"
+#include "support/tracker_cells.h"
 
 namespace entry_reports_test {
 
@@ -115,6 +116,8 @@ protected:
         drawn.staffId = kEntryReportsStaff;
         drawn.measure = kEntryReportsMeasure;
         Build(drawn, TiedChordFrame());
+        // The reports go into the drawn staff measure's cell.
+        EnsureTrackerCell(list, kEntryReportsSystem, kEntryReportsStaff, kEntryReportsMeasure);
         drawn.DrawFrame(0x2010, DrawnPosition(), timeSig, keySpec, ties);
     }
     IMTRACKER Tracker() const
@@ -123,8 +126,8 @@ protected:
         tracker.system = kEntryReportsSystem;
         tracker.staff = kEntryReportsStaff;
         tracker.measure = kEntryReportsMeasure;
-        tracker.measureX = 0;
-        tracker.measureWidth = 400;
+        tracker.left = 0;
+        tracker.width = 400;
         return tracker;
     }
 
@@ -192,6 +195,7 @@ TEST_F(EntryReportsFrameDrawing, TheStoreFlagAndTheDrawingOptionDecideWhetherRep
     };
     for (const Case& c : {Case{0x0200, 0x2010, 4}, Case{0x0200, 0x2110, 0}, Case{0x0000, 0x2010, 0}}) {
         IMTREPORTLIST fresh;
+        EnsureTrackerCell(fresh, kEntryReportsSystem, kEntryReportsStaff, kEntryReportsMeasure);
         SetCurrentTrackerList(&fresh);
         SetDrawFlags(c.globalFlags);
         EntryDrawCtx context;
@@ -217,11 +221,16 @@ TEST_F(EntryReportsFrameDrawing, MeasuringWithEveryKeyZeroStoresTheSameReports)
     EntryDrawCtx measuring;
     Build(measuring, TiedChordFrame());
     RecordedDrawing recorded;
+    // The reports keyed 0 go to a cell of their own keys.
+    IMTREPORTLIST unkeyed;
+    EnsureTrackerCell(unkeyed, 0, 0, 0);
+    SetCurrentTrackerList(&unkeyed);
     GlobalGState.measureOnly = 1;
     measuring.DrawFrame(0x2010, ViewPosition(), timeSig, keySpec, nullptr);
     GlobalGState.measureOnly = 0;
+    SetCurrentTrackerList(&list);
     EXPECT_EQ(recorded.CountOf(kDLDrawChar), 0);
-    const std::vector<const ENTREPORT*> measured = list.GetEntryReports(0, 0, kEveryReportLayer);
+    const std::vector<const ENTREPORT*> measured = unkeyed.GetEntryReports(0, 0, kEveryReportLayer);
     ASSERT_EQ(measured.size(), reference.size());
     for (size_t i = 0; i < measured.size(); ++i) {
         const ENTREPORT& a = *reference[i];

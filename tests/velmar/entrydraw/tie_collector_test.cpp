@@ -10,6 +10,7 @@
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "support/tracker_cells.h"
 
 namespace tie_collector_test {
 
@@ -57,8 +58,8 @@ IMTRACKER TieCollectorTracker(int16_t system, int16_t measure, int32_t x, int16_
     tracker.staff = kCollectStaff;
     tracker.system = system;
     tracker.measure = measure;
-    tracker.measureX = x;
-    tracker.measureWidth = width;
+    tracker.left = x;
+    tracker.width = width;
     return tracker;
 }
 
@@ -161,8 +162,8 @@ TEST_F(TieCollectorDrawing, ATieOverASystemBreakIsDrawnAsTwoHalvesWithTheirOwnTa
 {
     list.AddTracker(TieCollectorTracker(1, 7, 500, 300));
     list.AddTracker(TieCollectorTracker(2, 8, 60, 280));
-    list.AddEntryReport(1, kCollectStaff, 7, TieCollectorReport(30, 7, -24, false, kNoteReportTieStart));
-    list.AddEntryReport(2, kCollectStaff, 8, TieCollectorReport(31, 8, -24, false, kNoteReportTieEnd));
+    AddCellEntryReport(list, 1, kCollectStaff, 7, TieCollectorReport(30, 7, -24, false, kNoteReportTieStart));
+    AddCellEntryReport(list, 2, kCollectStaff, 8, TieCollectorReport(31, 8, -24, false, kNoteReportTieEnd));
 
     TieCollector first;
     first.AddTie(TieCollectorTie(kTieFirstHalf, 30, 7, 1, -24));
@@ -187,8 +188,8 @@ TEST_F(TieCollectorDrawing, AWholeTieRunsFromNoteToNoteAndTurnsAwayFromTheStems)
     list.AddTracker(TieCollectorTracker(1, 4, 0, 400));
     ENTREPORT to = TieCollectorReport(41, 4, -30, true, kNoteReportTieEnd);
     to.SetBoundsFromFixedRect(ERECT(200 * 64, -24 * 64, 220 * 64, -36 * 64));
-    list.AddEntryReport(1, kCollectStaff, 4, TieCollectorReport(40, 4, -30, true, kNoteReportTieStart));
-    list.AddEntryReport(1, kCollectStaff, 4, to);
+    AddCellEntryReport(list, 1, kCollectStaff, 4, TieCollectorReport(40, 4, -30, true, kNoteReportTieStart));
+    AddCellEntryReport(list, 1, kCollectStaff, 4, to);
     TieCollector collector;
     TIEINFO tie = TieCollectorTie(kTieWithinFrame, 40, 4, 1, -30);
     tie.otherEntryNumber = 41;
@@ -210,7 +211,7 @@ TEST_F(TieCollectorDrawing, MissingOrUnplaceableReportsDrawNothing)
     ENTREPORT empty;
     empty.entryNumber = 51;
     empty.entryFlags = 0x80000000u | kEntryReportNoteEntry;
-    list.AddEntryReport(1, kCollectStaff, 4, empty);
+    AddCellEntryReport(list, 1, kCollectStaff, 4, empty);
     TIEINFO unplaceable = TieCollectorTie(kTieWithinFrame, 51, 4, 1, 0);
     EXPECT_FALSE(collector.DrawTie(unplaceable));
     EXPECT_TRUE(list.GetTieReports().empty());
@@ -219,6 +220,7 @@ TEST_F(TieCollectorDrawing, MissingOrUnplaceableReportsDrawNothing)
 TEST_F(TieCollectorDrawing, DeliveredEntryReportsReachTheMeasuringCollectorAndTheTrackerList)
 {
     const uint16_t savedFlags = SetDrawFlags(0);
+    EnsureTrackerCell(list, 1, kCollectStaff, 2);
     const ENTREPORT report = TieCollectorReport(60, 2, 0, true, 0);
     TieCollector measuring(TieOrigin{});
     StCurrentTieCollector guard(&measuring);
@@ -239,7 +241,7 @@ TEST_F(TieCollectorDrawing, ATieIntoAnEmptyNextMeasureEndsAtThatMeasuresStart)
 {
     list.AddTracker(TieCollectorTracker(1, 3, 0, 300));
     list.AddTracker(TieCollectorTracker(1, 4, 300, 250));
-    list.AddEntryReport(1, kCollectStaff, 3, TieCollectorReport(70, 3, 12, false, kNoteReportTieStart));
+    AddCellEntryReport(list, 1, kCollectStaff, 3, TieCollectorReport(70, 3, 12, false, kNoteReportTieStart));
     TieCollector collector;
     TIEINFO tie = TieCollectorTie(kTieIntoNextMeasure, 70, 3, 1, 12);
     EXPECT_TRUE(collector.DrawTie(tie));
@@ -250,7 +252,7 @@ TEST_F(TieCollectorDrawing, ATieIntoAnEmptyNextMeasureEndsAtThatMeasuresStart)
 
     ENTREPORT next = TieCollectorReport(71, 4, 12, false, kNoteReportTieEnd);
     next.SetBoundsFromFixedRect(ERECT(360 * 64, 18 * 64, 380 * 64, 6 * 64));
-    list.AddEntryReport(1, kCollectStaff, 4, next);
+    AddCellEntryReport(list, 1, kCollectStaff, 4, next);
     EXPECT_TRUE(collector.DrawTie(tie));
     ASSERT_EQ(list.GetTieReports().size(), 2u);
     EXPECT_EQ(list.GetTieReports()[1].points[6], 360 - 5 - 8) << "the next measure's first entry";

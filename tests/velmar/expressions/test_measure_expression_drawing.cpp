@@ -152,8 +152,8 @@ protected:
             tracker.staff = staff;
             tracker.measure = kDrawnMeasure;
             tracker.system = kDrawnSystem;
-            tracker.measureX = 100;
-            tracker.measureWidth = 600;
+            tracker.left = 100;
+            tracker.width = 600;
             trackers.AddTracker(tracker);
         }
         SetCurrentTrackerList(&trackers);

@@ -667,4 +667,53 @@ TEST_F(DisplayListTest, ScreenOffsetsMoveEveryObjectByAPageOffset)
     SetScreenDisplayList(saved);
 }
 
+// The list's own offset of one object moves it only while it is selected;
+// the screen form moves the object it names, selected or not, leaves its
+// mark as it was, and moves no other object.
+TEST_F(DisplayListTest, TheScreenFormMovesTheNamedObjectSelectedOrNot)
+{
+    uint32_t first = 0;
+    uint32_t second = 0;
+    {
+        StObjectMarker marker(kObjectMarkerEntry, 0u);
+        first = marker.GetObjectId();
+        Line(1.0f);
+    }
+    {
+        StObjectMarker marker(kObjectMarkerEntry, 0u);
+        second = marker.GetObjectId();
+        Line(2.0f);
+    }
+    list.StopRecording();
+    ObjInfo firstInfo;
+    ObjInfo secondInfo;
+    ASSERT_TRUE(list.GetObjectInfo(first, &firstInfo));
+    ASSERT_TRUE(list.GetObjectInfo(second, &secondInfo));
+    const auto* firstLine = static_cast<const DLDATA_LINE*>(list.GetRecord(firstInfo.first + 1));
+    const auto* secondLine = static_cast<const DLDATA_LINE*>(list.GetRecord(secondInfo.first + 1));
+    ASSERT_EQ(firstLine->type, kDLLine);
+    ASSERT_EQ(secondLine->type, kDLLine);
+    GraphicsStateGuard state;
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.viewScale = 100.0f;
+
+    EXPECT_TRUE(list.OffsetObject(first, 4, 0, nullptr));
+    EXPECT_FLOAT_EQ(firstLine->x1, 1.0f) << "unselected: the list's own move leaves it";
+
+    DISPLIST* saved = GetScreenDisplayList();
+    SetScreenDisplayList(&list);
+    const float dx = GlobalGState.DevToVvpuXf(float(GlobalGState.VvpuToDevX(3000)));
+    ASSERT_NE(dx, 0.0f);
+    EXPECT_TRUE(OffsetScreenObject(first, 3000, 0));
+    EXPECT_FLOAT_EQ(firstLine->x1, 1.0f + dx) << "moved although not selected";
+    EXPECT_FLOAT_EQ(secondLine->x1, 2.0f) << "the other object stays";
+    EXPECT_EQ(list.GetRecord(firstInfo.first)->selected, 0) << "its mark as it was";
+    ASSERT_TRUE(list.SelectObject(second));
+    EXPECT_TRUE(OffsetScreenObject(second, 3000, 0));
+    EXPECT_FLOAT_EQ(secondLine->x1, 2.0f + dx);
+    EXPECT_NE(list.GetRecord(secondInfo.first)->selected, 0) << "a selected object stays selected";
+    EXPECT_FLOAT_EQ(firstLine->x1, 1.0f + dx);
+    SetScreenDisplayList(saved);
+}
+
 }  // namespace display_list_test

@@ -71,8 +71,8 @@ protected:
             tracker.staff = kTrack;
             tracker.measure = m;
             tracker.system = kSystem;
-            tracker.measureX = kMeasureWidth * (m - 1);
-            tracker.measureWidth = kMeasureWidth;
+            tracker.left = kMeasureWidth * (m - 1);
+            tracker.width = kMeasureWidth;
             trackers.AddTracker(tracker);
         }
         SetCurrentTrackerList(&trackers);

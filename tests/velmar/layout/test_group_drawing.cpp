@@ -45,8 +45,8 @@ bool LookUp(int16_t system, int16_t slot, IMTRACKER* out)
     if (system != kSystem || found == Slots().end())
         return false;
     *out = IMTRACKER();
-    out->topY = (10000 - 1000 * slot) * 64;
-    out->bottomY = out->topY - 96 * 64;
+    out->topLineY = 10000 - 1000 * slot;
+    out->bottomLineY = out->topLineY - 96;
     out->hidden = found->second;
     return true;
 }

@@ -140,9 +140,9 @@ TEST_F(ScrollSystem, AForwardRepeatOnTheFirstMeasureKeepsItsGapFromTheStartItems
         const std::vector<IMTRACKER> trackers = MeasureTrackers();
         ASSERT_FALSE(trackers.empty()) << c.what;
         EXPECT_EQ(trackers[0].measure, 1) << c.what;
-        EXPECT_EQ(trackers[0].measureX, c.start) << c.what;
+        EXPECT_EQ(trackers[0].left, c.start) << c.what;
         ASSERT_GE(trackers.size(), 2u) << c.what;
-        EXPECT_EQ(trackers[1].measureX, c.start + kWidth) << c.what;
+        EXPECT_EQ(trackers[1].left, c.start + kWidth) << c.what;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ScrollSystem, MeasuringOnlyRecordsEveryMeasureAndDrawsNothing)
     ASSERT_EQ(trackers.size(), 20u);
     for (size_t i = 0; i < trackers.size(); ++i) {
         EXPECT_EQ(trackers[i].measure, int16_t(i + 1));
-        EXPECT_EQ(trackers[i].measureWidth, kWidth);
+        EXPECT_EQ(trackers[i].width, kWidth);
         EXPECT_EQ(trackers[i].flags & kTrackerDrawn, 0);
     }
     EXPECT_NE(trackers.front().flags & kTrackerFirstMeasure, 0);

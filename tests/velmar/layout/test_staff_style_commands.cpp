@@ -220,7 +220,7 @@ TEST_F(StaffStyleCommands, ClearingAStretchRemovesCutsAndSplits)
     };
     for (const Case& c : cases) {
         Store({Item(kOneLine, Bars(1, 8)), Item(kFlagStyle, Bars(3, 4)), Item(kFlagStyle, Bars(10, 11))});
-        EXPECT_EQ(ClearStaffStyleAssignsInRange(kStaff, c.cleared, 0), c.changed) << c.what;
+        EXPECT_EQ(RemoveStaffStylesInRange(kStaff, c.cleared, 0), c.changed) << c.what;
         EXPECT_EQ(StoredSet(), c.after) << c.what;
     }
 }

@@ -82,7 +82,7 @@ protected:
         std::vector<Placed> placed;
         for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
             const IMTRACKER* t = list.GetTracker(i);
-            placed.push_back({t->measure, t->measureX, t->measureWidth, uint16_t(t->flags & ~kMeasVisible)});
+            placed.push_back({t->measure, t->left, t->width, uint16_t(t->flags & ~kMeasVisible)});
         }
         return placed;
     }

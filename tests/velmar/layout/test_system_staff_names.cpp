@@ -66,8 +66,8 @@ protected:
             IMTRACKER tracker;
             tracker.measure = m;
             tracker.system = number;
-            tracker.measureX = 300 + 1000 * (m - kFirstMeasure);
-            tracker.measureWidth = 1000;
+            tracker.left = 300 + 1000 * (m - kFirstMeasure);
+            tracker.width = 1000;
             trackers.AddTracker(tracker);
         }
         return system;

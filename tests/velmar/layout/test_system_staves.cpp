@@ -74,8 +74,8 @@ protected:
             IMTRACKER tracker;
             tracker.measure = m;
             tracker.system = kSystem;
-            tracker.measureX = MeasureX(m);
-            tracker.measureWidth = 1000;
+            tracker.left = MeasureX(m);
+            tracker.width = 1000;
             tracker.backwardRepeatWidth = kBackRepeat;
             tracker.barlineWidth = kBarline;
             trackers.AddTracker(tracker);

@@ -18,6 +18,7 @@
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/midi_key_labels.h"
+#include "support/tracker_cells.h"
 
 namespace midi_key_labels_test {
 
@@ -162,7 +163,7 @@ TEST_F(MidiKeyLabelDrawing, AThreeNoteChordWithTwoLowerNotesGetsTwoLabelsBelowTh
     EntryDrawCtx context;
     context.frames[0].AppendEntryCopy(LabelEntry(11, 0, {-96, -84, -36}));
     IMTREPORTLIST trackers;
-    trackers.AddEntryReport(1, midi_key_labels_test::kLabelStaff, midi_key_labels_test::kLabelMeasure,
+    AddCellEntryReport(trackers, 1, midi_key_labels_test::kLabelStaff, midi_key_labels_test::kLabelMeasure,
                             LabelReport(11, 100, -30, 120, -100));
     KeySpec key(0);
     RecordedDrawing recorded;
@@ -188,7 +189,7 @@ TEST_F(MidiKeyLabelDrawing, AnEntryWithoutAReportGetsNoLabelButStillCountsForThe
     context.frames[0].AppendEntryCopy(LabelEntry(21, 0, {-96}));
     context.frames[1].AppendEntryCopy(LabelEntry(22, 0, {-90}));
     IMTREPORTLIST trackers;
-    trackers.AddEntryReport(1, midi_key_labels_test::kLabelStaff, midi_key_labels_test::kLabelMeasure,
+    AddCellEntryReport(trackers, 1, midi_key_labels_test::kLabelStaff, midi_key_labels_test::kLabelMeasure,
                             LabelReport(21, 100, -80, 120, -100));
     KeySpec key(0);
     RecordedDrawing recorded;
@@ -218,8 +219,8 @@ TEST_F(MidiKeyLabelDrawing, NothingIsDrawnForEntriesThatAreNotPercussionNotes)
     rest.flags = 0x80000000;
     context.frames[0].AppendEntryCopy(rest);
     IMTREPORTLIST trackers;
-    trackers.AddEntryReport(1, 1, 2, LabelReport(31, 100, -50, 120, -70));
-    trackers.AddEntryReport(1, 1, 2, LabelReport(32, 100, -50, 120, -70));
+    AddCellEntryReport(trackers, 1, 1, 2, LabelReport(31, 100, -50, 120, -70));
+    AddCellEntryReport(trackers, 1, 1, 2, LabelReport(32, 100, -50, 120, -70));
     KeySpec key(0);
     RecordedDrawing recorded;
     DrawNoteMidiKeyLabels(context, 1, 2, key, &trackers);

@@ -519,8 +519,8 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
         const IMTRACKER* t = trackers.GetTracker(i);
         ERECT device;
         t->GetDrawnRect().ToDevice(device);
-        cells.push_back(DeviceCell{t->system, t->measure, t->slot, t->staff, t->measureX, t->measureWidth, t->topY,
-                                   t->bottomY, t->referenceY, std::min(device.left, device.right),
+        cells.push_back(DeviceCell{t->system, t->measure, t->slot, t->staff, t->left, t->width, t->topLineY,
+                                   t->bottomLineY, t->staffY, std::min(device.left, device.right),
                                    std::max(device.left, device.right), std::min(device.top, device.bottom),
                                    std::max(device.top, device.bottom)});
     }
@@ -630,11 +630,62 @@ TEST_F(EndToEndPage, TheViewsListRecordsTheCellsAndADrawingThatReplaysToTheSameP
         EXPECT_EQ(t->measure, cells[i].measure) << i;
         EXPECT_EQ(t->slot, cells[i].slot) << i;
         EXPECT_EQ(t->staff, cells[i].staff) << i;
-        EXPECT_EQ(t->measureX, cells[i].x) << i;
-        EXPECT_EQ(t->measureWidth, cells[i].width) << i;
-        EXPECT_EQ(t->topY, cells[i].top) << i;
-        EXPECT_EQ(t->bottomY, cells[i].bottom) << i;
-        EXPECT_EQ(t->referenceY, cells[i].reference) << i;
+        EXPECT_EQ(t->left, cells[i].x) << i;
+        EXPECT_EQ(t->width, cells[i].width) << i;
+        EXPECT_EQ(t->topLineY, cells[i].top) << i;
+        EXPECT_EQ(t->bottomLineY, cells[i].bottom) << i;
+        EXPECT_EQ(t->staffY, cells[i].reference) << i;
     }
     EXPECT_EQ(rebuilt.screenDisplayList.GetRecordCount(), 0);
+}
+
+// A cell's staff lines drawn again on their own land where the page drew
+// them: inside the cell's drawn rectangle and on the page drawing's ink.
+TEST_F(EndToEndPage, ACellsStaffLinesAreDrawnAgainWhereThePageDrewThem)
+{
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+
+    IMTREPORTLIST trackers;
+    MusicSurface page(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(page.DefineMusicFont());
+    ASSERT_TRUE(page.BeginOutput(0, height));
+    SetCurrentTrackerList(&trackers);
+    PageDrawer drawer(trackers);
+    drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+    SetCurrentTrackerList(nullptr);
+    page.EndOutput();
+    ASSERT_EQ(trackers.GetTrackerCount(), 4);
+
+    for (int32_t index = 0; index < trackers.GetTrackerCount(); ++index) {
+        const IMTRACKER* cell = trackers.GetTracker(index);
+        MusicSurface lines(width, height, page_end_to_end_test::kPageMusicFont);
+        ASSERT_TRUE(lines.DefineMusicFont());
+        ASSERT_TRUE(lines.BeginOutput(0, height));
+        ERECT device;
+        cell->GetDrawnRect().ToDevice(device);
+        EXPECT_TRUE(DrawCellStaffLines(trackers, index)) << index;
+        lines.EndOutput();
+        int dark = 0;
+        int onPage = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (page_end_to_end_test::PageIsDark(lines.Pixel(x, y))) {
+                    ++dark;
+                    if (page_end_to_end_test::PageIsDark(page.Pixel(x, y)))
+                        ++onPage;
+                }
+        // Five lines across the measure.
+        const int across = std::abs(device.right - device.left);
+        EXPECT_GE(dark, 5 * across / 2) << index;
+        EXPECT_GE(onPage * 100, dark * 98) << index;
+        EXPECT_EQ(page_end_to_end_test::PageInkOutside(lines, std::min(device.left, device.right) - 1,
+                                                       std::min(device.top, device.bottom) - 1,
+                                                       std::max(device.left, device.right) + 1,
+                                                       std::max(device.top, device.bottom) + 1),
+                  0)
+            << index;
+    }
+    EXPECT_FALSE(DrawCellStaffLines(trackers, 4));
 }

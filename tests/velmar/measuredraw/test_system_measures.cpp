@@ -279,7 +279,7 @@ TEST_F(SystemMeasureDrawing, AnEmptyMeasureTakesTheMeasureRestOnEveryStaffInside
     for (int16_t staff = 1; staff <= 2; ++staff) {
         const IMTRACKER* tracker = Tracker(staff, 2);
         ASSERT_NE(tracker, nullptr);
-        EXPECT_FALSE(tracker->drawnBounds.IsEmpty()) << staff;
+        EXPECT_FALSE(tracker->cellRect.IsEmpty()) << staff;
     }
 }
 
@@ -314,9 +314,9 @@ TEST_F(SystemMeasureDrawing, AStaffWithNotesDrawsThemInItsMeasureWhileTheEmptySt
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     for (const IMTRACKER* tracker : {first, second}) {
-        EXPECT_FALSE(tracker->drawnBounds.IsEmpty());
-        EXPECT_GE(tracker->drawnBounds.left, 100 * 64);
-        EXPECT_LE(tracker->drawnBounds.right, 400 * 64);
+        EXPECT_FALSE(tracker->cellRect.IsEmpty());
+        EXPECT_GE(tracker->cellRect.left, 100 * 64);
+        EXPECT_LE(tracker->cellRect.right, 400 * 64);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(SystemMeasureDrawing, WithDrawingOffNothingIsDrawnOrReportedAndTheResultI
     const int32_t measured = Draw(3, 120, false);
     EXPECT_EQ(recorded.Count(), 0);
     EXPECT_TRUE(list.GetEntryReports(2, 3, kEveryReportLayer).empty());
-    EXPECT_TRUE(Tracker(1, 3)->drawnBounds.IsEmpty());
+    EXPECT_TRUE(Tracker(1, 3)->cellRect.IsEmpty());
     EXPECT_EQ(Draw(3, 120, true), measured);
     EXPECT_GT(recorded.Count(), 0);
 }

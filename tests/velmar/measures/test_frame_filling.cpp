@@ -69,7 +69,7 @@ TEST_F(FrameFilling, SplitEntriesWriteTheirCarriedNoteRecordsAndForgetTheSource)
     entry.carriedDetails[0].percussionCode = 45;
     entry.carriedDetails[0].tabValue = 3;
     frame.AppendEntryCopy(entry);
-    CopySplitSourceDetails(frame);
+    CopySplitEntryDetails(frame);
     EXPECT_EQ(frame.GetEntry(0)->splitSource, 0);
     EXPECT_EQ(PercNoteCode(entry.entryNumber, 2).noteType, 45);
     TABALTER tab;

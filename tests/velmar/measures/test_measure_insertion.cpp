@@ -1,4 +1,5 @@
-// Inserting and deleting measures, as far as the measure specs go.
+// Inserting and deleting measures: the measure specs and the records that
+// follow them.
 #include <gtest/gtest.h>
 
 #include <vector>

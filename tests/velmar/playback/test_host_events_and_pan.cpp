@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "support/blank_instrument_host.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/pan_behavior.h"
 #include "zalib/audio_buffer_set.h"
 
 namespace host_events_and_pan_test {
 
-class RecordingHost : public VirtualInstrumentHost {
+class RecordingHost : public BlankInstrumentHost {
 public:
-    void CheckDocumentChanged() override { heard += "check "; }
+    bool CheckDocumentChanged() override
+    {
+        heard += "check ";
+        return false;
+    }
     int32_t SyncWithDocument() override
     {
         heard += "sync ";

@@ -15,6 +15,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/records_fixture.h"
+#include "support/tracker_cells.h"
 
 namespace entry_report_walks_test {
 
@@ -87,14 +88,15 @@ protected:
         IMTRACKER tracker;
         tracker.system = 3;
         tracker.staff = 1;
+        tracker.slot = 1;
         tracker.measure = 1;
-        tracker.scaleY = 80.0f;
-        tracker.referenceY = -240;
+        tracker.staffScale = 80.0f;
+        tracker.staffY = -240;
         trackers.AddTracker(tracker);
-        trackers.AddEntryReport(3, 1, 1, WalkDrawn(11, 0));
-        trackers.AddEntryReport(3, 1, 1, WalkDrawn(12, kEntryReportVoiceTwo));
-        trackers.AddEntryReport(3, 1, 1, WalkDrawn(13, 0, kEntryReportHidden));
-        trackers.AddEntryReport(3, 1, 1, WalkDrawn(14, 0));
+        AddCellEntryReport(trackers, 3, 1, 1, WalkDrawn(11, 0));
+        AddCellEntryReport(trackers, 3, 1, 1, WalkDrawn(12, kEntryReportVoiceTwo));
+        AddCellEntryReport(trackers, 3, 1, 1, WalkDrawn(13, 0, kEntryReportHidden));
+        AddCellEntryReport(trackers, 3, 1, 1, WalkDrawn(14, 0));
         SetCurrentTrackerList(&trackers);
     }
     void TearDown() override

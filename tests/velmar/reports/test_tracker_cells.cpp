@@ -58,9 +58,9 @@ TEST(TrackerCells, CloneCopiesEveryFieldAndResetGivesANewTracker)
 {
     IMTRACKER tracker = Cell(1, 2, 3);
     tracker.staffList = 4;
-    tracker.measureX = 500;
-    tracker.scaleX = 75.0f;
-    tracker.drawnBounds = ERECT(1, 2, 3, 4);
+    tracker.left = 500;
+    tracker.systemScale = 75.0f;
+    tracker.cellRect = ERECT(1, 2, 3, 4);
     tracker.SetBoundsFromFixedRect(ERECT(0, 640, 640, 0));
     tracker.displayObjectId = 9;
     std::unique_ptr<Report_Object> copy(static_cast<const Report_Object&>(tracker).Clone());
@@ -68,16 +68,16 @@ TEST(TrackerCells, CloneCopiesEveryFieldAndResetGivesANewTracker)
     ASSERT_NE(typed, nullptr);
     EXPECT_TRUE(*typed == tracker);
     EXPECT_EQ(typed->staffList, 4);
-    EXPECT_EQ(typed->measureX, 500);
-    EXPECT_EQ(typed->drawnBounds, tracker.drawnBounds);
+    EXPECT_EQ(typed->left, 500);
+    EXPECT_EQ(typed->cellRect, tracker.cellRect);
 
     tracker.Reset();
     EXPECT_TRUE(tracker.HasEmptyBounds());
     EXPECT_EQ(tracker.displayObjectId, 0u);
     EXPECT_EQ(tracker.staff, 0);
     EXPECT_EQ(tracker.staffList, 0);
-    EXPECT_FLOAT_EQ(tracker.scaleX, 100.0f);
-    EXPECT_TRUE(tracker.drawnBounds.IsEmpty());
+    EXPECT_FLOAT_EQ(tracker.systemScale, 100.0f);
+    EXPECT_TRUE(tracker.cellRect.IsEmpty());
 }
 
 TEST(TrackerCells, EachCellKeepsItsOwnReportsAndAddingTheSameItemUpdatesIt)

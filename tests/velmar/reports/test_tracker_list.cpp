@@ -117,11 +117,11 @@ TEST(ScreenTracker, DeviceConversionsUseTheTrackersScalesAndPutTheScalesBack)
     GSTATE_SCALES before;
     before.CaptureGlobal();
     IMTRACKER tracker;
-    tracker.measureX = 288;
-    tracker.measureWidth = 576;
-    tracker.referenceY = -288;
-    tracker.topY = -288 * 64;
-    tracker.bottomY = -384 * 64;
+    tracker.left = 288;
+    tracker.width = 576;
+    tracker.staffY = -288;
+    tracker.topLineY = -288;
+    tracker.bottomLineY = -384;
     const int32_t left = tracker.GetDeviceLeftX();
     const int32_t right = tracker.GetDeviceRightX();
     const int32_t top = tracker.GetDeviceTopLineY();
@@ -135,8 +135,8 @@ TEST(ScreenTracker, DeviceConversionsUseTheTrackersScalesAndPutTheScalesBack)
     EXPECT_GE(centre, std::min(top, bottom));
     EXPECT_LE(centre, std::max(top, bottom));
 
-    tracker.scaleX = 50.0f;
-    tracker.scaleY = 50.0f;
+    tracker.systemScale = 50.0f;
+    tracker.staffScale = 50.0f;
     EXPECT_NEAR(tracker.GetDeviceRightX() - tracker.GetDeviceLeftX(), (right - left) / 2, 1);
     EXPECT_NEAR(tracker.GetDeviceBottomLineY() - tracker.GetDeviceTopLineY(), (bottom - top) / 2, 1);
     after.CaptureGlobal();
@@ -506,8 +506,8 @@ TEST(TrackerList, CellScalesComeFromTheFirstMatchingCellElseFromTheDrawing)
     GlobalGState.SetScale(60.0f, true, false);
     IMTREPORTLIST list = TwoSystems();
     IMTRACKER* scaled = list.GetTrackerToChange(5);
-    scaled->scaleX = 80.0f;
-    scaled->scaleY = 40.0f;
+    scaled->systemScale = 80.0f;
+    scaled->staffScale = 40.0f;
     float scales[2] = {0, 0};
     EXPECT_TRUE(list.GetCellScales(2, 2, scales));
     EXPECT_FLOAT_EQ(scales[0], 80.0f);
@@ -646,6 +646,70 @@ TEST_F(TrackerListDocument, MeasureCellsAreAddedOncePerShownSlot)
     EXPECT_EQ(list.GetTrackerCount(), 2);
     AddStaffTrackers(list, 1, 1, 2, staves);
     EXPECT_EQ(list.GetTrackerCount(), 4);
+}
+
+}  // namespace tracker_list_test
+
+namespace tracker_list_test {
+
+// The entry reports of a cell are kept in the cell: where the cell's keys
+// lead, nowhere without such a cell, at one address while the cell list
+// grows, copied with the list and gone with its cells.
+TEST(TrackerListEntryReports, EntryReportsAreHeldInTheirCellsAtStableAddresses)
+{
+    IMTREPORTLIST list = TwoSystems();
+    ENTREPORT first;
+    first.entryNumber = 11;
+    first.layer = 0;
+    ENTREPORT second;
+    second.entryNumber = 12;
+    second.layer = 1;
+    list.AddEntryReport(2, 2, 3, first);
+    list.AddEntryReport(2, 2, 3, second);
+    list.AddEntryReport(1, 2, 3, first);  // system 1 does not show measure 3
+    list.AddEntryReport(2, 2, 9, first);  // no such measure
+    EXPECT_EQ(list.GetCellEntryReports(1, 2, 3), nullptr);
+    EXPECT_EQ(list.GetCellEntryReports(2, 2, 9), nullptr);
+    EXPECT_EQ(list.GetCellEntryReports(2, 1, 3), nullptr) << "the other staff's cell holds none";
+
+    const EntryReportList* held = list.GetCellEntryReports(2, 2, 3);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetCount(), 2);
+    const int32_t cell = list.FindTracker(2, 2, 3, nullptr);
+    EXPECT_EQ(list.GetCellEntryReportsAt(cell), held) << "the cell's own list";
+    EXPECT_EQ(list.GetCellEntryReportsAt(-1), nullptr);
+    EXPECT_EQ(list.GetCellEntryReportsAt(list.GetTrackerCount()), nullptr);
+    const ENTREPORT* report = list.FindEntryReport(2, 3, 12);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->layer, 1);
+
+    // The cell list grows and moves its cells; the reports stay.
+    for (int16_t m = 5; m <= 40; ++m)
+        list.AddTracker(Cell(3, m, 1, 1));
+    EXPECT_EQ(list.GetCellEntryReports(2, 2, 3), held);
+    EXPECT_EQ(list.FindEntryReport(2, 3, 12), report);
+    EXPECT_EQ(list.GetEntryReports(2, 3, 1).size(), 1u);
+    EXPECT_EQ(list.GetEntryReports(2, 3, kEveryReportLayer).size(), 2u);
+
+    // A report of the same entry replaces the one stored.
+    ENTREPORT again = second;
+    again.layer = 3;
+    list.AddEntryReport(2, 2, 3, again);
+    EXPECT_EQ(held->GetCount(), 2);
+    EXPECT_EQ(list.FindEntryReport(2, 3, 12)->layer, 3);
+
+    // A copy holds reports of its own.
+    IMTREPORTLIST copy(list);
+    const EntryReportList* copied = copy.GetCellEntryReports(2, 2, 3);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, held);
+    EXPECT_EQ(copied->GetCount(), 2);
+    list.ClearTrackerEntryReports(2, 2, 3);
+    EXPECT_EQ(list.GetCellEntryReports(2, 2, 3), nullptr);
+    EXPECT_EQ(copy.GetCellEntryReports(2, 2, 3)->GetCount(), 2) << "the copy keeps its own";
+
+    copy.Reset();
+    EXPECT_EQ(copy.FindEntryReport(2, 3, 11), nullptr) << "gone with the cells";
 }
 
 }  // namespace tracker_list_test

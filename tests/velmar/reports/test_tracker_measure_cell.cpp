@@ -16,6 +16,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "support/tracker_cells.h"
 #include "velmar/reports/audio_clip_callbacks.h"
 #include "velmar/reports/staff_tracker.h"
 
@@ -72,8 +73,8 @@ TEST_F(MeasuringACell, TheCellTakesStaffMeasureAndFullScalesAndPutsTheDrawingSta
     const int32_t cursor = GetCursorStaffVPos();
     const bool percussion = IsPercussionStaffMode();
     IMTRACKER tracker;
-    tracker.scaleX = 40.0f;
-    tracker.scaleY = 60.0f;
+    tracker.systemScale = 40.0f;
+    tracker.staffScale = 60.0f;
     SetMeasureCellLayerObserver([](int16_t) {
         SetCursorStaffVPos(-77);
         SetPercussionStaffMode(true);
@@ -81,8 +82,8 @@ TEST_F(MeasuringACell, TheCellTakesStaffMeasureAndFullScalesAndPutsTheDrawingSta
     tracker.MeasureCell(1, 2, -1);
     EXPECT_EQ(tracker.staff, 1);
     EXPECT_EQ(tracker.measure, 2);
-    EXPECT_EQ(tracker.scaleX, 100.0f);
-    EXPECT_EQ(tracker.scaleY, 100.0f);
+    EXPECT_EQ(tracker.systemScale, 100.0f);
+    EXPECT_EQ(tracker.staffScale, 100.0f);
     EXPECT_EQ(GetCursorStaffVPos(), cursor);
     EXPECT_EQ(IsPercussionStaffMode(), percussion);
     EXPECT_EQ(MeasuringTracker, nullptr);
@@ -92,6 +93,7 @@ TEST_F(MeasuringACell, EntryReportsOfTheLayoutLandInTheMeasuredCellOnly)
 {
     AppendMeasure();
     IMTREPORTLIST list;
+    EnsureTrackerCell(list, 1, 1, 1);
     IMTREPORTLIST* saved = GetCurrentTrackerList();
     SetCurrentTrackerList(&list);
     const uint16_t flags = SetDrawFlags(0x200);
@@ -294,10 +296,10 @@ TEST_F(RegionCellRects, TheRegionsCellSpansAreUnitedAndOthersLeftOut)
             cell.slot = staff;
             cell.staff = staff;
             cell.staffList = 0;  // the region's list: cells are held by slot
-            cell.measureX = 600 * (measure - 1);
-            cell.measureWidth = 600;
-            cell.topY = (1000 - 300 * staff) * 64;
-            cell.bottomY = (1000 - 300 * staff - 96) * 64;
+            cell.left = 600 * (measure - 1);
+            cell.width = 600;
+            cell.topLineY = 1000 - 300 * staff;
+            cell.bottomLineY = 1000 - 300 * staff - 96;
             list.AddTracker(cell);
         }
     }

@@ -22,12 +22,13 @@ protected:
             IMTRACKER tracker;
             tracker.system = int16_t((m + 1) / 2);
             tracker.staff = 1;
+            tracker.slot = 1;
             tracker.measure = m;
-            tracker.measureX = 100 + 200 * ((m + 1) % 2);
-            tracker.measureWidth = 200;
-            tracker.referenceY = -1000 * tracker.system;
-            tracker.topY = (tracker.referenceY + 32) * 64;
-            tracker.bottomY = (tracker.referenceY - 64) * 64;
+            tracker.left = 100 + 200 * ((m + 1) % 2);
+            tracker.width = 200;
+            tracker.staffY = -1000 * tracker.system;
+            tracker.topLineY = tracker.staffY + 32;
+            tracker.bottomLineY = tracker.staffY - 64;
             trackers.AddTracker(tracker);
         }
         SetCurrentTrackerList(&trackers);

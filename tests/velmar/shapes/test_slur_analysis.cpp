@@ -13,6 +13,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/slur_analysis.h"
 #include "support/packed_value.h"
+#include "support/tracker_cells.h"
 
 namespace slur_analysis_test {
 
@@ -79,15 +80,16 @@ protected:
         IMTRACKER tracker;
         tracker.system = system;
         tracker.staff = staff;
+        tracker.slot = staff;
         tracker.measure = measure;
-        tracker.referenceY = -100 * staff;
-        trackers.AddTracker(tracker);
+        tracker.staffY = -100 * staff;
+        trackers.InsertTracker(tracker);
     }
     void Draw(int16_t system, int16_t staff, int16_t measure, ENTREPORT report)
     {
         report.staff = staff;
         report.measure = measure;
-        trackers.AddEntryReport(system, staff, measure, report);
+        AddCellEntryReport(trackers, system, staff, measure, report);
     }
 
     IMTREPORTLIST trackers;
@@ -364,8 +366,8 @@ TEST(SlurEndsAtTheStaff, EndsKeepTheClearanceOnTheSlursSide)
     SlurOptions.startOffsetX = 3;
     SlurOptions.endOffsetX = -2;
     IMTRACKER staff;
-    staff.topY = 100 * 64;
-    staff.bottomY = 4 * 64;
+    staff.topLineY = 100;
+    staff.bottomLineY = 4;
     const struct {
         EPOINT point;
         bool start;

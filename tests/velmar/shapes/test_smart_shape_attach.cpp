@@ -71,8 +71,8 @@ protected:
         tracker.system = 1;
         tracker.staff = 1;
         tracker.measure = 1;
-        tracker.referenceY = -300;
-        tracker.measureWidth = 600;
+        tracker.staffY = -300;
+        tracker.width = 600;
         trackers.AddTracker(tracker);
         SetCurrentTrackerList(&trackers);
     }
@@ -369,7 +369,7 @@ TEST_F(SmartShapeAttachTest, TheSyllableBaselineComesFromTheEntrysLyricLine)
     tracker.system = 1;
     tracker.staff = 1;
     tracker.measure = 2;
-    tracker.referenceY = -300;
+    tracker.staffY = -300;
     trackers.AddTracker(tracker);
 
     const int32_t two = GetSmartShapeSyllableBaseline({1, 2, entry, 2, kLyricAssignVerseTag}, tracker);

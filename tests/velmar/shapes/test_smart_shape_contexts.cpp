@@ -10,6 +10,7 @@
 #include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_context.h"
+#include "support/tracker_cells.h"
 
 namespace smart_shape_contexts_test {
 
@@ -254,7 +255,7 @@ TEST_F(SmartShapeTabSlideTest, EntryLayerFromTheDrawnReportOrNotAtAll)
     ENTREPORT report = ContextReport(77, {{1, 0, 0, 0, 0}});
     report.layer = 2;
     report.entryFlags = kEntryInVoice2;
-    trackers.AddEntryReport(1, 1, 3, report);
+    AddCellEntryReport(trackers, 1, 1, 3, report);
     SetCurrentTrackerList(&trackers);
 
     int16_t layer = -1;

@@ -86,7 +86,7 @@ TEST(SmartShapeAdjustmentRule, ControlAdjustmentMadeBelowIsNegatedOnASlurAbove)
 TEST_F(SmartShapeEndpoints, MeasureEndXOffsetNeedsTheUserSetBitYOffsetAlwaysApplies)
 {
     const IMTRACKER first = Tracker(1);
-    const int32_t x0 = first.measureX + first.XOfPosition(0);
+    const int32_t x0 = first.left + first.XOfPosition(0);
     for (const bool userSet : {false, true}) {
         SMARTSHAPE shape = Line();
         shape.startTermSeg.endPtAdj = EndpointsAdjustment(10, 5, userSet ? kSmartShapeAdjUserSet : 0);

@@ -16,6 +16,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/shapes/measure_shape_drawing.h"
 #include "velmar/shapes/smart_shape_list.h"
+#include "support/tracker_cells.h"
 
 namespace smart_shape_list_test {
 
@@ -276,8 +277,8 @@ TEST_F(SmartShapeListing, StavesHideShapesByLayerByLyricsAndWhenBothAreHidden)
     ENTREPORT onFirst;
     onFirst.entryNumber = 502;
     onFirst.layer = 0;
-    trackers.AddEntryReport(1, 1, 1, onSecond);
-    trackers.AddEntryReport(1, 1, 1, onFirst);
+    AddCellEntryReport(trackers, 1, 1, 1, onSecond);
+    AddCellEntryReport(trackers, 1, 1, 1, onFirst);
     const SMARTSHAPE slur = SystemPageShape(kSmartShapeSlurUp, true, SsEndPt{1, 1, 501}, SsEndPt{1, 1, 502});
     const SMARTSHAPE line = SystemPageShape(kSmartShapeSolidLine, false, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 512});
     const SMARTSHAPE hyphen = SystemPageShape(kSmartShapeLyricHyphen, true, SsEndPt{1, 1, 502}, SsEndPt{1, 1, 502});
@@ -412,7 +413,7 @@ TEST_F(SmartShapeMirroring, OnlyMirroringCellsWhoseFramesKeepTheShapesShowThem)
     // Measure 3 of staff 1 mirrors measure 1: its frame shows entry `left`.
     const int32_t cellIndex = trackers.FindTrackerInRange(2, 1, 3, nullptr);
     ASSERT_GE(cellIndex, 0);
-    trackers.AddEntryReport(2, 1, 3, Report(left));
+    AddCellEntryReport(trackers, 2, 1, 3, Report(left));
     GFHOLD holder;
     holder.frames[0] = 40;
     ASSERT_TRUE(holder.Save(1, 3));

@@ -9,6 +9,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/shapes/smart_shape_placement.h"
+#include "support/tracker_cells.h"
 
 namespace smart_shape_placement_test {
 
@@ -68,12 +69,13 @@ TEST_F(SmartShapePlacement, InASplitMeasureAnEndBeforeTheSplitBelongsToThePrevio
     IMTRACKER part;
     part.system = 1;
     part.staff = 1;
+    part.slot = 1;
     part.measure = 3;
-    part.measureX = 500;
-    part.measureWidth = 100;
+    part.left = 500;
+    part.width = 100;
     part.flags = 0x0001;
     part.splitWidth = 300;
-    trackers.AddTracker(part);
+    trackers.InsertTracker(part);
     IMTRACKER* rest = trackers.GetTrackerToChange(trackers.FindTrackerInRange(2, 1, 3, nullptr));
     ASSERT_NE(rest, nullptr);
     rest->continuedOffset = 300;
@@ -99,10 +101,10 @@ TEST_F(SmartShapePlacement, InASplitMeasureAnEndBeforeTheSplitBelongsToThePrevio
     drawn.entryNumber = 50;
     drawn.noteTable.resize(1);
     drawn.noteCount = 1;
-    trackers.AddEntryReport(1, 1, 3, drawn);
+    AddCellEntryReport(trackers, 1, 1, 3, drawn);
     EXPECT_EQ(slur.ClassifySegment(second), kSegmentLast) << "drawn before the break";
     trackers.ClearTrackerEntryReports(1, 1, 3);
-    trackers.AddEntryReport(2, 1, 3, drawn);
+    AddCellEntryReport(trackers, 2, 1, 3, drawn);
     EXPECT_EQ(slur.ClassifySegment(second), kSegmentWhole) << "drawn after the break";
 }
 
@@ -120,8 +122,8 @@ TEST_F(SmartShapePlacement, SystemSpanComesFromTheTrackers)
 
     float scales[2] = {0.0f, 0.0f};
     IMTRACKER* tracker = trackers.GetTrackerToChange(trackers.FindTrackerInRange(2, 1, 3, nullptr));
-    tracker->scaleX = 75.0f;
-    tracker->scaleY = 80.0f;
+    tracker->systemScale = 75.0f;
+    tracker->staffScale = 80.0f;
     ASSERT_TRUE(GetTrackerScales(SystemSpan(2), 1, scales));
     EXPECT_FLOAT_EQ(scales[0], 75.0f);
     EXPECT_FLOAT_EQ(scales[1], 80.0f);

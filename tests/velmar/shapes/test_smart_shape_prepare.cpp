@@ -20,6 +20,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/shapes/slur_analysis.h"
 #include "velmar/shapes/smart_shape_prepare.h"
+#include "support/tracker_cells.h"
 
 namespace smart_shape_prepare_test {
 
@@ -60,6 +61,7 @@ protected:
             IMTRACKER tracker;
             tracker.system = 1;
             tracker.staff = 1;
+            tracker.slot = 1;
             tracker.measure = m;
             trackers.AddTracker(tracker);
         }
@@ -71,7 +73,7 @@ protected:
         SetCurrentTrackerList(nullptr);
         SmartShapeDocument::TearDown();
     }
-    void Draw(const ENTREPORT& report) { trackers.AddEntryReport(1, 1, report.measure, report); }
+    void Draw(const ENTREPORT& report) { AddCellEntryReport(trackers, 1, 1, report.measure, report); }
     // Made and prepared; the answer of the preparation.
     bool Prepare(const SMARTSHAPE& shape, std::unique_ptr<SSDRAWCONTEXT>& context)
     {
@@ -204,6 +206,7 @@ TEST_F(SmartShapePrepareDocument, ATabSlideToAnotherStaffFindsEachEndInItsOwnMea
     IMTRACKER lower;
     lower.system = 1;
     lower.staff = 2;
+    lower.slot = 2;
     lower.measure = 2;
     trackers.AddTracker(lower);
     Draw(PrepareReport(1, 31, true, 0));
@@ -211,7 +214,7 @@ TEST_F(SmartShapePrepareDocument, ATabSlideToAnotherStaffFindsEachEndInItsOwnMea
     ENTREPORT end = PrepareReport(2, 33, true, 0);
     end.staff = 2;
     end.baseY = -40;
-    trackers.AddEntryReport(1, 2, 2, end);
+    AddCellEntryReport(trackers, 1, 2, 2, end);
     std::unique_ptr<SSDRAWCONTEXT> context;
     ASSERT_TRUE(Prepare(PrepareShape(kSmartShapeTabSlide, true, {1, 1, 31}, {2, 2, 33}), context));
     const auto& slide = static_cast<const SSDRAWCONTEXT_TABSLIDE&>(*context);

@@ -1,0 +1,278 @@
+// Frames, documents and views: a frame lays out its bars around its view (or
+// its MDI client), a document holds its views, and a document template makes
+// a document with its frame and view. Command routing runs from the frame
+// through its active view to that view's document, then the frame itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mfc/afxext.h"
+#include "mfc/afxwin.h"
+#include "win32/shellapi.h"
+
+class CDocument;
+class CView;
+class CDocTemplate;
+class CMDIChildWnd;
+
+// A frame: bars along its edges and one window (view or MDI client) filling
+// the rest. WM_SIZE lays it out again; WM_INITMENUPOPUP asks every item of
+// the opening menu for its state through OnCmdMsg; WM_DROPFILES opens each
+// dropped file through the application's OpenDocumentFile.
+class STVPLATFORM_API CFrameWnd : public CWnd {
+public:
+    CFrameWnd() = default;
+    ~CFrameWnd() override;
+
+    virtual void RecalcLayout();
+    virtual CDocument* GetActiveDocument();
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* view);
+    // Sets the frame's title (FWS_ADDTOTITLE frames only).
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    // The window that fills what the bars leave.
+    virtual HWND GetFillWindow() const;
+
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    const std::vector<CControlBar*>& ControlBars() const { return m_bars; }
+    CControlBar* GetControlBar(UINT id) const;
+    // Shows or hides a bar; a delayed change happens at the next layout.
+    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    void EnableDocking(DWORD sides) { m_dockSides = sides; }
+    DWORD GetDockingSides() const { return m_dockSides; }
+    void DockControlBar(CControlBar* bar) { (void)bar; }
+
+    // The bars' visibility as profile values of `profileName`
+    // ("<name>-Bar<id>", "Visible").
+    void SaveBarState(const char* profileName) const;
+    void LoadBarState(const char* profileName);
+
+    // Whether menu items without a handler are greyed when a menu opens.
+    BOOL m_bAutoMenuEnable = TRUE;
+    // A top-level frame with a menu draws its menu bar along its top edge
+    // (the menu colours); a click on a title opens that popup, whose command
+    // is sent to the frame.
+    int MenuBarHeight() const;
+    std::vector<RECT> MenuBarItemRects() const;
+    void TrackMenuBarItem(int index);
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void OnInitMenuPopup(HMENU menu);
+    virtual void OnDropFiles(HDROP drop);
+    // WM_CLOSE: the default destroys the frame.
+    virtual void OnClose();
+
+    CView* m_pActiveView = nullptr;
+    std::vector<CControlBar*> m_bars;
+    std::vector<CControlBar*> m_delayedShow;
+    std::vector<CControlBar*> m_delayedHide;
+    DWORD m_dockSides = 0;
+};
+
+// The frame of a multiple-document program: an MDI client window (class
+// "MDIClient", the application workspace colour) holds the child frames. The
+// active child gets WM_MDIACTIVATE when it changes, also when the active
+// child closes and another takes its place.
+class STVPLATFORM_API CMDIFrameWnd : public CFrameWnd {
+public:
+    // Makes the MDI client; call after the frame's window exists.
+    BOOL CreateClient();
+    HWND m_hWndMDIClient = nullptr;
+
+    CMDIChildWnd* MDIGetActive() const;
+    void MDIActivate(CMDIChildWnd* child);
+    // The frame's own menu, shown while no child is active; an active child
+    // shows its document template's menu instead.
+    HMENU m_hMenuDefault = nullptr;
+    const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
+    CDocument* GetActiveDocument() override;
+    HWND GetFillWindow() const override { return m_hWndMDIClient; }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+private:
+    friend class CMDIChildWnd;
+    void ShowMenuOf(CMDIChildWnd* child);
+    void ChildCreated(CMDIChildWnd* child);
+    void ChildGone(CMDIChildWnd* child);
+    std::vector<CMDIChildWnd*> m_children;  // activation order, active last
+};
+
+// A document's frame inside the MDI client; it fills the client (shown
+// maximised) and holds one view.
+class STVPLATFORM_API CMDIChildWnd : public CFrameWnd {
+public:
+    ~CMDIChildWnd() override;
+    BOOL Create(const char* title, CMDIFrameWnd* parent);
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    void MDIActivate();
+    BOOL IsActiveChild() const;
+    HWND GetFillWindow() const override;
+    void RecalcLayout() override;
+    // Closes the child: the document closes when this was its last frame.
+    void OnClose() override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // WM_MDIACTIVATE: activated (this child) or deactivated.
+    virtual void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated);
+    void PostNcDestroy() override;
+
+private:
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
+};
+
+// A view: paints its document (OnDraw) and hears the document's changes.
+class STVPLATFORM_API CView : public CWnd {
+public:
+    ~CView() override;
+    // Makes the view's window as a child of the frame and binds it to the
+    // document.
+    BOOL Create(CFrameWnd* frame, CDocument* document, UINT id = 0xE900);
+    CDocument* GetDocument() const { return m_pDocument; }
+    CFrameWnd* GetParentFrame() const { return m_pFrame; }
+    virtual void OnDraw(HDC dc);
+    // After the view is made and its document read.
+    virtual void OnInitialUpdate();
+    // The default repaints the whole view.
+    virtual void OnUpdate(CView* sender, LPARAM hint, void* hintObject);
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+    CFrameWnd* m_pFrame = nullptr;
+};
+
+// A document: title, path, changed flag and views.
+class STVPLATFORM_API CDocument {
+public:
+    CDocument() = default;
+    virtual ~CDocument();
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    const std::string& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char* title);
+    const std::string& GetPathName() const { return m_strPathName; }
+    // Sets the path and the title (the path's file name); with `addToRecent`
+    // the path goes to the application's recent-file list.
+    virtual void SetPathName(const char* path, BOOL addToRecent = TRUE);
+    BOOL IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& Views() const { return m_views; }
+    // Tells every view but the sender (OnUpdate).
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, void* hintObject = nullptr);
+
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(const char* path);
+    // Whether the document may close; the default asks nothing.
+    virtual BOOL SaveModified();
+    // Destroys the document's frames and the document.
+    virtual void OnCloseDocument();
+    virtual BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo);
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    CDocTemplate* m_pDocTemplate = nullptr;
+
+protected:
+    std::string m_strTitle;
+    std::string m_strPathName;
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_views;
+    bool m_closing = false;
+};
+
+// The most recently opened files, newest first, kept as profile values
+// "File1".."FileN" of a section.
+class STVPLATFORM_API CRecentFileList {
+public:
+    CRecentFileList(UINT start, const char* section, const char* entryFormat, int size);
+    void Add(const char* path);
+    void Remove(int index);
+    int GetSize() const { return m_size; }
+    int GetCount() const { return int(m_names.size()); }
+    const std::string& operator[](int index) const { return m_names[size_t(index)]; }
+    void ReadList();
+    void WriteList() const;
+
+private:
+    UINT m_start;
+    std::string m_section;
+    std::string m_entryFormat;
+    int m_size;
+    std::vector<std::string> m_names;
+};
+
+// Makes documents with their frames and views.
+class STVPLATFORM_API CDocTemplate {
+public:
+    using DocumentMaker = std::function<CDocument*()>;
+    using FrameMaker = std::function<CMDIChildWnd*()>;
+    using ViewMaker = std::function<CView*()>;
+
+    CDocTemplate(UINT resourceId, DocumentMaker document, FrameMaker frame, ViewMaker view);
+    virtual ~CDocTemplate();
+    CDocTemplate(const CDocTemplate&) = delete;
+    CDocTemplate& operator=(const CDocTemplate&) = delete;
+
+    UINT GetResourceID() const { return m_resourceId; }
+    // The menu of the template's resource id, loaded once; null without one.
+    HMENU GetSharedMenu();
+    virtual CDocument* CreateNewDocument();
+    // The document's frame with its view, inside the application's main
+    // frame; null when either cannot be made.
+    virtual CMDIChildWnd* CreateNewFrame(CDocument* document);
+    virtual void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, BOOL makeVisible = TRUE);
+    // Opens the file into a new document with its window; a null path makes
+    // a new, empty one. Null when the document cannot be opened.
+    virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
+
+    void AddDocument(CDocument* document);
+    void RemoveDocument(CDocument* document);
+    const std::vector<CDocument*>& Documents() const { return m_documents; }
+    // Closes every document (no questions).
+    void CloseAllDocuments();
+
+protected:
+    UINT m_resourceId;
+    HMENU m_hMenuShared = nullptr;
+    bool m_menuLoaded = false;
+    DocumentMaker m_makeDocument;
+    FrameMaker m_makeFrame;
+    ViewMaker m_makeView;
+    std::vector<CDocument*> m_documents;
+};
+
+// The template of a multiple-document program. Untitled documents are
+// numbered "<base><n>" with a counter that only grows.
+class STVPLATFORM_API CMultiDocTemplate : public CDocTemplate {
+public:
+    using CDocTemplate::CDocTemplate;
+    CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
+    UINT m_nUntitledCount = 0;
+};
+
+// The application's document services: the template documents open through
+// and the recent-file list (made by LoadStdProfileSettings).
+STVPLATFORM_API void AfxSetDocTemplate(CDocTemplate* documentTemplate);
+STVPLATFORM_API CDocTemplate* AfxGetDocTemplate();
+STVPLATFORM_API CRecentFileList* AfxGetRecentFileList();
+STVPLATFORM_API void AfxAddToRecentFileList(const char* path);
+// Makes the recent-file list of that length from the profile's "Recent File
+// List" ("File1".."FileN"); 0 keeps none.
+STVPLATFORM_API void AfxLoadRecentFileList(UINT size);
+// The frame's view or document for a window of its tree.
+STVPLATFORM_API CFrameWnd* AfxGetParentFrame(HWND window);

@@ -1,0 +1,132 @@
+// Control bars and the progress control: the bars a frame lays out along its
+// edges (toolbar, status bar, dialog bar) and the progress bar. Each paints
+// itself flat in the system colours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mfc/afxwin.h"
+
+// Bar styles (where the bar docks) and the standard bar ids.
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | 0x0200;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | 0x0200;
+constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+constexpr UINT ID_SEPARATOR = 0;
+constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+constexpr UINT ID_INDICATOR_NUM = 0xE702;
+constexpr UINT ID_INDICATOR_OVR = 0xE704;
+
+class CFrameWnd;
+
+// A bar along an edge of its frame. The frame asks each bar its height (or
+// width, for a bar on a side) when it lays out.
+class STVPLATFORM_API CControlBar : public CWnd {
+public:
+    CControlBar() = default;
+    ~CControlBar() override;
+
+    // The bar's thickness across its edge.
+    virtual int CalcThickness() const;
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    void SetBarStyle(DWORD style) { m_dwStyle = style; }
+    void EnableDocking(DWORD sides) { m_dwDockStyle = sides; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
+    CFrameWnd* GetDockingFrame() const { return m_pDockFrame; }
+
+protected:
+    friend class CFrameWnd;
+    // Makes the bar's window (a child of the frame) and tells the frame.
+    BOOL CreateBar(CWnd* parent, DWORD style, UINT id);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Paints the bar; the default fills it with the button face colour.
+    virtual void PaintBar(HDC dc, const RECT& client);
+
+    DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;
+    CFrameWnd* m_pDockFrame = nullptr;
+};
+
+// A status bar: panes left to right, the first one stretching. An indicator
+// pane (Caps Lock, Num Lock, overtype) shows its text only while its key is
+// on.
+class STVPLATFORM_API CStatusBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
+    // The panes' ids; an id's text is its resource string (its indicator
+    // name for the three indicators); id 0 starts empty.
+    BOOL SetIndicators(const UINT* ids, int count);
+    int GetCount() const { return int(m_panes.size()); }
+    UINT GetItemID(int index) const;
+    BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
+    std::string GetPaneText(int index) const;
+    // The pane's rectangle in the bar's client area.
+    void GetItemRect(int index, RECT* rect) const;
+    int CalcThickness() const override;
+
+protected:
+    void PaintBar(HDC dc, const RECT& client) override;
+
+private:
+    struct Pane {
+        UINT id = 0;
+        std::string text;
+        int width = 0;  // 0: stretches
+    };
+    std::vector<Pane> m_panes;
+};
+
+// A toolbar of command buttons; a click sends the button's command to the
+// frame. Id 0 is a separator.
+class STVPLATFORM_API CToolBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    BOOL SetButtons(const UINT* ids, int count);
+    int GetCount() const { return int(m_buttons.size()); }
+    UINT GetItemID(int index) const;
+    void GetItemRect(int index, RECT* rect) const;
+    // The button of a point of the bar, -1 for none.
+    int HitTest(POINT point) const;
+    int CalcThickness() const override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintBar(HDC dc, const RECT& client) override;
+
+private:
+    std::vector<UINT> m_buttons;
+    int m_pressed = -1;
+};
+
+// A bar holding a dialog's controls. The dialog template is made a child of
+// the bar when the resource library has it; the bar is as tall as the
+// dialog, else a standard bar height.
+class STVPLATFORM_API CDialogBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
+    HWND GetDialogWindow() const { return m_dialog; }
+    int CalcThickness() const override;
+
+private:
+    HWND m_dialog = nullptr;
+    int m_thickness = 0;
+};
+
+// A progress bar control (msctls_progress32): a range and a position, drawn
+// as a filled part of its width.
+class STVPLATFORM_API CProgressCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange32(int lower, int upper);
+    void GetRange(int& lower, int& upper);
+    int SetPos(int position);
+    int GetPos();
+    int SetStep(int step);
+    int StepIt();
+};

@@ -1,0 +1,427 @@
+// Control bars (status bar, toolbar, dialog bar) and the progress control.
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "mfc/afxdoc.h"
+#include "mfc/afxext.h"
+#include "win32/commctrl.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char* kBarClass = "AfxControlBar";
+constexpr int kStatusBarHeight = 22;
+constexpr int kIndicatorWidth = 44;
+constexpr int kButtonWidth = 24;
+constexpr int kButtonHeight = 22;
+constexpr int kSeparatorWidth = 8;
+constexpr int kToolBarHeight = 28;
+constexpr int kDialogBarHeight = 30;
+
+void RegisterBarClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSA bar{};
+        bar.lpfnWndProc = AfxWndProc;
+        bar.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        bar.lpszClassName = kBarClass;
+        bar.style = CS_GLOBALCLASS;
+        RegisterClassA(&bar);
+    });
+}
+
+void Fill(HDC dc, const RECT& r, int sysColour)
+{
+    FillRect(dc, &r, GetSysColorBrush(sysColour));
+}
+
+// A one-pixel frame: light on the top and left, dark on the bottom and right
+// (raised), or the other way round (sunken).
+void Edge(HDC dc, const RECT& r, bool raised)
+{
+    const HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+    const HBRUSH dark = GetSysColorBrush(COLOR_BTNSHADOW);
+    RECT top{r.left, r.top, r.right, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom};
+    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &top, raised ? light : dark);
+    FillRect(dc, &left, raised ? light : dark);
+    FillRect(dc, &bottom, raised ? dark : light);
+    FillRect(dc, &right, raised ? dark : light);
+}
+
+void Text(HDC dc, const std::string& text, RECT r, bool grey)
+{
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    r.left += 3;
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+const char* IndicatorName(UINT id)
+{
+    switch (id) {
+    case ID_INDICATOR_CAPS: return "CAP";
+    case ID_INDICATOR_NUM: return "NUM";
+    case ID_INDICATOR_OVR: return "OVR";
+    default: return nullptr;
+    }
+}
+
+bool IndicatorOn(UINT id)
+{
+    switch (id) {
+    case ID_INDICATOR_CAPS: return (GetKeyState(VK_CAPITAL) & 1) != 0;
+    case ID_INDICATOR_NUM: return (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// ---- CControlBar -------------------------------------------------------
+
+CControlBar::~CControlBar()
+{
+    if (m_pDockFrame)
+        m_pDockFrame->RemoveControlBar(this);
+}
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id)
+{
+    RegisterBarClass();
+    if (!parent || !parent->GetSafeHwnd() || m_hWnd)
+        return FALSE;
+    m_dwStyle = style & 0xFFFF;
+    const DWORD windowStyle = (style & 0xFFFF0000) | WS_CHILD;
+    HWND window = CreateWindowExA(0, kBarClass, "", windowStyle, 0, 0, 0, 0, parent->GetSafeHwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), AfxGetInstanceHandle(), nullptr);
+    if (!window)
+        return FALSE;
+    if (!Attach(window)) {
+        ::DestroyWindow(window);
+        return FALSE;
+    }
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) {
+        m_pDockFrame = frame;
+        frame->AddControlBar(this);
+    }
+    return TRUE;
+}
+
+int CControlBar::CalcThickness() const
+{
+    return kToolBarHeight;
+}
+
+void CControlBar::PaintBar(HDC dc, const RECT& client)
+{
+    Fill(dc, client, COLOR_BTNFACE);
+    Edge(dc, client, true);
+}
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
+            RECT client{};
+            ::GetClientRect(m_hWnd, &client);
+            PaintBar(dc, client);
+            ::EndPaint(m_hWnd, &paint);
+        }
+        return 0;
+    }
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message == WM_COMMAND) {
+        // Commands of the bar's own controls go to the frame.
+        if (HWND owner = ::GetParent(m_hWnd))
+            return ::SendMessageW(owner, message, wParam, lParam);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- CStatusBar --------------------------------------------------------
+
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return CreateBar(parent, style, id);
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
+{
+    m_panes.clear();
+    for (int i = 0; i < count && ids; ++i) {
+        Pane pane;
+        pane.id = ids[i];
+        if (const char* name = IndicatorName(ids[i])) {
+            pane.text = name;
+        } else if (ids[i] != ID_SEPARATOR) {
+            char text[256] = {};
+            if (LoadStringA(AfxGetResourceHandle(), ids[i], text, sizeof text) > 0)
+                pane.text = text;
+        }
+        pane.width = i == 0 ? 0 : kIndicatorWidth;
+        m_panes.push_back(pane);
+    }
+    if (m_hWnd)
+        Invalidate();
+    return TRUE;
+}
+
+UINT CStatusBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[size_t(index)].id : 0;
+}
+
+BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL update)
+{
+    if (index < 0 || index >= GetCount())
+        return FALSE;
+    const std::string now = text ? text : "";
+    if (m_panes[size_t(index)].text == now)
+        return TRUE;
+    m_panes[size_t(index)].text = now;
+    if (m_hWnd) {
+        RECT r{};
+        GetItemRect(index, &r);
+        ::InvalidateRect(m_hWnd, &r, TRUE);
+        if (update)
+            UpdateWindow();
+    }
+    return TRUE;
+}
+
+std::string CStatusBar::GetPaneText(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[size_t(index)].text : std::string();
+}
+
+void CStatusBar::GetItemRect(int index, RECT* rect) const
+{
+    if (!rect)
+        return;
+    *rect = RECT{};
+    if (index < 0 || index >= GetCount() || !m_hWnd)
+        return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    int fixed = 0;
+    for (const Pane& pane : m_panes)
+        fixed += pane.width + 2;
+    int x = 2;
+    for (int i = 0; i < GetCount(); ++i) {
+        const Pane& pane = m_panes[size_t(i)];
+        const int width = pane.width ? pane.width : std::max(0, int(client.right) - fixed - 4);
+        if (i == index) {
+            *rect = RECT{x, 2, x + width, client.bottom - 1};
+            return;
+        }
+        x += width + 2;
+    }
+}
+
+int CStatusBar::CalcThickness() const
+{
+    return kStatusBarHeight;
+}
+
+void CStatusBar::PaintBar(HDC dc, const RECT& client)
+{
+    Fill(dc, client, COLOR_BTNFACE);
+    for (int i = 0; i < GetCount(); ++i) {
+        RECT r{};
+        GetItemRect(i, &r);
+        Edge(dc, r, false);
+        const Pane& pane = m_panes[size_t(i)];
+        if (IndicatorName(pane.id)) {
+            if (IndicatorOn(pane.id))
+                Text(dc, pane.text, r, false);
+        } else {
+            Text(dc, pane.text, r, false);
+        }
+    }
+}
+
+// ---- CToolBar ----------------------------------------------------------
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return CreateBar(parent, style, id);
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count)
+{
+    m_buttons.assign(ids, ids + std::max(0, count));
+    if (m_hWnd)
+        Invalidate();
+    return TRUE;
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[size_t(index)] : 0;
+}
+
+void CToolBar::GetItemRect(int index, RECT* rect) const
+{
+    if (!rect)
+        return;
+    *rect = RECT{};
+    int x = 4;
+    for (int i = 0; i < GetCount(); ++i) {
+        const int width = m_buttons[size_t(i)] == ID_SEPARATOR ? kSeparatorWidth : kButtonWidth;
+        if (i == index) {
+            *rect = RECT{x, 3, x + width, 3 + kButtonHeight};
+            return;
+        }
+        x += width;
+    }
+}
+
+int CToolBar::HitTest(POINT point) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        RECT r{};
+        GetItemRect(i, &r);
+        if (m_buttons[size_t(i)] != ID_SEPARATOR && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+int CToolBar::CalcThickness() const
+{
+    return kToolBarHeight;
+}
+
+void CToolBar::PaintBar(HDC dc, const RECT& client)
+{
+    Fill(dc, client, COLOR_BTNFACE);
+    Edge(dc, client, true);
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT id = m_buttons[size_t(i)];
+        if (id == ID_SEPARATOR)
+            continue;
+        RECT r{};
+        GetItemRect(i, &r);
+        Edge(dc, r, i != m_pressed);
+        // The button's face: a small glyph in the text colour that tells the
+        // buttons apart until the command bitmaps are drawn.
+        RECT glyph{r.left + 6, r.top + 5, r.right - 6, r.bottom - 5};
+        Fill(dc, glyph, COLOR_BTNSHADOW);
+        RECT mark{glyph.left + 2, glyph.top + 2, glyph.left + 2 + int(id % 7) + 2, glyph.bottom - 2};
+        Fill(dc, mark, COLOR_BTNTEXT);
+    }
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN) {
+        m_pressed = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (m_pressed >= 0) {
+            ::SetCapture(m_hWnd);
+            Invalidate();
+        }
+        return 0;
+    }
+    if (message == WM_LBUTTONUP) {
+        const int pressed = m_pressed;
+        m_pressed = -1;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        if (pressed >= 0) {
+            Invalidate();
+            if (HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == pressed) {
+                if (HWND owner = ::GetParent(m_hWnd))
+                    ::PostMessageW(owner, WM_COMMAND, MAKEWPARAM(WORD(m_buttons[size_t(pressed)]), 0), 0);
+            }
+        }
+        return 0;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+// ---- CDialogBar --------------------------------------------------------
+
+BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
+{
+    if (!CreateBar(parent, style, id))
+        return FALSE;
+    m_thickness = kDialogBarHeight;
+    HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
+    if (found) {
+        m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd, nullptr, 0);
+        if (m_dialog) {
+            RECT r{};
+            ::GetWindowRect(m_dialog, &r);
+            m_thickness = std::max<int>(kDialogBarHeight, int(r.bottom - r.top));
+            ::SetWindowPos(m_dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::ShowWindow(m_dialog, SW_SHOW);
+        }
+    }
+    return TRUE;
+}
+
+int CDialogBar::CalcThickness() const
+{
+    return m_thickness;
+}
+
+// ---- CProgressCtrl -----------------------------------------------------
+// The control is the system's progress bar class; this wrapper only sends it
+// messages.
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (m_hWnd)
+        return FALSE;
+    HWND window = CreateWindowExA(0, PROGRESS_CLASSA, "", style, int(rect.left), int(rect.top),
+                                  int(rect.right - rect.left), int(rect.bottom - rect.top),
+                                  parent ? parent->GetSafeHwnd() : nullptr,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), AfxGetInstanceHandle(), nullptr);
+    if (!window)
+        return FALSE;
+    if (!Attach(window)) {
+        ::DestroyWindow(window);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper)
+{
+    SendMessage(PBM_SETRANGE32, WPARAM(lower), LPARAM(upper));
+}
+
+void CProgressCtrl::GetRange(int& lower, int& upper)
+{
+    int range[2] = {0, 0};
+    SendMessage(PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(range));
+    lower = range[0];
+    upper = range[1];
+}
+
+int CProgressCtrl::SetPos(int position)
+{
+    return int(SendMessage(PBM_SETPOS, WPARAM(position)));
+}
+
+int CProgressCtrl::GetPos()
+{
+    return int(SendMessage(PBM_GETPOS));
+}
+
+int CProgressCtrl::SetStep(int step)
+{
+    return int(SendMessage(PBM_SETSTEP, WPARAM(step)));
+}
+
+int CProgressCtrl::StepIt()
+{
+    return int(SendMessage(PBM_STEPIT));
+}

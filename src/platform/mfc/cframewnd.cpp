@@ -1,0 +1,629 @@
+// Frames: layout of the bars, command routing and menu states, dropped
+// files; the MDI frame with its client and children; views.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <mutex>
+
+#include "mfc/afxdoc.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char* kFrameChildClass = "AfxFrameOrView";
+constexpr const char* kMdiClientClass = "MDIClient";
+constexpr UINT kMdiClientId = 0xE900 - 1;
+
+void RegisterFrameClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSA frame{};
+        frame.style = CS_GLOBALCLASS | CS_DBLCLKS;
+        frame.lpfnWndProc = AfxWndProc;
+        frame.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        frame.lpszClassName = kFrameChildClass;
+        RegisterClassA(&frame);
+        WNDCLASSA client{};
+        client.style = CS_GLOBALCLASS;
+        client.lpfnWndProc = DefWindowProcA;
+        client.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        client.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(COLOR_APPWORKSPACE + 1));
+        client.lpszClassName = kMdiClientClass;
+        RegisterClassA(&client);
+    });
+}
+
+}  // namespace
+
+// ---- CFrameWnd ---------------------------------------------------------
+
+CFrameWnd::~CFrameWnd()
+{
+    for (CControlBar* bar : m_bars)
+        bar->m_pDockFrame = nullptr;
+}
+
+void CFrameWnd::AddControlBar(CControlBar* bar)
+{
+    if (bar && std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end())
+        m_bars.push_back(bar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar)
+{
+    m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+    m_delayedShow.erase(std::remove(m_delayedShow.begin(), m_delayedShow.end(), bar), m_delayedShow.end());
+    m_delayedHide.erase(std::remove(m_delayedHide.begin(), m_delayedHide.end(), bar), m_delayedHide.end());
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const
+{
+    for (CControlBar* bar : m_bars)
+        if (bar->GetSafeHwnd() && UINT(bar->GetDlgCtrlID()) == id)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay)
+{
+    if (!bar || !bar->GetSafeHwnd())
+        return;
+    if (delay) {
+        auto& into = show ? m_delayedShow : m_delayedHide;
+        auto& other = show ? m_delayedHide : m_delayedShow;
+        other.erase(std::remove(other.begin(), other.end(), bar), other.end());
+        if (std::find(into.begin(), into.end(), bar) == into.end())
+            into.push_back(bar);
+        if (m_hWnd)
+            ::PostMessageW(m_hWnd, WM_SIZE, 0, 0);
+        return;
+    }
+    bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    RecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(const char* profileName) const
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !profileName)
+        return;
+    for (CControlBar* bar : m_bars) {
+        if (!bar->GetSafeHwnd())
+            continue;
+        char section[96];
+        std::snprintf(section, sizeof section, "%s-Bar%u", profileName, unsigned(bar->GetDlgCtrlID()));
+        const bool delayedShow = std::find(m_delayedShow.begin(), m_delayedShow.end(), bar) != m_delayedShow.end();
+        const bool delayedHide = std::find(m_delayedHide.begin(), m_delayedHide.end(), bar) != m_delayedHide.end();
+        const bool visible = delayedShow || (!delayedHide && (bar->GetStyle() & WS_VISIBLE));
+        app->WriteProfileInt(section, "Visible", visible ? 1 : 0);
+    }
+}
+
+void CFrameWnd::LoadBarState(const char* profileName)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !profileName)
+        return;
+    for (CControlBar* bar : m_bars) {
+        if (!bar->GetSafeHwnd())
+            continue;
+        char section[96];
+        std::snprintf(section, sizeof section, "%s-Bar%u", profileName, unsigned(bar->GetDlgCtrlID()));
+        const UINT visible = app->GetProfileInt(section, "Visible", -1);
+        if (visible != UINT(-1))
+            ShowControlBar(bar, visible ? TRUE : FALSE, TRUE);
+    }
+}
+
+HWND CFrameWnd::GetFillWindow() const
+{
+    return m_pActiveView ? m_pActiveView->GetSafeHwnd() : nullptr;
+}
+
+void CFrameWnd::RecalcLayout()
+{
+    if (!m_hWnd)
+        return;
+    for (CControlBar* bar : m_delayedShow)
+        if (bar->GetSafeHwnd())
+            bar->ShowWindow(SW_SHOWNA);
+    for (CControlBar* bar : m_delayedHide)
+        if (bar->GetSafeHwnd())
+            bar->ShowWindow(SW_HIDE);
+    m_delayedShow.clear();
+    m_delayedHide.clear();
+    RECT rest{};
+    ::GetClientRect(m_hWnd, &rest);
+    rest.top += MenuBarHeight();
+    // Top bars from the top down and bottom bars from the bottom up, in the
+    // order they were made; side bars share what is left.
+    for (CControlBar* bar : m_bars) {
+        if (!bar->GetSafeHwnd() || !(bar->GetStyle() & WS_VISIBLE))
+            continue;
+        const DWORD align = bar->GetBarStyle() & CBRS_ALIGN_ANY;
+        const int thickness = bar->CalcThickness();
+        if (align & CBRS_ALIGN_BOTTOM) {
+            bar->MoveWindow(rest.left, rest.bottom - thickness, rest.right - rest.left, thickness);
+            rest.bottom -= thickness;
+        } else if (align & CBRS_ALIGN_LEFT) {
+            bar->MoveWindow(rest.left, rest.top, thickness, rest.bottom - rest.top);
+            rest.left += thickness;
+        } else if (align & CBRS_ALIGN_RIGHT) {
+            bar->MoveWindow(rest.right - thickness, rest.top, thickness, rest.bottom - rest.top);
+            rest.right -= thickness;
+        } else {
+            bar->MoveWindow(rest.left, rest.top, rest.right - rest.left, thickness);
+            rest.top += thickness;
+        }
+    }
+    if (HWND fill = GetFillWindow())
+        ::MoveWindow(fill, rest.left, rest.top, std::max<LONG>(0, rest.right - rest.left),
+                     std::max<LONG>(0, rest.bottom - rest.top), TRUE);
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* view)
+{
+    m_pActiveView = view;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    // The view first (it hands on to its document), then the frame's own.
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU menu)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0 || id == UINT(-1))
+            continue;  // separators and submenus
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_hMenu = menu;
+        ui.DoUpdate(this, m_bAutoMenuEnable);
+    }
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop)
+{
+    ::SetActiveWindow(m_hWnd);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[1024] = {};
+        DragQueryFileA(drop, i, path, sizeof path);
+        if (CDocTemplate* documents = AfxGetDocTemplate())
+            documents->OpenDocumentFile(path);
+    }
+    DragFinish(drop);
+}
+
+void CFrameWnd::OnClose()
+{
+    DestroyWindow();
+}
+
+int CFrameWnd::MenuBarHeight() const
+{
+    if (!m_hWnd || (GetStyle() & WS_CHILD) || !::GetMenu(m_hWnd))
+        return 0;
+    return GetSystemMetrics(SM_CYMENU);
+}
+
+std::vector<RECT> CFrameWnd::MenuBarItemRects() const
+{
+    std::vector<RECT> rects;
+    HMENU menu = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+    const int height = MenuBarHeight();
+    if (!menu || height == 0)
+        return rects;
+    HDC dc = ::GetDC(m_hWnd);
+    int x = 2;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        std::string plain;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&')
+                plain += *c;
+        SIZE size{0, 0};
+        if (dc)
+            ::GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &size);
+        const int width = int(size.cx) + 16;
+        rects.push_back(RECT{x, 0, x + width, height});
+        x += width;
+    }
+    if (dc)
+        ::ReleaseDC(m_hWnd, dc);
+    return rects;
+}
+
+void CFrameWnd::TrackMenuBarItem(int index)
+{
+    HMENU menu = ::GetMenu(m_hWnd);
+    const std::vector<RECT> rects = MenuBarItemRects();
+    if (!menu || index < 0 || index >= int(rects.size()))
+        return;
+    HMENU popup = ::GetSubMenu(menu, index);
+    if (!popup)
+        return;
+    ::SendMessageW(m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(WORD(index), 0));
+    POINT at{rects[size_t(index)].left, rects[size_t(index)].bottom};
+    ::ClientToScreen(m_hWnd, &at);
+    const UINT command = UINT(::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RETURNCMD, int(at.x), int(at.y), 0, m_hWnd, nullptr));
+    if (command)
+        ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        RecalcLayout();
+        return 0;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
+            const int height = MenuBarHeight();
+            if (height > 0) {
+                RECT client{};
+                ::GetClientRect(m_hWnd, &client);
+                RECT strip{0, 0, client.right, height};
+                FillRect(dc, &strip, GetSysColorBrush(COLOR_MENU));
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+                HMENU menu = ::GetMenu(m_hWnd);
+                const std::vector<RECT> rects = MenuBarItemRects();
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    char text[128] = {};
+                    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+                    std::string plain;
+                    for (const char* c = text; *c; ++c)
+                        if (*c != '&')
+                            plain += *c;
+                    RECT r = rects[i];
+                    DrawTextA(dc, plain.c_str(), int(plain.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                }
+            }
+            ::EndPaint(m_hWnd, &paint);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (p.y < MenuBarHeight()) {
+            const std::vector<RECT> rects = MenuBarItemRects();
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (p.x >= rects[i].left && p.x < rects[i].right)
+                    TrackMenuBarItem(int(i));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+// ---- CMDIFrameWnd ------------------------------------------------------
+
+BOOL CMDIFrameWnd::CreateClient()
+{
+    RegisterFrameClasses();
+    if (!m_hWnd || m_hWndMDIClient)
+        return FALSE;
+    m_hWndMDIClient = CreateWindowExA(0, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                      m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)),
+                                      AfxGetInstanceHandle(), nullptr);
+    RecalcLayout();
+    return m_hWndMDIClient != nullptr;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    return m_children.empty() ? nullptr : m_children.back();
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
+{
+    CMDIChildWnd* old = MDIGetActive();
+    if (!child)
+        return;
+    if (child == old) {
+        ShowMenuOf(child);
+        return;
+    }
+    auto at = std::find(m_children.begin(), m_children.end(), child);
+    if (at == m_children.end())
+        return;
+    m_children.erase(at);
+    m_children.push_back(child);
+    if (child->GetSafeHwnd())
+        ::SetWindowPos(child->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The deactivated child hears it first, then the activated one.
+    if (old && old->GetSafeHwnd())
+        ::SendMessageW(old->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old->GetSafeHwnd()),
+                       reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
+    ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr),
+                   reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
+    ShowMenuOf(child);
+}
+
+void CMDIFrameWnd::ShowMenuOf(CMDIChildWnd* child)
+{
+    if (!m_hWnd)
+        return;
+    HMENU wanted = m_hMenuDefault;
+    if (child)
+        if (CDocument* document = child->GetActiveDocument())
+            if (CDocTemplate* documents = document->GetDocTemplate())
+                if (HMENU shared = documents->GetSharedMenu())
+                    wanted = shared;
+    if (wanted && ::GetMenu(m_hWnd) != wanted) {
+        ::SetMenu(m_hWnd, wanted);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+}
+
+void CMDIFrameWnd::ChildCreated(CMDIChildWnd* child)
+{
+    m_children.insert(m_children.begin(), child);
+    MDIActivate(child);
+}
+
+void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
+{
+    auto at = std::find(m_children.begin(), m_children.end(), child);
+    if (at == m_children.end())
+        return;
+    const bool wasActive = child == MDIGetActive();
+    m_children.erase(at);
+    if (!wasActive)
+        return;
+    // The closing child is deactivated, and the next takes its place.
+    CMDIChildWnd* next = MDIGetActive();
+    if (child->GetSafeHwnd())
+        ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()),
+                       reinterpret_cast<LPARAM>(next ? next->GetSafeHwnd() : nullptr));
+    if (next && next->GetSafeHwnd()) {
+        ::SetWindowPos(next->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SendMessageW(next->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()),
+                       reinterpret_cast<LPARAM>(next->GetSafeHwnd()));
+    }
+    ShowMenuOf(next);
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    // The active child (and through it its view and document) first.
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (child->OnCmdMsg(id, code, extra, handlerInfo))
+            return TRUE;
+    return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+// ---- CMDIChildWnd ------------------------------------------------------
+
+CMDIChildWnd::~CMDIChildWnd()
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->ChildGone(this);
+}
+
+BOOL CMDIChildWnd::Create(const char* title, CMDIFrameWnd* parent)
+{
+    RegisterFrameClasses();
+    if (!parent || !parent->m_hWndMDIClient || m_hWnd)
+        return FALSE;
+    RECT client{};
+    ::GetClientRect(parent->m_hWndMDIClient, &client);
+    HWND window = CreateWindowExA(WS_EX_MDICHILD, kFrameChildClass, title ? title : "",
+                                  WS_CHILD | WS_CLIPCHILDREN | WS_MAXIMIZE, 0, 0, client.right, client.bottom,
+                                  parent->m_hWndMDIClient, nullptr, AfxGetInstanceHandle(), nullptr);
+    if (!window)
+        return FALSE;
+    if (!Attach(window)) {
+        ::DestroyWindow(window);
+        return FALSE;
+    }
+    m_pMDIFrame = parent;
+    parent->ChildCreated(this);
+    return TRUE;
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->MDIActivate(this);
+}
+
+BOOL CMDIChildWnd::IsActiveChild() const
+{
+    return m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this;
+}
+
+HWND CMDIChildWnd::GetFillWindow() const
+{
+    return CFrameWnd::GetFillWindow();
+}
+
+void CMDIChildWnd::RecalcLayout()
+{
+    // A maximised child follows the client's size.
+    if (m_hWnd && m_pMDIFrame && m_pMDIFrame->m_hWndMDIClient) {
+        RECT client{}, own{};
+        ::GetClientRect(m_pMDIFrame->m_hWndMDIClient, &client);
+        ::GetClientRect(m_hWnd, &own);
+        if (own.right != client.right || own.bottom != client.bottom) {
+            ::MoveWindow(m_hWnd, 0, 0, client.right, client.bottom, TRUE);
+            return;  // WM_SIZE lays the child out again
+        }
+    }
+    CFrameWnd::RecalcLayout();
+}
+
+void CMDIChildWnd::OnClose()
+{
+    CDocument* document = GetActiveDocument();
+    if (document && document->Views().size() <= 1) {
+        if (!document->SaveModified())
+            return;
+        document->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL, CMDIChildWnd*, CMDIChildWnd*) {}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // While its window still exists, a closing child is deactivated and the
+    // next one activated.
+    if (message == WM_DESTROY && m_pMDIFrame)
+        m_pMDIFrame->ChildGone(this);
+    if (message == WM_MDIACTIVATE) {
+        HWND self = m_hWnd;
+        auto* deactivated = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam)));
+        auto* activated = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
+        OnMDIActivate(reinterpret_cast<HWND>(lParam) == self, activated, deactivated);
+        return 0;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMDIChildWnd::PostNcDestroy()
+{
+    if (m_pMDIFrame) {
+        m_pMDIFrame->ChildGone(this);
+        m_pMDIFrame = nullptr;
+    }
+    // Child frames are made with new and go with their window.
+    delete this;
+}
+
+// ---- CView -------------------------------------------------------------
+
+CView::~CView()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+BOOL CView::Create(CFrameWnd* frame, CDocument* document, UINT id)
+{
+    RegisterFrameClasses();
+    if (!frame || !frame->GetSafeHwnd() || m_hWnd)
+        return FALSE;
+    RECT client{};
+    ::GetClientRect(frame->GetSafeHwnd(), &client);
+    HWND window = CreateWindowExA(0, kFrameChildClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                  frame->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                                  AfxGetInstanceHandle(), nullptr);
+    if (!window)
+        return FALSE;
+    if (!Attach(window)) {
+        ::DestroyWindow(window);
+        return FALSE;
+    }
+    m_pFrame = frame;
+    if (document)
+        document->AddView(this);
+    frame->SetActiveView(this);
+    frame->RecalcLayout();
+    return TRUE;
+}
+
+void CView::OnDraw(HDC dc)
+{
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+}
+
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CView::OnUpdate(CView*, LPARAM, void*)
+{
+    if (m_hWnd)
+        Invalidate(TRUE);
+}
+
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
+            OnDraw(dc);
+            ::EndPaint(m_hWnd, &paint);
+        }
+        return 0;
+    }
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+        // A click in a view activates its document's window.
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(m_pFrame))
+            child->MDIActivate();
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CView::PostNcDestroy()
+{
+    if (m_pFrame && m_pFrame->GetActiveView() == this)
+        m_pFrame->SetActiveView(nullptr);
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+    m_pDocument = nullptr;
+    // Views are made with new and go with their window.
+    delete this;
+}
+
+CFrameWnd* AfxGetParentFrame(HWND window)
+{
+    for (HWND at = window; at; at = ::GetParent(at))
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(at)))
+            return frame;
+    return nullptr;
+}

@@ -1,0 +1,356 @@
+// Choosing the screen, the headless screen, and keeping the screen windows in
+// step with the window table from the message loop.
+#include "screen/screen.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "screen/screen_internal.h"
+#include "win32/text_convert.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+int StvScreenImage::CountColour(const RECT& area, uint32_t rgb) const
+{
+    int count = 0;
+    const int left = std::max<int>(0, area.left), top = std::max<int>(0, area.top);
+    const int right = std::min<int>(width, area.right), bottom = std::min<int>(height, area.bottom);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += (At(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+
+namespace stvscreen {
+
+namespace {
+
+// What the screen last showed of a top-level window.
+struct Shown {
+    RECT rect{};
+    std::string title;
+    bool visible = false;
+    unsigned paintSerial = ~0u;
+    size_t treeSignature = 0;
+    bool invalid = true;
+};
+
+struct ScreenState {
+    std::unique_ptr<StvScreen> started;
+    HeadlessScreen headless;
+    std::thread::id thread;
+    std::map<HWND, Shown> shown;
+    bool updating = false;
+};
+
+ScreenState& State()
+{
+    static ScreenState* state = new ScreenState;  // windows may go during static destruction
+    return *state;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Where the window tree stands: windows, places and visibility. A changed
+// signature means the picture changed even when nothing painted.
+void Sign(HWND window, size_t& signature)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    const size_t parts[] = {size_t(reinterpret_cast<uintptr_t>(window)), size_t(r.left), size_t(r.top),
+                            size_t(r.right), size_t(r.bottom), size_t(IsWindowVisible(window))};
+    for (const size_t part : parts)
+        signature = signature * 1000003u ^ part;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        Sign(child, signature);
+}
+
+std::string TitleOf(HWND window)
+{
+    WCHAR text[512] = {};
+    GetWindowTextW(window, text, int(std::size(text)));
+    return StvUtf16ToUtf8(std::u16string_view(text));
+}
+
+bool IsPopupWindow(HWND window)
+{
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+// The message loop's turn: screen input first, pictures when the queue is
+// empty.
+BOOL PollHook(BOOL idle)
+{
+    ScreenState& state = State();
+    if (!state.started || std::this_thread::get_id() != state.thread)
+        return FALSE;
+    state.started->ProcessEvents();
+    if (idle)
+        StvUpdateScreen();
+    return TRUE;
+}
+
+}  // namespace
+
+StvScreen* StartedScreen()
+{
+    return State().started.get();
+}
+
+}  // namespace stvscreen
+
+using namespace stvscreen;
+
+StvScreen* StvStartScreen()
+{
+    ScreenState& state = State();
+    if (state.started)
+        return state.started.get();
+    const char* headless = std::getenv("STV_HEADLESS");
+    const char* display = std::getenv("DISPLAY");
+    if ((headless && std::strcmp(headless, "1") == 0) || !display || !*display)
+        return &state.headless;
+    std::unique_ptr<StvScreen> screen = MakeX11Screen(display);
+    if (!screen)
+        return &state.headless;
+    state.started = std::move(screen);
+    state.thread = std::this_thread::get_id();
+    const SIZE size = state.started->Size();
+    StvSetDesktopSize(int(size.cx), int(size.cy));
+    StvSetMessagePollHook(PollHook);
+    InstallMessageBoxPresenter();
+    InstallPopupMenuPresenter();
+    return state.started.get();
+}
+
+StvScreen* StvGetScreen()
+{
+    ScreenState& state = State();
+    return state.started ? state.started.get() : &state.headless;
+}
+
+bool StvScreenIsReal()
+{
+    return State().started && State().started->Kind() == StvScreenKind::X11;
+}
+
+void StvStopScreen()
+{
+    ScreenState& state = State();
+    if (!state.started)
+        return;
+    StvSetMessagePollHook(nullptr);
+    StvSetMessageBoxPresenter(nullptr);
+    StvSetPopupMenuPresenter(nullptr);
+    for (auto& [window, shown] : state.shown)
+        state.started->DestroyScreenWindow(window);
+    state.shown.clear();
+    state.started.reset();
+}
+
+void StvUpdateScreen()
+{
+    ScreenState& state = State();
+    StvScreen* screen = StvGetScreen();
+    if (state.updating)
+        return;
+    state.updating = true;
+    std::vector<HWND> tops;
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
+        tops.push_back(top);
+    for (auto it = state.shown.begin(); it != state.shown.end();) {
+        // Gone, or made a child since (an owned window keeps its screen window).
+        if (!IsWindow(it->first) || (GetWindowLongPtrW(it->first, GWL_STYLE) & WS_CHILD)) {
+            screen->DestroyScreenWindow(it->first);
+            it = state.shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (HWND top : tops) {
+        const bool visible = IsWindowVisible(top) && !IsIconic(top);
+        auto found = state.shown.find(top);
+        if (found == state.shown.end()) {
+            if (!visible)
+                continue;
+            RECT rect{};
+            GetWindowRect(top, &rect);
+            if (!screen->CreateScreenWindow(top, rect, IsPopupWindow(top)))
+                continue;
+            found = state.shown.emplace(top, Shown{}).first;
+            found->second.rect = rect;
+        }
+        Shown& shown = found->second;
+        RECT rect{};
+        GetWindowRect(top, &rect);
+        if (!SameRect(rect, shown.rect)) {
+            screen->PlaceScreenWindow(top, rect);
+            shown.rect = rect;
+            shown.invalid = true;
+        }
+        const std::string title = TitleOf(top);
+        if (title != shown.title) {
+            screen->SetScreenWindowTitle(top, title);
+            shown.title = title;
+        }
+        if (visible) {
+            // Windows still owing a paint paint first, so that the picture
+            // is whole.
+            UpdateWindow(top);
+            size_t signature = 0;
+            Sign(top, signature);
+            if (shown.invalid || signature != shown.treeSignature || StvGdiWindowPaintSerial() != shown.paintSerial) {
+                if (cairo_surface_t* picture = StvComposeWindowSurface(top)) {
+                    screen->Present(top, picture);
+                    cairo_surface_destroy(picture);
+                }
+                shown.treeSignature = signature;
+                shown.paintSerial = StvGdiWindowPaintSerial();
+                shown.invalid = false;
+            }
+        }
+        if (visible != shown.visible) {
+            screen->ShowScreenWindow(top, visible);
+            shown.visible = visible;
+        }
+    }
+    state.updating = false;
+}
+
+void stvscreen::InvalidateShown(HWND window)
+{
+    auto found = State().shown.find(window);
+    if (found != State().shown.end())
+        found->second.invalid = true;
+}
+
+void stvscreen::NoteScreenPlacement(HWND window, const RECT& rect)
+{
+    auto found = State().shown.find(window);
+    if (found != State().shown.end())
+        found->second.rect = rect;
+}
+
+// ---- HeadlessScreen ----------------------------------------------------
+
+SIZE HeadlessScreen::Size() const
+{
+    RECT desktop{};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    return SIZE{desktop.right - desktop.left, desktop.bottom - desktop.top};
+}
+
+bool HeadlessScreen::CreateScreenWindow(HWND window, const RECT&, bool)
+{
+    m_windows[window];
+    return true;
+}
+
+void HeadlessScreen::DestroyScreenWindow(HWND window)
+{
+    m_windows.erase(window);
+}
+
+bool HeadlessScreen::HasScreenWindow(HWND window) const
+{
+    return m_windows.count(window) != 0;
+}
+
+void HeadlessScreen::ShowScreenWindow(HWND window, bool shown)
+{
+    auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->second.shown = shown;
+}
+
+void HeadlessScreen::SetScreenWindowTitle(HWND window, const std::string& title)
+{
+    auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->second.title = title;
+}
+
+void HeadlessScreen::PlaceScreenWindow(HWND, const RECT&) {}
+
+void HeadlessScreen::Invalidate(HWND window)
+{
+    InvalidateShown(window);
+}
+
+void HeadlessScreen::Present(HWND window, cairo_surface_t* picture)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end() || !picture)
+        return;
+    ImageFromSurface(picture, &found->second.picture);
+}
+
+bool HeadlessScreen::Capture(HWND window, StvScreenImage* out)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.picture.width == 0 || !out)
+        return false;
+    *out = found->second.picture;
+    return true;
+}
+
+std::string HeadlessScreen::TitleOf(HWND window) const
+{
+    auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.title : std::string();
+}
+
+bool HeadlessScreen::IsShown(HWND window) const
+{
+    auto found = m_windows.find(window);
+    return found != m_windows.end() && found->second.shown;
+}
+
+void stvscreen::ImageFromSurface(cairo_surface_t* surface, StvScreenImage* out)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height && data; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < width; ++x)
+            out->pixels[size_t(y) * size_t(width) + size_t(x)] = row[x] & 0xFFFFFF;
+    }
+}
+
+bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path)
+{
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+    std::vector<unsigned char> row(size_t(image.width) * 3);
+    bool ok = true;
+    for (int y = 0; y < image.height && ok; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = image.At(x, y);
+            row[size_t(x) * 3] = (p >> 16) & 0xFF;
+            row[size_t(x) * 3 + 1] = (p >> 8) & 0xFF;
+            row[size_t(x) * 3 + 2] = p & 0xFF;
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    return std::fclose(file) == 0 && ok;
+}

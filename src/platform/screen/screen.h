@@ -1,0 +1,174 @@
+// The screen backend: what shows the in-memory windows to a person. Windows
+// live in the window table and paint into their own surfaces whether or not
+// a screen shows them; a screen keeps one screen window per visible top-level
+// window, shows the window's picture (its surface with its children's drawn
+// over it) and turns the person's mouse, keys and window-manager requests
+// into messages posted to the windows.
+//
+// Two backends: HeadlessScreen (no display; always in unit tests) and
+// X11Screen (plain Xlib with Cairo xlib surfaces). The program asks for a
+// screen once at start-up (StvStartScreen); code that never asks gets the
+// headless one. Everything here runs on the thread that started the screen.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "win32/windows.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// A picture: 0x00RRGGBB pixels, rows top first.
+struct STVPLATFORM_API StvScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // How many pixels of the rectangle (cut to the picture) have the colour.
+    int CountColour(const RECT& area, uint32_t rgb) const;
+};
+
+// The 0x00RRGGBB form of a COLORREF (0x00BBGGRR).
+constexpr uint32_t StvRgbOfColorref(COLORREF colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+enum class StvScreenKind { Headless, X11 };
+
+class STVPLATFORM_API StvScreen {
+public:
+    virtual ~StvScreen() = default;
+
+    virtual StvScreenKind Kind() const = 0;
+    // The screen's size in pixels.
+    virtual SIZE Size() const = 0;
+
+    // ---- Screen windows (one per top-level window) ----
+    // Makes the screen window of a top-level window at its rectangle, not yet
+    // shown; true when it exists afterwards.
+    virtual bool CreateScreenWindow(HWND window, const RECT& rect, bool popup) = 0;
+    virtual void DestroyScreenWindow(HWND window) = 0;
+    virtual bool HasScreenWindow(HWND window) const = 0;
+    virtual void ShowScreenWindow(HWND window, bool shown) = 0;
+    // The title in UTF-8.
+    virtual void SetScreenWindowTitle(HWND window, const std::string& title) = 0;
+    virtual void PlaceScreenWindow(HWND window, const RECT& rect) = 0;
+
+    // ---- Pictures ----
+    // The window's picture changed: it is composed and presented again at the
+    // next update.
+    virtual void Invalidate(HWND window) = 0;
+    // Shows a picture of the window's size (an image surface) in its screen
+    // window; the screen keeps it for exposures.
+    virtual void Present(HWND window, cairo_surface_t* picture) = 0;
+    // What the screen shows of the window now (read back from the screen by
+    // X11Screen, the last presented picture by HeadlessScreen); false without
+    // a screen window or picture.
+    virtual bool Capture(HWND window, StvScreenImage* out) = 0;
+
+    // ---- Input ----
+    // Turns the events waiting on the screen into messages; answers how many
+    // were handled.
+    virtual int ProcessEvents() = 0;
+    // The descriptor to wait on for events; -1 without one.
+    virtual int EventDescriptor() const = 0;
+};
+
+// No display: the screen windows are records (title, shown, last picture),
+// so that tests see what a person would.
+class STVPLATFORM_API HeadlessScreen : public StvScreen {
+public:
+    StvScreenKind Kind() const override { return StvScreenKind::Headless; }
+    SIZE Size() const override;
+    bool CreateScreenWindow(HWND window, const RECT& rect, bool popup) override;
+    void DestroyScreenWindow(HWND window) override;
+    bool HasScreenWindow(HWND window) const override;
+    void ShowScreenWindow(HWND window, bool shown) override;
+    void SetScreenWindowTitle(HWND window, const std::string& title) override;
+    void PlaceScreenWindow(HWND window, const RECT& rect) override;
+    void Invalidate(HWND window) override;
+    void Present(HWND window, cairo_surface_t* picture) override;
+    bool Capture(HWND window, StvScreenImage* out) override;
+    int ProcessEvents() override { return 0; }
+    int EventDescriptor() const override { return -1; }
+
+    std::string TitleOf(HWND window) const;
+    bool IsShown(HWND window) const;
+
+private:
+    struct Record {
+        std::string title;
+        bool shown = false;
+        StvScreenImage picture;
+    };
+    std::map<HWND, Record> m_windows;
+};
+
+// Chooses and starts the screen: X11Screen when $DISPLAY names a display that
+// opens and $STV_HEADLESS is not "1", else HeadlessScreen. Installs the
+// message-retrieval hook that keeps the screen windows in step with the
+// window table, and (X11) shows message boxes without a scripted answer as
+// windows that wait for their user. A second call answers the screen already
+// started.
+STVPLATFORM_API StvScreen* StvStartScreen();
+// The started screen, or the headless one when none was started.
+STVPLATFORM_API StvScreen* StvGetScreen();
+// Whether a person sees the windows (X11Screen started).
+STVPLATFORM_API bool StvScreenIsReal();
+// Closes the started screen's windows and connection; the headless one stays.
+STVPLATFORM_API void StvStopScreen();
+// Brings the screen in step with the window table now: screen windows made,
+// shown, hidden, placed, titled and destroyed as their windows are, and
+// changed pictures presented. The message loop does this when it is idle.
+STVPLATFORM_API void StvUpdateScreen();
+
+// Composes the picture of a window: its own surface (or its class's
+// background colour before it painted), then its visible children back to
+// front at their places, each cut to its parent. False for no window.
+STVPLATFORM_API bool StvComposeWindow(HWND window, StvScreenImage* out);
+// The same as a new Cairo image surface (the caller destroys it), or null.
+STVPLATFORM_API cairo_surface_t* StvComposeWindowSurface(HWND window);
+
+// The deepest visible, enabled window of the tree under a point of the
+// top-level window's client area; the window itself when no child is there.
+STVPLATFORM_API HWND StvWindowAtPoint(HWND topLevel, POINT clientPoint);
+
+// ---- Input translation (shared by the backends, tested alone) ----
+// The virtual key of an X keysym (letters and digits, function, arrow,
+// editing, keypad and modifier keys, the US punctuation keys); 0 for none.
+STVPLATFORM_API UINT StvVirtualKeyOfKeysym(unsigned long keysym);
+// The character a keysym types when no virtual key makes it through
+// TranslateMessage (Latin-1 letters and Unicode keysyms); 0 for none.
+STVPLATFORM_API WCHAR StvCharOfKeysym(unsigned long keysym);
+
+// Double clicks by time: a press of the same button within the double-click
+// time (GetDoubleClickTime) and a few pixels of the last press is a double
+// click; a third press starts over.
+class STVPLATFORM_API StvClickTracker {
+public:
+    // True when this press makes a double click.
+    bool Press(HWND window, int button, POINT point, DWORD timeMs);
+
+private:
+    HWND m_window = nullptr;
+    int m_button = -1;
+    POINT m_point{0, 0};
+    DWORD m_time = 0;
+    bool m_armed = false;
+};
+
+// For tests: reads an X window of any client on a display (XGetImage) into a
+// picture. False when the display or window cannot be read.
+STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenImage* out);
+// For tests: asks an X window to close as a window manager does (the
+// WM_DELETE_WINDOW protocol message). False when the display cannot be
+// opened.
+STVPLATFORM_API bool StvRequestXWindowClose(const char* display, unsigned long windowId);
+// For tests: writes a picture as a binary PPM file; false when it cannot.
+STVPLATFORM_API bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path);
+// For tests: the X window id that X11Screen made for a window, 0 for none.
+STVPLATFORM_API unsigned long StvScreenWindowId(HWND window);

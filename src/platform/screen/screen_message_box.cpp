@@ -1,0 +1,186 @@
+// Message boxes a person sees: while a real screen runs, a box without a
+// scripted answer is a window of its own (caption, text, a row of buttons)
+// and a nested message loop waits for a button, its first letter, Return
+// (the default button) or Escape (Cancel, when the box has it).
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "screen/screen_internal.h"
+#include "win32/text_convert.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char16_t* kBoxClass = u"StvScreenMessageBox";
+constexpr int kBoxWidth = 440;
+constexpr int kBoxHeight = 150;
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 10;
+constexpr int kMargin = 14;
+
+struct BoxState {
+    std::string text;
+    std::vector<int> buttons;
+    int defaultAnswer = 0;
+    int answer = 0;
+};
+
+const char* ButtonLabel(int id)
+{
+    switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    case IDTRYAGAIN: return "Try Again";
+    case IDCONTINUE: return "Continue";
+    default: return "?";
+    }
+}
+
+RECT ButtonRect(const BoxState& box, int index)
+{
+    const int count = int(box.buttons.size());
+    const int left = kBoxWidth - kMargin - count * kButtonWidth - (count - 1) * kButtonGap;
+    const int x = left + index * (kButtonWidth + kButtonGap);
+    const int y = kBoxHeight - kMargin - kButtonHeight;
+    return RECT{x, y, x + kButtonWidth, y + kButtonHeight};
+}
+
+void Frame(HDC dc, const RECT& r, bool thick)
+{
+    HBRUSH dark = GetSysColorBrush(COLOR_BTNSHADOW);
+    const int w = thick ? 2 : 1;
+    RECT top{r.left, r.top, r.right, r.top + w}, bottom{r.left, r.bottom - w, r.right, r.bottom};
+    RECT left{r.left, r.top, r.left + w, r.bottom}, right{r.right - w, r.top, r.right, r.bottom};
+    FillRect(dc, &top, dark);
+    FillRect(dc, &bottom, dark);
+    FillRect(dc, &left, dark);
+    FillRect(dc, &right, dark);
+}
+
+void Paint(HWND window, BoxState& box)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT text{kMargin, kMargin, kBoxWidth - kMargin, kBoxHeight - 2 * kMargin - kButtonHeight};
+    DrawTextA(dc, box.text.c_str(), int(box.text.size()), &text, DT_LEFT | DT_WORDBREAK);
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+        RECT r = ButtonRect(box, int(i));
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        Frame(dc, r, box.buttons[i] == box.defaultAnswer);
+        const char* label = ButtonLabel(box.buttons[i]);
+        DrawTextA(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    EndPaint(window, &paint);
+}
+
+bool Has(const BoxState& box, int id)
+{
+    return std::find(box.buttons.begin(), box.buttons.end(), id) != box.buttons.end();
+}
+
+LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!box)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT:
+        Paint(window, *box);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONUP: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        for (size_t i = 0; i < box->buttons.size(); ++i) {
+            const RECT r = ButtonRect(*box, int(i));
+            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+                box->answer = box->buttons[i];
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN)
+            box->answer = box->defaultAnswer;
+        else if (wParam == VK_ESCAPE && Has(*box, IDCANCEL))
+            box->answer = IDCANCEL;
+        else
+            for (const int id : box->buttons)
+                if (std::toupper(static_cast<unsigned char>(ButtonLabel(id)[0])) == int(wParam))
+                    box->answer = id;
+        return 0;
+    case WM_CLOSE:
+        box->answer = Has(*box, IDCANCEL) ? IDCANCEL : box->defaultAnswer;
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int Present(const StvMessageBoxRecord* record, const int* buttons, int count, int defaultAnswer)
+{
+    if (!StvScreenIsReal() || !record || count <= 0)
+        return 0;
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        WNDCLASSW cls{};
+        cls.lpfnWndProc = BoxProc;
+        cls.lpszClassName = kBoxClass;
+        cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        RegisterClassW(&cls);
+    });
+    BoxState box;
+    box.text = record->text;
+    box.buttons.assign(buttons, buttons + count);
+    box.defaultAnswer = defaultAnswer;
+    RECT desktop{};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    const int x = int(desktop.right - kBoxWidth) / 2;
+    const int y = int(desktop.bottom - kBoxHeight) / 2;
+    const std::u16string caption = StvUtf8ToUtf16(record->caption);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, kBoxClass, caption.c_str(), WS_POPUP | WS_CAPTION, x, y, kBoxWidth,
+                                  kBoxHeight, record->owner, nullptr, nullptr, nullptr);
+    if (!window)
+        return 0;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+    MSG msg{};
+    while (!box.answer && IsWindow(window)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program is ending: the quit goes back to the main loop.
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    const int answer = box.answer;
+    if (IsWindow(window)) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+    return answer;
+}
+
+}  // namespace
+
+void stvscreen::InstallMessageBoxPresenter()
+{
+    StvSetMessageBoxPresenter(Present);
+}

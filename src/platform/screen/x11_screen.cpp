@@ -1,0 +1,472 @@
+// X11Screen: one X window per visible top-level window, showing the window's
+// composed picture through a Cairo xlib surface, and X input turned into the
+// messages a window procedure expects.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <cstring>
+#include <map>
+
+#include "screen/screen_internal.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+constexpr int kWheelDelta = 120;
+
+// Another client may destroy or take a window we still name (a window
+// manager, a test's tools): such errors are not fatal to the program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void ImageFromX(XImage* image, int width, int height, StvScreenImage* out)
+{
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(size_t(width) * size_t(height), 0);
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long pixel = 0;
+            if (direct)
+                pixel = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line))[x];
+            else
+                pixel = XGetPixel(image, x, y);
+            out->pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel & 0xFFFFFF);
+        }
+    }
+}
+
+bool CaptureX(Display* display, Window id, StvScreenImage* out)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, id, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* image = XGetImage(display, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return false;
+    ImageFromX(image, attributes.width, attributes.height, out);
+    XDestroyImage(image);
+    return true;
+}
+
+WPARAM ButtonState(unsigned state)
+{
+    WPARAM keys = 0;
+    if (state & Button1Mask)
+        keys |= MK_LBUTTON;
+    if (state & Button2Mask)
+        keys |= MK_MBUTTON;
+    if (state & Button3Mask)
+        keys |= MK_RBUTTON;
+    if (state & ShiftMask)
+        keys |= MK_SHIFT;
+    if (state & ControlMask)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+class X11Screen : public StvScreen {
+public:
+    explicit X11Screen(Display* display) : m_display(display), m_screen(DefaultScreen(display))
+    {
+        m_deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+        m_utf8 = XInternAtom(display, "UTF8_STRING", False);
+    }
+    ~X11Screen() override
+    {
+        while (!m_windows.empty())
+            DestroyScreenWindow(m_windows.begin()->first);
+        XCloseDisplay(m_display);
+    }
+
+    StvScreenKind Kind() const override { return StvScreenKind::X11; }
+    SIZE Size() const override
+    {
+        return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
+    }
+
+    bool CreateScreenWindow(HWND window, const RECT& rect, bool popup) override
+    {
+        if (m_windows.count(window))
+            return true;
+        const int width = std::max<int>(1, int(rect.right - rect.left));
+        const int height = std::max<int>(1, int(rect.bottom - rect.top));
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = kEventMask;
+        attributes.override_redirect = popup ? True : False;
+        attributes.background_pixel = WhitePixel(m_display, m_screen);
+        const Window id = XCreateWindow(m_display, RootWindow(m_display, m_screen), int(rect.left), int(rect.top),
+                                        unsigned(width), unsigned(height), 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixel, &attributes);
+        if (!id)
+            return false;
+        XClassHint hint{};
+        char name[] = "StavioVistel";
+        hint.res_name = name;
+        hint.res_class = name;
+        XSetClassHint(m_display, id, &hint);
+        // The window manager keeps the place the program chose.
+        XSizeHints sizes{};
+        sizes.flags = USPosition | USSize;
+        sizes.x = int(rect.left);
+        sizes.y = int(rect.top);
+        sizes.width = width;
+        sizes.height = height;
+        XSetWMNormalHints(m_display, id, &sizes);
+        Atom protocols[] = {m_deleteWindow};
+        XSetWMProtocols(m_display, id, protocols, 1);
+        HWND owner = GetWindow(window, GW_OWNER);
+        auto ownerFound = owner ? m_windows.find(owner) : m_windows.end();
+        if (ownerFound != m_windows.end())
+            XSetTransientForHint(m_display, id, ownerFound->second.id);
+        Shown shown;
+        shown.id = id;
+        shown.width = width;
+        shown.height = height;
+        shown.surface = cairo_xlib_surface_create(m_display, id, DefaultVisual(m_display, m_screen), width, height);
+        m_windows[window] = shown;
+        m_byId[id] = window;
+        XFlush(m_display);
+        return true;
+    }
+
+    void DestroyScreenWindow(HWND window) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            return;
+        Shown& shown = found->second;
+        if (shown.picture)
+            cairo_surface_destroy(shown.picture);
+        if (shown.surface)
+            cairo_surface_destroy(shown.surface);
+        XDestroyWindow(m_display, shown.id);
+        m_byId.erase(shown.id);
+        m_windows.erase(found);
+        XFlush(m_display);
+    }
+
+    bool HasScreenWindow(HWND window) const override { return m_windows.count(window) != 0; }
+
+    void ShowScreenWindow(HWND window, bool show) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            return;
+        if (show)
+            XMapRaised(m_display, found->second.id);
+        else
+            XUnmapWindow(m_display, found->second.id);
+        XFlush(m_display);
+    }
+
+    void SetScreenWindowTitle(HWND window, const std::string& title) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            return;
+        XStoreName(m_display, found->second.id, title.c_str());
+        XChangeProperty(m_display, found->second.id, m_netWmName, m_utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+        XFlush(m_display);
+    }
+
+    void PlaceScreenWindow(HWND window, const RECT& rect) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            return;
+        Shown& shown = found->second;
+        shown.width = std::max<int>(1, int(rect.right - rect.left));
+        shown.height = std::max<int>(1, int(rect.bottom - rect.top));
+        XMoveResizeWindow(m_display, shown.id, int(rect.left), int(rect.top), unsigned(shown.width),
+                          unsigned(shown.height));
+        cairo_xlib_surface_set_size(shown.surface, shown.width, shown.height);
+        XFlush(m_display);
+    }
+
+    void Invalidate(HWND window) override { stvscreen::InvalidateShown(window); }
+
+    void Present(HWND window, cairo_surface_t* picture) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end() || !picture)
+            return;
+        Shown& shown = found->second;
+        cairo_surface_reference(picture);
+        if (shown.picture)
+            cairo_surface_destroy(shown.picture);
+        shown.picture = picture;
+        Show(shown);
+    }
+
+    bool Capture(HWND window, StvScreenImage* out) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end() || !out)
+            return false;
+        XSync(m_display, False);
+        return CaptureX(m_display, found->second.id, out);
+    }
+
+    int ProcessEvents() override
+    {
+        int handled = 0;
+        while (XPending(m_display) > 0) {
+            XEvent event{};
+            XNextEvent(m_display, &event);
+            Handle(event);
+            ++handled;
+        }
+        return handled;
+    }
+
+    int EventDescriptor() const override { return ConnectionNumber(m_display); }
+
+    unsigned long IdOf(HWND window) const
+    {
+        auto found = m_windows.find(window);
+        return found != m_windows.end() ? found->second.id : 0;
+    }
+
+private:
+    struct Shown {
+        Window id = 0;
+        int width = 1;
+        int height = 1;
+        cairo_surface_t* surface = nullptr;
+        cairo_surface_t* picture = nullptr;
+    };
+
+    void Show(Shown& shown)
+    {
+        if (!shown.picture || !shown.surface)
+            return;
+        cairo_t* cr = cairo_create(shown.surface);
+        cairo_set_source_surface(cr, shown.picture, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(shown.surface);
+        XFlush(m_display);
+    }
+
+    HWND WindowOf(Window id) const
+    {
+        auto found = m_byId.find(id);
+        return found != m_byId.end() && IsWindow(found->second) ? found->second : nullptr;
+    }
+
+    // The window that gets a mouse message at a point of the top-level
+    // window, and the point in its client coordinates.
+    HWND MouseTarget(HWND top, POINT point, POINT* client)
+    {
+        POINT onScreen = point;
+        ClientToScreen(top, &onScreen);
+        HWND target = GetCapture();
+        if (!target)
+            target = StvWindowAtPoint(top, point);
+        if (!target)
+            return nullptr;
+        *client = onScreen;
+        ScreenToClient(target, client);
+        return target;
+    }
+
+    void Button(HWND top, const XButtonEvent& e, bool press)
+    {
+        POINT client{};
+        if (e.button == 4 || e.button == 5) {
+            if (!press)
+                return;
+            // The wheel turns the focus window's contents, as on the original
+            // platform; without a focus, the window under the pointer.
+            POINT onScreen{e.x, e.y};
+            ClientToScreen(top, &onScreen);
+            HWND target = GetFocus();
+            if (!target || GetAncestor(target, GA_ROOT) != top)
+                target = MouseTarget(top, POINT{e.x, e.y}, &client);
+            if (!target)
+                return;
+            const int delta = e.button == 4 ? kWheelDelta : -kWheelDelta;
+            PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(ButtonState(e.state)), WORD(short(delta))),
+                         MAKELPARAM(WORD(short(onScreen.x)), WORD(short(onScreen.y))));
+            return;
+        }
+        HWND target = MouseTarget(top, POINT{e.x, e.y}, &client);
+        if (!target)
+            return;
+        if (press && GetActiveWindow() != top)
+            SetActiveWindow(top);
+        UINT message = 0;
+        switch (e.button) {
+        case 1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case 2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case 3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        default: return;
+        }
+        if (press) {
+            const bool twice = m_clicks.Press(target, int(e.button), client, DWORD(e.time));
+            if (twice && (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS))
+                message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        }
+        WPARAM keys = ButtonState(e.state);
+        // X reports the state before the event: the pressed button counts.
+        const WPARAM bit = e.button == 1 ? MK_LBUTTON : e.button == 2 ? MK_MBUTTON : MK_RBUTTON;
+        keys = press ? (keys | bit) : (keys & ~bit);
+        PostMessageW(target, message, keys, MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))));
+    }
+
+    void Key(HWND top, XKeyEvent& e, bool press)
+    {
+        char text[16] = {};
+        KeySym keysym = 0;
+        XLookupString(&e, text, sizeof text - 1, &keysym, nullptr);
+        HWND target = GetFocus();
+        if (!target || GetAncestor(target, GA_ROOT) != top)
+            target = top;
+        const UINT vk = StvVirtualKeyOfKeysym(keysym);
+        const bool alt = (e.state & Mod1Mask) != 0;
+        const LPARAM bits = LPARAM(1) | (LPARAM(e.keycode & 0xFF) << 16) | (press ? 0 : (LPARAM(3) << 30));
+        if (vk) {
+            const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            PostMessageW(target, message, vk, bits);
+            return;
+        }
+        // A key no virtual key stands for types its character directly.
+        if (press) {
+            if (const WCHAR c = StvCharOfKeysym(keysym))
+                PostMessageW(target, WM_CHAR, c, bits);
+        }
+    }
+
+    void Handle(XEvent& event)
+    {
+        HWND top = WindowOf(event.xany.window);
+        if (!top)
+            return;
+        switch (event.type) {
+        case Expose:
+            if (event.xexpose.count == 0)
+                Show(m_windows[top]);
+            break;
+        case ConfigureNotify: {
+            Shown& shown = m_windows[top];
+            const XConfigureEvent& c = event.xconfigure;
+            if (c.width != shown.width || c.height != shown.height) {
+                shown.width = c.width;
+                shown.height = c.height;
+                cairo_xlib_surface_set_size(shown.surface, c.width, c.height);
+                RECT r{};
+                GetWindowRect(top, &r);
+                r.right = r.left + c.width;
+                r.bottom = r.top + c.height;
+                stvscreen::NoteScreenPlacement(top, r);
+                SetWindowPos(top, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            Button(top, event.xbutton, event.type == ButtonPress);
+            break;
+        case MotionNotify: {
+            POINT client{};
+            if (HWND target = MouseTarget(top, POINT{event.xmotion.x, event.xmotion.y}, &client))
+                PostMessageW(target, WM_MOUSEMOVE, ButtonState(event.xmotion.state),
+                             MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))));
+            break;
+        }
+        case KeyPress:
+        case KeyRelease:
+            Key(top, event.xkey, event.type == KeyPress);
+            break;
+        case FocusIn:
+            if (GetActiveWindow() != top && IsWindowEnabled(top))
+                SetActiveWindow(top);
+            break;
+        case ClientMessage:
+            if (event.xclient.message_type == m_protocols && Atom(event.xclient.data.l[0]) == m_deleteWindow)
+                PostMessageW(top, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+
+    Display* m_display;
+    int m_screen;
+    Atom m_deleteWindow = 0;
+    Atom m_protocols = 0;
+    Atom m_netWmName = 0;
+    Atom m_utf8 = 0;
+    std::map<HWND, Shown> m_windows;
+    std::map<Window, HWND> m_byId;
+    StvClickTracker m_clicks;
+};
+
+}  // namespace
+
+std::unique_ptr<StvScreen> stvscreen::MakeX11Screen(const char* display)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return nullptr;
+    XSetErrorHandler(IgnoreXError);
+    return std::make_unique<X11Screen>(connection);
+}
+
+unsigned long StvScreenWindowId(HWND window)
+{
+    StvScreen* screen = stvscreen::StartedScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        return 0;
+    return static_cast<X11Screen*>(screen)->IdOf(window);
+}
+
+bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenImage* out)
+{
+    if (!out)
+        return false;
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    const bool got = CaptureX(connection, Window(windowId), out);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return got;
+}
+
+bool StvRequestXWindowClose(const char* display, unsigned long windowId)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(windowId);
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, Window(windowId), False, NoEventMask, &event);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return true;
+}

@@ -1,0 +1,325 @@
+#include "stv/shell/stv_multi_doc_template.h"
+
+#include <cstdio>
+#include <string>
+
+#include "screen/screen.h"
+#include "stv/shell/document_commands.h"
+#include "stv/shell/document_loading.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
+#include "velmar/settings/file_kind_extensions.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// The template's resource: the menu shown while a score window is active.
+constexpr UINT kDocumentTemplateResource = 129;
+// The standard File commands of that menu and the document commands they are.
+constexpr UINT kFileCloseCommand = 57602;
+constexpr UINT kFileSaveCommand = 57603;
+constexpr UINT kFileSaveAsCommand = 57604;
+SCStvMultiDocTemplate* g_template = nullptr;
+CloseQuestion g_closeQuestion = CloseQuestion::ByScreen;
+
+bool AsksBeforeClosing()
+{
+    switch (g_closeQuestion) {
+    case CloseQuestion::Always: return true;
+    case CloseQuestion::Never: return false;
+    default: return StvScreenIsReal();
+    }
+}
+
+}  // namespace
+
+// ---- CStavioDoc ------------------------------------------------------------
+
+CStavioDoc::~CStavioDoc() = default;
+
+bool CStavioDoc::IsEngineDocumentChanged() const
+{
+    EDOCREC row;
+    return m_engineDocument > 0 && GetDocumentRecord(row, m_engineDocument) && row.inUse && row.dirtyState != 0;
+}
+
+bool CStavioDoc::MakeCurrent() const
+{
+    EDOCREC row;
+    if (m_engineDocument <= 0 || !GetDocumentRecord(row, m_engineDocument) || !row.inUse)
+        return false;
+    if (CurrentDocumentNumber != m_engineDocument)
+        SetCurrentDocument(m_engineDocument);
+    return CurrentDocumentNumber == m_engineDocument;
+}
+
+BOOL CStavioDoc::SaveModified()
+{
+    if (!AsksBeforeClosing() || !IsEngineDocumentChanged())
+        return TRUE;
+    char question[640];
+    std::snprintf(question, sizeof question, "Save the changes to %s?", GetTitle().c_str());
+    const int answer = MessageBoxA(MainWindowHandle, question, "Stavio Vistel", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer == IDCANCEL)
+        return FALSE;
+    if (answer == IDNO)
+        return TRUE;
+    if (!MakeCurrent())
+        return TRUE;
+    return SaveCurrentDocument(false) == 0 ? TRUE : FALSE;
+}
+
+void CStavioDoc::Close(bool)
+{
+    OnCloseDocument();
+}
+
+void CStavioDoc::OnCloseDocument()
+{
+    const int16_t engine = m_engineDocument;
+    const int16_t previous = CurrentDocumentNumber;
+    m_engineDocument = 0;
+    CDocument::OnCloseDocument();  // deletes this
+    EDOCREC row;
+    if (engine > 0 && GetDocumentRecord(row, engine) && row.inUse)
+        CloseDocument(engine);
+    if (previous > 0 && previous != engine) {
+        EDOCREC before;
+        if (GetDocumentRecord(before, previous) && before.inUse)
+            SetCurrentDocument(previous);
+    }
+}
+
+BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (id == kFileSaveCommand)
+        id = kSaveDocumentCommand;
+    else if (id == kFileSaveAsCommand)
+        id = kSaveDocumentAsCommand;
+    if (id == kFileCloseCommand) {
+        if (code != CN_COMMAND)
+            return code == CN_UPDATE_COMMAND_UI;
+        if (!handlerInfo && SaveModified())
+            OnCloseDocument();
+        return TRUE;
+    }
+    if (!FindDocumentCommand(id))
+        return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra)) {
+            MakeCurrent();
+            ui->Enable(IsDocumentCommandEnabled(id) ? TRUE : FALSE);
+        }
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return FALSE;
+    if (handlerInfo)
+        return TRUE;  // asked only whether a handler exists
+    MakeCurrent();
+    DispatchDocumentCommand(id);
+    // Save gives the document a new name and state.
+    EDOCREC row;
+    if (m_engineDocument > 0 && GetDocumentRecord(row, m_engineDocument) && row.inUse) {
+        if (GetTitle() != row.title) {
+            SetTitle(row.title);
+            m_strPathName = row.file.GetPath();
+        }
+        SetModifiedFlag(row.dirtyState != 0);
+    }
+    return TRUE;
+}
+
+// ---- Frame and view ------------------------------------------------------
+
+void CStavioChildFrame::RefreshTitle()
+{
+    if (CDocument* document = GetActiveDocument())
+        SetWindowText(document->GetTitle().c_str());
+}
+
+void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd*)
+{
+    // The active window's document is the engine's current one.
+    if (!activate)
+        return;
+    if (auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument()))
+        document->MakeCurrent();
+}
+
+CStavioDoc* CStavioView::GetStavioDocument() const
+{
+    return dynamic_cast<CStavioDoc*>(GetDocument());
+}
+
+// ---- SCStvMultiDocTemplate -----------------------------------------------
+
+SCStvMultiDocTemplate::SCStvMultiDocTemplate()
+    : CMultiDocTemplate(
+          kDocumentTemplateResource, [] { return new CStavioDoc; }, [] { return new CStavioChildFrame; },
+          [] { return new CStavioView; })
+{
+    g_template = this;
+}
+
+CStavioDoc* SCStvMultiDocTemplate::ShowEngineDocument(int16_t engine, BOOL makeVisible)
+{
+    EDOCREC row;
+    if (engine <= 0 || !GetDocumentRecord(row, engine))
+        return nullptr;
+    auto* document = static_cast<CStavioDoc*>(CreateNewDocument());
+    if (!document) {
+        CloseDocument(engine);
+        return nullptr;
+    }
+    document->SetEngineDocument(engine);
+    document->SetTitle(row.title);
+    CMDIChildWnd* frame = CreateNewFrame(document);
+    if (!frame) {
+        // No window: the engine document goes too.
+        delete document;
+        CloseDocument(engine);
+        return nullptr;
+    }
+    // Imports and templates have no path; the recent-file list keeps only
+    // documents with a file of their own.
+    if (row.file.GetPath()[0] && row.untitledNumber == 0)
+        document->SetPathName(row.file.GetPath());
+    document->SetTitle(row.title);
+    document->SetModifiedFlag(row.dirtyState != 0);
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
+CDocument* SCStvMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
+{
+    if (!path || !*path) {
+        const std::string defaultFile = DefaultNewDocumentPath();
+        if (!defaultFile.empty())
+            if (CDocument* made = NewDocumentFromFile(defaultFile.c_str()))
+                return made;
+        // No default file: an empty engine document with the next number.
+        const int32_t created = NewDocument();
+        if (created <= 0)
+            return nullptr;
+        EDOCREC row;
+        GetDocumentRecord(row, int16_t(created));
+        row.untitledNumber = MakeUntitledName(row.title, sizeof row.title, true);
+        row.file.SetPathFrom("");
+        row.dirtyState = 0;
+        row.inUse = 1;
+        SetDocumentRecord(row, int16_t(created));
+        m_lastStatus = 0;
+        return ShowEngineDocument(int16_t(created), makeVisible);
+    }
+    int16_t engine = 0;
+    int32_t kind = 9;
+    m_lastStatus = OpenDocumentPath(path, &engine, &kind);
+    m_lastKind = kind;
+    if (m_lastStatus != 0 || engine <= 0)
+        return nullptr;
+    return ShowEngineDocument(engine, makeVisible);
+}
+
+CDocument* SCStvMultiDocTemplate::NewDocumentFromFile(const char* path)
+{
+    VELMARFILE file;
+    file.SetPathFrom(path ? path : "");
+    int16_t engine = 0;
+    int32_t kind = 9;
+    // The default file is read as a template: untitled, numbered, clean.
+    m_lastStatus = LoadDocumentFile(nullptr, file, &engine, true, false, false, false, true, &kind, false);
+    m_lastKind = kind;
+    if (m_lastStatus != 0 || engine <= 0)
+        return nullptr;
+    return ShowEngineDocument(engine, TRUE);
+}
+
+CStavioDoc* SCStvMultiDocTemplate::FindEngineDocument(int16_t engine) const
+{
+    for (CDocument* document : Documents())
+        if (auto* stavio = dynamic_cast<CStavioDoc*>(document); stavio && stavio->GetEngineDocument() == engine)
+            return stavio;
+    return nullptr;
+}
+
+SCStvMultiDocTemplate* GetStavioDocTemplate()
+{
+    return g_template;
+}
+
+std::string DefaultNewDocumentPath()
+{
+    char path[kVelmarPathSize] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (!path[0])
+        return {};
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    return path;
+}
+
+CMDIChildWnd* NewWindowForDocument(SCStvMultiDocTemplate* documents, CStavioDoc* document)
+{
+    if (!documents || !document)
+        return nullptr;
+    CMDIChildWnd* frame = documents->CreateNewFrame(document);
+    if (frame)
+        documents->InitialUpdateFrame(frame, document, TRUE);
+    return frame;
+}
+
+SCDocList::SCDocList()
+{
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+        for (CDocument* document : documents->Documents())
+            if (auto* stavio = dynamic_cast<CStavioDoc*>(document))
+                m_documents.push_back(stavio);
+}
+
+CStavioDoc* SCDocList::Next()
+{
+    return m_cursor < m_documents.size() ? m_documents[m_cursor++] : nullptr;
+}
+
+SCViewList::SCViewList(int16_t engineDocument)
+{
+    SCDocList documents;
+    while (CStavioDoc* document = documents.Next()) {
+        if (engineDocument != 0 && document->GetEngineDocument() != engineDocument)
+            continue;
+        for (CView* view : document->Views()) {
+            ++m_viewCount;
+            if (auto* stavio = dynamic_cast<CStavioView*>(view))
+                m_views.push_back(stavio);
+        }
+    }
+}
+
+CStavioView* SCViewList::Next()
+{
+    return m_cursor < m_views.size() ? m_views[m_cursor++] : nullptr;
+}
+
+CStavioDoc* GetActiveDocument()
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    return frame ? dynamic_cast<CStavioDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+void SetDocumentCloseQuestion(CloseQuestion mode)
+{
+    g_closeQuestion = mode;
+}
+
+void SetDocumentsCloseSilently(bool silent)
+{
+    g_closeQuestion = silent ? CloseQuestion::Never : CloseQuestion::ByScreen;
+}

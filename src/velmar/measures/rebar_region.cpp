@@ -1,0 +1,397 @@
+#include "velmar/measures/measure_walks.h"
+#include "velmar/measures/rebar_region.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "velmar/clip/mass_edit_session.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/tgraf_split.h"
+#include "velmar/entry/stored_entries.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/measures/beat_items.h"
+#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/frame_record.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/user_break.h"
+
+namespace {
+
+constexpr int16_t kWholeRestDuration = 4096;
+constexpr uint16_t kSharedFramesInRegion = 0x8000;
+
+bool SameTimeSig(const TIMESIG& a, const TIMESIG& b)
+{
+    return a.beats == b.beats && a.beatDuration == b.beatDuration && a.flags == b.flags;
+}
+
+// What a measure holds when the music is cut: the pickup (measure 1), else
+// its time signature's length.
+int32_t CutCapacity(int16_t staff, int16_t measure)
+{
+    if (const int16_t pickup = GetPickupValue(measure); pickup > 0)
+        return pickup;
+    return StaffMeasureTimeSig(staff, measure).GetMeasureDuration();
+}
+
+// What an empty measure is filled to: a saved duration for the staff, else
+// for all staves, else what it holds when cut.
+int32_t MeasureCapacity(int16_t staff, int16_t measure, const RebarOptions& options)
+{
+    if (const STVLIST<SaveMeasDur>* saved = options.savedDurations) {
+        for (int32_t i = 0; i < saved->GetCount(); ++i)
+            if (saved->GetItems()[i].staff == staff && saved->GetItems()[i].measure == measure)
+                return saved->GetItems()[i].duration;
+        for (int32_t i = 0; i < saved->GetCount(); ++i)
+            if (saved->GetItems()[i].staff == 0 && saved->GetItems()[i].measure == measure)
+                return saved->GetItems()[i].duration;
+    }
+    if (const int16_t pickup = GetPickupValue(measure); pickup > 0)
+        return pickup;
+    return StaffMeasureTimeSig(staff, measure).GetMeasureDuration();
+}
+
+// The real entries of a frame, the end entry left out.
+int32_t CountRealEntries(const LTGRAF& frame)
+{
+    int32_t n = 0;
+    while (n < frame.GetEntryCount() && (frame.GetEntry(n)->flags & kEntryValid))
+        ++n;
+    return n;
+}
+
+bool AnyStaffHasHolder(const EREGION& region, int16_t measure)
+{
+    int16_t top = 0, bottom = 0;
+    if (!region.GetSlotRange(&top, &bottom))
+        return false;
+    const IULIST list(region.GetIUList());
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        const int16_t staff = list.GetInstFromSlot(slot);
+        if (staff == 0)
+            break;
+        GFHOLD holder;
+        if (holder.Load(uint16_t(staff), uint16_t(measure)))
+            return true;
+    }
+    return false;
+}
+
+// The measure's clef, or its list of clef changes, from the clefs its
+// entries carry: one clef is the holder's own, several make the list.
+void TrackFrameClefs(GFHOLD& holder, const LTGRAF& frame)
+{
+    CLEFLIST changes;
+    for (int32_t i = 0; i < CountRealEntries(frame); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (changes.GetCount() > 0 && changes[changes.GetCount() - 1].clef == entry.clef)
+            continue;
+        CLEFENUM change;
+        change.clef = entry.clef;
+        change.clefVdu = int16_t(entry.elapsed);
+        change.percent = holder.clefPercent;
+        changes.Add(change);
+    }
+    if (changes.GetCount() == 0)
+        return;
+    if (changes.GetCount() == 1) {
+        if (holder.HasClefList())
+            holder.DeleteClefList();
+        holder.flag = uint16_t(holder.flag & ~kFrameHolderHasClefList);
+        holder.clef = changes[0].clef;
+        return;
+    }
+    const uint16_t id = holder.HasClefList() ? uint16_t(holder.clef) : NewClefListId();
+    if (id == 0)
+        return;
+    changes.Save(id);
+    holder.clef = int16_t(id);
+    holder.flag |= kFrameHolderHasClefList;
+}
+
+}  // namespace
+
+RebarOptions RebarOptions::ForMeasureDeletion()
+{
+    RebarOptions options;
+    options.rebeam = true;
+    options.fillEmptyMeasures = true;
+    options.reduceOption1 = true;
+    options.reduceOption2 = true;
+    options.trackClefs = true;
+    options.wholeRestRule = true;
+    options.keepBeatItems = 1;
+    return options;
+}
+
+void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags)
+{
+    region.SetStartVDU(0);
+    region.SetEndVDU(kEndOfMeasure);
+    const int16_t start = region.GetStartMeas();
+    const TIMESIG startTime = StaffMeasureTimeSig(0, start);
+    const int16_t startKey = GetKeyAtStaffMeas(1, start);
+    const int16_t count = GetMeasSpecCount();
+    int16_t end = (stopFlags & kRebarStopAtRegionEnd) ? std::min(region.GetEndMeas(), count) : count;
+    for (int16_t i = start; i < end; ++i) {
+        MSPEC spec;
+        if (!spec.Load(i)) {
+            end = int16_t(i - 1);
+            break;
+        }
+        if (stopFlags & kRebarStopAtBarlineOrRepeat) {
+            MSPEC next;
+            if (spec.GetBarlineKind() != kBarlineSingle || spec.HasBackwardRepeat() ||
+                (next.Load(i + 1) && next.HasForwardRepeat())) {
+                end = i;
+                break;
+            }
+        }
+        if ((stopFlags & kRebarStopAtTimeChange) && !SameTimeSig(StaffMeasureTimeSig(0, i), startTime)) {
+            end = int16_t(i - 1);
+            break;
+        }
+        if ((stopFlags & kRebarStopAtKeyChange) && GetKeyAtStaffMeas(1, i) != startKey) {
+            end = int16_t(i - 1);
+            break;
+        }
+        if ((stopFlags & kRebarStopAtEmptyMeasure) && !AnyStaffHasHolder(region, i)) {
+            end = int16_t(i - 1);
+            break;
+        }
+    }
+    region.SetEndMeas(end);
+}
+
+int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
+                      bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity)
+{
+    frame.Empty();
+    if (CountRealEntries(pool) == 0)
+        return output;
+    pool.CalcElapsedAndDurations(0);
+    int32_t remaining = pool.GetDuration();
+    int32_t capacity = std::max(CutCapacity(staff, output), minimumFirstCapacity);
+    int16_t o = output;
+    while (CountRealEntries(pool) > 0 && input >= o && (flushAll || remaining >= capacity)) {
+        // A time signature without duration holds nothing: the turn writes
+        // nothing and the caller stops.
+        if (capacity <= 0)
+            break;
+        // A whole rest stands for its measure: it is cut to the capacity.
+        // A filler of the same length stands for time and keeps it.
+        TENTRY* first = pool.GetEntry(0);
+        const bool wholeRest = options.wholeRestRule && capacity < kWholeRestDuration && !(first->flags & kEntryIsNote) &&
+                               first->notatedDuration == kWholeRestDuration &&
+                               !(first->flags2 & (kRebarFillerMark | kPasteFillerMark));
+        if (wholeRest) {
+            first->notatedDuration = int16_t(capacity);
+            first->actualDuration = capacity;
+            pool.CalcElapsedAndDurations(0);
+        }
+        const int16_t cut = pool.SplitEntriesAt(capacity, true, false, 0, false, options.reduceOption3);
+        const int32_t written = cut < 0 ? CountRealEntries(pool) : cut;
+        for (int32_t i = 0; i < written; ++i)
+            frame.AppendEntryCopy(*pool.GetEntry(i));
+        frame.hasSplitSources = pool.hasSplitSources;
+        frame.CalcElapsedAndDurations(0);
+        const TIMESIG timeSig = StaffMeasureTimeSig(staff, o);
+        const KeySpec key(staff, o);
+        frame.ReduceEntries(true, 0, timeSig, options.reduceOption1, options.reduceOption2, false, &key, staff, o, 0,
+                            INT_MAX, false, options.reduceOption3);
+        GFHOLD holder;
+        const bool haveHolder = holder.Load(uint16_t(staff), uint16_t(o));
+        if (!haveHolder)
+            holder.clef = GetClefAtPosition(staff, o, 0);
+        if (options.trackClefs)
+            TrackFrameClefs(holder, frame);
+        LogSmartShapeEnds(frame, o);
+        if (options.recalculateAccidentals)
+            frame.CalcAccidentals(&key);
+        if (wholeRest && CountRealEntries(frame) > 0) {
+            // A measure of one rest keeps the whole-rest symbol.
+            while (CountRealEntries(frame) > 1)
+                frame.DeleteEntry(1, true, true, false);
+            frame.GetEntry(0)->notatedDuration = kWholeRestDuration;
+        }
+        SaveTGF(&frame, staff, o, layer, &holder, 0, false, false, 0);
+        pool.RemoveEntries(0, written);
+        pool.CalcElapsedAndDurations(0);
+        remaining = pool.GetDuration();
+        frame.Empty();
+        ++o;
+        MSPEC next;
+        if (!next.Load(o))
+            break;
+        capacity = StaffMeasureTimeSig(staff, o).GetMeasureDuration();
+        if (capacity <= 0)
+            break;
+    }
+    frame.Empty();
+    return o;
+}
+
+int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
+                   const RebarOptions& options)
+{
+    int16_t out = first;
+    TGRAF pool;
+    TGRAF frame;
+    bool offsetSwitch = false;
+    for (int16_t m = first; m <= last; ++m) {
+        frame.Empty();
+        GFHOLD holder;
+        const uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false,
+                                                      false, nullptr);
+        int32_t startOffset = 0;
+        if (frameId != 0) {
+            FrameRecord record;
+            if (LoadFrameRecord(&record, frameId, 0, nullptr) && record.IsHeader()) {
+                offsetSwitch = true;
+                startOffset = record.firstEntry;
+            }
+            frame.CalcElapsedAndDurations(0);
+            if (options.trackClefs)
+                for (int32_t i = 0; i < CountRealEntries(frame); ++i)
+                    frame.GetEntry(i)->clef = GetClefAtPosition(staff, m, frame.GetEntry(i)->elapsed);
+            DeleteLayerFrame(uint16_t(staff), uint16_t(m), frameId);
+        }
+        frame.CalcElapsedAndDurations(0);
+        const int32_t used = frame.GetDuration() - startOffset;
+        const bool wholeRest = CountRealEntries(frame) == 1 && frame.GetEntry(0)->notatedDuration == kWholeRestDuration;
+        const bool outside = m < callerRegion.GetStartMeas() || m > callerRegion.GetEndMeas();
+        if (used == 0 && (options.fillEmptyMeasures || outside))
+            PadWithRests(frame, MeasureCapacity(staff, m, options), GetClefAtPosition(staff, m, 0), kRebarFillerMark);
+        for (int32_t i = 0; i < CountRealEntries(frame); ++i)
+            pool.AppendEntryCopy(*frame.GetEntry(i));
+        pool.hasSplitSources = pool.hasSplitSources || frame.hasSplitSources;
+        frame.Empty();
+        pool.CalcElapsedAndDurations(0);
+        const int32_t minimum = (options.keepOverfullMeasures && !wholeRest && m != first) ? used : 0;
+        out = FlushMeasures(staff, m, out, layer, pool, frame, offsetSwitch, options, minimum);
+    }
+    DeleteFillerRests(pool, kRebarFillerMark);
+    RebarOptions overflow = options;
+    overflow.reduceOption1 = true;
+    overflow.reduceOption2 = true;
+    while (CountRealEntries(pool) > 0) {
+        if (out > last && !InsertMeasures(1, out, true))
+            return -1;
+        const int16_t next = FlushMeasures(staff, out, out, layer, pool, frame, true, overflow, 0);
+        // A turn that writes nothing would insert measures without end.
+        if (next == out)
+            return -1;
+        out = next;
+    }
+    if (out - 1 >= first)
+        PadLayerOfMeasure(staff, int16_t(out - 1), layer, true);
+    return std::max(last, int16_t(out - 1));
+}
+
+bool RebeamRegion(const EREGION& region, const int16_t* pattern)
+{
+    int16_t top = 0, bottom = 0;
+    if (!region.GetSlotRange(&top, &bottom))
+        return false;
+    const IULIST list(region.GetIUList());
+    bool changed = false;
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        INSTUSED item;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
+        if (staff == 0)
+            break;
+        if (item.IsNonStaffSlot())
+            continue;
+        for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+            TIMESIG timeSig = StaffMeasureTimeSig(staff, m);
+            if (pattern) {
+                timeSig.beats = pattern[0];
+                timeSig.beatDuration = pattern[1];
+                timeSig.flags = uint16_t(pattern[2]);
+            }
+            for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+                TGRAF frame;
+                GFHOLD holder;
+                if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false, nullptr) ==
+                    0)
+                    continue;
+                frame.RebeamToTimeSig(timeSig, 0, INT_MAX, false, false);
+                SaveTGF(&frame, staff, m, layer, &holder, 0, false, false, 0);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+bool RebarRegion(EREGION& region, const RebarOptions& options)
+{
+    int16_t top = 0, bottom = 0;
+    if (!region.GetSlotRange(&top, &bottom))
+        return false;
+    MassEditSession session;
+    if (bottom > top)
+        session.Begin(nullptr, bottom - top + 1);
+    EREGION q = region;
+    ExtendRegionForRebar(q, options.stopFlags);
+    BeatObjectList beatItems;
+    if (options.keepBeatItems == 1)
+        CollectBeatItems(beatItems, q, options.savedDurations);
+    BeginDeferredEntryDeletes();
+    bool ok = true;
+    const IULIST list(q.GetIUList());
+    for (int16_t slot = top; slot <= bottom && ok; ++slot) {
+        INSTUSED item;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
+        if (staff == 0)
+            break;
+        if (item.IsNonStaffSlot())
+            continue;
+        if (!session.Step(kBreakOnKey, 1, staff, 0, -1)) {
+            ok = false;
+            break;
+        }
+        EREGION p = q;
+        p.SetStartSlot(slot);
+        p.SetEndSlot(slot);
+        const uint16_t layers = GetUsedLayersInRegion(p);
+        if (layers & kSharedFramesInRegion)
+            p.CopySharedFrames();
+        for (int16_t layer = 0; layer < kFrameHolderLayers && ok; ++layer) {
+            if (GetShowActiveLayerOnly() && layer != GetCurrentLayer())
+                continue;
+            if (!(layers & (1u << layer)))
+                continue;
+            const int16_t reached = RebarLayer(region, staff, p.GetStartMeas(), p.GetEndMeas(), layer, options);
+            if (reached < 0) {
+                ok = false;
+                break;
+            }
+            q.SetEndMeas(reached);
+            p.SetEndMeas(reached);
+            if (options.rebeam)
+                RebeamRegion(p, nullptr);
+        }
+    }
+    EndDeferredEntryDeletes();
+    if (options.keepBeatItems == 1)
+        PlaceBeatItems(beatItems, q);
+    session.End(ok);
+    region = q;
+    return ok;
+}

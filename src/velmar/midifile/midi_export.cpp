@@ -1,0 +1,662 @@
+#include "velmar/midifile/midi_export.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "velmar/expressions/metatools.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/midi_export_options.h"
+#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/notatable_piece.h"
+#include "velmar/options/playback_document_options.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/packet_file_play.h"
+#include "velmar/playback/play_outputs.h"
+#include "velmar/playback/play_run.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/util/engine_errors.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/view/bookmark.h"
+
+namespace {
+
+constexpr uint8_t kKindTempo = 1;
+constexpr uint8_t kKindVelocityBase = 2;
+constexpr uint8_t kKindTransposition = 3;
+constexpr uint8_t kKindRoute = 5;
+constexpr uint8_t kKindResound = 6;
+constexpr uint8_t kKindTempoChangesOn = 7;
+constexpr uint8_t kKindTempoChangesOff = 8;
+constexpr uint8_t kKindTempoChange = 10;
+constexpr uint8_t kKindMeasureMark = 11;
+constexpr uint8_t kKindCallback = 12;
+constexpr uint8_t kKindLyric = 13;
+constexpr uint8_t kKindNoteOff = 0x80;
+constexpr uint8_t kKindNoteOn = 0x90;
+constexpr uint8_t kKindController = 0xB0;
+constexpr uint8_t kKindProgram = 0xC0;
+constexpr uint8_t kKindPressure = 0xD0;
+constexpr uint8_t kKindWheel = 0xE0;
+constexpr uint8_t kKindSysEx = 0xF0;
+constexpr uint16_t kMatchPacketFlag = 0x4000;
+constexpr int16_t kNoStaff = 0x7FFF;
+constexpr uint16_t kWarningBox = 48;
+constexpr const char* kSoloStaffName = "*%TXSSOLOSTAFF*%";
+constexpr const char* kMelodyStaffName = "*%TXSMELODYSTAFF*%";
+
+// The conductor track's memory of what it wrote last.
+bool g_timeSigWritten = false;
+TIMESIG g_lastTimeSig;
+uint16_t g_lastKey = 0x4000;
+STVLIST<MarkerInfo>* g_markers = nullptr;
+// The staff of each track number, learnt while the track list is built.
+int16_t g_trackStaff[kExportStaffEntries + 1] = {};
+
+int32_t ClampValue(int32_t v, int32_t low, int32_t high)
+{
+    return v < low ? low : v > high ? high : v;
+}
+
+int32_t RoundDiv(int64_t numerator, int64_t denominator)
+{
+    if (denominator == 0)
+        return 0;
+    const int64_t half = denominator / 2;
+    return int32_t(numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator);
+}
+
+int32_t PacketValue32(const PLAYPACKET& packet)
+{
+    if (packet.count >= 2)
+        return int32_t(uint32_t(uint16_t(packet.data[0])) | (uint32_t(uint16_t(packet.data[1])) << 16));
+    return packet.data[0];
+}
+
+int32_t ValueMode(const PLAYPACKET& packet)
+{
+    return packet.flags & kPlayPacketValueModeMask;
+}
+
+// Dots of a duration: 0 for a power of two; -1 when it is no dotted value.
+int32_t DotsOf(int32_t duration)
+{
+    if (duration <= 0)
+        return -1;
+    int32_t base = 1;
+    while (base * 2 <= duration)
+        base *= 2;
+    int32_t rest = duration - base;
+    int32_t dots = 0;
+    for (int32_t half = base / 2; rest > 0 && half > 0; half /= 2) {
+        if (rest < half)
+            return -1;
+        rest -= half;
+        ++dots;
+    }
+    return rest == 0 ? dots : -1;
+}
+
+bool ElementBefore(const TrackListElement& a, const TrackListElement& b)
+{
+    return CompareTrackListElements(a, b) < 0;
+}
+
+bool StaffNameIs(int16_t number, const char* name)
+{
+    const int16_t staff = number >= 0 && number <= kExportStaffEntries ? g_trackStaff[number] : 0;
+    if (staff <= 0)
+        return false;
+    char text[128] = {};
+    GetStaffNameAt(staff, 1, text, sizeof text, true);
+    return std::strcmp(text, name) == 0;
+}
+
+// Patches of the rendered run's routes (from its file's patch table).
+PatchSpec g_routePatches[kExportRouteCount];
+
+}  // namespace
+
+// ---- Route table -------------------------------------------------------------------------
+
+PlayRouteEntry& PlayRouteTable::At(int32_t index)
+{
+    static PlayRouteEntry outside;
+    if (index < 0 || index >= kExportRouteCount) {
+        outside = PlayRouteEntry();
+        return outside;
+    }
+    return routes[index];
+}
+
+ExportStaffEntry* PlayRouteTable::StaffEntry(int32_t index)
+{
+    return index >= 0 && index < kExportStaffEntries ? &staves[index] : nullptr;
+}
+
+void PlayRouteTable::Reset(uint8_t velocityBase)
+{
+    for (int32_t r = 0; r < kExportRouteCount; ++r) {
+        routes[r] = PlayRouteEntry();
+        routes[r].patch = g_routePatches[r];
+    }
+    for (ExportStaffEntry& entry : staves) {
+        entry = ExportStaffEntry();
+        entry.velocityBase = velocityBase;
+    }
+    tempo = 0;
+    tempoChangesAllowed = true;
+    sysex.SetCount(0);
+    sysexTime = -1;
+}
+
+// ---- Reading the play run ----------------------------------------------------------------
+
+int32_t OpenPlayRunForReading(VELMARFILE& playRun, const PLAYPACKET** first)
+{
+    *first = nullptr;
+    int32_t result = playRun.Open(kFileOpenRead);
+    if (result != 0)
+        return result;
+    result = OpenPacketFile(playRun, true, false, true);
+    if (result != 0) {
+        playRun.Close();
+        return result;
+    }
+    const PatchSpec* patches = GetPacketFilePatchTable();
+    for (int32_t r = 0; r < kExportRouteCount && patches; ++r)
+        g_routePatches[r] = patches[r];
+    *first = PacketSource::Next(playRun, kPacketSourceCurrent);
+    return 0;
+}
+
+const PLAYPACKET* NextPlayRunPacket(VELMARFILE& playRun)
+{
+    return PacketSource::Next(playRun, kPacketSourceAdvance);
+}
+
+void ClosePlayRun(VELMARFILE& playRun)
+{
+    ClosePacketFilePlay(playRun);
+}
+
+// ---- Track list --------------------------------------------------------------------------
+
+bool PacketMatchesTrackKind(const PLAYPACKET& packet, const TrackListElement& element)
+{
+    const bool match = (packet.flags & kMatchPacketFlag) != 0;
+    return match ? element.kind == kExportMatchTrack : element.kind != kExportMatchTrack;
+}
+
+int CompareTrackListElements(const TrackListElement& a, const TrackListElement& b)
+{
+    if ((a.kind == kExportMatchTrack) != (b.kind == kExportMatchTrack))
+        return a.kind == kExportMatchTrack ? -1 : 1;
+    const bool aSolo = StaffNameIs(a.number, kSoloStaffName) || StaffNameIs(a.number, kMelodyStaffName);
+    const bool bSolo = StaffNameIs(b.number, kSoloStaffName) || StaffNameIs(b.number, kMelodyStaffName);
+    if (aSolo != bSolo)
+        return aSolo ? -1 : 1;
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+int32_t BuildExportTrackList(VELMARFILE& playRun, STVLIST<TrackListElement>& out)
+{
+    out.SetCount(0);
+    std::fill(std::begin(g_trackStaff), std::end(g_trackStaff), int16_t(0));
+    const int32_t result = ForEachPlayRunPacket(playRun, [&](const PLAYPACKET& packet) {
+        // Packets of no staff (the run's tempo and marks) go to no staff track.
+        if (packet.kind == kKindMeasureMark || packet.kind == kKindCallback || packet.staff == 0 ||
+            packet.staff == kNoStaff || packet.staffIndex < 0 || packet.staffIndex >= kExportStaffEntries)
+            return 0;
+        TrackListElement element;
+        element.number = int16_t(packet.staffIndex + 1);
+        element.kind = (packet.flags & kMatchPacketFlag) ? kExportMatchTrack : kExportStaffTrack;
+        for (int32_t i = 0; i < out.GetCount(); ++i)
+            if (out.GetItems()[i].number == element.number && PacketMatchesTrackKind(packet, out.GetItems()[i]))
+                return 0;
+        g_trackStaff[element.number] = packet.staff;
+        out.Add(element);
+        return 0;
+    });
+    if (result != 0)
+        return result;
+    bool ordered = true;
+    for (int32_t i = 0; i + 1 < out.GetCount() && ordered; ++i)
+        ordered = !ElementBefore(out.GetItems()[i + 1], out.GetItems()[i]);
+    if (!ordered)
+        std::stable_sort(out.begin(), out.end(), ElementBefore);
+    return 0;
+}
+
+// ---- Markers and signatures --------------------------------------------------------------
+
+void BuildBookmarkMarkerList()
+{
+    FreeBookmarkMarkerList();
+    g_markers = new STVLIST<MarkerInfo>;
+    Bookmark mark;
+    for (uint16_t id = 1; id < 0x7FFF && mark.Load(id); ++id) {
+        if (mark.kind != kBookmarkScrollView)
+            continue;
+        MarkerInfo info;
+        info.measure = int16_t(mark.position);
+        info.bookmark = int16_t(id);
+        g_markers->Add(info);
+    }
+}
+
+void FreeBookmarkMarkerList()
+{
+    delete g_markers;
+    g_markers = nullptr;
+}
+
+int32_t WriteMeasureMarkers(VELMARFILE& destination, int16_t measure, int32_t time)
+{
+    if (!g_markers)
+        return 0;
+    for (int32_t i = 0; i < g_markers->GetCount(); ++i) {
+        const MarkerInfo& info = g_markers->GetItems()[i];
+        Bookmark mark;
+        if (info.measure != measure || !mark.Load(uint16_t(info.bookmark)))
+            continue;
+        mark.name[sizeof mark.name - 1] = 0;
+        if (const int32_t result = WriteMarkerEvent(destination, time, mark.name))
+            return result;
+    }
+    return 0;
+}
+
+void ResetWrittenSignatures()
+{
+    g_timeSigWritten = false;
+    g_lastTimeSig = TIMESIG();
+    g_lastKey = 0x4000;
+}
+
+int32_t WriteMeasureSignatures(VELMARFILE& destination, int32_t time, int16_t measure, bool markers, bool* conductor)
+{
+    MSPEC spec;
+    if (!spec.Load(measure)) {
+        if (conductor)
+            *conductor = false;
+        return 0;
+    }
+    TIMESIG timeSig;
+    spec.GetTimeSig(&timeSig);
+    if ((!g_timeSigWritten || !timeSig.IsEqual(g_lastTimeSig)) && timeSig.beats > 0 && timeSig.beatDuration > 0) {
+        int32_t numerator = timeSig.beats;
+        int32_t unit = timeSig.beatDuration;
+        int32_t dots = timeSig.IsComposite() ? -1 : DotsOf(unit);
+        if (dots < 0 || dots > 1) {
+            const int32_t duration = timeSig.GetMeasureDuration();
+            unit = std::min(LowestSetBit(duration), 1024);
+            numerator = unit > 0 ? duration / unit : 0;
+            dots = 0;
+        }
+        const int32_t clockUnit = unit;
+        const int32_t divisor = (1 << (dots + 1)) - 1;
+        unit /= divisor;
+        numerator *= divisor;
+        // Halvings from 4096 down to the first value at or below the unit.
+        int32_t power = 0;
+        for (int32_t v = 4096; v > unit && v > 1; v /= 2)
+            ++power;
+        if (unit > 0 && numerator > 0 && numerator < 256) {
+            if (const int32_t result =
+                    WriteTimeSigEvent(destination, time, uint8_t(numerator), uint8_t(power), clockUnit))
+                return result;
+        }
+        g_lastTimeSig = timeSig;
+        g_timeSigWritten = true;
+    }
+    const uint16_t key = uint16_t(spec.record.key);
+    if (key != g_lastKey) {
+        const int32_t mode = key >> 8;
+        const int32_t count = int8_t(key & 0xFF);
+        if (key <= 0x3FFF && (mode == 0 || mode == 1) && count >= -7 && count <= 7) {
+            if (const int32_t result = WriteKeySigEvent(destination, time, int8_t(count), mode == 1))
+                return result;
+        }
+        g_lastKey = key;
+    }
+    if (markers)
+        return WriteMeasureMarkers(destination, measure, time);
+    return 0;
+}
+
+// ---- Packet translation ------------------------------------------------------------------
+
+int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perStaff, const TrackListElement& element,
+                          bool conductor, PlayRouteTable& routes, int32_t /*mode*/)
+{
+    const uint8_t kind = packet.kind >= 0x80 && packet.kind < 0xF0 ? uint8_t(packet.kind & 0xF0) : packet.kind;
+    const bool unrouted = kind == kKindTempoChange || kind == kKindMeasureMark || kind == kKindCallback;
+    ExportStaffEntry* entry = routes.StaffEntry(packet.staffIndex);
+    if (!unrouted && (!entry || packet.route < 0))
+        return 0;
+    const uint8_t channel = uint8_t(packet.route >= 0 ? packet.route % 16 : 0);
+    if (perStaff) {
+        const bool staffKind = (kind >= kKindVelocityBase && kind <= kKindResound) || kind == kKindLyric ||
+                               kind >= kKindController;
+        const bool note = kind == kKindNoteOn || kind == kKindNoteOff;
+        if ((staffKind || note) && element.number != packet.staffIndex + 1)
+            return 0;
+        if (note && !PacketMatchesTrackKind(packet, element))
+            return 0;
+    }
+    const int32_t time = packet.time;
+    const bool absolute = ValueMode(packet) == 1;
+    switch (kind) {
+    case kKindTempo: {
+        const int32_t value = PacketValue32(packet);
+        routes.tempo = absolute ? value : routes.tempo + value;
+        if (conductor)
+            return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
+        return 0;
+    }
+    case kKindTempoChange: {
+        if (!routes.tempoChangesAllowed)
+            return 0;
+        const int32_t value = PacketValue32(packet);
+        if (ValueMode(packet) == 1)
+            routes.tempo = value;
+        else if (ValueMode(packet) == 2)
+            routes.tempo = int32_t(int64_t(routes.tempo) * value / 1000);
+        if (conductor)
+            return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
+        return 0;
+    }
+    case kKindTempoChangesOn: routes.tempoChangesAllowed = true; return 0;
+    case kKindTempoChangesOff: routes.tempoChangesAllowed = false; return 0;
+    case kKindVelocityBase:
+        entry->velocityBase = uint8_t(ClampValue(absolute ? packet.data[0] : entry->velocityBase + packet.data[0], 0, 127));
+        return 0;
+    case kKindTransposition:
+        entry->transposition = int8_t(absolute ? packet.data[0] : entry->transposition + packet.data[0]);
+        return 0;
+    case kKindRoute:
+        entry->route = int16_t(std::max(0, absolute ? int32_t(packet.data[0]) : entry->route + packet.data[0]));
+        return 0;
+    case kKindResound:
+        for (ExportHeldNote& held : entry->held) {
+            if (held.writtenKey == 0)
+                continue;
+            const uint8_t heldChannel = uint8_t(held.route % 16);
+            if (const int32_t r = WriteChannelEvent(out, time, 3, uint8_t(0x80 | heldChannel), held.soundingKey, 0))
+                return r;
+            const int32_t sounding = held.writtenKey + entry->transposition;
+            if (sounding >= 0 && sounding <= 127) {
+                held.soundingKey = uint8_t(sounding);
+                if (const int32_t r = WriteChannelEvent(out, time, 3, uint8_t(0x90 | heldChannel), held.soundingKey,
+                                                        std::max<uint8_t>(entry->velocityBase, 1)))
+                    return r;
+            }
+        }
+        return 0;
+    case kKindLyric: {
+        char text[4] = {char(packet.data[1] & 0xFF), char(packet.data[2] & 0xFF), char(packet.data[3] & 0xFF), 0};
+        return WriteLyricEvent(out, time, text);
+    }
+    case kKindNoteOff:
+        for (ExportHeldNote& held : entry->held) {
+            if (held.writtenKey != 0 && held.writtenKey == uint8_t(packet.data[0])) {
+                const uint8_t heldChannel = uint8_t(held.route % 16);
+                const uint8_t sounding = held.soundingKey;
+                held = ExportHeldNote();
+                ++entry->heldCounter;
+                return WriteChannelEvent(out, time, 3, uint8_t(0x80 | heldChannel), sounding, 0);
+            }
+        }
+        return 0;
+    case kKindNoteOn: {
+        const int32_t sounding = packet.data[0] + entry->transposition + packet.data[2];
+        if (sounding < 0 || sounding > 127 || packet.data[0] <= 0)
+            return 0;
+        ExportHeldNote* slot = nullptr;
+        for (ExportHeldNote& held : entry->held)
+            if (!slot && held.writtenKey == 0)
+                slot = &held;
+        if (!slot)
+            return 0;
+        slot->writtenKey = uint8_t(packet.data[0]);
+        slot->soundingKey = uint8_t(sounding);
+        slot->route = packet.route;
+        const int32_t percent = packet.count >= 4 ? packet.data[3] : 100;
+        const int32_t velocity =
+            ClampValue(RoundDiv(int64_t(entry->velocityBase) * percent, 100) + int8_t(packet.data[1] & 0xFF), 1, 127);
+        return WriteChannelEvent(out, time, 3, uint8_t(0x90 | channel), uint8_t(sounding), uint8_t(velocity));
+    }
+    case kKindController: {
+        const int32_t number = packet.data[0];
+        if (number < 0 || number > 127)
+            return 0;
+        PlayRouteEntry& route = routes.At(packet.route);
+        const int32_t value = ClampValue(absolute ? packet.data[1] : route.controllers[number] + packet.data[1], 0, 127);
+        route.controllers[number] = uint8_t(value);
+        return WriteChannelEvent(out, time, 3, uint8_t(0xB0 | channel), uint8_t(number), uint8_t(value));
+    }
+    case kKindProgram: {
+        PlayRouteEntry& route = routes.At(packet.route);
+        PatchSpec patch;
+        patch.kindProgram = uint16_t(packet.data[0]);
+        patch.bank = uint16_t(packet.data[1]);
+        const int32_t program = ClampValue(absolute ? patch.GetProgram() : route.patch.GetProgram() + patch.GetProgram(),
+                                           0, 127);
+        patch.SetProgram(uint8_t(program));
+        route.patch = patch;
+        return WritePatchEvents(out, time, channel, patch);
+    }
+    case kKindPressure: {
+        PlayRouteEntry& route = routes.At(packet.route);
+        route.pressure = uint8_t(ClampValue(absolute ? packet.data[0] : route.pressure + packet.data[0], 0, 127));
+        return WriteChannelEvent(out, time, 2, uint8_t(0xD0 | channel), route.pressure, 0);
+    }
+    case kKindWheel: {
+        PlayRouteEntry& route = routes.At(packet.route);
+        route.wheel = int16_t(ClampValue(absolute ? packet.data[0] : route.wheel + packet.data[0], 0, 0x3FFF));
+        return WriteChannelEvent(out, time, 3, uint8_t(0xE0 | channel), uint8_t(route.wheel & 0x7F),
+                                 uint8_t((route.wheel >> 7) & 0x7F));
+    }
+    case kKindSysEx: {
+        const uint16_t piece = packet.flags & kPlayPacketPieceMask;
+        if (piece == 0 || piece == kPlayPacketFirstPiece) {
+            routes.sysex.SetCount(0);
+            routes.sysexTime = time;
+        }
+        for (int32_t i = 0; i < packet.count && i < kPlayPacketMaxData; ++i)
+            routes.sysex.Add(uint8_t(packet.data[i] & 0xFF));
+        if (piece == 0 || piece == kPlayPacketLastPiece) {
+            const int32_t at = routes.sysexTime < 0 ? time : routes.sysexTime;
+            const int32_t result = WriteSysExEvent(out, at, routes.sysex.GetItems(), routes.sysex.GetCount());
+            routes.sysex.SetCount(0);
+            routes.sysexTime = -1;
+            return result;
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+// ---- Tracks ------------------------------------------------------------------------------
+
+namespace {
+
+int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaff, const TrackListElement& element,
+                              const MidiExportRange& range, int32_t mode, bool markers, bool patches, bool practice,
+                              int32_t arrangement, PlayRouteTable& routes)
+{
+    const bool conductor = element.number == 0;
+    if (conductor)
+        ResetWrittenSignatures();
+    const PLAYPACKET* packet = nullptr;
+    int32_t result = OpenPlayRunForReading(playRun, &packet);
+    if (result != 0)
+        return result == kPacketFileOutputError ? kMidiExportNoRun : result;
+    routes.Reset(uint8_t(ClampValue(GetDefaultPlaybackVelocity(), 0, 127)));
+    int32_t lengthPosition = 0;
+    result = BeginMidiTrackChunk(out, &lengthPosition, practice);
+    const int16_t staff = element.number > 0 && element.number <= kExportStaffEntries ? g_trackStaff[element.number] : 0;
+    if (result == 0 && element.kind == kExportMatchTrack) {
+        result = WriteTrackNameEvent(out, 0, "Match Track");
+        if (result == 0)
+            result = WriteTextEvent(out, 0, 0x01, PracticeMatchTrackText(arrangement).c_str());
+    } else if (result == 0 && staff > 0) {
+        char name[128] = {};
+        GetStaffNameAt(staff, 1, name, sizeof name, true);
+        result = WriteTrackNameEvent(out, 0, name);
+        SC_StaffPlaySpec spec;
+        const int16_t route = spec.Load(staff) ? spec.GetRouteId(kStaffSelectorPrimary) : 0;
+        if (result == 0 && practice)
+            result = WriteTextEvent(out, 0, 0x01,
+                                    PracticeInstrumentText(name, arrangement, int16_t(route % 16), nullptr, 0).c_str());
+        if (result == 0 && patches && route >= 0 && route < kExportRouteCount)
+            result = WritePatchEvents(out, 0, uint8_t(route % 16), g_routePatches[route]);
+    }
+    int32_t lastMeasureStart = 0;
+    bool conducting = conductor;
+    if (result == 0 && conductor) {
+        result = WriteMeasureSignatures(out, 0, range.startMeasure, markers, &conducting);
+        if (!perStaff && patches)
+            for (int32_t r = 0; r < kExportRouteCount && result == 0; ++r)
+                result = WritePatchEvents(out, 0, uint8_t(r % 16), g_routePatches[r]);
+    }
+    int32_t lastTime = 0;
+    bool firstMark = true;
+    while (result == 0) {
+        if (!packet) {
+            result = kMidiExportRunEnded;
+            break;
+        }
+        if (packet->time == 0x7FFFFFFF)
+            break;
+        if (conductor && packet->kind == kKindMeasureMark) {
+            // The first mark is the start measure, written above.
+            if (!firstMark || packet->time != 0)
+                result = WriteMeasureSignatures(out, packet->time, packet->data[0], markers, &conducting);
+            lastMeasureStart = std::max(lastMeasureStart, packet->time);
+            firstMark = false;
+        } else {
+            result = WriteExportPacket(out, *packet, perStaff, element, conductor, routes, mode);
+        }
+        lastTime = std::max(lastTime, packet->time);
+        packet = NextPlayRunPacket(playRun);
+    }
+    ClosePlayRun(playRun);
+    if (result == 0)
+        result = WriteEndOfTrack(out, conductor ? std::max(lastTime, lastMeasureStart) : lastTime);
+    if (result == 0)
+        result = EndMidiTrackChunk(out, lengthPosition);
+    return result;
+}
+
+}  // namespace
+
+int32_t WriteMidiExportTrack(VELMARFILE& destination, VELMARFILE& playRun, bool perStaff, int32_t track,
+                             const STVLIST<TrackListElement>& list, const MidiExportRange& range, int32_t mode,
+                             bool markers, bool patches, bool practice, int32_t arrangement, PlayRouteTable& routes)
+{
+    TrackListElement element;
+    element.number = 0;
+    if (track > 0) {
+        if (track > list.GetCount())
+            return kMidiExportNoRun;
+        element = list.GetItems()[track - 1];
+    }
+    return BuildMidiExportTracks(destination, playRun, perStaff, element, range, mode, markers, patches, practice,
+                                 arrangement, routes);
+}
+
+int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaff, const MidiExportRange& range,
+                      int32_t mode, bool markers, bool patches, bool practice, int32_t arrangement)
+{
+    // Written beside the destination and renamed over it once whole.
+    const std::string finalPath = destination.GetPath();
+    VELMARFILE out((finalPath + ".part").c_str());
+    int32_t result = out.Open(kFileOpenWrite);
+    if (result != 0)
+        return result;
+    if (markers)
+        BuildBookmarkMarkerList();
+    STVLIST<TrackListElement> list;
+    if (perStaff)
+        result = BuildExportTrackList(playRun, list);
+    if (result == 0)
+        result = WriteMidiHeaderChunk(out, perStaff ? 1 : 0, uint16_t(perStaff ? list.GetCount() + 1 : 1), practice);
+    MidiExportProgress& progress = GetMidiExportProgress();
+    if (result == 0) {
+        if (!progress.StartTimer()) {
+            ReportVelmarError(kMidiExportNoTimer, nullptr);
+            result = kMidiExportCancelled;
+        } else {
+            static PlayRouteTable routes;
+            for (int32_t counter = 0;; ++counter) {
+                if (progress.CancelBeforeTrack(counter)) {
+                    result = kMidiExportCancelled;
+                    break;
+                }
+                result = WriteMidiExportTrack(out, playRun, perStaff, counter, list, range, mode, markers, patches,
+                                              practice, arrangement, routes);
+                if (result != 0 || !perStaff || counter + 1 > list.GetCount())
+                    break;
+            }
+            progress.StopTimer();
+        }
+    }
+    const int32_t closed = out.Close();
+    if (result == 0)
+        result = closed;
+    if (result == 0)
+        result = VELMARFILE::Replace(out, destination);
+    if (result != 0)
+        out.Delete();
+    if (markers)
+        FreeBookmarkMarkerList();
+    return result;
+}
+
+int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t /*renderOption*/,
+                       int32_t arrangement)
+{
+    MidiExportOptions options;
+    GetMidiExportOptions(nullptr, &options, mode != kMidiExportPlain);
+    const bool practice = mode == kMidiExportPractice;
+    const bool perStaff = mode == kMidiExportPlain ? options.format == 1 : true;
+    const bool markers = mode == kMidiExportPlain ? options.buildMarkers != 0 : false;
+    const bool patches = practice || (options.playbackBits & 0x10) != 0;
+    MidiExportRange range;
+    if (region) {
+        range.startMeasure = region->GetStartMeas();
+        range.endMeasure = int16_t(region->end.measure + 1);
+    }
+    VELMARFILE playRun;
+    if (playRun.CreateTempFile() != 0)
+        return 0;
+    // The render needs the driver's queues: the driver is loaded for it when
+    // the program has not started one.
+    const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
+    const MeasPos end(range.endMeasure != 0 ? range.endMeasure : kPlayRunAfterLastMeasure, 0);
+    const bool rendered = PlayRegion(MeasPos(range.startMeasure, 0), range.startPass, end, range.endPass,
+                                     kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
+                                     false, false, &playRun, nullptr, true, false, 0);
+    int32_t result = kMidiExportNoRun;
+    if (rendered) {
+        VELMARFILE out(destination);
+        result = RunMidiExport(out, playRun, perStaff, range, mode, markers, patches, practice, arrangement);
+    }
+    if (loadedHere)
+        StvMidiBinding::Unload();
+    if (result != 0 && result != kMidiExportCancelled)
+        StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(result), destination);
+    playRun.Delete();
+    return result;
+}

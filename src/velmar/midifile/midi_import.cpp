@@ -1,0 +1,624 @@
+// The measure loop of the MIDI file import: measure by measure the time
+// signature, key, markers and tempo are set, the notes of every import
+// track are collected into the transcription list, distributed to the
+// track's staves and quantised into entries.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/midifile/beat_grid.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/midifile/transcription_split.h"
+#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/platform_services.h"
+
+namespace {
+
+bool g_fileImportBusy = false;
+bool g_clipImportBusy = false;
+
+constexpr uint32_t kImportNoteWord = 0x80000000u;
+constexpr uint32_t kImportCarriedWord = 0xA0000000u;
+constexpr int16_t kImportLyricType = 1108;
+constexpr int32_t kImportMaxGridBeats = 128;
+constexpr int32_t kImportHeldSlots = 8;
+
+// Sets the measure loop's busy flag for its lifetime.
+struct ImportBusy {
+    bool& flag;
+    explicit ImportBusy(bool& f) : flag(f) { flag = true; }
+    ~ImportBusy() { flag = false; }
+};
+
+void ShowStep(int stringId)
+{
+    char text[128] = {};
+    LoadResString(stringId, text, sizeof text);
+    GetMidiImportProgress().ShowText(kImportItemStep, text);
+}
+
+void SetImportRecord(CPTRRECORD& record, int32_t start, int32_t end, int16_t key, uint8_t track, uint8_t velocity,
+                     uint8_t channel, uint32_t noteWord, const uint8_t* lyric)
+{
+    record.Clear();
+    record.playedStart = record.start = start;
+    record.playedEnd = record.end = end;
+    record.playedKey = uint8_t(key);
+    record.key = key;
+    record.track = track;
+    record.channel = channel;
+    record.velocity = velocity;
+    record.noteWord = noteWord;
+    record.entryIndex = -1;
+    if (lyric)
+        record.AttachLyric(lyric);
+}
+
+int32_t FindOpenImportNote(int32_t position, uint8_t track, uint8_t channel, int16_t key)
+{
+    const int32_t n = MainCptrList.CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        const CPTRRECORD& r = *MainCptrList.At(i);
+        if (r.start <= position && r.end == INT_MAX && r.track == track && r.channel == channel && r.key == key)
+            return i;
+    }
+    return -1;
+}
+
+// The records of `from` and a terminator, the list then padded with empty
+// records to `length` (the quantiser needs room to cut records in two).
+void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
+{
+    to.RemoveRange(0, to.GetCount());
+    const int32_t n = from.CountRecords();
+    for (int32_t i = 0; i < n; ++i)
+        to.Append(*from.At(i));
+    to.AppendTerminator();
+    while (to.GetCount() < length)
+        to.AppendEmpty();
+}
+
+bool InKeyRange(const MidiImportTrack* track, int32_t index, int32_t key)
+{
+    if (index < 0 || index >= 4)
+        return true;
+    const int32_t highest = track->ranges[2 * index], lowest = track->ranges[2 * index + 1];
+    if (highest >= lowest)
+        return key >= lowest && key <= highest;
+    // A pair the wrong way round keeps the keys outside its gap.
+    return key <= highest || key >= lowest;
+}
+
+void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
+{
+    CopyTerminated(SideCptrList, MainCptrList, kMainCptrListRecords);
+    for (int32_t i = 0; i < MainCptrList.CountRecords();) {
+        if (!InKeyRange(track, staff, MainCptrList.At(i)->key))
+            MainCptrList.DeleteRecord(i);
+        else
+            ++i;
+    }
+}
+
+// The beat grid of the measure for the quantiser: one cell per beat of the
+// time signature, the cell at the measure's end, the terminator. False when
+// more than 128 cells would be needed.
+bool FillImportBeatGrid(int16_t measure, int32_t duration, const TIMESIG& timeSig)
+{
+    const int32_t beat = timeSig.GetBeatDuration(0);
+    if (beat <= 0 || duration / beat + 2 > kImportMaxGridBeats || !StartQuantizer())
+        return false;
+    FQ_BEATS* beats = GridBeats();
+    int32_t k = 0;
+    for (int32_t at = 0;; at += beat, ++k) {
+        beats[k] = {at, at >= duration ? INT_MAX : beat, 0, 0, 0};
+        if (at >= duration)
+            break;
+    }
+    beats[k + 1] = {INT_MAX, INT_MAX, 0, 0, 0};
+    GridMeasure() = measure;
+    return true;
+}
+
+void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* track, int32_t s, int16_t measure,
+                       int16_t layer, int32_t duration, uint16_t keyCode, const TIMESIG& timeSig)
+{
+    KeySpec key(keyCode);
+    if (track->percussion[s])
+        key.SetKey(0, false);
+    GetMidiImportProgress().ShowText(kImportItemStaff, "");
+    GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
+    TGRAF frame;
+    MainCptrList.PrepareMeasure(measure, duration, timeSig);
+    MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
+    MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
+}
+
+// What a new default document holds and a fresh one may lack: layers that
+// play, and the companion of the score's staff list that playback walks.
+void PrepareImportDocument()
+{
+    constexpr uint16_t kLayerPlays = 0x1000;
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        LayerPrefs prefs;
+        if (!prefs.Load(layer)) {
+            prefs = LayerPrefs(layer);
+            prefs.flag = kLayerPlays;
+            prefs.Save(layer);
+        }
+    }
+}
+
+void SyncPlaybackStaffList()
+{
+    const IULIST score(kScoreIUList);
+    score.SaveAs(kScoreIUList, true);
+}
+
+}  // namespace
+
+void CPTRRECORD::InsertByStart() const
+{
+    const int32_t n = MainCptrList.CountRecords();
+    int32_t at = 0;
+    while (at < n && MainCptrList.At(at)->start < start)
+        ++at;
+    // The record and the moved terminator must both stay inside the list.
+    if (at >= MainCptrList.GetCount() - 1 || n + 1 >= MainCptrList.GetCount())
+        return;
+    CPTRRECORD* records = MainCptrList.GetItems();
+    std::memmove(static_cast<void*>(records + at + 1), records + at, size_t(n - at + 1) * sizeof(CPTRRECORD));
+    records[at] = *this;
+}
+
+bool MidiFile::TrackHasMoreEvents(int32_t track)
+{
+    static uint8_t allMetaTypes[0x80] = {};
+    if (allMetaTypes[0] == 0)
+        for (int32_t type = 1; type < 0x7F; ++type)
+            allMetaTypes[type - 1] = uint8_t(type == 0x2F ? 0x7F : type);
+    bool more = false;
+    // Note offs at the barline end the notes of the measure before.
+    const bool read = ScanTrack(track, 0, true, true, allMetaTypes, [&more](int32_t, const uint8_t* event) {
+        const uint8_t kind = event[0] & 0xF0;
+        if (kind == 0x80 || (kind == 0x90 && event[2] == 0))
+            return true;
+        more = true;
+        return false;
+    });
+    // A track that cannot be read further is left to the readers to end.
+    return more || !read;
+}
+
+int32_t MidiFile::TicksToVdu(int32_t ticks) const
+{
+    if (division <= 0)
+        return 0;
+    return int32_t(int64_t(ticks) * 1024 * thirtySecondsPerQuarter / division / 8);
+}
+
+int32_t MidiFile::VduToTicks(int32_t vdu) const
+{
+    const int32_t perQuarter = thirtySecondsPerQuarter > 0 ? thirtySecondsPerQuarter : 8;
+    return int32_t(int64_t(vdu) / 32 * division * 8 / perQuarter / 32);
+}
+
+void MidiFile::ShowFileName()
+{
+    GetMidiImportProgress().ShowText(kImportItemFileName, GetPath());
+}
+
+void MidiFile::CollectMeasureNotes(int32_t window, int32_t startTick, int32_t endTick, MidiImportTrack* track,
+                                   int32_t duration, STVLIST<LYRICINFO>* lyrics)
+{
+    MainCptrList.RemoveRange(0, MainCptrList.GetCount());
+    for (int32_t i = 0; i < kMainCptrListRecords; ++i)
+        MainCptrList.AppendEmpty();
+    MainCptrList.At(0)->start = MainCptrList.At(0)->end = INT_MAX;
+    for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
+        const uint8_t source = track->sourceTracks[i];
+        const uint8_t filter = track->channelFilters[i];
+        CPTRRECORD record;
+        for (MidiHeldNote& held : track->soundingNotes[i]) {
+            if (held.velocity == 0)
+                continue;
+            SetImportRecord(record, 0, INT_MAX, held.key, source, held.velocity, held.channel, kImportCarriedWord,
+                            nullptr);
+            record.InsertByStart();
+            held = MidiHeldNote{};
+        }
+        for (MidiHeldNote& held : track->earlyNotes[i]) {
+            if (held.velocity == 0)
+                continue;
+            SetImportRecord(record, 0, held.ended ? 0 : INT_MAX, held.key, source, held.velocity, held.channel,
+                            kImportNoteWord, nullptr);
+            record.InsertByStart();
+            held = MidiHeldNote{};
+        }
+        const int32_t limit = endTick + window + 1;
+        ScanTrack(source, limit, true, false, nullptr, [&](int32_t tick, const uint8_t* event) {
+            const uint8_t kind = event[0] & 0xF0;
+            const uint8_t channel = event[0] & 0x0F;
+            if (kind != 0x80 && kind != 0x90)
+                return true;
+            if (tick < startTick || tick > endTick + window || (filter != kImportAllChannels && channel != filter))
+                return true;
+            const int16_t key = event[1];
+            if (track->mode == kImportOneStaffTrackRanges && !InKeyRange(track, i, key))
+                return true;
+            const int32_t position = TicksToVdu(tick - startTick);
+            if (kind == 0x80 || event[2] == 0) {
+                const int32_t open = FindOpenImportNote(position, source, channel, key);
+                if (open >= 0) {
+                    CPTRRECORD& r = *MainCptrList.At(open);
+                    r.end = r.playedEnd = std::min(position, duration);
+                } else {
+                    for (MidiHeldNote& early : track->earlyNotes[i])
+                        if (early.velocity != 0 && early.channel == channel && early.key == key)
+                            early.ended = 1;
+                }
+                return true;
+            }
+            if (tick >= endTick)
+                return true;
+            uint8_t lyric[kCptrLyricBytes] = {};
+            const uint8_t* attachment = nullptr;
+            if (lyrics) {
+                for (int32_t l = 0; l < lyrics->GetCount(); ++l) {
+                    const LYRICINFO& info = lyrics->GetItems()[l];
+                    if (info.tick == tick && info.track == source) {
+                        // The syllable is stored under its track's lyric number (1 for tracks 0 and 1).
+                        const int16_t number = source == 0 ? 1 : int16_t(source);
+                        lyric[0] = 1;
+                        std::memcpy(lyric + 1, &kImportLyricType, 2);
+                        std::memcpy(lyric + 3, &number, 2);
+                        std::memcpy(lyric + 5, &info.syllable, 2);
+                        attachment = lyric;
+                        break;
+                    }
+                }
+            }
+            if (tick < endTick - window) {
+                SetImportRecord(record, position, INT_MAX, key, source, event[2], channel, kImportNoteWord, attachment);
+                record.InsertByStart();
+            } else {
+                for (MidiHeldNote& early : track->earlyNotes[i]) {
+                    if (early.velocity == 0) {
+                        early = MidiHeldNote{uint8_t(key), channel, event[2], 0};
+                        break;
+                    }
+                }
+            }
+            return true;
+        });
+        const int32_t n = MainCptrList.CountRecords();
+        int32_t kept = 0;
+        for (int32_t r = 0; r < n; ++r) {
+            CPTRRECORD& open = *MainCptrList.At(r);
+            if (open.track != source || open.end != INT_MAX)
+                continue;
+            open.end = open.playedEnd = duration;
+            open.noteWord |= kCptrTiedForward;
+            if (kept < kImportHeldSlots)
+                track->soundingNotes[i][kept++] = MidiHeldNote{uint8_t(open.key), open.channel, open.velocity, 0};
+        }
+    }
+}
+
+// Distributes the collected notes to the track's staves and lets the
+// quantiser write each staff's share.
+void TranscribeImportTrack(MidiImportTrack* track, int16_t measure, int16_t layer, int32_t /*position*/,
+                           int32_t duration, uint16_t keyCode, const TIMESIG& timeSig)
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    bool grid = false;
+    if (settings.fqMode != 0) {
+        grid = FillImportBeatGrid(measure, duration, timeSig);
+        if (!grid)
+            return;
+    }
+    switch (track->mode) {
+    case kImportKeyRanges:
+        CopyTerminated(MainCptrList, SideCptrList, 0);
+        for (int32_t s = 0; s < track->staffCount && s < kMidiMaxStavesPerTrack; ++s) {
+            KeepKeyRange(track, s);
+            QuantizeIntoStaff(track->staves[s], track, s, measure, layer, duration, keyCode, timeSig);
+        }
+        break;
+    case kImportDistributed: {
+        CptrList all;
+        CopyTerminated(MainCptrList, all, 0);
+        const int16_t digits[8] = {track->ranges[3], track->ranges[4], track->ranges[5], track->ranges[6],
+                                   track->ranges[7], 0, 0, 0};
+        all.DistributeToGroups(track->staffCount, track->ranges[0] != 0, track->ranges[1], track->ranges[2] != 0,
+                               digits);
+        for (int32_t s = 0; s < track->staffCount && s < kMidiMaxStavesPerTrack; ++s) {
+            CopyTerminated(all, MainCptrList, kMainCptrListRecords);
+            ExtractGroup(MainCptrList, SideCptrList, int16_t(s + 1));
+            QuantizeIntoStaff(track->staves[s], track, s, measure, layer, duration, keyCode, timeSig);
+        }
+        break;
+    }
+    case kImportHands: {
+        HandSplitSettings& hands = GetHandSplitSettings();
+        hands.upperHandKey = track->ranges[0];
+        hands.lowerHandKey = track->ranges[1];
+        hands.handSpan = track->ranges[2];
+        ClearHeldKeys();
+        ApplyTranscriptionSplit(kSplitByHands, 0, MainCptrList, SideCptrList, 0, false);
+        CptrList lower;
+        CopyTerminated(SideCptrList, lower, 0);
+        QuantizeIntoStaff(track->staves[0], track, 0, measure, layer, duration, keyCode, timeSig);
+        if (track->staffCount > 1) {
+            CopyTerminated(lower, MainCptrList, kMainCptrListRecords);
+            QuantizeIntoStaff(track->staves[1], track, 1, measure, layer, duration, keyCode, timeSig);
+        }
+        track->ranges[0] = uint8_t(hands.upperHandKey);
+        track->ranges[1] = uint8_t(hands.lowerHandKey);
+        break;
+    }
+    default: QuantizeIntoStaff(track->staves[0], track, 0, measure, layer, duration, keyCode, timeSig); break;
+    }
+    if (grid)
+        EndQuantizer();
+}
+
+int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
+{
+    MidiImportProgress& progress = GetMidiImportProgress();
+    const MidiImportOptions& options = GetMidiImportOptions();
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    TIMESIG timeSig = startTimeSig;
+    if (progress.Open()) {
+        ShowFileName();
+        CreateStaves();
+        if (IsFileImport())
+            SyncPlaybackStaffList();
+        int16_t measure = GetFirstMeasure();
+        measureStartTick = measureEndTick = 0;
+        int32_t position = 0;
+        thirtySecondsPerQuarter = 8;
+        bool firstMeasure = true;
+        const int32_t unit = settings.fqMode != 0 ? settings.fqTemper : settings.resolution;
+        const int32_t window = int32_t(int64_t(unit) / 32 * division * 8 / thirtySecondsPerQuarter / 64);
+        const bool tempoImport = options.importTempo || options.forceTempoImport;
+        if (tempoImport && IsFileImport()) {
+            tempo = 500000;
+            AddImportTempo(0, tempo, measure);
+        }
+        STVLIST<LYRICINFO> lyrics;
+        int cancel = progress.HandlePending();
+        const int16_t lastMeasure = IsFileImport() ? INT16_MAX : GetMeasureCount();
+        while (cancel == 0 && measure <= lastMeasure) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", int(measure));
+            progress.ShowText(kImportItemMeasure, number);
+            // A track whose next event is its end holds nothing for another measure.
+            // Notes carried over the barline need the measure whatever comes after.
+            bool carried = false;
+            for (int32_t k = 0; k < kMidiMaxImportTracks && !carried; ++k) {
+                const MidiImportTrack* track = GetImportTrack(k);
+                for (int32_t i = 0; track && i < kMidiMaxSourceTracks && !carried; ++i)
+                    for (int32_t h = 0; h < kImportHeldSlots && !carried; ++h)
+                        carried = track->soundingNotes[i][h].velocity != 0 || track->earlyNotes[i][h].velocity != 0;
+            }
+            bool anyTrack = false;
+            for (int32_t t = 0; t < trackCount && t < kMidiMaxTracks && !anyTrack; ++t)
+                anyTrack = cursors[t].time != -1 && (carried || TrackHasMoreEvents(t));
+            if (!anyTrack)
+                break;
+            ShowStep(kImportStepMeasure);
+            int32_t duration = timeSig.GetMeasureDuration();
+            measureEndTick = measureStartTick + VduToTicks(duration);
+            if (IsFileImport() && options.timeSigMode != kMidiTimeSigFixed) {
+                TIMESIG read = timeSig;
+                int16_t perQuarter = thirtySecondsPerQuarter;
+                if (ReadTimeSignature(measureEndTick, &read, &perQuarter)) {
+                    const int16_t kept = thirtySecondsPerQuarter;
+                    thirtySecondsPerQuarter = perQuarter;
+                    const int32_t end = measureStartTick + VduToTicks(read.GetMeasureDuration());
+                    // A signature whose measure comes to no ticks would never end the loop.
+                    if (end > measureStartTick) {
+                        timeSig = read;
+                        duration = timeSig.GetMeasureDuration();
+                        measureEndTick = end;
+                    } else {
+                        thirtySecondsPerQuarter = kept;
+                    }
+                }
+                progress.HandlePending();
+            }
+            if (measureEndTick <= measureStartTick)
+                break;
+            ShowStep(options.keyMode == kMidiKeyFromFile ? kImportStepKeyFromFile : kImportStepKeyAnalysed);
+            if (IsFileImport() && !ReadKey(measureEndTick, &keyCode, firstMeasure, measure))
+                break;
+            if (options.importMarkers)
+                ReadMarkers(measureStartTick, measureEndTick, measure);
+            if (tempoImport) {
+                ShowStep(kImportStepTempo);
+                ReadTempos(measureStartTick, measureEndTick, &tempo, measure);
+            }
+            if (IsFileImport()) {
+                MSPEC spec;
+                spec.Load(measure);
+                spec.ResetToDefaults();
+                spec.record.key = int16_t(keyCode);
+                spec.SetTimeSig(timeSig);
+                spec.SaveAsMeasure(measure);
+            }
+            for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
+                MidiImportTrack* track = GetImportTrack(k);
+                if (!track || track->sourceTracks[0] == kImportEmptySource)
+                    break;
+                uint16_t trackKey = keyCode;
+                TIMESIG trackTimeSig = timeSig;
+                if (!IsFileImport()) {
+                    trackKey = uint16_t(GetKeyAtStaffMeas(track->staves[0].staffId, measure));
+                    trackTimeSig = TIMESIG(track->staves[0].staffId, measure);
+                }
+                if (options.importControllerData) {
+                    ShowStep(kImportStepControllers);
+                    ReadControllerData(measureStartTick, measureEndTick, track, measure);
+                }
+                if (IsFileImport() && options.importLyrics)
+                    ReadLyrics(measureEndTick, track, &lyrics);
+                ShowStep(kImportStepNotes);
+                CollectMeasureNotes(window, measureStartTick, measureEndTick, track,
+                                    trackTimeSig.GetMeasureDuration(), &lyrics);
+                TranscribeImportTrack(track, measure, IsFileImport() ? 0 : importLayer, position,
+                                      trackTimeSig.GetMeasureDuration(), trackKey, trackTimeSig);
+            }
+            position += duration;
+            progress.ShowText(kImportItemStaff, "");
+            progress.ShowText(kImportItemStaffName, "");
+            ++measure;
+            measureStartTick = measureEndTick;
+            AdvanceTracks(measureEndTick);
+            firstMeasure = false;
+            cancel = progress.HandlePending();
+        }
+        progress.Close();
+    }
+    AutoRespaceAllMeasures();
+    uint8_t interpretation[kInterpretationSettingsBytes] = {};
+    const int16_t style = kInterpretationStyleOff;
+    LoadOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, interpretation,
+                       kInterpretationSettingsBytes, nullptr);
+    std::memcpy(interpretation + kInterpretationStyleOffset, &style, sizeof style);
+    SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, interpretation,
+                       kInterpretationSettingsBytes, true);
+    return 1;
+}
+
+int32_t MidiFile::Read()
+{
+    if (g_fileImportBusy)
+        return 0;
+    ImportBusy busy(g_fileImportBusy);
+    uint16_t keyCode = 0;
+    TIMESIG timeSig;
+    TIMESIG::SetDefault(&timeSig);
+    if (handle == nullptr && Open(kFileOpenRead) != 0)
+        return 0;
+    if (!ReadHeader())
+        return 0;
+    PrepareImportDocument();
+    MidiImportOptions& options = GetMidiImportOptions();
+    switch (options.trackSetupMode) {
+    case kMidiSetupAutomatic:
+    case kMidiSetupPerChannel:
+        AutoSetupTracks(trackCount, options.trackSetupMode == kMidiSetupPerChannel, true);
+        break;
+    case kMidiSetupKeepTable: options.trackSetupMode = kMidiSetupDialog; break;
+    default:
+        // The track set-up dialog is not shown here: as when it is cancelled.
+        AutoSetupTracks(trackCount, false, true);
+        break;
+    }
+    if (options.timeSigMode == kMidiTimeSigFixed)
+        timeSig = options.fixedTimeSig;
+    if (options.keyMode == kMidiKeyFixed)
+        keyCode = uint16_t(options.fixedKey);
+    const MidiImportTrack* first = GetImportTrack(0);
+    if (first && first->sourceTracks[0] != kImportEmptySource) {
+        InitTranscriptionLists();
+        Import(keyCode, timeSig);
+        ClearTranscriptionLists();
+    }
+    const int16_t measures = GetMeasureCount();
+    if (measures > 0)
+        RebuildScratchStaffFrames(1, measures);
+    RefreshInstrumentListModel();
+    return 1;
+}
+
+// ---- Import into a region ----------------------------------------------------------------
+
+ClipMidiFile::ClipMidiFile(const char* path, const EREGION& region, bool pianoSplitFlag, bool askFlag)
+    : MidiFile(path), pianoSplit(pianoSplitFlag), ask(askFlag)
+{
+    firstMeasure = region.GetStartMeas();
+    for (int16_t slot = region.GetStartSlot(); staffCount < kMidiMaxImportTracks; ++slot) {
+        const int16_t staff = RegionSlotStaff(region, slot);
+        if (staff == 0)
+            break;
+        if (staff > 0)
+            staves[staffCount++] = staff;
+        if (slot >= region.end.slot)
+            break;
+    }
+}
+
+int32_t ClipMidiFile::CreateStaves()
+{
+    int32_t made = 0;
+    for (int32_t k = 0; k < staffCount; ++k) {
+        MidiImportTrack* track = GetImportTrack(k);
+        if (!track)
+            break;
+        // Every track writes into its one staff of the region.
+        track->mode = kImportOneStaff;
+        track->staffCount = 1;
+        track->staves[0].staffId = staves[k];
+        track->staves[0].clef = int16_t(GetClefAtPosition(staves[k], firstMeasure, 0));
+        ++made;
+    }
+    return made;
+}
+
+bool ClipMidiFile::HasStaffFor(int32_t importTrack) const
+{
+    return importTrack >= 0 && importTrack < staffCount;
+}
+
+int32_t ClipMidiFile::Read()
+{
+    if (g_clipImportBusy || staffCount == 0)
+        return 0;
+    ImportBusy busy(g_clipImportBusy);
+    const uint16_t keyCode = uint16_t(GetKeyAtStaffMeas(staves[0], firstMeasure));
+    const TIMESIG timeSig(staves[0], firstMeasure);
+    if (handle == nullptr && Open(kFileOpenRead) != 0)
+        return 0;
+    if (!ReadHeader())
+        return 0;
+    MidiImportOptions& options = GetMidiImportOptions();
+    options.trackSetupMode = kMidiSetupAutomatic;
+    const bool markers = options.importMarkers;
+    options.importMarkers = false;
+    // The MIDI data options dialog is the application's; asked here, it is taken as accepted.
+    (void)ask;
+    AutoSetupTracks(trackCount, false, pianoSplit);
+    uint16_t key = keyCode;
+    if (options.keyMode == kMidiKeyFixed)
+        key = uint16_t(options.fixedKey);
+    int32_t result = 0;
+    const MidiImportTrack* first = GetImportTrack(0);
+    if (first && first->sourceTracks[0] != kImportEmptySource) {
+        InitTranscriptionLists();
+        result = Import(key, timeSig);
+        ClearTranscriptionLists();
+    }
+    options.importMarkers = markers;
+    return result;
+}

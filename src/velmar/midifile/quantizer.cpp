@@ -1,0 +1,591 @@
+#include "velmar/midifile/quantizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/beat_grid.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/key_table.h"
+#include "velmar/midifile/notatable_piece.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/playback/performance_data.h"
+
+namespace {
+
+// The beat of the last entry made (beam breaks) and the end of the group
+// being placed (0: none open).
+int16_t g_lastEntryBeat = -1;
+int16_t g_groupCursor = 0;
+
+constexpr int16_t kTrebleMiddleKey = 71;
+constexpr int16_t kBassMiddleKey = 50;
+constexpr int16_t kBassClef = 3;
+
+bool QuantIsZeroLength(const CPTRRECORD& r)
+{
+    return r.start == r.end;
+}
+
+// The first record from `first` that starts later than c or is zero-length.
+int32_t QuantSoundingEnd(CptrList& list, int32_t first)
+{
+    const int32_t n = list.CountRecords();
+    const int32_t c = list.At(first)->start;
+    int32_t k = first;
+    while (k < n && list.At(k)->start == c && !QuantIsZeroLength(*list.At(k)))
+        ++k;
+    return k;
+}
+
+int32_t QuantNextGroup(CptrList& list, int32_t first)
+{
+    const int32_t n = list.CountRecords();
+    const int32_t c = list.At(first)->start;
+    int32_t j = first;
+    while (j < n && list.At(j)->start == c)
+        ++j;
+    return j;
+}
+
+// Rounds v to the nearest multiple of r, a value exactly between going up.
+int32_t QuantRoundTo(int32_t v, int32_t r)
+{
+    if (v == INT_MAX || r <= 0)
+        return v;
+    const int32_t half = r / 2;
+    const int32_t below = (v / r) * r;
+    return v - below >= half ? below + r : below;
+}
+
+int32_t QuantBeatStartAt(const TIMESIG& timeSig, int32_t t)
+{
+    return timeSig.GetVduOfBeat(timeSig.GetBeatAtVdu(t));
+}
+
+// Highest plus lowest key of the note entries of a range, relative to the
+// staff's middle key; a range without notes counts 0.
+int32_t QuantVoiceHeight(TGRAF& frame, int32_t from, int32_t to, int16_t middle)
+{
+    int32_t high = INT_MIN, low = INT_MAX;
+    for (int32_t i = from; i < to; ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        if (!(e.flags & kQuantEntryNote))
+            continue;
+        for (int16_t n = 0; n < e.noteCount; ++n) {
+            high = std::max(high, int32_t(int16_t(e.notes[n].pitchWord)));
+            low = std::min(low, int32_t(int16_t(e.notes[n].pitchWord)));
+        }
+    }
+    return high == INT_MIN ? 0 : (high - middle) + (low - middle);
+}
+
+// Stems of two voices apart: the higher voice's up.
+void AssignVoiceStems(TGRAF& frame, int16_t clef)
+{
+    const int16_t middle = clef == kBassClef ? kBassMiddleKey : kTrebleMiddleKey;
+    const int32_t count = frame.GetEntryCount();
+    for (int32_t i = 0; i < count; ++i) {
+        TENTRY& launcher = *frame.GetEntry(i);
+        if (!(launcher.flags & kQuantEntryLaunch) || !(launcher.flags & kQuantEntryNote))
+            continue;
+        int32_t end = i + 1;
+        while (end < count && (frame.GetEntry(end)->flags & kQuantEntryInVoice2))
+            ++end;
+        const int32_t a = QuantVoiceHeight(frame, i, i + 1, middle);
+        const int32_t b = QuantVoiceHeight(frame, i + 1, end, middle);
+        const bool voice2Up = a < b;
+        launcher.flags = voice2Up ? (launcher.flags & ~kEntryStemUp) : (launcher.flags | kEntryStemUp);
+        for (int32_t k = i + 1; k < end; ++k) {
+            TENTRY& e = *frame.GetEntry(k);
+            e.flags = voice2Up ? (e.flags | kEntryStemUp) : (e.flags & ~kEntryStemUp);
+        }
+        i = end - 1;
+    }
+}
+
+}  // namespace
+
+void ResetQuantizerCursor()
+{
+    g_lastEntryBeat = -1;
+    g_groupCursor = 0;
+}
+
+// ---- Preparation -------------------------------------------------------------------------
+
+int CptrList::DropShortNotes()
+{
+    const int16_t minimum = GetQuantizeSettings().minimumNoteLength;
+    int deleted = 0;
+    if (minimum <= 0)
+        return 0;
+    for (int32_t i = 0; i < CountRecords();) {
+        const CPTRRECORD& r = *At(i);
+        const int64_t length = int64_t(r.end) - r.start;
+        if (length != 0 && length < minimum) {
+            DeleteRecord(i);
+            ++deleted;
+        } else {
+            ++i;
+        }
+    }
+    return deleted;
+}
+
+void CptrList::AlignChordEnds(int32_t resolution)
+{
+    const int32_t n = CountRecords();
+    for (int32_t first = 0; first < n;) {
+        const int32_t end = QuantNextGroup(*this, first);
+        // Each end is compared with its neighbour's end as it was, read before that one changes.
+        for (int32_t k = end - 1; k > first; --k) {
+            const int32_t before = At(k - 1)->end;
+            CPTRRECORD& r = *At(k);
+            if (r.end <= before && before - r.end <= resolution / 2)
+                r.end = before;
+        }
+        first = end;
+    }
+}
+
+void CptrList::TrimBeforeNextChord(int32_t resolution, const TIMESIG& timeSig)
+{
+    const int32_t n = CountRecords();
+    for (int32_t first = 0; first < n;) {
+        const int32_t end = QuantNextGroup(*this, first);
+        if (end >= n)
+            break;
+        const int32_t next = At(end)->start;
+        for (int32_t k = end - 1; k >= first; --k) {
+            CPTRRECORD& r = *At(k);
+            if (r.end == INT_MAX)
+                continue;
+            const int32_t beat = timeSig.GetBeatAtVdu(r.start);
+            const int32_t beatLength = timeSig.GetBeatDuration(beat);
+            if (beat == timeSig.GetBeatAtVdu(r.end) && r.end - r.start < beatLength / 2 && r.end > next &&
+                next - r.start > resolution / 2)
+                r.end = next;
+        }
+        first = end;
+    }
+}
+
+void CptrList::StretchToBeat(const TIMESIG& timeSig)
+{
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD& r = *At(i);
+        if (r.end == INT_MAX || QuantBeatStartAt(timeSig, r.start) != r.start)
+            continue;
+        const int32_t b = timeSig.GetVduOfBeat(timeSig.GetBeatAtVdu(r.end) + 1);
+        if (b - r.end < (b - r.start) / 6)
+            r.end = b;
+    }
+}
+
+void CptrList::SnapToResolution(int32_t r)
+{
+    if (r <= 0)
+        return;
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i)
+        At(i)->start = QuantRoundTo(At(i)->start, r);
+    for (int32_t i = 0; i < n; ++i)
+        At(i)->end = QuantRoundTo(At(i)->end, r);
+}
+
+void CptrList::DropFrom(int32_t time)
+{
+    for (int32_t i = 0; i < CountRecords();) {
+        if (At(i)->start >= time)
+            DeleteRecord(i);
+        else
+            ++i;
+    }
+}
+
+void CptrList::DropBelowResolution()
+{
+    const int32_t resolution = GetQuantizeSettings().resolution;
+    for (int32_t i = 0; i < CountRecords();) {
+        const CPTRRECORD& r = *At(i);
+        const bool marker = QuantIsZeroLength(r) && r.key == 0;
+        if (!marker && (r.end == INT_MAX || int64_t(r.end) - r.start < resolution))
+            DeleteRecord(i);
+        else
+            ++i;
+    }
+}
+
+void CptrList::ExpandShortNotes()
+{
+    const int32_t resolution = GetQuantizeSettings().resolution;
+    const int32_t n = CountRecords();
+    if (IsBeatGridActive()) {
+        const FQ_CHOP* chops = GridChops();
+        for (int32_t i = 0; i < n; ++i) {
+            CPTRRECORD& r = *At(i);
+            const FQ_CHOP& cell = ChopCellAt(r.start);
+            if (cell.from == INT_MAX)
+                continue;
+            const FQ_CHOP& following = (&cell)[1];
+            if (&cell >= chops + kGridChopCells || following.from == INT_MAX)
+                continue;
+            if (r.end < following.from || r.end == INT_MAX)
+                r.end = following.at;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD& r = *At(i);
+        if (r.end == INT_MAX || int64_t(r.end) - r.start < resolution)
+            r.end = r.start + resolution;
+    }
+}
+
+void CptrList::DropDuplicates()
+{
+    for (int32_t i = 0; i < CountRecords(); ++i) {
+        const CPTRRECORD record = *At(i);
+        for (int32_t k = i + 1; k < CountRecords();) {
+            const CPTRRECORD& other = *At(k);
+            if (other.start == record.start && other.key == record.key && !QuantIsZeroLength(other))
+                DeleteRecord(k);
+            else
+                ++k;
+        }
+    }
+}
+
+void CptrList::PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig)
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    DropShortNotes();
+    bool rounding = true;
+    if (settings.fqMode != 0 && GridBeats() && GridBeats()[0].beatStart != INT_MAX) {
+        if (GridMeasure() != measure) {
+            GridBeats()[0].beatStart = INT_MAX;
+        } else {
+            ApplyBeatGrid(measureDuration);
+            rounding = false;
+        }
+    }
+    if (rounding && settings.resolution != 0) {
+        SortByStart(0);
+        AlignChordEnds(settings.resolution);
+        TrimBeforeNextChord(settings.resolution, timeSig);
+        StretchToBeat(timeSig);
+        SnapToResolution(settings.resolution);
+    }
+    DropFrom(measureDuration);
+    if (settings.xpandMins == 1)
+        DropBelowResolution();
+    else if (settings.xpandMins == 2)
+        ExpandShortNotes();
+    SortByStart(0);
+}
+
+// ---- Entries -----------------------------------------------------------------------------
+
+int16_t AddEntryFromRecords(TGRAF& frame, CptrList* list, int16_t first, int16_t last, int32_t time,
+                            int32_t duration, int kind, bool rest, const TIMESIG& timeSig)
+{
+    TENTRY entry;
+    entry.elapsed = time;
+    if (duration == 0) {
+        entry.actualDuration = 0;
+        entry.notatedDuration = kQuantGraceDisplayed;
+        entry.flags |= kQuantEntryGrace | kEntryGraceOwnSpacing;
+    } else {
+        entry.actualDuration = duration;
+        entry.notatedDuration = int16_t(duration);
+    }
+    if (kind == kQuantEntryLaunchesVoice2)
+        entry.flags |= kQuantEntryLaunch;
+    else if (kind == kQuantEntryVoice2)
+        entry.flags |= kQuantEntryInVoice2;
+    entry.flags |= kEntryValid;
+    const int16_t beat = int16_t(timeSig.GetBeatAtVdu(time));
+    if (beat != g_lastEntryBeat) {
+        entry.flags |= kQuantEntryBeamBreak;
+        g_lastEntryBeat = beat;
+    }
+    if (!rest && list) {
+        entry.flags |= kQuantEntryNote;
+        entry.splitSource = list->At(first)->sourceEntry;
+        const int16_t end = int16_t(std::min<int32_t>(last, first + kQuantChordNotes));
+        entry.SetNoteCount(int16_t(end - first));
+        for (int16_t k = first, n = 0; k < end; ++k, ++n) {
+            const CPTRRECORD& r = *list->At(k);
+            entry.notes[n].pitchWord = uint16_t(r.key);
+            entry.notes[n].noteWord = (r.noteWord & ~kNoteIdMask) | kNoteInUse | (uint32_t(n + 1) << 16);
+        }
+    } else if (!(entry.flags & kQuantEntryInVoice2)) {
+        entry.flags |= kQuantEntryRest;
+    }
+    const int32_t index = frame.AppendEntryCopy(entry);
+    if (index < 0)
+        return int16_t(-1);
+    if (!rest && list) {
+        const int16_t end = int16_t(std::min<int32_t>(last, first + kQuantChordNotes));
+        for (int16_t k = first, n = 0; k < end; ++k, ++n) {
+            list->At(k)->entryIndex = int16_t(index);
+            list->At(k)->noteId = int16_t(n + 1);
+        }
+    }
+    return int16_t(index + 1);
+}
+
+int32_t CptrList::SplitRecordsAt(int32_t first, int32_t t)
+{
+    const int32_t c = At(first)->start;
+    if (c >= t)
+        return -1;
+    SortByStart(first);
+    const int32_t n = CountRecords();
+    int32_t after = 0, at = 0;
+    for (int32_t k = first; k < n && At(k)->start == c; ++k) {
+        if (At(k)->end > t)
+            ++after;
+        else if (At(k)->end == t)
+            ++at;
+    }
+    if (after == 0)
+        return -1;
+    if (!DuplicateRecords(after, first, first + after + at))
+        return -1;
+    for (int32_t k = 0; k < after; ++k) {
+        CPTRRECORD& kept = *At(first + k);
+        CPTRRECORD& copy = *At(first + after + at + k);
+        kept.end = t;
+        kept.noteWord |= kCptrTiedForward;
+        copy.start = t;
+        copy.noteWord |= kCptrTiedFromBefore;
+    }
+    SortByStart(first);
+    return first + after + at;
+}
+
+int32_t CptrList::QuantizeGroupEnd(int32_t first, int32_t blockEnd, int32_t groupEnd, int32_t nextStart,
+                                   int32_t measureDuration, const TIMESIG& timeSig)
+{
+    CPTRRECORD& head = *At(first);
+    const int32_t c = head.start, d = head.end;
+    const int32_t l = c + FirstNotatablePiece(c, d, measureDuration, timeSig, true, 0);
+    const int32_t shortest = At(groupEnd - 1)->end;
+    if (shortest < l || nextStart < l) {
+        head.splitMark = kQuantEntryLaunchesVoice2;
+        return blockEnd;
+    }
+    if (l == d)
+        return groupEnd;
+    const int32_t cut = SplitRecordsAt(first, l);
+    return cut < 0 ? groupEnd : cut;
+}
+
+int32_t CptrList::FitIntoHeldNote(int32_t first, int32_t groupEnd, int32_t pending, int32_t measureDuration,
+                                  const TIMESIG& timeSig)
+{
+    const int32_t c = At(first)->start;
+    const int32_t j = QuantNextGroup(*this, first);
+    const int32_t nextStart = j < CountRecords() ? At(j)->start : INT_MAX;
+    const int32_t limit = std::min({nextStart, At(groupEnd - 1)->end, pending});
+    const int32_t e = c + FirstNotatablePiece(c, limit, measureDuration, timeSig, true, 0);
+    int32_t answer = groupEnd;
+    if (e > c && e < At(first)->end) {
+        const int32_t cut = SplitRecordsAt(first, e);
+        if (cut >= 0)
+            answer = cut;
+    }
+    At(first)->splitMark = kQuantEntryVoice2;
+    return answer;
+}
+
+int32_t CptrList::PlaceGroup(int32_t first, TGRAF& frame, int32_t* pending, int32_t measureDuration,
+                             const TIMESIG& timeSig)
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t c = At(first)->start;
+    if (g_groupCursor <= first) {
+        g_groupCursor = int16_t(QuantSoundingEnd(*this, first));
+        const int32_t j = QuantNextGroup(*this, first);
+        if (g_groupCursor < j)
+            AddEntryFromRecords(frame, this, int16_t(g_groupCursor), int16_t(j), c, 0,
+                                *pending != INT_MAX ? kQuantEntryLaunchesVoice2 : kQuantEntryPlain, false, timeSig);
+    }
+    int32_t j = QuantNextGroup(*this, first);
+    if (g_groupCursor == first) {
+        g_groupCursor = 0;
+        return j;
+    }
+    const int32_t d = At(first)->end;
+    const int32_t nextStart = j < CountRecords() ? At(j)->start : INT_MAX;
+    if (settings.noVoice2) {
+        for (int32_t k = first; k < g_groupCursor; ++k)
+            At(k)->end = d;
+        if (nextStart < d) {
+            for (int32_t k = first; k < j; ++k) {
+                CPTRRECORD& r = *At(k);
+                if (r.end > nextStart) {
+                    r.end = nextStart;
+                    r.noteWord &= ~kCptrTiedForward;
+                }
+            }
+        }
+    }
+    int32_t blockEnd = first;
+    while (blockEnd < g_groupCursor && At(blockEnd)->end == At(first)->end)
+        ++blockEnd;
+    int32_t answer;
+    if (*pending == INT_MAX || c >= *pending) {
+        answer = QuantizeGroupEnd(first, blockEnd, g_groupCursor, nextStart, measureDuration, timeSig);
+        *pending = At(first)->splitMark == kQuantEntryLaunchesVoice2 ? At(first)->end : INT_MAX;
+    } else {
+        answer = FitIntoHeldNote(first, g_groupCursor, *pending, measureDuration, timeSig);
+    }
+    // A cut moved the copies behind the group: the group's end is found again.
+    g_groupCursor = int16_t(std::max<int32_t>(QuantSoundingEnd(*this, first), answer));
+    const CPTRRECORD& head = *At(first);
+    AddEntryFromRecords(frame, this, int16_t(first), int16_t(answer), c, head.end - head.start, head.splitMark, false,
+                        timeSig);
+    if (answer >= g_groupCursor) {
+        g_groupCursor = 0;
+        return QuantNextGroup(*this, first);
+    }
+    return answer;
+}
+
+bool CptrList::FillRests(TGRAF& frame, int32_t previous, int32_t next, int32_t* pending, int32_t measureDuration,
+                         const TIMESIG& timeSig)
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    if (next < 0 || next > CountRecords())
+        return false;
+    bool dots = timeSig.HasDottedBeats() ? settings.dottedRestsInCompound : settings.dottedRestsAreLegal;
+    const int32_t f = next < CountRecords() ? At(next)->start : INT_MAX;
+    int32_t t = 0;
+    if (previous >= 0) {
+        const CPTRRECORD& p = *At(previous);
+        t = p.splitMark == kQuantEntryLaunchesVoice2 ? p.start : p.end;
+    }
+    while (t < std::min(measureDuration, f)) {
+        const int32_t g = (t < *pending && *pending < f) ? *pending : std::min(f, measureDuration);
+        int32_t length = FirstNotatablePiece(t, g, measureDuration, timeSig, dots, 1);
+        if (length <= 0 && !dots)
+            length = FirstNotatablePiece(t, g, measureDuration, timeSig, true, 1);
+        if (length <= 0)
+            return false;
+        int kind = kQuantEntryPlain;
+        if (t < *pending && *pending != INT_MAX)
+            kind = kQuantEntryVoice2;
+        AddEntryFromRecords(frame, nullptr, 0, 0, t, length, kind, true, timeSig);
+        t += length;
+        if (*pending != INT_MAX && t >= *pending)
+            *pending = INT_MAX;
+    }
+    if (*pending != INT_MAX && t >= *pending)
+        *pending = INT_MAX;
+    return f != INT_MAX;
+}
+
+void CptrList::BuildEntries(TGRAF& frame, int32_t measureDuration, const TIMESIG& timeSig)
+{
+    int32_t previous = -1, next = 0, pending = INT_MAX;
+    g_groupCursor = 0;
+    for (int32_t guard = 0; guard < 4 * kMainCptrListRecords + 64; ++guard) {
+        if (!FillRests(frame, previous, next, &pending, measureDuration, timeSig))
+            break;
+        previous = next;
+        next = PlaceGroup(previous, frame, &pending, measureDuration, timeSig);
+    }
+    g_groupCursor = 0;
+}
+
+void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t clef, TGRAF& frame, bool spell,
+                               int32_t measureDuration, const TIMESIG& timeSig, const KeySpec& keySpec)
+{
+    frame.Empty();
+    SortByStart(0);
+    g_lastEntryBeat = -1;
+    BuildEntries(frame, measureDuration, timeSig);
+    if (frame.GetEntryCount() > 0) {
+        frame.SetClefInRange(clef, 0, INT_MAX);
+        if (spell)
+            ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
+        AssignVoiceStems(frame, clef);
+    }
+    frame.RespellNotesForKey(&keySpec);
+}
+
+int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
+                          int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/)
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t count = frame.GetEntryCount();
+    bool anyNote = false;
+    for (int32_t i = 0; i < count; ++i)
+        anyNote = anyNote || (frame.GetEntry(i)->flags & kQuantEntryNote);
+    if (count == 0 || !anyNote)
+        return 0;
+    const int32_t n = CountRecords();
+    if (settings.captureVelocity || settings.captureDurations) {
+        for (int32_t i = 0; i < n; ++i) {
+            const CPTRRECORD& r = *At(i);
+            if (r.entryIndex < 0 || r.entryIndex >= count)
+                continue;
+            TENTRY& e = *frame.GetEntry(r.entryIndex);
+            const bool velocity = settings.captureVelocity && r.velocity != settings.defaultVelocity;
+            const bool moved = settings.captureDurations &&
+                               ((!(r.noteWord & kCptrTiedFromBefore) && r.start != r.playedStart) ||
+                                (!(r.noteWord & kCptrTiedForward) && r.end != r.playedEnd));
+            if (velocity || moved)
+                e.flags |= kQuantEntryPerformance;
+        }
+    }
+    GFHOLD holder;
+    if (holder.Load(uint16_t(staff), uint16_t(measure))) {
+        holder.DeleteClefList();
+        holder.clef = clef;
+        holder.flag &= uint16_t(~(kFrameHolderHasClefList | kFrameHolderFramesShared | kFrameHolderClefShown));
+        holder.Save(uint16_t(staff), uint16_t(measure));
+    } else {
+        holder.clef = clef;
+    }
+    if (IsBeatGridActive())
+        BuildTuplets(frame, clef, staff, measure);
+    const KeySpec key(staff, measure);
+    frame.SortAllNotesForKey(&key);
+    frame.CalcElapsedAndDurations(0);
+    frame.RebeamToTimeSig(TIMESIG(staff, measure), 0, INT_MAX, false, false);
+    if (keepUnsaved)
+        return frame.GetEntryCount();
+    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+    if (settings.captureVelocity || settings.captureDurations) {
+        for (int32_t i = 0; i < n; ++i) {
+            const CPTRRECORD& r = *At(i);
+            if (r.entryIndex < 0 || r.entryIndex >= frame.GetEntryCount())
+                continue;
+            const TENTRY& e = *frame.GetEntry(r.entryIndex);
+            if (!(e.flags & kQuantEntryPerformance) || e.IndexOfNoteId(r.noteId) < 0 || e.entryNumber == 0)
+                continue;
+            PerformanceData data;
+            data.noteId = r.noteId;
+            if (settings.captureVelocity)
+                data.velocityOffset = int16_t(r.velocity - settings.defaultVelocity);
+            if (settings.captureDurations && !(r.noteWord & kCptrTiedFromBefore))
+                data.startOffset = int16_t(r.playedStart - e.elapsed);
+            if (settings.captureDurations && !(r.noteWord & kCptrTiedForward) && r.playedEnd != INT_MAX)
+                data.endOffset = int16_t(r.playedEnd - e.elapsed - e.actualDuration);
+            if (data.velocityOffset != 0 || data.startOffset != 0 || data.endOffset != 0)
+                SavePerformanceData(&data, e.entryNumber, kPerformanceDataNewIncident);
+        }
+    }
+    return frame.GetEntryCount();
+}

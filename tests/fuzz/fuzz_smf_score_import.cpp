@@ -1,0 +1,73 @@
+// A standard MIDI file of any bytes opened as a score: the measure loop of
+// the import with its readers of time signatures, keys, tempo, markers,
+// controller data and lyrics, the note collection over barlines, the split
+// between staves, the quantiser and the saved entries, in a new document.
+// The last byte chooses options: bit 0 analysed keys, bit 1 rounding
+// instead of the beat grid, bit 2 a second voice, bit 3 one import track
+// per channel. At most 48 measures are read, so that a file whose one
+// event lies far off does not make the run crawl through empty measures.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int kFuzzMeasureLimit = 48;
+
+class MeasureLimit : public MidiImportProgress {
+public:
+    void ShowText(int item, const char*) override
+    {
+        if (item == kImportItemMeasure)
+            ++measures;
+    }
+    int HandlePending() override { return measures >= kFuzzMeasureLimit ? 1 : 0; }
+    int measures = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 14)
+        return 0;
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen())
+        return 0;
+    const std::string path = stv_fuzz::WriteInputFile("smf_score_import.mid", data, size);
+    if (path.empty())
+        return 0;
+    StvClearMessageBoxLog();
+    const uint8_t options = size > 0 ? data[size - 1] : 0;
+    MidiImportOptions& import = GetMidiImportOptions();
+    const MidiImportOptions keptImport = import;
+    QuantizeSettings& quantize = GetQuantizeSettings();
+    const QuantizeSettings keptQuantize = quantize;
+    import.keyMode = (options & 1) ? kMidiKeyAnalysed : kMidiKeyFromFile;
+    import.trackSetupMode = (options & 8) ? kMidiSetupPerChannel : kMidiSetupAutomatic;
+    quantize.fqMode = (options & 2) ? 0 : 2;
+    quantize.noVoice2 = (options & 4) == 0;
+    MeasureLimit limit;
+    SetMidiImportProgress(&limit);
+    int32_t result = 0;
+    {
+        MidiFile file(path.c_str());
+        result = file.Read();
+    }
+    SetMidiImportProgress(nullptr);
+    import = keptImport;
+    quantize = keptQuantize;
+    if (result != 0 && result != 1)
+        __builtin_trap();
+    if (GetMeasureCount() > kFuzzMeasureLimit)
+        __builtin_trap();  // the loop stops where it was told to
+    return 0;
+}

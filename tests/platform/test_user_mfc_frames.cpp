@@ -1,0 +1,172 @@
+// The framework's frames and bars: a progress control's range and position,
+// status bar panes, MDI activation as children come and go, the recent-file
+// list, and command routing from the frame to the document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mfc/afxdoc.h"
+#include "mfc/afxext.h"
+#include "win32/commctrl.h"
+#include "win32/winuser.h"
+
+namespace user_mfc_frames_test {
+namespace {
+
+class TestFrame : public CMDIFrameWnd {
+public:
+    BOOL Make()
+    {
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = "FramesTestMain";
+        RegisterClassA(&record);
+        HWND window = CreateWindowExA(0, "FramesTestMain", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                                      nullptr, nullptr, nullptr);
+        if (!window || !Attach(window) || !CreateClient() || !m_status.Create(this))
+            return FALSE;
+        RecalcLayout();
+        return TRUE;
+    }
+    CStatusBar m_status;
+};
+
+std::vector<std::string> g_activations;
+
+class TestChild : public CMDIChildWnd {
+protected:
+    void OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd*) override
+    {
+        char title[32] = {};
+        GetWindowText(title, sizeof title);
+        g_activations.push_back(std::string(activate ? "+" : "-") + title);
+    }
+};
+
+int g_ran = 0;
+
+class TestDocument : public CDocument {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override
+    {
+        if (id != 777)
+            return FALSE;
+        if (code == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(extra)->SetCheck(1);
+            return TRUE;
+        }
+        if (!handlerInfo)
+            ++g_ran;
+        return TRUE;
+    }
+};
+
+class Frames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame_.Make());
+        AfxSetMainWnd(&frame_);
+        g_activations.clear();
+        g_ran = 0;
+    }
+    void TearDown() override
+    {
+        documents_.CloseAllDocuments();
+        AfxSetMainWnd(nullptr);
+        frame_.DestroyWindow();
+    }
+    TestFrame frame_;
+    CMultiDocTemplate documents_{
+        1, [] { return new TestDocument; }, [] { return new TestChild; }, [] { return new CView; }};
+};
+
+TEST(ProgressControl, KeepsItsPositionWithinItsRange)
+{
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_POPUP, RECT{0, 0, 100, 10}, nullptr, 0));
+    progress.SetRange32(0, 200);
+    EXPECT_EQ(progress.SetPos(1), 0);
+    EXPECT_EQ(progress.GetPos(), 1);
+    progress.SetPos(500);
+    EXPECT_EQ(progress.GetPos(), 200);
+    int lower = -1, upper = -1;
+    progress.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 200);
+    progress.SetPos(195);
+    progress.SetStep(10);
+    progress.StepIt();
+    EXPECT_EQ(progress.GetPos(), 5) << "stepping past the end wraps";
+    progress.DestroyWindow();
+}
+
+TEST_F(Frames, StatusBarPanesHoldTheirTexts)
+{
+    const UINT ids[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+    ASSERT_TRUE(frame_.m_status.SetIndicators(ids, 4));
+    EXPECT_EQ(frame_.m_status.GetCount(), 4);
+    EXPECT_EQ(frame_.m_status.GetPaneText(1), "CAP");
+    EXPECT_TRUE(frame_.m_status.SetPaneText(0, "Ready"));
+    EXPECT_EQ(frame_.m_status.GetPaneText(0), "Ready");
+    EXPECT_FALSE(frame_.m_status.SetPaneText(9, "x"));
+    RECT first{}, last{};
+    frame_.m_status.GetItemRect(0, &first);
+    frame_.m_status.GetItemRect(3, &last);
+    EXPECT_GT(first.right - first.left, last.right - last.left) << "the message pane stretches";
+    EXPECT_LT(first.right, last.left);
+}
+
+TEST_F(Frames, ChildrenHearActivationAlsoWhenTheActiveOneCloses)
+{
+    CDocument* one = documents_.OpenDocumentFile(nullptr);
+    CDocument* two = documents_.OpenDocumentFile(nullptr);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->GetTitle(), "Untitled1");
+    EXPECT_EQ(two->GetTitle(), "Untitled2");
+    EXPECT_EQ(frame_.GetActiveDocument(), two);
+    g_activations.clear();
+    two->OnCloseDocument();
+    EXPECT_EQ(frame_.MDIChildren().size(), 1u);
+    EXPECT_EQ(frame_.GetActiveDocument(), one);
+    const std::vector<std::string> expected{"-Untitled2", "+Untitled1"};
+    EXPECT_EQ(g_activations, expected);
+}
+
+TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
+{
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    SendMessageA(frame_.GetSafeHwnd(), WM_COMMAND, 777, 0);
+    EXPECT_EQ(g_ran, 1);
+    CCmdUI ui;
+    ui.m_nID = 777;
+    EXPECT_TRUE(ui.DoUpdate(&frame_, TRUE));
+    EXPECT_EQ(ui.m_nCheck, 1);
+    // A menu opening asks every item; one without a handler is greyed.
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 777, "Known");
+    AppendMenuA(menu, MF_STRING, 778, "Unknown");
+    SendMessageA(frame_.GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(GetMenuState(menu, 777, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(menu, 778, MF_BYCOMMAND) & MF_GRAYED);
+    DestroyMenu(menu);
+}
+
+TEST(RecentFileList, KeepsTheNewestFirstWithoutRepeats)
+{
+    CRecentFileList list(0xE110, "Recent File List", "File%d", 3);
+    list.Add("a.stv");
+    list.Add("b.stv");
+    list.Add("a.stv");
+    list.Add("c.stv");
+    list.Add("d.stv");
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list[0], "d.stv");
+    EXPECT_EQ(list[1], "c.stv");
+    EXPECT_EQ(list[2], "a.stv");
+    list.Remove(0);
+    EXPECT_EQ(list[0], "c.stv");
+}
+
+}  // namespace
+}  // namespace user_mfc_frames_test

@@ -1,0 +1,463 @@
+// Documents in windows: the program's template turns each kind of file into
+// an engine document with its MDI window (or refuses it without one),
+// numbers untitled documents, routes document commands through the active
+// window, and the frame's status bar shows the status text or the progress.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mfc/afxdoc.h"
+#include "saved_folders.h"
+#include "stv/shell/current_music_view.h"
+#include "stv/shell/document_commands.h"
+#include "stv/shell/document_loading.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/status_bar.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/file_kind_extensions.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
+#include "win32/shellapi.h"
+#include "win32/winuser.h"
+
+namespace document_windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentWindows : public ::testing::Test {
+protected:
+    SavedFolders savedFolders_;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
+        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "default.stv");
+        fs::create_directories(root_ / "defaults");
+        ResetFileKindExtensions();
+        // A document written in both forms; the transport file in its
+        // lower-case form, the one the engine reads.
+        source_ = int16_t(NewDocument());
+        ASSERT_GT(source_, 0);
+        ASSERT_EQ(WriteBinaryDocumentToPath((root_ / "song.stv").c_str(), nullptr), 0);
+        VELMARFILE transport;
+        transport.SetPathFrom((root_ / "song.vtf").c_str());
+        ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
+        transport.Close();
+        fs::copy_file(root_ / "song.vtf", root_ / "upper.vtf");
+        templateName_ = std::string("form") + GetFileKindExtension(kExtensionKindTemplate);
+        fs::copy_file(root_ / "song.stv", root_ / templateName_);
+        {
+            std::fstream lower(root_ / "song.vtf", std::ios::binary | std::ios::in | std::ios::out);
+            lower.seekp(7);
+            lower.put('t');
+        }
+        CloseDocument(source_);
+        source_ = 0;
+        std::ofstream(root_ / "broken.stv", std::ios::binary) << "not a document at all";
+        std::ofstream(root_ / "piece.xml", std::ios::binary) << "<?xml version=\"1.0\"?><score-partwise/>";
+
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        className_ = className;
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className_.c_str();
+        RegisterClassA(&record);
+        frame_ = new CMainFrame;
+        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame_);
+        MainWindowHandle = frame_->GetSafeHwnd();
+        template_ = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(template_);
+    }
+    void TearDown() override
+    {
+        if (frame_) {
+            frame_->CloseAllScoreDocuments(false);
+            frame_->DestroyWindow();
+            delete frame_;
+        }
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete template_;
+        SetStatusBarRange(0);
+        SetStatusBarText(nullptr);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    CStavioDoc* Open(const fs::path& path)
+    {
+        return dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(path.empty() ? nullptr : path.c_str()));
+    }
+    size_t Windows() const { return frame_->MDIChildren().size(); }
+
+    fs::path root_;
+    char savedDefaultFileName_[260] = {};
+    std::string templateName_;
+    std::string className_;
+    int16_t source_ = 0;
+    CMainFrame* frame_ = nullptr;
+    SCStvMultiDocTemplate* template_ = nullptr;
+};
+
+TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
+{
+    struct Case {
+        std::string file;
+        bool window;
+        bool untitled;
+        bool changed;
+        int32_t status;  // 1: any engine error
+    };
+    const Case cases[] = {
+        {"song.stv", true, false, false, 0},      // a document keeps its path and is clean
+        {"song.vtf", true, true, true, 0},        // an import: untitled, no path, changed
+        {templateName_, true, true, false, 0},    // a template: untitled and clean
+        {"upper.vtf", false, false, false, -30},  // the upper-case transport form is refused
+        {"broken.stv", false, false, false, 1},   // an engine error (any): no window
+        {"piece.xml", false, false, false, 0},    // Notexio: handed over, no document
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t windowsBefore = Windows();
+        const int16_t currentBefore = CurrentDocumentNumber;
+        const int16_t counterBefore = GetUntitledCounter();
+        CStavioDoc* document = Open(root_ / c.file);
+        EXPECT_EQ(document != nullptr, c.window);
+        if (c.status != 1)
+            EXPECT_EQ(template_->LastOpenStatus(), c.status);
+        else
+            EXPECT_NE(template_->LastOpenStatus(), 0);
+        EXPECT_EQ(Windows(), windowsBefore + (c.window ? 1 : 0));
+        if (!document) {
+            EXPECT_EQ(CurrentDocumentNumber, currentBefore);
+            continue;
+        }
+        EXPECT_EQ(CurrentDocumentNumber, document->GetEngineDocument());
+        EXPECT_EQ(frame_->GetActiveDocument(), document);
+        EXPECT_EQ(document->IsEngineDocumentChanged(), c.changed);
+        EXPECT_EQ(document->IsModified() != FALSE, c.changed);
+        char title[100] = {};
+        frame_->MDIGetActive()->GetWindowText(title, sizeof title);
+        EXPECT_EQ(document->GetTitle(), title);
+        if (c.untitled) {
+            EXPECT_EQ(frame_->MDIChildren().size(), windowsBefore + 1);
+            EXPECT_EQ(GetUntitledCounter(), counterBefore + 1);
+            EXPECT_TRUE(document->GetPathName().empty());
+            char expected[100] = {};
+            LoadResString(kUntitledBaseTextId, expected, sizeof expected);
+            EXPECT_EQ(document->GetTitle(), std::string(expected[0] ? expected : "Untitled") +
+                                                std::to_string(GetUntitledCounter()));
+        } else {
+            EXPECT_EQ(document->GetTitle(), c.file);
+            EXPECT_EQ(document->GetPathName(), (root_ / c.file).string());
+        }
+    }
+    EXPECT_EQ(template_->LastOpenedKind(), 32);
+}
+
+TEST_F(DocumentWindows, NoPathAndNoDefaultFileGiveAnEmptyNumberedUntitledDocument)
+{
+    ASSERT_TRUE(DefaultNewDocumentPath().empty());
+    const int16_t before = GetUntitledCounter();
+    CStavioDoc* document = Open({});
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(GetUntitledCounter(), before + 1);
+    EXPECT_TRUE(document->GetPathName().empty());
+    EXPECT_FALSE(document->IsEngineDocumentChanged());
+    EXPECT_EQ(Windows(), 1u);
+    // With a default file the new document is read from it, untitled too.
+    fs::copy_file(root_ / "song.stv", root_ / "defaults" / "default.stv");
+    EXPECT_FALSE(DefaultNewDocumentPath().empty());
+    CStavioDoc* fromDefault = Open({});
+    ASSERT_NE(fromDefault, nullptr);
+    EXPECT_EQ(GetUntitledCounter(), before + 2);
+    EXPECT_TRUE(fromDefault->GetPathName().empty());
+    EXPECT_EQ(Windows(), 2u);
+    // A second window on a document; the view lists are snapshots.
+    ASSERT_NE(NewWindowForDocument(template_, fromDefault), nullptr);
+    EXPECT_EQ(Windows(), 3u);
+    SCViewList views(fromDefault->GetEngineDocument());
+    EXPECT_EQ(views.ViewCount(), 2);
+    SCViewList all;
+    EXPECT_EQ(all.ViewCount(), 3);
+    SCDocList documents;
+    int count = 0;
+    while (documents.Next())
+        ++count;
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
+{
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "song.vtf");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(frame_->GetActiveDocument(), second);
+    const int16_t firstEngine = first->GetEngineDocument();
+    const int16_t secondEngine = second->GetEngineDocument();
+    // Closing the active one (headless: no question, although it changed).
+    second->Close(false);
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_EQ(CurrentDocumentNumber, firstEngine);
+    EDOCREC row;
+    EXPECT_FALSE(GetDocumentRecord(row, secondEngine) && row.inUse);
+    // The engine's own request closes a window document by its number.
+    EXPECT_TRUE(CloseDocumentByNumber(firstEngine));
+    EXPECT_EQ(Windows(), 0u);
+    EXPECT_EQ(GetCurrentMusicView(), nullptr);
+}
+
+TEST_F(DocumentWindows, AChangedDocumentAsksYesNoCancelWhereAPersonSeesIt)
+{
+    CStavioDoc* changed = Open(root_ / "song.vtf");
+    ASSERT_NE(changed, nullptr);
+    ASSERT_TRUE(changed->IsEngineDocumentChanged());
+    // Headless (and printing) the close is silent.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    SetDocumentCloseQuestion(CloseQuestion::Always);
+    // Cancel keeps it open; so does Yes when the Save dialog is cancelled.
+    StvClearMessageBoxScript();
+    StvClearOpenFileScript();
+    StvPushMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    StvPushMessageBoxAnswer(IDYES);
+    StvPushOpenFileAnswer(nullptr);
+    EXPECT_FALSE(changed->SaveModified());
+    // Yes with a name saves it, clean, under that name.
+    const std::string saved = (root_ / "kept.stv").string();
+    StvPushMessageBoxAnswer(IDYES);
+    StvPushOpenFileAnswer(saved.c_str());
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_FALSE(changed->IsEngineDocumentChanged());
+    EXPECT_TRUE(fs::exists(saved));
+    // A clean document does not ask; No closes without saving.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(changed->SaveModified());
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    CStavioDoc* another = Open(root_ / "song.vtf");
+    ASSERT_NE(another, nullptr);
+    StvPushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(another->SaveModified());
+    EXPECT_TRUE(another->IsEngineDocumentChanged());
+    SetDocumentCloseQuestion(CloseQuestion::ByScreen);
+    StvClearMessageBoxScript();
+}
+
+TEST_F(DocumentWindows, DocumentCommandsRouteThroughTheActiveWindow)
+{
+    CStavioDoc* document = Open(root_ / "song.stv");
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(GetCurrentMusicView(), nullptr);
+    // An update reaches the document's command table through frame, child
+    // and view.
+    CCmdUI save;
+    save.m_nID = kSaveDocumentCommand;
+    EXPECT_TRUE(save.DoUpdate(frame_, TRUE));
+    EXPECT_TRUE(save.m_bEnabled);
+    // A command nothing handles is greyed when its menu opens.
+    CCmdUI unknown;
+    unknown.m_nID = 40999;
+    EXPECT_FALSE(unknown.DoUpdate(frame_, TRUE));
+    EXPECT_FALSE(unknown.m_bEnabled);
+    // Locked, every command is grey and none runs.
+    frame_->DisableInterface(true);
+    CCmdUI locked;
+    locked.m_nID = kSaveDocumentCommand;
+    EXPECT_TRUE(locked.DoUpdate(frame_, TRUE));
+    EXPECT_FALSE(locked.m_bEnabled);
+    frame_->EnableInterface();
+}
+
+TEST_F(DocumentWindows, FilesDroppedOnTheFrameOpenAsDocuments)
+{
+    const std::string a = (root_ / "song.stv").string();
+    const std::string b = (root_ / "song.vtf").string();
+    const char* paths[] = {a.c_str(), b.c_str()};
+    SendMessageA(frame_->GetSafeHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(StvMakeDropFiles(paths, 2)), 0);
+    EXPECT_EQ(Windows(), 2u);
+    // The recent-file list keeps the document with a file of its own.
+    if (CRecentFileList* recent = AfxGetRecentFileList()) {
+        ASSERT_GT(recent->GetCount(), 0);
+        EXPECT_EQ((*recent)[0], a);
+    }
+}
+
+TEST_F(DocumentWindows, TheStatusBarShowsTheTextOrTheProgressBar)
+{
+    SetStatusBarText("Reading the score");
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    EXPECT_EQ(frame_->Progress(), nullptr);
+    SetStatusBarRange(200);
+    SetStatusBarPos(1);
+    ASSERT_NE(frame_->Progress(), nullptr);
+    EXPECT_EQ(frame_->Progress()->GetPos(), 1);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "");
+    EXPECT_EQ(GetStatusPrompt(kIdleMessageId), "");
+    // The bar covers the right third of the message pane.
+    RECT pane{}, bar{};
+    frame_->StatusBar().GetItemRect(0, &pane);
+    GetWindowRect(frame_->Progress()->GetSafeHwnd(), &bar);
+    EXPECT_EQ(bar.right - bar.left, (pane.right - pane.left) - (2 * (pane.right - pane.left)) / 3);
+    EXPECT_EQ(frame_->Progress()->GetDlgCtrlID(), 1);
+    SetStatusBarRange(0);
+    EXPECT_EQ(frame_->Progress(), nullptr);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    // A message of its own, then the idle message again.
+    SendMessageA(frame_->GetSafeHwnd(), 0x0362, 0, reinterpret_cast<LPARAM>("Saving 3 of 7"));
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Saving 3 of 7");
+    SendMessageA(frame_->GetSafeHwnd(), 0x0362, kIdleMessageId, 0);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    // A selected menu item shows its prompt until the menu closes.
+    SendMessageA(frame_->GetSafeHwnd(), WM_MENUSELECT, MAKEWPARAM(4711, 0), 1);
+    EXPECT_EQ(frame_->LastSelectedMenuId(), 4711);
+    SendMessageA(frame_->GetSafeHwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(frame_->StatusBar().GetPaneText(0), "Reading the score");
+    EXPECT_EQ(frame_->LastSelectedMenuId(), 4711);
+}
+
+TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
+{
+    RECT client{}, toolbar{}, status{}, mdi{};
+    GetClientRect(frame_->GetSafeHwnd(), &client);
+    GetWindowRect(frame_->MainToolbar().GetSafeHwnd(), &toolbar);
+    GetWindowRect(frame_->StatusBar().GetSafeHwnd(), &status);
+    GetWindowRect(frame_->m_hWndMDIClient, &mdi);
+    POINT origin{0, 0};
+    ClientToScreen(frame_->GetSafeHwnd(), &origin);
+    EXPECT_TRUE(IsWindowVisible(frame_->MainToolbar().GetSafeHwnd()));
+    EXPECT_EQ(toolbar.top, origin.y + frame_->MenuBarHeight());
+    EXPECT_EQ(status.bottom, origin.y + client.bottom);
+    EXPECT_GE(mdi.top, toolbar.bottom);
+    EXPECT_EQ(mdi.bottom, status.top);
+    EXPECT_EQ(mdi.right - mdi.left, client.right);
+}
+
+TEST_F(DocumentWindows, ToolMenusTakeTheirSlotsPlacesOnTheMenuBar)
+{
+    StvRegisterMenuItem(9000, 0, 9001, "Measure item");
+    StvRegisterMenuItem(58569, 0, 58570, "Staff item");
+    HMENU bar = CreateMenu();
+    for (int i = 0; i < 8; ++i)
+        AppendMenuA(bar, MF_STRING, UINT(100 + i), "Menu");
+    HMENU old = GetMenu(frame_->GetSafeHwnd());
+    SetMenu(frame_->GetSafeHwnd(), bar);
+    if (old)
+        DestroyMenu(old);
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 58569), 5);
+    HMENU measure = frame_->AddToolMenu(9000);
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 5), measure);
+    EXPECT_TRUE(frame_->IsToolMenuSlotSet(4));
+    EXPECT_EQ(frame_->AddToolMenu(9000), nullptr) << "a slot holds one menu";
+    // The staff menu comes after the measure menu now that slot 4 is set.
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 58569), 6);
+    HMENU staff = frame_->AddToolMenu(58569);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 6), staff);
+    EXPECT_EQ(GetMenuItemCount(bar), 10);
+    frame_->RemoveToolMenu(9000);
+    EXPECT_FALSE(frame_->IsToolMenuSlotSet(4));
+    EXPECT_EQ(GetMenuItemCount(bar), 9);
+    EXPECT_EQ(GetSubMenu(bar, 5), staff);
+    // An empty first item (a maximised child's system menu) moves them all.
+    InsertMenuA(bar, 0, MF_BYPOSITION | MF_STRING, 99, "");
+    EXPECT_EQ(frame_->GetToolMenuPosition(bar, 10000), 1);
+    StvClearMenuResource(9000);
+    StvClearMenuResource(58569);
+}
+
+TEST_F(DocumentWindows, AClickOnTheMenuBarOpensItsPopupAndRunsTheCommand)
+{
+    StvRegisterMenuItem(4242, 0, 57600, "&New");
+    StvRegisterMenuItem(4242, 1, 57665, "E&xit");
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(4242));
+    ASSERT_NE(bar, nullptr);
+    SetMenu(frame_->GetSafeHwnd(), bar);
+    frame_->m_hMenuDefault = bar;
+    frame_->RecalcLayout();
+    EXPECT_EQ(frame_->MenuBarHeight(), GetSystemMetrics(SM_CYMENU));
+    const std::vector<RECT> titles = frame_->MenuBarItemRects();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_LE(titles[0].right, titles[1].left);
+    // The bars move down below the menu bar.
+    RECT toolbar{};
+    GetWindowRect(frame_->MainToolbar().GetSafeHwnd(), &toolbar);
+    POINT origin{0, 0};
+    ClientToScreen(frame_->GetSafeHwnd(), &origin);
+    EXPECT_EQ(toolbar.top, origin.y + frame_->MenuBarHeight());
+    // A click on the first title: its popup answers New, which opens a
+    // document.
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(57600);
+    SendMessageA(frame_->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(titles[0].left + 2, 5));
+    EXPECT_EQ(Windows(), 1u);
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+    StvClearPopupMenuScript();
+    StvClearMenuResource(4242);
+}
+
+TEST(FrameHelp, TheKindChoosesTheContext)
+{
+    struct Case {
+        WPARAM kind;
+        LPARAM value;
+        int32_t lastMenu;
+        int32_t tool;
+        bool suppressed;
+        bool asked;
+        int mode;
+        int32_t context;
+    };
+    const Case cases[] = {
+        {0, 4711, 0, 0, true, true, 1, 4711},      // a dialog's context, even while suppressed
+        {0, 0, 0, 0, false, true, 3, 0},           // no context: the contents
+        {2, 0, 57600, 0, false, true, 1, 57600},   // the menu item selected last
+        {2, 0, 19, 0, false, true, 3, 0},          // ids below 20 count as 0
+        {0x1000, 0, 0, 33205, false, true, 1, 33200},  // a smart-shape tool
+        {0x1000, 0, 0, 33110, false, true, 1, 33105},  // a simple-entry tool
+        {0x1000, 0, 0, 33310, false, true, 1, 33300},  // a special tool
+        {0x1000, 0, 0, -5, false, true, 3, 0},
+        {0x1000, 0, 0, 33060, true, false, 0, 0},      // suppressed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.tool);
+        FrameHelpRequest request;
+        EXPECT_EQ(ComputeFrameHelp(c.kind, c.value, c.lastMenu, c.tool, c.suppressed, &request), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(request.mode, c.mode);
+            EXPECT_EQ(request.context, c.context);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace document_windows_test

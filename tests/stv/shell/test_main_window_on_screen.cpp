@@ -1,0 +1,381 @@
+// The program on a real screen: an X server of the test's own (Xvfb, started
+// with -displayfd and ended by the test) shows the main window with its
+// toolbar and status bar, a second start's files open in it, and the window
+// manager's close request asks about the changed document in a box on the
+// screen before it ends the program in order. Every wait has a time
+// limit and waits on an event (output arriving, a process ending, the window
+// appearing on the display).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/util/velmarfile.h"
+#include "stv/shell/main_frame.h"
+#include "win32/winuser.h"
+
+extern char** environ;
+
+namespace main_window_on_screen_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMs = 30000;
+
+fs::path ProgramFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+struct Started {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+class MainWindowOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+        std::string pattern = (fs::temp_directory_path() / "stv-screen-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "runtime");
+        // The server says its display number on the pipe once it listens.
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        ASSERT_TRUE(ReadLine(fds[0], number, kWaitMs)) << "Xvfb did not start";
+        close(fds[0]);
+        display_ = ":" + number;
+    }
+
+    void TearDown() override
+    {
+        for (Started& s : started_) {
+            if (s.pid > 0 && waitpid(s.pid, nullptr, WNOHANG) == 0) {
+                kill(s.pid, SIGKILL);
+                waitpid(s.pid, nullptr, 0);
+            }
+            if (s.output >= 0)
+                close(s.output);
+        }
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!root_.empty())
+            fs::remove_all(root_, ignored);
+    }
+
+    static bool ReadLine(int fd, std::string& line, int timeoutMs)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        line.clear();
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd ready{fd, POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
+                return false;
+            char c = 0;
+            if (read(fd, &c, 1) != 1)
+                return !line.empty();
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("STV_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
+                entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
+                entry.rfind("STV_HEADLESS=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        env.push_back("DISPLAY=" + display_);
+        return env;
+    }
+
+    Started Start(const std::string& program, const std::vector<std::string>& args)
+    {
+        int pipeFds[2];
+        EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+        std::vector<std::string> argStrings{program};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envStrings = Environment();
+        std::vector<char*> envp;
+        for (std::string& e : envStrings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        Started s;
+        EXPECT_EQ(posix_spawnp(&s.pid, argStrings[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        s.output = pipeFds[0];
+        started_.push_back(s);
+        return s;
+    }
+
+    static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs)
+    {
+        const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd >= 0) {
+            pollfd ended{pidfd, POLLIN, 0};
+            const int ready = poll(&ended, 1, timeoutMs);
+            close(pidfd);
+            if (ready <= 0)
+                return -1;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static bool WaitForOutput(int fd, std::string& output, const std::string& text, int timeoutMs = kWaitMs)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (output.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd ready{fd, POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
+                return false;
+            char buffer[512];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            output.append(buffer, size_t(got));
+        }
+        return true;
+    }
+
+    // Runs xdotool and answers its output lines.
+    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
+    {
+        Started run = Start("xdotool", args);
+        std::string output, line;
+        std::vector<std::string> lines;
+        while (ReadLine(run.output, line, kWaitMs))
+            lines.push_back(line);
+        WaitForExit(run.pid);
+        return lines;
+    }
+
+    // Waits until the X window no longer shows (xdotool's search lists only
+    // viewable windows).
+    void WaitForGone(const std::string& id)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (Clock::now() < deadline) {
+            bool shown = false;
+            for (const std::string& w : Xdotool({"search", "--onlyvisible", "--name", "^Stavio Vistel$"}))
+                shown = shown || w == id;
+            if (!shown)
+                return;
+        }
+    }
+
+    std::string FileText(const fs::path& path) const
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+    std::string display_;
+    pid_t server_ = -1;
+    std::vector<Started> started_;
+};
+
+TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClosesInOrder)
+{
+    const fs::path program = ProgramFolder() / "StavioVistel";
+    const fs::path score = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    fs::copy_file(score, root_ / "second.stv");
+    // An import in the lower-case transport form (the form the engine reads).
+    {
+        const int16_t made = int16_t(NewDocument());
+        ASSERT_GT(made, 0);
+        VELMARFILE transport;
+        transport.SetPathFrom((root_ / "import.vtf").c_str());
+        ASSERT_EQ(transport.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteTransportFile(transport, false, false), 0);
+        transport.Close();
+        CloseDocument(made);
+        std::fstream lower(root_ / "import.vtf", std::ios::binary | std::ios::in | std::ios::out);
+        lower.seekp(7);
+        lower.put('t');
+    }
+    const Started first = Start(program.string(), {score.string()});
+    std::string output;
+    ASSERT_TRUE(WaitForOutput(first.output, output, "sample.stv: file kind 1")) << output;
+
+    // The main window, of class "Stavio", titled with text 7795 of the
+    // resource library ("Stavio Vistel ") and the version (what the frame's
+    // title ends with here, where no resource library is loaded).
+    const std::vector<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
+    ASSERT_FALSE(found.empty());
+    const std::string version = CMainFrame::FrameTitle();
+    ASSERT_FALSE(version.empty());
+    std::string mainId;
+    std::string names;
+    for (const std::string& id : found) {
+        const std::vector<std::string> name = Xdotool({"getwindowname", id});
+        if (name.empty())
+            continue;
+        names += name[0] + "; ";
+        const std::string& title = name[0];
+        if (title.rfind("Stavio Vistel ", 0) == 0 && title.size() >= version.size() &&
+            title.compare(title.size() - version.size(), version.size(), version) == 0)
+            mainId = id;
+    }
+    ASSERT_FALSE(mainId.empty()) << "windows: " << names;
+
+    // The picture: the toolbar at the top and the status bar at the bottom in
+    // the button face colour, the document's white view between them. The
+    // picture reaches the screen just after the window is mapped, so the
+    // screen is read until it shows the bars (within the time limit).
+    const uint32_t face = StvRgbOfColorref(GetSysColor(COLOR_BTNFACE));
+    const uint32_t white = StvRgbOfColorref(GetSysColor(COLOR_WINDOW));
+    StvScreenImage picture;
+    bool bars = false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!bars && Clock::now() < deadline) {
+        if (!StvCaptureXWindow(display_.c_str(), std::stoul(mainId), &picture) || picture.width < 400)
+            continue;
+        // The toolbar lies below the menu bar.
+        const int menuBar = GetSystemMetrics(SM_CYMENU);
+        const RECT toolbar{0, menuBar + 2, picture.width, menuBar + 26};
+        const RECT status{0, picture.height - 20, picture.width, picture.height};
+        bars = picture.CountColour(toolbar, face) > picture.width * 24 / 2 &&
+               picture.CountColour(status, face) > picture.width * 20 / 4;
+    }
+    if (!bars)
+        StvWriteScreenImagePpm(picture, (fs::current_path() / "main-window-on-screen.ppm").c_str());
+    ASSERT_TRUE(bars) << "the toolbar or the status bar is missing from the window's picture";
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 1024);
+    const RECT middle{picture.width / 4, picture.height / 3, picture.width * 3 / 4, picture.height * 2 / 3};
+    EXPECT_GT(picture.CountColour(middle, white), (picture.width / 2) * (picture.height / 3) * 9 / 10);
+
+    // A second start hands its files over and ends; they open as further
+    // documents in the first, the import as an untitled one.
+    const Started second =
+        Start(program.string(), {(root_ / "second.stv").string(), (root_ / "import.vtf").string()});
+    EXPECT_EQ(WaitForExit(second.pid), 0);
+    EXPECT_TRUE(WaitForOutput(first.output, output, "second.stv: file kind 1")) << output;
+    EXPECT_TRUE(WaitForOutput(first.output, output, "import.vtf: file kind 12")) << output;
+
+    // The window manager's close request: the changed import asks whether
+    // to save it, in a box of its own on the screen. Escape (Cancel) keeps
+    // the program open, so the next request asks again; No ends the program
+    // in order.
+    for (const char* key : {"Escape", "n"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
+        const std::vector<std::string> box = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel$"});
+        ASSERT_EQ(box.size(), 1u);
+        Xdotool({"key", "--window", box[0], key});
+        // The box is gone before the next request.
+        if (std::string(key) == "Escape")
+            WaitForGone(box[0]);
+    }
+    EXPECT_EQ(WaitForExit(first.pid), 0) << output;
+    WaitForOutput(first.output, output, "\x01", 2000);  // the rest, to the end
+    size_t asked = 0;
+    for (size_t at = output.find("Save the changes to Untitled"); at != std::string::npos;
+         at = output.find("Save the changes to Untitled", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 2u) << output;
+    EXPECT_NE(FileText(root_ / "config" / "Vistel.ini").find("LoadWinPos=1"), std::string::npos);
+    EXPECT_NE(FileText(root_ / "config" / "registry.reg").find("WindowPos"), std::string::npos);
+}
+
+TEST_F(MainWindowOnScreen, TheMouseChoosesExitFromTheFileMenu)
+{
+    const fs::path program = ProgramFolder() / "StavioVistel";
+    const Started run = Start(program.string(), {"-x"});
+    const std::vector<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
+    ASSERT_EQ(found.size(), 1u);
+    // The File title at the left of the menu bar opens its popup under it,
+    // a window of its own.
+    const int menuBar = GetSystemMetrics(SM_CYMENU);
+    Xdotool({"mousemove", "--window", found[0], "12", std::to_string(menuBar / 2), "click", "1"});
+    std::vector<std::string> shown;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (shown.size() < 2 && Clock::now() < deadline)
+        shown = Xdotool({"search", "--onlyvisible", "--class", "Stavio"});
+    ASSERT_EQ(shown.size(), 2u);
+    // Its last item is Exit (New, Open, a separator, Print Setup, a
+    // separator, Exit: items 20 pixels high, separators 8, after a 2-pixel
+    // border): a click there ends the program in order.
+    const int exitY = menuBar + 2 + 4 * 20 + 2 * 8 - 10 + 2;
+    Xdotool({"mousemove", "40", std::to_string(exitY), "click", "1"});
+    EXPECT_EQ(WaitForExit(run.pid), 0);
+    EXPECT_NE(FileText(root_ / "config" / "Vistel.ini").find("LoadWinPos=1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace main_window_on_screen_test

@@ -1,0 +1,389 @@
+// Rebarring: entries poured into new barlines, split and tied across them,
+// overflow measures, the whole-rest rule, the stops of the region, deferred
+// entry deletion, the details split pieces inherit, beat-attached items
+// keeping their moment, and music that cannot be cut.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "measure_edit_document.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/entry/tgraf_split.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/measures/beat_items.h"
+#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/measures/rebar_region.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
+
+namespace rebar_region_test {
+
+namespace {
+
+constexpr uint16_t kNoteAlterTag = 1058;
+constexpr uint32_t kHasNoteDetails = 0x00400000;
+
+class RebarMeasures : public MeasureEditDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureEditDocument::SetUp();
+        BuildScore(12, 1);
+    }
+    static void SetBeats(int16_t first, int16_t last, int16_t beats)
+    {
+        for (int16_t m = first; m <= last; ++m) {
+            MSPEC spec;
+            ASSERT_TRUE(spec.Load(m));
+            spec.record.beats = beats;
+            ASSERT_TRUE(spec.Save());
+        }
+    }
+    // The options of a time-signature change, without the saved durations.
+    static RebarOptions TimeSigChange(uint16_t stopFlags)
+    {
+        RebarOptions options;
+        options.stopFlags = stopFlags;
+        options.fillEmptyMeasures = true;
+        options.reduceOption1 = true;
+        options.reduceOption2 = true;
+        options.trackClefs = true;
+        options.wholeRestRule = true;
+        return options;
+    }
+    static TGRAF Layer(int16_t measure)
+    {
+        TGRAF frame;
+        frame.LoadLayerEntries(1, uint16_t(measure), 0);
+        return frame;
+    }
+    static std::vector<int32_t> EntryNumbers(int16_t measure)
+    {
+        std::vector<int32_t> out;
+        const TGRAF frame = Layer(measure);
+        for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i)
+            out.push_back(frame.GetEntry(i)->entryNumber);
+        return out;
+    }
+};
+
+TEST_F(RebarMeasures, AHalfNoteOnBeatThreeBecomesTwoTiedQuartersAndTheLastMeasureIsFilled)
+{
+    StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    StoreScoreLayer(1, 2, {{1024, {{3}}}, {1024, {{4}}}, {1024, {{5}}}, {1024, {{6}}}});
+    SetBeats(1, 12, 3);
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    EXPECT_EQ(region.GetEndMeas(), 3);
+    EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({1024, 1024, 1024}));
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>({1024, 1024, 1024}));
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>({1024, 1024, -1024}));
+
+    const TGRAF first = Layer(1);
+    const TGRAF second = Layer(2);
+    EXPECT_TRUE(first.GetEntry(2)->notes[0].noteWord & kNoteTieStart);
+    EXPECT_TRUE(second.GetEntry(0)->notes[0].noteWord & kNoteTieEnd);
+    EXPECT_EQ(first.GetEntry(2)->notes[0].pitchWord, second.GetEntry(0)->notes[0].pitchWord);
+    const TGRAF last = Layer(3);
+    const TENTRY& filler = *last.GetEntry(2);
+    EXPECT_EQ(filler.flags & kFillerRestFlags, kFillerRestFlags);
+    EXPECT_TRUE(filler.flags2 & kEntryFlags2FillerMarked) << "the rebar's filler mark 16";
+    EXPECT_EQ(GetPendingEntryDeletes().size(), 0u);
+    EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
+}
+
+TEST_F(RebarMeasures, EntriesKeepTheirClefsAndAMeasureWithTwoGetsAClefList)
+{
+    constexpr int16_t kBass = 3;
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 2));
+    holder.clef = kBass;
+    ASSERT_TRUE(holder.Save(1, 2));
+    SetBeats(1, 12, 3);
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+
+    ASSERT_TRUE(holder.Load(1, 1));
+    EXPECT_FALSE(holder.HasClefList());
+    EXPECT_EQ(holder.clef, 0);
+    // Measure 2: the treble quarter carried over, then the bass music.
+    ASSERT_TRUE(holder.Load(1, 2));
+    ASSERT_TRUE(holder.HasClefList());
+    const CLEFLIST changes(uint16_t(holder.clef));
+    ASSERT_EQ(changes.GetCount(), 2);
+    EXPECT_EQ(changes.GetItems()[0].clef, 0);
+    EXPECT_EQ(changes.GetItems()[0].clefVdu, 0);
+    EXPECT_EQ(changes.GetItems()[1].clef, kBass);
+    EXPECT_EQ(changes.GetItems()[1].clefVdu, 1024);
+    ASSERT_TRUE(holder.Load(1, 3));
+    EXPECT_FALSE(holder.HasClefList());
+    EXPECT_EQ(holder.clef, kBass);
+}
+
+TEST_F(RebarMeasures, OverflowInsertsMeasuresOneAtATimeAndTheRegionGrows)
+{
+    StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    StoreScoreLayer(1, 2, {{4096, {{4}}}});
+    SetBeats(1, 1, 2);
+    EREGION region = Region(1, 0, 1, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    EXPECT_EQ(region.GetEndMeas(), 2);
+    EXPECT_EQ(GetMeasureCount(), 13);
+    EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({1024, 1024}));
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>({1024, 1024}));
+    EXPECT_EQ(Beats(2), 2) << "a copy of the measure before";
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>({4096})) << "the old measure 2 moved up";
+}
+
+TEST_F(RebarMeasures, AWholeRestIntoTwoFourKeepsItsSymbolUnderTheWholeRestRule)
+{
+    const struct {
+        bool rule;
+        std::vector<int32_t> first;
+        int16_t measures;
+    } cases[] = {{true, {-4096}, 12}, {false, {-2048}, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        TearDown();
+        SetUp();
+        StoreScoreLayer(1, 1, {{4096, {}}});
+        SetBeats(1, 1, 2);
+        RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+        options.wholeRestRule = c.rule;
+        EREGION region = Region(1, 0, 1, kEndOfMeasure);
+        ASSERT_TRUE(RebarRegion(region, options));
+        EXPECT_EQ(Durations(1, 1), c.first);
+        EXPECT_EQ(GetMeasureCount(), c.measures);
+    }
+}
+
+TEST_F(RebarMeasures, AnEmptyMeasureKeepsItsTimeThroughFillersWhateverTheWholeRestRule)
+{
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    SetBeats(1, 12, 3);
+    STVLIST<SaveMeasDur> saved;
+    saved.Add(SaveMeasDur{0, 1, 4096});
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.savedDurations = &saved;
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    // The empty measure's 4096 VDU of 4/4: a measure of rest and a beat of
+    // the next (a filler of a whole rest's length is time, not a whole rest).
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>({-1024, 1024, 1024}));
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>({1024, 1024, -1024}));
+}
+
+TEST_F(RebarMeasures, TheStopFlagsEndTheRegionWhereTheirChangeComes)
+{
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(5));
+    spec.record.key = 1;
+    ASSERT_TRUE(spec.Save());
+    SetBeats(7, 12, 3);
+    ASSERT_TRUE(spec.Load(9));
+    spec.SetBarlineKind(2);
+    ASSERT_TRUE(spec.Save());
+    ASSERT_TRUE(spec.Load(11));
+    spec.SetForwardRepeat(true);
+    ASSERT_TRUE(spec.Save());
+    const struct {
+        uint16_t flags;
+        int16_t start;
+        int16_t end;
+    } cases[] = {
+        {0, 2, 12},
+        {kRebarStopAtRegionEnd, 2, 3},
+        {kRebarStopAtKeyChange, 2, 4},
+        {kRebarStopAtTimeChange, 2, 6},
+        {kRebarStopAtBarlineOrRepeat, 2, 9},
+        {kRebarStopAtBarlineOrRepeat, 10, 10},
+    };
+    for (const auto& c : cases) {
+        EREGION region = Region(c.start, 512, 3, 100);
+        ExtendRegionForRebar(region, c.flags);
+        EXPECT_EQ(region.GetEndMeas(), c.end) << c.flags;
+        EXPECT_EQ(region.GetStartVDU(), 0);
+        EXPECT_EQ(region.GetEndVDU(), kEndOfMeasure);
+    }
+}
+
+TEST_F(RebarMeasures, NestedDeferralDeletesOnlyAtTheOutermostEnd)
+{
+    StoreScoreLayer(1, 1, {{4096, {{0}}}});
+    const int32_t entry = EntryNumbers(1).at(0);
+    BeginDeferredEntryDeletes();
+    BeginDeferredEntryDeletes();
+    TGRAF frame = Layer(1);
+    frame.DeleteEntry(0, true, true, false);
+    TENTRY again;
+    again.entryNumber = entry;
+    again.flags = 0x1234;
+    EXPECT_TRUE(DeferEntryDelete(again, false));
+    ASSERT_EQ(GetPendingEntryDeletes().size(), 1u);
+    EXPECT_TRUE(GetPendingEntryDeletes().at(entry).deleteDetails) << "the first record is kept";
+    EndDeferredEntryDeletes();
+    EXPECT_TRUE(EntryExists(entry));
+    EndDeferredEntryDeletes();
+    EXPECT_FALSE(EntryExists(entry));
+    EndDeferredEntryDeletes();
+    EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0) << "never below 0";
+    EXPECT_FALSE(DeferEntryDelete(again, false));
+}
+
+TEST_F(RebarMeasures, BothHalvesOfASplitNoteKeepItsAlterations)
+{
+    StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    const TGRAF before = Layer(1);
+    const int32_t half = before.GetEntry(2)->entryNumber;
+    const uint16_t noteId = uint16_t((before.GetEntry(2)->notes[0].noteWord & kNoteIdMask) >> 16);
+    uint16_t alteration[10] = {noteId, 150, 12};
+    ASSERT_TRUE(SaveEntryDetailRecords(kNoteAlterTag, half, 0, 2, alteration));
+    ENTRYREC stored;
+    ASSERT_TRUE(LoadEntry(half, &stored));
+    stored.flags |= kHasNoteDetails;
+    ASSERT_TRUE(SaveEntry(&stored));
+    SetBeats(1, 12, 3);
+
+    EREGION region = Region(1, 0, 2, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    const std::vector<int32_t> first = EntryNumbers(1);
+    const std::vector<int32_t> second = EntryNumbers(2);
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_FALSE(second.empty());
+    for (const int32_t entry : {first[2], second[0]}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(CountEntryDetailIncidents(kNoteAlterTag, entry), 2);
+        uint16_t read[10] = {};
+        ASSERT_TRUE(LoadEntryDetailRecords(kNoteAlterTag, entry, 0, 2, read, nullptr) == 2);
+        EXPECT_EQ(read[1], 150);
+        ASSERT_TRUE(LoadEntry(entry, &stored));
+        EXPECT_TRUE(stored.flags & kHasNoteDetails);
+    }
+}
+
+TEST_F(RebarMeasures, AnExpressionOnBeatFourOfMeasureTwoLandsOnBeatTwoOfMeasureThreeAndAChordFollowsToo)
+{
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{1}}}));
+    MEASEXPRASSIGN late;
+    late.dynumber = 7;
+    late.staffAssign = 1;
+    late.SetMeasurePos(3072);
+    ASSERT_EQ(late.Save(2, -1), 0);
+    MEASEXPRASSIGN early;
+    early.dynumber = 8;
+    early.staffAssign = 1;
+    ASSERT_EQ(early.Save(1, -1), 0);
+    // A chord symbol on beat 3 of measure 2: 6144 VDU in, beat 1 of measure 3.
+    ChordAssign chord;
+    chord.horzDav = 2048;
+    ASSERT_EQ(chord.CreateInMeasure(1, 2), 0);
+    SetBeats(1, 12, 3);
+
+    // The durations the measures had before the change.
+    STVLIST<SaveMeasDur> saved;
+    for (int16_t m = 1; m <= 3; ++m)
+        saved.Add(SaveMeasDur{0, m, 4096});
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.keepBeatItems = 1;
+    options.savedDurations = &saved;
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({1024, 1024, 1024}));
+    EXPECT_EQ(CountMeasExprAssigns(2), 0);
+    ASSERT_EQ(CountMeasExprAssigns(3), 1);
+    MEASEXPRASSIGN moved;
+    ASSERT_TRUE(moved.Load(3, 0));
+    EXPECT_EQ(moved.dynumber, 7);
+    EXPECT_EQ(moved.GetMeasurePos(), 1024);
+    ASSERT_EQ(CountMeasExprAssigns(1), 1);
+    ASSERT_TRUE(moved.Load(1, 0));
+    EXPECT_EQ(moved.dynumber, 8);
+    EXPECT_EQ(CountStaffMeasureChords(1, 2), 0);
+    ASSERT_EQ(CountStaffMeasureChords(1, 3), 1);
+    ASSERT_TRUE(chord.Load(1, 3, 0));
+    EXPECT_EQ(chord.horzDav, 0);
+}
+
+TEST_F(RebarMeasures, ASlurWhoseEndsMeetInOneMeasureSpansOnlyThatMeasure)
+{
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(4, ScoreEntry{1024, {{1}}}));
+    StoreScoreLayer(1, 3, std::vector<ScoreEntry>(2, ScoreEntry{2048, {{2}}}));
+    const int32_t left = EntryNumbers(2).back();
+    const int32_t right = EntryNumbers(3).front();
+    constexpr uint16_t kSlur = 1;
+    SMARTSHAPE slur(kSmartShapeSlurAuto, 0);
+    slur.flag |= kSmartShapeNotMeasureAttached;
+    slur.SetLeftEndpoint(1, 2, left, 0);
+    slur.SetRightEndpoint(1, 3, right, 0);
+    ASSERT_TRUE(slur.Save(kSlur, false, 0));
+    SmartShapeEntMark entryMark;
+    entryMark.shapeNum = int16_t(kSlur);
+    ASSERT_GE(entryMark.Add(left), 0);
+    ASSERT_GE(entryMark.Add(right), 0);
+    for (int16_t m : {2, 3}) {
+        SmartShapeMeasMark mark;
+        mark.shapeNum = int16_t(kSlur);
+        ASSERT_GE(mark.Add(int16_t(kSlur), m), 0);
+    }
+    SetBeats(1, 12, 3);
+
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    // 4096 + 3072 and 2 * 4096 lie in the third 3/4 measure.
+    SMARTSHAPE moved;
+    ASSERT_TRUE(moved.Load(kSlur));
+    EXPECT_EQ(moved.GetLeftEnd().meas, 3);
+    EXPECT_EQ(moved.GetRightEnd().meas, 3);
+    EXPECT_EQ(FindMeasMarkInci(int16_t(kSlur), 2, nullptr), int16_t(kNoSmartShapeMark));
+    EXPECT_NE(FindMeasMarkInci(int16_t(kSlur), 3, nullptr), int16_t(kNoSmartShapeMark));
+    EXPECT_EQ(GetSmartShapeRebarLog().GetCount(), 0);
+}
+
+TEST_F(RebarMeasures, AnItemPastTheLastMeasureStaysWhereItWasCollected)
+{
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 9;
+    assign.staffAssign = 1;
+    assign.SetMeasurePos(512);
+    ASSERT_EQ(assign.Save(12, -1), 0);
+    BeatObjectList list;
+    CollectBeatItems(list, Region(12, 0, 12, kEndOfMeasure));
+    ASSERT_EQ(list.GetCount(), 1);
+    list.items[0].position = 40 * 4096;
+    PlaceBeatItems(list, Region(12, 0, 12, kEndOfMeasure));
+    ASSERT_EQ(CountMeasExprAssigns(12), 1);
+    ASSERT_TRUE(assign.Load(12, 0));
+    EXPECT_EQ(assign.GetMeasurePos(), 512);
+    EXPECT_EQ(list.GetAt(5).object, nullptr) << "outside the list: an empty element";
+}
+
+TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeasures)
+{
+    StoreScoreLayer(1, 1, {{4096, {{0}}}});
+    SetBeats(1, 1, 0);
+    EREGION region = Region(1, 0, 1, kEndOfMeasure);
+    EXPECT_FALSE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+    EXPECT_EQ(GetMeasureCount(), 12);
+    EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
+}
+
+TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
+{
+    EREGION region;
+    EXPECT_FALSE(RebarRegion(region, TimeSigChange(0)));
+}
+
+}  // namespace
+
+}  // namespace rebar_region_test

@@ -1,0 +1,361 @@
+// A score's performance written as a standard MIDI file: scores made by
+// importing files written with the writers are rendered through the play
+// run and exported; the chunks and events written are read back byte by
+// byte. Single packets are translated into a track of their own.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "midi_bytes.h"
+#include "midi_track_events.h"
+#include "velmar/db/fresh_documents.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
+
+namespace midi_export_test {
+
+namespace {
+
+using midi_track_events::Event;
+using midi_track_events::ParsedFile;
+
+constexpr int16_t kDocument = 1;
+constexpr int32_t kTempoRatio = 2048 * 65536 / 1000;
+
+struct TrackNote {
+    int key;
+    int32_t on;
+    int32_t off;
+};
+
+// Cancels before one track.
+class CancelAtTrack : public MidiExportProgress {
+public:
+    explicit CancelAtTrack(int32_t track) : track(track) {}
+    bool CancelBeforeTrack(int32_t counter) override
+    {
+        seen = counter;
+        return counter == track;
+    }
+    int32_t track;
+    int32_t seen = -1;
+};
+
+class MidiExport : public midi_bytes::WorkingFileTest {
+protected:
+    void SetUp() override
+    {
+        WorkingFileTest::SetUp();
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        StvClearMessageBoxLog();
+        GetMidiImportOptions() = MidiImportOptions();
+        GetQuantizeSettings() = QuantizeSettings();
+        out = path + ".out.mid";
+        std::remove(out.c_str());
+    }
+    void TearDown() override
+    {
+        SetMidiExportProgress(nullptr);
+        SetMidiExportFormat(1);
+        std::remove(out.c_str());
+        CloseFreshDocuments({kDocument});
+        WorkingFileTest::TearDown();
+    }
+
+    // A 4/4 file of one track per note list, imported as the score.
+    void ImportScore(const std::vector<std::vector<TrackNote>>& tracks, uint8_t numerator = 4, uint8_t power = 2)
+    {
+        {
+            VELMARFILE file(path.c_str());
+            ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+            ASSERT_EQ(WriteMidiHeaderChunk(file, 1, uint16_t(tracks.size() + 1), false), 0);
+            int32_t length = 0;
+            ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+            ASSERT_EQ(WriteTempoEvent(file, 0, kTempoRatio, 1000), 0);
+            ASSERT_EQ(WriteTimeSigEvent(file, 0, numerator, power, 4096 >> power), 0);
+            ASSERT_EQ(WriteEndOfTrack(file, 0), 0);
+            ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+            for (size_t t = 0; t < tracks.size(); ++t) {
+                ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+                int32_t last = 0;
+                for (const TrackNote& n : tracks[t]) {
+                    ASSERT_EQ(WriteChannelEvent(file, n.on, 3, uint8_t(0x90 | t), uint8_t(n.key), 64), 0);
+                    ASSERT_EQ(WriteChannelEvent(file, n.off, 3, uint8_t(0x80 | t), uint8_t(n.key), 0), 0);
+                    last = n.off;
+                }
+                ASSERT_EQ(WriteEndOfTrack(file, last), 0);
+                ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+            }
+            ASSERT_EQ(file.Close(), 0);
+        }
+        MidiFile midi(path.c_str());
+        ASSERT_EQ(midi.Read(), 1);
+    }
+
+    static std::vector<Event> OfKind(const std::vector<Event>& events, uint8_t kind)
+    {
+        std::vector<Event> found;
+        for (const Event& e : events)
+            if ((e.bytes[0] & 0xF0) == kind && !(kind == 0x90 && e.bytes.size() > 2 && e.bytes[2] == 0))
+                found.push_back(e);
+        return found;
+    }
+    static std::vector<Event> Metas(const std::vector<Event>& events, uint8_t type)
+    {
+        std::vector<Event> found;
+        for (const Event& e : events)
+            if (e.bytes[0] == 0xFF && e.bytes[1] == type)
+                found.push_back(e);
+        return found;
+    }
+
+    std::string out;
+};
+
+// Translates packets into one track chunk of a file of its own.
+class ExportPackets : public midi_bytes::WorkingFileTest {
+protected:
+    void SetUp() override
+    {
+        WorkingFileTest::SetUp();
+        routes.Reset(100);
+    }
+    std::vector<Event> Translate(const std::vector<PLAYPACKET>& packets)
+    {
+        {
+            VELMARFILE file(path.c_str());
+            EXPECT_EQ(file.Open(kFileOpenWrite), 0);
+            EXPECT_EQ(WriteMidiHeaderChunk(file, 0, 1, false), 0);
+            int32_t length = 0;
+            EXPECT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+            TrackListElement element;
+            for (const PLAYPACKET& p : packets)
+                EXPECT_EQ(WriteExportPacket(file, p, false, element, true, routes, 0), 0);
+            EXPECT_EQ(EndMidiTrackChunk(file, length), 0);
+            EXPECT_EQ(file.Close(), 0);
+        }
+        const ParsedFile parsed = midi_track_events::ParseFile(path);
+        return parsed.tracks.empty() ? std::vector<Event>{} : parsed.tracks[0];
+    }
+    static PLAYPACKET Packet(int32_t time, uint8_t kind, std::vector<int16_t> data, uint16_t flags = 0)
+    {
+        PLAYPACKET p;
+        p.time = time;
+        p.staff = 1;
+        p.staffIndex = 0;
+        p.route = 0;
+        p.kind = kind;
+        p.count = uint8_t(data.size());
+        for (size_t i = 0; i < data.size() && i < 4; ++i)
+            p.data[i] = data[i];
+        p.flags = flags;
+        return p;
+    }
+    PlayRouteTable routes;
+};
+
+}  // namespace
+
+TEST_F(MidiExport, TwoStavesInFormatOneGiveAConductorTrackAndOneTrackEach)
+{
+    ImportScore({{{60, 0, 1024}, {64, 1024, 2048}}, {{48, 0, 2048}}});
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    EXPECT_EQ(file.format, 1);
+    EXPECT_EQ(file.division, 1024);
+    EXPECT_EQ(file.declaredTracks, 3);
+    ASSERT_EQ(file.tracks.size(), 3u);
+    EXPECT_TRUE(OfKind(file.tracks[0], 0x90).empty()) << "no notes in the conductor track";
+    EXPECT_EQ(OfKind(file.tracks[1], 0x90).size(), 2u);
+    EXPECT_EQ(OfKind(file.tracks[2], 0x90).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+TEST_F(MidiExport, FormatZeroIsOneTrackWithThePatchesOfEveryRouteAtTheStart)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    SetMidiExportFormat(0);
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportPlain, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    EXPECT_EQ(file.format, 0);
+    ASSERT_EQ(file.tracks.size(), 1u);
+    int programsAtZero = 0;
+    for (const Event& e : OfKind(file.tracks[0], 0xC0))
+        programsAtZero += e.time == 0 ? 1 : 0;
+    EXPECT_GE(programsAtZero, 128);
+    EXPECT_EQ(OfKind(file.tracks[0], 0x90).size(), 2u) << "both staves' notes";
+    EXPECT_EQ(Metas(file.tracks[0], 0x58).size(), 1u);
+}
+
+TEST_F(MidiExport, TimeSignaturesAreWrittenWithTheirDenominatorPowerAndClocks)
+{
+    struct Case {
+        uint8_t numerator;
+        uint8_t power;
+        std::vector<uint8_t> written;
+    };
+    const Case cases[] = {{6, 3, {0xFF, 0x58, 6, 3, 36, 8}}, {4, 2, {0xFF, 0x58, 4, 2, 24, 8}},
+                          {3, 2, {0xFF, 0x58, 3, 2, 24, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.numerator));
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        ImportScore({{{60, 0, 1024}}}, c.numerator, c.power);
+        ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const ParsedFile file = midi_track_events::ParseFile(out);
+        ASSERT_FALSE(file.tracks.empty());
+        const std::vector<Event> signatures = Metas(file.tracks[0], 0x58);
+        ASSERT_EQ(signatures.size(), 1u);
+        EXPECT_EQ(signatures[0].bytes, c.written);
+    }
+}
+
+TEST_F(MidiExport, AKeyOfAnotherModeWritesNoKeySignature)
+{
+    ImportScore({{{60, 0, 1024}, {62, 4096, 5120}}});
+    for (int16_t m = 1; m <= 2; ++m) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        spec.record.key = m == 1 ? 0x0201 : 0x0002;  // mode byte 2, then D major
+        ASSERT_TRUE(spec.Save());
+    }
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_FALSE(file.tracks.empty());
+    const std::vector<Event> keys = Metas(file.tracks[0], 0x59);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].time, 4096);
+    EXPECT_EQ(keys[0].bytes, (std::vector<uint8_t>{0xFF, 0x59, 2, 0}));
+}
+
+TEST_F(MidiExport, AMeasureOfBeatsNoHalvingMeetsIsWrittenInItsSmallestUnit)
+{
+    ImportScore({{{60, 0, 1024}}});
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    TIMESIG odd;
+    odd.Set(3, 1280, false, false);  // three beats of a quarter and a sixteenth
+    spec.SetTimeSig(odd);
+    ASSERT_TRUE(spec.Save());
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_FALSE(file.tracks.empty());
+    const std::vector<Event> signatures = Metas(file.tracks[0], 0x58);
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_EQ(signatures[0].bytes, (std::vector<uint8_t>{0xFF, 0x58, 15, 4, 6, 8})) << "15/16";
+}
+
+TEST_F(MidiExport, ARepeatedPairOfMeasuresIsWrittenTwice)
+{
+    ImportScore({{{60, 0, 4096}, {62, 4096, 8192}}});
+    MSPEC first, second;
+    ASSERT_TRUE(first.Load(1));
+    first.SetForwardRepeat(true);
+    ASSERT_TRUE(first.Save());
+    // A backward repeat back to the forward repeat, taken on the first pass.
+    RepeatBack back;
+    back.SetFlagField4to6(0);
+    back.SetFlagField10to11(1);
+    back.SetActuate(1);
+    back.SetTarget(0);
+    ASSERT_TRUE(back.Save(2));
+    ASSERT_TRUE(second.Load(2));
+    second.SetBackwardRepeat(true);
+    ASSERT_TRUE(second.Save());
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 2u);
+    std::vector<std::pair<int32_t, int>> ons;
+    for (const Event& e : OfKind(file.tracks[1], 0x90))
+        ons.push_back({e.time, e.bytes[1]});
+    EXPECT_EQ(ons, (std::vector<std::pair<int32_t, int>>{{0, 60}, {4096, 62}, {8192, 60}, {12288, 62}}));
+    EXPECT_EQ(Metas(file.tracks[0], 0x58).size(), 1u) << "the signature only where it changes";
+}
+
+TEST_F(MidiExport, CancelDuringTheSecondTrackLeavesNoFile)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    CancelAtTrack cancel(2);
+    SetMidiExportProgress(&cancel);
+    EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), kMidiExportCancelled);
+    EXPECT_EQ(cancel.seen, 2);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
+{
+    ImportScore({{{60, 0, 1024}}});
+    const std::string nowhere = path + ".missing-folder/out.mid";
+    StvClearMessageBoxLog();
+    const int32_t result = ExportMidiFile(nowhere.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    EXPECT_LT(result, 0);
+    EXPECT_NE(result, kMidiExportCancelled);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(ExportPackets, NoteOnVelocitiesScaleTheBaseAndAddTheOffsetWithinOneTo127)
+{
+    struct Case {
+        uint8_t base;
+        int16_t percent;
+        int16_t offset;
+        uint8_t velocity;
+    };
+    const Case cases[] = {{100, 80, -5, 75}, {127, 100, 20, 127}, {1, 10, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.base));
+        routes.Reset(c.base);
+        const std::vector<Event> events =
+            Translate({Packet(0, 0x90, {60, int16_t(c.offset & 0xFF), 0, c.percent})});
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0x90, 60, c.velocity}));
+    }
+}
+
+TEST_F(ExportPackets, ANoteOffEndsTheHeldNoteOnItsSoundingKey)
+{
+    PLAYPACKET transpose = Packet(0, 3, {2}, 1);
+    const std::vector<Event> events =
+        Translate({transpose, Packet(0, 0x90, {60, 0, 0, 100}), Packet(512, 0x80, {60})});
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0x90, 62, 100}));
+    EXPECT_EQ(events[1].time, 512);
+    EXPECT_EQ(events[1].bytes, (std::vector<uint8_t>{0x80, 62, 0}));
+}
+
+TEST_F(ExportPackets, ARelativePitchWheelIsClampedToItsLargestValue)
+{
+    routes.At(0).wheel = 16000;
+    const std::vector<Event> events = Translate({Packet(0, 0xE0, {1000})});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0xE0, 0x7F, 0x7F}));
+}
+
+TEST_F(ExportPackets, ASystemExclusiveMessageInThreePiecesBecomesOneEventAtTheFirstPiece)
+{
+    const std::vector<Event> events = Translate({Packet(100, 0xF0, {0xF0, 0x7E, 0x7F, 0x09}, kPlayPacketFirstPiece),
+                                                 Packet(110, 0xF0, {0x01, 0x02, 0x03, 0x04}, kPlayPacketMiddlePiece),
+                                                 Packet(120, 0xF0, {0xF7}, kPlayPacketLastPiece)});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].time, 100);
+    EXPECT_EQ(events[0].bytes.front(), 0xF0);
+    EXPECT_EQ(events[0].bytes.back(), 0xF7);
+}
+
+}  // namespace midi_export_test

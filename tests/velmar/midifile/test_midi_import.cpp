@@ -1,0 +1,444 @@
+// Standard MIDI files opened as scores: files written with the MIDI file
+// writers into the test's working folder are imported measure by measure,
+// and the measures, keys, tempo records and notes read back from the
+// document.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "midi_bytes.h"
+#include "velmar/db/fresh_documents.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/util/eregion.h"
+#include "velmar/view/bookmark.h"
+#include "win32/winuser.h"
+
+namespace midi_import_test {
+
+namespace {
+
+constexpr int16_t kDocument = 1;
+constexpr int32_t kTempoRatio = 2048 * 65536 / 1000;
+
+// One note of a track: key, start and end in ticks of 1024 a quarter.
+struct TrackNote {
+    int key;
+    int32_t on;
+    int32_t off;
+    uint8_t velocity = 64;
+    uint8_t channel = 0;
+};
+
+// A note as it reads back: measure, start in VDU, duration, MIDI key.
+struct ReadNote {
+    int16_t measure;
+    int32_t start;
+    int32_t duration;
+    int16_t key;
+    bool operator==(const ReadNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadNote& n)
+{
+    return out << "m" << n.measure << "@" << n.start << "+" << n.duration << ":" << n.key;
+}
+
+class MidiImport : public midi_bytes::WorkingFileTest {
+protected:
+    void SetUp() override
+    {
+        WorkingFileTest::SetUp();
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        StvClearMessageBoxLog();
+        GetMidiImportOptions() = MidiImportOptions();
+        GetQuantizeSettings() = QuantizeSettings();
+        LastSuggestedImportKey() = 0;
+    }
+    void TearDown() override
+    {
+        SetMidiImportProgress(nullptr);
+        GetMidiImportOptions() = MidiImportOptions();
+        GetQuantizeSettings() = QuantizeSettings();
+        CloseFreshDocuments({kDocument});
+        WorkingFileTest::TearDown();
+    }
+
+    // A format 1 file: a conductor track made by `conductor`, then one
+    // track per note list (named "Piano" ...).
+    void WriteTracks(const std::function<void(VELMARFILE&)>& conductor,
+                     const std::vector<std::vector<TrackNote>>& tracks,
+                     const std::function<void(VELMARFILE&, size_t)>& extra = nullptr)
+    {
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(file, 1, uint16_t(tracks.size() + 1), false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+        if (conductor)
+            conductor(file);
+        ASSERT_EQ(WriteEndOfTrack(file, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+        for (size_t t = 0; t < tracks.size(); ++t) {
+            ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+            ASSERT_EQ(WriteTrackNameEvent(file, 0, "Piano"), 0);
+            if (extra)
+                extra(file, t);
+            // Events in time order: note offs before note ons at the same tick.
+            std::multimap<std::pair<int32_t, int>, std::vector<uint8_t>> events;
+            for (const TrackNote& n : tracks[t]) {
+                events.insert({{n.on, 1}, {uint8_t(0x90 | n.channel), uint8_t(n.key), n.velocity}});
+                events.insert({{n.off, 0}, {uint8_t(0x80 | n.channel), uint8_t(n.key), 0}});
+            }
+            int32_t last = 0;
+            for (const auto& [at, bytes] : events) {
+                ASSERT_EQ(WriteChannelEvent(file, at.first, 3, bytes[0], bytes[1], bytes[2]), 0);
+                last = at.first;
+            }
+            ASSERT_EQ(WriteEndOfTrack(file, last), 0);
+            ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+        }
+        ASSERT_EQ(file.Close(), 0);
+    }
+
+    static void FourFour(VELMARFILE& file)
+    {
+        ASSERT_EQ(WriteTempoEvent(file, 0, kTempoRatio, 1000), 0);
+        ASSERT_EQ(WriteTimeSigEvent(file, 0, 4, 2, 1024), 0);
+    }
+
+    int32_t Import()
+    {
+        MidiFile midi(path.c_str());
+        return midi.Read();
+    }
+
+    // The notes of layer 0 of a staff, measure by measure, tied pieces apart.
+    static std::vector<ReadNote> NotesOf(int16_t staff)
+    {
+        std::vector<ReadNote> out;
+        for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+            TGRAF frame;
+            if (!frame.LoadLayer(uint16_t(staff), uint16_t(m), 0))
+                continue;
+            const KeySpec key(staff, m);
+            CptrList list;
+            for (int32_t i = 0; i < 256; ++i)
+                list.AppendEmpty();
+            frame.EntriesToEvents(list, false, &key);
+            for (int32_t i = 0; i < list.CountRecords(); ++i) {
+                const CPTRRECORD& r = list.GetItems()[i];
+                out.push_back({m, r.start, r.end - r.start, r.key});
+            }
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// Cancels once the measure named by `after` is done.
+class CancelAfterMeasure : public MidiImportProgress {
+public:
+    explicit CancelAfterMeasure(int after) : after(after) {}
+    void ShowText(int item, const char* text) override
+    {
+        if (item == kImportItemMeasure)
+            shown = std::atoi(text);
+    }
+    int HandlePending() override { return shown >= after ? 1 : 0; }
+
+private:
+    int after;
+    int shown = 0;
+};
+
+uint32_t NoteWordAt(int16_t staff, int16_t measure, int32_t entry)
+{
+    TGRAF frame;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0) || entry >= frame.GetEntryCount())
+        return 0;
+    return frame.GetEntry(entry)->notes[0].noteWord;
+}
+
+int32_t CountStaves()
+{
+    const IULIST score(kScoreIUList);
+    return score.GetCount();
+}
+
+TEST_F(MidiImport, NotesBecomeMeasuresOfEntriesOnTheTracksStaff)
+{
+    WriteTracks(FourFour, {{{60, 0, 1024}, {64, 1024, 2048}, {67, 2048, 3072}, {72, 3072, 4096 + 2048}}});
+    EXPECT_EQ(Import(), 1);
+    EXPECT_EQ(GetMeasureCount(), 2);
+    EXPECT_EQ(CountStaves(), 1);
+    EXPECT_EQ(NotesOf(1), (std::vector<ReadNote>{{1, 0, 1024, 60},
+                                                 {1, 1024, 1024, 64},
+                                                 {1, 2048, 1024, 67},
+                                                 {1, 3072, 1024, 72},
+                                                 {2, 0, 2048, 72}}));
+}
+
+TEST_F(MidiImport, AFileOfMetaEventsOnlyGivesNoMusic)
+{
+    WriteTracks(FourFour, {});
+    EXPECT_EQ(Import(), 1);
+    EXPECT_EQ(GetMeasureCount(), 0);
+    EXPECT_EQ(CountStaves(), 0);
+}
+
+TEST_F(MidiImport, ABadHeaderImportsNothingAndSaysSo)
+{
+    WriteAll(midi_bytes::Join({midi_bytes::Header(2, 1, 1024), midi_bytes::Chunk("MTrk", midi_bytes::EndOfTrack())}));
+    EXPECT_EQ(Import(), 0);
+    EXPECT_EQ(GetMeasureCount(), 0);
+}
+
+TEST_F(MidiImport, ANoteOverThreeMeasuresIsTiedThroughBothBarlines)
+{
+    WriteTracks(FourFour, {{{60, 1024, 2 * 4096 + 2048}}});
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(GetMeasureCount(), 3);
+    EXPECT_EQ(NotesOf(1), (std::vector<ReadNote>{{1, 1024, 3072, 60}, {2, 0, 4096, 60}, {3, 0, 2048, 60}}));
+    TGRAF first;
+    ASSERT_TRUE(first.LoadLayer(1, 1, 0));
+    EXPECT_TRUE(first.GetEntry(first.GetEntryCount() - 1)->notes[0].noteWord & kCptrTiedForward);
+    const uint32_t middle = NoteWordAt(1, 2, 0);
+    EXPECT_TRUE(middle & kCptrTiedForward);
+    EXPECT_TRUE(middle & kCptrTiedFromBefore);
+    EXPECT_TRUE(NoteWordAt(1, 3, 0) & kCptrTiedFromBefore);
+}
+
+TEST_F(MidiImport, ANoteOnJustBeforeTheBarlineStartsTheNextMeasure)
+{
+    // The note window is half the grid's tolerance: 64 ticks at 1024 a quarter.
+    WriteTracks(FourFour, {{{60, 0, 1024}, {64, 4096 - 30, 4096 + 1024}}});
+    ASSERT_EQ(Import(), 1);
+    EXPECT_EQ(NotesOf(1), (std::vector<ReadNote>{{1, 0, 1024, 60}, {2, 0, 1024, 64}}));
+}
+
+TEST_F(MidiImport, CancelAfterTheFifthMeasureKeepsFiveMeasures)
+{
+    std::vector<TrackNote> notes;
+    for (int32_t m = 0; m < 10; ++m)
+        notes.push_back({60 + m, m * 4096, m * 4096 + 4096});
+    WriteTracks(FourFour, {notes});
+    CancelAfterMeasure cancel(5);
+    SetMidiImportProgress(&cancel);
+    EXPECT_EQ(Import(), 1);
+    EXPECT_EQ(GetMeasureCount(), 5);
+    EXPECT_EQ(NotesOf(1).size(), 5u);
+}
+
+TEST_F(MidiImport, ATimeSignatureOfTheFirstTrackGivesTheMeasuresBeats)
+{
+    struct Case {
+        uint8_t numerator;
+        uint8_t power;
+        int16_t beats;
+        int16_t beat;
+    };
+    const Case cases[] = {{6, 3, 2, 1536}, {12, 4, 4, 768}, {3, 3, 1, 1536}, {3, 2, 3, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.numerator));
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        WriteTracks(
+            [&](VELMARFILE& file) { ASSERT_EQ(WriteTimeSigEvent(file, 0, c.numerator, c.power, 4096 >> c.power), 0); },
+            {{{60, 0, 512}}});
+        ASSERT_EQ(Import(), 1);
+        const TIMESIG timeSig(int16_t(1));
+        EXPECT_EQ(timeSig.beats, c.beats);
+        EXPECT_EQ(timeSig.beatDuration, c.beat);
+    }
+}
+
+TEST_F(MidiImport, ATimeSignatureOfALaterTrackIsNotRead)
+{
+    WriteTracks(nullptr, {{{60, 0, 512}}},
+                [](VELMARFILE& file, size_t) { ASSERT_EQ(WriteTimeSigEvent(file, 0, 3, 2, 1024), 0); });
+    ASSERT_EQ(Import(), 1);
+    const TIMESIG timeSig(int16_t(1));
+    EXPECT_EQ(timeSig.beats, 4);
+    EXPECT_EQ(timeSig.beatDuration, 1024);
+}
+
+TEST_F(MidiImport, ASignatureOfNoBeatsKeepsTheOneBeforeAndTheImportEnds)
+{
+    WriteTracks(
+        [](VELMARFILE& file) {
+            const uint8_t none[] = {0xFF, 0x58, 0x04, 0x00, 0x02, 0x18, 0x08};
+            ASSERT_EQ(WriteMidiEvent(file, 0, 7, none, true), 0);
+        },
+        {{{60, 0, 1024}, {62, 4096, 5120}}});
+    ASSERT_EQ(Import(), 1);
+    EXPECT_EQ(GetMeasureCount(), 2);
+    const TIMESIG timeSig(int16_t(1));
+    EXPECT_EQ(timeSig.beats, 4);
+}
+
+TEST_F(MidiImport, TempoEventsBecomeTempoRecordsAndALaterTracksEarlierOneIsSkipped)
+{
+    WriteTracks(
+        [](VELMARFILE& file) {
+            ASSERT_EQ(WriteTempoEvent(file, 0, kTempoRatio, 1000), 0);
+            ASSERT_EQ(WriteTempoEvent(file, 2048, kTempoRatio / 2, 1000), 0);
+            // A set-tempo of 0 microseconds would divide by zero: it is skipped.
+            const uint8_t zero[] = {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00};
+            ASSERT_EQ(WriteMidiEvent(file, 3072, 6, zero, true), 0);
+        },
+        {{{60, 0, 4096}}}, [](VELMARFILE& file, size_t) { ASSERT_EQ(WriteTempoEvent(file, 1024, kTempoRatio, 1000), 0); });
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(TempoDef::Count(1), 2);
+    EXPECT_EQ(TempoDef(1, 0).eldur, 0);
+    EXPECT_EQ(TempoDef(1, 1).eldur, 2048);
+}
+
+TEST_F(MidiImport, FiveHundredThousandMicrosecondsAtAThousandTicksAreRatio134218)
+{
+    ASSERT_EQ(StvMidiBinding::StvResoMIDI(), 1000u);
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_TRUE(spec.SaveAsMeasure(1));
+    AddImportTempo(512, 500000, 1);
+    AddImportTempo(1024, 0, 1);
+    ASSERT_EQ(TempoDef::Count(1), 1);
+    const TempoDef record(1, 0);
+    EXPECT_EQ(record.eldur, 512);
+    EXPECT_EQ(record.ratio, 134218);
+    EXPECT_EQ(record.tickRate, 1000);
+}
+
+TEST_F(MidiImport, TheKeyAnalysisChoosesTheMajorKeyThatFitsTheNotes)
+{
+    int32_t dMajor[12] = {};
+    for (int pc : {2, 4, 6, 7, 9, 11, 1})
+        dMajor[pc] = 3;
+    EXPECT_EQ(AnalyseKey(0, dMajor, true), 2);
+    int32_t cMajor[12] = {};
+    for (int pc : {0, 2, 4, 5, 7, 9, 11})
+        cMajor[pc] = 2;
+    EXPECT_EQ(CountOutOfKeyClasses(0, cMajor), 0);
+    EXPECT_EQ(CountOutOfKeyClasses(2, cMajor), 2) << "F and C lie outside D major";
+    EXPECT_EQ(AnalyseKey(0, cMajor, false), 0) << "a key that fits is kept";
+    int32_t silent[12] = {};
+    EXPECT_EQ(AnalyseKey(2, silent, false), 2) << "no note sounding keeps the key";
+}
+
+TEST_F(MidiImport, AnAnalysedKeyChangesOnlyAfterTwoMeasuresSuggestIt)
+{
+    GetMidiImportOptions().keyMode = kMidiKeyAnalysed;
+    std::vector<TrackNote> notes;
+    const int cScale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    const int dScale[] = {62, 64, 66, 67, 69, 71, 73, 74};
+    for (int32_t m = 0; m < 8; ++m)
+        for (int32_t k = 0; k < 8; ++k)
+            notes.push_back({m < 4 ? cScale[k] : dScale[k], m * 4096 + k * 512, m * 4096 + k * 512 + 512});
+    WriteTracks(FourFour, {notes});
+    ASSERT_EQ(Import(), 1);
+    std::vector<int16_t> keys;
+    for (int16_t m = 1; m <= 8; ++m) {
+        MSPEC spec;
+        spec.Load(m);
+        keys.push_back(spec.record.key);
+    }
+    // Each measure's window holds it and the two after it: measure 4's window
+    // (4 to 6) first suggests D major and measure 5's does again, so the key
+    // changes at measure 5, where the D major notes begin.
+    EXPECT_EQ(keys, (std::vector<int16_t>{0, 0, 0, 0, 2, 2, 2, 2}));
+}
+
+TEST_F(MidiImport, AMarkerBecomesABookmarkOfItsMeasureWithAtMost47Characters)
+{
+    const std::string text(60, 'm');
+    WriteTracks(
+        [&](VELMARFILE& file) {
+            FourFour(file);
+            ASSERT_EQ(WriteMarkerEvent(file, 4096 + 100, text.c_str()), 0);
+        },
+        {{{60, 0, 8192}}});
+    ASSERT_EQ(Import(), 1);
+    Bookmark mark;
+    ASSERT_TRUE(mark.Load(1));
+    EXPECT_EQ(std::string(mark.name), std::string(47, 'm'));
+    EXPECT_EQ(mark.position, 2);
+    EXPECT_EQ(mark.kind, 1);
+    EXPECT_EQ(mark.zoom, 100);
+}
+
+TEST_F(MidiImport, LyricSyllablesJoinTheTracksTextWithAHyphenWhereAWordGoesOn)
+{
+    WriteTracks(FourFour, {{{60, 0, 1024}, {62, 1024, 2048}}}, [](VELMARFILE& file, size_t) {
+        ASSERT_EQ(WriteLyricEvent(file, 0, "Hel"), 0);
+        ASSERT_EQ(WriteLyricEvent(file, 1024, "lo "), 0);
+    });
+    ASSERT_EQ(Import(), 1);
+    const char* text = GetTextData(2001, 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), "Hel-lo ");
+}
+
+TEST_F(MidiImport, ControllerDataBecomesMidiExpressionsOfTheTracksStaff)
+{
+    WriteTracks(FourFour, {{{60, 0, 4096}}}, [](VELMARFILE& file, size_t) {
+        ASSERT_EQ(WriteChannelEvent(file, 0, 2, 0xC0, 5, 0), 0);  // went into the instrument
+        ASSERT_EQ(WriteChannelEvent(file, 1024, 3, 0xB0, 7, 100), 0);
+        ASSERT_EQ(WriteChannelEvent(file, 2048, 3, 0xE0, 0x00, 0x50), 0);
+    });
+    ASSERT_EQ(Import(), 1);
+    std::vector<std::vector<int32_t>> stored;
+    MidiEventRecord record;
+    for (int16_t i = 0; LoadMidiExpression(&record, 1, 1, i); ++i)
+        stored.push_back({record.time, record.status, record.data1, record.data2});
+    EXPECT_EQ(stored, (std::vector<std::vector<int32_t>>{{1024, 0xB0, 7, 100}, {2048, 0xE0, 0x00, 0x50}}));
+}
+
+TEST_F(MidiImport, ARegionImportMakesNoMeasureAndNoStaff)
+{
+    WriteTracks(FourFour, {{{60, 0, 4096}, {62, 4096, 8192}}});
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(GetMeasureCount(), 2);
+    ASSERT_EQ(CountStaves(), 1);
+    // Another file, longer than the score, into the first measure's region.
+    const std::string clip = path + ".clip.mid";
+    const std::string kept = path;
+    path = clip;
+    WriteTracks(FourFour, {{{67, 0, 1024}, {69, 1024, 2048}, {71, 3 * 4096, 4 * 4096}}});
+    path = kept;
+    EREGION region(kScoreIUList, 1, 1, 0, 1, 1, 4096);
+    ClipMidiFile midi(clip.c_str(), region, false, false);
+    EXPECT_EQ(midi.Read(), 1);
+    std::remove(clip.c_str());
+    EXPECT_EQ(GetMeasureCount(), 2);
+    EXPECT_EQ(CountStaves(), 1);
+    const std::vector<ReadNote> notes = NotesOf(1);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], (ReadNote{1, 0, 1024, 67}));
+    EXPECT_EQ(notes[1], (ReadNote{1, 1024, 1024, 69}));
+}
+
+}  // namespace midi_import_test

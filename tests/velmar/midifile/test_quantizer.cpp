@@ -1,0 +1,236 @@
+// The quantiser turns one measure's played notes into entries: chord ends
+// aligned, overlaps cut or written as a second voice, spans cut into
+// notatable pieces, grace notes, chords of at most 11 notes, and
+// performance data only where the playing differs from the notation.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "velmar/db/fresh_documents.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/quantizer.h"
+
+namespace quantizer_test {
+
+namespace {
+
+constexpr int32_t kMeasure = 4096;
+
+struct Played {
+    int32_t start;
+    int32_t end;
+    int16_t key = 60;
+    uint8_t velocity = 64;
+};
+
+// One entry as made: where, how long, voice flags, notes.
+struct Made {
+    int32_t elapsed;
+    int32_t duration;
+    uint32_t voice;  // launch / voice-2 flags
+    int16_t notes;
+    bool operator==(const Made&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Made& m)
+{
+    return out << "{" << m.elapsed << ", " << m.duration << ", " << std::hex << m.voice << std::dec << ", " << m.notes
+               << "}";
+}
+
+CptrList ListOf(const std::vector<Played>& played)
+{
+    CptrList list;
+    for (const Played& p : played) {
+        CPTRRECORD r{};
+        r.start = r.playedStart = p.start;
+        r.end = r.playedEnd = p.end;
+        r.key = p.key;
+        r.playedKey = uint8_t(p.key);
+        r.velocity = p.velocity;
+        r.noteWord = kCptrNoteBit;
+        r.entryIndex = -1;
+        list.Append(r);
+    }
+    list.AppendTerminator();
+    while (list.GetCount() < kMainCptrListRecords)
+        list.AppendEmpty();
+    return list;
+}
+
+class Quantizer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        QuantizeSettings& settings = GetQuantizeSettings();
+        settings = QuantizeSettings();
+        settings.fqMode = 0;  // rounding to the resolution
+        TIMESIG::SetDefault(&fourFour);
+        ResetQuantizerCursor();
+    }
+    void TearDown() override
+    {
+        GetQuantizeSettings() = QuantizeSettings();
+        CloseFreshDocuments({1});
+    }
+
+    std::vector<Made> Quantize(CptrList& list)
+    {
+        frame = TGRAF();
+        list.PrepareMeasure(1, kMeasure, fourFour);
+        list.QuantizeMeasure(1, 1, 0, frame, true, kMeasure, fourFour, KeySpec(0));
+        std::vector<Made> made;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY& e = *frame.GetEntry(i);
+            made.push_back({e.elapsed, e.actualDuration, e.flags & (kQuantEntryLaunch | kQuantEntryInVoice2),
+                            (e.flags & kQuantEntryNote) ? e.noteCount : int16_t(0)});
+        }
+        return made;
+    }
+    // Only the entries that hold notes.
+    std::vector<Made> NoteEntries(CptrList& list)
+    {
+        std::vector<Made> notes;
+        for (const Made& m : Quantize(list))
+            if (m.notes > 0)
+                notes.push_back(m);
+        return notes;
+    }
+
+    TIMESIG fourFour;
+    TGRAF frame;
+};
+
+}  // namespace
+
+TEST_F(Quantizer, ChordEndsAlignToTheLongerNeighbourReadBeforeItChanges)
+{
+    CptrList list = ListOf({{0, 1000, 60}, {0, 900, 64}, {0, 880, 67}});
+    list.AlignChordEnds(256);
+    EXPECT_EQ(list.At(0)->end, 1000);
+    EXPECT_EQ(list.At(1)->end, 1000);
+    EXPECT_EQ(list.At(2)->end, 900);
+}
+
+TEST_F(Quantizer, AnOverlapIsCutWithoutASecondVoice)
+{
+    CptrList list = ListOf({{0, 1024, 60}, {512, 1536, 64}});
+    const std::vector<Made> notes = NoteEntries(list);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0], (Made{0, 512, 0, 1}));
+    for (const Made& m : notes)
+        EXPECT_EQ(m.voice, 0u) << m;
+}
+
+TEST_F(Quantizer, AnOverlapBecomesASecondVoiceUnderTheHeldNote)
+{
+    GetQuantizeSettings().noVoice2 = false;
+    CptrList list = ListOf({{0, 1024, 60}, {512, 1536, 64}});
+    const std::vector<Made> made = Quantize(list);
+    ASSERT_GE(made.size(), 4u);
+    EXPECT_EQ(made[0], (Made{0, 1024, kQuantEntryLaunch, 1})) << "a quarter that launches voice 2";
+    EXPECT_EQ(made[1], (Made{0, 512, kQuantEntryInVoice2, 0})) << "an eighth rest in voice 2";
+    EXPECT_EQ(made[2], (Made{512, 512, kQuantEntryInVoice2, 1})) << "the second note's first eighth";
+    EXPECT_EQ(made[3], (Made{1024, 512, 0, 1})) << "its tied rest as an eighth in voice 1";
+    EXPECT_TRUE(frame.GetEntry(2)->notes[0].noteWord & kCptrTiedForward);
+}
+
+TEST_F(Quantizer, SpansBecomeDottedOrTiedValuesAsTheBeatsAllow)
+{
+    struct Case {
+        Played note;
+        bool softEbeats;
+        std::vector<int32_t> durations;
+    };
+    const Case cases[] = {
+        {{0, 1536}, true, {1536}},
+        {{512, 2048}, true, {1536}},
+        {{512, 2048}, false, {512, 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note.start);
+        SCOPED_TRACE(c.softEbeats);
+        GetQuantizeSettings().softEbeats = c.softEbeats;
+        CptrList list = ListOf({c.note});
+        std::vector<int32_t> durations;
+        for (const Made& m : NoteEntries(list))
+            durations.push_back(m.duration);
+        EXPECT_EQ(durations, c.durations);
+    }
+}
+
+TEST_F(Quantizer, AZeroLengthNoteBecomesAGraceEntryBeforeTheNote)
+{
+    // Short notes are kept as played (expanding them would lengthen the grace).
+    GetQuantizeSettings().xpandMins = 0;
+    CptrList list = ListOf({{1024, 1024, 62}, {1024, 2048, 64}});
+    Quantize(list);
+    int32_t grace = -1, note = -1;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        if ((e.flags & kQuantEntryGrace) && grace < 0)
+            grace = i;
+        else if ((e.flags & kQuantEntryNote) && note < 0)
+            note = i;
+    }
+    ASSERT_GE(grace, 0);
+    ASSERT_GE(note, 0);
+    EXPECT_LT(grace, note);
+    EXPECT_EQ(frame.GetEntry(grace)->elapsed, 1024);
+    EXPECT_EQ(frame.GetEntry(grace)->notatedDuration, kQuantGraceDisplayed);
+    EXPECT_EQ(frame.GetEntry(note)->actualDuration, 1024);
+}
+
+TEST_F(Quantizer, AChordOfTwelveNotesKeepsEleven)
+{
+    std::vector<Played> chord;
+    for (int16_t k = 0; k < 12; ++k)
+        chord.push_back({0, 4096, int16_t(48 + k)});
+    CptrList list = ListOf(chord);
+    const std::vector<Made> notes = NoteEntries(list);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].notes, 11);
+}
+
+TEST_F(Quantizer, AMeasureOfRestsOnlyIsNotWritten)
+{
+    CptrList list = ListOf({{4096, 5000}, {4200, 4300}});
+    Quantize(list);
+    EXPECT_GT(frame.GetEntryCount(), 0) << "rests fill the measure";
+    EXPECT_EQ(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX), 0);
+}
+
+TEST_F(Quantizer, PerformanceDataMarksOnlyNotesPlayedOtherThanWritten)
+{
+    struct Case {
+        const char* what;
+        uint8_t velocity;
+        int32_t playedStart;
+        bool captureDurations;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"velocity 64, on time", 64, 0, true, false},
+        {"velocity 90", 90, 0, true, true},
+        {"played early", 64, 20, true, true},
+        {"played early, durations not captured", 64, 20, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetQuantizeSettings().captureDurations = c.captureDurations;
+        CptrList list = ListOf({{0, 1024, 60, c.velocity}});
+        list.At(0)->playedStart = c.playedStart;
+        list.At(0)->start = 0;
+        Quantize(list);
+        list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, true, INT_MAX);
+        EXPECT_EQ((frame.GetEntry(0)->flags & kQuantEntryPerformance) != 0, c.marked);
+    }
+}
+
+}  // namespace quantizer_test
