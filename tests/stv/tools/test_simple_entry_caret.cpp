@@ -372,8 +372,9 @@ TEST_F(StaffTrackerAccess, TheNearestAttachmentPointTiesToTheLaterAndCountsTheMe
         int32_t offset = 0;
         GetNearestAttachmentPoint(cell, 0, c.target, 0, &position, &offset, &given, false);
         EXPECT_EQ(position, c.chosen) << c.target;
-        if (c.target == c.chosen)
+        if (c.target == c.chosen) {
             EXPECT_EQ(offset, 0) << c.target;
+        }
     }
 }
 
