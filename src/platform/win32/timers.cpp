@@ -53,8 +53,19 @@ ULONGLONG WINAPI GetTickCount64()
     return counts > 0 ? ULONGLONG(counts / kCountsPerMillisecond) : 0;
 }
 
+namespace {
+std::atomic<DWORD> g_tickOverride{0};
+}  // namespace
+
+void StvSetTickCountOverride(DWORD ticks)
+{
+    g_tickOverride.store(ticks);
+}
+
 DWORD WINAPI GetTickCount()
 {
+    if (const DWORD fixed = g_tickOverride.load())
+        return fixed;
     // Wraps after about 49.7 days, as the 32-bit count does.
     return DWORD(GetTickCount64());
 }

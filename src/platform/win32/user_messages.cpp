@@ -625,6 +625,43 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey)
     return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
 }
 
+BOOL WINAPI GetKeyboardState(BYTE* keys)
+{
+    if (!keys)
+        return FALSE;
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    for (int k = 0; k < 256; ++k)
+        keys[k] = q->keys[k];
+    return TRUE;
+}
+
+BOOL WINAPI SetKeyboardState(BYTE* keys)
+{
+    if (!keys)
+        return FALSE;
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    for (int k = 0; k < 256; ++k)
+        q->keys[k] = keys[k];
+    return TRUE;
+}
+
+namespace {
+std::atomic<UINT> g_doubleClickTime{500};
+}  // namespace
+
+UINT WINAPI GetDoubleClickTime()
+{
+    return g_doubleClickTime.load();
+}
+
+BOOL WINAPI SetDoubleClickTime(UINT milliseconds)
+{
+    g_doubleClickTime.store(milliseconds == 0 ? 500 : milliseconds);
+    return TRUE;
+}
+
 void StvSetMessagePollHook(StvMessagePollHook hook)
 {
     g_pollHook.store(hook);

@@ -971,3 +971,46 @@ void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook)
 }
 
 }  // extern "C"
+
+HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point)
+{
+    RECT client;
+    if (!parent || !GetClientRect(parent, &client) || !PtInRect(&client, point))
+        return nullptr;
+    HWND found = parent;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        if (!GetWindowRect(child, &rect))
+            continue;
+        POINT topLeft{rect.left, rect.top};
+        POINT bottomRight{rect.right, rect.bottom};
+        ScreenToClient(parent, &topLeft);
+        ScreenToClient(parent, &bottomRight);
+        const RECT inParent{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        if (PtInRect(&inParent, point)) {
+            // The first child in z order is the topmost.
+            found = child;
+            break;
+        }
+    }
+    return found;
+}
+
+BOOL WINAPI PtInRect(const RECT* rect, POINT point)
+{
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
+BOOL WINAPI IntersectRect(LPRECT out, const RECT* a, const RECT* b)
+{
+    if (!out || !a || !b)
+        return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) {
+        *out = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    *out = r;
+    return TRUE;
+}

@@ -507,6 +507,9 @@ static_assert(sizeof(LARGE_INTEGER) == 8);
 STVPLATFORM_API BOOL WINAPI QueryPerformanceFrequency(PLARGE_INTEGER frequency);
 STVPLATFORM_API BOOL WINAPI QueryPerformanceCounter(PLARGE_INTEGER counter);
 STVPLATFORM_API DWORD WINAPI GetTickCount();
+// Test clock: while set (a value other than 0), GetTickCount answers it
+// instead of the monotonic count; 0 goes back to the real count.
+STVPLATFORM_API void StvSetTickCountOverride(DWORD ticks);
 STVPLATFORM_API ULONGLONG WINAPI GetTickCount64();
 // Suspends the calling thread for at least the milliseconds (0 gives up the
 // rest of its time slice). The test clock does not move meanwhile.

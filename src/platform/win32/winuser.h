@@ -1180,6 +1180,12 @@ STVPLATFORM_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 STVPLATFORM_API BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+// The child of `parent` whose rectangle holds the client point (the topmost
+// such child, hidden ones included); the parent itself when none
+// does, null when the point lies outside the parent's client area.
+STVPLATFORM_API HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
+STVPLATFORM_API BOOL WINAPI PtInRect(const RECT* rect, POINT point);
+STVPLATFORM_API BOOL WINAPI IntersectRect(LPRECT out, const RECT* a, const RECT* b);
 STVPLATFORM_API int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 STVPLATFORM_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 STVPLATFORM_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
@@ -1377,6 +1383,14 @@ STVPLATFORM_API SHORT WINAPI GetAsyncKeyState(int virtualKey);
 // Test hook: holds a key down (or lets it go) for GetAsyncKeyState on every
 // thread, as a keyboard would.
 STVPLATFORM_API void StvSetAsyncKeyState(int virtualKey, BOOL down);
+// The thread's 256 key states as GetKeyState sees them (high bit down, bit 0
+// toggled); SetKeyboardState writes them all back.
+STVPLATFORM_API BOOL WINAPI GetKeyboardState(BYTE* keys);
+STVPLATFORM_API BOOL WINAPI SetKeyboardState(BYTE* keys);
+// The longest gap between two clicks of a double click (milliseconds; 500
+// until set).
+STVPLATFORM_API UINT WINAPI GetDoubleClickTime();
+STVPLATFORM_API BOOL WINAPI SetDoubleClickTime(UINT milliseconds);
 // The screen's part of message retrieval on the thread that shows windows:
 // GetMessage and PeekMessage call the hook before they look at the queue
 // (idle FALSE: screen input becomes posted messages) and GetMessage again

@@ -81,6 +81,8 @@ STV_PLAIN_TOOL(SpecialToolsTool);
 class SimpleEntryTool : public StavioTool {
 public:
     explicit SimpleEntryTool(int32_t toolId) : StavioTool(toolId, 27000) {}
+    // Only 10515, and only while the current entry carries a selection.
+    bool IsEditCommandEnabled(int32_t command) override;
 };
 
 #define STV_SIMPLE_SUB_TOOL(Name, Id)            \

@@ -1,0 +1,53 @@
+// Entering music at the caret: the chosen duration entered as a note or a
+// rest at the caret (overwriting what is there, split across barlines with
+// ties, gaps filled), the pitch of an entry rewritten, the keyboard commands
+// of the caret, auditioning, and the simple tuplet. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+class TENTRY;
+class TGRAF;
+class KeySpec;
+struct TIMESIG;
+
+// False when the caret's staff has no tracker in the caret's measure (or
+// when the caret cannot move past the last measure): nothing entered.
+bool EnterAtCaret(bool rest, bool scroll);
+bool InsertFrameEntry(int16_t staff, int16_t measure, TGRAF& frame, int16_t index, int16_t duration, bool rest,
+                      bool select, bool tieForward, bool tieBack, bool audition, bool tupletAllowed,
+                      bool noTupletDialog);
+void RewriteEntryContent(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, bool audition, bool rest,
+                         bool keepTies);
+bool PlaceDurationAtEntries(int16_t staff, int16_t measure, TGRAF& frame, int32_t duration, int16_t first,
+                            int16_t last, bool tieForward, bool tieBack, bool rest, bool lastPiece,
+                            bool tupletAllowed, bool noTupletDialog);
+// A caret beyond the entries is joined to them by a rest (fill-to-caret
+// on), or pulled back to their end (off).
+void FillGapToCaret(int16_t staff, int16_t measure, int32_t& caretVdu, TGRAF& frame);
+// A duration inside a tuplet of the frame scaled by its ratio; unchanged
+// outside tuplets and for a tuplet of 0 notes.
+int32_t TupletScaledDuration(TGRAF& frame, int16_t index, int32_t vdu, bool keep, bool snap);
+// The rest of a left measure filled with rests (fill-on-leave option).
+bool FinishMeasureEntry(int16_t staff, int16_t measure, bool wholeRedraw);
+// The caret's keyboard commands; false when not handled.
+bool SimpleCaretCommand(int32_t command);
+// Every note of a note entry played at once (play-notes option, player up).
+void AuditionEntry(const TENTRY& entry, int16_t note, int16_t staff, const KeySpec& key, bool percussion);
+bool SimpleMidiPlayerOnToolMessage(int32_t message, int32_t value);
+
+// The simple tuplet: a tuplet starting at the entry made (3 in the space of
+// 2 of the entry's unit by default, rests appended to fill it), or the
+// tuplets starting there removed. False only when a dialog was cancelled.
+bool ToggleSimpleTuplet(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, bool noDialog,
+                        const TIMESIG& timeSig, bool allowRemove);
+// What the tuplet dialog answers in place of a user (tests and the
+// dialog-less build): the words edited, the save-as-default box, and false
+// for Cancel. Null: the dialog answers OK with the words unchanged.
+struct SimpleTupletDialogAnswer {
+    bool ok = true;
+    bool saveAsDefault = false;
+    int16_t words[4] = {0, 0, 0, 0};
+    bool replaceWords = false;
+};
+void SetSimpleTupletDialogAnswer(const SimpleTupletDialogAnswer* answer);

@@ -1,0 +1,209 @@
+// The one state of simple entry: what the palettes have chosen, the current
+// entry and cell, the options with their accessors, the defaults of the
+// simple tuplet, and the caret-state record each document keeps so that undo
+// and redo put the caret and the current entry back. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/layout/tuplet_def.h"
+
+class TENTRY;
+class TGRAF;
+
+// The palette ids of simple entry.
+enum : int32_t {
+    kSimpleEraserTool = 33100,
+    kSimpleRepitchTool = 33101,
+    kSimpleFirstNoteTool = 33102,
+    kSimpleQuarterNoteTool = 33105,
+    kSimpleLastNoteTool = 33110,
+    kSimpleDotTool = 33111,
+    kSimpleSharpTool = 33112,
+    kSimpleHalfStepDownTool = 33116,
+    kSimpleTieTool = 33117,
+    kSimpleTupletTool = 33118,
+    kSimpleGraceTool = 33119,
+    kSimpleFirstRestTool = 33120,
+    kSimpleLastRestTool = 33128,
+};
+
+// The undo text and tool id of every simple-entry edit.
+constexpr int32_t kSimpleEntryUndoId = 5130;
+constexpr int32_t kSimpleEntryToolId = 33006;
+
+// Bits of SimpleEntryState::flags.
+enum : uint32_t {
+    kSimpleNoteDuration = 0x1,
+    kSimpleRestDuration = 0x2,
+    kSimpleAnyDuration = 0x3,
+    kSimpleDot = 0x4,
+    kSimpleSharp = 0x8,
+    kSimpleFlat = 0x10,
+    kSimpleNatural = 0x20,
+    kSimpleDoubleSharp = 0x40,
+    kSimpleDoubleFlat = 0x80,
+    kSimpleHalfStepUp = 0x100,
+    kSimpleHalfStepDown = 0x200,
+    kSimpleAccidentalGroup = 0x3F8,
+    kSimpleTie = 0x400,
+    kSimpleGrace = 0x800,
+    kSimpleTuplet = 0x1000,
+    kSimpleEraser = 0x2000,
+};
+
+constexpr int32_t kSimpleModeNormal = 0;
+constexpr int32_t kSimpleModeRepitch = 2;
+
+struct SimpleEntryState {
+    uint32_t flags = kSimpleNoteDuration;  // the eighth note is on at start-up
+    int32_t duration = 512;                // VDU; 0 when none
+    int32_t lastCommand = 0;
+    int32_t lastDurationCommand = 33106;
+    uint32_t lastCommandTick = 0;
+    int32_t mode = kSimpleModeNormal;
+    uint8_t changed = 0;
+    int32_t currentEntryEnd = 0;
+    int32_t notationKind = 1;
+    int16_t articulationId = 0;
+
+    // The duration, with the dot (3/2, toward zero) when asked and chosen.
+    int32_t GetEntryDuration(bool dotted) const;
+    // In eraser mode only the eraser bit tests true.
+    bool TestFlags(uint32_t mask) const;
+    // The check state of a palette button.
+    bool IsSubToolOn(int32_t id) const;
+    // The palette command; a toggle never leaves the flags empty.
+    void SelectSubTool(int32_t id, bool clear, bool recheck, bool doubleClickAware, bool force);
+    // Swaps note and rest duration (not in eraser mode, only with a duration).
+    void ToggleNoteRest();
+};
+
+SimpleEntryState& GetSimpleEntryState();
+// Back to the start-up values (tests, and a new session of the tool).
+void ResetSimpleEntryState();
+
+// 8192 .. 32 for the note and rest duration ids; 0 for any other.
+int32_t SimpleSubToolDuration(int32_t id);
+// The keyboard commands' palette ids and pitch steps.
+int32_t SimpleCommandToSubTool(int32_t command);
+int32_t SimpleCommandToStepCount(int32_t command);
+// Repitch mode or a note duration chosen.
+bool IsSimpleNoteOrRepitchMode();
+
+// ---- The current entry and cell ----
+// The current entry number and mask are the program's note selection
+// (GetNoteSelection); the current cell and the remembered selection are kept
+// here.
+struct SimpleCurrentCell {
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+SimpleCurrentCell& GetSimpleCurrentCell();
+struct SimpleRememberedSelection {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entry = 0;
+    uint32_t mask = 0;
+};
+SimpleRememberedSelection& GetSimpleRememberedSelection();
+
+// The notation kind of a staff at a position of a measure: 2 percussion, 4
+// tablature, 3 flag 0x80, else 1.
+int32_t GetSimpleNotationKind(int16_t staff, int16_t measure, int32_t vdu);
+
+// Makes the entry current with its selection (a rest: the whole entry; a
+// note entry: all notes or note `note`), and the cell current.
+void MakeEntryCurrent(TENTRY& entry, int16_t note, int16_t staff, int16_t measure, bool allNotes, bool redraw);
+// Forgets or remembers the selection, clears it, and with remember false
+// forgets the current cell.
+void ClearSimpleSelection(bool remember, bool redraw);
+// The first note entry at or after (measure, vdu), walking into later
+// measures; the place is written back.
+bool FindNextNoteEntry(int16_t staff, int16_t& measure, int32_t& vdu);
+// The last note entry of the measure or of the nearest earlier one that has
+// one (callers pass vdu 0).
+bool FindLastNoteEntryBackward(int16_t staff, int16_t& measure, int32_t& vdu);
+// The last entry starting at or before vdu becomes current; the caret is
+// parked at its end. Without entries (caret option on and caretFallback) the
+// caret stands at position 0 and the selection is cleared; false then.
+bool SelectEntryAtPosition(int16_t staff, int16_t measure, int32_t vdu, bool firstNote, bool caretFallback,
+                           bool toMeasureStart);
+// Layer change with the caret on: the entry at the caret becomes current.
+void SelectEntryAtCaret(int16_t layer);
+// The last handler of the keyboard command chain: saves the caret state
+// before an edit and answers false.
+bool SimpleFallbackCommand(int32_t command);
+
+// ---- Options (all on by default) ----
+extern bool SimpleCheckCapacity;
+extern bool SimplePlayNotes;
+bool GetSimpleFillOnLeave();
+void SetSimpleFillOnLeave(bool on);
+// True with the caret option on unless raw.
+bool GetSimpleKeepSelection(bool raw);
+void SetSimpleKeepSelection(bool on);
+bool GetSimpleKeepSelectionTab(bool raw);
+void SetSimpleKeepSelectionTab(bool on);
+bool GetSimpleUseCaret();
+void SetSimpleUseCaret(bool on);
+// Stored only: whatever consults it takes MIDI input as off.
+bool GetSimpleMidiInputStored();
+void SetSimpleMidiInput(bool on);
+bool GetSimpleFillToCaret();
+void SetSimpleFillToCaret(bool on);
+bool GetSimpleAddMeasures();
+void SetSimpleAddMeasures(bool on);
+// Every option back to on and the tuplet defaults to 3 in the space of 2.
+void ResetSimpleEntryOptions();
+// The program-option slots the options and tuplet defaults are kept in
+// (197, 249, 323-328, 360, 366, 368-370, 374): reading and writing one
+// slot's value; an unknown slot reads 0 and ignores a write.
+int32_t GetSimpleProgramOption(int32_t slot);
+void SetSimpleProgramOption(int32_t slot, int32_t value);
+
+// The default TupletDef with the four stored words at its start.
+TupletDef GetSimpleTupletDefaults();
+void SetSimpleTupletDefaults(const TupletDef& def);
+
+// ---- The caret-state record (other record 247) ----
+constexpr uint16_t kSimpleCaretStateTag = 247;
+constexpr int32_t kSimpleCaretStateSize = 48;
+
+struct SimpleCaretStateRecord {
+    int32_t entry = 0;
+    uint32_t mask = 0;
+    int16_t staff = -1;
+    int16_t measure = -1;
+    int32_t rememberedEntry = 0;
+    uint32_t rememberedMask = 0;
+    int16_t rememberedStaff = -1;
+    int16_t rememberedMeasure = -1;
+    int32_t caretPosition = 0;
+    int32_t currentEntryEnd = 0;
+    int16_t caretStaff = -1;
+    int16_t caretMeasure = -1;
+    int16_t caretValid = 0;
+    int16_t layer = 0;
+    int16_t verticalStep = 4;
+    int16_t reserved[3] = {0, 0, 0};
+
+    // The 48 bytes, little-endian.
+    void ToBytes(uint8_t out[kSimpleCaretStateSize]) const;
+    static SimpleCaretStateRecord FromBytes(const uint8_t in[kSimpleCaretStateSize]);
+
+    // Incidences 0-3 at the cmper; false as soon as one is missing.
+    bool Load(int16_t cmper);
+    // Incidences 0-3 at the cmper, undo recorded.
+    bool Save(int16_t cmper) const;
+    // From the current globals and, with the caret option, the caret.
+    void Capture();
+    // Back into the globals and the caret; nothing for a staff word 0xFFFF.
+    void Restore() const;
+};
+void DeleteSimpleCaretStateRecords();
+// Saves the image before an edit into the level the user would undo back to.
+void SaveCaretStateBeforeEdit();
+// Captures and saves the record at cmper 1 when the transaction recorded a
+// change (the end of every simple-entry edit).
+void SaveCaretStateAfterEdit(uint32_t transaction);

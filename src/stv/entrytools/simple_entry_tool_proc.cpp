@@ -1,0 +1,365 @@
+#include "stv/entrytools/simple_entry_tool_proc.h"
+
+#include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_editing.h"
+#include "stv/entrytools/simple_entry_state.h"
+#include "stv/tools/music_window_input.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/tool_key_messages.h"
+#include "win32/windows.h"
+
+namespace {
+
+SimpleEntryProcState SeTheProcState;
+SimpleMouseEntryHandler SeMouseEntry = nullptr;
+
+constexpr int32_t kSeSimpleFamily = 33006;
+constexpr uint32_t kSeEscapeKey = kVirtualKeyCodeBit | 0x1B;
+
+const TM_KEYDOWN_DATA* SeKeyOf(LPARAM value)
+{
+    return reinterpret_cast<const TM_KEYDOWN_DATA*>(value);
+}
+
+StavioTool* SeCurrentSimpleTool()
+{
+    return ToolTable::FindTool(GetToolManager().GetCurrentTool());
+}
+
+// The current entry still holds its selection: a note entry a note bit
+// below its note count, a rest the whole-entry bit.
+bool SeSelectionStillHolds(int32_t entryNumber, uint32_t mask)
+{
+    if (entryNumber == 0 || mask == 0)
+        return false;
+    ENTRYREC stored;
+    if (!LoadEntry(entryNumber, &stored))
+        return false;
+    const TENTRY entry = TENTRY::InitFromStoredEntry(stored);
+    if (entry.flags & kEntryIsNote) {
+        const uint32_t notes = entry.noteCount >= 32 ? 0xFFFFFFFFu : ((1u << entry.noteCount) - 1);
+        return (mask & notes) != 0;
+    }
+    return (mask & kSelectWholeEntry) != 0;
+}
+
+void SeActivate(int32_t kind)
+{
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.Activate();
+    if (GetSimpleUseCaret()) {
+        if (SeTheProcState.viewModeChanged)
+            SeTheProcState.viewModeChanged = false;
+        else
+            caret.EnsureVisibleStaff();
+        caret.Validate();
+        caret.visible = 1;
+        if (caret.staff > 0 && caret.measure > 0)
+            GetSimpleEntryState().notationKind = GetSimpleNotationKind(caret.staff, caret.measure, caret.position);
+        if (kind != kActivateItemEdit && !SeTheProcState.itemEditPending) {
+            if (kind == kActivateAroundCommand)
+                caret.Redraw(2, true, false);
+            else
+                caret.SetCaretEntryMode(false, false, true);
+        }
+    }
+    if (TheToolDispatchState.nestingState == 3)
+        return;
+    if (!SeTheProcState.suspended) {
+        SeTheProcState.itemRedrawDepth = 0;
+        SeTheProcState.itemEditPending = false;
+    }
+}
+
+void SeDeactivate()
+{
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.Deactivate();
+    if (TheToolDispatchState.nestingState == 3)
+        return;
+    if (!SeTheProcState.suspended) {
+        caret.EraseCaret();
+        caret.FreeSaveAreas(true, true);
+        caret.visible = 0;
+        GetSimpleEntryState().articulationId = 0;
+        const SimpleCurrentCell cell = GetSimpleCurrentCell();
+        FinishMeasureEntry(cell.staff, cell.measure, true);
+        ClearSimpleSelection(false, true);
+    }
+}
+
+bool SeKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    if (SeTheProcState.busy)
+        return true;
+    if (!(key.keyCode & kVirtualKeyCodeBit))
+        return true;
+    if (key.keyCode == kSeEscapeKey)
+        return DispatchSimpleCommand(10061, false);
+    const int32_t command = SimpleKeyToCommand(key.keyCode);
+    if (command == 0)
+        return false;
+    if (command != 13056)
+        SeTheProcState.respellCounter = 0;
+    return DispatchSimpleCommand(command, true);
+}
+
+bool SeKeyUp(const TM_KEYDOWN_DATA& key)
+{
+    const uint32_t code = key.keyCode & ~kVirtualKeyCodeBit;
+    switch (code) {
+    case 0x24: case 0x26: case 0x21: case 0x25: case 0x0C: case 0x27: case 0x23: case 0x28: case 0x22: {
+        // A keypad navigation key leaves no keypad digit held, NumLock or not.
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        for (int k = 96; k <= 105; ++k)
+            keys[k] = 0;
+        SetKeyboardState(keys);
+        return true;
+    }
+    case 0x20:
+        GetSimpleEntryCaret().Redraw(0, true, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SeUndoOrRedo(bool redo, int32_t level)
+{
+    DocUndoInfo step;
+    step.LoadFrom(uint32_t(level));
+    const bool ours = step.toolId == kSeSimpleFamily;
+    StavioTool* tool = SeCurrentSimpleTool();
+    if (!ours && tool)
+        tool->SendDeactivate(kActivateAroundCommand);
+    if (redo)
+        RedoToLevel(uint32_t(level) + 1);
+    else
+        UndoToLevel(uint32_t(level));
+    if (ours) {
+        SimpleCaretStateRecord record;
+        if (record.Load(redo ? 1 : 0))
+            record.Restore();
+    } else {
+        if (tool)
+            tool->SendActivate(kActivateAroundCommand);
+        NoteSelection& selection = GetNoteSelection();
+        if (!SeSelectionStillHolds(selection.entryNumber, selection.mask)) {
+            selection.entryNumber = 0;
+            selection.mask = 0;
+            GetSimpleCurrentCell() = SimpleCurrentCell();
+            GetSimpleEntryState().notationKind = 1;
+        }
+        SimpleRememberedSelection& remembered = GetSimpleRememberedSelection();
+        if (!SeSelectionStillHolds(remembered.entry, remembered.mask))
+            remembered = SimpleRememberedSelection();
+    }
+    GetSimpleEntryCaret().Redraw(0, true, false);
+}
+
+}  // namespace
+
+SimpleEntryProcState& GetSimpleEntryProcState()
+{
+    return SeTheProcState;
+}
+
+void SetSimpleMouseEntryHandler(SimpleMouseEntryHandler handler)
+{
+    SeMouseEntry = handler;
+}
+
+int32_t SimpleKeyToCommand(uint32_t keyCode)
+{
+    if (!(keyCode & kVirtualKeyCodeBit))
+        return 0;
+    const uint32_t key = keyCode & 0xFFFF;
+    static constexpr int32_t kNameCommands[7] = {13016, 13017, 13011, 13012, 13013, 13014, 13015};  // A..G
+    if (key >= 'A' && key <= 'G')
+        return kNameCommands[key - 'A'];
+    if (key >= '1' && key <= '6')
+        return 10003 + 2 * int32_t(key - '1');
+    switch (key) {
+    case 0x0D: return 10057;
+    case 0x26: return 10081;
+    case 0x28: return 10082;
+    default: return 0;
+    }
+}
+
+bool DispatchSimpleCommand(int32_t command, bool)
+{
+    if (command == 10061) {
+        // Escape: a free caret or a selection is given up.
+        NoteSelection& selection = GetNoteSelection();
+        if (selection.mask != 0) {
+            ClearSimpleSelection(true, true);
+            return true;
+        }
+        return false;
+    }
+    if (const int32_t subTool = SimpleCommandToSubTool(command)) {
+        GetSimpleEntryState().SelectSubTool(subTool, false, false, true, true);
+        GetToolManager().SetRememberedSimpleTool(subTool);
+        return true;
+    }
+    if (GetSimpleUseCaret() && SimpleCaretCommand(command))
+        return true;
+    return SimpleFallbackCommand(command);
+}
+
+bool SimpleEntryIsEditCommandEnabled(int32_t command)
+{
+    return command == 10515 && GetNoteSelection().mask != 0;
+}
+
+bool SimpleEntryTool::IsEditCommandEnabled(int32_t command)
+{
+    return SimpleEntryIsEditCommandEnabled(command);
+}
+
+bool SimpleEntryToolProc(int32_t message, LPARAM value)
+{
+    SimpleMidiPlayerOnToolMessage(message, int32_t(value));
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    switch (message) {
+    case kToolMsgAppActivate:
+        return true;
+    case kSimpleMsgAppDeactivate:
+        return true;
+    case kToolMsgAdjustMenus:
+        return true;
+    case kToolMsgSuspend:
+        SeTheProcState.suspended = true;
+        return true;
+    case kToolMsgResume:
+        SeTheProcState.suspended = false;
+        return true;
+    case kToolMsgViewModeChange:
+        SeTheProcState.viewModeChanged = true;
+        return true;
+    case kToolMsgDeactivate:
+        SeDeactivate();
+        return true;
+    case kToolMsgActivate:
+        SeActivate(int32_t(value));
+        return true;
+    case kToolMsgKeyDown:
+        return value ? SeKeyDown(*SeKeyOf(value)) : false;
+    case kToolMsgKeyUp:
+        return value ? SeKeyUp(*SeKeyOf(value)) : false;
+    case kSimpleMsgCommand:
+        return DispatchSimpleCommand(int32_t(value), false);
+    case kToolMsgPreTranslateKey: {
+        if (!value)
+            return false;
+        const TM_KEYDOWN_DATA& key = *SeKeyOf(value);
+        if (key.keyCode == kSeEscapeKey)
+            return (caret.visible && !caret.followSelection) || GetNoteSelection().mask != 0;
+        return SimpleKeyToCommand(key.keyCode) != 0;
+    }
+    case kSimpleMsgLayerChanging: {
+        caret.Hide(false);
+        const SimpleCurrentCell cell = GetSimpleCurrentCell();
+        FinishMeasureEntry(cell.staff, cell.measure, true);
+        return true;
+    }
+    case kSimpleMsgLayerChanged:
+        if (GetSimpleUseCaret())
+            SelectEntryAtCaret(int16_t(value));
+        else
+            ClearSimpleSelection(false, true);
+        caret.Show();
+        return true;
+    case kSimpleMsgAfterModalCommand:
+    case kSimpleMsgBeforeModalCommand:
+        return true;
+    case kToolMsgMouseDown: {
+        // Keys that arrive while the mouse entry runs are swallowed.
+        SeTheProcState.busy = true;
+        const bool result = SeMouseEntry ? SeMouseEntry(reinterpret_cast<const void*>(value)) : false;
+        SeTheProcState.busy = false;
+        SeTheProcState.fretDigitPending = false;
+        return result;
+    }
+    case kToolMsgToolButtonClick:
+    case 51:
+        return true;
+    case kSimpleMsgRedo:
+        SeUndoOrRedo(true, int32_t(value));
+        return true;
+    case kSimpleMsgViewMoved:
+        caret.Erase(2);
+        caret.FreeSaveAreas(true, true);
+        return true;
+    case 40:
+        SeTheProcState.itemEditPending = true;
+        return true;
+    case kSimpleMsgShowFeedback:
+        if (SeTheProcState.itemRedrawDepth == 0)
+            caret.Redraw(0, false, false);
+        return true;
+    case kToolMsgMouseMove: {
+        if (!value)
+            return true;
+        const POINT point = *reinterpret_cast<const POINT*>(value);
+        if (caret.IsFrozenAt(point))
+            return true;
+        if (SeTheProcState.itemRedrawDepth > 0)
+            SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)));
+        else
+            caret.OnMouseMove(point);
+        return true;
+    }
+    case kSimpleMsgUndo:
+        SeUndoOrRedo(false, int32_t(value));
+        return true;
+    case kSimpleMsgBeginItemRedraw:
+        if (SeTheProcState.itemRedrawDepth == 0)
+            caret.FreeSaveAreas(true, true);
+        ++SeTheProcState.itemRedrawDepth;
+        return true;
+    case kToolMsgEndItemRedraw:
+        if (SeTheProcState.itemRedrawDepth > 0)
+            --SeTheProcState.itemRedrawDepth;
+        if (SeTheProcState.zoomChanged) {
+            caret.EnsureVisibleStaff();
+            SeTheProcState.zoomChanged = false;
+        }
+        return true;
+    case kSimpleMsgZoomChanged:
+        SeTheProcState.zoomChanged = true;
+        return true;
+    case kToolMsgModifierKey:
+        caret.Redraw(1, true, false);
+        return true;
+    case kToolMsgPreTranslateMessage:
+        caret.OnPreTranslateMessage(reinterpret_cast<const MSG*>(value));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void RegisterSimpleEntryToolProcs(SCStvToolManager& manager)
+{
+    manager.RegisterToolProc(kSeSimpleFamily, &SimpleEntryToolProc);
+    for (int32_t id = kSimpleEraserTool; id <= kSimpleLastRestTool; ++id)
+        manager.RegisterToolProc(id, &SimpleEntryToolProc);
+    ToolManagerServices services = GetToolManagerServices();
+    services.selectSimpleSubTool = [](int32_t id, bool a, bool b, bool c, bool d) {
+        GetSimpleEntryState().SelectSubTool(id, a, b, c, d);
+    };
+    services.isSimpleSubToolOn = [](int32_t id) { return GetSimpleEntryState().IsSubToolOn(id); };
+    SetToolManagerServices(services);
+}

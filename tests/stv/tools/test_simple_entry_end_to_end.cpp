@@ -1,0 +1,367 @@
+// Typing music end to end: a score of our own with an empty third measure,
+// keys sent to the simple-entry tool as the music window sends them (the
+// quarter palette, then the note names C, D, E and F with the caret in that
+// measure), one undo step per note, undo putting caret and selection back,
+// the file saved and opened again with the notes, and the page drawn to a
+// PNG that shows them with the caret line over it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mfc/afxwin.h"
+#include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_editing.h"
+#include "stv/entrytools/simple_entry_state.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/staff_tracker_access.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_window.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "support/fake_midi_input.h"
+#include "support/page_ink.h"
+#include "support/recorded_drawing.h"
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/velmar_midi_player.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/windows.h"
+
+namespace {
+
+constexpr int16_t kFont = 43;
+constexpr int16_t kStaff = 1;
+
+class TypingMusic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
+        keptAnnotations = GetFontAnnotations();
+        UseMusicFontForEveryDefaultFont(kFont);
+        ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
+        const int32_t document = NewDocument();
+        ASSERT_GT(document, 0);
+        opened.push_back(document);
+        UndoRecordingState = kUndoRecordingOff;
+        BuildScore();
+        UndoRecordingState = kUndoRecordingOn;
+        GetDocumentList().ClearAllUndoHistories();
+
+        width = 816;
+        height = 1056;
+        frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, width, height, nullptr, nullptr, nullptr,
+                                nullptr);
+        view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, frame, nullptr,
+                               nullptr, nullptr);
+        SetCurrentMusicWindow(frame, view);
+        AfxSetMainWnd(&mainFrame);
+        InstallToolManager(&manager);
+        manager.SetEnabled(true);
+        RegisterSimpleEntryToolProcs(manager);
+        manager.SetCurrentToolID(33006);
+        manager.SetRememberedSimpleTool(33106);
+        TheToolDispatchState = ToolDispatchState();
+        ResetSimpleEntryState();
+        ResetSimpleEntryOptions();
+        ResetSimpleEntryCaret();
+        GetNoteSelection() = NoteSelection();
+        SetCurrentLayer(0);
+        SetSimpleEntryZoomForTest(100);
+        // A driver stand-in records what the immediate player sends.
+        fake_midi_input::AttachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
+    }
+    void TearDown() override
+    {
+        VelmarMidiPlayer::DestroyInstance();
+        fake_midi_input::DetachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
+        ResetSimpleEntryCaret();
+        ResetSimpleEntryState();
+        GetNoteSelection() = NoteSelection();
+        SetSimpleEntryZoomForTest(0);
+        SetCurrentTrackerList(nullptr);
+        InstallToolManager(nullptr);
+        TheToolDispatchState = ToolDispatchState();
+        SetCurrentMusicWindow(nullptr, nullptr);
+        DestroyWindow(frame);
+        AfxSetMainWnd(nullptr);
+        for (const int32_t document : opened)
+            CloseDocument(int16_t(document));
+        GetFontAnnotations().Assign(keptAnnotations);
+        std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
+    }
+
+    static void BuildScore()
+    {
+        AddMusicFontToFontTable(uint16_t(kFont));
+        ASSERT_TRUE(AddStaffToScore(kStaff, 0, 0));
+        for (int16_t m = 1; m <= 3; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 400;
+            spec.record.beats = 4;
+            spec.record.divBeat = 1024;
+            spec.record.dispBeats = 4;
+            spec.record.dispDivBeat = 1024;
+            ASSERT_EQ(spec.Append(), m);
+        }
+        // The staff plays on channel 3.
+        SC_StaffPlaySpec play(0);
+        ASSERT_TRUE(play.Save(kStaff));
+        InstPlayRecordExt channel;
+        channel.record.channel = 3;
+        ASSERT_TRUE(channel.Save(1));
+        StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{2}}}, {1024, {{4}}}, {1024, {{2}}}});
+        StoreScoreLayer(kStaff, 2, {{2048, {{1}}}, {2048, {{0}}}});
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    }
+
+    // Page 1 drawn into a surface (the trackers filled meanwhile); with
+    // `caret`, the drawing is copied onto the view and the caret drawn over
+    // it there while the page's coordinates are in force. The surface's
+    // pixels, or the view's with the caret, go to the PNG.
+    void DrawPage(IMTREPORTLIST& list, const std::string& png, bool caret)
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        SetCurrentTrackerList(&list);
+        PageDrawer drawer(list);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        // Where each staff measure lies in this drawing.
+        boxes.clear();
+        for (int16_t m = 1; m <= 3; ++m) {
+            IMTRACKER t;
+            RECT box{0, 0, 0, 0};
+            if (list.FindStaffTracker(kStaff, m, &t) >= 0)
+                GetTrackerDeviceRect(t, &box);
+            boxes.push_back(box);
+        }
+        if (caret) {
+            HDC screen = GetDC(view);
+            BitBlt(screen, 0, 0, width, height, surface.dc, 0, 0, SRCCOPY);
+            ReleaseDC(view, screen);
+            SimpleEntryCaret& c = GetSimpleEntryCaret();
+            c.active = 1;
+            c.visible = 1;
+            c.followSelection = 0;
+            c.Redraw(2, true, false);
+            caretDrawn = IsSimpleCaretDrawn();
+            HDC shown = GetDC(view);
+            ASSERT_TRUE(StvGdiWritePng(shown, png.c_str()));
+            ReleaseDC(view, shown);
+        } else {
+            ASSERT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
+        }
+        surface.EndOutput();
+    }
+
+    static std::vector<int16_t> Pitches(int16_t measure)
+    {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, measure, 0);
+        std::vector<int16_t> pitches;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY* e = frame.GetEntry(i);
+            if (e->notatedDuration != 1024 || !(e->flags & kEntryIsNote) || e->noteCount != 1)
+                return {};
+            pitches.push_back(int16_t(int16_t(e->notes[0].pitchWord) >> 4));
+        }
+        return pitches;
+    }
+
+    // As the music window sends a key: to the current tool's dispatcher.
+    bool Press(uint32_t key)
+    {
+        StavioTool* tool = ToolTable::FindTool(manager.GetCurrentTool());
+        if (!tool)
+            return false;
+        TheToolDispatchState.activatedToolId = tool->GetToolID();
+        TM_KEYDOWN_DATA data;
+        data.window = view;
+        data.keyCode = kVirtualKeyCodeBit | key;
+        return tool->SendKeyDown(data);
+    }
+
+    // Dark pixels of a PNG inside the box, the rows of the staff lines left
+    // out (the measures' widths differ between the drawings).
+    static int InkIn(const PageImage& page, const RECT& box)
+    {
+        const std::vector<int> lines =
+            PageStaffLineRows(page.width, page.height, [&page](int x, int y) { return page.Dark(x, y); });
+        int dark = 0;
+        for (int y = std::max<LONG>(box.top - 30, 0); y < std::min<LONG>(box.bottom + 30, page.height); ++y) {
+            if (std::find(lines.begin(), lines.end(), y) != lines.end())
+                continue;
+            for (int x = std::max<LONG>(box.left + 4, 0); x < std::min<LONG>(box.right - 4, page.width); ++x)
+                dark += page.Dark(x, y) ? 1 : 0;
+        }
+        return dark;
+    }
+
+    std::vector<int32_t> opened;
+    FONTSPEC savedFonts[kDefaultFontCount]{};
+    FontAnnotationList keptAnnotations;
+    SCStvToolManager manager;
+    CMainFrame mainFrame;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+    int width = 0;
+    int height = 0;
+    bool caretDrawn = false;
+    std::vector<RECT> boxes;  // measures 1 to 3 of the last drawing
+};
+
+TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
+{
+    IMTREPORTLIST before;
+    DrawPage(before, "simple-entry-before.png", false);
+    ASSERT_GE(before.FindStaffTracker(kStaff, 3, nullptr), 0);
+    const std::vector<RECT> boxesBefore = boxes;
+    SetTrackerList(&before);
+
+    // The tool's activation starts the immediate player.
+    ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
+    ASSERT_TRUE(VelmarMidiPlayerIsInitialized());
+    fake_midi_procs::SentPackets().clear();
+    // The quarter palette from the keyboard, then the caret in measure 3.
+    ASSERT_TRUE(Press('3'));
+    EXPECT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
+    EXPECT_EQ(manager.GetCurrentTool(), 33105);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.staff = kStaff;
+    caret.measure = 3;
+    caret.position = 0;
+    caret.followSelection = 0;
+
+    // The caret follows each note; after the last one of the last measure
+    // it walks on into a measure appended in the same step.
+    struct Place {
+        int16_t measure;
+        int32_t position;
+    };
+    const Place places[4] = {{3, 1024}, {3, 2048}, {3, 3072}, {4, 0}};
+    std::vector<uint32_t> levels;
+    for (const char name : {'C', 'D', 'E', 'F'}) {
+        ASSERT_TRUE(Press(uint32_t(name))) << name;
+        levels.push_back(GetLastUndoTransactionNumber());
+        SimpleCaretStateRecord after;
+        ASSERT_TRUE(after.Load(1)) << name;
+        EXPECT_EQ(after.caretMeasure, places[levels.size() - 1].measure) << name;
+        EXPECT_EQ(after.caretPosition, places[levels.size() - 1].position) << name;
+    }
+    // Each note its own undo step; from B on the middle line C is the one
+    // above, then D, E and F follow upwards.
+    for (size_t i = 1; i < levels.size(); ++i)
+        EXPECT_EQ(GetPreviousUndoTransactionNumber(levels[i], 0), levels[i - 1]) << i;
+    EXPECT_EQ(Pitches(3), (std::vector<int16_t>{7, 8, 9, 10}));
+    EXPECT_EQ(caret.measure, 4);
+    EXPECT_EQ(caret.position, 0);
+    EXPECT_EQ(GetMeasureCount(), 4);
+    EXPECT_TRUE(Pitches(4).empty());
+    // Each note was heard as it went in: C5, D5, E5 and F5 at velocity 64
+    // on the staff's channel.
+    std::vector<std::pair<int, int>> heard;
+    for (const fake_midi_procs::FakeMidiSent& sent : fake_midi_procs::SentPackets())
+        if (sent.queue == kImmediatePlayerQueue && (sent.packet.status & 0xF0) == 0x90) {
+            heard.emplace_back(sent.packet.data[0], sent.packet.data[1]);
+            EXPECT_EQ(sent.packet.virtChannel, 3);
+        }
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{72, 64}, {74, 64}, {76, 64}, {77, 64}}));
+
+    // Undo puts the caret and the selection back to before the F.
+    const NoteSelection afterE = [&] {
+        TGRAF frame3;
+        LoadLayerFrameForEdit(frame3, kStaff, 3, 0);
+        NoteSelection s;
+        s.entryNumber = frame3.GetEntry(2)->entryNumber;
+        return s;
+    }();
+    ASSERT_TRUE(SimpleEntryToolProc(56, LPARAM(levels.back())));
+    EXPECT_EQ(Pitches(3), (std::vector<int16_t>{7, 8, 9}));
+    EXPECT_EQ(GetMeasureCount(), 3);
+    EXPECT_EQ(caret.measure, 3);
+    EXPECT_EQ(caret.position, 3072);
+    EXPECT_EQ(GetNoteSelection().entryNumber, afterE.entryNumber);
+    // Redo brings the F back, with the caret after it.
+    ASSERT_TRUE(SimpleEntryToolProc(31, LPARAM(levels.back())));
+    EXPECT_EQ(Pitches(3), (std::vector<int16_t>{7, 8, 9, 10}));
+    EXPECT_EQ(GetMeasureCount(), 4);
+    EXPECT_EQ(caret.measure, 4);
+    EXPECT_EQ(caret.position, 0);
+    // The caret is drawn at the end of the notes: back in measure 3.
+    caret.measure = 3;
+    caret.position = 3072 + 512;
+
+    // Saved and opened again, the measure keeps its four quarters.
+    const std::string path = "simple-entry-typed.stv";
+    std::remove(path.c_str());
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "typed notes"), 0);
+    const int32_t reopened = NewDocument();
+    ASSERT_GT(reopened, 0);
+    opened.push_back(reopened);
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    EXPECT_EQ(Pitches(3), (std::vector<int16_t>{7, 8, 9, 10}));
+    EXPECT_EQ(Pitches(1), (std::vector<int16_t>{0, 2, 4, 2}));
+
+    // The page of the opened file shows the notes in the third measure, and
+    // the caret line stands after them.
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST drawn;
+    DrawPage(drawn, "simple-entry-typed.png", true);
+    EXPECT_TRUE(caretDrawn);
+    const PageImage was = ReadPngPage("simple-entry-before.png");
+    const PageImage now = ReadPngPage("simple-entry-typed.png");
+    ASSERT_EQ(now.width, width);
+    ASSERT_EQ(boxes.size(), 3u);
+    const RECT third = boxes[2];
+    ASSERT_GT(third.right, third.left);
+    // Four heads and stems: far more ink than the empty measure had.
+    EXPECT_GT(InkIn(now, third), InkIn(was, boxesBefore[2]) + 150);
+
+    // The caret line: a column near the cell's end dark through the staff
+    // and beyond it.
+    int longest = 0;
+    for (int x = third.left; x < std::min<LONG>(third.right + 30, now.width); ++x) {
+        int run = 0;
+        int best = 0;
+        for (int y = std::max<LONG>(third.top - 60, 0); y < std::min<LONG>(third.bottom + 60, now.height); ++y) {
+            run = now.Dark(x, y) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        longest = std::max(longest, best);
+    }
+    EXPECT_GT(longest, (third.bottom - third.top) * 3 / 4);
+}
+
+}  // namespace
