@@ -989,6 +989,7 @@ void WriteLibraryFileSeeds()
 
 void WriteEchoSettingsSeeds();
 void WriteAnalysisLibrarySeeds();
+void WriteDefinitionImportSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1017,6 +1018,7 @@ int main(int argc, char** argv)
     WriteLibraryFileSeeds();
     WriteEchoSettingsSeeds();
     WriteAnalysisLibrarySeeds();
+    WriteDefinitionImportSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1179,4 +1181,50 @@ void WriteAnalysisLibrarySeeds()
     record(damaged, 0, 1e300, 1e30f, INFINITY, -5.0f, NAN);
     record(damaged, 0, -3.0, 20000.0f, 1.0f, 1e9f, 1.0f);
     Put("analysis_library", "damaged_records.bin", damaged);
+}
+
+// Definition runs as the definition writers put them: a shape header with
+// its instruction and data records and the font its path sets; two
+// fretboard diagrams sharing an instrument; a key format whose symbol
+// record names a font held as a record run with its name across packets.
+void WriteDefinitionImportSeeds()
+{
+    const auto record = [](uint16_t tag, uint16_t number, std::initializer_list<int16_t> values) {
+        int16_t words[6] = {};
+        int i = 0;
+        for (int16_t v : values)
+            words[i++] = v;
+        return OTLIB(tag, number, words);
+    };
+    const NULLPACKET end;
+    // "sf" font 3 (three words), then the end instruction.
+    const OTLIB header = record(214, 1, {1, 1, 0});
+    const OTLIB setFont = record(215, 1, {0x7366, 0x0203, 0, 0, 0, 0});
+    const OTLIB finish = record(215, 1, {});
+    const OTLIB data = record(213, 1, {0, 0, 3, 0, 0, 0});
+    FONTNAMELIB font(3);
+    std::strcpy(font.name, "Cambrel");
+    font.nameLength = 7;
+    const Bytes shape = LibraryFileBytes(kLibraryBlockType, {&header, &setFont, &finish, &data, &font, &end});
+    Put("definition_import", "shape_with_font.lib", shape);
+    Bytes cut = shape;
+    cut.resize(cut.size() - 11);
+    Put("definition_import", "cut_shape.lib", cut);
+
+    const OTLIB first = record(148, 1, {3, 11});
+    const OTLIB instrument = record(149, 3, {6});
+    const OTLIB second = record(148, 2, {3, 12});
+    const OTLIB style = record(151, 1, {0, 0, 0, 1, 1, 0});
+    Put("definition_import", "diagrams.lib",
+        LibraryFileBytes(kLibraryBlockType, {&first, &instrument, &second, &style, &header, &finish, &end}));
+
+    const OTLIB key = record(160, 70, {7});
+    const OTLIB keyMore = record(154, 70, {1});
+    const OTLIB symbols = record(162, 70, {0, 0, 5, 0, 0});
+    const OTLIB fontHead = record(144, 5, {});
+    const char name[24] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R'};
+    const OTLIB namePart1(144, 5, name);
+    const OTLIB namePart2(144, 5, name + 12);
+    Put("definition_import", "key_format.lib",
+        LibraryFileBytes(kLibraryBlockType, {&key, &keyMore, &symbols, &fontHead, &namePart1, &namePart2, &end}));
 }
