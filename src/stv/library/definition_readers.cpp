@@ -8,9 +8,12 @@
 #include "stv/library/shape_path_words.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/expressions/enclosure.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
+#include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/font_helpers.h"
 
@@ -492,5 +495,62 @@ bool ImportKeyFormat(LIBFILE& file, uint16_t* keyFormat, bool create)
         if (create)
             CreateOtherRecord(162, k, words);
     }
+    return true;
+}
+
+bool ImportDetailRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool, bool wantNew,
+                             uint16_t* cmp1, int16_t* count, bool create)
+{
+    DTLIB* packet = CurrentDetail(file, tag);
+    if (!packet || packet->cmp1 != libraryCmp1 || packet->cmp2 != cmp2)
+        return false;
+    uint8_t payload[kDtLibPayloadSize];
+    std::memcpy(payload, packet->payload, sizeof payload);
+    if (!Advance(file))
+        return false;
+    if (wantNew && *count == 0)
+        *cmp1 = FindFreeDetailCmp1(tag, *cmp1, cmp2);
+    ++*count;
+    if (create)
+        CreateDetailRecord(tag, *cmp1, cmp2, payload);
+    return true;
+}
+
+bool ImportTextRepeatDef(LIBFILE& file, uint16_t* libraryId, uint16_t* documentId, bool create)
+{
+    LIBPACKET* packet = Current(file);
+    auto* definition = packet && packet->packetType == kTextRepeatDefLibType ? dynamic_cast<TextRepeatDefLib*>(packet)
+                                                                             : nullptr;
+    if (!definition)
+        return false;
+    const TextRepeatDefLib copy = *definition;
+    *libraryId = copy.recordNumber;
+    const uint16_t n = FindFreeTextRepeatDefId();
+    *documentId = n;
+    if (!Advance(file))
+        return false;
+    int16_t words[6];
+    std::memcpy(words, copy.words, sizeof words);
+    if (CurrentRecord(file, kLibFontTag)) {
+        int16_t font = words[2];
+        if (ImportFontPacket(file, &font, create, nullptr))
+            return false;
+        words[2] = font;
+    } else if (CurrentFontName(file)) {
+        int16_t font = words[2];
+        if (!TakeFontNamePacket(file, &font))
+            return false;
+        words[2] = font;
+    }
+    if (OTLIB* enclosure = CurrentRecord(file, kTextRepeatEnclosureTag)) {
+        if (create)
+            SaveOtherRecord(kTextRepeatEnclosureTag, n, 0, enclosure->payload);
+        if (!Advance(file))
+            return false;
+    }
+    if (!TakeRecordRun(file, kTextRepeatTextTag, n, create))
+        return false;
+    if (create)
+        CreateOtherRecord(kTextRepeatDefTag, n, words);
     return true;
 }

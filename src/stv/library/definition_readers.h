@@ -28,6 +28,11 @@ bool ImportDetailWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryCmp
 // One incident, no references followed.
 bool ImportOtherRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryId, bool paste, bool wantNew, uint16_t* id,
                             int16_t* count, bool create);
+bool ImportDetailRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool paste,
+                             bool wantNew, uint16_t* cmp1, int16_t* count, bool create);
+// A text repeat definition with its font, enclosure and text under a free
+// definition id; `documentId` gets that id.
+bool ImportTextRepeatDef(LIBFILE& file, uint16_t* libraryId, uint16_t* documentId, bool create);
 // A shape header with its instruction and data records under a new shape
 // number, then the fonts and graphics that follow it; without create no
 // shape is left behind.

@@ -165,6 +165,24 @@ bool WriteDetailRecordPackets(LIBFILE& file, uint16_t tag, uint16_t cmp1, uint16
     return file.status == 0;
 }
 
+bool WriteDetailRecordsOfTag(LIBFILE& file, uint16_t tag)
+{
+    bool wrote = false;
+    DetailRecKey key(tag, 0, 0, GetCurrentRecordPartID(), 0);
+    bool have = DetailRecordExists(tag, 0, 0, 0) || key.Next(tag);
+    while (have && key.tag == tag) {
+        uint8_t payload[kDtLibPayloadSize] = {};
+        if (LoadDetailRecord(tag, key.cmp1, key.cmp2, key.incident, payload, nullptr)) {
+            const DTLIB packet(tag, key.cmp1, key.cmp2, payload);
+            if (!Put(file, packet))
+                return false;
+            wrote = true;
+        }
+        have = key.Next(tag);
+    }
+    return wrote && file.status == 0;
+}
+
 bool WriteShape(LIBFILE& file, uint16_t shape)
 {
     ShapeHeader header;

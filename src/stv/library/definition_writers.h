@@ -18,6 +18,9 @@ bool WriteRecordWithReferences(LIBFILE& file, uint16_t tag, uint16_t id, bool si
 // error. Refuses the tags with a class of their own.
 bool WriteOtherRecordPackets(LIBFILE& file, uint16_t tag, uint16_t id);
 bool WriteDetailRecordPackets(LIBFILE& file, uint16_t tag, uint16_t cmp1, uint16_t cmp2);
+// Every detail record of the tag in key order, one packet per incident;
+// true when at least one was written and the file has no error.
+bool WriteDetailRecordsOfTag(LIBFILE& file, uint16_t tag);
 // A font packet for the document's font of that number.
 bool WriteFontPacket(LIBFILE& file, uint16_t font);
 // The shape header, its instruction and data records, then the fonts (and

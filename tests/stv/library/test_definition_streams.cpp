@@ -12,11 +12,13 @@
 #include "stv/library/definition_writers.h"
 #include "stv/library/missing_font_dialog.h"
 #include "velmar/db/document_table.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/library/definition_packets.h"
+#include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/font_table.h"
@@ -464,6 +466,57 @@ TEST_F(DefinitionStreams, AFontNameAcrossTwoFullPacketsIsReadWholeAndTheCursorSt
     auto* next = dynamic_cast<OTLIB*>(file.cursor.packet);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->recordNumber, 6);
+    file.Close();
+}
+
+TEST_F(DefinitionStreams, ATextRepeatDefinitionTravelsWithItsFontEnclosureAndText)
+{
+    DefineFont(6, "Cambrel");
+    // Font 6, flag 0x0800: it has an enclosure.
+    Record(244, 4, {0, 0, 6, 12, 0, 0x0800});
+    Record(245, 4, {1, 2, 3});
+    Record(246, 4, {'D', 'a'});
+    Record(246, 4, {'C', 'a'});
+    const std::string path = Path("repeat.lib");
+    EXPECT_TRUE(Write(path, [](LIBFILE& file) { return WriteTextRepeatDef(file, 4); }));
+    EXPECT_EQ(Types(Packets(path)), std::vector<uint16_t>({244, kFontNameLibType, 245, 246, 246}));
+    EXPECT_FALSE(Write(Path("missing.lib"), [](LIBFILE& file) { return WriteTextRepeatDef(file, 9); }));
+
+    EmptyDocument();
+    DefineFont(2, "Cambrel");
+    Record(244, 1, {0, 0, 0, 10});
+    LIBFILE file(path.c_str());
+    Open(file);
+    uint16_t library = 0, number = 0;
+    ASSERT_TRUE(ImportTextRepeatDef(file, &library, &number, true));
+    EXPECT_EQ(library, 4);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(file.cursor.packet->packetType, 0);
+    EXPECT_EQ(Word(244, 2, 0, 2), 2);
+    EXPECT_EQ(Word(244, 2, 0, 3), 12);
+    EXPECT_EQ(Word(245, 2, 0, 2), 3);
+    EXPECT_EQ(CountOtherIncidents(246, 2), 2);
+    EXPECT_EQ(Word(246, 2, 1, 0), 'C');
+    file.Close();
+}
+
+TEST_F(DefinitionStreams, EveryDetailRecordOfATagIsWrittenInKeyOrder)
+{
+    const int16_t payload[5] = {7, 0, 0, 0, 0};
+    ASSERT_GE(CreateDetailRecord(1046, 3, 2, payload), 0);
+    ASSERT_GE(CreateDetailRecord(1046, 1, 5, payload), 0);
+    ASSERT_GE(CreateDetailRecord(1046, 1, 5, payload), 0);
+    const std::string path = Path("details.lib");
+    EXPECT_TRUE(Write(path, [](LIBFILE& file) { return WriteDetailRecordsOfTag(file, 1046); }));
+    EXPECT_FALSE(Write(Path("none.lib"), [](LIBFILE& file) { return WriteDetailRecordsOfTag(file, 1047); }));
+    LIBFILE file(path.c_str());
+    Open(file);
+    std::vector<std::pair<uint16_t, uint16_t>> keys;
+    while (auto* detail = dynamic_cast<DTLIB*>(file.cursor.packet)) {
+        keys.emplace_back(detail->cmp1, detail->cmp2);
+        ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<uint16_t, uint16_t>>{{1, 5}, {1, 5}, {3, 2}}));
     file.Close();
 }
 
