@@ -12,6 +12,7 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
@@ -393,6 +394,17 @@ bool WalkShapeRecordRefs(RefOp& op)
     else if (op.kind == RefOp::kShift)
         ShiftShapeReferences(op.id, op.delta);
     else {
+        // Clef entries match on their shape word whatever their flags say;
+        // a cleared entry is no longer drawn with its shape.
+        for (int32_t clef = 0; clef < kClefDefinitionCount && !op.Done(); ++clef) {
+            int16_t shape = ClefDefData[clef].shapeID;
+            if (!op.Apply(shape))
+                continue;
+            if (ClefDef* changed = GetClefDefToChange(clef)) {
+                changed->shapeID = shape;
+                changed->flag = uint16_t(changed->flag & ~kClefDefShape);
+            }
+        }
         uint16_t id = 0;
         while (!op.Done() && NextArticDefId(id)) {
             ArticDef def;

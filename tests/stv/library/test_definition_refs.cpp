@@ -13,6 +13,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
@@ -279,6 +280,20 @@ TEST_F(DefinitionRefs, ArrowheadShapesArePinnedAgainstRemovalButFollowAReplace)
     EXPECT_EQ(data[1].l, 6);
     // The end is no custom shape: its id is written back as 0.
     EXPECT_EQ(data[2].l, 0);
+}
+
+TEST_F(DefinitionRefs, AClefDrawnWithACharacterStillCountsItsShapeWordAndLosesItWhenCleared)
+{
+    const ClefDef kept = ClefDefData[2];
+    ClefDefData[2].shapeID = 3;
+    ClefDefData[2].flag = uint16_t(kept.flag & ~kClefDefShape);
+    EXPECT_TRUE(IsShapeUsed(3));
+    ClefDefData[2].flag = uint16_t(ClefDefData[2].flag | kClefDefShape);
+    EXPECT_TRUE(ClearShapeRefs(3));
+    EXPECT_EQ(ClefDefData[2].shapeID, 0);
+    EXPECT_EQ(ClefDefData[2].flag & kClefDefShape, 0);
+    EXPECT_FALSE(IsShapeUsed(3));
+    ClefDefData[2] = kept;
 }
 
 }  // namespace definition_refs_test
