@@ -2,7 +2,8 @@
 // library, then every run of the block taken by the definition readers into
 // a scratch document (shapes with their lists and fonts, key formats, font
 // record runs, other records with what they refer to through the reference
-// table), with a fresh used-record list for the file. A font that is not
+// table; text and shape expressions with their companions, marking
+// categories and articulations), with a fresh used-record list for the file. A font that is not
 // installed is asked about; without a dialog the question is a cancel.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "fuzz_support.h"
 #include "stv/library/definition_readers.h"
+#include "stv/library/expression_groups.h"
+#include "velmar/library/expression_packets.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/library/libfile.h"
@@ -34,6 +37,23 @@ bool TakeRun(LIBFILE& file)
     if (type == 144) {
         int16_t font = 0;
         ImportFontPacket(file, &font, true, nullptr);
+        return file.cursor.packet != packet;
+    }
+    if (type == kTextExprLibType && dynamic_cast<TEXTEXPRLIB*>(packet)) {
+        ImportTextExprGroup(file, true);
+        return file.cursor.packet != packet;
+    }
+    if (type == kShapeExprLibType && dynamic_cast<SHAPEEXPRLIB*>(packet)) {
+        ImportShapeExprGroup(file, true);
+        return file.cursor.packet != packet;
+    }
+    if (auto* category = dynamic_cast<MARKINGCATEGORYLIB*>(packet)) {
+        int16_t id = int16_t(category->id);
+        ImportMarkingCategory(file, &id, true);
+        return file.cursor.packet != packet;
+    }
+    if (dynamic_cast<ArticDefLib*>(packet)) {
+        ImportArticDef(file, true);
         return file.cursor.packet != packet;
     }
     auto* record = dynamic_cast<OTLIB*>(packet);

@@ -42,6 +42,7 @@
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/firstclefclip.h"
+#include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/staff_style_packets.h"
 #include "support/container_blocks.h"
@@ -990,6 +991,7 @@ void WriteLibraryFileSeeds()
 void WriteEchoSettingsSeeds();
 void WriteAnalysisLibrarySeeds();
 void WriteDefinitionImportSeeds();
+void WriteExpressionGroupSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1019,6 +1021,7 @@ int main(int argc, char** argv)
     WriteEchoSettingsSeeds();
     WriteAnalysisLibrarySeeds();
     WriteDefinitionImportSeeds();
+    WriteExpressionGroupSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1227,4 +1230,60 @@ void WriteDefinitionImportSeeds()
     const OTLIB namePart2(144, 5, name + 12);
     Put("definition_import", "key_format.lib",
         LibraryFileBytes(kLibraryBlockType, {&key, &keyMore, &symbols, &fontHead, &namePart1, &namePart2, &end}));
+}
+
+// Expression groups as the group writers put them: a text expression with
+// its text block, enclosure, playback record and category with a font; a
+// shape expression with its shape; an articulation whose main symbol is a
+// character of a font and whose alternate is a shape; the same cut short.
+void WriteExpressionGroupSeeds()
+{
+    const auto record = [](uint16_t tag, uint16_t number, std::initializer_list<int16_t> values) {
+        int16_t words[6] = {};
+        int i = 0;
+        for (int16_t v : values)
+            words[i++] = v;
+        return OTLIB(tag, number, words);
+    };
+    const NULLPACKET end;
+    TEXTEXPRLIB text;
+    text.id = 3;
+    text.definition.flag = 0x0800 | 4;
+    text.definition.category = 30;
+    std::strcpy(text.description, "loud");
+    TEXTBLOCKLIB block;
+    block.id = 1;
+    block.SetText("^fontTxt(Times,4096)mf");
+    const OTLIB enclosure = record(242, 3, {1, 2, 3});
+    const OTLIB play = record(192, 3, {9, 8});
+    MARKINGCATEGORYLIB category;
+    category.id = 30;
+    category.record.textFont[0] = 3;
+    std::strcpy(category.name, "Loudness");
+    category.nameLength = 8;
+    FONTNAMELIB font(3);
+    std::strcpy(font.name, "Cambrel");
+    font.nameLength = 7;
+    const Bytes textGroup =
+        LibraryFileBytes(kLibraryBlockType, {&text, &block, &enclosure, &play, &category, &font, &end});
+    Put("definition_import", "text_expression.lib", textGroup);
+    Bytes cut = textGroup;
+    cut.resize(cut.size() - 20);
+    Put("definition_import", "cut_text_expression.lib", cut);
+
+    SHAPEEXPRLIB shapeExpr;
+    shapeExpr.id = 2;
+    shapeExpr.definition.category = 7;
+    const OTLIB header = record(214, 1, {1, 1, 0});
+    const OTLIB finish = record(215, 1, {});
+    const OTLIB data = record(213, 1, {});
+    ArticDefLib artic;
+    artic.id = 4;
+    artic.words[0] = 'U';
+    artic.words[1] = 3;
+    artic.words[11] = 0x0004;
+    artic.words[17] = 1;
+    Put("definition_import", "shape_and_articulation.lib",
+        LibraryFileBytes(kLibraryBlockType,
+                         {&shapeExpr, &header, &finish, &data, &artic, &font, &header, &finish, &data, &end}));
 }

@@ -5,13 +5,21 @@
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_style.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/expressions/entry_expr_assign.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
@@ -375,6 +383,19 @@ bool WalkArrowheads(RefOp& op)
 
 // ---- Shapes in records ----
 
+// The first word of every detail record of the tag in the current part.
+void WalkDetailFirstWord(RefOp& op, uint16_t tag)
+{
+    DetailRecKey key(tag, 0, 0, GetCurrentRecordPartID(), 0);
+    bool have = DetailRecordExists(tag, 0, 0, 0) || key.Next(tag);
+    while (have && key.tag == tag && !op.Done()) {
+        uint16_t words[5] = {};
+        if (LoadDetailRecord(tag, key.cmp1, key.cmp2, key.incident, words, nullptr) && op.Apply(words[0]))
+            SaveDetailRecord(tag, key.cmp1, key.cmp2, key.incident, words);
+        have = key.Next(tag);
+    }
+}
+
 bool WalkShapeRecordRefs(RefOp& op)
 {
     // 1. Measure specs, from measure 1 until one has no spec.
@@ -387,24 +408,48 @@ bool WalkShapeRecordRefs(RefOp& op)
         if (a || b)
             spec.Save(m);
     }
-    // 2. Clef definitions and articulation definitions (9) have their own
-    // renumbering; a test reads them here.
-    if (op.kind == RefOp::kReplace)
-        ReplaceShapeReferences(op.id, op.newId);
-    else if (op.kind == RefOp::kShift)
-        ShiftShapeReferences(op.id, op.delta);
-    else {
-        // Clef entries match on their shape word whatever their flags say;
-        // a cleared entry is no longer drawn with its shape.
-        for (int32_t clef = 0; clef < kClefDefinitionCount && !op.Done(); ++clef) {
-            int16_t shape = ClefDefData[clef].shapeID;
-            if (!op.Apply(shape))
-                continue;
-            if (ClefDef* changed = GetClefDefToChange(clef)) {
-                changed->shapeID = shape;
+    // 2. Clef definitions: an entry matches on its shape word whatever its
+    // flags say, for every operation; a cleared entry is no longer drawn
+    // with its shape.
+    for (int32_t clef = 0; clef < kClefDefinitionCount && !op.Done(); ++clef) {
+        int16_t shape = ClefDefData[clef].shapeID;
+        if (!op.Apply(shape))
+            continue;
+        if (ClefDef* changed = GetClefDefToChange(clef)) {
+            changed->shapeID = shape;
+            if (op.kind != RefOp::kReplace && op.kind != RefOp::kShift)
                 changed->flag = uint16_t(changed->flag & ~kClefDefShape);
-            }
         }
+    }
+    // 3. The multimeasure-rest options (in memory; they reach their record
+    // with the next save of the document options).
+    op.Apply(DefaultMultiMeasRest.shapeId);
+    // 4. Multimeasure rests of the current part, by start measure.
+    int16_t start = 0;
+    while (!op.Done() && MultiMeasRest::NextStart(&start)) {
+        MultiMeasRest rest;
+        if (rest.Load(start) && op.Apply(rest.shapeId))
+            rest.Save(start);
+    }
+    // 6. Staff groups of the current part: the group's shape word.
+    {
+        DetailRecKey key(kGroupSpecTag, 0, 0, GetCurrentRecordPartID(), 0);
+        bool have = DetailRecordExists(kGroupSpecTag, 0, 0, 0) || key.Next(kGroupSpecTag);
+        while (have && key.tag == kGroupSpecTag && !op.Done()) {
+            const uint16_t list = key.cmp1, id = key.cmp2;
+            have = key.Next(kGroupSpecTag);
+            while (have && key.tag == kGroupSpecTag && key.cmp1 == list && key.cmp2 == id)
+                have = key.Next(kGroupSpecTag);
+            GroupSpec group;
+            if (group.Load(int16_t(id), list) && op.Apply(group.customBarShape))
+                group.Save(int16_t(id), list);
+        }
+    }
+    // 7, 8. Entry details 1067 and 1068: their first word.
+    WalkDetailFirstWord(op, 1067);
+    WalkDetailFirstWord(op, 1068);
+    // 9. Articulation definitions.
+    {
         uint16_t id = 0;
         while (!op.Done() && NextArticDefId(id)) {
             ArticDef def;
@@ -513,6 +558,35 @@ bool WalkFontRecordRefs(RefOp& op)
         const bool b = op.Apply(fret.rec.fingNumFontID);
         if (a || b)
             fret.SaveAs(style, false);
+    }
+    // 5. Measure-number regions: the font numbers of their six fonts.
+    for (int32_t index = 0; !op.Done(); ++index) {
+        MeasNumbRegion region;
+        if (!region.Load(index))
+            break;
+        bool changed = false;
+        for (MeasNumbRegionHalf* half : {&region.scoreData, &region.partData})
+            for (FONTSPEC* font : {&half->startFont, &half->multipleFont, &half->mmRestFont})
+                changed = op.Apply(font->fontId) || changed;
+        if (changed)
+            region.Save(index);
+    }
+    // 11. Marking categories: their three fonts, set through the setters.
+    int16_t category = 0;
+    while (!op.Done() && FindMarkingCategory(category)) {
+        MarkingCategory loaded;
+        if (!loaded.Load(category))
+            continue;
+        bool changed = false;
+        for (int16_t kind = 1; kind <= 3; ++kind) {
+            FONTSPEC font = loaded.GetFont(kind);
+            if (op.Apply(font.fontId)) {
+                loaded.SetFont(font, kind);
+                changed = true;
+            }
+        }
+        if (changed)
+            loaded.Save(category);
     }
     // 10. Custom lines drawn with a character.
     uint16_t line = 0;

@@ -3,6 +3,9 @@
 // each definition kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdint>
 
 #include "stv/library/definition_reference_table.h"
@@ -14,6 +17,12 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/options/clef_definitions.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/records/meas_num_region.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
@@ -294,6 +303,87 @@ TEST_F(DefinitionRefs, AClefDrawnWithACharacterStillCountsItsShapeWordAndLosesIt
     EXPECT_EQ(ClefDefData[2].flag & kClefDefShape, 0);
     EXPECT_FALSE(IsShapeUsed(3));
     ClefDefData[2] = kept;
+}
+
+TEST_F(DefinitionRefs, AClefDrawnWithACharacterFollowsAShapeReplaceAndShiftAndKeepsItsFlags)
+{
+    std::vector<ClefDef> table(ClefDefData, ClefDefData + kClefDefinitionCount);
+    const ClefDef kept = ClefDefData[2];
+    ClefDefData[2].shapeID = 3;
+    ClefDefData[2].flag = uint16_t(kept.flag & ~kClefDefShape);
+    const uint16_t flags = ClefDefData[2].flag;
+    EXPECT_TRUE(ReplaceShapeRefs(3, 8));
+    EXPECT_EQ(ClefDefData[2].shapeID, 8);
+    EXPECT_EQ(ClefDefData[2].flag, flags);
+    // Shapes from 5 move down by one; the clef's 8 becomes 7.
+    EXPECT_TRUE(ShiftShapeRefs(5, -1));
+    EXPECT_EQ(ClefDefData[2].shapeID, 7);
+    EXPECT_EQ(ClefDefData[2].flag, flags);
+    std::copy(table.begin(), table.end(), ClefDefData);
+}
+
+TEST_F(DefinitionRefs, RestsGroupsAndEntryDetailsFollowAShapeReplaceAndLoseItWhenCleared)
+{
+    const MultiMeasRest keptOptions = DefaultMultiMeasRest;
+    DefaultMultiMeasRest.shapeId = 6;
+    MultiMeasRest rest;
+    rest.endMeasure = 4;
+    rest.shapeId = 6;
+    ASSERT_TRUE(rest.Save(2));
+    GroupSpec group;
+    group.customBarShape = 6;
+    ASSERT_TRUE(group.Save(1, 0));
+    const uint16_t detail[5] = {6, 1, 2, 3, 4};
+    ASSERT_TRUE(SaveDetailRecord(1067, 0, 9, 0, detail));
+    ASSERT_TRUE(SaveDetailRecord(1068, 0, 9, 0, detail));
+
+    EXPECT_TRUE(IsShapeUsed(6));
+    EXPECT_TRUE(ReplaceShapeRefs(6, 11));
+    EXPECT_EQ(DefaultMultiMeasRest.shapeId, 11);
+    EXPECT_EQ(MultiMeasRest(2).shapeId, 11);
+    EXPECT_EQ(GroupSpec(1).customBarShape, 11);
+    for (uint16_t tag : {1067, 1068}) {
+        uint16_t words[5] = {};
+        ASSERT_TRUE(LoadDetailRecord(tag, 0, 9, 0, words, nullptr));
+        EXPECT_EQ(words[0], 11) << tag;
+        EXPECT_EQ(words[1], 1) << tag;
+    }
+    EXPECT_FALSE(IsShapeUsed(6));
+    EXPECT_TRUE(ClearShapeRefs(11));
+    EXPECT_EQ(MultiMeasRest(2).shapeId, 0);
+    EXPECT_EQ(GroupSpec(1).customBarShape, 0);
+    EXPECT_FALSE(IsShapeUsed(11));
+    DefaultMultiMeasRest = keptOptions;
+}
+
+TEST_F(DefinitionRefs, MeasureNumberRegionsAndMarkingCategoriesHoldFontReferences)
+{
+    MeasNumbRegion region;
+    region.SetDefaults();
+    region.startMeas = 1;
+    region.endMeas = 10;
+    region.scoreData.multipleFont.fontId = 5;
+    region.scoreData.multipleFont.size = 10;
+    region.partData.mmRestFont.fontId = 5;
+    ASSERT_TRUE(region.Save(0));
+    MarkingCategory category;
+    category.SetCategoryType(3);
+    category.SetName("Words");
+    category.SetNumberFont(FONTSPEC{5, 14, 0});
+    const int16_t id = category.Save(30);
+    ASSERT_EQ(id, 30);
+
+    EXPECT_TRUE(IsFontUsedInRecords(5));
+    EXPECT_TRUE(ReplaceFontInRecords(5, 8));
+    const MeasNumbRegion loaded(0);
+    EXPECT_EQ(loaded.scoreData.multipleFont.fontId, 8);
+    EXPECT_EQ(loaded.scoreData.multipleFont.size, 10);
+    EXPECT_EQ(loaded.partData.mmRestFont.fontId, 8);
+    const MarkingCategory words(30);
+    EXPECT_EQ(words.GetNumberFont().fontId, 8);
+    EXPECT_EQ(words.GetNumberFont().size, 14);
+    EXPECT_TRUE(words.GetUsesNumberFont());
+    EXPECT_FALSE(IsFontUsedInRecords(5));
 }
 
 }  // namespace definition_refs_test

@@ -4,6 +4,7 @@
 // are tied together per file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
@@ -427,6 +430,115 @@ TEST_F(ExpressionGroups, AShapeExpressionTravelsWithItsShapeAndDescription)
     char description[97] = {};
     LoadOtherString(kShapeExprDefTag, 1, kExprDescriptionIncident, description, sizeof description, nullptr);
     EXPECT_STREQ(description, "hairpin");
+}
+
+TEST_F(ExpressionGroups, APercussionMapReferenceNamedLikeALoadedLibraryMapImportsAsThatMap)
+{
+    TextExpr(1, kExprPlayPercussionMap, 7, nullptr);
+    TextExprDef definition(1);
+    definition.value = 2;
+    ASSERT_TRUE(definition.Save(1));
+    Record(314, 2, {35, 36});
+    Record(314, 2, {'K', 'i', 't', 0});
+    const std::string path = Path("kit.lib");
+    Write(path, [](LIBFILE& file) { EXPECT_EQ(WriteTextExprGroup(file, 1), 0); });
+    const std::vector<uint16_t> types = Types(path);
+    EXPECT_EQ(std::count(types.begin(), types.end(), uint16_t(314)), 2);
+
+    ClearLoadedPercussionMidiMaps();
+    const PercussionMidiKeyPair pairs[1] = {{12, 38}};
+    AddLoadedPercussionMidiMap(pairs, 1, "Other");
+    const int32_t kit = AddLoadedPercussionMidiMap(pairs, 1, "Kit");
+    LIBFILE file(path.c_str());
+    Open(file);
+    LIBRUSEDFILE used;
+    file.usedRecords = &used;
+    const uint32_t id = ImportTextExprGroup(file, true);
+    file.usedRecords = nullptr;
+    file.Close();
+    const TextExprDef imported{uint16_t(id)};
+    EXPECT_EQ(GetPercussionMapId(uint16_t(imported.value)), kit);
+    ClearLoadedPercussionMidiMaps();
+}
+
+// A document's text expression (its category with a font, an executable
+// shape, a playback record) and an articulation drawn with a shape that
+// sets a font, written into one stream and read into an empty document.
+TEST_F(ExpressionGroups, AnExpressionAndAnArticulationWrittenTogetherComeBackWholeInAnEmptyDocument)
+{
+    DefineFont(5, "Cambrel");
+    SHAPEDEF drawn;
+    drawn.AddSetFont(5, 24, 0);
+    drawn.AddRelLine(100, 0);
+    drawn.AppendEnd();
+    ASSERT_EQ(drawn.Save(3), 3);
+    LineShape(4);
+    ExecShapeRecord exec;
+    exec.shape = 4;
+    exec.repeatCount = 2;
+    ASSERT_TRUE(SaveExecShape(exec, 2));
+    MarkingCategory category;
+    category.SetCategoryType(1);
+    category.SetName("Dynamics");
+    category.SetTextFont(FONTSPEC{5, 12, 0});
+    ASSERT_EQ(category.Save(30), 30);
+    TextExpr(1, uint16_t(kExprRunsExecShape | 4), 30, "forte");
+    TextExprDef definition(1);
+    definition.value = 2;
+    ASSERT_TRUE(definition.Save(1));
+    SaveOtherString(kTextExprDefTag, 1, kExprDescriptionIncident, "forte");
+    Record(192, 1, {64, 1});
+    ArticDef artic;
+    artic.flag2 = kArticDefMainIsShape;
+    artic.mainShape = 3;
+    ASSERT_TRUE(artic.Save(1));
+    const std::string path = Path("together.lib");
+    Write(path, [](LIBFILE& file) {
+        EXPECT_EQ(WriteTextExprGroup(file, 1), 0);
+        EXPECT_TRUE(WriteArticDef(file, 1));
+    });
+
+    EmptyDocument();
+    DefineFont(2, "Cambrel");
+    LIBFILE file(path.c_str());
+    Open(file);
+    LIBRUSEDFILE used;
+    file.usedRecords = &used;
+    const uint32_t expression = ImportTextExprGroup(file, true);
+    ASSERT_EQ(expression, 1u);
+    ASSERT_NE(dynamic_cast<ArticDefLib*>(file.cursor.packet), nullptr);
+    const int32_t articulation = ImportArticDef(file, true);
+    file.usedRecords = nullptr;
+    ASSERT_EQ(articulation, 1);
+    EXPECT_EQ(file.cursor.packet->packetType, 0);
+    file.Close();
+
+    TextExpression loaded;
+    ASSERT_TRUE(loaded.LoadEx(1, 1));
+    EXPECT_STREQ(loaded.description, "forte");
+    EXPECT_EQ(TEXTBLOCK(loaded.textOrShapeId).GetRawText(), "^fontTxt(Times,4096)mf");
+    ASSERT_TRUE(loaded.flag & kExprRunsExecShape);
+    ExecShapeRecord importedExec;
+    ASSERT_TRUE(LoadExecShape(&importedExec, uint16_t(loaded.value)));
+    EXPECT_EQ(importedExec.repeatCount, 2);
+    EXPECT_NE(importedExec.shape, 0);
+    int16_t play[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(192, 1, 0, play, nullptr));
+    EXPECT_EQ(play[0], 64);
+    const int16_t categoryId = GetExprCategoryID(loaded);
+    const MarkingCategory importedCategory(categoryId);
+    EXPECT_GE(categoryId, 25);
+    EXPECT_STREQ(importedCategory.GetName().GetText(), "Dynamics");
+    EXPECT_EQ(importedCategory.GetTextFont().fontId, 2);  // mapped by name
+    const ArticDef importedArtic{1};
+    ASSERT_NE(importedArtic.mainShape, 0);
+    SHAPEDEF shape;
+    ASSERT_TRUE(shape.Load(importedArtic.mainShape));
+    bool setsFontTwo = false;
+    for (int32_t i = 0; i < shape.CountInstructions(); ++i)
+        if (shape.GetInstructions()[i].tag == 0x7366)
+            setsFontTwo = shape.GetData()[shape.GetInstructions()[i].dataOff].l == 2;
+    EXPECT_TRUE(setsFontTwo);
 }
 
 }  // namespace expression_groups_test
