@@ -541,4 +541,77 @@ TEST_F(ExpressionGroups, AnExpressionAndAnArticulationWrittenTogetherComeBackWho
     EXPECT_TRUE(setsFontTwo);
 }
 
+TEST_F(ExpressionGroups, AFileWithoutCategoryGroupsGivesEveryExpressionCategorySevenWithItsFlagBitsCleared)
+{
+    TextExpr(1, 0, uint16_t(0xC000 | 30), nullptr);
+    const std::string path = Path("nocategories.lib");
+    Write(path, [](LIBFILE& file) {
+        const int16_t filler[6] = {};
+        EXPECT_EQ(OTLIB(7, 1, filler).Write(file), 0);
+        TEXTEXPRLIB packet;
+        packet.id = 1;
+        packet.definition = TextExprDef(1).Words();
+        EXPECT_EQ(packet.Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    Open(file);
+    file.version = kLastVersionWithoutCategories;
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    const uint32_t id = ImportTextExprGroup(file, true);
+    file.Close();
+    ASSERT_EQ(id, 2u);
+    EXPECT_EQ(TextExprDef(2).category, 7);
+}
+
+TEST_F(ExpressionGroups, AnOlderShapeExpressionKeepsTheEmptyDefaultsAndAnAssignmentCarriesTwelveBytes)
+{
+    const std::vector<uint16_t> raw = {235, 99, 4, 0, 5, 6, 7, 0x0004,
+                                       1009, 1, 2, 11, 12, 13, 14, 15, 16};
+    const std::string path = Path("older_shape.lib");
+    WriteRaw(path, raw);
+    LIBFILE file(path.c_str());
+    Open(file);
+    file.version = 0x08000000;
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    auto* shape = dynamic_cast<SHAPEEXPRLIB*>(file.cursor.packet);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->id, 0);
+    EXPECT_EQ(shape->definition.textOrShapeId, 4);
+    EXPECT_EQ(shape->definition.flag, 0x0004);
+    const ExprDefWords defaults;
+    EXPECT_EQ(shape->definition.measAlign, defaults.measAlign);
+    EXPECT_EQ(shape->definition.category, defaults.category);
+    EXPECT_EQ(shape->description[0], 0);
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    auto* assign = dynamic_cast<ArticAssignLib*>(file.cursor.packet);
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(assign->cmp1, 1);
+    EXPECT_EQ(assign->cmp2, 2);
+    EXPECT_EQ(assign->words[0], 11);
+    EXPECT_EQ(assign->words[5], 16);
+    for (int w = 6; w < 10; ++w)
+        EXPECT_EQ(assign->words[w], 0) << w;
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    EXPECT_EQ(file.cursor.packet->packetType, 0);
+    file.Close();
+}
+
+TEST_F(ExpressionGroups, AMeasureExpressionAssignmentComesBackFromTheOtherByteOrder)
+{
+    MEASEXPRASSIGNLIB packet;
+    packet.measure = 3;
+    for (int i = 0; i < 24; ++i)
+        packet.record[i] = uint8_t(i + 1);
+    packet.clipPosition = 0x01020304;
+    MEASEXPRASSIGNLIB swapped(packet);
+    swapped.SwapBytes();
+    EXPECT_EQ(swapped.measure, 0x0300);
+    EXPECT_EQ(swapped.record[0], 2);
+    EXPECT_EQ(swapped.record[1], 1);
+    EXPECT_EQ(swapped.record[22], 23);  // the last two bytes stay
+    EXPECT_EQ(swapped.record[23], 24);
+    EXPECT_EQ(swapped.clipPosition, 0x04030201);
+    EXPECT_EQ(MEASEXPRASSIGNLIB().clipPosition, -1);
+}
+
 }  // namespace expression_groups_test
