@@ -42,6 +42,7 @@
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/firstclefclip.h"
+#include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/staff_style_packets.h"
 #include "support/container_blocks.h"
@@ -994,6 +995,8 @@ void WriteAnalysisLibrarySeeds();
 void WriteTipsFileSeeds();
 void WriteFolderListingSeeds();
 void WritePresetBlobSeeds();
+void WriteDefinitionImportSeeds();
+void WriteExpressionGroupSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1026,6 +1029,8 @@ int main(int argc, char** argv)
     WriteFolderListingSeeds();
     WritePresetBlobSeeds();
     WriteSmfScoreImportSeeds();
+    WriteDefinitionImportSeeds();
+    WriteExpressionGroupSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1263,4 +1268,106 @@ void WriteSmfScoreImportSeeds()
         SmfSeedFile({{0x00, 0xFF, 0x05, 0x03, 'l', 'a', ' ', 0x00, 0x90, 0x43, 0x40, 0xA0, 0x00, 0x80, 0x43, 0x00, 0x00,
                       0xFF, 0x2F, 0x00}},
                     0));
+}
+
+// Definition runs as the definition writers put them: a shape header with
+// its instruction and data records and the font its path sets; two
+// fretboard diagrams sharing an instrument; a key format whose symbol
+// record names a font held as a record run with its name across packets.
+void WriteDefinitionImportSeeds()
+{
+    const auto record = [](uint16_t tag, uint16_t number, std::initializer_list<int16_t> values) {
+        int16_t words[6] = {};
+        int i = 0;
+        for (int16_t v : values)
+            words[i++] = v;
+        return OTLIB(tag, number, words);
+    };
+    const NULLPACKET end;
+    // "sf" font 3 (three words), then the end instruction.
+    const OTLIB header = record(214, 1, {1, 1, 0});
+    const OTLIB setFont = record(215, 1, {0x7366, 0x0203, 0, 0, 0, 0});
+    const OTLIB finish = record(215, 1, {});
+    const OTLIB data = record(213, 1, {0, 0, 3, 0, 0, 0});
+    FONTNAMELIB font(3);
+    std::strcpy(font.name, "Cambrel");
+    font.nameLength = 7;
+    const Bytes shape = LibraryFileBytes(kLibraryBlockType, {&header, &setFont, &finish, &data, &font, &end});
+    Put("definition_import", "shape_with_font.lib", shape);
+    Bytes cut = shape;
+    cut.resize(cut.size() - 11);
+    Put("definition_import", "cut_shape.lib", cut);
+
+    const OTLIB first = record(148, 1, {3, 11});
+    const OTLIB instrument = record(149, 3, {6});
+    const OTLIB second = record(148, 2, {3, 12});
+    const OTLIB style = record(151, 1, {0, 0, 0, 1, 1, 0});
+    Put("definition_import", "diagrams.lib",
+        LibraryFileBytes(kLibraryBlockType, {&first, &instrument, &second, &style, &header, &finish, &end}));
+
+    const OTLIB key = record(160, 70, {7});
+    const OTLIB keyMore = record(154, 70, {1});
+    const OTLIB symbols = record(162, 70, {0, 0, 5, 0, 0});
+    const OTLIB fontHead = record(144, 5, {});
+    const char name[24] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R'};
+    const OTLIB namePart1(144, 5, name);
+    const OTLIB namePart2(144, 5, name + 12);
+    Put("definition_import", "key_format.lib",
+        LibraryFileBytes(kLibraryBlockType, {&key, &keyMore, &symbols, &fontHead, &namePart1, &namePart2, &end}));
+}
+
+// Expression groups as the group writers put them: a text expression with
+// its text block, enclosure, playback record and category with a font; a
+// shape expression with its shape; an articulation whose main symbol is a
+// character of a font and whose alternate is a shape; the same cut short.
+void WriteExpressionGroupSeeds()
+{
+    const auto record = [](uint16_t tag, uint16_t number, std::initializer_list<int16_t> values) {
+        int16_t words[6] = {};
+        int i = 0;
+        for (int16_t v : values)
+            words[i++] = v;
+        return OTLIB(tag, number, words);
+    };
+    const NULLPACKET end;
+    TEXTEXPRLIB text;
+    text.id = 3;
+    text.definition.flag = 0x0800 | 4;
+    text.definition.category = 30;
+    std::strcpy(text.description, "loud");
+    TEXTBLOCKLIB block;
+    block.id = 1;
+    block.SetText("^fontTxt(Times,4096)mf");
+    const OTLIB enclosure = record(242, 3, {1, 2, 3});
+    const OTLIB play = record(192, 3, {9, 8});
+    MARKINGCATEGORYLIB category;
+    category.id = 30;
+    category.record.textFont[0] = 3;
+    std::strcpy(category.name, "Loudness");
+    category.nameLength = 8;
+    FONTNAMELIB font(3);
+    std::strcpy(font.name, "Cambrel");
+    font.nameLength = 7;
+    const Bytes textGroup =
+        LibraryFileBytes(kLibraryBlockType, {&text, &block, &enclosure, &play, &category, &font, &end});
+    Put("definition_import", "text_expression.lib", textGroup);
+    Bytes cut = textGroup;
+    cut.resize(cut.size() - 20);
+    Put("definition_import", "cut_text_expression.lib", cut);
+
+    SHAPEEXPRLIB shapeExpr;
+    shapeExpr.id = 2;
+    shapeExpr.definition.category = 7;
+    const OTLIB header = record(214, 1, {1, 1, 0});
+    const OTLIB finish = record(215, 1, {});
+    const OTLIB data = record(213, 1, {});
+    ArticDefLib artic;
+    artic.id = 4;
+    artic.words[0] = 'U';
+    artic.words[1] = 3;
+    artic.words[11] = 0x0004;
+    artic.words[17] = 1;
+    Put("definition_import", "shape_and_articulation.lib",
+        LibraryFileBytes(kLibraryBlockType,
+                         {&shapeExpr, &header, &finish, &data, &artic, &font, &header, &finish, &data, &end}));
 }

@@ -218,6 +218,10 @@ int32_t CloseWith(LIBFILE& file, int32_t status)
 
 int32_t OpenLibraryFile(LIBFILE& file, int32_t expectedKind)
 {
+    // A run of older packets never reaches from one file into the next.
+    file.olderTextExprLastId = 0;
+    file.olderArticIncident = -1;
+    file.olderArticCurrentId = 0;
     int32_t status = file.Open(kFileOpenRead);
     if (status != 0)
         return status;

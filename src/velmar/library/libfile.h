@@ -99,6 +99,13 @@ public:
     FontSubstList fontSubstitutions;
     LIBRUSEDFILE* usedRecords = nullptr;
     LIBRUSEDFILE* usedRecords2 = nullptr;
+    // What ties a run of older-layout expression and articulation packets
+    // together: the last text expression id, the incident counter of the
+    // articulation packets and the id their incidents are gathered under.
+    // Each file object starts afresh.
+    uint16_t olderTextExprLastId = 0;
+    int16_t olderArticIncident = -1;
+    uint16_t olderArticCurrentId = 0;
 
 private:
     void CopyLibraryFields(const LIBFILE& other);

@@ -11,6 +11,7 @@
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/dtlib.h"
+#include "velmar/library/expression_packets.h"
 #include "velmar/library/firstclefclip.h"
 #include "velmar/library/fretinstlib.h"
 #include "velmar/library/libfile.h"
@@ -336,6 +337,8 @@ int32_t ReadFixedRecord(LIBFILE& file, LIBPACKET* packet, bool* keep)
 
 LIBPACKET* CreateLibPacketForType(uint16_t type)
 {
+    if (LIBPACKET* expression = CreateExpressionPacketForType(type))
+        return expression;
     // A detail tag whose class manager is a details manager has that manager
     // make its packet (the note alterations and percussion note codes).
     if (IsDetailTag(type)) {
@@ -423,7 +426,11 @@ LIBPACKET* ReadLibPacket(LIBFILE& file, int32_t* error)
             SwapBytes16(&type);
         if (type != 0 && file.version < kTwoCharacterTagVersion && !IsSpecialCode(type))
             type = TranslateOldCode(type);
-        LIBPACKET* packet = CreateLibPacketForType(type);
+        // The fixed records of the oldest files stay record packets.
+        LIBPACKET* packet = file.version < kFixedRecordStreamVersion && IsExpressionPacketType(type)
+                                ? (IsDetailTag(type) ? static_cast<LIBPACKET*>(new (std::nothrow) DTLIB(type, 0, 0, nullptr))
+                                                     : new (std::nothrow) OTLIB(type, 0, nullptr))
+                                : CreateLibPacketForType(type);
         if (!packet) {
             *error = kLibErrorMalformed;
             return nullptr;
