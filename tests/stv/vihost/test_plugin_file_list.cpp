@@ -15,6 +15,7 @@
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/asio_output.h"
 #include "stv/vihost/plugin_file_list.h"
+#include "stv/vihost/plugin_manager_dialog.h"
 #include "stv/vihost/vst_host.h"
 #include "vst2/abi.h"
 #include "win32/dsound.h"
@@ -313,6 +314,97 @@ TEST(PluginRescan, NewLibrariesAreTestedOnceAndTheLoadedOnesReported)
     EXPECT_EQ(RescanPlugins(), answer);
     EXPECT_EQ(GetVirtInstPluginManager()->GetValidatedCount(), validated);
     EXPECT_EQ(rescanReports.size(), size_t(validated) + 2);
+
+    ShutdownAudioEngine();
+    GetAudioDriverEngine().CloseOutputs();
+    ResetVirtInstPluginManager();
+    SetPluginDataFolderOverride("");
+    SetAudioEngineIniPathOverride("");
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
+TEST(PluginManagerDialog, ARetryOfACrashEntryAnsweredNoLeavesBothLists)
+{
+    TempFolder data("plugin_dialog_retry");
+    SetPluginDataFolderOverride(data.path);
+    ResetVirtInstPluginManager();
+    VirtInstPluginManager* manager = GetVirtInstPluginManager();
+    PluginFileEntry crashed = Entry("fatal.so");
+    crashed.crashAssociated = true;
+    manager->AddIgnored(crashed);
+    manager->AddValidated(Entry("good.so"));
+    PluginManagerCommands commands;
+    int asked = 0, told = 0;
+    commands.askRetryCrashed = [&] {
+        ++asked;
+        return false;
+    };
+    commands.tellRetryFailed = [&] { ++told; };
+    commands.Open();
+    commands.RetryIgnored(0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(manager->GetIgnoredCount(), 1);
+    EXPECT_EQ(manager->GetValidatedCount(), 1);
+    EXPECT_FALSE(commands.IsChanged());
+
+    // Answered yes, the library fails again and stays ignored, still marked.
+    commands.askRetryCrashed = [] { return true; };
+    commands.RetryIgnored(0);
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(manager->GetIgnoredCount(), 1);
+    PluginFileEntry e;
+    ASSERT_TRUE(manager->GetIgnoredAt(0, e));
+    EXPECT_TRUE(e.crashAssociated);
+    EXPECT_FALSE(manager->GetLoadingEntry(e));
+    // No selection does nothing.
+    commands.RetryIgnored(-1);
+    commands.MoveToIgnored(-1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(commands.ValidatedPaths(), std::vector<std::string>{"C:\\plugins\\good.so"});
+    ResetVirtInstPluginManager();
+    SetPluginDataFolderOverride("");
+}
+
+TEST(PluginManagerDialog, AFolderChosenTwiceIsAddedOnceButTheCloseRescans)
+{
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    TempFolder data("plugin_dialog_folders");
+    TempFolder libraries("plugin_dialog_libs");
+    SetPluginDataFolderOverride(data.path);
+    ResetVirtInstPluginManager();
+    const std::string ini = data.File("engine.ini");
+    WriteText(ini, "[STAVIOAUDIO]\nPluginPathCount=0\n");
+    SetAudioEngineIniPathOverride(ini);
+    ASSERT_TRUE(InitAudioEngine(RecordRescan));
+
+    PluginManagerCommands commands;
+    std::vector<std::string> starts;
+    commands.browseForFolder = [&](const std::string& start) {
+        starts.push_back(start);
+        return libraries.path;
+    };
+    commands.Open();
+    commands.AddFolder();
+    commands.AddFolder();
+    EXPECT_EQ(commands.FolderPaths(), std::vector<std::string>{libraries.path});
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], "");
+    EXPECT_EQ(starts[1], libraries.path);  // the last browse path is kept
+    rescanReports.clear();
+    commands.Close();
+    ASSERT_FALSE(rescanReports.empty());
+    EXPECT_EQ(rescanReports.front().first, kEngineRescanBegins);
+
+    // Without a change the close does not rescan; a cancelled browser changes nothing.
+    PluginManagerCommands unchanged;
+    unchanged.browseForFolder = [](const std::string&) { return std::string(); };
+    unchanged.Open();
+    unchanged.AddFolder();
+    rescanReports.clear();
+    unchanged.Close();
+    EXPECT_TRUE(rescanReports.empty());
 
     ShutdownAudioEngine();
     GetAudioDriverEngine().CloseOutputs();
