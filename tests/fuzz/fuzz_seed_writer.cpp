@@ -997,6 +997,7 @@ void WriteFolderListingSeeds();
 void WritePresetBlobSeeds();
 void WriteDefinitionImportSeeds();
 void WriteExpressionGroupSeeds();
+void WritePluginListSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1031,6 +1032,7 @@ int main(int argc, char** argv)
     WriteSmfScoreImportSeeds();
     WriteDefinitionImportSeeds();
     WriteExpressionGroupSeeds();
+    WritePluginListSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1370,4 +1372,25 @@ void WriteExpressionGroupSeeds()
     Put("definition_import", "shape_and_articulation.lib",
         LibraryFileBytes(kLibraryBlockType,
                          {&shapeExpr, &header, &finish, &data, &artic, &font, &header, &finish, &data, &end}));
+}
+
+// Plug-in list cache files: a validated list, a size in hexadecimal with its
+// sections missing, plug-in keys beside "validInternalInfo" 0, a hostile
+// size, a time word written negative, and a file cut inside an entry.
+void WritePluginListSeeds()
+{
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    Put("plugin_list", "validated.txt",
+        text("[meta]\nversion=1\nsize=2\n[1]\nfilename=Kars-vst.so\nparent=C:\\usr\\lib\\vst\\\n"
+             "fullpath=C:\\usr\\lib\\vst\\Kars-vst.so\nhighCreationTime=30000000\nlowCreationTime=-1\n"
+             "highWriteTime=30000000\nlowWriteTime=12\nvalidInternalInfo=1\nisSynth=1\npluginName=Kars\n"
+             "vendorString=Cambrel Audio\npluginProduct=Kars\nvendorVersion=4096\nuniqueID=1264677491\n"
+             "crashAssociated=0\n[2]\nfilename=MVerb-vst.so\nvalidInternalInfo=1\nuniqueID=0x4d566562\n"));
+    Put("plugin_list", "hex_size.txt", text("[meta]\nversion=1\nsize=0x2\n"));
+    Put("plugin_list", "keys_without_info.txt",
+        text("[meta]\nsize=1\n[1]\nvalidInternalInfo=0\nisSynth=1\npluginName=Hidden\nuniqueID=7\n"));
+    Put("plugin_list", "hostile_size.txt", text("[meta]\nsize=2147483647\n[1]\nfilename=a.so\n"));
+    Put("plugin_list", "crash_entry.txt",
+        text("[meta]\nsize=1\n[1]\nfilename=fatal.so\nfullpath=fatal.so\ncrashAssociated=1\n"));
+    Put("plugin_list", "cut.txt", text("[meta]\nsize=3\n[1]\nfilename=a.so\nparent=C:\\x"));
 }

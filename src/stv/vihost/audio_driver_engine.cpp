@@ -1,33 +1,644 @@
 #include "stv/vihost/audio_driver_engine.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "stv/vihost/asio_output.h"
+#include "stv/vihost/cplugin.h"
+#include "stv/vihost/sample_clock.h"
+#include "stv/vihost/vst_host.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/settings/user_level_folders.h"
 #include "velmar/vihost/audio_recording_mech.h"
+#include "zalib/audio_buffer_set.h"
+#include "zalib/audio_file.h"
+#include "zalib/ini_store.h"
 #include "zalib/sound_out_dx.h"
+
+namespace {
+
+constexpr const char* kFolderSection = "STAVIOAUDIO";
+constexpr const char* kFolderCountKey = "PluginPathCount";
+constexpr int32_t kIniPathSize = 260;
+constexpr int32_t kFolderValueSize = 2048;
+constexpr int32_t kCaptureCacheBytes = 32768;
+constexpr uint32_t kCaptureFormat16Bit = 0x1002;
+constexpr int32_t kPluginNameBufferSize = 260;
+// The plug-in's vendor and product texts are asked into a room larger than
+// any plug-in writes, then copied bounded into their fields.
+constexpr size_t kPluginScratchSize = 4096;
+// How long a test load may take before its process is ended.
+constexpr int kTestLoadTimeoutMs = 30000;
+constexpr int32_t kVstSynthFlag = 0x100;
+
+// The block callback's own state: not members, never reset by the engine.
+struct BlockCounters {
+    int32_t framesRendered = 0;
+    uint32_t blockStart = 0;
+    int32_t previousBlockMs = 0;
+    int32_t tailCountdown = 0;
+    bool tailActive = false;
+};
+BlockCounters blockCounters;
+
+std::string& IniPathOverride()
+{
+    static std::string path;
+    return path;
+}
+
+int32_t SoundOutRenderClient(uintptr_t event, void* context)
+{
+    AudioBlockCallback(reinterpret_cast<AudioBufferSet*>(event), static_cast<AudioDriverEngine*>(context));
+    return 0;
+}
+
+// Clears the host's log of one plug-in text and copies it bounded.
+void CopyBounded(char* field, size_t room, const char* text)
+{
+    const size_t length = strnlen(text, room - 1);
+    std::memcpy(field, text, length);
+    field[length] = 0;
+}
+
+// The test load itself, in the process that may die of it.
+int32_t TestLoadHere(const std::string& path, PluginDescriptor* descriptor)
+{
+    auto* plugin = new (std::nothrow) CPlugin;
+    if (!plugin)
+        return 0;
+    if (!plugin->Load(path.c_str())) {
+        delete plugin;
+        return 0;
+    }
+    const AEffect* effect = plugin->GetEffect();
+    const int32_t uniqueId = effect ? effect->uniqueID : 0;
+    const bool synth = effect && (effect->flags & kVstSynthFlag) != 0;
+    char name[kPluginNameBufferSize] = {};
+    plugin->Dispatch(effGetEffectName, 0, 0, name);
+    name[kPluginNameBufferSize - 1] = 0;
+    if (descriptor) {
+        std::vector<char> scratch(kPluginScratchSize, 0);
+        descriptor->isSynth = synth ? 1 : 0;
+        CopyBounded(descriptor->path, sizeof descriptor->path, path.c_str());
+        const size_t slash = path.find_last_of("\\/");
+        CopyBounded(descriptor->fileName, sizeof descriptor->fileName,
+                    path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+        CopyBounded(descriptor->name, sizeof descriptor->name, name);
+        plugin->Dispatch(effGetVendorString, 0, 0, scratch.data());
+        scratch.back() = 0;
+        CopyBounded(descriptor->vendor, sizeof descriptor->vendor, scratch.data());
+        std::fill(scratch.begin(), scratch.end(), 0);
+        plugin->Dispatch(effGetProductString, 0, 0, scratch.data());
+        scratch.back() = 0;
+        CopyBounded(descriptor->product, sizeof descriptor->product, scratch.data());
+        descriptor->vendorVersion = int32_t(plugin->Dispatch(effGetVendorVersion, 0, 0, nullptr));
+        descriptor->code = uniqueId;
+    }
+    delete plugin;
+    return synth ? 1 : 2;
+}
+
+bool ReadWhole(int fd, void* data, size_t size, int timeoutMs)
+{
+    auto* bytes = static_cast<uint8_t*>(data);
+    size_t got = 0;
+    while (got < size) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready <= 0)
+            return false;
+        const ssize_t n = read(fd, bytes + got, size - got);
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- The engine --------------------------------------------------------------
+
+AudioDriverEngine::AudioDriverEngine() = default;
+AudioDriverEngine::~AudioDriverEngine() = default;
+
+zaLib::SoundOutDx* AudioDriverEngine::GetSoundOut() const
+{
+    return kind == kAudioDriverSoundOut ? directSound.get() : nullptr;
+}
+
+int32_t AudioDriverEngine::Open()
+{
+    // A failure of an earlier opening must not fail this one.
+    status = kAudioEngineOk;
+    if (OpenOutputs() != kAudioEngineOk) {
+        status = kAudioEngineNoOutput;
+        return status;
+    }
+    Start();
+    if (status != kAudioEngineOk)
+        CloseOutputs();
+    return status;
+}
+
+int32_t AudioDriverEngine::OpenOutputs()
+{
+    bool available = false;
+    asio = GetAsioOutput();
+    if (asio->GetDriverCount() > 0) {
+        asio->AttachEngine(this);
+        char name[1024] = {};
+        asio->GetDriverName(0, name, sizeof name);
+        available = asio->OpenDriver(name, false, true);
+    }
+    directSound = GetSharedSoundOut();
+    if (directSound && IsSharedSoundOutReady()) {
+        directSound->renderClients.Add(SoundOutRenderClient, this);
+        available = true;
+    } else {
+        directSound.reset();
+    }
+    return available ? kAudioEngineOk : kAudioEngineNoOutput;
+}
+
+int32_t AudioDriverEngine::CloseOutputs()
+{
+    if (asio)
+        asio->StopStreaming();
+    StopDirectSound();
+    if (directSound) {
+        directSound->renderClients.Remove(SoundOutRenderClient, this);
+        directSound->Close();
+        directSound.reset();
+    }
+    return kAudioEngineOk;
+}
+
+void AudioDriverEngine::Start()
+{
+    if (running || !initialised)
+        return;
+    ResumeHost();
+    FallBackToDirectSound();
+    if (kind == kAudioDriverAsio && asio) {
+        asio->ResetDriver();
+        asio->StartStreaming();
+    } else {
+        StartDirectSound();
+    }
+    running = true;
+}
 
 void AudioDriverEngine::Stop()
 {
     if (!running)
         return;
-    if (driverKind != kAudioDriverAsio && output)
-        output->Stop();
+    if (kind == kAudioDriverAsio && asio)
+        asio->StopStreaming();
+    else
+        StopDirectSound();
+    SuspendHost();
     running = false;
 }
 
-void AudioDriverEngine::Start()
+void AudioDriverEngine::Shutdown()
 {
-    if (running || !ready)
-        return;
-    // No ASIO host exists on this platform: only the sound output starts.
-    if (driverKind == kAudioDriverSoundOut) {
-        if (!output)
-            output = GetSharedSoundOut();
-        if (!output || !output->Start())
-            return;
-    }
-    running = true;
+    Stop();
+    UnloadAllHostPlugins();
 }
+
+int32_t AudioDriverEngine::StartDirectSound()
+{
+    if (!directSound)
+        return kAudioEngineNoOutput;
+    directSound->Start();
+    directSound->SetLatency(kSoundOutBufferMs);
+    return kAudioEngineOk;
+}
+
+int32_t AudioDriverEngine::StopDirectSound()
+{
+    if (!directSound)
+        return kAudioEngineNoOutput;
+    directSound->Stop();
+    return kAudioEngineOk;
+}
+
+void AudioDriverEngine::SetOutputKind(int32_t newKind)
+{
+    if (newKind == kind)
+        return;
+    Stop();
+    SuspendHost();
+    if (newKind == kAudioDriverSoundOut) {
+        if (asio) {
+            asio->StopStreaming();
+            asio->CloseDriver();
+        }
+        SetHostBlockSize(kSoundOutHostBlockFrames);
+    }
+    kind = newKind;
+    ResumeHost();
+    Start();
+}
+
+void AudioDriverEngine::StartCapture(const char* path)
+{
+    captureLock.Lock();
+    if (captureFile) {
+        captureFile->Close();
+        captureFile.reset();
+    }
+    if (path) {
+        captureFile = std::make_unique<zaLib::AudioFile>(zaLib::zaFile(path));
+        if (captureFile->Create(zaLib::AUDIOFILE_WAVE, 2, 44100.0f, kCaptureFormat16Bit))
+            captureFile->SetWriteBehind(true, kCaptureCacheBytes);
+        captureStopRequested.store(false);
+        capturing = true;
+    }
+    captureLock.Unlock();
+}
+
+void AudioDriverEngine::StopCapture()
+{
+    captureLock.Lock();
+    if (captureFile) {
+        captureFile->Close();
+        captureFile.reset();
+    }
+    captureStopRequested.store(false);
+    capturing = false;
+    captureLock.Unlock();
+}
+
+bool AudioDriverEngine::IsCapturing()
+{
+    captureLock.Lock();
+    const bool answer = capturing;
+    captureLock.Unlock();
+    return answer;
+}
+
+void AudioDriverEngine::LoadPluginFolders()
+{
+    pluginFolders.clear();
+    const std::string path = GetAudioEngineIniPath();
+    if (path.empty())
+        return;
+    zaLib::IniStore store(path.c_str());
+    const int32_t count = store.GetIntValue(kFolderSection, kFolderCountKey, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "PluginPath_%d", int(i));
+        const zaLib::CharString value = store.GetValue(kFolderSection, key, "");
+        std::string folder(value.GetText(), strnlen(value.GetText(), kFolderValueSize - 1));
+        if (!folder.empty())
+            pluginFolders.push_back(std::move(folder));
+    }
+}
+
+void AudioDriverEngine::SavePluginFolders()
+{
+    const std::string path = GetAudioEngineIniPath();
+    if (path.empty())
+        return;
+    zaLib::IniStore store(path.c_str());
+    int32_t written = 0;
+    for (const std::string& folder : pluginFolders) {
+        char key[32];
+        std::snprintf(key, sizeof key, "PluginPath_%d", int(written++));
+        store.SetValue(kFolderSection, key, folder.c_str());
+    }
+    store.SetValue(kFolderSection, kFolderCountKey, std::to_string(written).c_str());
+    store.Save();
+}
+
+bool AudioDriverEngine::HasPluginFolder(const std::string& path) const
+{
+    for (const std::string& folder : pluginFolders)
+        if (folder == path)
+            return true;
+    return false;
+}
+
+bool AudioDriverEngine::AddPluginFolder(const std::string& path)
+{
+    if (HasPluginFolder(path))
+        return false;
+    pluginFolders.push_back(path);
+    SavePluginFolders();
+    return true;
+}
+
+bool AudioDriverEngine::RemovePluginFolderAt(int32_t index)
+{
+    if (index < 0 || pluginFolders.empty() || size_t(index) >= pluginFolders.size())
+        return false;
+    pluginFolders.erase(pluginFolders.begin() + index);
+    SavePluginFolders();
+    return true;
+}
+
+void AudioDriverEngine::SuspendHost()
+{
+    GetVstEngine()->SuspendAll();
+}
+
+void AudioDriverEngine::ResumeHost()
+{
+    GetVstEngine()->ResumeAll();
+}
+
+bool AudioDriverEngine::IsHostSuspended() const
+{
+    return GetVstEngine()->IsSuspended();
+}
+
+void AudioDriverEngine::SetHostBlockSize(int32_t frames)
+{
+    GetVstEngine()->SetBlockSize(frames);
+}
+
+void AudioDriverEngine::RenderHostBlock(uint32_t position, AudioBufferSet& block)
+{
+    // The VST engine's driver entry: it stamps the sample clock with the
+    // position, renders and plays the clip player's audio into the block.
+    AudioEngineBlockCallback(position, block);
+}
+
+bool AudioDriverEngine::SendHostMidiEvent(int32_t id, int32_t status_, int32_t data1, int32_t data2, int32_t timeMs,
+                                          int32_t further)
+{
+    return QueueVstMidiEvent(id, status_, data1, data2, timeMs, further);
+}
+
+void AudioDriverEngine::UnloadAllHostPlugins()
+{
+    UnloadAllVstPlugins();
+}
+
+void AudioDriverEngine::ReloadHostEngine()
+{
+    // The plug-ins hear that processing stops and starts again.
+    SuspendHost();
+    ResumeHost();
+}
+
+// ---- Free functions ----------------------------------------------------------
 
 AudioDriverEngine& GetAudioDriverEngine()
 {
     static AudioDriverEngine engine;
     return engine;
+}
+
+bool InitAudioEngine(AudioEngineCallback callback)
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (engine.initRan)
+        ShutdownAudioEngine();
+    engine.initRan = true;
+    GetVstEngine();
+    engine.callback = callback;
+    engine.LoadPluginFolders();
+    // Open's own Start finds the engine not yet initialised: the stream
+    // starts with the host's Start that follows.
+    engine.initialised = engine.Open() == kAudioEngineOk;
+    return engine.initialised;
+}
+
+void ShutdownAudioEngine()
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    engine.Shutdown();
+    engine.initialised = false;
+    engine.callback = nullptr;
+}
+
+bool IsAudioEngineInitialised()
+{
+    return GetAudioDriverEngine().IsReady();
+}
+
+int32_t GetAudioOutputKind()
+{
+    return GetAudioDriverEngine().GetDriverKind();
+}
+
+void SelectAudioOutputKind(int32_t kind)
+{
+    if (kind != kAudioDriverAsio)
+        GetAudioDriverEngine().SetOutputKind(kind);
+}
+
+void FallBackToDirectSound()
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (engine.GetDriverKind() == kAudioDriverAsio && (!engine.GetAsio() || engine.GetAsio()->GetDriverCount() == 0))
+        SelectAudioOutputKind(kAudioDriverSoundOut);
+}
+
+AsioOutput* GetEngineAsioOutput()
+{
+    return GetAudioDriverEngine().GetAsio();
+}
+
+zaLib::SoundOutDx* GetEngineDirectSoundOutput()
+{
+    return GetAudioDriverEngine().GetSoundOut();
+}
+
+void StartAudioCapture(const char* path)
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (engine.IsCapturing())
+        RequestCaptureStop();
+    engine.StartCapture(path);
+}
+
+void RequestCaptureStop()
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (engine.IsCapturing())
+        engine.RequestStop();
+}
+
+int32_t RescanPlugins()
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (!engine.initialised)
+        return -1;
+    EnsureUserLevelFolder(18, true, false);
+    VirtInstPluginManager* manager = GetVirtInstPluginManager();
+    PluginEntryList found;
+    ScanPluginFolder(GetPluginDataFolderPath(false), found);
+    for (const std::string& folder : engine.pluginFolders)
+        ScanPluginFolder(folder, found);
+    PluginEntryList fresh = found;
+    manager->RemoveKnown(fresh);
+    for (PluginFileEntry& entry : fresh) {
+        PluginDescriptor descriptor;
+        manager->SetLoadingEntry(entry);
+        const int32_t outcome = TestLoadPlugin(entry.parent, entry.filename, &descriptor);
+        manager->ClearLoadingEntry();
+        if (outcome == 1 || outcome == 2) {
+            entry.SetPluginInfo(descriptor);
+            manager->AddValidated(entry);
+        } else {
+            manager->AddIgnored(entry);
+        }
+    }
+    manager->SaveAll();
+    // What to offer: validated entries present now, the first of each path.
+    PluginEntryList offered;
+    if (PluginListFile* validated = manager->Validated()) {
+        for (const PluginFileEntry& entry : validated->Entries())
+            if (ListContainsPath(found, entry) && !ListContainsPath(offered, entry))
+                offered.push_back(entry);
+    }
+    int32_t reported = 0;
+    if (engine.callback)
+        engine.callback(kEngineRescanBegins, nullptr, 0);
+    for (const PluginFileEntry& entry : offered) {
+        if (!entry.validInternalInfo)
+            continue;
+        PluginDescriptor descriptor;
+        descriptor.Clear();
+        entry.GetPluginInfo(descriptor);
+        if (engine.callback)
+            engine.callback(entry.isSynth ? kEngineInstrumentFound : kEngineEffectFound, &descriptor, 0);
+        ++reported;
+    }
+    if (engine.callback)
+        engine.callback(kEngineRescanEnds, nullptr, 0);
+    return -1 + reported;
+}
+
+int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    path += fileName;
+    // The library runs its code in a process of its own: one that crashes,
+    // hangs or ends the process takes only that process down, and the load
+    // counts as failed.
+    int channel[2];
+    if (pipe(channel) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return 0;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        PluginDescriptor found;
+        const int32_t outcome = TestLoadHere(path, &found);
+        const uint8_t code = uint8_t(outcome);
+        ssize_t ignored = write(channel[1], &code, 1);
+        if (outcome != 0)
+            ignored = write(channel[1], &found, sizeof found);
+        (void)ignored;
+        _exit(0);
+    }
+    close(channel[1]);
+    uint8_t code = 0;
+    PluginDescriptor found;
+    bool whole = ReadWhole(channel[0], &code, 1, kTestLoadTimeoutMs);
+    if (whole && code != 0)
+        whole = ReadWhole(channel[0], &found, sizeof found, kTestLoadTimeoutMs);
+    close(channel[0]);
+    int childStatus = 0;
+    if (!whole)
+        kill(child, SIGKILL);
+    waitpid(child, &childStatus, 0);
+    if (!whole || (code != 1 && code != 2))
+        return 0;
+    if (descriptor) {
+        std::memcpy(static_cast<void*>(descriptor), static_cast<const void*>(&found), sizeof found);
+        descriptor->path[sizeof descriptor->path - 1] = 0;
+        descriptor->fileName[sizeof descriptor->fileName - 1] = 0;
+        descriptor->name[sizeof descriptor->name - 1] = 0;
+        descriptor->vendor[sizeof descriptor->vendor - 1] = 0;
+        descriptor->product[sizeof descriptor->product - 1] = 0;
+    }
+    return code;
+}
+
+void AudioBlockCallback(AudioBufferSet* block, AudioDriverEngine* engine)
+{
+    if (!block)
+        return;
+    if (IsVstOfflineRendering()) {
+        block->ZeroAll();
+        return;
+    }
+    const int32_t now = GetMillisecondClock();
+    if (!engine)
+        return;
+    if (engine->kind != kAudioDriverAsio && !engine->directSound)
+        return;
+    SampleClock& clock = GetSampleClock();
+    if (blockCounters.previousBlockMs == 0) {
+        clock.referenceTime = double(now);
+        blockCounters.blockStart = 0;
+    } else {
+        blockCounters.blockStart = uint32_t(blockCounters.framesRendered);
+    }
+    const int32_t frames = block->validFrames;
+    engine->RenderHostBlock(blockCounters.blockStart, *block);
+    blockCounters.framesRendered += frames;
+    engine->captureLock.Lock();
+    if (engine->captureFile && !IsVstOfflineRendering()) {
+        if (engine->captureStopRequested.load() && !blockCounters.tailActive) {
+            blockCounters.tailActive = true;
+            blockCounters.tailCountdown = kCaptureTailFrames;
+        }
+        // The output plays the limited block too.
+        block->HardLimit(1.0f);
+        engine->captureFile->WriteFrames(*block, frames);
+        if (blockCounters.tailActive) {
+            blockCounters.tailCountdown -= frames;
+            if (blockCounters.tailCountdown <= 0) {
+                engine->StopCapture();
+                blockCounters.tailActive = false;
+                blockCounters.tailCountdown = 0;
+            }
+        }
+    }
+    engine->captureLock.Unlock();
+    // 0 stands for "no block yet": a clock that reads 0 counts as 1.
+    blockCounters.previousBlockMs = now != 0 ? now : 1;
+}
+
+void SetAudioEngineIniPathOverride(const std::string& path)
+{
+    IniPathOverride() = path;
+}
+
+std::string GetAudioEngineIniPath()
+{
+    if (!IniPathOverride().empty())
+        return IniPathOverride();
+    char path[kIniPathSize] = {};
+    StvMidiBinding::StvGetMIDIIniFilePath(path, kIniPathSize);
+    path[kIniPathSize - 1] = 0;
+    return path;
+}
+
+void ResetAudioBlockCounters()
+{
+    blockCounters = BlockCounters();
+}
+
+int32_t GetAudioFramesRendered()
+{
+    return blockCounters.framesRendered;
 }

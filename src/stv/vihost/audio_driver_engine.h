@@ -1,40 +1,144 @@
-// The audio driver side of the instrument host as far as the host's
-// device queries need it: which driver kind plays (1 the shared sound
-// output, 2 an ASIO driver), the output device while it plays, and the
-// stop and start the host forwards. Nothing in the program initialises the
-// engine, so it is never ready: it never starts and holds no output device.
+// AudioDriverEngine: the one process-wide object between the VST engine
+// (CVSTHost) and an audio output. It opens the shared sound output (441
+// frames a block on its render thread) and the ASIO output, lets the
+// current one's real-time thread call AudioBlockCallback, which has the
+// host render the next block of the mix, starts and stops the stream when
+// the host asks, captures what it plays into a WAV file, keeps the folders
+// in which plug-in libraries are searched and drives the rescan that
+// test-loads new libraries and reports the usable ones to a listener.
+// The host's first StartAudio initialises it (and lists the ASIO drivers).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "stv/vihost/plugin_file_list.h"
+#include "zalib/recursive_lock.h"
+
+class AsioOutput;
+class AudioBufferSet;
 namespace zaLib {
+class AudioFile;
 class SoundOutDx;
-}
+}  // namespace zaLib
 
 constexpr int32_t kAudioDriverSoundOut = 1;
 constexpr int32_t kAudioDriverAsio = 2;
+constexpr int32_t kAudioEngineOk = 0;
+constexpr int32_t kAudioEngineNoOutput = 5;
+// One second at the engine's rate: what a capture writes after its stop.
+constexpr int32_t kCaptureTailFrames = 44100;
+constexpr int32_t kSoundOutHostBlockFrames = 588;
+constexpr int32_t kSoundOutBufferMs = 50;
+
+// What the engine tells its listener (code, descriptor or null, value).
+using AudioEngineCallback = void (*)(int32_t code, PluginDescriptor* descriptor, int32_t value);
+enum : int32_t {
+    kEngineRescanBegins = 2,
+    kEngineInstrumentFound = 3,
+    kEngineEffectFound = 4,
+    kEngineEditorClosed = 5,
+    kEngineRescanEnds = 6,
+};
 
 class AudioDriverEngine {
 public:
-    int32_t GetDriverKind() const { return driverKind; }
-    // The output device (kind 1 only); null while the engine has none.
-    zaLib::SoundOutDx* GetSoundOut() const { return driverKind == kAudioDriverSoundOut ? output.get() : nullptr; }
+    AudioDriverEngine();
+    ~AudioDriverEngine();
+    AudioDriverEngine(const AudioDriverEngine&) = delete;
+    AudioDriverEngine& operator=(const AudioDriverEngine&) = delete;
+
+    int32_t GetDriverKind() const { return kind; }
+    // The shared sound output while it is the current one; else null.
+    zaLib::SoundOutDx* GetSoundOut() const;
     bool IsRunning() const { return running; }
-    bool IsReady() const { return ready; }
-    // Stops the driver when running.
-    void Stop();
-    // Starts when stopped and ready; the shared output is taken then.
+    bool IsReady() const { return initialised; }
+    int32_t GetStatus() const { return status; }
+    AsioOutput* GetAsio() const { return asio; }
+    // Sets the kind without the switch of SetOutputKind (the host's tests).
+    void SetDriverKind(int32_t driverKind) { kind = driverKind; }
+    void SetReady(bool on) { initialised = on; }
+
+    int32_t Open();
+    int32_t OpenOutputs();
+    int32_t CloseOutputs();
     void Start();
-    // For the driver set-up: the kind and the ready flag.
-    void SetDriverKind(int32_t kind) { driverKind = kind; }
-    void SetReady(bool on) { ready = on; }
+    void Stop();
+    void Shutdown();
+    int32_t StartDirectSound();
+    int32_t StopDirectSound();
+    void SetOutputKind(int32_t newKind);
+    void StartCapture(const char* path);
+    void StopCapture();
+    bool IsCapturing();
+    void RequestStop() { captureStopRequested.store(true); }
+
+    void LoadPluginFolders();
+    void SavePluginFolders();
+    bool HasPluginFolder(const std::string& path) const;
+    bool AddPluginFolder(const std::string& path);
+    bool RemovePluginFolderAt(int32_t index);
+    const std::vector<std::string>& GetPluginFolders() const { return pluginFolders; }
+
+    // Passed to the VST engine.
+    void SuspendHost();
+    void ResumeHost();
+    bool IsHostSuspended() const;
+    void SetHostBlockSize(int32_t frames);
+    void RenderHostBlock(uint32_t position, AudioBufferSet& block);
+    bool SendHostMidiEvent(int32_t id, int32_t status, int32_t data1, int32_t data2, int32_t timeMs, int32_t further);
+    void UnloadAllHostPlugins();
+    void ReloadHostEngine();
 
 private:
-    int32_t driverKind = kAudioDriverSoundOut;
-    std::shared_ptr<zaLib::SoundOutDx> output;
+    friend bool InitAudioEngine(AudioEngineCallback);
+    friend void ShutdownAudioEngine();
+    friend int32_t RescanPlugins();
+    friend void AudioBlockCallback(AudioBufferSet*, AudioDriverEngine*);
+    friend void RequestCaptureStop();
+
+    int32_t kind = kAudioDriverSoundOut;
+    std::shared_ptr<zaLib::SoundOutDx> directSound;
+    AsioOutput* asio = nullptr;
+    std::vector<std::string> pluginFolders;
+    bool initialised = false;
     bool running = false;
-    bool ready = false;
+    AudioEngineCallback callback = nullptr;
+    int32_t status = kAudioEngineOk;
+    std::unique_ptr<zaLib::AudioFile> captureFile;
+    zaLib::RecursiveLock captureLock;
+    // Written by the UI thread, read by the real-time thread.
+    std::atomic<bool> captureStopRequested{false};
+    bool capturing = false;
+    bool initRan = false;
 };
 
 AudioDriverEngine& GetAudioDriverEngine();
+bool InitAudioEngine(AudioEngineCallback callback);
+void ShutdownAudioEngine();
+bool IsAudioEngineInitialised();
+int32_t GetAudioOutputKind();
+// Any kind but 2 (ASIO is never chosen here).
+void SelectAudioOutputKind(int32_t kind);
+void FallBackToDirectSound();
+AsioOutput* GetEngineAsioOutput();
+zaLib::SoundOutDx* GetEngineDirectSoundOutput();
+void StartAudioCapture(const char* path);
+void RequestCaptureStop();
+// -1 plus the plug-ins reported; -1 at once while not initialised.
+int32_t RescanPlugins();
+// 0 not loaded, 1 an instrument, 2 an effect.
+int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor);
+// The real-time block callback.
+void AudioBlockCallback(AudioBufferSet* block, AudioDriverEngine* engine);
+
+// The settings file of the plug-in folders: the MIDI driver's INI file,
+// unless a test names another (empty: the driver's again).
+void SetAudioEngineIniPathOverride(const std::string& path);
+std::string GetAudioEngineIniPath();
+// Tests start the block counters of the process again.
+void ResetAudioBlockCounters();
+int32_t GetAudioFramesRendered();

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "stv/vihost/audio_driver_engine.h"
+#include "stv/vihost/asio_output.h"
+#include "stv/vihost/plugin_list_callback.h"
 #include "stv/vihost/vst_host.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/bounded_copy.h"
@@ -218,6 +220,13 @@ void VSTHost::StopAudio()
 
 void VSTHost::StartAudio()
 {
+    // The first start initialises the engine, after listing the ASIO
+    // drivers, so that a host instrument sounds on the sound card.
+    if (!IsAudioEngineInitialised()) {
+        CreateAsioDriverList();
+        GetAsioOutput()->BuildDriverList();
+        InitAudioEngine(PluginListCallback);
+    }
     GetAudioDriverEngine().Start();
 }
 

@@ -29,6 +29,14 @@ bool IsSampleonPlayerId(uint32_t id)
 
 bool IsLyraPlayerCode(int32_t code)
 {
+    // The player's fixed codes, then every code of its 'SPN' family.
+    constexpr int32_t fixedCodes[] = {MakePluginCode('S', 'P', '2', 'K'), MakePluginCode('S', 'P', '2', 'k'),
+                                      MakePluginCode('S', 'P', 'S', 'I'), MakePluginCode('S', 'P', 'S', 'i')};
+    for (int32_t fixed : fixedCodes)
+        if (code == fixed)
+            return true;
+    if (uint32_t(code) >> 8 == uint32_t(MakePluginCode('S', 'P', 'N', 0)) >> 8)
+        return true;
     return IsSampleonPlayerId(uint32_t(code));
 }
 
