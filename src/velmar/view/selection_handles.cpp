@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
@@ -13,6 +14,7 @@
 #include "velmar/view/handle_size.h"
 #include "velmar/view/music_window.h"
 #include "win32/gdiplus_flat.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
