@@ -400,6 +400,18 @@ TEST_F(DialogItemHelpers, AStringRunStopsBeforeTheSlash)
     EXPECT_FALSE(FillComboFromStrings(dialog, 999, 61960));
 }
 
+TEST_F(DialogItemHelpers, AFullBoxEndsTheFillWithFalseAndRedrawingWasOffOnce)
+{
+    StvSetComboTestCapacity(2);
+    EXPECT_FALSE(FillComboFromStrings(dialog, 11, 61960));
+    EXPECT_EQ(GetComboCount(dialog, 11), 2);
+    EXPECT_EQ(AddComboItem(dialog, 11, "more", 1), 0);
+    StvSetComboTestCapacity(0);
+    EXPECT_EQ(StvGetRedrawOffCount(GetDlgItem(dialog, 11)), 1);
+    EXPECT_TRUE(FillComboFromStrings(dialog, 11, 61960));
+    EXPECT_EQ(StvGetRedrawOffCount(GetDlgItem(dialog, 11)), 2);
+}
+
 TEST_F(DialogItemHelpers, AMissingListResourceLeavesAnEmptyBoxAndFalse)
 {
     AddItems(11, {"old"});
