@@ -13,6 +13,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string_view>
 
@@ -24,6 +25,8 @@ constexpr char16_t kClassName[] = u"COMBOBOX";
 // full list does.
 constexpr size_t kMaxItems = 0x7FFF;
 constexpr DWORD kKindMask = 0x3;
+// A smaller capacity tests set to see a full list (0: none).
+std::atomic<size_t> g_testCapacity{0};
 
 bool HasEdit(DWORD style)
 {
@@ -108,7 +111,8 @@ LRESULT AddItem(HWND window, int at, bool add, LPARAM lParam)
         const size_t count = w->items.size();
         if ((strings && !lParam) || at < -1 || (at >= 0 && static_cast<size_t>(at) > count))
             return CB_ERR;
-        if (count >= kMaxItems) {
+        const size_t test = g_testCapacity.load();
+        if (count >= kMaxItems || (test != 0 && count >= test)) {
             full = true;
         } else {
             try {
@@ -375,6 +379,10 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(w->font);
         case CB_GETCOUNT:
             return static_cast<LRESULT>(w->items.size());
+        case WM_SETREDRAW:
+            if (!wParam)
+                ++w->redrawOffCount;
+            return 0;
         case CB_GETCURSEL:
             return w->curSel;
         case CB_SETCURSEL: {
@@ -604,3 +612,15 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 }  // namespace stvuser
+
+void StvSetComboTestCapacity(int items)
+{
+    stvuser::g_testCapacity.store(items > 0 ? static_cast<size_t>(items) : 0);
+}
+
+int StvGetRedrawOffCount(HWND window)
+{
+    stvuser::Guard guard(stvuser::Lock());
+    auto w = stvuser::Find(window);
+    return w ? w->redrawOffCount : 0;
+}

@@ -243,6 +243,8 @@ struct Window {
     int curSel = -1;
     int topIndex = 0;  // list boxes: the first visible item
     bool dropped = false;
+    // How often redrawing was switched off (WM_SETREDRAW 0), for tests.
+    int redrawOffCount = 0;
     // Track bars
     int trackMin = 0;
     int trackMax = 100;

@@ -1682,6 +1682,10 @@ typedef struct StvPopupMenuRecord {
 typedef UINT (*StvPopupMenuPresenter)(HMENU menu, int x, int y, HWND owner);
 STVPLATFORM_API void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter);
 STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
+// Combo boxes of tests: a capacity past which adding answers CB_ERRSPACE
+// (0: none), and how often a box's redrawing was switched off.
+STVPLATFORM_API void StvSetComboTestCapacity(int items);
+STVPLATFORM_API int StvGetRedrawOffCount(HWND window);
 // The clipboard: this stand-in keeps none yet, so no format is available.
 #define CF_TEXT 1
 STVPLATFORM_API BOOL WINAPI IsClipboardFormatAvailable(UINT format);

@@ -279,7 +279,7 @@ void NewCategoryDlg::OnOK()
 
 CategoryDesignerDlg::CategoryDesignerDlg() : SCStavioDialog(kCategoryDesignerTemplate, nullptr) {}
 
-void CategoryDesignerDlg::ShowItemIf(int item, bool shown)
+void CategoryDesignerDlg::ShowItemKeepEnabledIf(int item, bool shown)
 {
     CategoryShowDlgItem(GetSafeHwnd(), item, shown);
 }
@@ -311,7 +311,7 @@ BOOL CategoryDesignerDlg::OnInitDialog()
     vertCombo.Attach(dialog, kCategoryVertCombo, kVertPlacementList);
     SetVertPlacementValues(vertCombo);
     for (int picture = kFirstHorzPositionPicture; picture <= kLastVertPositionPicture; ++picture)
-        ShowItemIf(picture, false);
+        ShowItemKeepEnabledIf(picture, false);
 
     ShowSelectedCategory();
     StartUndoEdit(kCategoryDesignerUndoId, 0, 0, nullptr, 0, nullptr);
@@ -345,16 +345,16 @@ void CategoryDesignerDlg::ShowSelectedCategory()
     ShowFontTab();
 
     if (editedCategory.OverridesBreakMultimeasureRest()) {
-        ShowItemIf(kCategoryBreakRestCheck, true);
+        ShowItemKeepEnabledIf(kCategoryBreakRestCheck, true);
         ::CheckDlgButton(dialog, kCategoryBreakRestCheck,
                          editedCategory.GetBreakMultimeasureRest() ? BST_CHECKED : BST_UNCHECKED);
     } else {
         ::CheckDlgButton(dialog, kCategoryBreakRestCheck, BST_UNCHECKED);
-        ShowItemIf(kCategoryBreakRestCheck, false);
+        ShowItemKeepEnabledIf(kCategoryBreakRestCheck, false);
     }
     const bool usesList = editedCategory.GetUsesStaffList();
     for (int item : {kCategoryStaffListLabel, kCategoryStaffListCombo, kCategoryStaffListSetupButton})
-        ShowItemIf(item, usesList);
+        ShowItemKeepEnabledIf(item, usesList);
 
     if (editedCategory.GetUsesPlacement()) {
         justifyCombo.SetSel(editedCategory.GetJustification() + 1);
@@ -432,9 +432,9 @@ void CategoryDesignerDlg::ShowFontTab()
     SetSymbolPreviewFont(dialog, kCategoryFontPreview, font);
     SetSymbolPreviewText(dialog, kCategoryFontPreview, name);
     for (int item : kCategoryFontControls)
-        ShowItemIf(item, false);
+        ShowItemKeepEnabledIf(item, false);
     for (int item : kCategoryFontControls)
-        ShowItemIf(item, true);
+        ShowItemKeepEnabledIf(item, true);
 }
 
 void CategoryDesignerDlg::OnFontChanged()
@@ -483,19 +483,19 @@ void CategoryDesignerDlg::OnVertAlignChanged()
 {
     const int32_t value = vertCombo.GetSelValue();
     if (value >= 0 && value <= 3) {
-        ShowItemIf(kCategoryEntryOffsetField, false);
-        ShowItemIf(kCategoryEntryOffsetLabel, false);
-        ShowItemIf(kCategoryBaselineOffsetField, true);
+        ShowItemKeepEnabledIf(kCategoryEntryOffsetField, false);
+        ShowItemKeepEnabledIf(kCategoryEntryOffsetLabel, false);
+        ShowItemKeepEnabledIf(kCategoryBaselineOffsetField, true);
         const bool staffLabel = value == 2 || value == 3;
-        ShowItemIf(kCategoryStaffOffsetLabel, staffLabel);
-        ShowItemIf(kCategoryBaselineOffsetLabel, !staffLabel);
+        ShowItemKeepEnabledIf(kCategoryStaffOffsetLabel, staffLabel);
+        ShowItemKeepEnabledIf(kCategoryBaselineOffsetLabel, !staffLabel);
     } else if (value >= 4 && value <= 9) {
-        ShowItemIf(kCategoryEntryOffsetField, true);
-        ShowItemIf(kCategoryEntryOffsetLabel, true);
-        ShowItemIf(kCategoryStaffOffsetLabel, false);
+        ShowItemKeepEnabledIf(kCategoryEntryOffsetField, true);
+        ShowItemKeepEnabledIf(kCategoryEntryOffsetLabel, true);
+        ShowItemKeepEnabledIf(kCategoryStaffOffsetLabel, false);
         const bool baseline = value == 8 || value == 9;
-        ShowItemIf(kCategoryBaselineOffsetField, baseline);
-        ShowItemIf(kCategoryBaselineOffsetLabel, baseline);
+        ShowItemKeepEnabledIf(kCategoryBaselineOffsetField, baseline);
+        ShowItemKeepEnabledIf(kCategoryBaselineOffsetLabel, baseline);
     }
     UpdatePositionPictures();
 }
@@ -507,10 +507,10 @@ void CategoryDesignerDlg::UpdatePositionPictures()
     g_categoryPictureVert = vertCombo.GetSel();
     const int horzPicture = CategoryHorzPictureId(g_categoryPictureJustify, g_categoryPictureHorz);
     for (int picture = kFirstHorzPositionPicture; picture <= kLastHorzPositionPicture; ++picture)
-        ShowItemIf(picture, picture == horzPicture);
+        ShowItemKeepEnabledIf(picture, picture == horzPicture);
     const int vertPicture = CategoryVertPictureId(g_categoryPictureVert);
     for (int picture = kFirstVertPositionPicture; picture <= kLastVertPositionPicture; ++picture)
-        ShowItemIf(picture, picture == vertPicture);
+        ShowItemKeepEnabledIf(picture, picture == vertPicture);
 }
 
 void CategoryDesignerDlg::OnBreakMultimeasureRestClicked()

@@ -172,7 +172,8 @@ private:
     void OnDeleteCategory();
     // The kind of the font the selected tab shows.
     int16_t CurrentFontKind() const;
-    void ShowItemIf(int item, bool shown);
+    // Shows or hides only; whether the item is enabled stays as it was.
+    void ShowItemKeepEnabledIf(int item, bool shown);
 
     CategoryListBinding categoryList;
     DlgValueCombo horzCombo;

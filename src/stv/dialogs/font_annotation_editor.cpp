@@ -171,7 +171,7 @@ void FontAnnotationEditor::SetZoom(int32_t percent)
         return;
     zoom = next;
     if (dialog)
-        SelectComboItemByNumber(dialog, kFanZoomCombo, zoom, true);
+        SelectOrInsertComboNumber(dialog, kFanZoomCombo, zoom);
     RedrawPreview(true);
 }
 
@@ -444,7 +444,7 @@ void FanInitDialog(FontAnnotationEditor* editor)
     editor->ShowMetrics();
     editor->preview = CreateDispControl(dialog, kFanPreviewItem, FontAnnotationPreviewProc, editor);
     FillComboFromResource(dialog, kFanZoomCombo, kFontAnnotationZoomList);
-    SelectComboItemByNumber(dialog, kFanZoomCombo, editor->zoom, true);
+    SelectOrInsertComboNumber(dialog, kFanZoomCombo, editor->zoom);
     SetDlgItemFontValues(dialog, kFanFontLabel, editor->fontId, kFontAnnotationPreviewSize, editor->effects);
     editor->spin.Attach(dialog, kFanSpinItem, 0, 255, editor->character);
     CheckDlgButton(dialog, kFanCellCheck, editor->showCell ? BST_CHECKED : BST_UNCHECKED);

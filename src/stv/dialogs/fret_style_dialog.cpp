@@ -184,7 +184,7 @@ BOOL SCFretStyleDlg::OnInitDialog()
     m_names.Attach(dialog, kFretStyleNameCombo);
     FillNameCombo();
     FillComboFromResource(dialog, kFretStyleZoomCombo, kFretStyleZoomList);
-    SelectComboItemByNumber(dialog, kFretStyleZoomCombo, GetFretStylePreviewZoom(), true);
+    SelectOrInsertComboNumber(dialog, kFretStyleZoomCombo, GetFretStylePreviewZoom());
     m_preview = CreateDispControl(dialog, kFretStylePreview, PreviewProc, this);
     LoadControls();
     m_initialised = 1;

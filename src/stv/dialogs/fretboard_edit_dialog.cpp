@@ -98,7 +98,7 @@ BOOL SCFretEditDlg::OnInitDialog()
     m_pane = CreateDispControl(dialog, kFretEditPane, PaneProc, this);
 
     FillComboFromResource(dialog, kFretEditZoomCombo, kFretEditZoomList);
-    SelectComboItemByNumber(dialog, kFretEditZoomCombo, GetFretEditPreviewZoom(), true);
+    SelectOrInsertComboNumber(dialog, kFretEditZoomCombo, GetFretEditPreviewZoom());
 
     const uint8_t shortForm = GetFretEditOption303() != 0 ? 1 : 0;
     SetDialogExpandState(dialog, kDialogExpandButton + shortForm, false);

@@ -400,7 +400,10 @@ int ValidateResizeRange(HWND dialog, int rangeRadio, int firstField, int lastFie
     }
     if (result != 0) {
         MessageBeep(MB_ICONEXCLAMATION);
-        FocusDlgItem(dialog, result);
+        // At once rather than posted: the field to correct has the focus
+        // when the check answers.
+        if (HWND field = GetDlgItem(dialog, result))
+            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
     }
     return result;
 }

@@ -1,6 +1,10 @@
 #include "stv/ui/context_popup_menu.h"
 
+#include "mfc/afxwin.h"
+#include "mfc/cmenu.h"
+#include "velmar/db/current_state.h"
 #include "velmar/parts/part_id_walk.h"
+#include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -34,27 +38,113 @@ void RegisterContextMenuResource()
         StvRegisterMenuItem(kContextPopupMenuResource, entry.submenu, entry.command, entry.text);
 }
 
-bool ContextPopupMenu::Init(HWND menuOwner, POINT at, int32_t submenu)
+bool ContextPopupMenu::Init(HWND menuOwner, POINT at, int32_t submenu, CMenu* override)
 {
     Release();
     RegisterContextMenuResource();
+    owner = menuOwner;
+    point = at;
+    overrideMenu_ = override;
     bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
     if (!bar)
         return false;
-    popup = GetSubMenu(bar, submenu);
-    if (!popup) {
-        Release();
-        return false;
-    }
-    owner = menuOwner;
-    point = at;
-    return true;
+    popup = ::GetSubMenu(bar, submenu);
+    return popup != nullptr || override != nullptr;
+}
+
+void ContextPopupMenu::CheckItem(int32_t command, bool check)
+{
+    if (popup)
+        CheckMenuItem(popup, UINT(command), MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+}
+
+int ContextPopupMenu::GetItemText(int32_t command, char* buffer, int size)
+{
+    return GetMenuStringA(popup, UINT(command), buffer, size, MF_BYCOMMAND);
+}
+
+void ContextPopupMenu::SetItemText(int32_t command, const char* text)
+{
+    ModifyMenuA(popup, UINT(command), MF_BYCOMMAND | MF_STRING, UINT_PTR(command), text);
+}
+
+int ContextPopupMenu::AppendItem(int32_t command, const char* text)
+{
+    if (!popup)
+        return 0;
+    const BOOL added = text ? AppendMenuA(popup, MF_STRING, UINT_PTR(command), text)
+                            : AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    if (!added)
+        return 0;
+    return GetMenuItemCount(popup);
 }
 
 void ContextPopupMenu::DisableItem(int32_t command)
 {
     if (popup)
         EnableMenuItem(popup, UINT(command), MF_BYCOMMAND | MF_GRAYED);
+}
+
+void ContextPopupMenu::EnableItem(int32_t command)
+{
+    if (popup)
+        EnableMenuItem(popup, UINT(command), MF_BYCOMMAND | MF_ENABLED);
+}
+
+void ContextPopupMenu::EnableItemIf(int32_t command, bool enable)
+{
+    if (enable)
+        EnableItem(command);
+    else
+        DisableItem(command);
+}
+
+void ContextPopupMenu::RemoveItem(int32_t command)
+{
+    if (popup)
+        RemoveMenu(popup, UINT(command), MF_BYCOMMAND);
+}
+
+void ContextPopupMenu::RemoveSubmenuAt(int position)
+{
+    if (!popup)
+        return;
+    HMENU carried = ::GetSubMenu(popup, position);
+    RemoveMenu(popup, UINT(position), MF_BYPOSITION);
+    if (carried)
+        DestroyMenu(carried);
+}
+
+namespace {
+
+// The loaded string goes in front of the first tab of the item's text, so a
+// shortcut written after the tab stays last.
+void InsertBeforeShortcut(ContextPopupMenu& menu, int32_t command, int stringId)
+{
+    char text[256] = "";
+    menu.GetItemText(command, text, int(sizeof text));
+    Tutorix::CharString label(text);
+    Tutorix::CharString insert;
+    LoadResCharString(stringId, insert);
+    const int tab = label.Find("\t");
+    label.Insert(insert, tab < 0 ? label.GetLength() : tab);
+    menu.SetItemText(command, label.GetText());
+}
+
+}  // namespace
+
+void ContextPopupMenu::PrepareLinkItems(int32_t linkState)
+{
+    const bool hasParts = CountPartDefinitions() > 0;
+    const bool inScore = CurrentPartNumber() == 0;
+    InsertBeforeShortcut(*this, kLinkToPartsCommand, inScore ? kLinkScoreTextId : kLinkPartTextId);
+    EnableItemIf(kLinkToPartsCommand, linkState != 2 && hasParts);
+    if (inScore) {
+        InsertBeforeShortcut(*this, kLinkToScoreCommand, kLinkScoreTextId);
+        EnableItemIf(kLinkToScoreCommand, linkState != 0 && hasParts);
+    } else {
+        RemoveItem(kLinkToScoreCommand);
+    }
 }
 
 void ContextPopupMenu::AddPartsSubmenu(int32_t state)
@@ -70,12 +160,43 @@ void ContextPopupMenu::AddPartsSubmenu(int32_t state)
     AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(parts), "Apply to Parts");
 }
 
+namespace {
+
+// The owner (or the main window) and the point in screen coordinates, so
+// no command message is sent: the choice comes back as the answer.
+int32_t TrackContextMenu(HMENU menu, HWND owner, POINT point)
+{
+    HWND tracker = owner;
+    if (owner) {
+        ClientToScreen(owner, &point);
+    } else if (CWnd* main = AfxGetMainWnd()) {
+        tracker = main->GetSafeHwnd();
+    }
+    return int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                                  tracker, nullptr));
+}
+
+}  // namespace
+
 int32_t ContextPopupMenu::Track(int32_t fallback)
 {
-    if (!popup)
+    HMENU menu = overrideMenu_ ? overrideMenu_->m_hMenu : popup;
+    if (!menu)
         return fallback;
-    const BOOL chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, 0, owner, nullptr);
-    return chosen != 0 ? int32_t(chosen) : fallback;
+    const int32_t chosen = TrackContextMenu(menu, owner, point);
+    return chosen != 0 ? chosen : fallback;
+}
+
+int32_t RunContextPopupMenu(HWND owner, POINT point, int32_t submenu)
+{
+    RegisterContextMenuResource();
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    if (!bar)
+        return 0;
+    HMENU popup = GetSubMenu(bar, submenu);
+    const int32_t chosen = popup ? TrackContextMenu(popup, owner, point) : 0;
+    DestroyMenu(bar);
+    return chosen;
 }
 
 void ContextPopupMenu::Release()
@@ -84,4 +205,5 @@ void ContextPopupMenu::Release()
         DestroyMenu(bar);
     bar = nullptr;
     popup = nullptr;
+    overrideMenu_ = nullptr;
 }

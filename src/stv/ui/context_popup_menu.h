@@ -7,6 +7,8 @@
 
 #include "win32/wintypes.h"
 
+class CMenu;
+
 constexpr uint32_t kContextPopupMenuResource = 15000;
 // The parts submenu: the score, then one command per linked part.
 constexpr int32_t kContextPartsFirstCommand = 54001;
@@ -21,9 +23,28 @@ public:
     ContextPopupMenu(const ContextPopupMenu&) = delete;
     ContextPopupMenu& operator=(const ContextPopupMenu&) = delete;
 
-    // False when the menu or its submenu cannot be loaded.
-    bool Init(HWND owner, POINT point, int32_t submenu);
+    // Stores the fields and loads menu 15000: false when it cannot be loaded
+    // or has no such submenu. The point is in the owner's client
+    // coordinates (screen coordinates without an owner); an override menu
+    // is tracked in place of the submenu.
+    bool Init(HWND owner, POINT point, int32_t submenu, CMenu* overrideMenu = nullptr);
+    HMENU GetSubMenu() const { return popup; }
+    void CheckItem(int32_t command, bool check);
+    int GetItemText(int32_t command, char* buffer, int size);
+    void SetItemText(int32_t command, const char* text);
+    // A null text appends a separator; the submenu's count after it, 0 on
+    // failure.
+    int AppendItem(int32_t command, const char* text);
     void DisableItem(int32_t command);
+    void EnableItem(int32_t command);
+    void EnableItemIf(int32_t command, bool enable);
+    void RemoveItem(int32_t command);
+    // Removes the item at the position and destroys the popup it carried.
+    void RemoveSubmenuAt(int position);
+    // The link commands 54001 and 54002 named for the score or the part
+    // shown and enabled by the link state (0, 1 or 2) when the document has
+    // part definitions; 54002 is removed in a part view.
+    void PrepareLinkItems(int32_t linkState);
     // The score and the linked parts as a submenu; `state` 0, 1 or 2 ticks
     // none, some or all of them (3: no tick).
     void AddPartsSubmenu(int32_t state);
@@ -37,4 +58,15 @@ private:
     HMENU popup = nullptr;
     HWND owner = nullptr;
     POINT point{0, 0};
+    CMenu* overrideMenu_ = nullptr;
 };
+
+// Loads menu 15000, tracks its submenu at the point as Track does and
+// destroys it: the command chosen, 0 when none or when nothing loads.
+int32_t RunContextPopupMenu(HWND owner, POINT point, int32_t submenu);
+
+// The two link commands and the texts put in front of their shortcuts.
+constexpr int32_t kLinkToPartsCommand = 54001;
+constexpr int32_t kLinkToScoreCommand = 54002;
+constexpr int kLinkScoreTextId = 7965;
+constexpr int kLinkPartTextId = 7966;

@@ -20,14 +20,6 @@ UINT Pick(HWND control, UINT comboMessage, UINT listMessage)
 
 }  // namespace
 
-bool IsComboBoxWindow(HWND control)
-{
-    char name[12] = "";
-    if (!control || !GetClassNameA(control, name, int(sizeof name)))
-        return false;
-    return strcasecmp(name, "COMBOBOX") == 0;
-}
-
 void ResetListOrCombo(HWND dialog, int item)
 {
     HWND control = Item(dialog, item);

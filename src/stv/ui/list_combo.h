@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
+#include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
-
-bool IsComboBoxWindow(HWND control);
 
 void ResetListOrCombo(HWND dialog, int item);
 int GetListSelCount(HWND dialog, int item);

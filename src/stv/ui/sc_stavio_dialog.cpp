@@ -1,10 +1,15 @@
 #include "stv/ui/sc_stavio_dialog.h"
 
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/resource_text.h"
+#include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
 
-SCStavioDialog::SCStavioDialog(UINT templateId, CWnd* parent) : SCWinDialog(templateId, parent, true) {}
+SCStavioDialog::SCStavioDialog(UINT templateId, CWnd* parent, bool notifyParent)
+    : SCWinDialog(templateId, parent, notifyParent)
+{
+}
 
 SCStavioDialog::~SCStavioDialog() = default;
 
@@ -23,21 +28,6 @@ HWND SCStavioDialog::GetItem(int item)
     return ::GetDlgItem(GetSafeHwnd(), item);
 }
 
-void SCStavioDialog::SetItemStringID(int item, int stringId)
-{
-    SetDlgItemStringID(GetSafeHwnd(), item, stringId);
-}
-
-void SCStavioDialog::SetItemText(int item, const char* text)
-{
-    SetDlgItemTextA(GetSafeHwnd(), item, text);
-}
-
-int SCStavioDialog::GetItemText(int item, char* buffer, int16_t size)
-{
-    return int(GetDlgItemTextA(GetSafeHwnd(), item, buffer, size));
-}
-
 void SCStavioDialog::ClearItemText(int item)
 {
     ClearDlgItemText(GetSafeHwnd(), item);
@@ -46,6 +36,11 @@ void SCStavioDialog::ClearItemText(int item)
 bool SCStavioDialog::IsItemTextEmpty(int item)
 {
     return IsDlgItemTextEmpty(GetSafeHwnd(), item);
+}
+
+int SCStavioDialog::GetCheckedRadio(int first, int last)
+{
+    return GetCheckedRadioButton(GetSafeHwnd(), first, last);
 }
 
 void SCStavioDialog::FocusItem(int item)
@@ -93,6 +88,16 @@ void SCStavioDialog::SetItemLong(int item, int32_t value)
     SetDlgItemLong(GetSafeHwnd(), item, value);
 }
 
+uint32_t SCStavioDialog::GetItemULong(int item)
+{
+    return GetDlgItemULong(GetSafeHwnd(), item);
+}
+
+void SCStavioDialog::SetItemULong(int item, uint32_t value)
+{
+    SetDlgItemULong(GetSafeHwnd(), item, value);
+}
+
 float SCStavioDialog::GetItemFloat(int item)
 {
     return GetDlgItemFloat(GetSafeHwnd(), item);
@@ -113,9 +118,44 @@ void SCStavioDialog::SetItemDouble(int item, double value, int decimals)
     SetDlgItemDouble(GetSafeHwnd(), item, value, decimals);
 }
 
+void SCStavioDialog::SetItemStringID(int item, int stringId)
+{
+    SetDlgItemStringID(GetSafeHwnd(), item, stringId);
+}
+
+void SCStavioDialog::SetItemCharString(int item, const Tutorix::CharString& text)
+{
+    SetDlgItemCharString(GetSafeHwnd(), item, text);
+}
+
+void SCStavioDialog::SetItemTextN(int item, const char* text, int16_t length)
+{
+    SetDlgItemTextN(GetSafeHwnd(), item, text, length);
+}
+
+void SCStavioDialog::SetItemText(int item, const char* text)
+{
+    ::SetDlgItemTextA(GetSafeHwnd(), item, text);
+}
+
+int SCStavioDialog::GetItemText(int item, char* buffer, int16_t size)
+{
+    return int(::GetDlgItemTextA(GetSafeHwnd(), item, buffer, size));
+}
+
+void SCStavioDialog::GetItemCharString(int item, Tutorix::CharString& out)
+{
+    GetDlgItemCharString(GetSafeHwnd(), item, out);
+}
+
 int SCStavioDialog::GetItemTextLength(int item)
 {
-    return GetWindowTextLengthA(GetItem(item));
+    return ::GetWindowTextLengthA(::GetDlgItem(GetSafeHwnd(), item));
+}
+
+void SCStavioDialog::LimitItemText(int item, int16_t maximum)
+{
+    LimitDlgItemText(GetSafeHwnd(), item, maximum);
 }
 
 double SCStavioDialog::GetItemMeasurement(int item, int32_t unit)
@@ -178,6 +218,11 @@ uint16_t SCStavioDialog::GetItemCharWord(int item)
     return GetDlgItemCharWord(GetSafeHwnd(), item);
 }
 
+uint8_t SCStavioDialog::GetItemChar(int item, uint8_t out[2])
+{
+    return GetDlgItemChar(GetSafeHwnd(), item, out);
+}
+
 void SCStavioDialog::SetItemCharByte(int item, uint8_t byte)
 {
     SetDlgItemCharByte(GetSafeHwnd(), item, byte);
@@ -188,17 +233,62 @@ void SCStavioDialog::SetItemCharWord(int item, uint16_t word)
     SetDlgItemCharWord(GetSafeHwnd(), item, word);
 }
 
-void SCStavioDialog::ShowItem(int item)
+void SCStavioDialog::SetItemChar(int item, const uint8_t* byte)
 {
-    ::ShowWindow(GetItem(item), SW_SHOW);
+    SetDlgItemChar(GetSafeHwnd(), item, byte);
 }
 
-void SCStavioDialog::HideItem(int item)
+bool SCStavioDialog::ShowItem(int item)
 {
-    HideDlgItem(GetSafeHwnd(), item);
+    return ShowDlgItem(GetSafeHwnd(), item);
 }
 
-void SCStavioDialog::DisableItem(int item)
+bool SCStavioDialog::HideItem(int item)
 {
-    DisableDlgItem(GetSafeHwnd(), item);
+    return HideDlgItem(GetSafeHwnd(), item);
+}
+
+bool SCStavioDialog::ShowItemIf(int item, bool show)
+{
+    return ShowDlgItemIf(GetSafeHwnd(), item, show);
+}
+
+bool SCStavioDialog::InvalidateItem(int item, bool erase, bool now)
+{
+    return InvalidateDlgItem(GetSafeHwnd(), item, erase, now);
+}
+
+bool SCStavioDialog::DisableItem(int item)
+{
+    return DisableDlgItem(GetSafeHwnd(), item);
+}
+
+bool SCStavioDialog::EnableItemOn(int item)
+{
+    return EnableDlgItem(GetSafeHwnd(), item);
+}
+
+void SCStavioDialog::DestroyItem(int item)
+{
+    DestroyDlgItem(GetSafeHwnd(), item);
+}
+
+void SetDlgItemShortAlias(HWND dialog, int item, int16_t value)
+{
+    SetDlgItemShort(dialog, item, value);
+}
+
+int16_t GetDlgItemShortAlias(HWND dialog, int item)
+{
+    return GetDlgItemShort(dialog, item);
+}
+
+int32_t GetDlgItemLongAlias(HWND dialog, int item)
+{
+    return GetDlgItemLong(dialog, item);
+}
+
+void SetDlgItemLongAlias(HWND dialog, int item, int32_t value)
+{
+    SetDlgItemLong(dialog, item, value);
 }

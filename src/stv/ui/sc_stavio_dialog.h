@@ -1,21 +1,29 @@
-// The program's modal dialog base: dialog-item operations on its own window.
+// The program's modal dialog base: the dialog-item operations on its own
+// window, so dialog code passes item ids alone.
 #pragma once
+
+#include <cstdint>
 
 #include "stv/ui/sc_win_dialog.h"
 
+namespace Tutorix {
+class CharString;
+}
+
 class SCStavioDialog : public SCWinDialog {
 public:
-    explicit SCStavioDialog(UINT templateId, CWnd* parent = nullptr);
+    explicit SCStavioDialog(UINT templateId, CWnd* parent = nullptr, bool notifyParent = true);
     ~SCStavioDialog() override;
 
     void OnOK() override;
     void OnCancel() override;
 
-    // The item operations on the dialog's own window, in the order of the
-    // program's dialog classes.
+    // The item operations on the dialog's own window (none while it has no
+    // window).
     virtual HWND GetItem(int item);
     virtual void ClearItemText(int item);
     virtual bool IsItemTextEmpty(int item);
+    virtual int GetCheckedRadio(int first, int last);
     virtual void FocusItem(int item);
     virtual void UncheckItem(int item);
     virtual void CheckItem(int item);
@@ -25,14 +33,20 @@ public:
     virtual void SetItemUShort(int item, uint16_t value);
     virtual int32_t GetItemLong(int item);
     virtual void SetItemLong(int item, int32_t value);
+    virtual uint32_t GetItemULong(int item);
+    virtual void SetItemULong(int item, uint32_t value);
     virtual float GetItemFloat(int item);
     virtual void SetItemFloat(int item, float value, int16_t decimals);
     virtual double GetItemDouble(int item);
     virtual void SetItemDouble(int item, double value, int decimals);
     virtual void SetItemStringID(int item, int stringId);
+    virtual void SetItemCharString(int item, const Tutorix::CharString& text);
+    virtual void SetItemTextN(int item, const char* text, int16_t length);
     virtual void SetItemText(int item, const char* text);
     virtual int GetItemText(int item, char* buffer, int16_t size);
+    virtual void GetItemCharString(int item, Tutorix::CharString& out);
     virtual int GetItemTextLength(int item);
+    virtual void LimitItemText(int item, int16_t maximum);
     virtual double GetItemMeasurement(int item, int32_t unit);
     virtual int32_t GetItemMeasurementLong(int item, int32_t unit);
     virtual int16_t GetItemMeasurementShort(int item, int32_t unit);
@@ -45,9 +59,21 @@ public:
     virtual void SetItemMeasurementFixedShort(int item, int16_t value, int32_t unit);
     virtual uint8_t GetItemCharByte(int item);
     virtual uint16_t GetItemCharWord(int item);
+    virtual uint8_t GetItemChar(int item, uint8_t out[2]);
     virtual void SetItemCharByte(int item, uint8_t byte);
     virtual void SetItemCharWord(int item, uint16_t word);
-    virtual void ShowItem(int item);
-    virtual void HideItem(int item);
-    virtual void DisableItem(int item);
+    virtual void SetItemChar(int item, const uint8_t* byte);
+    virtual bool ShowItem(int item);
+    virtual bool HideItem(int item);
+    virtual bool ShowItemIf(int item, bool show);
+    virtual bool InvalidateItem(int item, bool erase, bool now);
+    virtual bool DisableItem(int item);
+    virtual bool EnableItemOn(int item);
+    virtual void DestroyItem(int item);
 };
+
+// For code outside the dialog classes.
+void SetDlgItemShortAlias(HWND dialog, int item, int16_t value);
+int16_t GetDlgItemShortAlias(HWND dialog, int item);
+int32_t GetDlgItemLongAlias(HWND dialog, int item);
+void SetDlgItemLongAlias(HWND dialog, int item, int32_t value);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/services/dialog_host_services.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/resource_text.h"
 #include "win32/winuser.h"
@@ -18,6 +19,16 @@ int32_t GetPropertyPageHelpContext()
 }
 
 SCStvPropertyPage::SCStvPropertyPage(UINT templateId) : CPropertyPage(templateId) {}
+
+LRESULT SCStvPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == kPageHelpButton && HIWORD(wParam) == BN_CLICKED) {
+        if (auto show = GetDialogHostServices().showHelpTopic)
+            show(1, int32_t(GetTemplateId()));
+        return 0;
+    }
+    return CPropertyPage::WindowProc(message, wParam, lParam);
+}
 
 BOOL SCStvPropertyPage::OnSetActive()
 {
@@ -42,10 +53,7 @@ bool SCStvPropertyPage::IsItemTextEmpty(int item)
 
 int SCStvPropertyPage::GetCheckedRadio(int first, int last)
 {
-    for (int item = first; m_hWnd && item <= last; ++item)
-        if (::IsDlgButtonChecked(m_hWnd, item) == BST_CHECKED)
-            return item;
-    return 0;
+    return m_hWnd ? GetCheckedRadioButton(m_hWnd, first, last) : 0;
 }
 
 void SCStvPropertyPage::FocusItem(int item)
@@ -95,13 +103,12 @@ void SCStvPropertyPage::SetItemLong(int item, int32_t value)
 
 uint32_t SCStvPropertyPage::GetItemULong(int item)
 {
-    return m_hWnd ? uint32_t(::GetDlgItemInt(m_hWnd, item, nullptr, FALSE)) : 0;
+    return GetDlgItemULong(m_hWnd, item);
 }
 
 void SCStvPropertyPage::SetItemULong(int item, uint32_t value)
 {
-    if (m_hWnd)
-        ::SetDlgItemInt(m_hWnd, item, UINT(value), FALSE);
+    SetDlgItemULong(m_hWnd, item, value);
 }
 
 float SCStvPropertyPage::GetItemFloat(int item)
@@ -332,8 +339,8 @@ void SCStvPropertyPage::EnableItemOn(int item)
 
 void SCStvPropertyPage::DestroyItem(int item)
 {
-    if (HWND window = GetItem(item))
-        ::DestroyWindow(window);
+    if (m_hWnd)
+        DestroyDlgItem(m_hWnd, item);
 }
 
 void SCStvPropertyPage::EnableItem(int item, bool enable)
@@ -344,4 +351,10 @@ void SCStvPropertyPage::EnableItem(int item, bool enable)
 SCStvPropertySheet::SCStvPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage)
 {
+}
+
+SCStvPropertySheet::~SCStvPropertySheet()
+{
+    // No page of a closed sheet is the help context any more.
+    g_propertyPageHelpContext = 0;
 }

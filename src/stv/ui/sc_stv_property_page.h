@@ -11,14 +11,23 @@
 #include "mfc/afxdlgs.h"
 #include "velmar/util/tutorix/char_string.h"
 
-// The template id of the page shown last (the help context of the sheet).
+// The template id of the page shown last (the help context of the sheet);
+// 0 once a sheet of the program is destroyed.
 int32_t GetPropertyPageHelpContext();
+
+constexpr int kPageHelpButton = 32000;
 
 class SCStvPropertyPage : public CPropertyPage {
 public:
     explicit SCStvPropertyPage(UINT templateId);
 
     BOOL OnSetActive() override;
+
+protected:
+    // The Help button (32000) opens the topic of the page's template id.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+public:
 
     virtual HWND GetItem(int item);
     virtual void ClearItemText(int item);
@@ -89,4 +98,6 @@ public:
 class SCStvPropertySheet : public CPropertySheet {
 public:
     SCStvPropertySheet(const char* caption, CWnd* parent, UINT selectPage);
+    // Clears the help context of the pages.
+    ~SCStvPropertySheet() override;
 };

@@ -22,3 +22,11 @@ bool StepToNextPartIncludingScore(int16_t& partId)
     }
     return GetNextPartID(partId);
 }
+
+int32_t CountPartDefinitions()
+{
+    int32_t count = 0;
+    for (int16_t part = 0; GetNextPartID(part);)
+        ++count;
+    return count;
+}

@@ -13,3 +13,5 @@ bool GetNextPartID(int16_t& partId);
 // The score, then every part definition, as one walk: a negative id steps
 // to the score (0), the score to the first part.
 bool StepToNextPartIncludingScore(int16_t& partId);
+// The number of part definitions of the current document.
+int32_t CountPartDefinitions();

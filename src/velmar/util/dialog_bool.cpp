@@ -1,5 +1,7 @@
 #include "velmar/util/dialog_bool.h"
 
+#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "velmar/services/dialog_host_services.h"
@@ -389,29 +391,116 @@ HWND GetTopLevelWindow(HWND window)
     return window;
 }
 
+namespace {
+
+struct LayoutRecording {
+    DialogLayout* layout;
+    RECT dialog;
+};
+
+BOOL CALLBACK RecordItemDistances(HWND child, LPARAM lParam)
+{
+    auto* recording = reinterpret_cast<LayoutRecording*>(lParam);
+    const int id = GetDlgCtrlID(child);
+    if (id <= 0)
+        return TRUE;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    const RECT& d = recording->dialog;
+    DlgItem& entry = (*recording->layout)[id];
+    entry.id = id;
+    entry.anchor = 0;
+    entry.left = int16_t(std::abs(rect.left - d.left));
+    entry.top = int16_t(std::abs(rect.top - d.top));
+    entry.right = int16_t(std::abs(d.right - rect.right));
+    entry.bottom = int16_t(std::abs(d.bottom - rect.bottom));
+    return TRUE;
+}
+
+RECT Inflated(RECT rect, int by)
+{
+    return RECT{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
+
+RECT United(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
 void RecordDialogLayout(HWND dialog, DialogLayout* layout)
 {
     if (!layout)
         return;
-    layout->clear();
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT rect{};
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-        (*layout)[child] = rect;
-    }
+    LayoutRecording recording{layout, {}};
+    GetWindowRect(dialog, &recording.dialog);
+    EnumChildWindows(dialog, RecordItemDistances, reinterpret_cast<LPARAM>(&recording));
+}
+
+void SetDlgItemAnchor(HWND dialog, int item, uint16_t anchor)
+{
+    DialogContext* context = FindDialogContext(dialog);
+    if (!context)
+        return;
+    if (!context->layout)
+        context->layout = new DialogLayout;
+    (*context->layout)[item].anchor |= uint16_t(anchor & 0xF);
 }
 
 void RelayoutDialogItems(HWND dialog)
 {
+    RECT d{};
+    GetWindowRect(dialog, &d);
     DialogContext* context = FindDialogContext(dialog);
     if (!context || !context->layout)
         return;
-    // The recorded places are kept: items of a resized dialog stay where
-    // the template put them, at their size.
-    for (const auto& [child, rect] : *context->layout)
-        if (IsWindow(child) && GetParent(child) == dialog)
-            MoveWindow(child, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+    RECT dirty{0, 0, 0, 0};
+    bool anyDirty = false;
+    for (const auto& [key, entry] : *context->layout) {
+        if (entry.id <= 0 || (entry.anchor & 0xF) == 0)
+            continue;
+        HWND item = GetDlgItem(dialog, entry.id);
+        if (!item)
+            continue;
+        RECT r{};
+        GetWindowRect(item, &r);
+        RECT n = r;
+        const uint16_t a = entry.anchor;
+        if (a & kDlgAnchorLeft) {
+            n.left = d.left + entry.left;
+            if (!(a & kDlgAnchorRight))
+                n.right = r.right + (n.left - r.left);
+        }
+        if (a & kDlgAnchorTop) {
+            n.top = d.top + entry.top;
+            if (!(a & kDlgAnchorBottom))
+                n.bottom = r.bottom + (n.top - r.top);
+        }
+        if (a & kDlgAnchorRight) {
+            n.right = d.right - entry.right;
+            if (!(a & kDlgAnchorLeft))
+                n.left = n.right - (r.right - r.left);
+        }
+        if (a & kDlgAnchorBottom) {
+            n.bottom = d.bottom - entry.bottom;
+            if (!(a & kDlgAnchorTop))
+                n.top = n.bottom - (r.bottom - r.top);
+        }
+        if (n.left == r.left && n.top == r.top && n.right == r.right && n.bottom == r.bottom)
+            continue;
+        const RECT both = United(Inflated(r, 4), Inflated(n, 4));
+        dirty = anyDirty ? United(dirty, both) : both;
+        anyDirty = true;
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&n), 2);
+        SetWindowPos(item, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top,
+                     SWP_NOZORDER | SWP_NOREDRAW);
+    }
+    if (anyDirty) {
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&dirty), 2);
+        InvalidateRect(dialog, &dirty, FALSE);
+    }
 }
 
 void InstallDialogMessageHook(uint8_t)
@@ -488,5 +577,6 @@ LRESULT CALLBACK DialogMessageHookProc(int code, WPARAM wParam, LPARAM lParam)
 
 bool IsDlgItemChecked(HWND dialog, int itemId)
 {
-    return IsDlgButtonChecked(dialog, itemId) == BST_CHECKED;
+    // An indeterminate button counts as checked.
+    return IsDlgButtonChecked(dialog, itemId) != BST_UNCHECKED;
 }

@@ -33,8 +33,34 @@ constexpr WPARAM kHelpKindContext = 0;
 constexpr WPARAM kHelpKindMenu = 2;
 constexpr WPARAM kHelpKindCurrentTool = 0x1000;
 
-// The recorded rectangles of a dialog's children, by item window.
-using DialogLayout = std::map<HWND, RECT>;
+// The layout entry of one dialog item: which edges of the dialog it follows
+// (anchor bits 1 left, 2 top, 4 right, 8 bottom) and its distances from
+// them, taken between window rectangles in screen coordinates.
+class DlgItem {
+public:
+    static constexpr int16_t kNotRecorded = int16_t(-32768);
+    DlgItem() = default;
+    DlgItem(const DlgItem&) = default;
+    DlgItem& operator=(const DlgItem&) = default;
+    virtual ~DlgItem() = default;
+
+    int32_t id = 0;
+    uint16_t anchor = 0;
+    int16_t left = kNotRecorded;
+    int16_t top = kNotRecorded;
+    int16_t right = kNotRecorded;
+    int16_t bottom = kNotRecorded;
+};
+
+enum : uint16_t {
+    kDlgAnchorLeft = 1,
+    kDlgAnchorTop = 2,
+    kDlgAnchorRight = 4,
+    kDlgAnchorBottom = 8,
+};
+
+// The layout table of a running dialog, walked in ascending item id.
+using DialogLayout = std::map<int32_t, DlgItem>;
 
 struct DialogContext {
     DialogContext* next = nullptr;
@@ -92,8 +118,14 @@ bool PollUserAbort();
 // The end of the parent (or owner) chain.
 HWND GetTopLevelWindow(HWND window);
 
-// Records every child's rectangle; after a resize moves the children by it.
+// Every descendant with an id above 0 gets its entry: anchor 0 and its four
+// distances from the dialog's edges.
 void RecordDialogLayout(HWND dialog, DialogLayout* layout);
+// ORs the bits (low four) into the item's entry of the running dialog
+// (made when missing); nothing for a dialog without a context.
+void SetDlgItemAnchor(HWND dialog, int item, uint16_t anchor);
+// Moves and stretches every anchored item so that its anchored distances
+// hold again, and invalidates what changed.
 void RelayoutDialogItems(HWND dialog);
 
 // The message-filter hook: F1 asks for help, keys of a modal dialog go

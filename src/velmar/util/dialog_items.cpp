@@ -75,15 +75,6 @@ void SetDialogItemDecimal(HWND dialog, int item, double value, int decimals, boo
     SetDlgItemTextA(dialog, item, text);
 }
 
-int32_t ComboEntryNumber(HWND combo, int index)
-{
-    char text[64] = "";
-    if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof text))
-        return 0;
-    SendMessageA(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
-    return int32_t(std::strtol(text, nullptr, 10));
-}
-
 }  // namespace
 
 int16_t GetDlgItemShort(HWND dialog, int item)
@@ -116,69 +107,94 @@ int32_t GetDlgItemLong(HWND dialog, int item)
     return int32_t(DialogItemNumber(dialog, item, INT32_MIN, INT32_MAX));
 }
 
-void EnableDlgItem(HWND dialog, int item)
+bool EnableDlgItem(HWND dialog, int item)
 {
-    EnableWindow(GetDlgItem(dialog, item), TRUE);
+    return EnableWindow(GetDlgItem(dialog, item), TRUE) == FALSE;
 }
 
-void DisableDlgItem(HWND dialog, int item)
+bool DisableDlgItem(HWND dialog, int item)
 {
-    HWND control = GetDlgItem(dialog, item);
-    if (control && GetFocus() == control)
-        SendMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
-    EnableWindow(control, FALSE);
+    return !DisableWindowKeepFocus(GetDlgItem(dialog, item));
 }
 
 void EnableDlgItemIf(HWND dialog, int item, bool enable)
 {
+    HWND control = GetDlgItem(dialog, item);
+    if (!control)
+        return;
     if (enable)
-        EnableDlgItem(dialog, item);
+        EnableWindow(control, TRUE);
     else
-        DisableDlgItem(dialog, item);
+        DisableWindowKeepFocus(control);
 }
 
-void HideDlgItem(HWND dialog, int item)
+bool HideDlgItem(HWND dialog, int item)
 {
-    ShowWindow(GetDlgItem(dialog, item), SW_HIDE);
+    HWND control = GetDlgItem(dialog, item);
+    if (!control)
+        return false;
+    ShowWindow(control, SW_HIDE);
+    DisableWindowKeepFocus(control);
+    return true;
 }
 
 void FocusDlgItem(HWND dialog, int item)
 {
-    if (HWND control = GetDlgItem(dialog, item))
-        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, item)), TRUE);
 }
 
 void RedrawWindowNow(HWND window, bool erase)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | (erase ? RDW_ERASE : 0u));
+    InvalidateRect(window, nullptr, erase ? TRUE : FALSE);
+    UpdateWindow(window);
+    ValidateRect(window, nullptr);
 }
 
 bool FillComboFromResource(HWND dialog, int combo, int resourceId)
 {
     HWND box = GetDlgItem(dialog, combo);
+    if (!box)
+        return false;
+    // Emptied first, so a missing resource leaves an empty box.
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
     DWORD size = 0;
     const char* data = static_cast<const char*>(LoadResLibraryData(resourceId, &size));
-    if (!box || !data)
+    if (!data)
         return false;
+    SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+    // Entries end at a NUL (an empty one ends the list) or at a line end
+    // (blank and "#" lines skipped), so both list forms of the resource
+    // library read the same way.
+    bool whole = true;
     std::string line;
     for (DWORD i = 0; i <= size; ++i) {
         const char c = i < size ? data[i] : '\n';
         if (c == '\r')
             continue;
-        if (c != '\n') {
+        if (c != '\n' && c != '\0') {
             line.push_back(c);
             continue;
         }
-        if (!line.empty() && line[0] != '#')
-            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        if (c == '\0' && line.empty())
+            break;
+        if (!line.empty() && line[0] != '#'
+            && SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())) < 0) {
+            whole = false;
+            break;
+        }
         line.clear();
     }
-    return true;
+    SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(box, nullptr, TRUE);
+    return whole;
 }
 
-void SetComboSel(HWND dialog, int combo, int position)
+bool SetComboSel(HWND dialog, int combo, int position)
 {
-    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, WPARAM(position - 1), 0);
+    HWND box = GetDlgItem(dialog, combo);
+    if (!box)
+        return false;
+    return SendMessageA(box, CB_SETCURSEL, WPARAM(position - 1), 0) != CB_ERR;
 }
 
 int GetComboSel(HWND dialog, int combo)
@@ -189,19 +205,36 @@ int GetComboSel(HWND dialog, int combo)
 
 int32_t GetComboNumber(HWND dialog, int combo)
 {
-    const int position = GetComboSel(dialog, combo);
-    return position == 0 ? 0 : ComboEntryNumber(GetDlgItem(dialog, combo), position - 1);
+    int32_t value = 0;
+    if (GetComboItemNumber(dialog, combo, GetComboSel(dialog, combo), &value))
+        return value;
+    return GetDlgItemShort(dialog, combo);
 }
 
-bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhenMissing)
+bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool writeText)
+{
+    for (int item = GetComboCount(dialog, combo); item >= 1; --item) {
+        int32_t number = 0;
+        if (GetComboItemNumber(dialog, combo, item, &number) && number == value) {
+            SetComboSel(dialog, combo, item);
+            return true;
+        }
+    }
+    if (writeText)
+        SetDlgItemLong(dialog, combo, value);
+    return false;
+}
+
+bool SelectOrInsertComboNumber(HWND dialog, int combo, int32_t value)
 {
     HWND box = GetDlgItem(dialog, combo);
     if (!box)
         return false;
-    const int count = int(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    const int count = GetComboCount(dialog, combo);
     int insertAt = count;
     for (int i = 0; i < count; ++i) {
-        const int32_t number = ComboEntryNumber(box, i);
+        int32_t number = 0;
+        GetComboItemNumber(dialog, combo, i + 1, &number);
         if (number == value) {
             SendMessageA(box, CB_SETCURSEL, WPARAM(i), 0);
             return true;
@@ -209,8 +242,6 @@ bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhen
         if (number > value && insertAt == count)
             insertAt = i;
     }
-    if (!addWhenMissing)
-        return false;
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(value));
     const LRESULT index = SendMessageA(box, CB_INSERTSTRING, WPARAM(insertAt), reinterpret_cast<LPARAM>(text));

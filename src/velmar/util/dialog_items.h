@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "velmar/util/format_measurement.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 // The item's text as a number held to -32768..32767 (0 when it holds none).
@@ -18,11 +19,15 @@ void SetDlgItemLong(HWND dialog, int item, int32_t value);
 // The item's text as a signed 32-bit number (held to the range).
 int32_t GetDlgItemLong(HWND dialog, int item);
 
-void EnableDlgItem(HWND dialog, int item);
-// Moves the focus on first when the item has it.
-void DisableDlgItem(HWND dialog, int item);
+// True when the item was enabled already.
+bool EnableDlgItem(HWND dialog, int item);
+// Moves the focus on first when the item has it (DisableWindowKeepFocus);
+// true when the item was enabled before.
+bool DisableDlgItem(HWND dialog, int item);
 void EnableDlgItemIf(HWND dialog, int item, bool enable);
-void HideDlgItem(HWND dialog, int item);
+// False for a missing item; hides it and disables it keeping the focus.
+bool HideDlgItem(HWND dialog, int item);
+// Posts WM_NEXTDLGCTL, so the focus moves when the dialog processes it.
 void FocusDlgItem(HWND dialog, int item);
 // Repaints the window at once (erasing first when asked).
 void RedrawWindowNow(HWND window, bool erase);
@@ -30,15 +35,21 @@ void RedrawWindowNow(HWND window, bool erase);
 // Fills the combo box with the entries of a list resource of the resource
 // library (one entry a line); false when the resource is missing.
 bool FillComboFromResource(HWND dialog, int combo, int resourceId);
-// The selection as a 1-based position; 0 selects nothing.
-void SetComboSel(HWND dialog, int combo, int position);
+// The selection as a 1-based position; 0 clears it. False for a missing
+// combo or when the box answers CB_ERR (so clearing answers false).
+bool SetComboSel(HWND dialog, int combo, int position);
 // The 1-based position of the selection, 0 when none.
 int GetComboSel(HWND dialog, int combo);
-// The number in the selected entry's text (0 when none is selected).
+// The number in the selected entry's text; without a readable selection the
+// box's edit text read as a short number.
 int32_t GetComboNumber(HWND dialog, int combo);
-// Selects the entry that shows the number; when there is none it is added
-// in numeric order (when asked) and selected. False when not found nor added.
-bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool addWhenMissing);
+// Selects the last entry that reads as the number; when none does and
+// `writeText` is set, the edit field shows the number. True when selected.
+bool SelectComboItemByNumber(HWND dialog, int combo, int32_t value, bool writeText);
+// The zoom lists' form: selects the first entry that reads as the number;
+// when none does, the number is inserted before the first larger entry and
+// selected. False when it could not be added.
+bool SelectOrInsertComboNumber(HWND dialog, int combo, int32_t value);
 
 // Measurement fields: a length in VVPU shown in a unit (0 the current one)
 // with 5 decimals, and read back from at most 49 typed characters, a unit
@@ -202,3 +213,104 @@ void SetDlgItemFontValues(HWND dialog, int item, int16_t fontId, int16_t size, u
                           bool withSize = true, bool withStyle = true);
 // The description with every part the mask marks as differing shown as mixed.
 void SetDlgItemFontDescriptionMixed(HWND dialog, int item, const FONTSPEC& font, const BitVector& mask);
+
+// ---- Item helpers: numbers, texts, showing, buttons, geometry -------------
+// A null dialog reads 0 and writes nothing.
+uint32_t GetDlgItemULong(HWND dialog, int item);
+void SetDlgItemULong(HWND dialog, int item, uint32_t value);
+
+namespace Tutorix {
+class CharString;
+}
+void SetDlgItemCharString(HWND dialog, int item, const Tutorix::CharString& text);
+// length > 0: the first length bytes; 0: the whole terminated text; a
+// negative length leaves the item as it is.
+void SetDlgItemTextN(HWND dialog, int item, const char* text, int16_t length);
+void GetDlgItemCharString(HWND dialog, int item, Tutorix::CharString& out);
+// EM_SETSEL from start to end, then the focus.
+void SelectDlgItemText(HWND dialog, int item, int16_t start, int16_t end);
+// EM_LIMITTEXT on an edit, CB_LIMITTEXT on a combo box; other items alone.
+void LimitDlgItemText(HWND dialog, int item, int16_t maximum);
+
+// When the window has the focus, the first enabled following sibling takes
+// it; then the window is disabled. True when it was disabled already.
+bool DisableWindowKeepFocus(HWND window);
+// False for a missing item; shown, then enabled.
+bool ShowDlgItem(HWND dialog, int item);
+bool ShowDlgItemIf(HWND dialog, int item, bool show);
+bool IsDlgItemEnabled(HWND dialog, int item);
+void DestroyDlgItem(HWND dialog, int item);
+void ShowWindowAndUpdate(HWND window, int16_t showCommand);
+// The item's previous window procedure.
+WNDPROC SubclassDlgItem(HWND dialog, int item, WNDPROC procedure);
+
+// Unchecked becomes checked, checked or indeterminate unchecked; the new
+// state.
+bool ToggleDlgButton(HWND dialog, int item);
+// The id of the first checked button of the group from `first` to `last`
+// (last 0: up to the item before the next WS_GROUP item); 0 when none.
+int GetCheckedRadioButton(HWND dialog, int first, int last);
+
+void MoveWindowToRect(HWND window, const RECT& rect, bool repaint);
+void MoveDlgItemToRect(HWND dialog, int item, const RECT& rect, bool repaint);
+// The item's window rectangle in the dialog's client coordinates (empty for
+// a missing item); answers the item's window.
+HWND GetDlgItemClientRect(HWND dialog, int item, RECT* rect);
+void ClientRectToScreen(HWND window, RECT* rect);
+void ScreenRectToClient(HWND window, RECT* rect);
+// tmHeight + tmExternalLeading of the window's DC font.
+int GetWindowLineHeight(HWND window, TEXTMETRICA* metrics = nullptr);
+// The window rectangle as "left top right bottom" under the packed setting
+// id (section << 16 | key); the setter's answer.
+bool SaveWindowRectSetting(HWND window, uint32_t settingId);
+// Moves the window to the remembered rectangle kept on the desktop; left
+// and top are required, a missing or zero right or bottom keeps the size.
+void RestoreWindowRectSetting(HWND window, uint32_t settingId);
+
+// False for a missing item; with `now` the item is painted at once.
+bool InvalidateDlgItem(HWND dialog, int item, bool erase, bool now);
+void EraseWindowBackground(HWND window);
+// Null: the client rectangle.
+void InvertWindowRect(HWND window, const RECT* rect);
+// The grey pattern ORed over the rectangle (raster operation 0x00FA0089).
+void GrayOutRect(HDC dc, const RECT& rect);
+
+// Class-name tests, case-blind; false when the name cannot be read.
+bool IsComboBoxWindow(HWND window);
+bool IsEditWindow(HWND window);
+bool IsStaticWindow(HWND window);
+
+// The wait cursor for the life of the object; the replaced cursor comes back.
+class StWaitAndSpinCursor {
+public:
+    StWaitAndSpinCursor();
+    virtual ~StWaitAndSpinCursor();
+    StWaitAndSpinCursor(const StWaitAndSpinCursor&) = delete;
+    StWaitAndSpinCursor& operator=(const StWaitAndSpinCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
+// ---- Combo boxes, items counted from 1 (0: no item) ------------------------
+// Items from string `firstStringId` on, up to a missing string or "/".
+bool FillComboFromStrings(HWND dialog, int combo, int firstStringId);
+// From item `first` to the end deleted (1: the box emptied).
+void TruncateComboList(HWND dialog, int combo, int first);
+// Deleting the selected item 1 selects the new item 1.
+void DeleteComboItem(HWND dialog, int combo, int item);
+int GetComboCount(HWND dialog, int combo);
+// The new item's number (where a sorted box put it); 0 when it failed.
+int AddComboItem(HWND dialog, int combo, const char* text, uint32_t itemData);
+int InsertComboItem(HWND dialog, int combo, const char* text, int position, uint32_t itemData);
+// Byte for byte (case matters); the first equal item is selected.
+bool FindComboItemByText(HWND dialog, int combo, const char* text);
+// The selection follows the replaced item; its data is not kept.
+void ReplaceComboItemText(HWND dialog, int combo, int item, const char* text);
+// CB_GETLBTEXT's answer when the text fits; else a string overflow of the
+// program, the buffer left as it was and the size answered.
+int GetComboItemText(HWND dialog, int combo, int item, char* buffer, int size);
+int GetComboItemTextLength(HWND dialog, int combo, int item);
+int GetComboSelTextLength(HWND dialog, int combo);
+// atol of an item text of 0..49 characters; false for item 0 or no text.
+bool GetComboItemNumber(HWND dialog, int combo, int item, int32_t* value);

@@ -234,7 +234,7 @@ TEST_F(FontAnnotationEditorDialog, ZoomButtonsDoubleAndHalveInTheList)
         EXPECT_EQ(GetComboNumber(dialog, 8), 3200);
         FanPress(dialog, 34);
         EXPECT_EQ(GetComboNumber(dialog, 8), 3200);
-        SelectComboItemByNumber(dialog, 8, 150, true);
+        SelectOrInsertComboNumber(dialog, 8, 150);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(8, CBN_SELCHANGE), 0);
         FanPress(dialog, 35);
         EXPECT_EQ(GetComboNumber(dialog, 8), 100);

@@ -95,15 +95,15 @@ TEST_F(DialogItemValues, LengthsRoundTripThroughAUnit)
 
 TEST_F(DialogItemValues, CombosFillFromListsAndTakeMissingNumbersInOrder)
 {
+    EXPECT_FALSE(FillComboFromResource(dialog, 11, 61999));
     ASSERT_TRUE(FillComboFromResource(dialog, 11, 1084));
     EXPECT_EQ(SendDlgItemMessageA(dialog, 11, CB_GETCOUNT, 0, 0), 6);
-    EXPECT_FALSE(FillComboFromResource(dialog, 11, 61999));
     EXPECT_EQ(GetComboSel(dialog, 11), 0);
     EXPECT_EQ(GetComboNumber(dialog, 11), 0);
     EXPECT_TRUE(SelectComboItemByNumber(dialog, 11, 400, false));
     EXPECT_EQ(GetComboSel(dialog, 11), 3);
     EXPECT_FALSE(SelectComboItemByNumber(dialog, 11, 150, false));
-    EXPECT_TRUE(SelectComboItemByNumber(dialog, 11, 150, true));
+    EXPECT_TRUE(SelectOrInsertComboNumber(dialog, 11, 150));
     EXPECT_EQ(GetComboSel(dialog, 11), 2);
     EXPECT_EQ(GetComboNumber(dialog, 11), 150);
     SetComboSel(dialog, 11, 1);
