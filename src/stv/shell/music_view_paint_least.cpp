@@ -1,4 +1,5 @@
 #include "stv/shell/music_view_paint.h"
+#include <algorithm>
 
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
@@ -8,9 +9,42 @@
 #include "stv/tools/score_region_drawing.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
+
+namespace {
+
+// The pages in sight, each drawn whole by the page drawer into the current
+// context at the zoom; the trackers go to the window's list.
+void DrawVisiblePages(float zoom)
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!GetVisiblePageRange(&first, &last))
+        return;
+    IMTREPORTLIST* kept = GetCurrentTrackerList();
+    IMTREPORTLIST local;
+    IMTREPORTLIST& list = kept ? *kept : local;
+    if (!kept)
+        SetCurrentTrackerList(&local);
+    list.ClearTrackers();
+    const float keptFontScaling = GlobalGState.GetFontScaling();
+    GlobalGState.SetFontScaling(zoom, true);
+    PageDrawer drawer(list);
+    const int32_t pages = GetPageCount();
+    for (int32_t page = std::max<int32_t>(1, first); page <= last && page <= pages && page <= 0x7FFF; ++page)
+        drawer.DrawPage(int16_t(page), GetScoreSpecialStaffFlag(), nullptr, true, kLayoutModeDraw, nullptr, false);
+    GlobalGState.SetFontScaling(keptFontScaling, true);
+    if (!kept)
+        SetCurrentTrackerList(nullptr);
+}
+
+}  // namespace
 
 void PaintMusicView(HWND window, HDC dc, const RECT& update)
 {
@@ -35,7 +69,10 @@ void PaintMusicView(HWND window, HDC dc, const RECT& update)
         copy.DrawViewBackground();
         RECT client{};
         GetClientRect(window, &client);
-        DrawViewScoreRegion(0, zoom, client);
+        if (GetCurrentViewMode() == kPageViewMode)
+            DrawVisiblePages(zoom);
+        else
+            DrawViewScoreRegion(0, zoom, client);
         GlobalGState.GetCurrentContext()->ReleaseScreenDC();
         copy.ApplyViewportOrigin();
         copy.BlitAll(dc);

@@ -324,12 +324,19 @@ TEST_F(ScoreWindows, OnlyTheCurrentWindowsViewSendsClicksToTheTool)
     ASSERT_NE(b, nullptr);
     score_windows_test::CountingTool& tool = InstallCountingTool();
     ASSERT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
-    SendMessageA(ViewOf(a)->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    SendMessageA(ViewOf(a)->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    // Through the queue, as the mouse gives them (the button state comes
+    // with the message).
+    const auto click = [](HWND window) {
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    };
+    click(ViewOf(a)->GetSafeHwnd());
     EXPECT_EQ(tool.mouseDowns, 0) << "the click reached no tool";
     EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
-    SendMessageA(ViewOf(b)->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    SendMessageA(ViewOf(b)->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    click(ViewOf(b)->GetSafeHwnd());
     EXPECT_EQ(tool.mouseDowns, 1);
 }
 
@@ -667,16 +674,19 @@ ViewPicture ReadViewPicture(HWND view)
     return picture;
 }
 
-// Rows of the picture dark over more than half of the columns [left, right).
-std::vector<int> StaffLineRows(const ViewPicture& picture, int left, int right)
+// Lines of the picture below row `top` dark over more than half of the
+// columns [left, right); a line two pixels thick counts once, at its last row.
+std::vector<int> StaffLineRows(const ViewPicture& picture, int left, int right, int top)
 {
     std::vector<int> rows;
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = top; y < picture.height; ++y) {
         int dark = 0;
         for (int x = left; x < right; ++x)
             dark += picture.Dark(x, y) ? 1 : 0;
-        if (dark * 2 > right - left)
+        if (dark * 2 > right - left && (rows.empty() || rows.back() != y - 1))
             rows.push_back(y);
+        else if (dark * 2 > right - left)
+            rows.back() = y;
     }
     return rows;
 }
@@ -740,14 +750,15 @@ TEST_F(ScoreWindows, ATwoPageScoreShowsItsPagesOnTheGreyDeskAndZoomsToDoubleWidt
     // A quarter inch of desk left of the page, then white paper.
     EXPECT_EQ(at100.At(2, 300), kDesk);
     EXPECT_EQ(at100.At(2, 2), kDesk);
-    const int paperLeft = score_windows_test::FirstPaperColumn(at100, 10, kDesk);
+    const int paperLeft = score_windows_test::FirstPaperColumn(at100, 300, kDesk);
     EXPECT_EQ(paperLeft, 24) << "96 / 4 pixels of desk";
     ASSERT_GT(paperLeft, 0);
-    EXPECT_EQ(at100.At(paperLeft + 5, 10), kPaper);
-    EXPECT_EQ(at100.At(paperLeft, 23), kPaper);
+    EXPECT_EQ(at100.At(paperLeft + 5, 300), kPaper);
+    EXPECT_EQ(at100.At(300, 23), kDesk) << "and above the page";
+    EXPECT_EQ(at100.At(300, 26), kPaper);
 
     // Dark staff-line rows inside the paper, in staves of five lines.
-    const std::vector<int> rows = score_windows_test::StaffLineRows(at100, paperLeft + 100, 800);
+    const std::vector<int> rows = score_windows_test::StaffLineRows(at100, paperLeft + 100, 800, 26);
     ASSERT_GE(rows.size(), 10u);
     const auto staves = score_windows_test::PageStaves(rows);
     ASSERT_GE(staves.size(), 2u);
@@ -763,8 +774,8 @@ TEST_F(ScoreWindows, ATwoPageScoreShowsItsPagesOnTheGreyDeskAndZoomsToDoubleWidt
     ASSERT_TRUE(StvGdiWritePng(dc, "score-window-200.png"));
     ReleaseDC(window, dc);
     const ViewPicture at200 = score_windows_test::ReadViewPicture(window);
-    EXPECT_EQ(score_windows_test::FirstPaperColumn(at200, 10, kDesk), 48) << "the margin scales with the zoom";
-    const std::vector<int> rows200 = score_windows_test::StaffLineRows(at200, 200, 800);
+    EXPECT_EQ(score_windows_test::FirstPaperColumn(at200, 300, kDesk), 48) << "the margin scales with the zoom";
+    const std::vector<int> rows200 = score_windows_test::StaffLineRows(at200, 200, 800, 50);
     const auto staves200 = score_windows_test::PageStaves(rows200, 40);
     ASSERT_GE(staves200.size(), 1u);
     const int gap200 = (staves200[0].second - staves200[0].first) / 4;
