@@ -23,13 +23,6 @@ constexpr SettingID kSettingNewWinPerc = MakeSettingID(kSettingsSectionSettings,
 constexpr SettingID kSettingNewWinPageDisplayFlags = MakeSettingID(kSettingsSectionSettings, 235);
 constexpr int16_t kNewStudioViewListId = -136;
 
-// The list every window detaches to when it stops being current.
-IMTREPORTLIST& DetachedTrackerList()
-{
-    static IMTREPORTLIST empty;
-    return empty;
-}
-
 }  // namespace
 
 int16_t ClampViewZoom(int32_t percent, int32_t viewMode)
@@ -110,11 +103,17 @@ void ViewState::CaptureGlobals()
     pageDisplayFlags = int16_t(GetPageDisplayFlags());
     page = int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1, INT16_MAX));
     scrollViewTopOffset = GetViewScrollSetting();
-    // The window's own lists stay with the record; the globals hold none.
+    DetachGlobals();
+}
+
+void ViewState::DetachGlobals()
+{
+    // The window's own lists stay with the record: no tracker list and the
+    // selection code's own list become current.
     if (GetCurrentTrackerList() == &trackers)
-        SetCurrentTrackerList(&DetachedTrackerList());
+        SetCurrentTrackerList(nullptr);
     if (GetSelectionList() == &selection)
-        SetSelectionList(nullptr);
+        SetSelectionList(GetDefaultSelectionList());
 }
 
 void ViewState::ApplyGlobals()

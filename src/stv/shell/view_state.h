@@ -46,6 +46,7 @@ struct ViewState {
 
     ViewState() = default;
     ViewState(const ViewState& other) = default;
+    ~ViewState() { DetachGlobals(); }
     ViewState& operator=(const ViewState& other);
 
     // The defaults of a new window: page view, the zoom of "NewWinPerc"
@@ -58,6 +59,8 @@ struct ViewState {
     // Records the globals into the record, then detaches the window's
     // trackers and selection from them.
     void CaptureGlobals();
+    // The globals stop pointing into the record (also when it goes).
+    void DetachGlobals();
     // Puts the record back into the globals.
     void ApplyGlobals();
 };
