@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/settings/texture_settings.h"
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
@@ -993,6 +994,7 @@ void WriteAnalysisLibrarySeeds();
 void WriteTipsFileSeeds();
 void WriteFolderListingSeeds();
 void WritePresetBlobSeeds();
+void WriteTextureSettingsSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1024,6 +1026,7 @@ int main(int argc, char** argv)
     WriteTipsFileSeeds();
     WriteFolderListingSeeds();
     WritePresetBlobSeeds();
+    WriteTextureSettingsSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1230,4 +1233,26 @@ void WritePresetBlobSeeds()
     Put("preset_blob", "long_name.blob", blob(std::string(255, 'n'), image));
     Put("preset_blob", "name_only.blob", blob("Piano", {}));
     Put("preset_blob", "cut_name.blob", Bytes{9, 'a', 'b'});
+}
+
+// Stored desk and paper settings as the settings writer stores them: a
+// plain colour, a tiled texture with its name, a name without its
+// terminator, and a value cut short.
+void WriteTextureSettingsSeeds()
+{
+    const auto stored = [](uint8_t on, uint8_t tiled, const std::string& name, uint32_t colour) {
+        TextureSettings settings{on, tiled, {}, colour, nullptr};
+        std::snprintf(settings.fileName, sizeof settings.fileName, "%s", name.c_str());
+        uint8_t bytes[kTextureSettingsStoredSize];
+        WriteTextureSettings(settings, bytes);
+        return Bytes(bytes, bytes + sizeof bytes);
+    };
+    Put("texture_settings", "plain_colour.bin", stored(0, 0, "", 0xC0C0C0));
+    Put("texture_settings", "tiled_texture.bin", stored(1, 1, "C:\\Textures\\oak.png", 0x102030));
+    Bytes unterminated = stored(1, 0, "", 0xFFFFFF);
+    std::fill(unterminated.begin() + 2, unterminated.begin() + 262, uint8_t('a'));
+    Put("texture_settings", "name_without_end.bin", unterminated);
+    Bytes cut = stored(0, 0, "desk.png", 0xFFFFFF);
+    cut.resize(100);
+    Put("texture_settings", "cut_short.bin", cut);
 }
