@@ -7,6 +7,7 @@
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/score_region_drawing.h"
+#include "velmar/db/document_table.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
@@ -14,6 +15,7 @@
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/placed/offscreen_bitmap.h"
+#include "velmar/settings/texture_settings.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 
@@ -51,10 +53,20 @@ void PaintMusicView(HWND window, HDC dc, const RECT& update)
     CStavioView* view = MusicViewFromWindow(window);
     if (!view || !dc || update.right <= update.left || update.bottom <= update.top)
         return;
-    // The window is the current one for the paint.
+    // The engine's globals hold the current window's state only: another
+    // window shows its desk until it becomes current.
     CFrameWnd* frame = view->GetParentFrame();
-    const HWND previous = SetCurrentMusicWindow(frame ? frame->GetSafeHwnd() : nullptr);
+    if (!frame || frame->GetSafeHwnd() != GetMusicWindowItem(kMusicWindowFrameItem)) {
+        HBRUSH desk = CreateSolidBrush(GetBackgroundSettings().colour);
+        FillRect(dc, &update, desk);
+        DeleteObject(desk);
+        return;
+    }
     const float zoom = float(view->GetViewState()->Zoom());
+    // Showing the pages is no change a person made: the document's changed
+    // state is as it was before the paint.
+    const int16_t document = view->GetViewState()->document;
+    const int32_t dirty = GetDocumentDirty(document);
     OffscreenBitmap copy(window, kOffscreenScreenFormat);
     if (copy.IsValid() && copy.BeginDrawing(zoom)) {
         // Page 1's top edge sits at the drawing origin.
@@ -77,6 +89,5 @@ void PaintMusicView(HWND window, HDC dc, const RECT& update)
         copy.ApplyViewportOrigin();
         copy.BlitAll(dc);
     }
-    if (previous && previous != (frame ? frame->GetSafeHwnd() : nullptr))
-        SetCurrentMusicWindow(previous);
+    SetDocumentDirty(document, dirty);
 }
