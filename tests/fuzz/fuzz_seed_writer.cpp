@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/settings/texture_settings.h"
 #include "fuzz_support.h"
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
@@ -998,6 +999,7 @@ void WritePresetBlobSeeds();
 void WriteDefinitionImportSeeds();
 void WriteExpressionGroupSeeds();
 void WritePluginListSeeds();
+void WriteTextureSettingsSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1033,6 +1035,7 @@ int main(int argc, char** argv)
     WriteDefinitionImportSeeds();
     WriteExpressionGroupSeeds();
     WritePluginListSeeds();
+    WriteTextureSettingsSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1393,4 +1396,26 @@ void WritePluginListSeeds()
     Put("plugin_list", "crash_entry.txt",
         text("[meta]\nsize=1\n[1]\nfilename=fatal.so\nfullpath=fatal.so\ncrashAssociated=1\n"));
     Put("plugin_list", "cut.txt", text("[meta]\nsize=3\n[1]\nfilename=a.so\nparent=C:\\x"));
+}
+
+// Stored desk and paper settings as the settings writer stores them: a
+// plain colour, a tiled texture with its name, a name without its
+// terminator, and a value cut short.
+void WriteTextureSettingsSeeds()
+{
+    const auto stored = [](uint8_t on, uint8_t tiled, const std::string& name, uint32_t colour) {
+        TextureSettings settings{on, tiled, {}, colour, nullptr};
+        std::snprintf(settings.fileName, sizeof settings.fileName, "%s", name.c_str());
+        uint8_t bytes[kTextureSettingsStoredSize];
+        WriteTextureSettings(settings, bytes);
+        return Bytes(bytes, bytes + sizeof bytes);
+    };
+    Put("texture_settings", "plain_colour.bin", stored(0, 0, "", 0xC0C0C0));
+    Put("texture_settings", "tiled_texture.bin", stored(1, 1, "C:\\Textures\\oak.png", 0x102030));
+    Bytes unterminated = stored(1, 0, "", 0xFFFFFF);
+    std::fill(unterminated.begin() + 2, unterminated.begin() + 262, uint8_t('a'));
+    Put("texture_settings", "name_without_end.bin", unterminated);
+    Bytes cut = stored(0, 0, "desk.png", 0xFFFFFF);
+    cut.resize(100);
+    Put("texture_settings", "cut_short.bin", cut);
 }

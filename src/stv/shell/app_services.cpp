@@ -1,5 +1,7 @@
 #include "stv/shell/app_services.h"
 
+#include "stv/shell/music_window_access.h"
+
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/markingtools/chord_attachment_line.h"
 #include "stv/markingtools/expression_attachment_line.h"
@@ -48,7 +50,7 @@ const ViewServices kMusicWindowViews = {
     GetMusicWindowPage,
     GoToMusicWindowPage,
     RedrawMusicViewClipNow,
-    UpdateAllDocumentViews,
+    UpdateScoreViews,
     [](int16_t partId, int16_t staff, int16_t measure) {
         if (CStavioView* view = GetCurrentMusicView())
             SetViewPart(view, partId, staff, measure);

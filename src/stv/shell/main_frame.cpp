@@ -1,5 +1,7 @@
 #include "stv/shell/main_frame.h"
 
+#include "velmar/settings/texture_settings.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -373,6 +375,9 @@ void CMainFrame::PlaceAtStart()
 
 void CMainFrame::SavePlacementAtClose()
 {
+    // The look of the score windows goes back to the settings, paper first.
+    SavePaperSettings();
+    SaveBackgroundSettings();
     if (GetSettingBool(kSettingSaveWinPos, true)) {
         if (::IsIconic(m_hWnd))
             ::ShowWindow(m_hWnd, SW_RESTORE);

@@ -5,6 +5,8 @@
 #include "velmar/reports/staff_tracker.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_window.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/view_state.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -51,6 +53,9 @@ void ResetMusicViewScrollState()
 
 float GetCurrentViewPercent()
 {
+    // A score window answers its own zoom.
+    if (const ViewState* state = GetViewStateOfWindow(nullptr))
+        return float(state->Zoom());
     if (!MusicViewScrollWindow() || GlobalGState.GetViewScale() <= 0.0f)
         return 100.0f;
     return GlobalGState.GetViewScale();

@@ -136,28 +136,6 @@ BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     return TRUE;
 }
 
-// ---- Frame and view ------------------------------------------------------
-
-void CStavioChildFrame::RefreshTitle()
-{
-    if (CDocument* document = GetActiveDocument())
-        SetWindowText(document->GetTitle().c_str());
-}
-
-void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd*)
-{
-    // The active window's document is the engine's current one.
-    if (!activate)
-        return;
-    if (auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument()))
-        document->MakeCurrent();
-}
-
-CStavioDoc* CStavioView::GetStavioDocument() const
-{
-    return dynamic_cast<CStavioDoc*>(GetDocument());
-}
-
 // ---- SCStvMultiDocTemplate -----------------------------------------------
 
 SCStvMultiDocTemplate::SCStvMultiDocTemplate()

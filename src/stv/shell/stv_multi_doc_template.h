@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
 
 // The document of a score window: it holds the number of its engine document
 // and runs the document's commands (document_commands.h) with that document
@@ -41,22 +43,6 @@ public:
 
 private:
     int16_t m_engineDocument = 0;
-};
-
-// The score window's frame (a plain MDI child until the score window
-// frame is built) and its view (white until the music view paints).
-class CStavioChildFrame : public CMDIChildWnd {
-public:
-    // The frame's title is its document's title.
-    void RefreshTitle();
-
-protected:
-    void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;
-};
-
-class CStavioView : public CView {
-public:
-    CStavioDoc* GetStavioDocument() const;
 };
 
 class SCStvMultiDocTemplate : public CMultiDocTemplate {

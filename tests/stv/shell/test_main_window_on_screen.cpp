@@ -238,7 +238,11 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     EXPECT_EQ(picture.width, 1280);
     EXPECT_EQ(picture.height, 1024);
     const RECT middle{picture.width / 4, picture.height / 3, picture.width * 3 / 4, picture.height * 2 / 3};
-    EXPECT_GT(picture.CountColour(middle, white), (picture.width / 2) * (picture.height / 3) * 9 / 10);
+    // The score window in the middle shows its white page on the grey desk.
+    const int middleArea = (picture.width / 2) * (picture.height / 3);
+    const int paper = picture.CountColour(middle, white);
+    EXPECT_GT(paper + picture.CountColour(middle, 0xC0C0C0), middleArea * 9 / 10);
+    EXPECT_GT(paper, middleArea / 3);
 
     // A second start hands its files over and ends; they open as further
     // documents in the first, the import as an untitled one.

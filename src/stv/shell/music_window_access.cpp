@@ -1,0 +1,111 @@
+#include "stv/shell/music_window_access.h"
+
+#include "stv/shell/music_window.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/view_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/view/view_mode.h"
+
+CStavioChildFrame* MusicFrameFromWindow(HWND window)
+{
+    return window ? dynamic_cast<CStavioChildFrame*>(CWnd::FromHandlePermanent(window)) : nullptr;
+}
+
+CStavioView* MusicViewFromWindow(HWND window)
+{
+    if (!window)
+        return nullptr;
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(window))
+        return frame->GetStavioView();
+    return dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window));
+}
+
+HWND SetCurrentMusicWindow(HWND window)
+{
+    const HWND previous = GetMusicWindowItem(kMusicWindowFrameItem);
+    if (window == previous)
+        return previous;
+    if (CStavioView* old = MusicViewFromWindow(previous))
+        DeactivateViewState(old);
+    if (!window) {
+        SetCurrentMusicWindow(nullptr, nullptr);
+        return previous;
+    }
+    if (CStavioView* view = MusicFrameFromWindow(window) ? MusicViewFromWindow(window) : nullptr) {
+        SetCurrentPartID(view->GetViewState()->part, false);
+        ActivateViewState(view);
+    }
+    return previous;
+}
+
+ViewState* GetViewStateOfWindow(HWND window)
+{
+    CStavioView* view = MusicViewFromWindow(window ? window : GetMusicWindowItem(kMusicWindowFrameItem));
+    return view ? view->GetViewState() : nullptr;
+}
+
+int GetWindowViewPercent(HWND window)
+{
+    const ViewState* state = window ? GetViewStateOfWindow(window) : nullptr;
+    return state ? state->Zoom() : 100;
+}
+
+int16_t SetCurrentViewPercent(int16_t percent)
+{
+    ViewState* state = GetViewStateOfWindow(nullptr);
+    if (!state)
+        return 100;
+    int16_t& field = state->part != 0 ? state->partZoom : state->scoreZoom;
+    const int16_t previous = field;
+    field = state->viewMode == kStudioViewMode && percent <= 64 ? int16_t(64) : percent;
+    return previous;
+}
+
+bool ZoomCurrentView(int32_t percent)
+{
+    CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    return frame && frame->SetZoom(percent);
+}
+
+void SetCurrentViewMode(int32_t mode, bool redraw)
+{
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+        frame->SetViewMode(mode, redraw, 0);
+}
+
+void UpdateCurrentScrollRanges()
+{
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+        frame->UpdateScrollRanges();
+}
+
+int16_t GetMusicWindowDocumentID()
+{
+    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioDoc* document = view ? view->GetStavioDocument() : nullptr;
+    return document ? document->GetEngineDocument() : int16_t(0);
+}
+
+void DeferPaintAllViews()
+{
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        view->SuspendPainting(2);
+}
+
+void ResumePaintAllViews()
+{
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        view->ResumePainting(2);
+}
+
+void UpdateScoreViews(uint32_t hint)
+{
+    const int16_t document = (hint & 0x8000) ? int16_t(0) : GetMusicWindowDocumentID();
+    SCViewList views(document);
+    while (CStavioView* view = views.Next())
+        view->OnUpdate(nullptr, LPARAM(hint & ~uint32_t(0x8000)), nullptr);
+}

@@ -1,0 +1,39 @@
+// Reaching the score windows without a window pointer: the current music
+// window and its view, state, zoom and view mode, and deferring the paints
+// of every score view. Without a current music window the getters answer 0
+// (the view percent 100) and the setters do nothing. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class CStavioView;
+class CStavioChildFrame;
+struct ViewState;
+
+// Makes a score window current (its part becomes the record database's
+// current part, then its view state is applied); the previous window's
+// view state is captured first. Null clears it. Answers the previous one;
+// nothing happens for the window already current.
+HWND SetCurrentMusicWindow(HWND window);
+// The score view of a score child frame (or the view itself); null otherwise.
+CStavioView* MusicViewFromWindow(HWND window);
+CStavioChildFrame* MusicFrameFromWindow(HWND window);
+// The view state of the window (null: the current music window).
+ViewState* GetViewStateOfWindow(HWND window);
+int GetWindowViewPercent(HWND window);
+// Stores the current window's zoom (64 at least in studio view); the
+// previous value, 100 without a window.
+int16_t SetCurrentViewPercent(int16_t percent);
+// Zooms the current window (-1: the previous zoom); whether it changed.
+bool ZoomCurrentView(int32_t percent);
+void SetCurrentViewMode(int32_t mode, bool redraw);
+void UpdateCurrentScrollRanges();
+int16_t GetMusicWindowDocumentID();
+// Every score view defers (resumes) its paints by 2.
+void DeferPaintAllViews();
+void ResumePaintAllViews();
+// Tells the score views of the current music window's document of a change
+// (every open document's with bit 0x8000); each view reads the hint word.
+void UpdateScoreViews(uint32_t hint);

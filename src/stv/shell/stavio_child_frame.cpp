@@ -1,0 +1,318 @@
+#include "stv/shell/stavio_child_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mfc/afxext.h"
+#include "mfc/afxwin.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/view_state.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_list_queries.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+StavioTool* FrameCurrentTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+// The screen's resolution (96 headless, the X server's on a display).
+int32_t ScreenDpi(bool vertical)
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, vertical ? LOGPIXELSY : LOGPIXELSX) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int32_t Scaled(int32_t value, int32_t to, int32_t from)
+{
+    return int32_t(std::lround(double(value) * double(to) / double(from)));
+}
+
+}  // namespace
+
+void CStavioChildFrame::RefreshTitle()
+{
+    if (CDocument* document = GetActiveDocument())
+        SetWindowText(document->GetTitle().c_str());
+}
+
+CStavioView* CStavioChildFrame::GetStavioView() const
+{
+    return dynamic_cast<CStavioView*>(GetActiveView());
+}
+
+void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd*)
+{
+    CStavioView* view = GetStavioView();
+    if (!activate) {
+        if (view) {
+            if (StavioTool* tool = FrameCurrentTool())
+                tool->SendDeactivate(0);
+            DeactivateViewState(view);
+        }
+        return;
+    }
+    if (view && view->GetViewState() && view->GetViewState()->document > 0) {
+        SetCurrentMusicWindow(m_hWnd);
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendActivate(0);
+    } else if (auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument())) {
+        // A window still being made: its document is the engine's current one.
+        document->MakeCurrent();
+    }
+}
+
+LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY: {
+        const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+        // A window that is current without being active hears no
+        // deactivation when it closes; the engine must not keep it.
+        if (GetMusicWindowItem(kMusicWindowFrameItem) == m_hWnd) {
+            DeactivateViewState(GetStavioView());
+            if (GetMusicWindowItem(kMusicWindowFrameItem) == m_hWnd)
+                SetCurrentMusicWindow(nullptr, nullptr);
+        }
+        SetWindowViewMode(m_hWnd, kPageViewMode);
+        return result;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_TIMER:
+        return 0;
+    default:
+        break;
+    }
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
+    if (state && (id == kCmdPageView || id == kCmdScrollView || id == kCmdStudioViewShown ||
+                  id == kCmdToggleScrollView)) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra)) {
+                if (id != kCmdToggleScrollView)
+                    ui->SetCheck((id == kCmdPageView && state->viewMode == kPageViewMode) ||
+                                 (id == kCmdScrollView && state->viewMode == kScrollViewMode) ||
+                                 (id == kCmdStudioViewShown && state->viewMode == kStudioViewMode));
+                ui->Enable(TRUE);
+            }
+            return TRUE;
+        }
+        if (code == CN_COMMAND) {
+            if (id == kCmdPageView)
+                SetViewMode(kPageViewMode, true, 0);
+            else if (id == kCmdScrollView)
+                SetViewMode(kScrollViewMode, true, 0);
+            else if (id == kCmdToggleScrollView)
+                SetViewMode(state->viewMode == kScrollViewMode ? kPageViewMode : kScrollViewMode, true, 0);
+            return TRUE;
+        }
+    }
+    return CMDIChildWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CStavioChildFrame::ResetMarginsForMode(int32_t mode)
+{
+    GlobalGState.horizontalViewMargin = ScreenDpi(false) / (mode == kPageViewMode ? 4 : 2);
+    GlobalGState.verticalViewMargin = ScreenDpi(true) / 4;
+}
+
+void CStavioChildFrame::GetDrawingOrigin(int32_t* x, int32_t* y) const
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    int32_t ox = 0;
+    int32_t oy = 0;
+    const int32_t mode = state ? state->viewMode : kPageViewMode;
+    if (mode == kPageViewMode) {
+        ox = GlobalGState.horizontalViewMargin - scroll.pageBarScrollPos;
+        oy = GlobalGState.verticalViewMargin - scroll.vertScrollPos;
+    } else if (mode == kScrollViewMode) {
+        ox = GlobalGState.horizontalViewMargin;
+        oy = GlobalGState.VvpuToDevY(GetViewScrollSetting()) - scroll.vertScrollPos;
+    } else {
+        ox = GlobalGState.VvpuToDevX(GetStudioViewOffset(false));
+        oy = GlobalGState.VvpuToDevY(GetStudioViewOffset(true)) - scroll.vertScrollPos;
+    }
+    if (x)
+        *x = ox;
+    if (y)
+        *y = oy;
+}
+
+void CStavioChildFrame::ApplyDrawingOrigin()
+{
+    // The scroll state keeps the origin at scroll position 0; the setters
+    // subtract the positions.
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    GetDrawingOrigin(&x, &y);
+    const bool pageView = !state || state->viewMode == kPageViewMode;
+    scroll.horzScrollOrigin = x + (pageView ? scroll.pageBarScrollPos : 0);
+    scroll.vertScrollOrigin = y + scroll.vertScrollPos;
+    SetDrawingOriginFromScroll();
+}
+
+void CStavioChildFrame::UpdateScrollRanges()
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return;
+    const float keptScale = GlobalGState.GetScale();
+    GlobalGState.SetScale(float(state->Zoom()), true, true);
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(view->GetSafeHwnd(), &client);
+    if (state->viewMode == kPageViewMode) {
+        RECT page{};
+        const int16_t shown = int16_t(std::max<int32_t>(1, GetMusicViewScrollState().currentPage));
+        if (GetPageDeviceRect(shown, &page)) {
+            const int32_t w = page.right - page.left + 2 * GlobalGState.horizontalViewMargin;
+            const int32_t h = page.bottom - page.top + 2 * GlobalGState.verticalViewMargin;
+            m_pageBarMax = std::max<int32_t>(0, w - client.right / 2);
+            m_vertMax = std::max<int32_t>(0, h - client.bottom / 2);
+        }
+    } else {
+        const int32_t depth = -GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
+        const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
+        m_vertMax = std::max<int32_t>(0, GlobalGState.VvpuToDevY(top + depth));
+    }
+    GlobalGState.SetScale(keptScale, true, true);
+    EnableDocking(CBRS_ALIGN_ANY);
+}
+
+void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMeasure)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state || state->viewMode == mode)
+        return;
+    const int32_t toolId = GetCurrentToolID();
+    if (StavioTool* tool = FrameCurrentTool()) {
+        tool->SendViewModeChange(mode);
+        tool->SendDeactivate(1);
+    }
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    state->viewMode = mode;
+    SetWindowViewMode(m_hWnd, mode);
+    ResetMarginsForMode(mode);
+    if (mode == kPageViewMode) {
+        if (pageOrMeasure > 0)
+            scroll.currentPage = pageOrMeasure;
+        scroll.vertScrollPos = 0;
+        scroll.pageBarScrollPos = 0;
+    } else {
+        SetActiveIUListID(mode == kStudioViewMode ? state->studioViewListId : state->scrollViewListId);
+        if (mode == kStudioViewMode)
+            SetZoom(state->Zoom());
+        scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? pageOrMeasure : 1);
+        scroll.vertScrollPos = 0;
+        scroll.pageBarScrollPos = 0;
+    }
+    UpdateScrollRanges();
+    ApplyDrawingOrigin();
+    if (redraw && view->GetSafeHwnd())
+        view->OnUpdate(nullptr, 0x1008, nullptr);
+    if (StavioTool* tool = FrameCurrentTool())
+        tool->SendActivate(1);
+    if (mode != kPageViewMode && toolId == kPageLayoutToolId)
+        SelectToolByID(kScrollViewFallbackToolId);
+}
+
+void CStavioChildFrame::SaveZoomState()
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return;
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    m_zoomRestore.zoom = state->Zoom();
+    m_zoomRestore.vertPosition = scroll.vertScrollPos;
+    m_zoomRestore.verticalMargin = GlobalGState.verticalViewMargin;
+    if (state->viewMode == kPageViewMode) {
+        m_zoomRestore.pageBarPosition = scroll.pageBarScrollPos;
+        m_zoomRestore.horizontalMargin = GlobalGState.horizontalViewMargin;
+    }
+    m_zoomRestore.valid = true;
+}
+
+bool CStavioChildFrame::SetZoom(int32_t percent)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return false;
+    const int32_t old = state->Zoom();
+    const bool restore = percent == -1;
+    if (restore) {
+        if (!m_zoomRestore.valid)
+            return false;
+        percent = m_zoomRestore.zoom;
+    }
+    const int16_t zoom = ClampViewZoom(percent, state->viewMode);
+    if (zoom == old)
+        return false;
+    StavioTool* tool = FrameCurrentTool();
+    if (tool)
+        tool->SendZoomChanging(zoom);
+    const ZoomRestore kept = m_zoomRestore;
+    SaveZoomState();
+
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const int32_t o = scroll.vertScrollPos;
+    const int32_t r = GlobalGState.verticalViewMargin;
+    const int32_t t = GlobalGState.horizontalViewMargin;
+    const int32_t u = scroll.pageBarScrollPos;
+    (state->part != 0 ? state->partZoom : state->scoreZoom) = zoom;
+    UpdateScrollRanges();
+    if (restore) {
+        scroll.vertScrollPos = kept.vertPosition;
+        GlobalGState.verticalViewMargin = kept.verticalMargin;
+        if (state->viewMode == kPageViewMode) {
+            scroll.pageBarScrollPos = kept.pageBarPosition;
+            GlobalGState.horizontalViewMargin = kept.horizontalMargin;
+        }
+    } else if (old != 0) {
+        scroll.vertScrollPos = Scaled(o, zoom, old);
+        GlobalGState.verticalViewMargin = Scaled(r, zoom, old);
+        if (state->viewMode == kPageViewMode) {
+            GlobalGState.horizontalViewMargin = Scaled(t, zoom, old);
+            scroll.pageBarScrollPos = Scaled(u, zoom, old);
+        } else {
+            GlobalGState.horizontalViewMargin = ScreenDpi(false) / 2;
+        }
+    }
+    ApplyDrawingOrigin();
+    if (tool) {
+        tool->SendViewMoved(false);
+        tool->SendZoomChanged(int16_t(old));
+    }
+    view->RequestFullRedraw();
+    if (view->GetSafeHwnd())
+        ::InvalidateRect(view->GetSafeHwnd(), nullptr, FALSE);
+    return true;
+}

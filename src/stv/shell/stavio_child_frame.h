@@ -1,0 +1,68 @@
+// The frame of a score window: its title, its activation (the view's state
+// goes in and out of the engine's globals), the view-mode, undo and zoom
+// commands, and the zoom, scroll ranges and drawing origin of the window.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxdoc.h"
+
+class CStavioView;
+
+// Commands of the window.
+enum : UINT {
+    kCmdPageView = 10601,
+    kCmdScrollView = 10602,
+    kCmdStudioViewShown = 10719,
+    kCmdToggleScrollView = 34009,
+};
+
+// The page layout tool and the tool scroll views give instead.
+constexpr int32_t kPageLayoutToolId = 33019;
+constexpr int32_t kScrollViewFallbackToolId = 33000;
+
+class CStavioChildFrame : public CMDIChildWnd {
+public:
+    // The frame's title is its document's title.
+    void RefreshTitle();
+    CStavioView* GetStavioView() const;
+
+    // View modes: 0 page view, 1 scroll view, 3 studio view.
+    void SetViewMode(int32_t mode, bool redraw, int32_t pageOrMeasure);
+    // Zooms the window (limited by its view mode); -1 goes back to the zoom
+    // before the last change. Whether the zoom changed.
+    bool SetZoom(int32_t percent);
+    void SaveZoomState();
+    void UpdateScrollRanges();
+    // The device point where page coordinates start, from the margins and
+    // the scroll positions of the view mode.
+    void GetDrawingOrigin(int32_t* x, int32_t* y) const;
+    // Puts the drawing origin into the scroll state and the graphics state.
+    void ApplyDrawingOrigin();
+    // The margins of a view mode from the screen's resolution.
+    void ResetMarginsForMode(int32_t mode);
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+protected:
+    void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct ZoomRestore {
+        int16_t zoom = 100;
+        int32_t vertPosition = 0;
+        int32_t pageBarPosition = 0;
+        int32_t verticalMargin = 0;
+        int32_t horizontalMargin = 0;
+        bool valid = false;
+    };
+    ZoomRestore m_zoomRestore;
+    int32_t m_vertMax = 0;
+    int32_t m_pageBarMax = 0;
+
+public:
+    int32_t GetVertMax() const { return m_vertMax; }
+    int32_t GetPageBarMax() const { return m_pageBarMax; }
+};

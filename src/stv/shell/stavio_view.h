@@ -1,0 +1,78 @@
+// The view of a score window: it owns the window's view state, sends the
+// mouse and keys of the current window's view to the tools, paints through
+// the music view painter into an offscreen copy, answers the document's
+// update hints and collects paints while painting is deferred.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "mfc/afxdoc.h"
+#include "stv/shell/view_state.h"
+
+class CStavioDoc;
+
+// Bits of the update hint word.
+enum : uint32_t {
+    kViewHintLevelMask = 0x3,
+    kViewHintNoErase = 0x4,
+    kViewHintWindowMask = 0x18,  // 0 all views, 8 the current window's, 0x10 the others, 0x18 none
+    kViewHintCurrentOnly = 0x8,
+    kViewHintOthersOnly = 0x10,
+    kViewHintUpdateMask = 0x3000,
+    kViewHintUpdateNow = 0x1000,
+    kViewHintCancel = 0x3000,
+};
+
+class CStavioView : public CView {
+public:
+    CStavioView();
+    ~CStavioView() override;
+
+    CStavioDoc* GetStavioDocument() const;
+    ViewState* GetViewState() const { return m_viewState.get(); }
+
+    // Fills the view state with its defaults and binds it to the document.
+    void OnInitialUpdate() override;
+    // The hint word's level, window selection and update kind.
+    void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
+    // All drawing goes through the paint road.
+    void OnDraw(HDC) override {}
+
+    // Runs the music view painter; whether it drew.
+    bool PaintView(bool drawAllowed, HDC dc, const RECT& update);
+    // Deferred painting by counts.
+    void SuspendPainting(int32_t count);
+    void ResumePainting(int32_t count);
+    // The next paint draws even while painting is deferred.
+    void RequestFullRedraw() { m_fullRedraw = true; }
+    bool IsActiveView() const { return m_active; }
+    // The zoom commands (100, 200, 400, 50, 75 percent, the previous zoom).
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+    // Positions kept while the window is not current.
+    int32_t savedVertScrollPos = 0;
+    int32_t savedPageBarScrollPos = 0;
+    int16_t savedScrollViewMeasure = 1;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnPaintMessage();
+
+    std::unique_ptr<ViewState> m_viewState;
+    bool m_fullRedraw = false;
+    bool m_active = true;
+    bool m_inPaint = false;
+};
+
+// The pending redraw level of the view's state; 0 without one.
+int16_t GetPendingRedrawLevel(const CStavioView* view);
+// The part the window shows (0 the score, also without a view state).
+int16_t GetViewPart(const CStavioView* view);
+// The view's frame window.
+CFrameWnd* GetViewChildFrame(const CStavioView* view);
+// How many paints the views drew and dropped in this run (for tests).
+int32_t CountViewPaintsDrawn();

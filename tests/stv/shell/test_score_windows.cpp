@@ -1,0 +1,784 @@
+// Score windows: each window keeps its own view (zoom, layer, selection,
+// scroll positions, unit) while others are current, its view routes input
+// and paints only as the current window's view, answers the update hints and
+// defers paints, zooms within its limits, and paints its pages on the desk.
+// The end-to-end test writes the window as a PNG into the test's folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mfc/afxdoc.h"
+#include "saved_folders.h"
+#include "stv/shell/current_music_view.h"
+#include "stv/shell/interface_style.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/view_state.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/settings/texture_settings.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/format_measurement.h"
+#include "velmar/util/layers.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winreg.h"
+#include "win32/winuser.h"
+
+namespace score_windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tool that counts what reaches it.
+class CountingTool : public StavioTool {
+public:
+    explicit CountingTool(int32_t id) : StavioTool(id, 0) {}
+    int mouseDowns = 0;
+    int timers = 0;
+    bool timerAnswer = false;
+
+protected:
+    bool OnMouseDown(const TM_MOUSECLICK_DATA&) override
+    {
+        ++mouseDowns;
+        return true;
+    }
+    bool OnTimer(int32_t) override
+    {
+        ++timers;
+        return timerAnswer;
+    }
+};
+
+constexpr int32_t kCountingToolId = 33060;
+
+class ScoreWindows : public ::testing::Test {
+protected:
+    SavedFolders savedFolders_;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-score-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
+        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        className_ = className;
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className_.c_str();
+        RegisterClassA(&record);
+        frame_ = new CMainFrame;
+        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame_);
+        MainWindowHandle = frame_->GetSafeHwnd();
+        template_ = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(template_);
+        keptTool_ = GetToolManager().GetCurrentToolID();
+        keptDispatch_ = TheToolDispatchState;
+    }
+    void TearDown() override
+    {
+        if (tool_) {
+            ToolTable::RemoveTool(tool_.get());
+            tool_.reset();
+        }
+        GetToolManager().SetCurrentToolID(keptTool_);
+        GetToolManager().SetEnabled(false);
+        TheToolDispatchState = keptDispatch_;
+        if (frame_) {
+            frame_->CloseAllScoreDocuments(false);
+            frame_->DestroyWindow();
+            delete frame_;
+        }
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete template_;
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    CStavioDoc* OpenUntitled() { return dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(nullptr)); }
+    static CStavioView* ViewOf(CStavioDoc* document)
+    {
+        return document && !document->Views().empty() ? dynamic_cast<CStavioView*>(document->Views().front())
+                                                       : nullptr;
+    }
+    static CStavioChildFrame* FrameOf(CStavioDoc* document)
+    {
+        CStavioView* view = ViewOf(document);
+        return view ? dynamic_cast<CStavioChildFrame*>(view->GetParentFrame()) : nullptr;
+    }
+    static void Activate(CStavioDoc* document)
+    {
+        if (CStavioChildFrame* frame = FrameOf(document))
+            frame->MDIActivate();
+    }
+    CountingTool& InstallCountingTool()
+    {
+        tool_ = std::make_unique<CountingTool>(kCountingToolId);
+        ToolTable::AddTool(tool_.get());
+        GetToolManager().SetEnabled(true);
+        GetToolManager().SetCurrentToolID(kCountingToolId);
+        TheToolDispatchState.activatedToolId = kCountingToolId;
+        return *tool_;
+    }
+
+    fs::path root_;
+    char savedDefaultFileName_[260] = {};
+    std::string className_;
+    CMainFrame* frame_ = nullptr;
+    SCStvMultiDocTemplate* template_ = nullptr;
+    std::unique_ptr<CountingTool> tool_;
+    int32_t keptTool_ = 0;
+    ToolDispatchState keptDispatch_;
+};
+
+}  // namespace
+}  // namespace score_windows_test
+
+using score_windows_test::ScoreWindows;
+
+// ---- View state ----------------------------------------------------------
+
+TEST(ScoreWindowViewState, AFreshStateHoldsItsConstructedValues)
+{
+    const ViewState state;
+    EXPECT_EQ(state.pendingRedrawLevel, 2);
+    EXPECT_EQ(state.scrollViewTopOffset, 288);
+    EXPECT_EQ(state.caretMeasure, 1);
+    EXPECT_EQ(state.caretStaff, 1);
+    EXPECT_EQ(state.caretWord, 4);
+    EXPECT_EQ(state.scoreZoom, 0);
+    EXPECT_EQ(state.part, 0);
+}
+
+TEST(ScoreWindowViewState, ZoomLimitsDependOnTheViewMode)
+{
+    struct Case {
+        int32_t percent;
+        int32_t mode;
+        int16_t expected;
+    };
+    for (const Case& c : {Case{5, kPageViewMode, 10}, Case{50, kStudioViewMode, 64}, Case{1500, kPageViewMode, 1000},
+                          Case{1000, kScrollViewMode, 1000}, Case{1200, kStudioViewMode, 1000},
+                          Case{64, kStudioViewMode, 64}, Case{10, kScrollViewMode, 10}}) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(ClampViewZoom(c.percent, c.mode), c.expected);
+    }
+}
+
+TEST_F(ScoreWindows, ANewWindowTakesItsZoomFromTheSettingWithinTheLimitsAndItsListIds)
+{
+    for (const auto& [setting, expected] : std::vector<std::pair<int, int16_t>>{{5, 10}, {1200, 1000}, {250, 250}}) {
+        SCOPED_TRACE(setting);
+        ASSERT_TRUE(SetSettingInt(MakeSettingID(kSettingsSectionSettings, 186), setting));
+        CStavioDoc* document = OpenUntitled();
+        ASSERT_NE(document, nullptr);
+        ViewState* state = ViewOf(document)->GetViewState();
+        EXPECT_EQ(state->scoreZoom, expected);
+        EXPECT_EQ(state->partZoom, expected);
+        EXPECT_EQ(state->viewMode, kPageViewMode);
+        EXPECT_EQ(state->studioViewListId, -136);
+        EXPECT_EQ(state->scrollViewListId, 0);
+        EXPECT_EQ(state->page, 1);
+        EXPECT_EQ(state->document, document->GetEngineDocument());
+        EXPECT_EQ(GetCurrentViewPercent(), float(expected)) << "the new window is the current one";
+        document->Close(false);
+    }
+}
+
+TEST_F(ScoreWindows, SwitchingWindowsABAGivesABackItsOwnView)
+{
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    CStavioChildFrame* frameA = FrameOf(a);
+    ASSERT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), frameA->GetSafeHwnd());
+    ASSERT_TRUE(frameA->SetZoom(200));
+    SetCurrentLayer(2);
+    SetMeasurementUnit(MeasurementUnit(3));
+    GetMusicViewScrollState().vertScrollPos = 77;
+    GetMusicViewScrollState().pageBarScrollPos = 33;
+    ViewState* stateA = ViewOf(a)->GetViewState();
+    SelectionList* selectionA = GetSelectionList();
+    EXPECT_EQ(selectionA, &stateA->selection);
+    stateA->caretMeasure = 5;
+    stateA->caretStaff = 2;
+
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(b)->GetSafeHwnd());
+    EXPECT_EQ(GetCurrentViewPercent(), 100.0f);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0);
+    EXPECT_EQ(GetSelectionList(), &ViewOf(b)->GetViewState()->selection);
+    SetCurrentLayer(1);
+    SetMeasurementUnit(MeasurementUnit(5));
+    GetMusicViewScrollState().vertScrollPos = 9;
+
+    Activate(a);
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), frameA->GetSafeHwnd());
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(GetCurrentLayer(), 2);
+    EXPECT_EQ(int(GetMeasurementUnit()), 3);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 77);
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 33);
+    EXPECT_EQ(GetSelectionList(), selectionA);
+    EXPECT_EQ(stateA->caretMeasure, 5);
+    EXPECT_EQ(stateA->caretStaff, 2);
+    EXPECT_EQ(CurrentDocumentNumber, a->GetEngineDocument());
+    // B kept its own.
+    EXPECT_EQ(ViewOf(b)->GetViewState()->layer, 1);
+    EXPECT_EQ(ViewOf(b)->savedVertScrollPos, 9);
+}
+
+TEST_F(ScoreWindows, AWindowSwitchedFromAPartToTheScoreRemembersThePartAndADeletedPartShowsTheScore)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    ViewState* state = view->GetViewState();
+    // Part 7 has no definition: the window shows the score.
+    SetViewPart(view, 7, 0, 0);
+    EXPECT_EQ(state->part, 0);
+    EXPECT_EQ(GetViewPart(view), 0);
+    // A window showing part 7 (defined) goes back to the score and keeps 7.
+    SCPartDefinition definition;
+    definition.partID = 7;
+    ASSERT_TRUE(definition.Save());
+    state->part = 7;
+    SetViewPart(view, 0, 0, 0);
+    EXPECT_EQ(state->part, 0);
+    EXPECT_EQ(state->previousPart, 7);
+}
+
+TEST_F(ScoreWindows, WithoutAWindowTheAccessFunctionsAnswerNothing)
+{
+    SetCurrentMusicWindow(nullptr);
+    EXPECT_EQ(GetViewStateOfWindow(nullptr), nullptr);
+    EXPECT_EQ(GetWindowViewPercent(nullptr), 100);
+    EXPECT_EQ(GetCurrentViewPercent(), 100.0f);
+    EXPECT_EQ(SetCurrentViewPercent(300), 100);
+    EXPECT_FALSE(ZoomCurrentView(200));
+    EXPECT_EQ(GetMusicWindowDocumentID(), 0);
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(MusicViewFromWindow(nullptr), nullptr);
+    EXPECT_EQ(GetPendingRedrawLevel(nullptr), 0);
+    EXPECT_EQ(GetViewPart(nullptr), 0);
+    SetCurrentViewMode(kScrollViewMode, true);
+    DeferPaintAllViews();
+    ResumePaintAllViews();
+}
+
+TEST_F(ScoreWindows, TheCurrentWindowIsNotKeptWhenItClosesWithoutBeingActive)
+{
+    CStavioDoc* a = OpenUntitled();
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // A is current while B is the active window.
+    SetCurrentMusicWindow(FrameOf(a)->GetSafeHwnd());
+    ASSERT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(a)->GetSafeHwnd());
+    a->Close(false);
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), nullptr);
+    EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), nullptr);
+    EXPECT_EQ(GetCurrentMusicView(), nullptr);
+}
+
+// ---- Input and paint roads -----------------------------------------------
+
+TEST_F(ScoreWindows, OnlyTheCurrentWindowsViewSendsClicksToTheTool)
+{
+    CStavioDoc* a = OpenUntitled();
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    score_windows_test::CountingTool& tool = InstallCountingTool();
+    ASSERT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
+    // Through the queue, as the mouse gives them (the button state comes
+    // with the message).
+    const auto click = [](HWND window) {
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    };
+    click(ViewOf(a)->GetSafeHwnd());
+    EXPECT_EQ(tool.mouseDowns, 0) << "the click reached no tool";
+    EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
+    click(ViewOf(b)->GetSafeHwnd());
+    EXPECT_EQ(tool.mouseDowns, 1);
+}
+
+TEST_F(ScoreWindows, ATimerGoesToTheToolWhateverItAnswers)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::CountingTool& tool = InstallCountingTool();
+    for (const bool answer : {false, true}) {
+        tool.timerAnswer = answer;
+        EXPECT_EQ(SendMessageA(ViewOf(document)->GetSafeHwnd(), WM_TIMER, 7, 0), 0);
+    }
+    EXPECT_EQ(tool.timers, 2);
+}
+
+TEST_F(ScoreWindows, UpdateHintsKeepTheSmallestLevelAndChooseTheirViews)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    HWND window = view->GetSafeHwnd();
+    ViewState* state = view->GetViewState();
+    UpdateWindow(window);
+    ASSERT_EQ(state->pendingRedrawLevel, 2) << "a complete drawing allows replaying";
+    RECT update{};
+
+    view->OnUpdate(nullptr, 2, nullptr);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(GetPendingRedrawLevel(view), 0);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    UpdateWindow(window);
+
+    view->OnUpdate(nullptr, 0x18, nullptr);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "0x18 selects no view";
+    EXPECT_EQ(GetPendingRedrawLevel(view), 2);
+
+    InvalidateRect(window, nullptr, FALSE);
+    view->OnUpdate(nullptr, 0x3000, nullptr);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "0x3000 cancels the pending paint";
+
+    // Only the current window's view: this view is the current window's.
+    view->OnUpdate(nullptr, 0x10, nullptr);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+    view->OnUpdate(nullptr, 0x8 | 0x2, nullptr);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    const int32_t before = CountViewPaintsDrawn();
+    view->OnUpdate(nullptr, 0x1008, nullptr);
+    EXPECT_EQ(CountViewPaintsDrawn(), before + 1) << "0x1000 paints at once";
+}
+
+TEST_F(ScoreWindows, DeferredPaintsCollectTheirAreasAndPaintOnceTheCountReturnsToZero)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    HWND window = view->GetSafeHwnd();
+    UpdateWindow(window);
+    const int32_t before = CountViewPaintsDrawn();
+
+    view->SuspendPainting(2);
+    view->SuspendPainting(2);
+    const RECT first{10, 10, 20, 20};
+    const RECT second{100, 50, 130, 70};
+    InvalidateRect(window, &first, FALSE);
+    UpdateWindow(window);
+    InvalidateRect(window, &second, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(CountViewPaintsDrawn(), before);
+    const RECT& pending = view->GetViewState()->pendingRect;
+    EXPECT_EQ(pending.left, 10);
+    EXPECT_EQ(pending.top, 10);
+    EXPECT_EQ(pending.right, 130);
+    EXPECT_EQ(pending.bottom, 70);
+
+    view->ResumePainting(2);
+    EXPECT_EQ(CountViewPaintsDrawn(), before) << "still deferred by 2";
+    view->ResumePainting(2);
+    EXPECT_EQ(CountViewPaintsDrawn(), before + 1) << "the union painted once";
+    EXPECT_EQ(view->GetViewState()->pendingRect.right, 0);
+
+    // All views through the window functions.
+    DeferPaintAllViews();
+    DeferPaintAllViews();
+    InvalidateRect(window, &first, FALSE);
+    UpdateWindow(window);
+    ResumePaintAllViews();
+    EXPECT_EQ(CountViewPaintsDrawn(), before + 1);
+    ResumePaintAllViews();
+    EXPECT_EQ(CountViewPaintsDrawn(), before + 2);
+}
+
+TEST_F(ScoreWindows, APaintWhilePrintingValidatesWithoutDrawing)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    HWND window = ViewOf(document)->GetSafeHwnd();
+    UpdateWindow(window);
+    const int32_t before = CountViewPaintsDrawn();
+    const uint16_t kept = GlobalGState.GetOutputKind();
+    GlobalGState.SetOutputKind(0x04);  // a printer
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    GlobalGState.SetOutputKind(kept);
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ(CountViewPaintsDrawn(), before);
+}
+
+// ---- Zoom and view modes ---------------------------------------------------
+
+TEST_F(ScoreWindows, ZoomStaysWithinTheLimitsOfTheViewMode)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_TRUE(frame->SetZoom(5));
+    EXPECT_EQ(GetCurrentViewPercent(), 10.0f);
+    EXPECT_TRUE(frame->SetZoom(1500));
+    EXPECT_EQ(GetCurrentViewPercent(), 1000.0f);
+    EXPECT_FALSE(frame->SetZoom(1000)) << "an unchanged zoom changes nothing";
+    frame->SetViewMode(kStudioViewMode, false, 0);
+    EXPECT_EQ(GetCurrentViewMode(), kStudioViewMode);
+    EXPECT_TRUE(frame->SetZoom(50));
+    EXPECT_EQ(GetCurrentViewPercent(), 64.0f);
+    EXPECT_EQ(SetCurrentViewPercent(20), 64);
+    EXPECT_EQ(GetCurrentViewPercent(), 64.0f) << "studio view stores 64 at least";
+}
+
+TEST_F(ScoreWindows, ZoomingScalesTheScrollPositionsAndThePreviousZoomSwapsBack)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_FALSE(frame->SetZoom(-1)) << "no previous zoom right after opening";
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    scroll.vertScrollPos = 301;
+    ASSERT_TRUE(frame->SetZoom(200));
+    EXPECT_EQ(scroll.vertScrollPos, 602);
+    EXPECT_TRUE(ZoomCurrentView(-1));
+    EXPECT_EQ(GetCurrentViewPercent(), 100.0f);
+    EXPECT_EQ(scroll.vertScrollPos, 301);
+    EXPECT_TRUE(ZoomCurrentView(-1));
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(scroll.vertScrollPos, 602);
+    scroll.vertScrollPos = 301;
+    ASSERT_TRUE(frame->SetZoom(75));
+    EXPECT_EQ(scroll.vertScrollPos, 113) << "112.875 to the nearest";
+}
+
+TEST_F(ScoreWindows, ScrollViewGivesThePageLayoutToolsPlaceToTheSelectionTool)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(kPageLayoutToolId);
+    SendMessageA(FrameOf(document)->GetSafeHwnd(), WM_COMMAND, kCmdScrollView, 0);
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(GetCurrentToolID(), kScrollViewFallbackToolId);
+    FrameOf(document)->OnCmdMsg(kCmdToggleScrollView, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+}
+
+// ---- Interface style -------------------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+void DeleteInterfaceStyle()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, kBackgroundSettingsValue);
+        RegDeleteValueA(key, kPaperSettingsValue);
+        RegCloseKey(key);
+    }
+}
+
+// Puts the program-wide records back to their first-start state.
+struct InterfaceStyleReset {
+    InterfaceStyleReset() { Reset(); }
+    ~InterfaceStyleReset() { Reset(); }
+    static void Reset()
+    {
+        DeleteInterfaceStyle();
+        for (TextureSettings* s : {&GetBackgroundSettings(), &GetPaperSettings()}) {
+            s->textureOn = 0;
+            s->tiled = 0;
+            std::memset(s->fileName, 0, sizeof s->fileName);
+            SetTexturePicture(*s, nullptr);
+        }
+        GetBackgroundSettings().colour = 0xC0C0C0;
+        GetPaperSettings().colour = 0xFFFFFF;
+        ForgetLoadedTextureSettings();
+    }
+};
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST(InterfaceStyle, TheFirstStartShowsALightGreyDeskAndWhitePaperWithoutTexture)
+{
+    score_windows_test::InterfaceStyleReset reset;
+    const TextureSettings& desk = GetBackgroundSettings();
+    const TextureSettings& paper = GetPaperSettings();
+    EXPECT_EQ(desk.colour, COLORREF(0xC0C0C0));
+    EXPECT_EQ(desk.textureOn, 0);
+    EXPECT_EQ(desk.tiled, 0);
+    EXPECT_EQ(desk.fileName[0], '\0');
+    EXPECT_EQ(paper.colour, COLORREF(0xFFFFFF));
+    EXPECT_EQ(paper.textureOn, 0);
+}
+
+TEST(InterfaceStyle, SavingAndReadingBackReproducesTheFourStoredFields)
+{
+    score_windows_test::InterfaceStyleReset reset;
+    TextureSettings& desk = GetBackgroundSettings();
+    desk.textureOn = 1;
+    desk.tiled = 1;
+    std::snprintf(desk.fileName, sizeof desk.fileName, "%s", "C:\\Textures\\oak.png");
+    desk.colour = RGB(12, 34, 56);
+    SaveBackgroundSettings();
+    // The stored value is 266 bytes with the colour at offset 262.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    uint8_t bytes[300] = {};
+    DWORD size = sizeof bytes;
+    DWORD type = 0;
+    ASSERT_EQ(RegQueryValueExA(key, kBackgroundSettingsValue, nullptr, &type, bytes, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, DWORD(REG_BINARY));
+    EXPECT_EQ(size, 266u);
+    EXPECT_EQ(bytes[262], 12);
+    EXPECT_EQ(bytes[263], 34);
+    EXPECT_EQ(bytes[264], 56);
+
+    desk.textureOn = 0;
+    desk.tiled = 0;
+    desk.fileName[0] = '\0';
+    desk.colour = 0;
+    ASSERT_TRUE(LoadBackgroundSettings());
+    EXPECT_EQ(desk.textureOn, 1);
+    EXPECT_EQ(desk.tiled, 1);
+    EXPECT_STREQ(desk.fileName, "C:\\Textures\\oak.png");
+    EXPECT_EQ(desk.colour, RGB(12, 34, 56));
+}
+
+TEST(InterfaceStyle, AStoredNameWithoutItsTerminatorIsIgnoredAndTheDefaultsStay)
+{
+    score_windows_test::InterfaceStyleReset reset;
+    uint8_t bytes[kTextureSettingsStoredSize];
+    std::memset(bytes, 'a', sizeof bytes);
+    bytes[0] = 1;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, kPaperSettingsValue, 0, REG_BINARY, bytes, sizeof bytes), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(LoadPaperSettings());
+    EXPECT_EQ(GetPaperSettings().colour, COLORREF(0xFFFFFF));
+    EXPECT_EQ(GetPaperSettings().textureOn, 0);
+    EXPECT_EQ(GetPaperSettings().fileName[0], '\0');
+    // A value of the wrong size is no setting either.
+    TextureSettings probe{0, 0, {}, 0xFFFFFF, nullptr};
+    EXPECT_FALSE(ReadTextureSettings(bytes, 10, probe));
+}
+
+TEST(InterfaceStyle, TheToolbarSizeFollowsTheDisplay)
+{
+    struct Case {
+        int64_t colours;
+        int32_t width;
+        int32_t height;
+        int32_t size;
+        int32_t style;
+    };
+    for (const Case& c : {Case{int64_t(1) << 24, 800, 600, 1, 9}, Case{int64_t(1) << 24, 640, 480, 0, 6},
+                          Case{256, 1280, 1024, 0, 6}, Case{int64_t(1) << 32, 641, 481, 1, 9}}) {
+        SCOPED_TRACE(c.width);
+        const ToolBarSize chosen = ChooseToolBarSize(c.colours, c.width, c.height);
+        EXPECT_EQ(chosen.size, c.size);
+        EXPECT_EQ(chosen.style, c.style);
+    }
+    int32_t size = -1;
+    int32_t style = -1;
+    GetToolBarSize(&size, &style);
+    EXPECT_TRUE((size == 1 && style == 9) || (size == 0 && style == 6));
+}
+
+// ---- End to end ------------------------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+uint32_t PageGrey(uint32_t rgb)
+{
+    return (((rgb >> 16) & 0xFF) * 30 + ((rgb >> 8) & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100;
+}
+
+// Staves as [top line row, bottom line row]: runs of rows no further apart
+// than `gap`.
+std::vector<std::pair<int, int>> PageStaves(const std::vector<int>& lineRows, int gap = 20)
+{
+    std::vector<std::pair<int, int>> staves;
+    for (const int row : lineRows) {
+        if (staves.empty() || row - staves.back().second > gap)
+            staves.emplace_back(row, row);
+        else
+            staves.back().second = row;
+    }
+    return staves;
+}
+
+// The view's own surface as 0xRRGGBB pixels.
+struct ViewPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool Dark(int x, int y) const { return PageGrey(At(x, y)) < 128; }
+};
+
+ViewPicture ReadViewPicture(HWND view)
+{
+    ViewPicture picture;
+    int stride = 0;
+    const BYTE* bytes = StvGdiGetWindowPixels(view, &picture.width, &picture.height, &stride);
+    if (!bytes)
+        return ViewPicture{};
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bytes + size_t(y) * size_t(stride));
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    return picture;
+}
+
+// Lines of the picture below row `top` dark over more than half of the
+// columns [left, right); a line two pixels thick counts once, at its last row.
+std::vector<int> StaffLineRows(const ViewPicture& picture, int left, int right, int top)
+{
+    std::vector<int> rows;
+    for (int y = top; y < picture.height; ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x)
+            dark += picture.Dark(x, y) ? 1 : 0;
+        if (dark * 2 > right - left && (rows.empty() || rows.back() != y - 1))
+            rows.push_back(y);
+        else if (dark * 2 > right - left)
+            rows.back() = y;
+    }
+    return rows;
+}
+
+// The first column of a row that is not desk.
+int FirstPaperColumn(const ViewPicture& picture, int y, uint32_t desk)
+{
+    for (int x = 0; x < picture.width; ++x)
+        if (picture.At(x, y) != desk)
+            return x;
+    return -1;
+}
+
+// A two-staff score of sixty measures, laid out: two pages.
+void BuildTwoPageScore()
+{
+    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    ASSERT_TRUE(AddStaffToScore(2, 3, -240));
+    for (int m = 1; m <= 60; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    UpdateLayout(0, 1, false, -1, false, false, false);
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, ATwoPageScoreShowsItsPagesOnTheGreyDeskAndZoomsToDoubleWidth)
+{
+    using score_windows_test::ViewPicture;
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(CurrentDocumentNumber, document->GetEngineDocument());
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_GE(GetPageCount(), 2);
+    CStavioView* view = ViewOf(document);
+    HWND window = view->GetSafeHwnd();
+    MoveWindow(window, 0, 0, 800, 600, FALSE);
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right, 800);
+    ASSERT_EQ(client.bottom, 600);
+    ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+    ASSERT_EQ(GetCurrentViewPercent(), 100.0f);
+
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(StvGdiWritePng(dc, "score-window-100.png"));
+    ReleaseDC(window, dc);
+    const ViewPicture at100 = score_windows_test::ReadViewPicture(window);
+    ASSERT_EQ(at100.width, 800);
+    ASSERT_EQ(at100.height, 600);
+
+    constexpr uint32_t kDesk = 0xC0C0C0;
+    constexpr uint32_t kPaper = 0xFFFFFF;
+    // A quarter inch of desk left of the page, then white paper.
+    EXPECT_EQ(at100.At(2, 300), kDesk);
+    EXPECT_EQ(at100.At(2, 2), kDesk);
+    const int paperLeft = score_windows_test::FirstPaperColumn(at100, 300, kDesk);
+    EXPECT_EQ(paperLeft, 24) << "96 / 4 pixels of desk";
+    ASSERT_GT(paperLeft, 0);
+    EXPECT_EQ(at100.At(paperLeft + 5, 300), kPaper);
+    EXPECT_EQ(at100.At(300, 23), kDesk) << "and above the page";
+    EXPECT_EQ(at100.At(300, 26), kPaper);
+
+    // Dark staff-line rows inside the paper, in staves of five lines.
+    const std::vector<int> rows = score_windows_test::StaffLineRows(at100, paperLeft + 100, 800, 26);
+    ASSERT_GE(rows.size(), 10u);
+    const auto staves = score_windows_test::PageStaves(rows);
+    ASSERT_GE(staves.size(), 2u);
+    EXPECT_EQ(rows.size(), 5 * staves.size());
+    const int gap100 = (staves[0].second - staves[0].first) / 4;
+    EXPECT_GT(gap100, 3);
+
+    // Ctrl+2: twice the zoom, twice the paper.
+    SendMessageA(FrameOf(document)->GetSafeHwnd(), WM_COMMAND, 10620, 0);
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    UpdateWindow(window);
+    dc = GetDC(window);
+    ASSERT_TRUE(StvGdiWritePng(dc, "score-window-200.png"));
+    ReleaseDC(window, dc);
+    const ViewPicture at200 = score_windows_test::ReadViewPicture(window);
+    EXPECT_EQ(score_windows_test::FirstPaperColumn(at200, 300, kDesk), 48) << "the margin scales with the zoom";
+    const std::vector<int> rows200 = score_windows_test::StaffLineRows(at200, 200, 800, 50);
+    const auto staves200 = score_windows_test::PageStaves(rows200, 40);
+    ASSERT_GE(staves200.size(), 1u);
+    const int gap200 = (staves200[0].second - staves200[0].first) / 4;
+    EXPECT_NEAR(gap200, 2 * gap100, 2);
+    EXPECT_NEAR(staves200[0].first - 48, 2 * (staves[0].first - 24), 4) << "the first staff twice as far down";
+}
