@@ -1,3 +1,4 @@
+#include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 
 #include <cstdio>
@@ -607,6 +608,7 @@ void CMainFrame::CloseMainWindow(bool)
     HWND window = GetSafeHwnd();
     if (window && IsWindow(window))
         SavePlacementAtClose();
+    SaveProgramOptions(false);
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)
