@@ -1,3 +1,4 @@
+#include "stv/shell/main_frame_commands.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 
@@ -477,6 +478,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
         return TRUE;
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
+        return TRUE;
+    if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
         return TRUE;
     return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
