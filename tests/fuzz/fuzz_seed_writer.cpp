@@ -905,6 +905,7 @@ void WriteWavePcmSeeds()
 // Defined at the end of the file.
 void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
+void WriteRouteTableSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1026,6 +1027,7 @@ int main(int argc, char** argv)
     WriteFolderListingSeeds();
     WritePresetBlobSeeds();
     WriteSmfScoreImportSeeds();
+    WriteRouteTableSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1263,4 +1265,18 @@ void WriteSmfScoreImportSeeds()
         SmfSeedFile({{0x00, 0xFF, 0x05, 0x03, 'l', 'a', ' ', 0x00, 0x90, 0x43, 0x40, 0xA0, 0x00, 0x80, 0x43, 0x00, 0x00,
                       0xFF, 0x2F, 0x00}},
                     0));
+}
+
+// Route tables as the kernel writes them: a default route through a gateway
+// beside a local one, no default route, a header alone, and damaged lines.
+void WriteRouteTableSeeds()
+{
+    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string gateway = "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+    const std::string local = "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+    auto put = [](const char* name, const std::string& text) { Put("route_table", name, Bytes(text.begin(), text.end())); };
+    put("default.route", header + gateway + local);
+    put("local_only.route", header + local);
+    put("header_only.route", header);
+    put("damaged.route", header + "eth0\tzz\t0\t0\n" + "wlan0\t00000000\t0102A8C0\t0003\t0\t0\t1234567890\tFFFFFFFFF\n" + gateway.substr(0, 20));
 }
