@@ -906,6 +906,7 @@ void WriteWavePcmSeeds()
 void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
 void WriteRouteTableSeeds();
+void WriteUpdateInfoSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1028,6 +1029,7 @@ int main(int argc, char** argv)
     WritePresetBlobSeeds();
     WriteSmfScoreImportSeeds();
     WriteRouteTableSeeds();
+    WriteUpdateInfoSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1279,4 +1281,15 @@ void WriteRouteTableSeeds()
     put("local_only.route", header + local);
     put("header_only.route", header);
     put("damaged.route", header + "eth0\tzz\t0\t0\n" + "wlan0\t00000000\t0102A8C0\t0003\t0\t0\t1234567890\tFFFFFFFFF\n" + gateway.substr(0, 20));
+}
+
+// Update information as a server gives it: both keys with blanks around
+// them, letters for the version, lines without "=", and a lone key.
+void WriteUpdateInfoSeeds()
+{
+    auto put = [](const char* name, const std::string& text) { Put("update_info", name, Bytes(text.begin(), text.end())); };
+    put("newer.txt", "Latest Version WIN=99\r\nInstaller URL WIN =  http://127.0.0.1/setup.run  \r\n");
+    put("letters.txt", "  latest version win = twelve\nInstaller URL WIN=x\n");
+    put("no_equals.txt", "just a line\n=\nkey=\n");
+    put("lone_key.txt", "Latest Version WIN");
 }
