@@ -907,6 +907,8 @@ void WriteWavePcmSeeds()
 // Defined at the end of the file.
 void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
+void WriteRouteTableSeeds();
+void WriteUpdateInfoSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1036,6 +1038,8 @@ int main(int argc, char** argv)
     WriteExpressionGroupSeeds();
     WritePluginListSeeds();
     WriteTextureSettingsSeeds();
+    WriteRouteTableSeeds();
+    WriteUpdateInfoSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1418,4 +1422,29 @@ void WriteTextureSettingsSeeds()
     Bytes cut = stored(0, 0, "desk.png", 0xFFFFFF);
     cut.resize(100);
     Put("texture_settings", "cut_short.bin", cut);
+}
+
+// Route tables as the kernel writes them: a default route through a gateway
+// beside a local one, no default route, a header alone, and damaged lines.
+void WriteRouteTableSeeds()
+{
+    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string gateway = "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+    const std::string local = "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+    auto put = [](const char* name, const std::string& text) { Put("route_table", name, Bytes(text.begin(), text.end())); };
+    put("default.route", header + gateway + local);
+    put("local_only.route", header + local);
+    put("header_only.route", header);
+    put("damaged.route", header + "eth0\tzz\t0\t0\n" + "wlan0\t00000000\t0102A8C0\t0003\t0\t0\t1234567890\tFFFFFFFFF\n" + gateway.substr(0, 20));
+}
+
+// Update information as a server gives it: both keys with blanks around
+// them, letters for the version, lines without "=", and a lone key.
+void WriteUpdateInfoSeeds()
+{
+    auto put = [](const char* name, const std::string& text) { Put("update_info", name, Bytes(text.begin(), text.end())); };
+    put("newer.txt", "Latest Version WIN=99\r\nInstaller URL WIN =  http://127.0.0.1/setup.run  \r\n");
+    put("letters.txt", "  latest version win = twelve\nInstaller URL WIN=x\n");
+    put("no_equals.txt", "just a line\n=\nkey=\n");
+    put("lone_key.txt", "Latest Version WIN");
 }

@@ -1,3 +1,5 @@
+#include "stv/shell/main_frame_commands.h"
+#include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 
 #include "velmar/settings/texture_settings.h"
@@ -482,6 +484,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
+    if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
+        return TRUE;
     return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -612,6 +616,7 @@ void CMainFrame::CloseMainWindow(bool)
     HWND window = GetSafeHwnd();
     if (window && IsWindow(window))
         SavePlacementAtClose();
+    SaveProgramOptions(false);
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)

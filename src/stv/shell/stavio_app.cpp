@@ -1,3 +1,4 @@
+#include "stv/shell/program_options.h"
 #include "stv/shell/stavio_app.h"
 
 #include <cstdio>
@@ -303,6 +304,8 @@ BOOL SCStavioApp::InitInstance()
     Step("folders");
     LoadStdProfileSettings(UINT(GetSettingInt(kSettingMaxPrevFiles, 4)));
     Step("recent files");
+    LoadProgramOptions();
+    Step("program options");
     HCURSOR previous = SetCursor(WaitCursor);
     auto fail = [&] {
         SetCursor(previous);

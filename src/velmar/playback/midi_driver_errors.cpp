@@ -1,5 +1,8 @@
 #include "velmar/playback/midi_driver_errors.h"
 
+#include <cstdio>
+
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -26,11 +29,17 @@ bool ReportMidiDriverError(const char* driverName, int16_t code, DWORD systemErr
         return false;
     const char* name = driverName ? driverName : "";
     const int stringId = MidiDriverErrorStringId(code);
+    const UINT type = MB_OK | MB_ICONWARNING;
     if (stringId != 0)
-        return StvMessageBox(nullptr, MB_OK, stringId, name) != 0;
-    char system[256] = {};
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, systemError, 0, system,
-                       sizeof system, nullptr) == 0)
-        system[0] = 0;
-    return StvMessageBox(nullptr, MB_OK, 7066, name, int(code), system) != 0;
+        return StvMessageBox(MainWindowHandle, type, stringId, name) != 0;
+    if (code == 41) {
+        // The library did not load: the system's words for its error, or the
+        // number where the system has none.
+        char system[256] = {};
+        if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, systemError, 0,
+                           system, sizeof system, nullptr) == 0)
+            std::snprintf(system, sizeof system, "%lu", static_cast<unsigned long>(systemError));
+        return StvMessageBox(MainWindowHandle, type, 7044, name, system) != 0;
+    }
+    return StvMessageBox(MainWindowHandle, type, 7000, int(code), name) != 0;
 }

@@ -5,17 +5,19 @@
 
 namespace {
 
-std::array<uint8_t, kProgramOptionCount> MakeDefaults()
+std::array<int32_t, kProgramOptionCount> MakeDefaults()
 {
-    std::array<uint8_t, kProgramOptionCount> bytes{};
+    std::array<int32_t, kProgramOptionCount> bytes{};
     for (int32_t index : {kOptionReflowSystemsOverPages, kOptionRefillSystems, kOptionKeepMeasureLocks,
                           kOptionAutoUpdateLayout, kOptionResizeAlsoPageFormat, kOptionMidiExportMarkers,
                           kOptionMidiExportConfirm, kOptionMidiExportFormat})
         bytes[size_t(index)] = 1;
+    bytes[86] = 2;      // MIDI import: a value that never reads as 0
+    bytes[194] = 600;   // auto-save interval in seconds
     return bytes;
 }
 
-std::array<uint8_t, kProgramOptionCount> programOptions = MakeDefaults();
+std::array<int32_t, kProgramOptionCount> programOptions = MakeDefaults();
 
 bool InArray(int32_t index)
 {
@@ -28,7 +30,18 @@ bool showDefaultGroupNames = false;
 
 uint8_t GetProgramOption(int32_t index)
 {
-    return InArray(index) ? programOptions[size_t(index)] : uint8_t(0);
+    return InArray(index) ? uint8_t(programOptions[size_t(index)]) : uint8_t(0);
+}
+
+int32_t GetProgramOptionValue(int32_t index)
+{
+    return InArray(index) ? programOptions[size_t(index)] : 0;
+}
+
+void SetProgramOptionValue(int32_t index, int32_t value)
+{
+    if (InArray(index))
+        programOptions[size_t(index)] = value;
 }
 
 void SetProgramOption(int32_t index, uint8_t value)

@@ -1,9 +1,7 @@
-// The byte switches of the program options array that layout and drawing
-// read, and the general preferences beside them.
-//
-// Least form: the array itself, with the defaults of a new installation, for
-// the drawing code; loading and saving it with the program settings waits
-// for the preferences pages.
+// The program options array: 470 signed 32-bit preferences, the live values
+// the preference pages change and the program settings file keeps between
+// runs. Layout and drawing read their switches as bytes through
+// GetProgramOption; the settings code reads and writes whole values.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +23,16 @@ enum : int32_t {
     kOptionShowPageLayoutIcons = 265,
     kOptionInterpretationStyle = 371,  // new interpretation settings start with a style
     kOptionNoPostScriptPageFill = 381,
-    kProgramOptionCount = 400,
+    kProgramOptionCount = 470,
 };
 
 // The byte at `index`; 0 outside the array.
 uint8_t GetProgramOption(int32_t index);
 // Nothing outside the array.
 void SetProgramOption(int32_t index, uint8_t value);
+// The whole 32-bit value at `index`; 0 outside the array.
+int32_t GetProgramOptionValue(int32_t index);
+void SetProgramOptionValue(int32_t index, int32_t value);
 // Every byte back to the defaults of a new installation.
 void ResetProgramOptions();
 

@@ -2,7 +2,10 @@
 
 uint32_t NormalizeKeyCode(uint32_t keyCode)
 {
-    if ((keyCode & 0xFF00u) == 0)
-        return keyCode;
-    return (keyCode & 0xFFFF0000u) | ((keyCode & 0xFFu) << 8) | ((keyCode >> 8) & 0xFFu);
+    // The key-down form's bit 16 goes; a character form keeps its low byte
+    // in the high byte and is turned round.
+    const uint32_t low = keyCode & 0xFFFFu;
+    if ((low & 0xFF00u) == 0)
+        return low;
+    return ((low & 0xFFu) << 8) | (low >> 8);
 }

@@ -4,6 +4,6 @@
 
 #include <cstdint>
 
-// A code whose second byte is nonzero has its two low bytes swapped; any
-// other code is answered as it stands.
+// Bit 16 (the key-down form) is cleared and the low 16 bits kept; when
+// their high byte is not 0 the two bytes are swapped.
 uint32_t NormalizeKeyCode(uint32_t keyCode);

@@ -140,7 +140,7 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     ASSERT_TRUE(started_);
     const std::vector<std::string> expected = {
         "single instance", "cursors and icons", "resource library", "window classes", "main window class",
-        "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "chord style", "document template", "main frame",
+        "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "chord style", "document template", "main frame",
         "housekeeping", "document table", "user folders", "font annotations", "dialog hook", "MIDI driver",
         "show main frame", "debug settings", "command line documents", "release single instance",
         "exit: document table", "exit: resource library", "exit: GDI+"};

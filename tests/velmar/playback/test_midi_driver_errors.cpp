@@ -40,7 +40,7 @@ TEST_F(MidiDriverErrorMessages, EachCodeHasItsOwnText)
         int16_t code;
         const char* part;
     } const cases[] = {{32, "incomplete"}, {33, "already running"}, {34, "gave up"}, {36, "could not open"},
-                       {39, "too old"},    {41, "(error 41)"}};
+                       {39, "too old"},    {41, "could not be loaded"}, {35, "error 35 occurred with the driver StvMidi"}};
     for (const Case& c : cases) {
         EXPECT_TRUE(ReportMidiDriverError("StvMidi", c.code, 2));
         EXPECT_NE(LastText().find(c.part), std::string::npos) << c.code << ": " << LastText();

@@ -1,0 +1,139 @@
+#include "stv/shell/help_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "stv/shell/program_options.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/iphlpapi.h"
+#include "win32/shellapi.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char kFilePrefix[] = "file:///";
+
+std::string HelpFileName()
+{
+    char name[64] = {};
+    LoadStringA(GetModuleHandleA(nullptr), kHelpFileNameStringId, name, sizeof name);
+    return name[0] ? name : "Vistel_CSH.htm";
+}
+
+std::string Joined(std::string folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    return folder + name;
+}
+
+}  // namespace
+
+bool OpenWithShell(const char* target, bool reportFailure)
+{
+    const INT_PTR answer =
+        reinterpret_cast<INT_PTR>(ShellExecuteA(MainWindowHandle, "open", target ? target : "", nullptr, nullptr,
+                                                SW_SHOWNORMAL));
+    if (answer > 32)
+        return true;
+    if (reportFailure)
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONERROR, 8408);
+    return false;
+}
+
+bool HasDefaultRoute()
+{
+    ULONG size = 0;
+    if (GetIpForwardTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER || size == 0)
+        return false;
+    std::vector<unsigned char> bytes(size);
+    auto* table = reinterpret_cast<MIB_IPFORWARDTABLE*>(bytes.data());
+    if (GetIpForwardTable(table, &size, FALSE) != NO_ERROR)
+        return false;
+    for (DWORD i = 0; i < table->dwNumEntries; ++i)
+        if (table->table[i].dwForwardDest == 0)
+            return true;
+    return false;
+}
+
+bool ShowOnlineHelp(int32_t topic)
+{
+    if (GetProgramOptionValue(kOptionOnlineHelp) == 0 || !HasDefaultRoute())
+        return false;
+    char address[512] = {};
+    LoadResString(kOnlineHelpAddressText, address, sizeof address);
+    if (!address[0])
+        return false;
+    const std::string target = std::string(address) + std::to_string(topic);
+    return OpenWithShell(target.c_str(), false);
+}
+
+std::string InstalledHelpAddress(int32_t topic)
+{
+    const std::string name = HelpFileName();
+    char program[260] = {};
+    MakeProgramFolderPath(program, sizeof program, nullptr);
+    std::string path = Joined(program, name);
+    char docs[260] = {};
+    ResolveFolderSetting(kSettingDocuDir, docs, sizeof docs, 7797, nullptr);
+    const std::string candidate = Joined(docs, name);
+    if (FileExists(candidate.c_str()))
+        path = candidate;
+    if (!FileExists(path.c_str())) {
+        if (const char* list = std::getenv("HELPFILES")) {
+            std::string folders(list);
+            size_t start = 0;
+            while (start <= folders.size()) {
+                size_t end = folders.find(';', start);
+                if (end == std::string::npos)
+                    end = folders.size();
+                const std::string folder = folders.substr(start, end - start);
+                start = end + 1;
+                if (folder.empty())
+                    continue;
+                const std::string copy = folder + "\\" + name;
+                if (FileExists(copy.c_str())) {
+                    path = copy;
+                    break;
+                }
+            }
+        }
+    }
+    return HelpAddressOf(path, topic);
+}
+
+std::string HelpAddressOf(std::string path, int32_t topic)
+{
+    path += "#" + std::to_string(topic);
+    if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) == 0)
+        return path;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    // A path from the root already brings the address's third slash.
+    return (path[0] == '/' ? std::string("file://") : std::string(kFilePrefix)) + path;
+}
+
+void ShowHelpTopic(int, int32_t topic)
+{
+    if (ShowOnlineHelp(topic))
+        return;
+    const std::string address = InstalledHelpAddress(topic);
+    if (!OpenWithShell(address.c_str(), false))
+        StvMessageBox(nullptr, MB_OK | MB_ICONERROR, 8237);
+}
+
+void ShowHelpTopicFromText(int textId)
+{
+    char text[64] = {};
+    LoadResString(textId, text, sizeof text);
+    ShowHelpTopic(0, int32_t(std::strtol(text, nullptr, 10)));
+}

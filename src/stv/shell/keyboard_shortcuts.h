@@ -1,0 +1,73 @@
+// Keyboard shortcuts: bindings of keys to commands, the named table of four
+// lists that holds them, the lookups, the display names of keys and the
+// cleaning of the table file "keymaps.txt".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#pragma pack(push, 1)
+// One binding; two records are the same key when key code, Ctrl, Alt and
+// Shift are all equal (the command takes no part).
+struct SCCommandShortcut {
+    int32_t command = 0;
+    uint32_t keyCode = 0;  // 0x10000 + the virtual-key code for key-down keys
+    uint8_t ctrl = 0;
+    uint8_t alt = 0;
+    uint8_t shift = 0;
+
+    bool SameKey(const SCCommandShortcut& other) const
+    {
+        return keyCode == other.keyCode && ctrl == other.ctrl && alt == other.alt && shift == other.shift;
+    }
+};
+#pragma pack(pop)
+static_assert(sizeof(SCCommandShortcut) == 11);
+
+constexpr uint32_t kKeyDownForm = 0x10000;
+constexpr int kShortcutKinds = 4;
+constexpr int kShortcutTableNameSize = 46;
+constexpr int kDefaultTableNameText = 8526;
+
+// Kinds: 0 the music window, 1 left empty, 2 simple entry, 3 simple entry
+// in its mode 4.
+struct SCCommandTable {
+    char name[kShortcutTableNameSize] = {};
+    uint8_t loaded = 0;
+    std::vector<SCCommandShortcut> lists[kShortcutKinds];
+};
+
+// The one table of the program; empty and unloaded at start.
+SCCommandTable& GlobalShortcutTable();
+
+// A key event's record: its key code, Ctrl and Shift, Alt from the keyboard.
+SCCommandShortcut FromKeyEvent(uint32_t keyCode, bool ctrl, bool shift);
+
+// The display name: "Ctrl", "Alt", "Shift" texts then the key's name.
+std::string GetShortcutDisplayName(const SCCommandShortcut& shortcut);
+// The key's name from its normalised code; empty for keys without one.
+std::string GetKeyName(uint32_t keyCode);
+
+bool FindKeyboardShortcut(const SCCommandTable& table, SCCommandShortcut* key, int kind);
+bool FindShortcutForCommand(const SCCommandTable& table, SCCommandShortcut* shortcut, int kind);
+// The command the key is bound to as the dialog sees it; *notSettled tells
+// whether the binding came from another list than the kind's own. 0 when no
+// list has the key.
+int32_t FindKeyBinding(const SCCommandTable& table, const SCCommandShortcut& key, int kind, bool* notSettled);
+
+void AddShortcut(SCCommandTable& table, const SCCommandShortcut& shortcut, int kind);
+void RemoveShortcut(SCCommandTable& table, const SCCommandShortcut& key, int kind);
+bool ReplaceShortcutAt(SCCommandTable& table, const SCCommandShortcut& shortcut, int index, int kind);
+void RemoveShortcutAt(SCCommandTable& table, int index, int kind);
+int32_t CountShortcuts(const SCCommandTable& table);
+void ClearShortcuts(SCCommandTable& table);
+void LoadDefaultShortcuts(SCCommandTable& table);
+// A loaded table answers true unchanged; else the defaults when asked for
+// (named by text 8526, *usedDefaults set), or an empty table and false.
+bool LoadShortcutTable(SCCommandTable& table, int number, bool useDefaults, bool* usedDefaults);
+void SetTableName(SCCommandTable& table, const char* text);
+
+// Removes the saved tables' sections and "ShortcutTableNames" from
+// "keymaps.txt" in the configuration-files folder (or `path` when given).
+void RemoveAllShortcutTables(const char* path = nullptr);

@@ -1,0 +1,137 @@
+// Help topics in the browser: online with a default route and the
+// preference on, else the installed help file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "stv/shell/help_commands.h"
+#include "stv/shell/program_options.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/app_globals.h"
+#include "win32/iphlpapi.h"
+#include "win32/shellapi.h"
+#include "win32/winuser.h"
+
+namespace help_commands_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char kHeader[] = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+constexpr const char kDefaultRoute[] = "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+constexpr const char kLocalRoute[] = "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+
+class HelpCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("stv_help_commands_" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+        routes_ = folder_ / "route";
+        setenv("STV_ROUTE_TABLE", routes_.c_str(), 1);
+        unsetenv("HELPFILES");
+        if (!ResourceLibraryHandle) {
+            ASSERT_TRUE(LoadResourceLibrary());
+        }
+        StvClearShellExecuteLog();
+        StvClearShellExecuteScript();
+        StvClearMessageBoxLog();
+        saved_ = GetProgramOptionValue(kOptionOnlineHelp);
+    }
+    void TearDown() override
+    {
+        SetProgramOptionValue(kOptionOnlineHelp, saved_);
+        unsetenv("STV_ROUTE_TABLE");
+        unsetenv("HELPFILES");
+        StvClearShellExecuteScript();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    void Routes(const std::string& lines) { std::ofstream(routes_) << kHeader << lines; }
+    std::string Opened(int index)
+    {
+        StvShellExecuteRecord record{};
+        StvGetShellExecuteLog(index, &record);
+        return record.file;
+    }
+    fs::path folder_;
+    fs::path routes_;
+    int32_t saved_ = 0;
+};
+
+TEST_F(HelpCommands, TheDefaultRouteIsFoundInTheRouteTable)
+{
+    Routes(kLocalRoute);
+    EXPECT_FALSE(HasDefaultRoute());
+    Routes(std::string(kLocalRoute) + kDefaultRoute);
+    EXPECT_TRUE(HasDefaultRoute());
+    fs::remove(routes_);
+    EXPECT_FALSE(HasDefaultRoute());
+}
+
+TEST_F(HelpCommands, OnlineHelpWithADefaultRouteOpensTheHelpAddressWithTheTopic)
+{
+    Routes(kDefaultRoute);
+    SetProgramOptionValue(kOptionOnlineHelp, 1);
+    ShowHelpTopic(0, 123);
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    EXPECT_EQ(Opened(0), "https://help.stavio-vistel.example/topic/123");
+}
+
+TEST_F(HelpCommands, OfflineTheInstalledHelpOpensAtTheTopic)
+{
+    Routes(kLocalRoute);
+    SetProgramOptionValue(kOptionOnlineHelp, 1);
+    ShowHelpTopic(0, 7);
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    const std::string opened = Opened(0);
+    EXPECT_EQ(opened.rfind("file:///", 0), 0u) << opened;
+    EXPECT_NE(opened.find("Vistel_CSH.htm#7"), std::string::npos) << opened;
+}
+
+TEST_F(HelpCommands, AHelpFileOnlyInAHelpFilesFolderIsOpenedFromThere)
+{
+    const fs::path copies = folder_ / "copies";
+    fs::create_directories(copies);
+    std::ofstream(copies / "Vistel_CSH.htm") << "<html></html>";
+    const std::string list = (folder_ / "none").string() + ";" + copies.string();
+    setenv("HELPFILES", list.c_str(), 1);
+    EXPECT_EQ(InstalledHelpAddress(42), "file://" + (copies / "Vistel_CSH.htm").string() + "#42");
+}
+
+TEST_F(HelpCommands, AnAddressIsNeverPrefixedTwice)
+{
+    EXPECT_EQ(HelpAddressOf("file:///opt/help/Vistel_CSH.htm", 5), "file:///opt/help/Vistel_CSH.htm#5");
+    EXPECT_EQ(HelpAddressOf("/opt/help/Vistel_CSH.htm", 5), "file:///opt/help/Vistel_CSH.htm#5");
+    EXPECT_EQ(HelpAddressOf("C:\\help\\Vistel_CSH.htm", 5), "file:///C:/help/Vistel_CSH.htm#5");
+}
+
+TEST_F(HelpCommands, AShellThatCannotOpenTheHelpIsReported)
+{
+    Routes("");
+    StvPushShellExecuteAnswer(SE_ERR_NOASSOC);
+    ShowHelpTopic(0, 1);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    StvPushShellExecuteAnswer(SE_ERR_NOASSOC);
+    EXPECT_FALSE(OpenWithShell("https://example.invalid/", true));
+    EXPECT_EQ(StvMessageBoxLogCount(), 2);
+}
+
+TEST(RouteTable, LinesThatDoNotReadAreSkipped)
+{
+    MIB_IPFORWARDROW rows[4] = {};
+    const std::string text = std::string(kHeader) + "eth0\tzz\t0\t0\t0\t0\t0\t0\n" + kDefaultRoute + "short\n";
+    ASSERT_EQ(StvParseRouteTable(text, rows, 4), 1u);
+    EXPECT_EQ(rows[0].dwForwardDest, 0u);
+    EXPECT_EQ(rows[0].dwForwardNextHop, 0x0102A8C0u);
+    EXPECT_EQ(rows[0].dwForwardMetric1, 100u);
+    EXPECT_EQ(StvParseRouteTable(text, rows, 0), 0u);
+}
+
+}  // namespace
+}  // namespace help_commands_test

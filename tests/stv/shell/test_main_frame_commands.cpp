@@ -1,0 +1,172 @@
+// The main window's own commands: the measurement units, the control bars,
+// save all and the assessment program.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "stv/shell/main_frame.h"
+#include "stv/shell/main_frame_commands.h"
+#include "velmar/playback/fake_midi_procs.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/util/app_globals.h"
+#include "win32/shellapi.h"
+#include "win32/winreg.h"
+#include "win32/winuser.h"
+
+namespace main_frame_commands_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BoxText(int index)
+{
+    StvMessageBoxRecord box{};
+    StvGetMessageBoxLog(index, &box);
+    return box.text;
+}
+
+TEST(MainFrameCommands, EachUnitCommandStoresItsUnitAndRefreshesTheRulers)
+{
+    const MeasurementUnit saved = GetMeasurementUnit();
+    struct Case {
+        UINT id;
+        MeasurementUnit unit;
+    };
+    for (const Case& c : {Case{64623, kUnitVvpu}, Case{11702, kUnitInches}, Case{11703, kUnitCentimetres},
+                          Case{58520, kUnitPoints}, Case{58519, kUnitPicas}, Case{64624, kUnitSpaces}}) {
+        const int32_t refreshes = RulerRefreshCount;
+        EXPECT_TRUE(RunMeasurementUnitCommand(c.id)) << c.id;
+        EXPECT_EQ(GetMeasurementUnit(), c.unit) << c.id;
+        EXPECT_EQ(RulerRefreshCount, refreshes + 1) << c.id;
+    }
+    EXPECT_FALSE(RunMeasurementUnitCommand(30001));
+    SetMeasurementUnit(saved);
+}
+
+TEST(MainFrameCommands, PaletteSwitchesRouteOnToThePalettes)
+{
+    CMainFrame frame;  // no window: the palette switches never reach it
+    for (UINT id : {30001u, 30002u, 34029u, 35293u, 58576u}) {
+        EXPECT_TRUE(IsControlBarCommand(id)) << id;
+        EXPECT_FALSE(RunControlBarCommand(frame, id)) << id;
+        EXPECT_FALSE(RouteMainFrameCommand(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+    }
+    EXPECT_TRUE(RunControlBarCommand(frame, kCommandMainToolbar));
+    EXPECT_TRUE(RunControlBarCommand(frame, kCommandPlaybackBar));
+    EXPECT_FALSE(IsControlBarCommand(30005));
+}
+
+TEST(MainFrameCommands, WhilePlayingOnlyTheTransportRoutes)
+{
+    for (UINT id : {9900u, 9901u, 9902u, 9903u, 9905u, 9906u, 9908u})
+        EXPECT_TRUE(FrameCommandRoutes(id, true, false)) << id;
+    for (UINT id : {9904u, 64623u, 30015u, 58530u, 9907u})
+        EXPECT_FALSE(FrameCommandRoutes(id, true, false)) << id;
+    EXPECT_TRUE(FrameCommandRoutes(64623, false, false));
+}
+
+TEST(MainFrameCommands, SaveAllReportsUnsavableKindsOnceAndSavesTheRest)
+{
+    if (!ResourceLibraryHandle) {
+        ASSERT_TRUE(LoadResourceLibrary());
+    }
+    StvClearMessageBoxLog();
+    int saves = 0;
+    const std::vector<SaveAllDocument> documents = {
+        {29, [&] { ++saves; }}, {0, [&] { ++saves; }}, {29, [&] { ++saves; }}, {31, [&] { ++saves; }}};
+    EXPECT_EQ(SaveAllDocuments(documents), 1);
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(BoxText(0).find("Save All"), std::string::npos);
+}
+
+class AssessmentProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("stv_assessment_" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+        if (!ResourceLibraryHandle) {
+            ASSERT_TRUE(LoadResourceLibrary());
+        }
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+        StvClearShellExecuteLog();
+    }
+    void TearDown() override
+    {
+        StvMidiBinding::Detach();
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessitron\\QPA", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "InstallPath");
+            RegCloseKey(key);
+        }
+        StvClearMessageBoxScript();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    void Install(bool withFile)
+    {
+        const std::string path = folder_.string() + "/";
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessitron\\QPA", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       DWORD(path.size() + 1));
+        RegCloseKey(key);
+        if (withFile)
+            std::ofstream(folder_ / "QPA.exe") << "program";
+    }
+    void Driver(uint32_t (*version)(char*, unsigned), bool (*vocatrix)())
+    {
+        StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
+        procs.StvMIDIDriverVersion = version;
+        if (vocatrix)
+            procs.StvGetUseVocatrix = vocatrix;
+        ASSERT_TRUE(StvMidiBinding::Attach(reinterpret_cast<HMODULE>(this), procs));
+    }
+    fs::path folder_;
+};
+
+TEST_F(AssessmentProgram, AMissingProgramFileIsReportedAndNothingStarts)
+{
+    Install(false);
+    EXPECT_FALSE(LaunchAssessmentProgram());
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(BoxText(0).find("not installed"), std::string::npos);
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
+}
+
+TEST_F(AssessmentProgram, ADriverOlderThanItNeedsKeepsItFromStartingEvenWhenItsFileExists)
+{
+    Install(true);
+    Driver([](char*, unsigned) -> uint32_t { return 0x09000201; }, nullptr);
+    EXPECT_FALSE(LaunchAssessmentProgram());
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(BoxText(0).find("too old"), std::string::npos);
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
+}
+
+TEST_F(AssessmentProgram, ADriverRecentEnoughStartsItAfterTheMicrophoneQuestion)
+{
+    Install(true);
+    Driver([](char*, unsigned) -> uint32_t { return 0x09000202; }, [] { return true; });
+    StvPushMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(LaunchAssessmentProgram());
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
+    StvPushMessageBoxAnswer(IDOK);
+    EXPECT_TRUE(LaunchAssessmentProgram());
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    StvShellExecuteRecord record{};
+    StvGetShellExecuteLog(0, &record);
+    EXPECT_EQ(std::string(record.file), (folder_ / "QPA.exe").string());
+}
+
+}  // namespace
+}  // namespace main_frame_commands_test
