@@ -1,7 +1,8 @@
 // A two-staff score of our own with the verse "sun_ set la-la la" under
 // quarter notes: the update makes the word extensions and the hyphen the
 // syllables call for, the document keeps them through a save and a reopen,
-// and the reopened score prints its page 1 with both staves.
+// and the reopened score prints its page 1 with both staves, the syllables
+// as text and the lines as ink under the staff.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -200,6 +201,16 @@ int LyricBandInk(const PageImage& page)
     return ink;
 }
 
+// Dark pixels anywhere on the page.
+int PageInk(const PageImage& page)
+{
+    int ink = 0;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            ink += page.Dark(x, y) ? 1 : 0;
+    return ink;
+}
+
 }  // namespace
 
 TEST_F(LyricScore, WordExtensionsAndHyphensAreMadeAndKeptThroughASaveAndTheScorePrints)
@@ -245,7 +256,32 @@ TEST_F(LyricScore, WordExtensionsAndHyphensAreMadeAndKeptThroughASaveAndTheScore
     ASSERT_GT(page.width, 0);
     EXPECT_EQ(PdfPageCount(folder + "/page.pdf"), 1);
     // The page shows the staves with the lyric band between them.
-    EXPECT_GT(LyricBandInk(page), 0);
+    const int withShapes = LyricBandInk(page);
+    EXPECT_GT(withShapes, 0);
+    // Its text holds the syllables as they are printed.
+    const std::string words = CommandOutput("pdftotext -layout '" + folder + "/page.pdf' -");
+    for (const char* syllable : {"sun", "set", "la"})
+        EXPECT_NE(words.find(syllable), std::string::npos) << syllable << " in: " << words;
+
+    // The same page without the word extensions and the hyphen has less ink:
+    // the lines are printed.
+    std::vector<uint16_t> lyricShapes;
+    for (uint16_t id = 0; FindSmartShape(&id);) {
+        SMARTSHAPE shape;
+        if (shape.Load(id) && shape.IsType38Or39())
+            lyricShapes.push_back(id);
+    }
+    ASSERT_EQ(lyricShapes.size(), expected.size());
+    for (const uint16_t id : lyricShapes)
+        EXPECT_TRUE(DeleteSmartShape(id));
+    EXPECT_TRUE(LyricShapes().empty());
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const PageImage bare = PrintPage("bare");
+    EXPECT_GT(LyricBandInk(bare), 0);
+    // The held "la" alone runs over seven notes: well over a hundred dots.
+    EXPECT_GT(PageInk(page), PageInk(bare) + 100);
+    const std::string bareWords = CommandOutput("pdftotext -layout '" + folder + "/bare.pdf' -");
+    EXPECT_NE(bareWords.find("sun"), std::string::npos);
 }
 
 }  // namespace lyric_score_end_to_end_test

@@ -89,6 +89,9 @@ void LTGRAF::ApplyStaffSpecToEntries(int16_t measure, const StaffSpec& spec, int
         at.UpdateAtPoint(measure, e.elapsed);
         e.SetClefBaseStep(at.ClefBaseStep(e.clef));
         e.SetRefLineOffset(at.OffsetByRefLine(referencePos));
+        // Lyric lines hang by their baselines from the staff's reference
+        // line, the base their word extensions and hyphens are found from.
+        e.lyricBaseY = e.refLineOffset;
     });
 }
 

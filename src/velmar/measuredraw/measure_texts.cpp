@@ -7,6 +7,8 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/entry_lyrics.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -175,6 +177,30 @@ void SetFrameAttachedItemDrawer(FrameAttachedItemDrawer drawer)
     attachedItemDrawer = drawer;
 }
 
+namespace {
+
+// The lyrics of one frame entry on the page, added to the entry's stored
+// report so that hit tests find its syllables; an entry without a stored
+// report still draws them (its syllables keep their own reports).
+void DrawStoredEntryLyrics(const ViewPosition& position, const LTGRAF& frame, int32_t index, int32_t trackerIndex)
+{
+    const TENTRY* entry = frame.GetEntry(index);
+    if (!entry)
+        return;
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    const IMTRACKER* cell = list ? list->GetTracker(trackerIndex) : nullptr;
+    const ENTREPORT* stored = cell ? list->FindEntryReport(cell->staff, cell->measure, entry->entryNumber) : nullptr;
+    if (!stored) {
+        DrawEntryLyricsIfShown(frame, position, *entry, index, false, nullptr, nullptr, nullptr);
+        return;
+    }
+    ENTREPORT report = *stored;
+    DrawEntryLyricsIfShown(frame, position, *entry, index, false, nullptr, nullptr, &report);
+    list->AddEntryReport(position.systemId, cell->staff, cell->measure, report);
+}
+
+}  // namespace
+
 void DrawFrameAttachedItems(const ViewPosition& position, LTGRAF& frame, const MeasurePiece& piece,
                             const KeySpec& keySpec, int32_t trackerIndex)
 {
@@ -206,6 +232,8 @@ void DrawFrameAttachedItems(const ViewPosition& position, LTGRAF& frame, const M
             scope.EnterEntry(i);
             if (attachedItemDrawer)
                 attachedItemDrawer(position, *entry, trackerIndex, pass.mask, keySpec);
+            else if (pass.mask & kAttachedItemsLyrics)
+                DrawStoredEntryLyrics(position, frame, i, trackerIndex);
         }
         scope.End();
     }

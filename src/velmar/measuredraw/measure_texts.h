@@ -79,7 +79,8 @@ enum : uint16_t {
 
 // Draws what the mask asks of one entry into its stored report (tracker
 // `trackerIndex`, the entry's number): articulations for mask bit 0x10,
-// lyrics for 0x02. Entry drawing installs it; without one nothing is drawn.
+// lyrics for 0x02. Without one (the page's own drawing) the lyrics are drawn
+// into the entry's stored report in the current tracker list.
 using FrameAttachedItemDrawer = void (*)(const ViewPosition& position, TENTRY& entry, int32_t trackerIndex,
                                          uint16_t mask, const KeySpec& keySpec);
 void SetFrameAttachedItemDrawer(FrameAttachedItemDrawer drawer);

@@ -1,0 +1,111 @@
+// The mouse side of measure selection: the topmost cell under a point, and a multimeasure rest standing for all its
+// measures in page view.
+#include <gtest/gtest.h>
+
+#include "../../velmar/entry/score_slots.h"
+#include "stv/measuretools/measure_select_mouse.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/measure_position.h"
+#include "velmar/view/view_mode.h"
+
+namespace measure_select_mouse_test {
+
+namespace {
+
+constexpr int32_t kBase = 1000;
+
+IMTRACKER Cell(int16_t measure, int32_t left, int32_t width)
+{
+    IMTRACKER cell;
+    cell.system = 1;
+    cell.staff = 1;
+    cell.slot = 1;
+    cell.measure = measure;
+    cell.page = 1;
+    cell.left = left;
+    cell.cellLeft = left;
+    cell.width = int16_t(width);
+    cell.topLineY = 0;
+    cell.bottomLineY = -96;
+    cell.staffY = 0;
+    return cell;
+}
+
+class MeasureHits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        GlobalGState.SetViewScale(100.0f);
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(kBase);
+        list.SetViewMode(int16_t(kScrollViewMode));
+        SetCurrentTrackerList(&list);
+    }
+    void TearDown() override { SetCurrentTrackerList(nullptr); }
+
+    GraphicsStateGuard state;
+    IMTREPORTLIST list;
+};
+
+class RestMeasures : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        InstallRecordAccessHooks();
+        RecordAccessDocument::SetUp();
+        MakeScoreSlots({1, 2});
+        AppendCommonTimeMeasures(6);
+        MultiMeasRest rest;
+        rest.endMeasure = 5;
+        ASSERT_TRUE(rest.Save(2));
+    }
+};
+
+}  // namespace
+
+TEST_F(MeasureHits, OverlappingCellsGiveTheLastOneAndEmptyPaperNone)
+{
+    list.AddTracker(Cell(1, 100, 200));
+    list.AddTracker(Cell(2, 200, 200));
+    EXPECT_EQ(FindLastMeasureHitAt(POINT{150, kBase + 50}, false, false), 0);
+    EXPECT_EQ(FindLastMeasureHitAt(POINT{250, kBase + 50}, false, false), 1);
+    EXPECT_EQ(FindLastMeasureHitAt(POINT{500, kBase + 50}, false, false), -1);
+    EXPECT_EQ(FindLastMeasureHitAt(POINT{150, kBase + 500}, false, false), -1);
+}
+
+TEST_F(MeasureHits, WithoutATrackerListNothingIsHit)
+{
+    SetCurrentTrackerList(nullptr);
+    EXPECT_EQ(FindLastMeasureHitAt(POINT{150, kBase + 50}, true, true), -1);
+}
+
+TEST_F(RestMeasures, InPageViewTheRestsFirstMeasureStandsForTheWholeRest)
+{
+    ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(LastMeasureOfRestAt(2), 4);
+    EXPECT_EQ(LastMeasureOfRestAt(1), 1);
+    EXPECT_EQ(LastMeasureOfRestAt(3), 3);
+    EXPECT_EQ(LastMeasureOfRestAt(6), 6);
+}
+
+TEST_F(RestMeasures, ARegionStartingOnARestStartsAtItsMeasuresPickupStart)
+{
+    EREGION region;
+    region.SetIUList(0);
+    region.SetStart(1, 2, 512);
+    region.SetEnd(1, 3, kEndOfMeasure);
+    MoveStartPastRest(region);
+    EXPECT_EQ(region.GetStartVDU(), 0);
+    region.SetStart(1, 3, 512);
+    MoveStartPastRest(region);
+    EXPECT_EQ(region.GetStartVDU(), 512);
+}
+
+}  // namespace measure_select_mouse_test
