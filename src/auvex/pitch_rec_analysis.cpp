@@ -142,6 +142,9 @@ bool PitchRecAnalysisAnalyser::Start()
     nextBlock = 0;
     sampleLock.Lock();
     sampleQueue.clear();
+    overflowLock.Lock();
+    overflowQueue.clear();
+    overflowLock.Unlock();
     sampleLock.Unlock();
     if (method == kAnalysisPitchF0) {
         converter.sounding = AnalysisConverter::kNoNote;
@@ -236,6 +239,7 @@ bool PitchRecAnalysisAnalyser::TakeSamples(int32_t count, std::vector<float>& bl
     if (count <= 0)
         return false;
     sampleLock.Lock();
+    TakeOverflowLocked();
     const bool enough = sampleQueue.size() >= size_t(count);
     if (enough) {
         block.assign(sampleQueue.begin(), sampleQueue.begin() + count);

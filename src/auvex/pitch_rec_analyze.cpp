@@ -25,7 +25,9 @@ void PitchRecAnalyze::ProcessBuffer(const AudioBufferSet& buffer)
         return;
     if (startTime < 0) {
         startTime = readPosition = buffer.timeStamp;
+        overflowLock.Lock();
         overflowQueue.clear();
+        overflowLock.Unlock();
     }
     const SampleBuffer& first = buffer.GetChannel(0);
     const float* samples = first.GetData();
@@ -35,13 +37,13 @@ void PitchRecAnalyze::ProcessBuffer(const AudioBufferSet& buffer)
     if (!samples || frames <= 0)
         return;
     if (!sampleLock.TryLock()) {
+        // The worker holds the queue: park the samples rather than wait.
+        overflowLock.Lock();
         overflowQueue.insert(overflowQueue.end(), samples, samples + frames);
+        overflowLock.Unlock();
         return;
     }
-    if (!overflowQueue.empty()) {
-        sampleQueue.insert(sampleQueue.end(), overflowQueue.begin(), overflowQueue.end());
-        overflowQueue.clear();
-    }
+    TakeOverflowLocked();
     sampleQueue.insert(sampleQueue.end(), samples, samples + frames);
     sampleLock.Unlock();
 }
@@ -91,9 +93,20 @@ void PitchRecAnalyze::Analyze() {}
 int32_t PitchRecAnalyze::QueuedSamples()
 {
     sampleLock.Lock();
+    TakeOverflowLocked();
     const int32_t n = int32_t(sampleQueue.size());
     sampleLock.Unlock();
     return n;
+}
+
+void PitchRecAnalyze::TakeOverflowLocked()
+{
+    overflowLock.Lock();
+    if (!overflowQueue.empty()) {
+        sampleQueue.insert(sampleQueue.end(), overflowQueue.begin(), overflowQueue.end());
+        overflowQueue.clear();
+    }
+    overflowLock.Unlock();
 }
 
 void PitchRecAnalyze::ClearFurtherQueues()

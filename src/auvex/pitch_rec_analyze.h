@@ -55,6 +55,11 @@ public:
 
 protected:
     void ClearFurtherQueues();
+    // Moves samples that arrived while the worker held the sample queue into
+    // it, in their order; the caller holds sampleLock. Without this, the last
+    // block of a source that ends during such a moment would never reach the
+    // analysis.
+    void TakeOverflowLocked();
 
     PitchRecHost* host = nullptr;
     bool running = false;
@@ -66,7 +71,8 @@ protected:
     int32_t instrumentId = 0;
     std::deque<float> sampleQueue;
     RecursiveLock sampleLock;
-    std::deque<float> overflowQueue;
+    std::deque<float> overflowQueue;  // guarded by overflowLock
+    RecursiveLock overflowLock;
     RecursiveLock furtherLock;
     std::deque<float> furtherA1, furtherA2, furtherB1, furtherB2;
     int64_t startTime = -1;

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,39 @@ TEST(AuvexPitchRecExports, MicrophoneRecogniserStartsOnItsDefaultTracker)
     EXPECT_EQ(x.set(h, AUVEX_PREC_ENABLE, 0), 0);
     EXPECT_EQ(x.free(h), 1);
     x.debug(1);
+}
+
+// An analyser whose sample queue a test can hold from another thread, the
+// way its worker holds it while taking a block.
+class HeldQueueAnalyser : public zaLib::PitchRecAnalyze {
+public:
+    using zaLib::PitchRecAnalyze::PitchRecAnalyze;
+    void HoldQueue() { sampleLock.Lock(); }
+    void ReleaseQueue() { sampleLock.Unlock(); }
+};
+
+TEST(PitchRecAnalyzeQueues, ABlockParkedWhileTheQueueIsHeldReachesItWithoutAnotherBlock)
+{
+    HeldQueueAnalyser analyser(nullptr);
+    ASSERT_TRUE(analyser.Start());
+    AudioBufferSet block(100, 1);
+    block.validFrames = 100;
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&] {
+        analyser.HoldQueue();
+        held.set_value();
+        release.get_future().wait();
+        analyser.ReleaseQueue();
+    });
+    held.get_future().wait();
+    // The source's last block arrives while the worker holds the queue.
+    analyser.ProcessBuffer(block);
+    release.set_value();
+    worker.join();
+    EXPECT_EQ(analyser.QueuedSamples(), 100);
+    analyser.ProcessBuffer(block);
+    EXPECT_EQ(analyser.QueuedSamples(), 200) << "parked samples are counted once";
 }
 
 }  // namespace test_pitch_rec_host
