@@ -8,6 +8,8 @@
 #include "stv/library/shape_path_words.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/util/item_selection_flags.h"
 #include "velmar/expressions/enclosure.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
@@ -32,6 +34,17 @@ OTLIB* CurrentRecord(LIBFILE& file, uint16_t tag)
     if (!packet || packet->packetType != tag || packet->packetFamily != kPacketFamilyOther)
         return nullptr;
     return dynamic_cast<OTLIB*>(packet);
+}
+
+// A paste stores a record only when its item selection takes the kind of
+// the record's tag; a tag that names no kind is always taken. Without a
+// paste the caller's create flag stands.
+bool StoreForPaste(bool paste, bool create, uint16_t tag)
+{
+    if (!paste || !create)
+        return create;
+    const ItemSelectionFlags* flags = GetActiveItemSelectionFlags();
+    return !flags || DetailKindFlagForTag(flags->entryDetailFlags, tag) != 0;
 }
 
 DTLIB* CurrentDetail(LIBFILE& file, uint16_t tag)
@@ -211,12 +224,13 @@ bool ImportFontPacket(LIBFILE& file, int16_t* font, bool create, int16_t* librar
     return false;
 }
 
-bool ImportOtherRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryId, bool, bool wantNew, uint16_t* id,
+bool ImportOtherRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryId, bool paste, bool wantNew, uint16_t* id,
                             int16_t* count, bool create)
 {
     OTLIB* packet = CurrentRecord(file, tag);
     if (!packet || packet->recordNumber != libraryId)
         return false;
+    create = StoreForPaste(paste, create, tag);
     uint8_t payload[kOtLibPayloadSize];
     std::memcpy(payload, packet->payload, sizeof payload);
     if (!Advance(file))
@@ -233,10 +247,10 @@ bool ImportRecordWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryId,
                                 uint16_t* id, int16_t* count, bool single, bool create, bool* abort,
                                 int16_t* storedIncident)
 {
-    (void)paste;  // the paste's item selection is the paste's to apply
     OTLIB* packet = CurrentRecord(file, tag);
     if (!packet || packet->recordNumber != libraryId)
         return false;
+    create = StoreForPaste(paste, create, tag);
     int16_t words[6];
     std::memcpy(words, packet->payload, sizeof words);
     if (!Advance(file))
@@ -317,12 +331,14 @@ bool ImportRecordWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryId,
     return true;
 }
 
-bool ImportDetailWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool, bool wantNew,
-                                uint16_t* cmp1, int16_t* count, bool, bool create, bool*, int16_t* storedIncident)
+bool ImportDetailWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool paste,
+                                bool wantNew, uint16_t* cmp1, int16_t* count, bool, bool create, bool*,
+                                int16_t* storedIncident)
 {
     DTLIB* packet = CurrentDetail(file, tag);
     if (!packet || packet->cmp1 != libraryCmp1 || (tag != kLibFretboardDetailTag && packet->cmp2 != cmp2))
         return false;
+    create = StoreForPaste(paste, create, tag);
     uint8_t payload[kDtLibPayloadSize];
     std::memcpy(payload, packet->payload, sizeof payload);
     if (!Advance(file))
@@ -498,12 +514,13 @@ bool ImportKeyFormat(LIBFILE& file, uint16_t* keyFormat, bool create)
     return true;
 }
 
-bool ImportDetailRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool, bool wantNew,
-                             uint16_t* cmp1, int16_t* count, bool create)
+bool ImportDetailRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool paste,
+                             bool wantNew, uint16_t* cmp1, int16_t* count, bool create)
 {
     DTLIB* packet = CurrentDetail(file, tag);
     if (!packet || packet->cmp1 != libraryCmp1 || packet->cmp2 != cmp2)
         return false;
+    create = StoreForPaste(paste, create, tag);
     uint8_t payload[kDtLibPayloadSize];
     std::memcpy(payload, packet->payload, sizeof payload);
     if (!Advance(file))

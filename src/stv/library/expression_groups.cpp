@@ -6,6 +6,8 @@
 
 #include "stv/library/definition_readers.h"
 #include "stv/library/definition_writers.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/datacheck/text_encoding_passes.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/record_array_storage.h"
@@ -347,6 +349,30 @@ uint16_t ImportPercMapRefPackets(LIBFILE& file, bool store)
     return newId;
 }
 
+namespace {
+
+// An older expression's text was made from its description packets, which
+// nothing converted on the way in: the stored raw text is converted here,
+// from the Macintosh character set when the file holds such texts. A
+// current-layout text block is converted once already, when its packet is
+// read, and must not be converted again.
+void ConvertImportedExpressionText(LIBFILE& file, uint16_t textBlockId)
+{
+    if (!file.convertTexts || textBlockId == 0)
+        return;
+    const TEXTBLOCK block(textBlockId);
+    if (block.textID == 0)
+        return;
+    const uint16_t kind = block.GetRawTextKind() ? block.GetRawTextKind() : kExprTextKind;
+    try {
+        ConvertStyledTextThunk(kind, block.textID, &file.textConversion);
+    } catch (const CharEncodeException&) {
+        // The text stays as the file had it.
+    }
+}
+
+}  // namespace
+
 uint32_t ImportTextExprGroup(LIBFILE& file, bool store)
 {
     auto* first = dynamic_cast<TEXTEXPRLIB*>(GroupAt(file));
@@ -420,6 +446,7 @@ uint32_t ImportTextExprGroup(LIBFILE& file, bool store)
             converted.FromPre2K4(old);
             ImportExpressionCategory(file, converted.Words(), store);
             converted.TextExprDef::Save(newId);
+            ConvertImportedExpressionText(file, converted.textOrShapeId);
         }
         return newId;
     }

@@ -22,6 +22,7 @@
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/item_selection_flags.h"
 #include "velmar/util/font_table.h"
 #include "win32/choosefont.h"
 #include "win32/winuser.h"
@@ -521,6 +522,37 @@ TEST_F(DefinitionStreams, EveryDetailRecordOfATagIsWrittenInKeyOrder)
     }
     EXPECT_EQ(keys, (std::vector<std::pair<uint16_t, uint16_t>>{{1, 5}, {1, 5}, {3, 2}}));
     file.Close();
+}
+
+TEST_F(DefinitionStreams, APasteWithEveryEntryItemKindOffStillTakesDefinitionRecords)
+{
+    // The item selection of a paste names kinds of entry details; a detail
+    // or other record of a definition belongs to none and is always taken.
+    const int16_t payload[6] = {4, 0, 0, 0, 0, 0};
+    const std::string path = Path("paste.lib");
+    EXPECT_TRUE(Write(path, [&payload](LIBFILE& file) {
+        return DTLIB(1046, 3, 1, payload).Write(file) == 0 && OTLIB(7, 2, payload).Write(file) == 0;
+    }));
+    ItemSelectionFlags& active = *GetActiveItemSelectionFlags();
+    const ItemSelectionFlags kept = active;
+    for (const bool paste : {true, false}) {
+        EmptyDocument();
+        std::memset(active.entryDetailFlags, 0, sizeof active.entryDetailFlags);
+        LIBFILE file(path.c_str());
+        Open(file);
+        uint16_t cmp1 = 3;
+        int16_t count = 0;
+        EXPECT_TRUE(ImportDetailRecordPlain(file, 1046, 3, 1, paste, false, &cmp1, &count, true));
+        uint16_t id = 2;
+        count = 0;
+        EXPECT_TRUE(ImportOtherRecordPlain(file, 7, 2, paste, false, &id, &count, true));
+        file.Close();
+        EXPECT_EQ(CountDetailIncidents(1046, 3, 1), 1) << paste;
+        int16_t words[6] = {};
+        EXPECT_TRUE(LoadOtherRecord(7, 2, 0, words, nullptr)) << paste;
+        EXPECT_EQ(words[0], 4);
+    }
+    active = kept;
 }
 
 }  // namespace definition_streams_test

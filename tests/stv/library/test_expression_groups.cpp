@@ -614,4 +614,53 @@ TEST_F(ExpressionGroups, AMeasureExpressionAssignmentComesBackFromTheOtherByteOr
     EXPECT_EQ(MEASEXPRASSIGNLIB().clipPosition, -1);
 }
 
+TEST_F(ExpressionGroups, TextsOfAMacintoshLibraryAreConvertedOnceInEitherLayout)
+{
+    // Font 1 is a Macintosh Roman font; 0x8E is e acute there, 0xE9 in the
+    // Windows set.
+    FONTINFO roman;
+    roman.encoding = 0x1000;
+    roman.Save(1);
+    SaveOtherString(kFontTableTag, 1, 1, "Roman");
+    const uint16_t number = GetFreeTextNumber(kExprTextKind);
+    ASSERT_TRUE(SaveText(kExprTextKind, number, "caf\x8e"));
+    TEXTBLOCK block(0, kExprTextKind);
+    block.textID = number;
+    TextExprDef current;
+    current.textOrShapeId = block.Save(0);
+    current.category = 7;
+    ASSERT_TRUE(current.Save(1));
+    const std::string currentPath = Path("current.lib");
+    Write(currentPath, [](LIBFILE& file) { EXPECT_EQ(WriteTextExprGroup(file, 1), 0); });
+    const uint16_t sizeFont = uint16_t((12 << 8) | 1);
+    const std::string olderPath = Path("older.lib");
+    WriteRaw(olderPath, {241, 5, sizeFont, 0, 0, 0, 0, 0,                                   // the definition
+                         241, 5, uint16_t('c' | ('a' << 8)), uint16_t('f' | (0x8E << 8)), 0, 0, 0, 0,  // its text
+                         7, 2, 0, 0, 0, 0, 0, 0});
+
+    struct Case {
+        bool older;
+        uint8_t convertTexts;
+        const char* text;
+    };
+    for (const Case c : {Case{false, 0, "caf\x8e"}, Case{false, 1, "caf\xe9"}, Case{true, 0, "caf\x8e"},
+                         Case{true, 1, "caf\xe9"}}) {
+        LIBFILE file((c.older ? olderPath : currentPath).c_str());
+        Open(file);
+        file.convertTexts = c.convertTexts;
+        if (c.older) {
+            file.version = 0x08000000;
+            ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+        }
+        const uint32_t id = ImportTextExprGroup(file, true);
+        file.Close();
+        ASSERT_NE(id, 0u);
+        TextExpression loaded;
+        ASSERT_TRUE(loaded.LoadEx(uint16_t(id), 1));
+        const std::string raw = TEXTBLOCK(loaded.textOrShapeId).GetRawText();
+        const std::string body = raw.substr(raw.size() >= 4 ? raw.size() - 4 : 0);
+        EXPECT_EQ(body, c.text) << "older " << c.older << ", convert " << int(c.convertTexts) << ": " << raw;
+    }
+}
+
 }  // namespace expression_groups_test
