@@ -174,8 +174,9 @@ TEST(ScreenInput, KeysymsBecomeVirtualKeysAndCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
         EXPECT_EQ(StvVirtualKeyOfKeysym(c.keysym), c.vk);
-        if (!c.vk)
+        if (!c.vk) {
             EXPECT_EQ(StvCharOfKeysym(c.keysym), c.c);
+        }
     }
 }
 

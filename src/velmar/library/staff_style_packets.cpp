@@ -25,9 +25,9 @@ void SwapOldestStyleBytes(uint8_t* bytes)
 void SwapStaffRecordBytes(StaffRecord& record)
 {
     OldStaffRecord front;
-    std::memcpy(&front, &record, sizeof front);
+    std::memcpy(static_cast<void*>(&front), &record, sizeof front);
     front.SwapBytes();
-    std::memcpy(&record, &front, sizeof front);
+    std::memcpy(static_cast<void*>(&record), &front, sizeof front);
     SwapBytes16(&record.flagsD);
 }
 

@@ -47,7 +47,7 @@ struct DrawnText {
     uint16_t effects;
 };
 
-std::vector<DrawnText> TextsOf(const RecordedDrawing& recorded)
+inline std::vector<DrawnText> TextsOf(const RecordedDrawing& recorded)
 {
     std::vector<DrawnText> found;
     for (int32_t i = 0; i < recorded.list.GetRecordCount(); ++i) {

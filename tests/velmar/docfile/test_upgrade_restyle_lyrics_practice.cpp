@@ -185,8 +185,9 @@ TEST_F(UpgradeRestyleLyricsPractice, LyricShapeOptionsAreOffWhereTheOldLyricsNee
         AppendCommonTimeMeasures(1);
         const std::vector<int32_t> entries = StoreLyricNotes(1, 1, 4);
         ASSERT_EQ(entries.size(), 4u);
-        if (c.text)
+        if (c.text) {
             ASSERT_TRUE(SaveText(kRestyleVerseKind, 1, c.text));
+        }
         for (int i = 0; i < c.syllables; ++i) {
             // Older documents keep one incidence per assignment.
             const int16_t words[5] = {1, int16_t(i + 1), 0, 0, 0};
@@ -231,8 +232,9 @@ TEST_F(UpgradeRestyleLyricsPractice, TheOldAlignmentRecordsGiveWayToTheProgramsT
         SCOPED_TRACE(row);
         EXPECT_EQ(table.rows[row].alignment, defaults.rows[row].alignment);
         EXPECT_EQ(table.rows[row].justification, defaults.rows[row].justification);
-        if (row > 0)
+        if (row > 0) {
             EXPECT_EQ(table.rows[row].flags & kLyricAlignRowEnabled, 0);
+        }
     }
     EXPECT_NE(defaults.rows[1].flags & kLyricAlignRowEnabled, 0) << "a new document has them on";
 }

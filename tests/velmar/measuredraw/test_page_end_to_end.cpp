@@ -397,8 +397,9 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
         EXPECT_GE(boxHeight, kNoteheadMinHeight);
         EXPECT_LE(boxHeight, kNoteheadMaxHeight);
         // A filled notehead is dark at the device centre of its box.
-        if (note.notatedDuration < kHollowHeadDuration)
+        if (note.notatedDuration < kHollowHeadDuration) {
             EXPECT_TRUE(dark((note.device.left + note.device.right) / 2, (note.device.top + note.device.bottom) / 2));
+        }
         // Ink inside the note's box off the staff lines: its notehead (a
         // hollow one has none at its centre).
         bool inked = false;

@@ -139,7 +139,7 @@ TEST_F(EntryPacketRecords, GraceRunsEndAtTheMainNoteAndNeverStartBeforeTheRun)
     EXPECT_EQ(later[0].elapsed, -128);
 
     // Recorded timing is kept with the option.
-    TENTRY recorded = PlayedEntry(1024, 256, 1, kEntryGraceNote | kEntryHasPerformanceData);
+    TENTRY recorded = PlayedEntry(1024, 256, 1, uint32_t(kEntryGraceNote) | uint32_t(kEntryHasPerformanceData));
     recorded.entryNumber = 0x30001;
     PerformanceData data;
     data.noteId = 1;

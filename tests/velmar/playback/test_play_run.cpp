@@ -329,8 +329,9 @@ TEST_F(PlayRunWithLoggedDriver, TheSyncModeDecidesTheTempoPacketAndTheStartAndSt
         const std::vector<MIDIPACKET> atOnce = SentOn(-1);
         const bool stop = !atOnce.empty() && atOnce.back().status == 0xFC;
         EXPECT_EQ(stop, c.startStop) << c.mode;
-        if (stop)
+        if (stop) {
             EXPECT_GT(IndexOf("xmit", 0xFC), IndexOf("kill")) << "MIDI Stop follows the silencing";
+        }
     }
 }
 

@@ -389,8 +389,9 @@ TEST_F(LineEndDrawingTest, ALevelCharacterLineFillsItsLengthWithWholeCharactersS
             EXPECT_EQ(chars[k]->angle, 0);
         }
         // Whole characters: the last one ends at the end of the segment.
-        if (!chars.empty())
+        if (!chars.empty()) {
             EXPECT_NEAR(chars.back()->x + w, 10.0 + (n >= 2 ? length : n * w), 0.1) << c.units;
+        }
     }
 }
 

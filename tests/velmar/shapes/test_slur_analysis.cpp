@@ -330,8 +330,9 @@ TEST(SlurConnections, StaffStyleEndsUseTheirOwnRows)
         context.ChooseConnections(SlurVotes{}, c.requested);
         EXPECT_EQ(context.direction, c.direction) << c.bits << " " << c.requested;
         EXPECT_EQ(context.startConnection, c.startKind) << c.bits << " " << c.requested;
-        if (c.styled)
+        if (c.styled) {
             EXPECT_EQ(context.endConnection, c.startKind + 1);
+        }
     }
 }
 
