@@ -4,7 +4,9 @@
 // between staves, the quantiser and the saved entries, in a new document.
 // The last byte chooses options: bit 0 analysed keys, bit 1 rounding
 // instead of the beat grid, bit 2 a second voice, bit 3 one import track
-// per channel. At most 48 measures are read, so that a file whose one
+// per channel, bit 4 the same bytes imported once more as the partner's
+// accompaniment data into the first two measures (bit 5: onto new staves).
+// At most 48 measures are read, so that a file whose one
 // event lies far off does not make the run crawl through empty measures.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
+#include "velmar/util/eregion.h"
+#include "velmar/layout/iulist.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -61,6 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         MidiFile file(path.c_str());
         result = file.Read();
+    }
+    if ((options & 16) && result == 1 && GetMeasureCount() > 0) {
+        const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {1, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, GetMeasureCount() > 1 ? 2 : 1, 4096);
+        MeasureLimit partnerLimit;
+        SetMidiImportProgress(&partnerLimit);
+        MiBACMidiFile partner(path.c_str(), region, (options & 32) != 0, parts);
+        const int32_t answer = partner.Read();
+        if (answer != 0 && answer != 1)
+            __builtin_trap();
     }
     SetMidiImportProgress(nullptr);
     import = keptImport;

@@ -581,18 +581,64 @@ int32_t FindInstPlayRecordForChannel(int16_t channel)
     return -1;
 }
 
+int16_t CreateImportStaff(MidiImportStaff& entry)
+{
+    const int16_t staff = int16_t(NewStaffId(0, 1));
+    if (staff <= 0)
+        return 0;
+    entry.name[kMidiTrackNameChars - 1] = 0;
+    if (!CreateStaffWithAttributes(staff, &entry.clef, &entry.transpositionClef, &entry.transposition, entry.name,
+                                   nullptr))
+        return 0;
+    entry.staffId = staff;
+    return staff;
+}
+
+int32_t CreateImportInstrument(int32_t number, int16_t channel, const MidiTrackCursor* source)
+{
+    if (number < 1 || number > 128)
+        return -1;
+    char prefix[kInstPlayNameBytes] = {};
+    LoadResString(kImportInstrumentNameString, prefix, sizeof prefix);
+    InstPlayRecordExt record;
+    record.Clear();
+    record.record.channel = channel;
+    if (source && source->hasInitialPatch)
+        record.SetPatch(source->initialPatch);
+    char name[kInstPlayNameBytes] = {};
+    if (!GetMidiImportOptions().nameInstrumentsByPatch)
+        std::snprintf(name, sizeof name, "%s %d", prefix, int(number));
+    else if (channel == 9)
+        GetGMKitName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
+    else
+        GetGMPatchName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
+    record.SetName(name);
+    return record.Save(number) ? number - 1 : -1;
+}
+
+void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count)
+{
+    IULIST score(kScoreIUList);
+    for (int32_t i = 0; i < count; ++i) {
+        INSTUSED slot;
+        slot.inst = made[i].staff;
+        slot.separ = made[i].position;
+        score.AppendSlot(slot);
+    }
+    // Every system shows the score's list from now on.
+    for (int16_t system = 0; NextSystemNum(&system);) {
+        StaffSystemSpec spec(system);
+        if (spec.HasOwnInstList())
+            DeleteInstList(spec.GetInstListId(), false);
+    }
+}
+
 int32_t MidiFile::CreateStaves()
 {
-    struct NewStaff {
-        int16_t staff;
-        int32_t position;
-    };
-    NewStaff made[kMidiMaxImportTracks];
+    MidiNewStaff made[kMidiMaxImportTracks];
     int32_t madeCount = 0;
     int32_t nextInstrument = 1;
     const MidiImportOptions& options = GetMidiImportOptions();
-    char instrumentPrefix[kInstPlayNameBytes] = {};
-    LoadResString(kImportInstrumentNameString, instrumentPrefix, sizeof instrumentPrefix);
 
     for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i] && madeCount < kMidiMaxImportTracks; ++i) {
         MidiImportTrack* track = importTracks[i];
@@ -602,16 +648,13 @@ int32_t MidiFile::CreateStaves()
         const int16_t staves = std::clamp(track->staffCount, int16_t(1), kMidiMaxStavesPerTrack);
         int16_t first = 0;
         int16_t last = 0;
+        if (options.createInstruments)
+            ReadInitialPatches(track);
         for (int16_t s = 0; s < staves && madeCount < kMidiMaxImportTracks; ++s) {
             MidiImportStaff& entry = track->staves[s];
-            const int16_t staff = int16_t(NewStaffId(0, 1));
-            if (staff <= 0)
+            const int16_t staff = CreateImportStaff(entry);
+            if (staff == 0)
                 break;
-            entry.name[kMidiTrackNameChars - 1] = 0;
-            if (!CreateStaffWithAttributes(staff, &entry.clef, &entry.transpositionClef, &entry.transposition,
-                                           entry.name, nullptr))
-                break;
-            entry.staffId = staff;
             SC_StaffPlaySpec playSpec;
 
             if (options.createInstruments) {
@@ -627,25 +670,8 @@ int32_t MidiFile::CreateStaves()
                 if (instrument < 0) {
                     while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
                         ++nextInstrument;
-                    if (nextInstrument <= 128) {
-                        InstPlayRecordExt record;
-                        record.Clear();
-                        record.record.channel = channel;
-                        const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
-                        if (source && source->hasInitialPatch)
-                            record.SetPatch(source->initialPatch);
-                        char name[kInstPlayNameBytes] = {};
-                        if (!options.nameInstrumentsByPatch)
-                            std::snprintf(name, sizeof name, "%s %d", instrumentPrefix, int(nextInstrument));
-                        else if (channel == 9)
-                            GetGMKitName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
-                        else
-                            GetGMPatchName(record.record.patch.GetProgram(), name, int16_t(sizeof name));
-                        record.SetName(name);
-                        if (record.Save(nextInstrument))
-                            instrument = nextInstrument - 1;
-                        ++nextInstrument;
-                    }
+                    instrument = CreateImportInstrument(nextInstrument, channel, GetTrackCursor(track->sourceTracks[0]));
+                    ++nextInstrument;
                 }
                 if (instrument >= 0)
                     for (int16_t which = 0; which < kStaffSelectorCount; ++which)
@@ -664,20 +690,7 @@ int32_t MidiFile::CreateStaves()
             group.Save(groupId, kScoreIUList);
         }
     }
-
-    IULIST score(kScoreIUList);
-    for (int32_t i = 0; i < madeCount; ++i) {
-        INSTUSED slot;
-        slot.inst = made[i].staff;
-        slot.separ = made[i].position;
-        score.AppendSlot(slot);
-    }
-    // Every system shows the score's list from now on.
-    for (int16_t system = 0; NextSystemNum(&system);) {
-        StaffSystemSpec spec(system);
-        if (spec.HasOwnInstList())
-            DeleteInstList(spec.GetInstListId(), false);
-    }
+    AppendImportStavesToScore(made, madeCount);
     return madeCount;
 }
 

@@ -33,6 +33,8 @@ constexpr uint8_t kPianoSplitKey = 53;
 // String and message ids of the resource library.
 constexpr int kBadMidiHeaderMessage = 7028;
 constexpr int kImportInstrumentNameString = 7271;
+// What a region import shows in place of a file name.
+constexpr int kImportRegionFileNameString = 7784;
 constexpr int kClipMidiFileNameString = 7784;
 constexpr int kUnnamedTrackString = 7785;
 
@@ -274,7 +276,8 @@ public:
     int32_t CreateStaves() override;
     bool HasStaffFor(int32_t importTrack) const override;
     bool IsFileImport() const override { return false; }
-    void ShowFileName() override {}
+    // The region's text in place of a file name.
+    void ShowFileName() override;
 
 private:
     int16_t firstMeasure = 1;
@@ -354,3 +357,80 @@ void DecideStaffLayout(MidiImportTrack* track, const uint8_t* octaves, bool pian
 // Instrument number - 1 of the first instrument play record on the channel;
 // -1 when none.
 int32_t FindInstPlayRecordForChannel(int16_t channel);
+
+// ---- Staves and instruments of an import (midi_file.cpp) ----
+// A staff made by an import and its vertical position in the score's list.
+struct MidiNewStaff {
+    int16_t staff;
+    int32_t position;
+};
+// A new staff (the first free id from 1) with the entry's clef,
+// transposition and name; the entry's staff id is set. 0 when no staff
+// could be made.
+int16_t CreateImportStaff(MidiImportStaff& entry);
+// Instrument `number` (1-128) on the channel with the source track's
+// initial patch, named by number or by patch as the import options say.
+// Instrument number - 1, or -1 when it was not stored.
+int32_t CreateImportInstrument(int32_t number, int16_t channel, const MidiTrackCursor* source);
+// Appends the staves in order to the score's staff list 0 and deletes every
+// system's own list, so that all systems show list 0.
+void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count);
+
+// ---- The partner product's accompaniment data (mibac_midi_file.cpp) ----
+// One of its three parts: the staff it names and what the import does with
+// it.
+enum : int16_t {
+    kMiBACPartLeftOut = 0,
+    kMiBACPartNotes = 1,
+    kMiBACPartNotesToo = 2,
+    kMiBACPartSlashes = 3,  // notes under the slash-notation staff style
+};
+enum : int32_t {
+    kMiBACPiano = 0,
+    kMiBACBass = 1,
+    kMiBACDrums = 2,
+    kMiBACPartCount = 3,
+};
+struct MiBACPart {
+    int16_t staffId = 0;
+    int16_t setting = kMiBACPartLeftOut;
+};
+// The bass staff sounds an octave below its notation.
+constexpr uint16_t kMiBACBassTransposition = 0x41C0;
+// The name of the slash-notation style an import makes.
+constexpr int kMiBACSlashStyleNameString = 8504;
+
+// A file of the partner's piano, bass and drums imported into the partner
+// region: staves made for the parts that are set (or the partner's own
+// staves written into), quantised with the partner's presets.
+class MiBACMidiFile : public MidiFile {
+public:
+    MiBACMidiFile(const char* path, const EREGION& region, bool createStaves, const MiBACPart parts[kMiBACPartCount]);
+    using VELMARFILE::Read;
+    // What Import answered; 0 when busy or the header is bad.
+    int32_t Read();
+    // 240 below the lowest staff of the score's list, then 240 apart.
+    void AssignStaffPositions() override;
+    int16_t GetFirstMeasure() const override { return firstMeasure; }
+    int32_t CreateStaves() override;
+    bool IsFileImport() const override { return false; }
+    void ShowFileName() override;
+    // The part a track name names ("Piano", "Bass", "Drums", any case);
+    // -1 for any other name.
+    static int32_t PartOfName(const char* name);
+    // The first staff style that shows slash notation and sets nothing
+    // else, made (named by string 8504) when there is none; 0 when it could
+    // not be stored.
+    static uint16_t FindOrCreateSlashStyle();
+
+private:
+    // The style assigned to the staff over the partner region.
+    void AssignSlashStyle(int16_t staff);
+
+    int16_t firstMeasure = 1;
+    int16_t lastMeasure = 1;
+    bool createStaves = false;
+    MiBACPart parts[kMiBACPartCount];
+    uint16_t slashStyle = 0;
+    int32_t nextInstrument = 1;
+};

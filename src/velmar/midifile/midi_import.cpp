@@ -470,6 +470,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 MidiImportTrack* track = GetImportTrack(k);
                 if (!track || track->sourceTracks[0] == kImportEmptySource)
                     break;
+                // A region import leaves out a track it found no staff for.
+                if (!IsFileImport() && track->staves[0].staffId <= 0)
+                    continue;
                 uint16_t trackKey = keyCode;
                 TIMESIG trackTimeSig = timeSig;
                 if (!IsFileImport()) {
@@ -584,6 +587,13 @@ int32_t ClipMidiFile::CreateStaves()
         ++made;
     }
     return made;
+}
+
+void ClipMidiFile::ShowFileName()
+{
+    char text[256] = {};
+    LoadResString(kImportRegionFileNameString, text, sizeof text);
+    GetMidiImportProgress().ShowText(kImportItemFileName, text);
 }
 
 bool ClipMidiFile::HasStaffFor(int32_t importTrack) const

@@ -33,6 +33,12 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/util/eregion.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
@@ -104,7 +110,7 @@ protected:
         ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
         for (size_t t = 0; t < tracks.size(); ++t) {
             ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
-            ASSERT_EQ(WriteTrackNameEvent(file, 0, "Piano"), 0);
+            ASSERT_EQ(WriteTrackNameEvent(file, 0, t < trackNames.size() ? trackNames[t].c_str() : "Piano"), 0);
             if (extra)
                 extra(file, t);
             // Events in time order: note offs before note ons at the same tick.
@@ -123,6 +129,9 @@ protected:
         }
         ASSERT_EQ(file.Close(), 0);
     }
+
+    // Track names in order; "Piano" for a track past the list.
+    std::vector<std::string> trackNames;
 
     static void FourFour(VELMARFILE& file)
     {
@@ -439,6 +448,159 @@ TEST_F(MidiImport, ARegionImportMakesNoMeasureAndNoStaff)
     ASSERT_GE(notes.size(), 2u);
     EXPECT_EQ(notes[0], (ReadNote{1, 0, 1024, 67}));
     EXPECT_EQ(notes[1], (ReadNote{1, 1024, 1024, 69}));
+}
+
+TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPatch)
+{
+    for (const bool byPatch : {false, true}) {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetMidiImportOptions().nameInstrumentsByPatch = byPatch;
+        WriteTracks(FourFour, {{{40, 0, 4096, 64, 2}}}, [](VELMARFILE& file, size_t) {
+            ASSERT_EQ(WriteChannelEvent(file, 0, 2, 0xC2, 32, 0), 0);
+        });
+        ASSERT_EQ(Import(), 1);
+        InstPlayRecordExt instrument;
+        ASSERT_TRUE(instrument.Load(1));
+        EXPECT_EQ(instrument.record.channel, 2);
+        EXPECT_EQ(instrument.record.patch.GetProgram(), 32) << "the program change at tick 0";
+        if (byPatch)
+            EXPECT_STRNE(instrument.name, "") << "named after the patch";
+    }
+}
+
+TEST(MiBACParts, TrackNamesNameThePartsInAnyCase)
+{
+    const std::vector<std::pair<const char*, int32_t>> cases = {
+        {"Piano", kMiBACPiano}, {"BASS", kMiBACBass}, {"drums", kMiBACDrums}, {"Strings", -1}, {"", -1}, {nullptr, -1}};
+    for (const auto& [name, part] : cases)
+        EXPECT_EQ(MiBACMidiFile::PartOfName(name), part) << (name ? name : "(none)");
+}
+
+// The partner's piano, bass, drums and an unnamed part into the first two
+// measures of a score with one staff.
+class PartnerImport : public MidiImport {
+protected:
+    void SetUp() override
+    {
+        MidiImport::SetUp();
+        WriteTracks(FourFour, {{{72, 0, 4096}, {74, 4096, 8192}}});
+        ASSERT_EQ(Import(), 1);
+        ASSERT_EQ(CountStaves(), 1);
+        partnerPath = path + ".partner.mid";
+        const std::string kept = path;
+        path = partnerPath;
+        trackNames = {"Piano", "Bass", "Drums", "Strings"};
+        WriteTracks(FourFour, {{{60, 0, 2048}, {64, 2048, 4096}},
+                               {{36, 0, 4096}, {43, 4096, 8192}},
+                               {{35, 0, 1024, 100, 9}},
+                               {{79, 0, 8192}}});
+        path = kept;
+    }
+    void TearDown() override
+    {
+        std::remove(partnerPath.c_str());
+        MidiImport::TearDown();
+    }
+    int32_t ImportPartner(bool createStaves, const MiBACPart parts[kMiBACPartCount])
+    {
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, 2, 4096);
+        MiBACMidiFile midi(partnerPath.c_str(), region, createStaves, parts);
+        return midi.Read();
+    }
+    static std::vector<int16_t> ScoreStaves(std::vector<int32_t>* positions)
+    {
+        std::vector<int16_t> staves;
+        const IULIST score(kScoreIUList);
+        for (int16_t slot = 1; slot <= score.CountSlots(); ++slot) {
+            INSTUSED record;
+            staves.push_back(score.GetInstFromSlot(slot, kAnySlotKind, &record));
+            positions->push_back(record.separ);
+        }
+        return staves;
+    }
+    static std::vector<int16_t> StylesOf(int16_t staff)
+    {
+        std::vector<int16_t> styles;
+        StaffStyleAssignList list(staff);
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            styles.push_back(list.GetItems()[i].styleId);
+        return styles;
+    }
+    static int32_t CountStyles()
+    {
+        int32_t count = 0;
+        for (uint16_t id = 0; NextStaffStyleId(&id);)
+            ++count;
+        return count;
+    }
+
+    std::string partnerPath;
+};
+
+TEST_F(PartnerImport, ThePartsThatAreSetGetStavesBelowTheScoreWithTheirNotes)
+{
+    const QuantizeSettings before = GetQuantizeSettings();
+    const MidiImportOptions options = GetMidiImportOptions();
+    const MiBACPart parts[kMiBACPartCount] = {{0, kMiBACPartNotes}, {0, kMiBACPartSlashes}, {0, kMiBACPartLeftOut}};
+    EXPECT_EQ(ImportPartner(true, parts), 1);
+
+    std::vector<int32_t> positions;
+    const std::vector<int16_t> staves = ScoreStaves(&positions);
+    ASSERT_EQ(staves.size(), 3u) << "the score's staff, the piano and the bass; no drums, no unnamed part";
+    EXPECT_EQ(positions, (std::vector<int32_t>{0, -240, -480}));
+    EXPECT_EQ(GetMeasureCount(), 2) << "a region import makes no measure";
+    const int16_t piano = staves[1];
+    const int16_t bass = staves[2];
+    EXPECT_EQ(NotesOf(piano), (std::vector<ReadNote>{{1, 0, 2048, 60}, {1, 2048, 2048, 64}}));
+    ASSERT_GE(NotesOf(bass).size(), 2u);
+    EXPECT_EQ(NotesOf(bass)[0].key, 36);
+    StaffRecord bassRecord;
+    ASSERT_TRUE(bassRecord.Load(bass));
+    EXPECT_EQ(uint16_t(bassRecord.transposition), kMiBACBassTransposition) << "the bass sounds an octave lower";
+    // The bass shows slashes over the partner region; the style is the
+    // one made by the import, named by its string.
+    const std::vector<int16_t> styles = StylesOf(bass);
+    ASSERT_EQ(styles.size(), 1u);
+    StaffStyleRecord slash;
+    ASSERT_TRUE(slash.Load(uint16_t(styles[0])));
+    char name[kStaffStyleNameBytes + 1] = {};
+    slash.GetStyleName(name, sizeof name);
+    EXPECT_STREQ(name, "Slash Notation");
+    EXPECT_TRUE(StylesOf(piano).empty());
+    // Piano and bass play on channels of their own, not the drums'.
+    SC_StaffPlaySpec pianoSpec;
+    SC_StaffPlaySpec bassSpec;
+    ASSERT_TRUE(pianoSpec.Load(piano));
+    ASSERT_TRUE(bassSpec.Load(bass));
+    OUTPUTCHANNEL pianoChannel;
+    OUTPUTCHANNEL bassChannel;
+    ASSERT_TRUE(LoadInstPlayRecord(&pianoChannel, pianoSpec.GetRouteId(0) + 1));
+    ASSERT_TRUE(LoadInstPlayRecord(&bassChannel, bassSpec.GetRouteId(0) + 1));
+    EXPECT_NE(pianoChannel.channel, 9);
+    EXPECT_NE(bassChannel.channel, 9);
+    // The partner's presets were for this run only.
+    EXPECT_EQ(GetQuantizeSettings().resolution, before.resolution);
+    EXPECT_EQ(GetQuantizeSettings().fqMode, before.fqMode);
+    EXPECT_EQ(GetMidiImportOptions().keyMode, options.keyMode);
+    EXPECT_EQ(GetMidiImportOptions().importMarkers, options.importMarkers);
+}
+
+TEST_F(PartnerImport, WithoutNewStavesThePartnersOwnStaffTakesThePartAndAnEqualStyleIsReused)
+{
+    const uint16_t existing = MiBACMidiFile::FindOrCreateSlashStyle();
+    ASSERT_NE(existing, 0);
+    const int32_t styles = CountStyles();
+    const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartSlashes}, {0, kMiBACPartLeftOut}, {0, kMiBACPartLeftOut}};
+    EXPECT_EQ(ImportPartner(false, parts), 1);
+    std::vector<int32_t> positions;
+    EXPECT_EQ(ScoreStaves(&positions), (std::vector<int16_t>{1}));
+    EXPECT_EQ(CountStyles(), styles) << "the slash style there is taken";
+    EXPECT_EQ(StylesOf(1), (std::vector<int16_t>{int16_t(existing)}));
+    const std::vector<ReadNote> notes = NotesOf(1);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], (ReadNote{1, 0, 2048, 60})) << "the piano's notes replace the score's first measure";
+    EXPECT_EQ(notes[1], (ReadNote{1, 2048, 2048, 64}));
 }
 
 }  // namespace midi_import_test
