@@ -35,7 +35,6 @@ namespace {
 bool g_partnerImportBusy = false;
 
 constexpr int16_t kDrumChannel = 9;
-constexpr int16_t kChannelCount = 16;
 const char* const kPartNames[kMiBACPartCount] = {"Piano", "Bass", "Drums"};
 
 // What the import changes for its run and puts back afterwards.
@@ -79,33 +78,15 @@ void UsePartnerPresets()
     quantize.noVoice2 = true;
 }
 
-// The channels that some staff's instrument plays on.
-void MarkUsedChannels(bool used[kChannelCount])
-{
-    for (int16_t staff = 0; NextStaffId(&staff);) {
-        SC_StaffPlaySpec spec;
-        if (!spec.Load(staff))
-            continue;
-        for (int16_t which = 0; which < kStaffSelectorCount; ++which) {
-            OUTPUTCHANNEL record;
-            const int16_t instrument = spec.GetRouteId(which);
-            if (instrument >= 0 && LoadInstPlayRecord(&record, instrument + 1) && record.channel >= 0 &&
-                record.channel < kChannelCount)
-                used[record.channel] = true;
-        }
-    }
-}
-
-// Instrument number - 1 of the first instrument whose patch is the one
-// given; -1 when none.
-int32_t FindInstrumentWithPatch(const PatchSpec& patch)
+// Whether an instrument record plays on the channel.
+bool ChannelHasInstrument(int16_t channel)
 {
     for (int32_t number = 1; number <= 128; ++number) {
         OUTPUTCHANNEL record;
-        if (InstPlayRecordExists(number) && LoadInstPlayRecord(&record, number) && record.patch == patch)
-            return number - 1;
+        if (InstPlayRecordExists(number) && LoadInstPlayRecord(&record, number) && record.channel == channel)
+            return true;
     }
-    return -1;
+    return false;
 }
 
 }  // namespace
@@ -204,6 +185,7 @@ int32_t MiBACMidiFile::CreateStaves()
 {
     MidiNewStaff made[kMidiMaxImportTracks];
     int32_t madeCount = 0;
+    bool given[kVirtualChannelCount] = {};
     const MidiImportOptions& options = GetMidiImportOptions();
     for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i]; ++i) {
         MidiImportTrack* track = importTracks[i];
@@ -236,21 +218,23 @@ int32_t MiBACMidiFile::CreateStaves()
             ReadInitialPatches(track);
             const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
             int32_t instrument = -1;
-            if (part == kMiBACDrums)
+            if (part == kMiBACDrums) {
                 instrument = FindInstPlayRecordForChannel(kDrumChannel);
-            else if (source && source->hasInitialPatch)
-                instrument = FindInstrumentWithPatch(source->initialPatch);
+            } else if (source && source->hasInitialPatch) {
+                const int32_t number = FindInstPlayRecordByPatch(source->initialPatch);
+                instrument = number > 0 ? number - 1 : -1;
+            }
             if (instrument < 0) {
+                // A pitched part takes a free channel off the drums' place,
+                // and not one this import gave another part already.
                 int16_t channel = kDrumChannel;
                 if (part != kMiBACDrums) {
-                    bool used[kChannelCount] = {};
-                    MarkUsedChannels(used);
-                    // The drum channel is no place for a pitched part.
-                    used[kDrumChannel] = true;
-                    channel = 0;
-                    while (channel < kChannelCount - 1 && used[channel])
+                    channel = FindFreeOutputChannel(false);
+                    while (channel + 1 < kVirtualChannelCount && (given[channel] || ChannelHasInstrument(channel) ||
+                                                                 channel % 16 == kDrumChannel))
                         ++channel;
                 }
+                given[channel] = true;
                 while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
                     ++nextInstrument;
                 instrument = CreateImportInstrument(nextInstrument, channel, source);

@@ -19,6 +19,7 @@
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_run.h"
+#include "velmar/playback/midi_naming.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
@@ -52,6 +53,11 @@ constexpr int16_t kNoStaff = 0x7FFF;
 constexpr uint16_t kWarningBox = 48;
 constexpr const char* kSoloStaffName = "*%TXSSOLOSTAFF*%";
 constexpr const char* kMelodyStaffName = "*%TXSMELODYSTAFF*%";
+
+// The meta event that names a track's output device.
+constexpr uint8_t kMetaDeviceName = 0x09;
+// The effect selector sent before the reverb depth.
+constexpr uint8_t kReverbSelectController = 12;
 
 // The conductor track's memory of what it wrote last.
 bool g_timeSigWritten = false;
@@ -491,6 +497,29 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
 
 namespace {
 
+// The mixer values the document stores for the route, each that is set,
+// at the track's start: volume, pan, and the reverb after its effect
+// selector, as playback sends them when a run starts.
+int32_t WriteStoredMixerValues(VELMARFILE& out, int16_t route)
+{
+    SC_ChannelPlaySpec stored;
+    if (!stored.Load(route))
+        return 0;
+    const uint8_t status = uint8_t(0xB0 | (route % 16));
+    const auto value = [](int16_t v) { return uint8_t(ClampValue(int32_t(v), 0, 127)); };
+    int32_t result = 0;
+    if (stored.volume.IsOn())
+        result = WriteChannelEvent(out, 0, 3, status, kVolumeController, value(stored.volume.value));
+    if (result == 0 && stored.pan.IsOn())
+        result = WriteChannelEvent(out, 0, 3, status, kPanController, value(stored.pan.value));
+    if (result == 0 && stored.reverb.IsOn()) {
+        result = WriteChannelEvent(out, 0, 3, status, kReverbSelectController, 2);
+        if (result == 0)
+            result = WriteChannelEvent(out, 0, 3, status, kReverbController, value(stored.reverb.value));
+    }
+    return result;
+}
+
 int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaff, const TrackListElement& element,
                               const MidiExportRange& range, int32_t mode, bool markers, bool patches, bool practice,
                               int32_t arrangement, PlayRouteTable& routes)
@@ -511,16 +540,24 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
         if (result == 0)
             result = WriteTextEvent(out, 0, 0x01, PracticeMatchTrackText(arrangement).c_str());
     } else if (result == 0 && staff > 0) {
-        char name[128] = {};
-        GetStaffNameAt(staff, 1, name, sizeof name, true);
-        result = WriteTrackNameEvent(out, 0, name);
         SC_StaffPlaySpec spec;
         const int16_t route = spec.Load(staff) ? spec.GetRouteId(kStaffSelectorPrimary) : 0;
+        // The port that plays the track's channel, for players that route
+        // tracks to devices by name.
+        Tutorix::CharString device;
+        if (perStaff && route >= 0 && ExportMidiDeviceTrackNames(route, device))
+            result = WriteTextEvent(out, 0, kMetaDeviceName, device.GetText());
+        char name[128] = {};
+        GetStaffNameAt(staff, 1, name, sizeof name, true);
+        if (result == 0)
+            result = WriteTrackNameEvent(out, 0, name);
         if (result == 0 && practice)
             result = WriteTextEvent(out, 0, 0x01,
                                     PracticeInstrumentText(name, arrangement, int16_t(route % 16), nullptr, 0).c_str());
         if (result == 0 && patches && route >= 0 && route < kExportRouteCount)
             result = WritePatchEvents(out, 0, uint8_t(route % 16), g_routePatches[route]);
+        if (result == 0 && route >= 0)
+            result = WriteStoredMixerValues(out, route);
     }
     int32_t lastMeasureStart = 0;
     bool conducting = conductor;

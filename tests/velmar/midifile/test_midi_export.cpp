@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../playback/fake_midi_procs.h"
 #include "midi_bytes.h"
 #include "midi_track_events.h"
 #include "velmar/db/fresh_documents.h"
@@ -23,6 +25,8 @@
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -307,6 +311,60 @@ TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
     EXPECT_LT(result, 0);
     EXPECT_NE(result, kMidiExportCancelled);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(MidiExport, AStaffTrackStartsWithTheMixerValuesTheDocumentStoresForItsRoute)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    const IULIST score(kScoreIUList);
+    SC_StaffPlaySpec first;
+    ASSERT_TRUE(first.Load(score.GetInstFromSlot(1)));
+    const int16_t route = first.GetRouteId(kStaffSelectorPrimary);
+    ASSERT_GE(route, 0);
+    SC_ChannelPlaySpec mixer;
+    mixer.volume.Init(90, true, false);
+    mixer.pan.Init(30, true, true);
+    mixer.reverb.Init(40, true, true);
+    ASSERT_TRUE(mixer.Save(route));
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 3u);
+    const auto controllersAtZero = [this](const std::vector<Event>& track) {
+        std::vector<std::vector<uint8_t>> found;
+        for (const Event& e : OfKind(track, 0xB0))
+            if (e.time == 0)
+                found.push_back({e.bytes[1], e.bytes[2]});
+        return found;
+    };
+    EXPECT_EQ(controllersAtZero(file.tracks[1]),
+              (std::vector<std::vector<uint8_t>>{{7, 90}, {10, 30}, {12, 2}, {91, 40}}));
+    for (const auto& controller : controllersAtZero(file.tracks[2]))
+        EXPECT_NE(controller[0], 7) << "the second staff's route stores no volume";
+}
+
+TEST_F(MidiExport, AStaffTrackNamesThePortThatPlaysItsChannel)
+{
+    ImportScore({{{60, 0, 1024}}});
+    StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
+    procs.StvCountMIDIDevices = []() -> int32_t { return 1; };
+    procs.StvGetMIDIDeviceInfo = [](int32_t, MIDIDEVICEINFO* info) -> int32_t {
+        std::strcpy(info->portName, "Desk Synth");
+        info->baseChannel = 0;
+        return 1;
+    };
+    ASSERT_TRUE(StvMidiBinding::Attach(fake_midi_procs::FakeMidiModule(), procs));
+    const int32_t result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    StvMidiBinding::Detach();
+    fake_midi_procs::SentPackets().clear();
+    ASSERT_EQ(result, 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 2u);
+    const std::vector<Event> devices = Metas(file.tracks[1], 0x09);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].time, 0);
+    // FF 09 and the text (the length is read off).
+    EXPECT_EQ(std::string(devices[0].bytes.begin() + 2, devices[0].bytes.end()), "Desk Synth");
+    EXPECT_TRUE(Metas(file.tracks[0], 0x09).empty()) << "the conductor track plays on no port";
 }
 
 TEST_F(ExportPackets, NoteOnVelocitiesScaleTheBaseAndAddTheOffsetWithinOneTo127)

@@ -579,6 +579,7 @@ TEST_F(PartnerImport, ThePartsThatAreSetGetStavesBelowTheScoreWithTheirNotes)
     ASSERT_TRUE(LoadInstPlayRecord(&bassChannel, bassSpec.GetRouteId(0) + 1));
     EXPECT_NE(pianoChannel.channel, 9);
     EXPECT_NE(bassChannel.channel, 9);
+    EXPECT_NE(pianoChannel.channel, bassChannel.channel);
     // The partner's presets were for this run only.
     EXPECT_EQ(GetQuantizeSettings().resolution, before.resolution);
     EXPECT_EQ(GetQuantizeSettings().fqMode, before.fqMode);
