@@ -21,6 +21,8 @@
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/playback_options.h"
+#include "velmar/playback/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/eregion.h"
@@ -497,6 +499,19 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
 
 namespace {
 
+// The SMPTE offset of the document's time-code start, in its frame rate.
+int32_t WriteDocumentTimeCodeStart(VELMARFILE& out)
+{
+    PlaybackOptions playback;
+    playback.Load();
+    TimeCodeValue start;
+    start.rateKind = int32_t(playback.frameRateKind & 0x000F);
+    start.FromMilliseconds(playback.timeCodeStart, false);
+    uint8_t bytes[4] = {};
+    start.ToOffsetEvent(bytes);
+    return WriteSmpteOffsetEvent(out, 0, bytes[0], bytes[1], bytes[2], bytes[3], 0);
+}
+
 // The mixer values the document stores for the route, each that is set,
 // at the track's start: volume, pan, and the reverb after its effect
 // selector, as playback sends them when a run starts.
@@ -561,6 +576,10 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
     }
     int32_t lastMeasureStart = 0;
     bool conducting = conductor;
+    // A plain export of the whole piece starts where the document's time
+    // code starts.
+    if (result == 0 && conductor && mode == kMidiExportPlain && range.startMeasure <= 1)
+        result = WriteDocumentTimeCodeStart(out);
     if (result == 0 && conductor) {
         result = WriteMeasureSignatures(out, 0, range.startMeasure, markers, &conducting);
         if (!perStaff && patches)

@@ -27,6 +27,8 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/playback_options.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -365,6 +367,37 @@ TEST_F(MidiExport, AStaffTrackNamesThePortThatPlaysItsChannel)
     // FF 09 and the text (the length is read off).
     EXPECT_EQ(std::string(devices[0].bytes.begin() + 2, devices[0].bytes.end()), "Desk Synth");
     EXPECT_TRUE(Metas(file.tracks[0], 0x09).empty()) << "the conductor track plays on no port";
+}
+
+TEST_F(MidiExport, APlainExportOfThePieceStartsTheConductorTrackAtTheDocumentsTimeCode)
+{
+    ImportScore({{{60, 0, 1024}, {62, 4096, 5120}}});
+    PlaybackOptions playback;
+    playback.Load();
+    playback.timeCodeStart = ((1 * 60 + 2) * 60 + 3) * 1000 + 200;  // 1:02:03 and 5 frames at 25
+    playback.frameRateKind = 1;
+    uint8_t block[12];
+    std::memcpy(block, &playback, sizeof block);
+    ASSERT_TRUE(SaveOtherRecord(kPlaybackOptionsTag, 0, 0, block));
+    struct Case {
+        int32_t mode;
+        bool region;
+        bool offset;
+    };
+    for (const Case c : {Case{kMidiExportPlain, false, true}, Case{kMidiExportFormatOne, false, false},
+                         Case{kMidiExportPlain, true, false}}) {
+        const EREGION second(kScoreIUList, 1, 2, 0, 1, 2, 4096);
+        ASSERT_EQ(ExportMidiFile(out.c_str(), c.mode, c.region ? &second : nullptr, 0, 0), 0);
+        const ParsedFile file = midi_track_events::ParseFile(out);
+        ASSERT_FALSE(file.tracks.empty());
+        const std::vector<Event> offsets = Metas(file.tracks[0], 0x54);
+        ASSERT_EQ(offsets.size(), c.offset ? 1u : 0u) << c.mode << " " << c.region;
+        if (c.offset) {
+            EXPECT_EQ(offsets[0].time, 0);
+            EXPECT_EQ(offsets[0].bytes, (std::vector<uint8_t>{0xFF, 0x54, 0x21, 2, 3, 5, 0}))
+                << "rate code 1 over hour 1, then minutes, seconds, frames and no fraction";
+        }
+    }
 }
 
 TEST_F(ExportPackets, NoteOnVelocitiesScaleTheBaseAndAddTheOffsetWithinOneTo127)
