@@ -146,6 +146,24 @@ TEST_F(DialogItemHelpers, WideTextsGoInWholeAndComeBackWithinTheBuffer)
     SetWindowUnicode(nullptr, text);
 }
 
+TEST(GreyingOut, TheGreyBrushIsOredOverTheArea)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 4);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 8, 4, BLACKNESS);
+    PatBlt(dc, 4, 0, 4, 4, WHITENESS);
+    GrayOutRect(dc, RECT{0, 0, 8, 2});
+    const COLORREF grey = GetPixel(dc, 0, 0);
+    EXPECT_NE(grey, RGB(0, 0, 0)) << "black turns grey";
+    EXPECT_EQ(grey & 0xFF, (grey >> 16) & 0xFF) << "a neutral grey";
+    EXPECT_EQ(GetPixel(dc, 5, 0), RGB(255, 255, 255)) << "white stays white";
+    EXPECT_EQ(GetPixel(dc, 0, 3), RGB(0, 0, 0)) << "outside the area nothing changes";
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(DialogItemHelpers, ButtonsToggleAndIndeterminateCountsAsChecked)
 {
     CheckDlgButton(dialog, 13, BST_INDETERMINATE);
