@@ -266,6 +266,73 @@ TEST_F(GdiDrawTest, IconsLoadFromModulesAndDrawWithTransparency)
     EXPECT_FALSE(DrawIcon(dc_, 0, 0, icon));
 }
 
+TEST_F(GdiDrawTest, ABrushPaintsWhereTheSourceIsBlackAndGreyingOrsThePattern)
+{
+    // A two-pixel source: black then white.
+    HDC source = CreateCompatibleDC(dc_);
+    HBITMAP picture = CreateCompatibleBitmap(dc_, 2, 1);
+    HGDIOBJ keptPicture = SelectObject(source, picture);
+    SetPixel(source, 0, 0, kBlack);
+    SetPixel(source, 1, 0, kWhite);
+    const RECT all{0, 0, 4, 1};
+    FillRect(dc_, &all, HBRUSH(GetStockObject(GRAY_BRUSH)));
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ keptBrush = SelectObject(dc_, red);
+    ASSERT_TRUE(BitBlt(dc_, 0, 0, 2, 1, source, 0, 0, PSDPXAX));
+    EXPECT_EQ(At(0, 0), kRed) << "black in the source: the brush";
+    EXPECT_EQ(At(1, 0), GetPixel(dc_, 2, 0)) << "white in the source: the destination stays";
+    EXPECT_FALSE(PatBlt(dc_, 0, 0, 2, 1, PSDPXAX)) << "it needs a source";
+    // Destination OR pattern: red over grey keeps the grey's green and blue.
+    ASSERT_TRUE(PatBlt(dc_, 2, 0, 1, 1, PATORDEST));
+    const COLORREF grey = At(3, 0);
+    EXPECT_EQ(At(2, 0), COLORREF(grey | kRed));
+    SelectObject(dc_, keptBrush);
+    DeleteObject(red);
+    SelectObject(source, keptPicture);
+    DeleteObject(picture);
+    DeleteDC(source);
+}
+
+TEST_F(GdiDrawTest, AFocusFrameIsDottedAndASecondOneTakesItAway)
+{
+    const RECT frame{2, 2, 10, 8};
+    ASSERT_TRUE(DrawFocusRect(dc_, &frame));
+    EXPECT_EQ(At(2, 2), kBlack);
+    EXPECT_EQ(At(3, 2), kWhite) << "every other pixel";
+    EXPECT_EQ(At(4, 2), kBlack);
+    EXPECT_EQ(At(2, 4), kBlack);
+    EXPECT_EQ(At(5, 5), kWhite) << "the inside stays";
+    EXPECT_EQ(Count(kBlack), 12);
+    ASSERT_TRUE(DrawFocusRect(dc_, &frame));
+    EXPECT_EQ(Count(kBlack), 0);
+    EXPECT_FALSE(DrawFocusRect(nullptr, &frame));
+}
+
+TEST_F(GdiDrawTest, BitmapResourcesLoadOpaqueOverWhite)
+{
+    ASSERT_NE(IconModule(), nullptr);
+    HBITMAP bitmap = LoadBitmapA(IconModule(), MAKEINTRESOURCEA(7));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP size{};
+    ASSERT_NE(GetObjectA(bitmap, sizeof size, &size), 0);
+    EXPECT_EQ(size.bmWidth, 32);
+    EXPECT_EQ(size.bmHeight, 32);
+    const RECT all{0, 0, 40, 40};
+    FillRect(dc_, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    HDC source = CreateCompatibleDC(dc_);
+    HGDIOBJ kept = SelectObject(source, bitmap);
+    ASSERT_TRUE(BitBlt(dc_, 4, 2, 32, 32, source, 0, 0, SRCCOPY));
+    SelectObject(source, kept);
+    DeleteDC(source);
+    EXPECT_EQ(At(4, 2), kRed);
+    EXPECT_EQ(At(24, 12), kWhite) << "the transparent half is white, not what lay below";
+    EXPECT_TRUE(DeleteObject(bitmap));
+    SetLastError(0);
+    EXPECT_EQ(LoadBitmapA(IconModule(), MAKEINTRESOURCEA(8)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(LoadBitmapA(IconModule(), nullptr), nullptr);
+}
+
 }  // namespace
 
 }  // namespace gdi_shapes_test

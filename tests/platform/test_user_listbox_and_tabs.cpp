@@ -117,6 +117,23 @@ TEST_F(UserListBoxAndTabs, ProgramSelectionsAreSilentAndTheUsersKeysNotify)
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+TEST_F(UserListBoxAndTabs, ASortedListPlacesAddedStringsCaseBlindAndInsertsWhereAsked)
+{
+    HWND sorted = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT, 0, 0, 100, 100, parent, HMENU(9),
+                                  nullptr, nullptr);
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_EQ(SendMessageA(sorted, LB_ADDSTRING, 0, LPARAM("Voices")), 0);
+    EXPECT_EQ(SendMessageA(sorted, LB_ADDSTRING, 0, LPARAM("beams")), 0);
+    EXPECT_EQ(SendMessageA(sorted, LB_ADDSTRING, 0, LPARAM("Clefs")), 1);
+    EXPECT_EQ(SendMessageA(sorted, LB_ADDSTRING, 0, LPARAM("")), 0);
+    EXPECT_EQ(SendMessageA(sorted, LB_ADDSTRING, 0, LPARAM("clefs")), 3) << "after the equal one";
+    EXPECT_EQ(SendMessageA(sorted, LB_INSERTSTRING, 0, LPARAM("Zither")), 0) << "an insert goes where asked";
+    char text[16] = "";
+    SendMessageA(sorted, LB_GETTEXT, 4, LPARAM(text));
+    EXPECT_STREQ(text, "clefs");
+    DestroyWindow(sorted);
+}
+
 TEST_F(UserListBoxAndTabs, TabsKeepTextsValuesAndTheSelectedTab)
 {
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), -1);
@@ -134,6 +151,14 @@ TEST_F(UserListBoxAndTabs, TabsKeepTextsValuesAndTheSelectedTab)
     EXPECT_EQ(SendMessageA(tabs, TCM_SETCURSEL, 5, 0), -1);
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 2);
     EXPECT_TRUE(g_listTabEvents.empty());
+    TCITEMA renamed{};
+    renamed.mask = TCIF_TEXT;
+    renamed.pszText = const_cast<char*>("Music 2 of 3");
+    EXPECT_TRUE(SendMessageA(tabs, TCM_SETITEMA, 1, LPARAM(&renamed)));
+    EXPECT_EQ(TabText(1, &value), "Music 2 of 3");
+    EXPECT_EQ(value, 2) << "a text change keeps the tab's value";
+    EXPECT_FALSE(SendMessageA(tabs, TCM_SETITEMA, 3, LPARAM(&renamed))) << "no such tab";
+    EXPECT_FALSE(SendMessageA(tabs, TCM_SETITEMA, 0, 0));
     SendMessageA(tabs, TCM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), -1);

@@ -71,6 +71,44 @@ TEST_F(PopupMenus, ThePopupAnswersTheScriptedCommandWhenItHoldsItEnabled)
     DestroyMenu(bar);
 }
 
+TEST_F(PopupMenus, TheLogKeepsTheItemsWithTheirStatesAsTheyWereShown)
+{
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kPopupTestMenu));
+    HMENU popup = GetSubMenu(bar, 2);
+    EnableMenuItem(popup, 31, MF_BYCOMMAND | MF_GRAYED);
+    CheckMenuItem(popup, 30, MF_BYCOMMAND | MF_CHECKED);
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 40, "Inner");
+    AppendMenuA(popup, MF_POPUP, UINT_PTR(sub), "More");
+    TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0, nullptr, nullptr);
+    DestroyMenu(bar);  // the log outlives the menu
+    StvPopupMenuRecord shown{};
+    ASSERT_TRUE(StvGetPopupMenuLog(0, &shown));
+    ASSERT_EQ(shown.itemCount, 5);
+    const struct {
+        UINT command;
+        UINT flag;
+        int depth;
+        const char* text;
+    } expected[] = {{30, MF_CHECKED, 0, "Third"}, {0, MF_SEPARATOR, 0, ""}, {31, MF_GRAYED, 0, "Third again"},
+                    {0, MF_POPUP, 0, "More"},      {40, 0, 1, "Inner"}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        StvPopupMenuLogItem item{};
+        ASSERT_TRUE(StvGetPopupMenuLogItem(0, i, &item));
+        EXPECT_EQ(item.command, expected[i].command);
+        if (expected[i].flag)
+            EXPECT_NE(item.state & expected[i].flag, 0u);
+        else
+            EXPECT_EQ(item.state & (MF_GRAYED | MF_CHECKED), 0u);
+        EXPECT_EQ(item.depth, expected[i].depth);
+        EXPECT_STREQ(item.text, expected[i].text);
+    }
+    StvPopupMenuLogItem none{};
+    EXPECT_FALSE(StvGetPopupMenuLogItem(0, 5, &none));
+    EXPECT_FALSE(StvGetPopupMenuLogItem(1, 0, &none));
+}
+
 TEST(Caret, ANewCaretIsHiddenAndHidingNests)
 {
     HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);

@@ -68,6 +68,39 @@ TEST(UserScrollBar, ScrollingAWindowMakesTheAreaInvalid)
     DestroyWindow(window);
 }
 
+TEST(UserScrollBar, ScrollingWithChildrenMovesEveryChildAndReportsTheArea)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 100, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND near = CreateWindowExA(0, "STATIC", "", WS_CHILD, 10, 20, 30, 40, window, HMENU(1), nullptr, nullptr);
+    HWND far = CreateWindowExA(0, "STATIC", "", WS_CHILD, 200, 150, 20, 20, window, HMENU(2), nullptr, nullptr);
+    ValidateRect(window, nullptr);
+    RECT update{};
+    EXPECT_EQ(ScrollWindowEx(window, 15, -5, nullptr, nullptr, nullptr, &update, SW_SCROLLCHILDREN), SIMPLEREGION);
+    const auto placeOf = [&](HWND child) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    EXPECT_EQ(placeOf(near).left, 25);
+    EXPECT_EQ(placeOf(near).top, 15);
+    EXPECT_EQ(placeOf(near).right - placeOf(near).left, 30) << "the size stays";
+    EXPECT_EQ(placeOf(far).left, 215);
+    EXPECT_EQ(update.right, 300);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "nothing invalid without SW_INVALIDATE";
+    // With an area, only the children that meet it move.
+    const RECT area{0, 0, 100, 100};
+    EXPECT_EQ(ScrollWindowEx(window, 5, 0, &area, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE),
+              SIMPLEREGION);
+    EXPECT_EQ(placeOf(near).left, 30);
+    EXPECT_EQ(placeOf(far).left, 215);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ(update.right, 100);
+    DestroyWindow(window);
+    EXPECT_EQ(ScrollWindowEx(window, 1, 1, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN), 0);
+}
+
 TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
 {
     WNDCLASSA windowClass{};

@@ -7,13 +7,17 @@
 //
 // The sheet runs headless like every modal dialog: the modal driver receives
 // it under template id STV_PROPERTY_SHEET_TEMPLATE and may switch pages with
-// PSM_SETCURSEL and find the shown page with PSM_GETCURRENTPAGEHWND.
+// PSM_SETCURSEL and find the shown page with PSM_GETCURRENTPAGEHWND. A page
+// made as a child window is placed in the tab control's display area.
+// While the sheet runs, every message for it or its items is offered to its
+// PreTranslateMessage before the dialog manager sees it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "mfc/cruntimeclass.h"
 
 // The template the sheet window is made from (registered on first use).
 #define STV_PROPERTY_SHEET_TEMPLATE 32750
@@ -31,10 +35,25 @@
 
 class CPropertySheet;
 
+// The version-3 size of a page record, which pages of this program give.
+#define PROPSHEETPAGE_V3_SIZE 52
+// The page's window is made together with the sheet's.
+#define PSP_PREMATURE 0x00000400
+
 class STVPLATFORM_API CPropertyPage : public CDialog {
 public:
-    explicit CPropertyPage(UINT templateId);
+    explicit CPropertyPage(UINT templateId, UINT captionId = 0);
     ~CPropertyPage() override;
+
+    static const CRuntimeClass classCPropertyPage;
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    UINT GetCaptionId() const { return m_captionId; }
+
+    // The page record as far as it is kept: its size and flags.
+    struct PageRecord {
+        DWORD dwSize;
+        DWORD dwFlags;
+    } m_psp{PROPSHEETPAGE_V3_SIZE, 0};
 
     // The page becomes the shown one; FALSE refuses (the sheet stays).
     virtual BOOL OnSetActive();
@@ -53,18 +72,34 @@ private:
     friend class CPropertySheet;
     CPropertySheet* m_sheet = nullptr;
     BOOL m_modified = FALSE;
+    UINT m_captionId = 0;
 };
 
 class STVPLATFORM_API CPropertySheet : public CDialog {
 public:
+    CPropertySheet();
     CPropertySheet(const char* caption, CWnd* parent = nullptr, UINT selectPage = 0);
+    // The caption is the string of that id.
+    CPropertySheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
     ~CPropertySheet() override;
+
+    static const CRuntimeClass classCPropertySheet;
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    // The caption; the window's text too while it runs.
+    void SetTitle(const char* caption);
+    // TRUE when the sheet took the message (it is not dispatched). The base
+    // takes nothing.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // The dialog manager's keyboard interface for the sheet; TRUE when it
+    // took the message.
+    BOOL PreTranslateInput(MSG* msg);
 
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return int(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     // -1 before the first run; after a run, the page that was shown last.
-    int GetActiveIndex() const { return m_active; }
+    // While a page is asked OnSetActive, that page's index.
+    int GetActiveIndex() const { return m_activating >= 0 ? m_activating : m_active; }
     CPropertyPage* GetActivePage() const { return GetPage(m_active); }
     // Before the run: the page to start on. While running: leaves the active
     // page (when it lets go) for `index`; FALSE when the page stayed.
@@ -86,9 +121,15 @@ private:
     friend class CPropertyPage;
     bool ShowPage(int index);
 
+    static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam);
+
     std::vector<CPropertyPage*> m_pages;
     std::string m_caption;
+    // Set while PreTranslateInput hands a message to the dialog manager,
+    // which offers it to the hook again.
+    bool m_inDialogManager = false;
     int m_active = -1;
+    int m_activating = -1;
     UINT m_startPage = 0;
     BOOL m_sheetModified = FALSE;
 };

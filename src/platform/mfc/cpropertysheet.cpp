@@ -14,6 +14,15 @@ constexpr char kPropertySheetTemplateText[] =
     "12321 BUTTON 0x50010000 476 520 80 28 \"Apply\"\n"
     "9 BUTTON 0x50010000 564 520 80 28 \"Help\"\n";
 
+// Where a child page goes inside the tab control: below the tab strip.
+constexpr int kPageInsetX = 4;
+constexpr int kPageInsetY = 26;
+
+// The sheets running modally on this thread, innermost last, and the
+// message-filter hook that offers them their messages.
+thread_local std::vector<CPropertySheet*> t_runningSheets;
+thread_local HHOOK t_sheetHook = nullptr;
+
 void RegisterPropertySheetTemplate()
 {
     static const bool registered = [] {
@@ -27,9 +36,18 @@ void RegisterPropertySheetTemplate()
 
 // ---- CPropertyPage -------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT templateId) : CDialog(templateId, nullptr) {}
+const CRuntimeClass CPropertyPage::classCPropertyPage = {"CPropertyPage", nullptr, nullptr};
+
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId, nullptr), m_captionId(captionId)
+{
+}
 
 CPropertyPage::~CPropertyPage() = default;
+
+const CRuntimeClass* CPropertyPage::GetRuntimeClass() const
+{
+    return &classCPropertyPage;
+}
 
 BOOL CPropertyPage::OnSetActive()
 {
@@ -54,12 +72,64 @@ void CPropertyPage::SetModified(BOOL changed)
 
 // ---- CPropertySheet ------------------------------------------------------
 
+const CRuntimeClass CPropertySheet::classCPropertySheet = {"CPropertySheet", nullptr, nullptr};
+
+CPropertySheet::CPropertySheet() : CDialog(STV_PROPERTY_SHEET_TEMPLATE, nullptr) {}
+
 CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
     : CDialog(STV_PROPERTY_SHEET_TEMPLATE, parent), m_caption(caption ? caption : ""), m_startPage(selectPage)
 {
 }
 
+CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
+    : CDialog(STV_PROPERTY_SHEET_TEMPLATE, parent), m_startPage(selectPage)
+{
+    char caption[256] = "";
+    ::LoadStringA(AfxGetResourceHandle(), captionId, caption, int(sizeof caption));
+    m_caption = caption;
+}
+
 CPropertySheet::~CPropertySheet() = default;
+
+const CRuntimeClass* CPropertySheet::GetRuntimeClass() const
+{
+    return &classCPropertySheet;
+}
+
+void CPropertySheet::SetTitle(const char* caption)
+{
+    m_caption = caption ? caption : "";
+    if (m_hWnd)
+        SetWindowText(m_caption.c_str());
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CPropertySheet::PreTranslateInput(MSG* msg)
+{
+    if (!m_hWnd || !msg || m_inDialogManager)
+        return FALSE;
+    m_inDialogManager = true;
+    const BOOL taken = ::IsDialogMessageA(m_hWnd, msg);
+    m_inDialogManager = false;
+    return taken;
+}
+
+LRESULT CALLBACK CPropertySheet::FilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && msg && !t_runningSheets.empty()) {
+        CPropertySheet* sheet = t_runningSheets.back();
+        const HWND window = sheet->m_hWnd;
+        if (window && !sheet->m_inDialogManager && (msg->hwnd == window || ::IsChild(window, msg->hwnd)) &&
+            sheet->PreTranslateMessage(msg))
+            return 1;
+    }
+    return ::CallNextHookEx(t_sheetHook, code, wParam, lParam);
+}
 
 void CPropertySheet::AddPage(CPropertyPage* page)
 {
@@ -90,7 +160,15 @@ INT_PTR CPropertySheet::DoModal()
     if (m_pages.empty())
         return -1;
     RegisterPropertySheetTemplate();
+    if (t_runningSheets.empty())
+        t_sheetHook = ::SetWindowsHookExA(WH_MSGFILTER, FilterHook, nullptr, ::GetCurrentThreadId());
+    t_runningSheets.push_back(this);
     const INT_PTR result = CDialog::DoModal();
+    t_runningSheets.pop_back();
+    if (t_runningSheets.empty() && t_sheetHook) {
+        ::UnhookWindowsHookEx(t_sheetHook);
+        t_sheetHook = nullptr;
+    }
     // Child pages went with the sheet's window; any other is closed here.
     for (CPropertyPage* page : m_pages)
         if (page->m_hWnd)
@@ -126,9 +204,22 @@ bool CPropertySheet::ShowPage(int index)
     CPropertyPage* page = GetPage(index);
     if (!page)
         return false;
-    if (!page->m_hWnd && !page->Create(page->GetTemplateId(), this))
-        return false;
-    if (!page->OnSetActive())
+    if (!page->m_hWnd) {
+        if (!page->Create(page->GetTemplateId(), this))
+            return false;
+        HWND tabs = GetTabControl();
+        if (tabs && (page->GetStyle() & WS_CHILD)) {
+            RECT area{};
+            ::GetWindowRect(tabs, &area);
+            ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+            ::SetWindowPos(page->m_hWnd, nullptr, area.left + kPageInsetX, area.top + kPageInsetY, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    m_activating = index;
+    const BOOL accepted = page->OnSetActive();
+    m_activating = -1;
+    if (!accepted)
         return false;
     if (CPropertyPage* old = GetActivePage(); old && old != page && old->m_hWnd)
         old->ShowWindow(SW_HIDE);

@@ -65,6 +65,7 @@ typedef struct tagTCITEMA {
 #define TCM_FIRST 0x1300
 #define TCM_GETITEMCOUNT (TCM_FIRST + 4)
 #define TCM_GETITEMA (TCM_FIRST + 5)       // wParam the index, lParam a TCITEMA
+#define TCM_SETITEMA (TCM_FIRST + 6)       // the masked fields of an existing tab; FALSE for none
 #define TCM_INSERTITEMA (TCM_FIRST + 7)    // answers the index, -1 on failure
 #define TCM_DELETEITEM (TCM_FIRST + 8)
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)

@@ -1,9 +1,11 @@
 // Bitmaps and block transfers between device contexts.
 #include "win32/gdi_internal.h"
+#include "win32/winbase.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
 
 namespace stvgdi {
 
@@ -87,6 +89,12 @@ bool Combine(DWORD rop, uint32_t dest, uint32_t source, uint32_t pattern, uint32
     case PATCOPY:
         out = pattern;
         break;
+    case PATORDEST:
+        out = dest | pattern;
+        break;
+    case PSDPXAX:
+        out = ((dest ^ pattern) & source) ^ pattern;
+        break;
     case DSTINVERT:
         out = ~dest;
         break;
@@ -105,7 +113,8 @@ bool Combine(DWORD rop, uint32_t dest, uint32_t source, uint32_t pattern, uint32
 
 bool NeedsSource(DWORD rop)
 {
-    return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT;
+    return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT ||
+           rop == PSDPXAX;
 }
 
 // A block transfer onto a page of a print job: the source's pixels are
@@ -170,7 +179,7 @@ bool Blit(DcObject& dest, int x, int y, int width, int height, DcObject* source,
         height = -height;
     }
     uint32_t pattern = 0;
-    if (rop == PATCOPY) {
+    if (rop == PATCOPY || rop == PATORDEST || rop == PSDPXAX) {
         BrushObject* brush = FindAs<BrushObject>(dest.state.brush, Kind::Brush);
         if (!brush || brush->brush.lbStyle != BS_SOLID)
             return true;
@@ -257,6 +266,37 @@ void StvGdiFailNextBitmaps(int count)
 {
     std::lock_guard lock(Lock());
     BitmapFailuresPending = count > 0 ? count : 0;
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name)
+{
+    if (!name)
+        return nullptr;
+    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
+    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
+    if (!id.empty() && id[0] == '#')
+        id.erase(0, 1);
+    SIZE_T size = 0;
+    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(module), ("bitmap/" + id).c_str(), &size);
+    cairo_surface_t* image = DecodePng(data, size);
+    if (!image) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    std::lock_guard lock(Lock());
+    if (!SizeAllowed(width, height) || BitmapFailsNow()) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    cairo_surface_t* surface = NewSurface(width, height, 0xFFFFFF);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    return AddBitmap(surface, 32);
 }
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height)

@@ -42,3 +42,40 @@ BOOL WINAPI InvertRect(HDC handle, const RECT* rect)
     }
     return TRUE;
 }
+
+BOOL WINAPI DrawFocusRect(HDC handle, const RECT* rect)
+{
+    std::lock_guard lock(Lock());
+    DcObject* dc = FindDc(handle);
+    if (!dc || !rect)
+        return FALSE;
+    if (IsVectorTarget(*dc))
+        return TRUE;
+    const RECT r = ToDevice(*dc, *rect);
+    if (r.right <= r.left || r.bottom <= r.top)
+        return TRUE;
+    Pixels pixels(*dc);
+    if (!pixels)
+        return FALSE;
+    // The dots follow the edge round from the top-left corner.
+    auto dot = [&](long x, long y) {
+        if (((x + y) & 1) != 0)
+            return;
+        for (const RECT& area : pixels.Areas())
+            if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+                pixels.Put(int(x), int(y), pixels.Get(int(x), int(y)) ^ 0x00FFFFFFu);
+                return;
+            }
+    };
+    for (long x = r.left; x < r.right; ++x) {
+        dot(x, r.top);
+        if (r.bottom - 1 > r.top)
+            dot(x, r.bottom - 1);
+    }
+    for (long y = r.top + 1; y < r.bottom - 1; ++y) {
+        dot(r.left, y);
+        if (r.right - 1 > r.left)
+            dot(r.right - 1, y);
+    }
+    return TRUE;
+}

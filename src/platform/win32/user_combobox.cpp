@@ -18,6 +18,15 @@
 #include <string_view>
 
 namespace stvuser {
+
+int CompareCaseBlind(const Text& a, size_t length, std::u16string_view b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const int order = u_strCaseCompare(a.data(), static_cast<int32_t>(length), b.data(),
+                                       static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) ? order : a.compare(0, length, b);
+}
+
 namespace {
 
 constexpr char16_t kClassName[] = u"COMBOBOX";
@@ -38,15 +47,6 @@ bool HasEdit(DWORD style)
 bool HoldsStrings(DWORD style)
 {
     return !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (style & CBS_HASSTRINGS);
-}
-
-// Case-blind comparison of the first `length` units of `a` with all of `b`.
-int CompareCaseBlind(const Text& a, size_t length, std::u16string_view b)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const int order = u_strCaseCompare(a.data(), static_cast<int32_t>(length), b.data(),
-                                       static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
-    return U_SUCCESS(status) ? order : a.compare(0, length, b);
 }
 
 bool Matches(const ListItem& item, bool strings, LPARAM key, bool exact)

@@ -205,6 +205,10 @@ struct ListItem {
     bool selected = false;  // multiple-selection list boxes
 };
 
+// Case-blind comparison of the first `length` units of `a` with all of `b`
+// (the order of sorted lists and combo boxes).
+int CompareCaseBlind(const Text& a, size_t length, std::u16string_view b);
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;

@@ -1,7 +1,8 @@
 // The predefined "LISTBOX" control: a list of items (a text and a data value
 // each) shown open, with one selected item or none. Nothing is drawn. Program
 // messages change the selection silently; the user's keys move it and, with
-// LBS_NOTIFY, tell the parent with LBN_SELCHANGE.
+// LBS_NOTIFY, tell the parent with LBN_SELCHANGE. With LBS_SORT an added
+// string goes to its place in case-blind order.
 #include "win32/user_internal.h"
 
 #include <algorithm>
@@ -37,7 +38,15 @@ LRESULT ListBoxInsert(HWND window, int at, LPARAM text)
     try {
         ListItem item;
         item.text = WideToText(reinterpret_cast<LPCWSTR>(text));
-        const size_t pos = at < 0 ? count : static_cast<size_t>(at);
+        size_t pos = at < 0 ? count : static_cast<size_t>(at);
+        if (at < 0 && (w->style & LBS_SORT)) {
+            // After the items that sort equal, so equal texts keep their order.
+            auto after = std::upper_bound(w->items.begin(), w->items.end(), item,
+                                          [](const ListItem& a, const ListItem& b) {
+                                              return CompareCaseBlind(a.text, a.text.size(), b.text) < 0;
+                                          });
+            pos = static_cast<size_t>(after - w->items.begin());
+        }
         w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
         if (w->curSel >= static_cast<int>(pos))
             ++w->curSel;

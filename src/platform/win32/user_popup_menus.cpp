@@ -30,6 +30,7 @@ struct PopupMenuState {
     std::map<UINT, std::vector<std::string>> submenuTitles;
     std::deque<UINT> answers;
     std::vector<StvPopupMenuRecord> log;
+    std::vector<std::vector<StvPopupMenuLogItem>> logItems;
     StvPopupMenuPresenter presenter = nullptr;
 };
 
@@ -43,6 +44,23 @@ bool PopupMenuHoldsEnabled(HMENU menu, UINT command)
 {
     const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
     return state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// The items of a popup as shown, depth first.
+void SnapshotMenuItems(HMENU menu, int depth, std::vector<StvPopupMenuLogItem>& out)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && depth < 16; ++i) {
+        StvPopupMenuLogItem item{};
+        const UINT id = GetMenuItemID(menu, i);
+        item.command = id == UINT(-1) ? 0 : id;
+        item.state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        item.depth = depth;
+        GetMenuStringA(menu, UINT(i), item.text, int(sizeof item.text), MF_BYPOSITION);
+        out.push_back(item);
+        if (HMENU sub = GetSubMenu(menu, i))
+            SnapshotMenuItems(sub, depth + 1, out);
+    }
 }
 
 }  // namespace
@@ -171,6 +189,8 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     // Without a scripted answer a screen may show the popup to its user.
     if (!scripted && presenter)
         answer = presenter(menu, x, y, owner);
+    std::vector<StvPopupMenuLogItem> shown;
+    SnapshotMenuItems(menu, 0, shown);
     {
         PopupMenuState& s = PopupMenus();
         std::lock_guard<std::mutex> guard(s.lock);
@@ -179,7 +199,9 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
         record.owner = owner;
         record.x = x;
         record.y = y;
+        record.itemCount = int(shown.size());
         s.log.push_back(record);
+        s.logItems.push_back(std::move(shown));
     }
     if (answer != 0 && !PopupMenuHoldsEnabled(menu, answer))
         answer = 0;
@@ -215,6 +237,7 @@ void StvClearPopupMenuScript()
     std::lock_guard<std::mutex> guard(s.lock);
     s.answers.clear();
     s.log.clear();
+    s.logItems.clear();
 }
 
 int StvPopupMenuLogCount()
@@ -237,4 +260,17 @@ BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out)
 BOOL WINAPI IsClipboardFormatAvailable(UINT)
 {
     return FALSE;
+}
+
+BOOL StvGetPopupMenuLogItem(int index, int item, StvPopupMenuLogItem* out)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!out || index < 0 || index >= int(s.logItems.size()))
+        return FALSE;
+    const std::vector<StvPopupMenuLogItem>& items = s.logItems[size_t(index)];
+    if (item < 0 || item >= int(items.size()))
+        return FALSE;
+    *out = items[size_t(item)];
+    return TRUE;
 }

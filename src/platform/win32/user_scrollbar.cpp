@@ -1,8 +1,10 @@
 // Scroll bars and the scrolling of window contents. A SCROLLBAR control
 // keeps a range and a position; so does every other window for its own bar.
 #include "win32/user_internal.h"
+#include "win32/wingdi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace stvuser {
 
@@ -70,4 +72,38 @@ int WINAPI GetScrollPos(HWND window, int)
 BOOL WINAPI ScrollWindow(HWND window, int, int, const RECT* area, const RECT*)
 {
     return InvalidateRect(window, area, FALSE);
+}
+
+int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const RECT* area, const RECT* clip, HRGN updateRegion,
+                          LPRECT updateRect, UINT flags)
+{
+    RECT client{};
+    if (!GetClientRect(window, &client))
+        return RGN_ERROR;
+    RECT scrolled = area ? *area : client;
+    if (clip)
+        IntersectRect(&scrolled, &scrolled, clip);
+    if (flags & SW_SCROLLCHILDREN) {
+        // The list first: moving a child must not change the walk.
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        for (HWND child : children) {
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+            RECT meet{};
+            if (area && !IntersectRect(&meet, &place, area))
+                continue;
+            SetWindowPos(child, nullptr, place.left + dx, place.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (updateRect)
+        *updateRect = scrolled;
+    if (updateRegion)
+        SetRectRgn(updateRegion, scrolled.left, scrolled.top, scrolled.right, scrolled.bottom);
+    if (flags & SW_INVALIDATE)
+        InvalidateRect(window, &scrolled, (flags & SW_ERASE) ? TRUE : FALSE);
+    return SIMPLEREGION;
 }

@@ -75,6 +75,7 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return DLGC_WANTARROWS;
     case TCM_GETITEMCOUNT:
     case TCM_GETITEMA:
+    case TCM_SETITEMA:
     case TCM_INSERTITEMA:
     case TCM_DELETEITEM:
     case TCM_DELETEALLITEMS:
@@ -101,6 +102,21 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 item->pszText[n] = 0;
             }
             return TRUE;
+        }
+        case TCM_SETITEMA: {
+            const auto* item = reinterpret_cast<const TCITEMA*>(lParam);
+            if (!item || !TabValidIndex(*w, index))
+                return FALSE;
+            try {
+                ListItem& tab = w->items[static_cast<size_t>(index)];
+                if (item->mask & TCIF_TEXT)
+                    tab.text = AnsiToText(item->pszText ? item->pszText : "");
+                if (item->mask & TCIF_PARAM)
+                    tab.data = static_cast<ULONG_PTR>(item->lParam);
+                return TRUE;
+            } catch (const std::bad_alloc&) {
+                return FALSE;
+            }
         }
         case TCM_INSERTITEMA: {
             const auto* item = reinterpret_cast<const TCITEMA*>(lParam);

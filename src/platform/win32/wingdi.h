@@ -597,6 +597,9 @@ STVPLATFORM_API int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 STVPLATFORM_API int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 // Inverts every colour channel of the rectangle (right and bottom excluded).
 STVPLATFORM_API BOOL WINAPI InvertRect(HDC dc, const RECT* rect);
+// The focus frame: every other pixel of the rectangle's edge inverted, so a
+// second call takes it away. Nothing on a page.
+STVPLATFORM_API BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 STVPLATFORM_API COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 STVPLATFORM_API COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 
@@ -617,9 +620,14 @@ STVPLATFORM_API int WINAPI GetClipBox(HDC dc, LPRECT rect);
 #define DSTINVERT 0x00550009u
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
-// The operations above; PATCOPY (with the selected solid brush), DSTINVERT,
-// BLACKNESS and WHITENESS need no source. Other operations fail. Only the
-// part of the source that exists is copied.
+// Destination OR pattern (greying an area out with a grey brush).
+#define PATORDEST 0x00FA0089u
+// The brush where the source is black, the destination where it is white
+// (a monochrome picture drawn in the brush's colour).
+#define PSDPXAX 0x00B8074Au
+// The operations above; PATCOPY (with the selected solid brush), PATORDEST,
+// DSTINVERT, BLACKNESS and WHITENESS need no source. Other operations fail.
+// Only the part of the source that exists is copied.
 STVPLATFORM_API BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
                                    int sourceX, int sourceY, DWORD rop);
 STVPLATFORM_API BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
@@ -774,6 +782,10 @@ STVPLATFORM_API BOOL WINAPI InvertRgn(HDC dc, HRGN region);
 STVPLATFORM_API HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name);
 STVPLATFORM_API BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 STVPLATFORM_API BOOL WINAPI DestroyIcon(HICON icon);
+// A bitmap resource is the PNG image stored as resource "bitmap/<id>" of the
+// module, made opaque over white; null (ERROR_RESOURCE_NAME_NOT_FOUND) when
+// there is none or it does not decode. DeleteObject frees it.
+STVPLATFORM_API HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name);
 
 // ---- Printing ----------------------------------------------------------
 // CreateDCA with the driver or device "DISPLAY" gives a screen device

@@ -756,6 +756,9 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
 #define LBS_MULTIPLESEL 0x0008L
+// Kept as styles only: tab stops in item texts and key messages to the parent.
+#define LBS_USETABSTOPS 0x0080L
+#define LBS_WANTKEYBOARDINPUT 0x0400L
 #define LBS_EXTENDEDSEL 0x0800L
 
 #define LB_OKAY 0
@@ -1641,6 +1644,15 @@ STVPLATFORM_API int WINAPI GetScrollPos(HWND window, int bar);
 // No pixels are kept, so scrolling a window's contents makes the area
 // (the client rectangle when none is given) invalid: it is painted again.
 STVPLATFORM_API BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT* area, const RECT* clip);
+// The same with flags: SW_SCROLLCHILDREN moves every child window (those
+// meeting `area` when one is given) by (dx, dy) as SetWindowPos would;
+// SW_INVALIDATE makes the area invalid (erased with SW_ERASE). `updateRect`
+// receives the area left to paint. SIMPLEREGION, or 0 for no window.
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+STVPLATFORM_API int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const RECT* area, const RECT* clip,
+                                          HRGN updateRegion, LPRECT updateRect, UINT flags);
 
 // Accelerator tables. A table resource is registered by id (key, command,
 // flags); LoadAccelerators builds a table from it. TranslateAccelerator
@@ -1676,7 +1688,18 @@ typedef struct StvPopupMenuRecord {
     int x;
     int y;
     UINT answer;
+    // How many items the popup showed (StvGetPopupMenuLogItem reads them).
+    int itemCount;
 } StvPopupMenuRecord;
+// One item of a logged popup as it was shown, submenus' items after their
+// popup item with a depth one greater: its command (0 a separator or a
+// submenu), its GetMenuState flags and its text.
+typedef struct StvPopupMenuLogItem {
+    UINT command;
+    UINT state;
+    int depth;
+    char text[128];
+} StvPopupMenuLogItem;
 // A screen that shows popup menus to a person: called for a popup without a
 // scripted answer; answers the chosen command, 0 when dismissed.
 typedef UINT (*StvPopupMenuPresenter)(HMENU menu, int x, int y, HWND owner);
@@ -1693,6 +1716,7 @@ STVPLATFORM_API BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 STVPLATFORM_API void StvClearPopupMenuScript();
 STVPLATFORM_API int StvPopupMenuLogCount();
 STVPLATFORM_API BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out);
+STVPLATFORM_API BOOL StvGetPopupMenuLogItem(int index, int item, StvPopupMenuLogItem* out);
 
 // ---- Caret (one for the program; a new caret starts hidden, hiding nests) ----
 STVPLATFORM_API BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height);

@@ -179,9 +179,15 @@ void ChooseSymbol(ArticDialogContext& context, bool flipped)
     if (IsChecked(dialog, shapeRadio)) {
         uint16_t pair[2] = {flipped ? def.flipShape : def.mainShape, 0};
         const uint16_t before = pair[0];
-        if (DoShapeSelectDialog(dialog, kArticShapeSelectKind, 0, pair) && pair[0] != before) {
+        bool shapesEdited = false;
+        if (DoShapeSelectDialog(dialog, kArticShapeSelectKind, 0, pair, &shapesEdited) && pair[0] != before) {
             (flipped ? def.flipShape : def.mainShape) = pair[0];
             RedrawPreview(dialog, preview);
+        }
+        // Edited shapes may stand anywhere in the score, this preview's too.
+        if (shapesEdited) {
+            RedrawPreview(dialog, preview);
+            UpdateAllDocumentViews(0);
         }
         return;
     }

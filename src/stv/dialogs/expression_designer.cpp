@@ -709,8 +709,10 @@ BOOL SCExpressionDesignerDlg::OnInitDialog()
 BOOL SCExpressionDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
-    if (id == kDesignerHelpCommand)
-        return TRUE;  // the help of GetPropertyPageHelpContext() has no viewer here
+    if (id == kDesignerHelpCommand) {
+        OnHelp();
+        return TRUE;
+    }
     if (DesignerCommandInRange(id) && lParam == 0) {
         if (GetActivePage() == &designerPage)
             designerPage.OnTextCommand(id);

@@ -16,3 +16,8 @@ void SetShapeSelectChooser(ShapeSelectChooser chooser);
 // Runs the selection on the pair: true on OK, with the chosen shape id in
 // pair[0]; on Cancel the pair is left as it was.
 bool DoShapeSelectDialog(HWND parent, int32_t titleId, int32_t mode, uint16_t pair[2]);
+// The same, and `shapesEdited` says whether shapes were edited while the
+// dialog ran (OK or Cancel: an edit stays made either way).
+bool DoShapeSelectDialog(HWND parent, int32_t titleId, int32_t mode, uint16_t pair[2], bool* shapesEdited);
+// Called by the chooser when the person edited a shape definition.
+void NoteShapesEdited();

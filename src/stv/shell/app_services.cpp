@@ -22,8 +22,10 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
 #include "stv/ui/document_views.h"
+#include "stv/ui/sc_stv_property_page.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/services/attachment_line_services.h"
+#include "velmar/services/dialog_host_services.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
 #include "velmar/services/progress_services.h"
@@ -146,4 +148,8 @@ void InstallApplicationServices()
     SetDialogServices(&kApplicationDialogs);
     SetAttachmentLineServices(&kMarkingLines);
     SetRegionHighlightServices(&kMeasureRegionHighlight);
+    // F1 in a sheet asks for the help of the page shown last.
+    static DialogHostServices dialogHost = GetDialogHostServices();
+    dialogHost.currentPropertyPageId = GetPropertyPageHelpContext;
+    SetDialogHostServices(&dialogHost);
 }

@@ -5,7 +5,9 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
+#include "stv/ui/document_views.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/view/view_mode.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)
@@ -104,8 +106,27 @@ void ResumePaintAllViews()
 
 void UpdateScoreViews(uint32_t hint)
 {
-    const int16_t document = (hint & 0x8000) ? int16_t(0) : GetMusicWindowDocumentID();
-    SCViewList views(document);
-    while (CStavioView* view = views.Next())
-        view->OnUpdate(nullptr, LPARAM(hint & ~uint32_t(0x8000)), nullptr);
+    if (hint & kUpdateAllDocumentsHint) {
+        // Every document redraws as it stands: no layout is recomputed meanwhile.
+        const int32_t autoUpdate = GetProgramOptionValue(kOptionAutoUpdateLayout);
+        SetProgramOption(kOptionAutoUpdateLayout, 0);
+        SCDocList documents;
+        while (CStavioDoc* document = documents.Next())
+            document->UpdateAllViews(nullptr, 0, nullptr);
+        SetProgramOptionValue(kOptionAutoUpdateLayout, autoUpdate);
+        return;
+    }
+    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    if (CStavioDoc* document = view ? view->GetStavioDocument() : nullptr)
+        document->UpdateAllViews(nullptr, LPARAM(hint), nullptr);
+}
+
+void UpdateViewsOfDocument(int16_t engineDocument)
+{
+    SCDocList documents;
+    while (CStavioDoc* document = documents.Next())
+        if (document->GetEngineDocument() == engineDocument) {
+            document->UpdateAllViews(nullptr, kDocumentChangedHint, nullptr);
+            return;
+        }
 }

@@ -34,6 +34,11 @@ int16_t GetMusicWindowDocumentID();
 // Every score view defers (resumes) its paints by 2.
 void DeferPaintAllViews();
 void ResumePaintAllViews();
-// Tells the score views of the current music window's document of a change
-// (every open document's with bit 0x8000); each view reads the hint word.
+// The hint a document's views get from UpdateViewsOfDocument.
+constexpr uint32_t kDocumentChangedHint = 0x1000;
+// Tells the views of the current music window's document of a change; with
+// kUpdateAllDocumentsHint every open document's views get hint 0 while
+// automatic layout updating is off. Each view reads the hint word.
 void UpdateScoreViews(uint32_t hint);
+// The views of the first open document of that engine document.
+void UpdateViewsOfDocument(int16_t engineDocument);

@@ -1,5 +1,6 @@
 #include "stv/shell/sc_stv_tip_dlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -332,8 +333,24 @@ void SCStvTipDlg::PaintHeading()
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     if (dc) {
         ::FillRect(dc, &area, HBRUSH(::GetStockObject(WHITE_BRUSH)));
-        // No bitmap stands beside the heading here: the band keeps its height.
+        // The bitmap in the top-left corner; the heading beside it in a band
+        // of the bitmap's height (without the bitmap: a fixed band).
         RECT band{area.left + 8, area.top, area.right, area.top + kTipHeadingBand};
+        if (HBITMAP picture = ResourceLibraryHandle ? ::LoadBitmapA(ResourceLibraryHandle,
+                                                                    MAKEINTRESOURCEA(kTipHeadingBitmapId))
+                                                    : nullptr) {
+            BITMAP size{};
+            ::GetObjectA(picture, sizeof size, &size);
+            if (HDC source = ::CreateCompatibleDC(dc)) {
+                HGDIOBJ kept = ::SelectObject(source, picture);
+                ::BitBlt(dc, area.left, area.top, std::min<int>(size.bmWidth, area.right - area.left),
+                         std::min<int>(size.bmHeight, area.bottom - area.top), source, 0, 0, SRCCOPY);
+                ::SelectObject(source, kept);
+                ::DeleteDC(source);
+            }
+            band = RECT{area.left + size.bmWidth, area.top, area.right, area.top + size.bmHeight};
+            ::DeleteObject(picture);
+        }
         const std::string heading = LibraryString(kTipHeadingStringId);
         ::SetBkMode(dc, TRANSPARENT);
         ::DrawTextA(dc, heading.c_str(), int(heading.size()), &band, DT_VCENTER | DT_SINGLELINE);

@@ -21,6 +21,8 @@ constexpr int kTipShowAtStartupItem = 63626;
 // Texts of the resource library: the heading, the text shown without tips,
 // the message of a failed positioning.
 constexpr int kTipHeadingStringId = 106;
+// The picture beside the heading (a bitmap of the resource library).
+constexpr int kTipHeadingBitmapId = 64500;
 constexpr int kTipNoTipsStringId = 107;
 constexpr int kTipSeekFailedStringId = 108;
 constexpr const char* kTipsFileName = "tips.txt";

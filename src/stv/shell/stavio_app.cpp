@@ -14,6 +14,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/services/progress_services.h"
@@ -257,6 +258,7 @@ BOOL SCStavioApp::InitApplication()
     AfxSetResourceHandle(ResourceLibraryHandle);
     Step("resource library");
     RegisterProgramWindowClasses(m_hInstance);
+    RegisterBitmapControlClasses(m_hInstance);
     Step("window classes");
     WNDCLASSA handle{};
     handle.lpfnWndProc = DefWindowProcA;
@@ -434,9 +436,9 @@ int SCStavioApp::ExitInstance()
     m_documentTemplate = nullptr;
     ResetDocumentTable();
     Step("exit: document table");
-    // The ruler and bitmap-control classes, the clip files, the default
-    // printer's blocks and the selection's cached items arrive with their
-    // subsystems and leave with them.
+    // The ruler class, the clip files, the default printer's blocks and the
+    // selection's cached items arrive with their subsystems and leave with them.
+    UnregisterBitmapControlClasses(m_hInstance);
     if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
         FreeResourceLibrary();
     AfxSetResourceHandle(nullptr);

@@ -1,8 +1,5 @@
-// Redrawing the views of the current document after an edit.
-//
-// Least form: the document's views are the current music view; the hint's
-// redraw level and window selection are not told apart yet, so every hint
-// invalidates the whole view.
+// Redrawing the views of every open document after an edit that may show
+// anywhere (a definition that assignments use, an edited shape).
 #pragma once
 
 #include <cstdint>
@@ -12,4 +9,5 @@
 // Every open document with this bit (all views of the current one without).
 constexpr uint32_t kUpdateAllDocumentsHint = 0x8000;
 
+// UpdateDocumentViews with the every-document bit added.
 void UpdateAllDocumentViews(uint32_t hint);

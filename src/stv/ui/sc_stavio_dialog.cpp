@@ -2,6 +2,7 @@
 
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/resource_text.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
@@ -141,6 +142,17 @@ void SCStavioDialog::SetItemText(int item, const char* text)
 int SCStavioDialog::GetItemText(int item, char* buffer, int16_t size)
 {
     return int(::GetDlgItemTextA(GetSafeHwnd(), item, buffer, size));
+}
+
+void SCStavioDialog::SetItemTextW(int item, const icu::UnicodeString& text)
+{
+    SetDlgItemUnicode(GetSafeHwnd(), item, text);
+}
+
+int SCStavioDialog::GetItemTextW(int item, icu::UnicodeString& out, int16_t maximum)
+{
+    // `maximum` counts characters here, the helper's its buffer.
+    return GetDlgItemUnicode(GetSafeHwnd(), item, out, maximum > 0 && maximum < 32767 ? int16_t(maximum + 1) : maximum);
 }
 
 void SCStavioDialog::GetItemCharString(int item, Tutorix::CharString& out)

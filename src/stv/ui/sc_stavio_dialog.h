@@ -6,9 +6,14 @@
 
 #include "stv/ui/sc_win_dialog.h"
 
+#include <unicode/uversion.h>
+
 namespace Tutorix {
 class CharString;
 }
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
 
 class SCStavioDialog : public SCWinDialog {
 public:
@@ -39,11 +44,15 @@ public:
     virtual void SetItemFloat(int item, float value, int16_t decimals);
     virtual double GetItemDouble(int item);
     virtual void SetItemDouble(int item, double value, int decimals);
+    virtual void SetItemTextW(int item, const icu::UnicodeString& text);
     virtual void SetItemStringID(int item, int stringId);
     virtual void SetItemCharString(int item, const Tutorix::CharString& text);
     virtual void SetItemTextN(int item, const char* text, int16_t length);
     virtual void SetItemText(int item, const char* text);
     virtual int GetItemText(int item, char* buffer, int16_t size);
+    // The whole text for maximum 0, else at most `maximum` characters;
+    // answers how many were read.
+    virtual int GetItemTextW(int item, icu::UnicodeString& out, int16_t maximum);
     virtual void GetItemCharString(int item, Tutorix::CharString& out);
     virtual int GetItemTextLength(int item);
     virtual void LimitItemText(int item, int16_t maximum);

@@ -21,7 +21,9 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
+#include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/records/articulation_assign.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
@@ -163,6 +165,72 @@ TEST_F(ArticulationDialog, AStackingChangeRewritesTheAssignmentsAndNoChangeWrite
     ASSERT_TRUE(Run(&id, [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_EQ(ArticAssign(kEntryA, a).lonoadd, 99);
     EXPECT_TRUE(ArticDefsEqual(ArticDef(1), before));
+}
+
+std::vector<uint32_t> g_viewUpdates;
+bool g_editShapes = false;
+
+bool EditingShapeChooser(HWND, int32_t, int32_t, uint16_t pair[2])
+{
+    if (g_editShapes)
+        NoteShapesEdited();
+    pair[0] = 5;
+    return !g_editShapes;  // an edit, then Cancel
+}
+
+TEST_F(ArticulationDialog, ShapesEditedInTheChooserRedrawEveryViewEvenOnCancel)
+{
+    ASSERT_TRUE(MakeDef().Save(1));
+    const ViewServices* kept = &GetViewServices();
+    ViewServices views = *kept;
+    views.updateDocumentViews = [](uint32_t hint) { g_viewUpdates.push_back(hint); };
+    SetViewServices(&views);
+    SetShapeSelectChooser(EditingShapeChooser);
+    std::vector<uint32_t> afterPlainChoice, afterEdit;
+    int16_t id = 1;
+    Run(&id, [&](HWND dialog) {
+        CheckRadioButton(dialog, kArticMainShapeRadio, kArticMainCharRadio, kArticMainShapeRadio);
+        g_viewUpdates.clear();
+        g_editShapes = false;
+        Click(dialog, kArticMainSelectItem);
+        afterPlainChoice = g_viewUpdates;
+        g_editShapes = true;
+        Click(dialog, kArticMainSelectItem);
+        afterEdit = g_viewUpdates;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SetShapeSelectChooser(nullptr);
+    SetViewServices(kept);
+    EXPECT_TRUE(afterPlainChoice.empty()) << "a choice alone redraws only the preview";
+    ASSERT_EQ(afterEdit.size(), 1u);
+    EXPECT_NE(afterEdit[0] & 0x8000u, 0u) << "every document's views";
+}
+
+TEST(ShapeSelection, TheEditedFlagFollowsTheChooserAndANestedRunKeepsTheOuterNote)
+{
+    SetShapeSelectChooser([](HWND, int32_t, int32_t mode, uint16_t pair[2]) {
+        if (mode == 1) {
+            uint16_t inner[2] = {0, 0};
+            bool innerEdited = true;
+            DoShapeSelectDialog(nullptr, 0, 0, inner, &innerEdited);
+            EXPECT_FALSE(innerEdited);
+        }
+        if (mode >= 1)
+            NoteShapesEdited();
+        pair[0] = 9;
+        return true;
+    });
+    uint16_t pair[2] = {3, 214};
+    bool edited = true;
+    EXPECT_TRUE(DoShapeSelectDialog(nullptr, 0, 0, pair, &edited));
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(pair[0], 9);
+    EXPECT_EQ(pair[1], 214);
+    EXPECT_TRUE(DoShapeSelectDialog(nullptr, 0, 1, pair, &edited));
+    EXPECT_TRUE(edited);
+    SetShapeSelectChooser(nullptr);
+    EXPECT_FALSE(DoShapeSelectDialog(nullptr, 0, 2, pair, &edited)) << "no chooser: cancelled";
+    EXPECT_FALSE(edited);
 }
 
 TEST_F(ArticulationDialog, SteppingSavesTheDefinitionOnScreenAndCancelKeepsThatSave)

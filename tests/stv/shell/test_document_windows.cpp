@@ -17,6 +17,7 @@
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/music_window_access.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/db/current_state.h"
@@ -27,6 +28,8 @@
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
@@ -210,6 +213,54 @@ TEST_F(DocumentWindows, NoPathAndNoDefaultFileGiveAnEmptyNumberedUntitledDocumen
     while (documents.Next())
         ++count;
     EXPECT_EQ(count, 2);
+}
+
+// A view that only notes what its document tells it.
+class HintRecorder : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, void*) override
+    {
+        hints.push_back(hint);
+        autoLayoutSeen.push_back(GetProgramOption(kOptionAutoUpdateLayout));
+    }
+    std::vector<LPARAM> hints;
+    std::vector<int> autoLayoutSeen;
+};
+
+TEST_F(DocumentWindows, UpdatingEveryDocumentsViewsTurnsAutomaticLayoutOffMeanwhileAndBack)
+{
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "song.vtf");
+    ASSERT_TRUE(first && second);
+    HintRecorder firstViews, secondViews;
+    first->AddView(&firstViews);
+    second->AddView(&secondViews);
+    const int32_t kept = GetProgramOptionValue(kOptionAutoUpdateLayout);
+    SetProgramOption(kOptionAutoUpdateLayout, 1);
+    UpdateDocumentViews(0x8000 | 16);
+    EXPECT_EQ(firstViews.hints, (std::vector<LPARAM>{0}));
+    EXPECT_EQ(secondViews.hints, (std::vector<LPARAM>{0}));
+    EXPECT_EQ(firstViews.autoLayoutSeen, (std::vector<int>{0}));
+    EXPECT_EQ(GetProgramOption(kOptionAutoUpdateLayout), 1) << "as it was";
+    SetProgramOption(kOptionAutoUpdateLayout, 0);
+    UpdateDocumentViews(0x8000);
+    EXPECT_EQ(GetProgramOption(kOptionAutoUpdateLayout), 0);
+    // Without the bit: the current music window's document alone, with the hint.
+    firstViews.hints.clear();
+    secondViews.hints.clear();
+    UpdateDocumentViews(16);
+    EXPECT_TRUE(firstViews.hints.empty());
+    EXPECT_EQ(secondViews.hints, (std::vector<LPARAM>{16}));
+    // By engine document number: that document's views hear 0x1000.
+    secondViews.hints.clear();
+    UpdateViewsOfDocument(first->GetEngineDocument());
+    EXPECT_EQ(firstViews.hints, (std::vector<LPARAM>{LPARAM(kDocumentChangedHint)}));
+    EXPECT_TRUE(secondViews.hints.empty());
+    UpdateViewsOfDocument(0);
+    EXPECT_TRUE(secondViews.hints.empty()) << "no open document has number 0";
+    SetProgramOptionValue(kOptionAutoUpdateLayout, kept);
+    first->RemoveView(&firstViews);
+    second->RemoveView(&secondViews);
 }
 
 TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
@@ -193,6 +195,76 @@ TEST_F(TipOfTheDay, TheDialogShowsTheFirstTipOfTheShippedFile)
     EXPECT_TRUE(shown.nextEnabled);
     EXPECT_TRUE(shown.checked);
     EXPECT_FALSE(SCStvTipDlg::GetShowTipsAtStartup()) << "OK stores the unticked box";
+}
+
+// The dialog's own surface after it painted: the heading area's pixels.
+struct HeadingPicture {
+    RECT area{};
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    uint32_t At(int x, int y) const { return pixels[size_t(area.top + y) * size_t(width) + size_t(area.left + x)]; }
+    static bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80; }
+};
+HeadingPicture* g_heading = nullptr;
+
+void PaintAndClose(HWND dialog, int, void*)
+{
+    HeadingPicture& picture = *g_heading;
+    GetWindowRect(GetDlgItem(dialog, kTipHeadingItem), &picture.area);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&picture.area), 2);
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    HDC dc = GetDC(dialog);
+    int height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetSurfacePixels(dc, &picture.width, &height, &stride);
+    for (int y = 0; pixels && y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
+        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
+    ReleaseDC(dialog, dc);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(TipOfTheDay, TheHeadingStandsRightOfTheBulbBitmapInABandOfItsHeight)
+{
+    HBITMAP bulb = LoadBitmapA(ResourceLibraryHandle, MAKEINTRESOURCEA(kTipHeadingBitmapId));
+    ASSERT_NE(bulb, nullptr) << "bitmap 64500 ships in the resource library";
+    BITMAP size{};
+    GetObjectA(bulb, sizeof size, &size);
+    DeleteObject(bulb);
+    WriteTips("A tip.\n");
+    HeadingPicture picture;
+    g_heading = &picture;
+    StvSetModalDialogDriver(PaintAndClose, nullptr);
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    {
+        SCStvTipDlg dialog;
+        dialog.DoModal();
+    }
+    AfxSetResourceHandle(nullptr);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    g_heading = nullptr;
+    ASSERT_FALSE(picture.pixels.empty());
+    const int bitmapWidth = int(size.bmWidth);
+    const int bitmapHeight = int(size.bmHeight);
+    // The bulb's glass in the corner, its white background beside it.
+    const uint32_t glass = picture.At(24, 20);
+    EXPECT_GT((glass >> 16) & 0xFF, 0xC0u);
+    EXPECT_LT(glass & 0xFF, 0x80u) << std::hex << glass;
+    EXPECT_EQ(picture.At(bitmapWidth - 1, 0) & 0xFFFFFF, 0xFFFFFFu);
+    // The heading's ink lies right of the bitmap, centred in its band.
+    int top = bitmapHeight, bottom = -1, left = -1;
+    for (int y = 0; y < bitmapHeight; ++y)
+        for (int x = 38; x < int(picture.area.right - picture.area.left); ++x)  // past the glass
+            if (HeadingPicture::Dark(picture.At(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                if (left < 0 || x < left)
+                    left = x;
+            }
+    ASSERT_GE(bottom, 0) << "the heading was drawn";
+    EXPECT_GE(left, bitmapWidth);
+    EXPECT_NEAR((top + bottom) / 2.0, bitmapHeight / 2.0, 5.0);
 }
 
 }  // namespace tip_dialog_test

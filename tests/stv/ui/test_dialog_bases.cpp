@@ -4,10 +4,21 @@
 // after a resize, and menus tracked with the command returned.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "screen/screen.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_program.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -187,6 +198,116 @@ TEST_F(DialogBases, ControlOkInANestedDialogClosesItAndTheDialogThatOpenedIt)
     // Placed over the main window 0-1000: (1000 - W) / 2 + 4, rounded down.
     const int width = script.innerRect.right - script.innerRect.left;
     EXPECT_EQ(script.innerRect.left, ((1000 - width) / 2 + 4) & ~7);
+}
+
+bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+constexpr int kScreenWaitMs = 30000;
+
+// Terminated, not killed, so that the server removes its lock and socket.
+void EndServer(stvtest::SpawnedProgram& server)
+{
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = -1;
+    }
+    stvtest::EndSpawnedProgram(server);
+}
+
+// The X window the screen made for the inner dialog, as xdotool reports it.
+struct SeenOnScreen {
+    unsigned long windowId = 0;
+    std::vector<std::string> geometry;
+    RECT placed{};
+};
+SeenOnScreen* g_seen = nullptr;
+
+void OnScreenDriver(HWND dialog, int templateId, void*)
+{
+    if (templateId == kOuterTemplate) {
+        Driver(dialog, templateId, nullptr);
+        return;
+    }
+    SeenOnScreen& seen = *g_seen;
+    StvUpdateScreen();
+    GetWindowRect(dialog, &seen.placed);
+    seen.windowId = StvScreenWindowId(dialog);
+    if (seen.windowId != 0) {
+        stvtest::SpawnedProgram run = stvtest::SpawnProgram(
+            "xdotool", {"getwindowgeometry", std::to_string(seen.windowId)}, stvtest::EnvironmentWithout({}),
+            std::filesystem::temp_directory_path());
+        std::string line;
+        while (run.pid > 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs))
+            seen.geometry.push_back(line);
+        stvtest::EndSpawnedProgram(run);
+    }
+    Press(dialog, IDOK);
+}
+
+TEST_F(DialogBases, OnAnXScreenTheDialogsWindowAppearsWhereItWasPlaced)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    // A server of the test's own; it says its display number once it listens.
+    stvtest::SpawnedProgram server =
+        stvtest::SpawnProgram("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                              stvtest::EnvironmentWithout({}), std::filesystem::temp_directory_path());
+    ASSERT_GT(server.pid, 0);
+    std::string number;
+    std::string line;
+    while (number.empty() && stvtest::ReadLine(server.output, line, kScreenWaitMs))
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find_first_not_of("0123456789") == std::string::npos)
+            number = line;
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    SeenOnScreen seen;
+    {
+        ScopedEnvironment display("DISPLAY", ":" + number);
+        ScopedEnvironment shown("STV_HEADLESS", "0");
+        StvScreen* screen = StvStartScreen();
+        if (!screen || screen->Kind() != StvScreenKind::X11) {
+            EndServer(server);
+            GTEST_SKIP() << "this process started its screen headless already";
+        }
+        OuterDialog outer;
+        Script script;
+        script.outer = &outer;
+        g_script = &script;
+        g_seen = &seen;
+        StvSetModalDialogDriver(OnScreenDriver, nullptr);
+        outer.DoModal();
+        g_script = nullptr;
+        g_seen = nullptr;
+        StvStopScreen();
+    }
+    EndServer(server);
+    ASSERT_NE(seen.windowId, 0u);
+    // Over the main window 0-1000 x 0-700: x on the eight-pixel grid.
+    const int width = seen.placed.right - seen.placed.left;
+    const int height = seen.placed.bottom - seen.placed.top;
+    EXPECT_EQ(seen.placed.left, ((1000 - width) / 2 + 4) & ~7);
+    EXPECT_EQ(seen.placed.top, (700 - height) / 2);
+    std::string position, size;
+    for (const std::string& l : seen.geometry) {
+        if (l.find("Position:") != std::string::npos)
+            position = l;
+        if (l.find("Geometry:") != std::string::npos)
+            size = l;
+    }
+    EXPECT_NE(position.find("Position: " + std::to_string(seen.placed.left) + "," + std::to_string(seen.placed.top)),
+              std::string::npos)
+        << position;
+    EXPECT_NE(size.find(std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << size;
 }
 
 TEST_F(DialogBases, ControlCancelInANestedDialogCancelsBoth)

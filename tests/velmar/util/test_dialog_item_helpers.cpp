@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include <unicode/unistr.h>
+
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/mouse_capture.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/windows.h"
@@ -116,6 +119,49 @@ TEST_F(DialogItemHelpers, TextsAreCutByLengthAndANegativeLengthLeavesTheItem)
     EXPECT_STREQ(read.GetText(), "Flu");
     SetDlgItemCharString(dialog, 10, Tutorix::CharString("Horn"));
     EXPECT_EQ(Text(10), "Horn");
+}
+
+TEST_F(DialogItemHelpers, WideTextsGoInWholeAndComeBackWithinTheBuffer)
+{
+    const icu::UnicodeString text(u"Fl\u00FCgelhorn \u266D");
+    SetDlgItemUnicode(dialog, 10, text);
+    icu::UnicodeString read;
+    EXPECT_EQ(GetDlgItemUnicode(dialog, 10, read, 0), text.length()) << "0 reads the whole text";
+    EXPECT_TRUE(read == text);
+    EXPECT_EQ(GetDlgItemUnicode(dialog, 10, read, 4), 3) << "a buffer of 4 holds three and the terminator";
+    EXPECT_TRUE(read == icu::UnicodeString(u"Fl\u00FC"));
+    SetDlgItemUnicode(dialog, 10, icu::UnicodeString());
+    EXPECT_EQ(GetDlgItemUnicode(dialog, 10, read, 0), 0);
+    EXPECT_TRUE(read.isEmpty());
+    SetWindowUnicode(dialog, icu::UnicodeString(u"Tr\u00E9mol\u00F3"));
+    WCHAR title[32] = {};
+    GetWindowTextW(dialog, title, 32);
+    EXPECT_TRUE(icu::UnicodeString(reinterpret_cast<const UChar*>(title)) == icu::UnicodeString(u"Tr\u00E9mol\u00F3"));
+    // A null dialog or window reads nothing and takes nothing.
+    read = u"left";
+    EXPECT_EQ(GetDlgItemUnicode(nullptr, 10, read, 0), 0);
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(GetDlgItemUnicode(dialog, 99, read, 0), 0) << "no such item";
+    SetDlgItemUnicode(nullptr, 10, text);
+    SetWindowUnicode(nullptr, text);
+}
+
+TEST(GreyingOut, TheGreyBrushIsOredOverTheArea)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 4);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 8, 4, BLACKNESS);
+    PatBlt(dc, 4, 0, 4, 4, WHITENESS);
+    GrayOutRect(dc, RECT{0, 0, 8, 2});
+    const COLORREF grey = GetPixel(dc, 0, 0);
+    EXPECT_NE(grey, RGB(0, 0, 0)) << "black turns grey";
+    EXPECT_EQ(grey & 0xFF, (grey >> 16) & 0xFF) << "a neutral grey";
+    EXPECT_EQ(GetPixel(dc, 5, 0), RGB(255, 255, 255)) << "white stays white";
+    EXPECT_EQ(GetPixel(dc, 0, 3), RGB(0, 0, 0)) << "outside the area nothing changes";
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_F(DialogItemHelpers, ButtonsToggleAndIndeterminateCountsAsChecked)
