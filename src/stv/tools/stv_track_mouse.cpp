@@ -486,39 +486,6 @@ bool StvDragRect::EndTrack()
     return true;
 }
 
-// ---- Redraw brackets ----
-
-void StvEditor::Begin()
-{
-    rects.SetCount(0);
-    open = true;
-}
-
-void StvEditor::AddUpdateRects(const UpdateRectList& list)
-{
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        rects.AddDeviceRect(list.GetItems()[i]);
-}
-
-void StvEditor::End()
-{
-    if (open)
-        InvalidateUpdateList(GetMusicWindowItem(kMusicViewItem), rects);
-    open = false;
-    rects.SetCount(0);
-}
-
-void StvDeleter::Reset()
-{
-    rects.SetCount(0);
-}
-
-void StvDeleter::Redraw()
-{
-    InvalidateUpdateList(GetMusicWindowItem(kMusicViewItem), rects);
-    rects.SetCount(0);
-}
-
 // ---- Arrow-key nudges ----
 
 bool IsArrowKeyCode(int32_t key)

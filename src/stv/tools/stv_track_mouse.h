@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "stv/tools/stv_edit_scopes.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
@@ -178,29 +179,6 @@ private:
 class StvDragRectHandles : public StvDragRect {
 public:
     StvDragRectHandles(HWND window, POINT start) : StvDragRect(window, start) {}
-};
-
-// Redraw bracket around an edit: what is added between Begin and End is
-// invalidated in the music view at End.
-class StvEditor {
-public:
-    void Begin();
-    void AddUpdateRects(const UpdateRectList& list);
-    void End();
-
-private:
-    UpdateRectList rects;
-    bool open = false;
-};
-
-// Redraw bracket around a deletion.
-class StvDeleter {
-public:
-    void Reset();
-    void Redraw();
-
-private:
-    UpdateRectList rects;
 };
 
 // The arrow keys in the key-message encoding.
