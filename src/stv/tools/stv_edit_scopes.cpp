@@ -1,10 +1,14 @@
 #include "stv/tools/stv_edit_scopes.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/reports/staff_tracker.h"
@@ -13,21 +17,19 @@
 
 namespace {
 
-void ReleaseContextDC()
-{
-    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
-        context->ReleaseScreenDC();
-}
-
 // The screen display list replayed into the copy (paper first); kind
 // kPlayUnselected leaves out the objects marked deleted.
 void ReplayIntoCopy(OffscreenBitmap& copy, float scale, int32_t kind)
 {
-    if (!copy.IsValid() || !copy.BeginDrawing(scale))
+    StvCopyDrawing drawing;
+    if (!drawing.Begin(copy, scale))
         return;
     PlayScreenDisplayList(kind, false, scale, nullptr, true);
-    ReleaseContextDC();
-    copy.ApplyViewportOrigin();
+}
+
+EGraphicsContextHard* HardContext()
+{
+    return dynamic_cast<EGraphicsContextHard*>(GlobalGState.GetCurrentContext());
 }
 
 RECT ToRect(const EHRECT& r)
@@ -36,6 +38,50 @@ RECT ToRect(const EHRECT& r)
 }
 
 }  // namespace
+
+// ---- StvCopyDrawing -----------------------------------------------------
+
+bool StvCopyDrawing::Begin(OffscreenBitmap& copy, float scale)
+{
+    End();
+    if (!copy.IsValid())
+        return false;
+    EGraphicsContextHard* hard = HardContext();
+    if (hard) {
+        resolutionX = hard->deviceResolutionX;
+        resolutionY = hard->deviceResolutionY;
+    }
+    std::copy(std::begin(GlobalGState.factors), std::end(GlobalGState.factors), std::begin(factors));
+    GlobalGState.PushDeviceState();
+    if (!copy.BeginDrawing(scale)) {
+        GlobalGState.PopDeviceState();
+        return false;
+    }
+    // The copy's own resolution must not change what a device pixel is.
+    if (hard) {
+        hard->deviceResolutionX = resolutionX;
+        hard->deviceResolutionY = resolutionY;
+        GlobalGState.SetScaleXY(GlobalGState.horizontalScale, GlobalGState.verticalScale, false, true);
+    }
+    target = &copy;
+    return true;
+}
+
+void StvCopyDrawing::End()
+{
+    if (!target)
+        return;
+    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+        context->ReleaseScreenDC();
+    target->ApplyViewportOrigin();
+    if (EGraphicsContextHard* hard = HardContext()) {
+        hard->deviceResolutionX = resolutionX;
+        hard->deviceResolutionY = resolutionY;
+    }
+    GlobalGState.PopDeviceState();
+    std::copy(std::begin(factors), std::end(factors), std::begin(GlobalGState.factors));
+    target = nullptr;
+}
 
 // ---- StvEditor ----------------------------------------------------------
 
@@ -51,12 +97,9 @@ StvEditor::StvEditor(HWND onWindow, float atScale)
 
 StvEditor::~StvEditor()
 {
-    if (open) {
-        if (recording)
-            StopScreenRecording();
-        ReleaseContextDC();
-        copy->ApplyViewportOrigin();
-    }
+    if (open && recording)
+        StopScreenRecording();
+    drawing.End();
     if (windowDC)
         ::ReleaseDC(window, windowDC);
 }
@@ -68,7 +111,7 @@ bool StvEditor::Begin(bool record)
     updates.SetCount(0);
     const RECT& client = copy->GetSurfaceRect();
     updates.AddDeviceRect(EHRECT{client.left, client.top, client.right, client.bottom});
-    if (!copy->BeginDrawing(scale))
+    if (!drawing.Begin(*copy, scale))
         return false;
     recording = record;
     if (record)
@@ -94,8 +137,7 @@ void StvEditor::End(bool quiet, bool force)
     // The copy still receives the context's drawing: the replay lands there.
     if (show)
         PlayScreenDisplayList(kPlayAll, false, scale, nullptr, true);
-    ReleaseContextDC();
-    copy->ApplyViewportOrigin();
+    drawing.End();
     if (!show || !windowDC)
         return;
     for (int32_t i = 0; i < updates.GetCount(); ++i)

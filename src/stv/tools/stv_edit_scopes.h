@@ -20,6 +20,32 @@
 
 class OffscreenBitmap;
 
+// Drawing into an off-screen copy that stands for a window: the current
+// graphics context draws into the copy at the scale, but at the device
+// resolution in force for the window; the resolution, the drawing scales and
+// their conversion factors in force before come back at End.
+class StvCopyDrawing {
+public:
+    StvCopyDrawing() = default;
+    ~StvCopyDrawing() { End(); }
+    StvCopyDrawing(const StvCopyDrawing&) = delete;
+    StvCopyDrawing& operator=(const StvCopyDrawing&) = delete;
+
+    // False, nothing changed, when the copy is not valid or cannot be
+    // drawn into.
+    bool Begin(OffscreenBitmap& copy, float scale);
+    // Gives the copy's device context up and puts the state back; nothing
+    // when not begun.
+    void End();
+    bool IsActive() const { return target != nullptr; }
+
+private:
+    OffscreenBitmap* target = nullptr;
+    int32_t resolutionX = 0;
+    int32_t resolutionY = 0;
+    float factors[12] = {};
+};
+
 class StvEditor {
 public:
     // The music window's view at the current view percent.
@@ -66,6 +92,7 @@ protected:
     bool open = false;
     bool recording = false;
     UpdateRectList updates;
+    StvCopyDrawing drawing;
 };
 
 // Two passes around a change of one item (the smart-shape and text tools):
