@@ -438,9 +438,9 @@ void StvDragger::PrepareFeedback()
         GetClientRect(window, &client);
     HDC dc = FeedbackDC();
     if (backdrop->IsValid()) {
-        // What the window shows stays under the page image where the
-        // display list draws nothing (a view without a list).
-        if (dc)
+        // A view without a display list has no page image to draw: the
+        // backdrop is what the window shows.
+        if (dc && !GetScreenDisplayList())
             BitBlt(backdrop->GetDC(), client.left, client.top, client.right - client.left,
                    client.bottom - client.top, dc, client.left, client.top, SRCCOPY);
         StvCopyDrawing drawing;
