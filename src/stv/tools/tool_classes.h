@@ -26,6 +26,11 @@ public:
     // 3); true.
     bool RedrawSelection();
 
+    // Which tool-menu and Edit-menu commands the current selection enables
+    // (edit_select_tool.cpp).
+    bool IsToolCommandEnabled(int32_t command) override;
+    bool IsEditCommandEnabled(int32_t command) override;
+
     bool optionFlag1 = true;
     bool optionFlag2 = true;
     int32_t selectionWords[4] = {0, 0, 0, 0};

@@ -1,12 +1,22 @@
 // The behaviour the selection-based tools share: the region highlight
 // drawn and taken off around activations (not for an item edit), around
-// paints and on request, and the family's shortcut table, loaded at the
-// first pre-translated message and never again.
+// paints and on request, the family's shortcut table, loaded at the first
+// pre-translated message and never again, and which commands a selection
+// enables.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/tool_classes.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+#include "velmar/view/view_mode.h"
 #include "tool_test_frame.h"
 #include "velmar/services/region_highlight_services.h"
 #include "win32/winuser.h"
@@ -131,6 +141,101 @@ TEST_F(EditSelectToolTest, TheShortcutTableIsLoadedAtTheFirstMessageAndNeverAgai
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{4101, 4101}));
     mainFrame.m_hWnd = nullptr;
     DestroyWindow(main);
+}
+
+namespace {
+
+// A document of four measures; the selection is set per case.
+class EditSelectCommands : public EditSelectToolTest {
+protected:
+    void SetUp() override
+    {
+        EditSelectToolTest::SetUp();
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        InstallRecordAccessHooks();
+        for (int m = 0; m < 4; ++m) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false);
+        }
+        ClearCurERegion();
+    }
+    void TearDown() override
+    {
+        ClearCurERegion();
+        SetWindowViewMode(frame, kPageViewMode);
+        CloseFreshDocuments({1});
+        EditSelectToolTest::TearDown();
+    }
+    // Part of measure 2 in staff 1, or measures 2-3 of every staff.
+    static void SelectPart() { SetCurERegion(0, 1, 2, 0, 1, 2, 512); }
+};
+
+}  // namespace
+
+TEST_F(EditSelectCommands, TheToolCommandsFollowTheSelectionTheViewAndTheRests)
+{
+    struct Case {
+        const char* name;
+        int32_t command;
+        bool select;
+        bool pageView;
+        bool restAtStart;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"usable selection", 62001, true, true, false, true},
+        {"no selection", 62001, false, true, false, false},
+        {"partial measure", 35429, true, true, false, false},
+        {"page view only", 62053, true, false, false, false},
+        {"page view", 62053, true, true, false, true},
+        {"a rest at the first measure", 62068, true, true, true, true},
+        {"no rest at the first measure", 62068, true, true, false, false},
+        {"a rest in page view", 62066, true, true, true, true},
+        {"a rest outside page view", 62066, true, false, true, false},
+        {"no selection for 62060", 62060, false, true, false, false},
+        {"the score shown", 64611, true, true, false, true},
+        {"never", 53196, true, true, false, false},
+        {"never 64612", 64612, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCurERegion();
+        if (c.select)
+            SelectPart();
+        SetWindowViewMode(frame, c.pageView ? kPageViewMode : kScrollViewMode);
+        if (c.restAtStart) {
+            MultiMeasRest rest;
+            rest.endMeasure = 4;
+            ASSERT_TRUE(rest.Save(2));
+        } else {
+            DeleteMultiMeasRest(2);
+        }
+        EXPECT_EQ(tool.IsToolCommandEnabled(c.command), c.enabled);
+    }
+}
+
+TEST_F(EditSelectCommands, TheEditCommandsFollowTheSelectionAndControl)
+{
+    EXPECT_FALSE(tool.IsEditCommandEnabled(10504)) << "nothing selected";
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10515));
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10519));
+    SelectPart();
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10504));
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10505));
+    EXPECT_TRUE(tool.IsEditCommandEnabled(58515));
+    EXPECT_FALSE(tool.IsEditCommandEnabled(10506)) << "the clip holds nothing";
+    EXPECT_FALSE(tool.IsEditCommandEnabled(35424));
+    EXPECT_FALSE(tool.IsEditCommandEnabled(10510));
+    SetKey(VK_CONTROL, true);
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10506)) << "Control pastes anyway";
+    EXPECT_TRUE(tool.IsEditCommandEnabled(10507));
+    SetKey(VK_CONTROL, false);
+    // Whole measures of every staff.
+    ClearCurERegion();
+    SelectAllCurERegion(false);
+    EXPECT_TRUE(tool.IsToolCommandEnabled(35429));
 }
 
 }  // namespace edit_select_tool_test
