@@ -3,11 +3,13 @@
 // all, the family's shortcut table and which commands the region enables.
 #include "stv/tools/tool_classes.h"
 
+#include "stv/measuretools/measure_selection.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/tool_key_messages.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/util/current_selection.h"
 #include "win32/winuser.h"
@@ -110,6 +112,26 @@ bool EditSelectTool::IsEditCommandEnabled(int32_t command)
         return true;
     case 35424:
         return ClipFileHoldsData() && !IsCurERegionEmpty();
+    default:
+        return false;
+    }
+}
+
+bool EditSelectTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    switch (key.keyCode) {
+    case kSelectKeyPageUp:
+    case kSelectKeyPageDown:
+    case kSelectKeyEnd:
+    case kSelectKeyHome:
+    case kSelectKeyLeft:
+    case kSelectKeyUp:
+    case kSelectKeyRight:
+    case kSelectKeyDown:
+        if (!key.shift)
+            return false;
+        KeyboardExtendSelection(key);
+        return true;
     default:
         return false;
     }

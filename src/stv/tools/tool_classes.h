@@ -41,6 +41,10 @@ protected:
     // The region highlight follows the tool: drawn on activation, taken off
     // on deactivation, around every paint of its window and on request;
     // an item edit (activation kind 2) leaves it alone (edit_select_tool.cpp).
+    // Shift with Page Up/Down, End, Home and the arrow keys extends the
+    // region from the keyboard; without Shift those keys are left to the
+    // program's shortcuts.
+    bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
     bool OnActivate(int32_t kind) override;
     bool OnDeactivate(int32_t kind) override;
     bool OnHideSelection() override;

@@ -16,6 +16,9 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/measure_position.h"
+#include "stv/measuretools/measure_selection.h"
+#include "velmar/util/tool_key_messages.h"
 #include "velmar/view/view_mode.h"
 #include "tool_test_frame.h"
 #include "velmar/services/region_highlight_services.h"
@@ -236,6 +239,27 @@ TEST_F(EditSelectCommands, TheEditCommandsFollowTheSelectionAndControl)
     ClearCurERegion();
     SelectAllCurERegion(false);
     EXPECT_TRUE(tool.IsToolCommandEnabled(35429));
+}
+
+TEST_F(EditSelectCommands, ArrowKeysExtendTheSelectionOnlyWithShift)
+{
+    SetCurERegion(0, 1, 2, 0, 1, 2, kEndOfMeasure);
+    TheToolDispatchState.activatedToolId = 33004;
+    TM_KEYDOWN_DATA key;
+    key.keyCode = kSelectKeyRight;
+    EXPECT_FALSE(tool.SendKeyDown(key)) << "left to the program's shortcuts";
+    EREGION region;
+    GetCurERegion(&region, false);
+    EXPECT_EQ(region.GetEndMeas(), 2);
+    key.shift = 1;
+    key.control = 1;
+    EXPECT_TRUE(tool.SendKeyDown(key));
+    GetCurERegion(&region, false);
+    EXPECT_EQ(region.GetEndMeas(), 3) << "Control with Shift moves the edge by a measure";
+    TM_KEYDOWN_DATA other;
+    other.keyCode = 0x10000 | 'Q';
+    other.shift = 1;
+    EXPECT_FALSE(tool.SendKeyDown(other));
 }
 
 }  // namespace edit_select_tool_test
