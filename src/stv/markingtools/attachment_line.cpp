@@ -66,10 +66,12 @@ void AttachmentLine::RedrawUnderLines(const STVLIST<ERECT>& lines)
     UpdateRectList area;
     for (const ERECT& line : lines)
         area.AddDeviceRect(EHRECT{line.left, line.top, line.right, line.bottom});
+    // Nothing new is drawn: the replay without the lines is shown there.
     StvEditor editor;
-    editor.Begin();
-    editor.AddUpdateRects(area);
-    editor.End();
+    if (!editor.Begin(false))
+        return;
+    editor.SetUpdateRects(area);
+    editor.End(false, true);
 }
 
 void AttachmentLine::Erase()

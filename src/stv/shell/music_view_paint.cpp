@@ -21,6 +21,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/util/erect.h"
@@ -44,6 +45,8 @@ constexpr UINT kPaintWarningIcon = 48;
 constexpr int32_t kPaintPageMargin = 144;  // VVPU around the visible rectangle
 
 int32_t TheItemRedrawTarget = 0;
+bool TheRedrawFlag = true;
+bool (*TheLyricEditQuery)() = nullptr;
 DWORD (*ThePaintClock)() = nullptr;
 void (*TheRedrawTimeMonitor)(DWORD) = nullptr;
 
@@ -136,6 +139,23 @@ float GetViewStateZoom(const MusicViewState& state)
 void LowerRedrawState(MusicViewState& state, int32_t hint)
 {
     state.redrawState = std::min(state.redrawState, hint & 3);
+}
+
+bool SetRedrawSuppressed(bool flag)
+{
+    const bool previous = TheRedrawFlag;
+    TheRedrawFlag = flag;
+    return previous;
+}
+
+bool GetRedrawSuppressed()
+{
+    return TheRedrawFlag;
+}
+
+void SetLyricEditActiveQuery(bool (*query)())
+{
+    TheLyricEditQuery = query;
 }
 
 void SetItemRedrawTarget(int32_t target)
@@ -282,7 +302,9 @@ void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool t
 bool PaintMusicView(HWND view, MusicViewState* state, bool drawWhenStale, bool toolPaintsHere)
 {
     const int32_t redrawState = state ? state->redrawState : kRedrawLayOut;
-    HCURSOR keptCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    // A syllable being edited in the lyric window keeps its text cursor.
+    const bool lyricEdit = TheLyricEditQuery && TheLyricEditQuery();
+    HCURSOR keptCursor = lyricEdit ? GetCursor() : SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     const int16_t keptDocument = CurrentDocumentNumber;
     HWND frame = GetParent(view);
     if (!frame)
@@ -290,6 +312,7 @@ bool PaintMusicView(HWND view, MusicViewState* state, bool drawWhenStale, bool t
     HWND keptFrame = GetMusicWindowItem(kMusicWindowFrameItem);
     HWND keptView = GetMusicWindowItem(kMusicViewItem);
     const bool here = toolPaintsHere && frame == keptFrame;
+    SetRedrawSuppressed(here);
     IMTREPORTLIST* keptList = GetCurrentTrackerList();
     if (frame != keptFrame || view != keptView)
         SetCurrentMusicWindow(frame, view);
@@ -314,6 +337,10 @@ bool PaintMusicView(HWND view, MusicViewState* state, bool drawWhenStale, bool t
             PaintShowLastError();
         HBITMAP bitmap = offscreen ? CreateCompatibleBitmap(paintDC, width, height) : nullptr;
         HGDIOBJ keptBitmap = bitmap ? SelectObject(offscreen, bitmap) : nullptr;
+        // A part deleted since the view showed it: the view shows the score.
+        SCPartDefinition shownPart;
+        if (state && state->partShown != 0 && !shownPart.LoadPartDefinition(int16_t(state->partShown)))
+            state->partShown = 0;
         const uint16_t keptPart = CurrentPartID;
         if (state)
             SetCurrentPartID(state->partShown, false);
@@ -373,6 +400,7 @@ bool PaintMusicView(HWND view, MusicViewState* state, bool drawWhenStale, bool t
         SetCurrentMusicWindow(keptFrame, keptView);
     if (!here && state && state->trackers)
         SetCurrentTrackerList(keptList);
+    SetRedrawSuppressed(true);
     if (CurrentDocumentNumber != keptDocument)
         SetCurrentDocument(keptDocument);
     SetCursor(keptCursor);

@@ -52,6 +52,16 @@ void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool t
 void SetItemRedrawTarget(int32_t target);
 int32_t GetItemRedrawTarget();
 
+// The global redraw flag: while a paint runs it says whether the tool's
+// feedback belongs to the window being painted; true between paints. The
+// setter answers the previous value.
+bool SetRedrawSuppressed(bool flag);
+bool GetRedrawSuppressed();
+// Asked at the start of a paint: while the lyric window edits a syllable
+// the paint keeps the text cursor instead of showing the wait cursor. The
+// lyric window installs it; null: no edit.
+void SetLyricEditActiveQuery(bool (*query)());
+
 // The millisecond clock the paint times its drawing with (GetTickCount
 // unless a test sets its own; null puts GetTickCount back), and who is told
 // how long a full drawing took (the staff tool's live-redraw monitor).

@@ -354,9 +354,12 @@ bool ChordDragHelper::EndDrag(POINT start, POINT end, bool moved)
 
 // ---- ChordDragger ----
 
+// The chord drag still shows its steps through the paints its invalidated
+// areas bring, so it keeps drawing in the window's own state rather than in
+// the framework's work copy.
 bool ChordDragger::BeginTrack()
 {
-    StvObjectDragger::BeginTrack();
+    StvTrackMouse::BeginTrack();
     helper.BeginDrag(startPoint);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
@@ -365,7 +368,6 @@ bool ChordDragger::BeginTrack()
 
 bool ChordDragger::TrackStep()
 {
-    StvObjectDragger::TrackStep();
     const bool result = helper.Drag(startPoint, current);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
@@ -377,7 +379,7 @@ bool ChordDragger::EndTrack()
     helper.EndDrag(startPoint, previous, moved != 0);
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
-    return StvObjectDragger::EndTrack();
+    return StvTrackMouse::EndTrack();
 }
 
 // ---- The item-drag messages ----

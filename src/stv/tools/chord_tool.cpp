@@ -1007,10 +1007,7 @@ void NudgeSelectedChords(int32_t dx, int32_t dy)
         GetSelectionAt(i)->aux = GetSelectionAt(i)->point;
     EndBeatAttachmentFeedback();
     StartUndoEdit(kNudgeChordsUndoId, 0, kChordToolId, nullptr, 0, nullptr);
-    StvEditor editor;
-    editor.Begin();
     MoveSelectedChords(POINT{0, 0}, POINT{dx, dy}, false, true);
-    editor.End();
     EndUndoEdit(0, 0);
     RefreshChordBaselineWindow();
     RebuildChordHandles(false, true);

@@ -4,7 +4,13 @@
 #include <cstdlib>
 
 #include "stv/shell/music_view_scroll.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/placed/offscreen_bitmap.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
@@ -383,6 +389,32 @@ bool StvTrackMouse::TrackStep()
 
 // ---- The draggers ----
 
+namespace {
+
+RECT DraggerRect(const EHRECT& r)
+{
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+STVLIST<uint32_t> DraggerSelectionKeys()
+{
+    STVLIST<uint32_t> keys;
+    CollectSelectionObjectKeys(keys);
+    return keys;
+}
+
+}  // namespace
+
+StvDragger::StvDragger(HWND onWindow) : StvDragger(onWindow, GetCurrentViewPercent()) {}
+
+StvDragger::StvDragger(HWND onWindow, float scale)
+    : StvTrackMouse(onWindow),
+      dragScale(scale),
+      backdrop(std::make_unique<OffscreenBitmap>(window, kOffscreenScreenFormat)),
+      work(std::make_unique<OffscreenBitmap>(window, kOffscreenScreenFormat))
+{
+}
+
 StvDragger::~StvDragger()
 {
     if (feedbackDC)
@@ -396,9 +428,109 @@ HDC StvDragger::FeedbackDC()
     return feedbackDC;
 }
 
+void StvDragger::PrepareFeedback()
+{
+    if (feedbackDC)
+        ReleaseDC(window, feedbackDC);
+    feedbackDC = nullptr;
+    client = RECT{0, 0, 0, 0};
+    if (window)
+        GetClientRect(window, &client);
+    HDC dc = FeedbackDC();
+    if (backdrop->IsValid()) {
+        // A view without a display list has no page image to draw: the
+        // backdrop is what the window shows.
+        if (dc && !GetScreenDisplayList())
+            BitBlt(backdrop->GetDC(), client.left, client.top, client.right - client.left,
+                   client.bottom - client.top, dc, client.left, client.top, SRCCOPY);
+        StvCopyDrawing drawing;
+        if (drawing.Begin(*backdrop, dragScale))
+            DrawFeedback(backdrop->GetDC());
+        drawing.End();
+        backdrop->CopyTo(*work);
+    }
+    ResetStepRects();
+}
+
+bool StvDragger::DrawFeedback(HDC)
+{
+    return PlayScreenDisplayList(kPlayAll, false, dragScale, nullptr, true);
+}
+
+bool StvDragger::BeginTrack()
+{
+    PrepareFeedback();
+    if (!work->IsValid())
+        return false;
+    return workDrawing.Begin(*work, dragScale);
+}
+
+bool StvDragger::EndTrack()
+{
+    workDrawing.End();
+    if (!restoreAtEnd)
+        return true;
+    {
+        StvCopyDrawing drawing;
+        if (drawing.Begin(*backdrop, dragScale))
+            PlayScreenDisplayList(kPlayAll, false, dragScale, nullptr, true);
+    }
+    if (HDC dc = FeedbackDC())
+        backdrop->BlitAll(dc);
+    return true;
+}
+
+void StvDragger::ShowStep()
+{
+    UpdateRectList shown = previousStepRects;
+    for (int32_t i = 0; i < stepRects.GetCount(); ++i)
+        shown.AddDeviceRect(stepRects.GetItems()[i]);
+    if (HDC dc = FeedbackDC())
+        for (int32_t i = 0; i < shown.GetCount(); ++i)
+            work->BlitRect(dc, DraggerRect(shown.GetItems()[i]));
+    previousStepRects = stepRects;
+    for (int32_t i = 0; i < stepRects.GetCount(); ++i)
+        backdrop->CopyAreaTo(*work, DraggerRect(stepRects.GetItems()[i]));
+    ResetStepRects();
+}
+
+void StvDragger::AddDeviceRect(const RECT& rect)
+{
+    stepRects.AddDeviceRect(EHRECT{rect.left, rect.top, rect.right, rect.bottom});
+}
+
+void StvDragger::AddStepRects(const UpdateRectList& rects)
+{
+    for (int32_t i = 0; i < rects.GetCount(); ++i)
+        stepRects.AddDeviceRect(rects.GetItems()[i]);
+}
+
+void StvDragger::ResetStepRects()
+{
+    stepRects.SetCount(0);
+    stepRects.AddDeviceRect(EHRECT{client.left, client.top, client.right, client.bottom});
+}
+
 void StvDragger::InvalidateDraggedArea()
 {
     InvalidateUpdateList(window, draggedArea);
+}
+
+StvObjectDragger::StvObjectDragger(HWND onWindow) : StvDragger(onWindow), objectKeys(DraggerSelectionKeys()) {}
+
+StvObjectDragger::StvObjectDragger(HWND onWindow, uint32_t objectKey) : StvDragger(onWindow)
+{
+    objectKeys.Add(objectKey);
+}
+
+StvObjectDragger::StvObjectDragger(HWND onWindow, const STVLIST<uint32_t>& keys)
+    : StvDragger(onWindow), objectKeys(keys)
+{
+}
+
+StvObjectDragger::StvObjectDragger(HWND onWindow, float scale, const STVLIST<uint32_t>& keys)
+    : StvDragger(onWindow, scale), objectKeys(keys)
+{
 }
 
 void StvObjectDragger::AssignObjects(const UpdateRectList& list)
@@ -413,25 +545,27 @@ void StvObjectDragger::AssignObjects(const STVLIST<uint32_t>& keys)
     objectKeys = keys;
 }
 
-bool StvObjectDragger::BeginTrack()
+void StvObjectDragger::SetStepRects(const UpdateRectList& rects)
 {
-    PrepareFeedback();
-    return true;
+    ClearStepRects();
+    AddStepRects(rects);
 }
 
-bool StvObjectDragger::EndTrack()
+void StvObjectDragger::PrepareFeedback()
 {
-    draggedArea.SetCount(0);
-    return true;
+    ClearScreenObjectDeletedFlag(nullptr);
+    for (int32_t i = 0; i < objectKeys.GetCount(); ++i)
+        MarkScreenObjectDeleted(&objectKeys.GetItems()[i]);
+    StvDragger::PrepareFeedback();
 }
 
-bool StvObjectDragger::TrackStep()
+bool StvObjectDragger::DrawFeedback(HDC)
 {
-    DrawFeedback();
-    return true;
+    // The objects marked deleted are the dragged ones: left out.
+    return PlayScreenDisplayList(kPlayUnselected, false, dragScale, nullptr, true);
 }
 
-StvDragRect::StvDragRect(HWND window, POINT start) : StvDragger(window)
+StvDragRect::StvDragRect(HWND onWindow, POINT start) : StvDragger(onWindow)
 {
     startPoint = previous = current = start;
     band = RECT{start.x, start.y, start.x, start.y};
@@ -439,84 +573,86 @@ StvDragRect::StvDragRect(HWND window, POINT start) : StvDragger(window)
 
 StvDragRect::~StvDragRect()
 {
-    if (shown)
-        Invert(band);
+    if (dottedPen)
+        DeleteObject(dottedPen);
 }
 
-void StvDragRect::Invert(const RECT& r)
+bool StvDragRect::Track(POINT start, int32_t)
 {
-    HDC dc = FeedbackDC();
-    if (!dc)
+    return StvTrackMouse::Track(start, kTrackConstrainNone);
+}
+
+void StvDragRect::DrawOutline(const RECT& r)
+{
+    HDC dc = work->GetDC();
+    if (!dc || !work->IsValid())
         return;
-    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const int oldRop = SetROP2(dc, R2_NOT);
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const int keptRop = SetROP2(dc, R2_NOT);
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SetBkMode(dc, oldMode);
-    SetROP2(dc, oldRop);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+    SelectObject(dc, keptBrush);
+    SetBkMode(dc, keptMode);
+    SetROP2(dc, keptRop);
+}
+
+void StvDragRect::AddOutlineRect(const RECT& r)
+{
+    // The outline's pixels lie on the box's edges, right and bottom
+    // included.
+    AddDeviceRect(RECT{r.left, r.top, r.right + 1, r.bottom + 1});
 }
 
 bool StvDragRect::BeginTrack()
 {
+    if (!StvDragger::BeginTrack())
+        return false;
     band = RECT{startPoint.x, startPoint.y, startPoint.x, startPoint.y};
+    if (HDC dc = work->GetDC()) {
+        dottedPen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
+        keptPen = SelectObject(dc, dottedPen);
+    }
+    DrawOutline(band);
+    ClearStepRects();
+    AddOutlineRect(band);
+    ShowStep();
     return true;
 }
 
 bool StvDragRect::TrackStep()
 {
-    if (shown)
-        Invert(band);
+    ClearStepRects();
+    AddOutlineRect(band);
     band = RECT{std::min(startPoint.x, current.x), std::min(startPoint.y, current.y),
                 std::max(startPoint.x, current.x), std::max(startPoint.y, current.y)};
-    Invert(band);
-    shown = true;
+    DrawOutline(band);
+    AddOutlineRect(band);
+    ShowStep();
     return true;
 }
 
 bool StvDragRect::EndTrack()
 {
-    if (shown)
-        Invert(band);
-    shown = false;
-    return true;
+    ClearStepRects();
+    AddOutlineRect(band);
+    ShowStep();
+    if (HDC dc = work->GetDC(); dc && keptPen)
+        SelectObject(dc, keptPen);
+    keptPen = nullptr;
+    if (dottedPen)
+        DeleteObject(dottedPen);
+    dottedPen = nullptr;
+    return StvDragger::EndTrack();
 }
 
-// ---- Redraw brackets ----
-
-void StvEditor::Begin()
+bool StvDragRectHandles::DrawFeedback(HDC dc)
 {
-    rects.SetCount(0);
-    open = true;
-}
-
-void StvEditor::AddUpdateRects(const UpdateRectList& list)
-{
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        rects.AddDeviceRect(list.GetItems()[i]);
-}
-
-void StvEditor::End()
-{
-    if (open)
-        InvalidateUpdateList(GetMusicWindowItem(kMusicViewItem), rects);
-    open = false;
-    rects.SetCount(0);
-}
-
-void StvDeleter::Reset()
-{
-    rects.SetCount(0);
-}
-
-void StvDeleter::Redraw()
-{
-    InvalidateUpdateList(GetMusicWindowItem(kMusicViewItem), rects);
-    rects.SetCount(0);
+    const bool drawn = StvDragRect::DrawFeedback(dc);
+    // The handles the window shows stay under the band; handles not shown
+    // are not brought onto the screen by a drag.
+    if (AreSelectionsDrawn())
+        DrawSelections(window, dc, false);
+    return drawn;
 }
 
 // ---- Arrow-key nudges ----

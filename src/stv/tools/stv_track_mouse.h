@@ -17,8 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "stv/tools/stv_edit_scopes.h"
 #include "velmar/graphics/update_rect_list.h"
+#include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 
@@ -64,6 +67,8 @@ typedef bool (*TrackMouseDragStep)(HWND window, POINT* previous, POINT* current,
 bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void* context, int32_t mode);
 
 // A drag strategy: what a drag does at its begin, steps and end.
+class OffscreenBitmap;
+
 class StvDragHelper {
 public:
     StvDragHelper() = default;
@@ -114,52 +119,111 @@ private:
     void ComputeConvertedDeltas();
 };
 
-// The drag framework's dragger: the feedback device context, the collected
-// update area and its off-screen copies.
+// The drag framework's dragger: the feedback of a drag is drawn without
+// flicker and without laying the page out. A backdrop copy holds the page
+// as the screen display list last drew it; everything the drag draws goes
+// into a work copy (a copy of the backdrop); each step shows only the
+// rectangles that changed and wipes the work copy clean from the backdrop.
 class StvDragger : public StvTrackMouse {
 public:
-    explicit StvDragger(HWND window = nullptr) : StvTrackMouse(window) {}
+    // The music view (null) at the current view percent, or the given
+    // window at the given scale.
+    explicit StvDragger(HWND window = nullptr);
+    StvDragger(HWND window, float scale);
     ~StvDragger() override;
-    // Invalidates the collected area in the tracked window.
+
+    // Reads the client rectangle, takes the window's device context as the
+    // feedback context, has DrawFeedback paint the backdrop and copies it
+    // into the work copy; the step area becomes the client rectangle.
+    virtual void PrepareFeedback();
+    // The page image: the screen display list replayed into `dc` (drawing
+    // already goes there). Its answer is the replay's.
+    virtual bool DrawFeedback(HDC dc);
+
+    // The per-step flush: the union of the last and this step's rectangles
+    // copied from the work copy to the window, then this step's rectangles
+    // wiped from the backdrop in the work copy; the step area becomes the
+    // client rectangle again.
+    void ShowStep();
+    void AddDeviceRect(const RECT& rect);
+    // A page rectangle (1/64 VVPU) converted at 100 percent, grown by 2
+    // pixels.
+    void AddPageRect(const ERECT& rect) { stepRects.AddRect(rect); }
+    void AddStepRects(const UpdateRectList& rects);
+    void ClearStepRects() { stepRects.SetCount(0); }
+    void ResetStepRects();
+    const UpdateRectList& GetStepRects() const { return stepRects; }
+
+    // Invalidates the collected area in the tracked window (the tools that
+    // still let a paint show their drag).
     void InvalidateDraggedArea();
-    virtual void PrepareFeedback() {}
-    virtual void DrawFeedback() {}
+
+    float dragScale = 100.0f;
+    // Set after construction: the end of the drag shows the backdrop,
+    // replayed afresh. A subclass that clears it leaves the window as the
+    // last step showed it.
+    bool restoreAtEnd = true;
 
 protected:
+    // Drawing goes to the work copy from here on; false (the drag does not
+    // run) when the work copy could not be made.
+    bool BeginTrack() override;
+    // Drawing is taken back from the work copy; the window shows the
+    // backdrop again unless the restore flag was cleared.
+    bool EndTrack() override;
+    bool TrackStep() override { return true; }
     // The feedback context, taken on first use and released with the dragger.
     HDC FeedbackDC();
 
+    std::unique_ptr<OffscreenBitmap> backdrop;
+    std::unique_ptr<OffscreenBitmap> work;
+    StvCopyDrawing workDrawing;
+    UpdateRectList stepRects;
+    UpdateRectList previousStepRects;
     UpdateRectList draggedArea;
 
 private:
     HDC feedbackDC = nullptr;
 };
 
+// Drags drawn objects: the backdrop is the page without them (their
+// records marked deleted and left out of the replay); the subclass draws
+// them at their moving place into the work copy.
 class StvObjectDragger : public StvDragger {
 public:
-    explicit StvObjectDragger(HWND window = nullptr) : StvDragger(window) {}
+    // The objects of the current selection, on the given window (the music
+    // view for null) at the view percent.
+    explicit StvObjectDragger(HWND window = nullptr);
+    StvObjectDragger(HWND window, uint32_t objectKey);
+    StvObjectDragger(HWND window, const STVLIST<uint32_t>& objectKeys);
+    StvObjectDragger(HWND window, float scale, const STVLIST<uint32_t>& objectKeys);
     // The rectangles the dragged objects cover now.
     void AssignObjects(const UpdateRectList& list);
     // The keys of the report objects the drag moves.
     void AssignObjects(const STVLIST<uint32_t>& keys);
+    // The step area becomes the rectangles of the list.
+    void SetStepRects(const UpdateRectList& rects);
+
+    void PrepareFeedback() override;
+    bool DrawFeedback(HDC dc) override;
 
     uint8_t flag = 0;
     StvDragHelper* dragStrategy = nullptr;
     STVLIST<uint32_t> objectKeys;
-
-protected:
-    bool BeginTrack() override;
-    bool EndTrack() override;
-    bool TrackStep() override;
 };
 
 // A rubber band: after tracking, `band` is the rectangle spanned by the start
-// point and the last pointer position, drawn as a dotted inverted frame
-// while the button is held.
+// point and the last pointer position, drawn as a dotted inverted frame into
+// the work copy while the button is held; each step shows only the old and
+// the new frame's area.
 class StvDragRect : public StvDragger {
 public:
     StvDragRect(HWND window, POINT start);
+    explicit StvDragRect(POINT start) : StvDragRect(nullptr, start) {}
     ~StvDragRect() override;
+
+    // Never constrained to an axis, whatever the mode asked.
+    bool Track(POINT start, int32_t constraintMode) override;
 
     RECT band{0, 0, 0, 0};
     uint8_t flag = 0;
@@ -170,37 +234,19 @@ protected:
     bool EndTrack() override;
 
 private:
-    void Invert(const RECT& r);
-    bool shown = false;
+    // The frame drawn inverted into the work copy.
+    void DrawOutline(const RECT& r);
+    void AddOutlineRect(const RECT& r);
+    HPEN dottedPen = nullptr;
+    HGDIOBJ keptPen = nullptr;
 };
 
-// The rubber band of the selection list.
+// The rubber band of the selection list: the selection handles are part of
+// the backdrop, so they stay under the moving band.
 class StvDragRectHandles : public StvDragRect {
 public:
     StvDragRectHandles(HWND window, POINT start) : StvDragRect(window, start) {}
-};
-
-// Redraw bracket around an edit: what is added between Begin and End is
-// invalidated in the music view at End.
-class StvEditor {
-public:
-    void Begin();
-    void AddUpdateRects(const UpdateRectList& list);
-    void End();
-
-private:
-    UpdateRectList rects;
-    bool open = false;
-};
-
-// Redraw bracket around a deletion.
-class StvDeleter {
-public:
-    void Reset();
-    void Redraw();
-
-private:
-    UpdateRectList rects;
+    bool DrawFeedback(HDC dc) override;
 };
 
 // The arrow keys in the key-message encoding.

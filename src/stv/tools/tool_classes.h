@@ -22,11 +22,40 @@ class EditSelectTool : public StavioTool {
 public:
     EditSelectTool(int32_t toolId, int32_t toolMenuId);
 
+    // The current region's highlight taken off the screen (highlight kind
+    // 3); true.
+    bool RedrawSelection();
+
+    // Which tool-menu and Edit-menu commands the current selection enables
+    // (edit_select_tool.cpp).
+    bool IsToolCommandEnabled(int32_t command) override;
+    bool IsEditCommandEnabled(int32_t command) override;
+
     bool optionFlag1 = true;
     bool optionFlag2 = true;
     int32_t selectionWords[4] = {0, 0, 0, 0};
     int16_t selectionShorts[3] = {0, 0, 0};
     int32_t selectionValue = 0;
+
+protected:
+    // The region highlight follows the tool: drawn on activation, taken off
+    // on deactivation, around every paint of its window and on request;
+    // an item edit (activation kind 2) leaves it alone (edit_select_tool.cpp).
+    // Shift with Page Up/Down, End, Home and the arrow keys extends the
+    // region from the keyboard; without Shift those keys are left to the
+    // program's shortcuts.
+    bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
+    bool OnActivate(int32_t kind) override;
+    bool OnDeactivate(int32_t kind) override;
+    bool OnHideSelection() override;
+    bool OnShowSelection() override;
+    bool OnSelectAll() override;
+    bool OnHideFeedback(int32_t reason) override;
+    bool OnShowFeedback() override;
+    bool OnAfterPaint() override;
+    // The family's shortcuts: table 50443 of the resource library, loaded at
+    // the first message of any tool of the family and kept.
+    bool OnPreTranslateMessage(MSG* msg) override;
 };
 
 #define STV_EDIT_SELECT_TOOL(Name)                                                  \

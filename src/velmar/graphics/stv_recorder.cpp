@@ -18,6 +18,30 @@ StvRecorder::StvRecorder()
 
 StvRecorder::~StvRecorder()
 {
+    End();
+}
+
+void StvRecorder::Begin()
+{
+    DISPLIST* screen = GetScreenDisplayList();
+    firstRecord = GetScreenRecordCount();
+    if (!screen || started || GetRecordingDisplayList())
+        return;
+    screen->StartRecording(GlobalGState.GetViewScale());
+    started = screen;
+}
+
+void StvRecorder::End()
+{
     if (started)
         started->StopRecording();
+    started = nullptr;
+}
+
+void StvRecorder::EndAndCollect(STVLIST<uint32_t>& objects)
+{
+    End();
+    const int32_t last = GetScreenRecordCount();
+    if (last > firstRecord)
+        CollectScreenObjects(firstRecord, last, &objects);
 }

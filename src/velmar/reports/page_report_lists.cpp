@@ -48,6 +48,16 @@ Page_Att_Ossia_Object* PageReportLists::FindPageOssia(const Page_Att_Ossia_Objec
     return FindSamePageListReport(ossias, report);
 }
 
+const Report_Object* PageReportLists::FindStored(const Report_Object& report) const
+{
+    auto& lists = const_cast<PageReportLists&>(*this);
+    if (const auto* text = dynamic_cast<const Page_Att_Text_Object*>(&report))
+        return lists.FindPageText(*text);
+    if (const auto* ossia = dynamic_cast<const Page_Att_Ossia_Object*>(&report))
+        return lists.FindPageOssia(*ossia);
+    return nullptr;
+}
+
 bool PageReportLists::RemovePageText(const Page_Att_Text_Object& report)
 {
     if (!FindSamePageListReport(texts, report))

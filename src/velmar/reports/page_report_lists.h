@@ -20,6 +20,9 @@ public:
     bool AddPageOssia(const Page_Att_Ossia_Object& report);
     Page_Att_Text_Object* FindPageText(const Page_Att_Text_Object& report);
     Page_Att_Ossia_Object* FindPageOssia(const Page_Att_Ossia_Object& report);
+    // The stored page text or ossia that is the same item; null when none
+    // or for a report of another class.
+    const Report_Object* FindStored(const Report_Object& report) const;
     // A text shown on several pages goes from all of them: when an equal
     // report is stored, every report of the same assignment list and
     // incidence goes, whatever its page, and the later incidences of that

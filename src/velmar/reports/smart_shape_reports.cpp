@@ -17,7 +17,32 @@ bool RemoveSameMultiReport(std::vector<Report>& list, const Report& report)
     return false;
 }
 
+template <class Report>
+const Report_Object* FindSameMultiReport(const std::vector<Report>& list, const Report_Object& report)
+{
+    const auto* key = dynamic_cast<const Report*>(&report);
+    if (!key)
+        return nullptr;
+    for (const Report& held : list)
+        if (held.IsSameItem(*key))
+            return &held;
+    return nullptr;
+}
+
 }  // namespace
+
+const Report_Object* MultiReportLists::FindStored(const Report_Object& report) const
+{
+    if (const Report_Object* found = FindSameMultiReport(measAttached, report))
+        return found;
+    if (const Report_Object* found = FindSameMultiReport(entryAttached, report))
+        return found;
+    if (const Report_Object* found = FindSameMultiReport(noteAttached, report))
+        return found;
+    if (const Report_Object* found = FindSameMultiReport(lyricAttached, report))
+        return found;
+    return FindSameMultiReport(ties, report);
+}
 
 bool MultiReportLists::Remove(const Meas_Att_Smartshape_Object& report)
 {

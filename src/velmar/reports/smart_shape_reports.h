@@ -170,6 +170,9 @@ public:
     bool Remove(const Note_Att_Smartshape_Object& report);
     bool Remove(const Lyric_Att_Smartshape_Object& report);
     bool Remove(const Tie_Object& report);
+    // The stored report of the same class and key as the given one; null
+    // when none or for a report of another class.
+    const Report_Object* FindStored(const Report_Object& report) const;
     void Clear() { *this = MultiReportLists(); }
     // Appends references to the reports under the query (whole VVPU) of
     // the kinds in the mask, in the fixed order measure, entry smart

@@ -347,6 +347,9 @@ public:
     const EntryReportList* GetCellEntryReportsAt(int32_t index) const;
     // The stored report of an entry in a staff measure; null when none.
     const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entry) const;
+    // The same in the first cell in list order that holds it, staff and
+    // measure 0 = any, its index into *cell when given; null for entry 0.
+    const ENTREPORT* FindEntryReportCell(int16_t staff, int16_t measure, int32_t entry, int32_t* cell) const;
     // The stored reports of a staff measure in one layer (every layer for
     // kEveryReportLayer), in drawing order.
     std::vector<const ENTREPORT*> GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const;
@@ -446,6 +449,25 @@ public:
     // The system info of a system; null when none was laid out.
     const StaffSystemInfo* FindSystemInfo(int16_t system) const;
 
+    // ---- Cells of measures that are not on the page (entry_report_cache.cpp) ----
+    // Queries about a measure scrolled out of view are answered from a cell
+    // measured off screen; such cells stay until the list is reset.
+    // The cache cell of a staff measure; -1 when none was built.
+    int32_t FindCacheCell(int16_t staff, int16_t measure) const;
+    // Appends an empty cache cell for the staff measure; its index.
+    int32_t AppendCell(int16_t staff, int16_t measure);
+    // The cache cell of the staff measure, appended and measured off screen
+    // (every layer) when missing; -1 for a staff or measure not above 0.
+    int32_t FindOrBuildCacheCell(int16_t staff, int16_t measure);
+    int32_t GetCacheCellCount() const { return cacheCells.GetCount(); }
+    // Null outside 0 .. count - 1.
+    const IMTREPORT* GetCacheCell(int32_t index) const;
+    // A cell of the list itself by index; null outside 0 .. count - 1.
+    const IMTREPORT* GetCell(int32_t index) const;
+    // The report of an entry of the staff measure from its cache cell (built
+    // when missing); false when the measure holds no such entry.
+    bool GetCachedEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out);
+
     // ---- Measure numbers shown (tracker_list_searches.cpp) ----
     // Measure m's display number at entry m (entry 0 unused): -1 for a
     // measure not counted (flag 0x1000), else the running count. Answers
@@ -464,6 +486,7 @@ private:
     IMTREPORTLIST(const IMTREPORTLIST& other, int) { *this = other; }
     int32_t currentCell = -1;
     STVLIST<IMTREPORT> cells;
+    STVLIST<IMTREPORT> cacheCells;
     std::vector<int16_t> measureNumbers;
     std::vector<Lyric_Object> lyricReports;
     std::vector<Tie_Object> tieReports;
@@ -528,12 +551,17 @@ bool UnionRegionCellRects(const EREGION& region, RECT* rect);
 // that list under the tracker's keys instead.
 void StoreEntryReport(int16_t system, int16_t staff, int16_t measure, const ENTREPORT& report, bool store,
                       IMTREPORTLIST* list = nullptr, const IMTRACKER* item = nullptr);
-// The stored report of a drawn entry on the current tracker list (or the
-// given one), copied out; false when there is none.
-bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out,
+// The stored report of a drawn entry in the first cell of the current
+// tracker list (or the given one) that holds it (staff and measure 0 =
+// any), copied out with its cell when asked; false for entry 0 or when
+// there is none.
+bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out, IMTRACKER* outTracker = nullptr,
                     const IMTREPORTLIST* list = nullptr);
 // The drawn report of a lyric syllable on the current tracker list, copied
-// out; false when there is none.
+// out (staff and measure 0 = any): the syllable with both keys among the
+// lyric reports of the first cell's report of the entry (a report without
+// lyric reports sends the search on to the next cell), else among the
+// syllables the list keeps apart; false when there is none.
 bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
                     Lyric_Object* out);
 // Keeps a drawn syllable's report on the current tracker list when the

@@ -38,6 +38,24 @@ const ENTREPORT* IMTREPORTLIST::FindEntryReport(int16_t staff, int16_t measure, 
     return nullptr;
 }
 
+const ENTREPORT* IMTREPORTLIST::FindEntryReportCell(int16_t staff, int16_t measure, int32_t entry,
+                                                    int32_t* cell) const
+{
+    if (entry <= 0)
+        return nullptr;
+    for (int32_t i = 0; i < cells.GetCount(); ++i) {
+        const IMTREPORT& held = cells.GetItems()[i];
+        if ((staff != 0 && held.tracker.staff != staff) || (measure != 0 && held.tracker.measure != measure))
+            continue;
+        if (const ENTREPORT* found = held.Entries().FindEntryReport(entry)) {
+            if (cell)
+                *cell = i;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<const ENTREPORT*> IMTREPORTLIST::GetEntryReports(int16_t staff, int16_t measure, int16_t layer) const
 {
     std::vector<const ENTREPORT*> found;
@@ -163,22 +181,49 @@ void StoreLyricReport(const Lyric_Object& report)
         list->AddLyricReport(report);
 }
 
-bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out, const IMTREPORTLIST* list)
+bool GetEntryReport(int16_t staff, int16_t measure, int32_t entry, ENTREPORT* out, IMTRACKER* outTracker,
+                    const IMTREPORTLIST* list)
 {
     if (!list)
         list = GetCurrentTrackerList();
-    const ENTREPORT* found = list ? list->FindEntryReport(staff, measure, entry) : nullptr;
-    if (found && out)
+    int32_t cell = -1;
+    const ENTREPORT* found = list ? list->FindEntryReportCell(staff, measure, entry, &cell) : nullptr;
+    if (!found)
+        return false;
+    if (out)
         *out = *found;
-    return found != nullptr;
+    if (outTracker)
+        list->GetTrackerAt(cell, outTracker);
+    return true;
 }
 
 bool GetLyricReport(int16_t staff, int16_t measure, int32_t entry, int16_t lyricNumber, uint16_t lyricTag,
                     Lyric_Object* out)
 {
     const IMTREPORTLIST* list = GetCurrentTrackerList();
-    const Lyric_Object* found = list ? list->FindLyricReport(staff, measure, entry, lyricNumber, lyricTag) : nullptr;
-    if (found && out)
-        *out = *found;
-    return found != nullptr;
+    if (!list || entry <= 0)
+        return false;
+    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list->GetTracker(i);
+        if ((staff != 0 && tracker->staff != staff) || (measure != 0 && tracker->measure != measure))
+            continue;
+        const EntryReportList* entries = list->GetCellEntryReportsAt(i);
+        const ENTREPORT* report = entries ? entries->FindEntryReport(entry) : nullptr;
+        if (!report)
+            continue;
+        const std::vector<Lyric_Object>& lyrics = report->noteTable.lyrics;
+        for (const Lyric_Object& lyric : lyrics) {
+            if (lyric.lyricNumber == lyricNumber && lyric.lyricTag == lyricTag) {
+                if (out)
+                    *out = lyric;
+                return lyricNumber != 0;
+            }
+        }
+        if (!lyrics.empty())
+            break;
+    }
+    const Lyric_Object* kept = list->FindLyricReport(staff, measure, entry, lyricNumber, lyricTag);
+    if (kept && out)
+        *out = *kept;
+    return kept != nullptr;
 }

@@ -148,6 +148,10 @@ const Report_Object* FindStoredReportIn(const IMTREPORTLIST& list, const ITEMREF
                 return entries->FindAttachedReport(item);
         return nullptr;
     }
+    if (const Report_Object* stored = list.multiReports.FindStored(*item.report))
+        return stored;
+    if (const Report_Object* stored = list.pageReports.FindStored(*item.report))
+        return stored;
     if (const IMTRACKER* cell = HitAs<IMTRACKER>(item)) {
         const int32_t index = list.FindStaffTracker(cell->staff, cell->measure, nullptr);
         return index >= 0 ? list.GetTracker(index) : nullptr;

@@ -38,6 +38,7 @@ void CopyCellOut(const IMTRACKER& cell, IMTRACKER* out)
 void IMTREPORTLIST::Reset()
 {
     cells.SetCount(0);
+    cacheCells.SetCount(0);
     systems.clear();
     lyricReports.clear();
     tieReports.clear();

@@ -38,6 +38,7 @@
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/page_format.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/settings/texture_settings.h"
@@ -70,8 +71,15 @@ protected:
     bool OnQueryDrawOption() override
     {
         Note("QueryDrawOption");
+        redrawFlags.push_back(GetRedrawSuppressed());
+        cursors.push_back(GetCursor());
         return tight;
     }
+
+public:
+    // The global redraw flag and the cursor while the view was drawn.
+    std::vector<bool> redrawFlags;
+    std::vector<HCURSOR> cursors;
 
 private:
     bool Note(const std::string& text)
@@ -414,4 +422,55 @@ TEST_F(MusicViewPaint, ThePaintedPageMatchesThePageDrawersDrawingAndANoteheadGiv
     SetWindowCursor(view, other);
     ASSERT_TRUE(SetCursorForPoint(centre, true, nullptr, false));
     EXPECT_EQ(SetWindowCursor(view, other), other);
+}
+
+TEST_F(MusicViewPaint, TheRedrawFlagSaysWhetherTheToolPaintsHereAndIsTrueBetweenPaints)
+{
+    MusicViewState other;
+    IMTREPORTLIST otherTrackers;
+    other.trackers = &otherTrackers;
+    ASSERT_TRUE(Paint(view, &state));
+    EXPECT_TRUE(GetRedrawSuppressed());
+    ASSERT_TRUE(Paint(otherView, &other));
+    EXPECT_TRUE(GetRedrawSuppressed());
+    EXPECT_EQ(tool.redrawFlags, (std::vector<bool>{true, false}));
+}
+
+namespace music_view_paint_test {
+
+bool LyricEditActive()
+{
+    return true;
+}
+
+}  // namespace music_view_paint_test
+
+TEST_F(MusicViewPaint, TheWaitCursorShowsWhileDrawingUnlessTheLyricWindowEdits)
+{
+    HCURSOR text = LoadCursorA(nullptr, IDC_IBEAM);
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(text, wait);
+    SetCursor(text);
+    ASSERT_TRUE(Paint(view, &state));
+    SetLyricEditActiveQuery(LyricEditActive);
+    state.redrawState = kRedrawLayOut;
+    ASSERT_TRUE(Paint(view, &state));
+    SetLyricEditActiveQuery(nullptr);
+    EXPECT_EQ(tool.cursors, (std::vector<HCURSOR>{wait, text}));
+    EXPECT_EQ(GetCursor(), text) << "the cursor that showed comes back";
+}
+
+TEST_F(MusicViewPaint, AViewOfADeletedPartShowsTheScoreAgain)
+{
+    SCPartDefinition part;
+    part.partID = 3;
+    ASSERT_TRUE(part.Save());
+    state.partShown = 3;
+    ASSERT_TRUE(Paint(view, &state));
+    EXPECT_EQ(state.partShown, 3) << "a defined part stays";
+    state.partShown = 4;
+    state.redrawState = kRedrawLayOut;
+    ASSERT_TRUE(Paint(view, &state));
+    EXPECT_EQ(state.partShown, 0);
+    EXPECT_EQ(CurrentPartID, 0) << "the part current before the paint";
 }

@@ -288,4 +288,39 @@ TEST_F(SelectionHandles, EndToEndPostedMouseAndKeysGiveExactlyTheToolMessages)
 
 }  // namespace
 
+TEST_F(SelectionHandles, HandlesShownStayUnderTheMovingBandAndTheBandLeavesNothingBehind)
+{
+    AddHandle(POINT{40, 40});
+    DrawSelections(view);
+    const std::vector<BYTE> before = WindowPixels(view);
+    std::vector<COLORREF> shown;
+    for (int y = 35; y <= 45; ++y)
+        shown.push_back(PixelAt(view, 39, y));
+    // The band's right edge (the column left of its right side) first runs
+    // through the handle, then moves on.
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 40, 60);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 70, 70);
+    Post(WM_LBUTTONUP, 0, 70, 70);
+    struct Probe : StvDragRectHandles {
+        using StvDragRectHandles::StvDragRectHandles;
+        std::vector<COLORREF> handleColumn[2];
+
+    protected:
+        bool TrackStep() override
+        {
+            StvDragRectHandles::TrackStep();
+            HDC dc = GetDC(window);
+            for (int y = 35; y <= 45; ++y)
+                handleColumn[stepCount % 2].push_back(GetPixel(dc, 39, y));
+            ReleaseDC(window, dc);
+            return true;
+        }
+    } probe(view, POINT{30, 30});
+    probe.Track(POINT{30, 30}, kTrackConstrainNone);
+    ASSERT_EQ(probe.stepCount, 2);
+    EXPECT_NE(probe.handleColumn[0], shown) << "the dotted edge runs through the handle";
+    EXPECT_EQ(probe.handleColumn[1], shown) << "the handle was under the band all along";
+    EXPECT_EQ(WindowPixels(view), before);
+}
+
 }  // namespace selection_handles_test

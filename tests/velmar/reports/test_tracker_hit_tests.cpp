@@ -291,3 +291,31 @@ TEST_F(TrackerHitTests, AStoredReportIsLookedUpInTheListItIsAskedOfNotTheCurrent
     EXPECT_EQ(cell->topLineY, -200);
     EXPECT_FALSE(RemoveStoredReportFrom(list, cellItem)) << "a cell cannot be removed";
 }
+
+TEST_F(TrackerHitTests, TiesAndPageTextsFindTheirStoredReportsByTheirKeys)
+{
+    Tie_Object tie;
+    tie.firstEntry = 12;
+    tie.firstNoteId = 2;
+    tie.points[0] = 7;
+    list.multiReports.Add(tie);
+    Page_Att_Text_Object text;
+    text.pageNumber = 1;
+    text.incidence = 3;
+    list.pageReports.AddPageText(text);
+
+    Tie_Object key;
+    key.firstEntry = 12;
+    key.firstNoteId = 2;
+    const auto* storedTie = dynamic_cast<const Tie_Object*>(FindStoredReport(ITEMREF(key)));
+    ASSERT_NE(storedTie, nullptr);
+    EXPECT_EQ(storedTie->points[0], 7) << "the stored report, not the key";
+    key.firstNoteId = 3;
+    EXPECT_EQ(FindStoredReport(ITEMREF(key)), nullptr);
+
+    const Report_Object* storedText = FindStoredReport(ITEMREF(text));
+    ASSERT_NE(storedText, nullptr);
+    EXPECT_EQ(storedText, &list.pageReports.texts[0]);
+    EXPECT_TRUE(RemoveStoredReportFrom(list, ITEMREF(text)));
+    EXPECT_EQ(FindStoredReport(ITEMREF(text)), nullptr);
+}
