@@ -1,5 +1,6 @@
 #include "stv/vihost/vsthost.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "velmar/vihost/audio_device_settings.h"
 #include "velmar/vihost/audio_recording_mech.h"
 #include "velmar/vihost/document_vi_presets.h"
+#include "velmar/vihost/host_services.h"
+#include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/vihost/ptr_array.h"
 #include "win32/winbase.h"
@@ -44,24 +47,21 @@ public:
     bool QuerySampler(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name,
                       int32_t size) override
     {
-        // The query record the two-channel player fills: the channel asked,
-        // the value and channel it answers, the instrument's name.
-        struct {
-            int32_t channel;
-            int32_t value;
-            int32_t played;
-            char name[kSamplerInstrumentNameSize];
-        } record{};
+        K2QueryRecord record;
+        std::memset(&record, 0, sizeof(record));
+        record.request = 1;
         record.channel = channel;
-        if (!host.QueryKontaktSlot(slot - 1, &record))
+        if (!host.QueryKontaktSlot(slot - 1, &record) || record.answerKind != kK2AnswerPresent)
             return false;
         if (value)
-            *value = record.value;
+            *value = record.answerPointer;
         if (playedChannel)
-            *playedChannel = record.played;
+            *playedChannel = record.answerValue;
         if (name && size > 0) {
-            std::strncpy(name, record.name, size_t(size) - 1);
-            name[size - 1] = 0;
+            // The plug-in's text may lack its terminator.
+            const size_t n = strnlen(record.answerText, std::min(size_t(size) - 1, sizeof(record.answerText) - 1));
+            std::memcpy(name, record.answerText, n);
+            name[n] = 0;
         }
         return true;
     }
@@ -125,6 +125,7 @@ VSTHost::VSTHost()
     EffectPluginList();
     slotQueries = new (std::nothrow) HostSlotQueries(*this);
     SetInstrumentSlotHost(slotQueries);
+    SetDocumentInstrumentsLoader(LoadDocumentInstruments);
 }
 
 VSTHost::~VSTHost()

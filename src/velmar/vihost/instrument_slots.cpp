@@ -31,6 +31,12 @@ bool GetSlotPluginName(int32_t slot, zaLib::CharString& name)
 
 bool QueryK2Slot(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name, int32_t size)
 {
+    if (value)
+        *value = 0;
+    if (playedChannel)
+        *playedChannel = 0;
+    if (name && size > 0)
+        name[0] = 0;
     if (!instrumentSlotHost)
         return false;
     return instrumentSlotHost->QuerySampler(slot, channel, value, playedChannel, name, size);

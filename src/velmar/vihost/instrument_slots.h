@@ -43,8 +43,10 @@ int32_t GetSlotPluginCode(int32_t slot);
 // The slot's plug-in name; true when not empty. Without a host the name is
 // emptied and the answer false.
 bool GetSlotPluginName(int32_t slot, zaLib::CharString& name);
-// What the sampler of a slot (counted from 1) plays on a channel; false
-// without a host.
+// What the sampler of a slot (counted from 1) plays on a channel: the
+// answer's pointer word and value (the channel played) and its text (at most
+// size - 1 characters). Every output is cleared first; false without a host
+// or without an answer.
 bool QueryK2Slot(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name, int32_t size);
 // Asks the host to load the plug-in of a newly set up slot; nothing without one.
 void LoadInstrumentSlot(int32_t slot);
