@@ -4,6 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
+
+#include "win32/winbase.h"
 
 namespace stvgdi {
 
@@ -269,6 +272,23 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height)
     if (!SizeAllowed(width, height) || BitmapFailsNow())
         return nullptr;
     return AddBitmap(NewSurface(width, height, 0x000000), 32);
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name)
+{
+    if (!name)
+        return nullptr;
+    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
+    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
+    if (!id.empty() && id[0] == '#')
+        id.erase(0, 1);
+    SIZE_T size = 0;
+    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(module), ("bitmap/" + id).c_str(), &size);
+    cairo_surface_t* surface = DecodePng(data, size);
+    if (!surface)
+        return nullptr;
+    std::lock_guard lock(Lock());
+    return AddBitmap(surface, 32);
 }
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)

@@ -772,6 +772,8 @@ STVPLATFORM_API BOOL WINAPI InvertRgn(HDC dc, HRGN region);
 // null module is the running program); null when there is none or it does
 // not decode. DrawIcon draws it at the system icon size with its transparency.
 STVPLATFORM_API HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name);
+// A bitmap resource of the module by name or number (a PNG image); null when missing.
+STVPLATFORM_API HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name);
 STVPLATFORM_API BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 STVPLATFORM_API BOOL WINAPI DestroyIcon(HICON icon);
 
