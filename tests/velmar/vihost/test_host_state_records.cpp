@@ -14,6 +14,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_refresh_flags.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
@@ -524,6 +525,26 @@ TEST_F(HostStateDocument, LoadingWithoutARecordGoesIntoTheAttachedHost)
     VELMARFILE stream;
     if (GetDocumentStream(1, &stream))
         stream.Delete();
+}
+
+TEST_F(HostStateDocument, UndoingAHostStateEditReadsTheRowAgainAndSwitchesTheSendBack)
+{
+    SlotHostStandIn host;  // the program's host while it lives
+    StoreSendBack(1);
+    float gain = 0.5f;
+    uint8_t record[12] = {};
+    std::memcpy(record, &gain, 4);
+    SaveOtherRecord(kSlotGainTag, 3, 0, record);
+    for (const int32_t kind : {kSpecialEditHostState, kSpecialEditHostStateAlt}) {
+        host.driverSendBack = false;
+        SpecialEditUndoRecord(kind).Apply(nullptr);
+        EDOCREC row;
+        ASSERT_TRUE(GetDocumentRecord(row, 1));
+        EXPECT_EQ(row.viPresets->isDefault, 0);
+        EXPECT_EQ(row.viPresets->sendBackMode, 1);
+        EXPECT_EQ(row.viPresets->slotGains[2], 0.5f);
+        EXPECT_TRUE(host.driverSendBack) << kind;
+    }
 }
 
 }  // namespace
