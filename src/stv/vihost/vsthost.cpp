@@ -135,6 +135,12 @@ VSTHost::~VSTHost()
     delete slotQueries;
 }
 
+void VSTHost::OnPlaybackStart()
+{
+    if (!capturePath.empty())
+        StartAudioCapture(capturePath.c_str());
+}
+
 BankPlugin* VSTHost::InstrumentRecord(int32_t slot)
 {
     return slot >= 0 && slot < kHostInstrumentSlots ? &records[slot] : nullptr;
@@ -617,7 +623,8 @@ int32_t VSTHost::GetInputDeviceList(PtrArray& names)
 {
     if (IsEngineKindSoundOut())
         return VirtualInstrumentHost::GetInputDeviceList(names);
-    return 0;  // no ASIO host on this platform
+    AsioOutput* asio = GetAsioOutput();
+    return asio && asio->IsLoaded() ? asio->ListInputPairs(names) : 0;
 }
 
 float VSTHost::GetInputSampleRate()
@@ -635,7 +642,8 @@ int32_t VSTHost::GetOutputDeviceList(PtrArray& names)
     zaLib::SoundOutDx* output = GetAudioDriverEngine().GetSoundOut();
     if (IsEngineKindSoundOut())
         return output ? output->GetDeviceList(names) : 0;
-    return 0;
+    AsioOutput* asio = GetAsioOutput();
+    return asio && asio->IsLoaded() ? asio->ListOutputPairs(names) : 0;
 }
 
 bool VSTHost::GetAudioDeviceInfo(AudioDeviceSettings& settings)

@@ -69,7 +69,8 @@ public:
     ~VSTHost() override;
 
     void OnPlaybackPrepare() override {}
-    void OnPlaybackStart() override {}
+    // Starts capturing the audio output into the capture file when one is set.
+    void OnPlaybackStart() override;
     int32_t OnPlaybackEnd() override { return 0; }
     void DumpInfo() override;
     void UnloadAllPlugins() override;
@@ -172,6 +173,9 @@ public:
     BankPlugin* MasterRecord(int32_t slot);
     // The text DumpInfo writes, line by line.
     std::string DumpText();
+    // The file playback captures the audio output into; empty: none.
+    void SetCapturePath(const std::string& path) { capturePath = path; }
+    const std::string& GetCapturePath() const { return capturePath; }
 
 private:
     Tutorix::CharString PluginName(const BankPlugin* record);
@@ -184,6 +188,7 @@ private:
     HINSTANCE instanceHandle = nullptr;
     // The slot queries of the rest of the program, answered from this host.
     InstrumentSlotHost* slotQueries = nullptr;
+    std::string capturePath;
 };
 
 // Sees every message SendMidiToSlot is asked to send (slot, status, and

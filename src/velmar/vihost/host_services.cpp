@@ -163,9 +163,5 @@ int32_t GetInstrumentSlotPluginId(int32_t slot)
 
 bool IsSoftSynthInSlot(VirtualInstrumentHost* host, int32_t slot)
 {
-    if (!host)
-        return false;
-    VirtualInstrumentPluginInfo info;
-    host->GetInstrumentSlotPluginInfo(slot, info);
-    return info.code == kSoftSynthPluginCode;
+    return host && host->IsOwnSynthSlot(slot);
 }
