@@ -14,6 +14,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/mixer/instrument_list_model.h"
@@ -525,6 +526,41 @@ TEST_F(HostStateDocument, LoadingWithoutARecordGoesIntoTheAttachedHost)
     VELMARFILE stream;
     if (GetDocumentStream(1, &stream))
         stream.Delete();
+}
+
+TEST_F(HostStateDocument, TheMasterDescriptionOfAnOlderDocumentMovesToMasterSlotOne)
+{
+    PluginSlotInfo old;
+    EXPECT_FALSE(ReadOldMasterDescription(&old)) << "nothing stored for slot code 0";
+    SaveSlotInfo(kSlotInfoTag, 0, SlotHostStandIn::Describe(0x67626E63, "Cambrel Room"));
+    ASSERT_TRUE(ReadOldMasterDescription(&old));
+    EXPECT_STREQ(old.texts[0], "Cambrel Room");
+    StoreMasterSlotInfo(old);
+    PluginSlotInfo moved;
+    ASSERT_TRUE(LoadSlotInfo(kSlotInfoTag, kMasterSlotCode, &moved));
+    EXPECT_EQ(moved.code, 0x67626E63);
+    EXPECT_STREQ(moved.texts[0], "Cambrel Room");
+    EXPECT_EQ(CountOtherIncidents(kSlotInfoTag, kMasterSlotCode), 45);
+}
+
+TEST_F(HostStateDocument, UndoTakesBackTheStoredHostState)
+{
+    DocumentVIPresets presets;
+    presets.slotGains[0] = 0.5f;
+    presets.slotBypass[0] = 1;
+    StartUndoEdit(0, 0, 33005, nullptr, 0, "Set Up Instruments");
+    SaveDocumentVIPresetsToRecords(&presets);
+    EndUndoEdit(0, 0);
+    DocumentVIPresets read;
+    ReadDocumentVIPresetsFromRecords(&read);
+    EXPECT_EQ(read.slotGains[0], 0.5f);
+    ASSERT_TRUE(UndoToLevel(0));
+    ReadDocumentVIPresetsFromRecords(&read);
+    EXPECT_EQ(read.slotGains[0], 1.0f);
+    EXPECT_EQ(read.slotBypass[0], 0);
+    ASSERT_TRUE(RedoToLevel(0));
+    ReadDocumentVIPresetsFromRecords(&read);
+    EXPECT_EQ(read.slotGains[0], 0.5f);
 }
 
 TEST_F(HostStateDocument, UndoingAHostStateEditReadsTheRowAgainAndSwitchesTheSendBack)
