@@ -29,49 +29,6 @@ constexpr int32_t kInsertRecordBase = 8;
 constexpr int32_t kMasterRecordBase = 16;
 constexpr int32_t kDumpLineSize = 1024;
 
-// The slot queries of the rest of the program, answered from the host.
-class HostSlotQueries : public InstrumentSlotHost {
-public:
-    explicit HostSlotQueries(VSTHost& owner) : host(owner) {}
-    int32_t GetPluginCode(int32_t slot) override
-    {
-        VirtualInstrumentPluginInfo info;
-        host.GetInstrumentSlotPluginInfo(slot, info);
-        return info.code;
-    }
-    bool GetPluginName(int32_t slot, zaLib::CharString& name) override
-    {
-        name = host.GetInstrumentSlotPluginName(slot).GetText();
-        return name.GetLength() > 0;
-    }
-    bool QuerySampler(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name,
-                      int32_t size) override
-    {
-        K2QueryRecord record;
-        std::memset(&record, 0, sizeof(record));
-        record.request = 1;
-        record.channel = channel;
-        if (!host.QueryKontaktSlot(slot - 1, &record) || record.answerKind != kK2AnswerPresent)
-            return false;
-        if (value)
-            *value = record.answerPointer;
-        if (playedChannel)
-            *playedChannel = record.answerValue;
-        if (name && size > 0) {
-            // The plug-in's text may lack its terminator.
-            const size_t n = strnlen(record.answerText, std::min(size_t(size) - 1, sizeof(record.answerText) - 1));
-            std::memcpy(name, record.answerText, n);
-            name[n] = 0;
-        }
-        return true;
-    }
-    // Loading a plug-in into a slot has its fixed answer: nothing loads.
-    void LoadSlot(int32_t) override {}
-
-private:
-    VSTHost& host;
-};
-
 CVSTHost* HostVstEngine()
 {
     return GetVstEngine();
@@ -123,16 +80,14 @@ VSTHost::VSTHost()
     // The lists are made before the host, so that they outlive it.
     InstrumentPluginList();
     EffectPluginList();
-    slotQueries = new (std::nothrow) HostSlotQueries(*this);
-    SetInstrumentSlotHost(slotQueries);
+    SetInstrumentSlotHost(this);
     SetDocumentInstrumentsLoader(LoadDocumentInstruments);
 }
 
 VSTHost::~VSTHost()
 {
-    if (GetInstrumentSlotHost() == slotQueries)
+    if (GetInstrumentSlotHost() == this)
         SetInstrumentSlotHost(nullptr);
-    delete slotQueries;
 }
 
 void VSTHost::OnPlaybackStart()

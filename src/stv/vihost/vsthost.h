@@ -19,7 +19,6 @@
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "win32/wintypes.h"
 
-class InstrumentSlotHost;
 
 // One element of the plug-in lists.
 struct StvVSTPlugin {
@@ -186,8 +185,6 @@ private:
     BankPlugin records[kVSTHostSlotRecords];
     uint8_t sendBack = 0;
     HINSTANCE instanceHandle = nullptr;
-    // The slot queries of the rest of the program, answered from this host.
-    InstrumentSlotHost* slotQueries = nullptr;
     std::string capturePath;
 };
 
