@@ -77,6 +77,7 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
+#include "velmar/vihost/host_state_records.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
@@ -909,6 +910,7 @@ void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
 void WriteRouteTableSeeds();
 void WriteUpdateInfoSeeds();
+void WriteHostStateSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1040,6 +1042,7 @@ int main(int argc, char** argv)
     WriteTextureSettingsSeeds();
     WriteRouteTableSeeds();
     WriteUpdateInfoSeeds();
+    WriteHostStateSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1452,4 +1455,37 @@ void WriteUpdateInfoSeeds()
     put("letters.txt", "  latest version win = twelve\nInstaller URL WIN=x\n");
     put("no_equals.txt", "just a line\n=\nkey=\n");
     put("lone_key.txt", "Latest Version WIN");
+}
+
+// A slot's stored state as the host-state writers store it: a description
+// of the program's synthesiser for instrument slot 0, a preset stream from
+// the stream writer, a plug-in data block whose length word is hostile, and
+// a master slot whose description's length is not 528.
+void WriteHostStateSeeds()
+{
+    const auto described = [](uint8_t selector, int32_t length, int32_t id, const char* name) {
+        Bytes bytes(1 + 532, 0);
+        bytes[0] = selector;
+        std::memcpy(bytes.data() + 1, &length, 4);
+        std::memcpy(bytes.data() + 5, &id, 4);
+        std::memcpy(bytes.data() + 21, name, std::strlen(name));
+        return bytes;
+    };
+    Put("host_state", "synth_description.bin", described(1, 528, 0x54585353, "Cambrel Synth"));
+    Put("host_state", "bad_length.bin", described(18, 527, 0x67626E63, "Cambrel Room"));
+    Bytes stream = {4};
+    {
+        VELMARFILE file;
+        const uint8_t state[] = {'s', 't', 'a', 't', 'e'};
+        PresetGlob preset(state, 5);
+        if (WritePresetStream(4, preset, &file) == 0 && file.Open(kFileOpenRead) == 0) {
+            uint8_t byte = 0;
+            while (file.ReadByte(&byte) == 0)
+                stream.push_back(byte);
+            file.Close();
+            file.Delete();
+        }
+    }
+    Put("host_state", "preset_stream.bin", stream);
+    Put("host_state", "hostile_length.bin", Bytes{2, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8});
 }

@@ -702,6 +702,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 #define STM_SETIMAGE 0x0172
+#define IMAGE_BITMAP 0
 #define STM_GETIMAGE 0x0173
 
 // ---- Combo boxes (user_combobox.cpp) ----------------------------------

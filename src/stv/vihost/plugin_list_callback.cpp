@@ -5,6 +5,7 @@
 
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vsthost.h"
+#include "velmar/vihost/host_services.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "win32/winuser.h"
@@ -193,13 +194,13 @@ VSTGUIHandlers::VSTGUIHandlers()
     host = &GetProgramVSTHost();
 }
 
-STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetInstrumentPluginNames()
+STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetInstrumentNames()
 {
     instrumentNames.SetCount(0, false);
     return &instrumentNames;
 }
 
-STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetEffectPluginNames()
+STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetEffectNames()
 {
     effectNames.SetCount(0, false);
     return &effectNames;
@@ -241,49 +242,64 @@ bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharStri
 
 }  // namespace
 
-bool VSTGUIHandlers::SelectInstrumentPlugin(int32_t slot, int32_t item, Tutorix::CharString name)
+bool VSTGUIHandlers::SetInstrument(int32_t slot, int32_t item, Tutorix::CharString name)
 {
     return SelectPlugin(Bank::Instrument, slot, item, name);
 }
 
-bool VSTGUIHandlers::SelectInsertPlugin(int32_t slot, int32_t item, Tutorix::CharString name)
+bool VSTGUIHandlers::SetInsertEffect(int32_t slot, int32_t item, Tutorix::CharString name)
 {
     return SelectPlugin(Bank::Insert, slot, item, name);
 }
 
-bool VSTGUIHandlers::SelectMasterPlugin(int32_t slot, int32_t item, Tutorix::CharString name)
+bool VSTGUIHandlers::SetMasterEffect(int32_t slot, int32_t item, Tutorix::CharString name)
 {
     return SelectPlugin(Bank::Master, slot, item, name);
 }
 
-void VSTGUIHandlers::ShowInstrumentEditor(int32_t slot)
+void VSTGUIHandlers::ToggleInstrumentEditor(int32_t slot)
 {
     VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.InstrumentRecord(slot);
     if (!record || !record->m_pPlug)
         return;
+    if (record->m_bVisible) {
+        vst.ShowPluginEditor(record->m_iPlugID, false, slot);
+        record->m_bVisible = 0;
+        return;
+    }
     vst.SetInstrumentSlotFlag(slot, true);
     if (vst.ShowPluginEditor(record->m_iPlugID, true, slot))
         record->m_bVisible = 1;
 }
 
-void VSTGUIHandlers::ShowInsertEditor(int32_t slot)
+void VSTGUIHandlers::ToggleInsertEditor(int32_t slot)
 {
     VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.InsertRecord(slot);
     if (!record || !record->m_pPlug)
         return;
+    if (record->m_bVisible) {
+        vst.ShowPluginEditor(record->m_iPlugID, false, slot);
+        record->m_bVisible = 0;
+        return;
+    }
     vst.SetInsertSlotFlag(slot, true);
     if (vst.ShowPluginEditor(record->m_iPlugID, true, slot))
         record->m_bVisible = 1;
 }
 
-void VSTGUIHandlers::ShowMasterEditor(int32_t slot)
+void VSTGUIHandlers::ToggleMasterEditor(int32_t slot)
 {
     VSTHost& vst = ProgramHost();
     BankPlugin* record = vst.MasterRecord(slot);
     if (!record || !record->m_pPlug)
         return;
+    if (record->m_bVisible) {
+        vst.ShowMasterPluginEditor(record->m_iPlugID, false);
+        record->m_bVisible = 0;
+        return;
+    }
     vst.SetMasterSlotFlag(slot, true);
     if (vst.ShowMasterPluginEditor(record->m_iPlugID, true))
         record->m_bVisible = 1;
@@ -309,7 +325,7 @@ bool VSTGUIHandlers::SetMasterEffectBypass(int32_t slot, bool on)
     return ProgramHost().SetMasterEffectBypass(slot, on);
 }
 
-bool VSTGUIHandlers::IsOwnSynthSlot(int32_t slot)
+bool VSTGUIHandlers::IsSoftSynthSlot(int32_t slot)
 {
-    return ProgramHost().IsOwnSynthSlot(slot);
+    return IsSoftSynthInSlot(&ProgramHost(), slot);
 }

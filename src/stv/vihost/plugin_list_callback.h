@@ -44,19 +44,19 @@ class VSTGUIHandlers : public VSTAUSetupGlue {
 public:
     VSTGUIHandlers();
     ~VSTGUIHandlers() override = default;
-    STVLIST<Tutorix::CharString>* GetInstrumentPluginNames() override;
-    STVLIST<Tutorix::CharString>* GetEffectPluginNames() override;
-    bool SelectInstrumentPlugin(int32_t slot, int32_t item, Tutorix::CharString name) override;
-    bool SelectInsertPlugin(int32_t slot, int32_t item, Tutorix::CharString name) override;
-    bool SelectMasterPlugin(int32_t slot, int32_t item, Tutorix::CharString name) override;
-    void ShowInstrumentEditor(int32_t slot) override;
-    void ShowInsertEditor(int32_t slot) override;
-    void ShowMasterEditor(int32_t slot) override;
+    STVLIST<Tutorix::CharString>* GetInstrumentNames() override;
+    STVLIST<Tutorix::CharString>* GetEffectNames() override;
+    bool SetInstrument(int32_t slot, int32_t item, Tutorix::CharString name) override;
+    bool SetInsertEffect(int32_t slot, int32_t item, Tutorix::CharString name) override;
+    bool SetMasterEffect(int32_t slot, int32_t item, Tutorix::CharString name) override;
+    void ToggleInstrumentEditor(int32_t slot) override;
+    void ToggleInsertEditor(int32_t slot) override;
+    void ToggleMasterEditor(int32_t slot) override;
     void SetSlotGain(int32_t slot, float gain) override;
     void SetMasterGain(float gain) override;
     bool SetSlotBypass(int32_t slot, bool on) override;
     bool SetMasterEffectBypass(int32_t slot, bool on) override;
-    bool IsOwnSynthSlot(int32_t slot) override;
+    bool IsSoftSynthSlot(int32_t slot) override;
 
 private:
     STVLIST<Tutorix::CharString> instrumentNames;

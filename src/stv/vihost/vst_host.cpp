@@ -371,7 +371,7 @@ void CVSTHost::RenderPiece(uint32_t start, AudioBufferSet& out, int32_t offset, 
             }
             if (clipped) {
                 slotClipped[i] = 1;
-                GetVstSetupDialog().ShowSlotClip(i, true);
+                GetSetUpDialog().SetSlotClipLight(i, true);
             }
         } catch (...) {
             // The plug-in's failure ends its part of this block only.
@@ -411,7 +411,7 @@ void CVSTHost::RenderPiece(uint32_t start, AudioBufferSet& out, int32_t offset, 
     }
     if (clipped) {
         masterClipped = 1;
-        GetVstSetupDialog().ShowMasterClip(true);
+        GetSetUpDialog().SetMasterClipLight(true);
     }
     for (int32_t c = 0; c < channels; ++c)
         std::copy_n(mix[c < 2 ? c : 0], frames, out.Channel(c).GetData() + offset);

@@ -1,5 +1,6 @@
 #include "stv/vihost/vsthost.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "velmar/vihost/audio_device_settings.h"
 #include "velmar/vihost/audio_recording_mech.h"
 #include "velmar/vihost/document_vi_presets.h"
+#include "velmar/vihost/host_services.h"
+#include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/vihost/ptr_array.h"
 #include "win32/winbase.h"
@@ -25,52 +28,6 @@ namespace {
 constexpr int32_t kInsertRecordBase = 8;
 constexpr int32_t kMasterRecordBase = 16;
 constexpr int32_t kDumpLineSize = 1024;
-
-// The slot queries of the rest of the program, answered from the host.
-class HostSlotQueries : public InstrumentSlotHost {
-public:
-    explicit HostSlotQueries(VSTHost& owner) : host(owner) {}
-    int32_t GetPluginCode(int32_t slot) override
-    {
-        VirtualInstrumentPluginInfo info;
-        host.GetInstrumentSlotPluginInfo(slot, info);
-        return info.code;
-    }
-    bool GetPluginName(int32_t slot, zaLib::CharString& name) override
-    {
-        name = host.GetInstrumentSlotPluginName(slot).GetText();
-        return name.GetLength() > 0;
-    }
-    bool QuerySampler(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name,
-                      int32_t size) override
-    {
-        // The query record the two-channel player fills: the channel asked,
-        // the value and channel it answers, the instrument's name.
-        struct {
-            int32_t channel;
-            int32_t value;
-            int32_t played;
-            char name[kSamplerInstrumentNameSize];
-        } record{};
-        record.channel = channel;
-        if (!host.QueryKontaktSlot(slot - 1, &record))
-            return false;
-        if (value)
-            *value = record.value;
-        if (playedChannel)
-            *playedChannel = record.played;
-        if (name && size > 0) {
-            std::strncpy(name, record.name, size_t(size) - 1);
-            name[size - 1] = 0;
-        }
-        return true;
-    }
-    // Loading a plug-in into a slot has its fixed answer: nothing loads.
-    void LoadSlot(int32_t) override {}
-
-private:
-    VSTHost& host;
-};
 
 CVSTHost* HostVstEngine()
 {
@@ -123,15 +80,20 @@ VSTHost::VSTHost()
     // The lists are made before the host, so that they outlive it.
     InstrumentPluginList();
     EffectPluginList();
-    slotQueries = new (std::nothrow) HostSlotQueries(*this);
-    SetInstrumentSlotHost(slotQueries);
+    SetInstrumentSlotHost(this);
+    SetDocumentInstrumentsLoader(LoadDocumentInstruments);
 }
 
 VSTHost::~VSTHost()
 {
-    if (GetInstrumentSlotHost() == slotQueries)
+    if (GetInstrumentSlotHost() == this)
         SetInstrumentSlotHost(nullptr);
-    delete slotQueries;
+}
+
+void VSTHost::OnPlaybackStart()
+{
+    if (!capturePath.empty())
+        StartAudioCapture(capturePath.c_str());
 }
 
 BankPlugin* VSTHost::InstrumentRecord(int32_t slot)
@@ -616,7 +578,8 @@ int32_t VSTHost::GetInputDeviceList(PtrArray& names)
 {
     if (IsEngineKindSoundOut())
         return VirtualInstrumentHost::GetInputDeviceList(names);
-    return 0;  // no ASIO host on this platform
+    AsioOutput* asio = GetAsioOutput();
+    return asio && asio->IsLoaded() ? asio->ListInputPairs(names) : 0;
 }
 
 float VSTHost::GetInputSampleRate()
@@ -634,7 +597,8 @@ int32_t VSTHost::GetOutputDeviceList(PtrArray& names)
     zaLib::SoundOutDx* output = GetAudioDriverEngine().GetSoundOut();
     if (IsEngineKindSoundOut())
         return output ? output->GetDeviceList(names) : 0;
-    return 0;
+    AsioOutput* asio = GetAsioOutput();
+    return asio && asio->IsLoaded() ? asio->ListOutputPairs(names) : 0;
 }
 
 bool VSTHost::GetAudioDeviceInfo(AudioDeviceSettings& settings)

@@ -19,7 +19,6 @@
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "win32/wintypes.h"
 
-class InstrumentSlotHost;
 
 // One element of the plug-in lists.
 struct StvVSTPlugin {
@@ -69,7 +68,8 @@ public:
     ~VSTHost() override;
 
     void OnPlaybackPrepare() override {}
-    void OnPlaybackStart() override {}
+    // Starts capturing the audio output into the capture file when one is set.
+    void OnPlaybackStart() override;
     int32_t OnPlaybackEnd() override { return 0; }
     void DumpInfo() override;
     void UnloadAllPlugins() override;
@@ -172,6 +172,9 @@ public:
     BankPlugin* MasterRecord(int32_t slot);
     // The text DumpInfo writes, line by line.
     std::string DumpText();
+    // The file playback captures the audio output into; empty: none.
+    void SetCapturePath(const std::string& path) { capturePath = path; }
+    const std::string& GetCapturePath() const { return capturePath; }
 
 private:
     Tutorix::CharString PluginName(const BankPlugin* record);
@@ -182,8 +185,7 @@ private:
     BankPlugin records[kVSTHostSlotRecords];
     uint8_t sendBack = 0;
     HINSTANCE instanceHandle = nullptr;
-    // The slot queries of the rest of the program, answered from this host.
-    InstrumentSlotHost* slotQueries = nullptr;
+    std::string capturePath;
 };
 
 // Sees every message SendMidiToSlot is asked to send (slot, status, and

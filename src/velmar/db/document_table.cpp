@@ -7,6 +7,7 @@
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/util/stvlist_relocatable.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_stream_store.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -108,6 +109,7 @@ bool FreeDocumentRecord(int16_t document)
     DocumentTableRow& row = Row(document);
     row.~DocumentTableRow();
     new (&row) DocumentTableRow();
+    ClearDocumentStreams(document);
     return true;
 }
 
@@ -216,6 +218,7 @@ void ResetDocumentTable()
     CurrentDocumentNumber = 0;
     CurrentDocumentDirtyState = kDocumentUnchanged;
     rememberedRowCount = 1;
+    ClearAllDocumentStreams();
     PushDocumentTableCount();
 }
 

@@ -1,5 +1,6 @@
 #include "velmar/db/undo_refresh_flags.h"
 
+#include "velmar/vihost/host_state_records.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -144,6 +145,10 @@ void SpecialEditUndoRecord::Apply(UndoApplyTarget* target) const
         break;
     case kSpecialEditStaffSet:
         TheUndoRefreshFlags.NoteStaffEdit(kSpecialEditStaffSet);
+        break;
+    case kSpecialEditHostState:
+    case kSpecialEditHostStateAlt:
+        ReadDocumentVIState();
         break;
     default:
         break;

@@ -63,6 +63,9 @@ enum : int32_t {
     kSpecialEditPlayback = 3,
     kSpecialEditPlaybackWithReason = 4,
     kSpecialEditStaffSet = 5,
+    // The document's virtual-instrument state changed: it is read again.
+    kSpecialEditHostState = 6,
+    kSpecialEditHostStateAlt = 7,
 };
 
 class SpecialEditUndoRecord {

@@ -1,6 +1,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 
 #include "velmar/db/current_state.h"
+#include "velmar/vihost/host_services.h"
 
 void InstrumentListModel::Rebuild(int32_t flags)
 {
@@ -14,4 +15,13 @@ InstrumentListModel& GetInstrumentListModel()
 {
     static InstrumentListModel model;
     return model;
+}
+
+void InstrumentListModel::SetMasterVolume(uint16_t value)
+{
+    if (IsHostSendBackOn()) {
+        GetMixerHostLink().OnMasterVolumeChanged(value);
+        return;
+    }
+    masterVolume = value;
 }

@@ -21,6 +21,10 @@ public:
     STVLIST<STAFFINFO>& GetStaffRows() { return staffRows; }
     const STVLIST<STAFFINFO>& GetStaffRows() const { return staffRows; }
     int32_t GetPercent() const { return percent; }
+    // The document's master volume. Setting it while the host sends its
+    // master gain back goes to the mixer's host link and stores nothing.
+    uint16_t GetMasterVolume() const { return masterVolume; }
+    void SetMasterVolume(uint16_t value);
 
 private:
     int16_t builtDocument = 0;
@@ -28,6 +32,7 @@ private:
     uint8_t state = 0;
     STVLIST<STAFFINFO> staffRows;
     int32_t percent = 100;
+    uint16_t masterVolume = 127;
 };
 
 // The one model of the program.

@@ -257,5 +257,10 @@ void HostOnPlaybackStart()
 
 int32_t HostOnPlaybackEnd()
 {
-    return registeredHost ? registeredHost->OnPlaybackEnd() : 0;
+    const int32_t result = registeredHost ? registeredHost->OnPlaybackEnd() : 0;
+    // Playback may have changed what the slots play; they go back to what
+    // the document gives them.
+    if (documentInstrumentsLoader)
+        documentInstrumentsLoader();
+    return result;
 }

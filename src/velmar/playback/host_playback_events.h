@@ -208,7 +208,7 @@ void HostCheckDocumentChanged();
 int32_t HostSyncWithDocument();
 void HostOnPlaybackPrepare();
 void HostOnPlaybackStart();
-// 0 without a host.
+// 0 without a host; then the document's instruments are loaded again.
 int32_t HostOnPlaybackEnd();
 
 // The sample players' unique ids: every id whose three high bytes are the

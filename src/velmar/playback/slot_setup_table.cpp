@@ -312,7 +312,7 @@ void SlotSetupTable::AssignInstrument(const SlotAssignRequest& request)
             index = AddEntry(slot, request.pluginCode, request.channelCapacity, request.channelCapacity);
             if (index >= 0) {
                 entries.GetItems()[index].pluginName = request.pluginName;
-                LoadInstrumentSlot(slot);
+                LoadInstrumentSlot(slot, request.pluginCode);
             }
         }
         if (index < 0)

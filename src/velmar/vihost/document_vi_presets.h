@@ -1,13 +1,21 @@
-// The virtual-instrument presets kept with a document: a flag word and the
-// preset data of eight instrument slots and eight insert slots. The object
-// lives inside a row of the document table, which moves rows as raw bytes,
-// so it holds only plain fields and heap pointers.
+// The virtual-instrument state kept with a document: the plug-in states,
+// gains, bypasses, slot flags and plug-in descriptions of all 19 slots (8
+// instrument, 8 insert, 3 master). The document table's row holds it on the
+// heap (EDOCREC::viPresets), so the row itself moves as raw bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "velmar/vihost/virtual_instrument_plugin_info.h"
+
 constexpr int32_t kDocumentVISlotCount = 8;
+constexpr int32_t kDocumentVIMasterSlotCount = 3;
+
+// The 528-byte description of the plug-in in a slot, as the host fills it
+// and the document stores it.
+using PluginSlotInfo = VirtualInstrumentPluginInfo;
+static_assert(sizeof(PluginSlotInfo) == 528);
 
 // A plug-in's state as the host hands it out and takes it back: an owned
 // byte blob. The documents keep it in the kind VirtualInstrumentPresetGlob.
@@ -66,40 +74,37 @@ int32_t PresetBlobSize(size_t nameLength, int32_t imageSize);
 bool WritePresetBlob(uint8_t* out, int32_t outSize, const char* name, size_t nameLength, const uint8_t* image,
                      int32_t imageSize);
 
-// One slot's preset data; null data with size 0 for an empty slot.
-struct VIPresetBlock {
-    uint8_t* data;
-    int32_t size;
+// Where a document's state came from.
+enum : int32_t {
+    kVIPresetsSourceNone = 0,
+    kVIPresetsSourceHost = 1,
+    kVIPresetsSourceRecords = 2,
 };
 
 class DocumentVIPresets {
 public:
-    // The default set: no flags, every slot empty.
+    // The default state: isDefault set, every blob empty, every gain 1.0, no
+    // bypass or flag, every description cleared, source 0.
     DocumentVIPresets();
-    DocumentVIPresets(const DocumentVIPresets& other);
-    DocumentVIPresets& operator=(const DocumentVIPresets& other);
-    ~DocumentVIPresets();
+    // Every field; the blobs as deep copies.
+    DocumentVIPresets(const DocumentVIPresets& other) = default;
+    DocumentVIPresets& operator=(const DocumentVIPresets& other) = default;
+    ~DocumentVIPresets() = default;
 
-    // Frees both slot arrays; the set is then empty (no slot arrays at all).
-    void Destroy();
-
-    int32_t GetFlags() const { return flags; }
-    void SetFlags(int32_t value) { flags = value; }
-    // Slot data; null for an empty slot, a bad index or a destroyed set.
-    const VIPresetBlock* GetInstrumentSlot(int32_t slot) const;
-    const VIPresetBlock* GetInsertSlot(int32_t slot) const;
-    // Copies the bytes into the slot (null or size 0 empties it); false for a
-    // bad index or without memory.
-    bool SetInstrumentSlot(int32_t slot, const void* data, int32_t size);
-    bool SetInsertSlot(int32_t slot, const void* data, int32_t size);
-
-private:
-    static VIPresetBlock* MakeSlots();
-    static VIPresetBlock* CopySlots(const VIPresetBlock* source);
-    static void FreeSlots(VIPresetBlock* slots);
-    static bool SetSlot(VIPresetBlock*& slots, int32_t slot, const void* data, int32_t size);
-
-    int32_t flags = 0;
-    VIPresetBlock* instrumentSlots = nullptr;
-    VIPresetBlock* insertSlots = nullptr;
+    uint8_t isDefault = 1;
+    uint8_t sendBackMode = 0;
+    VirtualInstrumentPresetGlob instrumentPresets[kDocumentVISlotCount];
+    VirtualInstrumentPresetGlob insertPresets[kDocumentVISlotCount];
+    VirtualInstrumentPresetGlob masterPresets[kDocumentVIMasterSlotCount];
+    float slotGains[kDocumentVISlotCount];
+    float masterGain = 1.0f;
+    uint8_t slotBypass[kDocumentVISlotCount] = {};
+    uint8_t masterBypass[kDocumentVIMasterSlotCount] = {};
+    uint8_t instrumentFlags[kDocumentVISlotCount] = {};
+    uint8_t insertFlags[kDocumentVISlotCount] = {};
+    uint8_t masterFlags[kDocumentVIMasterSlotCount] = {};
+    PluginSlotInfo instrumentInfo[kDocumentVISlotCount];
+    PluginSlotInfo insertInfo[kDocumentVISlotCount];
+    PluginSlotInfo masterInfo[kDocumentVIMasterSlotCount];
+    int32_t source = kVIPresetsSourceNone;
 };

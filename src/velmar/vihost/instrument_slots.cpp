@@ -1,24 +1,34 @@
 #include "velmar/vihost/instrument_slots.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "velmar/playback/host_playback_events.h"
 #include "velmar/util/zalib/char_string.h"
+#include "velmar/vihost/host_services.h"
+#include "velmar/vihost/virtual_instrument_plugin_info.h"
 
 namespace {
-InstrumentSlotHost* instrumentSlotHost = nullptr;
+VirtualInstrumentHost* instrumentSlotHost = nullptr;
 }  // namespace
 
-void SetInstrumentSlotHost(InstrumentSlotHost* host)
+void SetInstrumentSlotHost(VirtualInstrumentHost* host)
 {
     instrumentSlotHost = host;
 }
 
-InstrumentSlotHost* GetInstrumentSlotHost()
+VirtualInstrumentHost* GetInstrumentSlotHost()
 {
     return instrumentSlotHost;
 }
 
 int32_t GetSlotPluginCode(int32_t slot)
 {
-    return instrumentSlotHost ? instrumentSlotHost->GetPluginCode(slot) : 0;
+    if (!instrumentSlotHost)
+        return 0;
+    VirtualInstrumentPluginInfo info;
+    instrumentSlotHost->GetInstrumentSlotPluginInfo(slot, info);
+    return info.code;
 }
 
 bool GetSlotPluginName(int32_t slot, zaLib::CharString& name)
@@ -26,18 +36,41 @@ bool GetSlotPluginName(int32_t slot, zaLib::CharString& name)
     name = "";
     if (!instrumentSlotHost)
         return false;
-    return instrumentSlotHost->GetPluginName(slot, name) && name.GetLength() > 0;
+    name = instrumentSlotHost->GetInstrumentSlotPluginName(slot).GetText();
+    return name.GetLength() > 0;
 }
 
 bool QueryK2Slot(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name, int32_t size)
 {
+    if (value)
+        *value = 0;
+    if (playedChannel)
+        *playedChannel = 0;
+    if (name && size > 0)
+        name[0] = 0;
     if (!instrumentSlotHost)
         return false;
-    return instrumentSlotHost->QuerySampler(slot, channel, value, playedChannel, name, size);
+    K2QueryRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.request = 1;
+    record.channel = channel;
+    if (!instrumentSlotHost->QueryKontaktSlot(slot - 1, &record) || record.answerKind != kK2AnswerPresent)
+        return false;
+    if (value)
+        *value = record.answerPointer;
+    if (playedChannel)
+        *playedChannel = record.answerValue;
+    if (name && size > 0) {
+        // The plug-in's text may lack its terminator.
+        const size_t n = strnlen(record.answerText, std::min(size_t(size) - 1, sizeof(record.answerText) - 1));
+        std::memcpy(name, record.answerText, n);
+        name[n] = 0;
+    }
+    return true;
 }
 
-void LoadInstrumentSlot(int32_t slot)
+void LoadInstrumentSlot(int32_t slot, int32_t pluginCode)
 {
     if (instrumentSlotHost)
-        instrumentSlotHost->LoadSlot(slot);
+        instrumentSlotHost->LoadInstrumentPluginById(slot, pluginCode);
 }

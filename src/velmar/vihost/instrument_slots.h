@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class VirtualInstrumentHost;
 namespace zaLib {
 class CharString;
 }
@@ -23,28 +24,20 @@ constexpr int32_t MakePluginCode(char a, char b, char c, char d)
 // The built-in software synthesiser.
 constexpr int32_t kSoftSynthPluginCode = MakePluginCode('T', 'X', 'S', 'S');
 
-class InstrumentSlotHost {
-public:
-    virtual ~InstrumentSlotHost() = default;
-    virtual int32_t GetPluginCode(int32_t slot) = 0;
-    virtual bool GetPluginName(int32_t slot, zaLib::CharString& name) = 0;
-    // Slot counted from 1; the channel played, counted from 1.
-    virtual bool QuerySampler(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name,
-                              int32_t size) = 0;
-    virtual void LoadSlot(int32_t slot) = 0;
-};
-
-// Installs the host object (null: none); the caller keeps it.
-void SetInstrumentSlotHost(InstrumentSlotHost* host);
-InstrumentSlotHost* GetInstrumentSlotHost();
+// Installs the host the slot queries reach (null: none); the caller keeps it.
+void SetInstrumentSlotHost(VirtualInstrumentHost* host);
+VirtualInstrumentHost* GetInstrumentSlotHost();
 
 // The plug-in code of slot 0..7; 0 without a host.
 int32_t GetSlotPluginCode(int32_t slot);
 // The slot's plug-in name; true when not empty. Without a host the name is
 // emptied and the answer false.
 bool GetSlotPluginName(int32_t slot, zaLib::CharString& name);
-// What the sampler of a slot (counted from 1) plays on a channel; false
-// without a host.
+// What the sampler of a slot (counted from 1) plays on a channel: the
+// answer's pointer word and value (the channel played) and its text (at most
+// size - 1 characters). Every output is cleared first; false without a host
+// or without an answer.
 bool QueryK2Slot(int32_t slot, int32_t channel, int32_t* value, int32_t* playedChannel, char* name, int32_t size);
-// Asks the host to load the plug-in of a newly set up slot; nothing without one.
-void LoadInstrumentSlot(int32_t slot);
+// Asks the host to load the plug-in of that code into a newly set up slot;
+// nothing without one.
+void LoadInstrumentSlot(int32_t slot, int32_t pluginCode);

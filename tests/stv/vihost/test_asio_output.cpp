@@ -12,6 +12,8 @@
 #include "asio/asio_memory_driver.h"
 #include "stv/vihost/asio_output.h"
 #include "stv/vihost/audio_driver_engine.h"
+#include "stv/vihost/vsthost.h"
+#include "velmar/vihost/ptr_array.h"
 #include "velmar/util/zalib/char_string.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
@@ -97,6 +99,28 @@ TEST_F(AsioOutputTest, ChannelsPairByTheirNamesInputsAndOutputsApart)
     }
     EXPECT_TRUE(IsAsioPairName("Out 1", "Out 2"));
     EXPECT_FALSE(IsAsioPairName("Left", "Right"));
+}
+
+TEST_F(AsioOutputTest, TheHostListsTheLoadedDriversPairsAsItsDevices)
+{
+    script->inputs = {{"In 1"}, {"In 2"}};
+    script->outputs = {{"Out L"}, {"Out R"}};
+    Register("Card", script);
+    AsioOutput& asio = *GetAsioOutput();
+    ASSERT_TRUE(asio.OpenDriver("Card", false, false));
+    const int32_t kept = GetAudioDriverEngine().GetDriverKind();
+    GetAudioDriverEngine().SetDriverKind(kAudioDriverAsio);
+    PtrArray inputs(true), outputs(true), expectedInputs(true), expectedOutputs(true);
+    asio.ListInputPairs(expectedInputs);
+    asio.ListOutputPairs(expectedOutputs);
+    EXPECT_EQ(GetProgramVSTHost().GetInputDeviceList(inputs), expectedInputs.GetCount());
+    EXPECT_EQ(Names(inputs), Names(expectedInputs));
+    GetProgramVSTHost().GetOutputDeviceList(outputs);
+    EXPECT_EQ(Names(outputs), std::vector<std::string>{"Out L / Out R"});
+    asio.CloseDriver();
+    PtrArray none(true);
+    EXPECT_EQ(GetProgramVSTHost().GetOutputDeviceList(none), 0) << "no driver loaded";
+    GetAudioDriverEngine().SetDriverKind(kept);
 }
 
 TEST_F(AsioOutputTest, PairsAreSelectedByNumberAndByName)

@@ -170,6 +170,28 @@ TEST_F(AudioEngine, AStopRequestWritesOneSecondMoreAsAHundredBlocksOf441Frames)
     DeleteFileA("engine_tail.wav");
 }
 
+TEST_F(AudioEngine, PlaybackStartsACaptureOnlyWhenTheHostHasACapturePath)
+{
+    VSTHost& host = GetProgramVSTHost();
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    host.SetCapturePath("");
+    host.OnPlaybackStart();
+    EXPECT_FALSE(engine.IsCapturing());
+    host.SetCapturePath("host_capture.wav");
+    host.OnPlaybackStart();
+    EXPECT_TRUE(engine.IsCapturing());
+    engine.SetDriverKind(kAudioDriverAsio);
+    AudioBufferSet block = Block(441, 0.25f);
+    AudioBlockCallback(&block, &engine);
+    engine.StopCapture();
+    host.SetCapturePath("");
+    zaLib::AudioFile file{zaLib::zaFile("host_capture.wav")};
+    ASSERT_TRUE(file.OpenRead());
+    EXPECT_EQ(file.GetFrameCountAt(0.0f), 441);
+    file.Close();
+    DeleteFileA("host_capture.wav");
+}
+
 TEST_F(AudioEngine, SamplesBeyondFullScaleAreLimitedInTheOutputAndInTheFile)
 {
     struct Case {

@@ -469,15 +469,15 @@ TEST_F(InstrumentHost, ChoosingAPluginMarksTheSlotAndALoadThatFailsIsShown)
     StvVSTPlugin current;
     current.m_sName = "Synth";
     Hold(host().InstrumentRecord(0), current, 3);
-    EXPECT_TRUE(glue.SelectInstrumentPlugin(0, 2, Tutorix::CharString("Synth")));
+    EXPECT_TRUE(glue.SetInstrument(0, 2, Tutorix::CharString("Synth")));
     EXPECT_FALSE(host().GetInstrumentSlotFlag(0));
-    EXPECT_TRUE(glue.SelectInstrumentPlugin(0, 1, Tutorix::CharString("")));
+    EXPECT_TRUE(glue.SetInstrument(0, 1, Tutorix::CharString("")));
     EXPECT_TRUE(host().GetInstrumentSlotFlag(0));
-    EXPECT_TRUE(glue.SelectMasterPlugin(3, 1, Tutorix::CharString("")));
+    EXPECT_TRUE(glue.SetMasterEffect(3, 1, Tutorix::CharString("")));
     for (int32_t m = 0; m < 3; ++m)
         EXPECT_FALSE(host().GetMasterSlotFlag(m));
     const int boxes = StvMessageBoxLogCount();
-    EXPECT_FALSE(glue.SelectInsertPlugin(5, 2, Tutorix::CharString("Echo")));
+    EXPECT_FALSE(glue.SetInsertEffect(5, 2, Tutorix::CharString("Echo")));
     EXPECT_TRUE(host().GetInsertSlotFlag(5));
     EXPECT_EQ(StvMessageBoxLogCount(), boxes + 1);
 }
@@ -485,16 +485,16 @@ TEST_F(InstrumentHost, ChoosingAPluginMarksTheSlotAndALoadThatFailsIsShown)
 TEST_F(InstrumentHost, TheGlueListsNoNamesAndForwardsTheMixerControls)
 {
     VSTGUIHandlers glue;
-    STVLIST<Tutorix::CharString>* names = glue.GetEffectPluginNames();
+    STVLIST<Tutorix::CharString>* names = glue.GetEffectNames();
     names->Add(Tutorix::CharString("Echo"));
-    EXPECT_EQ(glue.GetEffectPluginNames()->GetCount(), 0);
-    EXPECT_EQ(glue.GetInstrumentPluginNames()->GetCount(), 0);
-    glue.ShowMasterEditor(3);
-    glue.ShowInsertEditor(2);
+    EXPECT_EQ(glue.GetEffectNames()->GetCount(), 0);
+    EXPECT_EQ(glue.GetInstrumentNames()->GetCount(), 0);
+    glue.ToggleMasterEditor(3);
+    glue.ToggleInsertEditor(2);
     EXPECT_FALSE(host().GetInsertSlotFlag(2));
     StvVSTPlugin plugin;
     Hold(host().InstrumentRecord(4), plugin, 8);
-    glue.ShowInstrumentEditor(4);
+    glue.ToggleInstrumentEditor(4);
     EXPECT_TRUE(host().GetInstrumentSlotFlag(4));
     EXPECT_EQ(host().InstrumentRecord(4)->m_bVisible, 0);
     glue.SetSlotGain(1, 0.75f);
@@ -503,7 +503,7 @@ TEST_F(InstrumentHost, TheGlueListsNoNamesAndForwardsTheMixerControls)
     EXPECT_FLOAT_EQ(host().GetMasterGain(), 0.5f);
     EXPECT_TRUE(glue.SetSlotBypass(1, true));
     EXPECT_FALSE(glue.SetMasterEffectBypass(3, true));
-    EXPECT_FALSE(glue.IsOwnSynthSlot(1));
+    EXPECT_FALSE(glue.IsSoftSynthSlot(1));
 }
 
 }  // namespace test_instrument_host

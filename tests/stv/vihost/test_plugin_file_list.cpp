@@ -17,9 +17,11 @@
 #include "stv/vihost/plugin_file_list.h"
 #include "stv/vihost/plugin_manager_dialog.h"
 #include "stv/vihost/vst_host.h"
+#include "velmar/util/app_globals.h"
 #include "vst2/abi.h"
 #include "win32/dsound.h"
 #include "win32/winbase.h"
+#include "win32/winuser.h"
 
 namespace test_plugin_file_list {
 
@@ -412,6 +414,48 @@ TEST(PluginManagerDialog, AFolderChosenTwiceIsAddedOnceButTheCloseRescans)
     SetPluginDataFolderOverride("");
     SetAudioEngineIniPathOverride("");
     StvUseTestSoundDevices(nullptr, nullptr);
+}
+
+TEST(PluginManagerDialog, TheDialogShowsTheListsAndItsButtonsMoveTheSelectedEntry)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    TempFolder data("plugin_dialog_window");
+    SetPluginDataFolderOverride(data.path);
+    ResetVirtInstPluginManager();
+    VirtInstPluginManager* manager = GetVirtInstPluginManager();
+    manager->AddValidated(Entry("good.so"));
+    manager->AddValidated(Entry("other.so"));
+    static std::vector<std::string> seen;
+    seen.clear();
+    StvSetModalDialogDriver(
+        [](HWND dialog, int templateId, void*) {
+            if (templateId != kPluginManagerDialogId)
+                return;
+            const auto texts = [&](int list) {
+                std::string all;
+                const int n = int(SendDlgItemMessageA(dialog, list, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < n; ++i) {
+                    char text[300] = {};
+                    SendDlgItemMessageA(dialog, list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+                    all += std::string(text) + ";";
+                }
+                return all;
+            };
+            seen.push_back(texts(kValidatedListId) + "|" + texts(kIgnoredListId));
+            SendDlgItemMessageA(dialog, kValidatedListId, LB_SETCURSEL, 1, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMoveToIgnoredId, BN_CLICKED), 0);
+            seen.push_back(texts(kValidatedListId) + "|" + texts(kIgnoredListId));
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        },
+        nullptr);
+    EXPECT_TRUE(RunPluginManagerDialog(nullptr));
+    StvSetModalDialogDriver(nullptr, nullptr);
+    const std::vector<std::string> expected = {"C:\\plugins\\good.so;C:\\plugins\\other.so;|",
+                                               "C:\\plugins\\good.so;|C:\\plugins\\other.so;"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(manager->GetIgnoredCount(), 1);
+    ResetVirtInstPluginManager();
+    SetPluginDataFolderOverride("");
 }
 
 }  // namespace test_plugin_file_list

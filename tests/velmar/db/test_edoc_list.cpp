@@ -136,9 +136,10 @@ TEST_F(DocumentTable, ARowWrittenBackKeepsItsInstrumentPresets)
     EDOCREC row;
     ASSERT_TRUE(GetDocumentRecord(row, 1));
     const uint8_t preset[] = {1, 2, 3, 4, 5};
-    ASSERT_TRUE(row.viPresets->SetInstrumentSlot(2, preset, sizeof(preset)));
-    ASSERT_TRUE(row.viPresets->SetInsertSlot(7, preset, 2));
-    row.viPresets->SetFlags(0x11);
+    ASSERT_TRUE(row.viPresets->instrumentPresets[2].SetData(preset, sizeof(preset)));
+    ASSERT_TRUE(row.viPresets->insertPresets[7].SetData(preset, 2));
+    row.viPresets->sendBackMode = 1;
+    row.viPresets->isDefault = 0;
     SetDocumentRecord(row, 1);
 
     EDOCREC again;
@@ -146,17 +147,15 @@ TEST_F(DocumentTable, ARowWrittenBackKeepsItsInstrumentPresets)
     SetDocumentRecord(again, 1);
     EDOCREC last;
     ASSERT_TRUE(GetDocumentRecord(last, 1));
-    EXPECT_EQ(last.viPresets->GetFlags(), 0x11);
-    const VIPresetBlock* slot = last.viPresets->GetInstrumentSlot(2);
-    ASSERT_NE(slot, nullptr);
-    ASSERT_EQ(slot->size, int32_t(sizeof(preset)));
-    EXPECT_EQ(std::memcmp(slot->data, preset, sizeof(preset)), 0);
-    ASSERT_NE(last.viPresets->GetInsertSlot(7), nullptr);
-    EXPECT_EQ(last.viPresets->GetInsertSlot(7)->size, 2);
-    EXPECT_EQ(last.viPresets->GetInstrumentSlot(0)->data, nullptr);
-    EXPECT_EQ(last.viPresets->GetInstrumentSlot(8), nullptr);
+    EXPECT_EQ(last.viPresets->sendBackMode, 1);
+    EXPECT_EQ(last.viPresets->isDefault, 0);
+    const VirtualInstrumentPresetGlob& slot = last.viPresets->instrumentPresets[2];
+    ASSERT_EQ(slot.GetSize(), int32_t(sizeof(preset)));
+    EXPECT_EQ(std::memcmp(slot.GetData(), preset, sizeof(preset)), 0);
+    EXPECT_EQ(last.viPresets->insertPresets[7].GetSize(), 2);
+    EXPECT_EQ(last.viPresets->instrumentPresets[0].GetData(), nullptr);
     // Each copy owns its own bytes.
-    EXPECT_NE(slot->data, row.viPresets->GetInstrumentSlot(2)->data);
+    EXPECT_NE(slot.GetData(), row.viPresets->instrumentPresets[2].GetData());
 }
 
 TEST_F(DocumentTable, TheCurrentDocumentsDirtyStateIsTheLiveOne)

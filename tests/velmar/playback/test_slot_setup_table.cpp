@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,7 +14,10 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/util/app_globals.h"
+#include "support/blank_instrument_host.h"
+#include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
+#include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
@@ -30,29 +34,41 @@ constexpr int32_t kSamplerCode = MakePluginCode('S', 'M', 'P', 'L');
 // A host whose slots the test describes: a plug-in code and name per slot
 // and, per slot, the channels (counted from 1) and names its sampler reports
 // before its first failing query.
-class SlotSetupFakeHost : public InstrumentSlotHost {
+class SlotSetupFakeHost : public BlankInstrumentHost {
 public:
     struct Slot {
         int32_t code = 0;
         std::string name;
         std::vector<std::pair<int32_t, std::string>> played;
     };
-    int32_t GetPluginCode(int32_t slot) override { return slots[slot].code; }
-    bool GetPluginName(int32_t slot, zaLib::CharString& name) override
+    void GetInstrumentSlotPluginInfo(int32_t slot, VirtualInstrumentPluginInfo& info) override
     {
-        name = slots[slot].name.c_str();
-        return !slots[slot].name.empty();
+        info = VirtualInstrumentPluginInfo();
+        info.code = slots[slot].code;
+        std::snprintf(info.texts[0], sizeof(info.texts[0]), "%s", slots[slot].name.c_str());
     }
-    bool QuerySampler(int32_t slot, int32_t channel, int32_t*, int32_t* played, char* name, int32_t size) override
+    Tutorix::CharString GetInstrumentSlotPluginName(int32_t slot) override
     {
-        const Slot& s = slots[slot - 1];
-        if (channel >= int32_t(s.played.size()))
+        return Tutorix::CharString(slots[slot].name.c_str());
+    }
+    // The sampler answers the channel it plays and the instrument's name.
+    bool QueryKontaktSlot(int32_t slot, void* query) override
+    {
+        auto* record = static_cast<K2QueryRecord*>(query);
+        const Slot& s = slots[slot];
+        if (record->request != 1 || record->channel >= int32_t(s.played.size()))
             return false;
-        *played = s.played[size_t(channel)].first;
-        std::snprintf(name, size_t(size), "%s", s.played[size_t(channel)].second.c_str());
+        record->answerValue = s.played[size_t(record->channel)].first;
+        std::snprintf(record->answerText, sizeof(record->answerText), "%s",
+                      s.played[size_t(record->channel)].second.c_str());
+        record->answerKind = kK2AnswerPresent;
         return true;
     }
-    void LoadSlot(int32_t slot) override { loaded.push_back(slot); }
+    bool LoadInstrumentPluginById(int32_t slot, int32_t) override
+    {
+        loaded.push_back(slot);
+        return false;
+    }
 
     std::map<int32_t, Slot> slots;
     std::vector<int32_t> loaded;
