@@ -16,6 +16,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
@@ -298,6 +299,15 @@ TEST_F(RepeatCommands, AThirdEndingAfterTwoProposesPassThree)
     EXPECT_FALSE(AddRepeatItem(kRepeatCodeEnding, 0, 6, 6, nullptr, false));
     RepeatEndingStart none;
     EXPECT_FALSE(none.Load(6));
+}
+
+TEST_F(RepeatCommands, FirstAndSecondEndingsMadeByTheCommandPlayTheFirstPassThenTheSecondEnding)
+{
+    InvalidatePlayCounts();
+    Select(3, 4);
+    CreateFirstAndSecondEndings();
+    EXPECT_EQ(BuildRepeatPlaybackOrderText(), "Measures in playback order: 1-4, 1-2, 5-6");
+    InvalidatePlayCounts();
 }
 
 }  // namespace repeat_commands_test
