@@ -5,6 +5,13 @@
 
 #include "stv/dialogs/repeat_dialogs.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_refresh.h"
@@ -208,6 +215,56 @@ bool AddForward(int16_t first)
             back.Save(uint16_t(measure));
         }
     }
+    return true;
+}
+
+// A text repeat of the definition on the cell's measure and staff: placed
+// where the click was from the definition's anchor in the cell, else at the
+// default height above the cell.
+bool AddTextRepeat(int16_t definition, int32_t cellIndex, const POINT* click)
+{
+    IMTRACKER cell;
+    if (!GetTrackerAt(cellIndex, &cell))
+        return false;
+    MSPEC spec;
+    if (!spec.Load(cell.measure))
+        return false;
+    TextRepeatAssign assign;
+    assign.SetRepnum(definition);
+    assign.SetFlagField10to11(kRepeatPassAlways);
+    assign.SetFlagField4to6(kRepeatTargetMeasure);
+    TextRepeatDef def;
+    if (def.Load(uint16_t(definition))) {
+        const StGStateScales scales(cell.staffScale);
+        const int32_t anchorKind = def.GetFlagField0to1();
+        const int32_t left = cell.GetDeviceLeftX();
+        const int32_t right = cell.GetDeviceRightX();
+        const int32_t anchorX = anchorKind == 1 ? right : (anchorKind == 2 ? (left + right) / 2 : left);
+        if (click) {
+            // The click and the cell are both in the view's device units,
+            // the scroll origin already in the cell's position.
+            EHRECT r;
+            cell.GetSpanDeviceRect(&r, 0, kTrackerSpanEnd);
+            assign.SetVertPos(int16_t(GlobalGState.DevToVvpuY(r.top - click->y)));
+            const int32_t horizontal = GlobalGState.DevToVvpuX(click->x - anchorX);
+            // A stored size of 0 or less (a damaged file) counts as full size.
+            int32_t percent = GetStaffPercentInSystem(cell.system, cell.staff);
+            if (percent <= 0)
+                percent = 100;
+            assign.SetHorzPos(int16_t(RoundHalfAwayToInt32(double(horizontal) * 100.0 / double(percent))));
+        } else {
+            assign.SetHorzPos(0);
+            assign.SetVertPos(kTextRepeatDefaultHeight);
+        }
+    }
+    // What the chooser's preset gives a new text repeat: every pass until
+    // the section has played.
+    assign.SetActuate(0);
+    assign.SetFlagField10to11(kRepeatPassCount);
+    RepeatUndoStep step(kUndoAddRepeatItem);
+    SetMeflagBit(spec, kMeflagTextRepeats, true);
+    spec.Save();
+    assign.Save(uint16_t(cell.measure), -1);
     return true;
 }
 
@@ -461,7 +518,7 @@ void AlignRepeatItemsInSelection()
         UpdateDocumentViews(0);
 }
 
-bool AddRepeatItem(int16_t code, int32_t, int16_t first, int16_t last, const POINT*, bool clearFirst)
+bool AddRepeatItem(int16_t code, int32_t cellIndex, int16_t first, int16_t last, const POINT* click, bool clearFirst)
 {
     bool changed = false;
     switch (code) {
@@ -478,7 +535,8 @@ bool AddRepeatItem(int16_t code, int32_t, int16_t first, int16_t last, const POI
         changed = AddForward(first);
         break;
     default:
-        // Text repeats are placed by their tool, not yet built.
+        if (code > 0)
+            changed = AddTextRepeat(code, cellIndex, click);
         break;
     }
     if (changed)

@@ -32,6 +32,8 @@ enum : int32_t {
 };
 // The ending's default text offsets (VVPU).
 constexpr int16_t kEndingTextOffsetDefault = 24;
+// A text repeat placed without a click sits this high above its cell (VVPU).
+constexpr int16_t kTextRepeatDefaultHeight = 72;
 
 // Each acts on the measures S..E of the current selection and does nothing
 // while the selection is empty.
@@ -48,9 +50,11 @@ void ResetRepeatPositionsCommand();
 // a mark already there is not saved. True when one was saved.
 bool ResetRepeatPositionsInSelection();
 void AlignRepeatItemsInSelection();
-// A mark of the code over measures F..L (the cell is that of a text
-// repeat, which this does not make yet); with `clearFirst` the selection's
-// marks go first. True when the document changed.
+// A mark of the code over measures F..L; a text repeat (a positive code, the
+// definition) goes on the screen cell of the current tracker list at
+// `cellIndex`, placed at the click (device point of the view) when there is
+// one. With `clearFirst` the selection's marks go first. True when the
+// document changed.
 bool AddRepeatItem(int16_t code, int32_t cellIndex, int16_t first, int16_t last, const POINT* click,
                    bool clearFirst);
 

@@ -15,7 +15,13 @@
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/layout_document.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"
@@ -308,6 +314,72 @@ TEST_F(RepeatCommands, FirstAndSecondEndingsMadeByTheCommandPlayTheFirstPassThen
     CreateFirstAndSecondEndings();
     EXPECT_EQ(BuildRepeatPlaybackOrderText(), "Measures in playback order: 1-4, 1-2, 5-6");
     InvalidatePlayCounts();
+}
+
+TEST_F(RepeatCommands, ATextRepeatIsPlacedAtTheClickAndADamagedStaffSizeCountsAsFull)
+{
+    GraphicsStateGuard guard;
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.SetFontScaling(100.0f, true);
+    GlobalGState.viewScale = 100.0f;
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(200);
+    // At 100 percent a pixel is 3 VVPU: the cell's left edge lies at device
+    // x 20 and its top 4 pixels above the top line at device y 50.
+    IMTREPORTLIST trackers;
+    IMTRACKER cell;
+    cell.system = 1;
+    cell.staff = 1;
+    cell.slot = 1;
+    cell.measure = 2;
+    cell.page = 1;
+    cell.topLineY = 450;
+    cell.bottomLineY = 354;
+    cell.left = 60;
+    cell.cellLeft = 60;
+    cell.width = 300;
+    trackers.AddTracker(cell);
+    SetCurrentTrackerList(&trackers);
+    TextRepeatDef def;
+    ASSERT_TRUE(def.Save(1));
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 7;
+    ASSERT_TRUE(system.Save(1));
+
+    struct Case {
+        const char* what;
+        int16_t percent;  // 100 stores none
+        int16_t horzPos;
+    };
+    const Case cases[] = {{"full size", 100, 30}, {"half size", 50, 60}, {"a stored 0", 0, 30}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(system.Load(1));
+        system.SetStaffPercent(1, c.percent);
+        ASSERT_TRUE(system.Save(1));
+        ASSERT_EQ(GetStaffPercentInSystem(1, 1), c.percent) << c.what;
+        DeleteAllTextRepeatAssigns(2);
+        const POINT click{30, 36};
+        EXPECT_TRUE(AddRepeatItem(1, 0, 2, 2, &click, false)) << c.what;
+        TextRepeatAssign assign;
+        ASSERT_TRUE(assign.Load(2, 0)) << c.what;
+        EXPECT_EQ(assign.GetRepnum(), 1);
+        EXPECT_EQ(assign.GetHorzPos(), c.horzPos) << c.what;
+        EXPECT_EQ(assign.GetVertPos(), 30) << c.what;
+        EXPECT_EQ(assign.GetFlagField10to11(), kRepeatPassCount);
+        EXPECT_EQ(assign.GetFlagField4to6(), kRepeatTargetMeasure);
+        EXPECT_TRUE(Meflag(2) & kMeflagTextRepeats);
+    }
+    // Without a click: the default height above the cell.
+    DeleteAllTextRepeatAssigns(2);
+    EXPECT_TRUE(AddRepeatItem(1, 0, 2, 2, nullptr, false));
+    TextRepeatAssign assign;
+    ASSERT_TRUE(assign.Load(2, 0));
+    EXPECT_EQ(assign.GetHorzPos(), 0);
+    EXPECT_EQ(assign.GetVertPos(), kTextRepeatDefaultHeight);
+    // A cell that is not on screen makes nothing.
+    EXPECT_FALSE(AddRepeatItem(1, 5, 2, 2, nullptr, false));
+    SetCurrentTrackerList(nullptr);
 }
 
 }  // namespace repeat_commands_test
