@@ -7,6 +7,15 @@
 #include "stv/dialogs/repeat_dialogs.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entry/separates.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/view/page_tool_services.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/mspec.h"
@@ -363,4 +372,234 @@ bool ResetSelectedRepeatItems()
         if (const SELECTIONS* item = GetSelectionAt(index))
             changed = ResetRepeatItemPosition(*item, false) || changed;
     return changed;
+}
+
+// ---- Moving handles ----
+
+namespace {
+
+// Words of a per-staff placement: the offsets added to the mark's own.
+enum : int {
+    kPlacementX1 = 2,
+    kPlacementY1 = 3,
+    kPlacementX2 = 4,
+    kPlacementY2 = 5,
+};
+
+// The placement of a staff found or made, changed, and stored again.
+template <typename Placement, typename Change>
+void ChangePlacement(uint16_t cmper, int16_t staff, int16_t subKey, const SEPARATE_USER& owner, Change change)
+{
+    Placement placement;
+    const int16_t incidence = placement.FindOrInitForStaff(cmper, staff, subKey);
+    change(placement.words);
+    placement.UpdateSeparates(cmper, incidence, &owner, cmper, subKey, false, 2);
+}
+
+int16_t Add16(int16_t value, int32_t delta)
+{
+    return int16_t(std::clamp<int32_t>(int32_t(value) + delta, INT16_MIN, INT16_MAX));
+}
+
+struct MovedHandle {
+    int16_t kind;
+    int16_t index;
+    int16_t handle;
+    int16_t measure;
+};
+
+bool MoveOneHandle(const RepeatItemFields& f, int32_t x, int32_t y, bool* rightDone)
+{
+    const int16_t m = f.kind == kRepeatHandleText ? f.measure : f.key;
+    switch (f.kind) {
+    case kRepeatHandleBackward: {
+        if (f.handle != 1 && f.handle != 2)
+            return false;
+        RepeatBack back;
+        if (!back.Load(uint16_t(m)))
+            return false;
+        const bool left = f.handle == 1;
+        if (back.TestFlag1()) {
+            ChangePlacement<SEPARATES_RepeatBack>(uint16_t(m), f.staff, -1, back, [&](int16_t* w) {
+                w[left ? kPlacementX1 : kPlacementX2] = Add16(w[left ? kPlacementX1 : kPlacementX2], x);
+                w[left ? kPlacementY1 : kPlacementY2] = Add16(w[left ? kPlacementY1 : kPlacementY2], y);
+            });
+        } else if (left) {
+            back.SetPos1(Add16(back.GetPos1(), x));
+            back.SetLine1(Add16(back.GetLine1(), y));
+            back.Save(uint16_t(m));
+        } else {
+            back.SetPos2(Add16(back.GetPos2(), x));
+            back.SetLine2(Add16(back.GetLine2(), y));
+            back.Save(uint16_t(m));
+        }
+        return true;
+    }
+    case kRepeatHandleEnding: {
+        RepeatEndingStart e;
+        if (!e.Load(uint16_t(m)))
+            return false;
+        const int32_t rightX = *rightDone ? 0 : x;
+        if (e.TestFlag1()) {
+            const auto line = [&](auto change) {
+                ChangePlacement<SEPARATES_RepeatEndingLine>(uint16_t(m), f.staff, -1, e, change);
+            };
+            const auto text = [&](auto change) {
+                ChangePlacement<SEPARATES_RepeatEndingText>(uint16_t(m), f.staff, -1, e, change);
+            };
+            switch (f.handle) {
+            case 0:
+                line([&](int16_t* w) {
+                    w[kPlacementX1] = Add16(w[kPlacementX1], x);
+                    w[kPlacementY1] = Add16(w[kPlacementY1], y);
+                });
+                text([&](int16_t* w) {
+                    w[kPlacementX1] = Add16(w[kPlacementX1], -x);
+                    w[kPlacementY1] = Add16(w[kPlacementY1], -y);
+                });
+                break;
+            case 1:
+                line([&](int16_t* w) {
+                    w[kPlacementX2] = Add16(w[kPlacementX2], rightX);
+                    w[kPlacementY2] = Add16(w[kPlacementY2], y);
+                });
+                *rightDone = true;
+                break;
+            case 2:
+                text([&](int16_t* w) {
+                    w[kPlacementX1] = Add16(w[kPlacementX1], x);
+                    w[kPlacementY1] = Add16(w[kPlacementY1], y);
+                });
+                break;
+            case 3:
+                line([&](int16_t* w) { w[kPlacementX2] = Add16(w[kPlacementX2], rightX); });
+                text([&](int16_t* w) { w[kPlacementY2] = Add16(w[kPlacementY2], y); });
+                *rightDone = true;
+                break;
+            default:
+                return false;
+            }
+            return true;
+        }
+        switch (f.handle) {
+        case 0:
+            // The text keeps its place on the page.
+            e.SetPos(Add16(e.GetPos(), x));
+            e.SetLine(Add16(e.GetLine(), y));
+            e.SetTextPos(Add16(e.GetTextPos(), -x));
+            e.SetTextLine(Add16(e.GetTextLine(), -y));
+            break;
+        case 1:
+            e.SetPos2(Add16(e.GetPos2(), rightX));
+            e.SetLine2(Add16(e.GetLine2(), y));
+            *rightDone = true;
+            break;
+        case 2:
+            e.SetTextPos(Add16(e.GetTextPos(), x));
+            e.SetTextLine(Add16(e.GetTextLine(), y));
+            break;
+        case 3:
+            e.SetPos2(Add16(e.GetPos2(), rightX));
+            e.SetEndLine(Add16(e.GetEndLine(), y));
+            *rightDone = true;
+            break;
+        default:
+            return false;
+        }
+        e.Save(uint16_t(m));
+        return true;
+    }
+    case kRepeatHandleText: {
+        TextRepeatAssign assign;
+        if (!assign.Load(uint16_t(m), f.index))
+            return false;
+        if (assign.TestFlag1()) {
+            ChangePlacement<SEPARATES_TextRepeat>(uint16_t(f.key), f.staff, m, assign, [&](int16_t* w) {
+                w[kPlacementX1] = Add16(w[kPlacementX1], x);
+                w[kPlacementY1] = Add16(w[kPlacementY1], y);
+            });
+        } else {
+            assign.SetHorzPos(Add16(assign.GetHorzPos(), x));
+            assign.SetVertPos(Add16(assign.GetVertPos(), y));
+            assign.Save(uint16_t(m), f.index);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int32_t ScaleRepeatHandleMoveX(int32_t x, float firstScale, float secondScale, int32_t sizePercent)
+{
+    const double first = firstScale > 0.0f ? double(firstScale) : 100.0;
+    const double second = secondScale > 0.0f ? double(secondScale) : 100.0;
+    const double percent = sizePercent > 0 ? double(sizePercent) : 100.0;
+    const int32_t scaled = RoundHalfAwayToInt32(double(x) * second / first);
+    return RoundHalfAwayToInt32(double(scaled) * 100.0 / percent);
+}
+
+bool MoveSelectedRepeatHandles(int32_t dx, int32_t dy, bool snap)
+{
+    std::vector<MovedHandle> moved;
+    bool stored = false;
+    bool rightDone = false;
+    int16_t lastStaff = 0;
+    int16_t lastMeasure = 0;
+    for (const int32_t index : MarkedItems()) {
+        const SELECTIONS* item = GetSelectionAt(index);
+        if (!item)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        const bool seen = std::any_of(moved.begin(), moved.end(), [&](const MovedHandle& h) {
+            return h.kind == f.kind && h.index == f.index && h.handle == f.handle && h.measure == f.measure;
+        });
+        if (seen)
+            continue;
+        if (f.staff != lastStaff || f.measure != lastMeasure)
+            rightDone = false;
+        lastStaff = f.staff;
+        lastMeasure = f.measure;
+        IMTRACKER cell;
+        if (FindStaffTracker(f.staff, f.measure, &cell) < 0)
+            continue;
+        int32_t x = 0;
+        int32_t y = 0;
+        {
+            const StGStateScales scales(cell.staffScale);
+            const int32_t deviceX = SnapDeviceDeltaX(dx, &x);
+            const int32_t deviceY = SnapDeviceDeltaY(dy, &y);
+            if (snap) {
+                const POINT at{item->point.x + deviceX, item->point.y + deviceY};
+                POINT correction{0, 0};
+                if (GridAndGuides::SnapPoint(cell.page, at, 0, nullptr, &correction)) {
+                    x += RoundHalfAwayToInt32(double(correction.x) / 64.0);
+                    y += RoundHalfAwayToInt32(double(correction.y) / 64.0);
+                }
+            }
+        }
+        x = ScaleRepeatHandleMoveX(x, cell.systemScale, cell.staffScale,
+                                   GetStaffPercentInSystem(cell.system, cell.staff));
+        if (!MoveOneHandle(f, x, y, &rightDone))
+            continue;
+        stored = true;
+        if (f.kind == kRepeatHandleBackward || f.kind == kRepeatHandleEnding ||
+            (f.kind == kRepeatHandleText && !GetItemIndividualPositioning(*item)))
+            moved.push_back(MovedHandle{f.kind, f.index, f.handle, f.measure});
+    }
+    return stored;
+}
+
+bool CanDragRepeatSelection()
+{
+    const std::vector<int32_t> marked = MarkedItems();
+    if (marked.size() != 1)
+        return true;
+    const SELECTIONS* item = GetSelectionAt(marked.front());
+    if (!item)
+        return true;
+    const RepeatItemFields f = ReadRepeatItem(*item);
+    return !(f.kind == kRepeatHandleForward || (f.kind == kRepeatHandleBackward && f.handle == 0));
 }

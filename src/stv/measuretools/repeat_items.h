@@ -64,3 +64,18 @@ bool SetIndividualPositioningOfSelection(bool on);
 // placements gone; true when one changed.
 bool ResetSelectedRepeatItems();
 bool ResetRepeatItemPosition(const SELECTIONS& item, bool allParts);
+
+// Moves the marked handles by a device delta (snapped to the grid with
+// `snap`): into the marks' offsets, or into the placement of the handle's
+// staff while a mark is placed per staff. Each handle of a mark moves once
+// however many staves show it, and a right end moved with its hook moves
+// once. True when an offset was stored (the handles' new device positions
+// are the repeat tool's, which places them when it rebuilds them).
+bool MoveSelectedRepeatHandles(int32_t dx, int32_t dy, bool snap);
+// False when the selection is one handle of a forward or backward repeat
+// barline (they cannot move); true otherwise, also for no selection.
+bool CanDragRepeatSelection();
+// The horizontal VVPU move of a handle stored for its cell: scaled by the
+// cell's second over its first scale, then by 100 over its size percentage.
+// A scale or percentage of 0 or less (a damaged file) counts as 100.
+int32_t ScaleRepeatHandleMoveX(int32_t x, float firstScale, float secondScale, int32_t sizePercent);

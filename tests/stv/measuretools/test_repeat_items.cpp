@@ -10,6 +10,10 @@
 
 #include "stv/dialogs/repeat_dialogs.h"
 #include "stv/measuretools/repeat_items.h"
+#include "stv/tools/stv_track_mouse.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
@@ -225,6 +229,88 @@ TEST_F(RepeatItems, EditingABackwardRepeatOpensItsDialogAndSavesOnOk)
 
     g_driver = [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
     EXPECT_FALSE(EditRepeatItem(*item));
+}
+
+TEST_F(RepeatItems, AHandlesHorizontalMoveIsScaledByTheCellAndADamagedScaleCountsAsFull)
+{
+    struct Case {
+        int32_t x;
+        float first;
+        float second;
+        int32_t percent;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {10, 100.0f, 100.0f, 50, 20}, {10, 100.0f, 100.0f, 100, 10}, {10, 50.0f, 100.0f, 100, 20},
+        {10, 0.0f, 100.0f, 100, 10},  {10, 100.0f, 100.0f, 0, 10},   {-7, 100.0f, 100.0f, -5, -7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleRepeatHandleMoveX(c.x, c.first, c.second, c.percent), c.stored)
+            << c.x << " " << c.first << " " << c.second << " " << c.percent;
+}
+
+TEST_F(RepeatItems, MovingEndingHandlesShiftsTheRightEndOnceAndLeavesTheTextInPlace)
+{
+    GraphicsStateGuard guard;
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.viewScale = 100.0f;
+    IMTREPORTLIST trackers;
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        IMTRACKER cell;
+        cell.system = 1;
+        cell.staff = staff;
+        cell.slot = staff;
+        cell.measure = 3;
+        cell.page = 1;
+        cell.width = 300;
+        trackers.AddTracker(cell);
+    }
+    SetCurrentTrackerList(&trackers);
+    int32_t x = 0;
+    SnapDeviceDeltaX(2, &x);
+    int32_t y = 0;
+    SnapDeviceDeltaY(1, &y);
+    ASSERT_NE(x, 0);
+
+    SetMeflag(3, kMeflagRepeatEnding);
+    RepeatEndingStart ending;
+    ending.SetTextPos(24);
+    ending.SetTextLine(24);
+    ASSERT_TRUE(ending.Save(3));
+    // The right end and the hook on staff 1, the right end again on staff 2.
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 3, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 2, 3, true);
+    EXPECT_TRUE(MoveSelectedRepeatHandles(2, 1, false));
+    ASSERT_TRUE(ending.Load(3));
+    EXPECT_EQ(ending.GetPos2(), x) << "once";
+    EXPECT_EQ(ending.GetLine2(), y);
+    EXPECT_EQ(ending.GetEndLine(), y);
+
+    ClearSelections();
+    AddItem(kRepeatHandleEnding, 3, 0, 0, 1, 3, true);
+    EXPECT_TRUE(MoveSelectedRepeatHandles(2, 1, false));
+    ASSERT_TRUE(ending.Load(3));
+    EXPECT_EQ(ending.GetPos(), x);
+    EXPECT_EQ(ending.GetTextPos(), 24 - x) << "the text stays where it was";
+    EXPECT_EQ(ending.GetTextLine(), 24 - y);
+
+    // Barline handles do not move, and alone they cannot be dragged.
+    ClearSelections();
+    SetMeflag(3, kMeflagBackwardRepeat);
+    ASSERT_TRUE(RepeatBack().Save(3));
+    EXPECT_TRUE(CanDragRepeatSelection()) << "nothing selected";
+    AddItem(kRepeatHandleBackward, 3, 0, 0, 1, 3, true);
+    EXPECT_FALSE(CanDragRepeatSelection());
+    EXPECT_FALSE(MoveSelectedRepeatHandles(2, 1, false));
+    AddItem(kRepeatHandleBackward, 3, 0, 2, 1, 3, true);
+    EXPECT_TRUE(CanDragRepeatSelection());
+    EXPECT_TRUE(MoveSelectedRepeatHandles(2, 1, false));
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(3));
+    EXPECT_EQ(back.GetPos2(), x);
+    EXPECT_EQ(back.GetPos1(), 0);
+    SetCurrentTrackerList(nullptr);
 }
 
 }  // namespace repeat_items_test
