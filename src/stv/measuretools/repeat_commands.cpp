@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/ui/context_popup_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
@@ -598,4 +599,54 @@ int16_t CountEndingsSinceForwardRepeat(int16_t measure)
             ++count;
     }
     return count;
+}
+
+int32_t ShowRepeatContextMenu(HWND owner, POINT point)
+{
+    ContextPopupMenu menu;
+    if (!menu.Init(owner, point, kRepeatContextSubmenu))
+        return 0;
+    menu.EnableItemIf(kRepeatClearCommand, SelectionHasRepeats());
+    return menu.Track(0);
+}
+
+bool DoRepeatContextCommand(int32_t command)
+{
+    if (IsCurERegionEmpty())
+        return false;
+    switch (command) {
+    case kRepeatSimpleCommand:
+        CreateSimpleRepeat();
+        return true;
+    case kRepeatEndingDialogCommand:
+        CreateEndingFromDialog();
+        return true;
+    case kRepeatFirstSecondCommand:
+        CreateFirstAndSecondEndings();
+        return true;
+    case kRepeatForwardCommand:
+        CreateForwardRepeat();
+        return true;
+    case kRepeatBackwardCommand:
+        CreateBackwardRepeat();
+        return true;
+    case kRepeatAlignCommand:
+        AlignRepeatItemsInSelection();
+        return true;
+    case kRepeatResetCommand:
+        ResetRepeatPositionsCommand();
+        return true;
+    case kRepeatClearCommand: {
+        bool removed = false;
+        {
+            RepeatUndoStep step(kUndoClearRepeats);
+            removed = ClearRepeatsInSelection();
+        }
+        if (removed)
+            RedrawAndRefresh();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -67,3 +67,21 @@ int16_t FindForwardRepeatAtOrBefore(int16_t measure);
 int16_t FindMeasureAfterNextBackwardRepeat(int16_t measure);
 // The endings back to the forward repeat that governs the measure.
 int16_t CountEndingsSinceForwardRepeat(int16_t measure);
+
+// The repeat tool's context menu over the selected measures.
+enum : int32_t {
+    kRepeatContextSubmenu = 58,
+    kRepeatSimpleCommand = 15081,
+    kRepeatEndingDialogCommand = 15082,
+    kRepeatFirstSecondCommand = 15083,
+    kRepeatForwardCommand = 15084,
+    kRepeatBackwardCommand = 15085,
+    kRepeatClearCommand = 15086,
+    kRepeatAlignCommand = 54012,
+    kRepeatResetCommand = 62303,
+};
+// Shows the menu (Clear greyed without a repeat in the selection); the
+// command chosen, 0 when none.
+int32_t ShowRepeatContextMenu(HWND owner, POINT point);
+// Runs a command of the menu; false for an empty selection or another id.
+bool DoRepeatContextCommand(int32_t command);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -602,4 +603,51 @@ bool CanDragRepeatSelection()
         return true;
     const RepeatItemFields f = ReadRepeatItem(*item);
     return !(f.kind == kRepeatHandleForward || (f.kind == kRepeatHandleBackward && f.handle == 0));
+}
+
+int32_t ShowRepeatItemContextMenu(const SELECTIONS& item, HWND owner, POINT point)
+{
+    int32_t submenu = 0;
+    switch (item.itemKind) {
+    case kRepeatHandleEnding:
+        submenu = 54;
+        break;
+    case kRepeatHandleBackward:
+        submenu = 55;
+        break;
+    case kRepeatHandleText:
+        submenu = 56;
+        break;
+    case kRepeatHandleForward:
+        submenu = 57;
+        break;
+    default:
+        return 0;
+    }
+    ContextPopupMenu menu;
+    if (!menu.Init(owner, point, submenu))
+        return 0;
+    if (item.itemKind == kRepeatHandleEnding || item.itemKind == kRepeatHandleBackward) {
+        menu.EnableItemIf(kRepeatItemIndividualCommand, CanPositionItemIndividually(item));
+        menu.CheckItem(kRepeatItemIndividualCommand, GetItemIndividualPositioning(item));
+    }
+    return menu.Track(0);
+}
+
+void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command)
+{
+    switch (command) {
+    case kRepeatItemEditCommand:
+    case kRepeatItemEditEndingCommand:
+        EditRepeatItem(item);
+        break;
+    case kRepeatItemDeleteCommand:
+        DeleteSelectedRepeatItems();
+        break;
+    case kRepeatItemIndividualCommand:
+        SetIndividualPositioningOfSelection(!GetItemIndividualPositioning(item));
+        break;
+    default:
+        break;
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "win32/wintypes.h"
+
 struct SELECTIONS;
 
 // Item kinds of repeat handles.
@@ -79,3 +81,13 @@ bool CanDragRepeatSelection();
 // cell's second over its first scale, then by 100 over its size percentage.
 // A scale or percentage of 0 or less (a damaged file) counts as 100.
 int32_t ScaleRepeatHandleMoveX(int32_t x, float firstScale, float secondScale, int32_t sizePercent);
+
+// The context menu of a clicked repeat item, by its kind (none for another
+// kind); per-staff placement greyed where it cannot be. The command chosen,
+// 0 when none.
+constexpr int32_t kRepeatItemEditCommand = 15079;
+constexpr int32_t kRepeatItemEditEndingCommand = 15080;
+constexpr int32_t kRepeatItemDeleteCommand = 15086;
+constexpr int32_t kRepeatItemIndividualCommand = 58500;
+int32_t ShowRepeatItemContextMenu(const SELECTIONS& item, HWND owner, POINT point);
+void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command);

@@ -382,4 +382,23 @@ TEST_F(RepeatCommands, ATextRepeatIsPlacedAtTheClickAndADamagedStaffSizeCountsAs
     SetCurrentTrackerList(nullptr);
 }
 
+TEST_F(RepeatCommands, TheContextMenuGreysClearWithoutARepeatAndRunsItsCommands)
+{
+    Select(2, 3);
+    StvPushPopupMenuAnswer(kRepeatClearCommand);
+    EXPECT_EQ(ShowRepeatContextMenu(nullptr, POINT{10, 10}), 0) << "nothing to clear";
+    StvPushPopupMenuAnswer(kRepeatSimpleCommand);
+    const int32_t chosen = ShowRepeatContextMenu(nullptr, POINT{10, 10});
+    EXPECT_EQ(chosen, kRepeatSimpleCommand);
+    EXPECT_TRUE(DoRepeatContextCommand(chosen));
+    EXPECT_TRUE(Meflag(2) & kMeflagForwardRepeat);
+    StvPushPopupMenuAnswer(kRepeatClearCommand);
+    EXPECT_EQ(ShowRepeatContextMenu(nullptr, POINT{10, 10}), kRepeatClearCommand);
+    EXPECT_TRUE(DoRepeatContextCommand(kRepeatClearCommand));
+    EXPECT_FALSE(SelectionHasRepeats());
+    EXPECT_FALSE(DoRepeatContextCommand(12345));
+    ClearCurERegion();
+    EXPECT_FALSE(DoRepeatContextCommand(kRepeatSimpleCommand)) << "no selection";
+}
+
 }  // namespace repeat_commands_test

@@ -313,4 +313,26 @@ TEST_F(RepeatItems, MovingEndingHandlesShiftsTheRightEndOnceAndLeavesTheTextInPl
     SetCurrentTrackerList(nullptr);
 }
 
+TEST_F(RepeatItems, TheItemMenuGreysPerStaffPlacementWithoutABracketAndSwitchesIt)
+{
+    SetMeflag(2, kMeflagBackwardRepeat);
+    ASSERT_TRUE(RepeatBack().Save(2));
+    const int32_t at = AddItem(kRepeatHandleBackward, 2, 0, 0, 1, 2, true);
+    StvPushPopupMenuAnswer(kRepeatItemIndividualCommand);
+    EXPECT_EQ(ShowRepeatItemContextMenu(*GetSelectionAt(at), nullptr, POINT{5, 5}), 0) << "greyed";
+    SetMeflag(2, kMeflagRepeatEnding);
+    StvPushPopupMenuAnswer(kRepeatItemIndividualCommand);
+    const int32_t chosen = ShowRepeatItemContextMenu(*GetSelectionAt(at), nullptr, POINT{5, 5});
+    ASSERT_EQ(chosen, kRepeatItemIndividualCommand);
+    DoRepeatItemContextCommand(*GetSelectionAt(at), chosen);
+    EXPECT_TRUE(GetItemIndividualPositioning(*GetSelectionAt(at)));
+    DoRepeatItemContextCommand(*GetSelectionAt(at), kRepeatItemDeleteCommand);
+    RepeatBack back;
+    EXPECT_FALSE(back.Load(2));
+    // An item of another kind has no menu.
+    SELECTIONS other;
+    other.itemKind = 7;
+    EXPECT_EQ(ShowRepeatItemContextMenu(other, nullptr, POINT{5, 5}), 0);
+}
+
 }  // namespace repeat_items_test
