@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/outside_tools.h"
@@ -152,6 +153,8 @@ protected:
             }
             SaveTGF(&frame, 1, m, 0, nullptr, 0, false, false, 0);
         }
+        // The verse lines hang below the staff by the document's defaults.
+        SetDocumentDefaultLyricBaselines(kLyricAssignVerseTag);
         EXPECT_TRUE(SaveText(2001, 1, kVerse));
         for (int16_t s = 1; s <= 5; ++s) {
             LyricAssign assign;
@@ -211,6 +214,45 @@ int PageInk(const PageImage& page)
     return ink;
 }
 
+// The rows that hold pixels dark on `inked` and light on `plain`: what the
+// one page prints that the other does not. Empty when nothing differs.
+std::vector<int> InkOnlyRows(const PageImage& inked, const PageImage& plain)
+{
+    std::vector<int> rows;
+    if (inked.width != plain.width || inked.height != plain.height)
+        return rows;
+    for (int y = 0; y < inked.height; ++y) {
+        int count = 0;
+        for (int x = 0; x < inked.width; ++x)
+            count += inked.Dark(x, y) && !plain.Dark(x, y) ? 1 : 0;
+        if (count > 0)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// The first and last rows of the lyric band (below the top staff, above the
+// bottom one) that hold any ink; -1, -1 when the band is empty.
+std::pair<int, int> LyricTextRows(const PageImage& page)
+{
+    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+    const auto staves = PageStaves(PageStaffLineRows(page.width, page.height, dark));
+    std::pair<int, int> rows{-1, -1};
+    if (staves.size() < 2)
+        return rows;
+    for (int y = staves[0].second + 4; y < staves[1].first - 4; ++y) {
+        bool inked = false;
+        for (int x = 0; x < page.width && !inked; ++x)
+            inked = dark(x, y);
+        if (!inked)
+            continue;
+        if (rows.first < 0)
+            rows.first = y;
+        rows.second = y;
+    }
+    return rows;
+}
+
 }  // namespace
 
 TEST_F(LyricScore, WordExtensionsAndHyphensAreMadeAndKeptThroughASaveAndTheScorePrints)
@@ -263,6 +305,21 @@ TEST_F(LyricScore, WordExtensionsAndHyphensAreMadeAndKeptThroughASaveAndTheScore
     for (const char* syllable : {"sun", "set", "la"})
         EXPECT_NE(words.find(syllable), std::string::npos) << syllable << " in: " << words;
 
+    // The hyphen prints between its syllables, on their line: the ink it
+    // adds lies within the rows of the syllables' text, not at the foot of
+    // the page or on the staff.
+    uint16_t hyphenId = 0;
+    for (uint16_t id = 0; FindSmartShape(&id);) {
+        SMARTSHAPE shape;
+        if (shape.Load(id) && shape.IsType38Or39() && shape.GetShapeType() == kLyricHyphenShapeType)
+            hyphenId = id;
+    }
+    ASSERT_NE(hyphenId, 0);
+    ASSERT_TRUE(DeleteSmartShape(hyphenId));
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const PageImage withoutHyphen = PrintPage("bare");
+    const std::vector<int> hyphenRows = InkOnlyRows(page, withoutHyphen);
+
     // The same page without the word extensions and the hyphen has less ink:
     // the lines are printed.
     std::vector<uint16_t> lyricShapes;
@@ -271,12 +328,29 @@ TEST_F(LyricScore, WordExtensionsAndHyphensAreMadeAndKeptThroughASaveAndTheScore
         if (shape.Load(id) && shape.IsType38Or39())
             lyricShapes.push_back(id);
     }
-    ASSERT_EQ(lyricShapes.size(), expected.size());
+    ASSERT_EQ(lyricShapes.size(), expected.size() - 1);
     for (const uint16_t id : lyricShapes)
         EXPECT_TRUE(DeleteSmartShape(id));
     EXPECT_TRUE(LyricShapes().empty());
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
     const PageImage bare = PrintPage("bare");
+    // The rows of the syllables' text, read where no line can be taken for
+    // a staff line.
+    const std::pair<int, int> text = LyricTextRows(bare);
+    ASSERT_GE(text.first, 0);
+    ASSERT_FALSE(hyphenRows.empty()) << "the hyphen prints nothing";
+    for (const int y : hyphenRows) {
+        EXPECT_GE(y, text.first) << "hyphen ink above the syllables";
+        EXPECT_LE(y, text.second) << "hyphen ink below the syllables";
+    }
+    // The extension lines sit on the syllables' baseline: in the lower half
+    // of the text's rows or just under them.
+    const std::vector<int> lineRows = InkOnlyRows(withoutHyphen, bare);
+    ASSERT_FALSE(lineRows.empty()) << "the word extensions print nothing";
+    for (const int y : lineRows) {
+        EXPECT_GE(y, (text.first + text.second) / 2) << "extension ink above the syllables' middle";
+        EXPECT_LE(y, text.second + 3) << "extension ink below the syllables";
+    }
     EXPECT_GT(LyricBandInk(bare), 0);
     // The held "la" alone runs over seven notes: well over a hundred dots.
     EXPECT_GT(PageInk(page), PageInk(bare) + 100);

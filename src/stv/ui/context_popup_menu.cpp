@@ -24,6 +24,30 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     // The measure fields' submenu: its one placeholder item is removed
     // before the edit commands and bookmarks are added.
     {75, 0, ""},
+    // The repeat tool: an ending, a backward repeat, a text repeat and a
+    // forward repeat barline under the mouse, then the selected measures.
+    {54, 15080, "Edit Ending..."},
+    {54, 58500, "Position on Each Staff"},
+    {54, 0, ""},
+    {54, 15086, "Delete"},
+    {55, 15079, "Edit Backward Repeat..."},
+    {55, 58500, "Position on Each Staff"},
+    {55, 0, ""},
+    {55, 15086, "Delete"},
+    {56, 15079, "Edit Text Repeat..."},
+    {56, 0, ""},
+    {56, 15086, "Delete"},
+    {57, 15086, "Delete"},
+    {58, 15081, "Simple Repeat"},
+    {58, 15083, "First and Second Endings"},
+    {58, 15082, "Ending..."},
+    {58, 15084, "Forward Repeat Bar"},
+    {58, 15085, "Backward Repeat Bar"},
+    {58, 0, ""},
+    {58, 54012, "Align Repeat Brackets"},
+    {58, 62303, "Reset Repeat Positions"},
+    {58, 0, ""},
+    {58, 15086, "Clear Repeats"},
 };
 
 }  // namespace

@@ -323,7 +323,8 @@ public:
     // seconds of each chord flagged (TENTRY::SortNotesForKey).
     void SortAllNotesForKey(const KeySpec* keySpec);
 
-    // Staff values entry layout reads (frame_layout_ranges.cpp). Preparation
+    // Staff values entry layout reads (frame_layout_ranges.cpp), over the
+    // entries whose elapsed positions lie in [from, to]. Preparation
     // also works out each entry's strings and frets on the staff's fret
     // instrument and marks the tablature slides that end at it.
     void PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySpec, int16_t measure, int32_t from,

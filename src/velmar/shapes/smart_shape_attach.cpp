@@ -340,7 +340,10 @@ int32_t GetSmartShapeSyllableBaseline(const SmartShapeLyricPosition& ref, const 
             found = true;
         if (!found)
             continue;
-        frame.ApplyStaffSpecToEntries(ref.measure, spec, tracker.staffY, index, index);
+        // The range is one of elapsed positions: the syllable's entry alone
+        // (and any grace note sharing its place, which is harmless here).
+        const int32_t at = frame.GetEntry(index)->elapsed;
+        frame.ApplyStaffSpecToEntries(ref.measure, spec, tracker.staffY, at, at);
         const TENTRY* entry = frame.GetEntry(index);
         return GetLyricBaselineY(entry->refLineOffset, ref.lyricTag, ref.lyricNum, tracker.system, ref.staff,
                                  assign.vertOff);

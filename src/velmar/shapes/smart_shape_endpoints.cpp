@@ -214,7 +214,9 @@ int32_t GetLyricLineBaseline(uint16_t lyricTag, TGRAF& frame, int32_t index, int
         if (assign.TextNumber() != lyricNum)
             continue;
         const StaffSpec spec(tracker.staff, int16_t(frame.measure), 0);
-        frame.ApplyStaffSpecToEntries(int16_t(frame.measure), spec, tracker.staffY, index, index);
+        // The range is one of elapsed positions, not of indexes.
+        frame.ApplyStaffSpecToEntries(int16_t(frame.measure), spec, tracker.staffY, entry->elapsed,
+                                      entry->elapsed);
         const TENTRY* placed = frame.GetEntry(index);
         return GetLyricBaselineY(placed->refLineOffset, lyricTag, lyricNum, tracker.system, tracker.staff,
                                  assign.vertOff);

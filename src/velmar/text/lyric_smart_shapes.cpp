@@ -24,8 +24,27 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_tool_state.h"
+#include "velmar/view/selection_list.h"
 
 namespace {
+
+// The handles of a deleted shape leave the selection with it: items of the
+// smart-shape kind keyed by the shape in the high word and 2 in the low.
+constexpr int16_t kShapeSelectionKind = 7;
+constexpr uint16_t kShapeSelectionLowKey = 2;
+constexpr int16_t kAnySelectionKey = 0x7FFF;
+
+void ForgetShapeHandles(uint16_t id)
+{
+    for (int32_t left = GetSelectionCount(); left > 0; --left) {
+        const int32_t index = FindSelection(-1, id, kShapeSelectionLowKey, kShapeSelectionKind, kAnySelectionKey, 0,
+                                            nullptr, 0, kAnySelectionKey);
+        if (index < 0)
+            return;
+        RemoveSelectionAt(index);
+    }
+}
+
 
 constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
 constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;
@@ -155,8 +174,10 @@ public:
         LyricShapeUpdaterState& state = LyricUpdaterState();
         if (!DocumentHasLyricAssign()) {
             if (state.dirty) {
-                for (int16_t id : CollectLyricShapeIds())
+                for (int16_t id : CollectLyricShapeIds()) {
                     DeleteSmartShape(uint16_t(id));
+                    ForgetShapeHandles(uint16_t(id));
+                }
                 state.dirty = false;
             }
             return false;
@@ -558,8 +579,10 @@ private:
     void DeleteUnconfirmed()
     {
         for (const LyricSmartShapeRec& rec : tracked) {
-            if (!rec.confirmed)
+            if (!rec.confirmed) {
                 DeleteSmartShape(rec.id);
+                ForgetShapeHandles(uint16_t(rec.id));
+            }
         }
         tracked.clear();
         handMade.clear();

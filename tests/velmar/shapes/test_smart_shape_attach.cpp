@@ -15,6 +15,7 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/shapes/smart_shape_attach.h"
+#include "velmar/shapes/smart_shape_placement.h"
 
 namespace smart_shape_attach_test {
 
@@ -83,6 +84,54 @@ protected:
     }
     IMTREPORTLIST trackers;
 };
+
+TEST_F(SmartShapeAttachTest, ASyllableLaterInTheMeasureHangsFromTheSameLyricLine)
+{
+    // Three quarter notes with a verse syllable each: the baseline is found
+    // from the staff's reference line for every one of them, not only for
+    // the entry that starts the measure.
+    TGRAF frame;
+    for (int i = 0; i < 3; ++i) {
+        TENTRY stored;
+        stored.notatedDuration = 1024;
+        stored.flags = kEntryValid | kEntryIsNote | 0x00100000;
+        stored.SetNoteCount(1);
+        stored.notes[0] = {0x10, kNoteInUse | (1u << 16)};
+        frame.AppendEntryCopy(stored);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+    TGRAF loaded;
+    ASSERT_TRUE(loaded.LoadLayer(1, 2, 0));
+    ASSERT_EQ(loaded.GetEntryCount(), 3);
+    std::vector<int32_t> entries;
+    for (int16_t i = 0; i < 3; ++i) {
+        entries.push_back(loaded.GetEntry(i)->entryNumber);
+        LyricAssign verse;
+        verse.rawTextNum = 1;
+        verse.syll = int16_t(i + 1);
+        ASSERT_GE(SaveLyricAssign(verse, kLyricAssignVerseTag, entries.back(), kLyricAssignAppend, false), 0);
+    }
+    SetDefaultLyricBaselines(kLyricAssignVerseTag, -144, -48);
+
+    IMTRACKER tracker;
+    tracker.system = 1;
+    tracker.staff = 1;
+    tracker.measure = 2;
+    tracker.staffY = -300;
+    trackers.AddTracker(tracker);
+
+    const int32_t first = GetSmartShapeSyllableBaseline({1, 2, entries[0], 1, kLyricAssignVerseTag}, tracker);
+    ASSERT_NE(first, 0);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(GetSmartShapeSyllableBaseline({1, 2, entries[size_t(i)], 1, kLyricAssignVerseTag}, tracker),
+                  first)
+            << "syllable " << i + 1;
+        TGRAF scratch;
+        ASSERT_TRUE(scratch.LoadLayer(1, 2, 0));
+        EXPECT_EQ(GetLyricLineBaseline(kLyricAssignVerseTag, scratch, i, 1, tracker), first) << "syllable " << i + 1;
+    }
+}
 
 }  // namespace smart_shape_attach_test
 

@@ -24,6 +24,7 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/text_options.h"
+#include "velmar/view/selection_list.h"
 
 namespace lyric_shape_updates_test {
 
@@ -312,6 +313,35 @@ TEST_F(LyricShapeUpdates, WithBothOptionsOffAForcedUpdateRemovesEveryLyricShape)
     EXPECT_TRUE(UpdateLyricSmartShapes(true, true, 0, true, false));  // automatic extensions were there
     EXPECT_TRUE(Shapes().empty());
     EXPECT_EQ(ExtensionFlag(e[1]), 0);
+}
+
+TEST_F(LyricShapeUpdates, ADeletedShapesHandleLeavesTheSelection)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "la-la"));
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote});
+    Assign(kVerse, e[0], 1, 1);
+    Assign(kVerse, e[2], 1, 2);
+    Update();
+    const std::vector<Shape> made = Shapes();
+    const Shape* hyphen = StartingAt(made, e[0], kLyricHyphenShapeType);
+    ASSERT_NE(hyphen, nullptr);
+    const uint16_t id = hyphen->id;
+    ClearSelections();
+    // The hyphen's handle and a handle of another item of the same kind.
+    for (const uint16_t key : {id, uint16_t(id + 100)}) {
+        const int32_t index = NewSelection();
+        ASSERT_GE(index, 0);
+        SELECTIONS* item = GetSelectionAt(index);
+        item->itemKind = 7;
+        item->SetKey((uint32_t(key) << 16) | 2);
+    }
+    ASSERT_TRUE(SaveText(2001, 1, "la la"));
+    Update();
+    ASSERT_EQ(StartingAt(Shapes(), e[0], kLyricHyphenShapeType), nullptr);
+    EXPECT_EQ(GetSelectionCount(), 1);
+    EXPECT_EQ(FindSelection(-1, id, 2, 7, 0x7FFF, 0, nullptr, 0, 0x7FFF), -1);
+    EXPECT_GE(FindSelection(-1, uint16_t(id + 100), 2, 7, 0x7FFF, 0, nullptr, 0, 0x7FFF), 0);
+    ClearSelections();
 }
 
 TEST_F(LyricShapeUpdates, AnIncrementalUpdateLeavesTheLineAsTheFullScanDoes)
