@@ -7,6 +7,7 @@
 #include <string>
 
 #include "velmar/expressions/metatools.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/timesig.h"
@@ -43,6 +44,7 @@ constexpr uint8_t kKindTempoChange = 10;
 constexpr uint8_t kKindMeasureMark = 11;
 constexpr uint8_t kKindCallback = 12;
 constexpr uint8_t kKindLyric = 13;
+constexpr uint8_t kKindTextExpression = 15;
 constexpr uint8_t kKindNoteOff = 0x80;
 constexpr uint8_t kKindNoteOn = 0x90;
 constexpr uint8_t kKindController = 0xB0;
@@ -413,6 +415,20 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
     case kKindLyric: {
         char text[4] = {char(packet.data[1] & 0xFF), char(packet.data[2] & 0xFF), char(packet.data[3] & 0xFF), 0};
         return WriteLyricEvent(out, time, text);
+    }
+    case kKindTextExpression: {
+        // A marker for the practice product: the high word of the
+        // expression's playback value names it.
+        if (!conductor)
+            return 0;
+        TextExpression expression;
+        if (!expression.LoadEx(uint16_t(packet.data[0]), 0))
+            return 0;
+        expression.description[sizeof expression.description - 1] = 0;
+        std::string marker;
+        if (!PracticeMarkerText(uint16_t(expression.auxdata1), expression.description, nullptr, marker))
+            return 0;
+        return WriteMarkerEvent(out, time, marker.c_str());
     }
     case kKindNoteOff:
         for (ExportHeldNote& held : entry->held) {

@@ -17,6 +17,8 @@
 #include "midi_track_events.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/expressions/metatools.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/midi_export.h"
@@ -398,6 +400,35 @@ TEST_F(MidiExport, APlainExportOfThePieceStartsTheConductorTrackAtTheDocumentsTi
                 << "rate code 1 over hour 1, then minutes, seconds, frames and no fraction";
         }
     }
+}
+
+TEST_F(ExportPackets, ATextExpressionPacketWritesThePracticeMarkerItsPlaybackValueNames)
+{
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    struct Case {
+        int16_t high;
+        const char* marker;
+    };
+    const Case cases[] = {{17, "ECoda"}, {3, "IA=50"}, {12, nullptr}};
+    uint16_t id = 1;
+    for (const Case& c : cases) {
+        TextExprDef definition;
+        definition.auxdata1 = c.high;
+        ASSERT_TRUE(definition.Save(id));
+        SaveOtherString(kTextExprDefTag, id, kExprDescriptionIncident, "Coda");
+        ++id;
+    }
+    std::vector<PLAYPACKET> packets;
+    for (int16_t i = 0; i < 3; ++i)
+        packets.push_back(Packet(512 * (i + 1), 15, {int16_t(i + 1)}));
+    const std::vector<Event> events = Translate(packets);
+    std::vector<std::pair<int32_t, std::string>> markers;
+    for (const Event& e : events)
+        if (e.bytes[0] == 0xFF && e.bytes[1] == 0x06)
+            markers.emplace_back(e.time, std::string(e.bytes.begin() + 2, e.bytes.end()));
+    EXPECT_EQ(markers, (std::vector<std::pair<int32_t, std::string>>{{512, "ECoda"}, {1024, "IA=50"}}))
+        << "value 12 names no marker";
+    CloseFreshDocuments({kDocument});
 }
 
 TEST_F(ExportPackets, NoteOnVelocitiesScaleTheBaseAndAddTheOffsetWithinOneTo127)
