@@ -489,12 +489,13 @@ void ExtendRegionToPoint(EREGION& region, bool optionA, const STVMUSICPOINT& hit
     region.vertAnchor = kRegionAnchorNone;
 }
 
-void MeasDragSelector::DrawFeedback()
+bool MeasDragSelector::DrawFeedback(HDC dc)
 {
-    StvDragRect::DrawFeedback();
+    const bool drawn = StvDragRect::DrawFeedback(dc);
     EREGION current;
     GetCurERegion(&current, false);
-    DrawRegionFeedbackIfAny(FeedbackDC(), current, kRegionFeedbackHighlight, nullptr, false, true, nullptr);
+    DrawRegionFeedbackIfAny(dc, current, kRegionFeedbackHighlight, nullptr, false, true, nullptr);
+    return drawn;
 }
 
 bool SelectMeasuresAtPoint(EREGION& region, STVMUSICPOINT* target, POINT point, bool shift, bool ctrl, RECT* rectOut,

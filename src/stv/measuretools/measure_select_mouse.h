@@ -84,7 +84,7 @@ void ExtendRegionToPoint(EREGION& region, bool optionA, const STVMUSICPOINT& hit
 class MeasDragSelector : public StvDragRect {
 public:
     MeasDragSelector(HWND window, POINT start) : StvDragRect(window, start) {}
-    void DrawFeedback() override;
+    bool DrawFeedback(HDC dc) override;
 };
 
 // A click, Shift-click, Ctrl-click or rubber band at the point turned into

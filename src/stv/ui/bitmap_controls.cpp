@@ -7,6 +7,7 @@
 #include <new>
 
 #include "velmar/util/app_globals.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
