@@ -1,9 +1,11 @@
 #include "stv/shell/stavio_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "mfc/afxwin.h"
 #include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
@@ -12,6 +14,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/document_table.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/winuser.h"
 
@@ -101,18 +104,48 @@ void CStavioView::OnUpdate(CView*, LPARAM hint, void*)
         ::UpdateWindow(m_hWnd);
 }
 
-bool CStavioView::PaintView(bool drawAllowed, HDC dc, const RECT& update)
+bool CStavioView::PaintView(bool drawAllowed)
 {
-    m_inPaint = true;
-    if (drawAllowed) {
-        PaintMusicView(m_hWnd, dc, update);
-        ++g_viewPaintsDrawn;
-        // After a complete drawing the recorded display may be replayed.
-        m_viewState->pendingRedrawLevel = 2;
+    if (!drawAllowed) {
+        // Deferred: the area waits in the pending rectangle.
+        PAINTSTRUCT paint{};
+        ::BeginPaint(m_hWnd, &paint);
+        ::EndPaint(m_hWnd, &paint);
+        m_fullRedraw = false;
+        return false;
     }
+    m_inPaint = true;
+    // The engine's globals hold one window's state: a window that is not
+    // the current one is made current for its paint, and the one that was
+    // comes back afterwards.
+    CFrameWnd* frame = GetParentFrame();
+    HWND frameWindow = frame ? frame->GetSafeHwnd() : nullptr;
+    const HWND current = GetMusicWindowItem(kMusicWindowFrameItem);
+    const bool swapped = frameWindow && frameWindow != current && m_viewState->document > 0;
+    if (swapped)
+        SetCurrentMusicWindow(frameWindow);
+    m_musicState.partShown = uint16_t(m_viewState->part);
+    m_musicState.viewMode = m_viewState->viewMode;
+    m_musicState.scoreZoom = float(m_viewState->scoreZoom > 0 ? m_viewState->scoreZoom : 100);
+    m_musicState.partZoom = float(m_viewState->partZoom > 0 ? m_viewState->partZoom : 100);
+    m_musicState.redrawState = std::clamp<int32_t>(m_viewState->pendingRedrawLevel, kRedrawLayOut, kRedrawReplay);
+    m_musicState.pageShown =
+        int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1, INT16_MAX));
+    m_musicState.trackers = &m_viewState->trackers;
+    // Showing the pages is no change a person made: the document's changed
+    // state is as it was before the paint.
+    const int16_t document = m_viewState->document;
+    const int32_t dirty = GetDocumentDirty(document);
+    const bool drawn = PaintMusicView(m_hWnd, &m_musicState, true, m_active && !swapped);
+    SetDocumentDirty(document, dirty);
+    m_viewState->pendingRedrawLevel = int16_t(m_musicState.redrawState);
+    if (drawn)
+        ++g_viewPaintsDrawn;
+    if (swapped)
+        SetCurrentMusicWindow(current);
     m_inPaint = false;
     m_fullRedraw = false;
-    return drawAllowed;
+    return drawn;
 }
 
 void CStavioView::SuspendPainting(int32_t count)
@@ -144,16 +177,17 @@ void CStavioView::OnPaintMessage()
     RECT update{0, 0, 0, 0};
     ::GetUpdateRect(m_hWnd, &update, FALSE);
     bool painted = drawAllowed;
-    PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if ((GlobalGState.GetOutputKind() & kScreenOutputKinds) != 0 && dc) {
+    if ((GlobalGState.GetOutputKind() & kScreenOutputKinds) != 0) {
         const bool kept = g_viewPaintGuard;
         g_viewPaintGuard = true;
-        painted = PaintView(drawAllowed, dc, update);
+        painted = PaintView(drawAllowed);
         g_viewPaintGuard = kept;
+    } else {
+        // Printing or exporting: the window is validated and nothing drawn.
+        PAINTSTRUCT paint{};
+        ::BeginPaint(m_hWnd, &paint);
+        ::EndPaint(m_hWnd, &paint);
     }
-    // Printing or exporting: the window is validated and nothing drawn.
-    ::EndPaint(m_hWnd, &paint);
     if (!painted && !RectIsEmpty(update)) {
         RECT& pending = m_viewState->pendingRect;
         if (RectIsEmpty(pending))

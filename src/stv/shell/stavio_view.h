@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/music_view_paint.h"
 #include "stv/shell/view_state.h"
 
 class CStavioDoc;
@@ -40,8 +41,13 @@ public:
     // All drawing goes through the paint road.
     void OnDraw(HDC) override {}
 
-    // Runs the music view painter; whether it drew.
-    bool PaintView(bool drawAllowed, HDC dc, const RECT& update);
+    // Runs the music view painter with the window's state; whether it
+    // drew. While painting is deferred nothing is drawn (not even a replay)
+    // and the window is only validated.
+    bool PaintView(bool drawAllowed);
+    // What the painter keeps of the window: filled from the view state
+    // before each paint; its redraw state goes back to the view state.
+    const MusicViewState& GetMusicViewState() const { return m_musicState; }
     // Deferred painting by counts.
     void SuspendPainting(int32_t count);
     void ResumePainting(int32_t count);
@@ -63,6 +69,7 @@ private:
     void OnPaintMessage();
 
     std::unique_ptr<ViewState> m_viewState;
+    MusicViewState m_musicState;
     bool m_fullRedraw = false;
     bool m_active = true;
     bool m_inPaint = false;

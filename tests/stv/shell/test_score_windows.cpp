@@ -782,3 +782,43 @@ TEST_F(ScoreWindows, ATwoPageScoreShowsItsPagesOnTheGreyDeskAndZoomsToDoubleWidt
     EXPECT_NEAR(gap200, 2 * gap100, 2);
     EXPECT_NEAR(staves200[0].first - 48, 2 * (staves[0].first - 24), 4) << "the first staff twice as far down";
 }
+
+TEST_F(ScoreWindows, AWindowThatIsNotCurrentPaintsItsOwnPagesAndTheCurrentOneStays)
+{
+    using score_windows_test::ViewPicture;
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(b)->GetSafeHwnd());
+    ViewState* stateB = ViewOf(b)->GetViewState();
+    SetCurrentLayer(3);
+    ViewState* stateA = ViewOf(a)->GetViewState();
+    ASSERT_TRUE(FrameOf(b)->SetZoom(200));
+
+    HWND windowA = ViewOf(a)->GetSafeHwnd();
+    MoveWindow(windowA, 0, 0, 800, 600, FALSE);
+    InvalidateRect(windowA, nullptr, FALSE);
+    UpdateWindow(windowA);
+
+    // B is still the current window, with its own state in the globals.
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(b)->GetSafeHwnd());
+    EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
+    EXPECT_EQ(CurrentDocumentNumber, b->GetEngineDocument());
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(GetCurrentLayer(), 3);
+    EXPECT_EQ(GetSelectionList(), &stateB->selection);
+    EXPECT_EQ(GetCurrentTrackerList(), &stateB->trackers);
+    EXPECT_GT(stateA->trackers.GetTrackerCount(), 0) << "A's cells were built from A's own score";
+    EXPECT_EQ(stateA->pendingRedrawLevel, 2);
+
+    // A shows its own page at its own zoom on the desk.
+    const ViewPicture picture = score_windows_test::ReadViewPicture(windowA);
+    ASSERT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.At(2, 300), 0xC0C0C0u);
+    EXPECT_EQ(score_windows_test::FirstPaperColumn(picture, 300, 0xC0C0C0), 24) << "A is at 100 percent";
+    const std::vector<int> rows = score_windows_test::StaffLineRows(picture, 124, 800, 26);
+    EXPECT_GE(rows.size(), 10u) << "A's staves";
+}
