@@ -5,9 +5,11 @@
 
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
+#include "velmar/layout/page_spec.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
@@ -38,6 +40,10 @@ int32_t ScreenDpi(bool vertical)
         ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
+
+// Device pixels left beyond a page's end when it is shown (half of it
+// before a page smaller than the window).
+constexpr int32_t kPageEndSlack = 36;
 
 int32_t Scaled(int32_t value, int32_t to, int32_t from)
 {
@@ -105,6 +111,14 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
+        if (code == CN_COMMAND)
+            ScreenUpOrDown(id == kCmdScreenUp);
+        else if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
     if (state && (id == kCmdPageView || id == kCmdScrollView || id == kCmdStudioViewShown ||
                   id == kCmdToggleScrollView)) {
@@ -315,4 +329,125 @@ bool CStavioChildFrame::SetZoom(int32_t percent)
     if (view->GetSafeHwnd())
         ::InvalidateRect(view->GetSafeHwnd(), nullptr, FALSE);
     return true;
+}
+
+bool CStavioChildFrame::ScrollToHomeOrEnd(bool toEnd, bool currentPage, bool centre)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return false;
+    bool changed = false;
+    const bool pageView = state->viewMode == kPageViewMode;
+    const int32_t horizontal = ScreenDpi(false) / (pageView ? 4 : 2);
+    const int32_t vertical = ScreenDpi(true) / 4;
+    if (GlobalGState.horizontalViewMargin != horizontal || GlobalGState.verticalViewMargin != vertical) {
+        ResetMarginsForMode(state->viewMode);
+        changed = true;
+    }
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    if (pageView) {
+        RECT client{0, 0, 0, 0};
+        if (view->GetSafeHwnd())
+            ::GetClientRect(view->GetSafeHwnd(), &client);
+        const int32_t cw = client.right - client.left;
+        const int32_t ch = client.bottom - client.top;
+        const int16_t page = int16_t(std::clamp<int32_t>(scroll.currentPage, 1, INT16_MAX));
+        const float zoom = float(state->Zoom());
+        int32_t x = 0;
+        int32_t y = 0;
+        RECT corners{0, 0, 0, 0};
+        if (currentPage && GetPageScrollCorners(page, zoom, &corners)) {
+            const int32_t pw = corners.right - corners.left;
+            const int32_t ph = corners.bottom - corners.top;
+            if (!toEnd) {
+                x = corners.left;
+                y = corners.top;
+            } else if (centre) {
+                y = ch > ph ? corners.top + kPageEndSlack / 2 : corners.bottom - ch + kPageEndSlack;
+                x = cw > pw ? corners.left + kPageEndSlack / 2 : corners.right - cw + kPageEndSlack;
+            } else {
+                y = corners.bottom - ch + kPageEndSlack;
+                x = corners.right - cw + kPageEndSlack;
+            }
+        } else if (toEnd && !currentPage) {
+            SIZE extent{0, 0};
+            if (GetPageViewExtent(page, zoom, &extent, nullptr)) {
+                y = extent.cy - ch + kPageEndSlack;
+                x = extent.cx - cw + kPageEndSlack;
+            }
+        }
+        UpdateScrollRanges();
+        x = std::clamp<int32_t>(x, 0, m_pageBarMax);
+        y = std::clamp<int32_t>(y, 0, m_vertMax);
+        if (x != scroll.pageBarScrollPos || y != scroll.vertScrollPos)
+            changed = true;
+        scroll.pageBarScrollPos = x;
+        scroll.vertScrollPos = y;
+    } else {
+        const int16_t last = std::max<int16_t>(1, std::min<int16_t>(GetMeasureCount(), 0x7FFF));
+        const int16_t measure = toEnd ? last : int16_t(1);
+        if (measure != scroll.scrollViewMeasure)
+            changed = true;
+        scroll.scrollViewMeasure = measure;
+    }
+    if (changed) {
+        ApplyDrawingOrigin();
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateScoreViews(0x1008);
+    }
+    return changed;
+}
+
+void CStavioChildFrame::ScreenUpOrDown(bool up)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return;
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const bool pageView = state->viewMode == kPageViewMode;
+    const int32_t page = std::max<int32_t>(1, scroll.currentPage);
+    const int32_t pages = GetPageCount();
+    // The page box shows the page, placed from its end going up and from
+    // its start going down; a placing that moved nothing still redraws.
+    const auto turnTo = [&](int32_t target) {
+        scroll.currentPage = target;
+        if (!ScrollToHomeOrEnd(up, true, true))
+            UpdateScoreViews(0x1008);
+    };
+    if (pageView && ComputeFitPageZoom(view, int16_t(std::min<int32_t>(page, INT16_MAX))) >= float(state->Zoom())) {
+        if (!up && page >= pages)
+            return;
+        RECT corners{0, 0, 0, 0};
+        const bool below = up && GetPageScrollCorners(int16_t(std::min<int32_t>(page, INT16_MAX)),
+                                                      float(state->Zoom()), &corners) &&
+                           scroll.vertScrollPos > corners.top;
+        if (below) {
+            turnTo(page);
+            return;
+        }
+        if (!up || page > 1) {
+            turnTo(up ? page - 1 : page + 1);
+            return;
+        }
+    }
+    RECT client{0, 0, 0, 0};
+    if (view->GetSafeHwnd())
+        ::GetClientRect(view->GetSafeHwnd(), &client);
+    const int32_t step = (client.bottom - client.top) - ScreenDpi(true) / 2;
+    UpdateScrollRanges();
+    const int32_t position = std::clamp<int32_t>(scroll.vertScrollPos + (up ? -step : step), 0, m_vertMax);
+    if (position != scroll.vertScrollPos) {
+        scroll.vertScrollPos = position;
+        ApplyDrawingOrigin();
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateScoreViews(0x1008);
+        return;
+    }
+    if (!pageView || (up && page <= 1) || (!up && page >= pages))
+        return;
+    turnTo(up ? page - 1 : page + 1);
 }

@@ -16,6 +16,8 @@ enum : UINT {
     kCmdScrollView = 10602,
     kCmdStudioViewShown = 10719,
     kCmdToggleScrollView = 34009,
+    kCmdScreenUp = 3,
+    kCmdScreenDown = 4,
 };
 
 // The page layout tool and the tool scroll views give instead.
@@ -42,6 +44,14 @@ public:
     void ApplyDrawingOrigin();
     // The margins of a view mode from the screen's resolution.
     void ResetMarginsForMode(int32_t mode);
+    // Moves to the start or end of the score, or of the page-box page
+    // (`centre` centres a page smaller than the window); in the scroll
+    // views to measure 1 or the last. Whether anything moved.
+    bool ScrollToHomeOrEnd(bool toEnd, bool currentPage, bool centre);
+    // One window height less half an inch up or down; in page view a page
+    // seen whole turns instead, and the top or bottom of a page turns to
+    // the next one.
+    void ScreenUpOrDown(bool up);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 

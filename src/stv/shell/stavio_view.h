@@ -12,6 +12,7 @@
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/view_state.h"
 
+class CCmdUI;
 class CStavioDoc;
 
 // Bits of the update hint word.
@@ -54,8 +55,12 @@ public:
     // The next paint draws even while painting is deferred.
     void RequestFullRedraw() { m_fullRedraw = true; }
     bool IsActiveView() const { return m_active; }
-    // The zoom commands (100, 200, 400, 50, 75 percent, the previous zoom).
+    // The view commands: fixed, defined, custom, fitted and stepped zooms,
+    // the previous zoom, the four layers, redraw, start or end of the score.
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Zooms the window; when the zoom changed the next paint draws again at
+    // once. Whether it changed.
+    bool ZoomTo(int32_t percent);
 
     // Positions kept while the window is not current.
     int32_t savedVertScrollPos = 0;
@@ -67,6 +72,8 @@ protected:
 
 private:
     void OnPaintMessage();
+    void UpdateViewCommand(UINT id, CCmdUI& ui);
+    void RunViewCommand(UINT id);
 
     std::unique_ptr<ViewState> m_viewState;
     MusicViewState m_musicState;
@@ -75,6 +82,10 @@ private:
     bool m_inPaint = false;
 };
 
+// The zoom at which the page (its width only) fits the view's client area;
+// the view's zoom when it cannot be had (100 without a view state).
+float ComputeFitPageZoom(const CStavioView* view, int16_t page);
+float ComputeFitWidthZoom(const CStavioView* view, int16_t page);
 // The pending redraw level of the view's state; 0 without one.
 int16_t GetPendingRedrawLevel(const CStavioView* view);
 // The part the window shows (0 the score, also without a view state).

@@ -17,6 +17,7 @@
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
@@ -24,6 +25,8 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
+#include "stv/shell/zoom_steps.h"
+#include "stv/options/defined_zoom.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -38,6 +41,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/music_window.h"
@@ -821,4 +825,229 @@ TEST_F(ScoreWindows, AWindowThatIsNotCurrentPaintsItsOwnPagesAndTheCurrentOneSta
     EXPECT_EQ(score_windows_test::FirstPaperColumn(picture, 300, 0xC0C0C0), 24) << "A is at 100 percent";
     const std::vector<int> rows = score_windows_test::StaffLineRows(picture, 124, 800, 26);
     EXPECT_GE(rows.size(), 10u) << "A's staves";
+}
+
+// ---- Zoom steps and the view's commands -------------------------------------
+
+TEST(ZoomSteps, TheLadderStepsUpAndDownAndStopsAtItsEnds)
+{
+    struct Case {
+        int16_t percent;
+        int16_t next;
+        int16_t previous;
+    };
+    for (const Case& c : {Case{100, 125, 75}, Case{99, 100, 75}, Case{1000, 1000, 900}, Case{1200, 1200, 1000},
+                          Case{11, 25, 10}, Case{10, 25, 10}, Case{5, 10, 5}, Case{137, 150, 125},
+                          Case{900, 1000, 800}}) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(NextZoomStep(c.percent), c.next);
+        EXPECT_EQ(PreviousZoomStep(c.percent), c.previous);
+    }
+}
+
+namespace score_windows_test {
+namespace {
+
+// What the custom zoom dialog is given: the text to type and OK or Cancel.
+struct ZoomDialogAnswer {
+    const char* typed = "";
+    bool ok = true;
+    std::string shown;
+};
+
+void AnswerZoomDialog(HWND dialog, int templateId, void* user)
+{
+    auto* answer = static_cast<ZoomDialogAnswer*>(user);
+    if (templateId != kCustomZoomDialog)
+        return;
+    char text[16] = {};
+    GetDlgItemTextA(dialog, kCustomZoomPercentItem, text, sizeof text);
+    answer->shown = text;
+    SetDlgItemTextA(dialog, kCustomZoomPercentItem, answer->typed);
+    const int button = answer->ok ? IDOK : IDCANCEL;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// The resource library for dialogs and menu texts while a test runs.
+struct ResourceLibraryLoaded {
+    ResourceLibraryLoaded() : kept(ResourceLibraryHandle) { ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName); }
+    ~ResourceLibraryLoaded()
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = kept;
+    }
+    HMODULE kept;
+};
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST(ZoomSteps, TheCustomZoomDialogHoldsTheTypedPercentToItsBounds)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    struct Case {
+        const char* typed;
+        bool ok;
+        int16_t expected;
+    };
+    for (const Case& c : {Case{"2", true, 5}, Case{"9999", true, 1000}, Case{"137", true, 137},
+                          Case{"-3", true, 5}, Case{"300", false, 150}}) {
+        SCOPED_TRACE(c.typed);
+        score_windows_test::ZoomDialogAnswer answer;
+        answer.typed = c.typed;
+        answer.ok = c.ok;
+        StvSetModalDialogDriver(score_windows_test::AnswerZoomDialog, &answer);
+        EXPECT_EQ(DoCustomZoomDialog(nullptr, 150), c.expected);
+        EXPECT_EQ(answer.shown, "150") << "the field shows the present zoom";
+    }
+}
+
+TEST_F(ScoreWindows, TheZoomCommandsStepDefineAndAskForTheZoom)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    const auto command = [&](UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
+    ASSERT_EQ(GetCurrentViewPercent(), 100.0f);
+    command(10716);
+    EXPECT_EQ(GetCurrentViewPercent(), 125.0f) << "zoom in";
+    command(10717);
+    command(10717);
+    EXPECT_EQ(GetCurrentViewPercent(), 75.0f) << "zoom out twice";
+
+    // The defined zooms: 100, 200 and 75 on a first start, named in the menu.
+    EXPECT_EQ(GetDefinedZoom(1), 100);
+    EXPECT_EQ(GetDefinedZoom(2), 200);
+    EXPECT_EQ(GetDefinedZoom(3), 75);
+    EXPECT_EQ(GetDefinedZoom(9), 100) << "any other index is zoom 1";
+    SetDefinedZoom(3, 60);
+    SetDefinedZoom(4, 999);
+    EXPECT_EQ(GetDefinedZoom(3), 60);
+    command(62076);
+    EXPECT_EQ(GetCurrentViewPercent(), 60.0f);
+    CCmdUI ui;
+    view->OnCmdMsg(62076, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    EXPECT_NE(ui.m_text.find("60%"), std::string::npos) << ui.m_text;
+    CCmdUI custom;
+    view->OnCmdMsg(10624, CN_UPDATE_COMMAND_UI, &custom, nullptr);
+    EXPECT_EQ(custom.m_nCheck, 0) << "60 is a defined zoom";
+    SetDefinedZoom(3, 75);
+
+    // The custom zoom asks, with the present zoom shown.
+    score_windows_test::ZoomDialogAnswer answer;
+    answer.typed = "137";
+    StvSetModalDialogDriver(score_windows_test::AnswerZoomDialog, &answer);
+    command(10624);
+    EXPECT_EQ(answer.shown, "60");
+    EXPECT_EQ(GetCurrentViewPercent(), 137.0f);
+    CCmdUI after;
+    view->OnCmdMsg(10624, CN_UPDATE_COMMAND_UI, &after, nullptr);
+    EXPECT_EQ(after.m_nCheck, 1) << "none of the defined zooms";
+
+    // The fitted zooms belong to page view.
+    CCmdUI fit;
+    view->OnCmdMsg(10626, CN_UPDATE_COMMAND_UI, &fit, nullptr);
+    EXPECT_TRUE(fit.m_bEnabled);
+    FrameOf(document)->SetViewMode(kScrollViewMode, false, 0);
+    CCmdUI fitScroll;
+    view->OnCmdMsg(10715, CN_UPDATE_COMMAND_UI, &fitScroll, nullptr);
+    EXPECT_FALSE(fitScroll.m_bEnabled);
+}
+
+TEST_F(ScoreWindows, ALayerCommandMakesItsLayerCurrentAndTellsTheToolOnlyOfAChange)
+{
+    struct LayerTool : StavioTool {
+        LayerTool() : StavioTool(33061, 0) {}
+        std::vector<int16_t> changing;
+        std::vector<int16_t> changed;
+        bool OnLayerChanging(int16_t layer) override
+        {
+            changing.push_back(layer);
+            return true;
+        }
+        bool OnLayerChanged(int16_t layer) override
+        {
+            changed.push_back(layer);
+            return true;
+        }
+    };
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    LayerTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+    TheToolDispatchState.activatedToolId = 33061;
+    CStavioView* view = ViewOf(document);
+    SetCurrentLayer(0);
+    view->OnCmdMsg(10635, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(GetCurrentLayer(), 2);
+    CCmdUI ui;
+    view->OnCmdMsg(10635, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    view->OnCmdMsg(10635, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.changing, std::vector<int16_t>{0}) << "the same layer again tells nothing";
+    EXPECT_EQ(tool.changed, std::vector<int16_t>{0});
+    ToolTable::RemoveTool(&tool);
+}
+
+TEST_F(ScoreWindows, HomeAndEndReachTheScoresEndsAndScreenStepsTurnPagesSeenWhole)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const int16_t pages = GetPageCount();
+    ASSERT_GE(pages, 2);
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+
+    // The scroll views: the last measure and back to the first.
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(true, false, false));
+    EXPECT_EQ(scroll.scrollViewMeasure, 60);
+    EXPECT_FALSE(frame->ScrollToHomeOrEnd(true, false, false)) << "already there";
+    EXPECT_TRUE(ScrollToStartOrEnd(false, false));
+    EXPECT_EQ(scroll.scrollViewMeasure, 1);
+
+    // Page view at a zoom that shows a whole page: screen down turns pages
+    // and stops on the last one.
+    frame->SetViewMode(kPageViewMode, false, 1);
+    const float fit = ComputeFitPageZoom(view, 1);
+    ASSERT_GT(fit, 10.0f);
+    frame->SetZoom(int32_t(fit));
+    ASSERT_LE(float(view->GetViewState()->Zoom()), fit);
+    for (int16_t page = 1; page < pages; ++page)
+        SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_EQ(scroll.currentPage, pages);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_EQ(scroll.currentPage, pages) << "nothing after the last page";
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenUp, 0);
+    EXPECT_EQ(scroll.currentPage, pages - 1);
+
+    // At 200 percent a page is taller than the window: screen down moves by
+    // the window's height less half an inch.
+    scroll.currentPage = 1;
+    frame->SetZoom(200);
+    scroll.vertScrollPos = 0;
+    frame->ScreenUpOrDown(false);
+    EXPECT_EQ(scroll.vertScrollPos, 600 - 48);
+    EXPECT_EQ(scroll.currentPage, 1);
+    frame->ScreenUpOrDown(true);
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+
+    // The end of the page: its bottom right corner 36 pixels inside.
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
+    RECT corners{};
+    ASSERT_TRUE(GetPageScrollCorners(1, 200.0f, &corners));
+    EXPECT_EQ(scroll.vertScrollPos, std::min(frame->GetVertMax(), corners.bottom - 600 + 36));
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+    EXPECT_EQ(scroll.pageBarScrollPos, 0);
 }
