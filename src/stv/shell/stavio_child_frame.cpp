@@ -16,6 +16,10 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_list_queries.h"
@@ -109,8 +113,84 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
+void CStavioChildFrame::UndoOneStep()
+{
+    // The tool's message carries the undo level it would undo.
+    const int32_t level = GetUndoLevel();
+    StavioTool* tool = FrameCurrentTool();
+    if (!tool || !tool->SendUndoCommand(level)) {
+        if (tool)
+            tool->SendDeactivate(1);
+        if (UndoToLevel(0))
+            UpdateScoreViews(0x1000);
+        if (tool)
+            tool->SendActivate(1);
+    }
+    if (tool)
+        tool->SendAfterUndoCommand(level);
+}
+
+void CStavioChildFrame::RedoOneStep()
+{
+    const int32_t level = GetUndoLevel() + 1;
+    StavioTool* tool = FrameCurrentTool();
+    if (!tool || !tool->SendRedoCommand(level)) {
+        if (tool)
+            tool->SendDeactivate(1);
+        if (RedoToLevel(0))
+            UpdateScoreViews(0x1000);
+        if (tool)
+            tool->SendActivate(1);
+    }
+    if (tool)
+        tool->SendAfterRedoCommand(level);
+}
+
 BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    const bool edit = id == kCmdFrameUndo || id == kCmdFrameRedo || id == kCmdFrameUndoOrRedo ||
+                      id == kCmdFrameSelectAll || (id >= kCmdToolMenuFirst && id <= kCmdToolMenuLast);
+    if (edit && GetStavioView() && code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra)) {
+            char undoText[256] = {};
+            char redoText[256] = {};
+            const bool undo = GetUndoMenuText(undoText, sizeof undoText, 0);
+            const bool redo = GetRedoMenuText(redoText, sizeof redoText, 0);
+            if (id == kCmdFrameUndo || id == kCmdFrameRedo) {
+                ui->Enable(id == kCmdFrameUndo ? undo : redo);
+                if (ui->m_hMenu)
+                    ui->SetText(id == kCmdFrameUndo ? undoText : redoText);
+            } else if (id == kCmdFrameUndoOrRedo) {
+                ui->Enable(undo || redo);
+            } else {
+                ui->Enable(TRUE);
+            }
+        }
+        return TRUE;
+    }
+    if (edit && GetStavioView() && code == CN_COMMAND) {
+        StavioTool* tool = FrameCurrentTool();
+        switch (id) {
+        case kCmdFrameUndo:
+            UndoOneStep();
+            return TRUE;
+        case kCmdFrameRedo:
+            RedoOneStep();
+            return TRUE;
+        case kCmdFrameUndoOrRedo:
+            return TRUE;
+        case kCmdFrameSelectAll:
+            if (!tool)
+                return FALSE;
+            tool->SendMenuCommand(TM_MENU_DATA(int32_t(id), true));
+            return tool->SendSelectAll() ? TRUE : FALSE;
+        default:
+            // The score-only command does nothing while a part is shown.
+            if (tool && !(id == kCmdToolMenuScoreOnly && CurrentPartID != 0))
+                return tool->SendMenuCommand(TM_MENU_DATA(int32_t(id), true)) ? TRUE : FALSE;
+            return TRUE;
+        }
+    }
     if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
         if (code == CN_COMMAND)
             ScreenUpOrDown(id == kCmdScreenUp);

@@ -18,6 +18,13 @@ enum : UINT {
     kCmdToggleScrollView = 34009,
     kCmdScreenUp = 3,
     kCmdScreenDown = 4,
+    kCmdFrameUndo = 10501,
+    kCmdFrameRedo = 10502,
+    kCmdFrameUndoOrRedo = 10503,
+    kCmdFrameSelectAll = 10515,
+    kCmdToolMenuFirst = 53122,
+    kCmdToolMenuScoreOnly = 53123,
+    kCmdToolMenuLast = 53124,
 };
 
 // The page layout tool and the tool scroll views give instead.
@@ -54,6 +61,10 @@ public:
     void ScreenUpOrDown(bool up);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Undo and redo of one step: the current tool may do it itself; either
+    // way it hears of it afterwards.
+    void UndoOneStep();
+    void RedoOneStep();
 
 protected:
     void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;

@@ -33,6 +33,7 @@
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
@@ -1050,4 +1051,91 @@ TEST_F(ScoreWindows, HomeAndEndReachTheScoresEndsAndScreenStepsTurnPagesSeenWhol
     EXPECT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
     EXPECT_EQ(scroll.vertScrollPos, 0);
     EXPECT_EQ(scroll.pageBarScrollPos, 0);
+}
+
+TEST_F(ScoreWindows, UndoLeftToAToolThatDoesItStillTellsItAfterwardsAndRedoBringsTheStepBack)
+{
+    struct UndoTool : StavioTool {
+        UndoTool() : StavioTool(33061, 0) {}
+        bool doesUndo = true;
+        int undos = 0;
+        int afterUndos = 0;
+        int afterRedos = 0;
+        int selectAll = 0;
+        std::vector<int32_t> menuCommands;
+        bool OnUndoCommand(int32_t) override
+        {
+            ++undos;
+            return doesUndo;
+        }
+        bool OnAfterUndoCommand(int32_t) override
+        {
+            ++afterUndos;
+            return true;
+        }
+        bool OnAfterRedoCommand(int32_t) override
+        {
+            ++afterRedos;
+            return true;
+        }
+        bool OnMenuCommand(const TM_MENU_DATA& data) override
+        {
+            menuCommands.push_back(data.command);
+            return true;
+        }
+        bool OnSelectAll() override
+        {
+            ++selectAll;
+            return true;
+        }
+        bool OnActivate(int32_t) override { return true; }
+        bool OnDeactivate(int32_t) override { return true; }
+    };
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    UndoTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+    TheToolDispatchState.activatedToolId = 33061;
+    CStavioChildFrame* frame = FrameOf(document);
+    const int16_t before = GetMeasureCount();
+    StartUndoEdit(0, 1, 0, nullptr, 0, "Add Measure");
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_GT(spec.Append(), 0);
+    EndUndoEdit(0, 0);
+    ASSERT_EQ(GetMeasureCount(), before + 1);
+    CCmdUI undoUi;
+    frame->OnCmdMsg(kCmdFrameUndo, CN_UPDATE_COMMAND_UI, &undoUi, nullptr);
+    EXPECT_TRUE(undoUi.m_bEnabled);
+
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameUndo, 0);
+    EXPECT_EQ(tool.undos, 1);
+    EXPECT_EQ(tool.afterUndos, 1);
+    EXPECT_EQ(GetMeasureCount(), before + 1) << "the tool did the undo itself";
+
+    tool.doesUndo = false;
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameUndo, 0);
+    EXPECT_EQ(tool.afterUndos, 2);
+    EXPECT_EQ(GetMeasureCount(), before);
+    CCmdUI redoUi;
+    frame->OnCmdMsg(kCmdFrameRedo, CN_UPDATE_COMMAND_UI, &redoUi, nullptr);
+    EXPECT_TRUE(redoUi.m_bEnabled);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameRedo, 0);
+    EXPECT_EQ(GetMeasureCount(), before + 1);
+    EXPECT_EQ(tool.afterRedos, 1);
+
+    // Select all goes to the tool as a menu command, then as itself; the
+    // score-only command is dropped while a part is shown.
+    EXPECT_TRUE(frame->OnCmdMsg(kCmdFrameSelectAll, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(tool.selectAll, 1);
+    const uint16_t keptPart = CurrentPartID;
+    CurrentPartID = 3;
+    frame->OnCmdMsg(kCmdToolMenuScoreOnly, CN_COMMAND, nullptr, nullptr);
+    CurrentPartID = keptPart;
+    frame->OnCmdMsg(kCmdToolMenuScoreOnly, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.menuCommands, (std::vector<int32_t>{10515, 53123}));
+    ToolTable::RemoveTool(&tool);
 }
