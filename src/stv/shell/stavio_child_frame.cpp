@@ -21,6 +21,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_list_queries.h"
 #include "velmar/view/view_list_ids.h"
@@ -44,6 +45,8 @@ int32_t ScreenDpi(bool vertical)
         ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
+
+constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);
 
 // Device pixels left beyond a page's end when it is shown (half of it
 // before a page smaller than the window).
@@ -91,6 +94,11 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
 LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+        m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
+        return result;
+    }
     case WM_DESTROY: {
         const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
         // A window that is current without being active hears no
@@ -148,6 +156,7 @@ void CStavioChildFrame::RedoOneStep()
 
 BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
     const bool edit = id == kCmdFrameUndo || id == kCmdFrameRedo || id == kCmdFrameUndoOrRedo ||
                       id == kCmdFrameSelectAll || (id >= kCmdToolMenuFirst && id <= kCmdToolMenuLast);
     if (edit && GetStavioView() && code == CN_UPDATE_COMMAND_UI) {
@@ -191,6 +200,16 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
             return TRUE;
         }
     }
+    if (id == kCmdToggleRulers && state) {
+        if (code == CN_UPDATE_COMMAND_UI && extra) {
+            static_cast<CCmdUI*>(extra)->Enable(state->viewMode == kPageViewMode);
+            static_cast<CCmdUI*>(extra)->SetCheck(m_showRulers);
+        } else if (code == CN_COMMAND && state->viewMode == kPageViewMode) {
+            SetShowRulers(!m_showRulers);
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
         if (code == CN_COMMAND)
             ScreenUpOrDown(id == kCmdScreenUp);
@@ -199,7 +218,6 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
         if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
             return TRUE;
     }
-    ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
     if (state && (id == kCmdPageView || id == kCmdScrollView || id == kCmdStudioViewShown ||
                   id == kCmdToggleScrollView)) {
         if (code == CN_UPDATE_COMMAND_UI) {

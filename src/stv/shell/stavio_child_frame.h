@@ -16,6 +16,7 @@ enum : UINT {
     kCmdScrollView = 10602,
     kCmdStudioViewShown = 10719,
     kCmdToggleScrollView = 34009,
+    kCmdToggleRulers = 10629,
     kCmdScreenUp = 3,
     kCmdScreenDown = 4,
     kCmdFrameUndo = 10501,
@@ -59,6 +60,10 @@ public:
     // seen whole turns instead, and the top or bottom of a page turns to
     // the next one.
     void ScreenUpOrDown(bool up);
+    // Whether page view shows the rulers ("ShowRulers" when the window is
+    // made); the rulers themselves are not drawn yet, the flag is kept.
+    void SetShowRulers(bool show) { m_showRulers = show; }
+    bool GetShowRulers() const { return m_showRulers; }
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     // Undo and redo of one step: the current tool may do it itself; either
@@ -81,6 +86,7 @@ private:
     };
     ZoomRestore m_zoomRestore;
     int32_t m_vertMax = 0;
+    bool m_showRulers = false;
     int32_t m_pageBarMax = 0;
 
 public:

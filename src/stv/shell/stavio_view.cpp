@@ -20,6 +20,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/playback_refresh.h"
@@ -57,7 +58,19 @@ bool RectIsEmpty(const RECT& r)
 
 }  // namespace
 
-CStavioView::CStavioView() : m_viewState(std::make_unique<ViewState>()) {}
+CStavioView::CStavioView() : m_viewState(std::make_unique<ViewState>()), m_cursor(LoadCursorA(nullptr, IDC_ARROW)) {}
+
+void CStavioView::SetCursor(HCURSOR cursor)
+{
+    m_cursor = cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
+    ::SetCursor(m_cursor);
+}
+
+void SetViewCursor(CStavioView* view, HCURSOR cursor)
+{
+    if (view)
+        view->SetCursor(cursor);
+}
 
 CStavioView::~CStavioView() = default;
 
@@ -228,10 +241,15 @@ LRESULT CStavioView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
+    case WM_SETCURSOR:
+        ::SetCursor(m_cursor);
+        return TRUE;
     case WM_SETFOCUS:
         if (StavioTool* tool = ViewCurrentTool())
             tool->SendViewSetFocus();
         m_fullRedraw = true;
+        // The part the window shows is the record database's current one.
+        SetCurrentPartID(m_viewState->part, false);
         break;
     case WM_KILLFOCUS:
         if (StavioTool* tool = ViewCurrentTool())

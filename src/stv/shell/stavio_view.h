@@ -62,6 +62,10 @@ public:
     // once. Whether it changed.
     bool ZoomTo(int32_t percent);
 
+    // The cursor shown over the view (null: the program's default arrow).
+    void SetCursor(HCURSOR cursor);
+    HCURSOR GetCursor() const { return m_cursor; }
+
     // Positions kept while the window is not current.
     int32_t savedVertScrollPos = 0;
     int32_t savedPageBarScrollPos = 0;
@@ -80,12 +84,15 @@ private:
     bool m_fullRedraw = false;
     bool m_active = true;
     bool m_inPaint = false;
+    HCURSOR m_cursor = nullptr;
 };
 
 // The zoom at which the page (its width only) fits the view's client area;
 // the view's zoom when it cannot be had (100 without a view state).
 float ComputeFitPageZoom(const CStavioView* view, int16_t page);
 float ComputeFitWidthZoom(const CStavioView* view, int16_t page);
+// Stores the view's cursor (null: the default) and shows it.
+void SetViewCursor(CStavioView* view, HCURSOR cursor);
 // The pending redraw level of the view's state; 0 without one.
 int16_t GetPendingRedrawLevel(const CStavioView* view);
 // The part the window shows (0 the score, also without a view state).

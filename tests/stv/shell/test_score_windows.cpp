@@ -26,6 +26,11 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
 #include "stv/shell/zoom_steps.h"
+#include "stv/shell/view_navigation.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/dialogs/scroll_tracker_into_view.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
 #include "stv/options/defined_zoom.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -1138,4 +1143,123 @@ TEST_F(ScoreWindows, UndoLeftToAToolThatDoesItStillTellsItAfterwardsAndRedoBring
     frame->OnCmdMsg(kCmdToolMenuScoreOnly, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(tool.menuCommands, (std::vector<int32_t>{10515, 53123}));
     ToolTable::RemoveTool(&tool);
+}
+
+// ---- Navigation ------------------------------------------------------------
+
+TEST_F(ScoreWindows, AChangeRecomputesTheScrollRangesOnlyWhenItMattersToTheViewMode)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        int32_t mode;
+        int32_t flags;
+        int32_t answer;
+    };
+    for (const Case& c : {Case{kScrollViewMode, 0x2, 0}, Case{kScrollViewMode, 0x1, 1}, Case{kStudioViewMode, 0x4, 1},
+                          Case{kPageViewMode, 0x1, 0}, Case{kPageViewMode, 0x8, 1}, Case{kPageViewMode, 0x2, 1},
+                          Case{kScrollViewMode, 0xFFFF, 1}, Case{kPageViewMode, -1, 1}, Case{kPageViewMode, 0x10, 0}}) {
+        SCOPED_TRACE(c.flags);
+        FrameOf(document)->SetViewMode(c.mode, false, 0);
+        EXPECT_EQ(RefreshMusicWindowAfterChange(c.flags), c.answer);
+    }
+}
+
+TEST_F(ScoreWindows, ShowingAMeasureOnALaterPageTurnsToItAndBringsTheStaffIntoSight)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_GE(GetPageCount(), 2);
+    CStavioView* view = ViewOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+
+    // No trackers yet: the page box's page, twice.
+    view->GetViewState()->trackers.ClearTrackers();
+    int32_t first = 0;
+    int32_t last = 0;
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    ASSERT_TRUE(BuildPageTrackers(1, true));
+    ASSERT_GT(GetCurrentTrackerList()->GetTrackerCount(), 0);
+
+    // The first staff of the first system has no staff above it.
+    const int32_t top = FindStaffTracker(1, 1, nullptr);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(ScrollToMeasure(1, 1, kShowStaffAbove, nullptr, false, false, -1), -1);
+    const int32_t below = ScrollToMeasure(1, 1, kShowStaffBelow, nullptr, false, false, 2);
+    ASSERT_GE(below, 0);
+    IMTRACKER second;
+    ASSERT_TRUE(GetTrackerAt(below, &second));
+    EXPECT_EQ(second.staff, 2);
+    EXPECT_EQ(second.measure, 1);
+
+    // An index past the list scrolls nothing and comes back.
+    const int32_t past = GetCurrentTrackerList()->GetTrackerCount() + 5;
+    EXPECT_EQ(ScrollTrackerIntoView(past, nullptr, false, false), past);
+
+    // With page 2 in the page box, the last measure of page 1 (near the
+    // page's foot) turns back to page 1 and its staff's tracker comes to
+    // lie inside the window with the margins.
+    int16_t measure = GetMeasureCount();
+    while (measure > 1 && GetPageOfMeasure(measure) != 1)
+        --measure;
+    ASSERT_GT(measure, 1);
+    const int16_t page = 1;
+    GoToMusicWindowPage(2, false);
+    ASSERT_TRUE(BuildPageTrackers(2, true));
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    ASSERT_EQ(first, 2);
+    const int32_t index = ScrollToMeasure(2, measure, kShowMeasure, nullptr, false, false, -1);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(scroll.currentPage, page);
+    EXPECT_GT(scroll.vertScrollPos, 0) << "scrolled down to the page's foot";
+    IMTRACKER tracker;
+    ASSERT_TRUE(GetTrackerAt(index, &tracker));
+    EXPECT_EQ(tracker.staff, 2);
+    EXPECT_EQ(tracker.measure, measure);
+    SetDrawingOriginFromScroll();
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(tracker, &rect));
+    EXPECT_GE(rect.top, 25);
+    EXPECT_LE(rect.bottom, 600 - 25);
+    EXPECT_GE(rect.left, 10);
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    EXPECT_EQ(first, page) << "the trackers now hold the page shown";
+    EXPECT_EQ(ScrollToMeasure(1, 999, kShowMeasure, nullptr, false, false, -1), -1) << "no such measure";
+}
+
+TEST_F(ScoreWindows, TheViewShowsItsOwnCursorAndTheRulerFlagBelongsToPageView)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    EXPECT_EQ(view->GetCursor(), arrow) << "the default cursor at first";
+    SetViewCursor(view, cross);
+    EXPECT_EQ(GetCursor(), cross);
+    SetCursor(arrow);
+    EXPECT_EQ(SendMessageA(view->GetSafeHwnd(), WM_SETCURSOR, WPARAM(view->GetSafeHwnd()), HTCLIENT), TRUE);
+    EXPECT_EQ(GetCursor(), cross) << "the view's cursor over the view";
+    SetViewCursor(view, nullptr);
+    EXPECT_EQ(view->GetCursor(), arrow);
+
+    // "ShowRulers" is off on a first start; 10629 turns it on in page view
+    // and is greyed in the scroll views.
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_FALSE(frame->GetShowRulers());
+    CCmdUI ui;
+    frame->OnCmdMsg(kCmdToggleRulers, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdToggleRulers, 0);
+    EXPECT_TRUE(frame->GetShowRulers());
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    CCmdUI scroll;
+    frame->OnCmdMsg(kCmdToggleRulers, CN_UPDATE_COMMAND_UI, &scroll, nullptr);
+    EXPECT_FALSE(scroll.m_bEnabled);
+    EXPECT_EQ(scroll.m_nCheck, 1);
 }
