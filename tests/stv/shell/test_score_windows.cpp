@@ -29,6 +29,11 @@
 #include "stv/shell/view_navigation.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/dialogs/scroll_tracker_into_view.h"
+#include "stv/ui/bookmarks.h"
+#include "velmar/db/document_table.h"
+#include "velmar/view/bookmark.h"
+#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/view/view_list_ids.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "stv/options/defined_zoom.h"
@@ -1262,4 +1267,159 @@ TEST_F(ScoreWindows, TheViewShowsItsOwnCursorAndTheRulerFlagBelongsToPageView)
     frame->OnCmdMsg(kCmdToggleRulers, CN_UPDATE_COMMAND_UI, &scroll, nullptr);
     EXPECT_FALSE(scroll.m_bEnabled);
     EXPECT_EQ(scroll.m_nCheck, 1);
+}
+
+// ---- Bookmarks ---------------------------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+std::vector<std::pair<UINT, std::string>> BookmarkItems(HMENU menu)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    for (int i = kBookmarkMenuFixedItems + 1; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        items.emplace_back(GetMenuItemID(menu, i), text);
+    }
+    return items;
+}
+
+void SaveBookmark(uint16_t id, const char* name, int16_t kind, int32_t position)
+{
+    Bookmark bookmark;
+    std::snprintf(bookmark.name, sizeof bookmark.name, "%s", name);
+    bookmark.kind = kind;
+    bookmark.position = position;
+    ASSERT_TRUE(bookmark.Save(id));
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, BookmarksSortByNameWithoutRegardToCaseAndTheNextOneIsNumbered)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::SaveBookmark(1, "banana", 0, 1);
+    score_windows_test::SaveBookmark(2, "Apple", 0, 1);
+    score_windows_test::SaveBookmark(3, "Berry", 1, 2);
+    score_windows_test::SaveBookmark(5, "apricot", 1, 3);
+    EXPECT_FALSE(RebuildBookmarkList()) << "this program gives the list no menu";
+    const DocumentBookmarkMenu* list = GetDocumentBookmarkMenu(CurrentDocumentNumber);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetBookmarks().GetCount(), 4);
+    std::vector<std::string> names;
+    std::vector<int16_t> ids;
+    for (int32_t i = 0; i < 4; ++i) {
+        names.emplace_back(list->GetBookmarks().GetItems()[i].name.GetText());
+        ids.push_back(list->GetBookmarks().GetItems()[i].bookmarkId);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Apple", "apricot", "banana", "Berry"}));
+    EXPECT_EQ(ids, (std::vector<int16_t>{2, 5, 1, 3}));
+
+    char name[49];
+    MakeDefaultBookmarkName(name, sizeof name);
+    EXPECT_STREQ(name, "Bookmark  5");
+    char small[11];
+    MakeDefaultBookmarkName(small, sizeof small);
+    EXPECT_STREQ(small, "Bookmark  ") << "the number as far as it fits";
+    ClearBookmarkList();
+    EXPECT_EQ(list->GetBookmarks().GetCount(), 0);
+}
+
+TEST(BookmarkMenu, InsertingAndRemovingRenumberTheItemsAndTheLastRemovalTakesTheSeparator)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 10638, "Add Bookmark...");
+    AppendMenuA(menu, MF_STRING, 10639, "Bookmarks...");
+    EnsureBookmarkSeparator(menu);
+    EnsureBookmarkSeparator(menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 3) << "one separator";
+    AppendBookmarkMenuItem(menu, "b");
+    AppendBookmarkMenuItem(menu, "c");
+    using Items = std::vector<std::pair<UINT, std::string>>;
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "b"}, {10641, "c"}}));
+
+    InsertBookmarkMenuItem(menu, 0, "a");
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "a"}, {10641, "b"}, {10642, "c"}}));
+    RemoveBookmarkMenuItem(menu, 0);
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "b"}, {10641, "c"}}));
+
+    RemoveBookmarkMenuItem(menu, 1);
+    RemoveBookmarkSeparator(menu);
+    EXPECT_EQ(GetMenuItemCount(menu), 4) << "a bookmark is left, so is the separator";
+    RemoveBookmarkMenuItem(menu, 0);
+    RemoveBookmarkSeparator(menu);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    DestroyMenu(menu);
+
+    // Without a menu nothing happens.
+    EnsureBookmarkSeparator(nullptr);
+    InsertBookmarkMenuItem(nullptr, 0, "a");
+    RemoveBookmarkMenuItem(nullptr, 0);
+    AppendBookmarkMenuItem(nullptr, "a");
+}
+
+TEST_F(ScoreWindows, GoingToABookmarkSwitchesTheViewAndAPageBookmarkWithoutPlacesChangesOnlyPageAndZoom)
+{
+    struct MovedTool : StavioTool {
+        MovedTool() : StavioTool(33061, 0) {}
+        int moved = 0;
+        bool OnViewMoved(bool) override
+        {
+            ++moved;
+            return true;
+        }
+        bool OnActivate(int32_t) override { return true; }
+        bool OnDeactivate(int32_t) override { return true; }
+    };
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MovedTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+
+    // Before any tool was activated the view-moved notice goes nowhere.
+    TheToolDispatchState.activatedToolId = 0;
+    EXPECT_FALSE(tool.SendViewMoved(true));
+    EXPECT_EQ(tool.moved, 0);
+    TheToolDispatchState.activatedToolId = 33061;
+
+    Bookmark scrollMark;
+    scrollMark.kind = kScrollViewMode;
+    scrollMark.position = 5;
+    ASSERT_TRUE(GoToBookmark(scrollMark));
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().scrollViewMeasure, 5);
+
+    Bookmark pageMark;
+    pageMark.kind = kPageViewMode;
+    pageMark.position = 2;
+    pageMark.zoom = 200;
+    pageMark.options = 1;
+    pageMark.x = 500;
+    pageMark.y = 700;
+    ASSERT_TRUE(GoToBookmark(pageMark));
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0) << "no place flags: the positions stay";
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 0);
+
+    // The same view again: only the notice that the view moved.
+    const int before = tool.moved;
+    pageMark.flags = 2;
+    ASSERT_TRUE(GoToBookmark(pageMark));
+    EXPECT_EQ(tool.moved, before + 1);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "the stored height";
+
+    Bookmark odd;
+    odd.kind = 2;
+    EXPECT_FALSE(GoToBookmark(odd));
+    ToolTable::RemoveTool(&tool);
 }
