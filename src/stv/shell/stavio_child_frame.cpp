@@ -46,6 +46,8 @@ int32_t ScreenDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
+constexpr UINT kMeasureBarTemplate = 5030;
+constexpr UINT kMeasureBarId = 201;
 constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);
 
 // Device pixels left beyond a page's end when it is shown (half of it
@@ -94,11 +96,6 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
 LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
-        const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
-        m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
-        return result;
-    }
     case WM_DESTROY: {
         const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
         // A window that is current without being active hears no
@@ -210,6 +207,22 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
         if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
             return TRUE;
     }
+    const bool measureStep = id == kCmdStepBackShort || id == kCmdStepForwardShort || id == kCmdStepBack ||
+                             id == kCmdStepForward || id == kCmdFocusMeasureBox;
+    if (measureStep && state && state->viewMode != kPageViewMode) {
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND) {
+            if (id == kCmdFocusMeasureBox)
+                m_measureBar.FocusMeasureBox();
+            else if (id == kCmdStepBackShort || id == kCmdStepBack)
+                m_measureBar.PageBack();
+            else
+                m_measureBar.PageForward();
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
         if (code == CN_COMMAND)
             ScreenUpOrDown(id == kCmdScreenUp);
@@ -309,6 +322,7 @@ void CStavioChildFrame::UpdateScrollRanges()
             m_vertMax = std::max<int32_t>(0, h - client.bottom / 2);
         }
     } else {
+        m_measureBar.SetMeasureRange(1, std::max<int16_t>(1, GetMeasureCount()));
         const int32_t depth = -GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
         const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
         m_vertMax = std::max<int32_t>(0, GlobalGState.VvpuToDevY(top + depth));
@@ -341,11 +355,16 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         SetActiveIUListID(mode == kStudioViewMode ? state->studioViewListId : state->scrollViewListId);
         if (mode == kStudioViewMode)
             SetZoom(state->Zoom());
-        scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? pageOrMeasure : 1);
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     }
+    if (m_measureBar.GetSafeHwnd())
+        ShowControlBar(&m_measureBar, mode != kPageViewMode, FALSE);
     UpdateScrollRanges();
+    if (mode != kPageViewMode) {
+        SetMeasureBarMeasure(int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1));
+        scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1);
+    }
     ApplyDrawingOrigin();
     if (redraw && view->GetSafeHwnd())
         view->OnUpdate(nullptr, 0x1008, nullptr);
@@ -487,6 +506,7 @@ bool CStavioChildFrame::ScrollToHomeOrEnd(bool toEnd, bool currentPage, bool cen
         const int16_t measure = toEnd ? last : int16_t(1);
         if (measure != scroll.scrollViewMeasure)
             changed = true;
+        SetMeasureBarMeasure(measure);
         scroll.scrollViewMeasure = measure;
     }
     if (changed) {
@@ -548,4 +568,27 @@ void CStavioChildFrame::ScreenUpOrDown(bool up)
     if (!pageView || (up && page <= 1) || (!up && page >= pages))
         return;
     turnTo(up ? page - 1 : page + 1);
+}
+
+bool CStavioChildFrame::SetMeasureBarMeasure(int16_t measure)
+{
+    const bool changed = m_measureBar.SetMeasure(measure);
+    if (changed)
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+    return changed;
+}
+
+bool CStavioChildFrame::CreateBars()
+{
+    if (m_measureBar.GetSafeHwnd())
+        return true;
+    if (!m_measureBar.Create(this, kMeasureBarTemplate, WS_CHILD | CBRS_BOTTOM, kMeasureBarId))
+        return false;
+    m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
+    // A new window opens in page view: no measure bar.
+    ShowControlBar(&m_measureBar, FALSE, FALSE);
+    m_measureBar.SetMeasureRange(1, 1);
+    m_measureBar.SetMeasure(1);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/measure_dialog_bar.h"
 
 class CStavioView;
 
@@ -17,6 +18,11 @@ enum : UINT {
     kCmdStudioViewShown = 10719,
     kCmdToggleScrollView = 34009,
     kCmdToggleRulers = 10629,
+    kCmdFocusMeasureBox = 100,
+    kCmdStepBackShort = 6,
+    kCmdStepForwardShort = 7,
+    kCmdStepBack = 1016,
+    kCmdStepForward = 1017,
     kCmdScreenUp = 3,
     kCmdScreenDown = 4,
     kCmdFrameUndo = 10501,
@@ -60,10 +66,18 @@ public:
     // seen whole turns instead, and the top or bottom of a page turns to
     // the next one.
     void ScreenUpOrDown(bool up);
-    // Whether page view shows the rulers ("ShowRulers" when the window is
+    // Whether page view shows the rulers ("ShowRulers" when the bars are
     // made); the rulers themselves are not drawn yet, the flag is kept.
     void SetShowRulers(bool show) { m_showRulers = show; }
     bool GetShowRulers() const { return m_showRulers; }
+    // Makes the window's bars once its view exists (the measure bar from
+    // template 5030 as bar 201, hidden in page view) and reads
+    // "ShowRulers". False when a bar cannot be made.
+    bool CreateBars();
+    // The measure bar of the scroll views (template 5030, bar 201).
+    SCMeasureDialogBar& GetMeasureBar() { return m_measureBar; }
+    // Moves the measure bar (and so the scroll views) to the measure.
+    bool SetMeasureBarMeasure(int16_t measure);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     // Undo and redo of one step: the current tool may do it itself; either
@@ -87,6 +101,7 @@ private:
     ZoomRestore m_zoomRestore;
     int32_t m_vertMax = 0;
     bool m_showRulers = false;
+    SCMeasureDialogBar m_measureBar;
     int32_t m_pageBarMax = 0;
 
 public:

@@ -84,8 +84,10 @@ void CStavioView::OnInitialUpdate()
     m_viewState->InitDefaults();
     if (CStavioDoc* document = GetStavioDocument())
         m_viewState->document = document->GetEngineDocument();
-    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame())) {
+        frame->CreateBars();
         frame->ResetMarginsForMode(m_viewState->viewMode);
+    }
     m_viewState->verticalMargin = GlobalGState.verticalViewMargin;
     m_viewState->horizontalMargin = GlobalGState.horizontalViewMargin;
     CView::OnInitialUpdate();

@@ -30,6 +30,7 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/dialogs/scroll_tracker_into_view.h"
 #include "stv/ui/bookmarks.h"
+#include "stv/shell/measure_dialog_bar.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1047,8 +1048,13 @@ TEST_F(ScoreWindows, HomeAndEndReachTheScoresEndsAndScreenStepsTurnPagesSeenWhol
     scroll.currentPage = 1;
     frame->SetZoom(200);
     scroll.vertScrollPos = 0;
+    // The window's height as the frame laid it out around its bars.
+    RECT client{};
+    GetClientRect(view->GetSafeHwnd(), &client);
+    const int height = client.bottom - client.top;
+    ASSERT_GT(height, 48);
     frame->ScreenUpOrDown(false);
-    EXPECT_EQ(scroll.vertScrollPos, 600 - 48);
+    EXPECT_EQ(scroll.vertScrollPos, height - 48);
     EXPECT_EQ(scroll.currentPage, 1);
     frame->ScreenUpOrDown(true);
     EXPECT_EQ(scroll.vertScrollPos, 0);
@@ -1057,7 +1063,7 @@ TEST_F(ScoreWindows, HomeAndEndReachTheScoresEndsAndScreenStepsTurnPagesSeenWhol
     EXPECT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
     RECT corners{};
     ASSERT_TRUE(GetPageScrollCorners(1, 200.0f, &corners));
-    EXPECT_EQ(scroll.vertScrollPos, std::min(frame->GetVertMax(), corners.bottom - 600 + 36));
+    EXPECT_EQ(scroll.vertScrollPos, std::min(frame->GetVertMax(), corners.bottom - height + 36));
     EXPECT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
     EXPECT_EQ(scroll.vertScrollPos, 0);
     EXPECT_EQ(scroll.pageBarScrollPos, 0);
@@ -1422,4 +1428,117 @@ TEST_F(ScoreWindows, GoingToABookmarkSwitchesTheViewAndAPageBookmarkWithoutPlace
     odd.kind = 2;
     EXPECT_FALSE(GoToBookmark(odd));
     ToolTable::RemoveTool(&tool);
+}
+
+// ---- Measure bar ---------------------------------------------------------------
+
+TEST_F(ScoreWindows, TheMeasureBoxGoesToTheTypedMeasureWithinTheScoreAndEndOnlyWritesTheCount)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    CStavioDoc* document = OpenUntitled();
+    AfxSetResourceHandle(keptResources);
+    ASSERT_NE(document, nullptr);
+    for (int m = 1; m <= 120; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_EQ(GetMeasureCount(), 120);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCMeasureDialogBar& bar = frame->GetMeasureBar();
+    ASSERT_NE(bar.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(bar.GetStyle() & WS_VISIBLE, 0u) << "page view has no measure bar";
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+    int16_t first = 0;
+    int16_t last = 0;
+    bar.GetMeasureRange(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 120);
+    HWND box = bar.GetMeasureBox();
+    ASSERT_NE(box, nullptr) << "the bar's template holds the box";
+    const auto boxText = [box] {
+        char text[32] = {};
+        GetWindowTextA(box, text, sizeof text);
+        return std::string(text);
+    };
+    const auto type = [box](const char* text) {
+        SetWindowTextA(box, "");
+        for (const char* c = text; *c; ++c)
+            SendMessageA(box, WM_CHAR, WPARAM(static_cast<unsigned char>(*c)), 0);
+    };
+
+    struct Case {
+        const char* typed;
+        int16_t measure;
+    };
+    for (const Case& c : {Case{"500", 120}, Case{"0", 1}, Case{"37", 37}}) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(bar.GetMeasure(), c.measure);
+        EXPECT_EQ(GetMusicViewScrollState().scrollViewMeasure, c.measure);
+        EXPECT_EQ(boxText(), std::to_string(c.measure));
+    }
+
+    // End writes the count; the window stays until Enter.
+    SendMessageA(box, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(boxText(), "120");
+    EXPECT_EQ(bar.GetMeasure(), 37);
+    SendMessageA(box, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(boxText(), "120") << "held to the count";
+    SendMessageA(box, WM_KEYDOWN, VK_HOME, 0);
+    SendMessageA(box, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(boxText(), "1");
+    EXPECT_EQ(bar.GetMeasure(), 37);
+
+    // A letter is dropped with plain measure numbers.
+    type("4a2");
+    EXPECT_EQ(boxText(), "42");
+
+    // The scroll bar's line and end steps.
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(bar.GetMeasure(), 38);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(bar.GetMeasure(), 120);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 60), 0);
+    EXPECT_EQ(bar.GetMeasure(), 120) << "the thumb only shows its measure";
+    EXPECT_EQ(boxText(), "60");
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), 0);
+    EXPECT_EQ(bar.GetMeasure(), 60);
+}
+
+TEST_F(ScoreWindows, APageClickOnTheMeasureBarStepsByTheMeasuresInSight)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    for (int m = 1; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->SetViewMode(kScrollViewMode, false, 9);
+    SCMeasureDialogBar& bar = frame->GetMeasureBar();
+    ASSERT_EQ(bar.GetMeasure(), 9);
+    IMTREPORTLIST& trackers = ViewOf(document)->GetViewState()->trackers;
+    ASSERT_EQ(GetCurrentTrackerList(), &trackers);
+    trackers.ClearTrackers();
+    // One measure in sight: a page is one measure.
+    IMTRACKER cell;
+    cell.staff = 1;
+    cell.measure = 9;
+    trackers.AddTracker(cell);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepForward, 0);
+    EXPECT_EQ(bar.GetMeasure(), 10);
+    // Measures 9 to 16 in sight: seven measures a page.
+    cell.measure = 16;
+    trackers.AddTracker(cell);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(bar.GetMeasure(), 17);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepBack, 0);
+    EXPECT_EQ(bar.GetMeasure(), 10);
+    trackers.ClearTrackers();
 }
