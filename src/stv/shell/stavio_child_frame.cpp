@@ -48,6 +48,8 @@ int32_t ScreenDpi(bool vertical)
 
 constexpr UINT kMeasureBarTemplate = 5030;
 constexpr UINT kMeasureBarId = 201;
+constexpr UINT kPageBarTemplate = 5032;
+constexpr UINT kPageBarId = 203;
 constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);
 
 // Device pixels left beyond a page's end when it is shown (half of it
@@ -223,6 +225,27 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
         if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
             return TRUE;
     }
+    const bool pageStep = id == kCmdStepBackShort || id == kCmdStepForwardShort || id == kCmdStepBack ||
+                          id == kCmdStepForward || id == kCmdFocusPageBox || id == kCmdFirstPage ||
+                          id == kCmdLastPage;
+    if (pageStep && state && state->viewMode == kPageViewMode && m_pageBar.GetSafeHwnd()) {
+        const int32_t page = std::max<int32_t>(1, GetMusicViewScrollState().currentPage);
+        const bool back = id == kCmdStepBackShort || id == kCmdStepBack || id == kCmdFirstPage;
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(id == kCmdFocusPageBox || (back ? page != 1 : page < GetPageCount()));
+        if (code == CN_COMMAND) {
+            if (id == kCmdFocusPageBox)
+                m_pageBar.FocusPageBox();
+            else if (id == kCmdFirstPage)
+                m_pageBar.GoToFirstPage();
+            else if (id == kCmdLastPage)
+                m_pageBar.GoToLastPage();
+            else
+                m_pageBar.StepPageRepeating(back);
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
         if (code == CN_COMMAND)
             ScreenUpOrDown(id == kCmdScreenUp);
@@ -315,11 +338,19 @@ void CStavioChildFrame::UpdateScrollRanges()
     if (state->viewMode == kPageViewMode) {
         RECT page{};
         const int16_t shown = int16_t(std::max<int32_t>(1, GetMusicViewScrollState().currentPage));
-        if (GetPageDeviceRect(shown, &page)) {
+        // The whole arrangement from the page shown, or the page itself.
+        SIZE extent{0, 0};
+        const bool arranged = GetPageViewExtent(shown, float(state->Zoom()), &extent, nullptr) && extent.cx > 0 &&
+                              extent.cy > 0;
+        if (arranged)
+            page = RECT{0, 0, extent.cx, extent.cy};
+        if (arranged || GetPageDeviceRect(shown, &page)) {
             const int32_t w = page.right - page.left + 2 * GlobalGState.horizontalViewMargin;
             const int32_t h = page.bottom - page.top + 2 * GlobalGState.verticalViewMargin;
             m_pageBarMax = std::max<int32_t>(0, w - client.right / 2);
             m_vertMax = std::max<int32_t>(0, h - client.bottom / 2);
+            if (m_pageBar.GetSafeHwnd())
+                m_pageBar.SetRange(0, m_pageBarMax, client.right);
         }
     } else {
         m_measureBar.SetMeasureRange(1, std::max<int16_t>(1, GetMeasureCount()));
@@ -349,6 +380,8 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
     if (mode == kPageViewMode) {
         if (pageOrMeasure > 0)
             scroll.currentPage = pageOrMeasure;
+        if (pageOrMeasure > 0 && m_pageBar.GetSafeHwnd())
+            m_pageBar.SetPage(pageOrMeasure, 0, false, false);
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     } else {
@@ -360,6 +393,8 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
     }
     if (m_measureBar.GetSafeHwnd())
         ShowControlBar(&m_measureBar, mode != kPageViewMode, FALSE);
+    if (m_pageBar.GetSafeHwnd())
+        ShowControlBar(&m_pageBar, mode == kPageViewMode, FALSE);
     UpdateScrollRanges();
     if (mode != kPageViewMode) {
         SetMeasureBarMeasure(int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1));
@@ -532,6 +567,8 @@ void CStavioChildFrame::ScreenUpOrDown(bool up)
     // its start going down; a placing that moved nothing still redraws.
     const auto turnTo = [&](int32_t target) {
         scroll.currentPage = target;
+        if (m_pageBar.GetSafeHwnd())
+            m_pageBar.SetPage(target, 0, false, false);
         if (!ScrollToHomeOrEnd(up, true, true))
             UpdateScoreViews(0x1008);
     };
@@ -583,12 +620,15 @@ bool CStavioChildFrame::CreateBars()
 {
     if (m_measureBar.GetSafeHwnd())
         return true;
-    if (!m_measureBar.Create(this, kMeasureBarTemplate, WS_CHILD | CBRS_BOTTOM, kMeasureBarId))
+    if (!m_measureBar.Create(this, kMeasureBarTemplate, WS_CHILD | CBRS_BOTTOM, kMeasureBarId) ||
+        !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId))
         return false;
     m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
     // A new window opens in page view: no measure bar.
     ShowControlBar(&m_measureBar, FALSE, FALSE);
     m_measureBar.SetMeasureRange(1, 1);
     m_measureBar.SetMeasure(1);
+    m_pageBar.SetPosition(0, false);
+    m_pageBar.SetPage(1, 0, false, false);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/measure_dialog_bar.h"
+#include "stv/shell/page_dialog_bar.h"
 
 class CStavioView;
 
@@ -19,6 +20,9 @@ enum : UINT {
     kCmdToggleScrollView = 34009,
     kCmdToggleRulers = 10629,
     kCmdFocusMeasureBox = 100,
+    kCmdFocusPageBox = 101,
+    kCmdFirstPage = 120,
+    kCmdLastPage = 1018,
     kCmdStepBackShort = 6,
     kCmdStepForwardShort = 7,
     kCmdStepBack = 1016,
@@ -76,6 +80,8 @@ public:
     bool CreateBars();
     // The measure bar of the scroll views (template 5030, bar 201).
     SCMeasureDialogBar& GetMeasureBar() { return m_measureBar; }
+    // The page bar of page view (template 5032, bar 203).
+    SCPageDialogBar& GetPageBar() { return m_pageBar; }
     // Moves the measure bar (and so the scroll views) to the measure.
     bool SetMeasureBarMeasure(int16_t measure);
 
@@ -102,6 +108,7 @@ private:
     int32_t m_vertMax = 0;
     bool m_showRulers = false;
     SCMeasureDialogBar m_measureBar;
+    SCPageDialogBar m_pageBar;
     int32_t m_pageBarMax = 0;
 
 public:

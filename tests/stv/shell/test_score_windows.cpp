@@ -31,6 +31,7 @@
 #include "stv/dialogs/scroll_tracker_into_view.h"
 #include "stv/ui/bookmarks.h"
 #include "stv/shell/measure_dialog_bar.h"
+#include "stv/shell/page_dialog_bar.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1541,4 +1542,102 @@ TEST_F(ScoreWindows, APageClickOnTheMeasureBarStepsByTheMeasuresInSight)
     SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepBack, 0);
     EXPECT_EQ(bar.GetMeasure(), 10);
     trackers.ClearTrackers();
+}
+
+// ---- Page bar ------------------------------------------------------------------
+
+TEST_F(ScoreWindows, ThePageBoxShowsPagesOfTheScoreOnlyAndTheButtonsStepOnePageAClick)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    CStavioDoc* document = OpenUntitled();
+    AfxSetResourceHandle(keptResources);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const int16_t pages = GetPageCount();
+    ASSERT_GE(pages, 2);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCPageDialogBar& bar = frame->GetPageBar();
+    ASSERT_NE(bar.GetSafeHwnd(), nullptr);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u) << "page view shows the page bar";
+    HWND box = bar.GetPageBox();
+    ASSERT_NE(box, nullptr);
+    const auto enter = [box](const char* text) {
+        SetWindowTextA(box, text);
+        SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    const auto boxText = [box] {
+        char text[32] = {};
+        GetWindowTextA(box, text, sizeof text);
+        return std::string(text);
+    };
+    struct Case {
+        const char* typed;
+        int32_t page;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"0", 1}, Case{"-3", 1}, Case{"abc", 1}, Case{"999", pages}}) {
+        SCOPED_TRACE(c.typed);
+        enter(c.typed);
+        EXPECT_EQ(bar.GetPage(), c.page);
+        EXPECT_EQ(GetMusicViewScrollState().currentPage, c.page);
+        EXPECT_EQ(boxText(), std::to_string(c.page));
+    }
+    SendMessageA(box, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(bar.GetPage(), pages) << "Up on the last page stays there";
+    SendMessageA(box, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(bar.GetPage(), 1) << "at once, without Enter";
+
+    // The buttons: released at once, one page a click; greyed at the ends.
+    StvSetAsyncKeyState(VK_LBUTTON, FALSE);
+    CCmdUI previous;
+    frame->OnCmdMsg(kCmdStepBack, CN_UPDATE_COMMAND_UI, &previous, nullptr);
+    EXPECT_FALSE(previous.m_bEnabled) << "no page before page 1";
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepForward, 0);
+    EXPECT_EQ(bar.GetPage(), 2);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdLastPage, 0);
+    EXPECT_EQ(bar.GetPage(), pages);
+    CCmdUI next;
+    frame->OnCmdMsg(kCmdStepForward, CN_UPDATE_COMMAND_UI, &next, nullptr);
+    EXPECT_FALSE(next.m_bEnabled);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFirstPage, 0);
+    EXPECT_EQ(bar.GetPage(), 1);
+
+    // The range answers what it was given.
+    bar.SetRange(0, 1000, 200);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    int32_t size = -1;
+    bar.GetRange(&minimum, &maximum, &size);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 1000);
+    EXPECT_EQ(size, 200);
+    EXPECT_TRUE(bar.SetPosition(1500, false));
+    EXPECT_EQ(bar.GetPosition(), 1000) << "held to the range";
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 1000);
+}
+
+TEST_F(ScoreWindows, WithPagesSideBySideScrollingThePageBarChangesThePageShown)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_GE(GetPageCount(), 2);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    const int32_t keptArrangement = GetPageArrangement();
+    SetPageArrangement(kPagesOneRow);
+    frame->UpdateScrollRanges();
+    SCPageDialogBar& bar = frame->GetPageBar();
+    RECT second{};
+    ASSERT_TRUE(GetPageScrollCorners(2, 100.0f, &second));
+    ASSERT_GT(second.left, 0);
+    ASSERT_GE(frame->GetPageBarMax(), second.left) << "the range covers the row of pages";
+    EXPECT_TRUE(bar.SetPosition(second.left + 10, true));
+    EXPECT_EQ(bar.GetPage(), 2);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    // Going to page 1 scrolls back to it.
+    bar.SetPage(1, 0, false, true);
+    EXPECT_EQ(bar.GetPosition(), 0);
+    SetPageArrangement(keptArrangement);
 }
