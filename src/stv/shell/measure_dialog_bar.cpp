@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kMeasureBoxTextSize = 128;
-constexpr int kScrollBarRightGap = 19;
+constexpr int kMeasureScrollRightGap = 19;
 // The horizontal scroll codes by their left and right names.
 enum : int {
     kScrollLineLeft = SB_LINEUP,
@@ -265,7 +265,7 @@ LRESULT SCMeasureDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             ::GetWindowRect(scroll, &rect);
             POINT corner{rect.left, rect.top};
             ::ScreenToClient(::GetParent(scroll), &corner);
-            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kScrollBarRightGap - corner.x),
+            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kMeasureScrollRightGap - corner.x),
                          rect.bottom - rect.top, TRUE);
         }
         return result;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kPageBoxTextSize = 150;
-constexpr int kScrollBarRightGap = 19;
+constexpr int kPageScrollRightGap = 19;
 // Several pages at once: side by side, or one below the other.
 constexpr int32_t kPagesSideBySide = 2;
 constexpr int32_t kPagesOneBelowTheOther = 3;
@@ -31,7 +31,7 @@ constexpr uint16_t kPagesAlsoAcross = 0x1000;
 constexpr DWORD kFirstRepeats = 3;
 constexpr DWORD kSlowRepeat = 500;
 constexpr DWORD kFastRepeat = 125;
-constexpr SettingID kSettingViewClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
+constexpr SettingID kSettingPageBarClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
 
 WNDPROC g_pageEditProc = nullptr;
 
@@ -275,7 +275,7 @@ void SCPageDialogBar::OnHScroll(int code)
     if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
         if (StavioTool* tool = PageBarTool())
             tool->SendViewMoved(false);
-        UpdateScoreViews(GetSettingInt(kSettingViewClipping, 1) != 0 ? 8 : 10);
+        UpdateScoreViews(GetSettingInt(kSettingPageBarClipping, 1) != 0 ? 8 : 10);
     }
 }
 
@@ -342,7 +342,7 @@ LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::GetWindowRect(scroll, &rect);
             POINT corner{rect.left, rect.top};
             ::ScreenToClient(::GetParent(scroll), &corner);
-            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kScrollBarRightGap - corner.x),
+            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kPageScrollRightGap - corner.x),
                          rect.bottom - rect.top, TRUE);
         }
         return result;

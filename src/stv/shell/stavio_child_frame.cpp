@@ -50,6 +50,9 @@ constexpr UINT kMeasureBarTemplate = 5030;
 constexpr UINT kMeasureBarId = 201;
 constexpr UINT kPageBarTemplate = 5032;
 constexpr UINT kPageBarId = 203;
+constexpr UINT kVerticalBarTemplate = 5031;
+constexpr UINT kVerticalBarId = 202;
+constexpr SettingID kSettingFrameClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
 constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);
 
 // Device pixels left beyond a page's end when it is shown (half of it
@@ -110,6 +113,10 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         SetWindowViewMode(m_hWnd, kPageViewMode);
         return result;
     }
+    case WM_MOUSEWHEEL:
+        if (m_vertBar.GetSafeHwnd())
+            return ::SendMessageA(m_vertBar.GetSafeHwnd(), message, wParam, lParam);
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_TIMER:
@@ -246,6 +253,20 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
         if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
             return TRUE;
     }
+    if ((id == kCmdLineUp || id == kCmdLineDown) && state && m_vertBar.GetSafeHwnd()) {
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND) {
+            const int32_t step = m_vertBar.GetStep(id == kCmdLineUp ? SB_LINEUP : SB_LINEDOWN);
+            if (SetVertPosition(GetMusicViewScrollState().vertScrollPos + step, 0, false)) {
+                if (StavioTool* tool = FrameCurrentTool())
+                    tool->SendViewMoved(false);
+                UpdateScoreViews(0x1008);
+            }
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
         if (code == CN_COMMAND)
             ScreenUpOrDown(id == kCmdScreenUp);
@@ -357,6 +378,10 @@ void CStavioChildFrame::UpdateScrollRanges()
         const int32_t depth = -GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
         const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
         m_vertMax = std::max<int32_t>(0, GlobalGState.VvpuToDevY(top + depth));
+    }
+    if (m_vertBar.GetSafeHwnd()) {
+        m_vertBar.SetRange(0, m_vertMax, client.bottom);
+        m_vertBar.TakePosition(GetMusicViewScrollState().vertScrollPos);
     }
     GlobalGState.SetScale(keptScale, true, true);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -621,7 +646,8 @@ bool CStavioChildFrame::CreateBars()
     if (m_measureBar.GetSafeHwnd())
         return true;
     if (!m_measureBar.Create(this, kMeasureBarTemplate, WS_CHILD | CBRS_BOTTOM, kMeasureBarId) ||
-        !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId))
+        !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId) ||
+        !m_vertBar.Create(this, kVerticalBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, kVerticalBarId))
         return false;
     m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
     // A new window opens in page view: no measure bar.
@@ -631,4 +657,32 @@ bool CStavioChildFrame::CreateBars()
     m_pageBar.SetPosition(0, false);
     m_pageBar.SetPage(1, 0, false, false);
     return true;
+}
+
+bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bool notify)
+{
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    bool changed = false;
+    if (m_vertBar.GetSafeHwnd()) {
+        m_vertBar.TakePosition(scroll.vertScrollPos);
+        changed = m_vertBar.SetPosition(position, true);
+        scroll.vertScrollPos = m_vertBar.GetPosition();
+    } else {
+        const int32_t held = std::clamp<int32_t>(position, 0, m_vertMax);
+        changed = held != scroll.vertScrollPos;
+        scroll.vertScrollPos = held;
+    }
+    ApplyDrawingOrigin();
+    if (changed && notify)
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+    const bool clipping = GetSettingInt(kSettingFrameClipping, 1) != 0;
+    if (updateMode == kViewScrollUpdate)
+        UpdateScoreViews(clipping ? 0x1008 : 0x100A);
+    else if (updateMode == kViewScrollInvalidate)
+        UpdateScoreViews(clipping ? 8 : 10);
+    else if (updateMode == 3)
+        if (CStavioView* view = GetStavioView())
+            ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+    return changed;
 }

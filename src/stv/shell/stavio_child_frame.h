@@ -9,6 +9,7 @@
 #include "mfc/afxdoc.h"
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
+#include "stv/shell/vertical_scroll_bar.h"
 
 class CStavioView;
 
@@ -21,6 +22,8 @@ enum : UINT {
     kCmdToggleRulers = 10629,
     kCmdFocusMeasureBox = 100,
     kCmdFocusPageBox = 101,
+    kCmdLineUp = 8,
+    kCmdLineDown = 9,
     kCmdFirstPage = 120,
     kCmdLastPage = 1018,
     kCmdStepBackShort = 6,
@@ -82,6 +85,12 @@ public:
     SCMeasureDialogBar& GetMeasureBar() { return m_measureBar; }
     // The page bar of page view (template 5032, bar 203).
     SCPageDialogBar& GetPageBar() { return m_pageBar; }
+    // The vertical bar of every view mode (template 5031, bar 202).
+    SCVerticalScrollBar& GetVerticalBar() { return m_vertBar; }
+    // Sets the vertical position (held to the range); with `notify` the
+    // current tool hears that the view moved. Update mode 0 nothing more, 1
+    // redraws now, 2 invalidates, 3 erases the view. Whether it changed.
+    bool SetVertPosition(int32_t position, int32_t updateMode, bool notify);
     // Moves the measure bar (and so the scroll views) to the measure.
     bool SetMeasureBarMeasure(int16_t measure);
 
@@ -109,6 +118,7 @@ private:
     bool m_showRulers = false;
     SCMeasureDialogBar m_measureBar;
     SCPageDialogBar m_pageBar;
+    SCVerticalScrollBar m_vertBar;
     int32_t m_pageBarMax = 0;
 
 public:

@@ -32,6 +32,7 @@
 #include "stv/ui/bookmarks.h"
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
+#include "stv/shell/vertical_scroll_bar.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1640,4 +1641,50 @@ TEST_F(ScoreWindows, WithPagesSideBySideScrollingThePageBarChangesThePageShown)
     bar.SetPage(1, 0, false, true);
     EXPECT_EQ(bar.GetPosition(), 0);
     SetPageArrangement(keptArrangement);
+}
+
+// ---- Vertical bar ----------------------------------------------------------------
+
+TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesATenthOfItsDelta)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    SCVerticalScrollBar& bar = frame->GetVerticalBar();
+    ASSERT_TRUE(bar.HasScrollBar());
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u) << "shown in every view mode";
+
+    bar.SetRange(0, 0, 500);
+    EXPECT_FALSE(bar.IsScrollBarEnabled()) << "a page shorter than half the window";
+    bar.SetRange(100000, 200000, 100);
+    EXPECT_TRUE(bar.IsScrollBarEnabled());
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t size = 0;
+    bar.GetRange(&minimum, &maximum, &size);
+    EXPECT_EQ(minimum, 100000);
+    EXPECT_EQ(maximum, 200000);
+    EXPECT_EQ(size, 100);
+
+    // At 200 percent the page leaves room to scroll.
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_GT(frame->GetVertMax(), 200);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    EXPECT_TRUE(frame->SetVertPosition(100, 0, false));
+    EXPECT_EQ(scroll.vertScrollPos, 100);
+    SendMessageA(frame->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(scroll.vertScrollPos, 88) << "one notch up, twelve pixels";
+    SendMessageA(frame->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(int16_t(-240))), 0);
+    EXPECT_EQ(scroll.vertScrollPos, 112);
+    EXPECT_EQ(bar.GetPosition(), 112);
+
+    // A line down in page view is half an inch; the top holds.
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdLineDown, 0);
+    EXPECT_EQ(scroll.vertScrollPos, 160);
+    EXPECT_FALSE(frame->SetVertPosition(-50, 0, false) && scroll.vertScrollPos != 0);
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+    EXPECT_FALSE(frame->SetVertPosition(0, 0, false)) << "already at the top";
+    EXPECT_TRUE(frame->SetVertPosition(1 << 30, 0, false));
+    EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
 }
