@@ -33,6 +33,7 @@
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
 #include "stv/shell/vertical_scroll_bar.h"
+#include "stv/shell/ruler_ticks.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1687,4 +1688,56 @@ TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesAT
     EXPECT_FALSE(frame->SetVertPosition(0, 0, false)) << "already at the top";
     EXPECT_TRUE(frame->SetVertPosition(1 << 30, 0, false));
     EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
+}
+
+// ---- Ruler ticks -------------------------------------------------------------------
+
+TEST(RulerTicks, EachUnitTakesTheFirstIntervalLongEnoughAndSubdividesItByItsPattern)
+{
+    constexpr int kThickness = 20;
+    struct Case {
+        int32_t unit;
+        float zoom;
+        double length;
+        int32_t labelStep;
+        std::vector<int> lengths;
+    };
+    const std::vector<Case> cases = {
+        {2, 100.0f, 96.0, 1, {18, 2, 4, 2, 6, 2, 4, 2, 8, 2, 4, 2, 6, 2, 4, 2}},
+        {1, 10.0f, 38.4, 1152, {18, 2, 4, 2, 6, 2, 4, 2}},
+        {1, 100.0f, 96.0, 288, {18, 2, 2, 4, 2, 2, 6, 2, 2, 4, 2, 2}},
+        {9, 100.0f, 96.0, 288, {18, 2, 2, 4, 2, 2, 6, 2, 2, 4, 2, 2}},  // an unknown unit is unit 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit * 1000 + int(c.zoom));
+        const RulerInterval interval = ComputeRulerInterval(c.unit, c.zoom, 96, kThickness);
+        EXPECT_NEAR(interval.length, c.length, 1e-9);
+        EXPECT_EQ(interval.labelStep, c.labelStep);
+        ASSERT_EQ(interval.ticks, int32_t(c.lengths.size()));
+        for (size_t i = 0; i < c.lengths.size(); ++i)
+            EXPECT_EQ(interval.tickLengths[i], c.lengths[i]) << "tick " << i;
+        EXPECT_NEAR(interval.tickSpacing, c.length / double(c.lengths.size()), 1e-9);
+    }
+}
+
+TEST(RulerTicks, TheWalkStartsAtTheIntervalHoldingTheStartAndAWindowRulerAlsoDrawsOneAtTheEnd)
+{
+    const RulerInterval interval = ComputeRulerInterval(2, 100.0f, 96, 20);
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 50), 0);
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 49), -1) << "one pixel before the origin";
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 146), 1);
+
+    const std::vector<RulerMark> window = RulerMarksBetween(interval, 24, 0, 24 + 3 * 96, true);
+    ASSERT_EQ(window.size(), 5u);
+    EXPECT_EQ(window.front().position, 24 - 96);
+    EXPECT_EQ(window.front().label, -1);
+    EXPECT_EQ(window.back().position, 24 + 3 * 96) << "the interval starting at the end";
+    EXPECT_EQ(window.back().label, 3);
+    const std::vector<RulerMark> plain = RulerMarksBetween(interval, 24, 0, 24 + 3 * 96, false);
+    EXPECT_EQ(plain.size(), 4u) << "a plain ruler stops before the end";
+
+    EXPECT_EQ(RulerLabelText(2, true), "-2");
+    EXPECT_EQ(RulerLabelText(2, false), "2");
+    EXPECT_EQ(RulerLabelText(-1152, true), "1152");
+    EXPECT_TRUE(RulerMarksBetween(RulerInterval{}, 0, 0, 100, true).empty()) << "no interval, no marks";
 }
