@@ -111,6 +111,8 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 SetCurrentMusicWindow(nullptr, nullptr);
         }
         SetWindowViewMode(m_hWnd, kPageViewMode);
+        m_horizontalRuler.reset();
+        m_verticalRuler.reset();
         return result;
     }
     case WM_MOUSEWHEEL:
@@ -344,6 +346,7 @@ void CStavioChildFrame::ApplyDrawingOrigin()
     scroll.horzScrollOrigin = x + (pageView ? scroll.pageBarScrollPos : 0);
     scroll.vertScrollOrigin = y + scroll.vertScrollPos;
     SetDrawingOriginFromScroll();
+    UpdateRulers();
 }
 
 void CStavioChildFrame::UpdateScrollRanges()
@@ -420,6 +423,7 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         ShowControlBar(&m_measureBar, mode != kPageViewMode, FALSE);
     if (m_pageBar.GetSafeHwnd())
         ShowControlBar(&m_pageBar, mode == kPageViewMode, FALSE);
+    ShowRulersForMode();
     UpdateScrollRanges();
     if (mode != kPageViewMode) {
         SetMeasureBarMeasure(int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1));
@@ -649,7 +653,14 @@ bool CStavioChildFrame::CreateBars()
         !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId) ||
         !m_vertBar.Create(this, kVerticalBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, kVerticalBarId))
         return false;
+    // A ruler that cannot be made leaves the window without it.
+    for (int32_t orientation : {0, 1}) {
+        auto ruler = std::make_unique<SCRuler>(orientation, false);
+        if (ruler->CreateRulerBar(this))
+            (orientation == 0 ? m_horizontalRuler : m_verticalRuler) = std::move(ruler);
+    }
     m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
+    ShowRulersForMode();
     // A new window opens in page view: no measure bar.
     ShowControlBar(&m_measureBar, FALSE, FALSE);
     m_measureBar.SetMeasureRange(1, 1);
@@ -685,4 +696,53 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
         if (CStavioView* view = GetStavioView())
             ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
     return changed;
+}
+
+void CStavioChildFrame::ShowRulersForMode()
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    const bool show = m_showRulers && (!state || state->viewMode == kPageViewMode);
+    for (SCRuler* ruler : {m_horizontalRuler.get(), m_verticalRuler.get()})
+        if (ruler && ruler->GetSafeHwnd())
+            ShowControlBar(ruler, show, FALSE);
+}
+
+void CStavioChildFrame::SetShowRulers(bool show)
+{
+    m_showRulers = show;
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    if (state && state->viewMode != kPageViewMode)
+        return;
+    ShowRulersForMode();
+    UpdateRulers();
+}
+
+void CStavioChildFrame::UpdateRulers()
+{
+    CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state || state->viewMode != kPageViewMode || !m_showRulers || !view->GetSafeHwnd())
+        return;
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    GetDrawingOrigin(&x0, &y0);
+    // The corner of the page the window shows, in the view's device units.
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const int16_t page = int16_t(std::clamp<int32_t>(scroll.currentPage, 1, INT16_MAX));
+    RECT corners{0, 0, 0, 0};
+    GetPageScrollCorners(page, float(state->Zoom()), &corners);
+    POINT corner{x0 + corners.left, y0 + corners.top};
+    ::ClientToScreen(view->GetSafeHwnd(), &corner);
+    if (SCRuler* ruler = m_horizontalRuler.get(); ruler && ruler->GetSafeHwnd()) {
+        POINT at = corner;
+        ::ScreenToClient(ruler->GetSafeHwnd(), &at);
+        ruler->SetRulerOrigin(at.x - 2, page, corners.left, true);
+    }
+    if (SCRuler* ruler = m_verticalRuler.get(); ruler && ruler->GetSafeHwnd()) {
+        POINT at = corner;
+        ::ScreenToClient(ruler->GetSafeHwnd(), &at);
+        ruler->SetRulerOrigin(at.y - 2, page, corners.top, true);
+    }
 }

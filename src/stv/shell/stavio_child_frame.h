@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
+#include "stv/shell/sc_ruler.h"
 #include "stv/shell/vertical_scroll_bar.h"
 
 class CStavioView;
@@ -74,9 +76,18 @@ public:
     // the next one.
     void ScreenUpOrDown(bool up);
     // Whether page view shows the rulers ("ShowRulers" when the bars are
-    // made); the rulers themselves are not drawn yet, the flag is kept.
-    void SetShowRulers(bool show) { m_showRulers = show; }
+    // made); in page view they are shown or hidden at once.
+    void SetShowRulers(bool show);
     bool GetShowRulers() const { return m_showRulers; }
+    // Page view with rulers shown: both count from the corner of the page
+    // under the scroll point and are drawn again.
+    void UpdateRulers();
+    // The horizontal (0) or vertical (1) ruler; null when it could not be
+    // made.
+    SCRuler* GetRuler(int32_t orientation) const
+    {
+        return orientation == 0 ? m_horizontalRuler.get() : m_verticalRuler.get();
+    }
     // Makes the window's bars once its view exists (the measure bar from
     // template 5030 as bar 201, hidden in page view) and reads
     // "ShowRulers". False when a bar cannot be made.
@@ -119,6 +130,9 @@ private:
     SCMeasureDialogBar m_measureBar;
     SCPageDialogBar m_pageBar;
     SCVerticalScrollBar m_vertBar;
+    std::unique_ptr<SCRuler> m_horizontalRuler;
+    std::unique_ptr<SCRuler> m_verticalRuler;
+    void ShowRulersForMode();
     int32_t m_pageBarMax = 0;
 
 public:

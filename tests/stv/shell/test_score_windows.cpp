@@ -34,6 +34,7 @@
 #include "stv/shell/page_dialog_bar.h"
 #include "stv/shell/vertical_scroll_bar.h"
 #include "stv/shell/ruler_ticks.h"
+#include "stv/shell/sc_ruler.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1740,4 +1741,60 @@ TEST(RulerTicks, TheWalkStartsAtTheIntervalHoldingTheStartAndAWindowRulerAlsoDra
     EXPECT_EQ(RulerLabelText(2, false), "2");
     EXPECT_EQ(RulerLabelText(-1152, true), "1152");
     EXPECT_TRUE(RulerMarksBetween(RulerInterval{}, 0, 0, 100, true).empty()) << "no interval, no marks";
+}
+
+TEST_F(ScoreWindows, TheHorizontalRulerCountsInchesFromThePageCornerWithSixteenTicksAnInch)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    SetMeasurementUnit(kUnitInches);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCRuler* horizontal = frame->GetRuler(0);
+    SCRuler* vertical = frame->GetRuler(1);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "ShowRulers is off on a first start";
+    frame->SetShowRulers(true);
+    EXPECT_NE(horizontal->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_NE(vertical->GetStyle() & WS_VISIBLE, 0u);
+    frame->UpdateRulers();
+    EXPECT_EQ(horizontal->GetInterval().labelStep, 1);
+    EXPECT_EQ(horizontal->GetInterval().ticks, 16);
+
+    // The ruler's origin lies over the page's left edge in the view.
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    POINT corner{GlobalGState.horizontalViewMargin, 0};
+    ClientToScreen(view, &corner);
+    ScreenToClient(horizontal->GetSafeHwnd(), &corner);
+    EXPECT_EQ(horizontal->GetOrigin(), corner.x);
+
+    UpdateWindow(horizontal->GetSafeHwnd());
+    HDC dc = GetDC(horizontal->GetSafeHwnd());
+    ASSERT_TRUE(StvGdiWritePng(dc, "ruler-horizontal.png"));
+    ReleaseDC(horizontal->GetSafeHwnd(), dc);
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(horizontal->GetSafeHwnd(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_GT(width, horizontal->GetOrigin() + 3 * 96);
+    const auto black = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF) == 0;
+    };
+    // Along the base line: sixteen ticks in each inch after the origin, the
+    // first of each inch the longest.
+    for (int inch = 0; inch < 3; ++inch) {
+        SCOPED_TRACE(inch);
+        const int from = horizontal->GetOrigin() + inch * 96;
+        int ticks = 0;
+        for (int x = from; x < from + 96; ++x)
+            ticks += black(x, height - 1) ? 1 : 0;
+        EXPECT_EQ(ticks, 16);
+        EXPECT_TRUE(black(from, 2)) << "the inch's own tick reaches across";
+        EXPECT_FALSE(black(from + 6, 10)) << "a sixteenth's is short";
+    }
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "no rulers in the scroll views";
+    EXPECT_TRUE(frame->GetShowRulers());
 }
