@@ -9,6 +9,10 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/view_navigation.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/layout/page_spec.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -402,13 +406,26 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         tool->SendDeactivate(1);
     }
     MusicViewScrollState& scroll = GetMusicViewScrollState();
+    // Without a measure the scroll views start at the measure in the top
+    // left corner of page view (1 when none is there).
+    if (mode != kPageViewMode && pageOrMeasure <= 0 && state->viewMode == kPageViewMode) {
+        SetDrawingOriginFromScroll();
+        IMTRACKER corner;
+        pageOrMeasure = FindTrackerAtDevicePoint(POINT{1, 0}, &corner) >= 0 && corner.measure > 0 ? corner.measure : 1;
+    } else if (mode != kPageViewMode && pageOrMeasure <= 0) {
+        pageOrMeasure = m_measureBar.GetMeasure();
+    }
+    const int16_t barMeasure = m_measureBar.GetSafeHwnd() ? m_measureBar.GetMeasure() : scroll.scrollViewMeasure;
     state->viewMode = mode;
     SetWindowViewMode(m_hWnd, mode);
     ResetMarginsForMode(mode);
     if (mode == kPageViewMode) {
-        if (pageOrMeasure > 0)
-            scroll.currentPage = pageOrMeasure;
-        if (pageOrMeasure > 0 && m_pageBar.GetSafeHwnd())
+        // Without a page, the page that holds the measure the scroll views
+        // showed.
+        if (pageOrMeasure <= 0)
+            pageOrMeasure = std::max<int16_t>(1, GetPageOfMeasure(barMeasure));
+        scroll.currentPage = pageOrMeasure;
+        if (m_pageBar.GetSafeHwnd())
             m_pageBar.SetPage(pageOrMeasure, 0, false, false);
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
@@ -430,6 +447,15 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1);
     }
     ApplyDrawingOrigin();
+    if (mode == kPageViewMode && view->GetSafeHwnd() &&
+        GetMusicWindowItem(kMusicWindowFrameItem) == m_hWnd) {
+        // The measure the scroll views showed comes into sight on its page.
+        BuildPageTrackers(int16_t(std::min<int32_t>(scroll.currentPage, INT16_MAX)), true);
+        IMTRACKER shown;
+        if (FindSystemTracker(barMeasure, &shown) >= 0)
+            ScrollToMeasure(shown.staff, barMeasure, kShowMeasure, nullptr, false, false, -1);
+        UpdateScrollRanges();
+    }
     if (redraw && view->GetSafeHwnd())
         view->OnUpdate(nullptr, 0x1008, nullptr);
     if (StavioTool* tool = FrameCurrentTool())

@@ -1798,3 +1798,37 @@ TEST_F(ScoreWindows, TheHorizontalRulerCountsInchesFromThePageCornerWithSixteenT
     EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "no rulers in the scroll views";
     EXPECT_TRUE(frame->GetShowRulers());
 }
+
+TEST_F(ScoreWindows, BackInPageViewTheMeasureTheScrollViewShowedIsInSightOnItsPage)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    // The last measure of page 1 lies near the page's foot.
+    int16_t measure = GetMeasureCount();
+    while (measure > 1 && GetPageOfMeasure(measure) != 1)
+        --measure;
+    ASSERT_GT(measure, 1);
+
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_EQ(frame->GetMeasureBar().GetMeasure(), 1) << "the page's corner holds no measure";
+    frame->GetMeasureBar().SetMeasure(measure);
+    ASSERT_TRUE(frame->SetZoom(200)) << "the page taller than the window";
+    frame->SetViewMode(kPageViewMode, false, 0);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 1);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled down to the measure";
+    const int32_t index = FindSystemTracker(measure, nullptr);
+    ASSERT_GE(index, 0);
+    IMTRACKER tracker;
+    ASSERT_TRUE(GetTrackerAt(index, &tracker));
+    SetDrawingOriginFromScroll();
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(tracker, &rect));
+    RECT client{};
+    GetClientRect(view->GetSafeHwnd(), &client);
+    EXPECT_LE(rect.bottom, client.bottom);
+    EXPECT_GE(rect.top, 0);
+}
