@@ -502,6 +502,23 @@ bool GetPageViewExtent(int16_t first, float zoom, SIZE* size, POINT* origin)
     return placed;
 }
 
+bool GetPageScrollCorners(int16_t page, float zoom, RECT* out)
+{
+    RECT device{0, 0, 0, 0};
+    if (!GetPageDeviceRectAtZoom(page, zoom, &device))
+        return false;
+    POINT origin{0, 0};
+    if (IsContinuousArrangement()) {
+        SIZE size{0, 0};
+        if (!GetPageViewExtent(page, zoom, &size, &origin))
+            return false;
+    }
+    if (out)
+        *out = RECT{origin.x, origin.y, origin.x + (device.right - device.left),
+                    origin.y + (device.bottom - device.top)};
+    return true;
+}
+
 bool LayOutVisiblePages(IMTREPORTLIST& list, int16_t page)
 {
     RECT area{0, 0, 0, 0};

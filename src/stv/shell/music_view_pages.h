@@ -74,6 +74,12 @@ bool PagePointToDevicePoint(int16_t page, POINT offset, POINT* device);
 // The right and bottom the arrangement from the page reaches at the zoom:
 // unbounded for the continuous arrangements, else over the music view.
 bool GetPageViewExtent(int16_t first, float zoom, SIZE* size, POINT* origin);
+// The page's corners in page-view scroll coordinates at the zoom (what the
+// scroll positions are when the corner is at the drawing origin): the page
+// a window shows from starts at (0, 0); in the continuous arrangements each
+// page lies where the arrangement from page 1 puts it. False without the
+// page.
+bool GetPageScrollCorners(int16_t page, float zoom, RECT* out);
 // Arranges the pages from the page over the music view at its zoom and lays
 // out every visible page into the current tracker list without drawing.
 bool BuildVisiblePageTrackers(int16_t page);

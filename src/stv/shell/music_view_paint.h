@@ -69,10 +69,3 @@ void SetMusicViewPaintClock(DWORD (*clock)());
 void SetMusicViewRedrawTimeMonitor(void (*monitor)(DWORD elapsed));
 // The "Clipping" program option (Program Options, key 141; default on).
 bool IsViewClippingOn();
-
-// The score window's paint today: its view (stavio_view.cpp) paints the
-// visible pages or the staff band at the window's zoom into an offscreen
-// copy that reaches the window in one copy; `update` is the area asked for.
-// The view moves onto the replaying paint above once it keeps a
-// MusicViewState of its own.
-void PaintMusicView(HWND window, HDC dc, const RECT& update);

@@ -66,8 +66,19 @@ bool GetVisiblePageRange(int32_t* first, int32_t* last)
     int32_t from = 0;
     int32_t to = 0;
     if (MusicViewScrollWindow()) {
-        from = std::max<int32_t>(1, TheMusicViewScroll.currentPage);
-        to = from + std::max<int32_t>(1, TheMusicViewScroll.visiblePageCount) - 1;
+        // The screen trackers say which pages are on screen; before there
+        // are any, the pages from the page box's page.
+        const IMTREPORTLIST* list = GetCurrentTrackerList();
+        const int32_t count = list ? list->GetTrackerCount() : 0;
+        const IMTRACKER* head = count > 0 ? list->GetTracker(0) : nullptr;
+        const IMTRACKER* tail = count > 0 ? list->GetTracker(count - 1) : nullptr;
+        if (head && tail && head->page > 0 && tail->page >= head->page) {
+            from = head->page;
+            to = tail->page;
+        } else {
+            from = std::max<int32_t>(1, TheMusicViewScroll.currentPage);
+            to = from + std::max<int32_t>(1, TheMusicViewScroll.visiblePageCount) - 1;
+        }
     }
     if (first)
         *first = from;

@@ -13,6 +13,7 @@
 enum : int32_t {
     kViewScrollNoUpdate = 0,
     kViewScrollUpdate = 1,  // redraw the view now
+    kViewScrollInvalidate = 2,  // the view paints when the messages are next read
 };
 
 struct MusicViewScrollState {

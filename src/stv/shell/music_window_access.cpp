@@ -77,6 +77,12 @@ void SetCurrentViewMode(int32_t mode, bool redraw)
         frame->SetViewMode(mode, redraw, 0);
 }
 
+bool ScrollToStartOrEnd(bool toEnd, bool currentPageOnly)
+{
+    CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    return frame && frame->ScrollToHomeOrEnd(toEnd, currentPageOnly, false);
+}
+
 void UpdateCurrentScrollRanges()
 {
     if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))

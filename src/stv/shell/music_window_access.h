@@ -30,6 +30,9 @@ int16_t SetCurrentViewPercent(int16_t percent);
 bool ZoomCurrentView(int32_t percent);
 void SetCurrentViewMode(int32_t mode, bool redraw);
 void UpdateCurrentScrollRanges();
+// Shows the start (or end) of the score or of the page-box page in the
+// current window; whether anything moved.
+bool ScrollToStartOrEnd(bool toEnd, bool currentPageOnly);
 int16_t GetMusicWindowDocumentID();
 // Every score view defers (resumes) its paints by 2.
 void DeferPaintAllViews();

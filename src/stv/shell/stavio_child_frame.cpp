@@ -5,16 +5,27 @@
 
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/view_navigation.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/layout/page_spec.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_list_queries.h"
 #include "velmar/view/view_list_ids.h"
@@ -38,6 +49,19 @@ int32_t ScreenDpi(bool vertical)
         ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
+
+constexpr UINT kMeasureBarTemplate = 5030;
+constexpr UINT kMeasureBarId = 201;
+constexpr UINT kPageBarTemplate = 5032;
+constexpr UINT kPageBarId = 203;
+constexpr UINT kVerticalBarTemplate = 5031;
+constexpr UINT kVerticalBarId = 202;
+constexpr SettingID kSettingFrameClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
+constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);
+
+// Device pixels left beyond a page's end when it is shown (half of it
+// before a page smaller than the window).
+constexpr int32_t kPageEndSlack = 36;
 
 int32_t Scaled(int32_t value, int32_t to, int32_t from)
 {
@@ -91,8 +115,14 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 SetCurrentMusicWindow(nullptr, nullptr);
         }
         SetWindowViewMode(m_hWnd, kPageViewMode);
+        m_horizontalRuler.reset();
+        m_verticalRuler.reset();
         return result;
     }
+    case WM_MOUSEWHEEL:
+        if (m_vertBar.GetSafeHwnd())
+            return ::SendMessageA(m_vertBar.GetSafeHwnd(), message, wParam, lParam);
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_TIMER:
@@ -103,9 +133,154 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
+void CStavioChildFrame::UndoOneStep()
+{
+    // The tool's message carries the undo level it would undo.
+    const int32_t level = GetUndoLevel();
+    StavioTool* tool = FrameCurrentTool();
+    if (!tool || !tool->SendUndoCommand(level)) {
+        if (tool)
+            tool->SendDeactivate(1);
+        if (UndoToLevel(0))
+            UpdateScoreViews(0x1000);
+        if (tool)
+            tool->SendActivate(1);
+    }
+    if (tool)
+        tool->SendAfterUndoCommand(level);
+}
+
+void CStavioChildFrame::RedoOneStep()
+{
+    const int32_t level = GetUndoLevel() + 1;
+    StavioTool* tool = FrameCurrentTool();
+    if (!tool || !tool->SendRedoCommand(level)) {
+        if (tool)
+            tool->SendDeactivate(1);
+        if (RedoToLevel(0))
+            UpdateScoreViews(0x1000);
+        if (tool)
+            tool->SendActivate(1);
+    }
+    if (tool)
+        tool->SendAfterRedoCommand(level);
+}
+
 BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
+    const bool edit = id == kCmdFrameUndo || id == kCmdFrameRedo || id == kCmdFrameUndoOrRedo ||
+                      id == kCmdFrameSelectAll || (id >= kCmdToolMenuFirst && id <= kCmdToolMenuLast);
+    if (edit && GetStavioView() && code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra)) {
+            char undoText[256] = {};
+            char redoText[256] = {};
+            const bool undo = GetUndoMenuText(undoText, sizeof undoText, 0);
+            const bool redo = GetRedoMenuText(redoText, sizeof redoText, 0);
+            if (id == kCmdFrameUndo || id == kCmdFrameRedo) {
+                ui->Enable(id == kCmdFrameUndo ? undo : redo);
+                if (ui->m_hMenu)
+                    ui->SetText(id == kCmdFrameUndo ? undoText : redoText);
+            } else if (id == kCmdFrameUndoOrRedo) {
+                ui->Enable(undo || redo);
+            } else {
+                ui->Enable(TRUE);
+            }
+        }
+        return TRUE;
+    }
+    if (edit && GetStavioView() && code == CN_COMMAND) {
+        StavioTool* tool = FrameCurrentTool();
+        switch (id) {
+        case kCmdFrameUndo:
+            UndoOneStep();
+            return TRUE;
+        case kCmdFrameRedo:
+            RedoOneStep();
+            return TRUE;
+        case kCmdFrameUndoOrRedo:
+            return TRUE;
+        case kCmdFrameSelectAll:
+            if (!tool)
+                return FALSE;
+            tool->SendMenuCommand(TM_MENU_DATA(int32_t(id), true));
+            return tool->SendSelectAll() ? TRUE : FALSE;
+        default:
+            // The score-only command does nothing while a part is shown.
+            if (tool && !(id == kCmdToolMenuScoreOnly && CurrentPartID != 0))
+                return tool->SendMenuCommand(TM_MENU_DATA(int32_t(id), true)) ? TRUE : FALSE;
+            return TRUE;
+        }
+    }
+    if (id == kCmdToggleRulers && state) {
+        if (code == CN_UPDATE_COMMAND_UI && extra) {
+            static_cast<CCmdUI*>(extra)->Enable(state->viewMode == kPageViewMode);
+            static_cast<CCmdUI*>(extra)->SetCheck(m_showRulers);
+        } else if (code == CN_COMMAND && state->viewMode == kPageViewMode) {
+            SetShowRulers(!m_showRulers);
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
+    const bool measureStep = id == kCmdStepBackShort || id == kCmdStepForwardShort || id == kCmdStepBack ||
+                             id == kCmdStepForward || id == kCmdFocusMeasureBox;
+    if (measureStep && state && state->viewMode != kPageViewMode) {
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND) {
+            if (id == kCmdFocusMeasureBox)
+                m_measureBar.FocusMeasureBox();
+            else if (id == kCmdStepBackShort || id == kCmdStepBack)
+                m_measureBar.PageBack();
+            else
+                m_measureBar.PageForward();
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
+    const bool pageStep = id == kCmdStepBackShort || id == kCmdStepForwardShort || id == kCmdStepBack ||
+                          id == kCmdStepForward || id == kCmdFocusPageBox || id == kCmdFirstPage ||
+                          id == kCmdLastPage;
+    if (pageStep && state && state->viewMode == kPageViewMode && m_pageBar.GetSafeHwnd()) {
+        const int32_t page = std::max<int32_t>(1, GetMusicViewScrollState().currentPage);
+        const bool back = id == kCmdStepBackShort || id == kCmdStepBack || id == kCmdFirstPage;
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(id == kCmdFocusPageBox || (back ? page != 1 : page < GetPageCount()));
+        if (code == CN_COMMAND) {
+            if (id == kCmdFocusPageBox)
+                m_pageBar.FocusPageBox();
+            else if (id == kCmdFirstPage)
+                m_pageBar.GoToFirstPage();
+            else if (id == kCmdLastPage)
+                m_pageBar.GoToLastPage();
+            else
+                m_pageBar.StepPageRepeating(back);
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
+    if ((id == kCmdLineUp || id == kCmdLineDown) && state && m_vertBar.GetSafeHwnd()) {
+        if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND) {
+            const int32_t step = m_vertBar.GetStep(id == kCmdLineUp ? SB_LINEUP : SB_LINEDOWN);
+            if (SetVertPosition(GetMusicViewScrollState().vertScrollPos + step, 0, false)) {
+                if (StavioTool* tool = FrameCurrentTool())
+                    tool->SendViewMoved(false);
+                UpdateScoreViews(0x1008);
+            }
+        }
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
+    if ((id == kCmdScreenUp || id == kCmdScreenDown) && GetStavioView()) {
+        if (code == CN_COMMAND)
+            ScreenUpOrDown(id == kCmdScreenUp);
+        else if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)
+            return TRUE;
+    }
     if (state && (id == kCmdPageView || id == kCmdScrollView || id == kCmdStudioViewShown ||
                   id == kCmdToggleScrollView)) {
         if (code == CN_UPDATE_COMMAND_UI) {
@@ -175,6 +350,7 @@ void CStavioChildFrame::ApplyDrawingOrigin()
     scroll.horzScrollOrigin = x + (pageView ? scroll.pageBarScrollPos : 0);
     scroll.vertScrollOrigin = y + scroll.vertScrollPos;
     SetDrawingOriginFromScroll();
+    UpdateRulers();
 }
 
 void CStavioChildFrame::UpdateScrollRanges()
@@ -190,16 +366,29 @@ void CStavioChildFrame::UpdateScrollRanges()
     if (state->viewMode == kPageViewMode) {
         RECT page{};
         const int16_t shown = int16_t(std::max<int32_t>(1, GetMusicViewScrollState().currentPage));
-        if (GetPageDeviceRect(shown, &page)) {
+        // The whole arrangement from the page shown, or the page itself.
+        SIZE extent{0, 0};
+        const bool arranged = GetPageViewExtent(shown, float(state->Zoom()), &extent, nullptr) && extent.cx > 0 &&
+                              extent.cy > 0;
+        if (arranged)
+            page = RECT{0, 0, extent.cx, extent.cy};
+        if (arranged || GetPageDeviceRect(shown, &page)) {
             const int32_t w = page.right - page.left + 2 * GlobalGState.horizontalViewMargin;
             const int32_t h = page.bottom - page.top + 2 * GlobalGState.verticalViewMargin;
             m_pageBarMax = std::max<int32_t>(0, w - client.right / 2);
             m_vertMax = std::max<int32_t>(0, h - client.bottom / 2);
+            if (m_pageBar.GetSafeHwnd())
+                m_pageBar.SetRange(0, m_pageBarMax, client.right);
         }
     } else {
+        m_measureBar.SetMeasureRange(1, std::max<int16_t>(1, GetMeasureCount()));
         const int32_t depth = -GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
         const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
         m_vertMax = std::max<int32_t>(0, GlobalGState.VvpuToDevY(top + depth));
+    }
+    if (m_vertBar.GetSafeHwnd()) {
+        m_vertBar.SetRange(0, m_vertMax, client.bottom);
+        m_vertBar.TakePosition(GetMusicViewScrollState().vertScrollPos);
     }
     GlobalGState.SetScale(keptScale, true, true);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -217,24 +406,56 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         tool->SendDeactivate(1);
     }
     MusicViewScrollState& scroll = GetMusicViewScrollState();
+    // Without a measure the scroll views start at the measure in the top
+    // left corner of page view (1 when none is there).
+    if (mode != kPageViewMode && pageOrMeasure <= 0 && state->viewMode == kPageViewMode) {
+        SetDrawingOriginFromScroll();
+        IMTRACKER corner;
+        pageOrMeasure = FindTrackerAtDevicePoint(POINT{1, 0}, &corner) >= 0 && corner.measure > 0 ? corner.measure : 1;
+    } else if (mode != kPageViewMode && pageOrMeasure <= 0) {
+        pageOrMeasure = m_measureBar.GetMeasure();
+    }
+    const int16_t barMeasure = m_measureBar.GetSafeHwnd() ? m_measureBar.GetMeasure() : scroll.scrollViewMeasure;
     state->viewMode = mode;
     SetWindowViewMode(m_hWnd, mode);
     ResetMarginsForMode(mode);
     if (mode == kPageViewMode) {
-        if (pageOrMeasure > 0)
-            scroll.currentPage = pageOrMeasure;
+        // Without a page, the page that holds the measure the scroll views
+        // showed.
+        if (pageOrMeasure <= 0)
+            pageOrMeasure = std::max<int16_t>(1, GetPageOfMeasure(barMeasure));
+        scroll.currentPage = pageOrMeasure;
+        if (m_pageBar.GetSafeHwnd())
+            m_pageBar.SetPage(pageOrMeasure, 0, false, false);
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     } else {
         SetActiveIUListID(mode == kStudioViewMode ? state->studioViewListId : state->scrollViewListId);
         if (mode == kStudioViewMode)
             SetZoom(state->Zoom());
-        scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? pageOrMeasure : 1);
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     }
+    if (m_measureBar.GetSafeHwnd())
+        ShowControlBar(&m_measureBar, mode != kPageViewMode, FALSE);
+    if (m_pageBar.GetSafeHwnd())
+        ShowControlBar(&m_pageBar, mode == kPageViewMode, FALSE);
+    ShowRulersForMode();
     UpdateScrollRanges();
+    if (mode != kPageViewMode) {
+        SetMeasureBarMeasure(int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1));
+        scroll.scrollViewMeasure = int16_t(pageOrMeasure > 0 ? std::min<int32_t>(pageOrMeasure, INT16_MAX) : 1);
+    }
     ApplyDrawingOrigin();
+    if (mode == kPageViewMode && view->GetSafeHwnd() &&
+        GetMusicWindowItem(kMusicWindowFrameItem) == m_hWnd) {
+        // The measure the scroll views showed comes into sight on its page.
+        BuildPageTrackers(int16_t(std::min<int32_t>(scroll.currentPage, INT16_MAX)), true);
+        IMTRACKER shown;
+        if (FindSystemTracker(barMeasure, &shown) >= 0)
+            ScrollToMeasure(shown.staff, barMeasure, kShowMeasure, nullptr, false, false, -1);
+        UpdateScrollRanges();
+    }
     if (redraw && view->GetSafeHwnd())
         view->OnUpdate(nullptr, 0x1008, nullptr);
     if (StavioTool* tool = FrameCurrentTool())
@@ -315,4 +536,239 @@ bool CStavioChildFrame::SetZoom(int32_t percent)
     if (view->GetSafeHwnd())
         ::InvalidateRect(view->GetSafeHwnd(), nullptr, FALSE);
     return true;
+}
+
+bool CStavioChildFrame::ScrollToHomeOrEnd(bool toEnd, bool currentPage, bool centre)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return false;
+    bool changed = false;
+    const bool pageView = state->viewMode == kPageViewMode;
+    const int32_t horizontal = ScreenDpi(false) / (pageView ? 4 : 2);
+    const int32_t vertical = ScreenDpi(true) / 4;
+    if (GlobalGState.horizontalViewMargin != horizontal || GlobalGState.verticalViewMargin != vertical) {
+        ResetMarginsForMode(state->viewMode);
+        changed = true;
+    }
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    if (pageView) {
+        RECT client{0, 0, 0, 0};
+        if (view->GetSafeHwnd())
+            ::GetClientRect(view->GetSafeHwnd(), &client);
+        const int32_t cw = client.right - client.left;
+        const int32_t ch = client.bottom - client.top;
+        const int16_t page = int16_t(std::clamp<int32_t>(scroll.currentPage, 1, INT16_MAX));
+        const float zoom = float(state->Zoom());
+        int32_t x = 0;
+        int32_t y = 0;
+        RECT corners{0, 0, 0, 0};
+        if (currentPage && GetPageScrollCorners(page, zoom, &corners)) {
+            const int32_t pw = corners.right - corners.left;
+            const int32_t ph = corners.bottom - corners.top;
+            if (!toEnd) {
+                x = corners.left;
+                y = corners.top;
+            } else if (centre) {
+                y = ch > ph ? corners.top + kPageEndSlack / 2 : corners.bottom - ch + kPageEndSlack;
+                x = cw > pw ? corners.left + kPageEndSlack / 2 : corners.right - cw + kPageEndSlack;
+            } else {
+                y = corners.bottom - ch + kPageEndSlack;
+                x = corners.right - cw + kPageEndSlack;
+            }
+        } else if (toEnd && !currentPage) {
+            SIZE extent{0, 0};
+            if (GetPageViewExtent(page, zoom, &extent, nullptr)) {
+                y = extent.cy - ch + kPageEndSlack;
+                x = extent.cx - cw + kPageEndSlack;
+            }
+        }
+        UpdateScrollRanges();
+        x = std::clamp<int32_t>(x, 0, m_pageBarMax);
+        y = std::clamp<int32_t>(y, 0, m_vertMax);
+        if (x != scroll.pageBarScrollPos || y != scroll.vertScrollPos)
+            changed = true;
+        scroll.pageBarScrollPos = x;
+        scroll.vertScrollPos = y;
+    } else {
+        const int16_t last = std::max<int16_t>(1, std::min<int16_t>(GetMeasureCount(), 0x7FFF));
+        const int16_t measure = toEnd ? last : int16_t(1);
+        if (measure != scroll.scrollViewMeasure)
+            changed = true;
+        SetMeasureBarMeasure(measure);
+        scroll.scrollViewMeasure = measure;
+    }
+    if (changed) {
+        ApplyDrawingOrigin();
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateScoreViews(0x1008);
+    }
+    return changed;
+}
+
+void CStavioChildFrame::ScreenUpOrDown(bool up)
+{
+    CStavioView* view = GetStavioView();
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return;
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const bool pageView = state->viewMode == kPageViewMode;
+    const int32_t page = std::max<int32_t>(1, scroll.currentPage);
+    const int32_t pages = GetPageCount();
+    // The page box shows the page, placed from its end going up and from
+    // its start going down; a placing that moved nothing still redraws.
+    const auto turnTo = [&](int32_t target) {
+        scroll.currentPage = target;
+        if (m_pageBar.GetSafeHwnd())
+            m_pageBar.SetPage(target, 0, false, false);
+        if (!ScrollToHomeOrEnd(up, true, true))
+            UpdateScoreViews(0x1008);
+    };
+    if (pageView && ComputeFitPageZoom(view, int16_t(std::min<int32_t>(page, INT16_MAX))) >= float(state->Zoom())) {
+        if (!up && page >= pages)
+            return;
+        RECT corners{0, 0, 0, 0};
+        const bool below = up && GetPageScrollCorners(int16_t(std::min<int32_t>(page, INT16_MAX)),
+                                                      float(state->Zoom()), &corners) &&
+                           scroll.vertScrollPos > corners.top;
+        if (below) {
+            turnTo(page);
+            return;
+        }
+        if (!up || page > 1) {
+            turnTo(up ? page - 1 : page + 1);
+            return;
+        }
+    }
+    RECT client{0, 0, 0, 0};
+    if (view->GetSafeHwnd())
+        ::GetClientRect(view->GetSafeHwnd(), &client);
+    const int32_t step = (client.bottom - client.top) - ScreenDpi(true) / 2;
+    UpdateScrollRanges();
+    const int32_t position = std::clamp<int32_t>(scroll.vertScrollPos + (up ? -step : step), 0, m_vertMax);
+    if (position != scroll.vertScrollPos) {
+        scroll.vertScrollPos = position;
+        ApplyDrawingOrigin();
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateScoreViews(0x1008);
+        return;
+    }
+    if (!pageView || (up && page <= 1) || (!up && page >= pages))
+        return;
+    turnTo(up ? page - 1 : page + 1);
+}
+
+bool CStavioChildFrame::SetMeasureBarMeasure(int16_t measure)
+{
+    const bool changed = m_measureBar.SetMeasure(measure);
+    if (changed)
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+    return changed;
+}
+
+bool CStavioChildFrame::CreateBars()
+{
+    if (m_measureBar.GetSafeHwnd())
+        return true;
+    if (!m_measureBar.Create(this, kMeasureBarTemplate, WS_CHILD | CBRS_BOTTOM, kMeasureBarId) ||
+        !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId) ||
+        !m_vertBar.Create(this, kVerticalBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, kVerticalBarId))
+        return false;
+    // A ruler that cannot be made leaves the window without it.
+    for (int32_t orientation : {0, 1}) {
+        auto ruler = std::make_unique<SCRuler>(orientation, false);
+        if (ruler->CreateRulerBar(this))
+            (orientation == 0 ? m_horizontalRuler : m_verticalRuler) = std::move(ruler);
+    }
+    m_showRulers = GetSettingInt(kSettingShowRulers, 0) != 0;
+    ShowRulersForMode();
+    // A new window opens in page view: no measure bar.
+    ShowControlBar(&m_measureBar, FALSE, FALSE);
+    m_measureBar.SetMeasureRange(1, 1);
+    m_measureBar.SetMeasure(1);
+    m_pageBar.SetPosition(0, false);
+    m_pageBar.SetPage(1, 0, false, false);
+    return true;
+}
+
+bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bool notify)
+{
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    bool changed = false;
+    if (m_vertBar.GetSafeHwnd()) {
+        m_vertBar.TakePosition(scroll.vertScrollPos);
+        changed = m_vertBar.SetPosition(position, true);
+        scroll.vertScrollPos = m_vertBar.GetPosition();
+    } else {
+        const int32_t held = std::clamp<int32_t>(position, 0, m_vertMax);
+        changed = held != scroll.vertScrollPos;
+        scroll.vertScrollPos = held;
+    }
+    ApplyDrawingOrigin();
+    if (changed && notify)
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+    const bool clipping = GetSettingInt(kSettingFrameClipping, 1) != 0;
+    if (updateMode == kViewScrollUpdate)
+        UpdateScoreViews(clipping ? 0x1008 : 0x100A);
+    else if (updateMode == kViewScrollInvalidate)
+        UpdateScoreViews(clipping ? 8 : 10);
+    else if (updateMode == 3)
+        if (CStavioView* view = GetStavioView())
+            ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+    return changed;
+}
+
+void CStavioChildFrame::ShowRulersForMode()
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    const bool show = m_showRulers && (!state || state->viewMode == kPageViewMode);
+    for (SCRuler* ruler : {m_horizontalRuler.get(), m_verticalRuler.get()})
+        if (ruler && ruler->GetSafeHwnd())
+            ShowControlBar(ruler, show, FALSE);
+}
+
+void CStavioChildFrame::SetShowRulers(bool show)
+{
+    m_showRulers = show;
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    if (state && state->viewMode != kPageViewMode)
+        return;
+    ShowRulersForMode();
+    UpdateRulers();
+}
+
+void CStavioChildFrame::UpdateRulers()
+{
+    CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state || state->viewMode != kPageViewMode || !m_showRulers || !view->GetSafeHwnd())
+        return;
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    GetDrawingOrigin(&x0, &y0);
+    // The corner of the page the window shows, in the view's device units.
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    const int16_t page = int16_t(std::clamp<int32_t>(scroll.currentPage, 1, INT16_MAX));
+    RECT corners{0, 0, 0, 0};
+    GetPageScrollCorners(page, float(state->Zoom()), &corners);
+    POINT corner{x0 + corners.left, y0 + corners.top};
+    ::ClientToScreen(view->GetSafeHwnd(), &corner);
+    if (SCRuler* ruler = m_horizontalRuler.get(); ruler && ruler->GetSafeHwnd()) {
+        POINT at = corner;
+        ::ScreenToClient(ruler->GetSafeHwnd(), &at);
+        ruler->SetRulerOrigin(at.x - 2, page, corners.left, true);
+    }
+    if (SCRuler* ruler = m_verticalRuler.get(); ruler && ruler->GetSafeHwnd()) {
+        POINT at = corner;
+        ::ScreenToClient(ruler->GetSafeHwnd(), &at);
+        ruler->SetRulerOrigin(at.y - 2, page, corners.top, true);
+    }
 }

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/measure_dialog_bar.h"
+#include "stv/shell/page_dialog_bar.h"
+#include "stv/shell/sc_ruler.h"
+#include "stv/shell/vertical_scroll_bar.h"
 
 class CStavioView;
 
@@ -16,6 +21,26 @@ enum : UINT {
     kCmdScrollView = 10602,
     kCmdStudioViewShown = 10719,
     kCmdToggleScrollView = 34009,
+    kCmdToggleRulers = 10629,
+    kCmdFocusMeasureBox = 100,
+    kCmdFocusPageBox = 101,
+    kCmdLineUp = 8,
+    kCmdLineDown = 9,
+    kCmdFirstPage = 120,
+    kCmdLastPage = 1018,
+    kCmdStepBackShort = 6,
+    kCmdStepForwardShort = 7,
+    kCmdStepBack = 1016,
+    kCmdStepForward = 1017,
+    kCmdScreenUp = 3,
+    kCmdScreenDown = 4,
+    kCmdFrameUndo = 10501,
+    kCmdFrameRedo = 10502,
+    kCmdFrameUndoOrRedo = 10503,
+    kCmdFrameSelectAll = 10515,
+    kCmdToolMenuFirst = 53122,
+    kCmdToolMenuScoreOnly = 53123,
+    kCmdToolMenuLast = 53124,
 };
 
 // The page layout tool and the tool scroll views give instead.
@@ -42,8 +67,49 @@ public:
     void ApplyDrawingOrigin();
     // The margins of a view mode from the screen's resolution.
     void ResetMarginsForMode(int32_t mode);
+    // Moves to the start or end of the score, or of the page-box page
+    // (`centre` centres a page smaller than the window); in the scroll
+    // views to measure 1 or the last. Whether anything moved.
+    bool ScrollToHomeOrEnd(bool toEnd, bool currentPage, bool centre);
+    // One window height less half an inch up or down; in page view a page
+    // seen whole turns instead, and the top or bottom of a page turns to
+    // the next one.
+    void ScreenUpOrDown(bool up);
+    // Whether page view shows the rulers ("ShowRulers" when the bars are
+    // made); in page view they are shown or hidden at once.
+    void SetShowRulers(bool show);
+    bool GetShowRulers() const { return m_showRulers; }
+    // Page view with rulers shown: both count from the corner of the page
+    // under the scroll point and are drawn again.
+    void UpdateRulers();
+    // The horizontal (0) or vertical (1) ruler; null when it could not be
+    // made.
+    SCRuler* GetRuler(int32_t orientation) const
+    {
+        return orientation == 0 ? m_horizontalRuler.get() : m_verticalRuler.get();
+    }
+    // Makes the window's bars once its view exists (the measure bar from
+    // template 5030 as bar 201, hidden in page view) and reads
+    // "ShowRulers". False when a bar cannot be made.
+    bool CreateBars();
+    // The measure bar of the scroll views (template 5030, bar 201).
+    SCMeasureDialogBar& GetMeasureBar() { return m_measureBar; }
+    // The page bar of page view (template 5032, bar 203).
+    SCPageDialogBar& GetPageBar() { return m_pageBar; }
+    // The vertical bar of every view mode (template 5031, bar 202).
+    SCVerticalScrollBar& GetVerticalBar() { return m_vertBar; }
+    // Sets the vertical position (held to the range); with `notify` the
+    // current tool hears that the view moved. Update mode 0 nothing more, 1
+    // redraws now, 2 invalidates, 3 erases the view. Whether it changed.
+    bool SetVertPosition(int32_t position, int32_t updateMode, bool notify);
+    // Moves the measure bar (and so the scroll views) to the measure.
+    bool SetMeasureBarMeasure(int16_t measure);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Undo and redo of one step: the current tool may do it itself; either
+    // way it hears of it afterwards.
+    void UndoOneStep();
+    void RedoOneStep();
 
 protected:
     void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;
@@ -60,6 +126,13 @@ private:
     };
     ZoomRestore m_zoomRestore;
     int32_t m_vertMax = 0;
+    bool m_showRulers = false;
+    SCMeasureDialogBar m_measureBar;
+    SCPageDialogBar m_pageBar;
+    SCVerticalScrollBar m_vertBar;
+    std::unique_ptr<SCRuler> m_horizontalRuler;
+    std::unique_ptr<SCRuler> m_verticalRuler;
+    void ShowRulersForMode();
     int32_t m_pageBarMax = 0;
 
 public:

@@ -1,18 +1,33 @@
 #include "stv/shell/stavio_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "mfc/afxwin.h"
+#include "stv/dialogs/editing_layer_switch.h"
+#include "stv/options/defined_zoom.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/zoom_steps.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/playback/playback_refresh.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/layers.h"
+#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -43,7 +58,19 @@ bool RectIsEmpty(const RECT& r)
 
 }  // namespace
 
-CStavioView::CStavioView() : m_viewState(std::make_unique<ViewState>()) {}
+CStavioView::CStavioView() : m_viewState(std::make_unique<ViewState>()), m_cursor(LoadCursorA(nullptr, IDC_ARROW)) {}
+
+void CStavioView::SetCursor(HCURSOR cursor)
+{
+    m_cursor = cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
+    ::SetCursor(m_cursor);
+}
+
+void SetViewCursor(CStavioView* view, HCURSOR cursor)
+{
+    if (view)
+        view->SetCursor(cursor);
+}
 
 CStavioView::~CStavioView() = default;
 
@@ -57,8 +84,10 @@ void CStavioView::OnInitialUpdate()
     m_viewState->InitDefaults();
     if (CStavioDoc* document = GetStavioDocument())
         m_viewState->document = document->GetEngineDocument();
-    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame())) {
+        frame->CreateBars();
         frame->ResetMarginsForMode(m_viewState->viewMode);
+    }
     m_viewState->verticalMargin = GlobalGState.verticalViewMargin;
     m_viewState->horizontalMargin = GlobalGState.horizontalViewMargin;
     CView::OnInitialUpdate();
@@ -101,18 +130,48 @@ void CStavioView::OnUpdate(CView*, LPARAM hint, void*)
         ::UpdateWindow(m_hWnd);
 }
 
-bool CStavioView::PaintView(bool drawAllowed, HDC dc, const RECT& update)
+bool CStavioView::PaintView(bool drawAllowed)
 {
-    m_inPaint = true;
-    if (drawAllowed) {
-        PaintMusicView(m_hWnd, dc, update);
-        ++g_viewPaintsDrawn;
-        // After a complete drawing the recorded display may be replayed.
-        m_viewState->pendingRedrawLevel = 2;
+    if (!drawAllowed) {
+        // Deferred: the area waits in the pending rectangle.
+        PAINTSTRUCT paint{};
+        ::BeginPaint(m_hWnd, &paint);
+        ::EndPaint(m_hWnd, &paint);
+        m_fullRedraw = false;
+        return false;
     }
+    m_inPaint = true;
+    // The engine's globals hold one window's state: a window that is not
+    // the current one is made current for its paint, and the one that was
+    // comes back afterwards.
+    CFrameWnd* frame = GetParentFrame();
+    HWND frameWindow = frame ? frame->GetSafeHwnd() : nullptr;
+    const HWND current = GetMusicWindowItem(kMusicWindowFrameItem);
+    const bool swapped = frameWindow && frameWindow != current && m_viewState->document > 0;
+    if (swapped)
+        SetCurrentMusicWindow(frameWindow);
+    m_musicState.partShown = uint16_t(m_viewState->part);
+    m_musicState.viewMode = m_viewState->viewMode;
+    m_musicState.scoreZoom = float(m_viewState->scoreZoom > 0 ? m_viewState->scoreZoom : 100);
+    m_musicState.partZoom = float(m_viewState->partZoom > 0 ? m_viewState->partZoom : 100);
+    m_musicState.redrawState = std::clamp<int32_t>(m_viewState->pendingRedrawLevel, kRedrawLayOut, kRedrawReplay);
+    m_musicState.pageShown =
+        int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1, INT16_MAX));
+    m_musicState.trackers = &m_viewState->trackers;
+    // Showing the pages is no change a person made: the document's changed
+    // state is as it was before the paint.
+    const int16_t document = m_viewState->document;
+    const int32_t dirty = GetDocumentDirty(document);
+    const bool drawn = PaintMusicView(m_hWnd, &m_musicState, true, m_active && !swapped);
+    SetDocumentDirty(document, dirty);
+    m_viewState->pendingRedrawLevel = int16_t(m_musicState.redrawState);
+    if (drawn)
+        ++g_viewPaintsDrawn;
+    if (swapped)
+        SetCurrentMusicWindow(current);
     m_inPaint = false;
     m_fullRedraw = false;
-    return drawAllowed;
+    return drawn;
 }
 
 void CStavioView::SuspendPainting(int32_t count)
@@ -144,16 +203,17 @@ void CStavioView::OnPaintMessage()
     RECT update{0, 0, 0, 0};
     ::GetUpdateRect(m_hWnd, &update, FALSE);
     bool painted = drawAllowed;
-    PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if ((GlobalGState.GetOutputKind() & kScreenOutputKinds) != 0 && dc) {
+    if ((GlobalGState.GetOutputKind() & kScreenOutputKinds) != 0) {
         const bool kept = g_viewPaintGuard;
         g_viewPaintGuard = true;
-        painted = PaintView(drawAllowed, dc, update);
+        painted = PaintView(drawAllowed);
         g_viewPaintGuard = kept;
+    } else {
+        // Printing or exporting: the window is validated and nothing drawn.
+        PAINTSTRUCT paint{};
+        ::BeginPaint(m_hWnd, &paint);
+        ::EndPaint(m_hWnd, &paint);
     }
-    // Printing or exporting: the window is validated and nothing drawn.
-    ::EndPaint(m_hWnd, &paint);
     if (!painted && !RectIsEmpty(update)) {
         RECT& pending = m_viewState->pendingRect;
         if (RectIsEmpty(pending))
@@ -183,10 +243,15 @@ LRESULT CStavioView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
+    case WM_SETCURSOR:
+        ::SetCursor(m_cursor);
+        return TRUE;
     case WM_SETFOCUS:
         if (StavioTool* tool = ViewCurrentTool())
             tool->SendViewSetFocus();
         m_fullRedraw = true;
+        // The part the window shows is the record database's current one.
+        SetCurrentPartID(m_viewState->part, false);
         break;
     case WM_KILLFOCUS:
         if (StavioTool* tool = ViewCurrentTool())
@@ -206,36 +271,187 @@ LRESULT CStavioView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CView::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The view's commands.
+enum : UINT {
+    kCmdGoToStartOrEnd = 10603,
+    kCmdRedraw = 10604,
+    kCmdZoom200 = 10620,
+    kCmdZoom100 = 10621,
+    kCmdZoom75 = 10622,
+    kCmdZoom50 = 10623,
+    kCmdCustomZoom = 10624,
+    kCmdPreviousZoom = 10625,
+    kCmdFitPage = 10626,
+    kCmdLayer1 = 10633,
+    kCmdLayer4 = 10636,
+    kCmdZoom400 = 10637,
+    kCmdFitWidth = 10715,
+    kCmdZoomIn = 10716,
+    kCmdZoomOut = 10717,
+    kCmdDefinedZoom1 = 62074,
+    kCmdDefinedZoom3 = 62076,
+};
+// The menu texts of the defined zooms ("%d%%"-style formats).
+constexpr UINT kDefinedZoomTextString = 62528;
+
+struct FixedZoomCommand {
+    UINT id;
+    int16_t percent;
+};
+constexpr FixedZoomCommand kFixedZoomCommands[] = {
+    {kCmdZoom100, 100}, {kCmdZoom200, 200}, {kCmdZoom400, 400}, {kCmdZoom50, 50}, {kCmdZoom75, 75},
+};
+
+bool IsViewCommand(UINT id)
+{
+    for (const FixedZoomCommand& command : kFixedZoomCommands)
+        if (command.id == id)
+            return true;
+    return id == kCmdGoToStartOrEnd || id == kCmdRedraw || id == kCmdCustomZoom || id == kCmdPreviousZoom ||
+           id == kCmdFitPage || id == kCmdFitWidth || id == kCmdZoomIn || id == kCmdZoomOut ||
+           (id >= kCmdLayer1 && id <= kCmdLayer4) || (id >= kCmdDefinedZoom1 && id <= kCmdDefinedZoom3);
+}
+
+bool ShiftHeld()
+{
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+float ViewFitZoom(const CStavioView* view, int16_t page, bool widthOnly)
+{
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    const float current = state ? float(state->Zoom()) : 100.0f;
+    RECT client{0, 0, 0, 0};
+    if (!view || !view->GetSafeHwnd())
+        return current;
+    ::GetClientRect(view->GetSafeHwnd(), &client);
+    float zoom = current;
+    return ComputeFitZoom(page, client, &zoom, widthOnly) ? zoom : current;
+}
+
+}  // namespace
+
+float ComputeFitPageZoom(const CStavioView* view, int16_t page)
+{
+    return ViewFitZoom(view, page, false);
+}
+
+float ComputeFitWidthZoom(const CStavioView* view, int16_t page)
+{
+    return ViewFitZoom(view, page, true);
+}
+
+bool CStavioView::ZoomTo(int32_t percent)
+{
+    auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame());
+    if (!frame || !frame->SetZoom(percent))
+        return false;
+    m_fullRedraw = true;
+    OnUpdate(nullptr, 0x1008, nullptr);
+    return true;
+}
+
+void CStavioView::UpdateViewCommand(UINT id, CCmdUI& ui)
+{
+    const int16_t zoom = m_viewState->Zoom();
+    ui.Enable(TRUE);
+    for (const FixedZoomCommand& command : kFixedZoomCommands)
+        if (command.id == id)
+            ui.SetCheck(zoom == command.percent);
+    if (id >= kCmdLayer1 && id <= kCmdLayer4)
+        ui.SetCheck(GetCurrentLayer() == int16_t(id - kCmdLayer1));
+    if (id >= kCmdDefinedZoom1 && id <= kCmdDefinedZoom3) {
+        const int32_t index = int32_t(id - kCmdDefinedZoom1);
+        const int16_t defined = GetDefinedZoom(index + 1);
+        char format[64] = {};
+        if (LoadStringA(ResourceLibraryHandle, kDefinedZoomTextString + UINT(index), format, sizeof format) > 0) {
+            char text[96] = {};
+            std::snprintf(text, sizeof text, format, int(defined));
+            ui.SetText(text);
+        }
+        ui.SetCheck(zoom == defined);
+    }
+    if (id == kCmdCustomZoom)
+        ui.SetCheck(zoom != GetDefinedZoom(1) && zoom != GetDefinedZoom(2) && zoom != GetDefinedZoom(3));
+    if (id == kCmdFitPage || id == kCmdFitWidth)
+        ui.Enable(m_viewState->viewMode == kPageViewMode);
+}
+
+void CStavioView::RunViewCommand(UINT id)
+{
+    auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame());
+    const int16_t zoom = m_viewState->Zoom();
+    const int16_t page = int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1, INT16_MAX));
+    for (const FixedZoomCommand& command : kFixedZoomCommands)
+        if (command.id == id)
+            ZoomTo(command.percent);
+    if (id >= kCmdLayer1 && id <= kCmdLayer4)
+        ChangeEditingLayer(int16_t(id - kCmdLayer1));
+    if (id >= kCmdDefinedZoom1 && id <= kCmdDefinedZoom3)
+        ZoomTo(GetDefinedZoom(int32_t(id - kCmdDefinedZoom1) + 1));
+    switch (id) {
+    case kCmdZoomIn:
+        ZoomTo(NextZoomStep(zoom));
+        break;
+    case kCmdZoomOut:
+        ZoomTo(PreviousZoomStep(zoom));
+        break;
+    case kCmdPreviousZoom:
+        ZoomTo(-1);
+        break;
+    case kCmdCustomZoom: {
+        CWnd* main = AfxGetMainWnd();
+        const int16_t answer = DoCustomZoomDialog(main ? main->GetSafeHwnd() : nullptr, zoom);
+        if (answer != 0)
+            ZoomTo(answer);
+        break;
+    }
+    case kCmdFitPage:
+        if (m_viewState->viewMode != kPageViewMode)
+            break;
+        ZoomTo(int32_t(std::lround(ComputeFitPageZoom(this, page))));
+        ScrollToStartOrEnd(false, true);
+        break;
+    case kCmdFitWidth:
+        if (m_viewState->viewMode != kPageViewMode || !frame)
+            break;
+        ZoomTo(int32_t(std::lround(ComputeFitWidthZoom(this, page))));
+        frame->ResetMarginsForMode(kPageViewMode);
+        frame->ApplyDrawingOrigin();
+        m_fullRedraw = true;
+        OnUpdate(nullptr, 0x1008, nullptr);
+        break;
+    case kCmdGoToStartOrEnd:
+        ScrollToStartOrEnd(ShiftHeld(), false);
+        break;
+    case kCmdRedraw:
+        m_fullRedraw = true;
+        if (ShiftHeld()) {
+            UpdateScoreViews(0x1002);
+        } else {
+            PlaybackDataChanged(1, 0);
+            RefreshAfterPlaybackDataChange(0);
+            UpdateScoreViews(0x1000);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 BOOL CStavioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
-    struct ZoomCommand {
-        UINT id;
-        int16_t percent;
-    };
-    static constexpr ZoomCommand kZoomCommands[] = {
-        {10621, 100}, {10620, 200}, {10637, 400}, {10623, 50}, {10622, 75}, {10625, -1},
-    };
-    for (const ZoomCommand& command : kZoomCommands) {
-        if (command.id != id)
-            continue;
-        if (code == CN_UPDATE_COMMAND_UI) {
-            if (auto* ui = static_cast<CCmdUI*>(extra)) {
-                ui->Enable(TRUE);
-                if (command.percent > 0)
-                    ui->SetCheck(m_viewState->Zoom() == command.percent);
-            }
-            return TRUE;
-        }
-        if (code == CN_COMMAND) {
-            auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame());
-            if (frame && frame->SetZoom(command.percent)) {
-                m_fullRedraw = true;
-                OnUpdate(nullptr, 0x1008, nullptr);
-            }
-            return TRUE;
-        }
+    if (!IsViewCommand(id) || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
+        return CView::OnCmdMsg(id, code, extra, handlerInfo);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra))
+            UpdateViewCommand(id, *ui);
+        return TRUE;
     }
-    return CView::OnCmdMsg(id, code, extra, handlerInfo);
+    RunViewCommand(id);
+    return TRUE;
 }
 
 int16_t GetPendingRedrawLevel(const CStavioView* view)

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/music_view_paint.h"
 #include "stv/shell/view_state.h"
 
+class CCmdUI;
 class CStavioDoc;
 
 // Bits of the update hint word.
@@ -40,16 +42,29 @@ public:
     // All drawing goes through the paint road.
     void OnDraw(HDC) override {}
 
-    // Runs the music view painter; whether it drew.
-    bool PaintView(bool drawAllowed, HDC dc, const RECT& update);
+    // Runs the music view painter with the window's state; whether it
+    // drew. While painting is deferred nothing is drawn (not even a replay)
+    // and the window is only validated.
+    bool PaintView(bool drawAllowed);
+    // What the painter keeps of the window: filled from the view state
+    // before each paint; its redraw state goes back to the view state.
+    const MusicViewState& GetMusicViewState() const { return m_musicState; }
     // Deferred painting by counts.
     void SuspendPainting(int32_t count);
     void ResumePainting(int32_t count);
     // The next paint draws even while painting is deferred.
     void RequestFullRedraw() { m_fullRedraw = true; }
     bool IsActiveView() const { return m_active; }
-    // The zoom commands (100, 200, 400, 50, 75 percent, the previous zoom).
+    // The view commands: fixed, defined, custom, fitted and stepped zooms,
+    // the previous zoom, the four layers, redraw, start or end of the score.
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Zooms the window; when the zoom changed the next paint draws again at
+    // once. Whether it changed.
+    bool ZoomTo(int32_t percent);
+
+    // The cursor shown over the view (null: the program's default arrow).
+    void SetCursor(HCURSOR cursor);
+    HCURSOR GetCursor() const { return m_cursor; }
 
     // Positions kept while the window is not current.
     int32_t savedVertScrollPos = 0;
@@ -61,13 +76,23 @@ protected:
 
 private:
     void OnPaintMessage();
+    void UpdateViewCommand(UINT id, CCmdUI& ui);
+    void RunViewCommand(UINT id);
 
     std::unique_ptr<ViewState> m_viewState;
+    MusicViewState m_musicState;
     bool m_fullRedraw = false;
     bool m_active = true;
     bool m_inPaint = false;
+    HCURSOR m_cursor = nullptr;
 };
 
+// The zoom at which the page (its width only) fits the view's client area;
+// the view's zoom when it cannot be had (100 without a view state).
+float ComputeFitPageZoom(const CStavioView* view, int16_t page);
+float ComputeFitWidthZoom(const CStavioView* view, int16_t page);
+// Stores the view's cursor (null: the default) and shows it.
+void SetViewCursor(CStavioView* view, HCURSOR cursor);
 // The pending redraw level of the view's state; 0 without one.
 int16_t GetPendingRedrawLevel(const CStavioView* view);
 // The part the window shows (0 the score, also without a view state).

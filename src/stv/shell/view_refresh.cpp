@@ -4,6 +4,8 @@
 
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window_access.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/view/music_window.h"
 #include "velmar/layout/page_spec.h"
 
@@ -14,12 +16,26 @@ int32_t viewRefreshRequests = 0;
 int32_t playbackControlRefreshes = 0;
 }  // namespace
 
-int32_t RefreshMusicWindowAfterChange(int32_t)
+int32_t RefreshMusicWindowAfterChange(int32_t flags)
 {
     ++viewRefreshRequests;
     if (!GetCurrentMusicView())
         return 0;
-    return 0;
+    // Which changes move the scroll ranges depends on what the view shows:
+    // measures and staves in the scroll views, pages in page view.
+    constexpr int32_t kRefreshAll = 0xFFFF;
+    constexpr int32_t kScrollViewChanges = 0x1 | 0x4;
+    constexpr int32_t kPageViewChanges = 0x2 | 0x8;
+    const int32_t mode = GetCurrentViewMode();
+    bool recompute = flags == -1 || (flags & kRefreshAll) == kRefreshAll;
+    if (!recompute && (mode == kScrollViewMode || mode == kStudioViewMode))
+        recompute = (flags & kScrollViewChanges) != 0;
+    else if (!recompute && mode == kPageViewMode)
+        recompute = (flags & kPageViewChanges) != 0;
+    if (!recompute)
+        return 0;
+    UpdateCurrentScrollRanges();
+    return 1;
 }
 
 void RefreshPlaybackControlBar()

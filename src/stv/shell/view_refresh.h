@@ -1,17 +1,17 @@
 // Refreshing the current music window after the records change, the
 // playback control bar, and the page shown: the windows' side of the view
-// services the engine calls (RefreshViewAfterChange ...). Until score windows exist the
-// refreshes count what they were asked; the page queries answer 0 without a
-// music view.
+// services the engine calls (RefreshViewAfterChange ...). The refreshes also
+// count what they were asked; the page queries answer 0 without a music view.
 #pragma once
 
 #include <cstdint>
 
 #include "velmar/services/view_services.h"
 
-// With -1 updates the scroll ranges of the current music window's child
-// frame; other values choose a layout recomputation or a redraw by the
-// window's view mode. Answers what was done (0: nothing).
+// After an edit: recomputes the scroll ranges of the current music window
+// when the flags ask for it in its view mode (0xFFFF or -1 always; 0x1 or
+// 0x4 in the scroll views; 0x2 or 0x8 in page view). 1 when it did, 0 for
+// nothing.
 int32_t RefreshMusicWindowAfterChange(int32_t flags);
 // Refreshes the main window's playback control bar from the current
 // document's playback settings.

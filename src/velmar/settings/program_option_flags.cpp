@@ -14,6 +14,9 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
         bytes[size_t(index)] = 1;
     bytes[86] = 2;      // MIDI import: a value that never reads as 0
     bytes[194] = 600;   // auto-save interval in seconds
+    bytes[437] = 100;   // the three defined zooms of the score views
+    bytes[438] = 200;
+    bytes[439] = 75;
     return bytes;
 }
 

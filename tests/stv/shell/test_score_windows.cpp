@@ -17,6 +17,7 @@
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
@@ -24,12 +25,30 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
+#include "stv/shell/zoom_steps.h"
+#include "stv/shell/view_navigation.h"
+#include "stv/shell/view_refresh.h"
+#include "stv/dialogs/scroll_tracker_into_view.h"
+#include "stv/ui/bookmarks.h"
+#include "stv/shell/measure_dialog_bar.h"
+#include "stv/shell/page_dialog_bar.h"
+#include "stv/shell/vertical_scroll_bar.h"
+#include "stv/shell/ruler_ticks.h"
+#include "stv/shell/sc_ruler.h"
+#include "velmar/db/document_table.h"
+#include "velmar/view/bookmark.h"
+#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "stv/options/defined_zoom.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
@@ -38,6 +57,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/music_window.h"
@@ -781,4 +801,1034 @@ TEST_F(ScoreWindows, ATwoPageScoreShowsItsPagesOnTheGreyDeskAndZoomsToDoubleWidt
     const int gap200 = (staves200[0].second - staves200[0].first) / 4;
     EXPECT_NEAR(gap200, 2 * gap100, 2);
     EXPECT_NEAR(staves200[0].first - 48, 2 * (staves[0].first - 24), 4) << "the first staff twice as far down";
+}
+
+TEST_F(ScoreWindows, AWindowThatIsNotCurrentPaintsItsOwnPagesAndTheCurrentOneStays)
+{
+    using score_windows_test::ViewPicture;
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(b)->GetSafeHwnd());
+    ViewState* stateB = ViewOf(b)->GetViewState();
+    SetCurrentLayer(3);
+    ViewState* stateA = ViewOf(a)->GetViewState();
+    ASSERT_TRUE(FrameOf(b)->SetZoom(200));
+
+    HWND windowA = ViewOf(a)->GetSafeHwnd();
+    MoveWindow(windowA, 0, 0, 800, 600, FALSE);
+    InvalidateRect(windowA, nullptr, FALSE);
+    UpdateWindow(windowA);
+
+    // B is still the current window, with its own state in the globals.
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(b)->GetSafeHwnd());
+    EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
+    EXPECT_EQ(CurrentDocumentNumber, b->GetEngineDocument());
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(GetCurrentLayer(), 3);
+    EXPECT_EQ(GetSelectionList(), &stateB->selection);
+    EXPECT_EQ(GetCurrentTrackerList(), &stateB->trackers);
+    EXPECT_GT(stateA->trackers.GetTrackerCount(), 0) << "A's cells were built from A's own score";
+    EXPECT_EQ(stateA->pendingRedrawLevel, 2);
+
+    // A shows its own page at its own zoom on the desk.
+    const ViewPicture picture = score_windows_test::ReadViewPicture(windowA);
+    ASSERT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.At(2, 300), 0xC0C0C0u);
+    EXPECT_EQ(score_windows_test::FirstPaperColumn(picture, 300, 0xC0C0C0), 24) << "A is at 100 percent";
+    const std::vector<int> rows = score_windows_test::StaffLineRows(picture, 124, 800, 26);
+    EXPECT_GE(rows.size(), 10u) << "A's staves";
+}
+
+// ---- Zoom steps and the view's commands -------------------------------------
+
+TEST(ZoomSteps, TheLadderStepsUpAndDownAndStopsAtItsEnds)
+{
+    struct Case {
+        int16_t percent;
+        int16_t next;
+        int16_t previous;
+    };
+    for (const Case& c : {Case{100, 125, 75}, Case{99, 100, 75}, Case{1000, 1000, 900}, Case{1200, 1200, 1000},
+                          Case{11, 25, 10}, Case{10, 25, 10}, Case{5, 10, 5}, Case{137, 150, 125},
+                          Case{900, 1000, 800}}) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(NextZoomStep(c.percent), c.next);
+        EXPECT_EQ(PreviousZoomStep(c.percent), c.previous);
+    }
+}
+
+namespace score_windows_test {
+namespace {
+
+// What the custom zoom dialog is given: the text to type and OK or Cancel.
+struct ZoomDialogAnswer {
+    const char* typed = "";
+    bool ok = true;
+    std::string shown;
+};
+
+void AnswerZoomDialog(HWND dialog, int templateId, void* user)
+{
+    auto* answer = static_cast<ZoomDialogAnswer*>(user);
+    if (templateId != kCustomZoomDialog)
+        return;
+    char text[16] = {};
+    GetDlgItemTextA(dialog, kCustomZoomPercentItem, text, sizeof text);
+    answer->shown = text;
+    SetDlgItemTextA(dialog, kCustomZoomPercentItem, answer->typed);
+    const int button = answer->ok ? IDOK : IDCANCEL;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// The resource library for dialogs and menu texts while a test runs.
+struct ResourceLibraryLoaded {
+    ResourceLibraryLoaded() : kept(ResourceLibraryHandle) { ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName); }
+    ~ResourceLibraryLoaded()
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = kept;
+    }
+    HMODULE kept;
+};
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST(ZoomSteps, TheCustomZoomDialogHoldsTheTypedPercentToItsBounds)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    struct Case {
+        const char* typed;
+        bool ok;
+        int16_t expected;
+    };
+    for (const Case& c : {Case{"2", true, 5}, Case{"9999", true, 1000}, Case{"137", true, 137},
+                          Case{"-3", true, 5}, Case{"300", false, 150}}) {
+        SCOPED_TRACE(c.typed);
+        score_windows_test::ZoomDialogAnswer answer;
+        answer.typed = c.typed;
+        answer.ok = c.ok;
+        StvSetModalDialogDriver(score_windows_test::AnswerZoomDialog, &answer);
+        EXPECT_EQ(DoCustomZoomDialog(nullptr, 150), c.expected);
+        EXPECT_EQ(answer.shown, "150") << "the field shows the present zoom";
+    }
+}
+
+TEST_F(ScoreWindows, TheZoomCommandsStepDefineAndAskForTheZoom)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    const auto command = [&](UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
+    ASSERT_EQ(GetCurrentViewPercent(), 100.0f);
+    command(10716);
+    EXPECT_EQ(GetCurrentViewPercent(), 125.0f) << "zoom in";
+    command(10717);
+    command(10717);
+    EXPECT_EQ(GetCurrentViewPercent(), 75.0f) << "zoom out twice";
+
+    // The defined zooms: 100, 200 and 75 on a first start, named in the menu.
+    EXPECT_EQ(GetDefinedZoom(1), 100);
+    EXPECT_EQ(GetDefinedZoom(2), 200);
+    EXPECT_EQ(GetDefinedZoom(3), 75);
+    EXPECT_EQ(GetDefinedZoom(9), 100) << "any other index is zoom 1";
+    SetDefinedZoom(3, 60);
+    SetDefinedZoom(4, 999);
+    EXPECT_EQ(GetDefinedZoom(3), 60);
+    command(62076);
+    EXPECT_EQ(GetCurrentViewPercent(), 60.0f);
+    CCmdUI ui;
+    view->OnCmdMsg(62076, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    EXPECT_NE(ui.m_text.find("60%"), std::string::npos) << ui.m_text;
+    CCmdUI custom;
+    view->OnCmdMsg(10624, CN_UPDATE_COMMAND_UI, &custom, nullptr);
+    EXPECT_EQ(custom.m_nCheck, 0) << "60 is a defined zoom";
+    SetDefinedZoom(3, 75);
+
+    // The custom zoom asks, with the present zoom shown.
+    score_windows_test::ZoomDialogAnswer answer;
+    answer.typed = "137";
+    StvSetModalDialogDriver(score_windows_test::AnswerZoomDialog, &answer);
+    command(10624);
+    EXPECT_EQ(answer.shown, "60");
+    EXPECT_EQ(GetCurrentViewPercent(), 137.0f);
+    CCmdUI after;
+    view->OnCmdMsg(10624, CN_UPDATE_COMMAND_UI, &after, nullptr);
+    EXPECT_EQ(after.m_nCheck, 1) << "none of the defined zooms";
+
+    // The fitted zooms belong to page view.
+    CCmdUI fit;
+    view->OnCmdMsg(10626, CN_UPDATE_COMMAND_UI, &fit, nullptr);
+    EXPECT_TRUE(fit.m_bEnabled);
+    FrameOf(document)->SetViewMode(kScrollViewMode, false, 0);
+    CCmdUI fitScroll;
+    view->OnCmdMsg(10715, CN_UPDATE_COMMAND_UI, &fitScroll, nullptr);
+    EXPECT_FALSE(fitScroll.m_bEnabled);
+}
+
+TEST_F(ScoreWindows, ALayerCommandMakesItsLayerCurrentAndTellsTheToolOnlyOfAChange)
+{
+    struct LayerTool : StavioTool {
+        LayerTool() : StavioTool(33061, 0) {}
+        std::vector<int16_t> changing;
+        std::vector<int16_t> changed;
+        bool OnLayerChanging(int16_t layer) override
+        {
+            changing.push_back(layer);
+            return true;
+        }
+        bool OnLayerChanged(int16_t layer) override
+        {
+            changed.push_back(layer);
+            return true;
+        }
+    };
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    LayerTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+    TheToolDispatchState.activatedToolId = 33061;
+    CStavioView* view = ViewOf(document);
+    SetCurrentLayer(0);
+    view->OnCmdMsg(10635, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(GetCurrentLayer(), 2);
+    CCmdUI ui;
+    view->OnCmdMsg(10635, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    view->OnCmdMsg(10635, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.changing, std::vector<int16_t>{0}) << "the same layer again tells nothing";
+    EXPECT_EQ(tool.changed, std::vector<int16_t>{0});
+    ToolTable::RemoveTool(&tool);
+}
+
+TEST_F(ScoreWindows, HomeAndEndReachTheScoresEndsAndScreenStepsTurnPagesSeenWhole)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const int16_t pages = GetPageCount();
+    ASSERT_GE(pages, 2);
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+
+    // The scroll views: the last measure and back to the first.
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(true, false, false));
+    EXPECT_EQ(scroll.scrollViewMeasure, 60);
+    EXPECT_FALSE(frame->ScrollToHomeOrEnd(true, false, false)) << "already there";
+    EXPECT_TRUE(ScrollToStartOrEnd(false, false));
+    EXPECT_EQ(scroll.scrollViewMeasure, 1);
+
+    // Page view at a zoom that shows a whole page: screen down turns pages
+    // and stops on the last one.
+    frame->SetViewMode(kPageViewMode, false, 1);
+    const float fit = ComputeFitPageZoom(view, 1);
+    ASSERT_GT(fit, 10.0f);
+    frame->SetZoom(int32_t(fit));
+    ASSERT_LE(float(view->GetViewState()->Zoom()), fit);
+    for (int16_t page = 1; page < pages; ++page)
+        SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_EQ(scroll.currentPage, pages);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_EQ(scroll.currentPage, pages) << "nothing after the last page";
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenUp, 0);
+    EXPECT_EQ(scroll.currentPage, pages - 1);
+
+    // At 200 percent a page is taller than the window: screen down moves by
+    // the window's height less half an inch.
+    scroll.currentPage = 1;
+    frame->SetZoom(200);
+    scroll.vertScrollPos = 0;
+    // The window's height as the frame laid it out around its bars.
+    RECT client{};
+    GetClientRect(view->GetSafeHwnd(), &client);
+    const int height = client.bottom - client.top;
+    ASSERT_GT(height, 48);
+    frame->ScreenUpOrDown(false);
+    EXPECT_EQ(scroll.vertScrollPos, height - 48);
+    EXPECT_EQ(scroll.currentPage, 1);
+    frame->ScreenUpOrDown(true);
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+
+    // The end of the page: its bottom right corner 36 pixels inside.
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
+    RECT corners{};
+    ASSERT_TRUE(GetPageScrollCorners(1, 200.0f, &corners));
+    EXPECT_EQ(scroll.vertScrollPos, std::min(frame->GetVertMax(), corners.bottom - height + 36));
+    EXPECT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+    EXPECT_EQ(scroll.pageBarScrollPos, 0);
+}
+
+TEST_F(ScoreWindows, UndoLeftToAToolThatDoesItStillTellsItAfterwardsAndRedoBringsTheStepBack)
+{
+    struct UndoTool : StavioTool {
+        UndoTool() : StavioTool(33061, 0) {}
+        bool doesUndo = true;
+        int undos = 0;
+        int afterUndos = 0;
+        int afterRedos = 0;
+        int selectAll = 0;
+        std::vector<int32_t> menuCommands;
+        bool OnUndoCommand(int32_t) override
+        {
+            ++undos;
+            return doesUndo;
+        }
+        bool OnAfterUndoCommand(int32_t) override
+        {
+            ++afterUndos;
+            return true;
+        }
+        bool OnAfterRedoCommand(int32_t) override
+        {
+            ++afterRedos;
+            return true;
+        }
+        bool OnMenuCommand(const TM_MENU_DATA& data) override
+        {
+            menuCommands.push_back(data.command);
+            return true;
+        }
+        bool OnSelectAll() override
+        {
+            ++selectAll;
+            return true;
+        }
+        bool OnActivate(int32_t) override { return true; }
+        bool OnDeactivate(int32_t) override { return true; }
+    };
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    UndoTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+    TheToolDispatchState.activatedToolId = 33061;
+    CStavioChildFrame* frame = FrameOf(document);
+    const int16_t before = GetMeasureCount();
+    StartUndoEdit(0, 1, 0, nullptr, 0, "Add Measure");
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_GT(spec.Append(), 0);
+    EndUndoEdit(0, 0);
+    ASSERT_EQ(GetMeasureCount(), before + 1);
+    CCmdUI undoUi;
+    frame->OnCmdMsg(kCmdFrameUndo, CN_UPDATE_COMMAND_UI, &undoUi, nullptr);
+    EXPECT_TRUE(undoUi.m_bEnabled);
+
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameUndo, 0);
+    EXPECT_EQ(tool.undos, 1);
+    EXPECT_EQ(tool.afterUndos, 1);
+    EXPECT_EQ(GetMeasureCount(), before + 1) << "the tool did the undo itself";
+
+    tool.doesUndo = false;
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameUndo, 0);
+    EXPECT_EQ(tool.afterUndos, 2);
+    EXPECT_EQ(GetMeasureCount(), before);
+    CCmdUI redoUi;
+    frame->OnCmdMsg(kCmdFrameRedo, CN_UPDATE_COMMAND_UI, &redoUi, nullptr);
+    EXPECT_TRUE(redoUi.m_bEnabled);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFrameRedo, 0);
+    EXPECT_EQ(GetMeasureCount(), before + 1);
+    EXPECT_EQ(tool.afterRedos, 1);
+
+    // Select all goes to the tool as a menu command, then as itself; the
+    // score-only command is dropped while a part is shown.
+    EXPECT_TRUE(frame->OnCmdMsg(kCmdFrameSelectAll, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(tool.selectAll, 1);
+    const uint16_t keptPart = CurrentPartID;
+    CurrentPartID = 3;
+    frame->OnCmdMsg(kCmdToolMenuScoreOnly, CN_COMMAND, nullptr, nullptr);
+    CurrentPartID = keptPart;
+    frame->OnCmdMsg(kCmdToolMenuScoreOnly, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.menuCommands, (std::vector<int32_t>{10515, 53123}));
+    ToolTable::RemoveTool(&tool);
+}
+
+// ---- Navigation ------------------------------------------------------------
+
+TEST_F(ScoreWindows, AChangeRecomputesTheScrollRangesOnlyWhenItMattersToTheViewMode)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        int32_t mode;
+        int32_t flags;
+        int32_t answer;
+    };
+    for (const Case& c : {Case{kScrollViewMode, 0x2, 0}, Case{kScrollViewMode, 0x1, 1}, Case{kStudioViewMode, 0x4, 1},
+                          Case{kPageViewMode, 0x1, 0}, Case{kPageViewMode, 0x8, 1}, Case{kPageViewMode, 0x2, 1},
+                          Case{kScrollViewMode, 0xFFFF, 1}, Case{kPageViewMode, -1, 1}, Case{kPageViewMode, 0x10, 0}}) {
+        SCOPED_TRACE(c.flags);
+        FrameOf(document)->SetViewMode(c.mode, false, 0);
+        EXPECT_EQ(RefreshMusicWindowAfterChange(c.flags), c.answer);
+    }
+}
+
+TEST_F(ScoreWindows, ShowingAMeasureOnALaterPageTurnsToItAndBringsTheStaffIntoSight)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_GE(GetPageCount(), 2);
+    CStavioView* view = ViewOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+
+    // No trackers yet: the page box's page, twice.
+    view->GetViewState()->trackers.ClearTrackers();
+    int32_t first = 0;
+    int32_t last = 0;
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    ASSERT_TRUE(BuildPageTrackers(1, true));
+    ASSERT_GT(GetCurrentTrackerList()->GetTrackerCount(), 0);
+
+    // The first staff of the first system has no staff above it.
+    const int32_t top = FindStaffTracker(1, 1, nullptr);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(ScrollToMeasure(1, 1, kShowStaffAbove, nullptr, false, false, -1), -1);
+    const int32_t below = ScrollToMeasure(1, 1, kShowStaffBelow, nullptr, false, false, 2);
+    ASSERT_GE(below, 0);
+    IMTRACKER second;
+    ASSERT_TRUE(GetTrackerAt(below, &second));
+    EXPECT_EQ(second.staff, 2);
+    EXPECT_EQ(second.measure, 1);
+
+    // An index past the list scrolls nothing and comes back.
+    const int32_t past = GetCurrentTrackerList()->GetTrackerCount() + 5;
+    EXPECT_EQ(ScrollTrackerIntoView(past, nullptr, false, false), past);
+
+    // With page 2 in the page box, the last measure of page 1 (near the
+    // page's foot) turns back to page 1 and its staff's tracker comes to
+    // lie inside the window with the margins.
+    int16_t measure = GetMeasureCount();
+    while (measure > 1 && GetPageOfMeasure(measure) != 1)
+        --measure;
+    ASSERT_GT(measure, 1);
+    const int16_t page = 1;
+    GoToMusicWindowPage(2, false);
+    ASSERT_TRUE(BuildPageTrackers(2, true));
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    ASSERT_EQ(first, 2);
+    const int32_t index = ScrollToMeasure(2, measure, kShowMeasure, nullptr, false, false, -1);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(scroll.currentPage, page);
+    EXPECT_GT(scroll.vertScrollPos, 0) << "scrolled down to the page's foot";
+    IMTRACKER tracker;
+    ASSERT_TRUE(GetTrackerAt(index, &tracker));
+    EXPECT_EQ(tracker.staff, 2);
+    EXPECT_EQ(tracker.measure, measure);
+    SetDrawingOriginFromScroll();
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(tracker, &rect));
+    EXPECT_GE(rect.top, 25);
+    EXPECT_LE(rect.bottom, 600 - 25);
+    EXPECT_GE(rect.left, 10);
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    EXPECT_EQ(first, page) << "the trackers now hold the page shown";
+    EXPECT_EQ(ScrollToMeasure(1, 999, kShowMeasure, nullptr, false, false, -1), -1) << "no such measure";
+}
+
+TEST_F(ScoreWindows, TheViewShowsItsOwnCursorAndTheRulerFlagBelongsToPageView)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    EXPECT_EQ(view->GetCursor(), arrow) << "the default cursor at first";
+    SetViewCursor(view, cross);
+    EXPECT_EQ(GetCursor(), cross);
+    SetCursor(arrow);
+    EXPECT_EQ(SendMessageA(view->GetSafeHwnd(), WM_SETCURSOR, WPARAM(view->GetSafeHwnd()), HTCLIENT), TRUE);
+    EXPECT_EQ(GetCursor(), cross) << "the view's cursor over the view";
+    SetViewCursor(view, nullptr);
+    EXPECT_EQ(view->GetCursor(), arrow);
+
+    // "ShowRulers" is off on a first start; 10629 turns it on in page view
+    // and is greyed in the scroll views.
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_FALSE(frame->GetShowRulers());
+    CCmdUI ui;
+    frame->OnCmdMsg(kCmdToggleRulers, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdToggleRulers, 0);
+    EXPECT_TRUE(frame->GetShowRulers());
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    CCmdUI scroll;
+    frame->OnCmdMsg(kCmdToggleRulers, CN_UPDATE_COMMAND_UI, &scroll, nullptr);
+    EXPECT_FALSE(scroll.m_bEnabled);
+    EXPECT_EQ(scroll.m_nCheck, 1);
+}
+
+// ---- Bookmarks ---------------------------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+std::vector<std::pair<UINT, std::string>> BookmarkItems(HMENU menu)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    for (int i = kBookmarkMenuFixedItems + 1; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        items.emplace_back(GetMenuItemID(menu, i), text);
+    }
+    return items;
+}
+
+void SaveBookmark(uint16_t id, const char* name, int16_t kind, int32_t position)
+{
+    Bookmark bookmark;
+    std::snprintf(bookmark.name, sizeof bookmark.name, "%s", name);
+    bookmark.kind = kind;
+    bookmark.position = position;
+    ASSERT_TRUE(bookmark.Save(id));
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, BookmarksSortByNameWithoutRegardToCaseAndTheNextOneIsNumbered)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::SaveBookmark(1, "banana", 0, 1);
+    score_windows_test::SaveBookmark(2, "Apple", 0, 1);
+    score_windows_test::SaveBookmark(3, "Berry", 1, 2);
+    score_windows_test::SaveBookmark(5, "apricot", 1, 3);
+    EXPECT_FALSE(RebuildBookmarkList()) << "this program gives the list no menu";
+    const DocumentBookmarkMenu* list = GetDocumentBookmarkMenu(CurrentDocumentNumber);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetBookmarks().GetCount(), 4);
+    std::vector<std::string> names;
+    std::vector<int16_t> ids;
+    for (int32_t i = 0; i < 4; ++i) {
+        names.emplace_back(list->GetBookmarks().GetItems()[i].name.GetText());
+        ids.push_back(list->GetBookmarks().GetItems()[i].bookmarkId);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Apple", "apricot", "banana", "Berry"}));
+    EXPECT_EQ(ids, (std::vector<int16_t>{2, 5, 1, 3}));
+
+    char name[49];
+    MakeDefaultBookmarkName(name, sizeof name);
+    EXPECT_STREQ(name, "Bookmark  5");
+    char small[11];
+    MakeDefaultBookmarkName(small, sizeof small);
+    EXPECT_STREQ(small, "Bookmark  ") << "the number as far as it fits";
+    ClearBookmarkList();
+    EXPECT_EQ(list->GetBookmarks().GetCount(), 0);
+}
+
+TEST(BookmarkMenu, InsertingAndRemovingRenumberTheItemsAndTheLastRemovalTakesTheSeparator)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 10638, "Add Bookmark...");
+    AppendMenuA(menu, MF_STRING, 10639, "Bookmarks...");
+    EnsureBookmarkSeparator(menu);
+    EnsureBookmarkSeparator(menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 3) << "one separator";
+    AppendBookmarkMenuItem(menu, "b");
+    AppendBookmarkMenuItem(menu, "c");
+    using Items = std::vector<std::pair<UINT, std::string>>;
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "b"}, {10641, "c"}}));
+
+    InsertBookmarkMenuItem(menu, 0, "a");
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "a"}, {10641, "b"}, {10642, "c"}}));
+    RemoveBookmarkMenuItem(menu, 0);
+    EXPECT_EQ(score_windows_test::BookmarkItems(menu), (Items{{10640, "b"}, {10641, "c"}}));
+
+    RemoveBookmarkMenuItem(menu, 1);
+    RemoveBookmarkSeparator(menu);
+    EXPECT_EQ(GetMenuItemCount(menu), 4) << "a bookmark is left, so is the separator";
+    RemoveBookmarkMenuItem(menu, 0);
+    RemoveBookmarkSeparator(menu);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    DestroyMenu(menu);
+
+    // Without a menu nothing happens.
+    EnsureBookmarkSeparator(nullptr);
+    InsertBookmarkMenuItem(nullptr, 0, "a");
+    RemoveBookmarkMenuItem(nullptr, 0);
+    AppendBookmarkMenuItem(nullptr, "a");
+}
+
+TEST_F(ScoreWindows, GoingToABookmarkSwitchesTheViewAndAPageBookmarkWithoutPlacesChangesOnlyPageAndZoom)
+{
+    struct MovedTool : StavioTool {
+        MovedTool() : StavioTool(33061, 0) {}
+        int moved = 0;
+        bool OnViewMoved(bool) override
+        {
+            ++moved;
+            return true;
+        }
+        bool OnActivate(int32_t) override { return true; }
+        bool OnDeactivate(int32_t) override { return true; }
+    };
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    MovedTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(33061);
+
+    // Before any tool was activated the view-moved notice goes nowhere.
+    TheToolDispatchState.activatedToolId = 0;
+    EXPECT_FALSE(tool.SendViewMoved(true));
+    EXPECT_EQ(tool.moved, 0);
+    TheToolDispatchState.activatedToolId = 33061;
+
+    Bookmark scrollMark;
+    scrollMark.kind = kScrollViewMode;
+    scrollMark.position = 5;
+    ASSERT_TRUE(GoToBookmark(scrollMark));
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().scrollViewMeasure, 5);
+
+    Bookmark pageMark;
+    pageMark.kind = kPageViewMode;
+    pageMark.position = 2;
+    pageMark.zoom = 200;
+    pageMark.options = 1;
+    pageMark.x = 500;
+    pageMark.y = 700;
+    ASSERT_TRUE(GoToBookmark(pageMark));
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0) << "no place flags: the positions stay";
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 0);
+
+    // The same view again: only the notice that the view moved.
+    const int before = tool.moved;
+    pageMark.flags = 2;
+    ASSERT_TRUE(GoToBookmark(pageMark));
+    EXPECT_EQ(tool.moved, before + 1);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "the stored height";
+
+    Bookmark odd;
+    odd.kind = 2;
+    EXPECT_FALSE(GoToBookmark(odd));
+    ToolTable::RemoveTool(&tool);
+}
+
+// ---- Measure bar ---------------------------------------------------------------
+
+TEST_F(ScoreWindows, TheMeasureBoxGoesToTheTypedMeasureWithinTheScoreAndEndOnlyWritesTheCount)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    CStavioDoc* document = OpenUntitled();
+    AfxSetResourceHandle(keptResources);
+    ASSERT_NE(document, nullptr);
+    for (int m = 1; m <= 120; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_EQ(GetMeasureCount(), 120);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCMeasureDialogBar& bar = frame->GetMeasureBar();
+    ASSERT_NE(bar.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(bar.GetStyle() & WS_VISIBLE, 0u) << "page view has no measure bar";
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+    int16_t first = 0;
+    int16_t last = 0;
+    bar.GetMeasureRange(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 120);
+    HWND box = bar.GetMeasureBox();
+    ASSERT_NE(box, nullptr) << "the bar's template holds the box";
+    const auto boxText = [box] {
+        char text[32] = {};
+        GetWindowTextA(box, text, sizeof text);
+        return std::string(text);
+    };
+    const auto type = [box](const char* text) {
+        SetWindowTextA(box, "");
+        for (const char* c = text; *c; ++c)
+            SendMessageA(box, WM_CHAR, WPARAM(static_cast<unsigned char>(*c)), 0);
+    };
+
+    struct Case {
+        const char* typed;
+        int16_t measure;
+    };
+    for (const Case& c : {Case{"500", 120}, Case{"0", 1}, Case{"37", 37}}) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(bar.GetMeasure(), c.measure);
+        EXPECT_EQ(GetMusicViewScrollState().scrollViewMeasure, c.measure);
+        EXPECT_EQ(boxText(), std::to_string(c.measure));
+    }
+
+    // End writes the count; the window stays until Enter.
+    SendMessageA(box, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(boxText(), "120");
+    EXPECT_EQ(bar.GetMeasure(), 37);
+    SendMessageA(box, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(boxText(), "120") << "held to the count";
+    SendMessageA(box, WM_KEYDOWN, VK_HOME, 0);
+    SendMessageA(box, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(boxText(), "1");
+    EXPECT_EQ(bar.GetMeasure(), 37);
+
+    // A letter is dropped with plain measure numbers.
+    type("4a2");
+    EXPECT_EQ(boxText(), "42");
+
+    // The scroll bar's line and end steps.
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(bar.GetMeasure(), 38);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(bar.GetMeasure(), 120);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 60), 0);
+    EXPECT_EQ(bar.GetMeasure(), 120) << "the thumb only shows its measure";
+    EXPECT_EQ(boxText(), "60");
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), 0);
+    EXPECT_EQ(bar.GetMeasure(), 60);
+}
+
+TEST_F(ScoreWindows, APageClickOnTheMeasureBarStepsByTheMeasuresInSight)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    for (int m = 1; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->SetViewMode(kScrollViewMode, false, 9);
+    SCMeasureDialogBar& bar = frame->GetMeasureBar();
+    ASSERT_EQ(bar.GetMeasure(), 9);
+    IMTREPORTLIST& trackers = ViewOf(document)->GetViewState()->trackers;
+    ASSERT_EQ(GetCurrentTrackerList(), &trackers);
+    trackers.ClearTrackers();
+    // One measure in sight: a page is one measure.
+    IMTRACKER cell;
+    cell.staff = 1;
+    cell.measure = 9;
+    trackers.AddTracker(cell);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepForward, 0);
+    EXPECT_EQ(bar.GetMeasure(), 10);
+    // Measures 9 to 16 in sight: seven measures a page.
+    cell.measure = 16;
+    trackers.AddTracker(cell);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(bar.GetMeasure(), 17);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepBack, 0);
+    EXPECT_EQ(bar.GetMeasure(), 10);
+    trackers.ClearTrackers();
+}
+
+// ---- Page bar ------------------------------------------------------------------
+
+TEST_F(ScoreWindows, ThePageBoxShowsPagesOfTheScoreOnlyAndTheButtonsStepOnePageAClick)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    CStavioDoc* document = OpenUntitled();
+    AfxSetResourceHandle(keptResources);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const int16_t pages = GetPageCount();
+    ASSERT_GE(pages, 2);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCPageDialogBar& bar = frame->GetPageBar();
+    ASSERT_NE(bar.GetSafeHwnd(), nullptr);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u) << "page view shows the page bar";
+    HWND box = bar.GetPageBox();
+    ASSERT_NE(box, nullptr);
+    const auto enter = [box](const char* text) {
+        SetWindowTextA(box, text);
+        SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    const auto boxText = [box] {
+        char text[32] = {};
+        GetWindowTextA(box, text, sizeof text);
+        return std::string(text);
+    };
+    struct Case {
+        const char* typed;
+        int32_t page;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"0", 1}, Case{"-3", 1}, Case{"abc", 1}, Case{"999", pages}}) {
+        SCOPED_TRACE(c.typed);
+        enter(c.typed);
+        EXPECT_EQ(bar.GetPage(), c.page);
+        EXPECT_EQ(GetMusicViewScrollState().currentPage, c.page);
+        EXPECT_EQ(boxText(), std::to_string(c.page));
+    }
+    SendMessageA(box, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(bar.GetPage(), pages) << "Up on the last page stays there";
+    SendMessageA(box, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(bar.GetPage(), 1) << "at once, without Enter";
+
+    // The buttons: released at once, one page a click; greyed at the ends.
+    StvSetAsyncKeyState(VK_LBUTTON, FALSE);
+    CCmdUI previous;
+    frame->OnCmdMsg(kCmdStepBack, CN_UPDATE_COMMAND_UI, &previous, nullptr);
+    EXPECT_FALSE(previous.m_bEnabled) << "no page before page 1";
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdStepForward, 0);
+    EXPECT_EQ(bar.GetPage(), 2);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdLastPage, 0);
+    EXPECT_EQ(bar.GetPage(), pages);
+    CCmdUI next;
+    frame->OnCmdMsg(kCmdStepForward, CN_UPDATE_COMMAND_UI, &next, nullptr);
+    EXPECT_FALSE(next.m_bEnabled);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdFirstPage, 0);
+    EXPECT_EQ(bar.GetPage(), 1);
+
+    // The range answers what it was given.
+    bar.SetRange(0, 1000, 200);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    int32_t size = -1;
+    bar.GetRange(&minimum, &maximum, &size);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 1000);
+    EXPECT_EQ(size, 200);
+    EXPECT_TRUE(bar.SetPosition(1500, false));
+    EXPECT_EQ(bar.GetPosition(), 1000) << "held to the range";
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 1000);
+}
+
+TEST_F(ScoreWindows, WithPagesSideBySideScrollingThePageBarChangesThePageShown)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_GE(GetPageCount(), 2);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    const int32_t keptArrangement = GetPageArrangement();
+    SetPageArrangement(kPagesOneRow);
+    frame->UpdateScrollRanges();
+    SCPageDialogBar& bar = frame->GetPageBar();
+    RECT second{};
+    ASSERT_TRUE(GetPageScrollCorners(2, 100.0f, &second));
+    ASSERT_GT(second.left, 0);
+    ASSERT_GE(frame->GetPageBarMax(), second.left) << "the range covers the row of pages";
+    EXPECT_TRUE(bar.SetPosition(second.left + 10, true));
+    EXPECT_EQ(bar.GetPage(), 2);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    // Going to page 1 scrolls back to it.
+    bar.SetPage(1, 0, false, true);
+    EXPECT_EQ(bar.GetPosition(), 0);
+    SetPageArrangement(keptArrangement);
+}
+
+// ---- Vertical bar ----------------------------------------------------------------
+
+TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesATenthOfItsDelta)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    SCVerticalScrollBar& bar = frame->GetVerticalBar();
+    ASSERT_TRUE(bar.HasScrollBar());
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u) << "shown in every view mode";
+
+    bar.SetRange(0, 0, 500);
+    EXPECT_FALSE(bar.IsScrollBarEnabled()) << "a page shorter than half the window";
+    bar.SetRange(100000, 200000, 100);
+    EXPECT_TRUE(bar.IsScrollBarEnabled());
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t size = 0;
+    bar.GetRange(&minimum, &maximum, &size);
+    EXPECT_EQ(minimum, 100000);
+    EXPECT_EQ(maximum, 200000);
+    EXPECT_EQ(size, 100);
+
+    // At 200 percent the page leaves room to scroll.
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_GT(frame->GetVertMax(), 200);
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    EXPECT_TRUE(frame->SetVertPosition(100, 0, false));
+    EXPECT_EQ(scroll.vertScrollPos, 100);
+    SendMessageA(frame->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(scroll.vertScrollPos, 88) << "one notch up, twelve pixels";
+    SendMessageA(frame->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(int16_t(-240))), 0);
+    EXPECT_EQ(scroll.vertScrollPos, 112);
+    EXPECT_EQ(bar.GetPosition(), 112);
+
+    // A line down in page view is half an inch; the top holds.
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdLineDown, 0);
+    EXPECT_EQ(scroll.vertScrollPos, 160);
+    EXPECT_FALSE(frame->SetVertPosition(-50, 0, false) && scroll.vertScrollPos != 0);
+    EXPECT_EQ(scroll.vertScrollPos, 0);
+    EXPECT_FALSE(frame->SetVertPosition(0, 0, false)) << "already at the top";
+    EXPECT_TRUE(frame->SetVertPosition(1 << 30, 0, false));
+    EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
+}
+
+// ---- Ruler ticks -------------------------------------------------------------------
+
+TEST(RulerTicks, EachUnitTakesTheFirstIntervalLongEnoughAndSubdividesItByItsPattern)
+{
+    constexpr int kThickness = 20;
+    struct Case {
+        int32_t unit;
+        float zoom;
+        double length;
+        int32_t labelStep;
+        std::vector<int> lengths;
+    };
+    const std::vector<Case> cases = {
+        {2, 100.0f, 96.0, 1, {18, 2, 4, 2, 6, 2, 4, 2, 8, 2, 4, 2, 6, 2, 4, 2}},
+        {1, 10.0f, 38.4, 1152, {18, 2, 4, 2, 6, 2, 4, 2}},
+        {1, 100.0f, 96.0, 288, {18, 2, 2, 4, 2, 2, 6, 2, 2, 4, 2, 2}},
+        {9, 100.0f, 96.0, 288, {18, 2, 2, 4, 2, 2, 6, 2, 2, 4, 2, 2}},  // an unknown unit is unit 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit * 1000 + int(c.zoom));
+        const RulerInterval interval = ComputeRulerInterval(c.unit, c.zoom, 96, kThickness);
+        EXPECT_NEAR(interval.length, c.length, 1e-9);
+        EXPECT_EQ(interval.labelStep, c.labelStep);
+        ASSERT_EQ(interval.ticks, int32_t(c.lengths.size()));
+        for (size_t i = 0; i < c.lengths.size(); ++i)
+            EXPECT_EQ(interval.tickLengths[i], c.lengths[i]) << "tick " << i;
+        EXPECT_NEAR(interval.tickSpacing, c.length / double(c.lengths.size()), 1e-9);
+    }
+}
+
+TEST(RulerTicks, TheWalkStartsAtTheIntervalHoldingTheStartAndAWindowRulerAlsoDrawsOneAtTheEnd)
+{
+    const RulerInterval interval = ComputeRulerInterval(2, 100.0f, 96, 20);
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 50), 0);
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 49), -1) << "one pixel before the origin";
+    EXPECT_EQ(FirstRulerInterval(interval, 50, 146), 1);
+
+    const std::vector<RulerMark> window = RulerMarksBetween(interval, 24, 0, 24 + 3 * 96, true);
+    ASSERT_EQ(window.size(), 5u);
+    EXPECT_EQ(window.front().position, 24 - 96);
+    EXPECT_EQ(window.front().label, -1);
+    EXPECT_EQ(window.back().position, 24 + 3 * 96) << "the interval starting at the end";
+    EXPECT_EQ(window.back().label, 3);
+    const std::vector<RulerMark> plain = RulerMarksBetween(interval, 24, 0, 24 + 3 * 96, false);
+    EXPECT_EQ(plain.size(), 4u) << "a plain ruler stops before the end";
+
+    EXPECT_EQ(RulerLabelText(2, true), "-2");
+    EXPECT_EQ(RulerLabelText(2, false), "2");
+    EXPECT_EQ(RulerLabelText(-1152, true), "1152");
+    EXPECT_TRUE(RulerMarksBetween(RulerInterval{}, 0, 0, 100, true).empty()) << "no interval, no marks";
+}
+
+TEST_F(ScoreWindows, TheHorizontalRulerCountsInchesFromThePageCornerWithSixteenTicksAnInch)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    SetMeasurementUnit(kUnitInches);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCRuler* horizontal = frame->GetRuler(0);
+    SCRuler* vertical = frame->GetRuler(1);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "ShowRulers is off on a first start";
+    frame->SetShowRulers(true);
+    EXPECT_NE(horizontal->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_NE(vertical->GetStyle() & WS_VISIBLE, 0u);
+    frame->UpdateRulers();
+    EXPECT_EQ(horizontal->GetInterval().labelStep, 1);
+    EXPECT_EQ(horizontal->GetInterval().ticks, 16);
+
+    // The ruler's origin lies over the page's left edge in the view.
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    POINT corner{GlobalGState.horizontalViewMargin, 0};
+    ClientToScreen(view, &corner);
+    ScreenToClient(horizontal->GetSafeHwnd(), &corner);
+    EXPECT_EQ(horizontal->GetOrigin(), corner.x);
+
+    UpdateWindow(horizontal->GetSafeHwnd());
+    HDC dc = GetDC(horizontal->GetSafeHwnd());
+    ASSERT_TRUE(StvGdiWritePng(dc, "ruler-horizontal.png"));
+    ReleaseDC(horizontal->GetSafeHwnd(), dc);
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(horizontal->GetSafeHwnd(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_GT(width, horizontal->GetOrigin() + 3 * 96);
+    const auto black = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF) == 0;
+    };
+    // Along the base line: sixteen ticks in each inch after the origin, the
+    // first of each inch the longest.
+    for (int inch = 0; inch < 3; ++inch) {
+        SCOPED_TRACE(inch);
+        const int from = horizontal->GetOrigin() + inch * 96;
+        int ticks = 0;
+        for (int x = from; x < from + 96; ++x)
+            ticks += black(x, height - 1) ? 1 : 0;
+        EXPECT_EQ(ticks, 16);
+        EXPECT_TRUE(black(from, 2)) << "the inch's own tick reaches across";
+        EXPECT_FALSE(black(from + 6, 10)) << "a sixteenth's is short";
+    }
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "no rulers in the scroll views";
+    EXPECT_TRUE(frame->GetShowRulers());
+}
+
+TEST_F(ScoreWindows, BackInPageViewTheMeasureTheScrollViewShowedIsInSightOnItsPage)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    // The last measure of page 1 lies near the page's foot.
+    int16_t measure = GetMeasureCount();
+    while (measure > 1 && GetPageOfMeasure(measure) != 1)
+        --measure;
+    ASSERT_GT(measure, 1);
+
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_EQ(frame->GetMeasureBar().GetMeasure(), 1) << "the page's corner holds no measure";
+    frame->GetMeasureBar().SetMeasure(measure);
+    ASSERT_TRUE(frame->SetZoom(200)) << "the page taller than the window";
+    frame->SetViewMode(kPageViewMode, false, 0);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 1);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled down to the measure";
+    const int32_t index = FindSystemTracker(measure, nullptr);
+    ASSERT_GE(index, 0);
+    IMTRACKER tracker;
+    ASSERT_TRUE(GetTrackerAt(index, &tracker));
+    SetDrawingOriginFromScroll();
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(tracker, &rect));
+    RECT client{};
+    GetClientRect(view->GetSafeHwnd(), &client);
+    EXPECT_LE(rect.bottom, client.bottom);
+    EXPECT_GE(rect.top, 0);
 }

@@ -1,0 +1,52 @@
+// The measure bar of a score window in scroll view and studio view: a box
+// with the number of the first measure shown, a horizontal scroll bar whose
+// position is that measure (range 1 to the number of measures) and the four
+// layer buttons. The box takes typed numbers (displayed measure numbers
+// while they are in use) and moves the window on Enter or Tab; End, Home,
+// Up and Down only change the number in the box. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxext.h"
+
+// Controls of the bar's template.
+enum : int {
+    kMeasureBarBox = 1005,
+    kMeasureBarScroll = 1006,
+};
+// Sent by the box to the bar when a number is confirmed.
+constexpr UINT kMeasureBoxConfirmed = 0x7D09;
+
+class SCMeasureDialogBar : public CDialogBar {
+public:
+    // The bar from its template; the box is given its key handling.
+    BOOL Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
+    // Moves the bar to the measure held to its range; whether the position
+    // changed. The box shows the result.
+    bool SetMeasure(int16_t measure);
+    // The range, without a redraw.
+    void SetMeasureRange(int16_t first, int16_t last);
+    int16_t GetMeasure() const { return m_position; }
+    void GetMeasureRange(int16_t* first, int16_t* last) const;
+    // A page step as a click in the scroll bar's page area gives.
+    void PageForward();
+    void PageBack();
+    // The box gets the focus with all its text selected.
+    void FocusMeasureBox();
+    HWND GetMeasureBox() const;
+    // The text of the box.
+    void ShowInBox(int16_t measure);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnHScroll(int code, int position);
+    void MovedBy();
+    HWND Control(int id) const;
+
+    int16_t m_first = 1;
+    int16_t m_last = 1;
+    int16_t m_position = 1;
+};

@@ -1,0 +1,354 @@
+#include "stv/shell/page_dialog_bar.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "mfc/afxdoc.h"
+#include "mfc/afxwin.h"
+#include "stv/shell/music_view_pages.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/ui/command_ui_state.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/view/music_window.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int kPageBoxTextSize = 150;
+constexpr int kPageScrollRightGap = 19;
+// Several pages at once: side by side, or one below the other.
+constexpr int32_t kPagesSideBySide = 2;
+constexpr int32_t kPagesOneBelowTheOther = 3;
+constexpr uint16_t kPagesAlsoAcross = 0x1000;
+// The repeat of the page buttons while the mouse button is held.
+constexpr DWORD kFirstRepeats = 3;
+constexpr DWORD kSlowRepeat = 500;
+constexpr DWORD kFastRepeat = 125;
+constexpr SettingID kSettingPageBarClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
+
+WNDPROC g_pageEditProc = nullptr;
+
+int32_t ScreenDpiX()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// The box's leading digits as a number; none give 0.
+int32_t ReadPageBox(HWND box)
+{
+    char text[kPageBoxTextSize + 1] = {};
+    GetWindowTextA(box, text, kPageBoxTextSize);
+    return int32_t(std::strtol(text, nullptr, 10));
+}
+
+bool SeveralPagesAtOnce()
+{
+    const int32_t arrangement = GetPageArrangement();
+    return arrangement == kPagesSideBySide || arrangement == kPagesOneBelowTheOther;
+}
+
+void FocusMainWindow()
+{
+    if (CWnd* main = AfxGetMainWnd())
+        SetFocus(main->GetSafeHwnd());
+}
+
+LRESULT CALLBACK PageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN) {
+        HWND bar = reinterpret_cast<HWND>(GetWindowLongPtrA(box, GWLP_USERDATA));
+        const int32_t typed = ReadPageBox(box);
+        switch (wParam) {
+        case VK_TAB:
+        case VK_RETURN:
+            SendMessageA(bar, kPageBoxConfirmed, WPARAM(typed), 0);
+            FocusMainWindow();
+            return 0;
+        case VK_END:
+            SendMessageA(bar, kPageBoxConfirmed, WPARAM(int32_t(GetPageCount())), 0);
+            return 0;
+        case VK_HOME:
+            SendMessageA(bar, kPageBoxConfirmed, 1, 0);
+            return 0;
+        case VK_UP:
+        case VK_ADD:
+            SendMessageA(bar, kPageBoxConfirmed, WPARAM(typed + 1), 0);
+            return 0;
+        case VK_DOWN:
+        case VK_SUBTRACT:
+            SendMessageA(bar, kPageBoxConfirmed, WPARAM(typed - 1), 0);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return g_pageEditProc ? CallWindowProcA(g_pageEditProc, box, message, wParam, lParam)
+                          : DefWindowProcA(box, message, wParam, lParam);
+}
+
+StavioTool* PageBarTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+// The page whose place in the page-view layout holds the scroll point.
+int16_t PageAtScrollPoint(int32_t x, int32_t y)
+{
+    const float zoom = GetCurrentViewPercent();
+    const int16_t pages = GetPageCount();
+    for (int16_t page = 1; page <= pages; ++page) {
+        RECT corners{0, 0, 0, 0};
+        if (GetPageScrollCorners(page, zoom, &corners) && x >= corners.left && x < corners.right + kPageGap &&
+            y >= corners.top && y < corners.bottom + kPageGap)
+            return page;
+    }
+    return 0;
+}
+
+}  // namespace
+
+BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
+{
+    if (!CDialogBar::Create(parent, templateId, style, id))
+        return FALSE;
+    if (HWND box = Control(kPageBarBox)) {
+        const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
+        if (own != &PageBoxProc)
+            g_pageEditProc = own;
+        SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageBoxProc));
+    }
+    return TRUE;
+}
+
+HWND SCPageDialogBar::Control(int id) const
+{
+    HWND dialog = GetDialogWindow();
+    return dialog ? ::GetDlgItem(dialog, id) : nullptr;
+}
+
+HWND SCPageDialogBar::GetPageBox() const
+{
+    return Control(kPageBarBox);
+}
+
+bool SCPageDialogBar::IsCurrentWindowsBar() const
+{
+    CFrameWnd* frame = GetDockingFrame();
+    return frame && frame->GetSafeHwnd() == GetMusicWindowItem(kMusicWindowFrameItem);
+}
+
+void SCPageDialogBar::SetPage(int32_t page, int32_t updateMode, bool notify, bool scroll)
+{
+    const int32_t count = std::max<int32_t>(1, GetPageCount());
+    page = std::clamp<int32_t>(page, 1, count);
+    if (HWND box = Control(kPageBarBox)) {
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%d", int(page));
+        ::SetWindowTextA(box, text);
+    }
+    m_page = int16_t(page);
+    const bool current = IsCurrentWindowsBar();
+    if (current)
+        GetMusicViewScrollState().currentPage = page;
+    if (notify)
+        if (StavioTool* tool = PageBarTool())
+            tool->SendViewMoved(true);
+    if (scroll && current && SeveralPagesAtOnce()) {
+        SIZE extent{0, 0};
+        POINT origin{0, 0};
+        RECT corners{0, 0, 0, 0};
+        if (GetPageScrollCorners(int16_t(page), GetCurrentViewPercent(), &corners)) {
+            origin = POINT{corners.left, corners.top};
+        } else {
+            GetPageViewExtent(int16_t(page), GetCurrentViewPercent(), &extent, &origin);
+        }
+        const int32_t arrangement = GetPageArrangement();
+        if (arrangement == kPagesOneBelowTheOther)
+            GetMusicViewScrollState().vertScrollPos = origin.y;
+        if (arrangement == kPagesSideBySide || (GetPageDisplayFlags() & kPagesAlsoAcross) != 0)
+            SetPosition(origin.x, false);
+        SetDrawingOriginFromScroll();
+    }
+    if (updateMode == 1)
+        UpdateScoreViews(0x1008);
+    else if (updateMode != 0)
+        UpdateScoreViews(8);
+}
+
+void SCPageDialogBar::SetRange(int32_t minimum, int32_t maximum, int32_t pageSize)
+{
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
+    m_pageSize = std::max<int32_t>(0, pageSize);
+    if (HWND scroll = Control(kPageBarScroll))
+        ::SetScrollRange(scroll, SB_CTL, m_minimum, m_maximum + std::max<int32_t>(0, m_pageSize - 1), TRUE);
+    m_position = std::clamp(m_position, m_minimum, m_maximum);
+}
+
+void SCPageDialogBar::GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
+{
+    if (minimum)
+        *minimum = m_minimum;
+    if (maximum)
+        *maximum = m_maximum;
+    if (pageSize)
+        *pageSize = m_pageSize;
+}
+
+bool SCPageDialogBar::SetPosition(int32_t position, bool followPage)
+{
+    const int32_t held = std::clamp(position, m_minimum, m_maximum);
+    const bool changed = held != m_position;
+    m_position = held;
+    if (HWND scroll = Control(kPageBarScroll))
+        ::SetScrollPos(scroll, SB_CTL, held, TRUE);
+    if (IsCurrentWindowsBar()) {
+        GetMusicViewScrollState().pageBarScrollPos = held;
+        if (followPage && SeveralPagesAtOnce())
+            if (const int16_t page = PageAtScrollPoint(held, GetMusicViewScrollState().vertScrollPos))
+                SetPage(page, 0, false, false);
+    }
+    return changed;
+}
+
+int32_t SCPageDialogBar::GetStep(int code) const
+{
+    const int32_t halfInch = ScreenDpiX() / 2;
+    RECT client{0, 0, 0, 0};
+    if (CFrameWnd* frame = GetDockingFrame())
+        ::GetClientRect(frame->GetSafeHwnd(), &client);
+    const int32_t page = (client.right - client.left) - halfInch;
+    switch (code) {
+    case SB_LINEUP:
+        return -halfInch;
+    case SB_LINEDOWN:
+        return halfInch;
+    case SB_PAGEUP:
+        return -page;
+    case SB_PAGEDOWN:
+        return page;
+    case SB_TOP:
+        return INT_MIN;
+    case SB_BOTTOM:
+        return INT_MAX;
+    default:
+        return 0;
+    }
+}
+
+void SCPageDialogBar::OnHScroll(int code)
+{
+    int64_t p = m_position;
+    switch (code) {
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        if (HWND scroll = Control(kPageBarScroll))
+            p = ::GetScrollPos(scroll, SB_CTL);
+        break;
+    case SB_TOP:
+        p = 0;
+        break;
+    case SB_BOTTOM:
+        p = INT_MAX;
+        break;
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+        p += GetStep(code);
+        break;
+    default:
+        break;
+    }
+    if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
+        if (StavioTool* tool = PageBarTool())
+            tool->SendViewMoved(false);
+        UpdateScoreViews(GetSettingInt(kSettingPageBarClipping, 1) != 0 ? 8 : 10);
+    }
+}
+
+void SCPageDialogBar::GoToFirstPage()
+{
+    FocusMainWindow();
+    SetPage(1, 1, true, true);
+}
+
+void SCPageDialogBar::GoToLastPage()
+{
+    SetPage(GetPageCount(), 1, true, true);
+    FocusMainWindow();
+}
+
+void SCPageDialogBar::StepPageRepeating(bool back)
+{
+    const int step = back ? -1 : 1;
+    if (IsCurrentWindowsBar())
+        m_page = int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1, INT16_MAX));
+    DWORD next = GetTickCount();
+    int32_t page = m_page + step;
+    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    DWORD repeats = 0;
+    // The first pass finds the interval reached: a held button moves a
+    // second page at once, a released one exactly one page.
+    while (GetAsyncKeyState(button) < 0) {
+        const DWORD now = GetTickCount();
+        if (int32_t(now - next) < 0)
+            continue;
+        page += step;
+        SetPage(page, 0, true, true);
+        page = m_page;
+        next += repeats < kFirstRepeats ? kSlowRepeat : kFastRepeat;
+        ++repeats;
+    }
+    SetPage(page, 1, true, true);
+    FocusMainWindow();
+}
+
+void SCPageDialogBar::FocusPageBox()
+{
+    if (HWND box = Control(kPageBarBox)) {
+        ::SetFocus(box);
+        ::SendMessageA(box, EM_SETSEL, 0, -1);
+    }
+}
+
+LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam));
+        return 0;
+    case kPageBoxConfirmed:
+        SetPage(int32_t(wParam), 1, true, true);
+        return 0;
+    case WM_SIZE: {
+        const LRESULT result = CDialogBar::WindowProc(message, wParam, lParam);
+        if (HWND scroll = Control(kPageBarScroll)) {
+            RECT bar{};
+            RECT rect{};
+            ::GetClientRect(m_hWnd, &bar);
+            ::GetWindowRect(scroll, &rect);
+            POINT corner{rect.left, rect.top};
+            ::ScreenToClient(::GetParent(scroll), &corner);
+            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kPageScrollRightGap - corner.x),
+                         rect.bottom - rect.top, TRUE);
+        }
+        return result;
+    }
+    default:
+        break;
+    }
+    return CDialogBar::WindowProc(message, wParam, lParam);
+}

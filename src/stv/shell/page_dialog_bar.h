@@ -1,0 +1,60 @@
+// The page bar of a score window in page view: a box with the page shown,
+// buttons for the first, previous, next and last page, a horizontal scroll
+// bar over the page-view desk and the four layer buttons. The page and the
+// position stay in step: where several pages are arranged at once, going to
+// a page scrolls to it and scrolling changes the page shown. The box moves
+// the window on Enter or Tab and at once on End, Home, Up and Down.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxext.h"
+
+// Controls of the bar's template.
+enum : int {
+    kPageBarBox = 1005,
+    kPageBarScroll = 1006,
+};
+// Sent by the box to the bar with a page number in wParam.
+constexpr UINT kPageBoxConfirmed = 0x7D0E;
+
+class SCPageDialogBar : public CDialogBar {
+public:
+    BOOL Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
+    // Shows the page (held to the page count) and, with `scroll`, scrolls to
+    // it where several pages are arranged at once. Update mode 0 nothing
+    // more, 1 redraws the window now, any other invalidates it.
+    void SetPage(int32_t page, int32_t updateMode, bool notify, bool scroll);
+    int16_t GetPage() const { return m_page; }
+    // The position held to the range; whether it changed. With
+    // `followPage` the page under the position is shown.
+    bool SetPosition(int32_t position, bool followPage);
+    int32_t GetPosition() const { return m_position; }
+    void SetRange(int32_t minimum, int32_t maximum, int32_t pageSize);
+    void GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const;
+    // The step of a scroll code (lines of half an inch, pages of the
+    // window's width less half an inch).
+    int32_t GetStep(int code) const;
+    void GoToFirstPage();
+    void GoToLastPage();
+    // The next (previous) page, and more while the primary mouse button is
+    // held: every 500 ms three times, then every 125 ms.
+    void StepPageRepeating(bool back);
+    void FocusPageBox();
+    HWND GetPageBox() const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnHScroll(int code);
+    HWND Control(int id) const;
+    bool IsCurrentWindowsBar() const;
+
+    int16_t m_page = 1;
+    int32_t m_position = 0;
+    int32_t m_minimum = 0;
+    int32_t m_maximum = 0;
+    int32_t m_pageSize = 0;
+};
