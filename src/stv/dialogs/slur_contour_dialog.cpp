@@ -18,6 +18,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "velmar/util/engine_math.h"
 
 namespace {
 
@@ -74,11 +75,6 @@ struct SlurContourState {
     bool dragging = false;
     POINT lastMouse{};
 };
-
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(std::lround(value));
-}
 
 int32_t Kind()
 {
@@ -182,7 +178,7 @@ void ShowValues(SlurContourState& state)
 
 int16_t InsetFromField(HWND dialog)
 {
-    return int16_t(RoundHalfAway(GetDlgItemDouble(dialog, kSlurContourInset) * kInsetUnits / 100.0));
+    return int16_t(RoundHalfAwayToInt32(GetDlgItemDouble(dialog, kSlurContourInset) * kInsetUnits / 100.0));
 }
 
 void ReadFields(SlurContourState& state)
@@ -309,7 +305,7 @@ void PaintPreview(HWND control, HDC dc, SlurContourState& state)
         total += passage.measures[m].width;
     int32_t clientWidth = 0, clientHeight = 0;
     ClientInVvpu(control, 100.0f, &clientWidth, &clientHeight);
-    const int32_t zoom = total > 0 ? std::min<int32_t>(100, RoundHalfAway(clientWidth * 100.0 / total)) : 100;
+    const int32_t zoom = total > 0 ? std::min<int32_t>(100, RoundHalfAwayToInt32(clientWidth * 100.0 / total)) : 100;
     if (!GlobalGState.BeginOutputToDC(dc, float(std::max<int32_t>(1, zoom)), kOutputScreen, false))
         return;
     int32_t width = 0, height = 0;
@@ -429,14 +425,14 @@ SlurEditorLayout LayOutSlurEditor(int32_t clientWidth100, int32_t clientHeight10
 {
     const SlurSpanRow& defaults = DefaultSlurShapeBySpanTable[std::clamp<int32_t>(kind, 0, kSlurSpanRows - 1)];
     const int32_t xPercent =
-        defaults.span ? RoundHalfAway(clientWidth100 * 7.0 / 8.0 * 100.0 / defaults.span) : 100;
+        defaults.span ? RoundHalfAwayToInt32(clientWidth100 * 7.0 / 8.0 * 100.0 / defaults.span) : 100;
     const int32_t yPercent =
-        defaults.height ? RoundHalfAway((clientHeight100 / 2.0) * 100.0 / defaults.height) : 100;
+        defaults.height ? RoundHalfAwayToInt32((clientHeight100 / 2.0) * 100.0 / defaults.height) : 100;
     SlurEditorLayout layout;
     layout.zoom = int16_t(std::clamp<int32_t>(std::min(xPercent, yPercent), 1, kSlurEditorMaxZoom));
     // The ends at the zoom: lengths at 100 percent shrink by the zoom.
-    const int32_t width = RoundHalfAway(clientWidth100 * 100.0 / layout.zoom);
-    const int32_t height = RoundHalfAway(clientHeight100 * 100.0 / layout.zoom);
+    const int32_t width = RoundHalfAwayToInt32(clientWidth100 * 100.0 / layout.zoom);
+    const int32_t height = RoundHalfAwayToInt32(clientHeight100 * 100.0 / layout.zoom);
     layout.leftX = (width - row.span) / 2;
     layout.rightX = layout.leftX + row.span;
     layout.endY = -(row.height * 2 / 3 + height / 2);
@@ -445,14 +441,14 @@ SlurEditorLayout LayOutSlurEditor(int32_t clientWidth100, int32_t clientHeight10
 
 void SlurHandlePosition(const SlurEditorLayout& layout, const SlurSpanRow& row, int32_t* x, int32_t* y)
 {
-    *x = layout.leftX + RoundHalfAway(double(row.span) * row.inset / kInsetUnits);
+    *x = layout.leftX + RoundHalfAwayToInt32(double(row.span) * row.inset / kInsetUnits);
     *y = layout.endY + row.height;
 }
 
 void SlurRowFromHandle(const SlurEditorLayout& layout, int32_t x, int32_t y, SlurSpanRow* row)
 {
     const int32_t span = layout.rightX - layout.leftX;
-    row->inset = int16_t(span ? RoundHalfAway(double(x - layout.leftX) * kInsetUnits / span) : x - layout.leftX);
+    row->inset = int16_t(span ? RoundHalfAwayToInt32(double(x - layout.leftX) * kInsetUnits / span) : x - layout.leftX);
     row->height = int16_t(y - layout.endY);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "velmar/util/engine_math.h"
+
 namespace {
 
 struct RulerUnitRow {
@@ -39,11 +41,6 @@ constexpr std::array<std::array<uint8_t, 4>, 9> kRulerPatterns = {{
     {2, 2, 2, 0}, {2, 2, 2, 2}, {2, 5, 0, 0}, {5, 2, 0, 0}, {2, 2, 5, 0},
     {2, 3, 2, 0}, {2, 2, 3, 0}, {3, 4, 2, 0}, {2, 3, 4, 0},
 }};
-
-int32_t RoundHalfAway(double value)
-{
-    return int32_t(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
-}
 
 }  // namespace
 
@@ -109,7 +106,7 @@ std::vector<RulerMark> RulerMarksBetween(const RulerInterval& interval, int32_t 
     double position = double(origin) + double(k) * interval.length;
     int64_t label = int64_t(k) * interval.labelStep;
     while (includeEnd ? position <= double(end) : position < double(end)) {
-        marks.push_back(RulerMark{RoundHalfAway(position), int32_t(label)});
+        marks.push_back(RulerMark{RoundHalfAwayToInt32(position), int32_t(label)});
         position += interval.length;
         label += interval.labelStep;
     }
