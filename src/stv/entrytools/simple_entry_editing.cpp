@@ -34,6 +34,7 @@
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/playback/velmar_midi_player.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
@@ -107,6 +108,20 @@ void SeTupletStep(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, b
     ToggleSimpleTuplet(frame, index, staff, measure, noDialog, time, allowRemove);
 }
 
+// The string a tablature note is played on, kept with the note's id.
+void SeStoreTabString(TENTRY& e, int16_t index, int16_t string)
+{
+    if (e.entryNumber == 0)
+        e.entryNumber = CreateEntry();
+    if (GetNoteId(e.notes[index]) == 0)
+        e.AssignNoteIds(false, nullptr);
+    TABALTER alter;
+    alter.noteId = GetNoteId(e.notes[index]);
+    alter.string = string;
+    alter.Save(e.entryNumber);
+    e.flags |= kEntryHasNoteDetails;
+}
+
 // The caret pitch as a note of the entry (slot 0), ties from `keep`.
 void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, uint32_t keep)
 {
@@ -124,8 +139,11 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     }
     e.SetNoteCount(0);
     const int16_t index = e.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
-    if (index >= 0)
+    if (index >= 0) {
         e.notes[index].noteWord |= keep;
+        if (string > 0)
+            SeStoreTabString(e, index, string);
+    }
 }
 
 // The saved frame's entry made current after the edit.

@@ -5,7 +5,12 @@
 #include <algorithm>
 
 #include "simple_entry_document.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/entry/enote.h"
 #include "velmar/entry/legaldur.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/db/undo_transaction.h"
@@ -441,6 +446,75 @@ TEST_F(CaretEditing, TheChosenArticulationIsAttachedToEachEnteredNote)
     TGRAF frame;
     ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
     EXPECT_EQ(frame.GetEntry(0)->flags & 0x00200000u, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using TablatureCaret = SimpleEntryDocument;
+
+// A fret typed on a tablature string enters the note that string and fret
+// sound, and the note keeps its string.
+TEST_F(TablatureCaret, ATypedFretEntersTheNoteItsStringSoundsAndKeepsTheString)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    spec.record.tabBytes = 0;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    ASSERT_EQ(GetSimpleNotationKind(kStaff, 1, 0), 4);
+    FretInstrument instrument(0);
+    struct Case {
+        int32_t string;
+        int32_t fret;
+    };
+    const Case cases[] = {{1, 3}, {6, 0}, {2, 12}};
+    int32_t position = 0;
+    Choose(33105);
+    for (const Case& c : cases) {
+        PutCaret(1, position);
+        GetSimpleEntryCaret().SetTabString(c.string);
+        ASSERT_TRUE(SimpleCaretCommand(int32_t(14070 + c.fret)));
+        EXPECT_EQ(GetSimpleEntryCaret().pendingFret, -1);
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+        ASSERT_GT(frame.GetEntryCount(), position / 1024);
+        const TENTRY* e = frame.GetEntry(position / 1024);
+        ASSERT_EQ(e->noteCount, 1);
+        const KeySpec key(kStaff, 1);
+        const uint16_t word = e->notes[0].pitchWord;
+        const int16_t size = int16_t(word & 0x7);
+        const int16_t alteration = (word & 0x8) ? int16_t(-size) : size;
+        EXPECT_EQ(key.StepToMidiKey(int16_t(int16_t(word) >> 4), alteration),
+                  instrument.GetStringPitch(c.string) + instrument.FretToSemitones(c.fret))
+            << c.string << " " << c.fret;
+        TABALTER alter;
+        ASSERT_GE(alter.Find(e->entryNumber, GetNoteId(e->notes[0])), 0);
+        EXPECT_EQ(alter.string, c.string);
+        EXPECT_NE(e->flags & kEntryHasNoteDetails, 0u);
+        position += 1024;
+    }
+}
+
+TEST_F(TablatureCaret, StepsWrapAroundTheStringsAndStayOnThem)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 0);
+    caret.SetTabString(1);
+    caret.StepPitch(1);  // up from the top string: the bottom one
+    EXPECT_EQ(caret.verticalStep, 10);
+    caret.StepPitch(-1);
+    EXPECT_EQ(caret.verticalStep, 0);
+    caret.verticalStep = 3;
+    caret.StepPitch(0);
+    EXPECT_EQ(caret.verticalStep % 2, 0);
 }
 
 }  // namespace
