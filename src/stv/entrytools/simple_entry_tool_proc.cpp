@@ -1,6 +1,7 @@
 #include "stv/entrytools/simple_entry_tool_proc.h"
 
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_click.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/tools/music_window_input.h"
@@ -292,6 +293,12 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         SeTheProcState.fretDigitPending = false;
         return result;
     }
+    case kToolMsgRightMouseDown: {
+        SeTheProcState.busy = true;
+        const bool result = value ? SimpleRightMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+        SeTheProcState.busy = false;
+        return result;
+    }
     case kToolMsgToolButtonClick:
     case 51:
         return true;
@@ -354,6 +361,8 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
 void RegisterSimpleEntryToolProcs(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kSeSimpleFamily, &SimpleEntryToolProc);
+    if (!SeMouseEntry)
+        SeMouseEntry = &SimpleMouseEntryFromMessage;
     for (int32_t id = kSimpleEraserTool; id <= kSimpleLastRestTool; ++id)
         manager.RegisterToolProc(id, &SimpleEntryToolProc);
     ToolManagerServices services = GetToolManagerServices();
