@@ -3,6 +3,7 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "stv/entrytools/simple_entry_editing.h"
+#include "stv/entrytools/simple_entry_keys.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stavio_tool.h"
@@ -106,7 +107,7 @@ bool SeKeyDown(const TM_KEYDOWN_DATA& key)
         return true;
     if (key.keyCode == kSeEscapeKey)
         return DispatchSimpleCommand(10061, false);
-    const int32_t command = SimpleKeyToCommand(key.keyCode);
+    const int32_t command = SimpleKeyToCommand(key);
     if (command == 0)
         return false;
     if (command != 13056)
@@ -180,22 +181,18 @@ void SetSimpleMouseEntryHandler(SimpleMouseEntryHandler handler)
     SeMouseEntry = handler;
 }
 
-int32_t SimpleKeyToCommand(uint32_t keyCode)
+int32_t SimpleKeyToCommand(const TM_KEYDOWN_DATA& key)
 {
-    if (!(keyCode & kVirtualKeyCodeBit))
+    if (!(key.keyCode & kVirtualKeyCodeBit))
         return 0;
-    const uint32_t key = keyCode & 0xFFFF;
-    static constexpr int32_t kNameCommands[7] = {13016, 13017, 13011, 13012, 13013, 13014, 13015};  // A..G
-    if (key >= 'A' && key <= 'G')
-        return kNameCommands[key - 'A'];
-    if (key >= '1' && key <= '6')
-        return 10003 + 2 * int32_t(key - '1');
-    switch (key) {
-    case 0x0D: return 10057;
-    case 0x26: return 10081;
-    case 0x28: return 10082;
-    default: return 0;
-    }
+    // The list of the staff being entered: the caret's, else the current
+    // cell's.
+    const SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const int32_t kind = GetSimpleUseCaret() ? GetSimpleNotationKind(caret.staff, caret.measure, caret.position)
+                                             : GetSimpleEntryState().notationKind;
+    const bool alt = key.alt != 0 || GetKeyState(VK_MENU) < 0;
+    return SimpleShortcutCommand(kKeyDownForm + (key.keyCode & 0xFFFF), key.control != 0, alt, key.shift != 0,
+                                 kind == 4);
 }
 
 bool DispatchSimpleCommand(int32_t command, bool)
@@ -267,7 +264,7 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         const TM_KEYDOWN_DATA& key = *SeKeyOf(value);
         if (key.keyCode == kSeEscapeKey)
             return (caret.visible && !caret.followSelection) || GetNoteSelection().mask != 0;
-        return SimpleKeyToCommand(key.keyCode) != 0;
+        return SimpleKeyToCommand(key) != 0;
     }
     case kSimpleMsgLayerChanging: {
         caret.Hide(false);

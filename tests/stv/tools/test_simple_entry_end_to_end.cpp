@@ -251,8 +251,9 @@ TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
     ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
     ASSERT_TRUE(VelmarMidiPlayerIsInitialized());
     fake_midi_procs::SentPackets().clear();
-    // The quarter palette from the keyboard, then the caret in measure 3.
-    ASSERT_TRUE(Press('3'));
+    // The quarter palette from the keyboard (keypad 5), then the caret in
+    // measure 3.
+    ASSERT_TRUE(Press(0x65));
     EXPECT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
     EXPECT_EQ(manager.GetCurrentTool(), 33105);
     SimpleEntryCaret& caret = GetSimpleEntryCaret();
