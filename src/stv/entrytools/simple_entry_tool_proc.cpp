@@ -2,6 +2,7 @@
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_click.h"
+#include "stv/entrytools/simple_entry_commands.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_keys.h"
 #include "stv/entrytools/simple_entry_state.h"
@@ -195,25 +196,40 @@ int32_t SimpleKeyToCommand(const TM_KEYDOWN_DATA& key)
                                  kind == 4);
 }
 
-bool DispatchSimpleCommand(int32_t command, bool)
+bool DispatchSimpleCommand(int32_t command, bool fromKey)
 {
+    const bool selected = GetNoteSelection().mask != 0;
     if (command == 10061) {
         // Escape: a free caret or a selection is given up.
-        NoteSelection& selection = GetNoteSelection();
-        if (selection.mask != 0) {
+        if (selected) {
             ClearSimpleSelection(true, true);
             return true;
         }
         return false;
     }
-    if (const int32_t subTool = SimpleCommandToSubTool(command)) {
+    bool handled = false;
+    bool edited = false;
+    if (GetSimpleUseCaret() && IsCaretCommand(command) && SimpleCaretCommand(command)) {
+        handled = true;
+    } else if (IsSelectionCommand(command)) {
+        // The selection commands come with their own part of simple entry.
+        handled = false;
+    } else if (selected && SimpleEditCommand(command, fromKey, 0)) {
+        handled = true;
+        edited = true;
+    } else if (SimpleFallbackCommand(command)) {
+        handled = true;
+    } else if (command == 10044 || command == 10045) {
+        GetSimpleEntryState().ToggleNoteRest();
+        handled = true;
+    } else if (const int32_t subTool = SimpleCommandToSubTool(command)) {
         GetSimpleEntryState().SelectSubTool(subTool, false, false, true, true);
         GetToolManager().SetRememberedSimpleTool(subTool);
-        return true;
+        handled = true;
     }
-    if (GetSimpleUseCaret() && SimpleCaretCommand(command))
-        return true;
-    return SimpleFallbackCommand(command);
+    if (!edited)
+        SeTheProcState.fretDigitPending = false;
+    return handled;
 }
 
 bool SimpleEntryIsEditCommandEnabled(int32_t command)
