@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
+#include "stv/entrytools/simple_entry_keys.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/staff_tracker_access.h"
+#include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/enote.h"
@@ -623,4 +627,135 @@ bool SimpleMouseEntryFromMessage(const void* message)
     SimplePlacementRequest request;
     request.duration = GetSimpleEntryState().GetEntryDuration(true);
     return SimpleMouseEntry(request, click);
+}
+
+namespace {
+
+constexpr int32_t kScContextSubmenu = 72;
+constexpr int32_t kScContextReach = 9;
+
+struct ScContextItem {
+    int32_t item;
+    int32_t command;  // 0: none
+    const char* text;
+};
+constexpr ScContextItem kScContextItems[] = {
+    {15198, 10053, "Edit Entry"},     {15199, 0, ""},
+    {15200, 10044, "Note/Rest"},      {15201, 0, ""},
+    {15202, 10033, "Delete"},         {15203, 10085, "Show/Hide Entry"},
+    {15204, 10078, "Cross Staff Up"}, {15205, 10080, "Cross Staff Down"},
+    {15206, 10079, "Break Tie"},      {15207, 0, ""},
+    {15208, 10087, "Lock Measure"},
+};
+
+void ScRegisterContextMenu()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    for (const ScContextItem& item : kScContextItems)
+        StvRegisterMenuItem(kContextPopupMenuResource, kScContextSubmenu, UINT(item.text[0] ? item.item : 0),
+                            item.text);
+}
+
+// Where the selected entry stands in its cell, in device units of the view;
+// false without a selection in a shown cell.
+bool ScSelectedEntryPoint(POINT* out)
+{
+    const SimpleCurrentCell cell = GetSimpleCurrentCell();
+    if (GetNoteSelection().mask == 0 || cell.staff == 0 || cell.measure == 0)
+        return false;
+    IMTRACKER tracker;
+    if (FindStaffTracker(cell.staff, cell.measure, &tracker) < 0)
+        return false;
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, cell.staff, cell.measure, GetCurrentLayer()))
+        return false;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (!e->HasSelection())
+            continue;
+        const int32_t x = tracker.left + tracker.XOfPosition(e->elapsed) + 48;
+        *out = TrackerPageToDevice(tracker, POINT{x, tracker.topLineY});
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SimpleContextMenu(const TM_MOUSECLICK_DATA& click)
+{
+    SimpleEntryProcState& proc = GetSimpleEntryProcState();
+    proc.busy = true;
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.Hide(true);
+    HWND view = GetSimpleEntryView();
+    RECT client{0, 0, 0, 0};
+    if (view)
+        GetClientRect(view, &client);
+    POINT point{click.x, click.y};
+    const bool fromKeyboard = click.fromKeyboard != 0 || (click.x == -1 && click.y == -1);
+    bool allowed = false;
+    if (!fromKeyboard && point.x <= client.right && point.y <= client.bottom) {
+        allowed = std::abs(point.x - ScRightButtonPoint.x) <= kScContextReach &&
+                  std::abs(point.y - ScRightButtonPoint.y) <= kScContextReach;
+    } else if (ScSelectedEntryPoint(&point)) {
+        // Beyond the view's edge, or asked for from the keyboard: beside the
+        // selected entry, kept inside the view.
+        point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(client.right, 0));
+        point.y = std::clamp<LONG>(point.y, 0, std::max<LONG>(client.bottom, 0));
+        allowed = true;
+    }
+    ScRightButtonPoint = POINT{0, 0};
+    bool chosen = false;
+    if (allowed && GetNoteSelection().mask != 0) {
+        const int32_t item = TrackSimpleContextMenu(view, point);
+        if (item != -1) {
+            ContextItemToSimpleCommand(item);
+            chosen = true;
+        }
+    }
+    caret.Show();
+    proc.busy = false;
+    return chosen;
+}
+
+int32_t TrackSimpleContextMenu(HWND window, POINT point)
+{
+    ScRegisterContextMenu();
+    ContextPopupMenu menu;
+    if (!menu.Init(window, point, kScContextSubmenu))
+        return -1;
+    // The keys bound to the items' commands follow their texts.
+    const bool tablature = GetSimpleEntryState().notationKind == 4;
+    SCCommandTable& table = GlobalShortcutTable();
+    if (!table.loaded)
+        LoadShortcutTable(table, 1, true, nullptr);
+    for (const ScContextItem& item : kScContextItems) {
+        if (item.command == 0)
+            continue;
+        SCCommandShortcut shortcut;
+        shortcut.command = item.command;
+        if (FindShortcutForCommand(table, &shortcut,
+                                   tablature ? kSimpleShortcutsTablature : kSimpleShortcutsOrdinary)) {
+            const std::string text = std::string(item.text) + "\t" + GetShortcutDisplayName(shortcut);
+            menu.SetItemText(item.item, text.c_str());
+        }
+    }
+    const int32_t chosen = menu.Track(-1);
+    return chosen == 0 ? -1 : chosen;
+}
+
+int32_t ContextItemToSimpleCommand(int32_t item)
+{
+    if (item >= 65536 && item <= 131070) {
+        GetSimpleEntryProcState().noteTypeValue = uint16_t(item - 65535);
+        return DispatchSimpleCommand(15001, false) ? 1 : 0;
+    }
+    for (const ScContextItem& entry : kScContextItems)
+        if (entry.item == item && entry.command != 0)
+            return DispatchSimpleCommand(entry.command, false) ? 1 : 0;
+    return item;
 }

@@ -77,3 +77,14 @@ bool SimpleRightMouseDown(const TM_MOUSECLICK_DATA& click);
 POINT GetSimpleRightButtonPoint();
 // The mouse entry the tool procedure runs for a mouse-down record.
 bool SimpleMouseEntryFromMessage(const void* click);
+
+// The Simple context menu (submenu 72 of menu 15000). A point within 9
+// device units of where the right button went down opens it there; a point
+// beyond the view's right or bottom edge, or the keyboard's form of the
+// message, opens it next to the selected entry. Nothing opens without a
+// selection. True when an item was chosen.
+bool SimpleContextMenu(const TM_MOUSECLICK_DATA& click);
+// The chosen item, or -1.
+int32_t TrackSimpleContextMenu(HWND window, POINT point);
+// Runs the command an item stands for; the item itself when none.
+int32_t ContextItemToSimpleCommand(int32_t item);

@@ -306,6 +306,8 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         SeTheProcState.fretDigitPending = false;
         return result;
     }
+    case kToolMsgContextMenu:
+        return value ? SimpleContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
     case kToolMsgRightMouseDown: {
         SeTheProcState.busy = true;
         const bool result = value ? SimpleRightMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;

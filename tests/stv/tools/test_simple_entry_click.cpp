@@ -224,3 +224,106 @@ TEST_F(ClickPlacement, TheCapacityCheckUsesThePickupInTheFirstMeasure)
 }
 
 }  // namespace
+
+namespace {
+
+class SimpleContextMenus : public ClickPlacement {
+protected:
+    void SetUp() override
+    {
+        ClickPlacement::SetUp();
+        StvClearPopupMenuScript();
+        StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{2}}}});
+    }
+    void TearDown() override
+    {
+        StvClearPopupMenuScript();
+        ClickPlacement::TearDown();
+    }
+    // The right button down on the first entry: it is selected.
+    TM_MOUSECLICK_DATA RightDownOnFirst()
+    {
+        const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+        EXPECT_TRUE(SimpleEntryToolProc(kToolMsgRightMouseDown, reinterpret_cast<LPARAM>(&click)));
+        return click;
+    }
+    bool Menu(const TM_MOUSECLICK_DATA& click)
+    {
+        return SimpleEntryToolProc(kToolMsgContextMenu, reinterpret_cast<LPARAM>(&click));
+    }
+};
+
+TEST_F(SimpleContextMenus, ANearbyPointOpensTheMenuAndItsItemRunsTheCommand)
+{
+    TM_MOUSECLICK_DATA click = RightDownOnFirst();
+    click.x += 9;
+    click.y -= 9;
+    StvPushPopupMenuAnswer(15202);  // Delete
+    EXPECT_TRUE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+    EXPECT_EQ(Entries(1).size(), 1u);
+}
+
+TEST_F(SimpleContextMenus, APointMoreThanNineUnitsAwayOpensNothing)
+{
+    TM_MOUSECLICK_DATA click = RightDownOnFirst();
+    click.x += 10;
+    StvPushPopupMenuAnswer(15202);
+    EXPECT_FALSE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 0);
+    EXPECT_EQ(Entries(1).size(), 2u);
+}
+
+// Beyond the view's right edge, and from the keyboard (x = y = -1), the
+// menu opens beside the selected entry.
+TEST_F(SimpleContextMenus, BeyondTheViewOrFromTheKeyboardTheMenuOpensBesideTheSelectedEntry)
+{
+    RECT client;
+    GetClientRect(view, &client);
+    struct Case {
+        int32_t x, y;
+        uint8_t keyboard;
+    };
+    for (const Case c : {Case{client.right + 50, 100, 0}, Case{-1, -1, 1}}) {
+        StvClearPopupMenuScript();
+        RightDownOnFirst();
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = c.x;
+        click.y = c.y;
+        click.fromKeyboard = c.keyboard;
+        StvPushPopupMenuAnswer(15200);  // Note/Rest
+        EXPECT_TRUE(Menu(click)) << c.x;
+        ASSERT_EQ(StvPopupMenuLogCount(), 1);
+        StvPopupMenuRecord shown;
+        ASSERT_TRUE(StvGetPopupMenuLog(0, &shown));
+        const IMTRACKER cell = MakeTracker(1);
+        const POINT beside = TrackerPageToDevice(cell, POINT{cell.left + cell.XOfPosition(0) + 48, cell.topLineY});
+        POINT expected = beside;
+        ClientToScreen(view, &expected);
+        EXPECT_EQ(shown.x, expected.x);
+        EXPECT_EQ(shown.y, expected.y);
+    }
+    // The first entry went to a rest and back to a note.
+    EXPECT_TRUE(Entries(1)[0].note);
+}
+
+TEST_F(SimpleContextMenus, WithoutASelectionNoMenuOpens)
+{
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = -1;
+    click.y = -1;
+    click.fromKeyboard = 1;
+    EXPECT_FALSE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 0);
+}
+
+TEST_F(SimpleContextMenus, ANoteTypeItemSetsTheValueAndRunsItsCommand)
+{
+    ContextItemToSimpleCommand(65537);
+    EXPECT_EQ(GetSimpleEntryProcState().noteTypeValue, 2);
+    EXPECT_EQ(ContextItemToSimpleCommand(15199), 15199);
+}
+
+}  // namespace
