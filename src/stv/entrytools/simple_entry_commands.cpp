@@ -17,6 +17,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/parts/measure_pickup.h"
@@ -27,6 +28,7 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/layers.h"
+#include "velmar/view/view_list_ids.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/staff_measure_redraw.h"
 
@@ -499,4 +501,337 @@ bool SimpleEditCommand(int32_t command, bool, int32_t steps)
     SaveCaretStateAfterEdit(transaction);
     EndUndoEdit(0, 0);
     return result.handled;
+}
+
+namespace {
+
+// The next shown staff above (dir -1) or below (+1) in the view's list; 0
+// when none.
+int16_t SlNextShownStaff(int16_t staff, int16_t measure, int32_t position, int32_t dir)
+{
+    const IULIST list{static_cast<uint16_t>(GetCurrentIUListID())};
+    const int16_t slot = list.GetSlotFromInst(staff);
+    if (slot <= 0)
+        return 0;
+    for (int32_t s = slot + dir; s >= 1; s += dir) {
+        INSTUSED item;
+        const int16_t other = list.GetInstFromSlot(s, kAnySlotKind, &item);
+        if (other == 0)
+            return 0;
+        if (item.IsNonStaffSlot())
+            continue;
+        const StaffSpec spec(other, measure, position);
+        if (spec.IsStaffHidden())
+            continue;
+        return other;
+    }
+    return 0;
+}
+
+bool SlFrame(TGRAF& frame, int16_t staff, int16_t measure)
+{
+    return LoadLayerFrameForEdit(frame, staff, measure, GetCurrentLayer());
+}
+
+// The selected entry's new place; the cell becomes current.
+void SlMoveTo(const TENTRY& from, TENTRY& to, int16_t staff, int16_t measure)
+{
+    SelectInNextEntry(from, to);
+    GetSimpleCurrentCell() = SimpleCurrentCell{staff, measure};
+    GetSimpleEntryState().currentEntryEnd = to.elapsed + to.actualDuration;
+    GetNoteSelection().end = GetSimpleEntryState().currentEntryEnd;
+}
+
+}  // namespace
+
+void SelectInNextEntry(const TENTRY& from, TENTRY& to)
+{
+    NoteSelection& selection = GetNoteSelection();
+    const bool fromNote = CmIsNote(from);
+    if (!CmIsNote(to)) {
+        selection = NoteSelection();
+        to.SelectWholeEntry(true);
+        return;
+    }
+    if (fromNote && from.noteCount >= 2 && from.AreAllNotesSelected()) {
+        selection = NoteSelection();
+        to.SelectAllNotes(true);
+        return;
+    }
+    if (!fromNote) {
+        selection = NoteSelection();
+        to.SelectNote(0, true);
+        return;
+    }
+    int16_t first = -1;
+    for (int16_t i = 0; i < from.noteCount && first < 0; ++i)
+        if (from.IsNoteSelected(i))
+            first = i;
+    if (first < 0)
+        return;
+    selection = NoteSelection();
+    to.SelectNote(std::min<int16_t>(first, int16_t(to.noteCount - 1)), true);
+}
+
+bool SimpleSelectionCommand(int32_t command)
+{
+    if (!IsSelectionCommand(command))
+        return false;
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const bool useCaret = GetSimpleUseCaret();
+    const bool wasFollowing = caret.followSelection != 0;
+    SimpleCurrentCell cell = GetSimpleCurrentCell();
+    int16_t staff = cell.staff ? cell.staff : (useCaret ? caret.staff : int16_t(1));
+    int16_t measure = cell.measure ? cell.measure : (useCaret ? caret.measure : int16_t(1));
+    if (useCaret) {
+        caret.EraseCaret();
+        caret.FreeSaveAreas(true, true);
+        caret.visible = 0;
+    }
+    NoteSelection& selection = GetNoteSelection();
+    bool changed = false;
+    bool moveCaret = true;
+    if (selection.mask != 0) {
+        TGRAF frame;
+        int32_t index = -1;
+        if (SlFrame(frame, staff, measure))
+            for (int32_t i = 0; i < frame.GetEntryCount() && index < 0; ++i) {
+                if (!(frame.GetEntry(i)->flags & kEntryValid))
+                    break;
+                if (frame.GetEntry(i)->HasSelection())
+                    index = i;
+            }
+        if (index < 0)
+            return false;
+        TENTRY& e = *frame.GetEntry(index);
+        const bool whole = (selection.mask & kSelectWholeEntry) != 0;
+        switch (command) {
+        case 10060:
+            if (CmIsNote(e) && e.noteCount >= 2) {
+                e.SelectAllNotes(true);
+                changed = true;
+            }
+            break;
+        case 10061:
+            if (useCaret && !caret.followSelection) {
+                caret.SetCaretEntryMode(true, false, true);
+            } else {
+                ClearSimpleSelection(true, false);
+                changed = true;
+                moveCaret = false;
+            }
+            break;
+        case 10062:
+        case 10063: {
+            const bool up = command == 10062;
+            if (CmIsNote(e) && e.noteCount >= 2 && e.AreAllNotesSelected() && !whole) {
+                const int16_t only = up ? int16_t(e.noteCount - 1) : int16_t(0);
+                selection.mask = 0;
+                e.SelectNote(only, true);
+                changed = true;
+                break;
+            }
+            int16_t next = -1;
+            if (CmIsNote(e) && !whole) {
+                int16_t at = -1;
+                for (int16_t i = 0; i < e.noteCount; ++i)
+                    if (e.IsNoteSelected(i) && (at < 0 || up))
+                        at = i;
+                next = up ? int16_t(at + 1) : int16_t(at - 1);
+                if (next < 0 || next >= e.noteCount)
+                    next = -1;
+            }
+            if (next >= 0) {
+                selection.mask = 0;
+                e.SelectNote(next, true);
+                changed = true;
+                break;
+            }
+            const int16_t other = SlNextShownStaff(staff, measure, e.elapsed, up ? -1 : 1);
+            if (other != 0) {
+                FinishMeasureEntry(staff, measure, true);
+                SelectEntryAtPosition(other, measure, e.elapsed, up, true, false);
+                changed = true;
+                moveCaret = false;
+            }
+            break;
+        }
+        case 10064: {
+            if (index + 1 < frame.GetEntryCount() && (frame.GetEntry(index + 1)->flags & kEntryValid)) {
+                SlMoveTo(e, *frame.GetEntry(index + 1), staff, measure);
+                changed = true;
+                break;
+            }
+            const int32_t duration = SimpleMeasureDuration(staff, measure);
+            if (useCaret && frame.GetDuration() < duration) {
+                if (caret.followSelection) {
+                    caret.SetCaretEntryMode(false, false, false);
+                    caret.MoveCaretToPosition(staff, measure, e.elapsed + e.actualDuration, false);
+                } else {
+                    FinishMeasureEntry(staff, measure, true);
+                    SelectEntryAtPosition(staff, int16_t(measure + 1), 0, false, true, true);
+                }
+                changed = true;
+                moveCaret = false;
+                break;
+            }
+            for (int16_t m = int16_t(measure + 1); m <= GetMeasureCount(); ++m) {
+                TGRAF later;
+                if (SlFrame(later, staff, m)) {
+                    SlMoveTo(e, *later.GetEntry(0), staff, m);
+                    RedrawStaffMeasure(measure);
+                    changed = true;
+                    break;
+                }
+                if (useCaret) {
+                    caret.SetCaretEntryMode(false, false, false);
+                    caret.MoveCaretToPosition(staff, m, 0, false);
+                    ClearSimpleSelection(true, true);
+                    changed = true;
+                    moveCaret = false;
+                    break;
+                }
+            }
+            break;
+        }
+        case 10065: {
+            if (useCaret && !caret.followSelection) {
+                caret.SetCaretEntryMode(true, false, true);
+                break;
+            }
+            if (index > 0) {
+                SlMoveTo(e, *frame.GetEntry(index - 1), staff, measure);
+                changed = true;
+                break;
+            }
+            for (int16_t m = int16_t(measure - 1); m >= 1; --m) {
+                TGRAF earlier;
+                if (SlFrame(earlier, staff, m)) {
+                    TENTRY& last = *earlier.GetEntry(earlier.GetEntryCount() - 1);
+                    if (useCaret && earlier.GetDuration() < SimpleMeasureDuration(staff, m)) {
+                        caret.SetCaretEntryMode(false, false, false);
+                        caret.MoveCaretToPosition(staff, m, last.elapsed + last.actualDuration, false);
+                        ClearSimpleSelection(true, true);
+                        moveCaret = false;
+                    } else {
+                        SlMoveTo(e, last, staff, m);
+                        RedrawStaffMeasure(measure);
+                    }
+                    changed = true;
+                    break;
+                }
+                if (useCaret) {
+                    caret.SetCaretEntryMode(false, false, false);
+                    caret.MoveCaretToPosition(staff, m, 0, false);
+                    ClearSimpleSelection(true, true);
+                    changed = true;
+                    moveCaret = false;
+                    break;
+                }
+            }
+            break;
+        }
+        case 10066:
+        case 10067: {
+            int16_t target = int16_t(measure + 1);
+            if (command == 10067)
+                target = (e.elapsed > 0 || measure == 1) ? measure : int16_t(measure - 1);
+            TGRAF there;
+            if (target <= GetMeasureCount() && SlFrame(there, staff, target)) {
+                if (target != measure && command == 10066)
+                    FinishMeasureEntry(staff, measure, true);
+                SlMoveTo(e, *there.GetEntry(0), staff, target);
+                RedrawStaffMeasure(measure);
+                changed = true;
+            } else if (useCaret) {
+                if (command == 10066)
+                    FinishMeasureEntry(staff, measure, true);
+                caret.SetCaretEntryMode(false, false, false);
+                caret.MoveCaretToPosition(staff, target, 0, false);
+                ClearSimpleSelection(true, true);
+                changed = true;
+                moveCaret = false;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (useCaret) {
+        if (caret.followSelection && command != 10061) {
+            caret.SetCaretEntryMode(false, false, true);
+            return true;
+        }
+        const int16_t cs = caret.staff;
+        const int16_t cm = caret.measure;
+        const int32_t cp = caret.position;
+        switch (command) {
+        case 10061:
+            caret.SetCaretEntryMode(true, false, true);
+            break;
+        case 10062:
+        case 10063: {
+            const int16_t other = SlNextShownStaff(cs, cm, cp, command == 10062 ? -1 : 1);
+            if (other != 0) {
+                FinishMeasureEntry(cs, cm, true);
+                SelectEntryAtPosition(other, cm, cp, false, true, false);
+            }
+            break;
+        }
+        case 10064:
+            if (!SelectEntryAtPosition(cs, cm, cp, false, false, false)) {
+                caret.MoveCaretToPosition(cs, int16_t(cm + 1), 0, false);
+                FinishMeasureEntry(cs, cm, true);
+            }
+            break;
+        case 10066:
+            caret.MoveCaretToPosition(cs, int16_t(cm + 1), 0, false);
+            FinishMeasureEntry(cs, cm, true);
+            break;
+        case 10067:
+            if (cm > 1)
+                caret.MoveCaretToPosition(cs, int16_t(cm - 1), 0, false);
+            break;
+        case 10065:
+            if (cp == 0) {
+                if (cm > 1)
+                    SelectEntryAtPosition(cs, int16_t(cm - 1), 0x7FFFFFFF, false, true, false);
+            } else {
+                SelectEntryAtPosition(cs, cm, cp - 1, false, true, false);
+            }
+            break;
+        default:
+            break;
+        }
+        moveCaret = false;
+    } else {
+        if (command == 10065) {
+            // The last selection comes back.
+            const SimpleRememberedSelection remembered = GetSimpleRememberedSelection();
+            if (remembered.entry != 0 && remembered.mask != 0) {
+                selection.entryNumber = remembered.entry;
+                selection.mask = remembered.mask;
+                GetSimpleCurrentCell() = SimpleCurrentCell{remembered.staff, remembered.measure};
+                RedrawStaffMeasure(remembered.measure);
+                changed = true;
+            }
+        }
+        moveCaret = false;
+    }
+    if (changed) {
+        caret.Erase(2);
+        caret.FreeSaveAreas(true, true);
+        const SimpleCurrentCell now = GetSimpleCurrentCell();
+        if (now.measure)
+            RedrawStaffMeasure(now.measure);
+        if (moveCaret && now.measure && GetNoteSelection().mask != 0)
+            caret.MoveCaretToPosition(now.staff, now.measure, GetSimpleEntryState().currentEntryEnd, false);
+    }
+    if (useCaret) {
+        caret.visible = 1;
+        caret.Redraw(2, true, false);
+    }
+    if (!changed && wasFollowing && !caret.followSelection && GetSimpleCurrentCell().measure)
+        RedrawStaffMeasure(GetSimpleCurrentCell().measure);
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TENTRY;
+
 // 10057-10059, 10081, 10082, 13011-13024, 13050, 13051, 14041-14064 and
 // 14070-14094.
 bool IsCaretCommand(int32_t command);
@@ -18,3 +20,14 @@ bool IsSelectionCommand(int32_t command);
 // 10046 (the pitch drag). True when an entry had the selection and the
 // command is one of these, whether or not anything changed.
 bool SimpleEditCommand(int32_t command, bool fromKey, int32_t steps);
+
+// The selection commands 10060-10067: the whole chord, cancel, up and down
+// through a chord and on to the next shown staff, the next and previous
+// entry (across measures) and measure. Without a selection they move the
+// caret (caret option on), or 10065 brings the last selection back. True
+// when handled.
+bool SimpleSelectionCommand(int32_t command);
+// The selection moves from one entry to another: a rest is selected whole,
+// a fully selected chord selects the whole next chord, else the note at the
+// same index (limited to the last one).
+void SelectInNextEntry(const TENTRY& from, TENTRY& to);

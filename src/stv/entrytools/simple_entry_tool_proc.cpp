@@ -212,8 +212,7 @@ bool DispatchSimpleCommand(int32_t command, bool fromKey)
     if (GetSimpleUseCaret() && IsCaretCommand(command) && SimpleCaretCommand(command)) {
         handled = true;
     } else if (IsSelectionCommand(command)) {
-        // The selection commands come with their own part of simple entry.
-        handled = false;
+        handled = SimpleSelectionCommand(command);
     } else if (selected && SimpleEditCommand(command, fromKey, 0)) {
         handled = true;
         edited = true;

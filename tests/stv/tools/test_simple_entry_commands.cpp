@@ -6,6 +6,8 @@
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_commands.h"
 #include "velmar/entry/enote.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {
@@ -228,6 +230,114 @@ TEST_F(SelectedEntryCommands, WithoutASelectionNothingIsHandled)
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
     EXPECT_FALSE(SimpleEditCommand(10033, true, 0));
     EXPECT_EQ(Entries(1).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using SelectionCommands = SelectedEntryCommands;
+
+TEST_F(SelectionCommands, UpFromTheTopNoteOfTheTopStaffChangesNothing)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}, {4}}}});
+    SelectNotes(1, 0, {1});
+    ASSERT_TRUE(DispatchSimpleCommand(10062, true));
+    EXPECT_EQ(GetSimpleCurrentCell().staff, kStaff);
+    EXPECT_EQ(GetNoteSelection().mask, 1u << 1);
+    // Down goes to the lower note, the whole chord command selects both.
+    ASSERT_TRUE(DispatchSimpleCommand(10063, true));
+    EXPECT_EQ(GetNoteSelection().mask, 1u << 0);
+    ASSERT_TRUE(DispatchSimpleCommand(10060, true));
+    EXPECT_EQ(GetNoteSelection().mask, 3u);
+}
+
+TEST_F(SelectionCommands, DownFromTheBottomNoteSkipsHiddenStavesAndNonStaffSlots)
+{
+    ASSERT_TRUE(AddStaffToScore(2, 0, -200));
+    // Slot 3 holds no notated staff.
+    StaffRecord record;
+    ASSERT_TRUE(record.Save(3));
+    INSTUSED slot;
+    slot.inst = 3;
+    slot.separ = -400;
+    slot.slotKind = kInstSlotNonStaff;
+    IULIST list(0);
+    ASSERT_TRUE(list.AppendSlot(slot));
+    ASSERT_TRUE(AddStaffToScore(4, 0, -600));
+    StaffSpec hidden;
+    ASSERT_TRUE(hidden.LoadStaff(2));
+    hidden.SetHideMode(4);
+    ASSERT_TRUE(hidden.SaveStaff(2));
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}, {4}}}});
+    StoreScoreLayer(4, 1, {{2048, {{1}}}, {2048, {{2}}}});
+    SelectNotes(1, 0, {0});
+    ASSERT_TRUE(DispatchSimpleCommand(10063, true));
+    EXPECT_EQ(GetSimpleCurrentCell().staff, 4);
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, 4, 1, 0));
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+}
+
+TEST_F(SelectionCommands, NextEntryOnTheLastOfAnUnfilledMeasurePutsTheFollowingCaretAfterIt)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}});
+    StoreScoreLayer(kStaff, 2, {{1024, {{2}}}});
+    SetSimpleUseCaret(true);
+    Select(1, 0);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.followSelection = 1;
+    ASSERT_TRUE(DispatchSimpleCommand(10064, true));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, 1, 1, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(1)->entryNumber);
+    caret.followSelection = 1;
+    ASSERT_TRUE(DispatchSimpleCommand(10064, true));
+    EXPECT_EQ(caret.followSelection, 0);
+    EXPECT_EQ(caret.measure, 1);
+    EXPECT_EQ(caret.position, 2048);
+}
+
+TEST_F(SelectionCommands, NextEntryWalksIntoTheNextMeasureWithEntries)
+{
+    StoreScoreLayer(kStaff, 1, {{4096, {{0}}}});
+    StoreScoreLayer(kStaff, 3, {{1024, {{2}}}});
+    SetSimpleUseCaret(false);
+    Select(1, 0);
+    ASSERT_TRUE(DispatchSimpleCommand(10064, true));
+    EXPECT_EQ(GetSimpleCurrentCell().measure, 3);
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, 1, 3, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+}
+
+TEST_F(SelectionCommands, PreviousEntryWithoutSelectionOrCaretBringsTheLastSelectionBack)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}});
+    Select(1, 1);
+    const NoteSelection kept = GetNoteSelection();
+    ClearSimpleSelection(true, false);
+    ASSERT_EQ(GetNoteSelection().mask, 0u);
+    SetSimpleUseCaret(false);
+    ASSERT_TRUE(DispatchSimpleCommand(10065, true));
+    EXPECT_EQ(GetNoteSelection().entryNumber, kept.entryNumber);
+    EXPECT_EQ(GetNoteSelection().mask, kept.mask);
+}
+
+TEST_F(SelectionCommands, PreviousMeasureGoesToTheMeasuresFirstEntryFromMidMeasure)
+{
+    StoreScoreLayer(kStaff, 1, {{2048, {{5}}}, {2048, {{6}}}});
+    StoreScoreLayer(kStaff, 2, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    TGRAF one, two;
+    LoadLayerFrameForEdit(one, 1, 1, 0);
+    LoadLayerFrameForEdit(two, 1, 2, 0);
+    Select(2, 2);
+    ASSERT_TRUE(DispatchSimpleCommand(10067, true));
+    EXPECT_EQ(GetSimpleCurrentCell().measure, 2);
+    EXPECT_EQ(GetNoteSelection().entryNumber, two.GetEntry(0)->entryNumber);
+    ASSERT_TRUE(DispatchSimpleCommand(10067, true));
+    EXPECT_EQ(GetSimpleCurrentCell().measure, 1);
+    EXPECT_EQ(GetNoteSelection().entryNumber, one.GetEntry(0)->entryNumber);
 }
 
 }  // namespace
