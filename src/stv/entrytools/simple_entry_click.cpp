@@ -5,11 +5,13 @@
 #include <string>
 
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_commands.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_keys.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/staff_tracker_access.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -27,6 +29,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/layers.h"
@@ -47,6 +50,33 @@ constexpr int32_t kScHitSlack = 4;
 constexpr uint32_t kScViewsHint = 16;
 
 POINT ScRightButtonPoint{0, 0};
+
+// The vertical drag after a click: whole steps of the pitch.
+struct ScPitchDrag {
+    IMTRACKER tracker;
+    int32_t startY = 0;  // 1/64 VVPU, page y (up is up)
+    int32_t step = 1;    // 1/64 VVPU
+    int32_t last = 0;
+    bool moved = false;
+};
+
+int32_t ScPageY64(const IMTRACKER& tracker, POINT device)
+{
+    return TrackerDeviceToPage(tracker, device).y * 64;
+}
+
+bool ScDragPitchStep(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                     const RECT&, void* context, int16_t)
+{
+    auto& drag = *static_cast<ScPitchDrag*>(context);
+    const int32_t steps = (ScPageY64(drag.tracker, *current) - drag.startY) / drag.step;
+    if (steps != drag.last) {
+        SimpleEditCommand(10046, false, steps - drag.last);
+        drag.last = steps;
+        drag.moved = true;
+    }
+    return true;
+}
 
 bool ScIsNote(const TENTRY& e)
 {
@@ -576,17 +606,36 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
                                                         : GetSimpleKeepSelection(false));
     SimplePlacementRequest placed = request;
     placed.selectOnly = selectOnly ? 1 : 0;
+    bool dragPitch = request.selectOnly == 0;
+    if (data.shift && (GetSimpleEntryState().flags & kSimpleTuplet))
+        dragPitch = control && request.selectOnly == 0;
+    const bool respaceAllowed = GetProgramOption(kOptionAutoMusicSpacing) != 0;
+    SetProgramOption(kOptionAutoMusicSpacing, 0);
     ClickInMeasureCell(placed, tracker, point, data.shift != 0, control);
     RedrawStaffMeasure(tracker.measure);
+    bool onlySelect = selectOnly;
+    if (dragPitch) {
+        // Up the page is up in pitch: a whole line distance per step on
+        // tablature, half of it elsewhere.
+        ScPitchDrag drag;
+        drag.tracker = tracker;
+        drag.startY = ScPageY64(tracker, point);
+        const int32_t space = tracker.lineSpacing > 0 ? tracker.lineSpacing : 1536;
+        drag.step = std::max<int32_t>(1, tracker.notationKind == 4 ? space : space / 2);
+        TrackMouseDrag(GetSimpleEntryView(), point, &ScDragPitchStep, &drag, kTrackConstrainNone);
+        if (drag.moved && GetNoteSelection().mask != 0)
+            onlySelect = false;
+    }
+    SetProgramOption(kOptionAutoMusicSpacing, respaceAllowed ? 1 : 0);
     if (clearAfter)
         ClearSimpleSelection(true, true);
     uint16_t respaced = 0;
-    if (!selectOnly) {
+    if (!onlySelect) {
         respaced = AutoRespaceMeasures(tracker.measure, tracker.measure, tracker.staff);
         UpdateLyricSmartShapes(true, false, uint16_t(tracker.staff), false, false);
     }
     caret.FreeSaveAreas(true, true);
-    if (!selectOnly || GetNoteSelection().mask != 0) {
+    if (!onlySelect || GetNoteSelection().mask != 0) {
         const bool adding = GetSimpleAddMeasures();
         SetSimpleAddMeasures(false);
         caret.MoveCaretToPosition(tracker.staff, tracker.measure, GetSimpleEntryState().currentEntryEnd, false);

@@ -327,3 +327,28 @@ TEST_F(SimpleContextMenus, ANoteTypeItemSetsTheValueAndRunsItsCommand)
 }
 
 }  // namespace
+
+namespace {
+
+using PitchDrag = ClickPlacement;
+
+// The vertical drag that follows a click moves the placed note by whole
+// steps: half a line distance each on an ordinary staff.
+TEST_F(PitchDrag, DraggingAfterPlacingMovesTheNoteByWholeSteps)
+{
+    Choose(33105);
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    // 25 device units up the screen: two half spaces of 12 and a little.
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 13));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 25));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y - 25));
+    ASSERT_TRUE(Click(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].displacement, DisplacementAtStep(1, 4) + 2);
+}
+
+}  // namespace
