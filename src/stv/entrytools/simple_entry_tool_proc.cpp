@@ -5,10 +5,12 @@
 #include "stv/entrytools/simple_entry_commands.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_keys.h"
+#include "stv/entrytools/simple_entry_menu.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_messages.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/record_access_entry.h"
@@ -251,7 +253,11 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
     case kSimpleMsgAppDeactivate:
         return true;
     case kToolMsgAdjustMenus:
+        if (value)
+            AdjustSimpleMenu(reinterpret_cast<HMENU>(value));
         return true;
+    case kToolMsgMenuCommand:
+        return value ? SimpleMenuCommand(reinterpret_cast<const TM_MENU_DATA*>(value)->command) : false;
     case kToolMsgSuspend:
         SeTheProcState.suspended = true;
         return true;
