@@ -6,6 +6,7 @@
 #include "stv/entrytools/simple_entry_click.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -31,6 +32,7 @@
 #include "velmar/view/view_list_ids.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/staff_measure_redraw.h"
+#include "win32/windows.h"
 
 namespace {
 
@@ -80,7 +82,26 @@ struct CmResult {
     bool keepCaret = false;  // the caret is not erased afterwards
     bool lyrics = false;
     int32_t caretTo = -1;    // the caret's new position in the cell
+    bool fretPending = false;  // a first fret digit waits for a second
 };
+
+// When the last fret digit was typed (ms).
+uint32_t CmLastFretTime = 0;
+
+// The fret a note of a string sounds above the staff's fret offset; -1
+// when none does.
+int32_t CmFretOf(const ENOTE& note, int16_t string, FretInstrument& instrument, int32_t offset,
+                 const KeySpec& key)
+{
+    const int16_t d = CmDisplacement(note);
+    const int16_t size = int16_t(note.pitchWord & 0x7);
+    const int16_t a = (note.pitchWord & 0x8) ? int16_t(-size) : size;
+    const int32_t midi = key.StepToMidiKey(d, a);
+    for (int32_t fret = 0; fret < 64; ++fret)
+        if (instrument.GetStringPitch(string) + instrument.FretToSemitones(fret + offset) == midi)
+            return fret;
+    return -1;
+}
 
 void CmSelectOnly(TENTRY& e, int16_t note)
 {
@@ -346,6 +367,31 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         }
         return;
     }
+    if (command == 13056) {
+        if (!CmIsNote(e))
+            return;
+        // Repeated presses step through every spelling of the selected
+        // notes like a binary counter: note k follows bit k of the count.
+        SimpleEntryProcState& proc = GetSimpleEntryProcState();
+        proc.respellCounter = uint16_t(proc.respellCounter + 1);
+        const uint16_t now = proc.respellCounter;
+        const uint16_t was = uint16_t(now - 1);
+        if (e.entryNumber == 0)
+            e.entryNumber = CreateEntry();
+        int16_t k = 0;
+        for (int16_t i = 0; i < e.noteCount; ++i) {
+            if (!CmNoteSelected(e, i))
+                continue;
+            if (k < 16 && ((now >> k) & 1) != ((was >> k) & 1)) {
+                if (GetNoteId(e.notes[i]) == 0)
+                    e.AssignNoteIds(false, nullptr);
+                e.ToggleNoteEnharmonic(GetNoteId(e.notes[i]), true, false);
+            }
+            ++k;
+        }
+        result.changed = true;
+        return;
+    }
     if (command >= 13060 && command <= 13076) {
         if (!CmIsNote(e) || tablature) {
             result.handled = CmIsNote(e) ? false : true;
@@ -384,6 +430,50 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
             AuditionEntry(single, 0, staff, key, kind == 2);
         }
         result.changed = true;
+        return;
+    }
+    if ((command >= 14001 && command <= 14025) || (command >= 14070 && command <= 14094)) {
+        if (!CmIsNote(e) || !tablature) {
+            result.handled = tablature;
+            return;
+        }
+        const int32_t digit = command <= 14025 ? command - 14001 : command - 14070;
+        bool append = false;
+        if (digit < 10) {
+            // Two digits typed within the double-click time make one fret.
+            const uint32_t now = GetTickCount();
+            if (GetSimpleEntryProcState().fretDigitPending && now - CmLastFretTime < GetDoubleClickTime()) {
+                append = true;
+            } else {
+                result.fretPending = true;
+                CmLastFretTime = now;
+            }
+        }
+        StaffSpec spec;
+        spec.LoadAt(staff, measure, e.elapsed, 0);
+        FretInstrument instrument(spec.record.fretInstId);
+        const int32_t offset = spec.record.tabBytes & 0xFF;
+        for (int16_t i = 0; i < e.noteCount; ++i) {
+            if (!CmNoteSelected(e, i))
+                continue;
+            TABALTER alter;
+            const int16_t string = alter.Find(e.entryNumber, GetNoteId(e.notes[i])) >= 0 ? alter.string : 1;
+            const int32_t current = CmFretOf(e.notes[i], string, instrument, offset, key);
+            const int32_t fret = append && current >= 0 ? current * 10 + digit : digit;
+            const int32_t midi = instrument.GetStringPitch(string) + instrument.FretToSemitones(fret + offset);
+            if (midi < 0 || midi > 127)
+                continue;
+            int16_t alteration = 0;
+            const int16_t displacement = MidiKeyToDisplacement(int16_t(midi), &alteration, &key);
+            TENTRY probe;
+            const int16_t p = probe.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
+            if (p >= 0)
+                e.notes[i].pitchWord = probe.notes[p].pitchWord;
+        }
+        e.SortNotesForKey(&key, true);
+        AuditionEntry(e, -1, staff, key, false);
+        result.changed = true;
+        result.lyrics = true;
         return;
     }
     if (command >= 14100 && command <= 14123) {
@@ -500,6 +590,7 @@ bool SimpleEditCommand(int32_t command, bool, int32_t steps)
     }
     SaveCaretStateAfterEdit(transaction);
     EndUndoEdit(0, 0);
+    GetSimpleEntryProcState().fretDigitPending = result.fretPending;
     return result.handled;
 }
 

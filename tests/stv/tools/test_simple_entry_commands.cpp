@@ -5,6 +5,7 @@
 
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_commands.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
@@ -338,6 +339,79 @@ TEST_F(SelectionCommands, PreviousMeasureGoesToTheMeasuresFirstEntryFromMidMeasu
     ASSERT_TRUE(DispatchSimpleCommand(10067, true));
     EXPECT_EQ(GetSimpleCurrentCell().measure, 1);
     EXPECT_EQ(GetNoteSelection().entryNumber, one.GetEntry(0)->entryNumber);
+}
+
+}  // namespace
+
+namespace {
+
+using TablatureFrets = SelectedEntryCommands;
+
+// Fret digits on the selected tablature note: two within the double-click
+// time make one fret, a slower second digit is a fret of its own.
+TEST_F(TablatureFrets, TwoQuickDigitsMakeFretTwelveAndSlowOnesFretTwo)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    spec.record.tabBytes = 0;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    SetSimpleUseCaret(false);
+    FretInstrument instrument(0);
+    const KeySpec key(kStaff, 1);
+    const auto midiOf = [&key](int16_t measure) {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, 1, measure, 0);
+        const uint16_t word = frame.GetEntry(0)->notes[0].pitchWord;
+        const int16_t size = int16_t(word & 0x7);
+        return key.StepToMidiKey(int16_t(int16_t(word) >> 4), (word & 0x8) ? int16_t(-size) : size);
+    };
+    struct Case {
+        uint32_t gap;  // ms between the digits
+        int32_t fret;
+    };
+    int16_t measure = 1;
+    for (const Case c : {Case{100, 12}, Case{1000, 2}}) {
+        // A note on the first string.
+        Choose(33105);
+        PutCaret(measure, 0);
+        GetSimpleEntryCaret().SetTabString(1);
+        GetSimpleEntryCaret().pendingFret = 0;
+        ASSERT_TRUE(EnterAtCaret(false, false));
+        Select(measure, 0);
+        StvSetTickCountOverride(200000);
+        ASSERT_TRUE(DispatchSimpleCommand(14071, true));  // 1
+        EXPECT_EQ(midiOf(measure), instrument.GetStringPitch(1) + instrument.FretToSemitones(1));
+        StvSetTickCountOverride(200000 + c.gap);
+        ASSERT_TRUE(DispatchSimpleCommand(14072, true));  // 2
+        EXPECT_EQ(midiOf(measure), instrument.GetStringPitch(1) + instrument.FretToSemitones(c.fret)) << c.gap;
+        ++measure;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Respelling = SelectedEntryCommands;
+
+// With three notes selected, press n leaves note k respelled when bit k of
+// n is set: {0}, {0,1} toggled, {0}, {0,1,2} toggled.
+TEST_F(Respelling, RepeatedPressesStepThroughTheSpellingsLikeABinaryCounter)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0, 1}, {2, 1}, {4, -1}}}});
+    SelectNotes(1, 0, {0, 1, 2});
+    GetSimpleEntryProcState().respellCounter = 0;
+    for (uint16_t press = 1; press <= 4; ++press) {
+        ASSERT_TRUE(SimpleEditCommand(13056, true, 0));
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, 1, 1, 0));
+        const TENTRY& e = *frame.GetEntry(0);
+        ASSERT_EQ(e.noteCount, 3);
+        for (int16_t k = 0; k < 3; ++k)
+            EXPECT_EQ(e.IsNoteEnharmonic(k, true), ((press >> k) & 1) != 0) << "press " << press << " note " << k;
+    }
 }
 
 }  // namespace
