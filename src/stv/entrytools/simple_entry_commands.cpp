@@ -18,6 +18,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
@@ -43,6 +44,7 @@ constexpr uint32_t kCmEntryStemUp = 0x00000001;
 constexpr uint32_t kCmNoteTieForward = 0x40000000;
 constexpr uint32_t kCmNoteTieBack = 0x20000000;
 constexpr uint32_t kCmRelayoutHint = 4104;
+constexpr uint32_t kCmEntryTieAlterations = 0x00001000;
 
 bool CmIsNote(const TENTRY& e)
 {
@@ -365,6 +367,54 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
             result.changed = true;
             AuditionEntry(e, -1, staff, key, kind == 2);
         }
+        return;
+    }
+    if (command == 13009) {
+        if (!CmIsNote(e) || tablature)
+            return;
+        constexpr uint32_t kShown = 0x01000000u, kForced = 0x00800000u, kKept = 0x00000002u;
+        for (int16_t i = 0; i < e.noteCount; ++i) {
+            if (!CmNoteSelected(e, i))
+                continue;
+            uint32_t& word = e.notes[i].noteWord;
+            if ((word & kShown) || !(word & kKept))
+                word ^= kKept;
+            if (word & kKept) {
+                word |= kShown;
+            } else if (word & kForced) {
+                // What the measure shows without the forcing decides.
+                word &= ~kForced;
+                frame.CalcAccidentals(&key);
+                uint32_t& now = frame.GetEntry(index)->notes[i].noteWord;
+                if (!(now & kShown))
+                    now |= kKept;
+                now |= kForced;
+            }
+        }
+        result.changed = true;
+        return;
+    }
+    if (command == 10093) {
+        if (!CmIsNote(e))
+            return;
+        for (int16_t i = 0; i < e.noteCount; ++i) {
+            if (!CmNoteSelected(e, i) || e.entryNumber == 0)
+                continue;
+            TIEALTER alter;
+            const int16_t id = GetNoteId(e.notes[i]);
+            if (alter.FindForNote(e.entryNumber, id, kTieAlterKindStart) < 0)
+                continue;
+            alter.SetDirectionMode(0);
+            if (alter.IsEmpty()) {
+                TIEALTER::DeleteForNote(e.entryNumber, id, kTieAlterKindStart);
+                if (!TIEALTER().Load(e.entryNumber, 0, kTieAlterKindStart) &&
+                    !TIEALTER().Load(e.entryNumber, 0, kTieAlterKindEnd))
+                    e.flags &= ~kCmEntryTieAlterations;
+            } else {
+                alter.SaveKept();
+            }
+        }
+        result.changed = true;
         return;
     }
     if (command == 13056) {

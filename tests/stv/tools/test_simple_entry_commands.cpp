@@ -7,6 +7,7 @@
 #include "stv/entrytools/simple_entry_commands.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
+#include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/tool_key_messages.h"
@@ -412,6 +413,52 @@ TEST_F(Respelling, RepeatedPressesStepThroughTheSpellingsLikeABinaryCounter)
         for (int16_t k = 0; k < 3; ++k)
             EXPECT_EQ(e.IsNoteEnharmonic(k, true), ((press >> k) & 1) != 0) << "press " << press << " note " << k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using NoteDisplay = SelectedEntryCommands;
+
+// The accidental display toggle keeps a note's accidental shown, and a
+// second press gives it back to the measure's rules.
+TEST_F(NoteDisplay, TheAccidentalDisplayToggleKeepsTheAccidentalShownAndLetsItGo)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    Select(1, 0);
+    const auto word = [] {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, 1, 1, 0);
+        return frame.GetEntry(0)->notes[0].noteWord;
+    };
+    ASSERT_EQ(word() & 0x2u, 0u);
+    ASSERT_TRUE(SimpleEditCommand(13009, true, 0));
+    EXPECT_NE(word() & 0x2u, 0u);
+    EXPECT_NE(word() & 0x01000000u, 0u);
+    ASSERT_TRUE(SimpleEditCommand(13009, true, 0));
+    EXPECT_EQ(word() & 0x2u, 0u);
+}
+
+// Resetting the tie direction drops an alteration that held nothing else.
+TEST_F(NoteDisplay, ResettingTheTieDirectionDeletesAnAlterationLeftEmpty)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0, 0, 0x40000000u}}}, {1024, {{0, 0, 0x20000000u}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, 1, 1, 0));
+    TENTRY& e = *frame.GetEntry(0);
+    const int16_t id = GetNoteId(e.notes[0]);
+    TIEALTER alter;
+    alter.noteID = id;
+    alter.SetDirectionMode(1);
+    ASSERT_TRUE(alter.Save(e.entryNumber, id, kTieAlterKindStart));
+    e.flags |= 0x1000;
+    SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    Select(1, 0);
+    ASSERT_TRUE(SimpleEditCommand(10093, true, 0));
+    TIEALTER gone;
+    EXPECT_LT(gone.FindForNote(e.entryNumber, id, kTieAlterKindStart), 0);
+    EXPECT_EQ(EntryFlags(1, 0) & 0x1000u, 0u);
 }
 
 }  // namespace
