@@ -7,6 +7,7 @@
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/tools/music_window_input.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
@@ -21,6 +22,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/layers.h"
@@ -749,6 +751,29 @@ int16_t SimpleEntryCaret::GetCaretPitch(int16_t* displacement, int16_t* alterati
     }
     if (string)
         *string = -1;
+    if (string && GetSimpleNotationKind(staff, measure, position) == 4) {
+        // The string under the caret sounds the pending fret (or the
+        // staff's default fret) above the staff's fret offset.
+        StaffSpec spec;
+        spec.LoadAt(staff, measure, position, 0);
+        FretInstrument instrument(spec.record.fretInstId);
+        const int32_t strings = std::max<int32_t>(instrument.rec.noOfStrings, 1);
+        const int32_t index = std::clamp<int32_t>(verticalStep / 2, 0, strings - 1);
+        const int32_t offset = spec.record.tabBytes & 0xFF;
+        const int32_t fret = offset + (pendingFret >= 0 ? pendingFret : (spec.record.tabBytes >> 8) & 0xFF);
+        const int32_t midi =
+            std::clamp<int32_t>(instrument.GetStringPitch(index + 1) + instrument.FretToSemitones(fret), 0, 127);
+        const KeySpec key(staff, measure);
+        int16_t a = 0;
+        const int16_t d = MidiKeyToDisplacement(int16_t(midi), &a, &key);
+        if (displacement)
+            *displacement = d;
+        if (alteration)
+            *alteration = a;
+        *string = int16_t(index + 1);
+        pendingFret = -1;
+        return int16_t(index + 1);
+    }
     const int32_t clefOffset = SeClefOffset(staff, measure, position);
     const int32_t keyOffset = SeKeyOffset(staff, measure);
     const int32_t d = -clefOffset - verticalStep - keyOffset;

@@ -19,10 +19,22 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/services/view_services.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/spacing/music_spacer.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/entry/legaldur.h"
+#include "stv/measuretools/place_articulation.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/playback/velmar_midi_player.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
@@ -37,6 +49,10 @@ constexpr uint32_t kSeEntryRestLayout = 0x00008000;
 constexpr uint32_t kSeNoteTieForward = 0x40000000;
 constexpr uint32_t kSeNoteTieBack = 0x20000000;
 constexpr uint8_t kSeDefaultKeyVelocity = 64;
+constexpr int32_t kSeArticulationUndoId = 5213;
+constexpr uint32_t kSeEntryHasArticulations = 0x00200000;
+constexpr uint32_t kSeRelayoutViewsHint = 4104;
+constexpr uint32_t kSeNudgeViewsHint = 16;
 
 const SimpleTupletDialogAnswer* SeTupletAnswer = nullptr;
 
@@ -92,6 +108,20 @@ void SeTupletStep(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, b
     ToggleSimpleTuplet(frame, index, staff, measure, noDialog, time, allowRemove);
 }
 
+// The string a tablature note is played on, kept with the note's id.
+void SeStoreTabString(TENTRY& e, int16_t index, int16_t string)
+{
+    if (e.entryNumber == 0)
+        e.entryNumber = CreateEntry();
+    if (GetNoteId(e.notes[index]) == 0)
+        e.AssignNoteIds(false, nullptr);
+    TABALTER alter;
+    alter.noteId = GetNoteId(e.notes[index]);
+    alter.string = string;
+    alter.Save(e.entryNumber);
+    e.flags |= kEntryHasNoteDetails;
+}
+
 // The caret pitch as a note of the entry (slot 0), ties from `keep`.
 void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, uint32_t keep)
 {
@@ -109,8 +139,11 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     }
     e.SetNoteCount(0);
     const int16_t index = e.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
-    if (index >= 0)
+    if (index >= 0) {
         e.notes[index].noteWord |= keep;
+        if (string > 0)
+            SeStoreTabString(e, index, string);
+    }
 }
 
 // The saved frame's entry made current after the edit.
@@ -122,6 +155,84 @@ void SeMakePendingCurrent(TGRAF& frame, int16_t staff, int16_t measure)
     GetNoteSelection() = NoteSelection();
     MakeEntryCurrent(*e, 0, staff, measure, false, false);
     GetNoteSelection().entryNumber = e->entryNumber;
+}
+
+// After an edit of staff measures first..last of one staff: respaced,
+// lyric lines kept in step, the layout marked for the pass note entry puts
+// off, and the measures redrawn (or every view told when measures moved).
+// Answers the respace result.
+uint16_t SeAfterEdit(int16_t staff, int16_t first, int16_t last, bool caretParked, bool scroll)
+{
+    (void)caretParked;
+    (void)scroll;
+    const uint16_t result = AutoRespaceMeasures(first, last, staff);
+    UpdateLyricSmartShapes(true, true, uint16_t(staff), false, false);
+    RefreshPlaybackControls();
+    LayoutUpdatePending = true;
+    if (result & kSpacedWidthChanged) {
+        UpdateDocumentViews(kSeRelayoutViewsHint);
+    } else {
+        for (int16_t m = first; m <= last; ++m)
+            RedrawStaffMeasure(m);
+    }
+    return result;
+}
+
+// Some valid entry of the frame has a notated duration no single note or
+// dotted note can show.
+bool SeHasIllegalDuration(const TGRAF& frame)
+{
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        int32_t nearest = 0;
+        if ((e->flags & kEntryValid) && !legaldur(e->notatedDuration, &nearest, true))
+            return true;
+    }
+    return false;
+}
+
+void SeReduceToLegal(TGRAF& frame, int16_t staff, int16_t measure)
+{
+    TIMESIG time;
+    time.SetForStaffMeasure(staff, measure);
+    const KeySpec key(staff, measure);
+    // The stored frame record of the layer, for its elapsed positions.
+    TGRAF stored;
+    const uint16_t frameId = stored.LoadLayerFrame(uint16_t(staff), uint16_t(measure), GetCurrentLayer(), false,
+                                                   nullptr, false, false, nullptr);
+    frame.ReduceEntries(true, frameId, time, true, false, false, &key, staff, measure, 0, INT32_MAX, false, false);
+}
+
+// The entry of the frame holding the note selection; -1 when none.
+int32_t SeSelectedEntry(const TGRAF& frame)
+{
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->HasSelection())
+            return i;
+    return -1;
+}
+
+// The selected entry of the current cell takes the caret pitch, ties kept,
+// in one undo step.
+void SeRewriteSelectedWithCaretPitch()
+{
+    const SimpleCurrentCell cell = GetSimpleCurrentCell();
+    if (cell.staff == 0 || cell.measure == 0)
+        return;
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, cell.staff, cell.measure, GetCurrentLayer()))
+        return;
+    const int32_t index = SeSelectedEntry(frame);
+    if (index < 0)
+        return;
+    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    SePendingCurrent = -1;
+    RewriteEntryContent(frame, int16_t(index), cell.staff, cell.measure, true, false, true);
+    SeSaveFrame(frame, cell.staff, cell.measure);
+    SeMakePendingCurrent(frame, cell.staff, cell.measure);
+    SaveCaretStateAfterEdit(transaction);
+    EndUndoEdit(0, 0);
+    RedrawStaffMeasure(cell.measure);
 }
 
 }  // namespace
@@ -220,6 +331,8 @@ void RewriteEntryContent(TGRAF& frame, int16_t index, int16_t staff, int16_t mea
         e->flags |= kEntryIsNote;
         e->flags &= ~(kSeEntryRestLayout | kSeEntryMadeRest);
         SePutCaretPitch(frame, *e, staff, measure, keepTies ? keep : 0);
+        if (GetSimpleEntryState().articulationId != 0)
+            AttachSimpleArticulation(staff, measure, GetSimpleEntryState().articulationId, *e, nullptr);
         if (audition) {
             const KeySpec key(staff, measure);
             AuditionEntry(*e, -1, staff, key, GetSimpleEntryState().notationKind == 2);
@@ -263,6 +376,8 @@ bool InsertFrameEntry(int16_t staff, int16_t measure, TGRAF& frame, int16_t inde
             SeTupletStep(frame, index, staff, measure, noTupletDialog, true);
         SeRecalc(frame);
         e = frame.GetEntry(index);
+        if (state.articulationId != 0)
+            AttachSimpleArticulation(staff, measure, state.articulationId, *e, nullptr);
         if (audition) {
             const KeySpec key(staff, measure);
             AuditionEntry(*e, -1, staff, key, state.notationKind == 2);
@@ -375,7 +490,6 @@ void FillGapToCaret(int16_t staff, int16_t measure, int32_t& caretVdu, TGRAF& fr
 
 bool EnterAtCaret(bool rest, bool scroll)
 {
-    (void)scroll;
     SimpleEntryCaret& caret = GetSimpleEntryCaret();
     SimpleEntryState& state = GetSimpleEntryState();
     const bool wasParked = caret.followSelection != 0;
@@ -487,6 +601,12 @@ bool EnterAtCaret(bool rest, bool scroll)
             PlaceDurationAtEntries(s, m, frame, piece, first, lastOfPiece, remaining > 0, continuation, rest,
                                    remaining == 0, tupletAllowed, true);
             changed = true;
+            // A piece cut at the barline may leave a length no note shows.
+            if (remaining > 0 && SeHasIllegalDuration(frame)) {
+                const int32_t kept = SePendingCurrent;
+                SeReduceToLegal(frame, s, m);
+                SePendingCurrent = std::min<int32_t>(kept, frame.GetEntryCount() - 1);
+            }
             SeSaveFrame(frame, s, m);
             SeMakePendingCurrent(frame, s, m);
             currentMeasure = m;
@@ -523,35 +643,148 @@ bool EnterAtCaret(bool rest, bool scroll)
     caret.Erase(2);
     caret.FreeSaveAreas(true, true);
     if (changed)
-        for (int16_t measure = firstRespace; measure <= lastTouched; ++measure)
-            RedrawStaffMeasure(measure);
+        SeAfterEdit(s, firstRespace, lastTouched, wasParked, scroll);
     restoreCaret();
     SaveCaretStateAfterEdit(transaction);
     EndUndoEdit(0, 0);
     return true;
 }
 
-bool FinishMeasureEntry(int16_t staff, int16_t measure, bool)
+bool FinishMeasureEntry(int16_t staff, int16_t measure, bool wholeRedraw)
 {
     if (!GetSimpleFillOnLeave() || staff == 0 || measure == 0)
         return false;
     TGRAF frame;
     if (!LoadLayerFrameForEdit(frame, staff, measure, GetCurrentLayer()))
         return false;
-    const int32_t duration = SimpleMeasureDuration(staff, measure);
-    const int32_t filled = frame.GetDuration();
-    if (frame.GetEntryCount() == 0 || filled >= duration)
+    if (frame.GetEntryCount() == 0 || frame.GetDuration() >= SimpleMeasureDuration(staff, measure))
         return false;
     const uint32_t transaction = StartUndoEdit(kSeFillRestsUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
-    const int32_t kept = SePendingCurrent;
-    InsertFrameEntry(staff, measure, frame, int16_t(frame.GetEntryCount()), int16_t(duration - filled), true, false,
-                     false, false, false, false, true);
-    SePendingCurrent = kept;
-    SeSaveFrame(frame, staff, measure);
-    RedrawStaffMeasure(measure);
+    // The rests are appended and reduced to the beats as the measure
+    // tools fill a short layer.
+    const bool filled = PadLayerToMeasure(staff, measure, true);
+    if (filled) {
+        const uint16_t result = AutoRespaceMeasures(measure, measure, staff);
+        UpdateLyricSmartShapes(true, true, uint16_t(staff), false, false);
+        if (result & kSpacedWidthChanged) {
+            LayoutUpdatePending = true;
+            UpdateDocumentViews(wholeRedraw ? kSeRelayoutViewsHint : kSeNudgeViewsHint);
+        } else {
+            RedrawStaffMeasure(measure);
+        }
+    }
     SaveCaretStateAfterEdit(transaction);
     EndUndoEdit(0, 0);
+    return filled;
+}
+
+bool AttachSimpleArticulation(int16_t staff, int16_t measure, int16_t definition, TENTRY& entry, TGRAF* frame)
+{
+    ArticDef def;
+    if (definition <= 0 || !def.Load(uint16_t(definition)))
+        return false;
+    if (frame)
+        StartUndoEdit(kSeArticulationUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    ArticAssign assign;
+    assign.imrkdef = definition;
+    const KeySpec key(staff, measure);
+    PlaceArticulation(entry, assign, 0, 0, 0, 0, key);
+    // A symbol repeated sideways starts with one staff space of extent; one
+    // repeated downwards reaches one staff space below its offset.
+    const uint16_t copy = def.flag & kArticDefCopyMask;
+    if (copy == kArticDefCopyHorizontal)
+        assign.posadder = 24;
+    else if (copy == kArticDefCopyVertical)
+        assign.lonoadd = int16_t(assign.noteadd - 24);
+    if (entry.entryNumber == 0)
+        entry.entryNumber = CreateEntry();
+    assign.Create(entry.entryNumber);
+    entry.flags |= kSeEntryHasArticulations;
+    uint16_t result = 0;
+    if (GlobalMusicSpacer.spacingFlags & kSpacingArticulations)
+        result = AutoRespaceMeasures(measure, measure, staff);
+    if (frame) {
+        SeSaveFrame(*frame, staff, measure);
+        UpdateLyricSmartShapes(true, true, uint16_t(staff), false, false);
+        if (result & kSpacedWidthChanged) {
+            LayoutUpdatePending = true;
+            UpdateDocumentViews(kSeRelayoutViewsHint);
+        } else {
+            RedrawStaffMeasure(measure);
+        }
+        EndUndoEdit(0, 0);
+    }
     return true;
+}
+
+bool AddCaretPitchToCurrentEntry()
+{
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const SimpleCurrentCell cell = GetSimpleCurrentCell();
+    if (cell.staff == 0 || cell.measure == 0)
+        return false;
+    int16_t displacement = 0;
+    int16_t alteration = 0;
+    int16_t string = -1;
+    caret.GetCaretPitch(&displacement, &alteration, &string, nullptr);
+    const bool tablature = string >= 0;
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, cell.staff, cell.measure, GetCurrentLayer()))
+        return false;
+    const int32_t index = SeSelectedEntry(frame);
+    if (index < 0)
+        return false;
+    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    const KeySpec key(cell.staff, cell.measure);
+    TENTRY* e = frame.GetEntry(index);
+    int16_t pitchAlteration = alteration;
+    if (!tablature && !(GetSimpleEntryState().flags & kSimpleAccidentalGroup)) {
+        const int16_t carried = frame.FindPrecedingNoteValue(e->elapsed, displacement, &key);
+        if (carried != 0)
+            pitchAlteration = carried;
+    }
+    if (!SeIsNote(*e)) {
+        e->SetNoteCount(0);
+        e->flags &= ~(kSeEntryMadeRest | kSeEntryRestLayout);
+        e->flags |= kEntryIsNote;
+    }
+    const int16_t before = e->noteCount;
+    int16_t added = e->AddNoteByDisplacement(displacement, pitchAlteration, &key, nullptr);
+    if (added >= 0) {
+        // A pitch the chord already holds is not written twice: the note
+        // there is the one selected.
+        for (int16_t i = 0; i < e->noteCount; ++i) {
+            if (i != added && e->notes[i].pitchWord == e->notes[added].pitchWord) {
+                e->DeleteNote(added, false, false);
+                added = i < added ? i : int16_t(i - 1);
+                break;
+            }
+        }
+    }
+    const bool changed = added >= 0 && e->noteCount != before;
+    if (added >= 0) {
+        NoteSelection& selection = GetNoteSelection();
+        selection.entryNumber = e->entryNumber;
+        selection.mask = 0;
+        e->SelectNote(added, true);
+        GetSimpleEntryState().currentEntryEnd = selection.end;
+    }
+    if (changed) {
+        SeRecalc(frame);
+        frame.CalcAccidentals(&key);
+        SeSaveFrame(frame, cell.staff, cell.measure);
+        SaveCaretStateAfterEdit(transaction);
+        if (SimplePlayNotes)
+            AuditionEntry(*frame.GetEntry(index), -1, cell.staff, key, GetSimpleEntryState().notationKind == 2);
+    }
+    caret.Erase(0);
+    caret.FreeSaveAreas(true, true);
+    if (changed)
+        SeAfterEdit(cell.staff, cell.measure, cell.measure, IsSimpleCaretParked(), false);
+    else
+        RedrawStaffMeasure(cell.measure);
+    EndUndoEdit(0, 0);
+    return changed;
 }
 
 bool SimpleCaretCommand(int32_t command)
@@ -581,6 +814,20 @@ bool SimpleCaretCommand(int32_t command)
             handled = false;
         else
             EnterAtCaret(true, false);
+    } else if (command == 10059) {
+        if (parked) {
+            reselect();
+            unpark();
+        } else {
+            hideTemporarily();
+            AddCaretPitchToCurrentEntry();
+            unpark();
+        }
+    } else if (command >= 13018 && command <= 13024) {
+        hideTemporarily();
+        caret.SetPitchByNoteName(command);
+        AddCaretPitchToCurrentEntry();
+        unpark();
     } else if (command == 10081 || command == 13050 || command == 10082 || command == 13051) {
         if (parked) {
             handled = false;
@@ -593,6 +840,8 @@ bool SimpleCaretCommand(int32_t command)
         if (parked) {
             reselect();
             caret.SetPitchByNoteName(command);
+            if (GetNoteSelection().mask != 0)
+                SeRewriteSelectedWithCaretPitch();
             unpark();
         } else {
             hideTemporarily();

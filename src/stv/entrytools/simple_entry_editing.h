@@ -25,6 +25,16 @@ bool PlaceDurationAtEntries(int16_t staff, int16_t measure, TGRAF& frame, int32_
 // A caret beyond the entries is joined to them by a rest (fill-to-caret
 // on), or pulled back to their end (off).
 void FillGapToCaret(int16_t staff, int16_t measure, int32_t& caretVdu, TGRAF& frame);
+// The caret pitch added as a chord note to the selected entry of the
+// current cell (a rest becomes a note); the new note alone is selected. A
+// pitch the entry holds already is selected, not added again. True when a
+// note was added.
+bool AddCaretPitchToCurrentEntry();
+// An assignment of the articulation definition placed on the entry by the
+// default placement (entry flag 0x200000). With a frame it is one undo step
+// and the frame is saved; without one the caller's step holds it. False
+// when the definition does not load completely.
+bool AttachSimpleArticulation(int16_t staff, int16_t measure, int16_t definition, TENTRY& entry, TGRAF* frame);
 // A duration inside a tuplet of the frame scaled by its ratio; unchanged
 // outside tuplets and for a tuplet of 0 notes.
 int32_t TupletScaledDuration(TGRAF& frame, int16_t index, int32_t vdu, bool keep, bool snap);

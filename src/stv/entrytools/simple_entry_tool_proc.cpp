@@ -1,11 +1,16 @@
 #include "stv/entrytools/simple_entry_tool_proc.h"
 
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_click.h"
+#include "stv/entrytools/simple_entry_commands.h"
 #include "stv/entrytools/simple_entry_editing.h"
+#include "stv/entrytools/simple_entry_keys.h"
+#include "stv/entrytools/simple_entry_menu.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_messages.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/record_access_entry.h"
@@ -105,7 +110,7 @@ bool SeKeyDown(const TM_KEYDOWN_DATA& key)
         return true;
     if (key.keyCode == kSeEscapeKey)
         return DispatchSimpleCommand(10061, false);
-    const int32_t command = SimpleKeyToCommand(key.keyCode);
+    const int32_t command = SimpleKeyToCommand(key);
     if (command == 0)
         return false;
     if (command != 13056)
@@ -179,43 +184,53 @@ void SetSimpleMouseEntryHandler(SimpleMouseEntryHandler handler)
     SeMouseEntry = handler;
 }
 
-int32_t SimpleKeyToCommand(uint32_t keyCode)
+int32_t SimpleKeyToCommand(const TM_KEYDOWN_DATA& key)
 {
-    if (!(keyCode & kVirtualKeyCodeBit))
+    if (!(key.keyCode & kVirtualKeyCodeBit))
         return 0;
-    const uint32_t key = keyCode & 0xFFFF;
-    static constexpr int32_t kNameCommands[7] = {13016, 13017, 13011, 13012, 13013, 13014, 13015};  // A..G
-    if (key >= 'A' && key <= 'G')
-        return kNameCommands[key - 'A'];
-    if (key >= '1' && key <= '6')
-        return 10003 + 2 * int32_t(key - '1');
-    switch (key) {
-    case 0x0D: return 10057;
-    case 0x26: return 10081;
-    case 0x28: return 10082;
-    default: return 0;
-    }
+    // The list of the staff being entered: the caret's, else the current
+    // cell's.
+    const SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const int32_t kind = GetSimpleUseCaret() ? GetSimpleNotationKind(caret.staff, caret.measure, caret.position)
+                                             : GetSimpleEntryState().notationKind;
+    const bool alt = key.alt != 0 || GetKeyState(VK_MENU) < 0;
+    return SimpleShortcutCommand(kKeyDownForm + (key.keyCode & 0xFFFF), key.control != 0, alt, key.shift != 0,
+                                 kind == 4);
 }
 
-bool DispatchSimpleCommand(int32_t command, bool)
+bool DispatchSimpleCommand(int32_t command, bool fromKey)
 {
+    const bool selected = GetNoteSelection().mask != 0;
     if (command == 10061) {
         // Escape: a free caret or a selection is given up.
-        NoteSelection& selection = GetNoteSelection();
-        if (selection.mask != 0) {
+        if (selected) {
             ClearSimpleSelection(true, true);
             return true;
         }
         return false;
     }
-    if (const int32_t subTool = SimpleCommandToSubTool(command)) {
+    bool handled = false;
+    bool edited = false;
+    if (GetSimpleUseCaret() && IsCaretCommand(command) && SimpleCaretCommand(command)) {
+        handled = true;
+    } else if (IsSelectionCommand(command)) {
+        handled = SimpleSelectionCommand(command);
+    } else if (selected && SimpleEditCommand(command, fromKey, 0)) {
+        handled = true;
+        edited = true;
+    } else if (SimpleFallbackCommand(command)) {
+        handled = true;
+    } else if (command == 10044 || command == 10045) {
+        GetSimpleEntryState().ToggleNoteRest();
+        handled = true;
+    } else if (const int32_t subTool = SimpleCommandToSubTool(command)) {
         GetSimpleEntryState().SelectSubTool(subTool, false, false, true, true);
         GetToolManager().SetRememberedSimpleTool(subTool);
-        return true;
+        handled = true;
     }
-    if (GetSimpleUseCaret() && SimpleCaretCommand(command))
-        return true;
-    return SimpleFallbackCommand(command);
+    if (!edited)
+        SeTheProcState.fretDigitPending = false;
+    return handled;
 }
 
 bool SimpleEntryIsEditCommandEnabled(int32_t command)
@@ -238,7 +253,11 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
     case kSimpleMsgAppDeactivate:
         return true;
     case kToolMsgAdjustMenus:
+        if (value)
+            AdjustSimpleMenu(reinterpret_cast<HMENU>(value));
         return true;
+    case kToolMsgMenuCommand:
+        return value ? SimpleMenuCommand(reinterpret_cast<const TM_MENU_DATA*>(value)->command) : false;
     case kToolMsgSuspend:
         SeTheProcState.suspended = true;
         return true;
@@ -266,7 +285,7 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         const TM_KEYDOWN_DATA& key = *SeKeyOf(value);
         if (key.keyCode == kSeEscapeKey)
             return (caret.visible && !caret.followSelection) || GetNoteSelection().mask != 0;
-        return SimpleKeyToCommand(key.keyCode) != 0;
+        return SimpleKeyToCommand(key) != 0;
     }
     case kSimpleMsgLayerChanging: {
         caret.Hide(false);
@@ -290,6 +309,14 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         const bool result = SeMouseEntry ? SeMouseEntry(reinterpret_cast<const void*>(value)) : false;
         SeTheProcState.busy = false;
         SeTheProcState.fretDigitPending = false;
+        return result;
+    }
+    case kToolMsgContextMenu:
+        return value ? SimpleContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+    case kToolMsgRightMouseDown: {
+        SeTheProcState.busy = true;
+        const bool result = value ? SimpleRightMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+        SeTheProcState.busy = false;
         return result;
     }
     case kToolMsgToolButtonClick:
@@ -354,6 +381,8 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
 void RegisterSimpleEntryToolProcs(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kSeSimpleFamily, &SimpleEntryToolProc);
+    if (!SeMouseEntry)
+        SeMouseEntry = &SimpleMouseEntryFromMessage;
     for (int32_t id = kSimpleEraserTool; id <= kSimpleLastRestTool; ++id)
         manager.RegisterToolProc(id, &SimpleEntryToolProc);
     ToolManagerServices services = GetToolManagerServices();

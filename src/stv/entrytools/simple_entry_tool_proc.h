@@ -8,6 +8,7 @@
 #include "win32/wintypes.h"
 
 class SCStvToolManager;
+struct TM_KEYDOWN_DATA;
 
 // Message numbers of the procedure not named by the tool base.
 enum : int32_t {
@@ -47,10 +48,9 @@ struct SimpleEntryProcState {
 };
 SimpleEntryProcState& GetSimpleEntryProcState();
 
-// The key bound to a simple-entry command (0 when none). Letters A-G name
-// the caret pitch and enter it, digits 1-6 choose whole to 32nd, Enter
-// enters at the caret, Up and Down step the pitch.
-int32_t SimpleKeyToCommand(uint32_t keyCode);
+// The command a key event is bound to in the shortcut list of the staff
+// being entered (tablature or ordinary); 0 when none.
+int32_t SimpleKeyToCommand(const TM_KEYDOWN_DATA& key);
 // Palette commands select their sub-tool, caret commands run at the caret;
 // the result is whether the command was taken.
 bool DispatchSimpleCommand(int32_t command, bool fromKey);

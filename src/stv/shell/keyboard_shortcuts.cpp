@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/entrytools/simple_entry_keys.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/key_code_normalize.h"
 #include "velmar/util/platform_services.h"
@@ -51,48 +52,6 @@ std::string SystemKeyName(uint16_t key)
     if (key >= 219 && key <= 222)
         return std::string(1, kPunctuation219[key - 219]);
     return std::string();
-}
-
-SCCommandShortcut Binding(int32_t command, uint16_t virtualKey, bool ctrl, bool alt, bool shift)
-{
-    SCCommandShortcut s;
-    s.command = command;
-    s.keyCode = kKeyDownForm + virtualKey;
-    s.ctrl = ctrl;
-    s.alt = alt;
-    s.shift = shift;
-    return s;
-}
-
-// The built-in bindings of simple entry: durations on the keypad and the
-// digits (8 the longest), with and without modifiers.
-std::vector<SCCommandShortcut> DefaultsOfList2()
-{
-    std::vector<SCCommandShortcut> list;
-    for (int d = 8, i = 0; d >= 1; --d, ++i)
-        list.push_back(Binding(10002 + 2 * i, uint16_t(VK_NUMPAD0 + d), false, false, false));
-    for (int d = 8, i = 0; d >= 1; --d, ++i)
-        list.push_back(Binding(10002 + 2 * i, uint16_t('0' + d), true, true, true));
-    for (int d = 8, i = 0; d >= 1; --d, ++i)
-        list.push_back(Binding(10069 + i, uint16_t(VK_NUMPAD0 + d), true, false, false));
-    for (int d = 8, i = 0; d >= 1; --d, ++i) {
-        list.push_back(Binding(10001 + 2 * i, uint16_t('0' + d), false, true, false));
-        list.push_back(Binding(10001 + 2 * i, uint16_t(VK_NUMPAD0 + d), false, true, false));
-    }
-    list.push_back(Binding(10019, VK_OEM_PERIOD, false, false, false));
-    list.push_back(Binding(10019, VK_DECIMAL, false, false, false));
-    return list;
-}
-
-std::vector<SCCommandShortcut> DefaultsOfList3()
-{
-    std::vector<SCCommandShortcut> list;
-    for (int d = 8, i = 0; d >= 1; --d, ++i)
-        list.push_back(Binding(10002 + 2 * i, uint16_t(VK_NUMPAD0 + d), true, true, false));
-    for (const SCCommandShortcut& s : DefaultsOfList2())
-        if (!(s.ctrl && !s.alt && !s.shift))
-            list.push_back(s);
-    return list;
 }
 
 }  // namespace
@@ -251,8 +210,8 @@ void ClearShortcuts(SCCommandTable& table)
 void LoadDefaultShortcuts(SCCommandTable& table)
 {
     ClearShortcuts(table);
-    table.lists[2] = DefaultsOfList2();
-    table.lists[3] = DefaultsOfList3();
+    table.lists[2] = SimpleDefaultShortcuts(2);
+    table.lists[3] = SimpleDefaultShortcuts(3);
     table.loaded = 1;
 }
 

@@ -8,12 +8,14 @@
 #include <memory>
 #include <system_error>
 
+#include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
 #include "velmar/graphics/font_annotation.h"
@@ -329,6 +331,9 @@ BOOL SCStavioApp::InitInstance()
         return fail();
     }
     SetMainWindow(frame);
+    // The simple-entry tools answer through their procedure from the first
+    // message on.
+    RegisterSimpleEntryToolProcs(GetToolManager());
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

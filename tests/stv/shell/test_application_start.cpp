@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "saved_folders.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/stavio_app.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "mfc/afxdisp.h"
@@ -154,6 +156,17 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     EXPECT_NE(mainClassIcon_, nullptr);
     EXPECT_NE(playClassIcon_, nullptr);
     EXPECT_EQ(StvModuleCursorId(splitterCursor_), 17);
+}
+
+TEST_F(ApplicationStart, TheSimpleEntryToolsAnswerThroughTheirProcedureAfterStartUp)
+{
+    for (int32_t id : {33006, 33100, 33105, 33128})
+        GetToolManager().RegisterToolProc(id, nullptr);
+    SCStavioApp app;
+    EXPECT_EQ(StartAndEnd(app, "-x"), 0);
+    ASSERT_TRUE(started_);
+    for (int32_t id : {33006, 33100, 33105, 33128})
+        EXPECT_EQ(GetToolManager().GetToolProc(id), &SimpleEntryToolProc) << id;
 }
 
 TEST_F(ApplicationStart, SwitchNpLeavesTheMidiDriverStepOut)

@@ -2,7 +2,17 @@
 // barlines with ties, gaps, grace notes, repitching, and the simple tuplet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "simple_entry_document.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entry/legaldur.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/records/tablature_alter.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/tuplet_def.h"
@@ -239,6 +249,272 @@ TEST_F(SimpleTuplet, ATupletOfNoNotesLeavesTheDurationAsGiven)
     TGRAF damaged;
     LoadLayerFrameForEdit(damaged, kStaff, 1, 0);
     EXPECT_EQ(TupletScaledDuration(damaged, 1, 512, true, false), 512);
+}
+
+}  // namespace
+
+namespace {
+
+using CaretEditing = SimpleEntryDocument;
+constexpr int16_t kTestStaff = 1;
+
+// The entry at the index of the measure's current layer made the current
+// one, its note 0 selected.
+void SelectEntry(int16_t measure, int32_t index)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kTestStaff, measure, 0));
+    MakeEntryCurrent(*frame.GetEntry(index), 0, kTestStaff, measure, false, false);
+}
+
+std::vector<int16_t> Displacements(int16_t measure, int32_t index)
+{
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kTestStaff, measure, 0);
+    std::vector<int16_t> out;
+    const TENTRY* e = frame.GetEntry(index);
+    for (int16_t i = 0; e && i < e->noteCount; ++i)
+        out.push_back(int16_t(int16_t(e->notes[i].pitchWord) >> 4));
+    return out;
+}
+
+TEST_F(CaretEditing, TheCaretPitchJoinsTheSelectedEntryOnceAndAloneSelected)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}});
+    SelectEntry(1, 1);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 2048);
+    int16_t displacement = 0;
+    caret.GetCaretPitch(&displacement, nullptr, nullptr, nullptr);
+    ASSERT_NE(displacement, 1);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(AddCaretPitchToCurrentEntry());
+    EXPECT_NE(GetLastUndoTransactionNumber(), before);
+    std::vector<int16_t> notes = Displacements(1, 1);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), displacement), notes.end());
+    // Only the new note is selected.
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    const TENTRY* e = frame.GetEntry(1);
+    ASSERT_EQ(e->CountSelectedNotes(), 1);
+    const int16_t selected = e->IsNoteSelected(0) ? 0 : 1;
+    EXPECT_EQ(int16_t(int16_t(e->notes[selected].pitchWord) >> 4), displacement);
+    // The same pitch again adds nothing.
+    const uint32_t after = GetLastUndoTransactionNumber();
+    EXPECT_FALSE(AddCaretPitchToCurrentEntry());
+    EXPECT_EQ(Displacements(1, 1).size(), 2u);
+    EXPECT_EQ(GetLastUndoTransactionNumber(), after);
+    EXPECT_EQ(Displacements(1, 0), (std::vector<int16_t>{0}));
+}
+
+TEST_F(CaretEditing, ARestTakesTheCaretPitchAsANote)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {}}});
+    SelectEntry(1, 0);
+    PutCaret(1, 1024);
+    ASSERT_TRUE(AddCaretPitchToCurrentEntry());
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].note);
+    EXPECT_EQ(Displacements(1, 0).size(), 1u);
+}
+
+TEST_F(CaretEditing, WithoutASelectionNoPitchIsAdded)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    PutCaret(1, 1024);
+    EXPECT_FALSE(AddCaretPitchToCurrentEntry());
+    EXPECT_EQ(Displacements(1, 0), (std::vector<int16_t>{0}));
+}
+
+// The caret commands that add the caret pitch, and the note names that
+// rewrite a selected entry while the caret follows the selection.
+TEST_F(CaretEditing, CaretCommandsAddTheCaretPitchOrRewriteTheSelectedEntry)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    SelectEntry(1, 0);
+    PutCaret(1, 1024);
+    GetSimpleEntryCaret().verticalStep = 0;
+    ASSERT_TRUE(SimpleCaretCommand(10059));
+    EXPECT_EQ(Displacements(1, 0).size(), 2u);
+    EXPECT_FALSE(IsSimpleCaretParked());
+
+    // 13018-13024: the named pitch added to the selected entry.
+    SelectEntry(1, 0);
+    ASSERT_TRUE(SimpleCaretCommand(13018 + 4));  // G
+    EXPECT_EQ(Displacements(1, 0).size(), 3u);
+
+    // A note name with the caret parked rewrites the selected entry.
+    StoreScoreLayer(kStaff, 2, {{1024, {{0}, {2}}}});
+    SelectEntry(2, 0);
+    PutCaret(2, 0);
+    GetSimpleEntryCaret().followSelection = 1;
+    ASSERT_TRUE(SimpleCaretCommand(13011 + 3));  // F
+    const std::vector<int16_t> rewritten = Displacements(2, 0);
+    ASSERT_EQ(rewritten.size(), 1u);
+    int16_t displacement = 0;
+    GetSimpleEntryCaret().GetCaretPitch(&displacement, nullptr, nullptr, nullptr);
+    EXPECT_EQ(rewritten[0], displacement);
+    EXPECT_EQ(Entries(2).size(), 1u);
+}
+
+TEST_F(CaretEditing, APieceCutAtTheBarlineIsReducedToDurationsNotesShow)
+{
+    StoreScoreLayer(kStaff, 1, {{1536, {{0}}}});
+    Choose(33103);  // a whole note
+    PutCaret(1, 1536);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    const std::vector<Seen> first = Entries(1);
+    ASSERT_GE(first.size(), 3u);
+    int32_t total = 0;
+    for (const Seen& seen : first) {
+        int32_t nearest = 0;
+        EXPECT_TRUE(legaldur(seen.duration, &nearest, true)) << seen.duration;
+        total += seen.duration;
+    }
+    EXPECT_EQ(total, 4096);
+    EXPECT_EQ(first.back().noteWord & kTieForward, kTieForward);
+    const std::vector<Seen> second = Entries(2);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].duration, 1536);
+    EXPECT_EQ(second[0].noteWord & kTieBack, kTieBack);
+}
+
+TEST_F(CaretEditing, LeavingAShortMeasureFillsItWithRestsInOneStep)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    const uint32_t before = GetLastUndoTransactionNumber();
+    SetSimpleFillOnLeave(false);
+    EXPECT_FALSE(FinishMeasureEntry(kStaff, 1, true));
+    SetSimpleFillOnLeave(true);
+    ASSERT_TRUE(FinishMeasureEntry(kStaff, 1, true));
+    EXPECT_NE(GetLastUndoTransactionNumber(), before);
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_GE(seen.size(), 2u);
+    int32_t total = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].note, i == 0);
+        total += seen[i].duration;
+    }
+    EXPECT_EQ(total, 4096);
+    // A full measure and an empty one are left alone.
+    EXPECT_FALSE(FinishMeasureEntry(kStaff, 1, true));
+    EXPECT_FALSE(FinishMeasureEntry(kStaff, 2, true));
+    EXPECT_TRUE(Entries(2).empty());
+}
+
+// Articulations chosen for simple entry go onto each note entered; an
+// extended symbol starts one staff space long.
+TEST_F(CaretEditing, TheChosenArticulationIsAttachedToEachEnteredNote)
+{
+    struct Case {
+        uint16_t copyMode;
+        int16_t extent;
+        bool secondBelowOffset;
+    };
+    const Case cases[] = {{0, 0, false}, {kArticDefCopyHorizontal, 24, false}, {kArticDefCopyVertical, 0, true}};
+    int16_t measure = 1;
+    for (const Case& c : cases) {
+        ArticDef def;
+        def.efxSymbolMain = '>';
+        def.flag = c.copyMode;
+        ASSERT_TRUE(def.Save(uint16_t(10 + measure)));
+        GetSimpleEntryState().articulationId = int16_t(10 + measure);
+        Choose(33105);
+        PutCaret(measure, 0);
+        ASSERT_TRUE(EnterAtCaret(false, false));
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, measure, 0));
+        const TENTRY* e = frame.GetEntry(0);
+        EXPECT_NE(e->flags & 0x00200000u, 0u);
+        ArticAssign assign;
+        ASSERT_TRUE(assign.Load(e->entryNumber, 0));
+        EXPECT_EQ(assign.imrkdef, 10 + measure);
+        EXPECT_EQ(assign.posadder, c.extent);
+        if (c.secondBelowOffset)
+            EXPECT_EQ(assign.lonoadd, assign.noteadd - 24);
+        else
+            EXPECT_EQ(assign.lonoadd, 0);
+        ++measure;
+    }
+    // A definition that does not load attaches nothing.
+    GetSimpleEntryState().articulationId = 99;
+    StoreScoreLayer(kStaff, 1, {});
+    PutCaret(1, 0);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    EXPECT_EQ(frame.GetEntry(0)->flags & 0x00200000u, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using TablatureCaret = SimpleEntryDocument;
+
+// A fret typed on a tablature string enters the note that string and fret
+// sound, and the note keeps its string.
+TEST_F(TablatureCaret, ATypedFretEntersTheNoteItsStringSoundsAndKeepsTheString)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    spec.record.tabBytes = 0;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    ASSERT_EQ(GetSimpleNotationKind(kStaff, 1, 0), 4);
+    FretInstrument instrument(0);
+    struct Case {
+        int32_t string;
+        int32_t fret;
+    };
+    const Case cases[] = {{1, 3}, {6, 0}, {2, 12}};
+    int32_t position = 0;
+    Choose(33105);
+    for (const Case& c : cases) {
+        PutCaret(1, position);
+        GetSimpleEntryCaret().SetTabString(c.string);
+        ASSERT_TRUE(SimpleCaretCommand(int32_t(14070 + c.fret)));
+        EXPECT_EQ(GetSimpleEntryCaret().pendingFret, -1);
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+        ASSERT_GT(frame.GetEntryCount(), position / 1024);
+        const TENTRY* e = frame.GetEntry(position / 1024);
+        ASSERT_EQ(e->noteCount, 1);
+        const KeySpec key(kStaff, 1);
+        const uint16_t word = e->notes[0].pitchWord;
+        const int16_t size = int16_t(word & 0x7);
+        const int16_t alteration = (word & 0x8) ? int16_t(-size) : size;
+        EXPECT_EQ(key.StepToMidiKey(int16_t(int16_t(word) >> 4), alteration),
+                  instrument.GetStringPitch(c.string) + instrument.FretToSemitones(c.fret))
+            << c.string << " " << c.fret;
+        TABALTER alter;
+        ASSERT_GE(alter.Find(e->entryNumber, GetNoteId(e->notes[0])), 0);
+        EXPECT_EQ(alter.string, c.string);
+        EXPECT_NE(e->flags & kEntryHasNoteDetails, 0u);
+        position += 1024;
+    }
+}
+
+TEST_F(TablatureCaret, StepsWrapAroundTheStringsAndStayOnThem)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 0);
+    caret.SetTabString(1);
+    caret.StepPitch(1);  // up from the top string: the bottom one
+    EXPECT_EQ(caret.verticalStep, 10);
+    caret.StepPitch(-1);
+    EXPECT_EQ(caret.verticalStep, 0);
+    caret.verticalStep = 3;
+    caret.StepPitch(0);
+    EXPECT_EQ(caret.verticalStep % 2, 0);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
@@ -251,8 +252,9 @@ TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
     ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
     ASSERT_TRUE(VelmarMidiPlayerIsInitialized());
     fake_midi_procs::SentPackets().clear();
-    // The quarter palette from the keyboard, then the caret in measure 3.
-    ASSERT_TRUE(Press('3'));
+    // The quarter palette from the keyboard (keypad 5), then the caret in
+    // measure 3.
+    ASSERT_TRUE(Press(0x65));
     EXPECT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
     EXPECT_EQ(manager.GetCurrentTool(), 33105);
     SimpleEntryCaret& caret = GetSimpleEntryCaret();
@@ -362,6 +364,124 @@ TEST_F(TypingMusic, FourNamedQuartersGoIntoTheEmptyMeasureAreSavedAndDrawn)
         longest = std::max(longest, best);
     }
     EXPECT_GT(longest, (third.bottom - third.top) * 3 / 4);
+}
+
+// A click as the music window sends it, and a key with its modifiers.
+bool SendClick(SCStvToolManager& manager, HWND view, POINT point)
+{
+    StavioTool* tool = ToolTable::FindTool(manager.GetCurrentTool());
+    if (!tool)
+        return false;
+    TheToolDispatchState.activatedToolId = tool->GetToolID();
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = point.x;
+    click.y = point.y;
+    return tool->SendMouseDown(click);
+}
+
+bool SendKey(SCStvToolManager& manager, HWND view, uint32_t key, bool alt)
+{
+    StavioTool* tool = ToolTable::FindTool(manager.GetCurrentTool());
+    if (!tool)
+        return false;
+    TheToolDispatchState.activatedToolId = tool->GetToolID();
+    TM_KEYDOWN_DATA data;
+    data.window = view;
+    data.keyCode = kVirtualKeyCodeBit | key;
+    data.alt = alt ? 1 : 0;
+    return tool->SendKeyDown(data);
+}
+
+TEST_F(TypingMusic, AClickOnTheGLineEntersAQuarterGThatAltUpRaisesAndDeleteRemoves)
+{
+    IMTREPORTLIST before;
+    DrawPage(before, "simple-entry-click-before.png", false);
+    IMTRACKER cell;
+    ASSERT_GE(before.FindStaffTracker(kStaff, 3, &cell), 0);
+    const std::vector<RECT> boxesBefore = boxes;
+    SetTrackerList(&before);
+    SetSimpleUseCaret(false);
+    ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
+    fake_midi_procs::SentPackets().clear();
+    ASSERT_TRUE(SendKey(manager, view, 0x65, false));  // keypad 5: the quarter tool
+    ASSERT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
+
+    // The view's coordinates are the page's while the click arrives.
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        // The treble staff's G line is the second from the bottom: three
+        // spaces below the top line, at the start of the empty third measure.
+        const int32_t space = cell.lineSpacing > 0 ? cell.lineSpacing / 64 : 24;
+        const POINT gLine = TrackerPageToDevice(cell, POINT{cell.left + cell.XOfPosition(0) + 8, cell.topLineY - 3 * space});
+        const uint32_t start = GetLastUndoTransactionNumber();
+        ASSERT_TRUE(SendClick(manager, view, gLine));
+        EXPECT_EQ(Pitches(3), (std::vector<int16_t>{4}));
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 3, 0));
+        EXPECT_EQ(frame.GetEntry(0)->elapsed, 0);
+        EXPECT_EQ(frame.GetEntry(0)->notatedDuration, 1024);
+        const uint32_t clicked = GetLastUndoTransactionNumber();
+        // One step since the palette key.
+        EXPECT_EQ(GetPreviousUndoTransactionNumber(clicked, 1), start);
+        DocUndoInfo step;
+        ASSERT_TRUE(step.LoadFrom(clicked));
+        EXPECT_EQ(step.undoId, 5130);
+        EXPECT_EQ(step.toolId, 33006);
+        int heard = 0;
+        for (const fake_midi_procs::FakeMidiSent& sent : fake_midi_procs::SentPackets())
+            if (sent.queue == kImmediatePlayerQueue && (sent.packet.status & 0xF0) == 0x90 && sent.packet.data[0] == 67)
+                ++heard;
+        EXPECT_EQ(heard, 1) << "G4 heard once";
+
+        surface.EndOutput();
+    }
+    // The page drawn after the click is dark where the notehead went.
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST drawn;
+    DrawPage(drawn, "simple-entry-click.png", false);
+    const PageImage was = ReadPngPage("simple-entry-click-before.png");
+    const PageImage now = ReadPngPage("simple-entry-click.png");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_GT(InkIn(now, boxes[2]), InkIn(was, boxesBefore[2]) + 40);
+    SetTrackerList(&drawn);
+
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        // Alt+Up raises it a step, to A.
+        ASSERT_TRUE(SendKey(manager, view, 0x26, true));
+        EXPECT_EQ(Pitches(3), (std::vector<int16_t>{5}));
+        const std::string raised = "simple-entry-raised.stv";
+        std::remove(raised.c_str());
+        ASSERT_EQ(WriteBinaryDocumentToPath(raised.c_str(), "clicked note"), 0);
+        // Delete removes it.
+        ASSERT_TRUE(SendKey(manager, view, 0x2E, false));
+        EXPECT_TRUE(Pitches(3).empty());
+        const std::string deleted = "simple-entry-deleted.stv";
+        std::remove(deleted.c_str());
+        ASSERT_EQ(WriteBinaryDocumentToPath(deleted.c_str(), "deleted note"), 0);
+        surface.EndOutput();
+    }
+
+    // Each state comes back from its file.
+    struct Saved {
+        const char* path;
+        std::vector<int16_t> pitches;
+    };
+    for (const Saved& saved : {Saved{"simple-entry-raised.stv", {5}}, Saved{"simple-entry-deleted.stv", {}}}) {
+        const int32_t reopened = NewDocument();
+        ASSERT_GT(reopened, 0);
+        opened.push_back(reopened);
+        VELMARFILE file;
+        file.SetPathFrom(saved.path);
+        int32_t kind = 0;
+        ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0) << saved.path;
+        EXPECT_EQ(Pitches(3), saved.pitches) << saved.path;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,810 @@
+#include "stv/entrytools/simple_entry_click.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "stv/entrytools/simple_entry_caret.h"
+#include "stv/entrytools/simple_entry_commands.h"
+#include "stv/entrytools/simple_entry_editing.h"
+#include "stv/entrytools/simple_entry_state.h"
+#include "stv/entrytools/simple_entry_keys.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/staff_tracker_access.h"
+#include "stv/tools/stv_track_mouse.h"
+#include "stv/ui/context_popup_menu.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/tablature_alter.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/services/view_services.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/staff_measure_redraw.h"
+
+namespace {
+
+constexpr uint32_t kScEntryMadeRest = 0x01000000;
+constexpr uint32_t kScEntryRestLayout = 0x00008000;
+constexpr uint32_t kScEntryVoice2 = 0x10000000;
+constexpr int16_t kScPlaceholderStaff = 0x7FFF;
+// The note head's width in a cell (VVPU) and how far left of its x a click
+// still hits the entry.
+constexpr int32_t kScNoteheadWidth = 30;
+constexpr int32_t kScHitSlack = 4;
+constexpr uint32_t kScViewsHint = 16;
+
+POINT ScRightButtonPoint{0, 0};
+
+// The vertical drag after a click: whole steps of the pitch.
+struct ScPitchDrag {
+    IMTRACKER tracker;
+    int32_t startY = 0;  // 1/64 VVPU, page y (up is up)
+    int32_t step = 1;    // 1/64 VVPU
+    int32_t last = 0;
+    bool moved = false;
+};
+
+int32_t ScPageY64(const IMTRACKER& tracker, POINT device)
+{
+    return TrackerDeviceToPage(tracker, device).y * 64;
+}
+
+bool ScDragPitchStep(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                     const RECT&, void* context, int16_t)
+{
+    auto& drag = *static_cast<ScPitchDrag*>(context);
+    const int32_t steps = (ScPageY64(drag.tracker, *current) - drag.startY) / drag.step;
+    if (steps != drag.last) {
+        SimpleEditCommand(10046, false, steps - drag.last);
+        drag.last = steps;
+        drag.moved = true;
+    }
+    return true;
+}
+
+bool ScIsNote(const TENTRY& e)
+{
+    return (e.flags & kEntryIsNote) != 0;
+}
+
+// The sounding alteration of a pitch word at a displacement in the key.
+int16_t ScSoundingAlteration(uint16_t pitchWord, int16_t displacement, const KeySpec& key)
+{
+    for (int16_t a = -7; a <= 7; ++a) {
+        TENTRY probe;
+        const int16_t i = probe.AddNoteByDisplacement(displacement, a, &key, nullptr);
+        if (i >= 0 && probe.notes[i].pitchWord == pitchWord)
+            return a;
+    }
+    return 0;
+}
+
+uint16_t ScPitchWordFor(int16_t displacement, int16_t alteration, const KeySpec& key)
+{
+    TENTRY probe;
+    const int16_t i = probe.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
+    return i >= 0 ? probe.notes[i].pitchWord : uint16_t(uint16_t(displacement) << 4);
+}
+
+int16_t ScDisplacementOf(const ENOTE& note)
+{
+    return int16_t(int16_t(note.pitchWord) >> 4);
+}
+
+// The note of the entry sounding the clicked pitch; -1 when none.
+int16_t ScFindPitch(const TENTRY& e, const SimpleCellClick& click, const KeySpec& key)
+{
+    const uint16_t word = ScPitchWordFor(click.displacement, click.alteration, key);
+    for (int16_t i = 0; i < e.noteCount; ++i)
+        if (e.notes[i].pitchWord == word)
+            return i;
+    return -1;
+}
+
+void ScKeepString(TENTRY& e, int16_t index, int16_t string)
+{
+    if (string <= 0 || index < 0)
+        return;
+    if (e.entryNumber == 0)
+        e.entryNumber = CreateEntry();
+    if (GetNoteId(e.notes[index]) == 0)
+        e.AssignNoteIds(false, nullptr);
+    TABALTER alter;
+    alter.noteId = GetNoteId(e.notes[index]);
+    alter.string = string;
+    alter.Save(e.entryNumber);
+    e.flags |= kEntryHasNoteDetails;
+}
+
+// The clicked pitch as a new note of the entry; its index.
+int16_t ScAddClickedPitch(TENTRY& e, const SimpleCellClick& click, const KeySpec& key)
+{
+    const int16_t index = e.AddNoteByDisplacement(click.displacement, click.alteration, &key, nullptr);
+    ScKeepString(e, index, click.string);
+    return index;
+}
+
+void ScSelectOnly(TENTRY& e, int16_t note)
+{
+    NoteSelection& selection = GetNoteSelection();
+    selection.entryNumber = 0;
+    selection.mask = 0;
+    if (!ScIsNote(e))
+        e.SelectWholeEntry(true);
+    else if (note >= 0)
+        e.SelectNote(note, true);
+    else
+        e.SelectAllNotes(true);
+}
+
+void ScClearSelection()
+{
+    GetNoteSelection() = NoteSelection();
+}
+
+}  // namespace
+
+bool DurationFitsMeasure(const TGRAF& frame, int32_t added, const TIMESIG& timeSig, int16_t staff, bool pickup)
+{
+    if (!SimpleCheckCapacity || staff == kScPlaceholderStaff)
+        return true;
+    int32_t d = const_cast<TGRAF&>(frame).GetDuration();
+    const int32_t measureDuration = timeSig.GetMeasureDuration();
+    if (!pickup)
+        return measureDuration >= added + d;
+    const int32_t first = GetPickupValue(1);
+    if (d > 0)
+        d += first - measureDuration;
+    return first >= added + d;
+}
+
+int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec& key, int16_t& alteration,
+                     int16_t& string, int32_t* position)
+{
+    const POINT page = TrackerDeviceToPage(tracker, device);
+    // The time: the last position whose x is not right of the click.
+    const int32_t x = page.x - tracker.left;
+    int32_t low = tracker.GetFirstPosition();
+    int32_t high = std::max(low, tracker.GetLastPosition());
+    while (low < high) {
+        const int32_t mid = low + (high - low + 1) / 2;
+        if (tracker.XOfPosition(mid) <= x)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (position)
+        *position = low;
+    // The pitch: the caret's, with its step at the click's height.
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const int16_t keptStaff = caret.staff;
+    const int16_t keptMeasure = caret.measure;
+    const int32_t keptPosition = caret.position;
+    const int32_t keptStep = caret.verticalStep;
+    const int32_t keptFret = caret.pendingFret;
+    const int32_t reference = tracker.staffY != 0 ? tracker.staffY * 64 : tracker.topLineY * 64;
+    const int32_t space = tracker.lineSpacing > 0 ? tracker.lineSpacing : 1536;
+    const int32_t half = std::max<int32_t>(1, space / 2);
+    const int32_t dy = reference - page.y * 64;  // positive below the reference line
+    const int32_t steps = (half / 2 + std::abs(dy)) / half;
+    caret.staff = tracker.staff;
+    caret.measure = tracker.measure;
+    caret.position = low;
+    caret.pendingFret = -1;
+    if (tracker.notationKind == 4) {
+        // On tablature the nearest string line from the top line.
+        const int32_t fromTop = std::abs(tracker.topLineY * 64 - page.y * 64);
+        caret.verticalStep = 2 * ((fromTop + half) / space);
+    } else {
+        caret.verticalStep = std::clamp<int32_t>(dy < 0 ? -steps : steps, -20, 30);
+    }
+    int16_t displacement = 0;
+    int16_t s = -1;
+    caret.GetCaretPitch(&displacement, &alteration, &s, nullptr);
+    string = s > 0 ? s : 0;
+    // Without an accidental on the palette a click takes the key's pitch.
+    if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && string == 0)
+        alteration = key.FindTableEntryValue(displacement);
+    caret.staff = keptStaff;
+    caret.measure = keptMeasure;
+    caret.position = keptPosition;
+    caret.verticalStep = keptStep;
+    caret.pendingFret = keptFret;
+    return displacement;
+}
+
+bool ApplyPaletteAccidental(ENOTE& note, uint32_t bits, const KeySpec& key, TENTRY& entry)
+{
+    (void)entry;
+    const uint16_t oldWord = note.pitchWord;
+    const uint32_t oldNoteWord = note.noteWord;
+    const int16_t displacement = ScDisplacementOf(note);
+    const int16_t sounding = ScSoundingAlteration(note.pitchWord, displacement, key);
+    int16_t target = sounding;
+    if (bits & kSimpleSharp)
+        target = 1;
+    else if (bits & kSimpleFlat)
+        target = -1;
+    else if (bits & kSimpleNatural)
+        target = 0;
+    else if (bits & kSimpleDoubleSharp)
+        target = 2;
+    else if (bits & kSimpleDoubleFlat)
+        target = -2;
+    else if (bits & kSimpleHalfStepUp)
+        target = int16_t(sounding + 1);
+    else if (bits & kSimpleHalfStepDown)
+        target = int16_t(sounding - 1);
+    if (target < -7 || target > 7)
+        return false;
+    note.pitchWord = ScPitchWordFor(displacement, target, key);
+    // The accidental is shown whenever the note departs from the key.
+    if (target != key.FindTableEntryValue(displacement))
+        note.noteWord |= 0x01000000u;
+    return note.pitchWord != oldWord || note.noteWord != oldNoteWord;
+}
+
+bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& request, const SimpleCellClick& click,
+                               const KeySpec& key, const TIMESIG& timeSig)
+{
+    SimpleEntryState& state = GetSimpleEntryState();
+    const int16_t staff = click.staff;
+    const int16_t measure = click.measure;
+    int16_t index = click.entry;
+    bool onEntry = click.onEntry && index >= 0 && index < frame.GetEntryCount();
+    const bool pickup = GetPickupValue(measure) != 0;
+
+    // The clicked note of a note entry: the one at the clicked pitch.
+    int16_t clickedNote = -1;
+    if (onEntry && ScIsNote(*frame.GetEntry(index)))
+        clickedNote = ScFindPitch(*frame.GetEntry(index), click, key);
+
+    // Selecting only.
+    if (click.control || request.selectOnly) {
+        if (!click.shift && !request.selectOnly)
+            ScClearSelection();
+        if (request.selectOnly && !onEntry) {
+            ScClearSelection();
+        } else if (onEntry) {
+            TENTRY& e = *frame.GetEntry(index);
+            ScSelectOnly(e, clickedNote);
+            state.currentEntryEnd = e.elapsed + e.actualDuration;
+            if (!request.selectOnly && ScIsNote(e))
+                AuditionEntry(e, clickedNote, staff, key, state.notationKind == 2);
+        } else {
+            ScClearSelection();
+        }
+        return false;
+    }
+    ScClearSelection();
+
+    bool changed = false;
+    bool cancelled = false;
+    bool audition = false;
+    // Repitch: the entry takes the clicked pitch alone.
+    if (state.mode == kSimpleModeRepitch) {
+        if (!onEntry)
+            return false;
+        TENTRY& e = *frame.GetEntry(index);
+        e.SetNoteCount(0);
+        e.flags |= kEntryIsNote;
+        e.flags &= ~(kScEntryMadeRest | kScEntryRestLayout);
+        const int16_t note = ScAddClickedPitch(e, click, key);
+        ScSelectOnly(e, note);
+        state.currentEntryEnd = e.elapsed + e.actualDuration;
+        AuditionEntry(e, note, staff, key, state.notationKind == 2);
+        state.changed = 1;
+        return true;
+    }
+
+    const uint32_t flags = state.flags;
+    const bool eraser = (flags & kSimpleEraser) != 0;
+    const bool anyDuration = !eraser && (flags & kSimpleAnyDuration) != 0;
+    const int32_t duration = request.duration;
+    if (anyDuration && onEntry) {
+        TENTRY& e = *frame.GetEntry(index);
+        bool fits;
+        if (flags & kSimpleGrace)
+            fits = true;
+        else
+            fits = DurationFitsMeasure(frame, duration - e.notatedDuration, timeSig, staff, pickup);
+        if ((flags & kSimpleNoteDuration) && ScIsNote(e)) {
+            if (e.notatedDuration != duration) {
+                if (fits) {
+                    e.notatedDuration = int16_t(duration);
+                    frame.CalcElapsedAndDurations(0);
+                    ScSelectOnly(*frame.GetEntry(index), -1);
+                    changed = true;
+                }
+            } else if (clickedNote < 0) {
+                // The clicked pitch joins the chord, once.
+                const int16_t note = ScAddClickedPitch(e, click, key);
+                if (note >= 0) {
+                    ScSelectOnly(e, note);
+                    clickedNote = note;
+                    changed = true;
+                    audition = true;
+                }
+            }
+        } else if (flags & kSimpleNoteDuration) {
+            if (fits) {
+                e.notatedDuration = int16_t(duration);
+                e.SetNoteCount(0);
+                e.flags |= kEntryIsNote;
+                e.flags &= ~(kScEntryMadeRest | kScEntryRestLayout);
+                frame.CalcElapsedAndDurations(0);
+                TENTRY& note = *frame.GetEntry(index);
+                clickedNote = ScAddClickedPitch(note, click, key);
+                ScSelectOnly(note, clickedNote);
+                if (state.articulationId != 0)
+                    AttachSimpleArticulation(staff, measure, state.articulationId, note, nullptr);
+                changed = true;
+                audition = true;
+            }
+        } else if (flags & kSimpleRestDuration) {
+            if (ScIsNote(e)) {
+                if (fits) {
+                    e.ConvertToRest();
+                    e.flags |= kScEntryMadeRest;
+                    e.notatedDuration = int16_t(duration);
+                    changed = true;
+                }
+            } else if (e.notatedDuration != duration) {
+                if (fits) {
+                    e.notatedDuration = int16_t(duration);
+                    changed = true;
+                }
+            } else {
+                // A rest of that duration already: only selected.
+                changed = true;
+            }
+            if (changed) {
+                frame.CalcElapsedAndDurations(0);
+                ScSelectOnly(*frame.GetEntry(index), -1);
+            }
+        }
+    } else if (anyDuration) {
+        // Inserting before the neighbour, or at the end.
+        const bool fits = (flags & kSimpleGrace) || DurationFitsMeasure(frame, duration, timeSig, staff, pickup);
+        if (fits) {
+            const int16_t at = index >= 0 ? index : int16_t(frame.GetEntryCount());
+            TENTRY* e = frame.InsertEntryAt(at);
+            if (e) {
+                e->flags = kEntryValid;
+                e->notatedDuration = int16_t(duration);
+                if (flags & kSimpleRestDuration) {
+                    e->flags |= kScEntryMadeRest;
+                } else {
+                    e->flags |= kEntryIsNote;
+                    clickedNote = ScAddClickedPitch(*e, click, key);
+                    if (state.articulationId != 0)
+                        AttachSimpleArticulation(staff, measure, state.articulationId, *e, nullptr);
+                    audition = true;
+                }
+                frame.CalcElapsedAndDurations(0);
+                e = frame.GetEntry(at);
+                ScSelectOnly(*e, clickedNote);
+                state.currentEntryEnd = e->elapsed + e->actualDuration;
+                index = at;
+                onEntry = true;
+                changed = true;
+            }
+        }
+    }
+    TENTRY* e = onEntry ? frame.GetEntry(index) : nullptr;
+    // The dot: the next dotted value of the entry's duration.
+    if (e && (flags & kSimpleDot) && !(flags & kSimpleAnyDuration) && !eraser) {
+        const int32_t d = e->notatedDuration;
+        int32_t top = 1;
+        while (top * 2 <= d)
+            top *= 2;
+        int32_t bit = top / 2;
+        while (bit > 0 && (d & bit))
+            bit /= 2;
+        if (bit > 0 && DurationFitsMeasure(frame, bit, timeSig, staff, pickup)) {
+            e->notatedDuration = int16_t(d + bit);
+            frame.CalcElapsedAndDurations(0);
+            e = frame.GetEntry(index);
+            ScSelectOnly(*e, clickedNote);
+            changed = true;
+        }
+    }
+    // The accidentals.
+    if (e && (flags & kSimpleAccidentalGroup) && !eraser && ScIsNote(*e) && click.string == 0) {
+        bool any = false;
+        if (clickedNote >= 0) {
+            any = ApplyPaletteAccidental(e->notes[clickedNote], flags & kSimpleAccidentalGroup, key, *e);
+            ScSelectOnly(*e, clickedNote);
+        } else {
+            for (int16_t i = 0; i < e->noteCount; ++i)
+                any = ApplyPaletteAccidental(e->notes[i], flags & kSimpleAccidentalGroup, key, *e) || any;
+            ScSelectOnly(*e, -1);
+        }
+        e->SortNotesForKey(&key, true);
+        changed = changed || any;
+        audition = audition || any;
+    }
+    // The eraser: a chord note alone, else the whole entry.
+    if (e && eraser) {
+        if (clickedNote >= 0 && e->noteCount > 1) {
+            e->DeleteNote(clickedNote, true, false);
+        } else {
+            frame.DeleteEntry(index, true, true, true);
+            frame.CalcElapsedAndDurations(0);
+            e = nullptr;
+        }
+        ScClearSelection();
+        changed = true;
+    }
+    // The tie sub-tool ties the clicked note (or every note) on to the next.
+    if (e && (flags & kSimpleTie) && !eraser && ScIsNote(*e)) {
+        constexpr uint32_t kTieForward = 0x40000000u;
+        if (clickedNote >= 0) {
+            e->notes[clickedNote].noteWord ^= kTieForward;
+        } else {
+            const bool tied = e->noteCount > 0 && (e->notes[0].noteWord & kTieForward);
+            for (int16_t i = 0; i < e->noteCount; ++i)
+                e->notes[i].noteWord = tied ? e->notes[i].noteWord & ~kTieForward : e->notes[i].noteWord | kTieForward;
+        }
+        ScSelectOnly(*e, clickedNote);
+        changed = true;
+    }
+    // Grace: only when the measure still holds the entry as a normal note.
+    if (e && (flags & kSimpleGrace) && !eraser && !(flags & kSimpleAnyDuration)) {
+        const bool grace = (e->flags & kEntryGraceNote) != 0;
+        if (!grace || DurationFitsMeasure(frame, e->notatedDuration, timeSig, staff, pickup)) {
+            if (grace)
+                e->flags &= ~uint32_t(kEntryGraceNote | kEntryGraceOwnSpacing);
+            else
+                e->flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+            frame.CalcElapsedAndDurations(0);
+            e = frame.GetEntry(index);
+            changed = true;
+        }
+    }
+    // The tuplet: a plain click uses the stored ratio, Shift asks.
+    if (e && (flags & kSimpleTuplet) && !eraser) {
+        if (changed && (flags & kSimpleAnyDuration))
+            frame.CalcElapsedAndDurations(0);
+        if (ToggleSimpleTuplet(frame, index, staff, measure, !click.shift, timeSig, true)) {
+            frame.CalcElapsedAndDurations(0);
+            e = frame.GetEntry(index);
+            ScSelectOnly(*e, -1);
+            changed = true;
+        } else {
+            cancelled = true;
+            changed = false;
+            audition = false;
+            ScClearSelection();
+        }
+    }
+    if (!changed && !cancelled && ((flags & kSimpleAnyDuration) || onEntry))
+        WarningBeep();
+    e = onEntry && index < frame.GetEntryCount() ? frame.GetEntry(index) : nullptr;
+    if (audition && e)
+        AuditionEntry(*e, clickedNote, staff, key, state.notationKind == 2);
+    if (e && !cancelled && !changed && !eraser) {
+        ScSelectOnly(*e, clickedNote);
+        changed = true;
+    }
+    if (changed)
+        state.changed = 1;
+    return changed;
+}
+
+bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
+                        bool control)
+{
+    SimpleCellClick click;
+    click.staff = tracker.staff;
+    click.measure = tracker.measure;
+    click.shift = shift;
+    click.control = control;
+    const KeySpec key(click.staff, click.measure);
+    click.displacement = ClickToPitch(tracker, device, key, click.alteration, click.string, &click.position);
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer());
+    // The entry under the click, by the cell's positions of the entries.
+    const POINT page = TrackerDeviceToPage(tracker, device);
+    const int32_t x = page.x - tracker.left;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (!(e->flags & kEntryValid) || (e->flags & kScEntryVoice2))
+            continue;
+        const int32_t ex = tracker.XOfPosition(e->elapsed);
+        if (x >= ex - kScHitSlack && x <= ex + kScNoteheadWidth) {
+            click.entry = int16_t(i);
+            click.onEntry = true;
+            break;
+        }
+        if (ex > x) {
+            click.entry = int16_t(i);
+            break;
+        }
+    }
+    if (!click.onEntry && frame.GetEntryCount() > 0 && click.entry < 0)
+        click.position = frame.GetDuration();
+    else if (click.entry >= 0)
+        click.position = frame.GetEntry(click.entry)->elapsed;
+    // Without an accidental on the palette the note carries an earlier
+    // accidental of the measure at that step.
+    if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && click.string == 0) {
+        const int16_t carried = frame.FindPrecedingNoteValue(click.position, click.displacement, &key);
+        if (carried != 0)
+            click.alteration = carried;
+    }
+    TIMESIG time;
+    time.SetForStaffMeasure(click.staff, click.measure);
+    const bool changed = PlaceSimpleEntryInMeasure(frame, request, click, key, time);
+    if (changed) {
+        int32_t selected = -1;
+        for (int32_t i = 0; i < frame.GetEntryCount() && selected < 0; ++i)
+            if (frame.GetEntry(i)->HasSelection())
+                selected = i;
+        SaveTGF(&frame, click.staff, click.measure, GetCurrentLayer(), nullptr, 0, false, false, 0);
+        // The selection names the entry by its number, known once saved.
+        TGRAF saved;
+        LoadLayerFrameForEdit(saved, click.staff, click.measure, GetCurrentLayer());
+        if (selected >= 0 && selected < saved.GetEntryCount()) {
+            const TENTRY* e = saved.GetEntry(selected);
+            NoteSelection& selection = GetNoteSelection();
+            selection.entryNumber = e->entryNumber;
+            selection.end = e->elapsed + e->actualDuration;
+            GetSimpleEntryState().currentEntryEnd = selection.end;
+        }
+    }
+    return changed;
+}
+
+bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK_DATA& data)
+{
+    SaveCaretStateBeforeEdit();
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const bool control = data.control != 0 || GetKeyState(VK_CONTROL) < 0;
+    const bool selectOnly = control || request.selectOnly != 0;
+    const POINT point{data.x, data.y};
+    const int32_t index = caret.FindTrackerAtPoint(point, control);
+    IMTREPORTLIST* list = GetTrackerList();
+    const IMTRACKER* found = (list && index >= 0) ? list->GetTracker(index) : nullptr;
+    if (!found) {
+        ClearSimpleSelection(true, true);
+        return false;
+    }
+    const IMTRACKER tracker = *found;
+    caret.Hide(true);
+    caret.Erase(2);
+    caret.SetCaretEntryMode(true, false, true);
+    SimpleCurrentCell& cell = GetSimpleCurrentCell();
+    if (cell.staff != tracker.staff || cell.measure != tracker.measure) {
+        if (!selectOnly)
+            FinishMeasureEntry(cell.staff, cell.measure, false);
+        ClearSimpleSelection(true, true);
+        cell.staff = tracker.staff;
+        cell.measure = tracker.measure;
+        GetSimpleEntryState().currentEntryEnd = 0;
+        GetSimpleEntryState().notationKind = tracker.notationKind;
+    }
+    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    const bool clearAfter = !control && !request.selectOnly &&
+                            !(tracker.notationKind == 4 ? GetSimpleKeepSelectionTab(false)
+                                                        : GetSimpleKeepSelection(false));
+    SimplePlacementRequest placed = request;
+    placed.selectOnly = selectOnly ? 1 : 0;
+    bool dragPitch = request.selectOnly == 0;
+    if (data.shift && (GetSimpleEntryState().flags & kSimpleTuplet))
+        dragPitch = control && request.selectOnly == 0;
+    const bool respaceAllowed = GetProgramOption(kOptionAutoMusicSpacing) != 0;
+    SetProgramOption(kOptionAutoMusicSpacing, 0);
+    ClickInMeasureCell(placed, tracker, point, data.shift != 0, control);
+    RedrawStaffMeasure(tracker.measure);
+    bool onlySelect = selectOnly;
+    if (dragPitch) {
+        // Up the page is up in pitch: a whole line distance per step on
+        // tablature, half of it elsewhere.
+        ScPitchDrag drag;
+        drag.tracker = tracker;
+        drag.startY = ScPageY64(tracker, point);
+        const int32_t space = tracker.lineSpacing > 0 ? tracker.lineSpacing : 1536;
+        drag.step = std::max<int32_t>(1, tracker.notationKind == 4 ? space : space / 2);
+        TrackMouseDrag(GetSimpleEntryView(), point, &ScDragPitchStep, &drag, kTrackConstrainNone);
+        if (drag.moved && GetNoteSelection().mask != 0)
+            onlySelect = false;
+    }
+    SetProgramOption(kOptionAutoMusicSpacing, respaceAllowed ? 1 : 0);
+    if (clearAfter)
+        ClearSimpleSelection(true, true);
+    uint16_t respaced = 0;
+    if (!onlySelect) {
+        respaced = AutoRespaceMeasures(tracker.measure, tracker.measure, tracker.staff);
+        UpdateLyricSmartShapes(true, false, uint16_t(tracker.staff), false, false);
+    }
+    caret.FreeSaveAreas(true, true);
+    if (!onlySelect || GetNoteSelection().mask != 0) {
+        const bool adding = GetSimpleAddMeasures();
+        SetSimpleAddMeasures(false);
+        caret.MoveCaretToPosition(tracker.staff, tracker.measure, GetSimpleEntryState().currentEntryEnd, false);
+        SetSimpleAddMeasures(adding);
+    }
+    RefreshPlaybackControls();
+    UpdateDocumentViews(kScViewsHint);
+    if (respaced & 1)
+        UpdateDocumentViews(4104);
+    SaveCaretStateAfterEdit(transaction);
+    EndUndoEdit(0, 0);
+    caret.Show();
+    return true;
+}
+
+bool SimpleRightMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    ScRightButtonPoint = POINT{click.x, click.y};
+    GetSimpleEntryCaret().Hide(true);
+    SimplePlacementRequest request;
+    request.duration = 0;
+    request.selectOnly = 1;
+    SimpleMouseEntry(request, click);
+    GetSimpleEntryCaret().Show();
+    return GetNoteSelection().mask != 0;
+}
+
+POINT GetSimpleRightButtonPoint()
+{
+    return ScRightButtonPoint;
+}
+
+bool SimpleMouseEntryFromMessage(const void* message)
+{
+    if (!message)
+        return false;
+    const auto& click = *static_cast<const TM_MOUSECLICK_DATA*>(message);
+    SimplePlacementRequest request;
+    request.duration = GetSimpleEntryState().GetEntryDuration(true);
+    return SimpleMouseEntry(request, click);
+}
+
+namespace {
+
+constexpr int32_t kScContextSubmenu = 72;
+constexpr int32_t kScContextReach = 9;
+
+struct ScContextItem {
+    int32_t item;
+    int32_t command;  // 0: none
+    const char* text;
+};
+constexpr ScContextItem kScContextItems[] = {
+    {15198, 10053, "Edit Entry"},     {15199, 0, ""},
+    {15200, 10044, "Note/Rest"},      {15201, 0, ""},
+    {15202, 10033, "Delete"},         {15203, 10085, "Show/Hide Entry"},
+    {15204, 10078, "Cross Staff Up"}, {15205, 10080, "Cross Staff Down"},
+    {15206, 10079, "Break Tie"},      {15207, 0, ""},
+    {15208, 10087, "Lock Measure"},
+};
+
+void ScRegisterContextMenu()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    for (const ScContextItem& item : kScContextItems)
+        StvRegisterMenuItem(kContextPopupMenuResource, kScContextSubmenu, UINT(item.text[0] ? item.item : 0),
+                            item.text);
+}
+
+// Where the selected entry stands in its cell, in device units of the view;
+// false without a selection in a shown cell.
+bool ScSelectedEntryPoint(POINT* out)
+{
+    const SimpleCurrentCell cell = GetSimpleCurrentCell();
+    if (GetNoteSelection().mask == 0 || cell.staff == 0 || cell.measure == 0)
+        return false;
+    IMTRACKER tracker;
+    if (FindStaffTracker(cell.staff, cell.measure, &tracker) < 0)
+        return false;
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, cell.staff, cell.measure, GetCurrentLayer()))
+        return false;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (!e->HasSelection())
+            continue;
+        const int32_t x = tracker.left + tracker.XOfPosition(e->elapsed) + 48;
+        *out = TrackerPageToDevice(tracker, POINT{x, tracker.topLineY});
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SimpleContextMenu(const TM_MOUSECLICK_DATA& click)
+{
+    SimpleEntryProcState& proc = GetSimpleEntryProcState();
+    proc.busy = true;
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.Hide(true);
+    HWND view = GetSimpleEntryView();
+    RECT client{0, 0, 0, 0};
+    if (view)
+        GetClientRect(view, &client);
+    POINT point{click.x, click.y};
+    const bool fromKeyboard = click.fromKeyboard != 0 || (click.x == -1 && click.y == -1);
+    bool allowed = false;
+    if (!fromKeyboard && point.x <= client.right && point.y <= client.bottom) {
+        allowed = std::abs(point.x - ScRightButtonPoint.x) <= kScContextReach &&
+                  std::abs(point.y - ScRightButtonPoint.y) <= kScContextReach;
+    } else if (ScSelectedEntryPoint(&point)) {
+        // Beyond the view's edge, or asked for from the keyboard: beside the
+        // selected entry, kept inside the view.
+        point.x = std::clamp<LONG>(point.x, 0, std::max<LONG>(client.right, 0));
+        point.y = std::clamp<LONG>(point.y, 0, std::max<LONG>(client.bottom, 0));
+        allowed = true;
+    }
+    ScRightButtonPoint = POINT{0, 0};
+    bool chosen = false;
+    if (allowed && GetNoteSelection().mask != 0) {
+        const int32_t item = TrackSimpleContextMenu(view, point);
+        if (item != -1) {
+            ContextItemToSimpleCommand(item);
+            chosen = true;
+        }
+    }
+    caret.Show();
+    proc.busy = false;
+    return chosen;
+}
+
+int32_t TrackSimpleContextMenu(HWND window, POINT point)
+{
+    ScRegisterContextMenu();
+    ContextPopupMenu menu;
+    if (!menu.Init(window, point, kScContextSubmenu))
+        return -1;
+    // The keys bound to the items' commands follow their texts.
+    const bool tablature = GetSimpleEntryState().notationKind == 4;
+    SCCommandTable& table = GlobalShortcutTable();
+    if (!table.loaded)
+        LoadShortcutTable(table, 1, true, nullptr);
+    for (const ScContextItem& item : kScContextItems) {
+        if (item.command == 0)
+            continue;
+        SCCommandShortcut shortcut;
+        shortcut.command = item.command;
+        if (FindShortcutForCommand(table, &shortcut,
+                                   tablature ? kSimpleShortcutsTablature : kSimpleShortcutsOrdinary)) {
+            const std::string text = std::string(item.text) + "\t" + GetShortcutDisplayName(shortcut);
+            menu.SetItemText(item.item, text.c_str());
+        }
+    }
+    const int32_t chosen = menu.Track(-1);
+    return chosen == 0 ? -1 : chosen;
+}
+
+int32_t ContextItemToSimpleCommand(int32_t item)
+{
+    if (item >= 65536 && item <= 131070) {
+        GetSimpleEntryProcState().noteTypeValue = uint16_t(item - 65535);
+        return DispatchSimpleCommand(15001, false) ? 1 : 0;
+    }
+    for (const ScContextItem& entry : kScContextItems)
+        if (entry.item == item && entry.command != 0)
+            return DispatchSimpleCommand(entry.command, false) ? 1 : 0;
+    return item;
+}

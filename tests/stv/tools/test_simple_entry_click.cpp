@@ -1,0 +1,354 @@
+// Simple entry with the mouse: clicks in a staff measure insert, change,
+// chord, dot, erase and select at the clicked pitch and time; the right
+// button only selects; the capacity check with and without a pickup.
+#include <gtest/gtest.h>
+
+#include "simple_entry_document.h"
+#include "stv/entrytools/simple_entry_click.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/util/tool_key_messages.h"
+
+namespace {
+
+class ClickPlacement : public SimpleEntryDocument {
+protected:
+    // The device point of a position (VDU) of a measure, at the height of a
+    // staff step (half spaces below the top line).
+    TM_MOUSECLICK_DATA ClickAt(int16_t measure, int32_t position, int32_t step)
+    {
+        IMTRACKER cell = MakeTracker(measure);
+        const int32_t x = cell.left + cell.XOfPosition(position) + 8;
+        const int32_t y = cell.topLineY - step * 12;
+        const POINT device = TrackerPageToDevice(cell, POINT{x, y});
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = device.x;
+        click.y = device.y;
+        return click;
+    }
+    // The pitch the caret names at a step of a measure.
+    static int16_t DisplacementAtStep(int16_t measure, int32_t step)
+    {
+        SimpleEntryCaret& caret = GetSimpleEntryCaret();
+        const int16_t staff = caret.staff, m = caret.measure;
+        const int32_t s = caret.verticalStep;
+        caret.staff = kStaff;
+        caret.measure = measure;
+        caret.verticalStep = step;
+        int16_t displacement = 0;
+        caret.GetCaretPitch(&displacement, nullptr, nullptr, nullptr);
+        caret.staff = staff;
+        caret.measure = m;
+        caret.verticalStep = s;
+        return displacement;
+    }
+    bool Click(const TM_MOUSECLICK_DATA& click)
+    {
+        return SimpleEntryToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&click));
+    }
+    void SetUp() override
+    {
+        SimpleEntryDocument::SetUp();
+        SetSimpleMouseEntryHandler(&SimpleMouseEntryFromMessage);
+    }
+};
+
+TEST_F(ClickPlacement, AClickInAnEmptyMeasureEntersTheDurationAtTheClickedPitchInOneStep)
+{
+    Choose(33105);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(Click(ClickAt(1, 0, 3)));
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].start, 0);
+    EXPECT_EQ(seen[0].duration, 1024);
+    EXPECT_TRUE(seen[0].note);
+    EXPECT_EQ(seen[0].displacement, DisplacementAtStep(1, 3));
+    const uint32_t after = GetLastUndoTransactionNumber();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(after, 0), before);
+    // The new entry is the current one and the caret follows it.
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+    EXPECT_EQ(GetSimpleEntryCaret().position, 1024);
+    // A second click further on appends after it.
+    ASSERT_TRUE(Click(ClickAt(1, 2048, 5)));
+    const std::vector<Seen> two = Entries(1);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].start, 1024);
+    EXPECT_EQ(two[1].displacement, DisplacementAtStep(1, 5));
+}
+
+TEST_F(ClickPlacement, AClickOutsideEveryStaffClearsTheSelectionAndIsNotTaken)
+{
+    TM_MOUSECLICK_DATA click;
+    click.x = 1590;
+    click.y = 790;
+    trackers.ClearTrackers();
+    EXPECT_FALSE(Click(click));
+    EXPECT_TRUE(Entries(1).empty());
+}
+
+TEST_F(ClickPlacement, TheSameDurationOnANoteAddsTheClickedPitchOnce)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 6)}}}});
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 2)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    EXPECT_EQ(frame.GetEntry(0)->noteCount, 2);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 2)));
+    TGRAF again;
+    LoadLayerFrameForEdit(again, kStaff, 1, 0);
+    EXPECT_EQ(again.GetEntry(0)->noteCount, 2);
+}
+
+TEST_F(ClickPlacement, ARestDurationTurnsANoteIntoARestOnlyWhenItFits)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    Choose(33122);  // a half rest: the measure would overflow
+    StvClearBeepLog();
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    EXPECT_TRUE(Entries(1)[0].note);
+    EXPECT_GT(StvBeepLogCount(), 0);
+    Choose(33123);  // a quarter rest
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen[0].note);
+    EXPECT_EQ(seen[0].duration, 1024);
+}
+
+TEST_F(ClickPlacement, TheDotToolAddsOneMoreDotPerClick)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    Choose(33111);
+    ASSERT_EQ(GetSimpleEntryState().flags & kSimpleAnyDuration, 0u);
+    for (int16_t expected : {1536, 1792, 1920}) {
+        ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+        EXPECT_EQ(Entries(1)[0].duration, expected);
+    }
+}
+
+TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high}}}, {1024, {{low}}}});
+    Choose(33100);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    ASSERT_EQ(frame.GetEntry(0)->noteCount, 1);
+    EXPECT_EQ(int16_t(int16_t(frame.GetEntry(0)->notes[0].pitchWord) >> 4), low);
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
+    EXPECT_EQ(Entries(1).size(), 1u);
+    EXPECT_EQ(GetNoteSelection().mask, 0u);
+}
+
+TEST_F(ClickPlacement, ASharpMakesTheClickedNoteSoundRaised)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}});
+    Choose(33112);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    const ENOTE& note = frame.GetEntry(0)->notes[0];
+    const KeySpec key(kStaff, 1);
+    const int16_t d = int16_t(int16_t(note.pitchWord) >> 4);
+    const int16_t size = int16_t(note.pitchWord & 0x7);
+    const int16_t alteration = (note.pitchWord & 0x8) ? int16_t(-size) : size;
+    EXPECT_EQ(key.StepToMidiKey(d, alteration), key.StepToMidiKey(d, key.FindTableEntryValue(d)) + 1);
+    EXPECT_NE(note.noteWord & 0x01000000u, 0u);
+}
+
+TEST_F(ClickPlacement, ControlOnlySelectsAndTheRightButtonBesideTheEntriesClearsTheSelection)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});
+    Choose(33104);
+    TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    click.control = 1;
+    ASSERT_TRUE(Click(click));
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].duration, 1024);
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+    EXPECT_NE(GetNoteSelection().mask, 0u);
+    // The right button on the entry keeps it selected; beside the entries it
+    // clears the selection; neither enters anything.
+    EXPECT_TRUE(SimpleEntryToolProc(kToolMsgRightMouseDown, reinterpret_cast<LPARAM>(&click)));
+    const TM_MOUSECLICK_DATA beside = ClickAt(1, 3072, 4);
+    EXPECT_FALSE(SimpleEntryToolProc(kToolMsgRightMouseDown, reinterpret_cast<LPARAM>(&beside)));
+    EXPECT_EQ(GetNoteSelection().mask, 0u);
+    EXPECT_EQ(Entries(1).size(), 1u);
+    EXPECT_EQ(GetSimpleRightButtonPoint().x, beside.x);
+}
+
+TEST_F(ClickPlacement, TheCapacityCheckUsesThePickupInTheFirstMeasure)
+{
+    struct Case {
+        int32_t pickup;
+        int32_t filled;
+        int32_t added;
+        bool pickupMeasure;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 3072, 1024, false, true},   {0, 3072, 2048, false, false}, {1024, 0, 1024, true, true},
+        {1024, 0, 2048, true, false},   {1024, 512, 512, true, true},  {1024, 512, 1024, true, false},
+    };
+    const TIMESIG time(kStaff, 1);
+    for (const Case& c : cases) {
+        SetPickupValue(c.pickup);
+        TGRAF frame;
+        if (c.filled > 0) {
+            StoreScoreLayer(kStaff, 1, {{int16_t(c.filled), {{0}}}});
+            LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        }
+        EXPECT_EQ(DurationFitsMeasure(frame, c.added, time, kStaff, c.pickupMeasure), c.fits)
+            << c.pickup << " " << c.filled << " " << c.added;
+        // The check-capacity option off, and the placeholder staff, always fit.
+        SimpleCheckCapacity = false;
+        EXPECT_TRUE(DurationFitsMeasure(frame, 1 << 20, time, kStaff, c.pickupMeasure));
+        SimpleCheckCapacity = true;
+        EXPECT_TRUE(DurationFitsMeasure(frame, 1 << 20, time, 0x7FFF, c.pickupMeasure));
+        StoreScoreLayer(kStaff, 1, {});
+    }
+    SetPickupValue(0);
+}
+
+}  // namespace
+
+namespace {
+
+class SimpleContextMenus : public ClickPlacement {
+protected:
+    void SetUp() override
+    {
+        ClickPlacement::SetUp();
+        StvClearPopupMenuScript();
+        StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{2}}}});
+    }
+    void TearDown() override
+    {
+        StvClearPopupMenuScript();
+        ClickPlacement::TearDown();
+    }
+    // The right button down on the first entry: it is selected.
+    TM_MOUSECLICK_DATA RightDownOnFirst()
+    {
+        const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+        EXPECT_TRUE(SimpleEntryToolProc(kToolMsgRightMouseDown, reinterpret_cast<LPARAM>(&click)));
+        return click;
+    }
+    bool Menu(const TM_MOUSECLICK_DATA& click)
+    {
+        return SimpleEntryToolProc(kToolMsgContextMenu, reinterpret_cast<LPARAM>(&click));
+    }
+};
+
+TEST_F(SimpleContextMenus, ANearbyPointOpensTheMenuAndItsItemRunsTheCommand)
+{
+    TM_MOUSECLICK_DATA click = RightDownOnFirst();
+    click.x += 9;
+    click.y -= 9;
+    StvPushPopupMenuAnswer(15202);  // Delete
+    EXPECT_TRUE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+    EXPECT_EQ(Entries(1).size(), 1u);
+}
+
+TEST_F(SimpleContextMenus, APointMoreThanNineUnitsAwayOpensNothing)
+{
+    TM_MOUSECLICK_DATA click = RightDownOnFirst();
+    click.x += 10;
+    StvPushPopupMenuAnswer(15202);
+    EXPECT_FALSE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 0);
+    EXPECT_EQ(Entries(1).size(), 2u);
+}
+
+// Beyond the view's right edge, and from the keyboard (x = y = -1), the
+// menu opens beside the selected entry.
+TEST_F(SimpleContextMenus, BeyondTheViewOrFromTheKeyboardTheMenuOpensBesideTheSelectedEntry)
+{
+    RECT client;
+    GetClientRect(view, &client);
+    struct Case {
+        int32_t x, y;
+        uint8_t keyboard;
+    };
+    for (const Case c : {Case{client.right + 50, 100, 0}, Case{-1, -1, 1}}) {
+        StvClearPopupMenuScript();
+        RightDownOnFirst();
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = c.x;
+        click.y = c.y;
+        click.fromKeyboard = c.keyboard;
+        StvPushPopupMenuAnswer(15200);  // Note/Rest
+        EXPECT_TRUE(Menu(click)) << c.x;
+        ASSERT_EQ(StvPopupMenuLogCount(), 1);
+        StvPopupMenuRecord shown;
+        ASSERT_TRUE(StvGetPopupMenuLog(0, &shown));
+        const IMTRACKER cell = MakeTracker(1);
+        const POINT beside = TrackerPageToDevice(cell, POINT{cell.left + cell.XOfPosition(0) + 48, cell.topLineY});
+        POINT expected = beside;
+        ClientToScreen(view, &expected);
+        EXPECT_EQ(shown.x, expected.x);
+        EXPECT_EQ(shown.y, expected.y);
+    }
+    // The first entry went to a rest and back to a note.
+    EXPECT_TRUE(Entries(1)[0].note);
+}
+
+TEST_F(SimpleContextMenus, WithoutASelectionNoMenuOpens)
+{
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = -1;
+    click.y = -1;
+    click.fromKeyboard = 1;
+    EXPECT_FALSE(Menu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 0);
+}
+
+TEST_F(SimpleContextMenus, ANoteTypeItemSetsTheValueAndRunsItsCommand)
+{
+    ContextItemToSimpleCommand(65537);
+    EXPECT_EQ(GetSimpleEntryProcState().noteTypeValue, 2);
+    EXPECT_EQ(ContextItemToSimpleCommand(15199), 15199);
+}
+
+}  // namespace
+
+namespace {
+
+using PitchDrag = ClickPlacement;
+
+// The vertical drag that follows a click moves the placed note by whole
+// steps: half a line distance each on an ordinary staff.
+TEST_F(PitchDrag, DraggingAfterPlacingMovesTheNoteByWholeSteps)
+{
+    Choose(33105);
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    // 25 device units up the screen: two half spaces of 12 and a little.
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 13));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 25));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y - 25));
+    ASSERT_TRUE(Click(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+    const std::vector<Seen> seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].displacement, DisplacementAtStep(1, 4) + 2);
+}
+
+}  // namespace
