@@ -44,13 +44,7 @@ STV_EDIT_SELECT_TOOL(StaffTool);
 STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
-class SelectionTool : public EditSelectTool {
-public:
-    SelectionTool(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {}
-
-    void* block = nullptr;
-    int32_t blockSize = 0;
-};
+// SelectionTool: stv/pagetools/selection_tool.h.
 
 #define STV_PLAIN_TOOL(Name)                                                      \
     class Name : public StavioTool {                                              \
