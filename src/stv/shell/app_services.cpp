@@ -1,3 +1,4 @@
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
 #include "stv/shell/music_window_access.h"
@@ -31,6 +32,7 @@
 #include "velmar/services/tool_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/main_window.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace {
 
@@ -146,4 +148,5 @@ void InstallApplicationServices()
     SetDialogServices(&kApplicationDialogs);
     SetAttachmentLineServices(&kMarkingLines);
     SetRegionHighlightServices(&kMeasureRegionHighlight);
+    SetGridViewPercentSource(&GetCurrentViewPercent);
 }

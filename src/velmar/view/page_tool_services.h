@@ -6,27 +6,8 @@
 
 #include <cstdint>
 
+#include "velmar/view/grid_and_guides.h"
 #include "win32/wintypes.h"
-
-// Snap kinds by what is placed.
-constexpr int32_t kSnapKindChordSymbol = 2;
-constexpr int32_t kSnapKindFretboard = 3;
-
-class GridAndGuides {
-public:
-    // Snapping follows the view's grid: off by default; on, page points
-    // snap to multiples of `spacing` VVPU.
-    static void SetGridSnapping(bool on, int32_t spacing);
-    static bool IsGridSnapping();
-    // Snaps a device point (page origin included) on a page: true when it
-    // moved; `deviceDelta` gets the device move and `vvpu64Delta` the move
-    // in 1/64 VVPU (either may be null).
-    static bool SnapPoint(int16_t page, POINT point, int32_t kind, POINT* deviceDelta, POINT* vvpu64Delta);
-    // The marks of the pointer on the rulers: every click in the music view
-    // clears them. Least form: the state only; the rulers draw them later.
-    static void SetRulerMarks(bool show);
-    static bool AreRulerMarksShown();
-};
 
 // Invalidates the device rectangle of the staff measure's first tracker in
 // the music view; nothing for a staff or measure 0 or without a tracker.
