@@ -32,6 +32,7 @@
 #include "velmar/services/tool_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/main_window.h"
+#include "velmar/view/cell_redraw.h"
 #include "velmar/view/grid_and_guides.h"
 
 namespace {
@@ -137,6 +138,19 @@ const RegionHighlightServices kMeasureRegionHighlight = {
     []() { EraseRegionSelection(nullptr, nullptr, false); },
 };
 
+// The current tool hears of a cell or measure redrawn under its feedback.
+StavioTool* CellRedrawTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+const CellRedrawToolServices kCellRedrawTool = {
+    [](int32_t reason) { CellRedrawTool()->SendHideFeedback(reason); },
+    []() { CellRedrawTool()->SendBeginItemRedraw(); },
+    []() { CellRedrawTool()->SendEndItemRedraw(); },
+    []() { CellRedrawTool()->SendShowFeedback(); },
+};
+
 }  // namespace
 
 void InstallApplicationServices()
@@ -149,4 +163,5 @@ void InstallApplicationServices()
     SetAttachmentLineServices(&kMarkingLines);
     SetRegionHighlightServices(&kMeasureRegionHighlight);
     SetGridViewPercentSource(&GetCurrentViewPercent);
+    SetCellRedrawToolServices(&kCellRedrawTool);
 }

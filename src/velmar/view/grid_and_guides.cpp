@@ -27,7 +27,7 @@ constexpr int kVerticalRulerItem = 100;
 constexpr int32_t kRulerMarkHalf = 9;
 constexpr int32_t kRulerMarkDepth = 18;
 
-float (*viewPercentSource)() = nullptr;
+float (*gridViewPercentSource)() = nullptr;
 
 int32_t ReadLong(const uint16_t words[2])
 {
@@ -662,13 +662,13 @@ void InvalidateRulerMark(int32_t orientation, int32_t position)
 
 void SetGridViewPercentSource(float (*source)())
 {
-    viewPercentSource = source;
+    gridViewPercentSource = source;
 }
 
 float GetGridViewPercent()
 {
-    if (viewPercentSource)
-        return viewPercentSource();
+    if (gridViewPercentSource)
+        return gridViewPercentSource();
     const float scale = GlobalGState.GetViewScale();
     return scale > 0.0f ? scale : 100.0f;
 }
