@@ -19,6 +19,7 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/score_region_drawing.h"
 #include "stv/tools/stavio_tool.h"
+#include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
@@ -164,4 +165,5 @@ void InstallApplicationServices()
     SetRegionHighlightServices(&kMeasureRegionHighlight);
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
+    GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
 }

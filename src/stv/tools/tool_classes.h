@@ -54,7 +54,7 @@ STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 STV_PLAIN_TOOL(ArticulationTool);
 STV_PLAIN_TOOL(ExpressionTool);
 STV_PLAIN_TOOL(GraphicsTool);
-STV_PLAIN_TOOL(HandGrabberTool);
+// HandGrabberTool: stv/pagetools/hand_grabber_tool.h.
 STV_PLAIN_TOOL(CapturioTool);
 STV_PLAIN_TOOL(LyricTool);
 STV_PLAIN_TOOL(NoteMoverTool);
