@@ -12,6 +12,7 @@
 #include "stv/pagetools/selection_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/meas_attached_reports.h"
 #include "velmar/reports/staff_tracker.h"
@@ -444,6 +445,34 @@ TEST_F(SelectionToolFrame, WhileAnItemToolIsActiveClicksAndKeysGoToIt)
         if (call.tool == STID_Expression)
             ++forwarded;
     EXPECT_EQ(forwarded, 2);
+}
+
+TEST_F(SelectionToolFrame, AClickOnEmptyPaperFallsThroughToTheRegionSelection)
+{
+    manager->RegisterToolProc(STID_Selection, &tool_test_frame::RecordingProc<STID_Selection>);
+    list.AddTracker(Cell(1, 5000, 200));
+    Calls().clear();
+    tool.SendMouseDown(Click(view, POINT{50, 60}));
+    EXPECT_EQ(GetPickedIndex(), -1);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].tool, STID_Selection);
+    EXPECT_EQ(Calls()[0].message, kToolMsgMouseDown) << "the region selection's own click";
+    manager->RegisterToolProc(STID_Selection, nullptr);
+}
+
+TEST_F(SelectionToolFrame, AStaffCellAloneIsPickedOnlyForAMenu)
+{
+    // The cell reports what its drawing covered around the point.
+    const POINT inside{50, 60};
+    const ERECT page = HitDeviceRectToPage(RECT{inside.x, inside.y, inside.x, inside.y});
+    IMTRACKER cell = Cell(1, 100, 200);
+    cell.bounds = FRECT(float(page.left - 30), float(page.top + 30), float(page.right + 30), float(page.bottom - 30));
+    list.AddTracker(cell);
+    EXPECT_FALSE(tool.PickAtPoint(Click(view, inside), false, nullptr));
+    EXPECT_EQ(GetPickedIndex(), -1);
+    EXPECT_EQ(GetPickedItems().GetCount(), 0);
+    EXPECT_TRUE(tool.PickAtPoint(Click(view, inside), true, nullptr));
+    EXPECT_NE(dynamic_cast<const IMTRACKER*>(GetPickedItems().ItemAt(GetPickedIndex()).report), nullptr);
 }
 
 }  // namespace selection_tool_test
