@@ -13,6 +13,7 @@
 #include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/pagetools/item_tool_routing.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/ui/mouse_drag.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/diagnostic_switches.h"
 #include "velmar/reports/meas_attached_reports.h"
@@ -225,6 +226,7 @@ TEST_F(HandGrabber, ActivationShowsTheHandAndDeactivationPutsTheCursorBack)
     HCURSOR before = LoadCursorA(nullptr, IDC_ARROW);
     SetClassLongPtrA(view, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(before));
     EXPECT_TRUE(HandGrabberToolProc(kToolMsgActivate, 0));
+    EXPECT_EQ(StvModuleCursorId(reinterpret_cast<HCURSOR>(GetClassLongPtrA(view, GCLP_HCURSOR))), kHandCursorId);
     EXPECT_TRUE(HandGrabberToolProc(kToolMsgDeactivate, 0));
     EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(view, GCLP_HCURSOR)), before);
     EXPECT_FALSE(HandGrabberToolProc(kToolMsgKeyDown, 0));
