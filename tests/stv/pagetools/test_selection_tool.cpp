@@ -105,6 +105,27 @@ protected:
         seen.push_back(45);
         return true;
     }
+    bool OnPrepareItemEdit(ITEMREF*) override
+    {
+        seen.push_back(40);
+        return true;
+    }
+    bool OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data) override
+    {
+        seen.push_back(kToolMsgItemContextMenuDisplay);
+        data.chosenCommand = menuCommand;
+        return true;
+    }
+    bool OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data) override
+    {
+        seen.push_back(kToolMsgItemContextMenuCommand);
+        commandRun = data.command;
+        return true;
+    }
+
+public:
+    int32_t menuCommand = kItemContextMenuNone;
+    int32_t commandRun = 0;
 };
 
 class SelectionToolFrame : public ToolTestFrame {
@@ -473,6 +494,40 @@ TEST_F(SelectionToolFrame, AStaffCellAloneIsPickedOnlyForAMenu)
     EXPECT_EQ(GetPickedItems().GetCount(), 0);
     EXPECT_TRUE(tool.PickAtPoint(Click(view, inside), true, nullptr));
     EXPECT_NE(dynamic_cast<const IMTRACKER*>(GetPickedItems().ItemAt(GetPickedIndex()).report), nullptr);
+}
+
+TEST_F(SelectionToolFrame, ARightPressAndAMenuAtTheSamePointRunTheOwnersCommand)
+{
+    const POINT point{50, 60};
+    DrawOverlappingItems(point, 1);
+    textOwner.menuCommand = 15047;
+    EXPECT_TRUE(tool.SendRightMouseDown(Click(view, point))) << "the pick lies under the press";
+    textOwner.seen.clear();
+    EXPECT_TRUE(tool.SendContextMenu(Click(view, point)));
+    EXPECT_EQ(textOwner.seen, (std::vector<int32_t>{kToolMsgActivate, kToolMsgItemContextMenuDisplay,
+                                                    kToolMsgItemContextMenuCommand, kToolMsgDeactivate}));
+    EXPECT_EQ(textOwner.commandRun, 15047);
+    EXPECT_EQ(GetItemToolWord(), 0);
+    // "None" chosen: no command.
+    textOwner.menuCommand = kItemContextMenuNone;
+    textOwner.seen.clear();
+    tool.SendContextMenu(Click(view, point));
+    EXPECT_EQ(textOwner.seen, (std::vector<int32_t>{kToolMsgActivate, kToolMsgItemContextMenuDisplay,
+                                                    kToolMsgDeactivate}));
+}
+
+TEST_F(SelectionToolFrame, AnItemWhoseToolCannotBeMadeCurrentIsNotEditedButWasPrepared)
+{
+    const POINT point{50, 60};
+    DrawOverlappingItems(point, 1);
+    ASSERT_TRUE(tool.PickAtPoint(Click(view, point), false, nullptr));
+    ITEMREF item(GetPickedItems().ItemAt(GetPickedIndex()));
+    textOwner.seen.clear();
+    bool editFlag = true;
+    // The text tool is current already: the switch is refused.
+    EXPECT_FALSE(tool.EditItem(item, &editFlag));
+    EXPECT_FALSE(editFlag);
+    EXPECT_EQ(textOwner.seen, (std::vector<int32_t>{40}));
 }
 
 }  // namespace selection_tool_test
