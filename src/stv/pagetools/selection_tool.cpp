@@ -23,6 +23,7 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
@@ -383,10 +384,10 @@ bool SelectionTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
             handled = true;
         }
     } else if (code == kEnterKey) {
-        // Keeping only the first marked measure handle belongs to the
-        // selection list of the measure tools; the key is taken here.
-        if (!IsRegionEmpty())
+        if (!IsRegionEmpty()) {
+            KeepFirstMeasureHandle();
             handled = true;
+        }
     } else if (IsDigitSwallowed(code)) {
         if (IsRegionEmpty() && !key.control)
             handled = true;

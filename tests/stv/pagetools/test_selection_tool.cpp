@@ -18,6 +18,8 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 
 namespace selection_tool_test {
@@ -528,6 +530,29 @@ TEST_F(SelectionToolFrame, AnItemWhoseToolCannotBeMadeCurrentIsNotEditedButWasPr
     EXPECT_FALSE(tool.EditItem(item, &editFlag));
     EXPECT_FALSE(editFlag);
     EXPECT_EQ(textOwner.seen, (std::vector<int32_t>{40}));
+}
+
+TEST_F(SelectionToolFrame, EnterOverARegionKeepsOnlyTheFirstMarkedMeasureHandle)
+{
+    struct Handle {
+        int16_t kind;
+        uint16_t secondKey;
+    } handles[] = {{176, 1}, {5, 0}, {175, 0}, {176, 0}};
+    for (const Handle& h : handles) {
+        SELECTIONS item;
+        item.itemKind = h.kind;
+        item.keyLow = h.secondKey;
+        item.marked = true;
+        GetSelectionList()->Add(item);
+    }
+    SetCurERegion(0, 1, 1, 0, 1, 2, 0);
+    ASSERT_FALSE(IsCurERegionEmpty());
+    EXPECT_TRUE(tool.SendKeyDown(Key(kVirtualKeyCodeBit | VK_RETURN)));
+    std::vector<bool> marked;
+    for (int32_t i = 0; i < 4; ++i)
+        marked.push_back(GetSelectionAt(i)->marked);
+    EXPECT_EQ(marked, (std::vector<bool>{false, false, true, false}));
+    ClearCurERegion();
 }
 
 }  // namespace selection_tool_test
