@@ -78,6 +78,7 @@
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
 #include "velmar/vihost/host_state_records.h"
+#include "velmar/view/grid_and_guides.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
@@ -911,6 +912,7 @@ void WriteSmfScoreImportSeeds();
 void WriteRouteTableSeeds();
 void WriteUpdateInfoSeeds();
 void WriteHostStateSeeds();
+void WriteGridGuidesSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1043,6 +1045,7 @@ int main(int argc, char** argv)
     WriteRouteTableSeeds();
     WriteUpdateInfoSeeds();
     WriteHostStateSeeds();
+    WriteGridGuidesSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1488,4 +1491,29 @@ void WriteHostStateSeeds()
     }
     Put("host_state", "preset_stream.bin", stream);
     Put("host_state", "hostile_length.bin", Bytes{2, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8});
+}
+
+// Grid blocks with guides as the document options store them: the defaults
+// with two horizontal and one vertical guide, a zero grid spacing, a count
+// beyond 999, and counts the stored positions cannot fill.
+void WriteGridGuidesSeeds()
+{
+    auto seed = [](int16_t horizontal, int16_t vertical, int32_t spacing, const std::vector<int32_t>& positions) {
+        GridAndGuides& grid = GridAndGuides::Get();
+        grid.SetDefaults();
+        grid.settings.horizontalGuideCount = horizontal;
+        grid.settings.verticalGuideCount = vertical;
+        grid.SetHorizontalSpacing(spacing);
+        Bytes bytes(reinterpret_cast<const uint8_t*>(&grid.settings),
+                    reinterpret_cast<const uint8_t*>(&grid.settings) + sizeof(GridSettingsBlock));
+        for (int32_t p : positions)
+            for (int shift : {0, 8, 16, 24})
+                bytes.push_back(uint8_t(uint32_t(p) >> shift));
+        grid.SetDefaults();
+        return bytes;
+    };
+    Put("grid_guides", "two_and_one.bin", seed(2, 1, 4608, {100, 4608, 9000, 77777}));
+    Put("grid_guides", "zero_spacing.bin", seed(0, 0, 0, {}));
+    Put("grid_guides", "count_too_large.bin", seed(1000, 0, 4608, {5}));
+    Put("grid_guides", "counts_unfilled.bin", seed(40, 40, 4608, {1, 2, 3}));
 }

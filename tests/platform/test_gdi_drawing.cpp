@@ -358,4 +358,37 @@ TEST_F(GdiDrawTest, AnInvertingPenRestoresWhatItCrossesWhenDrawnTwice)
 
 }  // namespace
 
+TEST_F(GdiDrawTest, ANotXorPenRestoresWhatItCrossesWhenDrawnTwice)
+{
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT mark{4, 8, 12, 12};
+    FillRect(dc_, &mark, red);
+    DeleteObject(red);
+    EXPECT_EQ(SetROP2(dc_, R2_NOTXORPEN), R2_COPYPEN);
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(dc_, dotted);
+    const auto draw = [this] {
+        MoveToEx(dc_, 0, 10, nullptr);
+        LineTo(dc_, 30, 10);
+    };
+    draw();
+    // Under the dots: white gives the pen colour, red gives ~(red ^ blue),
+    // green.
+    int changed = 0;
+    for (int x = 0; x < 30; ++x) {
+        const COLORREF c = At(x, 10);
+        changed += c == RGB(0, 0, 255) || c == RGB(0, 255, 0) ? 1 : 0;
+        if (x < 4 || x >= 12) {
+            EXPECT_TRUE(c == kWhite || c == RGB(0, 0, 255)) << x;
+        }
+    }
+    EXPECT_GT(changed, 5);
+    draw();
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(At(x, 10), x >= 4 && x < 12 ? kRed : kWhite) << x;
+    EXPECT_EQ(SetROP2(dc_, R2_COPYPEN), R2_NOTXORPEN);
+    SelectObject(dc_, old);
+    DeleteObject(dotted);
+}
+
 }  // namespace gdi_drawing_test

@@ -495,7 +495,7 @@ int WINAPI GetBkMode(HDC handle)
 
 int WINAPI SetROP2(HDC handle, int mode)
 {
-    if (mode != R2_NOT && mode != R2_COPYPEN)
+    if (mode != R2_NOT && mode != R2_NOTXORPEN && mode != R2_COPYPEN)
         return 0;
     return SetAttribute(handle, &DcState::rop2, mode, 0);
 }

@@ -151,12 +151,20 @@ void CosmeticLine(const DcObject& dc, POINT from, POINT to, UINT style, COLORREF
     const DashPattern* pattern = PatternOf(style);
     uint32_t value = PixelOf(color);
     const bool invert = dc.state.rop2 == R2_NOT;
+    const bool notXor = dc.state.rop2 == R2_NOTXORPEN;
     long long error = dx + dy;
     for (long long step = firstStep; x != to.x || y != to.y; ++step) {
         if (pixels.Inside(x, y) && PatternOn(pattern, step)) {
             const int px = static_cast<int>(x), py = static_cast<int>(y);
-            // Inverting keeps the alpha byte and flips the colour bits.
-            pixels.Put(px, py, invert ? pixels.Get(px, py) ^ 0x00FFFFFFu : value);
+            // Inverting keeps the alpha byte and flips the colour bits; the
+            // not-xor pen keeps it too.
+            const uint32_t under = pixels.Get(px, py);
+            if (invert)
+                pixels.Put(px, py, under ^ 0x00FFFFFFu);
+            else if (notXor)
+                pixels.Put(px, py, (under & 0xFF000000u) | (~(under ^ value) & 0x00FFFFFFu));
+            else
+                pixels.Put(px, py, value);
         }
         long long twice = 2 * error;
         if (twice >= dy) {

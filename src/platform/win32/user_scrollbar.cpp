@@ -3,6 +3,8 @@
 #include "win32/user_internal.h"
 #include "win32/wingdi.h"
 
+#include "win32/wingdi.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -69,9 +71,47 @@ int WINAPI GetScrollPos(HWND window, int)
     return w ? w->scrollPos : 0;
 }
 
-BOOL WINAPI ScrollWindow(HWND window, int, int, const RECT* area, const RECT*)
+// The window's picture moves by (dx, dy) inside the area (the client area
+// when null) through a copy aside; the strips the move uncovers are
+// invalidated for the next paint.
+BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT* area, const RECT*)
 {
-    return InvalidateRect(window, area, FALSE);
+    RECT r{0, 0, 0, 0};
+    if (area)
+        r = *area;
+    else if (!GetClientRect(window, &r))
+        return FALSE;
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return InvalidateRect(window, area, FALSE);
+    HDC copy = CreateCompatibleDC(dc);
+    HBITMAP picture = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ previous = SelectObject(copy, picture);
+    BitBlt(copy, 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+    BitBlt(dc, r.left + dx, r.top + dy, width, height, copy, 0, 0, SRCCOPY);
+    SelectObject(copy, previous);
+    DeleteObject(picture);
+    DeleteDC(copy);
+    ReleaseDC(window, dc);
+    if (dx > 0) {
+        RECT strip{r.left, r.top, std::min(r.right, r.left + dx), r.bottom};
+        InvalidateRect(window, &strip, FALSE);
+    } else if (dx < 0) {
+        RECT strip{std::max(r.left, r.right + dx), r.top, r.right, r.bottom};
+        InvalidateRect(window, &strip, FALSE);
+    }
+    if (dy > 0) {
+        RECT strip{r.left, r.top, r.right, std::min(r.bottom, r.top + dy)};
+        InvalidateRect(window, &strip, FALSE);
+    } else if (dy < 0) {
+        RECT strip{r.left, std::max(r.top, r.bottom + dy), r.right, r.bottom};
+        InvalidateRect(window, &strip, FALSE);
+    }
+    return TRUE;
 }
 
 int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const RECT* area, const RECT* clip, HRGN updateRegion,

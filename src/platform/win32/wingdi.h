@@ -509,10 +509,12 @@ STVPLATFORM_API COLORREF WINAPI GetBkColor(HDC dc);
 STVPLATFORM_API int WINAPI SetBkMode(HDC dc, int mode);
 STVPLATFORM_API int WINAPI GetBkMode(HDC dc);
 // Raster operation of pen drawing: R2_COPYPEN (the default) puts the pen
-// colour; R2_NOT inverts the pixels under the pen, so drawing the same
-// lines twice restores them. Other modes are refused (answer 0); the
-// previous mode otherwise.
+// colour; R2_NOT inverts the pixels under the pen and R2_NOTXORPEN puts
+// the inverse of pixel xor pen, so drawing the same lines twice in either
+// restores them. Other modes are refused (answer 0); the previous mode
+// otherwise.
 #define R2_NOT 6
+#define R2_NOTXORPEN 10
 #define R2_COPYPEN 13
 STVPLATFORM_API int WINAPI SetROP2(HDC dc, int mode);
 STVPLATFORM_API int WINAPI GetROP2(HDC dc);

@@ -1,3 +1,4 @@
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
 #include "stv/shell/music_window_access.h"
@@ -18,6 +19,7 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/score_region_drawing.h"
 #include "stv/tools/stavio_tool.h"
+#include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
@@ -33,6 +35,8 @@
 #include "velmar/services/tool_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/main_window.h"
+#include "velmar/view/cell_redraw.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace {
 
@@ -137,6 +141,19 @@ const RegionHighlightServices kMeasureRegionHighlight = {
     []() { EraseRegionSelection(nullptr, nullptr, false); },
 };
 
+// The current tool hears of a cell or measure redrawn under its feedback.
+StavioTool* CellRedrawTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+const CellRedrawToolServices kCellRedrawTool = {
+    [](int32_t reason) { CellRedrawTool()->SendHideFeedback(reason); },
+    []() { CellRedrawTool()->SendBeginItemRedraw(); },
+    []() { CellRedrawTool()->SendEndItemRedraw(); },
+    []() { CellRedrawTool()->SendShowFeedback(); },
+};
+
 }  // namespace
 
 void InstallApplicationServices()
@@ -152,4 +169,7 @@ void InstallApplicationServices()
     static DialogHostServices dialogHost = GetDialogHostServices();
     dialogHost.currentPropertyPageId = GetPropertyPageHelpContext;
     SetDialogHostServices(&dialogHost);
+    SetGridViewPercentSource(&GetCurrentViewPercent);
+    SetCellRedrawToolServices(&kCellRedrawTool);
+    GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
 }

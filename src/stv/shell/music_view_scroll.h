@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "velmar/reports/page_device_rect.h"
 #include "win32/wintypes.h"
 
 // Update modes of the scroll setters.
@@ -67,11 +68,7 @@ int32_t GetStudioViewOffset(bool vertical);
 // The music view's client area in device pixels; false (empty) without a
 // music view.
 bool GetMusicViewClientRect(RECT* out);
-// The device rectangle of a page in page view: the one recorded for the
-// page in the current tracker list's page objects when it holds the page,
-// else the page record's at the graphics state's scale and displacement;
-// false when the page has neither.
-bool GetPageDeviceRect(int16_t page, RECT* out);
+// GetPageDeviceRect: velmar/reports/page_device_rect.h.
 // Rebuilds the current tracker list for page view without painting: the
 // page alone, or with visiblePages the pages arranged from it over the
 // music view (music_view_pages.h), from the view's scroll origin. Without a

@@ -620,7 +620,10 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click)
     SetChordCursorMeasure(tracker.measure, false);
     SetChordCursorStaff(tracker.staff);
     int32_t position = 0;
-    if (!HitTestEntry(&position, point, false, trackerIndex))
+    CellProbeResult probe;
+    if (ProbeCellAtPoint(&probe, point, false, trackerIndex) != 0)
+        position = probe.position;
+    else
         position = GetNearestAttachmentPoint(trackerIndex, TrackerDeviceToPage(tracker, point).x);
     KeySpec key;
     GetKeySigForChord(key, tracker.staff, tracker.measure, position);

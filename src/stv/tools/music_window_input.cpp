@@ -174,7 +174,7 @@ LRESULT MusicWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 uint8_t SendMouseClickToTool(HWND window, bool doubleClick, int32_t x, int32_t y)
 {
-    GridAndGuides::SetRulerMarks(false);
+    GridAndGuides::Get().SetRulerHighlight(false);
     if (TrackActiveMouseButton(WM_LBUTTONDOWN) != WM_LBUTTONDOWN)
         return 0;  // a press while another button is down
     return CurrentTool()->SendMouseDown(ClickRecord(window, doubleClick, x, y)) ? 1 : 0;
@@ -182,7 +182,7 @@ uint8_t SendMouseClickToTool(HWND window, bool doubleClick, int32_t x, int32_t y
 
 uint8_t SendRightClickToTool(HWND window, bool doubleClick, int32_t x, int32_t y, WPARAM wParam)
 {
-    GridAndGuides::SetRulerMarks(false);
+    GridAndGuides::Get().SetRulerHighlight(false);
     if (TrackActiveMouseButton(WM_RBUTTONDOWN) != WM_RBUTTONDOWN)
         return 0;
     const bool handled = CurrentTool()->SendRightMouseDown(ClickRecord(window, doubleClick, x, y));
@@ -193,7 +193,7 @@ uint8_t SendRightClickToTool(HWND window, bool doubleClick, int32_t x, int32_t y
 
 uint8_t SendMiddleClickToTool(HWND window, bool doubleClick, int32_t x, int32_t y)
 {
-    GridAndGuides::SetRulerMarks(false);
+    GridAndGuides::Get().SetRulerHighlight(false);
     if (TrackActiveMouseButton(WM_MBUTTONDOWN) != WM_MBUTTONDOWN)
         return 0;
     TemporaryToolBegin(kMiddleButtonTemporaryTool);

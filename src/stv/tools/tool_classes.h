@@ -73,13 +73,7 @@ STV_EDIT_SELECT_TOOL(StaffTool);
 STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
-class SelectionTool : public EditSelectTool {
-public:
-    SelectionTool(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {}
-
-    void* block = nullptr;
-    int32_t blockSize = 0;
-};
+// SelectionTool: stv/pagetools/selection_tool.h.
 
 #define STV_PLAIN_TOOL(Name)                                                      \
     class Name : public StavioTool {                                              \
@@ -89,7 +83,7 @@ public:
 STV_PLAIN_TOOL(ArticulationTool);
 STV_PLAIN_TOOL(ExpressionTool);
 STV_PLAIN_TOOL(GraphicsTool);
-STV_PLAIN_TOOL(HandGrabberTool);
+// HandGrabberTool: stv/pagetools/hand_grabber_tool.h.
 STV_PLAIN_TOOL(CapturioTool);
 STV_PLAIN_TOOL(LyricTool);
 STV_PLAIN_TOOL(NoteMoverTool);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/pagetools/selection_tool.h"
 #include "stv/tools/chord_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/parts/part_voicing.h"

@@ -4,7 +4,7 @@
 #include "velmar/graphics/display_list_recording.h"
 
 bool ShowBoundingRects = false;
-bool RedrawClipping = false;
+bool RedrawClipping = true;  // on unless the developer turns it off
 
 namespace {
 

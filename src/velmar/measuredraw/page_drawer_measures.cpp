@@ -7,6 +7,7 @@
 // drawing agree.
 #include <algorithm>
 
+#include "velmar/measuredraw/cell_draw_request.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
@@ -166,6 +167,9 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
         IMTRACKER* item = list.GetTrackerToChange(trackerIndex);
         const bool isMarked = item && (item->flags & kMeasMarkedForCounting) != 0;
         if (counting && !isMarked)
+            continue;
+        // A tool's cell request redraws only the cells it marked.
+        if (IsCellDrawRequestCurrent() && !(item && (item->flags & kCellRedrawMark) != 0))
             continue;
         const MeasRange& valid = staffSpec.validRange;
         if (valid.start.measure == 0 && valid.start.position == 0 && valid.end.measure == 0 &&

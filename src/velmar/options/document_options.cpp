@@ -29,6 +29,7 @@
 #include "velmar/options/smart_shape_line_styles.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/entry/record_array_storage.h"
@@ -93,6 +94,7 @@ void SavePitchColors()
 void SaveDocumentOptions()
 {
     SaveTieOptions();
+    GridAndGuides::Get().SaveToDocument();
     SavePitchColors();
     SaveChordOptions();
     ClickSettings::SaveToDocument();
@@ -120,6 +122,7 @@ void LoadDocumentOptions()
     ResetNoteheadOptions();
     LoadNoteheadOptions();
     LoadTieOptions();
+    GridAndGuides::Get().LoadFromDocument();
     LoadPitchColors();
     LoadLayoutOptions();
     // Layout packets of older library files take the fields their files

@@ -3,6 +3,9 @@
 #include <new>
 
 #include "velmar/reports/entry_report.h"
+#include "velmar/reports/report_tool_ids.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
 
 namespace {
 
@@ -11,7 +14,22 @@ ENTREPORT* CopyEntryReport(const ENTREPORT* entry)
     return entry ? new (std::nothrow) ENTREPORT(*entry) : nullptr;
 }
 
+// A cell that shows another measure's music: its items belong to the tool
+// that keeps the mirrors.
+constexpr uint16_t kMirroredCellFlag = 0x0080;
+
 }  // namespace
+
+int32_t ITEMREF::GetOwnerToolId() const
+{
+    if (!report)
+        return kReportNoTool;
+    IMTRACKER tracker;
+    if (index >= 0 && GetTrackerAt(index, &tracker) && (tracker.flags & kMirroredCellFlag) != 0 &&
+        dynamic_cast<const IMTRACKER*>(report) == nullptr)
+        return kReportMirrorTool;
+    return report->GetOwnerToolId();
+}
 
 ITEMREF::ITEMREF(const Report_Object& source) : report(source.Clone()) {}
 

@@ -29,6 +29,10 @@ public:
     // Replaces the report with a clone of the given one; index and entry
     // report stay.
     void SetReport(const Report_Object& source);
+    // The tool that item messages for the item go to: the mirror tool for
+    // an item in a cell whose frame another measure owns (unless the item is
+    // that cell's own tracker), else the report's answer; 0 without a report.
+    int32_t GetOwnerToolId() const;
 
     Report_Object* report = nullptr;  // owned; null when none (or a clone failed)
     int32_t index = -1;               // the tracker or list index the maker gave; -1: none

@@ -23,5 +23,6 @@ enum : int32_t {
     kReportPageLayoutTool = 33019,
     kReportGraphicsTool = 33072,
     kReportOssiaTool = 33074,
+    kReportMirrorTool = 33075,
     kReportTieAdjustmentTool = 33314,
 };

@@ -812,3 +812,18 @@ void DrawSelectionsInWindow(UpdateRectList& list)
         list.AddDeviceRect(EHRECT{r.left, r.top, r.right, r.bottom});
     }
 }
+
+void KeepFirstMeasureHandle()
+{
+    constexpr int16_t kMeasureHandleKind = 175;
+    constexpr int16_t kMeasureSpecHandleKind = 176;
+    bool kept = false;
+    for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false)) {
+        const bool measureHandle =
+            (item->itemKind == kMeasureHandleKind || item->itemKind == kMeasureSpecHandleKind) && item->keyLow == 0;
+        if (measureHandle && !kept)
+            kept = true;
+        else
+            item->marked = false;
+    }
+}

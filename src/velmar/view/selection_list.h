@@ -230,3 +230,7 @@ void SetSelectionNoteSlotOf(SelectionNoteSlotOf slotOf);
 bool AreSelectionsDrawn();
 // The rectangles of the marked handles that lie in the music view.
 void DrawSelectionsInWindow(UpdateRectList& list);
+
+// Of the marked handles, only the first measure handle (item kind 175 or
+// 176 with a second key word of 0) stays marked.
+void KeepFirstMeasureHandle();

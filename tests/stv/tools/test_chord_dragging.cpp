@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "chord_tool_document.h"
+#include "velmar/reports/page_device_rect.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -301,10 +305,20 @@ TEST_F(ChordDragging, TheGridSnapsTheFinalPosition)
     RebuildChordHandles(true, true);
     SetReattachOnDragOption(false);
     GridAndGuides::SetGridSnapping(true, 1000);
+    // The grid is laid from the left edge of the page the chord lies on.
+    Page_Object page1;
+    page1.pageNumber = Tracker(kUpperStaff, 1).page;
+    const ERECT placed = HitDeviceRectToPage(RECT{40, 0, 3000, 2000});
+    page1.bounds = FRECT(float(placed.left), float(placed.top), float(placed.right), float(placed.bottom));
+    ASSERT_TRUE(trackers.pageObjects.AddPage(page1));
     const int32_t item = ItemOf(kUpperStaff, 1, 0);
     DragItem(item, POINT{3, 0});
     const POINT page = TrackerDeviceToPage(Tracker(kUpperStaff, 1), GetSelectionAt(item)->point);
-    EXPECT_EQ(page.x % 1000, 0) << "the handle ends on the grid";
+    // The grid runs from the page's left edge.
+    RECT pageRect{0, 0, 0, 0};
+    ASSERT_TRUE(GetPageDeviceRect(Tracker(kUpperStaff, 1).page, &pageRect));
+    const POINT edge = TrackerDeviceToPage(Tracker(kUpperStaff, 1), POINT{pageRect.left, pageRect.top});
+    EXPECT_EQ((page.x - edge.x) % 1000, 0) << "the handle ends on the grid";
     EXPECT_EQ(Stored(kUpperStaff, 1, 0).posadd - 12, page.x - TrackerDeviceToPage(Tracker(kUpperStaff, 1),
                                                                             GetSelectionAt(item)->aux).x);
 }

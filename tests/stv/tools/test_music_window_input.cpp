@@ -70,6 +70,7 @@ TEST_F(MusicWindowInput, ALeftPressWhileTheRightButtonIsHeldIsIgnored)
 
 TEST_F(MusicWindowInput, APressGivesTheToolAClickRecord)
 {
+    GridAndGuides::Get().rulerHighlight = 1;
     SetKey(VK_SHIFT, true);
     Post(WM_LBUTTONDBLCLK, MK_LBUTTON, 30, -4);
     Pump();
@@ -79,7 +80,7 @@ TEST_F(MusicWindowInput, APressGivesTheToolAClickRecord)
     EXPECT_EQ(Calls()[0].y, -4) << "the signed words of lParam";
     EXPECT_EQ(Calls()[0].doubleClick, 1);
     EXPECT_EQ(Calls()[0].shift, 1);
-    EXPECT_FALSE(GridAndGuides::AreRulerMarksShown());
+    EXPECT_EQ(GridAndGuides::Get().rulerHighlight, 0) << "every press clears the rulers' highlight";
 }
 
 TEST_F(MusicWindowInput, TheMiddleButtonGivesTheZoomToolThePressAndResumesTheToolAfterwards)

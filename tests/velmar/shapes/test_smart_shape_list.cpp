@@ -438,3 +438,44 @@ TEST_F(SmartShapeMirroring, OnlyMirroringCellsWhoseFramesKeepTheShapesShowThem)
     SetDrawFlags(uint16_t(kDefaultDrawFlags & ~0x0004));
     EXPECT_EQ(DrawMirroredSmartShapes(SystemSpan(2)), 0);
 }
+
+// The list's storage: room doubles from what is there, a shrink takes a
+// smaller block, and an empty list holds none.
+TEST(SmartShapeListStorage, GrowingKeepsRoomOrDoublesAndShrinkingTakesASmallerBlock)
+{
+    const int32_t elem = int32_t(sizeof(SS_LIST_ELEM));
+    {
+        SmartShapeList list;
+        ASSERT_TRUE(list.SetCount(3, true));
+        EXPECT_EQ(list.GetAllocated(), 3 * elem);
+        ASSERT_TRUE(list.SetCount(4, false));
+        EXPECT_EQ(list.GetAllocated(), 6 * elem);
+        // Room for 4 already there: the block stays.
+        ASSERT_TRUE(list.SetCount(3, false));
+        EXPECT_EQ(list.GetAllocated(), 6 * elem);
+        const SS_LIST_ELEM* before = list.GetItems();
+        ASSERT_TRUE(list.SetCount(4, false));
+        EXPECT_EQ(list.GetItems(), before);
+        EXPECT_EQ(list.GetAllocated(), 6 * elem);
+    }
+    {
+        SmartShapeList list;
+        for (int16_t i = 1; i <= 5; ++i)
+            ASSERT_TRUE(list.AddElement(i, 0, kSmartShapeListPlain, 1));
+        ASSERT_EQ(list.GetCount(), 5);
+        ASSERT_TRUE(list.SetCount(2, false));
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetAllocated(), 2 * elem);
+        EXPECT_EQ(list.GetItems()[1].shapeNum, 2);
+        // New elements start with zero words and an empty shape.
+        ASSERT_TRUE(list.SetCount(3, false));
+        EXPECT_EQ(list.GetItems()[2].shapeNum, 0);
+        EXPECT_EQ(list.GetItems()[2].kind, 0);
+        EXPECT_EQ(list.GetItems()[2].measure, 0);
+        ASSERT_TRUE(list.SetCount(0, false));
+        EXPECT_EQ(list.GetAllocated(), 0);
+        EXPECT_EQ(list.GetItems(), nullptr);
+        // The same count again changes nothing.
+        EXPECT_TRUE(list.SetCount(0, false));
+    }
+}

@@ -1,0 +1,674 @@
+#include "velmar/view/grid_and_guides.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/reports/page_device_rect.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/music_window.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// The defaults of the settings block.
+constexpr int32_t kDefaultGridSpacing = 4608;  // 72 VVPU, a quarter inch
+constexpr int32_t kDefaultSnapDistance = 2304;  // 36 VVPU, an eighth inch
+constexpr int16_t kDefaultGridLineStyle = 4;
+constexpr int16_t kDefaultGuideLineStyle = 2;
+constexpr COLORREF kDefaultGridColor = RGB(128, 128, 128);
+constexpr COLORREF kDefaultGuideColor = RGB(0, 255, 255);
+
+// The music window's rulers and the size of a guide's mark on them.
+constexpr int kHorizontalRulerItem = 90;
+constexpr int kVerticalRulerItem = 100;
+constexpr int32_t kRulerMarkHalf = 9;
+constexpr int32_t kRulerMarkDepth = 18;
+
+float (*gridViewPercentSource)() = nullptr;
+
+int32_t ReadLong(const uint16_t words[2])
+{
+    return int32_t((uint32_t(words[0]) << 16) | words[1]);
+}
+
+void WriteLong(uint16_t words[2], int32_t value)
+{
+    words[0] = uint16_t(uint32_t(value) >> 16);
+    words[1] = uint16_t(uint32_t(value) & 0xFFFF);
+}
+
+void WriteColor(uint16_t channels[3], COLORREF colour)
+{
+    // 0x00BBGGRR
+    channels[0] = uint16_t((colour & 0xFF) * 256);
+    channels[1] = uint16_t(((colour >> 8) & 0xFF) * 256);
+    channels[2] = uint16_t(((colour >> 16) & 0xFF) * 256);
+}
+
+COLORREF ReadColor(const uint16_t channels[3])
+{
+    return RGB(channels[0] / 256, channels[1] / 256, channels[2] / 256);
+}
+
+// The conversions of the point operations run at the view's zoom; the
+// remembered scale comes back when the operation ends.
+class ViewScaleScope {
+public:
+    ViewScaleScope() : kept(GlobalGState.GetScale()), percent(GetGridViewPercent())
+    {
+        GlobalGState.SetScale(percent, false, true);
+    }
+    ~ViewScaleScope() { GlobalGState.SetScale(kept, false, true); }
+    ViewScaleScope(const ViewScaleScope&) = delete;
+    ViewScaleScope& operator=(const ViewScaleScope&) = delete;
+
+    double ZoomRatio() const { return kept > 0.0f ? double(percent) / double(kept) : 1.0; }
+
+private:
+    float kept;
+    float percent;
+};
+
+void WritePair(int32_t* a, int32_t* b, int32_t va, int32_t vb)
+{
+    if (a && b) {
+        *a = va;
+        *b = vb;
+    }
+}
+
+// Integer division truncating towards zero, rounding half-way up: what the
+// grid does with a page offset.
+int32_t SnapToSpacing(int32_t offset, int32_t spacing)
+{
+    return ((spacing / 2) + offset) / spacing * spacing;
+}
+
+bool PointInRect(const RECT& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+void FreeGuide(Guide* guide)
+{
+    delete guide;
+}
+
+}  // namespace
+
+void GuideList::Clear()
+{
+    while (head) {
+        Guide* next = head->next;
+        FreeGuide(head);
+        head = next;
+    }
+}
+
+int32_t GuideList::Length() const
+{
+    int32_t n = 0;
+    for (const Guide* g = head; g; g = g->next)
+        ++n;
+    return n;
+}
+
+GridAndGuides::GridAndGuides()
+    : horizontalGuides(new GuideList(kGuideHorizontal)), verticalGuides(new GuideList(kGuideVertical))
+{
+    SetDefaults();
+}
+
+GridAndGuides::~GridAndGuides()
+{
+    delete horizontalGuides;
+    delete verticalGuides;
+}
+
+GridAndGuides& GridAndGuides::Get()
+{
+    static GridAndGuides grid;
+    return grid;
+}
+
+namespace {
+// Built by a static initialiser, before the application starts.
+const bool gridBuilt = (GridAndGuides::Get(), true);
+}  // namespace
+
+void GridAndGuides::SetDefaults()
+{
+    std::memset(&settings, 0, sizeof(settings));
+    for (int32_t i = 0; i < kSnapKindCount; ++i) {
+        settings.gridKinds[i] = 1;
+        settings.guideKinds[i] = 1;
+    }
+    settings.gridIntervalA = 1;
+    settings.gridIntervalB = 1;
+    settings.guideFlags = 0;
+    SetHorizontalSpacing(kDefaultGridSpacing);
+    SetVerticalSpacing(kDefaultGridSpacing);
+    SetSnapDistance(kDefaultSnapDistance);
+    SetGridColor(kDefaultGridColor);
+    SetGuideColor(kDefaultGuideColor);
+    settings.gridLineStyle = kDefaultGridLineStyle;
+    settings.guideLineStyle = kDefaultGuideLineStyle;
+    horizontalGuides->Clear();
+    verticalGuides->Clear();
+}
+
+void GridAndGuides::SetGridColor(COLORREF colour)
+{
+    WriteColor(settings.gridColor, colour);
+}
+
+void GridAndGuides::GetGridColor(COLORREF* colour) const
+{
+    if (colour)
+        *colour = ReadColor(settings.gridColor);
+}
+
+void GridAndGuides::SetGuideColor(COLORREF colour)
+{
+    WriteColor(settings.guideColor, colour);
+}
+
+void GridAndGuides::GetGuideColor(COLORREF* colour) const
+{
+    if (colour)
+        *colour = ReadColor(settings.guideColor);
+}
+
+int32_t GridAndGuides::GetHorizontalSpacing() const
+{
+    return ReadLong(settings.horizontalSpacing);
+}
+
+int32_t GridAndGuides::GetVerticalSpacing() const
+{
+    return ReadLong(settings.verticalSpacing);
+}
+
+int32_t GridAndGuides::GetSnapDistance() const
+{
+    return ReadLong(settings.snapDistance);
+}
+
+void GridAndGuides::SetHorizontalSpacing(int32_t value)
+{
+    WriteLong(settings.horizontalSpacing, value);
+}
+
+void GridAndGuides::SetVerticalSpacing(int32_t value)
+{
+    WriteLong(settings.verticalSpacing, value);
+}
+
+void GridAndGuides::SetSnapDistance(int32_t value)
+{
+    WriteLong(settings.snapDistance, value);
+}
+
+void GridAndGuides::SetGridSnapping(bool on, int32_t spacingVvpu)
+{
+    GridAndGuides& grid = Get();
+    grid.settings.snapToGrid = on ? 1 : 0;
+    if (spacingVvpu > 0) {
+        grid.SetHorizontalSpacing(spacingVvpu * 64);
+        grid.SetVerticalSpacing(spacingVvpu * 64);
+    }
+}
+
+bool GridAndGuides::IsGridSnapping()
+{
+    return Get().settings.snapToGrid != 0;
+}
+
+int32_t GridAndGuides::GetSnapMode(int32_t kind) const
+{
+    if (kind < 0 || kind >= kSnapKindCount)
+        return 0;
+    // A grid without a positive spacing (a damaged or hand-made document)
+    // snaps nothing: the spacing divides.
+    const bool grid = settings.snapToGrid != 0 && settings.gridKinds[kind] != 0 && GetHorizontalSpacing() > 0 &&
+                      GetVerticalSpacing() > 0;
+    const bool guides = (settings.guideFlags & kGuideFlagSnap) != 0 && settings.guideKinds[kind] != 0;
+    if (grid && guides)
+        return 3;
+    if (guides)
+        return 2;
+    return grid ? 1 : 0;
+}
+
+bool GridAndGuides::SnapPoint(int32_t kind, int32_t x, int32_t y, int32_t* outX, int32_t* outY, int16_t page,
+                              int32_t* dx, int32_t* dy, int32_t* pageDx, int32_t* pageDy)
+{
+    const int32_t mode = GetSnapMode(kind);
+    const int16_t under = GetPageAtPoint(POINT{x, y});
+    bool moved = false;
+    int32_t rx = x;
+    int32_t ry = y;
+    RECT r{0, 0, 0, 0};
+    if (mode == 0 || (page == 0 && under == 0) || !GetPageDeviceRect(page == 0 ? under : page, &r)) {
+        WritePair(dx, dy, 0, 0);
+        WritePair(pageDx, pageDy, 0, 0);
+    } else {
+        ViewScaleScope scale;
+        GState& gs = GlobalGState;
+        const int32_t gx = gs.DevToVvpu64X(x - r.left);
+        const int32_t gy = gs.DevToVvpu64Y(y - r.top);
+        int32_t sx = gx;
+        int32_t sy = gy;
+        if (mode == 2 || mode == 3) {
+            const int32_t distance = GetSnapDistance();
+            if (const Guide* v = FindNearestGuide(gx, *verticalGuides, distance, false, nullptr)) {
+                sx = v->position;
+                moved = true;
+            }
+            if (const Guide* h = FindNearestGuide(gy, *horizontalGuides, distance, false, nullptr)) {
+                sy = h->position;
+                moved = true;
+            }
+        }
+        if ((mode == 1 || mode == 3) && !moved && GetHorizontalSpacing() > 0 && GetVerticalSpacing() > 0) {
+            sx = SnapToSpacing(gx, GetHorizontalSpacing());
+            sy = SnapToSpacing(gy, GetVerticalSpacing());
+            moved = true;
+        }
+        int32_t nx = gs.Vvpu64ToDevX(sx) + r.left;
+        int32_t ny = gs.Vvpu64ToDevY(sy) + r.top;
+        if (!PointInRect(r, nx, ny)) {
+            moved = false;
+            sx = gx;
+            sy = gy;
+            nx = x;
+            ny = y;
+        }
+        if (!moved) {
+            nx = x;
+            ny = y;
+        }
+        rx = nx;
+        ry = ny;
+        WritePair(dx, dy, rx - x, ry - y);
+        const double ratio = scale.ZoomRatio();
+        WritePair(pageDx, pageDy, int32_t((sx - gx) * ratio), int32_t(-(sy - gy) * ratio));
+    }
+    if (outX)
+        *outX = rx;
+    if (outY)
+        *outY = ry;
+    if (page != 0 && under != 0 && under != page && !moved)
+        moved = ClampPointToPage(rx, ry, &rx, &ry, page, dx, dy, pageDx, pageDy);
+    if (outX)
+        *outX = rx;
+    if (outY)
+        *outY = ry;
+    return moved;
+}
+
+bool GridAndGuides::SnapPoint(int16_t page, POINT point, int32_t kind, POINT* deviceDelta, POINT* vvpu64Delta)
+{
+    POINT device{0, 0};
+    POINT fine{0, 0};
+    int32_t x = point.x;
+    int32_t y = point.y;
+    const bool moved = Get().SnapPoint(kind, point.x, point.y, &x, &y, page, &device.x, &device.y, &fine.x, &fine.y);
+    if (deviceDelta)
+        *deviceDelta = device;
+    if (vvpu64Delta)
+        *vvpu64Delta = fine;
+    return moved;
+}
+
+bool ClampPointToPage(int32_t x, int32_t y, int32_t* outX, int32_t* outY, int16_t page, int32_t* dx, int32_t* dy,
+                      int32_t* pageDx, int32_t* pageDy)
+{
+    RECT r{0, 0, 0, 0};
+    if (!GetPageDeviceRect(page, &r)) {
+        if (outX)
+            *outX = x;
+        if (outY)
+            *outY = y;
+        WritePair(dx, dy, 0, 0);
+        WritePair(pageDx, pageDy, 0, 0);
+        return false;
+    }
+    ViewScaleScope scale;
+    GState& gs = GlobalGState;
+    const int32_t x0 = gs.GetHardDisplacementX();
+    const int32_t y0 = gs.GetHardDisplacementY();
+    const int32_t gx = gs.DevToVvpu64X(x - x0);
+    const int32_t gy = gs.DevToVvpu64Y(y - y0);
+    const int32_t left = gs.DevToVvpu64X(r.left - x0);
+    const int32_t right = gs.DevToVvpu64X(r.right - x0);
+    const int32_t top = gs.DevToVvpu64Y(r.top - y0);
+    const int32_t bottom = gs.DevToVvpu64Y(r.bottom - y0);
+    int32_t cx = gx;
+    int32_t cy = gy;
+    if (cy < top)
+        cy = top;
+    else if (cy > bottom)
+        cy = bottom;
+    if (cx < left)
+        cx = left;
+    else if (cx > right)
+        cx = right;
+    const bool moved = cx != gx || cy != gy;
+    const int32_t nx = moved ? gs.Vvpu64ToDevX(cx) + x0 : x;
+    const int32_t ny = moved ? gs.Vvpu64ToDevY(cy) + y0 : y;
+    if (outX)
+        *outX = nx;
+    if (outY)
+        *outY = ny;
+    WritePair(dx, dy, nx - x, ny - y);
+    const double ratio = scale.ZoomRatio();
+    WritePair(pageDx, pageDy, int32_t((cx - gx) * ratio), int32_t(-(cy - gy) * ratio));
+    return moved;
+}
+
+bool KeepPointOnPage(POINT* point, int16_t page)
+{
+    if (!point || page == 0)
+        return false;
+    const int16_t under = GetPageAtPoint(*point);
+    if (under == 0 || under == page)
+        return false;
+    return ClampPointToPage(point->x, point->y, &point->x, &point->y, page, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GridAndGuides::ExportGuidePositions(uint16_t* out, int32_t orientation)
+{
+    if (!out)
+        return;
+    const int32_t count = GuideCount(orientation);
+    int32_t i = 0;
+    for (const Guide* g = GetGuideList(orientation).head; g && i < count; g = g->next, ++i) {
+        out[2 * i] = uint16_t(uint32_t(g->position) & 0xFFFF);
+        out[2 * i + 1] = uint16_t(uint32_t(g->position) >> 16);
+    }
+}
+
+void GridAndGuides::ImportGuidePositions(const uint16_t* positions, int32_t count, int32_t orientation)
+{
+    GuideList& list = GetGuideList(orientation);
+    list.Clear();
+    Guide** tail = &list.head;
+    for (int32_t i = 0; positions && i < count; ++i) {
+        Guide* guide = new Guide;
+        guide->position = int32_t(uint32_t(positions[2 * i]) | (uint32_t(positions[2 * i + 1]) << 16));
+        *tail = guide;
+        tail = &guide->next;
+    }
+}
+
+void GridAndGuides::AddGuide(GuideList& list, int32_t position)
+{
+    Guide* guide = new Guide;
+    guide->selected = 1;
+    guide->position = position;
+    Guide** link = &list.head;
+    while (*link && (*link)->position < position)
+        link = &(*link)->next;
+    guide->next = *link;
+    *link = guide;
+    // Guides are not drawn over the pages in this system (DrawOverlay), so
+    // there are no page marks to record here.
+    InvalidateRulerMark(list.orientation, position);
+    ++GuideCount(list.orientation);
+}
+
+bool GridAndGuides::MoveSelectedGuides(int32_t orientation, int32_t delta)
+{
+    GuideList& list = orientation == kGuideHorizontal ? *horizontalGuides : *verticalGuides;
+    const int32_t kind = orientation == kGuideHorizontal ? kGuideHorizontal : kGuideVertical;
+    int32_t limit = 0;
+    {
+        ViewScaleScope scale;
+        RECT r{0, 0, 0, 0};
+        const int32_t first = GetCurrentPageNumber();
+        if (GetPageDeviceRect(int16_t(first > 0 ? first : 1), &r))
+            limit = kind == kGuideHorizontal ? GlobalGState.DevToVvpu64Y(r.bottom - r.top)
+                                             : GlobalGState.DevToVvpu64X(r.right - r.left);
+    }
+    bool moved = false;
+    for (Guide* g = list.head; g; g = g->next) {
+        if (!g->selected)
+            continue;
+        int32_t position = g->position + delta;
+        if (position > limit)
+            position = limit;
+        if (position < 0)
+            position = 0;
+        if (position != g->position) {
+            InvalidateRulerMark(kind, g->position);
+            g->position = position;
+            InvalidateRulerMark(kind, position);
+            moved = true;
+        }
+    }
+    if (moved) {
+        SortGuides(list);
+        (kind == kGuideHorizontal ? horizontalGuidesChanged : verticalGuidesChanged) = 1;
+    }
+    return moved;
+}
+
+void GridAndGuides::RemoveGuide(Guide* previous, Guide* guide, GuideList& list)
+{
+    if (!guide)
+        return;
+    if (previous)
+        previous->next = guide->next;
+    else
+        list.head = guide->next;
+    InvalidateRulerMark(list.orientation, guide->position);
+    FreeGuide(guide);
+    --GuideCount(list.orientation);
+}
+
+bool GridAndGuides::RemoveOrDeselectSelectedGuides(GuideList& list, bool remove)
+{
+    bool any = false;
+    Guide* previous = nullptr;
+    Guide* g = list.head;
+    while (g) {
+        Guide* next = g->next;
+        if (g->selected) {
+            any = true;
+            if (remove) {
+                RemoveGuide(previous, g, list);
+                g = next;
+                continue;
+            }
+            g->selected = 0;
+            InvalidateRulerMark(list.orientation, g->position);
+        }
+        previous = g;
+        g = next;
+    }
+    return any;
+}
+
+Guide* GridAndGuides::FindNearestGuide(int32_t position, GuideList& list, int32_t tolerance, bool wantPredecessor,
+                                       bool* isPredecessor)
+{
+    Guide* candidate = nullptr;
+    Guide* candidatePrevious = nullptr;
+    Guide* previous = nullptr;
+    int64_t previousDistance = -1;
+    bool found = false;
+    bool stopped = false;
+    for (Guide* g = list.head; g; previous = g, g = g->next) {
+        const int64_t d = std::llabs(int64_t(position) - int64_t(g->position));
+        if (d > tolerance) {
+            if (found) {
+                stopped = true;
+                break;
+            }
+        } else {
+            if (found && previousDistance < d) {
+                stopped = true;
+                break;
+            }
+            candidate = g;
+            candidatePrevious = previous;
+            found = true;
+            if (!g->next) {
+                stopped = true;
+                break;
+            }
+        }
+        previousDistance = d;
+    }
+    if (isPredecessor)
+        *isPredecessor = false;
+    if (!wantPredecessor)
+        return candidate;
+    if (stopped && candidate && candidatePrevious) {
+        if (isPredecessor)
+            *isPredecessor = true;
+        return candidatePrevious;
+    }
+    return candidate;
+}
+
+bool GridAndGuides::SortGuides(GuideList& list)
+{
+    bool sorted = true;
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        Guide** link = &list.head;
+        while (*link && (*link)->next) {
+            Guide* a = *link;
+            Guide* b = a->next;
+            if (b->position < a->position) {
+                a->next = b->next;
+                b->next = a;
+                *link = b;
+                swapped = true;
+                sorted = false;
+                break;  // restart from the head
+            }
+            link = &a->next;
+        }
+    }
+    return sorted;
+}
+
+bool GridAndGuides::OnRulerClick(HWND, int32_t, int32_t, int32_t, bool)
+{
+    return true;
+}
+
+bool GridAndGuides::OnRulerDoubleClick(int32_t, int32_t, int32_t, bool)
+{
+    return true;
+}
+
+void GridAndGuides::SetRulerHighlight(bool on)
+{
+    if (!on && rulerHighlight == 0)
+        return;
+    rulerHighlight = on ? 1 : 0;
+    InvalidateRulerMark(kGuideVertical, -1);
+    InvalidateRulerMark(kGuideHorizontal, -1);
+}
+
+void GridAndGuides::DrawOverlay(void*, void*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void GridAndGuides::LoadFromDocument()
+{
+    SetDefaults();
+    GridSettingsBlock stored{};
+    if (LoadOtherArrayData(kGridSettingsTag, kGridSettingsCmper, 0, &stored, int32_t(sizeof(stored)), nullptr) ==
+        int32_t(sizeof(stored)))
+        settings = stored;
+    LoadGuides(kGuideHorizontal, kHorizontalGuidesCmper);
+    LoadGuides(kGuideVertical, kVerticalGuidesCmper);
+}
+
+void GridAndGuides::LoadGuides(int32_t orientation, uint16_t cmper)
+{
+    int16_t& count = GuideCount(orientation);
+    if (count < 0 || count > kMaxStoredGuides) {
+        count = 0;
+        return;
+    }
+    if (count == 0)
+        return;
+    STVLIST<uint16_t> words;
+    if (!words.SetCount(2 * count, true)) {
+        count = 0;
+        return;
+    }
+    const int32_t bytes = 4 * count;
+    if (LoadOtherArrayData(kGuidePositionsTag, cmper, 0, words.GetItems(), bytes, nullptr) != bytes) {
+        count = 0;
+        return;
+    }
+    ImportGuidePositions(words.GetItems(), count, orientation);
+}
+
+void GridAndGuides::SaveToDocument()
+{
+    SaveOtherArrayData(kGridSettingsTag, kGridSettingsCmper, 0, &settings, int32_t(sizeof(settings)), true);
+    SaveGuides(kGuideHorizontal, kHorizontalGuidesCmper);
+    SaveGuides(kGuideVertical, kVerticalGuidesCmper);
+}
+
+void GridAndGuides::SaveGuides(int32_t orientation, uint16_t cmper)
+{
+    const int32_t count = GuideCount(orientation);
+    STVLIST<uint16_t> words;
+    if (count <= 0 || !words.SetCount(2 * count, true)) {
+        SaveOtherArrayData(kGuidePositionsTag, cmper, 0, nullptr, 0, true);
+        return;
+    }
+    ExportGuidePositions(words.GetItems(), orientation);
+    SaveOtherArrayData(kGuidePositionsTag, cmper, 0, words.GetItems(), 4 * count, true);
+}
+
+void InvalidateRulerMark(int32_t orientation, int32_t position)
+{
+    HWND ruler = GetMusicWindowItem(orientation == kGuideHorizontal ? kVerticalRulerItem : kHorizontalRulerItem);
+    if (!ruler)
+        return;
+    if (position == -1) {
+        InvalidateRect(ruler, nullptr, TRUE);
+        UpdateWindow(ruler);
+        return;
+    }
+    const int32_t shown = GetCurrentPageNumber();
+    RECT page{0, 0, 0, 0};
+    if (!GetPageDeviceRect(int16_t(shown > 0 ? shown : 1), &page))
+        return;
+    ViewScaleScope scale;
+    RECT box{0, 0, 0, 0};
+    if (orientation == kGuideVertical) {
+        const int32_t x = GlobalGState.Vvpu64ToDevX(position) + page.left;
+        box = RECT{x - kRulerMarkHalf, 0, x + kRulerMarkHalf, kRulerMarkDepth};
+    } else {
+        const int32_t y = GlobalGState.Vvpu64ToDevY(position) + page.top;
+        box = RECT{0, y - kRulerMarkHalf, kRulerMarkDepth, y + kRulerMarkHalf};
+    }
+    InvalidateRect(ruler, &box, TRUE);
+    UpdateWindow(ruler);
+}
+
+void SetGridViewPercentSource(float (*source)())
+{
+    gridViewPercentSource = source;
+}
+
+float GetGridViewPercent()
+{
+    if (gridViewPercentSource)
+        return gridViewPercentSource();
+    const float scale = GlobalGState.GetViewScale();
+    return scale > 0.0f ? scale : 100.0f;
+}
