@@ -784,7 +784,7 @@ STVPLATFORM_API BOOL WINAPI DestroyIcon(HICON icon);
 typedef struct _DOCINFOA {
     int cbSize;
     LPCSTR lpszDocName;
-    LPCSTR lpszOutput;  // the file written; null: the device context's, else "<document>.pdf|.ps" in the temporary folder
+    LPCSTR lpszOutput;  // the file written; null: the device context's, else "<document>.pdf|.ps" in $STV_PRINT_DIR (default: the current folder)
     LPCSTR lpszDatatype;
     DWORD fwType;
 } DOCINFOA, *LPDOCINFOA;

@@ -15,6 +15,7 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/ui/debug_settings_file.h"
+#include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/settings/folder_paths.h"
@@ -306,6 +307,8 @@ BOOL SCStavioApp::InitInstance()
     Step("recent files");
     LoadProgramOptions();
     Step("program options");
+    GetDefaultPrinter();
+    Step("default printer");
     HCURSOR previous = SetCursor(WaitCursor);
     auto fail = [&] {
         SetCursor(previous);
@@ -434,9 +437,11 @@ int SCStavioApp::ExitInstance()
     m_documentTemplate = nullptr;
     ResetDocumentTable();
     Step("exit: document table");
-    // The ruler and bitmap-control classes, the clip files, the default
-    // printer's blocks and the selection's cached items arrive with their
-    // subsystems and leave with them.
+    FreeDefaultPrinter();
+    Step("exit: default printer");
+    // The ruler and bitmap-control classes, the clip files and the
+    // selection's cached items arrive with their subsystems and leave with
+    // them.
     if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
         FreeResourceLibrary();
     AfxSetResourceHandle(nullptr);

@@ -235,6 +235,8 @@ BOOL CStavioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
             return TRUE;
         }
     }
+    if (HandleViewPrintCommand(this, id, code, extra))
+        return TRUE;
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

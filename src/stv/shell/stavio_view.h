@@ -12,6 +12,7 @@
 #include "stv/shell/view_state.h"
 
 class CStavioDoc;
+struct PrintSettings;
 
 // Bits of the update hint word.
 enum : uint32_t {
@@ -51,6 +52,20 @@ public:
     // The zoom commands (100, 200, 400, 50, 75 percent, the previous zoom).
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
+    // Printing (stavio_view_print.cpp). Kind 0 asks the print dialog first,
+    // kind 1 prints at once; the copies printed, 0 when nothing printed.
+    // Given settings are used for this request only.
+    int32_t PrintView(const PrintSettings* settings, int32_t kind);
+    int32_t RunPrintJob(HDC dc);
+    int32_t PrintDocumentCopies(HDC dc);
+    void ResetPrintRange();
+    bool GetPrintFlag() const;
+    // Printing and export run on a default view state of their own, so that
+    // the window's zoom, scroll positions and trackers stay as they are.
+    void SavePrintState();
+    void RestorePrintState(bool redraw);
+    ViewState* GetPrintState() const { return m_printState.get(); }
+
     // Positions kept while the window is not current.
     int32_t savedVertScrollPos = 0;
     int32_t savedPageBarScrollPos = 0;
@@ -63,10 +78,15 @@ private:
     void OnPaintMessage();
 
     std::unique_ptr<ViewState> m_viewState;
+    std::unique_ptr<ViewState> m_printState;
     bool m_fullRedraw = false;
     bool m_active = true;
     bool m_inPaint = false;
 };
+
+// The view's print command (10028): its menu state and its run; false for
+// any other command.
+bool HandleViewPrintCommand(CStavioView* view, UINT id, int code, void* extra);
 
 // The pending redraw level of the view's state; 0 without one.
 int16_t GetPendingRedrawLevel(const CStavioView* view);
