@@ -7,6 +7,7 @@
 #include "stv/shell/help_commands.h"
 #include "stv/shell/stavio_app.h"
 #include "velmar/graphics/current_printer.h"
+#include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -47,7 +48,7 @@ SCPrintScoreDlg::SCPrintScoreDlg(CWnd* parent)
     : CPrintDialog(FALSE, PD_ENABLEPRINTTEMPLATE | PD_RETURNDC | PD_NOSELECTION, parent)
 {
     const PrintSettings& settings = CurrentPrintSettings;
-    m_pd.hInstance = AfxGetResourceHandle();
+    m_pd.hInstance = ResourceLibraryHandle;
     m_pd.lpPrintTemplateName = MAKEINTRESOURCEA(kPrintScoreTemplateId);
     m_pd.nFromPage = m_pd.nMinPage = WORD(settings.firstPage);
     m_pd.nToPage = m_pd.nMaxPage = WORD(settings.lastPage);

@@ -132,7 +132,7 @@ int32_t CStavioView::RunPrintJob(HDC dc)
 {
     PrintJobStatus = PRINTJOBSTATUS();
     HWND main = MainWindowHandle;
-    HWND dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAbortDialogId), main,
+    HWND dialog = CreateDialogParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kAbortDialogId), main,
                                      AbortDialogProc, 0);
     if (!dialog)
         return 0;
