@@ -1570,6 +1570,9 @@ STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 // Owner-drawn items: what the owner is asked to draw and to measure.
 #define ODT_MENU 1
 #define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODT_BUTTON 4
 typedef struct tagDRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
@@ -1693,6 +1696,19 @@ STVPLATFORM_API BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 STVPLATFORM_API void StvClearPopupMenuScript();
 STVPLATFORM_API int StvPopupMenuLogCount();
 STVPLATFORM_API BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out);
+
+// ---- Bitmap resources ------------------------------------------------------
+// A bitmap is the PNG image stored as resource "bitmap/<id>" of the module
+// (null: the running program), loaded as a 24-bit device-independent
+// bitmap. LR_LOADMAP3DCOLORS maps the greys 128, 192 and 223 to the shadow,
+// face and light colours of the system.
+#define IMAGE_BITMAP 0
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_LOADMAP3DCOLORS 0x1000
+#define LR_CREATEDIBSECTION 0x2000
+STVPLATFORM_API HANDLE WINAPI LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int width, int height,
+                                         UINT flags);
+STVPLATFORM_API HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name);
 
 // ---- Caret (one for the program; a new caret starts hidden, hiding nests) ----
 STVPLATFORM_API BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height);

@@ -189,8 +189,10 @@ int32_t CStavioView::PrintDocumentCopies(HDC dc)
 
 bool HandleViewPrintCommand(CStavioView* view, UINT id, int code, void* extra)
 {
+    // The view's own print command and the framework's (the File menu's).
     constexpr UINT kPrintCommand = 10028;
-    if (id != kPrintCommand || !view)
+    constexpr UINT kFilePrintCommand = 57607;
+    if ((id != kPrintCommand && id != kFilePrintCommand) || !view)
         return false;
     if (code == CN_UPDATE_COMMAND_UI) {
         if (auto* ui = static_cast<CCmdUI*>(extra))
