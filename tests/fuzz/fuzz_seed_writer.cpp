@@ -909,6 +909,7 @@ void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
 void WriteRouteTableSeeds();
 void WriteUpdateInfoSeeds();
+void WriteToolBarLayoutSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1040,6 +1041,7 @@ int main(int argc, char** argv)
     WriteTextureSettingsSeeds();
     WriteRouteTableSeeds();
     WriteUpdateInfoSeeds();
+    WriteToolBarLayoutSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1447,4 +1449,24 @@ void WriteUpdateInfoSeeds()
     put("letters.txt", "  latest version win = twelve\nInstaller URL WIN=x\n");
     put("no_equals.txt", "just a line\n=\nkey=\n");
     put("lone_key.txt", "Latest Version WIN");
+}
+
+// Toolbar layouts as the toolbars store them: the File toolbar's buttons in
+// a new order, an unknown id among them, none at all, and one cut inside an
+// id.
+void WriteToolBarLayoutSeeds()
+{
+    auto ids = [](std::initializer_list<uint32_t> list) {
+        Bytes bytes;
+        for (uint32_t id : list)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(uint8_t(id >> shift));
+        return bytes;
+    };
+    Put("toolbar_layout", "reordered.bin", ids({11901, 10003, 10621, 10028}));
+    Put("toolbar_layout", "unknown_id.bin", ids({10003, 4242, 10028}));
+    Put("toolbar_layout", "empty.bin", Bytes{});
+    Bytes cut = ids({10003, 10028});
+    cut.resize(6);
+    Put("toolbar_layout", "cut_inside_an_id.bin", cut);
 }

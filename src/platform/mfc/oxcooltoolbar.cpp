@@ -1,7 +1,9 @@
 // COXCoolToolBar: see oxcooltoolbar.h.
 #include "mfc/oxcooltoolbar.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "win32/wingdi.h"
 
@@ -131,21 +133,31 @@ BOOL COXCoolToolBar::RestoreState(HKEY root, const char* subKey, const char* nam
     DWORD type = 0;
     const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, data, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_BINARY || size % 4 != 0)
+    std::vector<TBBUTTON> restored;
+    if (status != ERROR_SUCCESS || type != REG_BINARY ||
+        !ReadLayout(data, size, m_offered.empty() ? m_records : m_offered, &restored))
+        return FALSE;
+    m_records = restored;
+    ApplyRecords();
+    return TRUE;
+}
+
+BOOL COXCoolToolBar::ReadLayout(const BYTE* data, DWORD size, const std::vector<TBBUTTON>& known,
+                                std::vector<TBBUTTON>* out)
+{
+    if (!out || (size > 0 && !data) || size % 4 != 0)
         return FALSE;
     // Only buttons the bar knows come back, each with its own record.
     std::vector<TBBUTTON> restored;
     for (DWORD at = 0; at + 4 <= size; at += 4) {
         const int id = int(uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
                            uint32_t(data[at + 3]) << 24);
-        const std::vector<TBBUTTON>& known = m_offered.empty() ? m_records : m_offered;
         for (const TBBUTTON& button : known)
             if (button.idCommand == id) {
                 restored.push_back(button);
                 break;
             }
     }
-    m_records = restored;
-    ApplyRecords();
+    *out = std::move(restored);
     return TRUE;
 }

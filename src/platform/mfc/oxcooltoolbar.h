@@ -72,6 +72,11 @@ public:
     // ids. Restore keeps the layout when there is none or it is damaged.
     BOOL SaveState(HKEY root, const char* subKey, const char* name) const;
     BOOL RestoreState(HKEY root, const char* subKey, const char* name);
+    // A stored layout: 32-bit little-endian command ids, each one of the
+    // known buttons (others are left out). FALSE, `out` untouched, when the
+    // bytes are no whole number of ids.
+    static BOOL ReadLayout(const BYTE* data, DWORD size, const std::vector<TBBUTTON>& known,
+                           std::vector<TBBUTTON>* out);
 
 protected:
     // The reflected notifications of customisation.
