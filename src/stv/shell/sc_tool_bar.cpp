@@ -281,7 +281,6 @@ constexpr UINT kHelpMenuCommands[] = {11901};
     name::name() : SCToolBar(stem, commands, int32_t(std::size(commands)), bitmap, caption) {}     \
     BOOL name::Create(CWnd* parent, DWORD style, UINT id) { return SCToolBar::Create(parent, style, id); }
 
-STV_TOOLBAR_MEMBER(SCSimpleRestsToolPalette, "SimpleRests", kSimpleRestsCommands, 1619, 7074)
 STV_TOOLBAR_MEMBER(SCSmartShapesPalette, "Smart", kSmartCommands, 1615, 7072)
 STV_TOOLBAR_MEMBER(SCSpecialToolsPalette, "Special", kSpecialCommands, 1611, 7073)
 STV_TOOLBAR_MEMBER(SCNavigationToolPalette, "Nav", kNavigationCommands, 1627, 7075)
@@ -295,6 +294,24 @@ STV_TOOLBAR_MEMBER(SCMidiMenuToolbar, "MidiMenu", kMidiMenuCommands, 1727, 7101)
 STV_TOOLBAR_MEMBER(SCHelpMenuToolbar, "HelpMenu", kHelpMenuCommands, 1731, 7100)
 #undef STV_TOOLBAR_MEMBER
 
+namespace {
+
+constexpr int32_t kSimpleEntryTool = 33006;
+
+// A simple-entry palette's button: its command becomes the tool, from the
+// simple-entry tool when another one was current.
+bool SimplePaletteDoubleClick(SCToolBar& bar, POINT point)
+{
+    if (!IsSimpleEntryToolId(GetCurrentToolID()))
+        SelectToolByID(kSimpleEntryTool);
+    const int index = bar.HitTestButton(point);
+    if (index >= 0)
+        SelectToolByID(int32_t(bar.GetItemID(index)));
+    return index >= 0;
+}
+
+}  // namespace
+
 SCSimpleToolPalette::SCSimpleToolPalette()
     : SCToolBar("Simple", kSimpleCommands, int32_t(std::size(kSimpleCommands)), 1607, 7071)
 {
@@ -303,6 +320,26 @@ SCSimpleToolPalette::SCSimpleToolPalette()
 BOOL SCSimpleToolPalette::Create(CWnd* parent, DWORD style, UINT id)
 {
     return SCToolBar::Create(parent, style, id);
+}
+
+bool SCSimpleToolPalette::ToolPaletteOnDoubleClick(POINT point)
+{
+    return SimplePaletteDoubleClick(*this, point);
+}
+
+SCSimpleRestsToolPalette::SCSimpleRestsToolPalette()
+    : SCToolBar("SimpleRests", kSimpleRestsCommands, int32_t(std::size(kSimpleRestsCommands)), 1619, 7074)
+{
+}
+
+BOOL SCSimpleRestsToolPalette::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return SCToolBar::Create(parent, style, id);
+}
+
+bool SCSimpleRestsToolPalette::ToolPaletteOnDoubleClick(POINT point)
+{
+    return SimplePaletteDoubleClick(*this, point);
 }
 
 SCMainToolPalette::SCMainToolPalette()
@@ -319,6 +356,42 @@ BOOL SCMainToolPalette::Create(CWnd* parent, DWORD style, UINT id)
     switches.autoCloseSimple = GetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
     switches.simpleShowRests = GetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);
     return TRUE;
+}
+
+LRESULT SCMainToolPalette::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        const PaletteSwitches& switches = Palettes();
+        SetSettingBool(kSettingAutoClosePalettes, switches.autoClosePalettes);
+        SetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
+        SetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);
+    }
+    return SCToolBar::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+HBITMAP g_toolImages[kToolImageCount] = {};
+}  // namespace
+
+void LoadToolImages()
+{
+    int32_t size = 0, style = 0;
+    GetToolBarSize(&size, &style);
+    FreeToolImages();
+}
+
+void FreeToolImages()
+{
+    for (HBITMAP& image : g_toolImages) {
+        if (image)
+            DeleteObject(image);
+        image = nullptr;
+    }
+}
+
+HBITMAP GetToolImage(int index)
+{
+    return index >= 0 && index < kToolImageCount ? g_toolImages[index] : nullptr;
 }
 
 SCFileMenuToolbar::SCFileMenuToolbar()

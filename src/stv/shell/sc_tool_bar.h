@@ -81,11 +81,8 @@ protected:
         name();                                    \
         BOOL Create(CWnd* parent, DWORD style, UINT id) override; \
     };
-STV_TOOLBAR_CLASS(SCSimpleToolPalette)
-STV_TOOLBAR_CLASS(SCSimpleRestsToolPalette)
 STV_TOOLBAR_CLASS(SCSmartShapesPalette)
 STV_TOOLBAR_CLASS(SCSpecialToolsPalette)
-STV_TOOLBAR_CLASS(SCMainToolPalette)
 STV_TOOLBAR_CLASS(SCNavigationToolPalette)
 STV_TOOLBAR_CLASS(SCAdvancedToolPalette)
 STV_TOOLBAR_CLASS(SCFileMenuToolbar)
@@ -97,3 +94,37 @@ STV_TOOLBAR_CLASS(SCViewPercentToolbar)
 STV_TOOLBAR_CLASS(SCMidiMenuToolbar)
 STV_TOOLBAR_CLASS(SCHelpMenuToolbar)
 #undef STV_TOOLBAR_CLASS
+
+// The two simple-entry palettes: a double click on a button makes its
+// command the tool, passing through the simple-entry tool first.
+class SCSimpleToolPalette : public SCToolBar {
+public:
+    SCSimpleToolPalette();
+    BOOL Create(CWnd* parent, DWORD style, UINT id) override;
+    bool ToolPaletteOnDoubleClick(POINT point) override;
+};
+class SCSimpleRestsToolPalette : public SCToolBar {
+public:
+    SCSimpleRestsToolPalette();
+    BOOL Create(CWnd* parent, DWORD style, UINT id) override;
+    bool ToolPaletteOnDoubleClick(POINT point) override;
+};
+
+// The main palette reads the palette switches when it is made and writes
+// them back when its window goes.
+class SCMainToolPalette : public SCToolBar {
+public:
+    SCMainToolPalette();
+    BOOL Create(CWnd* parent, DWORD style, UINT id) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The tool images the main frame keeps: 54 slots, none loaded (the tool
+// pictures of the palettes are not drawn yet).
+constexpr int kToolImageCount = 54;
+void LoadToolImages();
+void FreeToolImages();
+// Null: no image exists.
+HBITMAP GetToolImage(int index);

@@ -5,7 +5,11 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +20,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commctrl.h"
 #include "win32/wingdi.h"
@@ -345,4 +350,29 @@ TEST_F(BitmapMenus, ATempoOutsideTheNineDrawsTheFirstCell)
     SelectObject(dc, kept);
     DeleteObject(target);
     DeleteDC(dc);
+}
+
+TEST_F(ToolBars, TheMainPaletteWritesThePaletteSwitchesBackWhenItGoes)
+{
+    namespace fs = std::filesystem;
+    char keptIni[260] = {};
+    std::snprintf(keptIni, sizeof keptIni, "%s", ProgramIniPath);
+    const fs::path ini = fs::temp_directory_path() / ("stv-tool-bars-" + std::to_string(getpid()) + ".ini");
+    std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", ini.c_str());
+    UseSize(1, 9);
+    {
+        SCMainToolPalette palette;
+        ASSERT_TRUE(palette.Create(&parent_, 0, 106));
+        palette.DestroyWindow();
+    }
+    char text[16] = {};
+    GetSettingString(MakeSettingID(kSettingsSectionPalettes, 145), "<missing>", text, sizeof text);
+    EXPECT_STRNE(text, "<missing>");
+    std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", keptIni);
+    std::error_code ignored;
+    fs::remove(ini, ignored);
+    // Without images loaded, no tool image exists.
+    LoadToolImages();
+    EXPECT_EQ(GetToolImage(0), nullptr);
+    EXPECT_EQ(GetToolImage(kToolImageCount), nullptr);
 }
