@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/printing.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -138,6 +139,12 @@ bool LaunchAssessmentProgram()
 
 BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
 {
+    // The developer diagnostic commands.
+    if (id >= 14001 && id <= 14011) {
+        if (code == CN_COMMAND && !handlerInfo)
+            return DoDiagnosticCommand(id) ? TRUE : FALSE;
+        return FALSE;
+    }
     // The framework's Print Setup: the page set-up of the program's printer.
     constexpr UINT kPrintSetupCommand = 57606;
     if (id == kPrintSetupCommand) {
