@@ -4,7 +4,8 @@ src/resources/bitmaps: the File toolbar's button strips (the classic strip
 1703 of 20-pixel buttons; the true-colour strips 1700, 1701 and 1702 of
 26-pixel buttons: normal, hot and disabled) and the tempo pictures (the
 menu items 29101 to 29109, 24x16 each, and the tempo button's strips 29120,
-29121 and 29122: normal, pressed and disabled, nine cells of 24x16). The
+29121 and 29122: normal, pressed and disabled, nine cells of 24x16), and
+the splash and About pictures 116 and 117 (400x250). The
 pictures are black on the button grey (192, 192, 192), the colours the
 programs map for a disabled picture. Run by hand when a design changes;
 uses only the standard library.
@@ -117,6 +118,17 @@ def main():
         pixels = blank(24, 16)
         tempo_note(pixels, 0, index, BLACK)
         write_png(os.path.join(out, "%d.png" % (29101 + index)), pixels)
+    # The splash (116) and About (117) pictures: a staff across a dark
+    # ground, the light text of the dialog drawn over them.
+    for picture in (116, 117):
+        pixels = blank(400, 250, (24, 40, 96))
+        for line in range(5):
+            rect(pixels, 40, 60 + 12 * line, 360, 60 + 12 * line, WHITE)
+        rect(pixels, 120, 90, 130, 98, WHITE)
+        rect(pixels, 130, 50, 131, 96, WHITE)
+        rect(pixels, 220, 78, 230, 86, WHITE)
+        rect(pixels, 230, 40, 231, 84, WHITE)
+        write_png(os.path.join(out, "%d.png" % picture), pixels)
     for strip, ink, background in ((29120, BLACK, GREY), (29121, BLACK, DARK), (29122, DARK, GREY)):
         pixels = blank(9 * 24, 16, background)
         for index in range(9):

@@ -12,6 +12,7 @@
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/ui/debug_settings_file.h"
@@ -311,6 +312,8 @@ BOOL SCStavioApp::InitInstance()
     Step("default printer");
     HCURSOR previous = SetCursor(WaitCursor);
     auto fail = [&] {
+        if (SplashWindow)
+            ShowSplashWindow(nullptr, kSplashClose, m_mode);
         SetCursor(previous);
         m_startFailed = true;
         return FALSE;
@@ -335,6 +338,8 @@ BOOL SCStavioApp::InitInstance()
     // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
     StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    // The splash window shows while the program starts.
+    ShowSplashWindow(frame->GetSafeHwnd(), kSplashOpen, m_mode);
     bool ok = FirstRunHousekeeping();
     Step("housekeeping");
     const bool engine = InitEngineAndOptions();
@@ -369,6 +374,7 @@ BOOL SCStavioApp::InitInstance()
         SetSettingInt(kSettingInit, 1);
         Step("command line documents");
     }
+    ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
     ReleaseMutex(m_mainMutex);
     Step("release single instance");
     const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
